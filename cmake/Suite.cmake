@@ -62,7 +62,7 @@ function(suite_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};${ARG_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/user-${name}.db;${ARG_ENV}"
     TIMEOUT 900)
 endfunction()
 
