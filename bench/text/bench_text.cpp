@@ -1,0 +1,55 @@
+// Conversion and comparison speed on text of a realistic mix (Japanese with ASCII).
+#include <platform/text.h>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::u16string sample(std::size_t units)
+{
+    const std::u16string piece = u"工程表 Velta-X 2026/12/13 作業名「基礎工事」、日数 12 ";
+    std::u16string s;
+    while (s.size() < units)
+        s += piece;
+    s.resize(units);
+    return s;
+}
+
+void utf8_to_utf16(benchmark::State& state)
+{
+    const std::string in = platform::utf16_to_utf8(sample(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::utf8_to_utf16(in));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK(utf8_to_utf16)->Arg(64)->Arg(4096);
+
+void cp932_round_trip(benchmark::State& state)
+{
+    const std::u16string in = sample(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::cp932_to_utf16(platform::utf16_to_cp932(in)));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK(cp932_round_trip)->Arg(64)->Arg(4096);
+
+void compare_string(benchmark::State& state)
+{
+    const std::u16string a = sample(40);
+    std::u16string b = a;
+    b.back() = u'X';
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CompareString(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1));
+}
+BENCHMARK(compare_string);
+
+void format_checked(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::format_checked(u"QCalSet%02d", 42LL));
+}
+BENCHMARK(format_checked);
+
+}  // namespace
