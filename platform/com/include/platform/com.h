@@ -1,8 +1,19 @@
 #pragma once
 // The COM face of the platform layer.
+#include <platform/com/color.h>
 #include <platform/com/com_ptr.h>
+#include <platform/com/connection.h>
+#include <platform/com/datetime.h>
+#include <platform/com/dispatch.h>
+#include <platform/com/enum.h>
+#include <platform/com/global.h>
 #include <platform/com/guid.h>
 #include <platform/com/hresult.h>
 #include <platform/com/memory.h>
+#include <platform/com/module.h>
+#include <platform/com/object.h>
+#include <platform/com/ole.h>
+#include <platform/com/runtime.h>
 #include <platform/com/types.h>
 #include <platform/com/unknown.h>
+#include <platform/com/variant.h>

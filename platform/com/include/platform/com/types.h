@@ -46,6 +46,12 @@ using OLE_YPOS_PIXELS = LONG;
 using LPVOID = void*;
 using LPCVOID = const void*;
 using PVOID = void*;
+using LPDWORD = DWORD*;
+using LPWORD = WORD*;
+using LPBYTE = BYTE*;
+using PBYTE = BYTE*;
+using LPLONG = LONG*;
+using LPBOOL = BOOL*;
 
 // Wide text is UTF-16 everywhere; wchar_t (32-bit here) never crosses an interface or a file.
 using WCHAR = char16_t;

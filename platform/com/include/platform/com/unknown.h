@@ -26,10 +26,14 @@
 #define PLATFORM_DECLARE_IID(Name, text)                                             \
     struct Name;                                                                     \
     inline constexpr IID IID_##Name = make_guid(text);                               \
-    constexpr const IID& platform_iid_of(const Name*) { return IID_##Name; }
+    [[maybe_unused]] constexpr const IID& platform_iid_of(const Name*) { return IID_##Name; }
 
-#define PLATFORM_INTERFACE(Name, Base, text) \
-    PLATFORM_DECLARE_IID(Name, text);        \
+// PLATFORM_INTERFACE also records the base interface (platform_base_of, whose type alone is
+// used), so that the object templates answer QueryInterface for every interface an object's
+// interfaces derive from.
+#define PLATFORM_INTERFACE(Name, Base, text)                                            \
+    PLATFORM_DECLARE_IID(Name, text);                                                   \
+    [[maybe_unused]] constexpr Base* platform_base_of(const Name*) { return nullptr; } \
     struct Name : public Base
 
 template <typename T>
