@@ -1,0 +1,412 @@
+// Rectangle fills, block transfers with raster operations, gradients, blending and pixels.
+#include <algorithm>
+#include <cmath>
+
+#include "internal.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+// A brush argument may also be a system colour index plus one.
+BrushObject* brush_arg(HBRUSH h, BrushObject& scratch)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(h);
+    if (value >= 1 && value <= 64) {
+        scratch.style = BS_SOLID;
+        scratch.color = GetSysColor(static_cast<int>(value - 1));
+        return &scratch;
+    }
+    return as<BrushObject>(h);
+}
+
+// The device rectangle of a transfer. A negative extent runs from the given corner backwards
+// and includes it: (w-1, 0, -w, h) mirrors into columns 0 .. w-1.
+QRect mirrored_rect(const DcState& s, int x, int y, int w, int h)
+{
+    const POINT a = to_device(s, {x, y}), b = to_device(s, {x + w, y + h});
+    const int x0 = b.x < a.x ? b.x + 1 : a.x, x1 = b.x < a.x ? a.x + 1 : b.x;
+    const int y0 = b.y < a.y ? b.y + 1 : a.y, y1 = b.y < a.y ? a.y + 1 : b.y;
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+// The source pixels of a transfer as they combine with the destination: a colour raster of
+// the destination rectangle's size.
+std::optional<QImage> source_pixels(DcObject& dst, DcObject& src, int sx, int sy, int sw, int sh, const QRect& to,
+                                    bool mirror_x, bool mirror_y)
+{
+    QImage* img = src.raster();
+    if (!img) return std::nullopt;
+    const QRect from = mirrored_rect(src.st, sx, sy, sw, sh);
+    if (from.isEmpty()) return std::nullopt;
+    // Pixels outside the source surface read as black.
+    QImage part(from.size(), QImage::Format_RGB32);
+    part.fill(Qt::black);
+    {
+        QPainter p(&part);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), *img, from);
+    }
+    const bool src_mono = src.st.bitmap && src.st.bitmap->mono;
+    const bool dst_mono = dst.st.bitmap && dst.st.bitmap->mono && dst.raster();
+    if (src_mono && !dst_mono) {
+        const QRgb fg = to_rgb(resolve_color(dst.st.text_color)), bg = to_rgb(resolve_color(dst.st.bk_color));
+        for (int y = 0; y < part.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                line[x] = (line[x] & 0xFFFFFF) ? bg : fg;
+        }
+    } else if (!src_mono && dst_mono) {
+        const QRgb key = to_rgb(resolve_color(src.st.bk_color)) & 0xFFFFFF;
+        for (int y = 0; y < part.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                line[x] = (line[x] & 0xFFFFFF) == key ? 0xFFFFFFFF : 0xFF000000;
+        }
+    }
+    if (mirror_x || mirror_y) part = part.mirrored(mirror_x, mirror_y);
+    if (part.size() != to.size()) {
+        const bool smooth = dst.st.stretch_mode == HALFTONE;
+        part = part.scaled(to.size(), Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation)
+                   .convertToFormat(QImage::Format_RGB32);
+    }
+    return part;
+}
+
+bool rop_uses_source(DWORD rop)
+{
+    const unsigned t = (rop >> 16) & 0xFF;
+    return ((t >> 2) & 0x33) != (t & 0x33);
+}
+
+BOOL stretch(const char* name, HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
+             DWORD rop)
+{
+    DcObject* dst = dc_of(hdst);
+    if (!dst) return FALSE;
+    GDI_RECORD(dst, name, x, y, w, h, sx, sy, sw, sh, rop);
+    const QRect to = mirrored_rect(dst->st, x, y, w, h);
+    if (to.isEmpty()) return TRUE;
+    if (!rop_uses_source(rop)) {
+        raster_op(*dst, to, nullptr, rop);
+        return TRUE;
+    }
+    DcObject* src = dc_of(hsrc);
+    if (!src) return FALSE;
+    const bool mirror_x = (static_cast<long long>(w) * sw) < 0, mirror_y = (static_cast<long long>(h) * sh) < 0;
+    auto pixels = source_pixels(*dst, *src, sx, sy, sw, sh, to, mirror_x, mirror_y);
+    if (!pixels) return FALSE;
+    raster_op(*dst, to, &*pixels, rop);
+    return TRUE;
+}
+
+}  // namespace
+
+int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
+{
+    DcObject* dc = dc_of(hdc);
+    BrushObject scratch;
+    BrushObject* b = brush_arg(brush, scratch);
+    if (!dc || !rc || !b) return FALSE;
+    GDI_RECORD(dc, "FillRect", rc, describe(b == &scratch ? nullptr : brush));
+    const QRect r = device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+    if (rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;  // an empty or inverted rectangle fills nothing
+    fill_region(*dc, QRegion(r), b);
+    return TRUE;
+}
+
+int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush)
+{
+    DcObject* dc = dc_of(hdc);
+    BrushObject scratch;
+    BrushObject* b = brush_arg(brush, scratch);
+    if (!dc || !rc || !b) return FALSE;
+    GDI_RECORD(dc, "FrameRect", rc, describe(b == &scratch ? nullptr : brush));
+    if (rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;
+    // The border is one logical unit wide.
+    const QRect outer = device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+    const QRect inner = device_rect(dc->st, rc->left + 1, rc->top + 1, rc->right - 1, rc->bottom - 1);
+    QRegion frame(outer);
+    if (rc->right - rc->left > 2 && rc->bottom - rc->top > 2) frame = frame.subtracted(inner);
+    fill_region(*dc, frame, b);
+    return TRUE;
+}
+
+BOOL InvertRect(HDC hdc, const RECT* rc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !rc) return FALSE;
+    GDI_RECORD(dc, "InvertRect", rc);
+    raster_op(*dc, device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom), nullptr, DSTINVERT);
+    return TRUE;
+}
+
+BOOL DrawFocusRect(HDC hdc, const RECT* rc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !rc) return FALSE;
+    GDI_RECORD(dc, "DrawFocusRect", rc);
+    const QRect r = device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+    if (r.isEmpty()) return TRUE;
+    // A dotted frame drawn by inverting every other pixel: drawing it again removes it.
+    QRegion frame(r);
+    if (r.width() > 2 && r.height() > 2) frame = frame.subtracted(r.adjusted(1, 1, -1, -1));
+    if (QImage* img = dc->raster()) {
+        QRegion area = frame.intersected(QRect(QPoint(0, 0), img->size()));
+        if (dc->st.has_clip) area = area.intersected(dc->st.clip);
+        for (const QRect& a : area)
+            for (int y = a.top(); y <= a.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
+                for (int x = a.left(); x <= a.right(); ++x)
+                    if (((x + y) & 1) == 0) line[x] ^= 0x00FFFFFF;
+            }
+        return TRUE;
+    }
+    render(
+        *dc,
+        [&](QPainter& p) {
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            for (const QRect& a : frame)
+                for (int y = a.top(); y <= a.bottom(); ++y)
+                    for (int x = a.left(); x <= a.right(); ++x)
+                        if (((x + y) & 1) == 0) p.fillRect(QRect(x, y, 1, 1), Qt::white);
+        },
+        false);
+    return TRUE;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || rop_uses_source(rop)) return FALSE;
+    GDI_RECORD(dc, "PatBlt", x, y, w, h, rop);
+    raster_op(*dc, device_rect(dc->st, x, y, x + w, y + h), nullptr, rop);
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop)
+{
+    // The source rectangle has the destination's size in the source's logical units.
+    DcObject* d = dc_of(dst);
+    DcObject* s = dc_of(src);
+    if (d && s && rop_uses_source(rop)) {
+        const QRect to = device_rect(d->st, x, y, x + w, y + h);
+        const POINT a = to_device(s->st, {sx, sy});
+        const POINT b = to_logical(s->st, {a.x + to.width(), a.y + to.height()});
+        return stretch("BitBlt", dst, x, y, w, h, src, sx, sy, b.x - sx, b.y - sy, rop);
+    }
+    return stretch("BitBlt", dst, x, y, w, h, src, sx, sy, w, h, rop);
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop)
+{
+    return stretch("StretchBlt", dst, x, y, w, h, src, sx, sy, sw, sh, rop);
+}
+
+BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertices, const void* mesh, ULONG nMesh, ULONG mode)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !v || !mesh || nVertices == 0 || nVertices > (1u << 20) || nMesh > (1u << 20) ||
+        mode > GRADIENT_FILL_TRIANGLE)
+        return FALSE;
+    GDI_RECORD(dc, "GradientFill", nVertices, nMesh, mode);
+    auto channel = [](COLOR16 c) { return c >> 8; };
+    auto colour_at = [&](const TRIVERTEX& a, const TRIVERTEX& b, double t) {
+        auto mix = [&](COLOR16 p, COLOR16 q) { return static_cast<int>(channel(p) + (channel(q) - channel(p)) * t); };
+        return qRgb(mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue));
+    };
+    for (ULONG m = 0; m < nMesh; ++m) {
+        if (mode != GRADIENT_FILL_TRIANGLE) {
+            const auto& gr = static_cast<const GRADIENT_RECT*>(mesh)[m];
+            if (gr.UpperLeft >= nVertices || gr.LowerRight >= nVertices) return FALSE;
+            TRIVERTEX a = v[gr.UpperLeft], b = v[gr.LowerRight];
+            const POINT pa = to_device(dc->st, {a.x, a.y}), pb = to_device(dc->st, {b.x, b.y});
+            // Colours run from the vertex with the smaller coordinate.
+            if ((mode == GRADIENT_FILL_RECT_H && pa.x > pb.x) || (mode == GRADIENT_FILL_RECT_V && pa.y > pb.y))
+                std::swap(a, b);
+            const QRect r(QPoint(std::min(pa.x, pb.x), std::min(pa.y, pb.y)),
+                          QPoint(std::max(pa.x, pb.x) - 1, std::max(pa.y, pb.y) - 1));
+            if (r.isEmpty()) continue;
+            QImage img(r.size(), QImage::Format_RGB32);
+            const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+            const int span = horizontal ? r.width() : r.height();
+            for (int y = 0; y < r.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < r.width(); ++x)
+                    line[x] = colour_at(a, b, static_cast<double>(horizontal ? x : y) / span);
+            }
+            render(
+                *dc, [&](QPainter& p) { p.drawImage(r.topLeft(), img); }, false);
+        } else {
+            const auto& gt = static_cast<const GRADIENT_TRIANGLE*>(mesh)[m];
+            if (gt.Vertex1 >= nVertices || gt.Vertex2 >= nVertices || gt.Vertex3 >= nVertices) return FALSE;
+            const TRIVERTEX* t[3] = {&v[gt.Vertex1], &v[gt.Vertex2], &v[gt.Vertex3]};
+            QPointF p[3];
+            for (int i = 0; i < 3; ++i) {
+                const POINT d = to_device(dc->st, {t[i]->x, t[i]->y});
+                p[i] = QPointF(d.x, d.y);
+            }
+            const QPolygonF tri({p[0], p[1], p[2]});
+            const QRect box = tri.boundingRect().toAlignedRect();
+            const double det =
+                (p[1].y() - p[2].y()) * (p[0].x() - p[2].x()) + (p[2].x() - p[1].x()) * (p[0].y() - p[2].y());
+            if (box.isEmpty() || std::abs(det) < 1e-9) continue;
+            QImage img(box.size(), QImage::Format_ARGB32);
+            img.fill(0);
+            {
+                QPainter mp(&img);
+                mp.setPen(Qt::NoPen);
+                mp.setBrush(Qt::black);
+                mp.translate(-box.left(), -box.top());
+                mp.drawPolygon(tri);
+            }
+            for (int y = 0; y < img.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x) {
+                    if (!qAlpha(line[x])) continue;
+                    const double px = x + box.left(), py = y + box.top();
+                    double w0 =
+                        ((p[1].y() - p[2].y()) * (px - p[2].x()) + (p[2].x() - p[1].x()) * (py - p[2].y())) / det;
+                    double w1 =
+                        ((p[2].y() - p[0].y()) * (px - p[2].x()) + (p[0].x() - p[2].x()) * (py - p[2].y())) / det;
+                    w0 = std::clamp(w0, 0.0, 1.0);
+                    w1 = std::clamp(w1, 0.0, 1.0 - w0);
+                    const double w2 = 1.0 - w0 - w1;
+                    auto mix = [&](COLOR16 a, COLOR16 b, COLOR16 c) {
+                        return std::clamp(static_cast<int>(channel(a) * w0 + channel(b) * w1 + channel(c) * w2), 0,
+                                          255);
+                    };
+                    line[x] = qRgb(mix(t[0]->Red, t[1]->Red, t[2]->Red), mix(t[0]->Green, t[1]->Green, t[2]->Green),
+                                   mix(t[0]->Blue, t[1]->Blue, t[2]->Blue));
+                }
+            }
+            render(
+                *dc, [&](QPainter& pp) { pp.drawImage(box.topLeft(), img); }, false);
+        }
+    }
+    return TRUE;
+}
+
+BOOL AlphaBlend(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, BLENDFUNCTION bf)
+{
+    DcObject* dst = dc_of(hdst);
+    DcObject* src = dc_of(hsrc);
+    if (!dst || !src || w < 0 || h < 0 || sw < 0 || sh < 0 || bf.BlendOp != AC_SRC_OVER) return FALSE;
+    GDI_RECORD(dst, "AlphaBlend", x, y, w, h, sx, sy, sw, sh, static_cast<int>(bf.SourceConstantAlpha),
+               static_cast<int>(bf.AlphaFormat));
+    QImage* img = src->raster();
+    const QRect to = device_rect(dst->st, x, y, x + w, y + h);
+    const QRect from = device_rect(src->st, sx, sy, sx + sw, sy + sh);
+    if (!img || !QRect(QPoint(0, 0), img->size()).contains(from))
+        return FALSE;  // the source rectangle must lie inside the source surface
+    if (to.isEmpty() || from.isEmpty()) return TRUE;
+    QImage part;
+    if (bf.AlphaFormat & AC_SRC_ALPHA) {
+        // The source carries premultiplied per-pixel alpha in its fourth byte.
+        const QImage alpha(img->constBits(), img->width(), img->height(), img->bytesPerLine(),
+                           QImage::Format_ARGB32_Premultiplied);
+        part = alpha.copy(from);
+    } else {
+        part = img->copy(from);
+    }
+    render(
+        *dst,
+        [&](QPainter& p) {
+            p.setOpacity(bf.SourceConstantAlpha / 255.0);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, dst->st.stretch_mode == HALFTONE);
+            p.drawImage(QRectF(to), part);
+        },
+        false);
+    return TRUE;
+}
+
+BOOL TransparentBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, UINT transparent)
+{
+    DcObject* dst = dc_of(hdst);
+    DcObject* src = dc_of(hsrc);
+    if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
+    GDI_RECORD(dst, "TransparentBlt", x, y, w, h, sx, sy, sw, sh, hex(transparent));
+    const QRect to = device_rect(dst->st, x, y, x + w, y + h);
+    auto pixels = source_pixels(*dst, *src, sx, sy, sw, sh, to, false, false);
+    if (!pixels) return FALSE;
+    QImage keyed = pixels->convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = to_rgb(resolve_color(transparent)) & 0xFFFFFF;
+    for (int yy = 0; yy < keyed.height(); ++yy) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(yy));
+        for (int xx = 0; xx < keyed.width(); ++xx)
+            if ((line[xx] & 0xFFFFFF) == key) line[xx] = 0;
+    }
+    render(
+        *dst, [&](QPainter& p) { p.drawImage(to.topLeft(), keyed); }, false);
+    return TRUE;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return CLR_INVALID;
+    QImage* img = dc->raster();
+    const POINT d = to_device(dc->st, {x, y});
+    if (!img || !img->valid(d.x, d.y) || (dc->st.has_clip && !dc->st.clip.contains(QPoint(d.x, d.y))))
+        return CLR_INVALID;
+    return to_colorref(img->pixel(d.x, d.y));
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return CLR_INVALID;
+    GDI_RECORD(dc, "SetPixel", x, y, hex(color));
+    const POINT d = to_device(dc->st, {x, y});
+    if (dc->st.has_clip && !dc->st.clip.contains(QPoint(d.x, d.y))) return CLR_INVALID;
+    const QRgb c = to_rgb(resolve_color(color));
+    if (QImage* img = dc->raster()) {
+        if (!img->valid(d.x, d.y)) return CLR_INVALID;
+        const bool mono = dc->st.bitmap && dc->st.bitmap->mono;
+        img->setPixel(d.x, d.y, mono ? (qGray(c) >= 128 ? 0xFFFFFFFF : 0xFF000000) : c);
+        return to_colorref(img->pixel(d.x, d.y));
+    }
+    render(
+        *dc, [&](QPainter& p) { p.fillRect(QRect(d.x, d.y, 1, 1), QColor(c)); }, false);
+    return resolve_color(color);
+}
+
+BOOL PlgBlt(HDC hdst, const POINT* pts, HDC hsrc, int sx, int sy, int w, int h, HBITMAP mask, int mx, int my)
+{
+    DcObject* dst = dc_of(hdst);
+    DcObject* src = dc_of(hsrc);
+    if (!dst || !src || !pts || w <= 0 || h <= 0) return FALSE;
+    GDI_RECORD(dst, "PlgBlt", rec_points(pts, 3), sx, sy, w, h);
+    QImage* img = src->raster();
+    if (!img) return FALSE;
+    const QRect from = device_rect(src->st, sx, sy, sx + w, sy + h);
+    if (from.isEmpty()) return TRUE;
+    QImage part = img->copy(from).convertToFormat(QImage::Format_ARGB32);
+    if (mask) {
+        // Only pixels whose mask bit is 1 are copied.
+        const QImage* m = platform::BitmapImage(mask);
+        if (!m) return FALSE;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const int px = mx + x, py = my + y;
+                if (!m->valid(px, py) || qGray(m->pixel(px, py)) < 128) part.setPixel(x, y, 0);
+            }
+    }
+    // The source's upper left, upper right and lower left corners go to the three points.
+    QPointF p[3];
+    for (int i = 0; i < 3; ++i) {
+        const POINT d = to_device(dst->st, pts[i]);
+        p[i] = QPointF(d.x, d.y);
+    }
+    const double fw = part.width(), fh = part.height();
+    const QTransform t((p[1].x() - p[0].x()) / fw, (p[1].y() - p[0].y()) / fw, (p[2].x() - p[0].x()) / fh,
+                       (p[2].y() - p[0].y()) / fh, p[0].x(), p[0].y());
+    render(
+        *dst,
+        [&](QPainter& painter) {
+            painter.setTransform(t, true);
+            painter.drawImage(QPointF(0, 0), part);
+        },
+        false);
+    return TRUE;
+}

@@ -1,0 +1,488 @@
+// Lines, curves, closed shapes and paths.
+#include <cmath>
+#include <numbers>
+
+#include "internal.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+QPointF dev(const DcObject& dc, POINT p)
+{
+    const POINT d = to_device(dc.st, p);
+    return QPointF(d.x, d.y);
+}
+
+// The device rectangle whose outline a shape follows: the right and bottom edges are exclusive,
+// so the outline runs through the last pixel inside them. An inside-frame pen keeps its width
+// inside the rectangle.
+QRectF shape_rect(const DcObject& dc, int l, int t, int r, int b)
+{
+    const QRect d = device_rect(dc.st, l, t, r, b);
+    QRectF f(d.left(), d.top(), d.width() - 1, d.height() - 1);
+    if (dc.st.pen && (dc.st.pen->style & PS_STYLE_MASK) == PS_INSIDEFRAME) {
+        const double half = (pen_device_width(dc) - 1) / 2.0;
+        if (half > 0 && f.width() > 2 * half && f.height() > 2 * half) f.adjust(half, half, -half, -half);
+    }
+    return f;
+}
+
+// Adds `shape` to an open path, or draws it.
+void emit_shape(DcObject& dc, const QPainterPath& shape, bool fill, bool stroke)
+{
+    if (dc.path.open) {
+        dc.path.path.addPath(shape);
+        return;
+    }
+    QPainterPath p = shape;
+    p.setFillRule(dc.st.fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    draw_path(dc, p, fill, stroke);
+}
+
+void continue_from_current(DcObject& dc, QPainterPath& p)
+{
+    const QPointF c = dev(dc, dc.st.cur);
+    if (p.elementCount() == 0 || p.currentPosition() != c) p.moveTo(c);
+}
+
+// Parametric angle (degrees, counter-clockwise on screen) of the point where the ray from the
+// centre of `r` towards `radial` meets the ellipse.
+double ellipse_angle(const QRectF& r, const QPointF& radial)
+{
+    const double rx = std::max(r.width() / 2, 0.5), ry = std::max(r.height() / 2, 0.5);
+    const QPointF c = r.center();
+    return std::atan2(-(radial.y() - c.y()) / ry, (radial.x() - c.x()) / rx) * 180.0 / std::numbers::pi;
+}
+
+double arc_sweep(const DcObject& dc, double a1, double a2)
+{
+    if (dc.st.arc_dir == AD_COUNTERCLOCKWISE) {
+        double s = std::fmod(a2 - a1, 360.0);
+        if (s <= 1e-9) s += 360.0;
+        return s;
+    }
+    double s = std::fmod(a1 - a2, 360.0);
+    if (s <= 1e-9) s += 360.0;
+    return -s;
+}
+
+enum class ArcKind { Arc, Pie, Chord };
+
+QPainterPath arc_path(const DcObject& dc, int l, int t, int r, int b, int x1, int y1, int x2, int y2, ArcKind kind,
+                      double* start, double* sweep)
+{
+    const QRectF rect = shape_rect(dc, l, t, r, b);
+    const double a1 = ellipse_angle(rect, dev(dc, {x1, y1}));
+    const double a2 = ellipse_angle(rect, dev(dc, {x2, y2}));
+    const double s = arc_sweep(dc, a1, a2);
+    QPainterPath p;
+    if (kind == ArcKind::Pie) {
+        p.moveTo(rect.center());
+        p.arcTo(rect, a1, s);
+        p.closeSubpath();
+    } else {
+        p.arcMoveTo(rect, a1);
+        p.arcTo(rect, a1, s);
+        if (kind == ArcKind::Chord) p.closeSubpath();
+    }
+    if (start) *start = a1;
+    if (sweep) *sweep = s;
+    return p;
+}
+
+bool valid_points(const POINT* pts, long long count, long long min)
+{
+    return pts && count >= min && count <= (1 << 24);
+}
+
+}  // namespace
+
+BOOL LineTo(HDC hdc, int x, int y)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "LineTo", x, y);
+    const QPointF a = dev(*dc, dc->st.cur), b = dev(*dc, {x, y});
+    if (dc->path.open) {
+        continue_from_current(*dc, dc->path.path);
+        dc->path.path.lineTo(b);
+    } else if (pen_visible(*dc)) {
+        const bool gaps = dc->st.bk_mode == OPAQUE && pen_styled(*dc);
+        const int margin = static_cast<int>(std::ceil(pen_device_width(*dc))) + 2;
+        const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        const int rop = dc->st.rop2;
+        // One line sets each of its pixels once, so Qt's raster operations are exact for it;
+        // the two passes of an opaque styled line go through the exact per-pixel path.
+        const bool direct = !gaps && rop != R2_COPYPEN && rop != R2_NOP && rop != R2_BLACK && rop != R2_WHITE;
+        render(
+            *dc,
+            [&](QPainter& p) {
+                if (gaps) {
+                    p.setPen(make_pen(*dc, dc->st.pen, true));
+                    p.drawLine(a, b);
+                }
+                if (direct) p.setCompositionMode(composition_for(rop));
+                p.setPen(make_pen(*dc, dc->st.pen));
+                p.drawLine(a, b);
+            },
+            !direct, &bounds);
+    }
+    dc->st.cur = {x, y};
+    return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* pts, int count)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !valid_points(pts, count, 2)) return FALSE;
+    GDI_RECORD(dc, "Polyline", rec_points(pts, count));
+    QPainterPath p;
+    p.moveTo(dev(*dc, pts[0]));
+    for (int i = 1; i < count; ++i)
+        p.lineTo(dev(*dc, pts[i]));
+    emit_shape(*dc, p, false, true);
+    return TRUE;
+}
+
+BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !valid_points(pts, count, 1)) return FALSE;
+    GDI_RECORD(dc, "PolylineTo", rec_points(pts, count));
+    if (dc->path.open) {
+        continue_from_current(*dc, dc->path.path);
+        for (DWORD i = 0; i < count; ++i)
+            dc->path.path.lineTo(dev(*dc, pts[i]));
+    } else {
+        QPainterPath p;
+        p.moveTo(dev(*dc, dc->st.cur));
+        for (DWORD i = 0; i < count; ++i)
+            p.lineTo(dev(*dc, pts[i]));
+        draw_path(*dc, p, false, true);
+    }
+    dc->st.cur = pts[count - 1];
+    return TRUE;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !pts || !counts || polys == 0 || polys > (1u << 20)) return FALSE;
+    GDI_RECORD(dc, "PolyPolyline", polys);
+    QPainterPath p;
+    size_t k = 0;
+    for (DWORD i = 0; i < polys; ++i) {
+        if (counts[i] < 2 || counts[i] > (1u << 24)) return FALSE;
+        p.moveTo(dev(*dc, pts[k++]));
+        for (DWORD j = 1; j < counts[i]; ++j)
+            p.lineTo(dev(*dc, pts[k++]));
+    }
+    emit_shape(*dc, p, false, true);
+    return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* pts, int count)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !valid_points(pts, count, 2)) return FALSE;
+    GDI_RECORD(dc, "Polygon", rec_points(pts, count));
+    QPainterPath p;
+    p.moveTo(dev(*dc, pts[0]));
+    for (int i = 1; i < count; ++i)
+        p.lineTo(dev(*dc, pts[i]));
+    p.closeSubpath();
+    emit_shape(*dc, p, true, true);
+    return TRUE;
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !pts || !counts || polys <= 0 || polys > (1 << 20)) return FALSE;
+    GDI_RECORD(dc, "PolyPolygon", polys);
+    QPainterPath p;
+    size_t k = 0;
+    for (int i = 0; i < polys; ++i) {
+        if (counts[i] < 2 || counts[i] > (1 << 24)) return FALSE;
+        p.moveTo(dev(*dc, pts[k++]));
+        for (int j = 1; j < counts[i]; ++j)
+            p.lineTo(dev(*dc, pts[k++]));
+        p.closeSubpath();
+    }
+    emit_shape(*dc, p, true, true);
+    return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "Rectangle", left, top, right, bottom);
+    QPainterPath p;
+    p.addRect(shape_rect(*dc, left, top, right, bottom));
+    emit_shape(*dc, p, true, true);
+    return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "RoundRect", left, top, right, bottom, width, height);
+    const QRectF r = shape_rect(*dc, left, top, right, bottom);
+    const double rx = std::min(device_length_x(dc->st, width) / 2, r.width() / 2);
+    const double ry = std::min(device_length_y(dc->st, height) / 2, r.height() / 2);
+    QPainterPath p;
+    p.addRoundedRect(r, rx, ry);
+    emit_shape(*dc, p, true, true);
+    return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "Ellipse", left, top, right, bottom);
+    QPainterPath p;
+    p.addEllipse(shape_rect(*dc, left, top, right, bottom));
+    emit_shape(*dc, p, true, true);
+    return TRUE;
+}
+
+BOOL Arc(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "Arc", l, t, r, b, x1, y1, x2, y2);
+    emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Arc, nullptr, nullptr), false, true);
+    return TRUE;
+}
+
+BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "ArcTo", l, t, r, b, x1, y1, x2, y2);
+    double a1 = 0, s = 0;
+    const QPainterPath arc = arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Arc, &a1, &s);
+    const QRectF rect = shape_rect(*dc, l, t, r, b);
+    QPainterPath p;
+    p.moveTo(dev(*dc, dc->st.cur));
+    QPainterPath tmp;
+    tmp.arcMoveTo(rect, a1);
+    p.lineTo(tmp.currentPosition());
+    p.arcTo(rect, a1, s);
+    const QPointF end = p.currentPosition();
+    if (dc->path.open) {
+        continue_from_current(*dc, dc->path.path);
+        dc->path.path.lineTo(tmp.currentPosition());
+        dc->path.path.arcTo(rect, a1, s);
+    } else {
+        draw_path(*dc, p, false, true);
+    }
+    dc->st.cur = to_logical(dc->st, {static_cast<LONG>(std::lround(end.x())), static_cast<LONG>(std::lround(end.y()))});
+    return TRUE;
+}
+
+BOOL Pie(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "Pie", l, t, r, b, x1, y1, x2, y2);
+    emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Pie, nullptr, nullptr), true, true);
+    return TRUE;
+}
+
+BOOL Chord(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "Chord", l, t, r, b, x1, y1, x2, y2);
+    emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Chord, nullptr, nullptr), true, true);
+    return TRUE;
+}
+
+BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !valid_points(pts, count, 4) || (count - 1) % 3 != 0) return FALSE;
+    GDI_RECORD(dc, "PolyBezier", rec_points(pts, count));
+    QPainterPath p;
+    p.moveTo(dev(*dc, pts[0]));
+    for (DWORD i = 1; i + 2 < count; i += 3)
+        p.cubicTo(dev(*dc, pts[i]), dev(*dc, pts[i + 1]), dev(*dc, pts[i + 2]));
+    emit_shape(*dc, p, false, true);
+    return TRUE;
+}
+
+BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !valid_points(pts, count, 3) || count % 3 != 0) return FALSE;
+    GDI_RECORD(dc, "PolyBezierTo", rec_points(pts, count));
+    QPainterPath local;
+    QPainterPath& p = dc->path.open ? dc->path.path : local;
+    continue_from_current(*dc, p);
+    for (DWORD i = 0; i + 2 < count; i += 3)
+        p.cubicTo(dev(*dc, pts[i]), dev(*dc, pts[i + 1]), dev(*dc, pts[i + 2]));
+    if (!dc->path.open) draw_path(*dc, p, false, true);
+    dc->st.cur = pts[count - 1];
+    return TRUE;
+}
+
+BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !valid_points(pts, count, 1) || !types) return FALSE;
+    GDI_RECORD(dc, "PolyDraw", rec_points(pts, count), [&] {
+        std::string s = "[";
+        for (int i = 0; i < count; ++i)
+            s += (i ? " " : "") + std::to_string(types[i]);
+        return s + "]";
+    }());
+    // The whole sequence is checked before anything is drawn.
+    for (int i = 0; i < count; ++i) {
+        const BYTE kind = types[i] & static_cast<BYTE>(~PT_CLOSEFIGURE);
+        if (kind == PT_BEZIERTO) {
+            if (i + 2 >= count || (types[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO ||
+                (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
+                return FALSE;
+            i += 2;
+        } else if (kind != PT_MOVETO && kind != PT_LINETO) {
+            return FALSE;
+        }
+    }
+    QPainterPath local;
+    QPainterPath& p = dc->path.open ? dc->path.path : local;
+    continue_from_current(*dc, p);
+    for (int i = 0; i < count; ++i) {
+        const BYTE kind = types[i] & static_cast<BYTE>(~PT_CLOSEFIGURE);
+        if (kind == PT_MOVETO) {
+            p.moveTo(dev(*dc, pts[i]));
+        } else if (kind == PT_LINETO) {
+            p.lineTo(dev(*dc, pts[i]));
+        } else {
+            p.cubicTo(dev(*dc, pts[i]), dev(*dc, pts[i + 1]), dev(*dc, pts[i + 2]));
+            i += 2;
+        }
+        if (types[i] & PT_CLOSEFIGURE) p.closeSubpath();
+    }
+    if (!dc->path.open) draw_path(*dc, p, false, true);
+    dc->st.cur = pts[count - 1];
+    return TRUE;
+}
+
+BOOL BeginPath(HDC hdc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "BeginPath");
+    dc->path = PathState{};
+    dc->path.open = true;
+    dc->path.path.moveTo(dev(*dc, dc->st.cur));
+    return TRUE;
+}
+
+BOOL EndPath(HDC hdc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !dc->path.open) return FALSE;
+    GDI_RECORD(dc, "EndPath");
+    dc->path.open = false;
+    dc->path.ready = true;
+    return TRUE;
+}
+
+BOOL AbortPath(HDC hdc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    GDI_RECORD(dc, "AbortPath");
+    dc->path = PathState{};
+    return TRUE;
+}
+
+BOOL CloseFigure(HDC hdc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !dc->path.open) return FALSE;
+    GDI_RECORD(dc, "CloseFigure");
+    dc->path.path.closeSubpath();
+    return TRUE;
+}
+
+namespace {
+BOOL use_path(HDC hdc, const char* name, bool fill, bool stroke)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !dc->path.ready) return FALSE;
+    GDI_RECORD(dc, name);
+    QPainterPath p = dc->path.path;
+    dc->path = PathState{};
+    p.setFillRule(dc->st.fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    if (fill) {
+        // Filling closes every open figure.
+        QPainterPath closed;
+        closed.setFillRule(p.fillRule());
+        for (const QPolygonF& poly : p.toSubpathPolygons())
+            closed.addPolygon(poly), closed.closeSubpath();
+        if (stroke) {
+            draw_path(*dc, closed, true, false);
+            draw_path(*dc, p, false, true);
+        } else {
+            draw_path(*dc, closed, true, false);
+        }
+    } else {
+        draw_path(*dc, p, false, true);
+    }
+    return TRUE;
+}
+
+QRegion path_region(const QPainterPath& path, int fill_mode)
+{
+    QRegion r;
+    QPainterPath p = path;
+    p.setFillRule(fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const QPolygonF& poly : p.toFillPolygons())
+        r = r.united(QRegion(poly.toPolygon(), fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+    return r;
+}
+}  // namespace
+
+BOOL StrokePath(HDC hdc)
+{
+    return use_path(hdc, "StrokePath", false, true);
+}
+BOOL FillPath(HDC hdc)
+{
+    return use_path(hdc, "FillPath", true, false);
+}
+BOOL StrokeAndFillPath(HDC hdc)
+{
+    return use_path(hdc, "StrokeAndFillPath", true, true);
+}
+
+HRGN PathToRegion(HDC hdc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !dc->path.ready) return nullptr;
+    GDI_RECORD(dc, "PathToRegion");
+    auto* r = make_object<RegionObject>();
+    r->region = path_region(dc->path.path, dc->st.fill_mode);
+    dc->path = PathState{};
+    return r;
+}
+
+BOOL SelectClipPath(HDC hdc, int mode)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !dc->path.ready || mode < RGN_AND || mode > RGN_COPY) return FALSE;
+    GDI_RECORD(dc, "SelectClipPath", mode);
+    auto* r = make_object<RegionObject>();
+    r->region = path_region(dc->path.path, dc->st.fill_mode);
+    dc->path = PathState{};
+    const int result = ExtSelectClipRgn(hdc, r, mode);
+    DeleteObject(r);
+    return result != ERROR;
+}

@@ -1,0 +1,315 @@
+#pragma once
+// Objects behind the handles and the device-context state shared by the drawing sources.
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
+#include <platform/gdi/qt.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPicture>
+#include <QRegion>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPdfWriter;
+class QPagedPaintDevice;
+class QGuiApplication;
+
+namespace platform::gdi {
+
+// Reference counting shared by every object kind: an object stays alive while a DC (or a saved
+// DC state) has it selected, even after DeleteObject, and goes when the last selection ends.
+struct Tracked {
+    int selections = 0;
+    bool stock = false;
+    bool delete_pending = false;
+    virtual ~Tracked() = default;
+};
+
+struct PenObject final : PenHandle, Tracked {
+    DWORD style = PS_SOLID;  // full style word: type, style, end cap, join
+    int width = 0;           // logical units; 0 = one device pixel
+    COLORREF color = 0;
+    bool extended = false;  // made by ExtCreatePen
+    UINT brush_style = BS_SOLID;
+    ULONG_PTR hatch = 0;
+    std::vector<DWORD> user_style;
+    bool dc_pen = false;  // the DC_PEN stock object: colour comes from the DC
+};
+
+struct BitmapObject;
+
+struct BrushObject final : BrushHandle, Tracked {
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    int hatch = 0;
+    QImage pattern;  // BS_PATTERN: the 8x8 (or larger) pattern, RGB32
+    bool mono_pattern = false;
+    bool dc_brush = false;
+};
+
+struct FontObject final : FontHandle, Tracked {
+    LOGFONTW lf{};
+};
+
+struct BitmapObject final : BitmapHandle, Tracked {
+    QImage image;  // RGB32
+    bool mono = false;
+    int bits_pixel = 32;
+    std::vector<uchar> dib;  // storage of a DIB section (the image wraps it)
+    int selected_in = 0;     // a bitmap can be selected into one memory DC at a time
+};
+
+struct RegionObject final : RegionHandle, Tracked {
+    QRegion region;
+};
+
+struct PaletteObject final : PaletteHandle, Tracked {
+    std::vector<PALETTEENTRY> entries;
+};
+
+struct MetaFileObject final : EnhMetaFileHandle, Tracked {
+    QPicture picture;
+    RECT bounds{};    // 0.01 mm
+    RECT frame_px{};  // the recorded area in reference device pixels
+    std::u16string description;
+    bool enhanced = true;
+};
+
+enum class Target { Memory, Device, Painter, Pdf, Picture, Recording };
+
+struct DcState {
+    PenObject* pen = nullptr;
+    BrushObject* brush = nullptr;
+    FontObject* font = nullptr;
+    BitmapObject* bitmap = nullptr;
+    PaletteObject* palette = nullptr;
+    int map_mode = MM_TEXT;
+    POINT win_org{0, 0}, vp_org{0, 0};
+    SIZE win_ext{1, 1}, vp_ext{1, 1};
+    int bk_mode = OPAQUE;
+    COLORREF bk_color = 0xFFFFFF;
+    COLORREF text_color = 0;
+    UINT text_align = 0;
+    int rop2 = R2_COPYPEN;
+    int fill_mode = ALTERNATE;
+    int stretch_mode = BLACKONWHITE;
+    int arc_dir = AD_COUNTERCLOCKWISE;
+    POINT brush_org{0, 0};
+    POINT cur{0, 0};
+    bool has_clip = false;
+    QRegion clip;  // device units
+    COLORREF dc_pen = 0;
+    COLORREF dc_brush = 0xFFFFFF;
+};
+
+struct PathState {
+    bool open = false;   // between BeginPath and EndPath
+    bool ready = false;  // closed by EndPath, not yet used
+    QPainterPath path;   // device units
+};
+
+struct FontCache {
+    const FontObject* font = nullptr;
+    int em_px = 0;
+    QFont qfont;
+    std::optional<QFontMetricsF> metrics;
+    bool vertical = false;  // an "@" face: CJK glyphs stand upright along the rotated baseline
+    LOGFONTW lf{};
+    double scale_x = 1, scale_y = 1;  // the mapping the font was realised for
+    int dpi_y = 96;
+    int ascent = 0, descent = 0, internal_leading = 0, external_leading = 0;
+    int avg_width = 0, max_width = 0;
+    std::unordered_map<char32_t, int> advances;  // per-character advances, device pixels
+};
+
+struct DcObject final : DeviceContextHandle, Tracked {
+    DcObject();
+    ~DcObject() override;  // ends an open painter before its device goes
+
+    Target target = Target::Memory;
+    DWORD object_type = OBJ_MEMDC;
+    int technology = DT_RASDISPLAY;
+    int dpi_x = 96, dpi_y = 96;
+    int width_px = 1, height_px = 1;  // HORZRES, VERTRES
+    int phys_w = 0, phys_h = 0, phys_off_x = 0, phys_off_y = 0;
+    int bits_pixel = 32;
+
+    DcState st;
+    std::vector<DcState> saved;
+    PathState path;
+    std::list<FontCache> font_caches;  // most recently used first; references stay valid
+
+    QPaintDevice* device = nullptr;
+    QPainter* painter_ext = nullptr;
+    QTransform base_transform;
+    std::unique_ptr<QPdfWriter> pdf;     // owned PDF writer of CreatePdfDC
+    QPagedPaintDevice* paged = nullptr;  // the page device of a printer or PDF DC
+    std::unique_ptr<QPicture> picture;
+    std::unique_ptr<QPainter> painter_own;  // declared after its devices: it ends first
+    int pages = 0;
+    bool in_page = false;
+    RECT meta_bounds{};
+    std::u16string meta_desc, meta_file;
+    BitmapObject* owned_bitmap = nullptr;  // the recording DC's own surface
+
+    bool recording = false;
+    std::string log;
+
+    QImage* raster();            // the raster of a memory-like DC, else nullptr
+    QPainter* device_painter();  // the painter of a device-like DC, else nullptr
+};
+
+// Handle registry.
+void register_object(std::unique_ptr<GdiObjectBase> obj);
+bool is_live(const GdiObjectBase* h);
+void destroy_object(GdiObjectBase* h);
+Tracked* tracked(GdiObjectBase* h);
+template <class T> T* as(GdiObjectBase* h)
+{
+    return is_live(h) ? dynamic_cast<T*>(h) : nullptr;
+}
+template <class T, class... A> T* make_object(A&&... a)
+{
+    auto obj = std::make_unique<T>(std::forward<A>(a)...);
+    T* raw = obj.get();
+    register_object(std::move(obj));
+    return raw;
+}
+DcObject* dc_of(HDC h);
+void add_ref(Tracked* t);
+void release(GdiObjectBase* h);
+void hold_state(const DcState& s);
+void release_state(const DcState& s);
+
+QGuiApplication* ensure_gui();
+PenObject* stock_pen(int index);
+BrushObject* stock_brush(int index);
+FontObject* stock_font(int index);
+BitmapObject* stock_bitmap();
+PaletteObject* stock_palette();
+void init_dc(DcObject& dc);  // selects the default objects and sets the metrics
+
+// Coordinates.
+struct Scale {
+    double sx = 1, sy = 1;
+};
+Scale scale_of(const DcState& s);
+POINT to_device(const DcState& s, POINT p);
+POINT to_logical(const DcState& s, POINT p);
+QRect device_rect(const DcState& s, int l, int t, int r, int b);  // normalised, right/bottom exclusive
+double device_length_x(const DcState& s, double v);
+double device_length_y(const DcState& s, double v);
+
+// Colours.
+inline QRgb to_rgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline COLORREF to_colorref(QRgb c)
+{
+    return RGB(static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qBlue(c)));
+}
+COLORREF resolve_color(COLORREF c);  // system-colour indices and palette forms to plain RGB
+
+// Rendering.
+// Runs `fn` with a painter in device units on the DC's surface with clipping applied. `rop2`
+// applies the DC's binary raster operation to every pixel the call sets.
+// `bounds`, when given, is a device rectangle that holds everything the call draws.
+void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool rop2 = true, const QRect* bounds = nullptr);
+// Applies the ternary raster operation `rop` to the device rectangle `r`, with `src` (already at
+// the size of `r`, or null) and the DC's brush as pattern.
+void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop);
+QPainter::CompositionMode composition_for(int rop2);  // Qt's raster operation for an R2 code
+QPen make_pen(const DcObject& dc, const PenObject* pen, bool for_background = false);
+QBrush make_brush(const DcObject& dc, const BrushObject* brush, bool background = false);
+bool pen_visible(const DcObject& dc);
+bool brush_visible(const DcObject& dc, const BrushObject* brush);
+bool pen_styled(const DcObject& dc);
+double pen_device_width(const DcObject& dc);  // 1 for cosmetic pens
+// Fills and strokes a device path with the selected brush and pen (each optional).
+void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke);
+void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush);
+std::uint32_t rop2_apply(int rop2, std::uint32_t pen, std::uint32_t dst);
+std::uint32_t rop3_apply(DWORD rop, std::uint32_t pat, std::uint32_t src, std::uint32_t dst);
+QImage brush_pattern(const DcObject& dc, const BrushObject* brush);  // 8x8 (or 1x1 solid) RGB32
+
+// Text.
+const FontCache& font_for(DcObject& dc);
+QString face_for(const std::u16string& face, bool* vertical);
+void register_font_substitutes();
+
+// Recording.
+void log_call(DcObject& dc, const std::string& line);
+std::string describe(HGDIOBJ h);
+std::string hex(COLORREF c);
+
+// Helpers.
+QString qstr(LPCWSTR text, int count);
+inline std::u16string ustr(const QString& s)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
+}
+int region_type(const QRegion& r);
+
+constexpr int kMaxCoord = 1 << 27;  // device coordinates beyond this are clamped
+inline int clamp_coord(long long v)
+{
+    return static_cast<int>(v < -kMaxCoord ? -kMaxCoord : (v > kMaxCoord ? kMaxCoord : v));
+}
+
+}  // namespace platform::gdi
+
+namespace platform::gdi {
+// One recorded call: "Name(arg, arg, ...)".
+inline std::string rec_arg(const std::string& s)
+{
+    return s;
+}
+inline std::string rec_arg(const char* s)
+{
+    return s;
+}
+template <class T>
+requires std::is_arithmetic_v<T> std::string rec_arg(T v)
+{
+    return std::to_string(v);
+}
+inline std::string rec_arg(const RECT* r)
+{
+    if (!r) return "null";
+    return "{" + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
+           std::to_string(r->bottom) + "}";
+}
+inline std::string rec_points(const POINT* p, long long n)
+{
+    std::string s = "[";
+    for (long long i = 0; p && i < n; ++i)
+        s += (i ? " " : "") + std::to_string(p[i].x) + "," + std::to_string(p[i].y);
+    return s + "]";
+}
+std::string rec_text(LPCWSTR text, long long count);
+template <class... A> std::string rec_call(const char* name, const A&... a)
+{
+    std::string s = name;
+    s += "(";
+    bool first = true;
+    ((s += (first ? "" : ", ") + rec_arg(a), first = false), ...);
+    return s + ")";
+}
+}  // namespace platform::gdi
+
+#define GDI_RECORD(dcptr, ...)                                                                                         \
+    do {                                                                                                               \
+        if ((dcptr) && (dcptr)->recording)                                                                             \
+            ::platform::gdi::log_call(*(dcptr), ::platform::gdi::rec_call(__VA_ARGS__));                               \
+    } while (0)

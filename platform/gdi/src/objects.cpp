@@ -1,0 +1,597 @@
+// Handle registry, stock objects and the creation, inspection and deletion of GDI objects.
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "internal.h"
+
+namespace platform::gdi {
+
+GdiObjectBase::~GdiObjectBase() = default;
+
+namespace {
+std::recursive_mutex& registry_mutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>>& registry()
+{
+    // The application object comes first, so that the objects (fonts, pictures, painters) go
+    // before it at exit.
+    static QGuiApplication* app = ensure_gui();
+    (void)app;
+    static std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>> r;
+    return r;
+}
+}  // namespace
+
+void register_object(std::unique_ptr<GdiObjectBase> obj)
+{
+    std::lock_guard lock(registry_mutex());
+    const GdiObjectBase* key = obj.get();
+    registry().emplace(key, std::move(obj));
+}
+
+bool is_live(const GdiObjectBase* h)
+{
+    if (!h) return false;
+    std::lock_guard lock(registry_mutex());
+    return registry().count(h) != 0;
+}
+
+void destroy_object(GdiObjectBase* h)
+{
+    std::unique_ptr<GdiObjectBase> doomed;
+    {
+        std::lock_guard lock(registry_mutex());
+        auto it = registry().find(h);
+        if (it == registry().end()) return;
+        doomed = std::move(it->second);
+        registry().erase(it);
+    }
+}
+
+Tracked* tracked(GdiObjectBase* h)
+{
+    return is_live(h) ? dynamic_cast<Tracked*>(h) : nullptr;
+}
+
+DcObject* dc_of(HDC h)
+{
+    return as<DcObject>(h);
+}
+
+void add_ref(Tracked* t)
+{
+    if (t) ++t->selections;
+}
+
+void release(GdiObjectBase* h)
+{
+    Tracked* t = tracked(h);
+    if (!t) return;
+    if (t->selections > 0) --t->selections;
+    if (t->selections == 0 && t->delete_pending && !t->stock) destroy_object(h);
+}
+
+void hold_state(const DcState& s)
+{
+    add_ref(s.pen);
+    add_ref(s.brush);
+    add_ref(s.font);
+    add_ref(s.bitmap);
+    add_ref(s.palette);
+}
+
+void release_state(const DcState& s)
+{
+    release(s.pen);
+    release(s.brush);
+    release(s.font);
+    release(s.bitmap);
+    release(s.palette);
+}
+
+QGuiApplication* ensure_gui()
+{
+    // Fonts and painters need a GUI application object. Programs create their own; tools and tests
+    // that only draw get an off-screen one.
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) {
+        if (QCoreApplication::instance()) return nullptr;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "platform-gdi";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication own(argc, argv);
+        app = &own;
+    }
+    register_font_substitutes();
+    return app;
+}
+
+COLORREF resolve_color(COLORREF c)
+{
+    // 0x02bbggrr (palette-relative RGB) draws as its RGB; 0x01 palette indices have no palette
+    // on a true-colour surface and draw black as an unrealised palette would.
+    if ((c >> 24) == 0x01) return 0;
+    return c & 0x00FFFFFF;
+}
+
+namespace {
+template <class T> T* make_stock(T* obj)
+{
+    obj->stock = true;
+    return obj;
+}
+
+LOGFONTW default_logfont(LONG height, const char16_t* face)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, face, std::char_traits<char16_t>::length(face));
+    return lf;
+}
+}  // namespace
+
+PenObject* stock_pen(int index)
+{
+    static PenObject* white = [] {
+        auto* p = make_stock(make_object<PenObject>());
+        p->color = 0xFFFFFF;
+        return p;
+    }();
+    static PenObject* black = make_stock(make_object<PenObject>());
+    static PenObject* null_pen = [] {
+        auto* p = make_stock(make_object<PenObject>());
+        p->style = PS_NULL;
+        return p;
+    }();
+    static PenObject* dc_pen = [] {
+        auto* p = make_stock(make_object<PenObject>());
+        p->dc_pen = true;
+        return p;
+    }();
+    switch (index) {
+    case WHITE_PEN:
+        return white;
+    case BLACK_PEN:
+        return black;
+    case NULL_PEN:
+        return null_pen;
+    case DC_PEN:
+        return dc_pen;
+    default:
+        return nullptr;
+    }
+}
+
+BrushObject* stock_brush(int index)
+{
+    static BrushObject* brushes[6] = {};
+    static BrushObject* dc_brush = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const COLORREF colors[5] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+        for (int i = 0; i < 5; ++i) {
+            brushes[i] = make_stock(make_object<BrushObject>());
+            brushes[i]->color = colors[i];
+        }
+        brushes[5] = make_stock(make_object<BrushObject>());
+        brushes[5]->style = BS_NULL;
+        dc_brush = make_stock(make_object<BrushObject>());
+        dc_brush->dc_brush = true;
+    });
+    if (index >= 0 && index <= NULL_BRUSH) return brushes[index];
+    return index == DC_BRUSH ? dc_brush : nullptr;
+}
+
+FontObject* stock_font(int index)
+{
+    // The suite's Japanese user interface face stands in for every stock font; the fixed-pitch
+    // ones use its monospaced form.
+    static FontObject* prop = [] {
+        auto* f = make_stock(make_object<FontObject>());
+        f->lf = default_logfont(-12, u"ＭＳ Ｐゴシック");
+        return f;
+    }();
+    static FontObject* fixed = [] {
+        auto* f = make_stock(make_object<FontObject>());
+        f->lf = default_logfont(-12, u"ＭＳ ゴシック");
+        f->lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        return f;
+    }();
+    static FontObject* system = [] {
+        auto* f = make_stock(make_object<FontObject>());
+        f->lf = default_logfont(16, u"ＭＳ Ｐゴシック");
+        f->lf.lfWeight = FW_BOLD;
+        return f;
+    }();
+    switch (index) {
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FIXED_FONT:
+        return fixed;
+    case ANSI_VAR_FONT:
+    case DEVICE_DEFAULT_FONT:
+    case DEFAULT_GUI_FONT:
+        return prop;
+    case SYSTEM_FONT:
+        return system;
+    default:
+        return nullptr;
+    }
+}
+
+BitmapObject* stock_bitmap()
+{
+    // The 1x1 monochrome bitmap that a new memory DC starts with.
+    static BitmapObject* bmp = [] {
+        auto* b = make_stock(make_object<BitmapObject>());
+        b->image = QImage(1, 1, QImage::Format_RGB32);
+        b->image.fill(Qt::white);
+        b->mono = true;
+        b->bits_pixel = 1;
+        return b;
+    }();
+    return bmp;
+}
+
+PaletteObject* stock_palette()
+{
+    static PaletteObject* pal = [] {
+        auto* p = make_stock(make_object<PaletteObject>());
+        p->entries = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+        return p;
+    }();
+    return pal;
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HGDIOBJ GetStockObject(int index)
+{
+    if (auto* p = stock_pen(index)) return p;
+    if (auto* b = stock_brush(index)) return b;
+    if (auto* f = stock_font(index)) return f;
+    if (index == DEFAULT_PALETTE) return stock_palette();
+    return nullptr;
+}
+
+BOOL DeleteObject(HGDIOBJ h)
+{
+    Tracked* t = tracked(h);
+    if (!t || dynamic_cast<DcObject*>(h) || dynamic_cast<MetaFileObject*>(h)) return FALSE;
+    if (t->stock) return TRUE;
+    if (t->selections > 0) {
+        // Still selected somewhere: it goes when the last DC lets go of it.
+        t->delete_pending = true;
+        return TRUE;
+    }
+    destroy_object(h);
+    return TRUE;
+}
+
+DWORD GetObjectType(HGDIOBJ h)
+{
+    if (!is_live(h)) return 0;
+    if (auto* p = dynamic_cast<PenObject*>(h)) return p->extended ? OBJ_EXTPEN : OBJ_PEN;
+    if (dynamic_cast<BrushObject*>(h)) return OBJ_BRUSH;
+    if (dynamic_cast<FontObject*>(h)) return OBJ_FONT;
+    if (dynamic_cast<BitmapObject*>(h)) return OBJ_BITMAP;
+    if (dynamic_cast<RegionObject*>(h)) return OBJ_REGION;
+    if (dynamic_cast<PaletteObject*>(h)) return OBJ_PAL;
+    if (auto* m = dynamic_cast<MetaFileObject*>(h)) return m->enhanced ? OBJ_ENHMETAFILE : OBJ_METAFILE;
+    if (auto* dc = dynamic_cast<DcObject*>(h)) return dc->object_type;
+    return 0;
+}
+
+int GetObjectW(HGDIOBJ h, int size, LPVOID out)
+{
+    if (!is_live(h) || size < 0) return 0;
+    auto put = [&](const auto& value) -> int {
+        const int need = static_cast<int>(sizeof(value));
+        if (!out) return need;
+        if (size < need) return 0;
+        std::memcpy(out, &value, sizeof(value));
+        return need;
+    };
+    if (auto* p = dynamic_cast<PenObject*>(h)) {
+        if (p->extended) {
+            // EXTLOGPEN with its style entries following the structure.
+            const int entries = static_cast<int>(p->user_style.size());
+            const int need =
+                static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) + sizeof(DWORD) * std::max(entries, 1));
+            if (!out) return need;
+            if (size < need) return 0;
+            EXTLOGPEN elp{};
+            elp.elpPenStyle = p->style;
+            elp.elpWidth = static_cast<DWORD>(p->width);
+            elp.elpBrushStyle = p->brush_style;
+            elp.elpColor = p->color;
+            elp.elpHatch = p->hatch;
+            elp.elpNumEntries = static_cast<DWORD>(entries);
+            std::memcpy(out, &elp, offsetof(EXTLOGPEN, elpStyleEntry));
+            auto* dst = static_cast<BYTE*>(out) + offsetof(EXTLOGPEN, elpStyleEntry);
+            if (entries) std::memcpy(dst, p->user_style.data(), sizeof(DWORD) * entries);
+            return need;
+        }
+        LOGPEN lp{p->style, {p->width, 0}, p->color};
+        return put(lp);
+    }
+    if (auto* b = dynamic_cast<BrushObject*>(h)) {
+        LOGBRUSH lb{b->style, b->color, static_cast<ULONG_PTR>(b->hatch)};
+        return put(lb);
+    }
+    if (auto* f = dynamic_cast<FontObject*>(h)) return put(f->lf);
+    if (auto* bm = dynamic_cast<BitmapObject*>(h)) {
+        BITMAP info{};
+        info.bmWidth = bm->image.width();
+        info.bmHeight = bm->image.height();
+        info.bmPlanes = 1;
+        info.bmBitsPixel = static_cast<WORD>(bm->bits_pixel);
+        info.bmWidthBytes = ((info.bmWidth * bm->bits_pixel + 15) / 16) * 2;
+        info.bmBits = bm->dib.empty() ? nullptr : bm->dib.data();
+        return put(info);
+    }
+    if (auto* pal = dynamic_cast<PaletteObject*>(h)) {
+        WORD n = static_cast<WORD>(pal->entries.size());
+        return put(n);
+    }
+    return 0;
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount, const DWORD* styles)
+{
+    if (!lb) return nullptr;
+    const DWORD kind = style & PS_STYLE_MASK;
+    const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    if (kind > PS_ALTERNATE) return nullptr;
+    if (!geometric && width != 1) return nullptr;  // cosmetic pens are one pixel wide
+    if (geometric && kind == PS_ALTERNATE) return nullptr;
+    if (kind == PS_USERSTYLE) {
+        if (styleCount == 0 || styleCount > 16 || !styles) return nullptr;
+        bool any = false;
+        for (DWORD i = 0; i < styleCount; ++i)
+            any = any || styles[i] != 0;
+        if (!any) return nullptr;
+    } else if (styleCount != 0 || styles) {
+        return nullptr;
+    }
+    if (width > static_cast<DWORD>(kMaxCoord)) return nullptr;
+    auto* p = make_object<PenObject>();
+    p->style = style;
+    p->width = geometric ? static_cast<int>(width) : 0;
+    p->extended = true;
+    p->brush_style = lb->lbStyle;
+    p->hatch = lb->lbHatch;
+    p->color = lb->lbStyle == BS_NULL ? 0 : lb->lbColor;
+    if (lb->lbStyle == BS_NULL) p->style = (style & ~PS_STYLE_MASK) | PS_NULL;
+    if (kind == PS_USERSTYLE) p->user_style.assign(styles, styles + styleCount);
+    return p;
+}
+
+HPEN CreatePen(int style, int width, COLORREF color)
+{
+    if (style < 0 || style > static_cast<int>(PS_INSIDEFRAME)) return nullptr;
+    auto* p = make_object<PenObject>();
+    p->style = static_cast<DWORD>(style);
+    p->width = std::clamp(width, 0, kMaxCoord);
+    p->color = color;
+    return p;
+}
+
+HPEN CreatePenIndirect(const LOGPEN* lp)
+{
+    return lp ? CreatePen(static_cast<int>(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor) : nullptr;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color)
+{
+    auto* b = make_object<BrushObject>();
+    b->color = color;
+    return b;
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF color)
+{
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
+    auto* b = make_object<BrushObject>();
+    b->style = BS_HATCHED;
+    b->hatch = hatch;
+    b->color = color;
+    return b;
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap)
+{
+    auto* bm = as<BitmapObject>(bitmap);
+    if (!bm || bm->image.isNull()) return nullptr;
+    auto* b = make_object<BrushObject>();
+    b->style = BS_PATTERN;
+    // The brush keeps its own copy: the bitmap may be changed or deleted afterwards.
+    b->pattern = bm->image.copy();
+    b->mono_pattern = bm->mono;
+    return b;
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
+{
+    if (!lb) return nullptr;
+    switch (lb->lbStyle) {
+    case BS_SOLID:
+        return CreateSolidBrush(lb->lbColor);
+    case BS_NULL: {
+        auto* b = make_object<BrushObject>();
+        b->style = BS_NULL;
+        return b;
+    }
+    case BS_HATCHED:
+        return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
+    case BS_PATTERN:
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+    default:
+        return nullptr;
+    }
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+    if (index < 0 || index > 64) return nullptr;
+    static std::unordered_map<int, BrushObject*> brushes;
+    static std::mutex m;
+    std::lock_guard lock(m);
+    BrushObject*& b = brushes[index];
+    const COLORREF c = GetSysColor(index);
+    if (!b) {
+        b = make_object<BrushObject>();
+        b->stock = true;
+    }
+    b->color = c;
+    return b;
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* lf)
+{
+    if (!lf) return nullptr;
+    auto* f = make_object<FontObject>();
+    f->lf = *lf;
+    f->lf.lfFaceName[LF_FACESIZE - 1] = 0;  // a face name without its terminator is cut
+    return f;
+}
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = orientation;
+    lf.lfWeight = weight;
+    lf.lfItalic = static_cast<BYTE>(italic != 0);
+    lf.lfUnderline = static_cast<BYTE>(underline != 0);
+    lf.lfStrikeOut = static_cast<BYTE>(strikeOut != 0);
+    lf.lfCharSet = static_cast<BYTE>(charSet);
+    lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
+    lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+    lf.lfQuality = static_cast<BYTE>(quality);
+    lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+    if (face) {
+        size_t n = std::char_traits<char16_t>::length(face);
+        n = std::min<size_t>(n, LF_FACESIZE - 1);
+        std::char_traits<char16_t>::copy(lf.lfFaceName, face, n);
+    }
+    return CreateFontIndirectW(&lf);
+}
+
+namespace {
+constexpr int kMaxBitmapSide = 1 << 15;
+constexpr long long kMaxBitmapPixels = 1LL << 28;
+
+bool bitmap_size_ok(long long w, long long h)
+{
+    return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= kMaxBitmapPixels;
+}
+}  // namespace
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
+{
+    if (planes != 1 || !bitmap_size_ok(width, height)) return nullptr;
+    if (bitsPerPixel != 1 && bitsPerPixel != 32 && bitsPerPixel != 24) return nullptr;
+    auto* b = make_object<BitmapObject>();
+    b->image = QImage(width, height, QImage::Format_RGB32);
+    b->image.fill(Qt::black);
+    b->bits_pixel = static_cast<int>(bitsPerPixel);
+    b->mono = bitsPerPixel == 1;
+    if (bits) {
+        // Device-dependent bitmap bits: rows padded to 16 bits; 1 = white for monochrome.
+        const auto* src = static_cast<const BYTE*>(bits);
+        const int stride = ((width * static_cast<int>(bitsPerPixel) + 15) / 16) * 2;
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(b->image.scanLine(y));
+            const BYTE* row = src + static_cast<size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                if (bitsPerPixel == 1)
+                    line[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+                else if (bitsPerPixel == 24)
+                    line[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+                else
+                    line[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+            }
+        }
+    }
+    return b;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !bitmap_size_ok(width, height)) return nullptr;
+    // A memory DC that still has its initial bitmap makes monochrome bitmaps, as it is.
+    const bool mono = dc->target == Target::Memory && dc->st.bitmap && dc->st.bitmap->mono;
+    auto* b = make_object<BitmapObject>();
+    b->image = QImage(width, height, QImage::Format_RGB32);
+    b->image.fill(Qt::black);
+    b->mono = mono;
+    b->bits_pixel = mono ? 1 : 32;
+    return b;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, void* section, DWORD offset)
+{
+    if (bits) *bits = nullptr;
+    if (!bmi || usage != DIB_RGB_COLORS || section || offset) return nullptr;
+    const BITMAPINFOHEADER& h = bmi->bmiHeader;
+    // 32-bit top-down sections: their bytes are the raster itself, row after row.
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 || h.biCompression != BI_RGB)
+        return nullptr;
+    if (h.biHeight >= 0) return nullptr;
+    const long long w = h.biWidth, height = -static_cast<long long>(h.biHeight);
+    if (!bitmap_size_ok(w, height)) return nullptr;
+    auto* b = make_object<BitmapObject>();
+    b->dib.assign(static_cast<size_t>(w * height * 4), 0);
+    b->image = QImage(b->dib.data(), static_cast<int>(w), static_cast<int>(height), static_cast<qsizetype>(w * 4),
+                      QImage::Format_RGB32);
+    b->bits_pixel = 32;
+    if (bits) *bits = b->dib.data();
+    return b;
+}
+
+HPALETTE CreatePalette(const LOGPALETTE* lp)
+{
+    if (!lp || lp->palNumEntries == 0 || lp->palVersion != 0x300) return nullptr;
+    auto* p = make_object<PaletteObject>();
+    p->entries.assign(lp->palPalEntry, lp->palPalEntry + lp->palNumEntries);
+    return p;
+}
+
+namespace platform {
+
+const QImage* BitmapImage(HBITMAP bitmap)
+{
+    auto* b = as<BitmapObject>(bitmap);
+    return b ? &b->image : nullptr;
+}
+
+HBITMAP CreateBitmapFromImage(const QImage& image)
+{
+    if (image.isNull() || !bitmap_size_ok(image.width(), image.height())) return nullptr;
+    auto* b = make_object<BitmapObject>();
+    b->image = image.convertToFormat(QImage::Format_RGB32);
+    return b;
+}
+
+}  // namespace platform

@@ -1,0 +1,335 @@
+// Regions (device units) and the clipping of device contexts.
+#include "internal.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+RegionObject* rgn_of(HRGN h)
+{
+    return as<RegionObject>(h);
+}
+
+HRGN new_region(const QRegion& r)
+{
+    auto* obj = make_object<RegionObject>();
+    obj->region = r;
+    return obj;
+}
+
+QRect rect_of(int l, int t, int r, int b)
+{
+    // Region rectangles are normalised and exclude their right and bottom edges.
+    const int x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b), y1 = std::max(t, b);
+    if (x0 == x1 || y0 == y1) return {};
+    return QRect(QPoint(clamp_coord(x0), clamp_coord(y0)), QPoint(clamp_coord(x1) - 1, clamp_coord(y1) - 1));
+}
+
+QPolygon polygon_of(const POINT* pts, int count)
+{
+    QPolygon poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i)
+        poly << QPoint(clamp_coord(pts[i].x), clamp_coord(pts[i].y));
+    return poly;
+}
+
+QRect surface_rect(DcObject& dc)
+{
+    if (QImage* img = dc.raster()) return QRect(QPoint(0, 0), img->size());
+    return QRect(0, 0, dc.width_px, dc.height_px);
+}
+
+QRegion current_clip(DcObject& dc)
+{
+    return dc.st.has_clip ? dc.st.clip : QRegion(surface_rect(dc));
+}
+
+int set_clip(DcObject& dc, const QRegion& r)
+{
+    dc.st.has_clip = true;
+    dc.st.clip = r;
+    return region_type(r);
+}
+
+}  // namespace
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    return new_region(QRegion(rect_of(left, top, right, bottom)));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* rc)
+{
+    return rc ? CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom) : nullptr;
+}
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
+{
+    const QRect r = rect_of(left, top, right, bottom);
+    return new_region(r.isEmpty() ? QRegion() : QRegion(r, QRegion::Ellipse));
+}
+
+HRGN CreateEllipticRgnIndirect(const RECT* rc)
+{
+    return rc ? CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom) : nullptr;
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height)
+{
+    const QRect r = rect_of(left, top, right, bottom);
+    if (r.isEmpty()) return new_region({});
+    QPainterPath p;
+    p.addRoundedRect(QRectF(r.left(), r.top(), r.width(), r.height()), std::abs(width) / 2.0, std::abs(height) / 2.0);
+    QRegion region;
+    for (const QPolygonF& poly : p.toFillPolygons())
+        region = region.united(QRegion(poly.toPolygon()));
+    return new_region(region);
+}
+
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode)
+{
+    if (!pts || count < 2 || count > (1 << 24) || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
+    return new_region(QRegion(polygon_of(pts, count), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+}
+
+HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polys, int fillMode)
+{
+    if (!pts || !counts || polys <= 0 || polys > (1 << 20) || (fillMode != ALTERNATE && fillMode != WINDING))
+        return nullptr;
+    QPainterPath path;
+    path.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    long long k = 0;
+    for (int i = 0; i < polys; ++i) {
+        if (counts[i] < 2 || counts[i] > (1 << 24)) return nullptr;
+        path.addPolygon(QPolygonF(polygon_of(pts + k, counts[i])));
+        path.closeSubpath();
+        k += counts[i];
+    }
+    QRegion region;
+    for (const QPolygonF& poly : path.toFillPolygons())
+        region = region.united(QRegion(poly.toPolygon(), path.fillRule()));
+    return new_region(region);
+}
+
+BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom)
+{
+    RegionObject* r = rgn_of(rgn);
+    if (!r) return FALSE;
+    r->region = QRegion(rect_of(left, top, right, bottom));
+    return TRUE;
+}
+
+int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode)
+{
+    RegionObject *d = rgn_of(dst), *a = rgn_of(src1), *b = rgn_of(src2);
+    if (!d || !a || mode < RGN_AND || mode > RGN_COPY || (mode != RGN_COPY && !b)) return ERROR;
+    QRegion result;
+    switch (mode) {
+    case RGN_AND:
+        result = a->region.intersected(b->region);
+        break;
+    case RGN_OR:
+        result = a->region.united(b->region);
+        break;
+    case RGN_XOR:
+        result = a->region.xored(b->region);
+        break;
+    case RGN_DIFF:
+        result = a->region.subtracted(b->region);
+        break;
+    default:
+        result = a->region;
+        break;
+    }
+    d->region = result;
+    return region_type(result);
+}
+
+BOOL EqualRgn(HRGN a, HRGN b)
+{
+    RegionObject *x = rgn_of(a), *y = rgn_of(b);
+    if (!x || !y) return ERROR;
+    return x->region == y->region;
+}
+
+BOOL PtInRegion(HRGN rgn, int x, int y)
+{
+    RegionObject* r = rgn_of(rgn);
+    return r && r->region.contains(QPoint(x, y));
+}
+
+BOOL RectInRegion(HRGN rgn, const RECT* rc)
+{
+    RegionObject* r = rgn_of(rgn);
+    if (!r || !rc) return FALSE;
+    const QRect q = rect_of(rc->left, rc->top, rc->right, rc->bottom);
+    return !q.isEmpty() && r->region.intersects(q);
+}
+
+int OffsetRgn(HRGN rgn, int dx, int dy)
+{
+    RegionObject* r = rgn_of(rgn);
+    if (!r) return ERROR;
+    r->region.translate(dx, dy);
+    return region_type(r->region);
+}
+
+int GetRgnBox(HRGN rgn, LPRECT rc)
+{
+    RegionObject* r = rgn_of(rgn);
+    if (!r || !rc) return ERROR;
+    const QRect b = r->region.boundingRect();
+    *rc = r->region.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    return region_type(r->region);
+}
+
+BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush)
+{
+    DcObject* dc = dc_of(hdc);
+    RegionObject* r = rgn_of(rgn);
+    auto* b = as<BrushObject>(brush);
+    if (!dc || !r || !b) return FALSE;
+    GDI_RECORD(dc, "FillRgn", describe(rgn), describe(brush));
+    fill_region(*dc, r->region, b);
+    return TRUE;
+}
+
+BOOL PaintRgn(HDC hdc, HRGN rgn)
+{
+    DcObject* dc = dc_of(hdc);
+    RegionObject* r = rgn_of(rgn);
+    if (!dc || !r) return FALSE;
+    GDI_RECORD(dc, "PaintRgn", describe(rgn));
+    fill_region(*dc, r->region, dc->st.brush);
+    return TRUE;
+}
+
+BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height)
+{
+    DcObject* dc = dc_of(hdc);
+    RegionObject* r = rgn_of(rgn);
+    auto* b = as<BrushObject>(brush);
+    if (!dc || !r || !b || width <= 0 || height <= 0 || width > kMaxCoord || height > kMaxCoord) return FALSE;
+    GDI_RECORD(dc, "FrameRgn", describe(rgn), describe(brush), width, height);
+    // The frame is the region less the region eroded by the frame's width and height.
+    QRegion inner = r->region;
+    inner = inner.intersected(r->region.translated(width, 0)).intersected(r->region.translated(-width, 0));
+    inner = inner.intersected(r->region.translated(0, height)).intersected(r->region.translated(0, -height));
+    fill_region(*dc, r->region.subtracted(inner), b);
+    return TRUE;
+}
+
+BOOL InvertRgn(HDC hdc, HRGN rgn)
+{
+    DcObject* dc = dc_of(hdc);
+    RegionObject* r = rgn_of(rgn);
+    if (!dc || !r) return FALSE;
+    GDI_RECORD(dc, "InvertRgn", describe(rgn));
+    for (const QRect& q : r->region)
+        raster_op(*dc, q, nullptr, DSTINVERT);
+    return TRUE;
+}
+
+int SelectClipRgn(HDC hdc, HRGN rgn)
+{
+    return ExtSelectClipRgn(hdc, rgn, RGN_COPY);
+}
+
+int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || mode < RGN_AND || mode > RGN_COPY) return ERROR;
+    GDI_RECORD(dc, "ExtSelectClipRgn", describe(rgn), mode);
+    if (!rgn) {
+        // Only a copy of no region is meaningful: it removes the clipping.
+        if (mode != RGN_COPY) return ERROR;
+        dc->st.has_clip = false;
+        dc->st.clip = QRegion();
+        return SIMPLEREGION;
+    }
+    RegionObject* r = rgn_of(rgn);
+    if (!r) return ERROR;
+    const QRegion cur = current_clip(*dc);
+    switch (mode) {
+    case RGN_AND:
+        return set_clip(*dc, cur.intersected(r->region));
+    case RGN_OR:
+        return set_clip(*dc, cur.united(r->region));
+    case RGN_XOR:
+        return set_clip(*dc, cur.xored(r->region));
+    case RGN_DIFF:
+        return set_clip(*dc, cur.subtracted(r->region));
+    default:
+        return set_clip(*dc, r->region);
+    }
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return ERROR;
+    GDI_RECORD(dc, "IntersectClipRect", left, top, right, bottom);
+    return set_clip(*dc, current_clip(*dc).intersected(device_rect(dc->st, left, top, right, bottom)));
+}
+
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return ERROR;
+    GDI_RECORD(dc, "ExcludeClipRect", left, top, right, bottom);
+    return set_clip(*dc, current_clip(*dc).subtracted(device_rect(dc->st, left, top, right, bottom)));
+}
+
+int OffsetClipRgn(HDC hdc, int dx, int dy)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return ERROR;
+    GDI_RECORD(dc, "OffsetClipRgn", dx, dy);
+    if (!dc->st.has_clip) return SIMPLEREGION;
+    const Scale k = scale_of(dc->st);
+    dc->st.clip.translate(static_cast<int>(std::lround(dx * k.sx)), static_cast<int>(std::lround(dy * k.sy)));
+    return region_type(dc->st.clip);
+}
+
+int GetClipBox(HDC hdc, LPRECT rc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !rc) return ERROR;
+    const QRegion clip = current_clip(*dc).intersected(surface_rect(*dc));
+    if (clip.isEmpty()) {
+        *rc = {0, 0, 0, 0};
+        return NULLREGION;
+    }
+    const QRect b = clip.boundingRect();
+    POINT a = to_logical(dc->st, {b.left(), b.top()}), c = to_logical(dc->st, {b.right() + 1, b.bottom() + 1});
+    *rc = {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+    return region_type(clip);
+}
+
+int GetClipRgn(HDC hdc, HRGN rgn)
+{
+    DcObject* dc = dc_of(hdc);
+    RegionObject* r = rgn_of(rgn);
+    if (!dc || !r) return -1;
+    if (!dc->st.has_clip) return 0;
+    r->region = dc->st.clip;
+    return 1;
+}
+
+BOOL PtVisible(HDC hdc, int x, int y)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    const POINT d = to_device(dc->st, {x, y});
+    return current_clip(*dc).intersected(surface_rect(*dc)).contains(QPoint(d.x, d.y));
+}
+
+BOOL RectVisible(HDC hdc, const RECT* rc)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !rc) return FALSE;
+    return current_clip(*dc)
+        .intersected(surface_rect(*dc))
+        .intersects(device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom));
+}

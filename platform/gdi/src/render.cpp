@@ -1,0 +1,504 @@
+// Turning pens and brushes into Qt's, running drawing calls on each kind of surface, and the
+// binary and ternary raster operations computed pixel by pixel on rasters.
+#include <algorithm>
+#include <cmath>
+
+#include "internal.h"
+
+namespace platform::gdi {
+
+std::uint32_t rop2_apply(int rop2, std::uint32_t pen, std::uint32_t dst)
+{
+    // R2 codes are a truth table over (pen, destination) bits, offset by one.
+    const unsigned table = static_cast<unsigned>(rop2 - 1) & 0xF;
+    std::uint32_t r = 0;
+    if (table & 1) r |= ~pen & ~dst;
+    if (table & 2) r |= ~pen & dst;
+    if (table & 4) r |= pen & ~dst;
+    if (table & 8) r |= pen & dst;
+    return r & 0xFFFFFF;
+}
+
+std::uint32_t rop3_apply(DWORD rop, std::uint32_t pat, std::uint32_t src, std::uint32_t dst)
+{
+    // The third byte of a ternary code is its truth table over (pattern, source, destination).
+    const unsigned table = (rop >> 16) & 0xFF;
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        if (!(table & (1u << i))) continue;
+        r |= ((i & 4) ? pat : ~pat) & ((i & 2) ? src : ~src) & ((i & 1) ? dst : ~dst);
+    }
+    return r & 0xFFFFFF;
+}
+
+namespace {
+
+bool hatch_on(int hatch, int x, int y)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL:
+        return y == 7;
+    case HS_VERTICAL:
+        return x == 7;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x + y == 7;
+    case HS_CROSS:
+        return x == 7 || y == 7;
+    case HS_DIAGCROSS:
+        return x == y || x + y == 7;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+QPainter::CompositionMode composition_for(int rop2)
+{
+    switch (rop2) {
+    case R2_XORPEN:
+        return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTXORPEN:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_NOT:
+        return QPainter::RasterOp_NotDestination;
+    case R2_MASKPEN:
+        return QPainter::RasterOp_SourceAndDestination;
+    case R2_MERGEPEN:
+        return QPainter::RasterOp_SourceOrDestination;
+    case R2_MASKNOTPEN:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN:
+        return QPainter::RasterOp_NotSource;
+    case R2_MERGENOTPEN:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MASKPENNOT:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_MERGEPENNOT:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_NOTMASKPEN:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_NOTMERGEPEN:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    default:
+        return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+namespace {
+
+void setup(QPainter& p, const DcObject& dc, bool external)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (dc.st.has_clip)
+        p.setClipRegion(dc.st.clip, external && p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    else if (!external)
+        p.setClipping(false);
+}
+
+void quantize_mono(QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = qGray(line[x]) >= 128 ? 0xFFFFFFFF : 0xFF000000;
+    }
+}
+
+std::vector<qreal> dash_pattern(const PenObject* pen, bool cosmetic, double width_dev, const DcState& s)
+{
+    const DWORD kind = pen->style & PS_STYLE_MASK;
+    std::vector<qreal> d;
+    if (cosmetic) {
+        switch (kind) {
+        case PS_DASH:
+            d = {18, 6};
+            break;
+        case PS_DOT:
+            d = {3, 3};
+            break;
+        case PS_DASHDOT:
+            d = {9, 6, 3, 6};
+            break;
+        case PS_DASHDOTDOT:
+            d = {9, 3, 3, 3, 3, 3};
+            break;
+        case PS_ALTERNATE:
+            d = {1, 1};
+            break;
+        case PS_USERSTYLE:
+            for (DWORD v : pen->user_style)
+                d.push_back(static_cast<qreal>(v));
+            break;
+        default:
+            break;
+        }
+    } else {
+        // Geometric dashes scale with the pen's width; user styles are in logical units.
+        switch (kind) {
+        case PS_DASH:
+            d = {3, 1};
+            break;
+        case PS_DOT:
+            d = {1, 1};
+            break;
+        case PS_DASHDOT:
+            d = {3, 1, 1, 1};
+            break;
+        case PS_DASHDOTDOT:
+            d = {3, 1, 1, 1, 1, 1};
+            break;
+        case PS_USERSTYLE:
+            for (DWORD v : pen->user_style)
+                d.push_back(device_length_x(s, static_cast<double>(v)) / std::max(width_dev, 1.0));
+            break;
+        default:
+            break;
+        }
+    }
+    if (d.size() % 2) d.insert(d.end(), d.begin(), d.end());
+    return d;
+}
+
+}  // namespace
+
+bool pen_visible(const DcObject& dc)
+{
+    return dc.st.pen && (dc.st.pen->style & PS_STYLE_MASK) != PS_NULL;
+}
+
+bool brush_visible(const DcObject&, const BrushObject* brush)
+{
+    return brush && brush->style != BS_NULL;
+}
+
+namespace {
+struct PenGeometry {
+    bool cosmetic = true;
+    double width = 0;
+    bool styled = false;
+};
+
+PenGeometry pen_geometry(const DcObject& dc, const PenObject* pen)
+{
+    PenGeometry g;
+    const DWORD kind = pen->style & PS_STYLE_MASK;
+    if (pen->extended) {
+        g.cosmetic = (pen->style & PS_TYPE_MASK) != PS_GEOMETRIC;
+        g.width = g.cosmetic ? 0 : std::round(device_length_x(dc.st, pen->width));
+        if (!g.cosmetic && g.width < 1) g.width = 1;
+        g.styled = kind != PS_SOLID && kind != PS_INSIDEFRAME && kind != PS_NULL;
+    } else {
+        g.width = pen->width == 0 ? 1 : std::round(device_length_x(dc.st, pen->width));
+        g.cosmetic = g.width <= 1;
+        // Dashed styles exist for one-pixel pens only; wider pens draw solid.
+        g.styled = g.cosmetic && kind >= PS_DASH && kind <= PS_DASHDOTDOT;
+    }
+    if (g.cosmetic) g.width = 0;
+    return g;
+}
+}  // namespace
+
+bool pen_styled(const DcObject& dc)
+{
+    return dc.st.pen && pen_geometry(dc, dc.st.pen).styled;
+}
+
+double pen_device_width(const DcObject& dc)
+{
+    if (!dc.st.pen) return 1;
+    const PenGeometry g = pen_geometry(dc, dc.st.pen);
+    return g.cosmetic ? 1 : g.width;
+}
+
+QPen make_pen(const DcObject& dc, const PenObject* pen, bool for_background)
+{
+    if (!pen || (pen->style & PS_STYLE_MASK) == PS_NULL) return Qt::NoPen;
+    const PenGeometry g = pen_geometry(dc, pen);
+    COLORREF c = for_background ? dc.st.bk_color : (pen->dc_pen ? dc.st.dc_pen : pen->color);
+    QPen q{QColor(to_rgb(resolve_color(c)))};
+    if (g.cosmetic) {
+        q.setWidth(0);
+        q.setCapStyle(Qt::FlatCap);  // the last pixel of a line is not drawn
+        q.setJoinStyle(Qt::MiterJoin);
+    } else {
+        q.setWidthF(g.width);
+        if (!pen->extended) {
+            q.setCapStyle(Qt::RoundCap);
+            q.setJoinStyle(Qt::RoundJoin);
+        } else {
+            switch (pen->style & PS_ENDCAP_MASK) {
+            case PS_ENDCAP_SQUARE:
+                q.setCapStyle(Qt::SquareCap);
+                break;
+            case PS_ENDCAP_FLAT:
+                q.setCapStyle(Qt::FlatCap);
+                break;
+            default:
+                q.setCapStyle(Qt::RoundCap);
+                break;
+            }
+            switch (pen->style & PS_JOIN_MASK) {
+            case PS_JOIN_BEVEL:
+                q.setJoinStyle(Qt::BevelJoin);
+                break;
+            case PS_JOIN_MITER:
+                q.setJoinStyle(Qt::MiterJoin);
+                q.setMiterLimit(10);
+                break;
+            default:
+                q.setJoinStyle(Qt::RoundJoin);
+                break;
+            }
+        }
+    }
+    if (g.styled && !for_background) {
+        auto d = dash_pattern(pen, g.cosmetic, g.width, dc.st);
+        bool any = false;
+        for (qreal& v : d) {
+            any = any || v > 0;
+            v = std::max<qreal>(v, 0.0001);
+        }
+        if (!d.empty() && any) q.setDashPattern(QList<qreal>(d.begin(), d.end()));
+    }
+    return q;
+}
+
+QImage brush_pattern(const DcObject& dc, const BrushObject* brush)
+{
+    if (!brush) return {};
+    if (brush->style == BS_HATCHED) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        const QRgb fg = to_rgb(resolve_color(brush->color)), bg = to_rgb(resolve_color(dc.st.bk_color));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                img.setPixel(x, y, hatch_on(brush->hatch, x, y) ? fg : bg);
+        return img;
+    }
+    if (brush->style == BS_PATTERN) {
+        if (!brush->mono_pattern) return brush->pattern;
+        // Monochrome patterns draw their 0 bits in the text colour and 1 bits in the background.
+        QImage img = brush->pattern.copy();
+        const QRgb fg = to_rgb(resolve_color(dc.st.text_color)), bg = to_rgb(resolve_color(dc.st.bk_color));
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = qGray(line[x]) >= 128 ? bg : fg;
+        }
+        return img;
+    }
+    QImage img(1, 1, QImage::Format_RGB32);
+    const COLORREF c = brush->dc_brush ? dc.st.dc_brush : brush->color;
+    img.setPixel(0, 0, to_rgb(resolve_color(brush->style == BS_NULL ? 0 : c)));
+    return img;
+}
+
+QBrush make_brush(const DcObject& dc, const BrushObject* brush, bool)
+{
+    if (!brush || brush->style == BS_NULL) return Qt::NoBrush;
+    if (brush->style == BS_SOLID) {
+        const COLORREF c = brush->dc_brush ? dc.st.dc_brush : brush->color;
+        return QBrush(QColor(to_rgb(resolve_color(c))));
+    }
+    QImage tex;
+    if (brush->style == BS_HATCHED) {
+        // Hatch lines in the brush colour; the spaces show the background colour only in
+        // opaque mode.
+        tex = QImage(8, 8, QImage::Format_ARGB32);
+        const QRgb fg = to_rgb(resolve_color(brush->color));
+        const QRgb bg = dc.st.bk_mode == OPAQUE ? to_rgb(resolve_color(dc.st.bk_color)) : 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                tex.setPixel(x, y, hatch_on(brush->hatch, x, y) ? fg : bg);
+    } else {
+        tex = brush_pattern(dc, brush);
+    }
+    QBrush b(tex);
+    b.setTransform(QTransform::fromTranslate(dc.st.brush_org.x, dc.st.brush_org.y));
+    return b;
+}
+
+void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop2, const QRect* bounds)
+{
+    const int rop = use_rop2 ? dc.st.rop2 : R2_COPYPEN;
+    if (rop == R2_NOP) return;
+    if (QImage* img = dc.raster()) {
+        const bool mono = dc.st.bitmap && dc.st.bitmap->mono;
+        if (rop == R2_COPYPEN) {
+            QPainter p(img);
+            setup(p, dc, false);
+            fn(p);
+            p.end();
+        } else {
+            // Draw what the call covers into a layer, then combine every covered pixel once
+            // with the destination: the raster operation is then exact, and drawing the same
+            // thing twice with an inverting operation restores the image.
+            QRect area(QPoint(0, 0), img->size());
+            if (bounds) area = area.intersected(*bounds);
+            if (dc.st.has_clip) area = area.intersected(dc.st.clip.boundingRect());
+            if (area.isEmpty()) return;
+            QImage layer(area.size(), QImage::Format_ARGB32);
+            layer.fill(0);
+            {
+                QPainter p(&layer);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.translate(-area.left(), -area.top());
+                if (dc.st.has_clip) p.setClipRegion(dc.st.clip);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                fn(p);
+            }
+            for (int y = 0; y < area.height(); ++y) {
+                const auto* src = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+                auto* dst = reinterpret_cast<QRgb*>(img->scanLine(y + area.top())) + area.left();
+                for (int x = 0; x < area.width(); ++x)
+                    if (qAlpha(src[x])) dst[x] = 0xFF000000u | rop2_apply(rop, src[x] & 0xFFFFFF, dst[x] & 0xFFFFFF);
+            }
+        }
+        if (mono) quantize_mono(*img);
+        return;
+    }
+    QPainter* p = dc.device_painter();
+    if (!p) return;
+    p->save();
+    p->setWorldTransform(dc.base_transform);
+    setup(*p, dc, true);
+    if (rop != R2_COPYPEN) p->setCompositionMode(composition_for(rop));
+    fn(*p);
+    p->restore();
+}
+
+void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
+{
+    const bool do_fill = fill && brush_visible(dc, dc.st.brush);
+    const bool do_stroke = stroke && pen_visible(dc);
+    if (!do_fill && !do_stroke) return;
+    const bool gaps = do_stroke && dc.st.bk_mode == OPAQUE && pen_styled(dc);
+    const int margin = static_cast<int>(std::ceil(pen_device_width(dc) * 5)) + 2;  // miters reach out
+    const QRect bounds = path.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    render(
+        dc,
+        [&](QPainter& p) {
+            if (do_fill) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(make_brush(dc, dc.st.brush));
+                p.drawPath(path);
+            }
+            if (do_stroke) {
+                p.setBrush(Qt::NoBrush);
+                if (gaps) {
+                    // Opaque background mode fills the gaps of a styled line.
+                    p.setPen(make_pen(dc, dc.st.pen, true));
+                    p.drawPath(path);
+                }
+                p.setPen(make_pen(dc, dc.st.pen));
+                p.drawPath(path);
+            }
+        },
+        true, &bounds);
+}
+
+void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush)
+{
+    if (!brush || brush->style == BS_NULL || rgn.isEmpty()) return;
+    render(
+        dc,
+        [&](QPainter& p) {
+            const QBrush b = make_brush(dc, brush);
+            for (const QRect& r : rgn)
+                p.fillRect(r, b);
+        },
+        false);
+}
+
+void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop)
+{
+    if (r.isEmpty()) return;
+    const unsigned table = (rop >> 16) & 0xFF;
+    const bool uses_pat = ((table >> 4) & 0xF) != (table & 0xF);
+    const QImage pat = uses_pat ? brush_pattern(dc, dc.st.brush) : QImage();
+    if (QImage* img = dc.raster()) {
+        QRegion area = QRegion(r).intersected(QRect(QPoint(0, 0), img->size()));
+        if (dc.st.has_clip) area = area.intersected(dc.st.clip);
+        const int pw = pat.isNull() ? 1 : pat.width(), ph = pat.isNull() ? 1 : pat.height();
+        for (const QRect& a : area) {
+            for (int y = a.top(); y <= a.bottom(); ++y) {
+                auto* dst = reinterpret_cast<QRgb*>(img->scanLine(y));
+                const QRgb* s = src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) : nullptr;
+                const QRgb* pl = nullptr;
+                if (!pat.isNull()) {
+                    const int py = ((y - dc.st.brush_org.y) % ph + ph) % ph;
+                    pl = reinterpret_cast<const QRgb*>(pat.constScanLine(py));
+                }
+                for (int x = a.left(); x <= a.right(); ++x) {
+                    const std::uint32_t P = pl ? pl[((x - dc.st.brush_org.x) % pw + pw) % pw] & 0xFFFFFF : 0;
+                    const std::uint32_t S = s ? s[x - r.left()] & 0xFFFFFF : 0;
+                    dst[x] = 0xFF000000u | rop3_apply(rop, P, S, dst[x] & 0xFFFFFF);
+                }
+            }
+        }
+        if (dc.st.bitmap && dc.st.bitmap->mono) quantize_mono(*img);
+        return;
+    }
+    // Other surfaces offer Qt's raster operations on a whole source or pattern.
+    render(
+        dc,
+        [&](QPainter& p) {
+            QImage s = src ? *src : QImage();
+            QBrush pb = uses_pat ? make_brush(dc, dc.st.brush) : QBrush();
+            switch (rop) {
+            case BLACKNESS:
+                p.fillRect(r, Qt::black);
+                return;
+            case WHITENESS:
+                p.fillRect(r, Qt::white);
+                return;
+            case PATCOPY:
+                p.fillRect(r, pb);
+                return;
+            case DSTINVERT:
+                p.setCompositionMode(QPainter::RasterOp_NotDestination);
+                p.fillRect(r, Qt::white);
+                return;
+            case PATINVERT:
+                p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                p.fillRect(r, pb);
+                return;
+            default:
+                break;
+            }
+            if (s.isNull()) return;
+            switch (rop) {
+            case SRCAND:
+                p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+                break;
+            case SRCPAINT:
+                p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+                break;
+            case SRCINVERT:
+                p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                break;
+            case NOTSRCCOPY:
+                s.invertPixels();
+                break;
+            case MERGECOPY:
+                for (int y = 0; y < s.height(); ++y)
+                    for (int x = 0; x < s.width(); ++x) {
+                        const QRgb P =
+                            pat.pixel(((x + r.left() - dc.st.brush_org.x) % pat.width() + pat.width()) % pat.width(),
+                                      ((y + r.top() - dc.st.brush_org.y) % pat.height() + pat.height()) % pat.height());
+                        s.setPixel(x, y, 0xFF000000u | (s.pixel(x, y) & P));
+                    }
+                break;
+            default:
+                break;
+            }
+            p.drawImage(r.topLeft(), s);
+        },
+        false);
+}
+
+}  // namespace platform::gdi

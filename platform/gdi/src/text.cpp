@@ -1,0 +1,835 @@
+// Fonts from LOGFONT, text metrics and extents, TextOut/ExtTextOut and DrawText.
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "internal.h"
+
+using namespace platform::gdi;
+
+namespace platform {
+void RegisterFontSubstitutes()
+{
+    gdi::ensure_gui();
+    gdi::register_font_substitutes();
+}
+}  // namespace platform
+
+namespace platform::gdi {
+
+namespace {
+
+// Faces the suite names, folded to a comparable form: full-width Latin letters and spaces to
+// ASCII, lower case, no spaces.
+QString fold_face(const QString& face)
+{
+    QString out;
+    for (QChar ch : face) {
+        char16_t c = ch.unicode();
+        if (c >= 0xFF01 && c <= 0xFF5E) c = static_cast<char16_t>(c - 0xFEE0);
+        if (c == 0x3000 || c == u' ') continue;
+        out += QChar(c).toLower();
+    }
+    return out;
+}
+
+bool is_japanese_face(const QString& family)
+{
+    return family.startsWith(QLatin1String("Noto Sans CJK JP")) ||
+           family.startsWith(QLatin1String("Noto Serif CJK JP")) ||
+           family.startsWith(QLatin1String("Noto Sans Mono CJK JP"));
+}
+
+}  // namespace
+
+QString face_for(const std::u16string& face_in, bool* vertical)
+{
+    QString face = QString::fromUtf16(face_in.data(), static_cast<qsizetype>(face_in.size()));
+    const bool vert = face.startsWith(QChar(u'@'));
+    if (vertical) *vertical = vert;
+    if (vert) face.remove(0, 1);
+    const QString f = fold_face(face);
+    // The Japanese Gothic faces (proportional, fixed and UI forms) and Meiryo map to the
+    // installed Noto Sans CJK JP; the Mincho faces to Noto Serif CJK JP.
+    if (f.isEmpty() || f.contains(u"ゴシック") || f.contains(QLatin1String("gothic")) || f.contains(u"メイリオ") ||
+        f.contains(QLatin1String("meiryo"))) {
+        const bool fixed = f == u"msゴシック" || f == QLatin1String("msgothic");
+        return fixed ? QStringLiteral("Noto Sans Mono CJK JP") : QStringLiteral("Noto Sans CJK JP");
+    }
+    if (f.contains(u"明朝") || f.contains(QLatin1String("mincho"))) return QStringLiteral("Noto Serif CJK JP");
+    return face;
+}
+
+void register_font_substitutes()
+{
+    static const bool done = [] {
+        static const char16_t* const faces[] = {u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"ＭＳ Ｐ明朝", u"ＭＳ 明朝",
+                                                u"MS UI Gothic",    u"メイリオ",      u"Meiryo",      u"Meiryo UI",
+                                                u"MS PGothic",      u"MS Gothic",     u"MS PMincho",  u"MS Mincho"};
+        for (const char16_t* f : faces)
+            QFont::insertSubstitution(QString::fromUtf16(f), face_for(f, nullptr));
+        return true;
+    }();
+    (void)done;
+}
+
+const FontCache& font_for(DcObject& dc)
+{
+    const FontObject* font = dc.st.font ? dc.st.font : stock_font(SYSTEM_FONT);
+    const LOGFONTW& lf = font->lf;
+    const Scale k = scale_of(dc.st);
+
+    bool vertical = false;
+    const QString family = face_for(std::u16string(lf.lfFaceName), &vertical);
+    const bool japanese = is_japanese_face(family);
+
+    auto& caches = dc.font_caches;
+    for (auto it = caches.begin(); it != caches.end(); ++it) {
+        if (it->font == font && it->scale_y == k.sy && it->scale_x == k.sx && it->dpi_y == dc.dpi_y &&
+            std::memcmp(&it->lf, &lf, sizeof lf) == 0) {
+            caches.splice(caches.begin(), caches, it);
+            return caches.front();
+        }
+    }
+
+    // The realised em height in device pixels: a negative height is the character height, a
+    // positive one the cell height.
+    int em = 0;
+    if (lf.lfHeight == 0) {
+        em = static_cast<int>(std::lround(12.0 * dc.dpi_y / 96.0));
+    } else if (lf.lfHeight < 0) {
+        em = static_cast<int>(std::lround(std::abs(static_cast<double>(lf.lfHeight) * k.sy)));
+    } else {
+        const double cell = std::abs(static_cast<double>(lf.lfHeight) * k.sy);
+        if (japanese) {
+            em = static_cast<int>(std::lround(cell));
+        } else {
+            QFont probe(family);
+            probe.setPixelSize(100);
+            const QFontMetricsF m(probe);
+            em = static_cast<int>(std::lround(cell * 100.0 / std::max(1.0, m.ascent() + m.descent())));
+        }
+    }
+    em = std::clamp(em, 1, 1 << 14);
+
+    // A few realised fonts per DC: drawings switch between a handful of fonts all the time.
+    if (caches.size() >= 8) caches.pop_back();
+    caches.emplace_front();
+    FontCache& c = caches.front();
+    c.scale_x = k.sx;
+    c.scale_y = k.sy;
+    c.dpi_y = dc.dpi_y;
+    c.font = font;
+    c.lf = lf;
+    c.em_px = em;
+    c.vertical = vertical;
+    QFont q(family);
+    q.setPixelSize(em);
+    const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000);
+    q.setWeight(static_cast<QFont::Weight>(weight));
+    q.setItalic(lf.lfItalic != 0);
+    q.setUnderline(lf.lfUnderline != 0);
+    q.setStrikeOut(lf.lfStrikeOut != 0);
+    if (lf.lfQuality == NONANTIALIASED_QUALITY) q.setStyleStrategy(QFont::NoAntialias);
+    if (lf.lfWidth != 0) {
+        const QFontMetricsF natural(q);
+        const double want = std::abs(static_cast<double>(lf.lfWidth) * k.sx);
+        const double have = std::max(0.5, natural.averageCharWidth());
+        q.setStretch(std::clamp(static_cast<int>(std::lround(want / have * 100.0)), 1, 4000));
+    }
+    c.qfont = q;
+    c.metrics.emplace(q);
+    if (japanese) {
+        // The Japanese faces have a cell exactly one em high with the baseline near its foot;
+        // the installed replacements draw their ideographs inside the same em box.
+        c.ascent = static_cast<int>(std::lround(em * 0.88));
+        c.descent = em - c.ascent;
+        c.internal_leading = 0;
+        c.external_leading = 0;
+    } else {
+        c.ascent = static_cast<int>(std::ceil(c.metrics->ascent()));
+        c.descent = static_cast<int>(std::ceil(c.metrics->descent()));
+        c.internal_leading = std::max(0, c.ascent + c.descent - em);
+        c.external_leading = std::max(0, static_cast<int>(std::lround(c.metrics->leading())));
+    }
+    c.avg_width = std::max(1, static_cast<int>(std::lround(c.metrics->averageCharWidth())));
+    c.max_width = std::max(c.avg_width, static_cast<int>(std::lround(c.metrics->maxWidth())));
+    return c;
+}
+
+}  // namespace platform::gdi
+
+namespace {
+
+bool is_wide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// In vertical text these turn with the line, as Latin text does.
+bool turns_in_vertical(char32_t c)
+{
+    return c == 0x30FC || c == 0xFF5E || c == 0x301C || c == 0xFF0D || c == 0x2015 || c == 0x2014 || c == 0xFF3F;
+}
+
+// Vertical presentation forms of punctuation and brackets.
+char32_t vertical_form(char32_t c)
+{
+    switch (c) {
+    case 0x3001:
+        return 0xFE11;
+    case 0x3002:
+        return 0xFE12;
+    case 0xFF0C:
+        return 0xFE10;
+    case 0xFF1A:
+        return 0xFE13;
+    case 0xFF1B:
+        return 0xFE14;
+    case 0xFF01:
+        return 0xFE15;
+    case 0xFF1F:
+        return 0xFE16;
+    case 0x300C:
+        return 0xFE41;
+    case 0x300D:
+        return 0xFE42;
+    case 0x300E:
+        return 0xFE43;
+    case 0x300F:
+        return 0xFE44;
+    case 0xFF08:
+        return 0xFE35;
+    case 0xFF09:
+        return 0xFE36;
+    case 0xFF5B:
+        return 0xFE37;
+    case 0xFF5D:
+        return 0xFE38;
+    case 0x3014:
+        return 0xFE39;
+    case 0x3015:
+        return 0xFE3A;
+    case 0x3010:
+        return 0xFE3B;
+    case 0x3011:
+        return 0xFE3C;
+    case 0x300A:
+        return 0xFE3D;
+    case 0x300B:
+        return 0xFE3E;
+    case 0x3008:
+        return 0xFE3F;
+    case 0x3009:
+        return 0xFE40;
+    case 0x2026:
+        return 0xFE19;
+    case 0x2025:
+        return 0xFE30;
+    default:
+        return c;
+    }
+}
+
+struct Glyph {
+    QString text;
+    int advance = 0;  // device pixels along the baseline
+    bool upright = false;
+};
+
+int advance_of(FontCache& f, char32_t cp, const QString& s)
+{
+    auto it = f.advances.find(cp);
+    if (it != f.advances.end()) return it->second;
+    const int a = std::max(0, static_cast<int>(std::lround(f.metrics->horizontalAdvance(s))));
+    if (f.advances.size() < 4096) f.advances.emplace(cp, a);
+    return a;
+}
+
+std::vector<Glyph> shape(DcObject& dc, const QString& text, bool vertical_allowed)
+{
+    FontCache& f = const_cast<FontCache&>(font_for(dc));
+    const bool vertical = vertical_allowed && f.vertical;
+    std::vector<Glyph> out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t cp = text.at(i).unicode();
+        qsizetype n = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            n = 2;
+        }
+        Glyph g;
+        g.text = text.mid(i, n);
+        if (vertical && is_wide(cp) && !turns_in_vertical(cp)) {
+            g.upright = true;
+            const char32_t v = vertical_form(cp);
+            if (v != cp) g.text = QString(QChar(static_cast<char16_t>(v)));
+            g.advance = f.em_px;
+        } else {
+            g.advance = advance_of(f, cp, g.text);
+        }
+        out.push_back(std::move(g));
+        i += n;
+    }
+    return out;
+}
+
+int run_width(const std::vector<Glyph>& glyphs)
+{
+    long long w = 0;
+    for (const Glyph& g : glyphs)
+        w += g.advance;
+    return static_cast<int>(std::min<long long>(w, kMaxCoord));
+}
+
+struct RunOptions {
+    UINT align = 0;
+    double escapement = 0;          // degrees, counter-clockwise
+    const QRect* clip = nullptr;    // device
+    const QRect* opaque = nullptr;  // device rectangle filled with the background colour first
+    bool cell_background = false;   // fill the text cell (opaque background mode)
+    std::vector<int> underline;     // indices of glyphs to underline (menu prefixes)
+};
+
+// Draws a run of glyphs with its reference point at device `p0`. Returns the run's advance.
+int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptions& o)
+{
+    const FontCache& f = font_for(dc);
+    const int width = run_width(glyphs);
+    double x0 = 0;
+    switch (o.align & TA_CENTER) {
+    case TA_RIGHT:
+        x0 = -width;
+        break;
+    case TA_CENTER:
+        x0 = -(width / 2);
+        break;
+    default:
+        break;
+    }
+    double baseline = 0;
+    switch (o.align & TA_BASELINE) {
+    case TA_BOTTOM:
+        baseline = -f.descent;
+        break;
+    case TA_BASELINE:
+        baseline = 0;
+        break;
+    default:
+        baseline = f.ascent;
+        break;
+    }
+    QTransform frame;
+    frame.translate(p0.x(), p0.y());
+    frame.rotate(-o.escapement);
+
+    if (dc.path.open) {
+        QPainterPath glyph_path;
+        double x = x0;
+        for (const Glyph& g : glyphs) {
+            glyph_path.addText(QPointF(x, baseline), f.qfont, g.text);
+            x += g.advance;
+        }
+        dc.path.path.addPath(frame.map(glyph_path));
+        return width;
+    }
+
+    const QRgb text_colour = to_rgb(resolve_color(dc.st.text_color));
+    const QRgb bk_colour = to_rgb(resolve_color(dc.st.bk_color));
+    render(
+        dc,
+        [&](QPainter& p) {
+            if (o.opaque) p.fillRect(*o.opaque, QColor(bk_colour));
+            if (o.clip) p.setClipRect(*o.clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            p.setTransform(frame, true);
+            if (o.cell_background)
+                p.fillRect(QRectF(x0, baseline - f.ascent, width, f.ascent + f.descent), QColor(bk_colour));
+            p.setFont(f.qfont);
+            p.setPen(QColor(text_colour));
+            double x = x0;
+            for (size_t i = 0; i < glyphs.size(); ++i) {
+                const Glyph& g = glyphs[i];
+                if (g.upright) {
+                    // Stand the glyph up in the middle of its em square.
+                    const double cx = x + g.advance / 2.0;
+                    const double cy = baseline - (f.ascent - f.descent) / 2.0;
+                    p.save();
+                    p.translate(cx, cy);
+                    p.rotate(-90);
+                    const double w = f.metrics->horizontalAdvance(g.text);
+                    p.drawText(QPointF(-w / 2.0, (f.ascent - f.descent) / 2.0), g.text);
+                    p.restore();
+                } else {
+                    p.drawText(QPointF(x, baseline), g.text);
+                }
+                if (std::find(o.underline.begin(), o.underline.end(), static_cast<int>(i)) != o.underline.end())
+                    p.fillRect(QRectF(x, baseline + 1, g.advance, 1), QColor(text_colour));
+                x += g.advance;
+            }
+        },
+        false);
+    return width;
+}
+
+QPointF dev_pt(const DcObject& dc, POINT p)
+{
+    const POINT d = to_device(dc.st, p);
+    return QPointF(d.x, d.y);
+}
+
+double log_x(const DcObject& dc, double device)
+{
+    return device / std::abs(scale_of(dc.st).sx);
+}
+double log_y(const DcObject& dc, double device)
+{
+    return device / std::abs(scale_of(dc.st).sy);
+}
+
+BOOL text_out(DcObject& dc, int x, int y, UINT options, const RECT* rc, const QString& text, const INT* dx)
+{
+    const FontCache& f = font_for(dc);
+    std::vector<Glyph> glyphs = shape(dc, text, true);
+    if (dx) {
+        const Scale k = scale_of(dc.st);
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            glyphs[i].advance = static_cast<int>(std::lround(std::abs(dx[i] * k.sx)));
+    }
+    const bool update_cp = dc.st.text_align & TA_UPDATECP;
+    const POINT ref = update_cp ? dc.st.cur : POINT{x, y};
+    RunOptions o;
+    o.align = dc.st.text_align;
+    o.escapement = f.lf.lfEscapement / 10.0;
+    QRect clip, opaque;
+    if (rc && (options & (ETO_CLIPPED | ETO_OPAQUE))) {
+        const QRect r = device_rect(dc.st, rc->left, rc->top, rc->right, rc->bottom);
+        if (options & ETO_CLIPPED) {
+            clip = r;
+            o.clip = &clip;
+        }
+        if (options & ETO_OPAQUE) {
+            opaque = r;
+            o.opaque = &opaque;
+        }
+    }
+    o.cell_background = dc.st.bk_mode == OPAQUE && !(options & ETO_OPAQUE);
+    const int width = draw_run(dc, dev_pt(dc, ref), std::move(glyphs), o);
+    if (update_cp) {
+        // The current position moves to the far end of the text.
+        int delta = 0;
+        if ((dc.st.text_align & TA_CENTER) == TA_LEFT)
+            delta = width;
+        else if ((dc.st.text_align & TA_CENTER) == TA_RIGHT)
+            delta = -width;
+        const double a = o.escapement * 3.14159265358979323846 / 180.0;
+        const QPointF p = dev_pt(dc, ref) + QPointF(std::cos(a) * delta, -std::sin(a) * delta);
+        dc.st.cur = to_logical(dc.st, {static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
+    GDI_RECORD(dc, "TextOutW", x, y, rec_text(text, count));
+    return text_out(*dc, x, y, 0, nullptr, qstr(text, count), nullptr);
+}
+
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR text, UINT count, const INT* dx)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || count > (1u << 20) || (count > 0 && !text)) return FALSE;
+    GDI_RECORD(dc, "ExtTextOutW", x, y, options, rc, rec_text(text, count));
+    if (options & ETO_GLYPH_INDEX) return FALSE;  // text comes as characters only
+    const QString s = qstr(text, static_cast<int>(count));
+    if (dx && static_cast<qsizetype>(count) != s.size()) return FALSE;
+    if (count == 0) {
+        if (rc && (options & ETO_OPAQUE)) {
+            const QRect r = device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+            const QRgb bk = to_rgb(resolve_color(dc->st.bk_color));
+            render(
+                *dc, [&](QPainter& p) { p.fillRect(r, QColor(bk)); }, false);
+        }
+        return TRUE;
+    }
+    // Per-character advances count UTF-16 units; pairs take the first unit's advance.
+    std::vector<INT> units;
+    const INT* adv = nullptr;
+    if (dx) {
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s.at(i).isLowSurrogate() && i > 0 && s.at(i - 1).isHighSurrogate()) continue;
+            units.push_back(dx[i]);
+        }
+        adv = units.data();
+    }
+    return text_out(*dc, x, y, options, rc, s, adv);
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !size || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
+    const FontCache& f = font_for(*dc);
+    const int w = run_width(shape(*dc, qstr(text, count), true));
+    size->cx = static_cast<LONG>(std::lround(log_x(*dc, w)));
+    size->cy = static_cast<LONG>(std::lround(log_y(*dc, f.ascent + f.descent)));
+    return TRUE;
+}
+
+BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !size || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
+    const FontCache& f = font_for(*dc);
+    const QString s = qstr(text, count);
+    const std::vector<Glyph> glyphs = shape(*dc, s, true);
+    long long total = 0;
+    int fitted = 0;
+    bool stopped = false;
+    qsizetype unit = 0;
+    for (const Glyph& g : glyphs) {
+        total += g.advance;
+        const LONG logical = static_cast<LONG>(std::lround(log_x(*dc, static_cast<double>(total))));
+        for (qsizetype k = 0; k < g.text.size() && unit < count; ++k, ++unit)
+            if (dx) dx[unit] = logical;
+        if (!stopped && logical <= maxExtent)
+            fitted = static_cast<int>(unit);
+        else
+            stopped = true;
+    }
+    if (fit) *fit = fitted;
+    size->cx = static_cast<LONG>(std::lround(log_x(*dc, static_cast<double>(total))));
+    size->cy = static_cast<LONG>(std::lround(log_y(*dc, f.ascent + f.descent)));
+    return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !tm) return FALSE;
+    const FontCache& f = font_for(*dc);
+    auto ly = [&](int v) { return static_cast<LONG>(std::lround(log_y(*dc, v))); };
+    auto lx = [&](int v) { return static_cast<LONG>(std::lround(log_x(*dc, v))); };
+    *tm = TEXTMETRICW{};
+    tm->tmAscent = ly(f.ascent);
+    tm->tmDescent = ly(f.descent);
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmInternalLeading = ly(f.internal_leading);
+    tm->tmExternalLeading = ly(f.external_leading);
+    tm->tmAveCharWidth = lx(f.avg_width);
+    tm->tmMaxCharWidth = lx(f.max_width);
+    tm->tmWeight = f.lf.lfWeight <= 0 ? FW_NORMAL : f.lf.lfWeight;
+    tm->tmDigitizedAspectX = dc->dpi_x;
+    tm->tmDigitizedAspectY = dc->dpi_y;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = 0xFFFC;
+    tm->tmDefaultChar = 0x30FB;
+    tm->tmBreakChar = 0x20;
+    tm->tmItalic = f.lf.lfItalic;
+    tm->tmUnderlined = f.lf.lfUnderline;
+    tm->tmStruckOut = f.lf.lfStrikeOut;
+    // As on Windows, the low bit set means a variable-pitch font.
+    const bool fixed = f.qfont.family().contains(QLatin1String("Mono"));
+    tm->tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
+    tm->tmCharSet = f.lf.lfCharSet;
+    return TRUE;
+}
+
+int GetTextFaceW(HDC hdc, int count, LPWSTR face)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc) return 0;
+    const FontObject* font = dc->st.font ? dc->st.font : stock_font(SYSTEM_FONT);
+    const std::u16string name(font->lf.lfFaceName);
+    if (!face) return static_cast<int>(name.size()) + 1;
+    if (count <= 0) return 0;
+    const size_t n = std::min<size_t>(name.size(), static_cast<size_t>(count - 1));
+    std::char_traits<char16_t>::copy(face, name.data(), n);
+    face[n] = 0;
+    return static_cast<int>(n);
+}
+
+namespace {
+
+bool no_line_start(char32_t c)
+{
+    static const char16_t chars[] =
+        u"、。，．・：；？！ー」』）〕］｝〉》】ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々,.:;?!)]}";
+    return std::char_traits<char16_t>::find(chars, std::char_traits<char16_t>::length(chars), static_cast<char16_t>(c));
+}
+
+bool no_line_end(char32_t c)
+{
+    static const char16_t chars[] = u"「『（〔［｛〈《【([{";
+    return std::char_traits<char16_t>::find(chars, std::char_traits<char16_t>::length(chars), static_cast<char16_t>(c));
+}
+
+char32_t first_cp(const QString& s)
+{
+    return s.isEmpty() ? 0 : s.at(0).unicode();
+}
+
+struct Line {
+    std::vector<Glyph> glyphs;
+    std::vector<int> underline;
+    int width = 0;
+};
+
+// Breaks one paragraph into lines no wider than `limit`: after spaces, and between wide
+// characters unless a closing mark would start a line or an opening one end it. A word wider
+// than the line stays whole unless `break_words`.
+std::vector<Line> break_paragraph(std::vector<Glyph> glyphs, std::vector<int> underline, int limit, bool break_words)
+{
+    std::vector<Line> lines;
+    size_t start = 0;
+    const size_t n = glyphs.size();
+    auto is_space = [&](size_t i) {
+        return glyphs[i].text == QLatin1String(" ") || glyphs[i].text == QString(QChar(0x3000));
+    };
+    auto can_break_before = [&](size_t i) {  // a line may start at glyph i
+        if (i == 0 || i >= n) return false;
+        if (is_space(i - 1) && !is_space(i)) return true;
+        const char32_t a = first_cp(glyphs[i - 1].text), b = first_cp(glyphs[i].text);
+        const bool wide = is_wide(a) || is_wide(b);
+        return wide && !is_space(i) && !no_line_start(b) && !no_line_end(a);
+    };
+    auto emit_line = [&](size_t from, size_t to) {  // [from, to), trailing spaces dropped from the width
+        Line l;
+        for (size_t i = from; i < to; ++i) {
+            l.glyphs.push_back(glyphs[i]);
+            if (std::find(underline.begin(), underline.end(), static_cast<int>(i)) != underline.end())
+                l.underline.push_back(static_cast<int>(i - from));
+        }
+        size_t end = to;
+        while (end > from && is_space(end - 1))
+            --end;
+        for (size_t i = from; i < end; ++i)
+            l.width += glyphs[i].advance;
+        lines.push_back(std::move(l));
+    };
+    while (start < n) {
+        int width = 0;
+        size_t i = start, last_break = 0;
+        bool have_break = false;
+        for (; i < n; ++i) {
+            if (i > start && can_break_before(i)) {
+                last_break = i;
+                have_break = true;
+            }
+            width += glyphs[i].advance;
+            if (width > limit && !is_space(i) && i > start) break;
+        }
+        if (i >= n) {
+            emit_line(start, n);
+            break;
+        }
+        size_t cut;
+        if (have_break) {
+            cut = last_break;
+        } else if (break_words) {
+            cut = i;
+        } else {
+            // Keep the long word whole: the line runs to the next break opportunity.
+            cut = i;
+            while (cut < n && !can_break_before(cut))
+                ++cut;
+        }
+        emit_line(start, cut);
+        start = cut;
+        while (start < n && is_space(start))
+            ++start;
+    }
+    if (lines.empty()) lines.push_back(Line{});
+    return lines;
+}
+
+}  // namespace
+
+int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !rc || count < -1 || count > (1 << 20) || (count != 0 && !text)) return 0;
+    GDI_RECORD(dc, "DrawTextW", rec_text(text, count), static_cast<const RECT*>(rc), format);
+    const FontCache& f = font_for(*dc);
+    QString s = qstr(text, count);
+
+    // Menu prefixes: "&x" underlines x, "&&" is a literal ampersand.
+    std::vector<int> prefix_units;
+    if (!(format & DT_NOPREFIX)) {
+        QString plain;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s.at(i) == QChar(u'&') && i + 1 < s.size()) {
+                ++i;
+                if (s.at(i) != QChar(u'&') && !(format & DT_HIDEPREFIX))
+                    prefix_units.push_back(static_cast<int>(plain.size()));
+            }
+            plain += s.at(i);
+        }
+        s = plain;
+    }
+    if (format & DT_EXPANDTABS) {
+        const int tab = 8;
+        QString out;
+        for (QChar ch : s) {
+            if (ch == QChar(u'\t')) {
+                do
+                    out += QChar(u' ');
+                while (out.size() % tab);
+            } else {
+                out += ch;
+            }
+        }
+        s = out;
+    }
+
+    const QRect box = device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+    const QRect area(QPoint(std::min(box.left(), box.right() + 1), box.top()), box.size());
+    const int line_height = f.ascent + f.descent + ((format & DT_EXTERNALLEADING) ? f.external_leading : 0);
+    const int limit = std::max(0, box.width());
+
+    // Paragraphs, then lines.
+    std::vector<Line> lines;
+    const bool single = format & DT_SINGLELINE;
+    std::vector<QString> paragraphs;
+    std::vector<qsizetype> offsets;
+    if (single) {
+        QString joined;
+        for (QChar ch : s)
+            if (ch != QChar(u'\r') && ch != QChar(u'\n')) joined += ch;
+        paragraphs.push_back(joined);
+        offsets.push_back(0);
+    } else {
+        qsizetype begin = 0;
+        for (qsizetype i = 0; i <= s.size(); ++i) {
+            if (i == s.size() || s.at(i) == QChar(u'\r') || s.at(i) == QChar(u'\n')) {
+                paragraphs.push_back(s.mid(begin, i - begin));
+                offsets.push_back(begin);
+                if (i + 1 < s.size() && s.at(i) == QChar(u'\r') && s.at(i + 1) == QChar(u'\n')) ++i;
+                begin = i + 1;
+            }
+        }
+    }
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        std::vector<Glyph> glyphs = shape(*dc, paragraphs[p], false);
+        std::vector<int> underline;
+        for (int u : prefix_units)
+            if (u >= offsets[p] && u < offsets[p] + paragraphs[p].size())
+                underline.push_back(static_cast<int>(u - offsets[p]));
+        if ((format & DT_WORDBREAK) && !single) {
+            for (Line& l : break_paragraph(std::move(glyphs), underline, limit, format & DT_EDITCONTROL))
+                lines.push_back(std::move(l));
+        } else {
+            Line l;
+            l.glyphs = std::move(glyphs);
+            l.underline = underline;
+            l.width = run_width(l.glyphs);
+            lines.push_back(std::move(l));
+        }
+    }
+
+    // Ellipses shorten lines that do not fit.
+    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+        const std::vector<Glyph> dots = shape(*dc, QStringLiteral("..."), false);
+        const int dots_width = run_width(dots);
+        for (Line& l : lines) {
+            if (l.width <= limit) continue;
+            while (!l.glyphs.empty() && l.width + dots_width > limit) {
+                l.width -= l.glyphs.back().advance;
+                l.glyphs.pop_back();
+            }
+            l.glyphs.insert(l.glyphs.end(), dots.begin(), dots.end());
+            l.width += dots_width;
+        }
+    }
+
+    int max_width = 0;
+    for (const Line& l : lines)
+        max_width = std::max(max_width, l.width);
+    const int total = static_cast<int>(lines.size()) * line_height;
+
+    int top = area.top();
+    if (single && (format & DT_VCENTER))
+        top = area.top() + (area.height() - line_height) / 2;
+    else if (single && (format & DT_BOTTOM))
+        top = area.top() + area.height() - line_height;
+
+    const int result_device = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - area.top() + total : total;
+    const int result = static_cast<int>(std::lround(log_y(*dc, result_device)));
+
+    if (format & DT_CALCRECT) {
+        const POINT br = to_logical(dc->st, {area.left() + max_width, area.top() + total});
+        const POINT tl = to_logical(dc->st, {area.left(), area.top()});
+        rc->right = rc->left + (br.x - tl.x);
+        rc->bottom = rc->top + (br.y - tl.y);
+        return result;
+    }
+
+    const QRect clip = area;
+    const bool clipped = !(format & DT_NOCLIP);
+    int y = top;
+    for (const Line& l : lines) {
+        if ((format & DT_EDITCONTROL) && !single && y + line_height > area.bottom() + 1 && y != top)
+            break;  // a partly visible last line is left out
+        int x = area.left();
+        if (format & DT_CENTER)
+            x = area.left() + (area.width() - l.width) / 2;
+        else if (format & DT_RIGHT)
+            x = area.left() + area.width() - l.width;
+        RunOptions o;
+        o.align = TA_LEFT | TA_TOP;
+        o.clip = clipped ? &clip : nullptr;
+        o.cell_background = dc->st.bk_mode == OPAQUE;
+        o.underline = l.underline;
+        std::vector<Glyph> glyphs = l.glyphs;
+        draw_run(*dc, QPointF(x, y), std::move(glyphs), o);
+        y += line_height;
+    }
+    return result;
+}
+
+int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !proc) return 0;
+    static const char16_t* const suite_faces[] = {u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"ＭＳ Ｐ明朝",
+                                                  u"ＭＳ 明朝",       u"MS UI Gothic",  u"メイリオ"};
+    std::vector<std::u16string> names;
+    for (const char16_t* f : suite_faces)
+        names.emplace_back(f);
+    for (const QString& f : QFontDatabase::families())
+        if (!f.startsWith(QChar(u'@'))) names.push_back(ustr(f));
+    int result = 1;
+    std::vector<std::u16string> seen;
+    for (const std::u16string& name : names) {
+        if (name.size() >= LF_FACESIZE || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        if (family && name != std::u16string(family)) continue;
+        LOGFONTW lf{};
+        lf.lfHeight = 16;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = name.front() > 0x7F ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+        lf.lfOutPrecision = 3;
+        lf.lfQuality = DEFAULT_QUALITY;
+        lf.lfPitchAndFamily = VARIABLE_PITCH;
+        std::char_traits<char16_t>::copy(lf.lfFaceName, name.data(), name.size());
+        TEXTMETRICW tm{};
+        tm.tmHeight = 16;
+        tm.tmAscent = 14;
+        tm.tmDescent = 2;
+        tm.tmWeight = FW_NORMAL;
+        tm.tmCharSet = lf.lfCharSet;
+        tm.tmPitchAndFamily = TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE;
+        result = proc(&lf, &tm, TRUETYPE_FONTTYPE, data);
+        if (result == 0) break;
+    }
+    return result;
+}

@@ -1,0 +1,210 @@
+// The recording DC, metafile DCs and PDF output.
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QProcess>
+
+#include <cstdio>
+#include <vector>
+
+#include "gdi_test_util.h"
+
+namespace {
+
+TEST(GdiRecording, LogsEveryCallWithItsArguments)
+{
+    HDC dc = platform::CreateRecordingDC(200, 100);
+    ASSERT_NE(dc, nullptr);
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+    const int saved = SaveDC(dc);
+    HGDIOBJ old = SelectObject(dc, pen);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 255));
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 100, 100, nullptr);
+    SetViewportExtEx(dc, 300, 300, nullptr);
+    MoveToEx(dc, 1, 2, nullptr);
+    LineTo(dc, 30, 40);
+    const POINT tri[] = {{0, 0}, {10, 0}, {5, 8}};
+    Polygon(dc, tri, 3);
+    RECT r{5, 5, 50, 20};
+    DrawTextW(dc, u"工程", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    TextOutW(dc, 3, 4, u"A&B", 3);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    SelectObject(dc, old);
+    RestoreDC(dc, saved);
+    const std::string expected = "SaveDC()\n"
+                                 "SelectObject(pen style=0x2 width=1 color=#0000FF)\n"
+                                 "SetBkMode(1)\n"
+                                 "SetTextColor(#FF0000)\n"
+                                 "SetMapMode(8)\n"
+                                 "SetWindowExtEx(100, 100)\n"
+                                 "SetViewportExtEx(300, 300)\n"
+                                 "MoveToEx(1, 2)\n"
+                                 "LineTo(30, 40)\n"
+                                 "Polygon([0,0 10,0 5,8])\n"
+                                 "DrawTextW(\"工程\", {5,5,50,20}, 37)\n"
+                                 "TextOutW(3, 4, \"A&B\")\n"
+                                 "FillRect({5,5,50,20}, LTGRAY_BRUSH)\n"
+                                 "SelectObject(BLACK_PEN)\n"
+                                 "RestoreDC(1)\n";
+    EXPECT_EQ(platform::GetRecordedCalls(dc), expected);
+    // The recording DC also draws, so queries answer as on a screen.
+    EXPECT_EQ(GetPixel(dc, 20, 20), RGB(192, 192, 192));
+    platform::ClearRecordedCalls(dc);
+    EXPECT_EQ(platform::GetRecordedCalls(dc), "");
+    DeleteObject(pen);
+    DeleteDC(dc);
+}
+
+TEST(GdiMetafile, EnhancedMetafileRecordsAndReplaysScaled)
+{
+    // Bounds are 0.01 mm: 2540 x 2540 is one inch, 96 pixels on the screen.
+    const RECT bounds{0, 0, 2540, 2540};
+    HDC mdc = CreateEnhMetaFileW(nullptr, nullptr, &bounds, u"Velta-X\0工程表\0");
+    ASSERT_NE(mdc, nullptr);
+    EXPECT_EQ(GetObjectType(mdc), OBJ_ENHMETADC);
+    EXPECT_EQ(GetDeviceCaps(mdc, TECHNOLOGY), DT_RASDISPLAY);
+    SelectObject(mdc, GetStockObject(BLACK_BRUSH));
+    Rectangle(mdc, 0, 0, 48, 48);  // the upper left quarter
+    HENHMETAFILE emf = CloseEnhMetaFile(mdc);
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(GetObjectType(emf), OBJ_ENHMETAFILE);
+    EXPECT_EQ(GetObjectType(mdc), 0u) << "closing deletes the DC";
+
+    gdi_test::Surface s(200, 200);
+    const RECT to{0, 0, 200, 200};
+    ASSERT_TRUE(PlayEnhMetaFile(s.dc, emf, &to));
+    EXPECT_EQ(s.px(50, 50), RGB(0, 0, 0));
+    EXPECT_EQ(s.px(150, 150), RGB(255, 255, 255));
+
+    // The bits round-trip, and damaged bits are refused.
+    const UINT size = GetEnhMetaFileBits(emf, 0, nullptr);
+    ASSERT_GT(size, 40u);
+    std::vector<BYTE> bits(size);
+    ASSERT_EQ(GetEnhMetaFileBits(emf, size, bits.data()), size);
+    HENHMETAFILE copy = SetEnhMetaFileBits(size, bits.data());
+    ASSERT_NE(copy, nullptr);
+    gdi_test::Surface t(100, 100);
+    const RECT half{0, 0, 100, 100};
+    PlayEnhMetaFile(t.dc, copy, &half);
+    EXPECT_EQ(t.px(20, 20), RGB(0, 0, 0));
+    EXPECT_EQ(t.px(70, 70), RGB(255, 255, 255));
+    bits[0] = 'X';
+    EXPECT_EQ(SetEnhMetaFileBits(size, bits.data()), nullptr);
+    bits[0] = 'V';
+    bits[4 + 32] = 0xFF;  // description length far beyond the data
+    bits[4 + 35] = 0x7F;
+    EXPECT_EQ(SetEnhMetaFileBits(size, bits.data()), nullptr);
+    // The SVG form is well-formed XML with the drawing in it.
+    const std::string svg = std::string(SUITE_BINARY_DIR) + "/gdi_metafile.svg";
+    ASSERT_TRUE(platform::SaveMetaFileAsSvg(copy, std::u16string(svg.begin(), svg.end())));
+    QProcess lint;
+    lint.start("xmllint", {"--noout", QString::fromStdString(svg)});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    QFile svg_file(QString::fromStdString(svg));
+    ASSERT_TRUE(svg_file.open(QIODevice::ReadOnly));
+    const QByteArray svg_text = svg_file.readAll();
+    EXPECT_TRUE(svg_text.contains("<svg"));
+    EXPECT_TRUE(svg_text.contains("工程表"));
+    EXPECT_TRUE(DeleteEnhMetaFile(copy));
+    EXPECT_TRUE(DeleteEnhMetaFile(emf));
+    EXPECT_FALSE(DeleteEnhMetaFile(emf));
+
+    HDC old_style = CreateMetaFileW(nullptr);
+    EXPECT_EQ(GetObjectType(old_style), OBJ_METADC);
+    EXPECT_EQ(GetDeviceCaps(old_style, TECHNOLOGY), DT_METAFILE);
+    HMETAFILE mf = CloseMetaFile(old_style);
+    EXPECT_EQ(GetObjectType(mf), OBJ_METAFILE);
+    DeleteMetaFile(mf);
+}
+
+TEST(GdiPdf, PagesAndJapaneseTextReachThePdf)
+{
+    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_pages.pdf";
+    std::remove(path.c_str());
+    HDC dc = platform::CreatePdfDC(std::u16string(path.begin(), path.end()), 2100, 2970, 300);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{sizeof(DOCINFOW), u"工程表", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    LOGFONTW lf{};
+    lf.lfHeight = -60;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, u"ＭＳ Ｐ明朝", 6);
+    HFONT f = CreateFontIndirectW(&lf);
+    SelectObject(dc, f);
+    for (const std::u16string& text : {std::u16string(u"第一頁 工程表"), std::u16string(u"第二頁 矢線図")}) {
+        ASSERT_GT(StartPage(dc), 0);
+        SetMapMode(dc, MM_LOMETRIC);
+        TextOutW(dc, 200, -200, text.c_str(), static_cast<int>(text.size()));
+        Rectangle(dc, 100, -100, 2000, -2800);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+    DeleteDC(dc);
+
+    QProcess p;
+    p.start("pdftotext", {"-enc", "UTF-8", QString::fromStdString(path), "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    // Some ideographs share their glyph with a Kangxi radical and come back as the radical:
+    // compatibility normalisation folds them.
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(out.contains(QStringLiteral("第一頁"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("矢線図"))) << out.toStdString();
+    EXPECT_EQ(out.count(QChar(u'\f')), 2) << "two pages";
+}
+
+}  // namespace
+
+namespace {
+
+int collect(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM data)
+{
+    auto* names = reinterpret_cast<std::vector<std::u16string>*>(data);
+    EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+    names->emplace_back(lf->lfFaceName);
+    return names->size() < 3 ? 1 : 0;  // stop after three
+}
+
+TEST(GdiFonts, EnumFontFamiliesListsTheSuiteFacesFirstAndStopsOnZero)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::vector<std::u16string> names;
+    EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, collect, reinterpret_cast<LPARAM>(&names)), 0);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], u"ＭＳ Ｐゴシック");
+    EXPECT_EQ(names[2], u"ＭＳ Ｐ明朝");
+    names.clear();
+    EXPECT_EQ(EnumFontFamiliesW(dc, u"メイリオ", collect, reinterpret_cast<LPARAM>(&names)), 1);
+    EXPECT_EQ(names.size(), 1u);
+    DeleteDC(dc);
+}
+
+TEST(GdiPdf, PagedDeviceAnswersPrintableAreaAndPhysicalPage)
+{
+    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_paged.pdf";
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(10, 20, 10, 20), QPageLayout::Millimeter);
+    HDC dc = platform::CreateDCForPagedDevice(&writer);
+    ASSERT_NE(dc, nullptr);
+    // Qt keeps page sizes in points, so the pixels may be a few off the millimetre values.
+    EXPECT_NEAR(GetDeviceCaps(dc, PHYSICALWIDTH), 4961, 5);
+    EXPECT_NEAR(GetDeviceCaps(dc, PHYSICALOFFSETX), 236, 4);
+    EXPECT_NEAR(GetDeviceCaps(dc, PHYSICALOFFSETY), 472, 4);
+    EXPECT_NEAR(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, PHYSICALWIDTH) - 2 * 236, 8);
+    EXPECT_NEAR(GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, PHYSICALHEIGHT) - 2 * 472, 8);
+    ASSERT_GT(StartPage(dc), 0);
+    Rectangle(dc, 0, 0, 100, 100);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    EXPECT_GT(QFile(QString::fromStdString(path)).size(), 0);
+}
+
+}  // namespace

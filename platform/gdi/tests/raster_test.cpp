@@ -1,0 +1,428 @@
+// Pixel semantics of lines, shapes, raster operations, blits and objects on memory DCs.
+#include <QPainter>
+
+#include "gdi_test_util.h"
+
+namespace {
+
+using gdi_test::Surface;
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+
+TEST(GdiRaster, RectanglesAndLinesExcludeTheirRightAndBottomEdges)
+{
+    Surface s(20, 20);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(s.dc, red);
+    Rectangle(s.dc, 2, 2, 8, 6);
+    EXPECT_EQ(s.px(2, 2), kBlack);
+    EXPECT_EQ(s.px(7, 5), kBlack) << "the outline runs through the last pixel inside";
+    EXPECT_EQ(s.px(8, 5), kWhite);
+    EXPECT_EQ(s.px(7, 6), kWhite);
+    EXPECT_EQ(s.px(3, 3), RGB(255, 0, 0));
+
+    // Without a pen the filled area is one pixel smaller each way.
+    SelectObject(s.dc, GetStockObject(NULL_PEN));
+    Rectangle(s.dc, 10, 2, 16, 6);
+    EXPECT_EQ(s.px(10, 2), RGB(255, 0, 0));
+    EXPECT_EQ(s.px(14, 4), RGB(255, 0, 0));
+    EXPECT_EQ(s.px(15, 4), kWhite);
+    EXPECT_EQ(s.px(14, 5), kWhite);
+
+    SelectObject(s.dc, GetStockObject(BLACK_PEN));
+    MoveToEx(s.dc, 1, 10, nullptr);
+    LineTo(s.dc, 5, 10);
+    EXPECT_EQ(s.px(1, 10), kBlack);
+    EXPECT_EQ(s.px(4, 10), kBlack);
+    EXPECT_EQ(s.px(5, 10), kWhite) << "LineTo leaves out the last pixel";
+    POINT cp{};
+    GetCurrentPositionEx(s.dc, &cp);
+    EXPECT_EQ(cp.x, 5);
+
+    RECT r{1, 12, 4, 15};
+    FillRect(s.dc, &r, red);
+    EXPECT_EQ(s.px(3, 14), RGB(255, 0, 0));
+    EXPECT_EQ(s.px(4, 14), kWhite);
+    EXPECT_EQ(s.px(3, 15), kWhite);
+    SelectObject(s.dc, old);
+    DeleteObject(red);
+}
+
+TEST(GdiRaster, WidePensAreCentredOnTheLine)
+{
+    Surface s(20, 20);
+    HPEN wide = CreatePen(PS_SOLID, 5, kBlack);
+    SelectObject(s.dc, wide);
+    MoveToEx(s.dc, 5, 10, nullptr);
+    LineTo(s.dc, 15, 10);
+    EXPECT_EQ(s.px(10, 8), kBlack);
+    EXPECT_EQ(s.px(10, 12), kBlack);
+    EXPECT_EQ(s.px(10, 7), kWhite);
+    EXPECT_EQ(s.px(10, 13), kWhite);
+    SelectObject(s.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+}
+
+TEST(GdiRaster, CosmeticPensStayOnePixelUnderScaling)
+{
+    // At four pixels per logical unit a width-0 pen and a cosmetic extended pen stay one pixel
+    // wide; a geometric width of one unit becomes four pixels.
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    const struct {
+        HPEN pen;
+        int thickness;
+    } cases[] = {
+        {CreatePen(PS_SOLID, 0, kBlack), 1},
+        {ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &lb, 0, nullptr), 1},
+        {CreatePen(PS_SOLID, 1, kBlack), 4},
+        {ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 1, &lb, 0, nullptr), 4},
+    };
+    for (const auto& c : cases) {
+        Surface s(40, 40);
+        SetMapMode(s.dc, MM_ANISOTROPIC);
+        SetViewportExtEx(s.dc, 4, 4, nullptr);
+        SelectObject(s.dc, c.pen);
+        MoveToEx(s.dc, 1, 5, nullptr);
+        LineTo(s.dc, 9, 5);
+        SelectObject(s.dc, GetStockObject(BLACK_PEN));
+        DeleteObject(c.pen);
+        const QRect ink = gdi_test::ink_box(s.image(), QRect(12, 0, 8, 40));
+        EXPECT_EQ(ink.height(), c.thickness);
+    }
+}
+
+TEST(GdiRaster, EveryBinaryRasterOperation)
+{
+    const COLORREF pen = RGB(0xF0, 0x0F, 0x55), dst = RGB(0xCC, 0x33, 0xAA);
+    auto inv = [](COLORREF c) { return ~c & 0xFFFFFF; };
+    const struct {
+        int rop;
+        COLORREF expect;
+    } cases[] = {
+        {R2_BLACK, 0},
+        {R2_NOTMERGEPEN, inv(pen | dst)},
+        {R2_MASKNOTPEN, inv(pen) & dst},
+        {R2_NOTCOPYPEN, inv(pen)},
+        {R2_MASKPENNOT, pen & inv(dst)},
+        {R2_NOT, inv(dst)},
+        {R2_XORPEN, pen ^ dst},
+        {R2_NOTMASKPEN, inv(pen & dst)},
+        {R2_MASKPEN, pen & dst},
+        {R2_NOTXORPEN, inv(pen ^ dst)},
+        {R2_NOP, dst},
+        {R2_MERGENOTPEN, inv(pen) | dst},
+        {R2_COPYPEN, pen},
+        {R2_MERGEPENNOT, pen | inv(dst)},
+        {R2_MERGEPEN, pen | dst},
+        {R2_WHITE, 0xFFFFFF},
+    };
+    Surface s(8, 3);
+    HPEN p = CreatePen(PS_SOLID, 0, pen);
+    SelectObject(s.dc, p);
+    for (const auto& c : cases) {
+        SetROP2(s.dc, R2_COPYPEN);
+        SetPixel(s.dc, 1, 1, dst);
+        SetROP2(s.dc, c.rop);
+        MoveToEx(s.dc, 0, 1, nullptr);
+        LineTo(s.dc, 3, 1);
+        EXPECT_EQ(s.px(1, 1), c.expect) << "rop2 " << c.rop;
+    }
+    SelectObject(s.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(p);
+}
+
+TEST(GdiRaster, BlitsWithTernaryRasterOperations)
+{
+    const COLORREF a = RGB(0xF0, 0x0F, 0x55), b = RGB(0xCC, 0x33, 0xAA), pat = RGB(0x81, 0x42, 0x24);
+    Surface src(4, 4), dst(4, 4);
+    HBRUSH ba = CreateSolidBrush(a), bb = CreateSolidBrush(b), bp = CreateSolidBrush(pat);
+    RECT all{0, 0, 4, 4};
+    FillRect(src.dc, &all, ba);
+    SelectObject(dst.dc, bp);
+    const struct {
+        DWORD rop;
+        COLORREF expect;
+    } cases[] = {
+        {SRCCOPY, a},
+        {SRCAND, a & b},
+        {SRCPAINT, a | b},
+        {SRCINVERT, a ^ b},
+        {NOTSRCCOPY, ~a & 0xFFFFFF},
+        {SRCERASE, a & ~b & 0xFFFFFF},
+        {MERGECOPY, a & pat},
+        {PATCOPY, pat},
+        {PATINVERT, pat ^ b},
+        {DSTINVERT, ~b & 0xFFFFFF},
+        {BLACKNESS, 0},
+        {WHITENESS, 0xFFFFFF},
+        {MERGEPAINT, (~a & 0xFFFFFF) | b},
+    };
+    for (const auto& c : cases) {
+        FillRect(dst.dc, &all, bb);
+        EXPECT_TRUE(BitBlt(dst.dc, 1, 1, 2, 2, src.dc, 0, 0, c.rop)) << std::hex << c.rop;
+        EXPECT_EQ(dst.px(1, 1), c.expect) << std::hex << c.rop;
+        EXPECT_EQ(dst.px(2, 2), c.expect) << std::hex << c.rop;
+        EXPECT_EQ(dst.px(3, 3), b) << "outside the destination rectangle";
+    }
+    EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 2, 2, nullptr, 0, 0, SRCCOPY)) << "a source operation needs a source";
+    EXPECT_TRUE(PatBlt(dst.dc, 0, 0, 4, 4, PATINVERT));
+    EXPECT_TRUE(PatBlt(dst.dc, 0, 0, 4, 4, PATINVERT));
+    EXPECT_EQ(dst.px(3, 3), b) << "PATINVERT twice restores";
+    EXPECT_FALSE(PatBlt(dst.dc, 0, 0, 4, 4, SRCCOPY));
+    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    for (HBRUSH h : {ba, bb, bp})
+        DeleteObject(h);
+}
+
+TEST(GdiRaster, MonochromeBitmapsUseTextAndBackgroundColours)
+{
+    // A fresh memory DC makes monochrome compatible bitmaps.
+    HDC mono_dc = CreateCompatibleDC(nullptr);
+    HBITMAP mono = CreateCompatibleBitmap(mono_dc, 4, 1);
+    BITMAP info{};
+    ASSERT_EQ(GetObject(mono, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    SelectObject(mono_dc, mono);
+    PatBlt(mono_dc, 0, 0, 4, 1, WHITENESS);
+    SetPixel(mono_dc, 1, 0, RGB(10, 10, 10));  // dark: black
+
+    Surface colour(4, 1);
+    SetTextColor(colour.dc, RGB(255, 0, 0));
+    SetBkColor(colour.dc, RGB(0, 0, 255));
+    BitBlt(colour.dc, 0, 0, 4, 1, mono_dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(colour.px(0, 0), RGB(0, 0, 255)) << "1 bits take the background colour";
+    EXPECT_EQ(colour.px(1, 0), RGB(255, 0, 0)) << "0 bits take the text colour";
+
+    // Colour to monochrome: the source's background colour becomes white, the rest black.
+    SetBkColor(colour.dc, RGB(255, 0, 0));
+    BitBlt(mono_dc, 0, 0, 4, 1, colour.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(mono_dc, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(mono_dc, 1, 0), RGB(255, 255, 255));
+    DeleteDC(mono_dc);
+    DeleteObject(mono);
+}
+
+TEST(GdiRaster, StretchBltScalesAndMirrors)
+{
+    Surface src(2, 1), dst(8, 2);
+    SetPixel(src.dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(src.dc, 1, 0, RGB(0, 0, 255));
+    EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(dst.px(1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(dst.px(2, 0), RGB(0, 0, 255));
+    EXPECT_TRUE(StretchBlt(dst.dc, 7, 1, -4, 1, src.dc, 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(dst.px(4, 1), RGB(0, 0, 255)) << "a negative width mirrors";
+    EXPECT_EQ(dst.px(7, 1), RGB(255, 0, 0));
+}
+
+TEST(GdiRaster, InvertFocusRectAndPixelsRoundTrip)
+{
+    Surface s(12, 12);
+    const QImage before = s.image().copy();
+    RECT r{1, 1, 11, 11};
+    DrawFocusRect(s.dc, &r);
+    EXPECT_EQ(s.px(1, 1), kBlack);
+    EXPECT_EQ(s.px(2, 1), kWhite) << "dotted";
+    EXPECT_EQ(s.px(5, 5), kWhite) << "only the frame";
+    DrawFocusRect(s.dc, &r);
+    EXPECT_EQ(s.image(), before);
+    InvertRect(s.dc, &r);
+    EXPECT_EQ(s.px(10, 10), kBlack);
+    EXPECT_EQ(s.px(11, 11), kWhite);
+    EXPECT_EQ(SetPixel(s.dc, 0, 0, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(s.dc, 0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(s.dc, 12, 0), CLR_INVALID);
+}
+
+TEST(GdiRaster, GradientFillAndAlphaBlend)
+{
+    Surface s(64, 64);
+    TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {64, 32, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT gr{0, 1};
+    ASSERT_TRUE(GradientFill(s.dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(s.px(0, 5), RGB(255, 0, 0));
+    EXPECT_NEAR(GetBValue(s.px(63, 5)), 251, 2);
+    EXPECT_NEAR(GetRValue(s.px(32, 5)), 127, 2);
+    EXPECT_EQ(s.px(10, 32), kWhite);
+    TRIVERTEX w[2] = {{0, 32, 0, 0, 0, 0}, {64, 64, 0xFF00, 0xFF00, 0xFF00, 0}};
+    ASSERT_TRUE(GradientFill(s.dc, w, 2, &gr, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(s.px(5, 32), kBlack);
+    EXPECT_NEAR(GetGValue(s.px(5, 48)), 127, 2);
+    GRADIENT_RECT bad{0, 5};
+    EXPECT_FALSE(GradientFill(s.dc, v, 2, &bad, 1, GRADIENT_FILL_RECT_H)) << "vertex index out of range";
+
+    Surface top(4, 4);
+    RECT all{0, 0, 4, 4};
+    FillRect(top.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+    Surface under(4, 4);
+    ASSERT_TRUE(AlphaBlend(under.dc, 0, 0, 4, 4, top.dc, 0, 0, 4, 4, bf));
+    EXPECT_NEAR(GetRValue(under.px(2, 2)), 127, 2);
+    EXPECT_FALSE(AlphaBlend(under.dc, 0, 0, 4, 4, top.dc, 2, 2, 4, 4, bf)) << "source outside its bitmap";
+}
+
+TEST(GdiRaster, TransparentBltSkipsTheKeyColour)
+{
+    Surface src(2, 1), dst(2, 1);
+    SetPixel(src.dc, 0, 0, RGB(255, 0, 255));
+    SetPixel(src.dc, 1, 0, RGB(0, 128, 0));
+    ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 2, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(dst.px(0, 0), kWhite);
+    EXPECT_EQ(dst.px(1, 0), RGB(0, 128, 0));
+}
+
+TEST(GdiRaster, PatternBrushesTileFromTheBrushOrigin)
+{
+    // 8x8 half-tone: alternate pixels; a monochrome pattern draws 0 bits in the text colour.
+    const WORD rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    HBITMAP bits = CreateBitmap(8, 8, 1, 1, rows);
+    HBRUSH brush = CreatePatternBrush(bits);
+    DeleteObject(bits);  // the brush keeps its own copy
+    Surface s(16, 16);
+    SetTextColor(s.dc, RGB(0, 0, 255));
+    SetBkColor(s.dc, RGB(255, 255, 0));
+    RECT r{0, 0, 16, 16};
+    FillRect(s.dc, &r, brush);
+    EXPECT_EQ(s.px(0, 0), RGB(255, 255, 0));
+    EXPECT_EQ(s.px(1, 0), RGB(0, 0, 255));
+    EXPECT_EQ(s.px(8, 0), RGB(255, 255, 0));
+    SetBrushOrgEx(s.dc, 1, 0, nullptr);
+    FillRect(s.dc, &r, brush);
+    EXPECT_EQ(s.px(0, 0), RGB(0, 0, 255)) << "the pattern moves with the brush origin";
+    DeleteObject(brush);
+}
+
+bool dark_near(const QImage& img, int x, int y)
+{
+    return !gdi_test::ink_box(img, QRect(x - 1, y - 1, 3, 3)).isEmpty();
+}
+
+TEST(GdiRaster, PathsArcsAndPolyDrawValidation)
+{
+    Surface s(40, 40);
+    BeginPath(s.dc);
+    Rectangle(s.dc, 5, 5, 15, 15);
+    EndPath(s.dc);
+    HRGN r = PathToRegion(s.dc);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(PtInRegion(r, 6, 6));
+    EXPECT_FALSE(PtInRegion(r, 20, 20));
+    EXPECT_FALSE(StrokePath(s.dc)) << "the path was used up";
+    DeleteObject(r);
+
+    const POINT pts[] = {{1, 1}, {5, 5}, {9, 9}};
+    const BYTE bad[] = {PT_MOVETO, PT_BEZIERTO, PT_LINETO};
+    const QImage before = s.image().copy();
+    EXPECT_FALSE(PolyDraw(s.dc, pts, bad, 3));
+    EXPECT_EQ(s.image(), before) << "a rejected sequence draws nothing";
+    EXPECT_FALSE(Polyline(s.dc, pts, 1));
+    EXPECT_FALSE(PolyBezier(s.dc, pts, 3));
+
+    // Arc from 3 o'clock to 12 o'clock: the upper right quarter, counter-clockwise.
+    Arc(s.dc, 10, 10, 30, 30, 30, 20, 20, 10);
+    EXPECT_TRUE(dark_near(s.image(), 26, 13));
+    EXPECT_FALSE(dark_near(s.image(), 13, 26));
+    SetArcDirection(s.dc, AD_CLOCKWISE);
+    Arc(s.dc, 10, 10, 30, 30, 30, 20, 20, 10);
+    EXPECT_TRUE(dark_near(s.image(), 13, 26)) << "clockwise goes the long way round";
+    POINT cp{};
+    MoveToEx(s.dc, 0, 0, nullptr);
+    SetArcDirection(s.dc, AD_COUNTERCLOCKWISE);
+    ArcTo(s.dc, 10, 10, 30, 30, 30, 20, 20, 10);
+    GetCurrentPositionEx(s.dc, &cp);
+    EXPECT_NEAR(cp.x, 20, 1);
+    EXPECT_NEAR(cp.y, 10, 1);
+}
+
+TEST(GdiRaster, ObjectsLiveWhileSelected)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+    EXPECT_EQ(GetObjectType(pen), OBJ_PEN);
+    SelectObject(dc, pen);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(GetObjectType(pen), OBJ_PEN) << "deletion waits until the pen is deselected";
+    LOGPEN lp{};
+    EXPECT_EQ(GetObject(pen, sizeof lp, &lp), static_cast<int>(sizeof lp));
+    EXPECT_EQ(lp.lopnStyle, PS_DASH);
+    EXPECT_EQ(lp.lopnColor, RGB(1, 2, 3));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    EXPECT_EQ(GetObjectType(pen), 0u);
+    EXPECT_EQ(SelectObject(dc, pen), nullptr) << "a stale handle is refused";
+
+    const DWORD dashes[] = {6, 3};
+    LOGBRUSH lb{BS_SOLID, RGB(9, 9, 9), 0};
+    HPEN ext = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 3, &lb, 2, dashes);
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(GetObjectType(ext), OBJ_EXTPEN);
+    alignas(EXTLOGPEN) BYTE buf[sizeof(EXTLOGPEN) + sizeof(DWORD)];
+    ASSERT_GT(GetObject(ext, sizeof buf, buf), 0);
+    const auto* elp = reinterpret_cast<const EXTLOGPEN*>(buf);
+    EXPECT_EQ(elp->elpWidth, 3u);
+    EXPECT_EQ(elp->elpNumEntries, 2u);
+    EXPECT_EQ(elp->elpStyleEntry[1], 3u);
+    DeleteObject(ext);
+    EXPECT_EQ(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE, 3, &lb, 0, nullptr), nullptr);
+    EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_SOLID, 2, &lb, 0, nullptr), nullptr) << "cosmetic pens are 1 wide";
+    EXPECT_EQ(CreateHatchBrush(9, 0), nullptr);
+
+    HGDIOBJ stock = GetStockObject(LTGRAY_BRUSH);
+    EXPECT_TRUE(DeleteObject(stock));
+    LOGBRUSH got{};
+    GetObject(stock, sizeof got, &got);
+    EXPECT_EQ(got.lbColor, RGB(192, 192, 192)) << "stock objects survive DeleteObject";
+    EXPECT_EQ(GetObjectType(GetStockObject(DEVICE_DEFAULT_FONT)), OBJ_FONT);
+    DeleteDC(dc);
+    EXPECT_EQ(GetObjectType(dc), 0u);
+}
+
+TEST(GdiRaster, SystemColourBrushesAndIndexBrushes)
+{
+    Surface s(4, 4);
+    RECT r{0, 0, 2, 2};
+    FillRect(s.dc, &r, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_HIGHLIGHT + 1)));
+    EXPECT_EQ(s.px(0, 0), GetSysColor(COLOR_HIGHLIGHT));
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    ASSERT_NE(face, nullptr);
+    FillRect(s.dc, &r, face);
+    EXPECT_EQ(s.px(1, 1), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(GdiRaster, WidgetLikeDeviceUsesQtRasterOperations)
+{
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    HDC dc = platform::CreateDCForPaintDevice(&img);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetObjectType(dc), OBJ_DC);
+    Rectangle(dc, 1, 1, 9, 9);
+    SetROP2(dc, R2_NOTXORPEN);
+    MoveToEx(dc, 0, 5, nullptr);
+    LineTo(dc, 10, 5);
+    DeleteDC(dc);
+    EXPECT_EQ(img.pixel(1, 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(img.pixel(8, 8) & 0xFFFFFF, 0u);
+    EXPECT_EQ(img.pixel(4, 5) & 0xFFFFFF, 0u) << "not-xor of black on white";
+    EXPECT_EQ(img.pixel(1, 5) & 0xFFFFFF, 0xFFFFFFu) << "not-xor of black on black";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiRaster, PlgBltTurnsAQuarterClockwise)
+{
+    // Source: left column red, right column blue. Onto the parallelogram (right, top),
+    // (right, bottom), (left, top) the picture turns a quarter clockwise: red ends on top.
+    gdi_test::Surface src(2, 2), dst(10, 10);
+    SetPixel(src.dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(src.dc, 0, 1, RGB(255, 0, 0));
+    SetPixel(src.dc, 1, 0, RGB(0, 0, 255));
+    SetPixel(src.dc, 1, 1, RGB(0, 0, 255));
+    const POINT pts[3] = {{10, 0}, {10, 10}, {0, 0}};
+    ASSERT_TRUE(PlgBlt(dst.dc, pts, src.dc, 0, 0, 2, 2, nullptr, 0, 0));
+    EXPECT_EQ(dst.px(5, 2), RGB(255, 0, 0));
+    EXPECT_EQ(dst.px(5, 7), RGB(0, 0, 255));
+    EXPECT_FALSE(PlgBlt(dst.dc, nullptr, src.dc, 0, 0, 2, 2, nullptr, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// Fonts, text metrics, extents, text alignment and DrawText layout.
+#include <QFont>
+#include <QFontInfo>
+
+#include <string>
+
+#include "gdi_test_util.h"
+
+namespace {
+
+using gdi_test::Surface;
+
+HFONT make_font(const char16_t* face, LONG height, LONG weight = FW_NORMAL)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::char_traits<char16_t>::copy(lf.lfFaceName, face, std::char_traits<char16_t>::length(face));
+    return CreateFontIndirectW(&lf);
+}
+
+int len(const std::u16string& s)
+{
+    return static_cast<int>(s.size());
+}
+
+TEST(GdiText, HeightsAndExtentsOfTheJapaneseFaces)
+{
+    Surface s(10, 10);
+    // Negative heights give the character height, positive ones the cell height; both faces
+    // have a one-em cell, so they agree.
+    for (LONG h : {-16, 16}) {
+        HFONT f = make_font(u"ＭＳ Ｐゴシック", h);
+        HGDIOBJ old = SelectObject(s.dc, f);
+        SIZE sz{};
+        const std::u16string text = u"工程";
+        ASSERT_TRUE(GetTextExtentPoint32W(s.dc, text.c_str(), len(text), &sz));
+        EXPECT_EQ(sz.cy, 16);
+        EXPECT_EQ(sz.cx, 32) << "ideographs are one em wide";
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(s.dc, &tm));
+        EXPECT_EQ(tm.tmHeight, 16);
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+        EXPECT_EQ(tm.tmInternalLeading, 0);
+        EXPECT_GT(tm.tmAveCharWidth, 0);
+        SelectObject(s.dc, old);
+        DeleteObject(f);
+    }
+    // Latin faces go through fontconfig; a positive height is still the whole cell.
+    HFONT arial = make_font(u"Arial", 20);
+    SelectObject(s.dc, arial);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(s.dc, &tm);
+    EXPECT_NEAR(tm.tmHeight, 20, 1);
+    EXPECT_GT(tm.tmInternalLeading, 0);
+    char16_t face[LF_FACESIZE]{};
+    EXPECT_EQ(GetTextFaceW(s.dc, LF_FACESIZE, face), 5);
+    EXPECT_EQ(std::u16string(face), u"Arial");
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(arial);
+}
+
+TEST(GdiText, SwitchingFontsKeepsEachFontsMetrics)
+{
+    Surface s(10, 10);
+    HFONT small = make_font(u"ＭＳ Ｐゴシック", -10), big = make_font(u"ＭＳ Ｐ明朝", -30);
+    SIZE a{}, b{}, c{};
+    for (int round = 0; round < 2; ++round) {
+        SelectObject(s.dc, small);
+        GetTextExtentPoint32W(s.dc, u"工", 1, round ? &c : &a);
+        SelectObject(s.dc, big);
+        GetTextExtentPoint32W(s.dc, u"工", 1, &b);
+    }
+    EXPECT_EQ(a.cy, 10);
+    EXPECT_EQ(b.cy, 30);
+    EXPECT_EQ(c.cx, a.cx);
+    // A new font with another height is measured afresh even if it reuses an old handle's memory.
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(small);
+    HFONT other = make_font(u"ＭＳ Ｐゴシック", -20);
+    SelectObject(s.dc, other);
+    GetTextExtentPoint32W(s.dc, u"工", 1, &a);
+    EXPECT_EQ(a.cy, 20);
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(big);
+    DeleteObject(other);
+}
+
+TEST(GdiText, ExtentsAreInLogicalUnits)
+{
+    Surface s(10, 10);
+    SetMapMode(s.dc, MM_LOMETRIC);
+    HFONT f = make_font(u"ＭＳ Ｐ明朝", -50);  // 5 mm
+    SelectObject(s.dc, f);
+    SIZE sz{};
+    const std::u16string text = u"暦";
+    GetTextExtentPoint32W(s.dc, text.c_str(), 1, &sz);
+    EXPECT_NEAR(sz.cy, 50, 2);
+    EXPECT_NEAR(sz.cx, 50, 2);
+    INT fit = 0, dx[4] = {};
+    const std::u16string four = u"四文字列";
+    ASSERT_TRUE(GetTextExtentExPointW(s.dc, four.c_str(), 4, 120, &fit, dx, &sz));
+    EXPECT_EQ(fit, 2);
+    EXPECT_NEAR(dx[3], 4 * 50, 8);
+    EXPECT_LT(dx[0], dx[1]);
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(GdiText, AlignmentPlacesTheReferencePoint)
+{
+    const struct {
+        UINT align;
+        // Where the ink lies relative to the reference point (100, 70).
+        bool left_of, right_of, above, below;
+    } cases[] = {
+        {TA_LEFT | TA_TOP, false, true, false, true},     {TA_RIGHT | TA_TOP, true, false, false, true},
+        {TA_RIGHT | TA_BOTTOM, true, false, true, false}, {TA_LEFT | TA_BOTTOM, false, true, true, false},
+        {TA_CENTER | TA_TOP, true, true, false, true},    {TA_LEFT | TA_BASELINE, false, true, true, true},
+    };
+    HFONT f = make_font(u"ＭＳ Ｐゴシック", -40);
+    // Ideographs fill the one-em cell; Latin descenders of these faces may reach below it.
+    const std::u16string text = u"工程";
+    for (const auto& c : cases) {
+        Surface s(200, 140);
+        SelectObject(s.dc, f);
+        SetTextAlign(s.dc, c.align);
+        SetBkMode(s.dc, TRANSPARENT);
+        TextOutW(s.dc, 100, 70, text.c_str(), len(text));
+        const QRect ink = gdi_test::ink_box(s.image());
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_EQ(ink.left() < 100, c.left_of) << c.align;
+        EXPECT_EQ(ink.right() > 100, c.right_of) << c.align;
+        EXPECT_EQ(ink.top() < 70, c.above) << c.align;
+        EXPECT_EQ(ink.bottom() > 70, c.below) << c.align;
+        SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    }
+    DeleteObject(f);
+}
+
+TEST(GdiText, UpdateCpOpaqueAndClippedOutput)
+{
+    Surface s(200, 40);
+    HFONT f = make_font(u"ＭＳ Ｐゴシック", -16);
+    SelectObject(s.dc, f);
+    SetTextAlign(s.dc, TA_UPDATECP);
+    MoveToEx(s.dc, 10, 5, nullptr);
+    const std::u16string text = u"工程";
+    TextOutW(s.dc, 999, 999, text.c_str(), len(text));
+    POINT cp{};
+    GetCurrentPositionEx(s.dc, &cp);
+    EXPECT_EQ(cp.x, 42);
+    EXPECT_EQ(cp.y, 5);
+    // Opaque mode fills the text cell with the background colour.
+    EXPECT_EQ(s.px(11, 6), GetBkColor(s.dc));
+    SetBkColor(s.dc, RGB(0, 255, 0));
+    SetTextAlign(s.dc, TA_LEFT | TA_TOP);
+    TextOutW(s.dc, 100, 5, text.c_str(), len(text));
+    EXPECT_EQ(s.px(100, 5), RGB(0, 255, 0));
+    EXPECT_EQ(s.px(100, 20), RGB(0, 255, 0));
+    EXPECT_EQ(s.px(101, 5), RGB(0, 255, 0));
+    EXPECT_EQ(s.px(132, 20), RGB(255, 255, 255));
+
+    Surface c(100, 40);
+    SelectObject(c.dc, f);
+    SetBkMode(c.dc, TRANSPARENT);
+    RECT clip{10, 0, 20, 40};
+    ExtTextOutW(c.dc, 0, 10, ETO_CLIPPED, &clip, text.c_str(), 2, nullptr);
+    const QRect ink = gdi_test::ink_box(c.image());
+    EXPECT_GE(ink.left(), 10);
+    EXPECT_LE(ink.right(), 19);
+    SetBkColor(c.dc, RGB(0, 0, 255));
+    RECT box{50, 0, 90, 30};
+    ExtTextOutW(c.dc, 50, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
+    EXPECT_EQ(c.px(89, 29), RGB(0, 0, 255));
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(GdiText, DrawTextCalcRectAndWordBreak)
+{
+    Surface s(300, 300);
+    HFONT f = make_font(u"ＭＳ Ｐゴシック", -16);
+    SelectObject(s.dc, f);
+    const std::u16string jp = u"工程表の印刷では矢線と暦を一枚に収める";  // 19 ideographs and kana
+    RECT r{0, 0, 1000, 0};
+    EXPECT_EQ(DrawTextW(s.dc, jp.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE), 16);
+    EXPECT_EQ(r.right, 19 * 16);
+    EXPECT_EQ(r.bottom, 16);
+
+    // Five ideographs to a line of 80 pixels: four lines, the last one short.
+    r = {10, 10, 90, 10};
+    EXPECT_EQ(DrawTextW(s.dc, jp.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK), 64);
+    EXPECT_EQ(r.bottom, 74);
+    EXPECT_EQ(r.right, 90);
+
+    // A Latin word wider than the line stays whole unless edit-control breaking is asked for.
+    const std::u16string word = u"Schedule";
+    SIZE wsz{};
+    GetTextExtentPoint32W(s.dc, word.c_str(), len(word), &wsz);
+    r = {0, 0, wsz.cx / 2, 0};
+    EXPECT_EQ(DrawTextW(s.dc, word.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK), 16);
+    EXPECT_EQ(r.right, wsz.cx);
+    r = {0, 0, wsz.cx / 2, 0};
+    EXPECT_GE(DrawTextW(s.dc, word.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), 32);
+
+    // Explicit line breaks, and the prefix character.
+    r = {0, 0, 200, 0};
+    EXPECT_EQ(DrawTextW(s.dc, u"一\r\n二\n三", -1, &r, DT_CALCRECT), 48);
+    SIZE plain{};
+    GetTextExtentPoint32W(s.dc, u"File", 4, &plain);
+    r = {0, 0, 200, 0};
+    DrawTextW(s.dc, u"&File", -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(r.right, plain.cx);
+    r = {0, 0, 200, 0};
+    DrawTextW(s.dc, u"&File", -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_GT(r.right, plain.cx);
+
+    // Vertical centring answers the offset to the bottom of the text.
+    r = {0, 100, 200, 140};
+    EXPECT_EQ(DrawTextW(s.dc, u"中", -1, &r, DT_SINGLELINE | DT_VCENTER), 12 + 16);
+    r = {0, 100, 200, 140};
+    EXPECT_EQ(DrawTextW(s.dc, u"中", -1, &r, DT_SINGLELINE | DT_BOTTOM), 40);
+    EXPECT_EQ(DrawTextW(s.dc, u"x", -1, nullptr, 0), 0);
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(GdiText, DrawTextEllipsisAndClipping)
+{
+    Surface s(200, 40);
+    HFONT f = make_font(u"ＭＳ Ｐゴシック", -16);
+    SelectObject(s.dc, f);
+    SetBkMode(s.dc, TRANSPARENT);
+    RECT r{10, 10, 70, 30};
+    DrawTextW(s.dc, u"長い作業名の表示", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const QRect ink = gdi_test::ink_box(s.image());
+    EXPECT_GE(ink.left(), 10);
+    EXPECT_LE(ink.right(), 69);
+    // The dots of the ellipsis sit near the end of the line.
+    EXPECT_FALSE(gdi_test::ink_box(s.image(), QRect(55, 20, 15, 10)).isEmpty());
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(GdiText, GothicAndMinchoFacesDrawDifferently)
+{
+    Surface a(60, 30), b(60, 30);
+    HFONT g = make_font(u"ＭＳ Ｐゴシック", -20), m = make_font(u"ＭＳ Ｐ明朝", -20);
+    SelectObject(a.dc, g);
+    SelectObject(b.dc, m);
+    TextOutW(a.dc, 5, 5, u"明朝", 2);
+    TextOutW(b.dc, 5, 5, u"明朝", 2);
+    EXPECT_NE(a.image(), b.image());
+    SelectObject(a.dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(b.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(g);
+    DeleteObject(m);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiText, QtFontMatchingUsesTheSameFacesForTheSuiteNames)
+{
+    platform::RegisterFontSubstitutes();
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family(), QStringLiteral("Noto Sans CJK JP"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ 明朝"))).family(), QStringLiteral("Noto Serif CJK JP"));
+}
+
+}  // namespace
