@@ -1,0 +1,135 @@
+// Writing and reading back a 50 MB compound file of 1000 streams, next to copying the same
+// file (with and without flushing it to disk, since a save flushes).
+#include <platform/storage.h>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kStreams = 1000;
+constexpr std::size_t kTotal = 50u * 1024 * 1024;
+
+// The files of a run (150 MB) go when the program ends.
+struct WorkDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("bench_storage." + std::to_string(::getpid()));
+    WorkDir() { std::filesystem::create_directories(path); }
+    ~WorkDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::filesystem::path& work_dir()
+{
+    static const WorkDir dir;
+    return dir.path;
+}
+
+std::u16string u16(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
+
+// Every tenth stream is small (in the mini stream); the rest share the remaining bytes.
+std::size_t stream_size(int i)
+{
+    if (i % 10 == 0) return 1000;
+    return (kTotal - 100 * 1000) / 900;
+}
+
+const std::vector<std::uint8_t>& payload()
+{
+    static const std::vector<std::uint8_t> p = [] {
+        std::vector<std::uint8_t> v(stream_size(1));
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
+        return v;
+    }();
+    return p;
+}
+
+bool write_file(const std::u16string& path)
+{
+    platform::ComPtr<IStorage> stg;
+    if (FAILED(StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, stg.put())))
+        return false;
+    for (int i = 0; i < kStreams; ++i) {
+        platform::ComPtr<IStream> s;
+        const std::u16string name = u"Stream" + u16(std::to_string(i));
+        if (FAILED(stg->CreateStream(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put())))
+            return false;
+        ULONG put = 0;
+        if (FAILED(s->Write(payload().data(), static_cast<ULONG>(stream_size(i)), &put))) return false;
+    }
+    return SUCCEEDED(stg->Commit(STGC_DEFAULT));
+}
+
+std::size_t read_file(const std::u16string& path)
+{
+    platform::ComPtr<IStorage> stg;
+    if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, stg.put())))
+        return 0;
+    static std::vector<std::uint8_t> buf(1 << 20);
+    std::size_t total = 0;
+    for (int i = 0; i < kStreams; ++i) {
+        platform::ComPtr<IStream> s;
+        const std::u16string name = u"Stream" + u16(std::to_string(i));
+        if (FAILED(stg->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, s.put()))) return 0;
+        ULONG got = 0;
+        while (SUCCEEDED(s->Read(buf.data(), static_cast<ULONG>(buf.size()), &got)) && got > 0)
+            total += got;
+    }
+    return total;
+}
+
+void BM_WriteCompoundFile(benchmark::State& state)
+{
+    const auto path = u16((work_dir() / "write.stg").string());
+    for (auto _ : state)
+        if (!write_file(path)) state.SkipWithError("write failed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kTotal));
+}
+
+void BM_ReadCompoundFile(benchmark::State& state)
+{
+    const auto path = u16((work_dir() / "read.stg").string());
+    if (!write_file(path)) state.SkipWithError("write failed");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_file(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kTotal));
+}
+
+void copy_once(const std::filesystem::path& from, const std::filesystem::path& to, bool flush)
+{
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    if (flush) {
+        const int fd = ::open(to.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
+void BM_CopyFile(benchmark::State& state)
+{
+    const auto from = work_dir() / "read.stg";
+    if (!std::filesystem::exists(from) && !write_file(u16(from.string()))) state.SkipWithError("write failed");
+    for (auto _ : state)
+        copy_once(from, work_dir() / "copy.stg", state.range(0) != 0);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kTotal));
+}
+
+}  // namespace
+
+BENCHMARK(BM_WriteCompoundFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCompoundFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFile)->Arg(0)->Arg(1)->ArgNames({"fsync"})->UseRealTime()->Unit(benchmark::kMillisecond);

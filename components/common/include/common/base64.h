@@ -1,0 +1,23 @@
+#pragma once
+// Base64 with the standard alphabet and padding (RFC 4648), no line breaks. The holiday masters
+// keep their flag tables in JSON as this text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+std::string Base64Encode(const std::uint8_t* data, std::size_t count);
+inline std::string Base64Encode(const std::vector<std::uint8_t>& data)
+{
+    return Base64Encode(data.data(), data.size());
+}
+
+// Never fails: decoding stops at the first "=" or at the first character outside the alphabet,
+// and a trailing group of two or three characters yields one or two bytes. Callers check the
+// length of the result.
+std::vector<std::uint8_t> Base64Decode(std::string_view text);
+
+}  // namespace common

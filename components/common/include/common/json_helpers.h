@@ -1,0 +1,93 @@
+#pragma once
+// The JSON helper layer every persistent object shares: typed reads with a default in place of
+// an exception, sub-object JSON through the sub-object's own JSON face, and the request
+// protocol (Post/Get under a request key with the suite's status texts).
+#include <common/json_face.h>
+#include <common/text_convert.h>
+#include <platform/com/memory.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+using Json = nlohmann::json;
+
+// Typed reads. Each looks the member up with mutable access, as every reader of the suite
+// does: a missing member is added to `source` as null, and a null source becomes an empty
+// object. Any failure answers the default.
+bool JsonGetBool(Json& source, const std::string& name, bool def);
+// Numbers (a floating value truncated toward zero) and booleans (1/0). A number outside the
+// 32-bit range answers the default rather than a wrapped or undefined value.
+int JsonGetInt(Json& source, const std::string& name, int def);
+std::string JsonGetString(Json& source, const std::string& name, const std::string& def);
+// A copy of the member; null on failure.
+Json JsonGetValue(Json& source, const std::string& name);
+
+// The JSON of a sub-object through its IQJson face; null without one. A text that does not
+// parse raises nlohmann::json::parse_error to the caller.
+Json JsonFromSubObject(IUnknown* object);
+// Hands the value to the sub-object's SetJson as compact text. Answers 1 on success and when
+// the object has no JSON face, 0 when SetJson fails or the value cannot be written.
+int SubObjectFromJson(IUnknown* object, const Json& value);
+
+// Status texts of the request protocol.
+namespace json_status {
+// "POST-[key]処理が正常に実行されました(Velta-X64)", and the same with "GET".
+std::u16string Success(std::u16string_view kind, std::u16string_view key);
+// "POST-[key]処理を実行中にエラーが発生しました(Velta-X64)", and the same with "GET".
+std::u16string Failure(std::u16string_view kind, std::u16string_view key);
+// "POST処理で定義されていないクラスが指定されました(Velta-X64)", and the same with "GET".
+std::u16string UndefinedClass(std::u16string_view kind);
+}  // namespace json_status
+
+// Replaces *status (freeing what the caller passed in) with a new BSTR of `text`. A null
+// status pointer is left alone.
+void SetStatusText(BSTR* status, std::u16string_view text);
+
+// True when className, as UTF-8, has exactly the bytes of key (case matters).
+bool IsRequestKey(BSTR className, std::string_view key);
+
+// Gives a class the request operations on top of its own GetJson and SetJson. The class
+// declares its request key:
+//
+//   class CQTimeScale : public IQJsonImpl<CQTimeScale> {
+//   public:
+//       static constexpr std::string_view kJsonRequestKey = "timescale";
+//       HRESULT GetJson(BSTR*) override;  HRESULT SetJson(BSTR) override;
+//   };
+//
+// The class's own failure code is not passed on: a failed request answers E_FAIL.
+template <typename T> class IQJsonImpl : public IQJson {
+public:
+    using interface_type = IQJson;  // for the object template
+
+    HRESULT STDMETHODCALLTYPE Post(BSTR className, BSTR json, BSTR* status) override
+    {
+        return request(u"POST", className, status, [&] { return static_cast<T*>(this)->SetJson(json); });
+    }
+    HRESULT STDMETHODCALLTYPE Get(BSTR className, BSTR* json, BSTR* status) override
+    {
+        return request(u"GET", className, status, [&] { return static_cast<T*>(this)->GetJson(json); });
+    }
+
+private:
+    template <typename Step> HRESULT request(std::u16string_view kind, BSTR className, BSTR* status, Step step)
+    {
+        constexpr std::string_view key = T::kJsonRequestKey;
+        if (!IsRequestKey(className, key)) {
+            SetStatusText(status, json_status::UndefinedClass(kind));
+            return E_FAIL;
+        }
+        if (FAILED(step())) {
+            SetStatusText(status, json_status::Failure(kind, platform::bstr_view(className)));
+            return E_FAIL;
+        }
+        SetStatusText(status, json_status::Success(kind, Utf8ToU16(key)));
+        return S_OK;
+    }
+};
+
+}  // namespace common

@@ -1,0 +1,126 @@
+#include <common/json_helpers.h>
+#include <platform/com/com_ptr.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "common_strings.h"
+
+namespace common {
+
+using strings::kRequestFailureTail;
+using strings::kRequestSuccessTail;
+using strings::kRequestUndefinedTail;
+
+bool JsonGetBool(Json& source, const std::string& name, bool def)
+{
+    try {
+        const Json& m = source[name];
+        return m.is_boolean() ? m.get<bool>() : def;
+    } catch (const Json::exception&) {
+        return def;
+    }
+}
+
+int JsonGetInt(Json& source, const std::string& name, int def)
+{
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+    try {
+        const Json& m = source[name];
+        if (m.is_boolean()) return m.get<bool>() ? 1 : 0;
+        if (m.is_number_unsigned()) {
+            const auto v = m.get<std::uint64_t>();
+            return v <= static_cast<std::uint64_t>(hi) ? static_cast<int>(v) : def;
+        }
+        if (m.is_number_integer()) {
+            const auto v = m.get<std::int64_t>();
+            return v >= lo && v <= hi ? static_cast<int>(v) : def;
+        }
+        if (m.is_number_float()) {
+            const double v = std::trunc(m.get<double>());
+            return std::isfinite(v) && v >= lo && v <= hi ? static_cast<int>(v) : def;
+        }
+        return def;
+    } catch (const Json::exception&) {
+        return def;
+    }
+}
+
+std::string JsonGetString(Json& source, const std::string& name, const std::string& def)
+{
+    try {
+        const Json& m = source[name];
+        return m.is_string() ? m.get<std::string>() : def;
+    } catch (const Json::exception&) {
+        return def;
+    }
+}
+
+Json JsonGetValue(Json& source, const std::string& name)
+{
+    try {
+        return source[name];
+    } catch (const Json::exception&) {
+        return nullptr;
+    }
+}
+
+Json JsonFromSubObject(IUnknown* object)
+{
+    if (!object) return nullptr;
+    platform::ComPtr<IQJson> face;
+    if (FAILED(object->QueryInterface(IID_IQJson, face.put_void())) || !face) return nullptr;
+    platform::Bstr text;
+    face->GetJson(text.put());
+    return Json::parse(BstrToUtf8(text.get()));
+}
+
+int SubObjectFromJson(IUnknown* object, const Json& value)
+{
+    if (!object) return 1;
+    platform::ComPtr<IQJson> face;
+    if (FAILED(object->QueryInterface(IID_IQJson, face.put_void())) || !face) return 1;
+    try {
+        const std::string text = value.dump();
+        platform::Bstr wide = platform::Bstr::adopt(Utf8ToBstr(text));
+        if (!wide.get()) return 0;
+        return SUCCEEDED(face->SetJson(wide.get())) ? 1 : 0;
+    } catch (const Json::exception&) {
+        return 0;
+    }
+}
+
+namespace json_status {
+
+std::u16string Success(std::u16string_view kind, std::u16string_view key)
+{
+    return std::u16string(kind) + u"-[" + std::u16string(key) + std::u16string(kRequestSuccessTail);
+}
+
+std::u16string Failure(std::u16string_view kind, std::u16string_view key)
+{
+    return std::u16string(kind) + u"-[" + std::u16string(key) + std::u16string(kRequestFailureTail);
+}
+
+std::u16string UndefinedClass(std::u16string_view kind)
+{
+    return std::u16string(kind) + std::u16string(kRequestUndefinedTail);
+}
+
+}  // namespace json_status
+
+void SetStatusText(BSTR* status, std::u16string_view text)
+{
+    if (!status) return;
+    SysFreeString(*status);
+    *status = platform::bstr_from(text);
+}
+
+bool IsRequestKey(BSTR className, std::string_view key)
+{
+    return BstrToUtf8(className) == key;
+}
+
+}  // namespace common

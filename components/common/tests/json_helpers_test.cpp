@@ -1,0 +1,169 @@
+#include <common/json_helpers.h>
+#include <platform/com/com_ptr.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::Json;
+using platform::Bstr;
+
+// A model object with a request key; its GetJson and SetJson can be made to fail.
+class Scale final : public common::IQJsonImpl<Scale> {
+public:
+    static constexpr std::string_view kJsonRequestKey = "timescale";
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IQJson) {
+            *ppv = static_cast<IQJson*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT GetJson(BSTR* json) override
+    {
+        if (fail) return E_UNEXPECTED;
+        *json = platform::bstr_from(text);
+        return S_OK;
+    }
+    HRESULT SetJson(BSTR json) override
+    {
+        if (fail) return E_UNEXPECTED;
+        text = platform::bstr_view(json);
+        return S_OK;
+    }
+
+    bool fail = false;
+    std::u16string text = u"{\"unit\":1}";
+};
+
+// Answers no JSON face.
+class Plain final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = riid == IID_IUnknown ? this : nullptr;
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+};
+
+TEST(JsonRead, IntFromEveryKindOfValue)
+{
+    Json j = Json::parse(R"({"f": 2.9, "n": -2.9, "t": true, "s": "2", "u": 4000000000, "big": -1e300, "i": -5})");
+    EXPECT_EQ(common::JsonGetInt(j, "f", 7), 2);
+    EXPECT_EQ(common::JsonGetInt(j, "n", 7), -2);
+    EXPECT_EQ(common::JsonGetInt(j, "t", 7), 1);
+    EXPECT_EQ(common::JsonGetInt(j, "s", 7), 7);
+    EXPECT_EQ(common::JsonGetInt(j, "u", 7), 7);
+    EXPECT_EQ(common::JsonGetInt(j, "big", 7), 7);
+    EXPECT_EQ(common::JsonGetInt(j, "i", 7), -5);
+    EXPECT_EQ(common::JsonGetInt(j, "missing", 7), 7);
+    ASSERT_TRUE(j.contains("missing"));  // the mutable lookup leaves it behind as null
+    EXPECT_TRUE(j["missing"].is_null());
+}
+
+TEST(JsonRead, BoolStringAndValue)
+{
+    Json j = Json::parse(R"({"one": 1, "yes": true, "nul": null, "txt": "工程", "obj": {"k": [1,2]}})");
+    EXPECT_TRUE(common::JsonGetBool(j, "one", true));
+    EXPECT_FALSE(common::JsonGetBool(j, "one", false));
+    EXPECT_TRUE(common::JsonGetBool(j, "yes", false));
+    EXPECT_EQ(common::JsonGetString(j, "nul", "d"), "d");
+    EXPECT_EQ(common::JsonGetString(j, "txt", "d"), "工程");
+    EXPECT_EQ(common::JsonGetValue(j, "obj"), Json::parse(R"({"k": [1,2]})"));
+}
+
+TEST(JsonRead, SourceThatIsNoObject)
+{
+    Json null_source;  // becomes an empty object first
+    EXPECT_EQ(common::JsonGetInt(null_source, "a", 3), 3);
+    EXPECT_TRUE(null_source.is_object());
+    Json array = Json::array({1, 2});
+    EXPECT_EQ(common::JsonGetInt(array, "a", 3), 3);
+    EXPECT_EQ(common::JsonGetString(array, "a", "x"), "x");
+    EXPECT_TRUE(common::JsonGetValue(array, "a").is_null());
+    EXPECT_EQ(array.size(), 2u);
+}
+
+TEST(JsonSubObject, ThroughTheJsonFace)
+{
+    Scale s;
+    EXPECT_EQ(common::JsonFromSubObject(&s), Json::parse(R"({"unit":1})"));
+    EXPECT_EQ(common::SubObjectFromJson(&s, Json::parse(R"({"b": 2, "a": "工"})")), 1);
+    EXPECT_EQ(s.text, u"{\"a\":\"工\",\"b\":2}");  // compact, members sorted
+    s.fail = true;
+    EXPECT_EQ(common::SubObjectFromJson(&s, Json::object()), 0);
+
+    s.fail = false;
+    s.text = u"{not json";
+    EXPECT_THROW(common::JsonFromSubObject(&s), Json::parse_error);
+
+    Plain p;
+    EXPECT_TRUE(common::JsonFromSubObject(&p).is_null());
+    EXPECT_TRUE(common::JsonFromSubObject(nullptr).is_null());
+    EXPECT_EQ(common::SubObjectFromJson(&p, Json::object()), 1);
+
+    // A string that is no valid UTF-8 cannot be written.
+    s.text.clear();
+    EXPECT_EQ(common::SubObjectFromJson(&s, Json(std::string("\xFF"))), 0);
+}
+
+struct RequestCase {
+    const char16_t* key;
+    bool fail;
+    HRESULT post_hr;
+    const char16_t* post_status;
+    const char16_t* get_status;
+};
+
+TEST(JsonRequest, StatusTextsForEveryOutcome)
+{
+    const RequestCase cases[] = {
+        {u"timescale", false, S_OK, u"POST-[timescale]処理が正常に実行されました(Velta-X64)",
+         u"GET-[timescale]処理が正常に実行されました(Velta-X64)"},
+        {u"timescale", true, E_FAIL, u"POST-[timescale]処理を実行中にエラーが発生しました(Velta-X64)",
+         u"GET-[timescale]処理を実行中にエラーが発生しました(Velta-X64)"},
+        {u"TimeScale", false, E_FAIL, u"POST処理で定義されていないクラスが指定されました(Velta-X64)",
+         u"GET処理で定義されていないクラスが指定されました(Velta-X64)"},
+        {u"timescale ", false, E_FAIL, u"POST処理で定義されていないクラスが指定されました(Velta-X64)",
+         u"GET処理で定義されていないクラスが指定されました(Velta-X64)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(common::ToUtf8(c.key)));
+        Scale s;
+        s.fail = c.fail;
+        Bstr key(c.key), body(u"{\"unit\":2}");
+        Bstr status(u"caller's text");  // replaced and freed
+        EXPECT_EQ(s.Post(key, body, status.put()), c.post_hr);
+        EXPECT_EQ(status.str(), c.post_status);
+        Bstr json;
+        Bstr get_status(u"old");
+        EXPECT_EQ(s.Get(key, json.put(), get_status.put()), c.post_hr);
+        EXPECT_EQ(get_status.str(), c.get_status);
+        if (c.post_hr == S_OK) {
+            EXPECT_EQ(s.text, u"{\"unit\":2}");
+            EXPECT_EQ(json.str(), u"{\"unit\":2}");
+        } else {
+            EXPECT_EQ(json.get(), nullptr);
+        }
+    }
+}
+
+TEST(JsonRequest, StatusBstrPassedInIsReplaced)
+{
+    Scale s;
+    BSTR status = SysAllocString(u"to be freed");  // freed by the call (checked under ASan)
+    Bstr key(u"timescale"), json;
+    EXPECT_EQ(s.Get(key, json.put(), &status), S_OK);
+    EXPECT_EQ(platform::bstr_view(status), u"GET-[timescale]処理が正常に実行されました(Velta-X64)");
+    SysFreeString(status);
+}
+
+}  // namespace

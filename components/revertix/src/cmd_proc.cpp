@@ -1,0 +1,430 @@
+#include "cmd_proc.h"
+
+#include <common/json_face.h>
+#include <common/text_convert.h>
+#include <platform/com/com_ptr.h>
+
+#include <mutex>
+
+#include "revertix_strings.h"
+
+namespace revertix {
+
+namespace {
+
+// One lock for every engine of the process. Undo and redo hold it from reading the history
+// entry until the document has taken the snapshot back; commits do not take it.
+std::recursive_mutex& engine_lock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+// A copy of a BSTR; false when the copy could not be allocated.
+bool copy_bstr(const platform::Bstr& from, platform::Bstr& to)
+{
+    to = platform::Bstr::adopt(from.copy());
+    return to.get() || !from.get();
+}
+
+void make_room(std::vector<platform::Bstr>& history)
+{
+    if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 1);
+}
+
+platform::ComPtr<IQJson> json_face(IUnknown* document)
+{
+    platform::ComPtr<IQJson> face;
+    if (document) document->QueryInterface(IID_IQJson, face.put_void());
+    return face;
+}
+
+}  // namespace
+
+std::u16string BuildMenuText(MenuKind kind, bool possible, std::u16string_view command_name)
+{
+    const bool undo = kind == MenuKind::Undo;
+    std::u16string text;
+    if (possible) {
+        text = undo ? strings::kUndoPossible : strings::kRedoPossible;
+        text += command_name;
+    } else {
+        text = undo ? strings::kUndoImpossible : strings::kRedoImpossible;
+    }
+    text += undo ? strings::kUndoAccelerator : strings::kRedoAccelerator;
+    return text;
+}
+
+CQCmdProc::~CQCmdProc()
+{
+    json_history_.clear();
+    category_history_.clear();
+}
+
+HRESULT CQCmdProc::Init(SHORT nMaxCommands, ULONG, ULONG)
+{
+    undo_max_ = nMaxCommands;
+    guard_ = 0;
+    reference_ = 0;
+    revoked_ = 0;
+    pointer_ = -1;
+    ClearCommands();
+    Commit();
+    return S_OK;
+}
+
+HRESULT CQCmdProc::Submit(IUnknown*, LONG)
+{
+    return S_OK;
+}
+
+HRESULT CQCmdProc::Commit()
+{
+    return CommitCateg(1);
+}
+
+HRESULT CQCmdProc::Revoke()
+{
+    guard_ = 0;
+    revoked_ = 1;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::RollBack()
+{
+    return Revoke();
+}
+
+HRESULT CQCmdProc::Backup()
+{
+    return S_OK;
+}
+
+HRESULT CQCmdProc::Recover()
+{
+    return undo_step();
+}
+
+HRESULT CQCmdProc::Undo()
+{
+    SetReference();
+    const HRESULT hr = Recover();
+    ResetReference();
+    return hr;
+}
+
+HRESULT CQCmdProc::Redo()
+{
+    SetReference();
+    const HRESULT hr = redo_step();
+    ResetReference();
+    return hr;
+}
+
+HRESULT CQCmdProc::CanUndo(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = 0;
+    if (undo_max_ == 0 || commit_running_) return S_OK;
+    if (json_history_.empty() || pointer_ <= 0) return S_FALSE;
+    *pVal = 1;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::CanRedo(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = 0;
+    if (undo_max_ == 0 || commit_running_) return S_OK;
+    if (pointer_ >= count() - 1) return S_FALSE;
+    *pVal = 1;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::ClearCommands()
+{
+    json_history_.clear();
+    category_history_.clear();
+    pointer_ = -1;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::SetReference()
+{
+    reference_ = 1;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::IsReference(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = reference_;
+    return S_FALSE;
+}
+
+HRESULT CQCmdProc::IsSemapho(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = guard_ > 0 ? 1 : 0;
+    return S_FALSE;
+}
+
+HRESULT CQCmdProc::SetSemapho(LONG bRef)
+{
+    if (bRef)
+        ++guard_;
+    else if (guard_ > 0)
+        --guard_;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::IncrementPointer()
+{
+    return S_OK;
+}
+
+HRESULT CQCmdProc::DiscardAfter()
+{
+    const auto keep = static_cast<std::size_t>(pointer_ + 1 > 0 ? pointer_ + 1 : 0);
+    if (json_history_.size() > keep) json_history_.resize(keep);
+    if (category_history_.size() > keep) category_history_.resize(keep);
+    return S_OK;
+}
+
+HRESULT CQCmdProc::GetUndoMenuStrings(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    LONG possible = 0;
+    CanUndo(&possible);
+    *pVal = platform::bstr_from(BuildMenuText(MenuKind::Undo, possible != 0, command_name_));
+    return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CQCmdProc::GetRedoMenuStrings(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    LONG possible = 0;
+    CanRedo(&possible);
+    *pVal = platform::bstr_from(BuildMenuText(MenuKind::Redo, possible != 0, command_name_));
+    return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CQCmdProc::GetMaxCommands(SHORT* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = static_cast<SHORT>(undo_max_);
+    return S_OK;
+}
+
+HRESULT CQCmdProc::SetMaxCommands(SHORT max)
+{
+    undo_max_ = max;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::SetCommandName(SHORT nID)
+{
+    command_name_ = strings::CommandName(nID);
+    return S_OK;
+}
+
+HRESULT CQCmdProc::ClearCommandName()
+{
+    command_name_.clear();
+    return S_OK;
+}
+
+HRESULT CQCmdProc::ResetReference()
+{
+    reference_ = 0;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::SubmitCommand(GUID, SHORT, SHORT, IUnknown*)
+{
+    return S_OK;
+}
+
+HRESULT CQCmdProc::get_Document(IUnknown** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = document_;  // lent, not referenced
+    return S_OK;
+}
+
+HRESULT CQCmdProc::put_Document(IUnknown* newVal)
+{
+    document_ = newVal;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::get_UndoMax(SHORT* pVal)
+{
+    return GetMaxCommands(pVal);
+}
+
+HRESULT CQCmdProc::put_UndoMax(SHORT newVal)
+{
+    if (newVal == 0) {
+        ClearCommands();
+        undo_max_ = 0;
+        return S_FALSE;
+    }
+    if (newVal < 1 || newVal > 2048) return S_FALSE;
+    const bool was_off = undo_max_ == 0;
+    undo_max_ = newVal;
+    if (was_off) FullCommit();  // recording switched back on: take a full snapshot at once
+    return S_OK;
+}
+
+HRESULT CQCmdProc::get_FileBackupCount(SHORT* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = static_cast<SHORT>(file_backup_count_);
+    return S_OK;
+}
+
+HRESULT CQCmdProc::put_FileBackupCount(SHORT newVal)
+{
+    if (newVal < 1 || newVal > 2048) return S_FALSE;
+    file_backup_count_ = newVal;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::FullCommit()
+{
+    return CommitCateg(0);
+}
+
+HRESULT CQCmdProc::CommitCateg(SHORT nCateg)
+{
+    switch (nCateg) {
+    case 0:
+        category_ = kCategoryAll;
+        break;
+    case 1:
+        category_ = kCategoryJsonBackup;
+        break;
+    case 2:
+        category_ = kCategoryForm;
+        break;
+    default:
+        return S_FALSE;
+    }
+    // A snapshot that could not be taken is reported; "nothing recorded" is not a failure.
+    const HRESULT hr = commit_guarded();
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CQCmdProc::commit_guarded()
+{
+    if (commit_running_) return S_FALSE;  // a commit re-entered through the document
+    commit_running_ = true;
+    const std::string category = category_;
+    HRESULT hr;
+    try {
+        hr = commit_snapshot(category);
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    }
+    commit_running_ = false;
+    return hr;
+}
+
+HRESULT CQCmdProc::commit_snapshot(const std::string& category)
+{
+    if (guard_ > 0) return S_FALSE;
+    if (revoked_) {
+        revoked_ = 0;
+        drop_snapshot();
+        return S_FALSE;
+    }
+    if (undo_max_ == 0 || category.empty()) return S_FALSE;
+    if (reference_) {
+        revoked_ = 0;
+        drop_snapshot();
+        return S_FALSE;
+    }
+    platform::Bstr wide = platform::Bstr::adopt(common::Utf8ToBstr(category));
+    if (!wide.get()) return E_OUTOFMEMORY;
+    if (const HRESULT hr = take_snapshot(wide); FAILED(hr)) return hr;
+    // Redo entries go even when the snapshot turns out empty.
+    if (pointer_ < count() - 1) DiscardAfter();
+    if (current_json_.empty()) return S_FALSE;
+
+    // The snapshot goes into the history as it is: nothing else reads it once it is appended,
+    // so handing it over saves a copy of the whole document text.
+    // Room first, so the two histories never differ in length.
+    make_room(category_history_);
+    make_room(json_history_);
+    category_history_.push_back(std::move(current_category_));
+    json_history_.push_back(std::move(current_json_));
+    drop_snapshot();
+    // One entry leaves per commit, so a lowered bound keeps the present length.
+    if (count() > undo_max_) {
+        json_history_.erase(json_history_.begin());
+        category_history_.erase(category_history_.begin());
+    }
+    pointer_ = count() - 1;
+    return S_OK;
+}
+
+HRESULT CQCmdProc::take_snapshot(const platform::Bstr& category)
+{
+    platform::ComPtr<IQJson> face = json_face(document_);
+    if (!face) return E_NOINTERFACE;
+    platform::Bstr json;
+    platform::Bstr status(u"");
+    if (const HRESULT hr = face->Get(category.get(), json.put(), status.put()); FAILED(hr)) return hr;
+    platform::Bstr categ_copy;
+    if (!copy_bstr(category, categ_copy)) return E_OUTOFMEMORY;
+    current_category_ = std::move(categ_copy);
+    current_json_ = std::move(json);
+    return S_OK;
+}
+
+void CQCmdProc::drop_snapshot()
+{
+    current_category_ = platform::Bstr();
+    current_json_ = platform::Bstr();
+}
+
+HRESULT CQCmdProc::restore_at_pointer()
+{
+    if (pointer_ < 0 || pointer_ >= count()) return E_FAIL;
+    platform::Bstr category, json;
+    if (!copy_bstr(category_history_[pointer_], category) || !copy_bstr(json_history_[pointer_], json))
+        return E_OUTOFMEMORY;
+    if (!category.get() || !json.get()) return E_FAIL;
+    platform::ComPtr<IQJson> face = json_face(document_);
+    if (!face) return E_NOINTERFACE;
+    platform::Bstr status(u"");
+    if (const HRESULT hr = face->Post(category.get(), json.get(), status.put()); FAILED(hr)) return hr;
+    const std::u16string_view key = category.view();
+    return key == u"all" || key == u"form" ? S_FALSE : S_OK;
+}
+
+HRESULT CQCmdProc::undo_step()
+{
+    if (pointer_ <= 0) return S_FALSE;
+    std::lock_guard<std::recursive_mutex> hold(engine_lock());
+    --pointer_;
+    const HRESULT hr = restore_at_pointer();
+    // The document was not brought back to that entry: keep the pointer where the document is,
+    // so the step can be tried again.
+    if (FAILED(hr)) ++pointer_;
+    return hr;
+}
+
+HRESULT CQCmdProc::redo_step()
+{
+    if (pointer_ >= count() - 1) return S_FALSE;
+    ++pointer_;
+    std::lock_guard<std::recursive_mutex> hold(engine_lock());
+    drop_snapshot();
+    const HRESULT hr = restore_at_pointer();
+    if (FAILED(hr)) --pointer_;
+    return hr;
+}
+
+}  // namespace revertix

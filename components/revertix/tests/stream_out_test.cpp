@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cmd_proc.h"
+#include "fake_document.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Bstr;
+using revertix::CQCmdProc;
+using revertix_test::FakeDocument;
+
+// What the independent reader finds in a backup file.
+std::string read_backup(const fs::path& file)
+{
+    const std::string command =
+        std::string(SUITE_PYTHON) + " " SUITE_TEST_SOURCE_DIR "/tests/data/read_backup.py '" + file.string() + "' 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "popen failed";
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, pipe))
+        out += buf;
+    if (pclose(pipe) != 0) out += "[reader failed]";
+    return out;
+}
+
+class StreamOut : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("revertix_backup_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        engine = CQCmdProc::make();
+        doc = FakeDocument::make();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    Bstr name(const char* file) const { return Bstr((dir / file).u16string()); }
+
+    fs::path dir;
+    platform::ComPtr<CQCmdProc> engine;
+    platform::ComPtr<FakeDocument> doc;
+};
+
+TEST_F(StreamOut, WritesTheDocumentsStreamFormInOneRecord)
+{
+    engine->put_Document(static_cast<IQJson*>(doc.get()));
+    doc->state = u"AB";
+    ASSERT_EQ(engine->StreamOut(name("backup.vbk")), S_OK);
+    EXPECT_EQ(doc->saved_with_clear_dirty, FALSE);
+    const std::string out = read_backup(dir / "backup.vbk");
+    EXPECT_NE(out.find("streams=Contents\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("inner=Contents\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("contents=41004200\n"), std::string::npos) << out;  // exactly what Save wrote
+    EXPECT_EQ(out.find("[reader failed]"), std::string::npos) << out;
+
+    // A second backup replaces the first.
+    doc->state = u"C";
+    ASSERT_EQ(engine->StreamOut(name("backup.vbk")), S_OK);
+    EXPECT_NE(read_backup(dir / "backup.vbk").find("contents=4300\n"), std::string::npos);
+}
+
+TEST_F(StreamOut, WithoutADocumentTheContentsStreamIsEmpty)
+{
+    ASSERT_EQ(engine->StreamOut(name("empty.vbk")), S_OK);
+    const std::string out = read_backup(dir / "empty.vbk");
+    EXPECT_NE(out.find("streams=Contents\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("record=none\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[reader failed]"), std::string::npos) << out;
+    EXPECT_EQ(fs::file_size(dir / "empty.vbk") % 512, 0u);
+}
+
+TEST_F(StreamOut, FailuresAnswerEFail)
+{
+    engine->put_Document(static_cast<IQJson*>(doc.get()));
+    doc->save_result = STG_E_MEDIUMFULL;
+    EXPECT_EQ(engine->StreamOut(name("failed.vbk")), E_FAIL);
+    doc->save_result = S_OK;
+    EXPECT_EQ(engine->StreamOut(Bstr((dir / "no-such-dir" / "x.vbk").u16string())), E_FAIL);
+    EXPECT_EQ(engine->StreamOut(nullptr), E_FAIL);
+    EXPECT_EQ(engine->StreamOut(Bstr(u"")), E_FAIL);
+
+    // A document without a stream form.
+    class JsonOnly final : public platform::ComObject<JsonOnly, IQJson> {
+    public:
+        HRESULT GetJson(BSTR*) override { return E_NOTIMPL; }
+        HRESULT SetJson(BSTR) override { return E_NOTIMPL; }
+        HRESULT Post(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+        HRESULT Get(BSTR, BSTR*, BSTR*) override { return E_NOTIMPL; }
+    };
+    auto json_only = JsonOnly::make();
+    engine->put_Document(static_cast<IQJson*>(json_only.get()));
+    EXPECT_EQ(engine->StreamOut(name("nopersist.vbk")), E_FAIL);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+# The compound-file reader on arbitrary bytes.
+suite_fuzz(fuzz_storage_reader
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_storage_reader.cpp
+  DEPS platform::storage)
+
+# The object archive reader on arbitrary bytes.
+suite_fuzz(fuzz_storage_archive
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_storage_archive.cpp
+  DEPS platform::archive platform::storage)

@@ -1,0 +1,3 @@
+#pragma once
+// The object archive (documented CArchive layout) over an IStream.
+#include <platform/archive/archive.h>

@@ -1,0 +1,1077 @@
+// Storages and streams of a compound file. The whole tree is held in memory while the root is
+// open; the image is written to its file or ILockBytes on Commit (and, in direct mode, when the
+// root is released or a child is committed).
+#include <platform/com/memory.h>
+#include <platform/storage/storage.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "cfb_format.h"
+#include "com_object.h"
+#include "file_io.h"
+
+namespace platform::storage_detail {
+namespace {
+
+using cfb::Node;
+
+// Identifies our own storage objects behind an IStorage pointer.
+constexpr IID kStorageImplTag = make_guid("6E1D1B7A-3C55-4F0B-9E43-2A7C0D5B9F11");
+
+// Where a root's image lives.
+class Backing {
+public:
+    virtual ~Backing() = default;
+    virtual HRESULT load(std::vector<std::uint8_t>& out) = 0;
+    virtual HRESULT save(const cfb::Image& image) = 0;
+    // False when someone else has saved over the image since it was read.
+    virtual bool is_current() const { return true; }
+    virtual std::u16string name() const { return {}; }
+};
+
+class FileBacking final : public Backing {
+public:
+    FileBacking(std::string path, DWORD mode, UniqueFd fd, bool delete_on_release)
+        : path_(std::move(path)), mode_(mode), fd_(std::move(fd)), delete_on_release_(delete_on_release)
+    {
+        stamp_ = stamp_of(fd_.get());
+    }
+    ~FileBacking() override
+    {
+        if (delete_on_release_) ::unlink(path_.c_str());
+    }
+    HRESULT load(std::vector<std::uint8_t>& out) override
+    {
+        HRESULT hr = read_all(fd_.get(), out);
+        stamp_ = stamp_of(fd_.get());
+        return hr;
+    }
+    HRESULT save(const cfb::Image& image) override
+    {
+        std::vector<std::span<const std::uint8_t>> parts;
+        parts.reserve(image.tail.size() + 1);
+        parts.emplace_back(image.head);
+        parts.insert(parts.end(), image.tail.begin(), image.tail.end());
+        HRESULT hr = replace_file(path_, parts, mode_, fd_);
+        if (SUCCEEDED(hr)) stamp_ = stamp_of(fd_.get());
+        return hr;
+    }
+    bool is_current() const override { return stamp_of_path(path_) == stamp_; }
+    std::u16string name() const override { return path_to_utf16(path_); }
+
+private:
+    std::string path_;
+    DWORD mode_;
+    UniqueFd fd_;
+    FileStamp stamp_;
+    bool delete_on_release_;
+};
+
+class LockBytesBacking final : public Backing {
+public:
+    explicit LockBytesBacking(ILockBytes* lb) : lb_(lb) {}
+    HRESULT load(std::vector<std::uint8_t>& out) override
+    {
+        STATSTG st{};
+        HRESULT hr = lb_->Stat(&st, STATFLAG_NONAME);
+        if (FAILED(hr)) return hr;
+        if (st.cbSize.QuadPart > SIZE_MAX / 2) return STG_E_INSUFFICIENTMEMORY;
+        std::vector<std::uint8_t> buf;
+        try {
+            buf.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+        std::size_t pos = 0;
+        while (pos < buf.size()) {
+            const ULONG want = static_cast<ULONG>(std::min<std::size_t>(buf.size() - pos, 1u << 24));
+            ULONG got = 0;
+            hr = lb_->ReadAt(make_ularge(pos), buf.data() + pos, want, &got);
+            if (FAILED(hr)) return hr;
+            if (got == 0) break;
+            pos += got;
+        }
+        buf.resize(pos);
+        out = std::move(buf);
+        return S_OK;
+    }
+    HRESULT save(const cfb::Image& image) override
+    {
+        std::uint64_t pos = 0;
+        HRESULT hr = write_part(pos, image.head);
+        for (const auto& part : image.tail) {
+            if (FAILED(hr)) return hr;
+            hr = write_part(pos, part);
+        }
+        if (SUCCEEDED(hr)) hr = lb_->SetSize(make_ularge(image.size));
+        if (SUCCEEDED(hr)) hr = lb_->Flush();
+        return hr;
+    }
+
+private:
+    HRESULT write_part(std::uint64_t& pos, std::span<const std::uint8_t> part)
+    {
+        std::size_t done = 0;
+        while (done < part.size()) {
+            const ULONG want = static_cast<ULONG>(std::min<std::size_t>(part.size() - done, 1u << 24));
+            ULONG put = 0;
+            HRESULT hr = lb_->WriteAt(make_ularge(pos), part.data() + done, want, &put);
+            if (FAILED(hr)) return hr;
+            if (put != want) return STG_E_WRITEFAULT;
+            done += put;
+            pos += put;
+        }
+        return S_OK;
+    }
+
+    ComPtr<ILockBytes> lb_;
+};
+
+struct Doc {
+    std::unique_ptr<Backing> backing;
+    DWORD mode = 0;
+    bool transacted = false;
+    bool writable = false;
+    std::shared_ptr<Node> root;
+    bool dirty = false;
+
+    HRESULT flush()
+    {
+        try {
+            root->mtime = filetime_now();
+            const cfb::Image image = cfb::build_image(*root);
+            HRESULT hr = backing->save(image);
+            if (SUCCEEDED(hr)) dirty = false;
+            return hr;
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+    }
+};
+
+// An open object stays usable while every storage it was opened through is neither released
+// (for the root) nor reverted. Each storage hands its children an epoch that it invalidates then.
+struct Epoch {
+    bool valid = true;
+    std::shared_ptr<Epoch> parent;
+    bool ok() const
+    {
+        for (const Epoch* e = this; e; e = e->parent.get())
+            if (!e->valid) return false;
+        return true;
+    }
+};
+
+bool writable_mode(DWORD mode)
+{
+    return (mode & 3) != STGM_READ;
+}
+
+HRESULT check_child_mode(DWORD mode, bool stream)
+{
+    if ((mode & 3) == 3) return STG_E_INVALIDFLAG;
+    if ((mode & 0x70) != STGM_SHARE_EXCLUSIVE) return STG_E_INVALIDFLAG;
+    if (mode & (STGM_CONVERT | STGM_DELETEONRELEASE | STGM_PRIORITY)) return STG_E_INVALIDFLAG;
+    if (stream && (mode & STGM_TRANSACTED)) return STG_E_INVALIDFLAG;
+    return S_OK;
+}
+
+HRESULT check_name(const OLECHAR* name, std::u16string_view& out)
+{
+    if (!name) return STG_E_INVALIDPOINTER;
+    out = std::u16string_view(name);
+    if (out.size() > cfb::kMaxNameLength) return STG_E_INVALIDNAME;
+    if (!cfb::valid_name(out)) return STG_E_INVALIDNAME;
+    return S_OK;
+}
+
+LPOLESTR co_string(std::u16string_view s)
+{
+    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((s.size() + 1) * sizeof(OLECHAR)));
+    if (!p) return nullptr;
+    std::memcpy(p, s.data(), s.size() * sizeof(OLECHAR));
+    p[s.size()] = 0;
+    return p;
+}
+
+void fill_stat(const Node& n, DWORD mode, STATSTG& st)
+{
+    st = STATSTG{};
+    st.type = n.is_storage ? STGTY_STORAGE : STGTY_STREAM;
+    st.cbSize.QuadPart = n.is_storage ? 0 : n.data.size();
+    st.mtime = n.mtime;
+    st.ctime = n.ctime;
+    st.grfMode = mode;
+    st.clsid = n.is_storage ? n.clsid : GUID_NULL;
+    st.grfStateBits = n.state_bits;
+}
+
+bool in_snb(SNB snb, std::u16string_view name)
+{
+    if (!snb) return false;
+    for (OLECHAR** p = snb; *p; ++p)
+        if (cfb::compare_names(*p, name) == 0) return true;
+    return false;
+}
+
+bool contains(const Node& tree, const Node* n)
+{
+    if (&tree == n) return true;
+    for (const auto& c : tree.children)
+        if (contains(*c, n)) return true;
+    return false;
+}
+
+HRESULT write_all(IStream* s, const std::vector<std::uint8_t>& data)
+{
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        const ULONG want = static_cast<ULONG>(std::min<std::size_t>(data.size() - pos, 1u << 30));
+        ULONG put = 0;
+        HRESULT hr = s->Write(data.data() + pos, want, &put);
+        if (FAILED(hr)) return hr;
+        if (put != want) return STG_E_MEDIUMFULL;
+        pos += put;
+    }
+    return S_OK;
+}
+
+// Copies a storage's class, state bits and elements into another storage through its interface,
+// replacing streams of the same name and merging storages.
+HRESULT copy_contents(const Node& src, IStorage* dest, bool skip_streams, bool skip_storages, SNB snb)
+{
+    HRESULT hr = dest->SetClass(src.clsid);
+    if (SUCCEEDED(hr)) hr = dest->SetStateBits(src.state_bits, 0xFFFFFFFF);
+    if (FAILED(hr)) return hr;
+    for (const auto& c : src.children) {
+        if (in_snb(snb, c->name)) continue;
+        std::u16string name = c->name;
+        if (!c->is_storage) {
+            if (skip_streams) continue;
+            ComPtr<IStream> s;
+            hr = dest->CreateStream(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put());
+            if (SUCCEEDED(hr)) hr = write_all(s.get(), c->data);
+        } else {
+            if (skip_storages) continue;
+            ComPtr<IStorage> d;
+            hr = dest->OpenStorage(name.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, d.put());
+            if (FAILED(hr))
+                hr = dest->CreateStorage(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                         d.put());
+            if (SUCCEEDED(hr)) hr = copy_contents(*c, d.get(), false, false, nullptr);
+        }
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+class StreamImpl final : public ComBase<StreamImpl, IStream> {
+public:
+    StreamImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
+               bool writable)
+        : doc_(std::move(doc)), node_(std::move(node)), scope_(std::move(scope)), mode_(mode), writable_(writable)
+    {
+        ++node_->open_count;
+    }
+    ~StreamImpl() override { --node_->open_count; }
+
+    void* find_interface(REFIID riid)
+    {
+        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream)
+            return static_cast<IStream*>(this);
+        return nullptr;
+    }
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
+    {
+        if (pcbRead) *pcbRead = 0;
+        if (!valid()) return STG_E_REVERTED;
+        if (!pv && cb) return STG_E_INVALIDPOINTER;
+        if ((mode_ & 3) == STGM_WRITE) return STG_E_ACCESSDENIED;
+        const auto& d = node_->data;
+        if (pos_ >= d.size()) return S_OK;
+        const std::size_t n = std::min<std::size_t>(cb, d.size() - pos_);
+        std::memcpy(pv, d.data() + pos_, n);
+        pos_ += n;
+        if (pcbRead) *pcbRead = static_cast<ULONG>(n);
+        return S_OK;
+    }
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
+    {
+        if (pcbWritten) *pcbWritten = 0;
+        if (!valid()) return STG_E_REVERTED;
+        if (!pv && cb) return STG_E_INVALIDPOINTER;
+        if (!writable_) return STG_E_ACCESSDENIED;
+        if (cb == 0) return S_OK;
+        auto& d = node_->data;
+        const std::uint64_t end = pos_ + cb;
+        if (end > kMaxStreamSize) return STG_E_MEDIUMFULL;
+        try {
+            if (end > d.size()) {
+                if (end > d.capacity()) d.reserve(std::max<std::size_t>(end, d.capacity() * 2));
+                d.resize(static_cast<std::size_t>(end));
+            }
+        } catch (const std::bad_alloc&) {
+            return STG_E_MEDIUMFULL;
+        }
+        std::memcpy(d.data() + pos_, pv, cb);
+        pos_ = end;
+        doc_->dirty = true;
+        if (pcbWritten) *pcbWritten = cb;
+        return S_OK;
+    }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newpos) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        std::int64_t base;
+        switch (origin) {
+        case STREAM_SEEK_SET:
+            base = 0;
+            break;
+        case STREAM_SEEK_CUR:
+            base = static_cast<std::int64_t>(pos_);
+            break;
+        case STREAM_SEEK_END:
+            base = static_cast<std::int64_t>(node_->data.size());
+            break;
+        default:
+            return STG_E_INVALIDFUNCTION;
+        }
+        const std::int64_t target = base + move.QuadPart;
+        if ((move.QuadPart < 0 && target > base) || target < 0) return STG_E_INVALIDFUNCTION;
+        pos_ = static_cast<std::uint64_t>(target);
+        if (newpos) newpos->QuadPart = pos_;
+        return S_OK;
+    }
+    HRESULT SetSize(ULARGE_INTEGER size) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (!writable_) return STG_E_ACCESSDENIED;
+        if (size.QuadPart > kMaxStreamSize) return STG_E_MEDIUMFULL;
+        try {
+            node_->data.resize(static_cast<std::size_t>(size.QuadPart));
+        } catch (const std::bad_alloc&) {
+            return STG_E_MEDIUMFULL;
+        }
+        doc_->dirty = true;
+        return S_OK;
+    }
+    HRESULT CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override
+    {
+        if (pcbRead) pcbRead->QuadPart = 0;
+        if (pcbWritten) pcbWritten->QuadPart = 0;
+        if (!valid()) return STG_E_REVERTED;
+        if (!dest) return STG_E_INVALIDPOINTER;
+        const auto& d = node_->data;
+        const std::uint64_t avail = pos_ < d.size() ? d.size() - pos_ : 0;
+        std::uint64_t left = std::min<std::uint64_t>(cb.QuadPart, avail);
+        // Copy from a snapshot: the destination may be this very stream.
+        std::vector<std::uint8_t> chunk;
+        std::uint64_t read = 0, written = 0;
+        HRESULT hr = S_OK;
+        while (left > 0) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, 1u << 20));
+            chunk.assign(node_->data.begin() + static_cast<std::ptrdiff_t>(pos_),
+                         node_->data.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+            pos_ += n;
+            read += n;
+            left -= n;
+            ULONG put = 0;
+            hr = dest->Write(chunk.data(), static_cast<ULONG>(n), &put);
+            written += put;
+            if (FAILED(hr)) break;
+        }
+        if (pcbRead) pcbRead->QuadPart = read;
+        if (pcbWritten) pcbWritten->QuadPart = written;
+        return hr;
+    }
+    HRESULT Commit(DWORD) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (!doc_->transacted && doc_->dirty) return doc_->flush();
+        return S_OK;
+    }
+    HRESULT Revert() override { return valid() ? S_OK : STG_E_REVERTED; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT Stat(STATSTG* st, DWORD flag) override
+    {
+        if (!st) return STG_E_INVALIDPOINTER;
+        if (!valid()) return STG_E_REVERTED;
+        fill_stat(*node_, mode_, *st);
+        if (!(flag & STATFLAG_NONAME)) {
+            st->pwcsName = co_string(node_->name);
+            if (!st->pwcsName) return STG_E_INSUFFICIENTMEMORY;
+        }
+        return S_OK;
+    }
+    HRESULT Clone(IStream** out) override
+    {
+        if (!out) return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        if (!valid()) return STG_E_REVERTED;
+        auto c = make_com<StreamImpl>(doc_, node_, scope_, mode_, writable_);
+        c->pos_ = pos_;
+        *out = c.detach();
+        return S_OK;
+    }
+
+private:
+    static constexpr std::uint64_t kMaxStreamSize = 0x7FFFFFFFull * 512;
+    bool valid() const { return scope_->ok() && !node_->removed; }
+
+    std::shared_ptr<Doc> doc_;
+    std::shared_ptr<Node> node_;
+    std::shared_ptr<Epoch> scope_;
+    DWORD mode_;
+    bool writable_;
+    std::uint64_t pos_ = 0;
+};
+
+struct EnumEntry {
+    STATSTG stat;
+    std::u16string name;
+};
+
+class EnumImpl final : public ComBase<EnumImpl, IEnumSTATSTG> {
+public:
+    explicit EnumImpl(std::shared_ptr<const std::vector<EnumEntry>> entries) : entries_(std::move(entries)) {}
+    void* find_interface(REFIID riid)
+    {
+        if (riid == IID_IUnknown || riid == IID_IEnumSTATSTG) return static_cast<IEnumSTATSTG*>(this);
+        return nullptr;
+    }
+    HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* fetched) override
+    {
+        if (fetched) *fetched = 0;
+        if (!rgelt) return STG_E_INVALIDPOINTER;
+        if (celt > 1 && !fetched) return STG_E_INVALIDPARAMETER;
+        ULONG n = 0;
+        while (n < celt && index_ < entries_->size()) {
+            const EnumEntry& e = (*entries_)[index_];
+            rgelt[n] = e.stat;
+            rgelt[n].pwcsName = co_string(e.name);
+            if (!rgelt[n].pwcsName) {
+                for (ULONG k = 0; k < n; ++k)
+                    CoTaskMemFree(rgelt[k].pwcsName);
+                return STG_E_INSUFFICIENTMEMORY;
+            }
+            ++n;
+            ++index_;
+        }
+        if (fetched) *fetched = n;
+        return n == celt ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG celt) override
+    {
+        const std::size_t left = entries_->size() - index_;
+        index_ += std::min<std::size_t>(celt, left);
+        return celt <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override
+    {
+        index_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumSTATSTG** out) override
+    {
+        if (!out) return STG_E_INVALIDPOINTER;
+        auto c = make_com<EnumImpl>(entries_);
+        c->index_ = index_;
+        *out = c.detach();
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<const std::vector<EnumEntry>> entries_;
+    std::size_t index_ = 0;
+};
+
+class StorageImpl final : public ComBase<StorageImpl, IStorage> {
+public:
+    // The root of a document.
+    StorageImpl(std::shared_ptr<Doc> doc)
+        : doc_(std::move(doc)), node_(doc_->root), scope_(std::make_shared<Epoch>()), mode_(doc_->mode), is_root_(true),
+          transacted_(doc_->transacted), writable_(doc_->writable)
+    {
+        kids_ = std::make_shared<Epoch>(Epoch{true, scope_});
+    }
+    // A storage inside another; a transacted one works on a copy of its element until Commit.
+    StorageImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
+                bool writable)
+        : doc_(std::move(doc)), scope_(std::move(scope)), mode_(mode), is_root_(false),
+          transacted_((mode & STGM_TRANSACTED) != 0), writable_(writable)
+    {
+        if (transacted_) {
+            base_ = std::move(node);
+            node_ = cfb::clone(*base_);
+        } else {
+            node_ = std::move(node);
+        }
+        ++element().open_count;
+        kids_ = std::make_shared<Epoch>(Epoch{true, scope_});
+    }
+    ~StorageImpl() override
+    {
+        if (is_root_) {
+            if (!transacted_ && doc_->dirty && scope_->ok()) doc_->flush();
+            scope_->valid = false;
+            // Elements still open are reverted; the file and its share locks go now.
+            doc_->backing.reset();
+        } else {
+            --element().open_count;
+        }
+    }
+
+    void* find_interface(REFIID riid)
+    {
+        if (riid == IID_IUnknown || riid == IID_IStorage) return static_cast<IStorage*>(this);
+        if (riid == kStorageImplTag) return this;
+        return nullptr;
+    }
+    const Node& node() const { return *node_; }
+
+    HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStream** out) override
+    {
+        if (!out) return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        std::u16string_view n;
+        HRESULT hr = prepare_create(name, mode, true, n);
+        if (FAILED(hr)) return hr;
+        try {
+            auto s = std::make_shared<Node>();
+            s->name = std::u16string(n);
+            node_->insert(s);
+            touch();
+            *out = make_com<StreamImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+        return S_OK;
+    }
+    HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD, IStream** out) override
+    {
+        if (!out) return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        if (!valid()) return STG_E_REVERTED;
+        if (reserved1) return STG_E_INVALIDPARAMETER;
+        std::u16string_view n;
+        HRESULT hr = check_name(name, n);
+        if (FAILED(hr)) return hr;
+        if (FAILED(hr = check_child_mode(mode, true))) return hr;
+        if (writable_mode(mode) && !writable_) return STG_E_ACCESSDENIED;
+        auto s = node_->find(n);
+        if (!s || s->is_storage) return STG_E_FILENOTFOUND;
+        if (s->open_count > 0) return STG_E_ACCESSDENIED;
+        *out = make_com<StreamImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+        return S_OK;
+    }
+    HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStorage** out) override
+    {
+        if (!out) return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        std::u16string_view n;
+        HRESULT hr = prepare_create(name, mode, false, n);
+        if (FAILED(hr)) return hr;
+        try {
+            auto s = std::make_shared<Node>();
+            s->name = std::u16string(n);
+            s->is_storage = true;
+            s->ctime = s->mtime = filetime_now();
+            node_->insert(s);
+            touch();
+            *out = make_com<StorageImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+        return S_OK;
+    }
+    HRESULT OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB snb, DWORD, IStorage** out) override
+    {
+        if (!out) return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        if (!valid()) return STG_E_REVERTED;
+        if (priority || snb) return STG_E_INVALIDFUNCTION;
+        std::u16string_view n;
+        HRESULT hr = check_name(name, n);
+        if (FAILED(hr)) return hr;
+        if (FAILED(hr = check_child_mode(mode, false))) return hr;
+        if (mode & STGM_CREATE) return STG_E_INVALIDFLAG;
+        if (writable_mode(mode) && !writable_) return STG_E_ACCESSDENIED;
+        auto s = node_->find(n);
+        if (!s || !s->is_storage) return STG_E_FILENOTFOUND;
+        if (s->open_count > 0) return STG_E_ACCESSDENIED;
+        try {
+            *out = make_com<StorageImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+        return S_OK;
+    }
+    HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB snb, IStorage* dest) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (!dest) return STG_E_INVALIDPOINTER;
+        if (ciidExclude && !rgiidExclude) return STG_E_INVALIDPOINTER;
+        bool skip_streams = false, skip_storages = false;
+        for (DWORD i = 0; i < ciidExclude; ++i) {
+            if (rgiidExclude[i] == IID_IStream) skip_streams = true;
+            if (rgiidExclude[i] == IID_IStorage) skip_storages = true;
+        }
+        void* tag = nullptr;
+        if (SUCCEEDED(dest->QueryInterface(kStorageImplTag, &tag)) && tag) {
+            auto* other = static_cast<StorageImpl*>(tag);
+            const bool inside = contains(*node_, other->node_.get());
+            other->Release();
+            if (inside) return STG_E_ACCESSDENIED;
+        }
+        try {
+            return copy_contents(*node_, dest, skip_streams, skip_storages, snb);
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+    }
+    HRESULT MoveElementTo(const OLECHAR* name, IStorage* dest, const OLECHAR* new_name, DWORD flags) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (!dest) return STG_E_INVALIDPOINTER;
+        if (flags != STGMOVE_MOVE && flags != STGMOVE_COPY) return STG_E_INVALIDFLAG;
+        std::u16string_view n, nn;
+        HRESULT hr = check_name(name, n);
+        if (SUCCEEDED(hr)) hr = check_name(new_name, nn);
+        if (FAILED(hr)) return hr;
+        if (flags == STGMOVE_MOVE && !writable_) return STG_E_ACCESSDENIED;
+        auto src = node_->find(n);
+        if (!src) return STG_E_FILENOTFOUND;
+        if (src->open_count > 0) return STG_E_ACCESSDENIED;
+        const std::u16string target(nn);
+        try {
+            if (!src->is_storage) {
+                ComPtr<IStream> s;
+                hr = dest->CreateStream(target.c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put());
+                if (SUCCEEDED(hr)) hr = write_all(s.get(), src->data);
+            } else {
+                void* tag = nullptr;
+                if (SUCCEEDED(dest->QueryInterface(kStorageImplTag, &tag)) && tag) {
+                    auto* other = static_cast<StorageImpl*>(tag);
+                    const bool inside = contains(*src, other->node_.get());
+                    other->Release();
+                    if (inside) return STG_E_ACCESSDENIED;
+                }
+                ComPtr<IStorage> s;
+                hr = dest->CreateStorage(target.c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put());
+                if (SUCCEEDED(hr)) hr = copy_contents(*src, s.get(), false, false, nullptr);
+            }
+        } catch (const std::bad_alloc&) {
+            hr = STG_E_INSUFFICIENTMEMORY;
+        }
+        if (FAILED(hr)) return hr;
+        if (flags == STGMOVE_MOVE) {
+            // The element may have been moved into this very storage under a new name.
+            if (auto still = node_->find(n); still == src) {
+                node_->remove(n);
+                cfb::mark_removed(*src);
+                touch();
+            }
+        }
+        return S_OK;
+    }
+    HRESULT Commit(DWORD flags) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (flags &
+            ~DWORD{STGC_OVERWRITE | STGC_ONLYIFCURRENT | STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE | STGC_CONSOLIDATE})
+            return STG_E_INVALIDFLAG;
+        if (is_root_) {
+            if (!doc_->dirty) return S_OK;
+            if (!writable_) return STG_E_ACCESSDENIED;
+            if ((flags & STGC_ONLYIFCURRENT) && !doc_->backing->is_current()) return STG_E_NOTCURRENT;
+            return doc_->flush();
+        }
+        if (transacted_) {
+            if (!writable_) return S_OK;
+            try {
+                auto copy = cfb::clone(*node_);
+                base_->children = std::move(copy->children);
+                base_->clsid = node_->clsid;
+                base_->state_bits = node_->state_bits;
+                base_->mtime = filetime_now();
+            } catch (const std::bad_alloc&) {
+                return STG_E_INSUFFICIENTMEMORY;
+            }
+            doc_->dirty = true;
+        }
+        if (!doc_->transacted && doc_->dirty) return doc_->flush();
+        return S_OK;
+    }
+    HRESULT Revert() override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (!transacted_) return S_OK;
+        std::shared_ptr<Node> fresh;
+        if (is_root_) {
+            std::vector<std::uint8_t> image;
+            HRESULT hr = doc_->backing->load(image);
+            if (SUCCEEDED(hr)) hr = cfb::parse(image, fresh);
+            if (FAILED(hr)) return hr;
+            doc_->root = fresh;
+            doc_->dirty = false;
+        } else {
+            try {
+                fresh = cfb::clone(*base_);
+            } catch (const std::bad_alloc&) {
+                return STG_E_INSUFFICIENTMEMORY;
+            }
+        }
+        node_ = std::move(fresh);
+        kids_->valid = false;
+        kids_ = std::make_shared<Epoch>(Epoch{true, scope_});
+        return S_OK;
+    }
+    HRESULT EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** out) override
+    {
+        if (!out) return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        if (!valid()) return STG_E_REVERTED;
+        try {
+            auto entries = std::make_shared<std::vector<EnumEntry>>();
+            entries->reserve(node_->children.size());
+            for (const auto& c : node_->children) {
+                EnumEntry e{};
+                fill_stat(*c, 0, e.stat);
+                e.name = c->name;
+                entries->push_back(std::move(e));
+            }
+            *out = make_com<EnumImpl>(std::move(entries)).detach();
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+        return S_OK;
+    }
+    HRESULT DestroyElement(const OLECHAR* name) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        std::u16string_view n;
+        HRESULT hr = check_name(name, n);
+        if (FAILED(hr)) return hr;
+        if (!writable_) return STG_E_ACCESSDENIED;
+        auto gone = node_->remove(n);
+        if (!gone) return STG_E_FILENOTFOUND;
+        cfb::mark_removed(*gone);
+        touch();
+        return S_OK;
+    }
+    HRESULT RenameElement(const OLECHAR* old_name, const OLECHAR* new_name) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        std::u16string_view o, nn;
+        HRESULT hr = check_name(old_name, o);
+        if (SUCCEEDED(hr)) hr = check_name(new_name, nn);
+        if (FAILED(hr)) return hr;
+        if (!writable_) return STG_E_ACCESSDENIED;
+        auto e = node_->find(o);
+        if (!e) return STG_E_FILENOTFOUND;
+        if (auto other = node_->find(nn); other && other != e) return STG_E_FILEALREADYEXISTS;
+        if (e->open_count > 0) return STG_E_ACCESSDENIED;
+        node_->remove(o);
+        e->name = std::u16string(nn);
+        node_->insert(e);
+        touch();
+        return S_OK;
+    }
+    HRESULT SetElementTimes(const OLECHAR* name, const FILETIME* ctime, const FILETIME*, const FILETIME* mtime) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (!writable_) return STG_E_ACCESSDENIED;
+        Node* target = node_.get();
+        std::shared_ptr<Node> hold;
+        if (name) {
+            std::u16string_view n;
+            if (HRESULT hr = check_name(name, n); FAILED(hr)) return hr;
+            hold = node_->find(n);
+            if (!hold) return STG_E_FILENOTFOUND;
+            target = hold.get();
+        }
+        if (ctime) target->ctime = *ctime;
+        if (mtime) target->mtime = *mtime;
+        doc_->dirty = true;
+        return S_OK;
+    }
+    HRESULT SetClass(REFCLSID clsid) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (!writable_) return STG_E_ACCESSDENIED;
+        node_->clsid = clsid;
+        doc_->dirty = true;
+        return S_OK;
+    }
+    HRESULT SetStateBits(DWORD bits, DWORD mask) override
+    {
+        if (!valid()) return STG_E_REVERTED;
+        if (!writable_) return STG_E_ACCESSDENIED;
+        node_->state_bits = (node_->state_bits & ~mask) | (bits & mask);
+        doc_->dirty = true;
+        return S_OK;
+    }
+    HRESULT Stat(STATSTG* st, DWORD flag) override
+    {
+        if (!st) return STG_E_INVALIDPOINTER;
+        if (!valid()) return STG_E_REVERTED;
+        fill_stat(*node_, mode_, *st);
+        if (!(flag & STATFLAG_NONAME)) {
+            const std::u16string name = is_root_ ? doc_->backing->name() : node_->name;
+            if (!name.empty()) {
+                st->pwcsName = co_string(name);
+                if (!st->pwcsName) return STG_E_INSUFFICIENTMEMORY;
+            }
+        }
+        return S_OK;
+    }
+
+private:
+    Node& element() { return base_ ? *base_ : *node_; }
+    bool valid() const { return scope_->ok() && !(base_ ? base_->removed : node_->removed); }
+    void touch()
+    {
+        node_->mtime = filetime_now();
+        doc_->dirty = true;
+    }
+    // Checks shared by CreateStream and CreateStorage; removes an element that STGM_CREATE
+    // replaces.
+    HRESULT prepare_create(const OLECHAR* name, DWORD mode, bool stream, std::u16string_view& n)
+    {
+        if (!valid()) return STG_E_REVERTED;
+        HRESULT hr = check_name(name, n);
+        if (FAILED(hr)) return hr;
+        if (FAILED(hr = check_child_mode(mode, stream))) return hr;
+        if (!writable_) return STG_E_ACCESSDENIED;
+        if (auto old = node_->find(n)) {
+            if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
+            if (old->open_count > 0) return STG_E_ACCESSDENIED;
+            node_->remove(n);
+            cfb::mark_removed(*old);
+        }
+        return S_OK;
+    }
+
+    std::shared_ptr<Doc> doc_;
+    std::shared_ptr<Node> node_;
+    std::shared_ptr<Node> base_;
+    std::shared_ptr<Epoch> scope_;
+    std::shared_ptr<Epoch> kids_;
+    DWORD mode_;
+    bool is_root_;
+    bool transacted_;
+    bool writable_;
+};
+
+HRESULT check_root_mode(DWORD mode, bool create)
+{
+    if (mode & STGM_CONVERT) return STG_E_INVALIDFLAG;
+    if ((mode & 3) == 3) return STG_E_INVALIDFLAG;
+    const DWORD share = mode & 0x70;
+    if (share != 0 && share != STGM_SHARE_EXCLUSIVE && share != STGM_SHARE_DENY_WRITE &&
+        share != STGM_SHARE_DENY_READ && share != STGM_SHARE_DENY_NONE)
+        return STG_E_INVALIDFLAG;
+    // Direct writing needs the file to itself.
+    if (!(mode & STGM_TRANSACTED) && writable_mode(mode) && share != STGM_SHARE_EXCLUSIVE) return STG_E_INVALIDFLAG;
+    if (create && !writable_mode(mode)) return STG_E_INVALIDFLAG;
+    if (!create && (mode & STGM_CREATE)) return STG_E_INVALIDFLAG;
+    return S_OK;
+}
+
+HRESULT open_root(std::unique_ptr<Backing> backing, DWORD mode, std::shared_ptr<Node> root, bool write_now,
+                  IStorage** out)
+{
+    auto doc = std::make_shared<Doc>();
+    doc->backing = std::move(backing);
+    doc->mode = mode;
+    doc->transacted = (mode & STGM_TRANSACTED) != 0;
+    doc->writable = writable_mode(mode);
+    doc->root = std::move(root);
+    if (write_now) {
+        if (HRESULT hr = doc->flush(); FAILED(hr)) return hr;
+    }
+    *out = make_com<StorageImpl>(std::move(doc)).detach();
+    return S_OK;
+}
+
+std::shared_ptr<Node> new_root()
+{
+    auto root = std::make_shared<Node>();
+    root->is_storage = true;
+    root->name = u"Root Entry";
+    root->mtime = filetime_now();
+    return root;
+}
+
+}  // namespace
+}  // namespace platform::storage_detail
+
+using namespace platform::storage_detail;
+
+HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD, IStorage** ppstgOpen)
+{
+    if (!ppstgOpen) return STG_E_INVALIDPOINTER;
+    *ppstgOpen = nullptr;
+    if (HRESULT hr = check_root_mode(grfMode, true); FAILED(hr)) return hr;
+    std::string path;
+    bool temporary = false;
+    if (!pwcsName) {
+        const char* dir = std::getenv("TMPDIR");
+        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/stg-XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return hr_from_errno(errno);
+        ::close(fd);
+        path = pattern;
+        temporary = true;
+        grfMode |= STGM_CREATE | STGM_DELETEONRELEASE;
+    } else if (!path_from_utf16(pwcsName, path)) {
+        return STG_E_INVALIDNAME;
+    }
+    if (!(grfMode & STGM_CREATE) && ::access(path.c_str(), F_OK) == 0) return STG_E_FILEALREADYEXISTS;
+    UniqueFd fd;
+    bool created = false;
+    HRESULT hr = open_locked(path, grfMode, true, fd, &created);
+    if (FAILED(hr)) {
+        if (temporary) ::unlink(path.c_str());
+        return hr;
+    }
+    auto backing = std::make_unique<FileBacking>(path, grfMode, std::move(fd), (grfMode & STGM_DELETEONRELEASE) != 0);
+    hr = open_root(std::move(backing), grfMode, new_root(), true, ppstgOpen);
+    if (FAILED(hr) && created) ::unlink(path.c_str());
+    return hr;
+}
+
+HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
+                       IStorage** ppstgOpen)
+{
+    if (!ppstgOpen) return STG_E_INVALIDPOINTER;
+    *ppstgOpen = nullptr;
+    if (!pwcsName) return STG_E_INVALIDNAME;
+    if (pstgPriority || snbExclude) return STG_E_INVALIDFUNCTION;
+    if (HRESULT hr = check_root_mode(grfMode, false); FAILED(hr)) return hr;
+    std::string path;
+    if (!path_from_utf16(pwcsName, path)) return STG_E_INVALIDNAME;
+    UniqueFd fd;
+    HRESULT hr = open_locked(path, grfMode, false, fd);
+    if (FAILED(hr)) return hr;
+    auto backing = std::make_unique<FileBacking>(path, grfMode, std::move(fd), (grfMode & STGM_DELETEONRELEASE) != 0);
+    std::vector<std::uint8_t> image;
+    if (FAILED(hr = backing->load(image))) return hr;
+    std::shared_ptr<platform::cfb::Node> root;
+    if (FAILED(hr = platform::cfb::parse(image, root))) return hr;
+    image = {};
+    return open_root(std::move(backing), grfMode, std::move(root), false, ppstgOpen);
+}
+
+HRESULT StgIsStorageFile(const OLECHAR* pwcsName)
+{
+    std::string path;
+    if (!path_from_utf16(pwcsName, path)) return STG_E_INVALIDNAME;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return hr_from_errno(errno);
+    UniqueFd f(fd);
+    std::uint8_t sig[8] = {};
+    const ssize_t n = ::pread(fd, sig, sizeof sig, 0);
+    if (n < 0) return STG_E_READFAULT;
+    return platform::cfb::has_signature(std::span<const std::uint8_t>(sig, static_cast<std::size_t>(n))) ? S_OK
+                                                                                                         : S_FALSE;
+}
+
+HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD, IStorage** ppstgOpen)
+{
+    if (!ppstgOpen) return STG_E_INVALIDPOINTER;
+    *ppstgOpen = nullptr;
+    if (!plkbyt) return STG_E_INVALIDPOINTER;
+    if (HRESULT hr = check_root_mode(grfMode, true); FAILED(hr)) return hr;
+    if (!(grfMode & STGM_CREATE)) {
+        STATSTG st{};
+        if (SUCCEEDED(plkbyt->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart > 0) return STG_E_FILEALREADYEXISTS;
+    }
+    return open_root(std::make_unique<LockBytesBacking>(plkbyt), grfMode, new_root(), true, ppstgOpen);
+}
+
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
+                                   IStorage** ppstgOpen)
+{
+    if (!ppstgOpen) return STG_E_INVALIDPOINTER;
+    *ppstgOpen = nullptr;
+    if (!plkbyt) return STG_E_INVALIDPOINTER;
+    if (pstgPriority || snbExclude) return STG_E_INVALIDFUNCTION;
+    if (HRESULT hr = check_root_mode(grfMode, false); FAILED(hr)) return hr;
+    auto backing = std::make_unique<LockBytesBacking>(plkbyt);
+    std::vector<std::uint8_t> image;
+    HRESULT hr = backing->load(image);
+    if (FAILED(hr)) return hr;
+    std::shared_ptr<platform::cfb::Node> root;
+    if (FAILED(hr = platform::cfb::parse(image, root))) return hr;
+    image = {};
+    return open_root(std::move(backing), grfMode, std::move(root), false, ppstgOpen);
+}
+
+HRESULT StgIsStorageILockBytes(ILockBytes* plkbyt)
+{
+    if (!plkbyt) return STG_E_INVALIDPOINTER;
+    std::uint8_t sig[8] = {};
+    ULONG got = 0;
+    HRESULT hr = plkbyt->ReadAt(platform::make_ularge(0), sig, sizeof sig, &got);
+    if (FAILED(hr)) return hr;
+    return platform::cfb::has_signature(std::span<const std::uint8_t>(sig, got)) ? S_OK : S_FALSE;
+}
+
+HRESULT WriteClassStg(IStorage* pStg, REFCLSID rclsid)
+{
+    if (!pStg) return E_INVALIDARG;
+    return pStg->SetClass(rclsid);
+}
+
+HRESULT ReadClassStg(IStorage* pStg, CLSID* pclsid)
+{
+    if (!pStg || !pclsid) return E_INVALIDARG;
+    STATSTG st{};
+    HRESULT hr = pStg->Stat(&st, STATFLAG_NONAME);
+    if (FAILED(hr)) return hr;
+    *pclsid = st.clsid;
+    return S_OK;
+}
+
+HRESULT WriteClassStm(IStream* pStm, REFCLSID rclsid)
+{
+    if (!pStm) return E_INVALIDARG;
+    std::uint8_t b[16];
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<std::uint8_t>(rclsid.Data1 >> (8 * i));
+    b[4] = static_cast<std::uint8_t>(rclsid.Data2);
+    b[5] = static_cast<std::uint8_t>(rclsid.Data2 >> 8);
+    b[6] = static_cast<std::uint8_t>(rclsid.Data3);
+    b[7] = static_cast<std::uint8_t>(rclsid.Data3 >> 8);
+    std::memcpy(b + 8, rclsid.Data4, 8);
+    ULONG put = 0;
+    HRESULT hr = pStm->Write(b, 16, &put);
+    if (FAILED(hr)) return hr;
+    return put == 16 ? S_OK : STG_E_MEDIUMFULL;
+}
+
+HRESULT ReadClassStm(IStream* pStm, CLSID* pclsid)
+{
+    if (!pStm || !pclsid) return E_INVALIDARG;
+    std::uint8_t b[16];
+    ULONG got = 0;
+    HRESULT hr = pStm->Read(b, 16, &got);
+    if (FAILED(hr)) return hr;
+    if (got != 16) return STG_E_READFAULT;
+    CLSID c;
+    c.Data1 = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
+              (static_cast<DWORD>(b[3]) << 24);
+    c.Data2 = static_cast<WORD>(b[4] | (b[5] << 8));
+    c.Data3 = static_cast<WORD>(b[6] | (b[7] << 8));
+    std::memcpy(c.Data4, b + 8, 8);
+    *pclsid = c;
+    return S_OK;
+}

@@ -1,0 +1,371 @@
+#include "file_io.h"
+
+#include <platform/storage/stream.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace platform::storage_detail {
+namespace {
+
+// Advisory lock bytes far beyond any content, one per access kind and share denial. Each opener
+// holds shared locks on the bytes of what it does and what it denies; a new opener checks the
+// opposite bytes while holding the gate (an exclusive flock on the file), so two openers never
+// pass the check at once.
+constexpr off_t kLockBase = 0x7FFFFF00;
+constexpr off_t kAccessRead = kLockBase + 1;
+constexpr off_t kAccessWrite = kLockBase + 2;
+constexpr off_t kDenyRead = kLockBase + 3;
+constexpr off_t kDenyWrite = kLockBase + 4;
+
+struct Wants {
+    bool read, write, deny_read, deny_write;
+};
+
+Wants wants_of(DWORD mode)
+{
+    const DWORD access = mode & 3;
+    const DWORD share = mode & 0x70;
+    Wants w{};
+    w.read = access != STGM_WRITE;
+    w.write = access != STGM_READ;
+    w.deny_read = share == STGM_SHARE_EXCLUSIVE || share == STGM_SHARE_DENY_READ;
+    w.deny_write = share == STGM_SHARE_EXCLUSIVE || share == STGM_SHARE_DENY_WRITE;
+    return w;
+}
+
+int lock_byte(int fd, off_t at, short type)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    int r;
+    do {
+        r = fcntl(fd, F_OFD_SETLK, &fl);
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
+// True if another open file holds any lock on the byte.
+bool held_by_other(int fd, off_t at)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &fl) < 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+HRESULT set_locks(int fd, const Wants& w)
+{
+    const std::pair<bool, off_t> bytes[] = {
+        {w.read, kAccessRead}, {w.write, kAccessWrite}, {w.deny_read, kDenyRead}, {w.deny_write, kDenyWrite}};
+    for (const auto& [on, at] : bytes)
+        if (on && lock_byte(fd, at, F_RDLCK) < 0) return STG_E_LOCKVIOLATION;
+    return S_OK;
+}
+
+std::string parent_dir(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+void UniqueFd::reset(int fd)
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+bool path_from_utf16(const char16_t* path, std::string& out)
+{
+    out.clear();
+    if (!path) return false;
+    for (std::size_t i = 0; path[i]; ++i) {
+        char32_t c = path[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            const char16_t lo = path[i + 1];
+            if (lo < 0xDC00 || lo > 0xDFFF) return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return !out.empty();
+}
+
+std::u16string path_to_utf16(const std::string& path)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < path.size();) {
+        const auto b = static_cast<unsigned char>(path[i]);
+        char32_t c;
+        std::size_t n;
+        if (b < 0x80) {
+            c = b;
+            n = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            n = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            n = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            n = 4;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (i + n > path.size()) {
+            out.push_back(0xFFFD);
+            break;
+        }
+        for (std::size_t k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(path[i + k]) & 0x3F);
+        i += n;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+HRESULT hr_from_errno(int err)
+{
+    switch (err) {
+    case ENOENT:
+        return STG_E_FILENOTFOUND;
+    case ENOTDIR:
+        return STG_E_PATHNOTFOUND;
+    case EACCES:
+    case EPERM:
+        return STG_E_ACCESSDENIED;
+    case EROFS:
+        return STG_E_DISKISWRITEPROTECTED;
+    case EMFILE:
+    case ENFILE:
+        return STG_E_TOOMANYOPENFILES;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return STG_E_MEDIUMFULL;
+    case ENOMEM:
+        return STG_E_INSUFFICIENTMEMORY;
+    case EISDIR:
+        return STG_E_ACCESSDENIED;
+    case ENAMETOOLONG:
+        return STG_E_INVALIDNAME;
+    default:
+        return STG_E_WRITEFAULT;
+    }
+}
+
+HRESULT acquire_share_locks(int fd, DWORD grfMode)
+{
+    const Wants w = wants_of(grfMode);
+    // The gate is a whole-file flock, which a descriptor opened for reading may take too.
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return STG_E_LOCKVIOLATION;
+    HRESULT hr = S_OK;
+    if ((w.read && held_by_other(fd, kDenyRead)) || (w.write && held_by_other(fd, kDenyWrite)) ||
+        (w.deny_read && held_by_other(fd, kAccessRead)) || (w.deny_write && held_by_other(fd, kAccessWrite)))
+        hr = STG_E_SHAREVIOLATION;
+    if (SUCCEEDED(hr)) hr = set_locks(fd, w);
+    ::flock(fd, LOCK_UN);
+    return hr;
+}
+
+HRESULT set_share_locks(int fd, DWORD grfMode)
+{
+    return set_locks(fd, wants_of(grfMode));
+}
+
+HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueFd& out, bool* created)
+{
+    const bool write = (grfMode & 3) != STGM_READ;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+        bool made = false;
+        int fd = ::open(path.c_str(), flags);
+        if (fd < 0 && errno == ENOENT && create) {
+            fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+            made = fd >= 0;
+            if (fd < 0 && errno == EEXIST) continue;
+        }
+        if (fd < 0) {
+            const int err = errno;
+            if (err == ENOENT) {
+                struct stat st {};
+                if (::stat(parent_dir(path).c_str(), &st) != 0) return STG_E_PATHNOTFOUND;
+            }
+            return hr_from_errno(err);
+        }
+        UniqueFd f(fd);
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return STG_E_ACCESSDENIED;
+        if (HRESULT hr = acquire_share_locks(fd, grfMode); FAILED(hr)) {
+            if (made) ::unlink(path.c_str());
+            return hr;
+        }
+        // A save by another opener may have renamed a new file over the path meanwhile.
+        struct stat now {};
+        if (::stat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) continue;
+        if (created) *created = made;
+        out = std::move(f);
+        return S_OK;
+    }
+    return STG_E_SHAREVIOLATION;
+}
+
+HRESULT read_all(int fd, std::vector<std::uint8_t>& out)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return STG_E_READFAULT;
+    std::vector<std::uint8_t> buf;
+    try {
+        buf.resize(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    std::size_t pos = 0;
+    while (pos < buf.size()) {
+        const ssize_t n = ::pread(fd, buf.data() + pos, buf.size() - pos, static_cast<off_t>(pos));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return STG_E_READFAULT;
+        if (n == 0) break;
+        pos += static_cast<std::size_t>(n);
+    }
+    buf.resize(pos);
+    out = std::move(buf);
+    return S_OK;
+}
+
+HRESULT replace_file(const std::string& path, std::span<const std::span<const std::uint8_t>> parts, DWORD grfMode,
+                     UniqueFd& lock_fd)
+{
+    const std::string dir = parent_dir(path);
+    std::random_device rd;
+    std::string tmp;
+    UniqueFd f;
+    for (int attempt = 0; attempt < 16 && !f; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(rd()));
+        tmp = path + suffix;
+        const int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            f.reset(fd);
+        else if (errno != EEXIST)
+            return hr_from_errno(errno);
+    }
+    if (!f) return STG_E_WRITEFAULT;
+    auto fail = [&](HRESULT hr) {
+        f.reset();
+        ::unlink(tmp.c_str());
+        return hr;
+    };
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old {};
+    if (lock_fd && fstat(lock_fd.get(), &old) == 0) fchmod(f.get(), old.st_mode & 07777);
+
+    // Gathered writes straight from the parts' buffers, a batch of parts at a time.
+    std::vector<struct iovec> iov;
+    std::size_t next = 0, skip = 0;  // first part not fully written, and bytes of it already written
+    while (next < parts.size()) {
+        iov.clear();
+        for (std::size_t k = next; k < parts.size() && iov.size() < 512; ++k) {
+            const std::size_t off = k == next ? skip : 0;
+            if (parts[k].size() > off)
+                iov.push_back({const_cast<std::uint8_t*>(parts[k].data() + off), parts[k].size() - off});
+        }
+        if (iov.empty()) break;
+        const ssize_t n = ::writev(f.get(), iov.data(), static_cast<int>(iov.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(hr_from_errno(n < 0 ? errno : ENOSPC));
+        std::size_t left = static_cast<std::size_t>(n);
+        while (next < parts.size() && left >= parts[next].size() - skip) {
+            left -= parts[next].size() - skip;
+            skip = 0;
+            ++next;
+        }
+        skip += left;
+    }
+    if (::fsync(f.get()) != 0) return fail(hr_from_errno(errno));
+    if (HRESULT hr = set_share_locks(f.get(), grfMode); FAILED(hr)) return fail(hr);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(hr_from_errno(errno));
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    lock_fd = std::move(f);
+    return S_OK;
+}
+
+FileStamp stamp_of(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return {};
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+FileStamp stamp_of_path(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+FILETIME filetime_now()
+{
+    using namespace std::chrono;
+    // 100-ns intervals since 1601-01-01.
+    const auto since_unix = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+    const std::uint64_t v = static_cast<std::uint64_t>(since_unix) + 116444736000000000ull;
+    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
+
+}  // namespace platform::storage_detail

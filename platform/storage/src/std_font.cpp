@@ -1,0 +1,450 @@
+// The standard font object.
+#include <platform/gdi/api.h>
+#include <platform/storage/font.h>
+#include <platform/text/convert.h>
+
+#include <cmath>
+#include <vector>
+
+#include "builtin_classes.h"
+#include "com_object.h"
+
+namespace platform::storage_detail {
+namespace {
+
+static_assert(sizeof(FONTDESC) == 40, "FONTDESC keeps its documented 64-bit size");
+
+constexpr std::uint8_t kVersion = 0x01;
+constexpr std::uint8_t kFlagBold = 0x01;
+constexpr std::uint8_t kFlagItalic = 0x02;
+constexpr std::uint8_t kFlagUnderline = 0x04;
+constexpr std::uint8_t kFlagStrikethrough = 0x08;
+constexpr SHORT kNormal = 400;
+constexpr SHORT kBold = 700;
+
+struct FontState {
+    std::u16string name;
+    CY size{};
+    SHORT weight = kNormal;
+    SHORT charset = 0;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+
+    bool operator==(const FontState& o) const
+    {
+        return name == o.name && size.int64 == o.size.int64 && weight == o.weight && charset == o.charset &&
+               italic == o.italic && underline == o.underline && strikethrough == o.strikethrough;
+    }
+};
+
+class StdFont final : public ComBase<StdFont, IFont, IFontDisp, IPersistStream> {
+public:
+    explicit StdFont(FontState s) : s_(std::move(s)) {}
+    ~StdFont() override { drop_hfont(); }
+
+    void* find_interface(REFIID riid)
+    {
+        if (riid == IID_IUnknown || riid == IID_IFont) return static_cast<IFont*>(this);
+        if (riid == IID_IDispatch || riid == IID_IFontDisp) return static_cast<IFontDisp*>(this);
+        if (riid == IID_IPersist || riid == IID_IPersistStream) return static_cast<IPersistStream*>(this);
+        return nullptr;
+    }
+
+    // IFont
+    HRESULT get_Name(BSTR* p) override
+    {
+        if (!p) return E_POINTER;
+        *p = bstr_from(s_.name);
+        return *p ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT put_Name(BSTR name) override
+    {
+        if (!name) return CTL_E_INVALIDPROPERTYVALUE;
+        return change([&] { s_.name = std::u16string(bstr_view(name)); });
+    }
+    HRESULT get_Size(CY* p) override
+    {
+        if (!p) return E_POINTER;
+        *p = s_.size;
+        return S_OK;
+    }
+    HRESULT put_Size(CY size) override
+    {
+        // The persisted form holds 32 bits of the size.
+        if (size.int64 < 0 || size.int64 > 0xFFFFFFFFll) return CTL_E_INVALIDPROPERTYVALUE;
+        return change([&] { s_.size = size; });
+    }
+    HRESULT get_Bold(BOOL* p) override
+    {
+        if (!p) return E_POINTER;
+        *p = bold() ? TRUE : FALSE;
+        return S_OK;
+    }
+    HRESULT put_Bold(BOOL b) override
+    {
+        return change([&] { s_.weight = b ? kBold : kNormal; });
+    }
+    HRESULT get_Italic(BOOL* p) override { return get_flag(s_.italic, p); }
+    HRESULT put_Italic(BOOL b) override
+    {
+        return change([&] { s_.italic = b != FALSE; });
+    }
+    HRESULT get_Underline(BOOL* p) override { return get_flag(s_.underline, p); }
+    HRESULT put_Underline(BOOL b) override
+    {
+        return change([&] { s_.underline = b != FALSE; });
+    }
+    HRESULT get_Strikethrough(BOOL* p) override { return get_flag(s_.strikethrough, p); }
+    HRESULT put_Strikethrough(BOOL b) override
+    {
+        return change([&] { s_.strikethrough = b != FALSE; });
+    }
+    HRESULT get_Weight(SHORT* p) override
+    {
+        if (!p) return E_POINTER;
+        *p = s_.weight;
+        return S_OK;
+    }
+    HRESULT put_Weight(SHORT w) override
+    {
+        return change([&] { s_.weight = w; });
+    }
+    HRESULT get_Charset(SHORT* p) override
+    {
+        if (!p) return E_POINTER;
+        *p = s_.charset;
+        return S_OK;
+    }
+    HRESULT put_Charset(SHORT c) override
+    {
+        return change([&] { s_.charset = c; });
+    }
+    HRESULT get_hFont(HFONT* p) override
+    {
+        if (!p) return E_POINTER;
+        if (!hfont_) {
+            LOGFONTW lf{};
+            // Points to logical units through the ratio (logical units per HIMETRIC).
+            const double himetric = static_cast<double>(s_.size.int64) / 10000.0 * 2540.0 / 72.0;
+            lf.lfHeight = -static_cast<LONG>(std::lround(himetric * ratio_logical_ / ratio_himetric_));
+            lf.lfWeight = s_.weight;
+            lf.lfItalic = s_.italic;
+            lf.lfUnderline = s_.underline;
+            lf.lfStrikeOut = s_.strikethrough;
+            lf.lfCharSet = static_cast<BYTE>(s_.charset);
+            for (std::size_t i = 0; i < s_.name.size() && i + 1 < LF_FACESIZE; ++i)
+                lf.lfFaceName[i] = s_.name[i];
+            hfont_ = CreateFontIndirectW(&lf);
+            if (!hfont_) return E_FAIL;
+        }
+        *p = hfont_;
+        return S_OK;
+    }
+    HRESULT Clone(IFont** pp) override
+    {
+        if (!pp) return E_POINTER;
+        auto c = make_com<StdFont>(s_);
+        c->ratio_logical_ = ratio_logical_;
+        c->ratio_himetric_ = ratio_himetric_;
+        *pp = c.detach();
+        return S_OK;
+    }
+    HRESULT IsEqual(IFont* other) override
+    {
+        if (!other) return E_POINTER;
+        FontState o;
+        Bstr name;
+        BOOL i = 0, u = 0, st = 0;
+        if (FAILED(other->get_Name(name.put())) || FAILED(other->get_Size(&o.size)) ||
+            FAILED(other->get_Weight(&o.weight)) || FAILED(other->get_Charset(&o.charset)) ||
+            FAILED(other->get_Italic(&i)) || FAILED(other->get_Underline(&u)) || FAILED(other->get_Strikethrough(&st)))
+            return S_FALSE;
+        o.name = name.str();
+        o.italic = i != FALSE;
+        o.underline = u != FALSE;
+        o.strikethrough = st != FALSE;
+        return o == s_ ? S_OK : S_FALSE;
+    }
+    HRESULT SetRatio(LONG cyLogical, LONG cyHimetric) override
+    {
+        if (cyLogical == 0 || cyHimetric == 0) return E_FAIL;
+        if (cyLogical != ratio_logical_ || cyHimetric != ratio_himetric_) {
+            ratio_logical_ = cyLogical;
+            ratio_himetric_ = cyHimetric;
+            drop_hfont();
+        }
+        return S_OK;
+    }
+    HRESULT QueryTextMetrics(TEXTMETRICOLE*) override { return E_NOTIMPL; }
+    HRESULT AddRefHfont(HFONT h) override { return h && h == hfont_ ? S_OK : E_INVALIDARG; }
+    HRESULT ReleaseHfont(HFONT h) override { return h && h == hfont_ ? S_OK : E_INVALIDARG; }
+    HRESULT SetHdc(HDC) override { return S_OK; }
+
+    // IDispatch (IFontDisp)
+    HRESULT GetTypeInfoCount(UINT* p) override
+    {
+        if (!p) return E_POINTER;
+        *p = 1;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT i, LCID, ITypeInfo** pp) override
+    {
+        if (!pp) return E_POINTER;
+        *pp = nullptr;
+        if (i != 0) return DISP_E_BADINDEX;
+        return create_table_type_info(table(), IID_IFontDisp, pp);
+    }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        return dispatch_get_ids(table(), names, count, ids);
+    }
+    HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                   UINT* arg_err) override;
+
+    // IPersistStream
+    HRESULT GetClassID(CLSID* p) override
+    {
+        if (!p) return E_POINTER;
+        *p = CLSID_StdFont;
+        return S_OK;
+    }
+    HRESULT IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
+    HRESULT Load(IStream* stm) override;
+    HRESULT Save(IStream* stm, BOOL clear_dirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* p) override
+    {
+        if (!p) return E_POINTER;
+        p->QuadPart = 11 + face_bytes().size();
+        return S_OK;
+    }
+
+private:
+    static std::span<const DispMember> table()
+    {
+        static const DispMember t[] = {
+            {DISPID_FONT_NAME, u"Name", VT_BSTR, 0, nullptr, nullptr, nullptr, nullptr},
+            {DISPID_FONT_SIZE, u"Size", VT_CY, 0, nullptr, nullptr, nullptr, nullptr},
+            {DISPID_FONT_BOLD, u"Bold", VT_BOOL, 0, nullptr, nullptr, nullptr, nullptr},
+            {DISPID_FONT_ITALIC, u"Italic", VT_BOOL, 0, nullptr, nullptr, nullptr, nullptr},
+            {DISPID_FONT_UNDER, u"Underline", VT_BOOL, 0, nullptr, nullptr, nullptr, nullptr},
+            {DISPID_FONT_STRIKE, u"Strikethrough", VT_BOOL, 0, nullptr, nullptr, nullptr, nullptr},
+            {DISPID_FONT_WEIGHT, u"Weight", VT_I2, 0, nullptr, nullptr, nullptr, nullptr},
+            {DISPID_FONT_CHARSET, u"Charset", VT_I2, 0, nullptr, nullptr, nullptr, nullptr},
+        };
+        return t;
+    }
+    bool bold() const { return s_.weight > 550; }
+    static HRESULT get_flag(bool v, BOOL* p)
+    {
+        if (!p) return E_POINTER;
+        *p = v ? TRUE : FALSE;
+        return S_OK;
+    }
+    template <typename F> HRESULT change(F&& f)
+    {
+        f();
+        dirty_ = true;
+        drop_hfont();
+        return S_OK;
+    }
+    void drop_hfont()
+    {
+        if (hfont_) DeleteObject(reinterpret_cast<HGDIOBJ>(hfont_));
+        hfont_ = nullptr;
+    }
+    // The face name in the Japanese ANSI code page, cut to what the length byte can count
+    // without splitting a double-byte character.
+    std::string face_bytes() const
+    {
+        std::string bytes = utf16_to_cp932(s_.name);
+        if (bytes.size() > 255) {
+            std::size_t cut = 0;
+            for (std::size_t i = 0; i < bytes.size();) {
+                const std::size_t n = is_cp932_lead_byte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+                if (i + n > 255) break;
+                i += n;
+                cut = i;
+            }
+            bytes.resize(cut);
+        }
+        return bytes;
+    }
+
+    FontState s_;
+    bool dirty_ = false;
+    LONG ratio_logical_ = 96;     // logical units per inch of the screen
+    LONG ratio_himetric_ = 2540;  // HIMETRIC units per inch
+    HFONT hfont_ = nullptr;
+};
+
+HRESULT StdFont::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                        UINT* arg_err)
+{
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (id < DISPID_FONT_NAME || id > DISPID_FONT_CHARSET || id == 1) return DISP_E_MEMBERNOTFOUND;
+    VARTYPE vt = VT_EMPTY;
+    for (const DispMember& m : table())
+        if (m.dispid == id) vt = m.vt;
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        if (!params || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
+        VARIANT v;
+        VariantInit(&v);
+        HRESULT hr = VariantChangeType(&v, &params->rgvarg[0], 0, vt);
+        if (FAILED(hr)) {
+            if (arg_err) *arg_err = 0;
+            return DISP_E_TYPEMISMATCH;
+        }
+        switch (id) {
+        case DISPID_FONT_NAME:
+            hr = put_Name(v.bstrVal);
+            break;
+        case DISPID_FONT_SIZE:
+            hr = put_Size(v.cyVal);
+            break;
+        case DISPID_FONT_BOLD:
+            hr = put_Bold(v.boolVal != VARIANT_FALSE);
+            break;
+        case DISPID_FONT_ITALIC:
+            hr = put_Italic(v.boolVal != VARIANT_FALSE);
+            break;
+        case DISPID_FONT_UNDER:
+            hr = put_Underline(v.boolVal != VARIANT_FALSE);
+            break;
+        case DISPID_FONT_STRIKE:
+            hr = put_Strikethrough(v.boolVal != VARIANT_FALSE);
+            break;
+        case DISPID_FONT_WEIGHT:
+            hr = put_Weight(v.iVal);
+            break;
+        default:
+            hr = put_Charset(v.iVal);
+            break;
+        }
+        VariantClear(&v);
+        return hr;
+    }
+    if (!(flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD))) return DISP_E_MEMBERNOTFOUND;
+    if (params && params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
+    if (!result) return S_OK;
+    VariantClear(result);
+    result->vt = vt;
+    switch (id) {
+    case DISPID_FONT_NAME:
+        return get_Name(&result->bstrVal);
+    case DISPID_FONT_SIZE:
+        result->cyVal = s_.size;
+        break;
+    case DISPID_FONT_BOLD:
+        result->boolVal = bold() ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case DISPID_FONT_ITALIC:
+        result->boolVal = s_.italic ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case DISPID_FONT_UNDER:
+        result->boolVal = s_.underline ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case DISPID_FONT_STRIKE:
+        result->boolVal = s_.strikethrough ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case DISPID_FONT_WEIGHT:
+        result->iVal = s_.weight;
+        break;
+    default:
+        result->iVal = s_.charset;
+        break;
+    }
+    return S_OK;
+}
+
+HRESULT StdFont::Load(IStream* stm)
+{
+    if (!stm) return E_POINTER;
+    std::uint8_t head[11];
+    ULONG got = 0;
+    HRESULT hr = stm->Read(head, sizeof head, &got);
+    if (FAILED(hr)) return hr;
+    if (got != sizeof head || head[0] != kVersion) return E_FAIL;
+    FontState s;
+    s.charset = static_cast<SHORT>(head[1] | (head[2] << 8));
+    const std::uint8_t flags = head[3];
+    s.weight = static_cast<SHORT>(head[4] | (head[5] << 8));
+    s.size.int64 = static_cast<LONGLONG>(
+        static_cast<std::uint32_t>(head[6]) | (static_cast<std::uint32_t>(head[7]) << 8) |
+        (static_cast<std::uint32_t>(head[8]) << 16) | (static_cast<std::uint32_t>(head[9]) << 24));
+    s.italic = flags & kFlagItalic;
+    s.underline = flags & kFlagUnderline;
+    s.strikethrough = flags & kFlagStrikethrough;
+    // The flag and the weight agree in what we write; a file where they do not keeps its
+    // weight unless the flag says bold and the weight is not.
+    if ((flags & kFlagBold) && s.weight <= 550) s.weight = kBold;
+    std::string face(head[10], '\0');
+    if (!face.empty()) {
+        if (FAILED(hr = stm->Read(face.data(), static_cast<ULONG>(face.size()), &got))) return hr;
+        if (got != face.size()) return E_FAIL;
+    }
+    s.name = cp932_to_utf16(face);
+    s_ = std::move(s);
+    dirty_ = false;
+    drop_hfont();
+    return S_OK;
+}
+
+HRESULT StdFont::Save(IStream* stm, BOOL clear_dirty)
+{
+    if (!stm) return E_POINTER;
+    const std::string face = face_bytes();
+    std::vector<std::uint8_t> b;
+    b.reserve(11 + face.size());
+    const auto size = static_cast<std::uint32_t>(s_.size.int64);
+    const std::uint8_t flags =
+        static_cast<std::uint8_t>((bold() ? kFlagBold : 0) | (s_.italic ? kFlagItalic : 0) |
+                                  (s_.underline ? kFlagUnderline : 0) | (s_.strikethrough ? kFlagStrikethrough : 0));
+    b.insert(b.end(), {kVersion, static_cast<std::uint8_t>(s_.charset), static_cast<std::uint8_t>(s_.charset >> 8),
+                       flags, static_cast<std::uint8_t>(s_.weight), static_cast<std::uint8_t>(s_.weight >> 8),
+                       static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                       static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24),
+                       static_cast<std::uint8_t>(face.size())});
+    b.insert(b.end(), face.begin(), face.end());
+    ULONG put = 0;
+    HRESULT hr = stm->Write(b.data(), static_cast<ULONG>(b.size()), &put);
+    if (FAILED(hr)) return hr;
+    if (put != b.size()) return STG_E_MEDIUMFULL;
+    if (clear_dirty) dirty_ = false;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT create_std_font(REFIID riid, void** ppv)
+{
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    FontState s;
+    s.name = u"ＭＳ Ｐゴシック";
+    s.size.int64 = 9 * 10000;
+    s.charset = 128;
+    auto f = make_com<StdFont>(std::move(s));
+    return f->QueryInterface(riid, ppv);
+}
+
+}  // namespace platform::storage_detail
+
+HRESULT OleCreateFontIndirect(LPFONTDESC d, REFIID riid, LPVOID* ppv)
+{
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!d || d->cbSizeofstruct != sizeof(FONTDESC)) return E_INVALIDARG;
+    if (d->cySize.int64 < 0 || d->cySize.int64 > 0xFFFFFFFFll) return E_INVALIDARG;
+    platform::storage_detail::FontState s;
+    if (d->lpstrName) s.name = d->lpstrName;
+    s.size = d->cySize;
+    s.weight = d->sWeight;
+    s.charset = d->sCharset;
+    s.italic = d->fItalic != FALSE;
+    s.underline = d->fUnderline != FALSE;
+    s.strikethrough = d->fStrikethrough != FALSE;
+    auto f = platform::storage_detail::make_com<platform::storage_detail::StdFont>(std::move(s));
+    return f->QueryInterface(riid, ppv);
+}
