@@ -1,0 +1,421 @@
+#include "q_line.h"
+
+#include <common/text_convert.h>
+#include <platform/com/enum.h>
+
+#include "gdi_objects.h"
+#include "persist_io.h"
+#include "stock_frame.h"
+
+namespace penline {
+
+// ---- CQLine ---------------------------------------------------------------------------------
+
+std::span<const platform::DispMember> CQLine::dispatch_table(const IQLine*)
+{
+    using C = CQLine;
+    using namespace platform;
+    static const DispMember table[] = {
+        disp_property<&C::get_Style, &C::put_Style>(1, u"Style", VT_I2),
+        disp_property<&C::get_Color, &C::put_Color>(2, u"Color", VT_UI4, disp_color),
+        disp_method<&C::disp_ShowProperty>(3, u"ShowProperty"),
+        disp_method<&C::SetProperty>(4, u"SetProperty"),
+    };
+    return table;
+}
+
+// The older attributes' getters never checked their pointers; a null one is refused here
+// rather than written through.
+HRESULT CQLine::get_Style(SHORT* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = values_.style;
+    return S_OK;
+}
+
+HRESULT CQLine::put_Style(SHORT newVal)
+{
+    if (!line1::code_in_range(newVal)) return E_INVALIDARG;
+    values_.style = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CQLine::get_Color(OLE_COLOR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = values_.color;
+    return S_OK;
+}
+
+HRESULT CQLine::put_Color(OLE_COLOR newVal)
+{
+    values_.color = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CQLine::SetProperty(SHORT nStyle, SHORT nWidth, OLE_COLOR crLine)
+{
+    values_.style = line1::code_from_pair(nStyle, nWidth);
+    values_.color = crLine;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CQLine::GetProperty(SHORT* pStyle, SHORT* pWidth, OLE_COLOR* pcr)
+{
+    if (!pStyle || !pWidth || !pcr) return E_POINTER;
+    const line1::PenPair pair = line1::pair_from_code(values_.style);
+    *pStyle = pair.style;
+    *pWidth = pair.width;
+    *pcr = values_.color;
+    return S_OK;
+}
+
+HRESULT CQLine::ShowProperty(HWND hWnd, BSTR bstrTitle)
+{
+    // Cancel takes back what a page already applied, exactly (system colours included).
+    const LineValues saved = values_;
+    const bool was_dirty = dirty_;
+    const HRESULT hr = show_stock_frame(hWnd, bstrTitle, controlling_unknown(), {CLSID_QLineProp, kQStd64ColorProp});
+    if (hr == S_FALSE) {
+        values_ = saved;
+        dirty_ = was_dirty;
+    }
+    return hr;
+}
+
+HRESULT CQLine::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
+{
+    return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
+}
+
+HRESULT CQLine::GetPages(CAUUID* pPages)
+{
+    if (!pPages) return E_POINTER;
+    static const GUID pages[] = {CLSID_QLineProp, CLSID_StockColorPage};
+    return platform::fill_cauuid(pPages, pages, 2);
+}
+
+HRESULT CQLine::GetDisplayString(DISPID, BSTR* pBstr)
+{
+    if (pBstr) *pBstr = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CQLine::MapPropertyToPage(DISPID dispID, CLSID* pClsid)
+{
+    if (!pClsid) return E_POINTER;
+    if (dispID != 2) return E_INVALIDARG;
+    *pClsid = CLSID_StockColorPage;
+    return S_OK;
+}
+
+HRESULT CQLine::GetPredefinedStrings(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut)
+{
+    if (pCaStringsOut) *pCaStringsOut = {0, nullptr};
+    if (pCaCookiesOut) *pCaCookiesOut = {0, nullptr};
+    return E_NOTIMPL;
+}
+
+HRESULT CQLine::GetPredefinedValue(DISPID, DWORD, VARIANT*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CQLine::GetClassID(CLSID* pClassID)
+{
+    if (!pClassID) return E_POINTER;
+    *pClassID = CLSID_QLine;
+    return S_OK;
+}
+
+HRESULT CQLine::IsDirty()
+{
+    return dirty_ ? S_OK : S_FALSE;
+}
+
+HRESULT CQLine::Load(IStream* pStm)
+{
+    line1::LineRecord rec{};
+    const HRESULT hr = read_exact(pStm, rec);
+    if (FAILED(hr)) return hr;
+    values_ = line1::from_record(rec);
+    return InitNew();
+}
+
+HRESULT CQLine::Save(IStream* pStm, BOOL fClearDirty)
+{
+    const HRESULT hr = write_all(pStm, line1::to_record(values_));
+    if (FAILED(hr)) return hr;
+    if (fClearDirty) dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CQLine::GetSizeMax(ULARGE_INTEGER* pCbSize)
+{
+    if (!pCbSize) return E_POINTER;
+    pCbSize->QuadPart = line1::kLineRecordSize;
+    return S_OK;
+}
+
+HRESULT CQLine::InitNew()
+{
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CQLine::InitNew(IStorage*)
+{
+    return InitNew();
+}
+
+HRESULT CQLine::Load(IStorage* pStg)
+{
+    platform::ComPtr<IStream> stream;
+    const HRESULT hr = open_contents(pStg, stream.put());
+    if (FAILED(hr)) return hr;
+    return Load(stream.get());
+}
+
+HRESULT CQLine::Save(IStorage* pStgSave, BOOL)
+{
+    platform::ComPtr<IStream> stream;
+    const HRESULT hr = create_contents(pStgSave, stream.put());
+    if (FAILED(hr)) return hr;
+    return Save(stream.get(), TRUE);
+}
+
+HRESULT CQLine::SaveCompleted(IStorage*)
+{
+    return S_OK;
+}
+HRESULT CQLine::HandsOffStorage()
+{
+    return S_OK;
+}
+
+bool CQLine::read_json(const Json& j)
+{
+    const auto next = line1::from_json(j);
+    if (!next) return false;
+    values_ = *next;
+    return SUCCEEDED(InitNew());
+}
+
+HRESULT CQLine::GetJson(BSTR* json)
+{
+    if (!json) return E_POINTER;
+    *json = nullptr;
+    return json_guard([&] {
+        *json = common::Utf8ToBstr(line1::to_json(values_, json_color(values_.color)).dump());
+        return *json ? S_OK : E_OUTOFMEMORY;
+    });
+}
+
+HRESULT CQLine::SetJson(BSTR json)
+{
+    return json_guard([&] {
+        const Json j = Json::parse(common::BstrToUtf8(json), nullptr, false);
+        if (j.is_discarded()) return E_FAIL;
+        return read_json(j) ? S_OK : E_FAIL;
+    });
+}
+
+HRESULT CQLine::Post(BSTR, BSTR, BSTR*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CQLine::Get(BSTR, BSTR*, BSTR*)
+{
+    return E_NOTIMPL;
+}
+
+// ---- CQRect ---------------------------------------------------------------------------------
+
+std::span<const platform::DispMember> CQRect::dispatch_table(const IQRect*)
+{
+    using C = CQRect;
+    using namespace platform;
+    static const DispMember table[] = {
+        disp_property<&C::get_Style, &C::put_Style>(1, u"Style", VT_I2),
+        disp_property<&C::get_FrameColor, &C::put_FrameColor>(2, u"FrameColor", VT_UI4, disp_color),
+        disp_property<&C::get_Hatch, &C::put_Hatch>(3, u"Hatch", VT_I4),
+        disp_property<&C::get_FillColor, &C::put_FillColor>(4, u"FillColor", VT_UI4, disp_color),
+        disp_method<&C::disp_ShowProperty>(5, u"ShowProperty"),
+        disp_method<&C::SetProperty>(6, u"SetProperty"),
+    };
+    return table;
+}
+
+HRESULT CQRect::get_Style(SHORT* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = values_.style;
+    return S_OK;
+}
+
+HRESULT CQRect::put_Style(SHORT newVal)
+{
+    if (!line1::code_in_range(newVal)) return E_INVALIDARG;
+    values_.style = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CQRect::get_FrameColor(OLE_COLOR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = values_.frame_color;
+    return S_OK;
+}
+
+HRESULT CQRect::put_FrameColor(OLE_COLOR newVal)
+{
+    values_.frame_color = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CQRect::get_Hatch(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = values_.hatch;
+    return S_OK;
+}
+
+HRESULT CQRect::put_Hatch(LONG newVal)
+{
+    values_.hatch = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CQRect::get_FillColor(OLE_COLOR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = values_.fill_color;
+    return S_OK;
+}
+
+HRESULT CQRect::put_FillColor(OLE_COLOR newVal)
+{
+    values_.fill_color = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CQRect::SetProperty(SHORT nStyle, SHORT nWidth, OLE_COLOR crFrame, OLE_COLOR crFill, LONG bHatch)
+{
+    values_.style = line1::code_from_pair(nStyle, nWidth);
+    values_.frame_color = crFrame;
+    values_.fill_color = crFill;
+    values_.hatch = bHatch;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CQRect::GetProperty(SHORT* pStyle, SHORT* pWidth, OLE_COLOR* pcrFrame, OLE_COLOR* pcrFill, LONG* pbHatch)
+{
+    if (!pStyle || !pWidth || !pcrFrame || !pcrFill || !pbHatch) return E_POINTER;
+    const line1::PenPair pair = line1::pair_from_code(values_.style);
+    *pStyle = pair.style;
+    *pWidth = pair.width;
+    *pcrFrame = values_.frame_color;
+    *pcrFill = values_.fill_color;
+    *pbHatch = values_.hatch;
+    return S_OK;
+}
+
+HRESULT CQRect::ShowProperty(HWND hWnd, BSTR bstrTitle)
+{
+    // Nothing is saved or restored: a cancelled frame keeps what a page already applied.
+    return show_stock_frame(hWnd, bstrTitle, controlling_unknown(), {CLSID_QRectProp, kQStd64ColorProp});
+}
+
+HRESULT CQRect::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
+{
+    return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
+}
+
+HRESULT CQRect::GetPages(CAUUID* pPages)
+{
+    if (!pPages) return E_POINTER;
+    static const GUID pages[] = {CLSID_QRectProp, CLSID_StockColorPage};
+    return platform::fill_cauuid(pPages, pages, 2);
+}
+
+HRESULT CQRect::GetClassID(CLSID* pClassID)
+{
+    if (!pClassID) return E_POINTER;
+    *pClassID = CLSID_QRect;
+    return S_OK;
+}
+
+HRESULT CQRect::IsDirty()
+{
+    return dirty_ ? S_OK : S_FALSE;
+}
+
+HRESULT CQRect::Load(IStream* pStm)
+{
+    line1::RectRecord rec{};
+    const HRESULT hr = read_exact(pStm, rec);
+    if (FAILED(hr)) return hr;
+    values_ = line1::from_record(rec);
+    return InitNew();
+}
+
+HRESULT CQRect::Save(IStream* pStm, BOOL fClearDirty)
+{
+    const HRESULT hr = write_all(pStm, line1::to_record(values_));
+    if (FAILED(hr)) return hr;
+    if (fClearDirty) dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CQRect::GetSizeMax(ULARGE_INTEGER* pCbSize)
+{
+    if (!pCbSize) return E_POINTER;
+    pCbSize->QuadPart = line1::kRectRecordSize;
+    return S_OK;
+}
+
+HRESULT CQRect::InitNew()
+{
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CQRect::InitNew(IStorage*)
+{
+    return InitNew();
+}
+
+HRESULT CQRect::Load(IStorage* pStg)
+{
+    platform::ComPtr<IStream> stream;
+    const HRESULT hr = open_contents(pStg, stream.put());
+    if (FAILED(hr)) return hr;
+    return Load(stream.get());
+}
+
+HRESULT CQRect::Save(IStorage* pStgSave, BOOL)
+{
+    platform::ComPtr<IStream> stream;
+    const HRESULT hr = create_contents(pStgSave, stream.put());
+    if (FAILED(hr)) return hr;
+    return Save(stream.get(), TRUE);
+}
+
+HRESULT CQRect::SaveCompleted(IStorage*)
+{
+    return S_OK;
+}
+HRESULT CQRect::HandsOffStorage()
+{
+    return S_OK;
+}
+
+}  // namespace penline

@@ -1,0 +1,104 @@
+#pragma once
+// CQLine2: the line attribute object (style, width, colour) with its cached pens, its 6-byte
+// stream record and its JSON form.
+#include <common/json_face.h>
+#include <common/xml_face.h>
+#include <platform/com/object.h>
+#include <platform/com/ole.h>
+
+#include <penline/ids.h>
+#include <penline/iqline2.h>
+
+#include "gdi_objects.h"
+#include "line2_model.h"
+
+namespace penline {
+
+class CQLine2
+    : public platform::ComObject<CQLine2, platform::DispatchImpl<CQLine2, IQLine2>, ISpecifyPropertyPages,
+                                 IPerPropertyBrowsing, IPersistStorage, IPersistStreamInit,
+                                 platform::SupportErrorInfoImpl<IID_IQLine2>, common::IQXmlImpl<CQLine2>, IQJson> {
+public:
+    CQLine2() = default;
+    ~CQLine2() override = default;
+
+    static std::span<const platform::DispMember> dispatch_table(const IQLine2*);
+
+    // The values and flags, for the box that owns a line and for tests.
+    const Line2Values& values() const { return values_; }
+    const PenCache& pen_cache() const { return pens_; }
+
+    // IQLine2
+    HRESULT get_Style(SHORT* pVal) override;
+    HRESULT put_Style(SHORT newVal) override;
+    HRESULT get_Color(OLE_COLOR* pVal) override;
+    HRESULT put_Color(OLE_COLOR newVal) override;
+    HRESULT get_Width(SHORT* pVal) override;
+    HRESULT put_Width(SHORT newVal) override;
+    HRESULT ShowProperty(HWND hWnd, BSTR bstrTitle) override;
+    HRESULT GetProperty(SHORT* pnStyle, SHORT* pnWidth, OLE_COLOR* pcrLine) override;
+    HRESULT SetProperty(SHORT nStyle, SHORT nWidth, OLE_COLOR crLine) override;
+    HRESULT CreatePen(LONG_PTR* phPen) override;
+    HRESULT CreateHidePen(SHORT nHideType, LONG_PTR* phPen) override;
+    HRESULT IsSame(IUnknown* pPenUnk, VARIANT_BOOL* pbSame) override;
+    HRESULT Clone(IUnknown** ppClone) override;
+    HRESULT ConvertTo1(IUnknown** ppLine1) override;
+    HRESULT ConvertFrom1(IUnknown* pLine1) override;
+    HRESULT CopyFrom(IUnknown* pSrcUnk) override;
+    HRESULT CopyTo(IUnknown* pDstUnk) override;
+    HRESULT UpdateCache() override;
+    HRESULT ClearCache() override;
+    HRESULT get_IsPrint(LONG* pVal) override;
+    HRESULT put_IsPrint(LONG newVal) override;
+    HRESULT get_IsMeta(LONG* pVal) override;
+    HRESULT put_IsMeta(LONG newVal) override;
+    HRESULT CreatePenEx(LONG_PTR* phPen) override;
+    HRESULT CreateHidePenEx(SHORT nHideType, LONG_PTR* phPen) override;
+    HRESULT get_IsExType(LONG* pVal) override;
+    HRESULT put_IsExType(LONG newVal) override;
+
+    // ISpecifyPropertyPages, IPerPropertyBrowsing
+    HRESULT GetPages(CAUUID* pPages) override;
+    HRESULT GetDisplayString(DISPID dispID, BSTR* pBstr) override;
+    HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) override;
+    HRESULT GetPredefinedStrings(DISPID dispID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override;
+    HRESULT GetPredefinedValue(DISPID dispID, DWORD dwCookie, VARIANT* pVarOut) override;
+
+    // IPersist, IPersistStreamInit, IPersistStorage
+    HRESULT GetClassID(CLSID* pClassID) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* pStm) override;
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
+    HRESULT InitNew() override;
+    HRESULT InitNew(IStorage* pStg) override;
+    HRESULT Load(IStorage* pStg) override;
+    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
+    HRESULT SaveCompleted(IStorage* pStgNew) override;
+    HRESULT HandsOffStorage() override;
+
+    // IQJson
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+
+    // The JSON value of the line, and reading one (false: the line is left as it was).
+    Json json_value() const;
+    bool read_json(const Json& j);
+
+private:
+    HRESULT hand_out_pen(PenFamily family, LONG_PTR* phPen);
+    HRESULT hand_out_hide_pen(PenFamily family, SHORT nHideType, LONG_PTR* phPen);
+    // Dispatch forms of the members whose arguments do not pass through a VARIANT as they are.
+    HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);
+
+    Line2Values values_;
+    LONG is_print_ = 0;
+    LONG is_meta_ = 0;
+    LONG is_ex_type_ = 0;
+    bool dirty_ = false;
+    PenCache pens_;
+};
+
+}  // namespace penline

@@ -1,0 +1,120 @@
+#pragma once
+// CQRect2: the box attribute object: a frame line it owns, fore and back colour, fill pattern
+// and its kind, drop shadow, a cached fill brush, its 26-byte stream record and JSON form.
+#include <common/json_face.h>
+#include <common/xml_face.h>
+#include <platform/com/object.h>
+#include <platform/com/ole.h>
+
+#include <penline/ids.h>
+#include <penline/iqline2.h>
+#include <penline/iqrect2.h>
+
+#include "gdi_objects.h"
+#include "rect2_model.h"
+
+namespace penline {
+
+class CQRect2
+    : public platform::ComObject<CQRect2, platform::DispatchImpl<CQRect2, IQRect2>, ISpecifyPropertyPages,
+                                 IPerPropertyBrowsing, IPersistStorage, IPersistStreamInit,
+                                 platform::SupportErrorInfoImpl<IID_IQRect2>, common::IQXmlImpl<CQRect2>, IQJson> {
+public:
+    CQRect2() = default;
+    ~CQRect2() override;
+
+    HRESULT final_construct() override;
+    static std::span<const platform::DispMember> dispatch_table(const IQRect2*);
+
+    const Rect2Values& values() const { return box_; }
+    IQLine2* frame() const { return frame_.get(); }
+
+    // IQRect2
+    HRESULT get_Line(IUnknown** pVal) override;
+    HRESULT put_Line(IUnknown* newVal) override;
+    HRESULT get_LineStyle(SHORT* pVal) override;
+    HRESULT put_LineStyle(SHORT newVal) override;
+    HRESULT get_LineColor(OLE_COLOR* pVal) override;
+    HRESULT put_LineColor(OLE_COLOR newVal) override;
+    HRESULT get_LineWidth(SHORT* pVal) override;
+    HRESULT put_LineWidth(SHORT newVal) override;
+    HRESULT get_ForeColor(OLE_COLOR* pVal) override;
+    HRESULT put_ForeColor(OLE_COLOR newVal) override;
+    HRESULT get_BackColor(OLE_COLOR* pVal) override;
+    HRESULT put_BackColor(OLE_COLOR newVal) override;
+    HRESULT get_FillPattern(SHORT* pVal) override;
+    HRESULT put_FillPattern(SHORT newVal) override;
+    HRESULT get_IsShadow(VARIANT_BOOL* pVal) override;
+    HRESULT put_IsShadow(VARIANT_BOOL newVal) override;
+    HRESULT get_ShadowColor(OLE_COLOR* pVal) override;
+    HRESULT put_ShadowColor(OLE_COLOR newVal) override;
+    HRESULT get_ShadowOffsetX(SHORT* pVal) override;
+    HRESULT put_ShadowOffsetX(SHORT newVal) override;
+    HRESULT get_ShadowOffsetY(SHORT* pVal) override;
+    HRESULT put_ShadowOffsetY(SHORT newVal) override;
+    HRESULT ShowProperty(HWND hWnd, BSTR bstrTitle) override;
+    HRESULT GetProperty(SHORT* pnFStyle, SHORT* pnWidth, OLE_COLOR* pcrFrame, OLE_COLOR* pcrFore, OLE_COLOR* pcrBack,
+                        SHORT* pnPattern, SHORT* pnPatternExt, VARIANT_BOOL* pbShadow, OLE_COLOR* pcrShadow,
+                        SHORT* pnOffX, SHORT* pnOffY) override;
+    HRESULT SetProperty(SHORT nFStyle, SHORT nWidth, OLE_COLOR crFrame, OLE_COLOR crFore, OLE_COLOR crBack,
+                        SHORT nPattern, SHORT nPatternExt, VARIANT_BOOL bShadow, OLE_COLOR crShadow, SHORT nOffX,
+                        SHORT nOffY) override;
+    HRESULT CreatePen(LONG_PTR* phPen) override;
+    HRESULT CreateHidePen(SHORT nHideType, LONG_PTR* phPen) override;
+    HRESULT IsSame(IUnknown* pRectUnk, VARIANT_BOOL* pbSame) override;
+    HRESULT Clone(IUnknown** ppClone) override;
+    HRESULT ConvertTo1(IUnknown** ppRect1) override;
+    HRESULT ConvertFrom1(IUnknown* pRect1) override;
+    HRESULT CreateBrush(LONG_PTR* phBrush) override;
+    HRESULT get_PatternExt(SHORT* pVal) override;
+    HRESULT put_PatternExt(SHORT newVal) override;
+    HRESULT UpdateCache() override;
+    HRESULT ClearCache() override;
+    HRESULT CreateHideBrush(LONG_PTR* phBrush) override;
+    HRESULT get_IsPrint(LONG* pVal) override;
+    HRESULT put_IsPrint(LONG newVal) override;
+    HRESULT get_IsMeta(LONG* pVal) override;
+    HRESULT put_IsMeta(LONG newVal) override;
+
+    // ISpecifyPropertyPages, IPerPropertyBrowsing
+    HRESULT GetPages(CAUUID* pPages) override;
+    HRESULT GetDisplayString(DISPID dispID, BSTR* pBstr) override;
+    HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) override;
+    HRESULT GetPredefinedStrings(DISPID dispID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override;
+    HRESULT GetPredefinedValue(DISPID dispID, DWORD dwCookie, VARIANT* pVarOut) override;
+
+    // IPersist, IPersistStreamInit, IPersistStorage
+    HRESULT GetClassID(CLSID* pClassID) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* pStm) override;
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
+    HRESULT InitNew() override;
+    HRESULT InitNew(IStorage* pStg) override;
+    HRESULT Load(IStorage* pStg) override;
+    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
+    HRESULT SaveCompleted(IStorage* pStgNew) override;
+    HRESULT HandsOffStorage() override;
+
+    // IQJson
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+
+    Json json_value() const;
+    bool read_json(const Json& j);
+
+private:
+    void delete_brush();
+    void make_brush_now();
+    HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);
+    HRESULT disp_get_Line(IUnknown** pVal) { return get_Line(pVal); }
+
+    platform::ComPtr<IQLine2> frame_;
+    Rect2Values box_;
+    HBRUSH brush_ = nullptr;
+    bool dirty_ = false;
+};
+
+}  // namespace penline

@@ -1,0 +1,176 @@
+// The pens and brushes the attributes hand out, drawn: the calls on the recording device
+// context, and small pictures compared with golden text images in tests/data (each pixel one
+// character: '#' ink, '.' paper). PENLINE_UPDATE_GOLDENS=1 rewrites the golden files.
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "q_line2.h"
+#include "q_rect2.h"
+#include "test_util.h"
+
+using namespace penline;
+using namespace penline_test;
+using platform::ComPtr;
+
+namespace {
+
+HPEN pen_of(IQLine2* line, bool ex = false)
+{
+    LONG_PTR h = 0;
+    EXPECT_EQ(ex ? line->CreatePenEx(&h) : line->CreatePen(&h), S_OK);
+    return reinterpret_cast<HPEN>(h);
+}
+
+std::string selected_pen_call(HPEN pen)
+{
+    HDC dc = platform::CreateRecordingDC(32, 32);
+    SelectObject(dc, pen);
+    std::string calls = platform::GetRecordedCalls(dc);
+    DeleteDC(dc);
+    return calls;
+}
+
+TEST(Drawing, PensOnTheRecordingContext)
+{
+    struct Case {
+        SHORT style, width;
+        LONG print, meta, ex;
+        const char* want;  // what selecting the pen records
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0, 0, "SelectObject(extpen style=0x11100 width=1 color=#0000FF)\n"},
+        {1, 5, 0, 0, 0, "SelectObject(extpen style=0x11107 width=2 color=#0000FF dashes=6,6)\n"},
+        {2, 3, 1, 0, 0, "SelectObject(extpen style=0x11107 width=3 color=#0000FF dashes=27,9,9,9)\n"},
+        {5, 6, 0, 0, 0, "SelectObject(extpen style=0x11100 width=4 color=#0000FF)\n"},
+        {4, 6, 1, 0, 1, "SelectObject(extpen style=0x11107 width=6 color=#0000FF dashes=48,12,12,12,12,12)\n"},
+        {5, 6, 1, 0, 1, "SelectObject(extpen style=0x11105 width=6 color=#0000FF)\n"},
+        {1, 6, 1, 1, 0, "SelectObject(pen style=0x2 width=6 color=#0000FF)\n"},
+        {3, 6, 1, 1, 1, "SelectObject(pen style=0x3 width=6 color=#0000FF)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " width " << c.width << " print " << c.print
+                                        << " meta " << c.meta << " ex " << c.ex);
+        auto line = make_object<CQLine2, IQLine2>();
+        line->SetProperty(c.style, c.width, RGB(255, 0, 0));
+        line->put_IsPrint(c.print);
+        line->put_IsMeta(c.meta);
+        EXPECT_EQ(selected_pen_call(pen_of(line.get(), c.ex != 0)), c.want);
+    }
+}
+
+TEST(Drawing, HidePensAndBrushesOnTheRecordingContext)
+{
+    auto line = make_object<CQLine2, IQLine2>();
+    line->SetProperty(5, 3, RGB(0, 0, 255));
+    LONG_PTR h = 0;
+    ASSERT_EQ(line->CreateHidePen(0, &h), S_OK);
+    EXPECT_EQ(selected_pen_call(reinterpret_cast<HPEN>(h)),
+              "SelectObject(extpen style=0x11105 width=2 color=#FF0000)\n");
+    ASSERT_EQ(line->CreateHidePen(2, &h), S_OK);  // a thick line's hide pens are twice as wide
+    EXPECT_EQ(selected_pen_call(reinterpret_cast<HPEN>(h)),
+              "SelectObject(extpen style=0x11107 width=2 color=#FF0000 dashes=12,6)\n");
+
+    auto box = make_object<CQRect2, IQRect2>();
+    box->put_ForeColor(RGB(0, 128, 0));
+    box->put_FillPattern(3);
+    box->put_PatternExt(2);
+    box->UpdateCache();
+    box->CreateBrush(&h);
+    HDC dc = platform::CreateRecordingDC(32, 32);
+    SelectObject(dc, reinterpret_cast<HGDIOBJ>(h));
+    EXPECT_EQ(platform::GetRecordedCalls(dc), "SelectObject(brush hatch=2 #008000)\n");
+    DeleteDC(dc);
+}
+
+// ---- golden pictures ------------------------------------------------------------------------
+
+std::string picture(HDC dc, int w, int h)
+{
+    std::string s;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            s += GetPixel(dc, x, y) == RGB(255, 255, 255) ? '.' : '#';
+        s += '\n';
+    }
+    return s;
+}
+
+void check_golden(const std::string& name, const std::string& got)
+{
+    const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
+    if (std::getenv("PENLINE_UPDATE_GOLDENS")) {
+        std::ofstream out(path, std::ios::binary);
+        out << got;
+        ASSERT_TRUE(out.good()) << path;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(got, want.str()) << name << " as drawn:\n" << got;
+}
+
+struct Canvas {
+    Canvas(int w, int h) : w(w), h(h)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateCompatibleBitmap(dc, w, h);
+        old = SelectObject(dc, bitmap);
+        RECT all{0, 0, w, h};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Canvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    int w, h;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+TEST(Drawing, LineStylesGolden)
+{
+    // One row per style of the extended table, screen widths: 0.3 mm (1 pixel) and 0.6 mm (2).
+    Canvas c(48, 26);
+    int y = 2;
+    for (SHORT width : {3, 6}) {
+        for (SHORT style = 0; style <= 5; ++style) {
+            auto line = make_object<CQLine2, IQLine2>();
+            line->SetProperty(style, width, RGB(0, 0, 0));
+            HGDIOBJ prev = SelectObject(c.dc, pen_of(line.get(), true));
+            MoveToEx(c.dc, 2, y, nullptr);
+            LineTo(c.dc, 45, y);
+            SelectObject(c.dc, prev);
+            y += 2;
+        }
+        y += 1;
+    }
+    check_golden("line_styles.txt", picture(c.dc, c.w, c.h));
+}
+
+TEST(Drawing, HatchedBoxGolden)
+{
+    Canvas c(20, 20);
+    auto box = make_object<CQRect2, IQRect2>();
+    box->SetProperty(0, 3, RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), 3, HS_CROSS, 0, 0, 0, 0);
+    LONG_PTR pen = 0, brush = 0;
+    box->CreatePen(&pen);
+    box->CreateBrush(&brush);
+    SetBkColor(c.dc, RGB(255, 255, 255));
+    HGDIOBJ old_pen = SelectObject(c.dc, reinterpret_cast<HGDIOBJ>(pen));
+    HGDIOBJ old_brush = SelectObject(c.dc, reinterpret_cast<HGDIOBJ>(brush));
+    Rectangle(c.dc, 1, 1, 19, 19);
+    SelectObject(c.dc, old_pen);
+    SelectObject(c.dc, old_brush);
+    check_golden("hatched_box.txt", picture(c.dc, c.w, c.h));
+}
+
+}  // namespace
