@@ -1,0 +1,103 @@
+#pragma once
+// The UI service: message boxes, beeps, popup menus and the active window go through one
+// replaceable object, so that model code can ask the user a question in a desktop session, in a
+// headless run (which never blocks) and in a test (which scripts the answers).
+//
+// The headless service is chosen automatically when the Qt platform is "offscreen" or
+// "minimal" or when there is no QApplication; otherwise the desktop service is used.
+#include <platform/ui/types.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+class UiService {
+public:
+    virtual ~UiService() = default;
+    // Answers IDOK, IDCANCEL, IDYES, IDNO ... for the MB_ flags in `type`.
+    virtual int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) = 0;
+    virtual void beep(UINT type) = 0;
+    virtual HWND active_window() = 0;
+    // Shows a popup menu at screen x, y and answers the chosen command id, 0 for none.
+    virtual UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) = 0;
+};
+
+// The button a message box of `type` answers when the user just presses Return.
+int default_answer(UINT type);
+// The buttons of a message box of `type`, in their order.
+std::vector<int> buttons_of(UINT type);
+
+// Shows QMessageBox with Japanese button texts.
+class DesktopUiService : public UiService {
+public:
+    int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
+    void beep(UINT type) override;
+    HWND active_window() override;
+    UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
+};
+
+// Never blocks: answers the default button and logs the message to stderr.
+class HeadlessUiService : public UiService {
+public:
+    int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
+    void beep(UINT type) override;
+    HWND active_window() override;
+    UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
+};
+
+// For tests: answers scripted button presses (the default button once the script runs out)
+// and records every message box, beep and popup menu.
+class RecordingUiService : public UiService {
+public:
+    struct Box {
+        std::u16string text;
+        std::u16string caption;
+        UINT type;
+        HWND owner;
+        int answer;
+    };
+    std::vector<Box> boxes;
+    std::vector<UINT> beeps;
+    std::deque<int> answers;           // next message box answers
+    std::deque<UINT> menu_choices;     // next popup menu commands
+    std::vector<std::vector<std::u16string>> menus;  // item texts of each popup shown
+    HWND active = nullptr;
+
+    int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
+    void beep(UINT type) override;
+    HWND active_window() override;
+    UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
+};
+
+// The current service (created on first use as described above).
+UiService& service();
+// Replaces the service; null restores the automatic choice. Answers the previous one.
+std::shared_ptr<UiService> set_service(std::shared_ptr<UiService> s);
+
+// Installs a service for the lifetime of the scope (tests).
+class ScopedUiService {
+public:
+    explicit ScopedUiService(std::shared_ptr<UiService> s) : old_(set_service(std::move(s))) {}
+    ~ScopedUiService() { set_service(std::move(old_)); }
+    ScopedUiService(const ScopedUiService&) = delete;
+    ScopedUiService& operator=(const ScopedUiService&) = delete;
+
+private:
+    std::shared_ptr<UiService> old_;
+};
+
+// The caption AfxMessageBox uses (the program's title).
+void set_application_title(std::u16string_view title);
+std::u16string application_title();
+
+}  // namespace platform::ui
+
+int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+inline int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) { return MessageBox(owner, text, caption, type); }
+// A message box owned by the active window with the application title as caption.
+int AfxMessageBox(std::u16string_view text, UINT type = MB_OK, UINT help_id = 0);
+BOOL MessageBeep(UINT type);
+HWND GetActiveWindow();

@@ -1,0 +1,251 @@
+// Control creation by kind or class name, dialog units, and scroll information.
+#include "controls_internal.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+
+namespace platform::ui {
+
+DialogUnits DialogUnits::of(const QFont& font)
+{
+    const QFontMetrics fm(font);
+    const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    DialogUnits u;
+    u.base_x = std::max(1, (letters / 26 + 1) / 2);
+    u.base_y = std::max(1, fm.height());
+    return u;
+}
+
+int DialogUnits::x(int dlu) const { return static_cast<int>((static_cast<long long>(dlu) * base_x + (dlu >= 0 ? 2 : -2)) / 4); }
+int DialogUnits::y(int dlu) const { return static_cast<int>((static_cast<long long>(dlu) * base_y + (dlu >= 0 ? 4 : -4)) / 8); }
+RECT DialogUnits::rect(int x0, int y0, int cx, int cy) const
+{
+    return RECT{x(x0), y(y0), x(x0 + cx), y(y0 + cy)};
+}
+
+HWND create_control_px(HWND parent, ControlKind kind, int id, const RECT& rect, DWORD style, std::u16string_view text,
+                       DWORD ex_style)
+{
+    if (!IsWindow(parent)) return nullptr;
+    const detail::ControlArgs a{parent->widget(), id, style, ex_style, text};
+    Window* w = nullptr;
+    switch (kind) {
+    case ControlKind::Edit: w = detail::build_edit(a); break;
+    case ControlKind::Static: w = detail::build_static(a); break;
+    case ControlKind::GroupBox: w = detail::build_group_box(a); break;
+    case ControlKind::Button: w = detail::build_button(a); break;
+    case ControlKind::ComboBox: w = detail::build_combo(a, false); break;
+    case ControlKind::ComboBoxEx: w = detail::build_combo(a, true); break;
+    case ControlKind::ListBox: w = detail::build_list_box(a); break;
+    case ControlKind::ListView: w = detail::build_list_view(a); break;
+    case ControlKind::TreeView: w = detail::build_tree_view(a); break;
+    case ControlKind::DateTimePicker: w = detail::build_date_time(a); break;
+    case ControlKind::MonthCalendar: w = detail::build_month_calendar(a); break;
+    case ControlKind::UpDown: w = detail::build_up_down(a); break;
+    case ControlKind::TrackBar: w = detail::build_track_bar(a); break;
+    case ControlKind::TabControl: w = detail::build_tab(a); break;
+    case ControlKind::ScrollBar: w = detail::build_scroll_bar(a); break;
+    case ControlKind::Progress: w = detail::build_progress(a); break;
+    case ControlKind::Toolbar: w = detail::build_toolbar(a); break;
+    }
+    if (!w) return nullptr;
+    QWidget* widget = w->widget();
+    widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0),
+                        std::max<LONG>(rect.bottom - rect.top, 0));
+    if (style & WS_DISABLED) widget->setEnabled(false);
+    if (!(style & WS_TABSTOP) && kind != ControlKind::Edit && kind != ControlKind::ComboBox &&
+        kind != ControlKind::ComboBoxEx && kind != ControlKind::ListBox && kind != ControlKind::ListView &&
+        kind != ControlKind::TreeView && kind != ControlKind::DateTimePicker && kind != ControlKind::Button &&
+        kind != ControlKind::Toolbar)
+        widget->setFocusPolicy(Qt::NoFocus);
+    widget->show();
+    return w;
+}
+
+HWND create_control(HWND parent, const ControlSpec& spec, const DialogUnits& units)
+{
+    DWORD style = spec.style | WS_CHILD;
+    if (spec.disabled) style |= WS_DISABLED;
+    HWND h = create_control_px(parent, spec.kind, spec.id, units.rect(spec.x, spec.y, spec.cx, spec.cy), style,
+                               spec.text, spec.ex_style);
+    if (h && spec.hidden) h->widget()->hide();
+    return h;
+}
+
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+HWND CreateWindowEx(DWORD ex_style, LPCWSTR class_name, LPCWSTR text, DWORD style, int x, int y, int cx, int cy,
+                    HWND parent, HMENU id_or_menu, const void*, void*)
+{
+    if (!class_name) return nullptr;
+    QString cls = qstr(class_name).toLower();
+    struct Entry {
+        const char* name;
+        ControlKind kind;
+    };
+    static const Entry table[] = {
+        {"edit", ControlKind::Edit},
+        {"static", ControlKind::Static},
+        {"button", ControlKind::Button},
+        {"combobox", ControlKind::ComboBox},
+        {"comboboxex32", ControlKind::ComboBoxEx},
+        {"listbox", ControlKind::ListBox},
+        {"syslistview32", ControlKind::ListView},
+        {"systreeview32", ControlKind::TreeView},
+        {"sysdatetimepick32", ControlKind::DateTimePicker},
+        {"sysmonthcal32", ControlKind::MonthCalendar},
+        {"msctls_updown32", ControlKind::UpDown},
+        {"msctls_trackbar32", ControlKind::TrackBar},
+        {"msctls_progress32", ControlKind::Progress},
+        {"systabcontrol32", ControlKind::TabControl},
+        {"scrollbar", ControlKind::ScrollBar},
+        {"toolbarwindow32", ControlKind::Toolbar},
+    };
+    const Entry* found = nullptr;
+    for (const auto& e : table)
+        if (cls == QLatin1String(e.name)) found = &e;
+    if (!found || !IsWindow(parent)) return nullptr;
+    const int id = static_cast<int>(reinterpret_cast<INT_PTR>(id_or_menu));
+    HWND h = create_control_px(parent, found->kind, id, RECT{x, y, x + cx, y + cy}, style, view_of(text), ex_style);
+    if (h && !(style & WS_VISIBLE)) h->widget()->hide();
+    if (h && (style & WS_VISIBLE)) h->widget()->show();
+    return h;
+}
+
+// ---- scroll bars ----
+
+namespace {
+
+// The scroll bar control itself, or the window's own bar along its edge.
+HWND scroll_target(HWND hwnd, int bar, bool create)
+{
+    if (!IsWindow(hwnd)) return nullptr;
+    if (bar == SB_CTL) return hwnd;
+    if (bar != SB_HORZ && bar != SB_VERT) return nullptr;
+    const int id = bar == SB_HORZ ? -0x7001 : -0x7002;
+    const QString name = QString::number(id);
+    for (QObject* o : hwnd->widget()->children())
+        if (o->objectName() == name && o->isWidgetType()) return window_from_widget(static_cast<QWidget*>(o));
+    if (!create) return nullptr;
+    QWidget* host = hwnd->widget();
+    auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, host);
+    sb->setRange(0, 0);
+    auto place = [host, sb, bar] {
+        const int ext = 16;
+        if (bar == SB_VERT)
+            sb->setGeometry(host->width() - ext, 0, ext, host->height() - ext);
+        else
+            sb->setGeometry(0, host->height() - ext, host->width() - ext, ext);
+    };
+    place();
+    new detail::EventTap(host, [place](QEvent* e) {
+        if (e->type() == QEvent::Resize) place();
+        return false;
+    });
+    sb->show();
+    HWND h = attach_window(sb, {}, id);
+    // The bar reports to the window it belongs to, with no control handle.
+    QObject::connect(sb, &QAbstractSlider::actionTriggered, [hwnd, bar, sb](int action) {
+        if (action == QAbstractSlider::SliderNoAction || !IsWindow(hwnd)) return;
+        WORD code = SB_ENDSCROLL;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+        default: break;
+        }
+        // The window moves its bar itself, as on the desktop.
+        const int track = sb->sliderPosition();
+        sb->blockSignals(true);
+        sb->setSliderPosition(sb->value());
+        sb->blockSignals(false);
+        SendMessage(hwnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(track)), 0);
+    });
+    return h;
+}
+
+}  // namespace
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL)
+{
+    if (!info) return 0;
+    HWND t = scroll_target(hwnd, bar, true);
+    if (!t) return 0;
+    auto* sb = qobject_cast<QScrollBar*>(t->widget());
+    if (!sb) return 0;
+    // Window bars are plain scroll bars; answer through the same arithmetic as the control.
+    if (bar != SB_CTL) {
+        int page = sb->property("page").toInt();
+        int lo = sb->minimum(), hi = sb->maximum() + std::max(page - 1, 0);
+        if (info->fMask & SIF_RANGE) { lo = info->nMin; hi = info->nMax; }
+        if (info->fMask & SIF_PAGE) page = static_cast<int>(info->nPage);
+        sb->setProperty("page", page);
+        sb->blockSignals(true);
+        sb->setRange(lo, std::max(lo, hi - std::max(page - 1, 0)));
+        sb->setPageStep(std::max(page, 1));
+        if (info->fMask & SIF_POS) sb->setValue(info->nPos);
+        sb->blockSignals(false);
+        return sb->value();
+    }
+    return static_cast<int>(SendMessage(t, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(info)));
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info)
+{
+    if (!info) return FALSE;
+    HWND t = scroll_target(hwnd, bar, false);
+    if (!t) return FALSE;
+    auto* sb = qobject_cast<QScrollBar*>(t->widget());
+    if (!sb) return FALSE;
+    if (bar != SB_CTL) {
+        const int page = sb->property("page").toInt();
+        if (info->fMask & SIF_RANGE) {
+            info->nMin = sb->minimum();
+            info->nMax = sb->maximum() + std::max(page - 1, 0);
+        }
+        if (info->fMask & SIF_PAGE) info->nPage = static_cast<UINT>(page);
+        if (info->fMask & SIF_POS) info->nPos = sb->value();
+        if (info->fMask & SIF_TRACKPOS) info->nTrackPos = sb->sliderPosition();
+        return TRUE;
+    }
+    return SendMessage(t, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) ? TRUE : FALSE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
+{
+    SCROLLINFO old{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, bar, &old);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, pos, 0};
+    SetScrollInfo(hwnd, bar, &si, redraw);
+    return old.nPos;
+}
+
+int GetScrollPos(HWND hwnd, int bar)
+{
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
+    return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw)
+{
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, min, max, 0, 0, 0};
+    return SetScrollInfo(hwnd, bar, &si, redraw) >= 0 ? TRUE : FALSE;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
+{
+    if (bar == SB_BOTH) return ShowScrollBar(hwnd, SB_HORZ, show) && ShowScrollBar(hwnd, SB_VERT, show);
+    HWND t = scroll_target(hwnd, bar, show != 0);
+    if (t) t->widget()->setVisible(show != 0);
+    return TRUE;
+}

@@ -1,0 +1,186 @@
+#include <platform/ui/imagelist.h>
+
+#include <QPainter>
+#include <memory>
+#include <set>
+
+#ifdef PLATFORM_UI_HAVE_GDI
+#include <platform/gdi.h>
+#include <platform/gdi/qt.h>
+#endif
+
+namespace platform::ui {
+
+namespace {
+
+std::map<const ImageList*, std::unique_ptr<ImageList>>& lists()
+{
+    static std::map<const ImageList*, std::unique_ptr<ImageList>> m;
+    return m;
+}
+
+bool valid(HIMAGELIST l) { return l && lists().contains(l); }
+
+}  // namespace
+
+int ImageList::add(const QImage& strip, const QImage* mask, std::optional<COLORREF> key)
+{
+    if (strip.isNull() || cx_ <= 0 || cy_ <= 0) return -1;
+    const QImage src = strip.convertToFormat(QImage::Format_ARGB32);
+    const QImage m = mask && !mask->isNull() ? mask->convertToFormat(QImage::Format_RGB32) : QImage();
+    const QRgb key_rgb = key ? qRgb(GetRValue(*key), GetGValue(*key), GetBValue(*key)) : 0;
+    const int first = count();
+    const int n = std::max(1, src.width() / cx_);
+    for (int k = 0; k < n; ++k) {
+        QImage img(cx_, cy_, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int y = 0; y < std::min(cy_, src.height()); ++y) {
+            for (int x = 0; x < cx_ && k * cx_ + x < src.width(); ++x) {
+                const QRgb p = src.pixel(k * cx_ + x, y);
+                bool transparent = key && (p & 0xFFFFFF) == (key_rgb & 0xFFFFFF);
+                if (!m.isNull() && k * cx_ + x < m.width() && y < m.height())
+                    transparent = transparent || (m.pixel(k * cx_ + x, y) & 0xFFFFFF) == 0xFFFFFF;
+                img.setPixel(x, y, transparent ? qRgba(0, 0, 0, 0) : p);
+            }
+        }
+        images_.push_back(std::move(img));
+    }
+    return first;
+}
+
+bool ImageList::remove(int index)
+{
+    if (index == -1) {
+        images_.clear();
+        return true;
+    }
+    if (index < 0 || index >= count()) return false;
+    images_.erase(images_.begin() + index);
+    return true;
+}
+
+const QImage* ImageList::image(int index) const
+{
+    return index >= 0 && index < count() ? &images_[static_cast<size_t>(index)] : nullptr;
+}
+
+QPixmap ImageList::pixmap(int index) const
+{
+    const QImage* i = image(index);
+    return i ? QPixmap::fromImage(*i) : QPixmap();
+}
+
+QPixmap ImageList::overlay_pixmap(int overlay) const
+{
+    auto it = overlays_.find(overlay);
+    return it == overlays_.end() ? QPixmap() : pixmap(it->second);
+}
+
+bool ImageList::set_overlay(int image, int overlay)
+{
+    if (overlay < 1 || overlay > 15 || image < 0 || image >= count()) return false;
+    overlays_[overlay] = image;
+    return true;
+}
+
+int image_list_add(HIMAGELIST list, const QImage& strip, COLORREF key)
+{
+    if (!valid(list)) return -1;
+    return list->add(strip, nullptr, key == CLR_NONE ? std::nullopt : std::optional<COLORREF>(key));
+}
+
+}  // namespace platform::ui
+
+using platform::ui::ImageList;
+using platform::ui::lists;
+using platform::ui::valid;
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
+{
+    if (cx <= 0 || cy <= 0 || cx > 4096 || cy > 4096) return nullptr;
+    auto l = std::make_unique<ImageList>(cx, cy, flags);
+    ImageList* raw = l.get();
+    lists().emplace(raw, std::move(l));
+    return raw;
+}
+
+BOOL ImageList_Destroy(HIMAGELIST list) { return lists().erase(list) ? TRUE : FALSE; }
+
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
+{
+#ifdef PLATFORM_UI_HAVE_GDI
+    if (!valid(list)) return -1;
+    const QImage* img = platform::BitmapImage(image);
+    if (!img) return -1;
+    return list->add(*img, platform::BitmapImage(mask), std::nullopt);
+#else
+    (void)list, (void)image, (void)mask;
+    return -1;
+#endif
+}
+
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF key)
+{
+#ifdef PLATFORM_UI_HAVE_GDI
+    if (!valid(list)) return -1;
+    const QImage* img = platform::BitmapImage(image);
+    if (!img) return -1;
+    return list->add(*img, nullptr, key == CLR_NONE ? std::nullopt : std::optional<COLORREF>(key));
+#else
+    (void)list, (void)image, (void)key;
+    return -1;
+#endif
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) { return valid(list) ? list->count() : 0; }
+
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
+{
+    if (!valid(list)) return FALSE;
+    if (cx) *cx = list->width();
+    if (cy) *cy = list->height();
+    return TRUE;
+}
+
+BOOL ImageList_Remove(HIMAGELIST list, int index) { return valid(list) && list->remove(index) ? TRUE : FALSE; }
+
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay)
+{
+    return valid(list) && list->set_overlay(image, overlay) ? TRUE : FALSE;
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style)
+{
+#ifdef PLATFORM_UI_HAVE_GDI
+    if (!valid(list) || !dc) return FALSE;
+    const QImage* img = list->image(index);
+    if (!img) return FALSE;
+    QImage composed = *img;
+    if (const int ov = static_cast<int>((style & ILD_OVERLAYMASK) >> 8); ov > 0) {
+        const QPixmap o = list->overlay_pixmap(ov);
+        if (!o.isNull()) {
+            QPainter p(&composed);
+            p.drawPixmap(0, 0, o);
+        }
+    }
+    // Transparent pixels take a key colour that TransparentBlt leaves out.
+    constexpr COLORREF kKey = RGB(0xFE, 0x01, 0xFD);
+    QImage keyed(composed.size(), QImage::Format_RGB32);
+    keyed.fill(QColor(GetRValue(kKey), GetGValue(kKey), GetBValue(kKey)));
+    {
+        QPainter p(&keyed);
+        p.drawImage(0, 0, composed);
+    }
+    HBITMAP bmp = platform::CreateBitmapFromImage(keyed);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    const BOOL ok = TransparentBlt(dc, x, y, list->width(), list->height(), mem, 0, 0, list->width(), list->height(), kKey);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+    return ok;
+#else
+    (void)list, (void)index, (void)dc, (void)x, (void)y, (void)style;
+    return FALSE;
+#endif
+}

@@ -1,0 +1,152 @@
+#include "internal.h"
+
+#include <platform/ui/ime.h>
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace platform::ui {
+
+class InputContext {
+public:
+    bool open = true;
+};
+
+namespace {
+
+struct Contexts {
+    std::map<const Window*, std::unique_ptr<InputContext>> defaults;
+    std::set<std::unique_ptr<InputContext>> created;
+    std::map<const Window*, InputContext*> associated;  // nullptr: no input method
+};
+Contexts& contexts()
+{
+    static Contexts c;
+    return c;
+}
+
+bool valid(HIMC c)
+{
+    if (!c) return false;
+    auto& cs = contexts();
+    for (auto& [w, d] : cs.defaults)
+        if (d.get() == c) return true;
+    for (auto& p : cs.created)
+        if (p.get() == c) return true;
+    return false;
+}
+
+InputContext* context_of(HWND hwnd)
+{
+    auto& cs = contexts();
+    if (auto it = cs.associated.find(hwnd); it != cs.associated.end()) return it->second;
+    auto& slot = cs.defaults[hwnd];
+    if (!slot) slot = std::make_unique<InputContext>();
+    return slot.get();
+}
+
+std::vector<QWidget*> targets(HWND hwnd)
+{
+    std::vector<QWidget*> out{hwnd->widget()};
+    if (QWidget* proxy = hwnd->widget()->focusProxy()) out.push_back(proxy);
+    // Editable combo boxes and pickers type into a child editor.
+    for (QWidget* child : hwnd->widget()->findChildren<QWidget*>())
+        if (child->testAttribute(Qt::WA_InputMethodEnabled)) out.push_back(child);
+    return out;
+}
+
+void apply(HWND hwnd)
+{
+    if (!IsWindow(hwnd)) return;
+    InputContext* c = context_of(hwnd);
+    for (QWidget* w : targets(hwnd)) {
+        Qt::InputMethodHints h = w->inputMethodHints();
+        if (c && c->open)
+            h &= ~Qt::InputMethodHints(Qt::ImhPreferLatin | Qt::ImhLatinOnly);
+        else
+            h |= Qt::ImhPreferLatin;
+        w->setInputMethodHints(h);
+        if (!c) w->setInputMethodHints(h | Qt::ImhLatinOnly);
+        if (w->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImHints);
+    }
+}
+
+void apply_all(HIMC context)
+{
+    auto& cs = contexts();
+    for (auto& [w, d] : cs.defaults)
+        if (d.get() == context && !cs.associated.contains(w)) apply(const_cast<HWND>(w));
+    for (auto& [w, c] : cs.associated)
+        if (c == context) apply(const_cast<HWND>(w));
+}
+
+}  // namespace
+
+void detail::ime_forget(const Window* window)
+{
+    auto& cs = contexts();
+    cs.defaults.erase(window);
+    cs.associated.erase(window);
+}
+
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+HIMC ImmGetContext(HWND hwnd) { return IsWindow(hwnd) ? context_of(hwnd) : nullptr; }
+
+BOOL ImmReleaseContext(HWND hwnd, HIMC) { return IsWindow(hwnd) ? TRUE : FALSE; }
+
+BOOL ImmSetOpenStatus(HIMC context, BOOL open)
+{
+    if (!valid(context)) return FALSE;
+    context->open = open != 0;
+    apply_all(context);
+    return TRUE;
+}
+
+BOOL ImmGetOpenStatus(HIMC context) { return valid(context) && context->open ? TRUE : FALSE; }
+
+HIMC ImmAssociateContext(HWND hwnd, HIMC context)
+{
+    if (!IsWindow(hwnd) || (context && !valid(context))) return nullptr;
+    HIMC old = context_of(hwnd);
+    contexts().associated[hwnd] = context;
+    apply(hwnd);
+    return old;
+}
+
+HIMC ImmCreateContext()
+{
+    auto c = std::make_unique<InputContext>();
+    HIMC raw = c.get();
+    contexts().created.insert(std::move(c));
+    return raw;
+}
+
+BOOL ImmDestroyContext(HIMC context)
+{
+    auto& cs = contexts();
+    for (auto it = cs.created.begin(); it != cs.created.end(); ++it) {
+        if (it->get() != context) continue;
+        for (auto& [w, c] : cs.associated)
+            if (c == context) c = nullptr;
+        cs.created.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD)
+{
+    if (!valid(context) || action != NI_COMPOSITIONSTR) return FALSE;
+    if (index == CPS_COMPLETE)
+        QGuiApplication::inputMethod()->commit();
+    else if (index == CPS_CANCEL)
+        QGuiApplication::inputMethod()->reset();
+    return TRUE;
+}

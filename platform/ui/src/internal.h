@@ -1,0 +1,53 @@
+#pragma once
+// Process-wide state shared by the sources of the UI layer.
+#include <platform/ui/window.h>
+
+#include <QObject>
+#include <QRect>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform::ui {
+// The virtual-key code of a Qt key (0 when there is none).
+UINT vk_from_qt_key(int key);
+}  // namespace platform::ui
+
+namespace platform::ui::detail {
+
+
+// Registers a newly built window for its widget; the widget takes ownership through an anchor.
+template <typename W, typename... Args>
+W* make_window(QWidget* widget, Args&&... args);
+
+void adopt_window(QWidget* widget, std::unique_ptr<Window> window);
+
+// One atom table for registered window messages and clipboard formats.
+UINT register_atom(std::u16string_view name);
+std::u16string atom_name(UINT atom);
+
+// Paints a window that keeps its own surface; false when it has none.
+bool paint_event(Window* window, QEvent* event);
+void paint_forget(const Window* window);
+// Marks part of a window (all of it for a null rectangle) for the next WM_PAINT.
+void invalidate(Window* window, const QRect& rect);
+// Fills the window's background (the palette's window colour) into dc.
+bool erase_background(Window* window, HDC dc);
+
+// Drops what the input-method support keeps for a window that goes away.
+void ime_forget(const Window* window);
+
+// True while someone runs GetMessage/PeekMessage.
+bool in_message_loop();
+void enqueue(const MSG& msg);
+
+template <typename W, typename... Args>
+W* make_window(QWidget* widget, Args&&... args)
+{
+    auto w = std::make_unique<W>(widget, std::forward<Args>(args)...);
+    W* raw = w.get();
+    adopt_window(widget, std::move(w));
+    return raw;
+}
+
+}  // namespace platform::ui::detail

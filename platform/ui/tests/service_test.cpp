@@ -1,0 +1,129 @@
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+// Model code asks the user the way the components do.
+int ask_to_save() { return AfxMessageBox(u"変更を保存しますか？", MB_YESNOCANCEL | MB_ICONQUESTION); }
+
+TEST(UiService, RecordingServiceAnswersTheScriptAndLogsTheText)
+{
+    auto rec = std::make_shared<RecordingUiService>();
+    ScopedUiService scope(rec);
+    set_application_title(u"Velta-X");
+    rec->answers = {IDNO};
+
+    EXPECT_EQ(ask_to_save(), IDNO);
+    // Once the script runs out the default button answers.
+    EXPECT_EQ(MessageBox(nullptr, u"高さの入力値が範囲外のため自動的に修正されました", u"Json読込エラー", MB_OK | MB_ICONERROR), IDOK);
+
+    ASSERT_EQ(rec->boxes.size(), 2u);
+    EXPECT_EQ(rec->boxes[0].text, u"変更を保存しますか？");
+    EXPECT_EQ(rec->boxes[0].caption, u"Velta-X");
+    EXPECT_EQ(rec->boxes[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(rec->boxes[1].caption, u"Json読込エラー");
+    EXPECT_EQ(rec->boxes[1].answer, IDOK);
+
+    MessageBeep(MB_ICONWARNING);
+    EXPECT_EQ(rec->beeps, std::vector<UINT>{MB_ICONWARNING});
+}
+
+TEST(UiService, HeadlessServiceNeverBlocksAndAnswersTheDefaultButton)
+{
+    // Under the offscreen platform the automatic choice is the headless service.
+    ScopedUiService scope(nullptr);
+    EXPECT_NE(dynamic_cast<HeadlessUiService*>(&service()), nullptr);
+
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(MessageBox(nullptr, u"削除しますか", u"確認", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(MessageBox(nullptr, u"続けますか", u"確認", MB_OKCANCEL), IDOK);
+    EXPECT_LT(t.elapsed(), 2000);
+}
+
+TEST(UiService, DefaultAnswerFollowsTheDefaultButtonFlag)
+{
+    struct Case {
+        UINT type;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+        {MB_RETRYCANCEL, IDRETRY},
+        {MB_YESNO | MB_DEFBUTTON4, IDYES},  // beyond the last button: the first
+        {MB_OK | MB_ICONERROR, IDOK},
+    };
+    for (const auto& c : cases) EXPECT_EQ(default_answer(c.type), c.answer) << std::hex << c.type;
+}
+
+TEST(Menus, PopupMenusByCommandId)
+{
+    auto rec = std::make_shared<RecordingUiService>();
+    ScopedUiService scope(rec);
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 32942, u"副項目");
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 32941, u"主項目");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"補");
+
+    EXPECT_EQ(EnableMenuItem(menu, 32942, MF_GRAYED), static_cast<DWORD>(MF_ENABLED));
+    EXPECT_EQ(EnableMenuItem(menu, 32942, MF_ENABLED), static_cast<DWORD>(MF_GRAYED));
+    EXPECT_EQ(CheckMenuItem(menu, 32941, MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_EQ(GetMenuState(menu, 32941, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(menu, 999, MF_CHECKED), static_cast<DWORD>(-1));
+    EXPECT_EQ(GetMenuItemCount(menu), 3);
+    EXPECT_EQ(GetMenuItemID(menu, 0), 32941u);
+    EXPECT_EQ(GetSubMenu(menu, 2), sub);
+
+    // With TPM_RETURNCMD the choice is the answer; otherwise the owner hears WM_COMMAND.
+    rec->menu_choices = {32942, 32941};
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 10, 10, 0, nullptr, nullptr), 32942);
+    std::vector<WPARAM> commands;
+    HWND owner = create_window(nullptr, RECT{0, 0, 10, 10}, WS_POPUP, [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_COMMAND) commands.push_back(wp);
+        return DefWindowProc(h, msg, wp, lp);
+    });
+    EXPECT_TRUE(TrackPopupMenu(menu, TPM_LEFTALIGN, 10, 10, 0, owner, nullptr));
+    EXPECT_TRUE(commands.empty());
+    pump_messages();
+    EXPECT_EQ(commands, std::vector<WPARAM>{32941});
+    EXPECT_EQ(rec->menus.at(0), (std::vector<std::u16string>{u"主項目", u"補", u"副項目"}));
+
+    EXPECT_TRUE(DeleteMenu(menu, 2, MF_BYPOSITION));  // also destroys the submenu
+    EXPECT_FALSE(IsMenu(sub));
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_FALSE(IsMenu(menu));
+    DestroyWindow(owner);
+}
+
+TEST(Menus, AcceleratorsTurnKeysIntoCommands)
+{
+    const ACCEL table[] = {{FVIRTKEY, static_cast<WORD>(VK_DELETE), 57632}, {FVIRTKEY | FCONTROL, 'C', 57634}};
+    HACCEL acc = CreateAcceleratorTable(table, 2);
+    ASSERT_NE(acc, nullptr);
+    std::vector<WPARAM> commands;
+    HWND h = create_window(nullptr, RECT{0, 0, 10, 10}, WS_POPUP, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_COMMAND) commands.push_back(wp);
+        return DefWindowProc(self, msg, wp, lp);
+    });
+    MSG del{h, WM_KEYDOWN, VK_DELETE, 0, 0, {}};
+    MSG c{h, WM_KEYDOWN, 'C', 0, 0, {}};  // Control is not held
+    EXPECT_EQ(TranslateAccelerator(h, acc, &del), 1);
+    EXPECT_EQ(TranslateAccelerator(h, acc, &c), 0);
+    EXPECT_EQ(commands, std::vector<WPARAM>{MAKEWPARAM(57632, 1)});
+    EXPECT_EQ(CopyAcceleratorTable(acc, nullptr, 0), 2);
+    EXPECT_TRUE(DestroyAcceleratorTable(acc));
+    DestroyWindow(h);
+}
+
+}  // namespace

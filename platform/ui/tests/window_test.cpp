@@ -1,0 +1,270 @@
+#include "test_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+struct Recorder {
+    std::vector<UINT> messages;
+    std::vector<WPARAM> params;
+    HWND hwnd = nullptr;
+    std::function<void(UINT, WPARAM)> extra;
+    HWND create()
+    {
+        hwnd = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP, [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+            if (msg >= WM_USER || msg == WM_TIMER) {
+                messages.push_back(msg);
+                params.push_back(wp);
+                if (extra) extra(msg, wp);
+                return LRESULT{0};
+            }
+            return DefWindowProc(h, msg, wp, lp);
+        });
+        return hwnd;
+    }
+    ~Recorder() { DestroyWindow(hwnd); }
+};
+
+TEST(Messages, PostedMessagesArriveInOrderAfterThePosterReturns)
+{
+    Recorder r;
+    r.create();
+    // A message posted while handling another comes after everything already queued.
+    r.extra = [&](UINT msg, WPARAM) {
+        if (msg == WM_USER + 1) PostMessage(r.hwnd, WM_USER + 9, 0, 0);
+    };
+    EXPECT_TRUE(PostMessage(r.hwnd, WM_USER + 1, 0, 0));
+    EXPECT_TRUE(PostMessage(r.hwnd, WM_USER + 2, 0, 0));
+    EXPECT_TRUE(PostMessage(r.hwnd, WM_USER + 3, 0, 0));
+    EXPECT_TRUE(r.messages.empty());
+    pump_messages();
+    EXPECT_EQ(r.messages, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 9}));
+}
+
+TEST(Messages, SendIsImmediateAndDeadWindowsGetNothing)
+{
+    Recorder r;
+    r.create();
+    SendMessage(r.hwnd, WM_USER + 5, 7, 0);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.params[0], 7u);
+
+    PostMessage(r.hwnd, WM_USER + 6, 0, 0);
+    HWND dead = r.hwnd;
+    DestroyWindow(dead);
+    EXPECT_FALSE(IsWindow(dead));
+    pump_messages();
+    EXPECT_EQ(r.messages.size(), 1u);
+    EXPECT_FALSE(PostMessage(dead, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessage(dead, WM_USER, 0, 0), 0);
+    r.hwnd = nullptr;
+}
+
+TEST(Messages, PeekMessageTakesPostedMessagesOutOfTheQueue)
+{
+    Recorder r;
+    r.create();
+    PostMessage(r.hwnd, WM_USER + 1, 1, 0);
+    PostMessage(r.hwnd, WM_USER + 2, 2, 0);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, r.hwnd, WM_USER + 2, WM_USER + 2, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 2);
+    EXPECT_EQ(msg.wParam, 2u);
+    EXPECT_FALSE(PeekMessage(&msg, r.hwnd, WM_USER + 2, WM_USER + 2, PM_REMOVE));
+    pump_messages();
+    // Only the message left in the queue reaches the window.
+    EXPECT_EQ(r.messages, (std::vector<UINT>{WM_USER + 1}));
+}
+
+TEST(Messages, RegisteredMessageIdsAreStablePerName)
+{
+    const UINT a = RegisterWindowMessage(u"QFX_WM_ON_DOCUMENT_UPDATE");
+    const UINT b = RegisterWindowMessage(u"QFX_WM_ON_DOCUMENT_UPDATE");
+    const UINT c = RegisterWindowMessage(u"qfx_wm_on_document_update");
+    const UINT d = RegisterWindowMessage(u"Another message");
+    EXPECT_GE(a, 0xC000u);
+    EXPECT_LE(a, 0xFFFFu);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_NE(a, d);
+    EXPECT_EQ(RegisterWindowMessage(u""), 0u);
+    EXPECT_EQ(RegisterWindowMessage(nullptr), 0u);
+}
+
+TEST(Messages, TimerSendsWmTimerUntilKilled)
+{
+    Recorder r;
+    r.create();
+    EXPECT_EQ(SetTimer(r.hwnd, 42, 10), 42u);
+    QElapsedTimer t;
+    t.start();
+    while (r.messages.size() < 2 && t.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_GE(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[0], WM_TIMER);
+    EXPECT_EQ(r.params[0], 42u);
+    EXPECT_TRUE(KillTimer(r.hwnd, 42));
+    EXPECT_FALSE(KillTimer(r.hwnd, 42));
+    const size_t n = r.messages.size();
+    t.restart();
+    while (t.elapsed() < 60) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(r.messages.size(), n);
+}
+
+TEST(Windows, CaptureAndCursors)
+{
+    Recorder a, b;
+    a.create();
+    b.create();
+    EXPECT_EQ(SetCapture(a.hwnd), nullptr);
+    EXPECT_EQ(GetCapture(), a.hwnd);
+    EXPECT_EQ(SetCapture(b.hwnd), a.hwnd);
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    HCURSOR beam = LoadCursor(nullptr, MAKEINTRESOURCEW(IDC_IBEAM));
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam, LoadCursor(nullptr, MAKEINTRESOURCEW(IDC_IBEAM)));
+    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCEW(1)), nullptr);
+    SetCursor(beam);
+    EXPECT_EQ(GetCursor(), beam);
+}
+
+TEST(Windows, StyleChangesPassThroughTheProcedure)
+{
+    HWND h = create_window(nullptr, RECT{0, 0, 10, 10}, WS_POPUP, [](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_STYLECHANGING && wp == static_cast<WPARAM>(GWL_EXSTYLE))
+            reinterpret_cast<STYLESTRUCT*>(lp)->styleNew |= WS_EX_CONTROLPARENT;
+        return DefWindowProc(self, msg, wp, lp);
+    });
+    SetWindowLongPtr(h, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtr(h, GWL_EXSTYLE)), WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT);
+    SetWindowLongPtr(h, GWLP_USERDATA, 1234);
+    EXPECT_EQ(GetWindowLongPtr(h, GWLP_USERDATA), 1234);
+    DestroyWindow(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Messages, CaptureLoopReadsMouseInputFromTheQueue)
+{
+    // A drag loop: capture the mouse, then read WM_MOUSEMOVE/WM_LBUTTONUP with GetMessage until
+    // the button goes up; nothing reaches the window procedure meanwhile.
+    std::vector<UINT> direct;
+    HWND h = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP | WS_VISIBLE, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) direct.push_back(msg);
+        return DefWindowProc(self, msg, wp, lp);
+    });
+    SetCapture(h);
+    QTimer::singleShot(0, [h] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 20), QPointF(10, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(h->widget(), &move);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(30, 40), QPointF(30, 40), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(h->widget(), &up);
+    });
+    std::vector<std::pair<UINT, LPARAM>> seen;
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.hwnd != h) {
+            DispatchMessage(&msg);
+            continue;
+        }
+        seen.emplace_back(msg.message, msg.lParam);
+        if (msg.message == WM_LBUTTONUP) break;
+    }
+    ReleaseCapture();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::pair<UINT, LPARAM>{WM_MOUSEMOVE, MAKELPARAM(10, 20)}));
+    EXPECT_EQ(seen[1], (std::pair<UINT, LPARAM>{WM_LBUTTONUP, MAKELPARAM(30, 40)}));
+    EXPECT_TRUE(direct.empty());
+    // Outside a loop the same input goes straight to the procedure.
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(1, 2), QPointF(1, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h->widget(), &down);
+    EXPECT_EQ(direct, std::vector<UINT>{WM_LBUTTONDOWN});
+    DestroyWindow(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Windows, WindowScrollBarsReportToTheirWindow)
+{
+    std::vector<WPARAM> scrolls;
+    HWND h = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP | WS_VISIBLE, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_VSCROLL) scrolls.push_back(wp);
+        return DefWindowProc(self, msg, wp, lp);
+    });
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 5, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    SCROLLINFO got{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(h, SB_VERT, &got));
+    EXPECT_EQ(got.nMin, 0);
+    EXPECT_EQ(got.nMax, 99);
+    EXPECT_EQ(got.nPage, 10u);
+    EXPECT_EQ(got.nPos, 5);
+    auto* bar = h->widget()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(LOWORD(scrolls[0]), SB_LINEDOWN);
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), 5);  // the window moves its bar itself
+    DestroyWindow(h);
+}
+
+}  // namespace
+
+#ifdef PLATFORM_UI_HAVE_GDI
+#include <platform/gdi.h>
+
+namespace {
+
+TEST(Painting, WmPaintDrawsThroughBeginPaintAndGetDcDrawingStays)
+{
+    int paints = 0;
+    HWND h = create_window(nullptr, RECT{0, 0, 40, 30}, WS_POPUP | WS_VISIBLE, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg != WM_PAINT) return DefWindowProc(self, msg, wp, lp);
+        ++paints;
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(self, &ps);
+        HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+        RECT all{0, 0, 40, 30};
+        FillRect(dc, &all, b);
+        DeleteObject(b);
+        EndPaint(self, &ps);
+        return LRESULT{0};
+    });
+    QImage shot = h->widget()->grab().toImage();
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
+
+    // A rubber band drawn through GetDC shows without a new WM_PAINT.
+    const int before = paints;
+    HDC dc = GetDC(h);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT band{0, 0, 10, 10};
+    FillRect(dc, &band, red);
+    DeleteObject(red);
+    ReleaseDC(h, dc);
+    shot = h->widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(paints, before);
+    // Invalidating paints again.
+    InvalidateRect(h, nullptr, TRUE);
+    shot = h->widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
+    EXPECT_GT(paints, before);
+    DestroyWindow(h);
+}
+
+}  // namespace
+#endif
