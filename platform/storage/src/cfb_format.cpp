@@ -434,7 +434,7 @@ HRESULT parse(std::span<const std::uint8_t> image, std::shared_ptr<Node>& root_o
     }
 }
 
-Image build_image(const Node& root)
+Image build_image(const Node& root, std::uint32_t base)
 {
     constexpr std::size_t ss = 512;
     constexpr std::size_t per_sector = ss / 4;
@@ -470,14 +470,14 @@ Image build_image(const Node& root)
     const std::size_t ministream_sectors = ceil_div(mini_sectors * kMiniSectorSize, ss);
     const std::size_t minifat_sectors = ceil_div(mini_sectors * 4, ss);
     const std::size_t data_sectors = dir_sectors + minifat_sectors + ministream_sectors + big_sectors;
-    std::size_t nfat = ceil_div(data_sectors, per_sector - 1);
+    std::size_t nfat = ceil_div(base + data_sectors, per_sector - 1);
     auto difat_for = [&](std::size_t f) {
         return f > kHeaderDifatEntries ? ceil_div(f - kHeaderDifatEntries, per_sector - 1) : 0;
     };
-    while (nfat * per_sector < data_sectors + nfat + difat_for(nfat))
+    while (nfat * per_sector < base + data_sectors + nfat + difat_for(nfat))
         ++nfat;
     const std::size_t ndifat = difat_for(nfat);
-    const std::size_t total = nfat + ndifat + data_sectors;
+    const std::size_t total = base + nfat + ndifat + data_sectors;
 
     // Everything but the large streams is built in one buffer; the large streams follow it in
     // the file, written straight from their own buffers.
@@ -485,9 +485,10 @@ Image build_image(const Node& root)
     Image image;
     image.head.assign((head_sectors + 1) * ss, 0);
     image.size = (total + 1) * ss;
-    auto sector = [&](std::size_t s) { return image.head.data() + (s + 1) * ss; };
+    image.base = base;
+    auto sector = [&](std::size_t s) { return image.head.data() + (s - base + 1) * ss; };
     std::vector<std::uint32_t> fat(nfat * per_sector, kFreeSect);
-    std::size_t next = 0;
+    std::size_t next = base;
     for (std::size_t i = 0; i < nfat; ++i)
         fat[next++] = kFatSect;
     const std::size_t first_difat = next;
@@ -561,7 +562,7 @@ Image build_image(const Node& root)
     for (std::size_t i = 0; i < minifat.size(); ++i)
         put32(sector(minifat_start) + 4 * i, minifat[i]);
     for (std::size_t i = 0; i < fat.size(); ++i)
-        put32(sector(i / per_sector) + 4 * (i % per_sector), fat[i]);
+        put32(sector(base + i / per_sector) + 4 * (i % per_sector), fat[i]);
 
     // The header and the FAT sector list (DIFAT).
     std::uint8_t* h = image.head.data();
@@ -579,12 +580,12 @@ Image build_image(const Node& root)
     put32(h + 68, ndifat ? static_cast<std::uint32_t>(first_difat) : kEndOfChain);
     put32(h + 72, static_cast<std::uint32_t>(ndifat));
     for (std::size_t i = 0; i < kHeaderDifatEntries; ++i)
-        put32(h + 76 + 4 * i, i < nfat ? static_cast<std::uint32_t>(i) : kFreeSect);
+        put32(h + 76 + 4 * i, i < nfat ? static_cast<std::uint32_t>(base + i) : kFreeSect);
     std::size_t listed = std::min(nfat, kHeaderDifatEntries);
     for (std::size_t k = 0; k < ndifat; ++k) {
         std::uint8_t* s = sector(first_difat + k);
         for (std::size_t j = 0; j < per_sector - 1; ++j)
-            put32(s + 4 * j, listed < nfat ? static_cast<std::uint32_t>(listed++) : kFreeSect);
+            put32(s + 4 * j, listed < nfat ? static_cast<std::uint32_t>(base + listed++) : kFreeSect);
         put32(s + 4 * (per_sector - 1), k + 1 < ndifat ? static_cast<std::uint32_t>(first_difat + k + 1) : kEndOfChain);
     }
     return image;
@@ -592,11 +593,12 @@ Image build_image(const Node& root)
 
 std::vector<std::uint8_t> serialize(const Node& root)
 {
-    const Image image = build_image(root);
+    const Image image = build_image(root, 0);
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(image.size));
     out.insert(out.end(), image.head.begin(), image.head.end());
-    for (const auto& part : image.tail) out.insert(out.end(), part.begin(), part.end());
+    for (const auto& part : image.tail)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 

@@ -53,15 +53,18 @@ bool has_signature(std::span<const std::uint8_t> image);
 // if it is a damaged one. Allocation is bounded by the image size.
 HRESULT parse(std::span<const std::uint8_t> image, std::shared_ptr<Node>& root_out);
 
-// A version-3 image of a tree: `head` holds the header, the FAT, the directory and the mini
-// stream; `tail` the large streams (views of the tree's own buffers) with their padding. The
-// views are valid while the tree is unchanged.
+// A version-3 image of a tree: `head` holds the header (its first 512 bytes), then the FAT, the
+// directory and the mini stream, which go to sector `base` onwards; `tail` the large streams
+// (views of the tree's own buffers) with their padding, which follow. Sectors below `base` are
+// free in the image, so an image can be written around the sectors of the one it replaces.
+// The views are valid while the tree is unchanged.
 struct Image {
     std::vector<std::uint8_t> head;
     std::vector<std::span<const std::uint8_t>> tail;
-    std::uint64_t size = 0;
+    std::uint32_t base = 0;
+    std::uint64_t size = 0;  // of the whole file, free sectors included
 };
-Image build_image(const Node& root);
+Image build_image(const Node& root, std::uint32_t base);
 // The same image in one buffer.
 std::vector<std::uint8_t> serialize(const Node& root);
 

@@ -28,7 +28,7 @@ class Backing {
 public:
     virtual ~Backing() = default;
     virtual HRESULT load(std::vector<std::uint8_t>& out) = 0;
-    virtual HRESULT save(const cfb::Image& image) = 0;
+    virtual HRESULT save(const cfb::Node& root) = 0;
     // False when someone else has saved over the image since it was read.
     virtual bool is_current() const { return true; }
     virtual std::u16string name() const { return {}; }
@@ -51,8 +51,9 @@ public:
         stamp_ = stamp_of(fd_.get());
         return hr;
     }
-    HRESULT save(const cfb::Image& image) override
+    HRESULT save(const cfb::Node& root) override
     {
+        const cfb::Image image = cfb::build_image(root, 0);
         std::vector<std::span<const std::uint8_t>> parts;
         parts.reserve(image.tail.size() + 1);
         parts.emplace_back(image.head);
@@ -72,9 +73,21 @@ private:
     bool delete_on_release_;
 };
 
+// An image in an ILockBytes is replaced without touching the sectors of the current one: the
+// new image goes before it when it fits there, after it otherwise, and the header that switches
+// to it is written last. A save that fails midway leaves the current image readable; a
+// successful one cuts the lock bytes to the end of the new image, and an image that had to go
+// after the old one is written once more at the front when it fits there now, so the lock bytes
+// stay compact. An empty image (as just created) is not worth keeping and is overwritten.
 class LockBytesBacking final : public Backing {
 public:
-    explicit LockBytesBacking(ILockBytes* lb) : lb_(lb) {}
+    // `fresh`: the lock bytes hold nothing worth keeping.
+    LockBytesBacking(ILockBytes* lb, bool fresh) : lb_(lb), disposable_(fresh)
+    {
+        STATSTG st{};
+        if (!fresh && SUCCEEDED(lb_->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart > 512)
+            current_end_ = (st.cbSize.QuadPart - 512 + 511) / 512;
+    }
     HRESULT load(std::vector<std::uint8_t>& out) override
     {
         STATSTG st{};
@@ -100,20 +113,45 @@ public:
         out = std::move(buf);
         return S_OK;
     }
-    HRESULT save(const cfb::Image& image) override
+    HRESULT save(const cfb::Node& root) override
     {
-        std::uint64_t pos = 0;
-        HRESULT hr = write_part(pos, image.head);
-        for (const auto& part : image.tail) {
-            if (FAILED(hr)) return hr;
-            hr = write_part(pos, part);
+        cfb::Image image = cfb::build_image(root, 0);
+        const bool at_front = disposable_ || image.size / 512 - 1 <= current_base_;
+        if (!at_front) {
+            if (current_end_ > 0xFFFFFFF0ull - image.size / 512) return STG_E_MEDIUMFULL;
+            image = cfb::build_image(root, static_cast<std::uint32_t>(current_end_));
         }
-        if (SUCCEEDED(hr)) hr = lb_->SetSize(make_ularge(image.size));
-        if (SUCCEEDED(hr)) hr = lb_->Flush();
+        HRESULT hr = write_image(image);
+        if (FAILED(hr)) return hr;
+        disposable_ = root.children.empty() && root.clsid == GUID_NULL;
+        if (!at_front && image.size / 512 - 1 - image.base <= image.base) {
+            image = cfb::build_image(root, 0);
+            hr = write_image(image);
+        }
         return hr;
     }
 
 private:
+    HRESULT write_image(const cfb::Image& image)
+    {
+        const std::span<const std::uint8_t> header(image.head.data(), 512);
+        std::uint64_t pos = (static_cast<std::uint64_t>(image.base) + 1) * 512;
+        HRESULT hr = write_part(pos, std::span<const std::uint8_t>(image.head).subspan(512));
+        for (const auto& part : image.tail) {
+            if (FAILED(hr)) return hr;
+            hr = write_part(pos, part);
+        }
+        if (SUCCEEDED(hr)) hr = lb_->Flush();
+        std::uint64_t at = 0;
+        if (SUCCEEDED(hr)) hr = write_part(at, header);
+        if (FAILED(hr)) return hr;
+        current_base_ = image.base;
+        current_end_ = image.size / 512 - 1;
+        hr = lb_->SetSize(make_ularge(image.size));
+        if (SUCCEEDED(hr)) hr = lb_->Flush();
+        return hr;
+    }
+
     HRESULT write_part(std::uint64_t& pos, std::span<const std::uint8_t> part)
     {
         std::size_t done = 0;
@@ -130,6 +168,10 @@ private:
     }
 
     ComPtr<ILockBytes> lb_;
+    // The sectors the current image occupies (in 512-byte units after the header).
+    std::uint64_t current_base_ = 0;
+    std::uint64_t current_end_ = 0;
+    bool disposable_;
 };
 
 struct Doc {
@@ -144,8 +186,7 @@ struct Doc {
     {
         try {
             root->mtime = filetime_now();
-            const cfb::Image image = cfb::build_image(*root);
-            HRESULT hr = backing->save(image);
+            HRESULT hr = backing->save(*root);
             if (SUCCEEDED(hr)) dirty = false;
             return hr;
         } catch (const std::bad_alloc&) {
@@ -994,7 +1035,7 @@ HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD, I
         STATSTG st{};
         if (SUCCEEDED(plkbyt->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart > 0) return STG_E_FILEALREADYEXISTS;
     }
-    return open_root(std::make_unique<LockBytesBacking>(plkbyt), grfMode, new_root(), true, ppstgOpen);
+    return open_root(std::make_unique<LockBytesBacking>(plkbyt, true), grfMode, new_root(), true, ppstgOpen);
 }
 
 HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
@@ -1005,7 +1046,7 @@ HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, D
     if (!plkbyt) return STG_E_INVALIDPOINTER;
     if (pstgPriority || snbExclude) return STG_E_INVALIDFUNCTION;
     if (HRESULT hr = check_root_mode(grfMode, false); FAILED(hr)) return hr;
-    auto backing = std::make_unique<LockBytesBacking>(plkbyt);
+    auto backing = std::make_unique<LockBytesBacking>(plkbyt, false);
     std::vector<std::uint8_t> image;
     HRESULT hr = backing->load(image);
     if (FAILED(hr)) return hr;

@@ -280,32 +280,52 @@ HRESULT read_all(int fd, std::vector<std::uint8_t>& out)
     return S_OK;
 }
 
+HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path)
+{
+    std::random_device rd;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(rd()));
+        temp_path = path + suffix;
+        const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            out.reset(fd);
+            // The new file keeps the permissions of the one it replaces.
+            struct stat old {};
+            if (like && fstat(like.get(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+            return S_OK;
+        }
+        if (errno != EEXIST) return hr_from_errno(errno);
+    }
+    return STG_E_WRITEFAULT;
+}
+
+HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
+                     UniqueFd& lock_fd)
+{
+    if (::fsync(temp_fd.get()) != 0) return hr_from_errno(errno);
+    if (HRESULT hr = set_share_locks(temp_fd.get(), grfMode); FAILED(hr)) return hr;
+    if (::rename(temp_path.c_str(), path.c_str()) != 0) return hr_from_errno(errno);
+    const int dfd = ::open(parent_dir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    lock_fd = std::move(temp_fd);
+    return S_OK;
+}
+
 HRESULT replace_file(const std::string& path, std::span<const std::span<const std::uint8_t>> parts, DWORD grfMode,
                      UniqueFd& lock_fd)
 {
-    const std::string dir = parent_dir(path);
-    std::random_device rd;
     std::string tmp;
     UniqueFd f;
-    for (int attempt = 0; attempt < 16 && !f; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(rd()));
-        tmp = path + suffix;
-        const int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            f.reset(fd);
-        else if (errno != EEXIST)
-            return hr_from_errno(errno);
-    }
-    if (!f) return STG_E_WRITEFAULT;
+    if (HRESULT hr = create_temp_beside(path, lock_fd, f, tmp); FAILED(hr)) return hr;
     auto fail = [&](HRESULT hr) {
         f.reset();
         ::unlink(tmp.c_str());
         return hr;
     };
-    // The new file keeps the permissions of the one it replaces.
-    struct stat old {};
-    if (lock_fd && fstat(lock_fd.get(), &old) == 0) fchmod(f.get(), old.st_mode & 07777);
 
     // Gathered writes straight from the parts' buffers, a batch of parts at a time.
     std::vector<struct iovec> iov;
@@ -329,15 +349,7 @@ HRESULT replace_file(const std::string& path, std::span<const std::span<const st
         }
         skip += left;
     }
-    if (::fsync(f.get()) != 0) return fail(hr_from_errno(errno));
-    if (HRESULT hr = set_share_locks(f.get(), grfMode); FAILED(hr)) return fail(hr);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(hr_from_errno(errno));
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    lock_fd = std::move(f);
+    if (HRESULT hr = install_temp(path, tmp, f, grfMode, lock_fd); FAILED(hr)) return fail(hr);
     return S_OK;
 }
 

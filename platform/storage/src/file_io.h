@@ -64,6 +64,14 @@ HRESULT read_all(int fd, std::vector<std::uint8_t>& out);
 HRESULT replace_file(const std::string& path, std::span<const std::span<const std::uint8_t>> parts, DWORD grfMode,
                      UniqueFd& lock_fd);
 
+// A new empty file beside path (with the permissions of `like`, when open) for a save that
+// replaces path.
+HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path);
+// Flushes the temporary file, takes grfMode's locks on it and renames it over path; lock_fd then
+// holds it. On failure the caller removes the temporary file.
+HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
+                     UniqueFd& lock_fd);
+
 // The change stamp of the file at a path (inode, size, modification time), to tell whether
 // someone else has saved it since it was read.
 struct FileStamp {

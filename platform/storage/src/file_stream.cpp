@@ -15,22 +15,57 @@
 namespace platform::storage_detail {
 namespace {
 
+// A file opened by path. Opened with STGM_CREATE for writing, the new content goes to a file
+// beside the target, which replaces the target on Commit or when the last user releases it; a
+// failed write keeps the old file. Until then the target holds the share locks.
 struct OpenFile {
-    UniqueFd fd;
+    UniqueFd file;
+    UniqueFd temp;
+    std::string path;
+    std::string temp_path;
+    bool failed = false;
     std::u16string name;
     DWORD mode = 0;
+
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile()
+    {
+        if (temp && !failed) install();
+        if (temp) {
+            temp.reset();
+            ::unlink(temp_path.c_str());
+        }
+    }
+    int data_fd() const { return temp ? temp.get() : file.get(); }
+    HRESULT install()
+    {
+        HRESULT hr = install_temp(path, temp_path, temp, mode, file);
+        if (FAILED(hr)) failed = true;
+        return hr;
+    }
+    HRESULT commit()
+    {
+        if ((mode & 3) == STGM_READ) return S_OK;
+        if (temp) {
+            if (failed) return STG_E_WRITEFAULT;
+            return install();
+        }
+        return ::fsync(file.get()) == 0 ? S_OK : STG_E_WRITEFAULT;
+    }
 
     std::uint64_t size() const
     {
         struct stat st {};
-        return fstat(fd.get(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+        return fstat(data_fd(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
     HRESULT read_at(std::uint64_t off, void* pv, ULONG cb, ULONG* got) const
     {
         std::size_t done = 0;
         while (done < cb) {
             const ssize_t n =
-                ::pread(fd.get(), static_cast<char*>(pv) + done, cb - done, static_cast<off_t>(off + done));
+                ::pread(data_fd(), static_cast<char*>(pv) + done, cb - done, static_cast<off_t>(off + done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return STG_E_READFAULT;
             if (n == 0) break;
@@ -39,16 +74,17 @@ struct OpenFile {
         *got = static_cast<ULONG>(done);
         return S_OK;
     }
-    HRESULT write_at(std::uint64_t off, const void* pv, ULONG cb, ULONG* put) const
+    HRESULT write_at(std::uint64_t off, const void* pv, ULONG cb, ULONG* put)
     {
         if ((mode & 3) == STGM_READ) return STG_E_ACCESSDENIED;
         std::size_t done = 0;
         while (done < cb) {
             const ssize_t n =
-                ::pwrite(fd.get(), static_cast<const char*>(pv) + done, cb - done, static_cast<off_t>(off + done));
+                ::pwrite(data_fd(), static_cast<const char*>(pv) + done, cb - done, static_cast<off_t>(off + done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 *put = static_cast<ULONG>(done);
+                failed = true;
                 return hr_from_errno(n < 0 ? errno : ENOSPC);
             }
             done += static_cast<std::size_t>(n);
@@ -56,10 +92,12 @@ struct OpenFile {
         *put = static_cast<ULONG>(done);
         return S_OK;
     }
-    HRESULT set_size(std::uint64_t n) const
+    HRESULT set_size(std::uint64_t n)
     {
         if ((mode & 3) == STGM_READ) return STG_E_ACCESSDENIED;
-        return ::ftruncate(fd.get(), static_cast<off_t>(n)) == 0 ? S_OK : hr_from_errno(errno);
+        if (::ftruncate(data_fd(), static_cast<off_t>(n)) == 0) return S_OK;
+        failed = true;
+        return hr_from_errno(errno);
     }
     HRESULT stat(STATSTG* st, DWORD flag, DWORD type) const
     {
@@ -155,10 +193,7 @@ public:
         if (pcbWritten) pcbWritten->QuadPart = written;
         return hr;
     }
-    HRESULT Commit(DWORD) override
-    {
-        return ::fsync(file_->fd.get()) == 0 || (file_->mode & 3) == STGM_READ ? S_OK : STG_E_WRITEFAULT;
-    }
+    HRESULT Commit(DWORD) override { return file_->commit(); }
     HRESULT Revert() override { return S_OK; }
     HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
     HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
@@ -203,7 +238,7 @@ public:
     }
     HRESULT Flush() override
     {
-        return (file_->mode & 3) == STGM_READ || ::fsync(file_->fd.get()) == 0 ? S_OK : STG_E_WRITEFAULT;
+        return (file_->mode & 3) == STGM_READ || ::fsync(file_->data_fd()) == 0 ? S_OK : STG_E_WRITEFAULT;
     }
     HRESULT SetSize(ULARGE_INTEGER cb) override { return file_->set_size(cb.QuadPart); }
     HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
@@ -224,9 +259,10 @@ HRESULT open_file(const char16_t* path, DWORD mode, std::shared_ptr<OpenFile>& o
     f->mode = mode;
     const bool create = (mode & STGM_CREATE) != 0;
     if (create && (mode & 3) == STGM_READ) return STG_E_INVALIDFLAG;
-    HRESULT hr = open_locked(p, mode, create, f->fd);
+    f->path = p;
+    HRESULT hr = open_locked(p, mode, create, f->file);
     if (FAILED(hr)) return hr;
-    if (create && ::ftruncate(f->fd.get(), 0) != 0) return hr_from_errno(errno);
+    if (create && FAILED(hr = create_temp_beside(p, f->file, f->temp, f->temp_path))) return hr;
     out = std::move(f);
     return S_OK;
 }

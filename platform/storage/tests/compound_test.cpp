@@ -361,6 +361,17 @@ TEST(CompoundFile, ShareModesBetweenOpeners)
     }
     first = nullptr;
 
+    // A save replaces the file; the holder's share mode moves to the new file with it.
+    const DWORD writer = STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, writer, nullptr, 0, first.put()), S_OK);
+    ASSERT_EQ(write_stream(first.get(), u"X", {1}), S_OK);
+    ASSERT_EQ(first->Commit(STGC_DEFAULT), S_OK);
+    ComPtr<IStorage> second;
+    EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, writer, nullptr, 0, second.put()), STG_E_SHAREVIOLATION);
+    first = nullptr;
+    EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, writer, nullptr, 0, second.put()), S_OK);
+    second = nullptr;
+
     // The same holds for another process.
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kOpenWrite, nullptr, 0, first.put()), S_OK);
     const pid_t pid = fork();
@@ -457,13 +468,12 @@ TEST(CompoundFile, FailedSaveLeavesTheOldFile)
 
 namespace {
 
-// Lock bytes that fail once a number of bytes have been written.
+// Lock bytes that fail once a number of bytes have been written (after arm()).
 class FailingLockBytes final : public ILockBytes {
 public:
-    explicit FailingLockBytes(std::size_t budget) : budget_(budget)
-    {
-        platform::create_memory_lock_bytes(nullptr, 0, inner_.put());
-    }
+    FailingLockBytes() { platform::create_memory_lock_bytes(nullptr, 0, inner_.put()); }
+    void arm(std::size_t budget) { budget_ = budget; }
+    ILockBytes* inner() const { return inner_.get(); }
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IUnknown || riid == IID_ILockBytes) {
@@ -478,7 +488,12 @@ public:
     HRESULT ReadAt(ULARGE_INTEGER o, void* pv, ULONG cb, ULONG* r) override { return inner_->ReadAt(o, pv, cb, r); }
     HRESULT WriteAt(ULARGE_INTEGER o, const void* pv, ULONG cb, ULONG* w) override
     {
-        if (cb > budget_) return STG_E_WRITEFAULT;
+        if (cb > budget_) {
+            // Part of the data reaches the medium before the failure.
+            inner_->WriteAt(o, pv, static_cast<ULONG>(budget_), w);
+            budget_ = 0;
+            return STG_E_WRITEFAULT;
+        }
         budget_ -= cb;
         return inner_->WriteAt(o, pv, cb, w);
     }
@@ -489,21 +504,44 @@ public:
     HRESULT Stat(STATSTG* st, DWORD f) override { return inner_->Stat(st, f); }
 
 private:
-    std::size_t budget_;
+    std::size_t budget_ = SIZE_MAX;
     ComPtr<ILockBytes> inner_;
 };
 
 }  // namespace
 
-TEST(CompoundFile, FailingLockBytesIsReportedNotAnsweredAsSuccess)
+TEST(CompoundFile, FailedSaveIntoLockBytesKeepsTheOldImage)
 {
-    FailingLockBytes lb(4096);
+    FailingLockBytes lb;
     ComPtr<IStorage> stg;
     ASSERT_EQ(StgCreateDocfileOnILockBytes(&lb, kCreate, 0, stg.put()), S_OK);
-    ASSERT_EQ(write_stream(stg.get(), u"Big", pattern(100000, 1)), S_OK);
-    EXPECT_EQ(stg->Commit(STGC_DEFAULT), STG_E_WRITEFAULT);
-    ComPtr<IStream> s;
-    EXPECT_EQ(stg->OpenStream(u"Big", nullptr, kOpenRead, 0, s.put()), S_OK);  // still there to save elsewhere
+    ASSERT_EQ(write_stream(stg.get(), u"Kept", pattern(6000, 1)), S_OK);
+    ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+    const std::size_t first_size = lock_bytes_contents(lb.inner()).size();
+
+    // Saves fail after various amounts of data; each time the image in the lock bytes still
+    // reads as the last one saved.
+    for (std::size_t budget : {std::size_t{0}, std::size_t{100}, std::size_t{5000}, std::size_t{40000}}) {
+        ASSERT_EQ(write_stream(stg.get(), u"Big", pattern(60000, 2)), S_OK);
+        lb.arm(budget);
+        EXPECT_EQ(stg->Commit(STGC_DEFAULT), STG_E_WRITEFAULT) << budget;
+        ComPtr<IStorage> old;
+        ASSERT_EQ(open_image(lock_bytes_contents(lb.inner()), old.put()), S_OK) << budget;
+        EXPECT_EQ(read_stream(old.get(), u"Kept"), pattern(6000, 1));
+        EXPECT_EQ(element_names(old.get()).size(), 1u);
+        lb.arm(SIZE_MAX);
+    }
+
+    // The next save succeeds, and repeated saves keep the lock bytes compact.
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(write_stream(stg.get(), u"Big", pattern(60000, 3 + i)), S_OK);
+        ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+        const Bytes image = lock_bytes_contents(lb.inner());
+        EXPECT_LE(image.size(), 2 * (first_size + 61440)) << i;
+        ComPtr<IStorage> now;
+        ASSERT_EQ(open_image(image, now.put()), S_OK);
+        EXPECT_EQ(read_stream(now.get(), u"Big"), pattern(60000, 3 + i));
+    }
 }
 
 TEST(CompoundFile, ReleasingTheRootRevertsWhatIsStillOpen)

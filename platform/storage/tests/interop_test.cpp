@@ -78,11 +78,9 @@ TEST(Interop, OlefileReadsWhatWeWrite)
         ASSERT_EQ(write_stream(root.get(), name, data), S_OK);
         expected[utf8(name)] = line_for_stream(utf8(name), data);
     }
-    {
-        const Bytes big = pattern(8 * 1024 * 1024, seed++);
-        ASSERT_EQ(write_stream(root.get(), u"Huge", big), S_OK);
-        expected["Huge"] = line_for_stream("Huge", big);
-    }
+    const Bytes huge = pattern(8 * 1024 * 1024, seed++);
+    ASSERT_EQ(write_stream(root.get(), u"Huge", huge), S_OK);
+    expected["Huge"] = line_for_stream("Huge", huge);
     std::vector<std::pair<ComPtr<IStorage>, std::string>> level{{root, ""}};
     for (int depth = 0; depth < 3; ++depth) {
         std::vector<std::pair<ComPtr<IStorage>, std::string>> next;
@@ -123,6 +121,34 @@ TEST(Interop, OlefileReadsWhatWeWrite)
     EXPECT_EQ(seen.size(), expected.size());
     for (const auto& [key, line] : expected)
         EXPECT_EQ(seen[key], line) << key;
+}
+
+TEST(Interop, OlefileReadsAnImageSavedAroundTheOldOne)
+{
+    // A storage reopened in memory and saved with more data: the new image is written after the
+    // old one, whose sectors are left free in front of it.
+    ComPtr<ILockBytes> lb;
+    ASSERT_EQ(platform::create_memory_lock_bytes(nullptr, 0, lb.put()), S_OK);
+    ComPtr<IStorage> stg;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), kCreate, 0, stg.put()), S_OK);
+    ASSERT_EQ(write_stream(stg.get(), u"A", pattern(5000, 1)), S_OK);
+    stg = nullptr;
+    const std::size_t before = lock_bytes_contents(lb.get()).size();
+    ASSERT_EQ(
+        StgOpenStorageOnILockBytes(lb.get(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, stg.put()),
+        S_OK);
+    const Bytes b = pattern(20000, 2);
+    ASSERT_EQ(write_stream(stg.get(), u"B", b), S_OK);
+    stg = nullptr;
+    const Bytes image = lock_bytes_contents(lb.get());
+    ASSERT_GT(image.size(), before + 20000);  // saved after the old image
+
+    TempDir tmp;
+    write_file(tmp.path("around.stg"), image);
+    const std::string listing = run(std::string(SUITE_PYTHON) + " " + SUITE_TEST_SOURCE_DIR +
+                                    "/tests/olefile_dump.py '" + tmp.path("around.stg").string() + "' 2>&1");
+    EXPECT_NE(listing.find(line_for_stream("A", pattern(5000, 1))), std::string::npos) << listing;
+    EXPECT_NE(listing.find(line_for_stream("B", b)), std::string::npos) << listing;
 }
 
 namespace {

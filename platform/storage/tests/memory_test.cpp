@@ -1,5 +1,7 @@
 // Streams and lock bytes over global memory blocks and over files.
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 
 #include "storage_test_util.h"
 
@@ -101,4 +103,46 @@ TEST(FileStream, ReadsWritesAndSharesLikeStorages)
                              stg.put()),
               S_OK);
     EXPECT_EQ(read_stream(stg.get(), u"Contents"), pattern(5000, 3));
+}
+
+TEST(FileStream, CreatingReplacesTheFileOnlyWhenComplete)
+{
+    TempDir tmp;
+    const auto path = tmp.u16path("doc.bin");
+    write_file(tmp.path("doc.bin"), {'o', 'l', 'd'});
+    const DWORD create = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    ULONG n = 0;
+    {
+        ComPtr<IStream> s;
+        ASSERT_EQ(platform::create_file_stream(path.c_str(), create, s.put()), S_OK);
+        ASSERT_EQ(s->Write("new", 3, &n), S_OK);
+        EXPECT_EQ(file_bytes(tmp.path("doc.bin")), (Bytes{'o', 'l', 'd'}));  // not yet
+        ASSERT_EQ(s->Commit(STGC_DEFAULT), S_OK);
+        EXPECT_EQ(file_bytes(tmp.path("doc.bin")), (Bytes{'n', 'e', 'w'}));
+        ComPtr<IStream> other;
+        EXPECT_EQ(platform::create_file_stream(path.c_str(), STGM_READ | STGM_SHARE_DENY_NONE, other.put()),
+                  STG_E_SHAREVIOLATION);  // the share mode moved to the new file
+    }
+
+    // A write that fails midway (the file system refuses more than 16 KiB) keeps the old file.
+    {
+        ComPtr<IStream> s;
+        ASSERT_EQ(platform::create_file_stream(path.c_str(), create, s.put()), S_OK);
+        const Bytes big = pattern(100000, 1);
+        struct rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 16384;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const HRESULT hr = s->Write(big.data(), static_cast<ULONG>(big.size()), &n);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_EQ(hr, STG_E_MEDIUMFULL);
+    }
+    EXPECT_EQ(file_bytes(tmp.path("doc.bin")), (Bytes{'n', 'e', 'w'}));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp.dir()))
+        ++files;
+    EXPECT_EQ(files, 1u);
 }

@@ -186,6 +186,14 @@ public:
     // A date-time span: its 32-bit status, then the span in days.
     void write_date_time_span(const DateTimeSpan& span);
     DateTimeSpan read_date_time_span();
+    // A whole-second time span in the operator form of the archive: 32-bit seconds.
+    void write_time_span_seconds(std::int32_t seconds) { *this << seconds; }
+    std::int32_t read_time_span_seconds()
+    {
+        std::int32_t s;
+        *this >> s;
+        return s;
+    }
 
     // Throws endOfFile unless count items of at least item_size bytes each can still be read.
     void check_items(std::uint64_t count, std::uint64_t item_size) const;

@@ -81,8 +81,9 @@ HRESULT ReadClassStm(IStream* pStm, CLSID* pclsid);
 namespace platform {
 
 // An IStream or ILockBytes over a file on a path. grfMode takes STGM_READ/WRITE/READWRITE,
-// STGM_CREATE (create or truncate) and the share modes, which are enforced like those of
-// compound files.
+// STGM_CREATE and the share modes, which are enforced like those of compound files. With
+// STGM_CREATE the new content is written beside the file and replaces it on IStream::Commit or
+// when the object is released; after a failed write the old file stays as it was.
 HRESULT create_file_stream(const char16_t* path, DWORD grfMode, IStream** out);
 HRESULT create_file_lock_bytes(const char16_t* path, DWORD grfMode, ILockBytes** out);
 
