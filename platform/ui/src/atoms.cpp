@@ -1,9 +1,9 @@
 // The process-wide atom table behind registered window messages and clipboard formats: the
 // same name (compared without case, as atoms are) always answers the same number.
-#include "internal.h"
-
 #include <map>
 #include <vector>
+
+#include "internal.h"
 
 namespace platform::ui::detail {
 

@@ -1,14 +1,16 @@
-#include "internal.h"
-#include "qt_text.h"
-
 #include <platform/ui/clipboard.h>
+#include <platform/ui/qt.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+
 #include <cstring>
 #include <map>
 #include <vector>
+
+#include "internal.h"
+#include "qt_text.h"
 
 #ifdef PLATFORM_UI_HAVE_TEXT
 #include <platform/text/convert.h>
@@ -21,7 +23,7 @@ namespace {
 struct State {
     bool open = false;
     HWND owner = nullptr;
-    std::map<UINT, QByteArray> pending;  // what this program put there since EmptyClipboard
+    std::map<UINT, QByteArray> pending;    // what this program put there since EmptyClipboard
     std::vector<GlobalMemory> handed_out;  // blocks answered by GetClipboardData
     std::map<UINT, GlobalMemory> taken;    // blocks handed over by SetClipboardData
 };
@@ -50,7 +52,8 @@ QString text_of_unicode(const QByteArray& b)
     const auto* p = reinterpret_cast<const char16_t*>(b.constData());
     qsizetype n = b.size() / 2;
     qsizetype len = 0;
-    while (len < n && p[len] != 0) ++len;
+    while (len < n && p[len] != 0)
+        ++len;
     return QString::fromUtf16(p, len);
 }
 
@@ -82,7 +85,8 @@ void publish()
     QClipboard* cb = board();
     if (!cb) return;
     auto* md = new QMimeData();  // the clipboard takes ownership
-    for (const auto& [fmt, bytes] : state().pending) md->setData(clipboard_mime_type(fmt), bytes);
+    for (const auto& [fmt, bytes] : state().pending)
+        md->setData(clipboard_mime_type(fmt), bytes);
     if (auto it = state().pending.find(CF_UNICODETEXT); it != state().pending.end())
         md->setText(text_of_unicode(it->second));
     else if (auto it2 = state().pending.find(CF_TEXT); it2 != state().pending.end())
@@ -222,7 +226,10 @@ BOOL IsClipboardFormatAvailable(UINT format)
     return std::find(f.begin(), f.end(), format) != f.end() ? TRUE : FALSE;
 }
 
-int CountClipboardFormats() { return static_cast<int>(available().size()); }
+int CountClipboardFormats()
+{
+    return static_cast<int>(available().size());
+}
 
 UINT EnumClipboardFormats(UINT format)
 {

@@ -1,12 +1,13 @@
 // Control creation by kind or class name, dialog units, and scroll information.
-#include "controls_internal.h"
-
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QWidget>
+
 #include <algorithm>
+
+#include "controls_internal.h"
 
 namespace platform::ui {
 
@@ -20,8 +21,14 @@ DialogUnits DialogUnits::of(const QFont& font)
     return u;
 }
 
-int DialogUnits::x(int dlu) const { return static_cast<int>((static_cast<long long>(dlu) * base_x + (dlu >= 0 ? 2 : -2)) / 4); }
-int DialogUnits::y(int dlu) const { return static_cast<int>((static_cast<long long>(dlu) * base_y + (dlu >= 0 ? 4 : -4)) / 8); }
+int DialogUnits::x(int dlu) const
+{
+    return static_cast<int>((static_cast<long long>(dlu) * base_x + (dlu >= 0 ? 2 : -2)) / 4);
+}
+int DialogUnits::y(int dlu) const
+{
+    return static_cast<int>((static_cast<long long>(dlu) * base_y + (dlu >= 0 ? 4 : -4)) / 8);
+}
 RECT DialogUnits::rect(int x0, int y0, int cx, int cy) const
 {
     return RECT{x(x0), y(y0), x(x0 + cx), y(y0 + cy)};
@@ -34,23 +41,59 @@ HWND create_control_px(HWND parent, ControlKind kind, int id, const RECT& rect, 
     const detail::ControlArgs a{parent->widget(), id, style, ex_style, text};
     Window* w = nullptr;
     switch (kind) {
-    case ControlKind::Edit: w = detail::build_edit(a); break;
-    case ControlKind::Static: w = detail::build_static(a); break;
-    case ControlKind::GroupBox: w = detail::build_group_box(a); break;
-    case ControlKind::Button: w = detail::build_button(a); break;
-    case ControlKind::ComboBox: w = detail::build_combo(a, false); break;
-    case ControlKind::ComboBoxEx: w = detail::build_combo(a, true); break;
-    case ControlKind::ListBox: w = detail::build_list_box(a); break;
-    case ControlKind::ListView: w = detail::build_list_view(a); break;
-    case ControlKind::TreeView: w = detail::build_tree_view(a); break;
-    case ControlKind::DateTimePicker: w = detail::build_date_time(a); break;
-    case ControlKind::MonthCalendar: w = detail::build_month_calendar(a); break;
-    case ControlKind::UpDown: w = detail::build_up_down(a); break;
-    case ControlKind::TrackBar: w = detail::build_track_bar(a); break;
-    case ControlKind::TabControl: w = detail::build_tab(a); break;
-    case ControlKind::ScrollBar: w = detail::build_scroll_bar(a); break;
-    case ControlKind::Progress: w = detail::build_progress(a); break;
-    case ControlKind::Toolbar: w = detail::build_toolbar(a); break;
+    case ControlKind::Edit:
+        w = detail::build_edit(a);
+        break;
+    case ControlKind::Static:
+        w = detail::build_static(a);
+        break;
+    case ControlKind::GroupBox:
+        w = detail::build_group_box(a);
+        break;
+    case ControlKind::Button:
+        w = detail::build_button(a);
+        break;
+    case ControlKind::ComboBox:
+        w = detail::build_combo(a, false);
+        break;
+    case ControlKind::ComboBoxEx:
+        w = detail::build_combo(a, true);
+        break;
+    case ControlKind::ListBox:
+        w = detail::build_list_box(a);
+        break;
+    case ControlKind::ListView:
+        w = detail::build_list_view(a);
+        break;
+    case ControlKind::TreeView:
+        w = detail::build_tree_view(a);
+        break;
+    case ControlKind::DateTimePicker:
+        w = detail::build_date_time(a);
+        break;
+    case ControlKind::MonthCalendar:
+        w = detail::build_month_calendar(a);
+        break;
+    case ControlKind::UpDown:
+        w = detail::build_up_down(a);
+        break;
+    case ControlKind::TrackBar:
+        w = detail::build_track_bar(a);
+        break;
+    case ControlKind::TabControl:
+        w = detail::build_tab(a);
+        break;
+    case ControlKind::ScrollBar:
+        w = detail::build_scroll_bar(a);
+        break;
+    case ControlKind::Progress:
+        w = detail::build_progress(a);
+        break;
+    case ControlKind::Toolbar:
+        w = detail::build_toolbar(a);
+        break;
+    case ControlKind::ToolTip:
+        return detail::build_tooltip(a);  // a window of its own, shown on demand
     }
     if (!w) return nullptr;
     QWidget* widget = w->widget();
@@ -64,6 +107,29 @@ HWND create_control_px(HWND parent, ControlKind kind, int id, const RECT& rect, 
         widget->setFocusPolicy(Qt::NoFocus);
     widget->show();
     return w;
+}
+
+namespace {
+
+std::u16string item_text(HWND h, UINT len_msg, UINT text_msg, int index)
+{
+    const LRESULT n = SendMessage(h, len_msg, static_cast<WPARAM>(index), 0);
+    if (n < 0 || n > 0x100000) return {};
+    std::u16string s(static_cast<size_t>(n) + 1, u'\0');
+    const LRESULT got = SendMessage(h, text_msg, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(std::clamp<LRESULT>(got, 0, n)));
+    return s;
+}
+
+}  // namespace
+
+std::u16string list_box_text(HWND list, int index)
+{
+    return item_text(list, LB_GETTEXTLEN, LB_GETTEXT, index);
+}
+std::u16string combo_box_text(HWND combo, int index)
+{
+    return item_text(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
 }
 
 HWND create_control(HWND parent, const ControlSpec& spec, const DialogUnits& units)
@@ -106,12 +172,15 @@ HWND CreateWindowEx(DWORD ex_style, LPCWSTR class_name, LPCWSTR text, DWORD styl
         {"systabcontrol32", ControlKind::TabControl},
         {"scrollbar", ControlKind::ScrollBar},
         {"toolbarwindow32", ControlKind::Toolbar},
+        {"tooltips_class32", ControlKind::ToolTip},
     };
     const Entry* found = nullptr;
     for (const auto& e : table)
         if (cls == QLatin1String(e.name)) found = &e;
     if (!found || !IsWindow(parent)) return nullptr;
     const int id = static_cast<int>(reinterpret_cast<INT_PTR>(id_or_menu));
+    if (found->kind == ControlKind::ToolTip)
+        return create_control_px(parent, found->kind, 0, RECT{x, y, x + cx, y + cy}, style, view_of(text), ex_style);
     HWND h = create_control_px(parent, found->kind, id, RECT{x, y, x + cx, y + cy}, style, view_of(text), ex_style);
     if (h && !(style & WS_VISIBLE)) h->widget()->hide();
     if (h && (style & WS_VISIBLE)) h->widget()->show();
@@ -155,14 +224,29 @@ HWND scroll_target(HWND hwnd, int bar, bool create)
         if (action == QAbstractSlider::SliderNoAction || !IsWindow(hwnd)) return;
         WORD code = SB_ENDSCROLL;
         switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-        default: break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = SB_LINEDOWN;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = SB_LINEUP;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = SB_PAGEDOWN;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = SB_PAGEUP;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = SB_TOP;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = SB_BOTTOM;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = SB_THUMBTRACK;
+            break;
+        default:
+            break;
         }
         // The window moves its bar itself, as on the desktop.
         const int track = sb->sliderPosition();
@@ -187,7 +271,10 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL)
     if (bar != SB_CTL) {
         int page = sb->property("page").toInt();
         int lo = sb->minimum(), hi = sb->maximum() + std::max(page - 1, 0);
-        if (info->fMask & SIF_RANGE) { lo = info->nMin; hi = info->nMax; }
+        if (info->fMask & SIF_RANGE) {
+            lo = info->nMin;
+            hi = info->nMax;
+        }
         if (info->fMask & SIF_PAGE) page = static_cast<int>(info->nPage);
         sb->setProperty("page", page);
         sb->blockSignals(true);

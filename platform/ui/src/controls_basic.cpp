@@ -1,6 +1,4 @@
 // Edit, static, button, up-down, track bar, tab, scroll bar and progress controls.
-#include "controls_internal.h"
-
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,8 +23,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <algorithm>
 #include <climits>
+
+#include "controls_internal.h"
 
 #ifdef PLATFORM_UI_HAVE_GDI
 #include <platform/gdi.h>
@@ -37,7 +38,10 @@ namespace platform::ui::detail {
 
 namespace {
 
-LPCWSTR text_param(LPARAM lp) { return reinterpret_cast<LPCWSTR>(lp); }
+LPCWSTR text_param(LPARAM lp)
+{
+    return reinterpret_cast<LPCWSTR>(lp);
+}
 LRESULT get_text(const QString& s, WPARAM wp, LPARAM lp)
 {
     return copy_text(u16(s), reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
@@ -116,21 +120,25 @@ public:
             // one does not.
             set_text(qstr(text_param(lp)), line_ != nullptr);
             return TRUE;
-        case WM_GETTEXT: return get_text(text(), wp, lp);
-        case WM_GETTEXTLENGTH: return text().size();
+        case WM_GETTEXT:
+            return get_text(text(), wp, lp);
+        case WM_GETTEXTLENGTH:
+            return text().size();
         case EM_LIMITTEXT: {
             const int limit = wp == 0 || wp > 0x7FFFFFFE ? 0x7FFFFFFE : static_cast<int>(wp);
             limit_ = limit;
             if (line_) line_->setMaxLength(limit);
             return 0;
         }
-        case EM_GETLIMITTEXT: return limit_;
+        case EM_GETLIMITTEXT:
+            return limit_;
         case EM_SETREADONLY: {
             const DWORD s = wp ? (style() | ES_READONLY) : (style() & ~ES_READONLY);
             change_style(GWL_STYLE, s);
             return TRUE;
         }
-        case EM_SETSEL: return set_sel(static_cast<int>(static_cast<INT_PTR>(wp)), static_cast<int>(lp));
+        case EM_SETSEL:
+            return set_sel(static_cast<int>(static_cast<INT_PTR>(wp)), static_cast<int>(lp));
         case EM_GETSEL: {
             auto [start, end] = sel();
             if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(start);
@@ -139,13 +147,21 @@ public:
         }
         case EM_REPLACESEL: {
             const QString s = qstr(text_param(lp));
-            if (line_) line_->insert(s); else multi_->insertPlainText(s);
+            if (line_)
+                line_->insert(s);
+            else
+                multi_->insertPlainText(s);
             return 0;
         }
-        case EM_GETMODIFY: return modified_ ? TRUE : FALSE;
-        case EM_SETMODIFY: modified_ = wp != 0; return 0;
-        case EM_GETLINECOUNT: return line_ ? 1 : std::max(1, multi_->document()->blockCount());
-        default: return Window::default_proc(msg, wp, lp);
+        case EM_GETMODIFY:
+            return modified_ ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            modified_ = wp != 0;
+            return 0;
+        case EM_GETLINECOUNT:
+            return line_ ? 1 : std::max(1, multi_->document()->blockCount());
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -173,7 +189,8 @@ private:
     {
         const int len = static_cast<int>(text().size());
         if (start == -1) {  // remove the selection
-            if (line_) line_->deselect();
+            if (line_)
+                line_->deselect();
             else {
                 QTextCursor c = multi_->textCursor();
                 c.clearSelection();
@@ -232,7 +249,8 @@ public:
     }
     bool on_event(QEvent* e) override
     {
-        if (e->type() == QEvent::Show || e->type() == QEvent::Paint) apply_control_colors(this, WM_CTLCOLORSTATIC, widget());
+        if (e->type() == QEvent::Show || e->type() == QEvent::Paint)
+            apply_control_colors(this, WM_CTLCOLORSTATIC, widget());
         if (style() & SS_NOTIFY) {
             if (e->type() == QEvent::MouseButtonRelease) notify_command(STN_CLICKED);
             if (e->type() == QEvent::MouseButtonDblClick) notify_command(STN_DBLCLK);
@@ -246,9 +264,12 @@ public:
             text_ = qstr(text_param(lp));
             if (label_) label_->setText(QString(text_).replace("&&", "\x01").remove('&').replace('\x01', '&'));
             return TRUE;
-        case WM_GETTEXT: return get_text(text_, wp, lp);
-        case WM_GETTEXTLENGTH: return text_.size();
-        default: return Window::default_proc(msg, wp, lp);
+        case WM_GETTEXT:
+            return get_text(text_, wp, lp);
+        case WM_GETTEXTLENGTH:
+            return text_.size();
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -262,8 +283,7 @@ private:
 
 // Check boxes and radio buttons without the "auto" styles keep their state until their owner
 // changes it.
-template <typename Base>
-class ManualButton : public Base {
+template <typename Base> class ManualButton : public Base {
 public:
     using Base::Base;
     bool manual = false;
@@ -292,8 +312,8 @@ protected:
         if (isDown() || isChecked()) state |= ODS_SELECTED;
         if (!isEnabled()) state |= ODS_DISABLED;
         if (hasFocus()) state |= ODS_FOCUS;
-        DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(window->id()), 0, ODA_DRAWENTIRE, state, window, dc,
-                           RECT{0, 0, width(), height()}, 0};
+        DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(window->id()), 0, ODA_DRAWENTIRE, state, window,
+                           dc,         RECT{0, 0, width(), height()},   0};
         SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(window->id()), reinterpret_cast<LPARAM>(&dis));
         DeleteDC(dc);
     }
@@ -329,14 +349,19 @@ public:
             if (button_) button_->setText(qstr(text_param(lp)));
             if (group_) group_->setTitle(qstr(text_param(lp)));
             return TRUE;
-        case WM_GETTEXT: return get_text(button_ ? button_->text() : group_ ? group_->title() : QString(), wp, lp);
-        case WM_GETTEXTLENGTH: return (button_ ? button_->text() : group_ ? group_->title() : QString()).size();
+        case WM_GETTEXT:
+            return get_text(button_ ? button_->text() : group_ ? group_->title() : QString(), wp, lp);
+        case WM_GETTEXTLENGTH:
+            return (button_ ? button_->text() : group_ ? group_->title() : QString()).size();
         case BM_GETCHECK: {
             if (auto* cb = qobject_cast<QCheckBox*>(button_)) {
                 switch (cb->checkState()) {
-                case Qt::Checked: return BST_CHECKED;
-                case Qt::PartiallyChecked: return BST_INDETERMINATE;
-                default: return BST_UNCHECKED;
+                case Qt::Checked:
+                    return BST_CHECKED;
+                case Qt::PartiallyChecked:
+                    return BST_INDETERMINATE;
+                default:
+                    return BST_UNCHECKED;
                 }
             }
             return button_ && button_->isCheckable() && button_->isChecked() ? BST_CHECKED : BST_UNCHECKED;
@@ -370,7 +395,8 @@ public:
         case BM_CLICK:
             if (button_ && button_->isEnabled()) button_->click();
             return 0;
-        default: return Window::default_proc(msg, wp, lp);
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -395,9 +421,12 @@ public:
         down_->setArrowType(horz ? Qt::LeftArrow : Qt::DownArrow);
         repeat_ = new QTimer(w);
         QObject::connect(repeat_, &QTimer::timeout, [this] {
-            if (up_->isDown()) step(+1);
-            else if (down_->isDown()) step(-1);
-            else repeat_->stop();
+            if (up_->isDown())
+                step(+1);
+            else if (down_->isDown())
+                step(-1);
+            else
+                repeat_->stop();
             repeat_->setInterval(100);
         });
         for (QToolButton* b : {up_, down_}) {
@@ -456,8 +485,16 @@ public:
             new EventTap(bw, [this, b](QEvent* e) {
                 if (e->type() != QEvent::KeyPress || buddy() != b) return false;
                 const int key = static_cast<QKeyEvent*>(e)->key();
-                if (key == Qt::Key_Up) { step(+1); end_scroll(); return true; }
-                if (key == Qt::Key_Down) { step(-1); end_scroll(); return true; }
+                if (key == Qt::Key_Up) {
+                    step(+1);
+                    end_scroll();
+                    return true;
+                }
+                if (key == Qt::Key_Down) {
+                    step(-1);
+                    end_scroll();
+                    return true;
+                }
                 return false;
             });
         }
@@ -508,7 +545,8 @@ public:
             lower_ = static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lp)));
             clamp_pos();
             return 0;
-        case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(upper_), static_cast<WORD>(lower_));
+        case UDM_GETRANGE:
+            return MAKELONG(static_cast<WORD>(upper_), static_cast<WORD>(lower_));
         case UDM_SETRANGE32:
             lower_ = static_cast<int>(static_cast<INT_PTR>(wp));
             upper_ = static_cast<int>(lp);
@@ -535,8 +573,10 @@ public:
             if (lp) *reinterpret_cast<BOOL*>(lp) = ok ? FALSE : TRUE;
             return pos_;
         }
-        case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(set_buddy(reinterpret_cast<HWND>(wp)));
-        case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(buddy());
+        case UDM_SETBUDDY:
+            return reinterpret_cast<LRESULT>(set_buddy(reinterpret_cast<HWND>(wp)));
+        case UDM_GETBUDDY:
+            return reinterpret_cast<LRESULT>(buddy());
         case UDM_SETACCEL: {
             auto* acc = reinterpret_cast<const UDACCEL*>(lp);
             if (!acc || wp == 0) return FALSE;
@@ -548,7 +588,8 @@ public:
             if (wp >= 1 && lp) *reinterpret_cast<UDACCEL*>(lp) = UDACCEL{0, static_cast<UINT>(inc_)};
             return 1;
         }
-        default: return Window::default_proc(msg, wp, lp);
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -591,14 +632,22 @@ private:
 WORD scroll_code(int action)
 {
     switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum: return SB_TOP;
-    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
-    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
-    default: return SB_ENDSCROLL;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+        return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+        return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+        return SB_BOTTOM;
+    case QAbstractSlider::SliderMove:
+        return SB_THUMBTRACK;
+    default:
+        return SB_ENDSCROLL;
     }
 }
 
@@ -641,7 +690,8 @@ public:
                 slider_->setValue(static_cast<int>(static_cast<INT_PTR>(wp)));
                 return old;
             }
-            case SBM_GETPOS: return slider_->value();
+            case SBM_GETPOS:
+                return slider_->value();
             case SBM_SETRANGE:
                 slider_->setRange(static_cast<int>(static_cast<INT_PTR>(wp)), static_cast<int>(lp));
                 return slider_->value();
@@ -653,7 +703,10 @@ public:
                 auto* si = reinterpret_cast<const SCROLLINFO*>(lp);
                 if (!si) return 0;
                 int lo = slider_->minimum(), hi = slider_->maximum() + page_ - (page_ > 0 ? 1 : 0);
-                if (si->fMask & SIF_RANGE) { lo = si->nMin; hi = si->nMax; }
+                if (si->fMask & SIF_RANGE) {
+                    lo = si->nMin;
+                    hi = si->nMax;
+                }
                 if (si->fMask & SIF_PAGE) page_ = static_cast<int>(si->nPage);
                 // The thumb can reach max - page + 1 when a page is set.
                 slider_->setRange(lo, std::max(lo, hi - std::max(page_ - 1, 0)));
@@ -673,35 +726,50 @@ public:
                 if (si->fMask & SIF_TRACKPOS) si->nTrackPos = slider_->sliderPosition();
                 return TRUE;
             }
-            default: break;
+            default:
+                break;
             }
         } else {
             auto* s = static_cast<QSlider*>(slider_);
             switch (msg) {
-            case TBM_GETPOS: return slider_->value();
-            case TBM_SETPOS: slider_->setValue(static_cast<int>(lp)); return 0;
-            case TBM_GETRANGEMIN: return slider_->minimum();
-            case TBM_GETRANGEMAX: return slider_->maximum();
+            case TBM_GETPOS:
+                return slider_->value();
+            case TBM_SETPOS:
+                slider_->setValue(static_cast<int>(lp));
+                return 0;
+            case TBM_GETRANGEMIN:
+                return slider_->minimum();
+            case TBM_GETRANGEMAX:
+                return slider_->maximum();
             case TBM_SETRANGE:
                 slider_->setRange(static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lp))),
                                   static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lp))));
                 return 0;
-            case TBM_SETRANGEMIN: slider_->setMinimum(static_cast<int>(lp)); return 0;
-            case TBM_SETRANGEMAX: slider_->setMaximum(static_cast<int>(lp)); return 0;
-            case TBM_SETTICFREQ: s->setTickInterval(static_cast<int>(wp)); return 0;
+            case TBM_SETRANGEMIN:
+                slider_->setMinimum(static_cast<int>(lp));
+                return 0;
+            case TBM_SETRANGEMAX:
+                slider_->setMaximum(static_cast<int>(lp));
+                return 0;
+            case TBM_SETTICFREQ:
+                s->setTickInterval(static_cast<int>(wp));
+                return 0;
             case TBM_SETPAGESIZE: {
                 const int old = slider_->pageStep();
                 slider_->setPageStep(static_cast<int>(lp));
                 return old;
             }
-            case TBM_GETPAGESIZE: return slider_->pageStep();
+            case TBM_GETPAGESIZE:
+                return slider_->pageStep();
             case TBM_SETLINESIZE: {
                 const int old = slider_->singleStep();
                 slider_->setSingleStep(static_cast<int>(lp));
                 return old;
             }
-            case TBM_GETLINESIZE: return slider_->singleStep();
-            default: break;
+            case TBM_GETLINESIZE:
+                return slider_->singleStep();
+            default:
+                break;
             }
         }
         return Window::default_proc(msg, wp, lp);
@@ -744,7 +812,8 @@ public:
     {
         Updating u(this);
         switch (msg) {
-        case TCM_GETITEMCOUNT: return bar_->count();
+        case TCM_GETITEMCOUNT:
+            return bar_->count();
         case TCM_INSERTITEMW: {
             auto* item = reinterpret_cast<const TCITEMW*>(lp);
             if (!item) return -1;
@@ -778,10 +847,12 @@ public:
             return TRUE;
         }
         case TCM_DELETEALLITEMS:
-            while (bar_->count() > 0) bar_->removeTab(0);
+            while (bar_->count() > 0)
+                bar_->removeTab(0);
             current_ = -1;
             return TRUE;
-        case TCM_GETCURSEL: return bar_->currentIndex();
+        case TCM_GETCURSEL:
+            return bar_->currentIndex();
         case TCM_SETCURSEL: {
             const int old = bar_->currentIndex();
             const int i = static_cast<int>(wp);
@@ -790,7 +861,8 @@ public:
             current_ = i;
             return old;
         }
-        default: return Window::default_proc(msg, wp, lp);
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -805,7 +877,8 @@ private:
 
 class ProgressControl : public Window {
 public:
-    ProgressControl(QWidget* w, int id, DWORD style, DWORD ex) : Window(w, id, style, ex), bar_(static_cast<QProgressBar*>(w))
+    ProgressControl(QWidget* w, int id, DWORD style, DWORD ex)
+        : Window(w, id, style, ex), bar_(static_cast<QProgressBar*>(w))
     {
         bar_->setRange(0, 100);
         bar_->setValue(0);
@@ -818,9 +891,15 @@ public:
         case PBM_SETRANGE:
             bar_->setRange(LOWORD(static_cast<DWORD_PTR>(lp)), HIWORD(static_cast<DWORD_PTR>(lp)));
             return MAKELONG(0, 100);
-        case PBM_SETRANGE32: bar_->setRange(static_cast<int>(wp), static_cast<int>(lp)); return 0;
-        case PBM_SETPOS: bar_->setValue(std::clamp(static_cast<int>(wp), bar_->minimum(), bar_->maximum())); return old;
-        case PBM_DELTAPOS: bar_->setValue(std::clamp(old + static_cast<int>(wp), bar_->minimum(), bar_->maximum())); return old;
+        case PBM_SETRANGE32:
+            bar_->setRange(static_cast<int>(wp), static_cast<int>(lp));
+            return 0;
+        case PBM_SETPOS:
+            bar_->setValue(std::clamp(static_cast<int>(wp), bar_->minimum(), bar_->maximum()));
+            return old;
+        case PBM_DELTAPOS:
+            bar_->setValue(std::clamp(old + static_cast<int>(wp), bar_->minimum(), bar_->maximum()));
+            return old;
         case PBM_SETSTEP: {
             const int s = step_;
             step_ = static_cast<int>(wp);
@@ -832,8 +911,10 @@ public:
             bar_->setValue(std::clamp(next, bar_->minimum(), bar_->maximum()));
             return old;
         }
-        case PBM_GETPOS: return old;
-        default: return Window::default_proc(msg, wp, lp);
+        case PBM_GETPOS:
+            return old;
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -853,12 +934,15 @@ void apply_control_colors(Window* control, UINT msg, QWidget* target)
     HDC dc = platform::CreateDCForPaintDevice(&probe);
     if (!dc) return;
     const COLORREF text_before = GetTextColor(dc);
-    auto* brush = reinterpret_cast<HBRUSH>(SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    auto* brush = reinterpret_cast<HBRUSH>(
+        SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
     const COLORREF text = GetTextColor(dc);
     DeleteDC(dc);
     QPalette pal = target->palette();
-    const QPalette::ColorRole back = msg == WM_CTLCOLORLISTBOX || msg == WM_CTLCOLOREDIT ? QPalette::Base : QPalette::Window;
-    const QPalette::ColorRole fore = msg == WM_CTLCOLORLISTBOX || msg == WM_CTLCOLOREDIT ? QPalette::Text : QPalette::WindowText;
+    const QPalette::ColorRole back =
+        msg == WM_CTLCOLORLISTBOX || msg == WM_CTLCOLOREDIT ? QPalette::Base : QPalette::Window;
+    const QPalette::ColorRole fore =
+        msg == WM_CTLCOLORLISTBOX || msg == WM_CTLCOLOREDIT ? QPalette::Text : QPalette::WindowText;
     if (brush) {
         LOGBRUSH lb{};
         if (GetObject(brush, sizeof lb, &lb) == sizeof lb && lb.lbStyle == BS_SOLID)

@@ -1,11 +1,11 @@
 // Date-time picker and month calendar.
-#include "controls_internal.h"
-
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLocale>
+
+#include "controls_internal.h"
 
 namespace platform::ui::detail {
 
@@ -20,12 +20,15 @@ SYSTEMTIME from_qt(const QDateTime& dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
-    return SYSTEMTIME{static_cast<WORD>(d.year()),   static_cast<WORD>(d.month()),  static_cast<WORD>(d.dayOfWeek() % 7),
-                      static_cast<WORD>(d.day()),    static_cast<WORD>(t.hour()),   static_cast<WORD>(t.minute()),
+    return SYSTEMTIME{static_cast<WORD>(d.year()),   static_cast<WORD>(d.month()), static_cast<WORD>(d.dayOfWeek() % 7),
+                      static_cast<WORD>(d.day()),    static_cast<WORD>(t.hour()),  static_cast<WORD>(t.minute()),
                       static_cast<WORD>(t.second()), static_cast<WORD>(t.msec())};
 }
 
-bool valid_time(const SYSTEMTIME& st) { return to_qt(st).isValid(); }
+bool valid_time(const SYSTEMTIME& st)
+{
+    return to_qt(st).isValid();
+}
 
 }  // namespace
 
@@ -53,23 +56,43 @@ QString qt_date_format(std::u16string_view f)
                 i += 2;
                 continue;
             }
-            while (j < f.size() && f[j] != u'\'') literal += QChar(f[j++]);
+            while (j < f.size() && f[j] != u'\'')
+                literal += QChar(f[j++]);
             i = j < f.size() ? j + 1 : j;
             continue;
         }
         size_t run = 1;
-        while (i + run < f.size() && f[i + run] == c) ++run;
+        while (i + run < f.size() && f[i + run] == c)
+            ++run;
         QString field;
         switch (c) {
-        case u'd': field = QString(static_cast<int>(std::min<size_t>(run, 4)), 'd'); break;
-        case u'M': field = QString(static_cast<int>(std::min<size_t>(run, 4)), 'M'); break;
-        case u'y': field = run <= 2 ? QString(run == 1 ? "yy" : "yy") : QString("yyyy"); break;
-        case u'h': field = run == 1 ? "h" : "hh"; break;
-        case u'H': field = run == 1 ? "H" : "HH"; break;
-        case u'm': field = run == 1 ? "m" : "mm"; break;
-        case u's': field = run == 1 ? "s" : "ss"; break;
-        case u't': field = "AP"; break;
-        case u'g': field.clear(); break;  // era names are not shown
+        case u'd':
+            field = QString(static_cast<int>(std::min<size_t>(run, 4)), 'd');
+            break;
+        case u'M':
+            field = QString(static_cast<int>(std::min<size_t>(run, 4)), 'M');
+            break;
+        case u'y':
+            field = run <= 2 ? QString(run == 1 ? "yy" : "yy") : QString("yyyy");
+            break;
+        case u'h':
+            field = run == 1 ? "h" : "hh";
+            break;
+        case u'H':
+            field = run == 1 ? "H" : "HH";
+            break;
+        case u'm':
+            field = run == 1 ? "m" : "mm";
+            break;
+        case u's':
+            field = run == 1 ? "s" : "ss";
+            break;
+        case u't':
+            field = "AP";
+            break;
+        case u'g':
+            field.clear();
+            break;  // era names are not shown
         default:
             literal += QString(static_cast<int>(run), QChar(c));
             i += run;
@@ -107,7 +130,8 @@ public:
         edit_->setObjectName("edit");
         edit_->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
         edit_->setCalendarPopup(!(style & DTS_UPDOWN) && !time_only);
-        edit_->setDateTimeRange(QDateTime(QDate(1601, 1, 1), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+        edit_->setDateTimeRange(QDateTime(QDate(1601, 1, 1), QTime(0, 0)),
+                                QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
         edit_->setDateTime(QDateTime::currentDateTime());
         w->setFocusProxy(edit_);
         layout->addWidget(edit_);
@@ -160,7 +184,9 @@ public:
     {
         Updating u(this);
         switch (msg) {
-        case DTM_SETFORMATW: set_format(view_of(reinterpret_cast<LPCWSTR>(lp))); return TRUE;
+        case DTM_SETFORMATW:
+            set_format(view_of(reinterpret_cast<LPCWSTR>(lp)));
+            return TRUE;
         case DTM_SETSYSTEMTIME: {
             if (wp == GDT_NONE) {
                 if (!check_) return FALSE;
@@ -195,9 +221,12 @@ public:
             st[1] = from_qt(edit_->maximumDateTime());
             return GDTR_MIN | GDTR_MAX;
         }
-        case WM_GETTEXT: return copy_text(u16(edit_->text()), reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
-        case WM_GETTEXTLENGTH: return edit_->text().size();
-        default: return Window::default_proc(msg, wp, lp);
+        case WM_GETTEXT:
+            return copy_text(u16(edit_->text()), reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
+        case WM_GETTEXTLENGTH:
+            return edit_->text().size();
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -209,7 +238,8 @@ private:
 
 class MonthCalControl : public Window {
 public:
-    MonthCalControl(QWidget* w, int id, DWORD style, DWORD ex) : Window(w, id, style, ex), cal_(static_cast<QCalendarWidget*>(w))
+    MonthCalControl(QWidget* w, int id, DWORD style, DWORD ex)
+        : Window(w, id, style, ex), cal_(static_cast<QCalendarWidget*>(w))
     {
         cal_->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
         cal_->setFirstDayOfWeek(Qt::Sunday);
@@ -253,7 +283,8 @@ public:
             if (wp & GDTR_MAX) cal_->setMaximumDate(QDate(st[1].wYear, st[1].wMonth, st[1].wDay));
             return TRUE;
         }
-        default: return Window::default_proc(msg, wp, lp);
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Builders of the control kinds and helpers they share.
-#include "internal.h"
-#include "qt_text.h"
-
 #include <platform/ui/controls.h>
 
 #include <QObject>
+
 #include <functional>
+
+#include "internal.h"
+#include "qt_text.h"
 
 class QWidget;
 class QStyledItemDelegate;
@@ -37,12 +38,14 @@ Window* build_tab(const ControlArgs& a);
 Window* build_scroll_bar(const ControlArgs& a);
 Window* build_progress(const ControlArgs& a);
 Window* build_toolbar(const ControlArgs& a);
+Window* build_tooltip(const ControlArgs& a);
 
 // After all controls of a dialog exist: an up-down control with UDS_AUTOBUDDY takes the
 // control created just before it as its buddy.
 void attach_auto_buddy(HWND up_down, HWND previous);
 // Sends WM_MEASUREITEM for an owner-drawn list or combo box and applies the answer.
 void measure_owner_draw(HWND control);
+void measure_list_view(HWND control);
 
 // Calls a function for the events of an object it watches (the viewport of a view, say).
 class EventTap : public QObject {

@@ -1,8 +1,4 @@
 // Combo box, extended combo box and list box, and owner drawing of their items.
-#include "controls_internal.h"
-
-#include <platform/ui/imagelist.h>
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -11,8 +7,12 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+
 #include <algorithm>
 #include <cstring>
+
+#include "controls_internal.h"
+#include "imagelist_impl.h"
 
 #ifdef PLATFORM_UI_HAVE_GDI
 #include <platform/gdi.h>
@@ -28,7 +28,10 @@ constexpr int kImageRole = 0x0100 + 3;
 constexpr int kSelImageRole = 0x0100 + 4;
 constexpr int kOverlayRole = 0x0100 + 5;
 
-LPCWSTR text_param(LPARAM lp) { return reinterpret_cast<LPCWSTR>(lp); }
+LPCWSTR text_param(LPARAM lp)
+{
+    return reinterpret_cast<LPCWSTR>(lp);
+}
 
 // Index of the first item after `start` (wrapping) whose text starts with (or equals) `s`,
 // compared without case; -1 when there is none.
@@ -50,8 +53,7 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
     OwnerDrawDelegate(Window* control, UINT ctl_type, QObject* parent)
         : QStyledItemDelegate(parent), control_(control), type_(ctl_type)
-    {
-    }
+    {}
     int item_height = 16;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -174,7 +176,8 @@ public:
     QStringList texts() const
     {
         QStringList l;
-        for (int i = 0; i < combo_->count(); ++i) l << combo_->itemText(i);
+        for (int i = 0; i < combo_->count(); ++i)
+            l << combo_->itemText(i);
         return l;
     }
 
@@ -191,7 +194,7 @@ public:
 
     QIcon icon_for(int image, int overlay) const
     {
-        if (!image_list_ || image < 0) return {};
+        if (!image_list_valid(image_list_) || image < 0) return {};
         QPixmap pm = image_list_->pixmap(image);
         if (overlay > 0) {
             const QPixmap ov = image_list_->overlay_pixmap(overlay);
@@ -206,7 +209,8 @@ public:
     LRESULT insert_ex(const COMBOBOXEXITEMW* item)
     {
         if (!item) return -1;
-        const QString text = (item->mask & CBEIF_TEXT) && item->pszText != LPSTR_TEXTCALLBACKW ? qstr(item->pszText) : QString();
+        const QString text =
+            (item->mask & CBEIF_TEXT) && item->pszText != LPSTR_TEXTCALLBACKW ? qstr(item->pszText) : QString();
         const int at = insert(static_cast<int>(item->iItem), text, (item->mask & CBEIF_LPARAM) ? item->lParam : 0);
         set_ex(at, item);
         return at;
@@ -214,9 +218,11 @@ public:
 
     void set_ex(int at, const COMBOBOXEXITEMW* item)
     {
-        if (item->mask & CBEIF_TEXT && item->pszText != LPSTR_TEXTCALLBACKW) combo_->setItemText(at, qstr(item->pszText));
+        if (item->mask & CBEIF_TEXT && item->pszText != LPSTR_TEXTCALLBACKW)
+            combo_->setItemText(at, qstr(item->pszText));
         if (item->mask & CBEIF_LPARAM)
-            combo_->setItemData(at, QVariant::fromValue<qulonglong>(static_cast<ULONG_PTR>(item->lParam)), kItemDataRole);
+            combo_->setItemData(at, QVariant::fromValue<qulonglong>(static_cast<ULONG_PTR>(item->lParam)),
+                                kItemDataRole);
         if (item->mask & CBEIF_INDENT) combo_->setItemData(at, item->iIndent, kIndentRole);
         if (item->mask & CBEIF_IMAGE) combo_->setItemData(at, item->iImage, kImageRole);
         if (item->mask & CBEIF_SELECTEDIMAGE) combo_->setItemData(at, item->iSelectedImage, kSelImageRole);
@@ -227,7 +233,8 @@ public:
     void refresh_icon(int at)
     {
         const QVariant img = combo_->itemData(at, kImageRole);
-        combo_->setItemIcon(at, img.isValid() ? icon_for(img.toInt(), combo_->itemData(at, kOverlayRole).toInt()) : QIcon());
+        combo_->setItemIcon(at, img.isValid() ? icon_for(img.toInt(), combo_->itemData(at, kOverlayRole).toInt())
+                                              : QIcon());
     }
 
     LRESULT default_proc(UINT msg, WPARAM wp, LPARAM lp) override
@@ -242,18 +249,22 @@ public:
                 return TRUE;
             }
             return CB_ERR;
-        case WM_GETTEXT: return copy_text(u16(combo_->currentText()), reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
-        case WM_GETTEXTLENGTH: return combo_->currentText().size();
+        case WM_GETTEXT:
+            return copy_text(u16(combo_->currentText()), reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
+        case WM_GETTEXTLENGTH:
+            return combo_->currentText().size();
         case CB_ADDSTRING: {
             const QString s = qstr(text_param(lp));
             int at = n;
             if (style() & CBS_SORT) {
                 at = 0;
-                while (at < n && combo_->itemText(at).compare(s, Qt::CaseInsensitive) <= 0) ++at;
+                while (at < n && combo_->itemText(at).compare(s, Qt::CaseInsensitive) <= 0)
+                    ++at;
             }
             return insert(at, s, 0);
         }
-        case CB_INSERTSTRING: return insert(index < 0 ? n : index, qstr(text_param(lp)), 0);
+        case CB_INSERTSTRING:
+            return insert(index < 0 ? n : index, qstr(text_param(lp)), 0);
         case CB_DELETESTRING:
             if (index < 0 || index >= n) return CB_ERR;
             combo_->removeItem(index);
@@ -262,8 +273,10 @@ public:
             combo_->clear();
             if (combo_->lineEdit()) combo_->lineEdit()->clear();
             return 0;
-        case CB_GETCOUNT: return n;
-        case CB_GETCURSEL: return combo_->currentIndex();
+        case CB_GETCOUNT:
+            return n;
+        case CB_GETCURSEL:
+            return combo_->currentIndex();
         case CB_SETCURSEL:
             if (index < 0 || index >= n) {
                 combo_->setCurrentIndex(-1);
@@ -280,7 +293,8 @@ public:
                 reinterpret_cast<LPWSTR>(lp)[t.size()] = u'\0';
             }
             return combo_->itemText(index).size();
-        case CB_GETLBTEXTLEN: return index < 0 || index >= n ? CB_ERR : combo_->itemText(index).size();
+        case CB_GETLBTEXTLEN:
+            return index < 0 || index >= n ? CB_ERR : combo_->itemText(index).size();
         case CB_SETITEMDATA:
             if (index < 0 || index >= n) return CB_ERR;
             combo_->setItemData(index, QVariant::fromValue<qulonglong>(static_cast<ULONG_PTR>(lp)), kItemDataRole);
@@ -288,8 +302,10 @@ public:
         case CB_GETITEMDATA:
             if (index < 0 || index >= n) return CB_ERR;
             return static_cast<LRESULT>(combo_->itemData(index, kItemDataRole).toULongLong());
-        case CB_FINDSTRING: return find_text(texts(), index, qstr(text_param(lp)), false);
-        case CB_FINDSTRINGEXACT: return find_text(texts(), index, qstr(text_param(lp)), true);
+        case CB_FINDSTRING:
+            return find_text(texts(), index, qstr(text_param(lp)), false);
+        case CB_FINDSTRINGEXACT:
+            return find_text(texts(), index, qstr(text_param(lp)), true);
         case CB_SELECTSTRING: {
             const int i = find_text(texts(), index, qstr(text_param(lp)), false);
             if (i >= 0) combo_->setCurrentIndex(i);
@@ -299,30 +315,39 @@ public:
             if (combo_->lineEdit()) combo_->lineEdit()->setMaxLength(wp == 0 ? 0x7FFFFFFE : static_cast<int>(wp));
             return TRUE;
         case CB_SHOWDROPDOWN:
-            if (wp) combo_->showPopup(); else combo_->hidePopup();
+            if (wp)
+                combo_->showPopup();
+            else
+                combo_->hidePopup();
             return TRUE;
-        case CB_GETDROPPEDSTATE: return combo_->view() && combo_->view()->isVisible() ? TRUE : FALSE;
+        case CB_GETDROPPEDSTATE:
+            return combo_->view() && combo_->view()->isVisible() ? TRUE : FALSE;
         case CB_SETITEMHEIGHT:
             if (delegate_) delegate_->item_height = static_cast<int>(lp);
             return 0;
-        case CB_GETITEMHEIGHT: return delegate_ ? delegate_->item_height : combo_->fontMetrics().height() + 2;
+        case CB_GETITEMHEIGHT:
+            return delegate_ ? delegate_->item_height : combo_->fontMetrics().height() + 2;
         case CB_SETEDITSEL:
             if (combo_->lineEdit()) {
                 const int s = static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lp)));
                 const int e = static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lp)));
                 const int len = static_cast<int>(combo_->lineEdit()->text().size());
-                if (s < 0) combo_->lineEdit()->deselect();
-                else combo_->lineEdit()->setSelection(s, (e < 0 || e > len ? len : e) - s);
+                if (s < 0)
+                    combo_->lineEdit()->deselect();
+                else
+                    combo_->lineEdit()->setSelection(s, (e < 0 || e > len ? len : e) - s);
             }
             return TRUE;
         case CB_SETDROPPEDWIDTH:
             if (combo_->view()) combo_->view()->setMinimumWidth(static_cast<int>(wp));
             return static_cast<LRESULT>(wp);
-        default: break;
+        default:
+            break;
         }
         if (extended_) {
             switch (msg) {
-            case CBEM_INSERTITEMW: return insert_ex(reinterpret_cast<const COMBOBOXEXITEMW*>(lp));
+            case CBEM_INSERTITEMW:
+                return insert_ex(reinterpret_cast<const COMBOBOXEXITEMW*>(lp));
             case CBEM_SETITEMW: {
                 auto* item = reinterpret_cast<const COMBOBOXEXITEMW*>(lp);
                 if (!item) return FALSE;
@@ -337,25 +362,32 @@ public:
                 const int at = item->iItem < 0 ? combo_->currentIndex() : static_cast<int>(item->iItem);
                 if (at < 0 || at >= n) return FALSE;
                 if (item->mask & CBEIF_TEXT) copy_text(u16(combo_->itemText(at)), item->pszText, item->cchTextMax);
-                if (item->mask & CBEIF_LPARAM) item->lParam = static_cast<LPARAM>(combo_->itemData(at, kItemDataRole).toULongLong());
+                if (item->mask & CBEIF_LPARAM)
+                    item->lParam = static_cast<LPARAM>(combo_->itemData(at, kItemDataRole).toULongLong());
                 if (item->mask & CBEIF_INDENT) item->iIndent = combo_->itemData(at, kIndentRole).toInt();
                 if (item->mask & CBEIF_IMAGE) item->iImage = combo_->itemData(at, kImageRole).toInt();
-                if (item->mask & CBEIF_SELECTEDIMAGE) item->iSelectedImage = combo_->itemData(at, kSelImageRole).toInt();
+                if (item->mask & CBEIF_SELECTEDIMAGE)
+                    item->iSelectedImage = combo_->itemData(at, kSelImageRole).toInt();
                 if (item->mask & CBEIF_OVERLAY) item->iOverlay = combo_->itemData(at, kOverlayRole).toInt();
                 return TRUE;
             }
             case CBEM_SETIMAGELIST: {
                 HIMAGELIST old = image_list_;
-                image_list_ = reinterpret_cast<HIMAGELIST>(lp);
+                image_list_ =
+                    image_list_valid(reinterpret_cast<HIMAGELIST>(lp)) ? reinterpret_cast<HIMAGELIST>(lp) : nullptr;
                 if (image_list_) combo_->setIconSize(QSize(image_list_->width(), image_list_->height()));
-                for (int i = 0; i < n; ++i) refresh_icon(i);
+                for (int i = 0; i < n; ++i)
+                    refresh_icon(i);
                 return reinterpret_cast<LRESULT>(old);
             }
-            case CBEM_GETIMAGELIST: return reinterpret_cast<LRESULT>(image_list_);
-            case CBEM_GETCOMBOCONTROL: return reinterpret_cast<LRESULT>(static_cast<HWND>(this));
+            case CBEM_GETIMAGELIST:
+                return reinterpret_cast<LRESULT>(image_list_);
+            case CBEM_GETCOMBOCONTROL:
+                return reinterpret_cast<LRESULT>(static_cast<HWND>(this));
             case CBEM_GETEDITCONTROL:
                 return combo_->lineEdit() ? reinterpret_cast<LRESULT>(attach_window(combo_->lineEdit())) : 0;
-            default: break;
+            default:
+                break;
             }
         }
         return Window::default_proc(msg, wp, lp);
@@ -375,7 +407,8 @@ private:
 
 class ListBoxControl : public Window {
 public:
-    ListBoxControl(QWidget* w, int id, DWORD style, DWORD ex) : Window(w, id, style, ex), list_(static_cast<QListWidget*>(w))
+    ListBoxControl(QWidget* w, int id, DWORD style, DWORD ex)
+        : Window(w, id, style, ex), list_(static_cast<QListWidget*>(w))
     {
         if (style & LBS_NOSEL)
             list_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -420,7 +453,8 @@ public:
     QStringList texts() const
     {
         QStringList l;
-        for (int i = 0; i < list_->count(); ++i) l << list_->item(i)->text();
+        for (int i = 0; i < list_->count(); ++i)
+            l << list_->item(i)->text();
         return l;
     }
 
@@ -431,7 +465,9 @@ public:
             item->setData(kItemDataRole, QVariant::fromValue<qulonglong>(static_cast<ULONG_PTR>(lp)));
         else
             item->setText(qstr(text_param(lp)));
-        if (delegate_) item->setSizeHint(QSize(column_width_ > 0 ? column_width_ : list_->viewport()->width(), delegate_->item_height));
+        if (delegate_)
+            item->setSizeHint(
+                QSize(column_width_ > 0 ? column_width_ : list_->viewport()->width(), delegate_->item_height));
         list_->insertItem(at, item);
         return at;
     }
@@ -455,17 +491,22 @@ public:
             if ((style() & LBS_SORT) && !owner_data()) {
                 const QString s = qstr(text_param(lp));
                 at = 0;
-                while (at < n && list_->item(at)->text().compare(s, Qt::CaseInsensitive) <= 0) ++at;
+                while (at < n && list_->item(at)->text().compare(s, Qt::CaseInsensitive) <= 0)
+                    ++at;
             }
             return insert(at, lp);
         }
-        case LB_INSERTSTRING: return insert(index < 0 || index > n ? n : index, lp);
+        case LB_INSERTSTRING:
+            return insert(index < 0 || index > n ? n : index, lp);
         case LB_DELETESTRING:
             if (!valid(index)) return LB_ERR;
             delete list_->takeItem(index);
             return list_->count();
-        case LB_RESETCONTENT: list_->clear(); return 0;
-        case LB_GETCOUNT: return n;
+        case LB_RESETCONTENT:
+            list_->clear();
+            return 0;
+        case LB_GETCOUNT:
+            return n;
         case LB_GETCURSEL:
             if (single()) {
                 const auto sel = list_->selectedItems();
@@ -485,15 +526,18 @@ public:
             if (single()) return LB_ERR;
             const int i = static_cast<int>(lp);
             if (i == -1) {
-                for (int k = 0; k < n; ++k) list_->item(k)->setSelected(wp != 0);
+                for (int k = 0; k < n; ++k)
+                    list_->item(k)->setSelected(wp != 0);
                 return 0;
             }
             if (!valid(i)) return LB_ERR;
             list_->item(i)->setSelected(wp != 0);
             return 0;
         }
-        case LB_GETSEL: return valid(index) ? (list_->item(index)->isSelected() ? 1 : 0) : LB_ERR;
-        case LB_GETSELCOUNT: return single() ? LB_ERR : list_->selectedItems().size();
+        case LB_GETSEL:
+            return valid(index) ? (list_->item(index)->isSelected() ? 1 : 0) : LB_ERR;
+        case LB_GETSELCOUNT:
+            return single() ? LB_ERR : list_->selectedItems().size();
         case LB_GETSELITEMS: {
             if (single()) return LB_ERR;
             auto* out = reinterpret_cast<int*>(lp);
@@ -530,22 +574,28 @@ public:
         case LB_GETITEMDATA:
             if (!valid(index)) return LB_ERR;
             return static_cast<LRESULT>(list_->item(index)->data(kItemDataRole).toULongLong());
-        case LB_FINDSTRING: return find_text(texts(), index, qstr(text_param(lp)), false);
-        case LB_FINDSTRINGEXACT: return find_text(texts(), index, qstr(text_param(lp)), true);
+        case LB_FINDSTRING:
+            return find_text(texts(), index, qstr(text_param(lp)), false);
+        case LB_FINDSTRINGEXACT:
+            return find_text(texts(), index, qstr(text_param(lp)), true);
         case LB_SELECTSTRING: {
             const int i = find_text(texts(), index, qstr(text_param(lp)), false);
             if (i >= 0 && single()) list_->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
             return i;
         }
-        case LB_SETCOLUMNWIDTH: set_column_width(static_cast<int>(wp)); return 0;
+        case LB_SETCOLUMNWIDTH:
+            set_column_width(static_cast<int>(wp));
+            return 0;
         case LB_SETITEMHEIGHT:
             if (delegate_) {
                 delegate_->item_height = std::max(1, static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lp))));
-                for (int k = 0; k < n; ++k) list_->item(k)->setSizeHint(QSize(list_->item(k)->sizeHint().width(), delegate_->item_height));
+                for (int k = 0; k < n; ++k)
+                    list_->item(k)->setSizeHint(QSize(list_->item(k)->sizeHint().width(), delegate_->item_height));
                 if (column_width_ > 0) set_column_width(column_width_);
             }
             return 0;
-        case LB_GETITEMHEIGHT: return delegate_ ? delegate_->item_height : list_->fontMetrics().height() + 2;
+        case LB_GETITEMHEIGHT:
+            return delegate_ ? delegate_->item_height : list_->fontMetrics().height() + 2;
         case LB_GETTOPINDEX: {
             const QModelIndex top = list_->indexAt(QPoint(1, 1));
             return top.isValid() ? top.row() : 0;
@@ -566,8 +616,10 @@ public:
             if (!valid(index)) return LB_ERR;
             list_->setCurrentRow(index, single() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
             return 0;
-        case LB_GETCARETINDEX: return list_->currentRow();
-        default: return Window::default_proc(msg, wp, lp);
+        case LB_GETCARETINDEX:
+            return list_->currentRow();
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -609,8 +661,12 @@ void measure_owner_draw(HWND control)
     if (!d) return;
     HWND parent = control->parent();
     if (!parent) return;
-    MEASUREITEMSTRUCT mis{type, static_cast<UINT>(control->id()), 0, static_cast<UINT>(control->widget()->width()),
-                          static_cast<UINT>(control->widget()->fontMetrics().height() + 2), 0};
+    MEASUREITEMSTRUCT mis{type,
+                          static_cast<UINT>(control->id()),
+                          0,
+                          static_cast<UINT>(control->widget()->width()),
+                          static_cast<UINT>(control->widget()->fontMetrics().height() + 2),
+                          0};
     SendMessage(parent, WM_MEASUREITEM, static_cast<WPARAM>(control->id()), reinterpret_cast<LPARAM>(&mis));
     d->item_height = std::max<int>(1, static_cast<int>(mis.itemHeight));
 }

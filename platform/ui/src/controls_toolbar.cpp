@@ -1,16 +1,16 @@
 // Toolbar: buttons by command id that report a click to the parent as WM_COMMAND, check and
 // check-group buttons, drop-down buttons (TBN_DROPDOWN), and the indeterminate state that the
 // suite's pages use to disable a button.
-#include "controls_internal.h"
-
-#include <platform/ui/imagelist.h>
-
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+
 #include <vector>
+
+#include "controls_internal.h"
+#include "imagelist_impl.h"
 
 #ifdef PLATFORM_UI_HAVE_GDI
 #include <platform/gdi/qt.h>
@@ -27,7 +27,8 @@ public:
         QAction* action;
     };
 
-    ToolbarControl(QWidget* w, int id, DWORD style, DWORD ex) : Window(w, id, style, ex), bar_(static_cast<QToolBar*>(w))
+    ToolbarControl(QWidget* w, int id, DWORD style, DWORD ex)
+        : Window(w, id, style, ex), bar_(static_cast<QToolBar*>(w))
     {
         bar_->setMovable(false);
         bar_->setFloatable(false);
@@ -52,7 +53,7 @@ public:
 
     QIcon icon(int image) const
     {
-        if (!images_ || image < 0) return {};
+        if (!image_list_valid(images_) || image < 0) return {};
         return QIcon(images_->pixmap(image));
     }
 
@@ -83,16 +84,19 @@ public:
                 const int i = index_of(command);
                 if (i >= 0) {
                     auto& b = buttons_[static_cast<size_t>(i)];
-                    b.tb.fsState = static_cast<BYTE>(checked ? (b.tb.fsState | TBSTATE_CHECKED) : (b.tb.fsState & ~TBSTATE_CHECKED));
+                    b.tb.fsState = static_cast<BYTE>(checked ? (b.tb.fsState | TBSTATE_CHECKED)
+                                                             : (b.tb.fsState & ~TBSTATE_CHECKED));
                 }
                 if (HWND p = parent())
-                    SendMessage(p, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), BN_CLICKED), reinterpret_cast<LPARAM>(this));
+                    SendMessage(p, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), BN_CLICKED),
+                                reinterpret_cast<LPARAM>(this));
             });
             if (tb.fsStyle & (BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN)) {
                 if (auto* tbtn = qobject_cast<QToolButton*>(bar_->widgetForAction(a))) {
                     auto* menu = new QMenu(tbtn);
                     tbtn->setMenu(menu);
-                    tbtn->setPopupMode((tb.fsStyle & BTNS_WHOLEDROPDOWN) ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+                    tbtn->setPopupMode((tb.fsStyle & BTNS_WHOLEDROPDOWN) ? QToolButton::InstantPopup
+                                                                         : QToolButton::MenuButtonPopup);
                     QObject::connect(menu, &QMenu::aboutToShow, [this, command, tbtn] { drop_down(command, tbtn); });
                 }
             }
@@ -137,7 +141,8 @@ public:
         case TB_BUTTONSTRUCTSIZE:
         case TB_SETBUTTONSIZE:
         case TB_AUTOSIZE:
-        case TB_SETEXTENDEDSTYLE: return 0;
+        case TB_SETEXTENDEDSTYLE:
+            return 0;
         case TB_SETBITMAPSIZE:
             bitmap_cx_ = LOWORD(static_cast<DWORD_PTR>(lp));
             bitmap_cy_ = HIWORD(static_cast<DWORD_PTR>(lp));
@@ -145,20 +150,21 @@ public:
             return TRUE;
         case TB_SETIMAGELIST: {
             HIMAGELIST old = images_;
-            images_ = reinterpret_cast<HIMAGELIST>(lp);
+            images_ = image_list_valid(reinterpret_cast<HIMAGELIST>(lp)) ? reinterpret_cast<HIMAGELIST>(lp) : nullptr;
             if (images_) bar_->setIconSize(QSize(images_->width(), images_->height()));
             for (auto& b : buttons_)
                 if (!(b.tb.fsStyle & BTNS_SEP)) b.action->setIcon(icon(b.tb.iBitmap));
             return reinterpret_cast<LRESULT>(old);
         }
-        case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(images_);
+        case TB_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(images_);
         case TB_ADDBITMAP: {
 #ifdef PLATFORM_UI_HAVE_GDI
             auto* ab = reinterpret_cast<const TBADDBITMAP*>(lp);
             if (!ab || ab->hInst) return -1;
             const QImage* img = platform::BitmapImage(reinterpret_cast<HBITMAP>(ab->nID));
             if (!img) return -1;
-            if (!images_) {
+            if (!image_list_valid(images_)) {
                 own_images_ = ImageList_Create(bitmap_cx_, bitmap_cy_, ILC_COLOR24 | ILC_MASK, 8, 8);
                 images_ = own_images_;
             }
@@ -174,7 +180,8 @@ public:
         case TB_ADDBUTTONSW: {
             auto* tb = reinterpret_cast<const TBBUTTON*>(lp);
             if (!tb) return FALSE;
-            for (WPARAM i = 0; i < wp; ++i) insert(static_cast<int>(buttons_.size()), tb[i]);
+            for (WPARAM i = 0; i < wp; ++i)
+                insert(static_cast<int>(buttons_.size()), tb[i]);
             return TRUE;
         }
         case TB_INSERTBUTTONW: {
@@ -189,22 +196,32 @@ public:
             buttons_.erase(it);
             return TRUE;
         }
-        case TB_BUTTONCOUNT: return static_cast<LRESULT>(buttons_.size());
-        case TB_COMMANDTOINDEX: return index_of(static_cast<int>(wp));
+        case TB_BUTTONCOUNT:
+            return static_cast<LRESULT>(buttons_.size());
+        case TB_COMMANDTOINDEX:
+            return index_of(static_cast<int>(wp));
         case TB_GETBUTTON: {
             auto* out = reinterpret_cast<TBBUTTON*>(lp);
             if (!out || wp >= buttons_.size()) return FALSE;
             *out = buttons_[wp].tb;
             return TRUE;
         }
-        case TB_ENABLEBUTTON: return set_flag(wp, TBSTATE_ENABLED, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
-        case TB_CHECKBUTTON: return set_flag(wp, TBSTATE_CHECKED, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
-        case TB_PRESSBUTTON: return set_flag(wp, TBSTATE_PRESSED, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
-        case TB_HIDEBUTTON: return set_flag(wp, TBSTATE_HIDDEN, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
-        case TB_INDETERMINATE: return set_flag(wp, TBSTATE_INDETERMINATE, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
-        case TB_ISBUTTONENABLED: return has_flag(wp, TBSTATE_ENABLED);
-        case TB_ISBUTTONCHECKED: return has_flag(wp, TBSTATE_CHECKED);
-        case TB_ISBUTTONINDETERMINATE: return has_flag(wp, TBSTATE_INDETERMINATE);
+        case TB_ENABLEBUTTON:
+            return set_flag(wp, TBSTATE_ENABLED, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
+        case TB_CHECKBUTTON:
+            return set_flag(wp, TBSTATE_CHECKED, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
+        case TB_PRESSBUTTON:
+            return set_flag(wp, TBSTATE_PRESSED, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
+        case TB_HIDEBUTTON:
+            return set_flag(wp, TBSTATE_HIDDEN, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
+        case TB_INDETERMINATE:
+            return set_flag(wp, TBSTATE_INDETERMINATE, LOWORD(static_cast<DWORD_PTR>(lp)) != 0);
+        case TB_ISBUTTONENABLED:
+            return has_flag(wp, TBSTATE_ENABLED);
+        case TB_ISBUTTONCHECKED:
+            return has_flag(wp, TBSTATE_CHECKED);
+        case TB_ISBUTTONINDETERMINATE:
+            return has_flag(wp, TBSTATE_INDETERMINATE);
         case TB_GETSTATE: {
             const int i = index_of(static_cast<int>(wp));
             return i < 0 ? -1 : buttons_[static_cast<size_t>(i)].tb.fsState;
@@ -216,7 +233,8 @@ public:
             apply_state(buttons_[static_cast<size_t>(i)]);
             return TRUE;
         }
-        default: return Window::default_proc(msg, wp, lp);
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 

@@ -1,8 +1,4 @@
 // Report list view and tree view.
-#include "controls_internal.h"
-
-#include <platform/ui/imagelist.h>
-
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,9 +6,18 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
+
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
+
+#include "controls_internal.h"
+#include "imagelist_impl.h"
+
+#ifdef PLATFORM_UI_HAVE_GDI
+#include <platform/gdi.h>
+#include <platform/gdi/qt.h>
+#endif
 
 namespace platform::ui::detail {
 
@@ -23,9 +28,51 @@ constexpr int kStateImageRole = 0x0100 + 6;
 // ---------------------------------------------------------------------------------------------
 // List view (report)
 
+class ListViewControl;
+
+// An owner-drawn report list: the parent draws each whole row through WM_DRAWITEM.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(Window* control, QTableWidget* table) : QStyledItemDelegate(table), control_(control), table_(table) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+#ifdef PLATFORM_UI_HAVE_GDI
+        HWND parent = IsWindow(control_) ? control_->parent() : nullptr;
+        if (parent) {
+            if (index.column() != 0) return;  // the row was drawn with its first cell
+            QRect row = option.rect;
+            for (int c = 1; c < table_->columnCount(); ++c)
+                row = row.united(table_->visualRect(index.siblingAtColumn(c)));
+            UINT state = 0;
+            if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+            if (table_->currentIndex().row() == index.row()) state |= ODS_FOCUS;
+            HDC dc = platform::CreateDCForPainter(painter);
+            DRAWITEMSTRUCT dis{ODT_LISTVIEW,
+                               static_cast<UINT>(control_->id()),
+                               static_cast<UINT>(index.row()),
+                               ODA_DRAWENTIRE,
+                               state,
+                               control_,
+                               dc,
+                               RECT{row.left(), row.top(), row.right() + 1, row.bottom() + 1},
+                               static_cast<ULONG_PTR>(index.data(kItemDataRole).toLongLong())};
+            SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(control_->id()), reinterpret_cast<LPARAM>(&dis));
+            DeleteDC(dc);
+            return;
+        }
+#endif
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    Window* control_;
+    QTableWidget* table_;
+};
+
 class ListViewControl : public Window {
 public:
-    ListViewControl(QWidget* w, int id, DWORD style, DWORD ex) : Window(w, id, style, ex), table_(static_cast<QTableWidget*>(w))
+    ListViewControl(QWidget* w, int id, DWORD style, DWORD ex)
+        : Window(w, id, style, ex), table_(static_cast<QTableWidget*>(w))
     {
         table_->setColumnCount(0);
         table_->verticalHeader()->hide();
@@ -39,6 +86,7 @@ public:
         table_->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                          : QAbstractItemView::ExtendedSelection);
         table_->setWordWrap(false);
+        if (style & LVS_OWNERDRAWFIXED) table_->setItemDelegate(new RowDelegate(this, table_));
         QObject::connect(table_, &QTableWidget::itemSelectionChanged, [this] { sync_states(); });
         QObject::connect(table_, &QTableWidget::currentCellChanged, [this] { sync_states(); });
         QObject::connect(table_, &QTableWidget::itemChanged, [this](QTableWidgetItem* item) {
@@ -116,7 +164,8 @@ public:
             nm.uNewState = now;
             nm.uOldState = before;
             nm.uChanged = LVIF_STATE;
-            if (const QTableWidgetItem* it = table_->item(r, 0)) nm.lParam = static_cast<LPARAM>(it->data(kItemDataRole).toLongLong());
+            if (const QTableWidgetItem* it = table_->item(r, 0))
+                nm.lParam = static_cast<LPARAM>(it->data(kItemDataRole).toLongLong());
             notify(nm.hdr, LVN_ITEMCHANGED);
             if (!IsWindow(this)) return;
         }
@@ -127,9 +176,9 @@ public:
     {
         if (mask & LVIS_SELECTED) {
             const QModelIndex idx = table_->model()->index(row, 0);
-            table_->selectionModel()->select(idx, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select
-                                                                            : QItemSelectionModel::Deselect) |
-                                                      QItemSelectionModel::Rows);
+            table_->selectionModel()->select(
+                idx, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                         QItemSelectionModel::Rows);
         }
         if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
             table_->selectionModel()->setCurrentIndex(table_->model()->index(row, 0), QItemSelectionModel::NoUpdate);
@@ -159,7 +208,7 @@ public:
     {
         QTableWidgetItem* it = cell(row, 0, true);
         it->setData(kStateImageRole + 1, image);
-        if (image_list_ && image >= 0) it->setIcon(QIcon(image_list_->pixmap(image)));
+        if (image_list_valid(image_list_) && image >= 0) it->setIcon(QIcon(image_list_->pixmap(image)));
     }
 
     LRESULT default_proc(UINT msg, WPARAM wp, LPARAM lp) override
@@ -193,7 +242,8 @@ public:
                 table_->setColumnWidth(index, w);
             return TRUE;
         }
-        case LVM_GETCOLUMNWIDTH: return index >= 0 && index < table_->columnCount() ? table_->columnWidth(index) : 0;
+        case LVM_GETCOLUMNWIDTH:
+            return index >= 0 && index < table_->columnCount() ? table_->columnWidth(index) : 0;
         case LVM_INSERTITEMW: {
             auto* item = reinterpret_cast<const LVITEMW*>(lp);
             if (!item || item->iSubItem != 0) return -1;
@@ -246,11 +296,15 @@ public:
             auto* item = reinterpret_cast<LVITEMW*>(lp);
             if (!item || item->iItem < 0 || item->iItem >= rows()) return FALSE;
             const QTableWidgetItem* c = cell(item->iItem, item->iSubItem, false);
-            if (item->mask & LVIF_TEXT) copy_text(c ? u16(c->text()) : std::u16string(), item->pszText, item->cchTextMax);
+            if (item->mask & LVIF_TEXT)
+                copy_text(c ? u16(c->text()) : std::u16string(), item->pszText, item->cchTextMax);
             const QTableWidgetItem* c0 = cell(item->iItem, 0, false);
-            if (item->mask & LVIF_PARAM) item->lParam = c0 ? static_cast<LPARAM>(c0->data(kItemDataRole).toLongLong()) : 0;
+            if (item->mask & LVIF_PARAM)
+                item->lParam = c0 ? static_cast<LPARAM>(c0->data(kItemDataRole).toLongLong()) : 0;
             if (item->mask & LVIF_STATE) item->state = state_of(item->iItem) & item->stateMask;
-            if (item->mask & LVIF_IMAGE) item->iImage = c0 && c0->data(kStateImageRole + 1).isValid() ? c0->data(kStateImageRole + 1).toInt() : -1;
+            if (item->mask & LVIF_IMAGE)
+                item->iImage =
+                    c0 && c0->data(kStateImageRole + 1).isValid() ? c0->data(kStateImageRole + 1).toInt() : -1;
             return TRUE;
         }
         case LVM_DELETEITEM:
@@ -267,7 +321,8 @@ public:
             states_.clear();
             return TRUE;
         }
-        case LVM_GETITEMCOUNT: return rows();
+        case LVM_GETITEMCOUNT:
+            return rows();
         case LVM_GETNEXTITEM: {
             const UINT flags = static_cast<UINT>(lp);
             for (int r = index + 1; r < rows(); ++r) {
@@ -282,15 +337,18 @@ public:
             auto* item = reinterpret_cast<const LVITEMW*>(lp);
             if (!item) return FALSE;
             if (index == -1) {
-                for (int r = 0; r < rows(); ++r) set_state(r, item->state, item->stateMask);
+                for (int r = 0; r < rows(); ++r)
+                    set_state(r, item->state, item->stateMask);
                 return TRUE;
             }
             if (index < 0 || index >= rows()) return FALSE;
             set_state(index, item->state, item->stateMask);
             return TRUE;
         }
-        case LVM_GETITEMSTATE: return index >= 0 && index < rows() ? static_cast<LRESULT>(state_of(index) & static_cast<UINT>(lp)) : 0;
-        case LVM_GETSELECTEDCOUNT: return table_->selectionModel()->selectedRows().size();
+        case LVM_GETITEMSTATE:
+            return index >= 0 && index < rows() ? static_cast<LRESULT>(state_of(index) & static_cast<UINT>(lp)) : 0;
+        case LVM_GETSELECTEDCOUNT:
+            return table_->selectionModel()->selectedRows().size();
         case LVM_SETEXTENDEDLISTVIEWSTYLE: {
             const DWORD old = ex_;
             const DWORD mask = wp ? static_cast<DWORD>(wp) : 0xFFFFFFFF;
@@ -298,17 +356,20 @@ public:
             apply_ex_style();
             return static_cast<LRESULT>(old);
         }
-        case LVM_GETEXTENDEDLISTVIEWSTYLE: return static_cast<LRESULT>(ex_);
+        case LVM_GETEXTENDEDLISTVIEWSTYLE:
+            return static_cast<LRESULT>(ex_);
         case LVM_ENSUREVISIBLE:
             if (index < 0 || index >= rows()) return FALSE;
             table_->scrollToItem(cell(index, 0, true));
             return TRUE;
         case LVM_SETIMAGELIST: {
             HIMAGELIST old = image_list_;
-            image_list_ = reinterpret_cast<HIMAGELIST>(lp);
+            image_list_ =
+                image_list_valid(reinterpret_cast<HIMAGELIST>(lp)) ? reinterpret_cast<HIMAGELIST>(lp) : nullptr;
             return reinterpret_cast<LRESULT>(old);
         }
-        default: return Window::default_proc(msg, wp, lp);
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -349,7 +410,8 @@ private:
 
 class TreeViewControl : public Window {
 public:
-    TreeViewControl(QWidget* w, int id, DWORD style, DWORD ex) : Window(w, id, style, ex), tree_(static_cast<QTreeWidget*>(w))
+    TreeViewControl(QWidget* w, int id, DWORD style, DWORD ex)
+        : Window(w, id, style, ex), tree_(static_cast<QTreeWidget*>(w))
     {
         tree_->setHeaderHidden(true);
         tree_->setColumnCount(1);
@@ -358,18 +420,21 @@ public:
         tree_->setUniformRowHeights(true);
         tree_->setSelectionMode(QAbstractItemView::SingleSelection);
         tree_->setItemDelegate(new LabelDelegate(this, tree_));
-        tree_->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-                                                        : QAbstractItemView::NoEditTriggers);
-        QObject::connect(tree_, &QTreeWidget::currentItemChanged, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-            if (updating() || reverting_) return;
-            if (!selection_changed(static_cast<TreeItem*>(before), static_cast<TreeItem*>(now), cause_)) {
-                reverting_ = true;
-                tree_->setCurrentItem(before);
-                reverting_ = false;
-            }
-        });
+        tree_->setEditTriggers((style & TVS_EDITLABELS)
+                                   ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+        QObject::connect(
+            tree_, &QTreeWidget::currentItemChanged, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+                if (updating() || reverting_) return;
+                if (!selection_changed(static_cast<TreeItem*>(before), static_cast<TreeItem*>(now), cause_)) {
+                    reverting_ = true;
+                    tree_->setCurrentItem(before);
+                    reverting_ = false;
+                }
+            });
         QObject::connect(tree_, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* it) { expanded(it, TVE_EXPAND); });
-        QObject::connect(tree_, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* it) { expanded(it, TVE_COLLAPSE); });
+        QObject::connect(tree_, &QTreeWidget::itemCollapsed,
+                         [this](QTreeWidgetItem* it) { expanded(it, TVE_COLLAPSE); });
         new EventTap(tree_->viewport(), [this](QEvent* e) {
             if (e->type() == QEvent::MouseButtonPress) cause_ = TVC_BYMOUSE;
             if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick) {
@@ -455,7 +520,7 @@ public:
 
     QIcon icon_of(const TreeItem* it) const
     {
-        if (!image_list_) return {};
+        if (!image_list_valid(image_list_)) return {};
         const int i = it->isSelected() && it->selected_image >= 0 ? it->selected_image : it->image;
         return i >= 0 ? QIcon(image_list_->pixmap(i)) : QIcon();
     }
@@ -498,7 +563,8 @@ public:
 
     void forget(QTreeWidgetItem* it)
     {
-        for (int i = 0; i < it->childCount(); ++i) forget(it->child(i));
+        for (int i = 0; i < it->childCount(); ++i)
+            forget(it->child(i));
         auto* ti = static_cast<TreeItem*>(it);
         NMTREEVIEW nm{};
         fill(nm.itemOld, ti, TVIF_HANDLE | TVIF_PARAM);
@@ -532,7 +598,8 @@ public:
             at = 0;
         } else if (ins->hInsertAfter == TVI_SORT) {
             at = 0;
-            while (at < count && child_at(at)->text(0).compare(it->text(0), Qt::CaseInsensitive) <= 0) ++at;
+            while (at < count && child_at(at)->text(0).compare(it->text(0), Qt::CaseInsensitive) <= 0)
+                ++at;
         } else if (ins->hInsertAfter != TVI_LAST && ins->hInsertAfter) {
             if (TreeItem* after = item(ins->hInsertAfter)) {
                 const int i = parent ? parent->indexOfChild(after) : tree_->indexOfTopLevelItem(after);
@@ -560,33 +627,47 @@ public:
             return p ? p->child(j) : tree_->topLevelItem(j);
         };
         switch (code) {
-        case TVGN_ROOT: return tree_->topLevelItemCount() ? handle(tree_->topLevelItem(0)) : nullptr;
-        case TVGN_CARET: return handle(tree_->currentItem());
-        case TVGN_DROPHILITE: return handle(drop_);
-        case TVGN_FIRSTVISIBLE: return handle(tree_->itemAt(QPoint(1, 1)));
-        default: break;
+        case TVGN_ROOT:
+            return tree_->topLevelItemCount() ? handle(tree_->topLevelItem(0)) : nullptr;
+        case TVGN_CARET:
+            return handle(tree_->currentItem());
+        case TVGN_DROPHILITE:
+            return handle(drop_);
+        case TVGN_FIRSTVISIBLE:
+            return handle(tree_->itemAt(QPoint(1, 1)));
+        default:
+            break;
         }
         if (!it) return nullptr;
         switch (code) {
-        case TVGN_NEXT: return handle(sibling(it, 1));
-        case TVGN_PREVIOUS: return handle(sibling(it, -1));
-        case TVGN_PARENT: return handle(it->parent());
-        case TVGN_CHILD: return it->childCount() ? handle(it->child(0)) : nullptr;
-        case TVGN_NEXTVISIBLE: return handle(tree_->itemBelow(it));
-        case TVGN_PREVIOUSVISIBLE: return handle(tree_->itemAbove(it));
-        default: return nullptr;
+        case TVGN_NEXT:
+            return handle(sibling(it, 1));
+        case TVGN_PREVIOUS:
+            return handle(sibling(it, -1));
+        case TVGN_PARENT:
+            return handle(it->parent());
+        case TVGN_CHILD:
+            return it->childCount() ? handle(it->child(0)) : nullptr;
+        case TVGN_NEXTVISIBLE:
+            return handle(tree_->itemBelow(it));
+        case TVGN_PREVIOUSVISIBLE:
+            return handle(tree_->itemAbove(it));
+        default:
+            return nullptr;
         }
     }
 
     LRESULT default_proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
         switch (msg) {
-        case TVM_INSERTITEMW: return reinterpret_cast<LRESULT>(insert(reinterpret_cast<const TVINSERTSTRUCTW*>(lp)));
+        case TVM_INSERTITEMW:
+            return reinterpret_cast<LRESULT>(insert(reinterpret_cast<const TVINSERTSTRUCTW*>(lp)));
         case TVM_DELETEITEM: {
             auto h = reinterpret_cast<HTREEITEM>(lp);
             Updating u(this);
             if (h == TVI_ROOT || h == nullptr) {
-                for (int i = 0; i < tree_->topLevelItemCount(); ++i) forget(tree_->topLevelItem(i));
+                for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+                    forget(tree_->topLevelItem(i));
                 drop_ = nullptr;
                 tree_->clear();
                 return TRUE;
@@ -598,7 +679,8 @@ public:
             delete it;
             return TRUE;
         }
-        case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(next(static_cast<UINT>(wp), item(reinterpret_cast<HTREEITEM>(lp))));
+        case TVM_GETNEXTITEM:
+            return reinterpret_cast<LRESULT>(next(static_cast<UINT>(wp), item(reinterpret_cast<HTREEITEM>(lp))));
         case TVM_SELECTITEM: {
             TreeItem* it = item(reinterpret_cast<HTREEITEM>(lp));
             if (!it && lp) return FALSE;
@@ -628,14 +710,16 @@ public:
             case TVGN_FIRSTVISIBLE:
                 if (it) tree_->scrollToItem(it, QAbstractItemView::PositionAtTop);
                 return TRUE;
-            default: return FALSE;
+            default:
+                return FALSE;
             }
         }
         case TVM_GETITEMW: {
             auto* tv = reinterpret_cast<TVITEMW*>(lp);
             TreeItem* it = tv ? item(tv->hItem) : nullptr;
             if (!it) return FALSE;
-            if (tv->mask & TVIF_TEXT) copy_text(u16(it->data(0, Qt::DisplayRole).toString()), tv->pszText, tv->cchTextMax);
+            if (tv->mask & TVIF_TEXT)
+                copy_text(u16(it->data(0, Qt::DisplayRole).toString()), tv->pszText, tv->cchTextMax);
             if (tv->mask & TVIF_PARAM) tv->lParam = it->param;
             if (tv->mask & TVIF_IMAGE) tv->iImage = it->image;
             if (tv->mask & TVIF_SELECTEDIMAGE) tv->iSelectedImage = it->selected_image;
@@ -688,7 +772,8 @@ public:
             tree_->editItem(it, 0);
             return reinterpret_cast<LRESULT>(editor_window_);
         }
-        case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(IsWindow(editor_window_) ? editor_window_ : nullptr);
+        case TVM_GETEDITCONTROL:
+            return reinterpret_cast<LRESULT>(IsWindow(editor_window_) ? editor_window_ : nullptr);
         case TVM_ENDEDITLABELNOW: {
             QWidget* ed = IsWindow(editor_window_) ? editor_window_->widget() : nullptr;
             if (!ed) return FALSE;
@@ -700,10 +785,12 @@ public:
             }
             return TRUE;
         }
-        case TVM_GETCOUNT: return static_cast<LRESULT>(items_.size());
+        case TVM_GETCOUNT:
+            return static_cast<LRESULT>(items_.size());
         case TVM_SETIMAGELIST: {
             HIMAGELIST old = image_list_;
-            image_list_ = reinterpret_cast<HIMAGELIST>(lp);
+            image_list_ =
+                image_list_valid(reinterpret_cast<HIMAGELIST>(lp)) ? reinterpret_cast<HIMAGELIST>(lp) : nullptr;
             if (image_list_) tree_->setIconSize(QSize(image_list_->width(), image_list_->height()));
             tree_->viewport()->update();
             return reinterpret_cast<LRESULT>(old);
@@ -711,10 +798,12 @@ public:
         case TVM_SETITEMHEIGHT: {
             const int old = item_height_;
             item_height_ = static_cast<int>(static_cast<short>(LOWORD(wp)));
-            tree_->setStyleSheet(item_height_ > 0 ? QString("QTreeView::item { height: %1px; }").arg(item_height_) : QString());
+            tree_->setStyleSheet(item_height_ > 0 ? QString("QTreeView::item { height: %1px; }").arg(item_height_)
+                                                  : QString());
             return old;
         }
-        case TVM_GETITEMHEIGHT: return item_height_ > 0 ? item_height_ : tree_->fontMetrics().height() + 2;
+        case TVM_GETITEMHEIGHT:
+            return item_height_ > 0 ? item_height_ : tree_->fontMetrics().height() + 2;
         case TVM_HITTEST: {
             auto* ht = reinterpret_cast<TVHITTESTINFO*>(lp);
             if (!ht) return 0;
@@ -740,7 +829,8 @@ public:
             *r = RECT{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
             return TRUE;
         }
-        default: return Window::default_proc(msg, wp, lp);
+        default:
+            return Window::default_proc(msg, wp, lp);
         }
     }
 
@@ -765,7 +855,8 @@ QVariant TreeItem::data(int column, int role) const
     return QTreeWidgetItem::data(column, role);
 }
 
-QWidget* LabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QWidget* LabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
 {
     auto* it = static_cast<TreeItem*>(tree_->tree_->itemFromIndex(index));
     if (!it || !tree_->begin_edit(it)) return nullptr;
@@ -792,6 +883,23 @@ void LabelDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) con
 }
 
 }  // namespace
+
+void measure_list_view(HWND control)
+{
+    auto* lv = dynamic_cast<ListViewControl*>(control);
+    HWND parent = lv ? lv->parent() : nullptr;
+    if (!parent || !(lv->style() & LVS_OWNERDRAWFIXED)) return;
+    auto* table = static_cast<QTableWidget*>(lv->widget());
+    MEASUREITEMSTRUCT mis{ODT_LISTVIEW,
+                          static_cast<UINT>(lv->id()),
+                          0,
+                          static_cast<UINT>(table->width()),
+                          static_cast<UINT>(table->verticalHeader()->defaultSectionSize()),
+                          0};
+    SendMessage(parent, WM_MEASUREITEM, static_cast<WPARAM>(lv->id()), reinterpret_cast<LPARAM>(&mis));
+    table->verticalHeader()->setMinimumSectionSize(1);
+    table->verticalHeader()->setDefaultSectionSize(std::max<int>(1, static_cast<int>(mis.itemHeight)));
+}
 
 Window* build_list_view(const ControlArgs& a)
 {

@@ -1,5 +1,3 @@
-#include "controls_internal.h"
-
 #include <platform/ui/dialog.h>
 
 #include <QApplication>
@@ -9,7 +7,10 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+
 #include <map>
+
+#include "controls_internal.h"
 
 namespace platform::ui {
 
@@ -50,7 +51,8 @@ protected:
             for (auto* b : findChildren<QPushButton*>())
                 if (b->isDefault() && b->isVisible() && b->isEnabled()) has_default = true;
             if (!has_default) {
-                SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDOK)));
+                SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDOK)));
                 return;
             }
         }
@@ -60,7 +62,16 @@ protected:
 
 }  // namespace
 
-Dialog::Dialog(DialogTemplate tmpl) : template_(std::move(tmpl)), alive_(std::make_shared<bool>(true)) {}
+// Guarded pointers: the widget may go away first (DestroyWindow deletes it from the event loop).
+struct Dialog::TopLevel {
+    QPointer<QWidget> widget;
+    QPointer<QDialog> modal;
+    int depth = 0;  // handlers of this dialog running now
+};
+
+Dialog::Dialog(DialogTemplate tmpl)
+    : template_(std::move(tmpl)), top_(std::make_unique<TopLevel>()), alive_(std::make_shared<bool>(true))
+{}
 
 Dialog::~Dialog()
 {
@@ -68,7 +79,10 @@ Dialog::~Dialog()
     teardown();
 }
 
-QWidget* Dialog::widget() const noexcept { return IsWindow(hwnd_) ? hwnd_->widget() : nullptr; }
+QWidget* Dialog::widget() const noexcept
+{
+    return IsWindow(hwnd_) ? hwnd_->widget() : nullptr;
+}
 
 SIZE Dialog::pixel_size() const
 {
@@ -94,7 +108,10 @@ HWND Dialog::build(QWidget* host)
     std::weak_ptr<bool> alive = alive_;
     hwnd_ = attach_window(host, [this, alive](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
         if (alive.expired() || !*alive.lock()) return 0;
-        return DialogProc(msg, wp, lp);
+        ++top_->depth;
+        const LRESULT r = DialogProc(msg, wp, lp);
+        if (!alive.expired() && *alive.lock()) --top_->depth;
+        return r;
     });
     dialogs()[hwnd_] = this;
 
@@ -119,6 +136,7 @@ HWND Dialog::build(QWidget* host)
             ((spec.kind == ControlKind::ComboBox || spec.kind == ControlKind::ComboBoxEx) &&
              (spec.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))))
             detail::measure_owner_draw(c);
+        if (spec.kind == ControlKind::ListView && (spec.style & LVS_OWNERDRAWFIXED)) detail::measure_list_view(c);
         if (!first_tab && (spec.style & WS_TABSTOP) && !spec.hidden && !spec.disabled) first_tab = c;
         previous = c;
     }
@@ -133,8 +151,8 @@ INT_PTR Dialog::DoModal(HWND owner)
     QWidget* parent = IsWindow(owner) ? owner->widget()->window() : QApplication::activeWindow();
     auto* dlg = new DialogWidget(parent);  // deleted below
     QPointer<QWidget> guard(dlg);
-    top_ = dlg;
-    modal_widget_ = dlg;
+    top_->widget = dlg;
+    top_->modal = dlg;
     modal_ = true;
     ended_ = false;
     result_ = IDCANCEL;
@@ -162,7 +180,7 @@ HWND Dialog::Create(HWND parent, bool child)
         return hwnd_;
     }
     auto* dlg = new DialogWidget(IsWindow(parent) ? parent->widget()->window() : nullptr);
-    top_ = dlg;
+    top_->widget = dlg;
     dlg->hwnd = build(dlg);
     dlg->ended = &ended_;
     if (template_.style & WS_VISIBLE) dlg->show();
@@ -174,8 +192,8 @@ BOOL Dialog::EndDialog(INT_PTR result)
     if (!IsWindow(hwnd_)) return FALSE;
     result_ = result;
     ended_ = true;
-    if (modal_ && modal_widget_)
-        modal_widget_->done(0);
+    if (modal_ && top_->modal)
+        top_->modal->done(0);
     else
         hwnd_->widget()->hide();
     return TRUE;
@@ -194,9 +212,16 @@ void Dialog::teardown()
     QPointer<QWidget> w = IsWindow(hwnd_) ? hwnd_->widget() : nullptr;
     if (IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
     hwnd_ = nullptr;
-    QPointer<QWidget> top = top_;
-    top_ = nullptr;
-    modal_widget_ = nullptr;
+    QPointer<QWidget> top = top_->widget;
+    top_->widget = nullptr;
+    top_->modal = nullptr;
+    // A dialog that ends itself from one of its own handlers keeps its widgets until the
+    // handler has returned.
+    if (top_->depth > 0) {
+        if (w) w->deleteLater();
+        if (top) top->deleteLater();
+        return;
+    }
     delete w.data();
     delete top.data();
 }
@@ -206,13 +231,16 @@ LRESULT Dialog::DialogProc(UINT msg, WPARAM wp, LPARAM lp)
     LRESULT result = 0;
     if (OnMessage(msg, wp, lp, result)) return result;
     switch (msg) {
-    case WM_INITDIALOG: return OnInitDialog();
+    case WM_INITDIALOG:
+        return OnInitDialog();
     case WM_COMMAND: {
         const WORD id = LOWORD(wp), code = HIWORD(wp);
         if (OnCommand(id, code, reinterpret_cast<HWND>(lp))) return 0;
         if (code == BN_CLICKED) {
-            if (id == IDOK) OnOK();
-            else if (id == IDCANCEL) OnCancel();
+            if (id == IDOK)
+                OnOK();
+            else if (id == IDCANCEL)
+                OnCancel();
         }
         return 0;
     }
@@ -221,40 +249,78 @@ LRESULT Dialog::DialogProc(UINT msg, WPARAM wp, LPARAM lp)
         if (nm && OnNotify(static_cast<int>(wp), nm, result)) return result;
         return 0;
     }
-    case WM_DRAWITEM: return OnDrawItem(static_cast<int>(wp), reinterpret_cast<DRAWITEMSTRUCT*>(lp)) ? TRUE : FALSE;
-    case WM_MEASUREITEM: return OnMeasureItem(static_cast<int>(wp), reinterpret_cast<MEASUREITEMSTRUCT*>(lp)) ? TRUE : FALSE;
+    case WM_DRAWITEM:
+        return OnDrawItem(static_cast<int>(wp), reinterpret_cast<DRAWITEMSTRUCT*>(lp)) ? TRUE : FALSE;
+    case WM_MEASUREITEM:
+        return OnMeasureItem(static_cast<int>(wp), reinterpret_cast<MEASUREITEMSTRUCT*>(lp)) ? TRUE : FALSE;
     case WM_HSCROLL:
     case WM_VSCROLL:
         OnScroll(msg, LOWORD(wp), static_cast<short>(HIWORD(wp)), reinterpret_cast<HWND>(lp));
         return 0;
-    case WM_TIMER: OnTimer(wp); return 0;
-    case WM_DESTROY: OnDestroy(); return 0;
-    case WM_CLOSE:
-        SendMessage(hwnd_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(IDCANCEL)));
+    case WM_TIMER:
+        OnTimer(wp);
         return 0;
-    default: return IsWindow(hwnd_) ? hwnd_->default_proc(msg, wp, lp) : 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    case WM_CLOSE:
+        SendMessage(hwnd_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(IDCANCEL)));
+        return 0;
+    default:
+        return IsWindow(hwnd_) ? hwnd_->default_proc(msg, wp, lp) : 0;
     }
 }
 
-BOOL Dialog::OnInitDialog() { return TRUE; }
-void Dialog::OnOK() { EndDialog(IDOK); }
-void Dialog::OnCancel() { EndDialog(IDCANCEL); }
-bool Dialog::OnCommand(WORD, WORD, HWND) { return false; }
-bool Dialog::OnNotify(int, NMHDR*, LRESULT&) { return false; }
-bool Dialog::OnDrawItem(int, DRAWITEMSTRUCT*) { return false; }
-bool Dialog::OnMeasureItem(int, MEASUREITEMSTRUCT*) { return false; }
+BOOL Dialog::OnInitDialog()
+{
+    return TRUE;
+}
+void Dialog::OnOK()
+{
+    EndDialog(IDOK);
+}
+void Dialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+bool Dialog::OnCommand(WORD, WORD, HWND)
+{
+    return false;
+}
+bool Dialog::OnNotify(int, NMHDR*, LRESULT&)
+{
+    return false;
+}
+bool Dialog::OnDrawItem(int, DRAWITEMSTRUCT*)
+{
+    return false;
+}
+bool Dialog::OnMeasureItem(int, MEASUREITEMSTRUCT*)
+{
+    return false;
+}
 void Dialog::OnScroll(UINT, WORD, int, HWND) {}
 void Dialog::OnTimer(UINT_PTR) {}
 void Dialog::OnDestroy() {}
-bool Dialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool Dialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT&)
+{
+    return false;
+}
 
-HWND Dialog::GetDlgItem(int id) const { return ::GetDlgItem(hwnd_, id); }
+HWND Dialog::GetDlgItem(int id) const
+{
+    return ::GetDlgItem(hwnd_, id);
+}
 BOOL Dialog::SetDlgItemText(int id, std::u16string_view text) const
 {
     std::u16string s(text);
     return ::SetDlgItemText(hwnd_, id, s.c_str());
 }
-std::u16string Dialog::GetDlgItemText(int id) const { return window_text(GetDlgItem(id)); }
+std::u16string Dialog::GetDlgItemText(int id) const
+{
+    return window_text(GetDlgItem(id));
+}
 BOOL Dialog::SetDlgItemInt(int id, int value, bool is_signed) const
 {
     return ::SetDlgItemInt(hwnd_, id, static_cast<UINT>(value), is_signed ? TRUE : FALSE);
@@ -263,9 +329,18 @@ int Dialog::GetDlgItemInt(int id, BOOL* translated, bool is_signed) const
 {
     return static_cast<int>(::GetDlgItemInt(hwnd_, id, translated, is_signed ? TRUE : FALSE));
 }
-BOOL Dialog::CheckDlgButton(int id, UINT check) const { return ::CheckDlgButton(hwnd_, id, check); }
-UINT Dialog::IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(hwnd_, id); }
-BOOL Dialog::CheckRadioButton(int first, int last, int check) const { return ::CheckRadioButton(hwnd_, first, last, check); }
+BOOL Dialog::CheckDlgButton(int id, UINT check) const
+{
+    return ::CheckDlgButton(hwnd_, id, check);
+}
+UINT Dialog::IsDlgButtonChecked(int id) const
+{
+    return ::IsDlgButtonChecked(hwnd_, id);
+}
+BOOL Dialog::CheckRadioButton(int first, int last, int check) const
+{
+    return ::CheckRadioButton(hwnd_, first, last, check);
+}
 LRESULT Dialog::SendDlgItemMessage(int id, UINT msg, WPARAM wp, LPARAM lp) const
 {
     return ::SendDlgItemMessage(hwnd_, id, msg, wp, lp);

@@ -1,8 +1,11 @@
-#include <platform/ui/imagelist.h>
+#include <platform/ui/qt.h>
 
 #include <QPainter>
+
 #include <memory>
 #include <set>
+
+#include "imagelist_impl.h"
 
 #ifdef PLATFORM_UI_HAVE_GDI
 #include <platform/gdi.h>
@@ -19,7 +22,10 @@ std::map<const ImageList*, std::unique_ptr<ImageList>>& lists()
     return m;
 }
 
-bool valid(HIMAGELIST l) { return l && lists().contains(l); }
+bool valid(HIMAGELIST l)
+{
+    return l && lists().contains(l);
+}
 
 }  // namespace
 
@@ -83,6 +89,16 @@ bool ImageList::set_overlay(int image, int overlay)
     return true;
 }
 
+bool image_list_valid(HIMAGELIST list)
+{
+    return valid(list);
+}
+
+const QImage* image_list_image(HIMAGELIST list, int index)
+{
+    return valid(list) ? list->image(index) : nullptr;
+}
+
 int image_list_add(HIMAGELIST list, const QImage& strip, COLORREF key)
 {
     if (!valid(list)) return -1;
@@ -104,7 +120,10 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
     return raw;
 }
 
-BOOL ImageList_Destroy(HIMAGELIST list) { return lists().erase(list) ? TRUE : FALSE; }
+BOOL ImageList_Destroy(HIMAGELIST list)
+{
+    return lists().erase(list) ? TRUE : FALSE;
+}
 
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
 {
@@ -132,7 +151,10 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF key)
 #endif
 }
 
-int ImageList_GetImageCount(HIMAGELIST list) { return valid(list) ? list->count() : 0; }
+int ImageList_GetImageCount(HIMAGELIST list)
+{
+    return valid(list) ? list->count() : 0;
+}
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
 {
@@ -142,7 +164,10 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
     return TRUE;
 }
 
-BOOL ImageList_Remove(HIMAGELIST list, int index) { return valid(list) && list->remove(index) ? TRUE : FALSE; }
+BOOL ImageList_Remove(HIMAGELIST list, int index)
+{
+    return valid(list) && list->remove(index) ? TRUE : FALSE;
+}
 
 BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay)
 {
@@ -174,7 +199,8 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
     HBITMAP bmp = platform::CreateBitmapFromImage(keyed);
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, bmp);
-    const BOOL ok = TransparentBlt(dc, x, y, list->width(), list->height(), mem, 0, 0, list->width(), list->height(), kKey);
+    const BOOL ok =
+        TransparentBlt(dc, x, y, list->width(), list->height(), mem, 0, 0, list->width(), list->height(), kKey);
     SelectObject(mem, old);
     DeleteDC(mem);
     DeleteObject(bmp);

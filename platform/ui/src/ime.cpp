@@ -1,13 +1,14 @@
-#include "internal.h"
-
 #include <platform/ui/ime.h>
 
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QWidget>
+
 #include <map>
 #include <memory>
 #include <set>
+
+#include "internal.h"
 
 namespace platform::ui {
 
@@ -97,9 +98,15 @@ void detail::ime_forget(const Window* window)
 
 using namespace platform::ui;
 
-HIMC ImmGetContext(HWND hwnd) { return IsWindow(hwnd) ? context_of(hwnd) : nullptr; }
+HIMC ImmGetContext(HWND hwnd)
+{
+    return IsWindow(hwnd) ? context_of(hwnd) : nullptr;
+}
 
-BOOL ImmReleaseContext(HWND hwnd, HIMC) { return IsWindow(hwnd) ? TRUE : FALSE; }
+BOOL ImmReleaseContext(HWND hwnd, HIMC)
+{
+    return IsWindow(hwnd) ? TRUE : FALSE;
+}
 
 BOOL ImmSetOpenStatus(HIMC context, BOOL open)
 {
@@ -109,7 +116,10 @@ BOOL ImmSetOpenStatus(HIMC context, BOOL open)
     return TRUE;
 }
 
-BOOL ImmGetOpenStatus(HIMC context) { return valid(context) && context->open ? TRUE : FALSE; }
+BOOL ImmGetOpenStatus(HIMC context)
+{
+    return valid(context) && context->open ? TRUE : FALSE;
+}
 
 HIMC ImmAssociateContext(HWND hwnd, HIMC context)
 {

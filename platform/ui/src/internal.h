@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QRect>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,10 +16,8 @@ UINT vk_from_qt_key(int key);
 
 namespace platform::ui::detail {
 
-
 // Registers a newly built window for its widget; the widget takes ownership through an anchor.
-template <typename W, typename... Args>
-W* make_window(QWidget* widget, Args&&... args);
+template <typename W, typename... Args> W* make_window(QWidget* widget, Args&&... args);
 
 void adopt_window(QWidget* widget, std::unique_ptr<Window> window);
 
@@ -34,6 +33,10 @@ void invalidate(Window* window, const QRect& rect);
 // Fills the window's background (the palette's window colour) into dc.
 bool erase_background(Window* window, HDC dc);
 
+// The font a window was given with WM_SETFONT (applied to its widget from the LOGFONT).
+void set_font(Window* window, HFONT font);
+HFONT font_of(const Window* window);
+
 // Drops what the input-method support keeps for a window that goes away.
 void ime_forget(const Window* window);
 
@@ -41,8 +44,7 @@ void ime_forget(const Window* window);
 bool in_message_loop();
 void enqueue(const MSG& msg);
 
-template <typename W, typename... Args>
-W* make_window(QWidget* widget, Args&&... args)
+template <typename W, typename... Args> W* make_window(QWidget* widget, Args&&... args)
 {
     auto w = std::make_unique<W>(widget, std::forward<Args>(args)...);
     W* raw = w.get();

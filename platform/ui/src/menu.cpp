@@ -1,13 +1,14 @@
-#include "internal.h"
-#include "qt_text.h"
-
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 
 #include <QGuiApplication>
+
 #include <algorithm>
 #include <map>
 #include <memory>
+
+#include "internal.h"
+#include "qt_text.h"
 
 namespace platform::ui {
 
@@ -59,7 +60,10 @@ Menu::Item make_item(UINT flags, UINT_PTR id_or_popup, LPCWSTR text)
 
 }  // namespace
 
-bool is_menu(HMENU menu) { return menu && menus().contains(menu); }
+bool is_menu(HMENU menu)
+{
+    return menu && menus().contains(menu);
+}
 
 Menu::Item* find_menu_item(HMENU menu, UINT item, UINT flags, HMENU* owner)
 {
@@ -84,8 +88,14 @@ Menu::Item* find_menu_item(HMENU menu, UINT item, UINT flags, HMENU* owner)
 
 using namespace platform::ui;
 
-HMENU CreateMenu() { return new_menu(false); }
-HMENU CreatePopupMenu() { return new_menu(true); }
+HMENU CreateMenu()
+{
+    return new_menu(false);
+}
+HMENU CreatePopupMenu()
+{
+    return new_menu(true);
+}
 
 BOOL DestroyMenu(HMENU menu)
 {
@@ -94,7 +104,10 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return is_menu(menu) ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu)
+{
+    return is_menu(menu) ? TRUE : FALSE;
+}
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id_or_popup, LPCWSTR text)
 {
@@ -143,8 +156,14 @@ BOOL remove_item(HMENU menu, UINT position, UINT flags, bool destroy_sub)
 
 }  // namespace
 
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return remove_item(menu, position, flags, true); }
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return remove_item(menu, position, flags, false); }
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
+{
+    return remove_item(menu, position, flags, true);
+}
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
+{
+    return remove_item(menu, position, flags, false);
+}
 
 DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable)
 {
@@ -172,11 +191,15 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags)
     return i->flags;
 }
 
-int GetMenuItemCount(HMENU menu) { return is_menu(menu) ? static_cast<int>(menu->items.size()) : -1; }
+int GetMenuItemCount(HMENU menu)
+{
+    return is_menu(menu) ? static_cast<int>(menu->items.size()) : -1;
+}
 
 UINT GetMenuItemID(HMENU menu, int position)
 {
-    if (!is_menu(menu) || position < 0 || static_cast<size_t>(position) >= menu->items.size()) return static_cast<UINT>(-1);
+    if (!is_menu(menu) || position < 0 || static_cast<size_t>(position) >= menu->items.size())
+        return static_cast<UINT>(-1);
     const auto& i = menu->items[static_cast<size_t>(position)];
     return (i.flags & MF_POPUP) ? static_cast<UINT>(-1) : (i.flags & MF_SEPARATOR) ? 0 : i.id;
 }
@@ -199,7 +222,8 @@ int GetMenuString(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags)
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT by_position)
 {
     if (!is_menu(menu)) return FALSE;
-    for (auto& i : menu->items) i.flags &= ~MF_DEFAULT;
+    for (auto& i : menu->items)
+        i.flags &= ~MF_DEFAULT;
     if (item == static_cast<UINT>(-1)) return TRUE;
     Menu::Item* i = find_menu_item(menu, item, by_position ? MF_BYPOSITION : MF_BYCOMMAND);
     if (!i) return FALSE;
@@ -230,7 +254,10 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count)
     return raw;
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table) { return accels().erase(table) ? TRUE : FALSE; }
+BOOL DestroyAcceleratorTable(HACCEL table)
+{
+    return accels().erase(table) ? TRUE : FALSE;
+}
 
 int CopyAcceleratorTable(HACCEL table, ACCEL* out, int count)
 {
@@ -248,12 +275,23 @@ SHORT GetKeyState(int vk)
     const Qt::MouseButtons b = QGuiApplication::mouseButtons();
     bool down = false;
     switch (vk) {
-    case static_cast<int>(VK_SHIFT): down = m & Qt::ShiftModifier; break;
-    case static_cast<int>(VK_CONTROL): down = m & Qt::ControlModifier; break;
-    case static_cast<int>(VK_MENU): down = m & Qt::AltModifier; break;
-    case static_cast<int>(VK_LBUTTON): down = b & Qt::LeftButton; break;
-    case static_cast<int>(VK_RBUTTON): down = b & Qt::RightButton; break;
-    default: break;
+    case static_cast<int>(VK_SHIFT):
+        down = m & Qt::ShiftModifier;
+        break;
+    case static_cast<int>(VK_CONTROL):
+        down = m & Qt::ControlModifier;
+        break;
+    case static_cast<int>(VK_MENU):
+        down = m & Qt::AltModifier;
+        break;
+    case static_cast<int>(VK_LBUTTON):
+        down = b & Qt::LeftButton;
+        break;
+    case static_cast<int>(VK_RBUTTON):
+        down = b & Qt::RightButton;
+        break;
+    default:
+        break;
     }
     return down ? static_cast<SHORT>(0x8000) : 0;
 }

@@ -1,11 +1,15 @@
 // Painting of windows that keep their own surface.
-#include "internal.h"
-
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+
+#include "internal.h"
 
 #ifdef PLATFORM_UI_HAVE_GDI
 #include <platform/gdi.h>
@@ -18,8 +22,8 @@ namespace {
 
 struct PaintState {
     QImage surface;
-    QRect update;        // the region being painted (bounding rectangle)
-    QRect invalid;       // what WM_PAINT must draw again
+    QRect update;   // the region being painted (bounding rectangle)
+    QRect invalid;  // what WM_PAINT must draw again
     bool in_paint = false;
     HDC paint_dc = nullptr;
     int dcs_open = 0;
@@ -50,7 +54,44 @@ PaintState& state_of(Window* w)
 
 }  // namespace
 
-void paint_forget(const Window* window) { states().erase(window); }
+namespace {
+std::map<const Window*, HFONT>& fonts()
+{
+    static std::map<const Window*, HFONT> m;
+    return m;
+}
+}  // namespace
+
+void paint_forget(const Window* window)
+{
+    states().erase(window);
+    fonts().erase(window);
+}
+
+void set_font(Window* window, HFONT font)
+{
+    fonts()[window] = font;
+#ifdef PLATFORM_UI_HAVE_GDI
+    LOGFONTW lf{};
+    if (!font || GetObject(font, sizeof lf, &lf) != static_cast<int>(sizeof lf)) return;
+    QFont f = window->widget()->font();
+    lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    if (lf.lfFaceName[0]) f.setFamilies({QString::fromUtf16(lf.lfFaceName)});
+    // A negative height is the character height, a positive one the cell height, in pixels.
+    if (lf.lfHeight != 0) f.setPixelSize(std::max<int>(1, lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight * 4 / 5));
+    if (lf.lfWeight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 100, 900)));
+    f.setItalic(lf.lfItalic);
+    f.setUnderline(lf.lfUnderline);
+    f.setStrikeOut(lf.lfStrikeOut);
+    window->widget()->setFont(f);
+#endif
+}
+
+HFONT font_of(const Window* window)
+{
+    auto it = fonts().find(window);
+    return it == fonts().end() ? nullptr : it->second;
+}
 
 void invalidate(Window* window, const QRect& rect)
 {
@@ -183,4 +224,40 @@ int ReleaseDC(HWND hwnd, HDC dc)
     (void)hwnd, (void)dc;
     return 0;
 #endif
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
+{
+    if (!IsWindow(hwnd)) return FALSE;
+    if (flags & RDW_INVALIDATE) InvalidateRect(hwnd, rect, (flags & RDW_ERASE) ? TRUE : FALSE);
+    if ((flags & (RDW_UPDATENOW | RDW_ERASENOW)) && hwnd->widget()->isVisible()) hwnd->widget()->repaint();
+    return TRUE;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)
+{
+    if (!IsWindow(hwnd)) return FALSE;
+    QWidget* w = hwnd->widget();
+    if (!hwnd->translate_input()) {
+        w->scroll(dx, dy);
+        return TRUE;
+    }
+    auto& s = detail::state_of(hwnd);
+    QRect area = scroll ? QRect(QPoint(scroll->left, scroll->top), QPoint(scroll->right - 1, scroll->bottom - 1))
+                        : QRect(QPoint(0, 0), s.surface.size());
+    if (clip) area &= QRect(QPoint(clip->left, clip->top), QPoint(clip->right - 1, clip->bottom - 1));
+    area &= QRect(QPoint(0, 0), s.surface.size());
+    if (area.isEmpty()) return TRUE;
+    if (s.dcs_open == 0) {
+        const QImage part = s.surface.copy(area);
+        QPainter p(&s.surface);
+        p.setClipRect(area);
+        p.drawImage(area.topLeft() + QPoint(dx, dy), part);
+    }
+    // What the move uncovered is painted again (everything when the surface was in use).
+    const QRegion moved = s.dcs_open == 0 ? QRegion(area.translated(dx, dy) & area) : QRegion();
+    const QRegion exposed = QRegion(area) - moved;
+    s.invalid = s.invalid.united(exposed.boundingRect());
+    w->update(area);
+    return TRUE;
 }

@@ -1,11 +1,12 @@
-#include "internal.h"
-
 #include <platform/com/memory.h>
-#include <platform/ui/propertypage.h>
+#include <platform/ui/pagehost.h>
 
 #include <QFont>
 #include <QResizeEvent>
+
 #include <cstring>
+
+#include "internal.h"
 
 namespace platform::ui {
 
@@ -23,8 +24,7 @@ LPOLESTR task_copy(const std::u16string& s)
 
 PropertyPageBase::PropertyPageBase(DialogTemplate tmpl, std::u16string title, std::u16string doc_string)
     : Dialog(std::move(tmpl)), title_(std::move(title)), doc_(std::move(doc_string))
-{
-}
+{}
 
 PropertyPageBase::~PropertyPageBase() = default;
 
@@ -35,9 +35,18 @@ void PropertyPageBase::SetDirty(bool dirty)
     if (site_) site_->OnStatusChange(dirty ? PROPPAGESTATUS_DIRTY : PROPPAGESTATUS_CLEAN);
 }
 
-HRESULT PropertyPageBase::OnApply() { return S_OK; }
-HRESULT PropertyPageBase::OnHelp(LPCOLESTR) { return E_NOTIMPL; }
-HRESULT PropertyPageBase::OnTranslateAccelerator(MSG*) { return S_FALSE; }
+HRESULT PropertyPageBase::OnApply()
+{
+    return S_OK;
+}
+HRESULT PropertyPageBase::OnHelp(LPCOLESTR)
+{
+    return E_NOTIMPL;
+}
+HRESULT PropertyPageBase::OnTranslateAccelerator(MSG*)
+{
+    return S_FALSE;
+}
 void PropertyPageBase::OnObjectsChanged() {}
 
 bool PropertyPageBase::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT&)
@@ -112,7 +121,10 @@ HRESULT PropertyPageBase::page_move(LPCRECT rect)
     return S_OK;
 }
 
-HRESULT PropertyPageBase::page_is_dirty() { return dirty_ ? S_OK : S_FALSE; }
+HRESULT PropertyPageBase::page_is_dirty()
+{
+    return dirty_ ? S_OK : S_FALSE;
+}
 
 HRESULT PropertyPageBase::page_apply()
 {
@@ -161,7 +173,10 @@ PropertyPageHost::~PropertyPageHost()
     if (site_impl_) site_impl_->host = nullptr;
 }
 
-HWND PropertyPageHost::hwnd() { return attach_window(this); }
+HWND PropertyPageHost::hwnd()
+{
+    return attach_window(this);
+}
 
 void PropertyPageHost::status_changed(DWORD flags)
 {
@@ -201,7 +216,10 @@ void PropertyPageHost::close_page()
     page->SetPageSite(nullptr);
 }
 
-HRESULT PropertyPageHost::apply() { return page_ ? page_->Apply() : E_UNEXPECTED; }
+HRESULT PropertyPageHost::apply()
+{
+    return page_ ? page_->Apply() : E_UNEXPECTED;
+}
 
 void PropertyPageHost::resizeEvent(QResizeEvent* e)
 {
@@ -216,15 +234,15 @@ void PropertyPageHost::resizeEvent(QResizeEvent* e)
 
 // ---- frame ----
 
-#include "qt_text.h"
-#include "strings.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include "qt_text.h"
+#include "strings.h"
 
 namespace platform::ui {
 
@@ -251,7 +269,8 @@ INT_PTR show_property_frame(HWND owner, std::u16string_view caption, const std::
     std::vector<PropertyPageHost*> hosts;
     auto refresh = [&] {
         bool dirty = false;
-        for (auto* h : hosts) dirty = dirty || h->dirty();
+        for (auto* h : hosts)
+            dirty = dirty || h->dirty();
         apply->setEnabled(dirty);
     };
     QSize biggest(0, 0);
@@ -279,7 +298,8 @@ INT_PTR show_property_frame(HWND owner, std::u16string_view caption, const std::
         hosts.push_back(host);
     }
     if (hosts.empty()) return -1;
-    for (auto* h : hosts) h->setMinimumSize(biggest);
+    for (auto* h : hosts)
+        h->setMinimumSize(biggest);
 
     // Applies every dirty page; false (on that page's tab) when one refuses.
     auto apply_all = [&]() -> bool {
@@ -301,7 +321,8 @@ INT_PTR show_property_frame(HWND owner, std::u16string_view caption, const std::
     QObject::connect(&frame, &QDialog::rejected, [&] { frame.setResult(IDCANCEL); });
 
     const int result = frame.exec();
-    for (auto* h : hosts) h->close_page();
+    for (auto* h : hosts)
+        h->close_page();
     return result == IDOK ? IDOK : IDCANCEL;
 }
 

@@ -1,7 +1,3 @@
-#include "internal.h"
-#include "qt_text.h"
-#include "strings.h"
-
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 
@@ -10,7 +6,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+
 #include <cstdio>
+
+#include "internal.h"
+#include "qt_text.h"
+#include "strings.h"
 
 namespace platform::ui {
 
@@ -28,7 +29,10 @@ std::u16string& app_title()
     return t;
 }
 
-std::string utf8(std::u16string_view s) { return qstr(s).toStdString(); }
+std::string utf8(std::u16string_view s)
+{
+    return qstr(s).toStdString();
+}
 
 HWND window_of(QWidget* w)
 {
@@ -42,13 +46,20 @@ HWND window_of(QWidget* w)
 std::vector<int> buttons_of(UINT type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE:
+        return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default:
+        return {IDOK};
     }
 }
 
@@ -69,11 +80,21 @@ int DesktopUiService::message_box(HWND owner, std::u16string_view text, std::u16
     box.setText(qstr(text));
     box.setWindowTitle(qstr(caption));
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     const auto ids = buttons_of(type);
     std::vector<std::pair<QAbstractButton*, int>> map;
@@ -81,15 +102,36 @@ int DesktopUiService::message_box(HWND owner, std::u16string_view text, std::u16
         const char16_t* label = strings::kOk;
         QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
         switch (id) {
-        case IDCANCEL: label = strings::kCancel; role = QMessageBox::RejectRole; break;
-        case IDYES: label = strings::kYes; role = QMessageBox::YesRole; break;
-        case IDNO: label = strings::kNo; role = QMessageBox::NoRole; break;
-        case IDABORT: label = strings::kAbort; role = QMessageBox::RejectRole; break;
-        case IDRETRY: label = strings::kRetry; break;
-        case IDIGNORE: label = strings::kIgnore; break;
-        case IDTRYAGAIN: label = strings::kTryAgain; break;
-        case IDCONTINUE: label = strings::kContinue; break;
-        default: break;
+        case IDCANCEL:
+            label = strings::kCancel;
+            role = QMessageBox::RejectRole;
+            break;
+        case IDYES:
+            label = strings::kYes;
+            role = QMessageBox::YesRole;
+            break;
+        case IDNO:
+            label = strings::kNo;
+            role = QMessageBox::NoRole;
+            break;
+        case IDABORT:
+            label = strings::kAbort;
+            role = QMessageBox::RejectRole;
+            break;
+        case IDRETRY:
+            label = strings::kRetry;
+            break;
+        case IDIGNORE:
+            label = strings::kIgnore;
+            break;
+        case IDTRYAGAIN:
+            label = strings::kTryAgain;
+            break;
+        case IDCONTINUE:
+            label = strings::kContinue;
+            break;
+        default:
+            break;
         }
         map.emplace_back(box.addButton(qstr(label), role), id);
     }
@@ -106,9 +148,15 @@ int DesktopUiService::message_box(HWND owner, std::u16string_view text, std::u16
     return def;
 }
 
-void DesktopUiService::beep(UINT) { QApplication::beep(); }
+void DesktopUiService::beep(UINT)
+{
+    QApplication::beep();
+}
 
-HWND DesktopUiService::active_window() { return window_of(QApplication::activeWindow()); }
+HWND DesktopUiService::active_window()
+{
+    return window_of(QApplication::activeWindow());
+}
 
 namespace {
 
@@ -157,10 +205,14 @@ UINT DesktopUiService::track_popup_menu(HMENU menu, UINT flags, int x, int y, HW
     fill_menu(&q, menu);
     const QSize size = q.sizeHint();
     QPoint at(x, y);
-    if (flags & TPM_CENTERALIGN) at.rx() -= size.width() / 2;
-    else if (flags & TPM_RIGHTALIGN) at.rx() -= size.width();
-    if (flags & TPM_VCENTERALIGN) at.ry() -= size.height() / 2;
-    else if (flags & TPM_BOTTOMALIGN) at.ry() -= size.height();
+    if (flags & TPM_CENTERALIGN)
+        at.rx() -= size.width() / 2;
+    else if (flags & TPM_RIGHTALIGN)
+        at.rx() -= size.width();
+    if (flags & TPM_VCENTERALIGN)
+        at.ry() -= size.height() / 2;
+    else if (flags & TPM_BOTTOMALIGN)
+        at.ry() -= size.height();
     QAction* chosen = q.exec(at);
     return chosen ? chosen->data().toUInt() : 0;
 }
@@ -175,7 +227,10 @@ int HeadlessUiService::message_box(HWND, std::u16string_view text, std::u16strin
     return answer;
 }
 
-void HeadlessUiService::beep(UINT type) { std::fprintf(stderr, "[beep] 0x%X\n", type); }
+void HeadlessUiService::beep(UINT type)
+{
+    std::fprintf(stderr, "[beep] 0x%X\n", type);
+}
 
 HWND HeadlessUiService::active_window()
 {
@@ -184,7 +239,10 @@ HWND HeadlessUiService::active_window()
                : nullptr;
 }
 
-UINT HeadlessUiService::track_popup_menu(HMENU, UINT, int, int, HWND) { return 0; }
+UINT HeadlessUiService::track_popup_menu(HMENU, UINT, int, int, HWND)
+{
+    return 0;
+}
 
 // ---- recording ----
 
@@ -199,9 +257,15 @@ int RecordingUiService::message_box(HWND owner, std::u16string_view text, std::u
     return answer;
 }
 
-void RecordingUiService::beep(UINT type) { beeps.push_back(type); }
+void RecordingUiService::beep(UINT type)
+{
+    beeps.push_back(type);
+}
 
-HWND RecordingUiService::active_window() { return active; }
+HWND RecordingUiService::active_window()
+{
+    return active;
+}
 
 UINT RecordingUiService::track_popup_menu(HMENU menu, UINT, int, int, HWND)
 {
@@ -237,8 +301,14 @@ std::shared_ptr<UiService> set_service(std::shared_ptr<UiService> s)
     return old;
 }
 
-void set_application_title(std::u16string_view title) { app_title() = std::u16string(title); }
-std::u16string application_title() { return app_title(); }
+void set_application_title(std::u16string_view title)
+{
+    app_title() = std::u16string(title);
+}
+std::u16string application_title()
+{
+    return app_title();
+}
 
 }  // namespace platform::ui
 
@@ -262,4 +332,7 @@ BOOL MessageBeep(UINT type)
     return TRUE;
 }
 
-HWND GetActiveWindow() { return service().active_window(); }
+HWND GetActiveWindow()
+{
+    return service().active_window();
+}

@@ -1,5 +1,4 @@
-#include "internal.h"
-#include "qt_text.h"
+#include <platform/ui/qt.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -10,11 +9,15 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+
 #include <algorithm>
 #include <deque>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "internal.h"
+#include "qt_text.h"
 
 namespace platform::ui {
 
@@ -169,7 +172,13 @@ LRESULT Window::default_proc(UINT msg, WPARAM wp, LPARAM lp)
         if (BeginPaint(this, &ps)) EndPaint(this, &ps);
         return 0;
     }
-    case WM_ERASEBKGND: return detail::erase_background(this, reinterpret_cast<HDC>(wp)) ? 1 : 0;
+    case WM_ERASEBKGND:
+        return detail::erase_background(this, reinterpret_cast<HDC>(wp)) ? 1 : 0;
+    case WM_SETFONT:
+        detail::set_font(this, reinterpret_cast<HFONT>(wp));
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(detail::font_of(this));
     default:
         return 0;
     }
@@ -207,7 +216,10 @@ void Window::change_style(int which, DWORD value)
     dispatch(WM_STYLECHANGED, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(&done));
 }
 
-bool Window::on_event(QEvent*) { return false; }
+bool Window::on_event(QEvent*)
+{
+    return false;
+}
 void Window::on_style_changed(DWORD) {}
 
 namespace {
@@ -223,7 +235,10 @@ WPARAM mouse_keys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
     return k;
 }
 
-LPARAM point_param(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM point_param(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
 UINT button_message(Qt::MouseButton b, QEvent::Type t)
 {
@@ -241,30 +256,53 @@ UINT vk_from_qt_key(int key)
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Plus: return VK_ADD;
-    case Qt::Key_Minus: return VK_SUBTRACT;
-    case Qt::Key_Asterisk: return VK_MULTIPLY;
-    case Qt::Key_Slash: return VK_DIVIDE;
-    default: return 0;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Plus:
+        return VK_ADD;
+    case Qt::Key_Minus:
+        return VK_SUBTRACT;
+    case Qt::Key_Asterisk:
+        return VK_MULTIPLY;
+    case Qt::Key_Slash:
+        return VK_DIVIDE;
+    default:
+        return 0;
     }
 }
 
@@ -432,7 +470,8 @@ void leave_loop()
 {
     auto& q = queue();
     if (--q.loop_depth == 0)
-        for (size_t i = 0; i < q.msgs.size(); ++i) schedule_delivery();
+        for (size_t i = 0; i < q.msgs.size(); ++i)
+            schedule_delivery();
 }
 
 bool matches(const MSG& m, HWND hwnd, UINT min, UINT max)
@@ -456,7 +495,10 @@ bool take(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
 
 }  // namespace
 
-bool detail::in_message_loop() { return queue().loop_depth > 0; }
+bool detail::in_message_loop()
+{
+    return queue().loop_depth > 0;
+}
 
 void detail::enqueue(const MSG& msg)
 {
@@ -469,7 +511,8 @@ void pump_messages()
     for (int round = 0; round < 1000; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        while (!queue().msgs.empty() && queue().loop_depth == 0) deliver_one();
+        while (!queue().msgs.empty() && queue().loop_depth == 0)
+            deliver_one();
         if (queue().msgs.empty()) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -538,7 +581,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove)
     return found ? TRUE : FALSE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*)
+{
+    return FALSE;
+}
 
 LRESULT DispatchMessage(const MSG* msg)
 {
@@ -566,7 +612,10 @@ UINT RegisterWindowMessage(LPCWSTR name)
 
 // ---- windows ----
 
-BOOL IsWindow(HWND hwnd) { return hwnd && registry().live.contains(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd)
+{
+    return hwnd && registry().live.contains(hwnd) ? TRUE : FALSE;
+}
 
 BOOL DestroyWindow(HWND hwnd)
 {
@@ -587,7 +636,10 @@ BOOL DestroyWindow(HWND hwnd)
     return TRUE;
 }
 
-HWND GetParent(HWND hwnd) { return IsWindow(hwnd) ? hwnd->parent() : nullptr; }
+HWND GetParent(HWND hwnd)
+{
+    return IsWindow(hwnd) ? hwnd->parent() : nullptr;
+}
 
 HWND GetDlgItem(HWND dialog, int id)
 {
@@ -602,7 +654,10 @@ HWND GetDlgItem(HWND dialog, int id)
     return nullptr;
 }
 
-int GetDlgCtrlID(HWND hwnd) { return IsWindow(hwnd) ? hwnd->id() : 0; }
+int GetDlgCtrlID(HWND hwnd)
+{
+    return IsWindow(hwnd) ? hwnd->id() : 0;
+}
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
@@ -613,7 +668,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     return was_disabled ? TRUE : FALSE;
 }
 
-BOOL IsWindowEnabled(HWND hwnd) { return IsWindow(hwnd) && hwnd->widget()->isEnabled() ? TRUE : FALSE; }
+BOOL IsWindowEnabled(HWND hwnd)
+{
+    return IsWindow(hwnd) && hwnd->widget()->isEnabled() ? TRUE : FALSE;
+}
 
 BOOL ShowWindow(HWND hwnd, int cmd)
 {
@@ -621,16 +679,27 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     QWidget* w = hwnd->widget();
     const bool was = !w->isHidden();
     switch (cmd) {
-    case SW_HIDE: w->hide(); break;
-    case SW_MINIMIZE: w->showMinimized(); break;
+    case SW_HIDE:
+        w->hide();
+        break;
+    case SW_MINIMIZE:
+        w->showMinimized();
+        break;
     case SW_RESTORE:
-    case SW_SHOWNORMAL: w->showNormal(); break;
-    default: w->show(); break;
+    case SW_SHOWNORMAL:
+        w->showNormal();
+        break;
+    default:
+        w->show();
+        break;
     }
     return was ? TRUE : FALSE;
 }
 
-BOOL IsWindowVisible(HWND hwnd) { return IsWindow(hwnd) && hwnd->widget()->isVisible() ? TRUE : FALSE; }
+BOOL IsWindowVisible(HWND hwnd)
+{
+    return IsWindow(hwnd) && hwnd->widget()->isVisible() ? TRUE : FALSE;
+}
 
 HWND GetFocus()
 {
@@ -658,13 +727,58 @@ int GetWindowText(HWND hwnd, LPWSTR buffer, int size)
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLength(HWND hwnd) { return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLength(HWND hwnd)
+{
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL)
 {
     if (!IsWindow(hwnd)) return FALSE;
     hwnd->widget()->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
     return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags)
+{
+    if (!IsWindow(hwnd)) return FALSE;
+    QWidget* w = hwnd->widget();
+    const QPoint pos = (flags & SWP_NOMOVE) ? w->pos() : QPoint(x, y);
+    const QSize size = (flags & SWP_NOSIZE) ? w->size() : QSize(std::max(cx, 0), std::max(cy, 0));
+    w->setGeometry(QRect(pos, size));
+    if (!(flags & SWP_NOZORDER)) {
+        if (after == HWND_BOTTOM)
+            w->lower();
+        else if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+            if (w->isWindow()) w->setWindowFlag(Qt::WindowStaysOnTopHint, after == HWND_TOPMOST);
+            w->raise();
+        } else if (IsWindow(after) && after->widget()->parentWidget() == w->parentWidget())
+            w->stackUnder(after->widget());
+        else
+            w->raise();
+    }
+    if (flags & SWP_SHOWWINDOW) w->show();
+    if (flags & SWP_HIDEWINDOW) w->hide();
+    if (!(flags & SWP_NOACTIVATE) && w->isWindow() && w->isVisible()) w->activateWindow();
+    return TRUE;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd)
+{
+    if (!IsWindow(parent) || !IsWindow(hwnd) || parent == hwnd) return FALSE;
+    for (HWND p = hwnd->parent(); p; p = p->parent())
+        if (p == parent) return TRUE;
+    return FALSE;
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags)
+{
+    if (!IsWindow(hwnd)) return nullptr;
+    if (flags == GA_PARENT) return hwnd->parent();
+    HWND root = hwnd;
+    while (HWND p = root->parent())
+        root = p;
+    return root;
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect)
@@ -724,15 +838,26 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
     switch (index) {
     case GWL_STYLE: {
         DWORD s = hwnd->style();
-        if (!hwnd->widget()->isHidden()) s |= WS_VISIBLE; else s &= ~WS_VISIBLE;
-        if (!hwnd->widget()->isEnabled()) s |= WS_DISABLED; else s &= ~WS_DISABLED;
+        if (!hwnd->widget()->isHidden())
+            s |= WS_VISIBLE;
+        else
+            s &= ~WS_VISIBLE;
+        if (!hwnd->widget()->isEnabled())
+            s |= WS_DISABLED;
+        else
+            s &= ~WS_DISABLED;
         return static_cast<LONG_PTR>(s);
     }
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(hwnd->ex_style());
-    case GWL_ID: return hwnd->id();
-    case GWLP_USERDATA: return hwnd->user_data;
-    case DWLP_MSGRESULT: return hwnd->msg_result;
-    default: return 0;
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(hwnd->ex_style());
+    case GWL_ID:
+        return hwnd->id();
+    case GWLP_USERDATA:
+        return hwnd->user_data;
+    case DWLP_MSGRESULT:
+        return hwnd->msg_result;
+    default:
+        return 0;
     }
 }
 
@@ -742,18 +867,30 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
     const LONG_PTR old = GetWindowLongPtr(hwnd, index);
     switch (index) {
     case GWL_STYLE:
-    case GWL_EXSTYLE: hwnd->change_style(index, static_cast<DWORD>(value)); break;
-    case GWL_ID: hwnd->set_id(static_cast<int>(value)); break;
-    case GWLP_USERDATA: hwnd->user_data = value; break;
-    case DWLP_MSGRESULT: hwnd->msg_result = value; break;
-    default: return 0;
+    case GWL_EXSTYLE:
+        hwnd->change_style(index, static_cast<DWORD>(value));
+        break;
+    case GWL_ID:
+        hwnd->set_id(static_cast<int>(value));
+        break;
+    case GWLP_USERDATA:
+        hwnd->user_data = value;
+        break;
+    case DWLP_MSGRESULT:
+        hwnd->msg_result = value;
+        break;
+    default:
+        return 0;
     }
     return old;
 }
 
 // ---- dialog items ----
 
-BOOL SetDlgItemText(HWND dialog, int id, LPCWSTR text) { return SetWindowText(GetDlgItem(dialog, id), text); }
+BOOL SetDlgItemText(HWND dialog, int id, LPCWSTR text)
+{
+    return SetWindowText(GetDlgItem(dialog, id), text);
+}
 
 UINT GetDlgItemText(HWND dialog, int id, LPWSTR buffer, int size)
 {
@@ -774,7 +911,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed)
     if (!item) return 0;
     const std::u16string text = window_text(item);
     size_t i = 0;
-    while (i < text.size() && text[i] == u' ') ++i;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
     bool negative = false;
     if (is_signed && i < text.size() && text[i] == u'-') {
         negative = true;
@@ -788,7 +926,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed)
         ++i;
     }
     if (i == digits_from) return 0;
-    while (i < text.size() && text[i] == u' ') ++i;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
     if (i != text.size()) return 0;
     if (is_signed) {
         if ((!negative && v > 0x7FFFFFFFull) || (negative && v > 0x80000000ull)) return 0;
@@ -882,7 +1021,10 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
-HWND GetCapture() { return IsWindow(g_capture) ? g_capture : nullptr; }
+HWND GetCapture()
+{
+    return IsWindow(g_capture) ? g_capture : nullptr;
+}
 
 namespace platform::ui {
 
@@ -909,26 +1051,43 @@ HCURSOR g_cursor = nullptr;
 Qt::CursorShape shape_of(WORD id)
 {
     switch (id) {
-    case IDC_IBEAM: return Qt::IBeamCursor;
-    case IDC_WAIT: return Qt::WaitCursor;
-    case IDC_CROSS: return Qt::CrossCursor;
-    case IDC_UPARROW: return Qt::UpArrowCursor;
-    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
-    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
-    case IDC_SIZEWE: return Qt::SizeHorCursor;
-    case IDC_SIZENS: return Qt::SizeVerCursor;
-    case IDC_SIZEALL: return Qt::SizeAllCursor;
-    case IDC_NO: return Qt::ForbiddenCursor;
-    case IDC_HAND: return Qt::PointingHandCursor;
-    case IDC_APPSTARTING: return Qt::BusyCursor;
-    case IDC_HELP: return Qt::WhatsThisCursor;
-    default: return Qt::ArrowCursor;
+    case IDC_IBEAM:
+        return Qt::IBeamCursor;
+    case IDC_WAIT:
+        return Qt::WaitCursor;
+    case IDC_CROSS:
+        return Qt::CrossCursor;
+    case IDC_UPARROW:
+        return Qt::UpArrowCursor;
+    case IDC_SIZENWSE:
+        return Qt::SizeFDiagCursor;
+    case IDC_SIZENESW:
+        return Qt::SizeBDiagCursor;
+    case IDC_SIZEWE:
+        return Qt::SizeHorCursor;
+    case IDC_SIZENS:
+        return Qt::SizeVerCursor;
+    case IDC_SIZEALL:
+        return Qt::SizeAllCursor;
+    case IDC_NO:
+        return Qt::ForbiddenCursor;
+    case IDC_HAND:
+        return Qt::PointingHandCursor;
+    case IDC_APPSTARTING:
+        return Qt::BusyCursor;
+    case IDC_HELP:
+        return Qt::WhatsThisCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
 }  // namespace
 
-void register_cursor(WORD id, const QCursor& cursor) { own_cursors()[id] = std::make_unique<Cursor>(cursor); }
+void register_cursor(WORD id, const QCursor& cursor)
+{
+    own_cursors()[id] = std::make_unique<Cursor>(cursor);
+}
 
 }  // namespace platform::ui
 
@@ -961,7 +1120,10 @@ HCURSOR SetCursor(HCURSOR cursor)
     return old;
 }
 
-HCURSOR GetCursor() { return g_cursor; }
+HCURSOR GetCursor()
+{
+    return g_cursor;
+}
 
 BOOL GetCursorPos(POINT* pt)
 {

@@ -1,11 +1,13 @@
 #include <platform/ui.h>
 #include <platform/ui/clipboard.h>
+#include <platform/ui/qt.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <cstring>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "test_support.h"
-
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
@@ -13,6 +14,8 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 
 using namespace platform::ui;
 using ui_test::ProbeDialog;
@@ -229,9 +232,15 @@ TEST(Edit, GetDlgItemIntParsesLikeTheDesktop)
         int value;
     };
     const Case cases[] = {
-        {u"42", true, true, 42},       {u"  -17 ", true, true, -17}, {u"-17", false, false, 0},
-        {u"", true, false, 0},         {u"12a", true, false, 0},     {u"2147483648", true, false, 0},
-        {u"-2147483648", true, true, INT32_MIN}, {u"4294967295", false, true, -1}, {u"1 2", true, false, 0},
+        {u"42", true, true, 42},
+        {u"  -17 ", true, true, -17},
+        {u"-17", false, false, 0},
+        {u"", true, false, 0},
+        {u"12a", true, false, 0},
+        {u"2147483648", true, false, 0},
+        {u"-2147483648", true, true, INT32_MIN},
+        {u"4294967295", false, true, -1},
+        {u"1 2", true, false, 0},
     };
     for (const auto& c : cases) {
         dlg.SetDlgItemText(202, c.text);
@@ -258,13 +267,14 @@ TEST(Buttons, AutoRadioGroupsStartAtWsGroup)
     EXPECT_EQ(dlg.IsDlgButtonChecked(301), BST_UNCHECKED);
     EXPECT_EQ(dlg.IsDlgButtonChecked(302), BST_CHECKED);
     EXPECT_EQ(dlg.IsDlgButtonChecked(303), BST_CHECKED);  // another group
-    dlg.CheckDlgButton(303, BST_UNCHECKED);  // the owner may clear a whole group
+    dlg.CheckDlgButton(303, BST_UNCHECKED);               // the owner may clear a whole group
     EXPECT_EQ(dlg.IsDlgButtonChecked(303), BST_UNCHECKED);
     // A plain check box keeps its state until its owner changes it, but reports the click.
     qobject_cast<QAbstractButton*>(ui_test::control(h, 305))->click();
     EXPECT_EQ(dlg.IsDlgButtonChecked(305), BST_UNCHECKED);
     bool clicked = false;
-    for (auto& c : dlg.commands) clicked = clicked || (c.id == 305 && c.code == BN_CLICKED);
+    for (auto& c : dlg.commands)
+        clicked = clicked || (c.id == 305 && c.code == BN_CLICKED);
     EXPECT_TRUE(clicked);
 }
 
@@ -285,11 +295,14 @@ TEST(ComboBox, ItemsDataAndNotifications)
     EXPECT_EQ(dlg.SendDlgItemMessage(110, CB_GETCURSEL), 1);
     EXPECT_EQ(dlg.SendDlgItemMessage(110, CB_SETCURSEL, 7), CB_ERR);
     EXPECT_EQ(dlg.SendDlgItemMessage(110, CB_GETCURSEL), -1);
-    EXPECT_EQ(dlg.SendDlgItemMessage(110, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"なし")), 2);
+    EXPECT_EQ(
+        dlg.SendDlgItemMessage(110, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"なし")), 2);
     EXPECT_EQ(dlg.SendDlgItemMessage(110, CB_GETITEMDATA, 9), CB_ERR);
     char16_t buf[16] = {};
     EXPECT_EQ(dlg.SendDlgItemMessage(110, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buf)), 2);
     EXPECT_EQ(std::u16string(buf), u"標準");
+    EXPECT_EQ(combo_box_text(GetDlgItem(h, 110), 1), u"塗潰し");
+    EXPECT_EQ(combo_box_text(GetDlgItem(h, 110), 3), u"");
     for (auto& c : dlg.commands)  // nothing the owner did is reported
         EXPECT_TRUE(c.code == CBN_SETFOCUS || c.code == CBN_KILLFOCUS) << c.code;
 
@@ -298,7 +311,8 @@ TEST(ComboBox, ItemsDataAndNotifications)
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(dlg.SendDlgItemMessage(110, CB_GETCURSEL), 0);
     bool selchange = false;
-    for (auto& c : dlg.commands) selchange = selchange || (c.id == 110 && c.code == CBN_SELCHANGE);
+    for (auto& c : dlg.commands)
+        selchange = selchange || (c.id == 110 && c.code == CBN_SELCHANGE);
     EXPECT_TRUE(selchange);
 
     auto* edit = qobject_cast<QComboBox*>(ui_test::control(h, 111))->lineEdit();
@@ -316,7 +330,8 @@ TEST(ListBox, SelectionModesAndNotifications)
                           control(121, ControlKind::ListBox, 120, 10, 100, 80, u"", LBS_EXTENDEDSEL | LBS_NOTIFY)}));
     HWND h = dlg.open();
     for (int id : {120, 121})
-        for (const char16_t* s : {u"一", u"二", u"三"}) dlg.SendDlgItemMessage(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        for (const char16_t* s : {u"一", u"二", u"三"})
+            dlg.SendDlgItemMessage(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     EXPECT_EQ(dlg.SendDlgItemMessage(120, LB_GETCURSEL), LB_ERR);
     EXPECT_EQ(dlg.SendDlgItemMessage(120, LB_SETCURSEL, 2), 2);
     EXPECT_EQ(dlg.SendDlgItemMessage(120, LB_GETCURSEL), 2);
@@ -328,6 +343,7 @@ TEST(ListBox, SelectionModesAndNotifications)
     EXPECT_EQ(dlg.SendDlgItemMessage(121, LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(sel)), 2);
     EXPECT_EQ(sel[0], 0);
     EXPECT_EQ(sel[1], 2);
+    EXPECT_EQ(list_box_text(GetDlgItem(h, 121), 2), u"三");
     EXPECT_EQ(dlg.SendDlgItemMessage(121, LB_DELETESTRING, 1), 2);
     EXPECT_TRUE(dlg.commands.empty());
 
@@ -336,7 +352,8 @@ TEST(ListBox, SelectionModesAndNotifications)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     std::vector<WORD> codes;
-    for (auto& c : dlg.commands) codes.push_back(c.code);
+    for (auto& c : dlg.commands)
+        codes.push_back(c.code);
     EXPECT_NE(std::find(codes.begin(), codes.end(), LBN_SELCHANGE), codes.end());
     EXPECT_NE(std::find(codes.begin(), codes.end(), LBN_DBLCLK), codes.end());
     EXPECT_EQ(dlg.SendDlgItemMessage(120, LB_GETCURSEL), 0);
@@ -386,7 +403,8 @@ TEST(ListView, ReportItemsAndItemChanged)
     check.stateMask = LVIS_STATEIMAGEMASK;
     check.state = INDEXTOSTATEIMAGEMASK(2);
     SendMessage(lv, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&check));
-    EXPECT_EQ(SendMessage(lv, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK), static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
+    EXPECT_EQ(SendMessage(lv, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK),
+              static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
     EXPECT_TRUE(SendMessage(lv, LVM_DELETEITEM, 0));
     EXPECT_EQ(SendMessage(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
 }
@@ -422,8 +440,12 @@ TEST(TreeView, LabelEditingAskTheParent)
     auto child = reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(first))), child);
-    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(child))), first);
+    EXPECT_EQ(
+        reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(first))),
+        child);
+    EXPECT_EQ(
+        reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(child))),
+        first);
     EXPECT_TRUE(SendMessage(tv, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first)));
     EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_GETNEXTITEM, TVGN_CARET, 0)), first);
 
@@ -546,8 +568,8 @@ TEST(Toolbar, ClicksArriveAsCommandsAndIndeterminateDisables)
     ProbeDialog dlg(with({control(32941, ControlKind::Button, 0, 0, 10, 10, u"", BS_PUSHBUTTON)}));
     dlg.init_handler = [&] { ShowWindow(dlg.GetDlgItem(32941), SW_HIDE); };
     HWND h = dlg.open();
-    HWND tb = CreateWindowEx(0, u"ToolbarWindow32", nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_TOP, 0, 0, 200, 24, h,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000)));
+    HWND tb = CreateWindowEx(0, u"ToolbarWindow32", nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_TOP, 0, 0, 200,
+                             24, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000)));
     ASSERT_NE(tb, nullptr);
     SendMessage(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     TBBUTTON buttons[] = {
@@ -582,6 +604,112 @@ TEST(Toolbar, ClicksArriveAsCommandsAndIndeterminateDisables)
     EXPECT_EQ(SendMessage(tb, TB_GETSTATE, 32943), TBSTATE_ENABLED | TBSTATE_INDETERMINATE);
     SendMessage(tb, TB_SETSTATE, 32943, MAKELPARAM(TBSTATE_ENABLED, 0));
     EXPECT_TRUE(find(32943)->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolTip, TrackingTipAsksItsOwnerForTheText)
+{
+    int asked = 0;
+    HWND owner = create_window(nullptr, RECT{0, 0, 200, 100}, WS_POPUP | WS_VISIBLE,
+                               [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+                                   if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == TTN_GETDISPINFOW) {
+                                       auto* di = reinterpret_cast<NMTTDISPINFOW*>(lp);
+                                       ++asked;
+                                       std::u16string t = u"開始 2026/12/13";
+                                       std::copy(t.begin(), t.end(), di->szText);
+                                       di->szText[t.size()] = 0;
+                                       return LRESULT{0};
+                                   }
+                                   return DefWindowProc(self, msg, wp, lp);
+                               });
+    HWND tip = CreateWindowEx(0, u"tooltips_class32", nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                              owner, nullptr);
+    ASSERT_NE(tip, nullptr);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    ti.hwnd = owner;
+    ti.uId = 1;
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    EXPECT_EQ(sizeof(TOOLINFOW), 72u);
+    EXPECT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+    EXPECT_FALSE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));  // already there
+    SendMessage(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(30, 40));
+    SendMessage(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_TRUE(tip->widget()->isVisible());
+    EXPECT_EQ(window_text(tip), u"開始 2026/12/13");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(tip->widget()->pos(), QPoint(30, 40));
+    SendMessage(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_FALSE(tip->widget()->isVisible());
+    SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    DestroyWindow(tip);
+    DestroyWindow(owner);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MonthCalendar, SelectionByOwnerAndByUser)
+{
+    ProbeDialog dlg(with({control(530, ControlKind::MonthCalendar, 5, 5, 150, 100)}));
+    std::vector<UINT> codes;
+    WORD day = 0;
+    dlg.notify_handler = [&](int, NMHDR* nm) -> LRESULT {
+        codes.push_back(nm->code);
+        day = reinterpret_cast<NMSELCHANGE*>(nm)->stSelStart.wDay;
+        return 0;
+    };
+    HWND h = dlg.open();
+    SYSTEMTIME st{2026, 12, 0, 13, 0, 0, 0, 0};
+    EXPECT_TRUE(dlg.SendDlgItemMessage(530, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st)));
+    EXPECT_TRUE(codes.empty());
+    SYSTEMTIME got{};
+    EXPECT_TRUE(dlg.SendDlgItemMessage(530, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&got)));
+    EXPECT_EQ(got.wDay, 13);
+    EXPECT_EQ(got.wDayOfWeek, 0);  // Sunday
+    auto* cal = qobject_cast<QCalendarWidget*>(ui_test::control(h, 530));
+    cal->setFocus();
+    QTest::keyClick(cal->findChild<QAbstractItemView*>(), Qt::Key_Right);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), MCN_SELCHANGE);
+    EXPECT_EQ(day, 14);
+}
+
+TEST(Progress, RangeStepAndPosition)
+{
+    ProbeDialog dlg(with({control(30722, ControlKind::Progress, 5, 5, 150, 10)}));
+    dlg.open();
+    dlg.SendDlgItemMessage(30722, PBM_SETRANGE32, 0, 200);
+    dlg.SendDlgItemMessage(30722, PBM_SETSTEP, 50);
+    EXPECT_EQ(dlg.SendDlgItemMessage(30722, PBM_STEPIT), 0);
+    EXPECT_EQ(dlg.SendDlgItemMessage(30722, PBM_SETPOS, 500), 50);  // clamped below
+    EXPECT_EQ(dlg.SendDlgItemMessage(30722, PBM_GETPOS), 200);
+}
+
+TEST(ListBox, MultiColumnItemsContinueInTheNextColumn)
+{
+    ProbeDialog dlg(
+        with({control(140, ControlKind::ListBox, 5, 5, 150, 40, u"", LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT)}));
+    HWND h = dlg.open();
+    dlg.SendDlgItemMessage(140, LB_SETCOLUMNWIDTH, 60);
+    for (int i = 0; i < 12; ++i) {
+        std::u16string s(1, static_cast<char16_t>(u'A' + i));
+        dlg.SendDlgItemMessage(140, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    }
+    QApplication::processEvents();
+    auto* list = qobject_cast<QListWidget*>(ui_test::control(h, 140));
+    const QRect first = list->visualItemRect(list->item(0));
+    const QRect last = list->visualItemRect(list->item(11));
+    EXPECT_EQ(list->visualItemRect(list->item(1)).left(), first.left());  // down the column
+    EXPECT_GE(last.left(), first.left() + 60);                            // then the next column
+    RECT r{};
+    EXPECT_EQ(dlg.SendDlgItemMessage(140, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)), 1);
+    EXPECT_EQ(r.right - r.left, first.width());
 }
 
 }  // namespace

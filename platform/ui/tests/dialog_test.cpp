@@ -1,5 +1,3 @@
-#include "test_support.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -7,6 +5,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
+
+#ifdef PLATFORM_UI_HAVE_GDI
+#include <platform/gdi.h>
+#endif
 
 using namespace platform::ui;
 using ui_test::ProbeDialog;
@@ -28,8 +32,7 @@ DialogTemplate text_input_template()
 }
 
 // The modal dialog runs its own loop; the test acts from inside it.
-template <typename F>
-void when_shown(F f)
+template <typename F> void when_shown(F f)
 {
     QTimer::singleShot(0, [f] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -41,7 +44,7 @@ TEST(Dialog, ModalDialogAnswersTheButtonThatEndedIt)
 {
     struct Case {
         const char* name;
-        int button;      // 0: Escape
+        int button;  // 0: Escape
         INT_PTR result;
     };
     for (const Case c : {Case{"ok", IDOK, IDOK}, Case{"cancel", IDCANCEL, IDCANCEL}, Case{"escape", 0, IDCANCEL}}) {
@@ -147,6 +150,74 @@ TEST(Dialog, CreateWindowExByClassName)
     EXPECT_EQ(GetDlgItem(h, 256), edit);
     EXPECT_EQ(window_text(edit), u"abc");
     EXPECT_EQ(CreateWindowEx(0, u"NoSuchClass", nullptr, WS_CHILD, 0, 0, 1, 1, h, nullptr), nullptr);
+}
+
+}  // namespace
+
+#ifdef PLATFORM_UI_HAVE_GDI
+
+namespace {
+
+TEST(Dialog, WmSetFontAppliesTheLogicalFont)
+{
+    ProbeDialog dlg(text_input_template());
+    HWND h = dlg.open();
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    lf.lfWeight = 700;
+    lf.lfItalic = 1;
+    HFONT font = CreateFontIndirect(&lf);
+    HWND edit = GetDlgItem(h, 206);
+    SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(edit, WM_GETFONT)), font);
+    const QFont f = edit->widget()->font();
+    EXPECT_EQ(f.pixelSize(), 20);
+    EXPECT_TRUE(f.bold());
+    EXPECT_TRUE(f.italic());
+    dlg.DestroyWindow();
+    DeleteObject(font);
+}
+
+}  // namespace
+#endif
+
+namespace {
+
+TEST(Dialog, DestroyWindowFromOutsideLeavesTheDialogObjectSafe)
+{
+    bool destroyed = false;
+    {
+        struct Watch : ProbeDialog {
+            using ProbeDialog::ProbeDialog;
+            bool* flag = nullptr;
+            void OnDestroy() override { *flag = true; }
+        } dlg(text_input_template());
+        dlg.flag = &destroyed;
+        HWND h = dlg.open();
+        EXPECT_TRUE(DestroyWindow(h));
+        EXPECT_TRUE(destroyed);
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(dlg.widget(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }  // the dialog object goes after its widget
+    SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dialog, ModelessDialogMayDestroyItselfFromItsCancelButton)
+{
+    struct Modeless : ProbeDialog {
+        using ProbeDialog::ProbeDialog;
+        void OnCancel() override { DestroyWindow(); }
+    } dlg(text_input_template());
+    HWND h = dlg.open();
+    qobject_cast<QPushButton*>(ui_test::control(h, IDCANCEL))->click();
+    EXPECT_FALSE(IsWindow(h));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dlg.widget(), nullptr);
 }
 
 }  // namespace

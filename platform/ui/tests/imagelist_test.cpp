@@ -1,9 +1,12 @@
-#include "test_support.h"
+#include <platform/ui/qt.h>
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
+#include <QTableWidget>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 
 #ifdef PLATFORM_UI_HAVE_GDI
 #include <platform/gdi.h>
@@ -33,7 +36,7 @@ TEST(ImageList, ColourKeyBecomesTransparent)
     ASSERT_NE(il, nullptr);
     EXPECT_EQ(image_list_add(il, strip(), RGB(255, 0, 255)), 0);
     EXPECT_EQ(ImageList_GetImageCount(il), 3);
-    const QImage* second = il->image(1);
+    const QImage* second = image_list_image(il, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(qAlpha(second->pixel(0, 0)), 0);
     EXPECT_EQ(second->pixelColor(8, 8), QColor(Qt::green));
@@ -135,7 +138,8 @@ TEST(OwnerDraw, ListBoxItemsAreMeasuredAndDrawnByTheParent)
     HWND h = dlg.open();
     EXPECT_EQ(measured, 1);  // once, before the dialog initialises
     EXPECT_EQ(dlg.SendDlgItemMessage(105, LB_GETITEMHEIGHT), 18);
-    for (const char16_t* s : {u"実線", u"破線", u"点線"}) dlg.SendDlgItemMessage(105, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char16_t* s : {u"実線", u"破線", u"点線"})
+        dlg.SendDlgItemMessage(105, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     dlg.SendDlgItemMessage(105, LB_SETITEMDATA, 1, 7);
 
     auto* list = qobject_cast<QListWidget*>(ui_test::control(h, 105));
@@ -176,6 +180,51 @@ TEST(OwnerDraw, ListBoxAsksItsParentForColours)
     list->viewport()->grab();
     const QImage shot = list->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 3), QColor(0xC0, 0xC0, 0xC0));
+}
+
+}  // namespace
+#endif
+
+#ifdef PLATFORM_UI_HAVE_GDI
+
+namespace {
+
+TEST(OwnerDraw, ReportListRowsAreDrawnWhole)
+{
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 100;
+    t.controls = {control(1154, ControlKind::ListView, 5, 5, 180, 80, u"", LVS_REPORT | LVS_OWNERDRAWFIXED)};
+    ProbeDialog dlg(t);
+    std::vector<RECT> rows;
+    dlg.measure_handler = [](int, MEASUREITEMSTRUCT* mis) {
+        EXPECT_EQ(mis->CtlType, ODT_LISTVIEW);
+        mis->itemHeight = 20;
+        return true;
+    };
+    dlg.draw_handler = [&](int, DRAWITEMSTRUCT* dis) {
+        EXPECT_EQ(dis->CtlType, ODT_LISTVIEW);
+        rows.push_back(dis->rcItem);
+        HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dis->hDC, &dis->rcItem, b);
+        DeleteObject(b);
+        return true;
+    };
+    HWND h = dlg.open();
+    HWND lv = GetDlgItem(h, 1154);
+    for (int c = 0; c < 2; ++c) {
+        LVCOLUMNW col{LVCF_WIDTH, 0, 60, nullptr, 0, 0};
+        SendMessage(lv, LVM_INSERTCOLUMN, c, reinterpret_cast<LPARAM>(&col));
+    }
+    LVITEMW it{};
+    SendMessage(lv, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+    auto* table = qobject_cast<QTableWidget*>(lv->widget());
+    QApplication::processEvents();
+    const QImage shot = table->viewport()->grab().toImage();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].right - rows[0].left, 120);  // both columns
+    EXPECT_EQ(rows[0].bottom - rows[0].top, 20);
+    EXPECT_EQ(shot.pixelColor(90, 10), QColor(255, 0, 0));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "test_support.h"
-
 #include <platform/ui/ime.h>
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 
 using namespace platform::ui;
 using ui_test::ProbeDialog;
@@ -15,7 +15,8 @@ TEST(Ime, OpenAndCloseMapToLatinHints)
     DialogTemplate t;
     t.cx = 200;
     t.cy = 60;
-    t.controls = {control(1013, ControlKind::Edit, 5, 5, 100, 14), control(202, ControlKind::Edit, 5, 25, 40, 14, u"", ES_NUMBER)};
+    t.controls = {control(1013, ControlKind::Edit, 5, 5, 100, 14),
+                  control(202, ControlKind::Edit, 5, 25, 40, 14, u"", ES_NUMBER)};
     ProbeDialog dlg(t);
     HWND h = dlg.open();
     auto* name = qobject_cast<QLineEdit*>(ui_test::control(h, 1013));

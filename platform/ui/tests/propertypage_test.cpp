@@ -1,10 +1,17 @@
-#include "test_support.h"
+#include <platform/ui/pagehost.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 using namespace platform::ui;
+using platform::ComPtr;
 
 namespace {
 
@@ -147,11 +154,6 @@ TEST(PropertyPage, PagesAskForWsExControlParent)
 
 }  // namespace
 
-#include <QApplication>
-#include <QDialog>
-#include <QPushButton>
-#include <QTimer>
-
 namespace {
 
 TEST(PropertyFrame, OkAppliesDirtyPagesAndApplyFollowsTheirState)
@@ -177,7 +179,7 @@ TEST(PropertyFrame, OkAppliesDirtyPagesAndApplyFollowsTheirState)
     EXPECT_FALSE(apply_was_enabled_before);
     EXPECT_TRUE(apply_enabled_after_typing);
     EXPECT_EQ(first->applied, u"基礎工事X");
-    EXPECT_TRUE(second->applied.empty());  // a clean page applies nothing
+    EXPECT_TRUE(second->applied.empty());   // a clean page applies nothing
     EXPECT_FALSE(IsWindow(first->hwnd()));  // the pages are deactivated
 }
 

@@ -1,14 +1,17 @@
-#include "test_support.h"
-
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 
 using namespace platform::ui;
 
 namespace {
 
 // Model code asks the user the way the components do.
-int ask_to_save() { return AfxMessageBox(u"変更を保存しますか？", MB_YESNOCANCEL | MB_ICONQUESTION); }
+int ask_to_save()
+{
+    return AfxMessageBox(u"変更を保存しますか？", MB_YESNOCANCEL | MB_ICONQUESTION);
+}
 
 TEST(UiService, RecordingServiceAnswersTheScriptAndLogsTheText)
 {
@@ -19,7 +22,9 @@ TEST(UiService, RecordingServiceAnswersTheScriptAndLogsTheText)
 
     EXPECT_EQ(ask_to_save(), IDNO);
     // Once the script runs out the default button answers.
-    EXPECT_EQ(MessageBox(nullptr, u"高さの入力値が範囲外のため自動的に修正されました", u"Json読込エラー", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_EQ(MessageBox(nullptr, u"高さの入力値が範囲外のため自動的に修正されました", u"Json読込エラー",
+                         MB_OK | MB_ICONERROR),
+              IDOK);
 
     ASSERT_EQ(rec->boxes.size(), 2u);
     EXPECT_EQ(rec->boxes[0].text, u"変更を保存しますか？");
@@ -62,7 +67,8 @@ TEST(UiService, DefaultAnswerFollowsTheDefaultButtonFlag)
         {MB_YESNO | MB_DEFBUTTON4, IDYES},  // beyond the last button: the first
         {MB_OK | MB_ICONERROR, IDOK},
     };
-    for (const auto& c : cases) EXPECT_EQ(default_answer(c.type), c.answer) << std::hex << c.type;
+    for (const auto& c : cases)
+        EXPECT_EQ(default_answer(c.type), c.answer) << std::hex << c.type;
 }
 
 TEST(Menus, PopupMenusByCommandId)

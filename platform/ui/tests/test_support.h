@@ -3,6 +3,7 @@
 #include <platform/ui.h>
 
 #include <QWidget>
+
 #include <functional>
 #include <vector>
 
@@ -19,7 +20,7 @@ class ProbeDialog : public Dialog {
 public:
     using Dialog::Dialog;
     std::vector<Command> commands;
-    std::vector<std::pair<int, UINT>> notices;  // id, code
+    std::vector<std::pair<int, UINT>> notices;   // id, code
     std::vector<std::pair<UINT, WORD>> scrolls;  // message, code
     std::function<LRESULT(int, NMHDR*)> notify_handler;
     std::function<bool(int, DRAWITEMSTRUCT*)> draw_handler;

@@ -1,11 +1,15 @@
-#include "test_support.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
+
+#ifdef PLATFORM_UI_HAVE_GDI
+#include <platform/gdi.h>
+#endif
 
 using namespace platform::ui;
 
@@ -105,7 +109,8 @@ TEST(Messages, TimerSendsWmTimerUntilKilled)
     EXPECT_EQ(SetTimer(r.hwnd, 42, 10), 42u);
     QElapsedTimer t;
     t.start();
-    while (r.messages.size() < 2 && t.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (r.messages.size() < 2 && t.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_GE(r.messages.size(), 2u);
     EXPECT_EQ(r.messages[0], WM_TIMER);
     EXPECT_EQ(r.params[0], 42u);
@@ -113,7 +118,8 @@ TEST(Messages, TimerSendsWmTimerUntilKilled)
     EXPECT_FALSE(KillTimer(r.hwnd, 42));
     const size_t n = r.messages.size();
     t.restart();
-    while (t.elapsed() < 60) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (t.elapsed() < 60)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(r.messages.size(), n);
 }
 
@@ -159,15 +165,18 @@ TEST(Messages, CaptureLoopReadsMouseInputFromTheQueue)
     // A drag loop: capture the mouse, then read WM_MOUSEMOVE/WM_LBUTTONUP with GetMessage until
     // the button goes up; nothing reaches the window procedure meanwhile.
     std::vector<UINT> direct;
-    HWND h = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP | WS_VISIBLE, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) direct.push_back(msg);
-        return DefWindowProc(self, msg, wp, lp);
-    });
+    HWND h = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP | WS_VISIBLE,
+                           [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+                               if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) direct.push_back(msg);
+                               return DefWindowProc(self, msg, wp, lp);
+                           });
     SetCapture(h);
     QTimer::singleShot(0, [h] {
-        QMouseEvent move(QEvent::MouseMove, QPointF(10, 20), QPointF(10, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 20), QPointF(10, 20), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(h->widget(), &move);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(30, 40), QPointF(30, 40), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(30, 40), QPointF(30, 40), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
         QApplication::sendEvent(h->widget(), &up);
     });
     std::vector<std::pair<UINT, LPARAM>> seen;
@@ -186,7 +195,8 @@ TEST(Messages, CaptureLoopReadsMouseInputFromTheQueue)
     EXPECT_EQ(seen[1], (std::pair<UINT, LPARAM>{WM_LBUTTONUP, MAKELPARAM(30, 40)}));
     EXPECT_TRUE(direct.empty());
     // Outside a loop the same input goes straight to the procedure.
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(1, 2), QPointF(1, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(1, 2), QPointF(1, 2), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(h->widget(), &down);
     EXPECT_EQ(direct, std::vector<UINT>{WM_LBUTTONDOWN});
     DestroyWindow(h);
@@ -199,10 +209,11 @@ namespace {
 TEST(Windows, WindowScrollBarsReportToTheirWindow)
 {
     std::vector<WPARAM> scrolls;
-    HWND h = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP | WS_VISIBLE, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg == WM_VSCROLL) scrolls.push_back(wp);
-        return DefWindowProc(self, msg, wp, lp);
-    });
+    HWND h = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP | WS_VISIBLE,
+                           [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+                               if (msg == WM_VSCROLL) scrolls.push_back(wp);
+                               return DefWindowProc(self, msg, wp, lp);
+                           });
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 5, 0};
     SetScrollInfo(h, SB_VERT, &si, TRUE);
     SCROLLINFO got{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
@@ -223,25 +234,25 @@ TEST(Windows, WindowScrollBarsReportToTheirWindow)
 }  // namespace
 
 #ifdef PLATFORM_UI_HAVE_GDI
-#include <platform/gdi.h>
 
 namespace {
 
 TEST(Painting, WmPaintDrawsThroughBeginPaintAndGetDcDrawingStays)
 {
     int paints = 0;
-    HWND h = create_window(nullptr, RECT{0, 0, 40, 30}, WS_POPUP | WS_VISIBLE, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg != WM_PAINT) return DefWindowProc(self, msg, wp, lp);
-        ++paints;
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(self, &ps);
-        HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
-        RECT all{0, 0, 40, 30};
-        FillRect(dc, &all, b);
-        DeleteObject(b);
-        EndPaint(self, &ps);
-        return LRESULT{0};
-    });
+    HWND h = create_window(nullptr, RECT{0, 0, 40, 30}, WS_POPUP | WS_VISIBLE,
+                           [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+                               if (msg != WM_PAINT) return DefWindowProc(self, msg, wp, lp);
+                               ++paints;
+                               PAINTSTRUCT ps{};
+                               HDC dc = BeginPaint(self, &ps);
+                               HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+                               RECT all{0, 0, 40, 30};
+                               FillRect(dc, &all, b);
+                               DeleteObject(b);
+                               EndPaint(self, &ps);
+                               return LRESULT{0};
+                           });
     QImage shot = h->widget()->grab().toImage();
     EXPECT_GE(paints, 1);
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
@@ -263,6 +274,76 @@ TEST(Painting, WmPaintDrawsThroughBeginPaintAndGetDcDrawingStays)
     shot = h->widget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
     EXPECT_GT(paints, before);
+    DestroyWindow(h);
+}
+
+}  // namespace
+#endif
+
+namespace {
+
+TEST(Monitors, WorkAreaOfTheNearestMonitorCentresADialog)
+{
+    ASSERT_GE(GetSystemMetrics(SM_CMONITORS), 1);
+    HMONITOR m = MonitorFromPoint(POINT{-100000, -100000}, MONITOR_DEFAULTTONEAREST);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(MonitorFromPoint(POINT{-100000, -100000}, MONITOR_DEFAULTTONULL), nullptr);
+    MONITORINFO mi{sizeof mi, {}, {}, 0};
+    ASSERT_TRUE(GetMonitorInfo(m, &mi));
+    EXPECT_EQ(mi.rcMonitor.right - mi.rcMonitor.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_TRUE(mi.dwFlags & MONITORINFOF_PRIMARY);
+    EXPECT_GE(GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_GT(GetSystemMetrics(SM_CXVSCROLL), 0);
+    EXPECT_FALSE(GetMonitorInfo(reinterpret_cast<HMONITOR>(&mi), &mi));
+    int count = 0;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT, LPARAM n) -> BOOL {
+            ++*reinterpret_cast<int*>(n);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    EXPECT_EQ(count, GetSystemMetrics(SM_CMONITORS));
+}
+
+}  // namespace
+
+#ifdef PLATFORM_UI_HAVE_GDI
+namespace {
+
+TEST(Painting, ScrollWindowMovesThePictureAndRepaintsTheRest)
+{
+    int paints = 0;
+    bool scrolled = false;
+    QRect last;
+    HWND h = create_window(
+        nullptr, RECT{0, 0, 40, 40}, WS_POPUP | WS_VISIBLE, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+            if (msg != WM_PAINT) return DefWindowProc(self, msg, wp, lp);
+            ++paints;
+            PAINTSTRUCT ps{};
+            HDC dc = BeginPaint(self, &ps);
+            last = QRect(QPoint(ps.rcPaint.left, ps.rcPaint.top), QPoint(ps.rcPaint.right - 1, ps.rcPaint.bottom - 1));
+            HBRUSH b = CreateSolidBrush(scrolled ? RGB(0, 255, 0) : RGB(0, 0, 255));
+            FillRect(dc, &ps.rcPaint, b);
+            DeleteObject(b);
+            EndPaint(self, &ps);
+            return LRESULT{0};
+        });
+    h->widget()->grab();
+    ASSERT_GE(paints, 1);
+    const int base = paints;
+    scrolled = true;
+    EXPECT_TRUE(ScrollWindow(h, 0, -10, nullptr, nullptr));
+    const QImage shot = h->widget()->grab().toImage();
+    EXPECT_EQ(paints, base + 1);
+    EXPECT_EQ(last, QRect(0, 30, 40, 10));  // only the uncovered strip
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(5, 35), QColor(0, 255, 0));
+    EXPECT_TRUE(RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
+    h->widget()->grab();
+    EXPECT_EQ(paints, base + 2);
+    EXPECT_TRUE(IsChild(h, nullptr) == FALSE);
+    EXPECT_EQ(GetAncestor(h, GA_ROOT), h);
     DestroyWindow(h);
 }
 

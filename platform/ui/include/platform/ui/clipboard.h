@@ -20,7 +20,10 @@ inline constexpr UINT CF_LOCALE = 16;
 
 // Stable per name within the process (0xC000 and up); names compare without case.
 UINT RegisterClipboardFormat(LPCWSTR name);
-inline UINT RegisterClipboardFormatW(LPCWSTR name) { return RegisterClipboardFormat(name); }
+inline UINT RegisterClipboardFormatW(LPCWSTR name)
+{
+    return RegisterClipboardFormat(name);
+}
 int GetClipboardFormatName(UINT format, LPWSTR buffer, int size);
 
 BOOL OpenClipboard(HWND owner);
@@ -33,8 +36,3 @@ HGLOBAL GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 int CountClipboardFormats();
 UINT EnumClipboardFormats(UINT format);
-
-namespace platform::ui {
-// The private MIME type of a clipboard format.
-QString clipboard_mime_type(UINT format);
-}  // namespace platform::ui

@@ -12,8 +12,8 @@ class QFont;
 namespace platform::ui {
 
 enum class ControlKind {
-    Edit,            // ES_* styles; single- or multi-line
-    Static,          // SS_* styles
+    Edit,    // ES_* styles; single- or multi-line
+    Static,  // SS_* styles
     GroupBox,
     Button,          // BS_* styles: push, default push, check, 3-state, radio, owner-draw
     ComboBox,        // CBS_DROPDOWN (editable) or CBS_DROPDOWNLIST
@@ -23,12 +23,13 @@ enum class ControlKind {
     TreeView,        // TVS_* styles
     DateTimePicker,  // DTS_* styles
     MonthCalendar,
-    UpDown,          // UDS_* styles
-    TrackBar,        // TBS_* styles
+    UpDown,    // UDS_* styles
+    TrackBar,  // TBS_* styles
     TabControl,
-    ScrollBar,       // SBS_HORZ / SBS_VERT
+    ScrollBar,  // SBS_HORZ / SBS_VERT
     Progress,
-    Toolbar,         // TBSTYLE_* styles; buttons by command id
+    Toolbar,  // TBSTYLE_* styles; buttons by command id
+    ToolTip,  // a tooltip window (tracking or shown over its tools)
 };
 
 struct ControlSpec {
@@ -69,6 +70,12 @@ struct DialogUnits {
     RECT rect(int x, int y, int cx, int cy) const;
 };
 
+// The text of a list box or combo box item, of any length (LB_GETTEXT and CB_GETLBTEXT write
+// into a caller buffer without knowing its size; these read the length first). Empty for an
+// index out of range.
+std::u16string list_box_text(HWND list, int index);
+std::u16string combo_box_text(HWND combo, int index);
+
 // Creates one control as a child of `parent` (rectangle converted with `units`).
 HWND create_control(HWND parent, const ControlSpec& spec, const DialogUnits& units);
 // The same with a pixel rectangle.
@@ -80,7 +87,8 @@ HWND create_control_px(HWND parent, ControlKind kind, int id, const RECT& rect, 
 // Creates a control by its window class name ("Edit", "Button", "ComboBox", "ListBox",
 // "Static", "ScrollBar", "ComboBoxEx32", "SysListView32", "SysTreeView32",
 // "SysDateTimePick32", "SysMonthCal32", "msctls_updown32", "msctls_trackbar32",
-// "msctls_progress32", "SysTabControl32", "ToolbarWindow32"), compared without case. An unknown class answers null.
+// "msctls_progress32", "SysTabControl32", "ToolbarWindow32", "tooltips_class32"), compared without case. An unknown
+// class answers null.
 HWND CreateWindowEx(DWORD ex_style, LPCWSTR class_name, LPCWSTR text, DWORD style, int x, int y, int cx, int cy,
                     HWND parent, HMENU id_or_menu, const void* instance = nullptr, void* param = nullptr);
 

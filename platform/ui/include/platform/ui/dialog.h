@@ -88,8 +88,8 @@ private:
     DialogTemplate template_;
     DialogUnits units_;
     HWND hwnd_ = nullptr;
-    QWidget* top_ = nullptr;  // the top-level widget of a modal or modeless dialog
-    QDialog* modal_widget_ = nullptr;
+    struct TopLevel;  // the top-level widget of a modal or modeless dialog
+    std::unique_ptr<TopLevel> top_;
     bool modal_ = false;
     bool ended_ = false;
     INT_PTR result_ = 0;

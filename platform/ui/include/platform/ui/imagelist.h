@@ -1,42 +1,9 @@
 #pragma once
 // Image lists: equally sized images, added from bitmap strips with a mask or a colour key (the
 // suite's bitmaps use magenta as their transparent colour), drawn into device contexts and
-// shown by list, tree and combo controls.
+// shown by list, tree and combo controls. Code that owns Qt images adds them through
+// <platform/ui/qt.h>.
 #include <platform/ui/types.h>
-
-#include <QImage>
-#include <QPixmap>
-#include <map>
-#include <optional>
-#include <vector>
-
-namespace platform::ui {
-
-class ImageList {
-public:
-    ImageList(int cx, int cy, UINT flags) : cx_(cx), cy_(cy), flags_(flags) {}
-    int width() const noexcept { return cx_; }
-    int height() const noexcept { return cy_; }
-    int count() const noexcept { return static_cast<int>(images_.size()); }
-    // Cuts a strip into images of the list's width; pixels of the key colour (or where the mask
-    // is white) become transparent. Answers the index of the first new image, -1 on failure.
-    int add(const QImage& strip, const QImage* mask, std::optional<COLORREF> key);
-    bool remove(int index);
-    void clear() { images_.clear(); }
-    const QImage* image(int index) const;
-    QPixmap pixmap(int index) const;
-    // The image that overlay number `overlay` (1..15) stands for, as a pixmap.
-    QPixmap overlay_pixmap(int overlay) const;
-    bool set_overlay(int image, int overlay);
-
-private:
-    int cx_, cy_;
-    UINT flags_;
-    std::vector<QImage> images_;
-    std::map<int, int> overlays_;
-};
-
-}  // namespace platform::ui
 
 inline constexpr UINT ILC_MASK = 0x0001;
 inline constexpr UINT ILC_COLOR = 0x0000;
@@ -48,7 +15,10 @@ inline constexpr UINT ILC_COLOR32 = 0x0020;
 inline constexpr UINT ILD_NORMAL = 0x0000;
 inline constexpr UINT ILD_TRANSPARENT = 0x0001;
 inline constexpr UINT ILD_OVERLAYMASK = 0x0F00;
-constexpr UINT INDEXTOOVERLAYMASK(UINT i) { return i << 8; }
+constexpr UINT INDEXTOOVERLAYMASK(UINT i)
+{
+    return i << 8;
+}
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
@@ -60,8 +30,3 @@ BOOL ImageList_Remove(HIMAGELIST list, int index);
 BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
 // Draws image `index` (and the overlay named by INDEXTOOVERLAYMASK in `style`) at x, y.
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
-
-namespace platform::ui {
-// Adds a Qt image strip; the key colour CLR_NONE keeps every pixel.
-int image_list_add(HIMAGELIST list, const QImage& strip, COLORREF key = CLR_NONE);
-}  // namespace platform::ui

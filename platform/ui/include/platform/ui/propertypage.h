@@ -8,13 +8,13 @@
 // each change of state once (PROPPAGESTATUS_DIRTY, PROPPAGESTATUS_CLEAN). Apply does nothing
 // while the page is clean; when OnApply answers S_OK the page becomes clean.
 //
-// PropertyPageHost is a widget that hosts any IPropertyPage (from any library) as its site.
+// PropertyPageHost (<platform/ui/pagehost.h>) is a widget that hosts any IPropertyPage as its
+// site; show_property_frame runs a frame of such hosts.
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
 #include <platform/com/ole.h>
 #include <platform/ui/dialog.h>
 
-#include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,42 +80,6 @@ public:
     HRESULT Apply() override { return page_apply(); }
     HRESULT Help(LPCOLESTR dir) override { return page_help(dir); }
     HRESULT TranslateAccelerator(MSG* msg) override { return page_translate(msg); }
-};
-
-class PropertyPageHost : public QWidget {
-public:
-    explicit PropertyPageHost(QWidget* parent = nullptr);
-    ~PropertyPageHost() override;
-
-    // Gives the page this host as its site and the objects, activates and shows it.
-    HRESULT set_page(IPropertyPage* page, IUnknown** objects = nullptr, ULONG count = 0);
-    // Deactivates the page and takes the site back.
-    void close_page();
-    HRESULT apply();
-    IPropertyPage* page() const noexcept { return page_.get(); }
-    HWND hwnd();
-
-    // What the page said last through OnStatusChange.
-    bool dirty() const noexcept { return dirty_; }
-    const std::vector<DWORD>& status_log() const noexcept { return log_; }
-    std::function<void(DWORD)> on_status_change;
-
-    // IPropertyPageSite::GetLocaleID answers this (Japanese by default).
-    LCID locale = 0x0411;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    class Site;
-    friend class Site;
-    void status_changed(DWORD flags);
-
-    ComPtr<IPropertyPageSite> site_;
-    Site* site_impl_ = nullptr;
-    ComPtr<IPropertyPage> page_;
-    bool dirty_ = false;
-    std::vector<DWORD> log_;
 };
 
 // A modal frame with one tab per page and the buttons OK, キャンセル and 適用: Apply (enabled

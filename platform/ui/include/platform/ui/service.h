@@ -61,8 +61,8 @@ public:
     };
     std::vector<Box> boxes;
     std::vector<UINT> beeps;
-    std::deque<int> answers;           // next message box answers
-    std::deque<UINT> menu_choices;     // next popup menu commands
+    std::deque<int> answers;                         // next message box answers
+    std::deque<UINT> menu_choices;                   // next popup menu commands
     std::vector<std::vector<std::u16string>> menus;  // item texts of each popup shown
     HWND active = nullptr;
 
@@ -96,7 +96,10 @@ std::u16string application_title();
 }  // namespace platform::ui
 
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-inline int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) { return MessageBox(owner, text, caption, type); }
+inline int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    return MessageBox(owner, text, caption, type);
+}
 // A message box owned by the active window with the application title as caption.
 int AfxMessageBox(std::u16string_view text, UINT type = MB_OK, UINT help_id = 0);
 BOOL MessageBeep(UINT type);

@@ -28,13 +28,34 @@ using HTREEITEM = TREEITEM_*;
 using ATOM = WORD;
 using UINT_PTR_ID = UINT_PTR;
 
-constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi))); }
-constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(MAKELONG(lo, hi)); }
-constexpr short GET_X_LPARAM(LPARAM lp) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lp))); }
-constexpr short GET_Y_LPARAM(LPARAM lp) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lp))); }
-constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return static_cast<short>(HIWORD(wp)); }
-inline LPCWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
-inline bool IS_INTRESOURCE(LPCWSTR p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi)
+{
+    return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi)
+{
+    return static_cast<LPARAM>(MAKELONG(lo, hi));
+}
+constexpr short GET_X_LPARAM(LPARAM lp)
+{
+    return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lp)));
+}
+constexpr short GET_Y_LPARAM(LPARAM lp)
+{
+    return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lp)));
+}
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wp)
+{
+    return static_cast<short>(HIWORD(wp));
+}
+inline LPCWSTR MAKEINTRESOURCEW(WORD id)
+{
+    return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id));
+}
+inline bool IS_INTRESOURCE(LPCWSTR p)
+{
+    return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
+}
 
 struct MSG {
     HWND hwnd;
@@ -426,6 +447,7 @@ inline constexpr UINT ODT_LISTBOX = 2;
 inline constexpr UINT ODT_COMBOBOX = 3;
 inline constexpr UINT ODT_BUTTON = 4;
 inline constexpr UINT ODT_STATIC = 5;
+inline constexpr UINT ODT_LISTVIEW = 102;
 inline constexpr UINT ODA_DRAWENTIRE = 0x1;
 inline constexpr UINT ODA_SELECT = 0x2;
 inline constexpr UINT ODA_FOCUS = 0x4;
@@ -696,7 +718,10 @@ inline constexpr UINT LVIF_STATE = 0x8;
 inline constexpr UINT LVIS_FOCUSED = 0x1;
 inline constexpr UINT LVIS_SELECTED = 0x2;
 inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i)
+{
+    return i << 12;
+}
 inline constexpr UINT LVNI_ALL = 0x0;
 inline constexpr UINT LVNI_FOCUSED = 0x1;
 inline constexpr UINT LVNI_SELECTED = 0x2;
@@ -946,6 +971,51 @@ struct NMTOOLBAR {
     RECT rcButton;
 };
 using LPNMTOOLBAR = NMTOOLBAR*;
+
+// ---- tooltips ----
+inline constexpr DWORD TTS_ALWAYSTIP = 0x01;
+inline constexpr DWORD TTS_NOPREFIX = 0x02;
+inline constexpr UINT TTF_IDISHWND = 0x0001;
+inline constexpr UINT TTF_CENTERTIP = 0x0002;
+inline constexpr UINT TTF_SUBCLASS = 0x0010;
+inline constexpr UINT TTF_TRACK = 0x0020;
+inline constexpr UINT TTF_ABSOLUTE = 0x0080;
+inline constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+inline constexpr UINT TTM_TRACKACTIVATE = WM_USER + 17;
+inline constexpr UINT TTM_TRACKPOSITION = WM_USER + 18;
+inline constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;
+inline constexpr UINT TTM_POP = WM_USER + 28;
+inline constexpr UINT TTM_ADDTOOLW = WM_USER + 50;
+inline constexpr UINT TTM_ADDTOOL = TTM_ADDTOOLW;
+inline constexpr UINT TTM_DELTOOLW = WM_USER + 51;
+inline constexpr UINT TTM_DELTOOL = TTM_DELTOOLW;
+inline constexpr UINT TTM_GETTOOLINFOW = WM_USER + 53;
+inline constexpr UINT TTM_GETTOOLINFO = TTM_GETTOOLINFOW;
+inline constexpr UINT TTM_UPDATETIPTEXTW = WM_USER + 57;
+inline constexpr UINT TTM_UPDATETIPTEXT = TTM_UPDATETIPTEXTW;
+inline constexpr UINT TTN_GETDISPINFOW = static_cast<UINT>(-530);
+inline constexpr UINT TTN_GETDISPINFO = TTN_GETDISPINFOW;
+struct TOOLINFOW {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    const void* hinst;
+    LPWSTR lpszText;
+    LPARAM lParam;
+    void* lpReserved;
+};
+using TOOLINFO = TOOLINFOW;
+struct NMTTDISPINFOW {
+    NMHDR hdr;
+    LPWSTR lpszText;
+    WCHAR szText[80];
+    const void* hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};
+using NMTTDISPINFO = NMTTDISPINFOW;
 
 // ---- menus, accelerators, popup menus ----
 inline constexpr UINT MF_BYCOMMAND = 0x0000;

@@ -20,7 +20,6 @@
 
 class QWidget;
 class QEvent;
-class QCursor;
 
 namespace platform::ui {
 
@@ -126,9 +125,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CallWindowProc(const platform::ui::WindowProc& proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Stable per name within the process, from 0xC000; shares its numbers with clipboard formats.
 UINT RegisterWindowMessage(LPCWSTR name);
-inline UINT RegisterWindowMessageW(LPCWSTR name) { return RegisterWindowMessage(name); }
-inline LRESULT SendMessageW(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
-inline BOOL PostMessageW(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessage(h, m, w, l); }
+inline UINT RegisterWindowMessageW(LPCWSTR name)
+{
+    return RegisterWindowMessage(name);
+}
+inline LRESULT SendMessageW(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return SendMessage(h, m, w, l);
+}
+inline BOOL PostMessageW(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return PostMessage(h, m, w, l);
+}
 
 // ---- windows ----
 BOOL IsWindow(HWND hwnd);
@@ -146,6 +154,23 @@ BOOL SetWindowText(HWND hwnd, LPCWSTR text);
 int GetWindowText(HWND hwnd, LPWSTR buffer, int size);
 int GetWindowTextLength(HWND hwnd);
 BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint);
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(static_cast<INT_PTR>(1));
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<INT_PTR>(-2));
+BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags);
+BOOL IsChild(HWND parent, HWND hwnd);
+inline constexpr UINT GA_PARENT = 1;
+inline constexpr UINT GA_ROOT = 2;
+inline constexpr UINT GA_ROOTOWNER = 3;
+HWND GetAncestor(HWND hwnd, UINT flags);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL ScreenToClient(HWND hwnd, POINT* pt);
@@ -154,8 +179,14 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
-inline LONG GetWindowLong(HWND h, int i) { return static_cast<LONG>(GetWindowLongPtr(h, i)); }
-inline LONG SetWindowLong(HWND h, int i, LONG v) { return static_cast<LONG>(SetWindowLongPtr(h, i, v)); }
+inline LONG GetWindowLong(HWND h, int i)
+{
+    return static_cast<LONG>(GetWindowLongPtr(h, i));
+}
+inline LONG SetWindowLong(HWND h, int i, LONG v)
+{
+    return static_cast<LONG>(SetWindowLongPtr(h, i, v));
+}
 
 // ---- dialog item helpers ----
 BOOL SetDlgItemText(HWND dialog, int id, LPCWSTR text);
@@ -168,8 +199,14 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp);
-inline BOOL SetDlgItemTextW(HWND d, int id, LPCWSTR t) { return SetDlgItemText(d, id, t); }
-inline UINT GetDlgItemTextW(HWND d, int id, LPWSTR b, int n) { return GetDlgItemText(d, id, b, n); }
+inline BOOL SetDlgItemTextW(HWND d, int id, LPCWSTR t)
+{
+    return SetDlgItemText(d, id, t);
+}
+inline UINT GetDlgItemTextW(HWND d, int id, LPWSTR b, int n)
+{
+    return GetDlgItemText(d, id, b, n);
+}
 
 // ---- painting ----
 // A window that translates input keeps a surface of its own: WM_PAINT draws into it through
@@ -188,6 +225,20 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+// Invalidates (RDW_INVALIDATE) and repaints at once (RDW_UPDATENOW); the region argument is
+// not used (the rectangle, or the whole window, is).
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+// Moves the window's picture by dx, dy (within `scroll`, or all of it) and invalidates what
+// the move uncovered.
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
 
 // ---- timers, capture, cursors ----
 // The timer fires WM_TIMER (wParam = id) to the window; without a window the id is allocated.
@@ -201,9 +252,3 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 BOOL GetCursorPos(POINT* pt);
 BOOL SetCursorPos(int x, int y);
-
-namespace platform::ui {
-// Makes a cursor loadable by resource id for LoadCursor(instance, MAKEINTRESOURCE(id)); the
-// image is a picture with its hot spot.
-void register_cursor(WORD id, const QCursor& cursor);
-}  // namespace platform::ui
