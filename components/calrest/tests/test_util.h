@@ -1,0 +1,209 @@
+#pragma once
+// Helpers shared by the holiday master tests.
+#include <common/text_convert.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/memory.h>
+#include <platform/com/object.h>
+#include <platform/com/runtime.h>
+#include <platform/registry.h>
+#include <platform/storage/stream.h>
+#include <platform/text/convert.h>
+#include <platform/ui/service.h>
+#include <platform/xml/dom.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "moved_holidays.h"
+
+namespace calrest_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A growable in-memory stream that can be told to fail.
+class MemStream final : public platform::ComObject<MemStream, IStream> {
+public:
+    explicit MemStream(Bytes bytes = {}) : bytes_(std::move(bytes)) {}
+
+    const Bytes& data() const { return bytes_; }
+    std::size_t position() const { return pos_; }
+    void rewind() { pos_ = 0; }
+    HRESULT fail_with = S_OK;  // reads and writes fail with this code once set
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
+    {
+        if (FAILED(fail_with)) return fail_with;
+        const std::size_t n = std::min<std::size_t>(cb, bytes_.size() - pos_);
+        if (n) std::memcpy(pv, bytes_.data() + pos_, n);
+        pos_ += n;
+        if (pcbRead) *pcbRead = static_cast<ULONG>(n);
+        return S_OK;
+    }
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
+    {
+        if (FAILED(fail_with)) return fail_with;
+        if (pos_ + cb > bytes_.size()) bytes_.resize(pos_ + cb);
+        if (cb) std::memcpy(bytes_.data() + pos_, pv, cb);
+        pos_ += cb;
+        if (pcbWritten) *pcbWritten = cb;
+        return S_OK;
+    }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* pos) override
+    {
+        const LONGLONG base = origin == STREAM_SEEK_SET   ? 0
+                              : origin == STREAM_SEEK_CUR ? static_cast<LONGLONG>(pos_)
+                                                          : static_cast<LONGLONG>(bytes_.size());
+        if (base + move.QuadPart < 0) return STG_E_INVALIDFUNCTION;
+        pos_ = static_cast<std::size_t>(base + move.QuadPart);
+        if (pos) pos->QuadPart = pos_;
+        return S_OK;
+    }
+    HRESULT SetSize(ULARGE_INTEGER size) override
+    {
+        bytes_.resize(static_cast<std::size_t>(size.QuadPart));
+        return S_OK;
+    }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return S_OK; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    Bytes bytes_;
+    std::size_t pos_ = 0;
+};
+
+inline platform::ComPtr<MemStream> stream_of(Bytes bytes = {})
+{
+    return MemStream::make(std::move(bytes));
+}
+
+inline platform::Bstr bstr(const std::string& utf8)
+{
+    return platform::Bstr::adopt(common::Utf8ToBstr(utf8));
+}
+
+inline std::string utf8(std::u16string_view text)
+{
+    return common::ToUtf8(text);
+}
+
+// The JSON text an object answers.
+template <typename J> std::string json_of(J* face)
+{
+    platform::Bstr text;
+    EXPECT_EQ(face->GetJson(text.put()), S_OK);
+    return common::BstrToUtf8(text.get());
+}
+
+// Little-endian pieces of expected byte images.
+inline void le16(Bytes& b, int v)
+{
+    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+inline void le32(Bytes& b, std::uint32_t v)
+{
+    for (int s = 0; s < 32; s += 8)
+        b.push_back(static_cast<std::uint8_t>((v >> s) & 0xFF));
+}
+inline void ascii(Bytes& b, const char* text)
+{
+    while (*text)
+        b.push_back(static_cast<std::uint8_t>(*text++));
+}
+
+inline Bytes read_file(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+inline void write_file(const std::filesystem::path& p, const std::string& text)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// A document loaded from text, or from a file.
+inline platform::ComPtr<IXMLDOMDocument> xml_document(const std::u16string& text)
+{
+    platform::ComPtr<IXMLDOMDocument> doc;
+    EXPECT_EQ(platform::CreateXmlDocument(doc.put()), S_OK);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    platform::Bstr b(text);
+    EXPECT_EQ(doc->loadXML(b.get(), &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    return doc;
+}
+
+// Run outside CTest, the tests still never touch the user's own settings.
+inline void use_private_registry()
+{
+    if (std::getenv("VELTA_REGISTRY_USER")) return;
+    const auto path =
+        std::filesystem::temp_directory_path() / ("calrest_tests_user_" + std::to_string(::getpid()) + ".db");
+    setenv("VELTA_REGISTRY_USER", path.c_str(), 1);
+    platform::registry_reset_for_tests();
+}
+
+inline const char16_t* kHolidayFileKey = u"Software\\QUELLARCorp\\Velta-X\\HolidayFile";
+
+// Every test starts with COM up, no moved-holiday location in the registry, the shipped list
+// found from the source tree and no list loaded; message boxes are recorded.
+class CalrestTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        use_private_registry();
+        CoInitialize(nullptr);
+        unsetenv("VELTA_DATA_DIR");
+        RegDeleteTree(HKEY_CURRENT_USER, u"Software\\QUELLARCorp");
+        calrest::moved_holidays_reset_for_tests();
+        ui_ = std::make_shared<platform::ui::RecordingUiService>();
+        scoped_ui_ = std::make_unique<platform::ui::ScopedUiService>(ui_);
+        dir_ = std::filesystem::temp_directory_path() / ("calrest_test_" + std::to_string(::getpid()) + "_" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        scoped_ui_.reset();
+        std::filesystem::remove_all(dir_);
+        RegDeleteTree(HKEY_CURRENT_USER, u"Software\\QUELLARCorp");
+        calrest::moved_holidays_reset_for_tests();
+        CoUninitialize();
+    }
+
+    // Names the moved-holiday list in the registry.
+    static void register_list(const std::u16string& location)
+    {
+        platform::RegKey key;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kHolidayFileKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                                 key.put(), nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(key.get(), u"HappyMonday", 0, REG_SZ, reinterpret_cast<const BYTE*>(location.c_str()),
+                                static_cast<DWORD>((location.size() + 1) * 2)),
+                  ERROR_SUCCESS);
+    }
+    std::u16string path16(const std::string& name) const { return platform::utf8_to_utf16((dir_ / name).string()); }
+
+    std::shared_ptr<platform::ui::RecordingUiService> ui_;
+    std::unique_ptr<platform::ui::ScopedUiService> scoped_ui_;
+    std::filesystem::path dir_;
+};
+
+}  // namespace calrest_test
