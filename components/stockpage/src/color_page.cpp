@@ -1,0 +1,201 @@
+#include "color_page.h"
+
+#include <platform/com/color.h>
+#include <platform/ui.h>
+
+#include <stockpage/stockpage.h>
+
+#include "common_dialogs.h"
+#include "draw_util.h"
+#include "neighbour_faces.h"
+#include "property_scan.h"
+#include "stockpage_strings.h"
+
+namespace stockpage {
+
+using namespace platform::ui;
+
+namespace {
+
+DialogTemplate color_template()
+{
+    DialogTemplate t;
+    t.cx = 285;
+    t.cy = 185;
+    t.controls = {
+        control(ColorPage::kList, ControlKind::ListBox, 7, 7, 120, 171, {},
+                LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                WS_EX_CLIENTEDGE),
+        control(ColorPage::kWell, ControlKind::Button, 140, 7, 48, 48, text::kSetColor, BS_OWNERDRAW | WS_TABSTOP),
+        control(ColorPage::kWellLabel, ControlKind::Static, 132, 58, 64, 10, text::kSetColor, SS_CENTER),
+    };
+    return t;
+}
+
+COLORREF translated(OLE_COLOR color)
+{
+    COLORREF rgb = 0;
+    return SUCCEEDED(OleTranslateColor(color, nullptr, &rgb)) ? rgb : 0;
+}
+
+OLE_COLOR color_from_variant(const VARIANT& value)
+{
+    VARIANT converted;
+    VariantInit(&converted);
+    if (FAILED(VariantChangeType(&converted, &value, 0, VT_UI4))) return 0;
+    return converted.ulVal;
+}
+
+}  // namespace
+
+ColorPage::ColorPage()
+    : PropertyPageImpl(color_template(), text::kColorTitle, text::kColorDoc),
+      aliases_(default_aliases(AliasKind::Color))
+{}
+
+bool ColorPage::color_of(const std::u16string& name, OLE_COLOR& color) const
+{
+    const auto it = colors_.find(name);
+    if (it == colors_.end()) return false;
+    color = it->second;
+    return true;
+}
+
+HRESULT ColorPage::OnHelp(LPCOLESTR aliases)
+{
+    aliases_ = read_alias_list(aliases, AliasKind::Color);
+    colors_.clear();
+    names_.clear();
+    if (IsWindow(hwnd())) SendDlgItemMessage(kList, LB_RESETCONTENT);
+    return S_OK;
+}
+
+BOOL ColorPage::OnInitDialog()
+{
+    colors_.clear();
+    names_.clear();
+    for (const FoundProperty& p : find_properties(objects(), CLSID_StockColorPage, aliases_)) {
+        if (colors_.contains(p.name)) continue;
+        colors_[p.name] = color_from_variant(p.value);
+        names_.push_back(p.name);
+        SendDlgItemMessage(kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name.c_str()));
+    }
+    return TRUE;
+}
+
+int ColorPage::selected() const
+{
+    const auto index = static_cast<int>(SendDlgItemMessage(kList, LB_GETCURSEL));
+    return index >= 0 && index < static_cast<int>(names_.size()) ? index : -1;
+}
+
+std::u16string ColorPage::item_label(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return {};
+    return display_name(names_[static_cast<std::size_t>(index)]);
+}
+
+std::u16string ColorPage::display_name(const std::u16string& name) const
+{
+    const auto it = aliases_.find(name);
+    return it != aliases_.end() ? it->second : name;
+}
+
+bool ColorPage::OnCommand(WORD id, WORD code, HWND control)
+{
+    if (id == kList && code == LBN_SELCHANGE) {
+        InvalidateRect(GetDlgItem(kWell), nullptr, TRUE);
+        return true;
+    }
+    if ((id == kList && code == LBN_DBLCLK) || (id == kWell && code == BN_CLICKED)) {
+        pick_color();
+        return true;
+    }
+    return PropertyPageImpl::OnCommand(id, code, control);
+}
+
+void ColorPage::pick_color()
+{
+    const int index = selected();
+    if (index < 0) return;
+    const std::u16string& name = names_[static_cast<std::size_t>(index)];
+    const COLORREF current = translated(colors_[name]);
+    COLORREF chosen = current;
+    if (!choose_color(hwnd(), current, chosen) || chosen == current) return;
+    colors_[name] = chosen;
+    InvalidateRect(GetDlgItem(kList), nullptr, TRUE);
+    InvalidateRect(GetDlgItem(kWell), nullptr, TRUE);
+    SetDirty(true);
+}
+
+bool ColorPage::OnMeasureItem(int id, MEASUREITEMSTRUCT* mis)
+{
+    if (id != kList || !mis) return false;
+    mis->itemHeight = kItemHeight;
+    return true;
+}
+
+bool ColorPage::OnDrawItem(int id, DRAWITEMSTRUCT* dis)
+{
+    if (!dis) return false;
+    if (id == kList) {
+        draw_item(dis);
+        return true;
+    }
+    if (id == kWell) {
+        draw_well(dis);
+        return true;
+    }
+    return false;
+}
+
+void ColorPage::draw_item(DRAWITEMSTRUCT* dis)
+{
+    const RECT& r = dis->rcItem;
+    const bool is_selected = (dis->itemState & ODS_SELECTED) != 0;
+    fill_solid(dis->hDC, r, GetSysColor(is_selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (dis->itemID >= names_.size()) return;
+    const std::u16string& name = names_[dis->itemID];
+    const int middle = r.left + (r.right - r.left) / 2;
+    RECT label{r.left + 2, r.top, middle, r.bottom};
+    draw_line_text(dis->hDC, display_name(name), label,
+                   GetSysColor(is_selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), DT_LEFT);
+    const RECT sample = deflated(RECT{middle, r.top, r.right, r.bottom}, 10, 2);
+    fill_solid(dis->hDC, sample, translated(colors_[name]));
+}
+
+void ColorPage::draw_well(DRAWITEMSTRUCT* dis)
+{
+    const int index = selected();
+    const COLORREF color =
+        index >= 0 ? translated(colors_[names_[static_cast<std::size_t>(index)]]) : RGB(0xC0, 0xC0, 0xC0);
+    fill_solid(dis->hDC, dis->rcItem, color);
+    frame_black(dis->hDC, dis->rcItem);
+}
+
+HRESULT ColorPage::OnApply()
+{
+    const auto disp = first_dispatch(objects());
+    if (disp) {
+        for (const auto& [name, color] : colors_) {
+            DISPID id = DISPID_UNKNOWN;
+            LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
+            if (FAILED(disp->GetIDsOfNames(IID_NULL, names, 1, kSystemDefaultLcid, &id))) continue;
+            VARIANT value;
+            VariantInit(&value);
+            value.vt = VT_UI4;
+            value.ulVal = color;
+            DISPID named = DISPID_PROPERTYPUT;
+            DISPPARAMS params{&value, &named, 1, 1};
+            disp->Invoke(id, IID_NULL, kSystemDefaultLcid, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+        }
+        // The attribute objects rebuild their cached pens and brushes from the new colours.
+        if (auto box = disp.query<IQRect2>())
+            box->UpdateCache();
+        else if (auto line = disp.query<IQLine2>())
+            line->UpdateCache();
+    }
+    return S_OK;
+}
+
+}  // namespace stockpage
