@@ -82,6 +82,7 @@ function(suite_component name)
       COMMAND ${CMAKE_COMMAND} -E make_directory "${SUITE_REGISTRY_DIR}"
       COMMAND ${CMAKE_COMMAND} -E env "VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY}"
               "VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/user-registration.db"
+              "ASAN_OPTIONS=detect_leaks=0"
               $<TARGET_FILE:suite-regsvr> $<TARGET_FILE:${lib}>
       VERBATIM)
   endif()

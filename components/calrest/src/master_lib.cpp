@@ -1,5 +1,6 @@
 #include "master_lib.h"
 
+#include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/global.h>
 #include <platform/com/memory.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stream_io.h"
 #include "xml_util.h"
 
 namespace calrest {
@@ -424,7 +424,7 @@ template <typename K> HRESULT CMasterLib<K>::SaveDefaultFromKey(LONG_PTR hOleKey
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
         FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
                                             storage.put())) ||
-        FAILED(create_contents(storage.get(), stream.put())) || FAILED(Save(stream.get(), TRUE)))
+        FAILED(common::create_contents(storage.get(), stream.put())) || FAILED(Save(stream.get(), TRUE)))
         return E_FAIL;
     stream.reset();
     if (FAILED(storage->Commit(STGC_OVERWRITE))) return E_FAIL;
@@ -545,18 +545,18 @@ HRESULT CMasterLib<K>::read_stream(IStream* stream, Entries& entries, std::int32
     // The version and the extent carry nothing the library needs: a short read here shows up
     // as a failing read of the count.
     std::uint8_t header[20];
-    if (SUCCEEDED(read_exact(stream, header))) {
+    if (SUCCEEDED(common::read_exact(stream, header))) {
         extent[0] = static_cast<std::int32_t>(header[4] | (header[5] << 8) | (header[6] << 16) |
                                               (static_cast<std::uint32_t>(header[7]) << 24));
         extent[1] = static_cast<std::int32_t>(header[8] | (header[9] << 8) | (header[10] << 16) |
                                               (static_cast<std::uint32_t>(header[11]) << 24));
     }
     std::int16_t n = 0;
-    HRESULT hr = read_i16(stream, n);
+    HRESULT hr = common::read_i16(stream, n);
     if (FAILED(hr)) return hr;
     for (std::int16_t i = 0; i < n; ++i) {
         std::uint32_t length = 0;
-        if (FAILED(hr = read_u32(stream, length))) return hr;
+        if (FAILED(hr = common::read_u32(stream, length))) return hr;
         if (length == 0) {
             entries.names.emplace_back();
             continue;
@@ -564,7 +564,7 @@ HRESULT CMasterLib<K>::read_stream(IStream* stream, Entries& entries, std::int32
         if (length == 1 || length % 2 != 0) return E_FAIL;
         if (length > kMaxNameBytes) return E_ACCESSDENIED;
         std::vector<std::uint8_t> bytes(length);
-        if (FAILED(hr = read_exact(stream, bytes))) return hr;
+        if (FAILED(hr = common::read_exact(stream, bytes))) return hr;
         if (bytes[length - 2] != 0 || bytes[length - 1] != 0) return E_FAIL;
         std::u16string name;
         name.reserve(length / 2 - 1);
@@ -623,7 +623,7 @@ template <typename K> HRESULT CMasterLib<K>::write_stream(IStream* stream, BOOL 
         head.push_back(0);
         head.push_back(0);
     }
-    HRESULT hr = write_all(stream, head);
+    HRESULT hr = common::write_all(stream, head);
     if (FAILED(hr)) return hr;
     for (const auto& master : masters_) {
         const auto persist =
@@ -660,37 +660,6 @@ template <typename K> HRESULT CMasterLib<K>::GetSizeMax(ULARGE_INTEGER* pCbSize)
 template <typename K> HRESULT CMasterLib<K>::InitNew()
 {
     needs_save_ = true;
-    return S_OK;
-}
-
-template <typename K> HRESULT CMasterLib<K>::InitNew(IStorage*)
-{
-    return InitNew();
-}
-
-template <typename K> HRESULT CMasterLib<K>::Load(IStorage* pStg)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = open_contents(pStg, stream.put());
-    if (FAILED(hr)) return hr;
-    return Load(stream.get());
-}
-
-template <typename K> HRESULT CMasterLib<K>::Save(IStorage* pStgSave, BOOL)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = create_contents(pStgSave, stream.put());
-    if (FAILED(hr)) return hr;
-    return Save(stream.get(), TRUE);
-}
-
-template <typename K> HRESULT CMasterLib<K>::SaveCompleted(IStorage*)
-{
-    return S_OK;
-}
-
-template <typename K> HRESULT CMasterLib<K>::HandsOffStorage()
-{
     return S_OK;
 }
 

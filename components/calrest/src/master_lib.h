@@ -21,6 +21,7 @@
 #include <common/json_face.h>
 #include <common/json_helpers.h>
 #include <common/persist_file.h>
+#include <common/persist_storage.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/dispatch.h>
@@ -79,7 +80,7 @@ template <typename K>
 class CMasterLib
     : public platform::ComObject<CMasterLib<K>, platform::DispatchImpl<CMasterLib<K>, typename K::Interface>,
                                  common::IPersistFileImpl<CMasterLib<K>, CWMDoc<typename K::Record>>,
-                                 IPersistStreamInit, IPersistStorage,
+                                 IPersistStreamInit, common::IPersistStorageImpl<CMasterLib<K>>,
                                  common::IEnumVARIANTImpl<CMasterLib<K>, common::EnumBuild::HolidayLibrary>,
                                  platform::SupportErrorInfoImpl<uuidof<typename K::Interface>()>,
                                  common::IQReleaseCheckImpl<CMasterLib<K>>, common::IQXmlImpl<CMasterLib<K>>, IQJson> {
@@ -125,7 +126,12 @@ public:
     HRESULT LoadDefaultFromXml(IUnknown* pXmlUnk) override;
     HRESULT SaveDefaultFromXml(IUnknown* pXmlUnk) override;
 
-    // IPersist, IPersistFile, IPersistStreamInit, IPersistStorage
+    // IPersist, IPersistFile, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    using StorageFace = common::IPersistStorageImpl<CMasterLib<K>>;
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
+    using StorageFace::SaveCompleted;
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(LPCOLESTR pszFileName, DWORD dwMode) override;
@@ -136,11 +142,6 @@ public:
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
     HRESULT InitNew() override;
-    HRESULT InitNew(IStorage* pStg) override;
-    HRESULT Load(IStorage* pStg) override;
-    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* pStgNew) override;
-    HRESULT HandsOffStorage() override;
 
     // IQJson
     HRESULT GetJson(BSTR* json) override;

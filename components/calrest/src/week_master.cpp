@@ -1,12 +1,12 @@
 #include "week_master.h"
 
 #include <common/base64.h>
+#include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/memory.h>
 
 #include <string>
 
-#include "stream_io.h"
 #include "xml_util.h"
 
 namespace calrest {
@@ -178,7 +178,7 @@ HRESULT CWMaster::Load(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     Flags flags{};
-    const HRESULT hr = read_exact(pStm, flags);
+    const HRESULT hr = common::read_exact(pStm, flags);
     if (FAILED(hr)) return hr;  // a short stream leaves the master as it was
     flags_ = flags;
     changed_ = false;
@@ -188,7 +188,7 @@ HRESULT CWMaster::Load(IStream* pStm)
 HRESULT CWMaster::Save(IStream* pStm, BOOL)
 {
     if (!pStm) return E_POINTER;
-    return write_all(pStm, flags_);
+    return common::write_all(pStm, flags_);
 }
 
 HRESULT CWMaster::GetSizeMax(ULARGE_INTEGER* pCbSize)
@@ -201,37 +201,6 @@ HRESULT CWMaster::GetSizeMax(ULARGE_INTEGER* pCbSize)
 HRESULT CWMaster::InitNew()
 {
     changed_ = false;
-    return S_OK;
-}
-
-HRESULT CWMaster::InitNew(IStorage*)
-{
-    return InitNew();
-}
-
-HRESULT CWMaster::Load(IStorage* pStg)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = open_contents(pStg, stream.put());
-    if (FAILED(hr)) return hr;
-    return Load(stream.get());
-}
-
-HRESULT CWMaster::Save(IStorage* pStgSave, BOOL)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = create_contents(pStgSave, stream.put());
-    if (FAILED(hr)) return hr;
-    return Save(stream.get(), TRUE);
-}
-
-HRESULT CWMaster::SaveCompleted(IStorage*)
-{
-    return S_OK;
-}
-
-HRESULT CWMaster::HandsOffStorage()
-{
     return S_OK;
 }
 
@@ -248,18 +217,6 @@ std::u16string CWMaster::holiday_text() const
     return common::Utf8ToU16(text);
 }
 
-HRESULT CWMaster::GetXml(BSTR* pVal)
-{
-    if (!pVal) return E_INVALIDARG;
-    *pVal = platform::bstr_from(holiday_text());
-    return *pVal ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT CWMaster::SetXml(BSTR)
-{
-    return S_OK;
-}
-
 common::Json CWMaster::json_value() const
 {
     common::Json j = common::Json::object();
@@ -267,37 +224,12 @@ common::Json CWMaster::json_value() const
     return j;
 }
 
-HRESULT CWMaster::GetJson(BSTR* json)
-{
-    if (!json) return E_POINTER;
-    *json = common::Utf8ToBstr(json_value().dump());
-    return *json ? S_OK : E_OUTOFMEMORY;
-}
-
 // A text whose "data" decodes to fewer than 35 bytes is refused.
 HRESULT CWMaster::SetJson(BSTR json)
 {
-    common::Json j;
-    try {
-        j = common::Json::parse(common::BstrToUtf8(json));
-    } catch (const std::exception&) {
-        return E_FAIL;
-    }
-    const std::string data = common::JsonGetString(j, "data", "");
-    if (data.empty()) return E_FAIL;
-    const std::vector<std::uint8_t> decoded = common::Base64Decode(data);
-    if (decoded.size() < kFlagCount) return E_FAIL;
-    std::copy_n(decoded.begin(), kFlagCount, flags_.begin());
-    return S_OK;
-}
-
-HRESULT CWMaster::Post(BSTR, BSTR, BSTR*)
-{
-    return S_OK;
-}
-
-HRESULT CWMaster::Get(BSTR, BSTR*, BSTR*)
-{
+    const auto taken = parse_master_json(json, kFlagCount);
+    if (!taken) return E_FAIL;
+    std::copy_n(taken->flags.begin(), kFlagCount, flags_.begin());
     return S_OK;
 }
 

@@ -3,6 +3,7 @@
 // month): index weekday + 7 * week. Its stream form is exactly the 35 flags.
 #include <common/json_face.h>
 #include <common/json_helpers.h>
+#include <common/persist_storage.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/connection.h>
@@ -16,12 +17,15 @@
 #include <cstdint>
 #include <span>
 
+#include "master_faces.h"
+
 namespace calrest {
 
-class CWMaster : public platform::ComObject<CWMaster, platform::DispatchImpl<CWMaster, IWMaster>, IPersistStreamInit,
-                                            IPersistStorage, platform::SupportErrorInfoImpl<IID_IWMaster>,
-                                            platform::ConnectionPointContainerImpl<CWMaster>,
-                                            common::IQReleaseCheckImpl<CWMaster>, common::IQXmlImpl<CWMaster>, IQJson> {
+class CWMaster
+    : public platform::ComObject<CWMaster, platform::DispatchImpl<CWMaster, IWMaster>, IPersistStreamInit,
+                                 common::IPersistStorageImpl<CWMaster>, platform::SupportErrorInfoImpl<IID_IWMaster>,
+                                 platform::ConnectionPointContainerImpl<CWMaster>, common::IQReleaseCheckImpl<CWMaster>,
+                                 MasterXmlImpl<CWMaster>, MasterJsonImpl<CWMaster>> {
 public:
     static constexpr int kWeekdays = 7;
     static constexpr int kWeeks = 5;
@@ -46,28 +50,20 @@ public:
     HRESULT SetToXml(IUnknown* node) override;
     HRESULT Copy(IUnknown* pOrgUnk) override;
 
-    // IPersist, IPersistStreamInit, IPersistStorage
+    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    using StorageFace = common::IPersistStorageImpl<CWMaster>;
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
     HRESULT InitNew() override;
-    HRESULT InitNew(IStorage* pStg) override;
-    HRESULT Load(IStorage* pStg) override;
-    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* pStgNew) override;
-    HRESULT HandsOffStorage() override;
 
-    // IQXml: the first text is the week-holiday text; storing one does nothing.
-    HRESULT GetXml(BSTR* pVal) override;
-    HRESULT SetXml(BSTR newVal) override;
-
-    // IQJson
-    HRESULT GetJson(BSTR* json) override;
+    // IQXml and IQJson answer the holiday text and the JSON value; SetJson takes a state.
     HRESULT SetJson(BSTR json) override;
-    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
-    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
     common::Json json_value() const;
     std::u16string holiday_text() const;

@@ -1,13 +1,13 @@
 #include "year_master.h"
 
 #include <common/base64.h>
+#include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/memory.h>
 
 #include <limits>
 #include <string>
 
-#include "stream_io.h"
 #include "xml_util.h"
 
 namespace calrest {
@@ -252,14 +252,14 @@ HRESULT CYMaster::Load(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     Flags flags{};
-    HRESULT hr = read_exact(pStm, flags);
+    HRESULT hr = common::read_exact(pStm, flags);
     if (FAILED(hr)) return hr;
     std::int16_t n = 0;
-    if (FAILED(hr = read_i16(pStm, n))) return hr;
+    if (FAILED(hr = common::read_i16(pStm, n))) return hr;
     std::vector<MovedHolidayEntry> moved;
     if (n > 0) {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n) * 6);
-        if (FAILED(hr = read_exact(pStm, bytes))) return hr;
+        if (FAILED(hr = common::read_exact(pStm, bytes))) return hr;
         moved.reserve(static_cast<std::size_t>(n));
         for (std::size_t i = 0; i < bytes.size(); i += 6)
             moved.push_back({get_le16(&bytes[i]), get_le16(&bytes[i + 2]), get_le16(&bytes[i + 4])});
@@ -280,7 +280,7 @@ HRESULT CYMaster::Save(IStream* pStm, BOOL)
         put_le16(bytes, e.month);
         put_le16(bytes, e.day);
     }
-    return write_all(pStm, bytes);
+    return common::write_all(pStm, bytes);
 }
 
 // The size of the record as it stands.
@@ -297,37 +297,6 @@ HRESULT CYMaster::InitNew()
     return S_OK;
 }
 
-HRESULT CYMaster::InitNew(IStorage*)
-{
-    return InitNew();
-}
-
-HRESULT CYMaster::Load(IStorage* pStg)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = open_contents(pStg, stream.put());
-    if (FAILED(hr)) return hr;
-    return Load(stream.get());
-}
-
-HRESULT CYMaster::Save(IStorage* pStgSave, BOOL)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = create_contents(pStgSave, stream.put());
-    if (FAILED(hr)) return hr;
-    return Save(stream.get(), TRUE);
-}
-
-HRESULT CYMaster::SaveCompleted(IStorage*)
-{
-    return S_OK;
-}
-
-HRESULT CYMaster::HandsOffStorage()
-{
-    return S_OK;
-}
-
 // ---- XML text and JSON ----------------------------------------------------------------------
 
 std::u16string CYMaster::holiday_text() const
@@ -339,18 +308,6 @@ std::u16string CYMaster::holiday_text() const
                 text += "<YearHoliday month=" + std::to_string(month) + " day=" + std::to_string(day) + " />\n";
     text += "</YearHolidays>";
     return common::Utf8ToU16(text);
-}
-
-HRESULT CYMaster::GetXml(BSTR* pVal)
-{
-    if (!pVal) return E_INVALIDARG;
-    *pVal = platform::bstr_from(holiday_text());
-    return *pVal ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT CYMaster::SetXml(BSTR)
-{
-    return S_OK;
 }
 
 common::Json CYMaster::json_value() const
@@ -370,30 +327,15 @@ common::Json CYMaster::json_value() const
     return j;
 }
 
-HRESULT CYMaster::GetJson(BSTR* json)
-{
-    if (!json) return E_POINTER;
-    *json = common::Utf8ToBstr(json_value().dump());
-    return *json ? S_OK : E_OUTOFMEMORY;
-}
-
 // Nothing changes unless the whole text is taken: it must parse, carry at least 372 flag
 // bytes in "data", and "happymondays" must be null, missing or an array.
 HRESULT CYMaster::SetJson(BSTR json)
 {
-    common::Json j;
-    try {
-        j = common::Json::parse(common::BstrToUtf8(json));
-    } catch (const std::exception&) {
-        return E_FAIL;
-    }
-    const std::string data = common::JsonGetString(j, "data", "");
-    if (data.empty()) return E_FAIL;
-    const std::vector<std::uint8_t> decoded = common::Base64Decode(data);
-    if (decoded.size() < kFlagCount) return E_FAIL;
+    auto taken = parse_master_json(json, kFlagCount);
+    if (!taken) return E_FAIL;
 
     std::vector<MovedHolidayEntry> moved;
-    common::Json list = common::JsonGetValue(j, "happymondays");
+    common::Json list = common::JsonGetValue(taken->value, "happymondays");
     if (!list.is_null()) {
         if (!list.is_array() || list.size() > kMaxEntries) return E_FAIL;
         for (common::Json& item : list) {
@@ -406,18 +348,8 @@ HRESULT CYMaster::SetJson(BSTR json)
                 {static_cast<std::int16_t>(year), static_cast<std::int16_t>(month), static_cast<std::int16_t>(day)});
         }
     }
-    std::copy_n(decoded.begin(), kFlagCount, flags_.begin());
+    std::copy_n(taken->flags.begin(), kFlagCount, flags_.begin());
     moved_ = std::move(moved);
-    return S_OK;
-}
-
-HRESULT CYMaster::Post(BSTR, BSTR, BSTR*)
-{
-    return S_OK;
-}
-
-HRESULT CYMaster::Get(BSTR, BSTR*, BSTR*)
-{
     return S_OK;
 }
 

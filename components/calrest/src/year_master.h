@@ -6,6 +6,7 @@
 // 16-bit values (year, month, day).
 #include <common/json_face.h>
 #include <common/json_helpers.h>
+#include <common/persist_storage.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/connection.h>
@@ -20,14 +21,16 @@
 #include <span>
 #include <vector>
 
+#include "master_faces.h"
 #include "moved_holidays.h"
 
 namespace calrest {
 
-class CYMaster : public platform::ComObject<CYMaster, platform::DispatchImpl<CYMaster, IYMaster>, IPersistStreamInit,
-                                            IPersistStorage, platform::SupportErrorInfoImpl<IID_IYMaster>,
-                                            platform::ConnectionPointContainerImpl<CYMaster>,
-                                            common::IQReleaseCheckImpl<CYMaster>, common::IQXmlImpl<CYMaster>, IQJson> {
+class CYMaster
+    : public platform::ComObject<CYMaster, platform::DispatchImpl<CYMaster, IYMaster>, IPersistStreamInit,
+                                 common::IPersistStorageImpl<CYMaster>, platform::SupportErrorInfoImpl<IID_IYMaster>,
+                                 platform::ConnectionPointContainerImpl<CYMaster>, common::IQReleaseCheckImpl<CYMaster>,
+                                 MasterXmlImpl<CYMaster>, MasterJsonImpl<CYMaster>> {
 public:
     static constexpr int kMonths = 12;
     static constexpr int kDays = 31;
@@ -60,28 +63,20 @@ public:
     HRESULT ReloadHappyMonday() override;
     HRESULT Copy(IUnknown* pOrgUnk) override;
 
-    // IPersist, IPersistStreamInit, IPersistStorage
+    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    using StorageFace = common::IPersistStorageImpl<CYMaster>;
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
     HRESULT InitNew() override;
-    HRESULT InitNew(IStorage* pStg) override;
-    HRESULT Load(IStorage* pStg) override;
-    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* pStgNew) override;
-    HRESULT HandsOffStorage() override;
 
-    // IQXml: the first text is the year-holiday text; storing one does nothing.
-    HRESULT GetXml(BSTR* pVal) override;
-    HRESULT SetXml(BSTR newVal) override;
-
-    // IQJson
-    HRESULT GetJson(BSTR* json) override;
+    // IQXml and IQJson answer the holiday text and the JSON value; SetJson takes a state.
     HRESULT SetJson(BSTR json) override;
-    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
-    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
     // The JSON value, and the year-holiday text.
     common::Json json_value() const;

@@ -1,6 +1,7 @@
 // The built library registers its classes: they are created by class identifier and by both
 // forms of their ProgIDs from the build tree's registry store, without linking the library.
 #include <common/release_check.h>
+#include <common/testing/registration.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/ole.h>
 #include <platform/com/runtime.h>
@@ -27,30 +28,15 @@ protected:
 
 TEST_F(Registered, ClassesAreCreatedByClsidAndProgId)
 {
-    struct Case {
-        const CLSID* clsid;
-        const char16_t* prog_id;
-        const char16_t* vi_prog_id;
-        const IID* iid;
-    };
-    const Case cases[] = {
+    const common::testing::RegisteredClass cases[] = {
         {&CLSID_YMaster, u"Calrest.YMaster.1", u"Calrest.YMaster", &IID_IYMaster},
         {&CLSID_WMaster, u"Calrest.WMaster.1", u"Calrest.WMaster", &IID_IWMaster},
         {&CLSID_YMasterLib, u"Calrest.YMasterLib.1", u"Calrest.YMasterLib", &IID_IYMasterLib},
         {&CLSID_WMasterLib, u"Calrest.WMasterLib.1", u"Calrest.WMasterLib", &IID_IWMasterLib},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << platform::guid_to_string(*c.clsid));
         ComPtr<IUnknown> object;
-        ASSERT_EQ(CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, *c.iid, object.put_void()), S_OK);
-        for (const char16_t* name : {c.prog_id, c.vi_prog_id}) {
-            CLSID found{};
-            EXPECT_EQ(CLSIDFromProgID(name, &found), S_OK);
-            EXPECT_EQ(found, *c.clsid);
-        }
-        CLSID own{};
-        ASSERT_EQ(object.query<IPersistStreamInit>()->GetClassID(&own), S_OK);
-        EXPECT_EQ(own, *c.clsid);
+        ASSERT_NO_FATAL_FAILURE(common::testing::expect_registered(c, &object));
         // Every class answers the version face of the library.
         auto version = object.query<IQReleaseCheck>();
         ASSERT_TRUE(version);
@@ -76,15 +62,7 @@ TEST_F(Registered, LibrariesMadeByClassIdentifierWorkTogether)
     EXPECT_EQ(v, 1);
 
     // An outer object may hold a library as its inner part.
-    struct Outer : IUnknown {
-        HRESULT QueryInterface(REFIID, void** ppv) override
-        {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        ULONG AddRef() override { return 2; }
-        ULONG Release() override { return 1; }
-    } outer;
+    common::testing::NullOuter outer;
     ComPtr<IUnknown> inner;
     EXPECT_EQ(CoCreateInstance(CLSID_WMasterLib, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, inner.put_void()), S_OK);
     EXPECT_TRUE(inner.query<IWMasterLib>());

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the holiday master tests.
+#include <common/testing/mem_stream.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
@@ -28,68 +29,12 @@
 
 namespace calrest_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A growable in-memory stream that can be told to fail.
-class MemStream final : public platform::ComObject<MemStream, IStream> {
-public:
-    explicit MemStream(Bytes bytes = {}) : bytes_(std::move(bytes)) {}
-
-    const Bytes& data() const { return bytes_; }
-    std::size_t position() const { return pos_; }
-    void rewind() { pos_ = 0; }
-    HRESULT fail_with = S_OK;  // reads and writes fail with this code once set
-
-    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
-    {
-        if (FAILED(fail_with)) return fail_with;
-        const std::size_t n = std::min<std::size_t>(cb, bytes_.size() - pos_);
-        if (n) std::memcpy(pv, bytes_.data() + pos_, n);
-        pos_ += n;
-        if (pcbRead) *pcbRead = static_cast<ULONG>(n);
-        return S_OK;
-    }
-    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
-    {
-        if (FAILED(fail_with)) return fail_with;
-        if (pos_ + cb > bytes_.size()) bytes_.resize(pos_ + cb);
-        if (cb) std::memcpy(bytes_.data() + pos_, pv, cb);
-        pos_ += cb;
-        if (pcbWritten) *pcbWritten = cb;
-        return S_OK;
-    }
-    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* pos) override
-    {
-        const LONGLONG base = origin == STREAM_SEEK_SET   ? 0
-                              : origin == STREAM_SEEK_CUR ? static_cast<LONGLONG>(pos_)
-                                                          : static_cast<LONGLONG>(bytes_.size());
-        if (base + move.QuadPart < 0) return STG_E_INVALIDFUNCTION;
-        pos_ = static_cast<std::size_t>(base + move.QuadPart);
-        if (pos) pos->QuadPart = pos_;
-        return S_OK;
-    }
-    HRESULT SetSize(ULARGE_INTEGER size) override
-    {
-        bytes_.resize(static_cast<std::size_t>(size.QuadPart));
-        return S_OK;
-    }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return S_OK; }
-    HRESULT Revert() override { return S_OK; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-
-private:
-    Bytes bytes_;
-    std::size_t pos_ = 0;
-};
-
-inline platform::ComPtr<MemStream> stream_of(Bytes bytes = {})
-{
-    return MemStream::make(std::move(bytes));
-}
+using common::testing::ascii;
+using common::testing::Bytes;
+using common::testing::le16;
+using common::testing::le32;
+using common::testing::MemStream;
+using common::testing::stream_of;
 
 inline platform::Bstr bstr(const std::string& utf8)
 {
@@ -107,23 +52,6 @@ template <typename J> std::string json_of(J* face)
     platform::Bstr text;
     EXPECT_EQ(face->GetJson(text.put()), S_OK);
     return common::BstrToUtf8(text.get());
-}
-
-// Little-endian pieces of expected byte images.
-inline void le16(Bytes& b, int v)
-{
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-inline void le32(Bytes& b, std::uint32_t v)
-{
-    for (int s = 0; s < 32; s += 8)
-        b.push_back(static_cast<std::uint8_t>((v >> s) & 0xFF));
-}
-inline void ascii(Bytes& b, const char* text)
-{
-    while (*text)
-        b.push_back(static_cast<std::uint8_t>(*text++));
 }
 
 inline Bytes read_file(const std::filesystem::path& p)

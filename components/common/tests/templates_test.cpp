@@ -153,6 +153,7 @@ TEST(PersistFile, LoadSaveAndCurrentFile)
     LPOLESTR cur = nullptr;
     EXPECT_EQ(notes->GetCurFile(&cur), E_FAIL);
     EXPECT_EQ(notes->Load(u"/missing.hol", 0), E_FAIL);
+    EXPECT_EQ(notes->Save(nullptr, TRUE), E_FAIL);  // no file to save to
 
     ASSERT_EQ(notes->Load(u"/a.hol", 0), S_OK);
     EXPECT_EQ(notes->body, u"holidays");
@@ -165,6 +166,9 @@ TEST(PersistFile, LoadSaveAndCurrentFile)
     ASSERT_EQ(notes->GetCurFile(&cur), S_OK);
     EXPECT_EQ(std::u16string_view(cur), u"/b.hol");
     CoTaskMemFree(cur);
+    notes->body = u"again";
+    ASSERT_EQ(notes->Save(nullptr, TRUE), S_OK);  // to the current file
+    EXPECT_EQ(TextFileDoc::disk[u"/b.hol"], u"again");
 
     EXPECT_EQ(notes->Save(u"/readonly.hol", TRUE), E_FAIL);
     notes->refuse_store = true;

@@ -1,10 +1,10 @@
 #include "q_line.h"
 
+#include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/enum.h>
 
 #include "gdi_objects.h"
-#include "persist_io.h"
 #include "stock_frame.h"
 
 namespace penline {
@@ -91,39 +91,6 @@ HRESULT CQLine::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
     return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
 }
 
-HRESULT CQLine::GetPages(CAUUID* pPages)
-{
-    if (!pPages) return E_POINTER;
-    static const GUID pages[] = {CLSID_QLineProp, CLSID_StockColorPage};
-    return platform::fill_cauuid(pPages, pages, 2);
-}
-
-HRESULT CQLine::GetDisplayString(DISPID, BSTR* pBstr)
-{
-    if (pBstr) *pBstr = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT CQLine::MapPropertyToPage(DISPID dispID, CLSID* pClsid)
-{
-    if (!pClsid) return E_POINTER;
-    if (dispID != 2) return E_INVALIDARG;
-    *pClsid = CLSID_StockColorPage;
-    return S_OK;
-}
-
-HRESULT CQLine::GetPredefinedStrings(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut)
-{
-    if (pCaStringsOut) *pCaStringsOut = {0, nullptr};
-    if (pCaCookiesOut) *pCaCookiesOut = {0, nullptr};
-    return E_NOTIMPL;
-}
-
-HRESULT CQLine::GetPredefinedValue(DISPID, DWORD, VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CQLine::GetClassID(CLSID* pClassID)
 {
     if (!pClassID) return E_POINTER;
@@ -139,7 +106,7 @@ HRESULT CQLine::IsDirty()
 HRESULT CQLine::Load(IStream* pStm)
 {
     line1::LineRecord rec{};
-    const HRESULT hr = read_exact(pStm, rec);
+    const HRESULT hr = common::read_exact(pStm, rec);
     if (FAILED(hr)) return hr;
     values_ = line1::from_record(rec);
     return InitNew();
@@ -147,7 +114,7 @@ HRESULT CQLine::Load(IStream* pStm)
 
 HRESULT CQLine::Save(IStream* pStm, BOOL fClearDirty)
 {
-    const HRESULT hr = write_all(pStm, line1::to_record(values_));
+    const HRESULT hr = common::write_all(pStm, line1::to_record(values_));
     if (FAILED(hr)) return hr;
     if (fClearDirty) dirty_ = false;
     return S_OK;
@@ -166,34 +133,9 @@ HRESULT CQLine::InitNew()
     return S_OK;
 }
 
-HRESULT CQLine::InitNew(IStorage*)
+Json CQLine::json_value() const
 {
-    return InitNew();
-}
-
-HRESULT CQLine::Load(IStorage* pStg)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = open_contents(pStg, stream.put());
-    if (FAILED(hr)) return hr;
-    return Load(stream.get());
-}
-
-HRESULT CQLine::Save(IStorage* pStgSave, BOOL)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = create_contents(pStgSave, stream.put());
-    if (FAILED(hr)) return hr;
-    return Save(stream.get(), TRUE);
-}
-
-HRESULT CQLine::SaveCompleted(IStorage*)
-{
-    return S_OK;
-}
-HRESULT CQLine::HandsOffStorage()
-{
-    return S_OK;
+    return line1::to_json(values_, json_color(values_.color));
 }
 
 bool CQLine::read_json(const Json& j)
@@ -202,25 +144,6 @@ bool CQLine::read_json(const Json& j)
     if (!next) return false;
     values_ = *next;
     return SUCCEEDED(InitNew());
-}
-
-HRESULT CQLine::GetJson(BSTR* json)
-{
-    if (!json) return E_POINTER;
-    *json = nullptr;
-    return json_guard([&] {
-        *json = common::Utf8ToBstr(line1::to_json(values_, json_color(values_.color)).dump());
-        return *json ? S_OK : E_OUTOFMEMORY;
-    });
-}
-
-HRESULT CQLine::SetJson(BSTR json)
-{
-    return json_guard([&] {
-        const Json j = Json::parse(common::BstrToUtf8(json), nullptr, false);
-        if (j.is_discarded()) return E_FAIL;
-        return read_json(j) ? S_OK : E_FAIL;
-    });
 }
 
 HRESULT CQLine::Post(BSTR, BSTR, BSTR*)
@@ -339,13 +262,6 @@ HRESULT CQRect::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
     return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
 }
 
-HRESULT CQRect::GetPages(CAUUID* pPages)
-{
-    if (!pPages) return E_POINTER;
-    static const GUID pages[] = {CLSID_QRectProp, CLSID_StockColorPage};
-    return platform::fill_cauuid(pPages, pages, 2);
-}
-
 HRESULT CQRect::GetClassID(CLSID* pClassID)
 {
     if (!pClassID) return E_POINTER;
@@ -361,7 +277,7 @@ HRESULT CQRect::IsDirty()
 HRESULT CQRect::Load(IStream* pStm)
 {
     line1::RectRecord rec{};
-    const HRESULT hr = read_exact(pStm, rec);
+    const HRESULT hr = common::read_exact(pStm, rec);
     if (FAILED(hr)) return hr;
     values_ = line1::from_record(rec);
     return InitNew();
@@ -369,7 +285,7 @@ HRESULT CQRect::Load(IStream* pStm)
 
 HRESULT CQRect::Save(IStream* pStm, BOOL fClearDirty)
 {
-    const HRESULT hr = write_all(pStm, line1::to_record(values_));
+    const HRESULT hr = common::write_all(pStm, line1::to_record(values_));
     if (FAILED(hr)) return hr;
     if (fClearDirty) dirty_ = false;
     return S_OK;
@@ -385,36 +301,6 @@ HRESULT CQRect::GetSizeMax(ULARGE_INTEGER* pCbSize)
 HRESULT CQRect::InitNew()
 {
     dirty_ = false;
-    return S_OK;
-}
-
-HRESULT CQRect::InitNew(IStorage*)
-{
-    return InitNew();
-}
-
-HRESULT CQRect::Load(IStorage* pStg)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = open_contents(pStg, stream.put());
-    if (FAILED(hr)) return hr;
-    return Load(stream.get());
-}
-
-HRESULT CQRect::Save(IStorage* pStgSave, BOOL)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = create_contents(pStgSave, stream.put());
-    if (FAILED(hr)) return hr;
-    return Save(stream.get(), TRUE);
-}
-
-HRESULT CQRect::SaveCompleted(IStorage*)
-{
-    return S_OK;
-}
-HRESULT CQRect::HandsOffStorage()
-{
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // CQLine and CQRect: the first-generation line and box attributes of older documents. They
 // keep values only; whoever draws them resolves their pen codes and colours.
 #include <common/json_face.h>
+#include <common/persist_storage.h>
 #include <common/xml_face.h>
 #include <platform/com/object.h>
 #include <platform/com/ole.h>
@@ -10,13 +11,14 @@
 #include <penline/iqline.h>
 
 #include "line1_model.h"
+#include "object_faces.h"
 
 namespace penline {
 
-class CQLine
-    : public platform::ComObject<CQLine, platform::DispatchImpl<CQLine, IQLine>, ISpecifyPropertyPages,
-                                 IPerPropertyBrowsing, IPersistStreamInit, IPersistStorage, common::IQXmlImpl<CQLine>,
-                                 IQJson, platform::SupportErrorInfoImpl<IID_IQLine>> {
+class CQLine : public platform::ComObject<CQLine, platform::DispatchImpl<CQLine, IQLine>, PropertyPagesImpl<CQLine>,
+                                          PropertyBrowsingImpl<CQLine>, IPersistStreamInit,
+                                          common::IPersistStorageImpl<CQLine>, common::IQXmlImpl<CQLine>,
+                                          JsonFaceImpl<CQLine>, platform::SupportErrorInfoImpl<IID_IQLine>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IQLine*);
 
@@ -31,43 +33,40 @@ public:
     HRESULT SetProperty(SHORT nStyle, SHORT nWidth, OLE_COLOR crLine) override;
     HRESULT GetProperty(SHORT* pStyle, SHORT* pWidth, OLE_COLOR* pcr) override;
 
-    // ISpecifyPropertyPages, IPerPropertyBrowsing
-    HRESULT GetPages(CAUUID* pPages) override;
-    HRESULT GetDisplayString(DISPID dispID, BSTR* pBstr) override;
-    HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) override;
-    HRESULT GetPredefinedStrings(DISPID dispID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override;
-    HRESULT GetPredefinedValue(DISPID dispID, DWORD dwCookie, VARIANT* pVarOut) override;
+    // Its property page (the stock colour page follows it), and the properties the colour page edits.
+    static const CLSID& own_property_page() { return CLSID_QLineProp; }
+    static bool is_color_property(DISPID dispID) { return dispID == 2; }  // Color
 
-    // IPersist, IPersistStreamInit, IPersistStorage
+    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    using StorageFace = common::IPersistStorageImpl<CQLine>;
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
     HRESULT InitNew() override;
-    HRESULT InitNew(IStorage* pStg) override;
-    HRESULT Load(IStorage* pStg) override;
-    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* pStgNew) override;
-    HRESULT HandsOffStorage() override;
 
-    // IQJson
-    HRESULT GetJson(BSTR* json) override;
-    HRESULT SetJson(BSTR json) override;
+    // IQJson: requests are not taken.
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
+    // The JSON value of the line, and reading one (false: the line is left as it was).
+    Json json_value() const;
+    bool read_json(const Json& j);
+
 private:
     HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);
-    bool read_json(const Json& j);
 
     LineValues values_;
     bool dirty_ = false;
 };
 
-class CQRect : public platform::ComObject<CQRect, platform::DispatchImpl<CQRect, IQRect>, ISpecifyPropertyPages,
-                                          IPersistStreamInit, IPersistStorage, common::IQXmlImpl<CQRect>,
-                                          platform::SupportErrorInfoImpl<IID_IQRect>> {
+class CQRect : public platform::ComObject<CQRect, platform::DispatchImpl<CQRect, IQRect>, PropertyPagesImpl<CQRect>,
+                                          IPersistStreamInit, common::IPersistStorageImpl<CQRect>,
+                                          common::IQXmlImpl<CQRect>, platform::SupportErrorInfoImpl<IID_IQRect>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IQRect*);
 
@@ -86,21 +85,20 @@ public:
     HRESULT SetProperty(SHORT nStyle, SHORT nWidth, OLE_COLOR crFrame, OLE_COLOR crFill, LONG bHatch) override;
     HRESULT GetProperty(SHORT* pStyle, SHORT* pWidth, OLE_COLOR* pcrFrame, OLE_COLOR* pcrFill, LONG* pbHatch) override;
 
-    // ISpecifyPropertyPages
-    HRESULT GetPages(CAUUID* pPages) override;
+    // Its property page (the stock colour page follows it).
+    static const CLSID& own_property_page() { return CLSID_QRectProp; }
 
-    // IPersist, IPersistStreamInit, IPersistStorage
+    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    using StorageFace = common::IPersistStorageImpl<CQRect>;
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
     HRESULT InitNew() override;
-    HRESULT InitNew(IStorage* pStg) override;
-    HRESULT Load(IStorage* pStg) override;
-    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* pStgNew) override;
-    HRESULT HandsOffStorage() override;
 
 private:
     HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);

@@ -1,5 +1,6 @@
 #include "q_line2.h"
 
+#include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/enum.h>
 
@@ -7,7 +8,6 @@
 
 #include "convert.h"
 #include "line1_model.h"
-#include "persist_io.h"
 #include "q_line.h"
 #include "stock_frame.h"
 
@@ -315,39 +315,6 @@ HRESULT CQLine2::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
     return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
 }
 
-HRESULT CQLine2::GetPages(CAUUID* pPages)
-{
-    if (!pPages) return E_POINTER;
-    static const GUID pages[] = {CLSID_QLine2Prop, CLSID_StockColorPage};
-    return platform::fill_cauuid(pPages, pages, 2);
-}
-
-HRESULT CQLine2::GetDisplayString(DISPID, BSTR* pBstr)
-{
-    if (pBstr) *pBstr = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT CQLine2::MapPropertyToPage(DISPID dispID, CLSID* pClsid)
-{
-    if (!pClsid) return E_POINTER;
-    if (dispID != 2) return E_INVALIDARG;
-    *pClsid = CLSID_StockColorPage;
-    return S_OK;
-}
-
-HRESULT CQLine2::GetPredefinedStrings(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut)
-{
-    if (pCaStringsOut) *pCaStringsOut = {0, nullptr};
-    if (pCaCookiesOut) *pCaCookiesOut = {0, nullptr};
-    return E_NOTIMPL;
-}
-
-HRESULT CQLine2::GetPredefinedValue(DISPID, DWORD, VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
 // ---- persistence ----------------------------------------------------------------------------
 
 HRESULT CQLine2::GetClassID(CLSID* pClassID)
@@ -365,7 +332,7 @@ HRESULT CQLine2::IsDirty()
 HRESULT CQLine2::Load(IStream* pStm)
 {
     line2::Record rec{};
-    const HRESULT hr = read_exact(pStm, rec);
+    const HRESULT hr = common::read_exact(pStm, rec);
     if (FAILED(hr)) return hr;
     values_ = line2::from_record(rec);
     return InitNew();
@@ -373,7 +340,7 @@ HRESULT CQLine2::Load(IStream* pStm)
 
 HRESULT CQLine2::Save(IStream* pStm, BOOL fClearDirty)
 {
-    const HRESULT hr = write_all(pStm, line2::to_record(values_));
+    const HRESULT hr = common::write_all(pStm, line2::to_record(values_));
     if (FAILED(hr)) return hr;
     if (fClearDirty) dirty_ = false;
     return S_OK;
@@ -393,36 +360,6 @@ HRESULT CQLine2::InitNew()
     return S_OK;
 }
 
-HRESULT CQLine2::InitNew(IStorage*)
-{
-    return InitNew();
-}
-
-HRESULT CQLine2::Load(IStorage* pStg)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = open_contents(pStg, stream.put());
-    if (FAILED(hr)) return hr;
-    return Load(stream.get());
-}
-
-HRESULT CQLine2::Save(IStorage* pStgSave, BOOL)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = create_contents(pStgSave, stream.put());
-    if (FAILED(hr)) return hr;
-    return Save(stream.get(), TRUE);
-}
-
-HRESULT CQLine2::SaveCompleted(IStorage*)
-{
-    return S_OK;
-}
-HRESULT CQLine2::HandsOffStorage()
-{
-    return S_OK;
-}
-
 // ---- JSON -----------------------------------------------------------------------------------
 
 Json CQLine2::json_value() const
@@ -437,34 +374,6 @@ bool CQLine2::read_json(const Json& j)
     values_ = *next;
     InitNew();
     return true;
-}
-
-HRESULT CQLine2::GetJson(BSTR* json)
-{
-    if (!json) return E_POINTER;
-    *json = nullptr;
-    return json_guard([&] {
-        *json = common::Utf8ToBstr(json_value().dump());
-        return *json ? S_OK : E_OUTOFMEMORY;
-    });
-}
-
-HRESULT CQLine2::SetJson(BSTR json)
-{
-    return json_guard([&] {
-        const Json j = Json::parse(common::BstrToUtf8(json), nullptr, false);
-        if (j.is_discarded()) return E_FAIL;
-        return read_json(j) ? S_OK : E_FAIL;
-    });
-}
-
-HRESULT CQLine2::Post(BSTR, BSTR, BSTR*)
-{
-    return S_OK;
-}
-HRESULT CQLine2::Get(BSTR, BSTR*, BSTR*)
-{
-    return S_OK;
 }
 
 }  // namespace penline

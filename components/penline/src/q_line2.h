@@ -2,6 +2,7 @@
 // CQLine2: the line attribute object (style, width, colour) with its cached pens, its 6-byte
 // stream record and its JSON form.
 #include <common/json_face.h>
+#include <common/persist_storage.h>
 #include <common/xml_face.h>
 #include <platform/com/object.h>
 #include <platform/com/ole.h>
@@ -11,13 +12,15 @@
 
 #include "gdi_objects.h"
 #include "line2_model.h"
+#include "object_faces.h"
 
 namespace penline {
 
 class CQLine2
-    : public platform::ComObject<CQLine2, platform::DispatchImpl<CQLine2, IQLine2>, ISpecifyPropertyPages,
-                                 IPerPropertyBrowsing, IPersistStorage, IPersistStreamInit,
-                                 platform::SupportErrorInfoImpl<IID_IQLine2>, common::IQXmlImpl<CQLine2>, IQJson> {
+    : public platform::ComObject<CQLine2, platform::DispatchImpl<CQLine2, IQLine2>, PropertyPagesImpl<CQLine2>,
+                                 PropertyBrowsingImpl<CQLine2>, common::IPersistStorageImpl<CQLine2>,
+                                 IPersistStreamInit, platform::SupportErrorInfoImpl<IID_IQLine2>,
+                                 common::IQXmlImpl<CQLine2>, JsonFaceImpl<CQLine2>> {
 public:
     CQLine2() = default;
     ~CQLine2() override = default;
@@ -57,31 +60,21 @@ public:
     HRESULT get_IsExType(LONG* pVal) override;
     HRESULT put_IsExType(LONG newVal) override;
 
-    // ISpecifyPropertyPages, IPerPropertyBrowsing
-    HRESULT GetPages(CAUUID* pPages) override;
-    HRESULT GetDisplayString(DISPID dispID, BSTR* pBstr) override;
-    HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) override;
-    HRESULT GetPredefinedStrings(DISPID dispID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override;
-    HRESULT GetPredefinedValue(DISPID dispID, DWORD dwCookie, VARIANT* pVarOut) override;
+    // Its property page (the stock colour page follows it), and the properties the colour page edits.
+    static const CLSID& own_property_page() { return CLSID_QLine2Prop; }
+    static bool is_color_property(DISPID dispID) { return dispID == 2; }  // Color
 
-    // IPersist, IPersistStreamInit, IPersistStorage
+    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    using StorageFace = common::IPersistStorageImpl<CQLine2>;
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
     HRESULT InitNew() override;
-    HRESULT InitNew(IStorage* pStg) override;
-    HRESULT Load(IStorage* pStg) override;
-    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* pStgNew) override;
-    HRESULT HandsOffStorage() override;
-
-    // IQJson
-    HRESULT GetJson(BSTR* json) override;
-    HRESULT SetJson(BSTR json) override;
-    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
-    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
     // The JSON value of the line, and reading one (false: the line is left as it was).
     Json json_value() const;

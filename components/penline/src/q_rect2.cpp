@@ -1,13 +1,13 @@
 #include "q_rect2.h"
 
+#include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/color.h>
 #include <platform/com/enum.h>
+#include <platform/storage/storage.h>
 
 #include <penline/iqline.h>
 
-#include "byte_stream.h"
-#include "persist_io.h"
 #include "q_line.h"
 #include "q_line2.h"
 #include "stock_frame.h"
@@ -490,46 +490,6 @@ HRESULT CQRect2::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
     return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
 }
 
-HRESULT CQRect2::GetPages(CAUUID* pPages)
-{
-    if (!pPages) return E_POINTER;
-    static const GUID pages[] = {CLSID_QRect2Prop, CLSID_StockColorPage};
-    return platform::fill_cauuid(pPages, pages, 2);
-}
-
-HRESULT CQRect2::GetDisplayString(DISPID, BSTR* pBstr)
-{
-    if (pBstr) *pBstr = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT CQRect2::MapPropertyToPage(DISPID dispID, CLSID* pClsid)
-{
-    if (!pClsid) return E_POINTER;
-    switch (dispID) {
-    case 3:  // LineColor
-    case 5:  // ForeColor
-    case 6:  // BackColor
-    case 9:  // ShadowColor
-        *pClsid = CLSID_StockColorPage;
-        return S_OK;
-    default:
-        return E_INVALIDARG;
-    }
-}
-
-HRESULT CQRect2::GetPredefinedStrings(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut)
-{
-    if (pCaStringsOut) *pCaStringsOut = {0, nullptr};
-    if (pCaCookiesOut) *pCaCookiesOut = {0, nullptr};
-    return E_NOTIMPL;
-}
-
-HRESULT CQRect2::GetPredefinedValue(DISPID, DWORD, VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
 // ---- persistence ----------------------------------------------------------------------------
 
 HRESULT CQRect2::GetClassID(CLSID* pClassID)
@@ -558,11 +518,12 @@ HRESULT CQRect2::Load(IStream* pStm)
     // The whole record is read before anything changes, so a short stream leaves the box and
     // its frame as they were.
     std::array<BYTE, rect2::kRecordSize> rec{};
-    HRESULT hr = read_exact(pStm, rec);
+    HRESULT hr = common::read_exact(pStm, rec);
     if (FAILED(hr)) return hr;
-    auto frame_bytes = ByteReadStream::make(std::span<const BYTE>(rec.data(), line2::kRecordSize));
-    if (!frame_bytes) return E_OUTOFMEMORY;
-    hr = persist->Load(static_cast<IStream*>(frame_bytes.get()));
+    platform::ComPtr<IStream> frame_bytes;
+    hr = platform::create_memory_stream(rec.data(), line2::kRecordSize, frame_bytes.put());
+    if (FAILED(hr)) return hr;
+    hr = persist->Load(frame_bytes.get());
     if (FAILED(hr)) return hr;
     box_ = rect2::from_tail(std::span<const BYTE, rect2::kTailSize>(rec.data() + line2::kRecordSize, rect2::kTailSize));
     return InitNew();
@@ -575,7 +536,7 @@ HRESULT CQRect2::Save(IStream* pStm, BOOL fClearDirty)
     if (FAILED(frame_->QueryInterface(persist.put())) || !persist) return E_NOINTERFACE;
     HRESULT hr = persist->Save(pStm, fClearDirty);
     if (FAILED(hr)) return hr;
-    hr = write_all(pStm, rect2::to_tail(box_));
+    hr = common::write_all(pStm, rect2::to_tail(box_));
     if (FAILED(hr)) return hr;
     if (fClearDirty) dirty_ = false;
     return S_OK;
@@ -597,36 +558,6 @@ HRESULT CQRect2::InitNew()
     }
     UpdateCache();
     dirty_ = false;
-    return S_OK;
-}
-
-HRESULT CQRect2::InitNew(IStorage*)
-{
-    return InitNew();
-}
-
-HRESULT CQRect2::Load(IStorage* pStg)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = open_contents(pStg, stream.put());
-    if (FAILED(hr)) return hr;
-    return Load(stream.get());
-}
-
-HRESULT CQRect2::Save(IStorage* pStgSave, BOOL)
-{
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = create_contents(pStgSave, stream.put());
-    if (FAILED(hr)) return hr;
-    return Save(stream.get(), TRUE);
-}
-
-HRESULT CQRect2::SaveCompleted(IStorage*)
-{
-    return S_OK;
-}
-HRESULT CQRect2::HandsOffStorage()
-{
     return S_OK;
 }
 
@@ -659,34 +590,6 @@ bool CQRect2::read_json(const Json& j)
     box_ = next->values;
     InitNew();
     return true;
-}
-
-HRESULT CQRect2::GetJson(BSTR* json)
-{
-    if (!json) return E_POINTER;
-    *json = nullptr;
-    return json_guard([&] {
-        *json = common::Utf8ToBstr(json_value().dump());
-        return *json ? S_OK : E_OUTOFMEMORY;
-    });
-}
-
-HRESULT CQRect2::SetJson(BSTR json)
-{
-    return json_guard([&] {
-        const Json j = Json::parse(common::BstrToUtf8(json), nullptr, false);
-        if (j.is_discarded()) return E_FAIL;
-        return read_json(j) ? S_OK : E_FAIL;
-    });
-}
-
-HRESULT CQRect2::Post(BSTR, BSTR, BSTR*)
-{
-    return S_OK;
-}
-HRESULT CQRect2::Get(BSTR, BSTR*, BSTR*)
-{
-    return S_OK;
 }
 
 }  // namespace penline

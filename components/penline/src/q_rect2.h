@@ -2,6 +2,7 @@
 // CQRect2: the box attribute object: a frame line it owns, fore and back colour, fill pattern
 // and its kind, drop shadow, a cached fill brush, its 26-byte stream record and JSON form.
 #include <common/json_face.h>
+#include <common/persist_storage.h>
 #include <common/xml_face.h>
 #include <platform/com/object.h>
 #include <platform/com/ole.h>
@@ -11,14 +12,16 @@
 #include <penline/iqrect2.h>
 
 #include "gdi_objects.h"
+#include "object_faces.h"
 #include "rect2_model.h"
 
 namespace penline {
 
 class CQRect2
-    : public platform::ComObject<CQRect2, platform::DispatchImpl<CQRect2, IQRect2>, ISpecifyPropertyPages,
-                                 IPerPropertyBrowsing, IPersistStorage, IPersistStreamInit,
-                                 platform::SupportErrorInfoImpl<IID_IQRect2>, common::IQXmlImpl<CQRect2>, IQJson> {
+    : public platform::ComObject<CQRect2, platform::DispatchImpl<CQRect2, IQRect2>, PropertyPagesImpl<CQRect2>,
+                                 PropertyBrowsingImpl<CQRect2>, common::IPersistStorageImpl<CQRect2>,
+                                 IPersistStreamInit, platform::SupportErrorInfoImpl<IID_IQRect2>,
+                                 common::IQXmlImpl<CQRect2>, JsonFaceImpl<CQRect2>> {
 public:
     CQRect2() = default;
     ~CQRect2() override;
@@ -76,31 +79,22 @@ public:
     HRESULT get_IsMeta(LONG* pVal) override;
     HRESULT put_IsMeta(LONG newVal) override;
 
-    // ISpecifyPropertyPages, IPerPropertyBrowsing
-    HRESULT GetPages(CAUUID* pPages) override;
-    HRESULT GetDisplayString(DISPID dispID, BSTR* pBstr) override;
-    HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) override;
-    HRESULT GetPredefinedStrings(DISPID dispID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override;
-    HRESULT GetPredefinedValue(DISPID dispID, DWORD dwCookie, VARIANT* pVarOut) override;
+    // Its property page (the stock colour page follows it), and the properties the colour page edits.
+    static const CLSID& own_property_page() { return CLSID_QRect2Prop; }
+    // LineColor, ForeColor, BackColor and ShadowColor.
+    static bool is_color_property(DISPID dispID) { return dispID == 3 || dispID == 5 || dispID == 6 || dispID == 9; }
 
-    // IPersist, IPersistStreamInit, IPersistStorage
+    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    using StorageFace = common::IPersistStorageImpl<CQRect2>;
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
     HRESULT InitNew() override;
-    HRESULT InitNew(IStorage* pStg) override;
-    HRESULT Load(IStorage* pStg) override;
-    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* pStgNew) override;
-    HRESULT HandsOffStorage() override;
-
-    // IQJson
-    HRESULT GetJson(BSTR* json) override;
-    HRESULT SetJson(BSTR json) override;
-    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
-    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
     Json json_value() const;
     bool read_json(const Json& j);

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the object tests.
+#include <common/testing/mem_stream.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
@@ -8,8 +9,6 @@
 
 #include <string>
 #include <vector>
-
-#include "mem_stream.h"
 
 namespace penline_test {
 
@@ -21,10 +20,8 @@ template <typename C, typename I> platform::ComPtr<I> make_object()
     return p;
 }
 
-inline platform::ComPtr<MemStream> stream_of(std::vector<BYTE> bytes = {})
-{
-    return MemStream::make(std::move(bytes));
-}
+using common::testing::MemStream;
+using common::testing::stream_of;
 
 inline platform::Bstr bstr(const std::string& utf8)
 {

@@ -32,6 +32,21 @@ void make_room(std::vector<platform::Bstr>& history)
     if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 1);
 }
 
+// The status text of a JSON request: it goes to the document as an allocated empty string (a
+// document may read or append to it), and whatever the document leaves in it is freed.
+class StatusText {
+public:
+    StatusText() : text_(SysAllocString(u"")) {}
+    StatusText(const StatusText&) = delete;
+    StatusText& operator=(const StatusText&) = delete;
+    ~StatusText() { SysFreeString(text_); }
+    bool allocated() const { return text_ != nullptr; }
+    BSTR* address() { return &text_; }
+
+private:
+    BSTR text_;
+};
+
 platform::ComPtr<IQJson> json_face(IUnknown* document)
 {
     platform::ComPtr<IQJson> face;
@@ -374,8 +389,9 @@ HRESULT CQCmdProc::take_snapshot(const platform::Bstr& category)
     platform::ComPtr<IQJson> face = json_face(document_);
     if (!face) return E_NOINTERFACE;
     platform::Bstr json;
-    platform::Bstr status(u"");
-    if (const HRESULT hr = face->Get(category.get(), json.put(), status.put()); FAILED(hr)) return hr;
+    StatusText status;
+    if (!status.allocated()) return E_OUTOFMEMORY;
+    if (const HRESULT hr = face->Get(category.get(), json.put(), status.address()); FAILED(hr)) return hr;
     platform::Bstr categ_copy;
     if (!copy_bstr(category, categ_copy)) return E_OUTOFMEMORY;
     current_category_ = std::move(categ_copy);
@@ -398,8 +414,9 @@ HRESULT CQCmdProc::restore_at_pointer()
     if (!category.get() || !json.get()) return E_FAIL;
     platform::ComPtr<IQJson> face = json_face(document_);
     if (!face) return E_NOINTERFACE;
-    platform::Bstr status(u"");
-    if (const HRESULT hr = face->Post(category.get(), json.get(), status.put()); FAILED(hr)) return hr;
+    StatusText status;
+    if (!status.allocated()) return E_OUTOFMEMORY;
+    if (const HRESULT hr = face->Post(category.get(), json.get(), status.address()); FAILED(hr)) return hr;
     const std::u16string_view key = category.view();
     return key == u"all" || key == u"form" ? S_FALSE : S_OK;
 }

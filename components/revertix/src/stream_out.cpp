@@ -93,8 +93,8 @@ HRESULT storage_image_of(IStream* source, std::vector<std::uint8_t>& image)
     return S_OK;
 }
 
-// The ArchivedStorage record of the document's stream form.
-HRESULT write_document(IUnknown* document, ArchiveWriter& archive)
+// The compound file image of the document's stream form, the body of its ArchivedStorage record.
+HRESULT document_image(IUnknown* document, std::vector<std::uint8_t>& image)
 {
     platform::ComPtr<IPersistStreamInit> persist;
     if (FAILED(document->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) return E_NOINTERFACE;
@@ -102,11 +102,7 @@ HRESULT write_document(IUnknown* document, ArchiveWriter& archive)
     HRESULT hr = platform::create_memory_stream(nullptr, 0, staging.put());
     if (FAILED(hr)) return hr;
     if (FAILED(hr = persist->Save(staging.get(), FALSE))) return hr;
-    std::vector<std::uint8_t> image;
-    if (FAILED(hr = storage_image_of(staging.get(), image))) return hr;
-    archive.write_u32(static_cast<std::uint32_t>(image.size()));
-    archive.write(image.data(), image.size());
-    return S_OK;
+    return storage_image_of(staging.get(), image);
 }
 
 }  // namespace
@@ -118,13 +114,20 @@ HRESULT CQCmdProc::StreamOut(BSTR bstrFileName)
         // A name with an embedded NUL would name another file than the caller meant.
         const std::u16string name(platform::bstr_view(bstrFileName));
         if (name.find(u'\0') != std::u16string::npos) return E_FAIL;
+        // The document's record is made before the file is touched: creating the file replaces
+        // the previous backup, which must survive a document that cannot save itself.
+        std::vector<std::uint8_t> image;
+        if (document_ && FAILED(document_image(document_, image))) return E_FAIL;
         platform::ComPtr<IStorage> root;
         if (FAILED(StgCreateDocfile(name.c_str(), kCreateMode, 0, root.put()))) return E_FAIL;
         {
             platform::ComPtr<IStream> contents;
             if (FAILED(root->CreateStream(kContents, kCreateMode, 0, 0, contents.put()))) return E_FAIL;
             ArchiveWriter archive(contents.get());
-            if (document_ && FAILED(write_document(document_, archive))) return E_FAIL;
+            if (document_) {
+                archive.write_u32(static_cast<std::uint32_t>(image.size()));
+                archive.write(image.data(), image.size());
+            }
             if (FAILED(archive.close())) return E_FAIL;
         }
         if (FAILED(root->Commit(STGC_ONLYIFCURRENT))) return E_FAIL;

@@ -112,6 +112,7 @@ TEST_F(Engine, UndoAndRedoWalkTheHistory)
     EXPECT_EQ(doc->state, state(2));
     EXPECT_EQ(engine->Redo(), S_FALSE);
     EXPECT_EQ(engine->pointer(), 2);
+    EXPECT_TRUE(doc->status_was_empty);  // Post too, although the document answers a status
     LONG ref = -1;
     EXPECT_EQ(engine->IsReference(&ref), S_FALSE);
     EXPECT_EQ(ref, 0);

@@ -57,7 +57,7 @@ public:
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override
     {
         log.push_back({u"GET", std::u16string(platform::bstr_view(className)), state});
-        if (status && platform::bstr_view(*status) != u"") status_was_empty = false;
+        note_status(status);
         if (on_get) on_get();
         if (FAILED(get_result)) return get_result;
         if (answer_nothing) return S_OK;
@@ -68,6 +68,7 @@ public:
     {
         log.push_back(
             {u"POST", std::u16string(platform::bstr_view(className)), std::u16string(platform::bstr_view(json))});
+        note_status(status);
         if (on_post) on_post();
         if (FAILED(post_result)) return post_result;
         state = platform::bstr_view(json);
@@ -78,6 +79,12 @@ public:
         return S_OK;
     }
 
+    // The engine hands over an allocated empty text (not a null BSTR) for the status.
+    void note_status(BSTR* status)
+    {
+        if (!status || !*status || SysStringLen(*status) != 0) status_was_empty = false;
+    }
+
     std::u16string state = u"{\"v\":0}";
     HRESULT get_result = S_OK;
     HRESULT post_result = S_OK;
@@ -85,7 +92,7 @@ public:
     BOOL saved_with_clear_dirty = -1;
     bool answer_empty = false;    // Get succeeds with an empty text
     bool answer_nothing = false;  // Get succeeds without a text
-    bool status_was_empty = true;
+    bool status_was_empty = true;  // every request so far came with an empty status text
     std::function<void()> on_get, on_post;
     std::vector<Request> log;
 };

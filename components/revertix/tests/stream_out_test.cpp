@@ -78,8 +78,12 @@ TEST_F(StreamOut, WithoutADocumentTheContentsStreamIsEmpty)
 TEST_F(StreamOut, FailuresAnswerEFail)
 {
     engine->put_Document(static_cast<IQJson*>(doc.get()));
+    doc->state = u"AB";
+    ASSERT_EQ(engine->StreamOut(name("kept.vbk")), S_OK);
     doc->save_result = STG_E_MEDIUMFULL;
-    EXPECT_EQ(engine->StreamOut(name("failed.vbk")), E_FAIL);
+    EXPECT_EQ(engine->StreamOut(name("kept.vbk")), E_FAIL);
+    // The failed backup left the previous one as it was.
+    EXPECT_NE(read_backup(dir / "kept.vbk").find("contents=41004200\n"), std::string::npos);
     doc->save_result = S_OK;
     EXPECT_EQ(engine->StreamOut(Bstr((dir / "no-such-dir" / "x.vbk").u16string())), E_FAIL);
     EXPECT_EQ(engine->StreamOut(nullptr), E_FAIL);

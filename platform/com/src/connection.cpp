@@ -4,101 +4,33 @@
 
 #include <memory>
 
+#include "snapshot_enum.h"
+
 namespace {
 
-class ConnectionEnum final : public platform::ComObject<ConnectionEnum, IEnumConnections> {
-public:
+struct ConnectionTraits {
     struct Item {
         DWORD cookie;
         platform::ComPtr<IUnknown> sink;
     };
-    ConnectionEnum(std::shared_ptr<const std::vector<Item>> items, std::size_t pos)
-        : items_(std::move(items)), pos_(pos)
-    {}
-    HRESULT Next(ULONG celt, CONNECTDATA* rgcd, ULONG* fetched) override
+    using Interface = IEnumConnections;
+    using Element = CONNECTDATA;
+    static HRESULT copy(const Item& item, Element& e)
     {
-        if (fetched) *fetched = 0;
-        if (celt == 0) return S_OK;
-        if (!rgcd) return E_POINTER;
-        if (celt > 1 && !fetched) return E_INVALIDARG;
-        ULONG n = 0;
-        for (; n < celt && pos_ < items_->size(); ++n, ++pos_) {
-            const Item& it = (*items_)[pos_];
-            rgcd[n].dwCookie = it.cookie;
-            it.sink.copy_to(&rgcd[n].pUnk);
-        }
-        if (fetched) *fetched = n;
-        return n == celt ? S_OK : S_FALSE;
+        e.dwCookie = item.cookie;
+        return item.sink.copy_to(&e.pUnk);
     }
-    HRESULT Skip(ULONG celt) override
+    static void clear(Element& e)
     {
-        const std::size_t left = items_->size() - pos_;
-        if (celt > left) {
-            pos_ = items_->size();
-            return S_FALSE;
-        }
-        pos_ += celt;
-        return S_OK;
+        if (e.pUnk) e.pUnk->Release();
+        e.pUnk = nullptr;
     }
-    HRESULT Reset() override
-    {
-        pos_ = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumConnections** pp) override
-    {
-        if (!pp) return E_POINTER;
-        return create_instance(nullptr, IID_IEnumConnections, reinterpret_cast<void**>(pp), items_, pos_);
-    }
-
-private:
-    std::shared_ptr<const std::vector<Item>> items_;
-    std::size_t pos_;
 };
 
-class PointEnum final : public platform::ComObject<PointEnum, IEnumConnectionPoints> {
-public:
-    PointEnum(std::shared_ptr<const std::vector<platform::ComPtr<IConnectionPoint>>> items, std::size_t pos)
-        : items_(std::move(items)), pos_(pos)
-    {}
-    HRESULT Next(ULONG celt, IConnectionPoint** pp, ULONG* fetched) override
-    {
-        if (fetched) *fetched = 0;
-        if (celt == 0) return S_OK;
-        if (!pp) return E_POINTER;
-        if (celt > 1 && !fetched) return E_INVALIDARG;
-        ULONG n = 0;
-        for (; n < celt && pos_ < items_->size(); ++n, ++pos_)
-            (*items_)[pos_].copy_to(&pp[n]);
-        if (fetched) *fetched = n;
-        return n == celt ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG celt) override
-    {
-        const std::size_t left = items_->size() - pos_;
-        if (celt > left) {
-            pos_ = items_->size();
-            return S_FALSE;
-        }
-        pos_ += celt;
-        return S_OK;
-    }
-    HRESULT Reset() override
-    {
-        pos_ = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumConnectionPoints** pp) override
-    {
-        if (!pp) return E_POINTER;
-        return create_instance(nullptr, IID_IEnumConnectionPoints, reinterpret_cast<void**>(pp), items_, pos_);
-    }
-
-private:
-    // Each point keeps its container alive while the enumerator holds it.
-    std::shared_ptr<const std::vector<platform::ComPtr<IConnectionPoint>>> items_;
-    std::size_t pos_;
-};
+using ConnectionEnum = platform::com_detail::SnapshotEnum<ConnectionTraits>;
+// Each point keeps its container alive while the enumerator holds it.
+using PointEnum = platform::com_detail::SnapshotEnum<
+    platform::com_detail::InterfaceEnumTraits<IEnumConnectionPoints, IConnectionPoint>>;
 
 }  // namespace
 
@@ -177,12 +109,11 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** ppEnum)
     if (!ppEnum) return E_POINTER;
     *ppEnum = nullptr;
     try {
-        auto items = std::make_shared<std::vector<ConnectionEnum::Item>>();
+        std::vector<ConnectionTraits::Item> items;
+        items.reserve(sinks_.size());
         for (const auto& c : sinks_)
-            items->push_back({c.cookie, c.sink});
-        return ConnectionEnum::create_instance(nullptr, IID_IEnumConnections, reinterpret_cast<void**>(ppEnum),
-                                               std::shared_ptr<const std::vector<ConnectionEnum::Item>>(items),
-                                               std::size_t{0});
+            items.push_back({c.cookie, c.sink});
+        return ConnectionEnum::create(std::move(items), ppEnum);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -236,12 +167,10 @@ HRESULT enum_connection_points(std::span<ConnectionPoint* const> points, IEnumCo
     if (!out) return E_POINTER;
     *out = nullptr;
     try {
-        auto items = std::make_shared<std::vector<ComPtr<IConnectionPoint>>>();
+        std::vector<ComPtr<IConnectionPoint>> items;
         for (ConnectionPoint* p : points)
-            if (p) items->push_back(ComPtr<IConnectionPoint>(p));
-        return PointEnum::create_instance(nullptr, IID_IEnumConnectionPoints, reinterpret_cast<void**>(out),
-                                          std::shared_ptr<const std::vector<ComPtr<IConnectionPoint>>>(items),
-                                          std::size_t{0});
+            if (p) items.push_back(ComPtr<IConnectionPoint>(p));
+        return PointEnum::create(std::move(items), out);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

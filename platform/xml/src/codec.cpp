@@ -6,77 +6,6 @@
 
 namespace platform::xml_detail {
 
-std::u16string utf8_to_u16(std::string_view s)
-{
-    std::u16string out;
-    out.reserve(s.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        char32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if (c >= 0xC2 && c <= 0xF4) {
-            const std::size_t need = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            char32_t v = c & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-            std::size_t k = 1;
-            for (; k < need && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
-                v = (v << 6) | (p[i + k] & 0x3F);
-            if (k == need) {
-                const bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
-                const bool bad = overlong || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF);
-                if (!bad) cp = v;
-                len = need;
-            } else {
-                len = k;  // the maximal ill-formed prefix becomes one U+FFFD
-            }
-        }
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-std::string u16_to_utf8(std::u16string_view s)
-{
-    std::string out;
-    out.reserve(s.size() * 3);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // Reads exactly `digits` decimal digits at pos.
@@ -174,7 +103,7 @@ std::u16string format_iso_datetime(DATE d, bool with_time)
                       unsigned(st.wDay), unsigned(st.wHour), unsigned(st.wMinute), unsigned(st.wSecond));
     else
         std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", unsigned(st.wYear), unsigned(st.wMonth), unsigned(st.wDay));
-    return utf8_to_u16(buf);
+    return utf8_to_utf16(buf);
 }
 
 HRESULT out_bstr(BSTR* out, std::u16string_view s)

@@ -138,7 +138,7 @@ bool ascii_iequal(std::string_view a, std::string_view b)
 // with "localhost") are accepted; every other scheme is a network or unknown address.
 HRESULT local_path(std::u16string_view address, std::string& path)
 {
-    std::string a = u16_to_utf8(address);
+    std::string a = utf16_to_utf8(address);
     if (a.empty()) return XML_E_RESOURCE_NOT_FOUND;
     const std::size_t colon = a.find(':');
     bool has_scheme = colon != std::string::npos && colon >= 2;
@@ -303,7 +303,7 @@ std::u16string trimmed_message(const char* msg)
     std::string m = msg ? msg : "";
     while (!m.empty() && (m.back() == '\n' || m.back() == '\r' || m.back() == ' '))
         m.pop_back();
-    return utf8_to_u16(m);
+    return utf8_to_utf16(m);
 }
 
 }  // namespace
@@ -506,13 +506,13 @@ HRESULT Document::loadXML(BSTR xml, VARIANT_BOOL* isSuccessful)
     std::u16string_view text = bstr_view(xml);
     if (!text.empty() && text.front() == u'\uFEFF') text.remove_prefix(1);
     url_.clear();
-    HRESULT hr = parse_into(u16_to_utf8(text), true, *error);
+    HRESULT hr = parse_into(utf16_to_utf8(text), true, *error);
     if (FAILED(hr)) return hr;
     if (hr == S_OK) {
         // The text is UTF-16 whatever it declares; the declared encoding is kept for save.
         if (doc_->encoding) xmlFree(const_cast<xmlChar*>(doc_->encoding));
         const std::u16string declared = declared_encoding(text);
-        doc_->encoding = declared.empty() ? nullptr : xmlStrdup(xc(u16_to_utf8(declared)));
+        doc_->encoding = declared.empty() ? nullptr : xmlStrdup(xc(utf16_to_utf8(declared)));
     }
     const VARIANT_BOOL ok = finish_load(hr, *error);
     parse_error_ = error;
@@ -674,9 +674,9 @@ void Document::apply_declaration(xmlNodePtr pi)
     const std::u16string encoding = pseudo_attribute(data, u"encoding");
     const std::u16string standalone = pseudo_attribute(data, u"standalone");
     if (doc_->version) xmlFree(const_cast<xmlChar*>(doc_->version));
-    doc_->version = xmlStrdup(version.empty() ? BAD_CAST "1.0" : xc(u16_to_utf8(version)));
+    doc_->version = xmlStrdup(version.empty() ? BAD_CAST "1.0" : xc(utf16_to_utf8(version)));
     if (doc_->encoding) xmlFree(const_cast<xmlChar*>(doc_->encoding));
-    doc_->encoding = encoding.empty() ? nullptr : xmlStrdup(xc(u16_to_utf8(encoding)));
+    doc_->encoding = encoding.empty() ? nullptr : xmlStrdup(xc(utf16_to_utf8(encoding)));
     doc_->standalone = standalone == u"yes" ? 1 : standalone == u"no" ? 0 : -2;
     touch();
 }

@@ -9,6 +9,7 @@
 // document's detached set and freed as soon as neither the tree nor any wrapper reaches them.
 #include <platform/com/object.h>
 #include <platform/com/ole.h>
+#include <platform/text/convert.h>
 #include <platform/xml/dom.h>
 
 #include <libxml/tree.h>
@@ -31,12 +32,11 @@ PLATFORM_INTERFACE(IXmlNodeAccess, IUnknown, "E438AC91-21FA-416C-B84A-31C3370873
     virtual Document* owner() = 0;
 };
 
-// Text conversion between UTF-16 and the UTF-8 of libxml2; ill-formed input becomes U+FFFD.
-std::u16string utf8_to_u16(std::string_view s);
-std::string u16_to_utf8(std::u16string_view s);
+// Text passes between UTF-16 and the UTF-8 of libxml2 through platform/text (utf8_to_utf16,
+// utf16_to_utf8): ill-formed input becomes U+FFFD.
 inline std::u16string from_xml(const xmlChar* s)
 {
-    return s ? utf8_to_u16(reinterpret_cast<const char*>(s)) : std::u16string();
+    return s ? utf8_to_utf16(reinterpret_cast<const char*>(s)) : std::u16string();
 }
 inline const xmlChar* xc(const std::string& s)
 {
@@ -54,7 +54,7 @@ HRESULT out_string_variant(VARIANT* out, std::u16string_view s);
 // Text of a BSTR argument as UTF-8.
 inline std::string arg_utf8(BSTR b)
 {
-    return u16_to_utf8(bstr_view(b));
+    return utf16_to_utf8(bstr_view(b));
 }
 
 // Data types a node may carry for nodeTypedValue.

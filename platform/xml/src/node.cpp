@@ -403,7 +403,7 @@ HRESULT Document::n_get_nodeName(xmlNodePtr n, BSTR* v)
     case XML_DOCUMENT_FRAG_NODE:
         return out_bstr(v, u"#document-fragment");
     default:
-        return out_bstr(v, utf8_to_u16(qualified_name(n)));
+        return out_bstr(v, utf8_to_utf16(qualified_name(n)));
     }
 }
 
@@ -483,7 +483,7 @@ HRESULT Document::n_put_nodeValue(xmlNodePtr n, VARIANT v)
     const HRESULT hr = variant_text(v, text);
     if (FAILED(hr)) return hr;
     if (!valid_xml_text(text)) return E_INVALIDARG;
-    return set_text(n, u16_to_utf8(text));
+    return set_text(n, utf16_to_utf8(text));
 }
 
 HRESULT Document::n_get_nodeType(xmlNodePtr n, DOMNodeType* v)
@@ -673,7 +673,7 @@ HRESULT Document::n_put_text(xmlNodePtr n, BSTR v)
 {
     const std::u16string_view text = bstr_view(v);
     if (!valid_xml_text(text)) return E_INVALIDARG;
-    return set_text(n, u16_to_utf8(text));
+    return set_text(n, utf16_to_utf8(text));
 }
 
 HRESULT Document::n_get_dataType(xmlNodePtr n, VARIANT* v)
@@ -742,14 +742,14 @@ HRESULT Document::n_put_nodeTypedValue(xmlNodePtr n, VARIANT v)
         if (FAILED(hr)) return hr;
         const std::u16string text = format_iso_datetime(date.get().date, it->second == DataType::date_time);
         if (text.empty()) return DISP_E_OVERFLOW;
-        return set_text(n, u16_to_utf8(text));
+        return set_text(n, utf16_to_utf8(text));
     }
     if (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) return n_put_nodeValue(n, v);
     std::u16string text;
     const HRESULT hr = variant_text(v, text);
     if (FAILED(hr)) return hr;
     if (!valid_xml_text(text)) return E_INVALIDARG;
-    return set_text(n, u16_to_utf8(text));
+    return set_text(n, utf16_to_utf8(text));
 }
 
 std::string Document::node_xml(xmlNodePtr n)
@@ -801,7 +801,7 @@ std::string Document::node_xml(xmlNodePtr n)
 
 HRESULT Document::n_get_xml(xmlNodePtr n, BSTR* v)
 {
-    return out_bstr(v, utf8_to_u16(node_xml(n)));
+    return out_bstr(v, utf8_to_utf16(node_xml(n)));
 }
 
 namespace {
@@ -882,13 +882,13 @@ HRESULT Document::n_get_namespaceURI(xmlNodePtr n, BSTR* v)
 HRESULT Document::n_get_prefix(xmlNodePtr n, BSTR* v)
 {
     if (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) return out_bstr(v, u"");
-    return out_bstr(v, utf8_to_u16(split_qname(qualified_name(n)).first));
+    return out_bstr(v, utf8_to_utf16(split_qname(qualified_name(n)).first));
 }
 
 HRESULT Document::n_get_baseName(xmlNodePtr n, BSTR* v)
 {
     if (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE && n->type != XML_PI_NODE) return out_bstr(v, u"");
-    return out_bstr(v, utf8_to_u16(split_qname(qualified_name(n)).second));
+    return out_bstr(v, utf8_to_utf16(split_qname(qualified_name(n)).second));
 }
 
 // ---- Element members ----------------------------------------------------------------------
@@ -921,7 +921,7 @@ HRESULT Document::e_setAttribute(xmlNodePtr n, BSTR name, VARIANT value)
     HRESULT hr = variant_text(value, text);
     if (FAILED(hr)) return hr;
     if (!valid_xml_text(text)) return E_INVALIDARG;
-    const std::string t = u16_to_utf8(text);
+    const std::string t = utf16_to_utf8(text);
     if (xmlAttrPtr a = find_attribute(n, q)) return set_text(reinterpret_cast<xmlNodePtr>(a), t);
     const auto [prefix, local] = split_qname(q);
     xmlNsPtr ns = prefix.empty() ? nullptr : xmlSearchNs(doc_, n, xc(prefix));
@@ -1098,7 +1098,7 @@ HRESULT Document::createNode(VARIANT type, BSTR name, BSTR namespaceURI, IXMLDOM
         xmlNodePtr e = xmlNewDocNode(doc_, nullptr, xc(local), nullptr);
         if (!e) return E_OUTOFMEMORY;
         keep_detached(e);
-        xmlNsPtr ns = xmlNewNs(e, xc(u16_to_utf8(uri)), prefix.empty() ? nullptr : xc(prefix));
+        xmlNsPtr ns = xmlNewNs(e, xc(utf16_to_utf8(uri)), prefix.empty() ? nullptr : xc(prefix));
         if (!ns) {
             detached_.erase(e);
             xmlFreeNode(e);

@@ -44,13 +44,14 @@ public:
         return self()->persist_file_take(*document_);
     }
 
-    // A null name saves to the file last opened or saved.
+    // A null name saves to the file last opened or saved; with no such file the save fails
+    // like any other.
     HRESULT Save(LPCOLESTR pszFileName, BOOL) override
     {
         if (!document_) return E_FAIL;
-        const std::u16string path = pszFileName ? std::u16string(pszFileName) : document_->path();
-        if (path.empty()) return E_INVALIDARG;
         if (const HRESULT hr = self()->persist_file_store(*document_); FAILED(hr)) return hr;
+        const std::u16string path = pszFileName ? std::u16string(pszFileName) : document_->path();
+        if (path.empty()) return E_FAIL;
         return document_->save(path) ? S_OK : E_FAIL;
     }
 
