@@ -1,0 +1,4 @@
+#pragma once
+// The time scale library Chronoruler: the time axis of a project.
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>

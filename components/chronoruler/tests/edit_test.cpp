@@ -1,0 +1,88 @@
+// Editing the masters in the holiday frame: the time scale shows itself in the stock frame and
+// rebuilds its tables when the user accepts. The frame comes from a stand-in library that a
+// private registry store names.
+#include <common/stock_frame.h>
+#include <platform/registry.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+#include "test_util.h"
+
+namespace chrono_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HolidayFrame : public TimeScaleTest {
+protected:
+    void SetUp() override
+    {
+        TimeScaleTest::SetUp();
+        // The masters are created while the build tree's registry is in use.
+        week_ = weekend_master();
+        ts_ = day_axis(date(2024, 4, 1), 14, nullptr, week_.get());
+        dir_ = fs::temp_directory_path() / ("chronoruler_frame_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        const char* old = std::getenv("VELTA_REGISTRY_MACHINE");
+        if (old) saved_ = old;
+        setenv("VELTA_REGISTRY_MACHINE", (dir_ / "machine.db").c_str(), 1);
+        platform::registry_reset_for_tests();
+    }
+    void TearDown() override
+    {
+        if (saved_)
+            setenv("VELTA_REGISTRY_MACHINE", saved_->c_str(), 1);
+        else
+            unsetenv("VELTA_REGISTRY_MACHINE");
+        platform::registry_reset_for_tests();
+        fs::remove_all(dir_);
+        TimeScaleTest::TearDown();
+    }
+    static void register_frame(const std::u16string& path)
+    {
+        const std::u16string key_name =
+            u"CLSID\\" + platform::guid_to_u16string(common::kStockPageLibraryClass) + u"\\InprocServer32";
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, key_name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                                 &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                                static_cast<DWORD>((path.size() + 1) * 2)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    LONG working_days()
+    {
+        LONG n = 0;
+        ts_->GetWorkDays(date(2024, 4, 1), date(2024, 4, 15), &n);
+        return n;
+    }
+
+    ComPtr<IWMaster> week_;
+    ComPtr<CQTimeScale> ts_;
+    fs::path dir_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(HolidayFrame, AcceptedEditsRebuildTheTables)
+{
+    register_frame(fs::path(FAKE_FRAME_PATH).u16string());
+    ASSERT_EQ(working_days(), 10);
+    EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_OK);
+    EXPECT_EQ(working_days(), 8);  // the two Wednesdays are holidays now
+    // Cancel answers the frame's result and changes nothing.
+    EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_FALSE);
+    EXPECT_EQ(working_days(), 8);
+}
+
+TEST_F(HolidayFrame, WithoutAFrameNothingChanges)
+{
+    EXPECT_EQ(ts_->EditHolidayMaster(nullptr), E_FAIL);
+    EXPECT_EQ(working_days(), 10);
+}
+
+}  // namespace
+}  // namespace chrono_test
