@@ -146,9 +146,11 @@ DATE Axis::slot_to_date(LONG z) const
         hours = r / per_hour;
         minutes = scale_ * (r % per_hour);
     }
+    // Summed in this order, dividing (not multiplying by 1/24 or 1/1440, which rounds
+    // differently for some values): every caller sees the same bits for the same slot.
     double sum = static_cast<double>(days);
-    sum += hours * (1.0 / 24);
-    sum += minutes * (1.0 / 1440);
+    sum += hours / 24.0;
+    sum += minutes / 1440.0;
     sum += start_;
     return from_linear(sum);
 }

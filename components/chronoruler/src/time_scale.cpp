@@ -325,9 +325,9 @@ HRESULT CQTimeScale::GetTimeCount(LONG bShowHoliday, LONG* pCount)
 HRESULT CQTimeScale::get_IsValidDate(DATE dtDate, LONG* pVal)
 {
     if (!pVal) return E_POINTER;
-    const double t = to_linear(dtDate);
+    // A date within half a second of either end is that end, and lies on the axis.
     const Moment end = end_moment();
-    const bool outside = (s_.start.valid && t < to_linear(s_.start.value)) || (end.valid && t > to_linear(end.value));
+    const bool outside = (s_.start.valid && before(dtDate, s_.start.value)) || (end.valid && after(dtDate, end.value));
     *pVal = outside ? 0 : 1;
     return S_OK;
 }

@@ -66,6 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotCase{2, 15, 97, 2024, 4, 2, 0, 15}, SlotCase{2, 30, 47, 2024, 4, 1, 23, 30},
                       SlotCase{2, 1, 1441, 2024, 4, 2, 0, 1}, SlotCase{2, 20, -2, 2024, 3, 31, 23, 20}));
 
+TEST(SlotToDate, SumsDividedParts)
+{
+    // days, then hours / 24, then minutes / 1440, then the start: bit for bit.
+    EXPECT_EQ(Axis(2, 10, 0.0).slot_to_date(1), 10 / 1440.0);
+    EXPECT_EQ(Axis(2, 10, 0.0).slot_to_date(145), 1.0 + 10 / 1440.0);
+    EXPECT_EQ(Axis(2, 5, 0.0).slot_to_date(-1), from_linear(-5 / 1440.0));
+}
+
 TEST(SlotToDateNegative, BeforeDayZero)
 {
     // An axis that starts before 1899-12-30 steps through the fold of the DATE scale.
@@ -121,6 +129,14 @@ TEST(Geometry, AllowedLengths)
     EXPECT_TRUE(chronoruler::scale_allowed(0, 1));
     EXPECT_FALSE(chronoruler::scale_allowed(0, 2));
     EXPECT_FALSE(chronoruler::scale_allowed(3, 1));
+    // Any length with at least one slot a day makes a workable axis (stored or set up).
+    for (auto [unit, scale] : {std::pair{0, 2}, {1, 5}, {1, 24}, {2, 5}, {2, 60}})
+        EXPECT_TRUE(chronoruler::axis_usable(unit, scale)) << unit << "/" << scale;
+    for (auto [unit, scale] : {std::pair{0, 0}, {1, 25}, {1, -4}, {2, 61}, {3, 1}})
+        EXPECT_FALSE(chronoruler::axis_usable(unit, scale)) << unit << "/" << scale;
+    EXPECT_TRUE(chronoruler::term_allowed(1, 1, 40000));  // cut back to the slot limit
+    EXPECT_FALSE(chronoruler::term_allowed(0, 1, 32001));
+    EXPECT_FALSE(chronoruler::term_allowed(1, 1, -1));
 }
 
 TEST(Calendar, DaysAndKeys)

@@ -124,8 +124,9 @@ TEST_F(PersistTest, RefusedStreamsLeaveTheObjectAsItWas)
     const BadStream cases[] = {
         {"unit 5", kUnitAt, {5, 0, 0, 0}},
         {"hour slots of 0 hours", kUnitAt, {1, 0, 0, 0, 0, 0}},
-        {"minute slots of 7 minutes", kUnitAt, {2, 0, 0, 0, 7, 0}},
-        {"day slots of 2 days", kScaleAt, {2, 0}},
+        {"hour slots of 30 hours", kUnitAt, {1, 0, 0, 0, 30, 0}},
+        {"minute slots of 61 minutes", kUnitAt, {2, 0, 0, 0, 61, 0}},
+        {"day slots of 0 days", kScaleAt, {0, 0}},
         {"40000 days", kDaysAt, {0x40, 0x9C, 0, 0}},
         {"negative days", kDaysAt, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"50000 slots", kUnitsAt, {0x50, 0xC3, 0, 0}},
@@ -150,6 +151,35 @@ TEST_F(PersistTest, RefusedStreamsLeaveTheObjectAsItWas)
     auto failing = MemStream::make(good);
     failing->fail_with = STG_E_ACCESSDENIED;
     EXPECT_EQ(ts->Load(failing.get()), STG_E_ACCESSDENIED);
+}
+
+// Every unit and length an object can hold is read back: the day unit keeps the length it had
+// when the unit was switched, and a term may have asked for 5-minute slots.
+TEST_F(PersistTest, WorkableLengthsOutsideTheSetterListLoad)
+{
+    auto switched = day_axis(date(2024, 1, 1), 10);
+    ASSERT_EQ(switched->put_TimeUnit(1), S_OK);
+    ASSERT_EQ(switched->put_TimeScale(2), S_OK);
+    ASSERT_EQ(switched->put_TimeUnit(0), S_OK);
+    auto five = make_scale();
+    ASSERT_EQ(five->CreateFromDays(date(2024, 1, 1), 2, nullptr, nullptr, 2, 5), S_OK);
+    for (CQTimeScale* source : {switched.get(), five.get()}) {
+        const Bytes bytes = saved_bytes(source);
+        auto loaded = make_scale();
+        auto stream = MemStream::make(bytes);
+        ASSERT_EQ(loaded->Load(stream.get()), S_OK);
+        EXPECT_EQ(saved_bytes(loaded.get()), bytes);
+        auto from_json = make_scale();
+        ASSERT_EQ(from_json->SetJson(bstr(json_text(source)).get()), S_OK);
+        SHORT unit = -1, scale = -1, expected_unit = -2, expected_scale = -2;
+        from_json->get_TimeUnit(&unit);
+        from_json->get_TimeScale(&scale);
+        source->get_TimeUnit(&expected_unit);
+        source->get_TimeScale(&expected_scale);
+        EXPECT_EQ(unit, expected_unit);
+        EXPECT_EQ(scale, expected_scale);
+        EXPECT_EQ(from_json->xref_table(), loaded->xref_table());
+    }
 }
 
 TEST_F(PersistTest, WriteErrorsArePassedOn)
@@ -235,17 +265,9 @@ TEST_F(PersistTest, RefusedJsonLeavesTheObjectAsItWas)
 {
     const std::string good = json_text(ts_.get());
     const char* const edits[] = {
-        R"({"scale":null})",
-        R"({"scale":-1})",
-        R"({"scale":5})",
-        R"({"timeunit":7})",
-        R"({"start":null})",
-        R"({"prj_end":null})",
-        R"({"days":0})",
-        R"({"days":40000})",
-        R"({"units":0})",
-        R"({"units":99999})",
-        R"({"wmaster":{"data":"AAAA"}})",
+        R"({"scale":null})", R"({"scale":-1})",   R"({"scale":0})",      R"({"timeunit":1,"scale":25})",
+        R"({"timeunit":7})", R"({"start":null})", R"({"prj_end":null})", R"({"days":0})",
+        R"({"days":40000})", R"({"units":0})",    R"({"units":99999})",  R"({"wmaster":{"data":"AAAA"}})",
     };
     auto ts = day_axis(date(2030, 5, 5), 7);
     const std::string before = json_text(ts.get());

@@ -1,5 +1,7 @@
 // Term editing: moving the start, changing the length or the end, ModifyTerm in its cases,
 // set-up from days or dates with master copies, and cloning.
+#include <functional>
+
 #include "test_util.h"
 
 namespace chrono_test {
@@ -125,6 +127,32 @@ TEST_F(TermTest, ModifyTermRefusesBackwardsTerms)
     EXPECT_EQ(ts_->ModifyTerm(date(2024, 4, 20), date(2024, 4, 1), 1), E_INVALIDARG);
     EXPECT_EQ(days_of(ts_.get()), 30);
     EXPECT_EQ(start_of(ts_.get()), date(2024, 4, 10));
+}
+
+// On an hour axis a term beyond 32 000 days is cut back to the slot limit with the message by
+// every member that sets the term; a day axis refuses it.
+TEST_F(TimeScaleTest, OverlongTermsAreCutBackOnHourAxes)
+{
+    const DATE start = date(2024, 4, 1);
+    const DATE far = start + 40000;
+    using Edit = std::function<HRESULT(CQTimeScale*)>;
+    const Edit edits[] = {
+        [&](CQTimeScale* ts) { return ts->put_EndDate(far); },
+        [&](CQTimeScale* ts) { return ts->ChangeStartDate(start, 40000, FALSE, FALSE); },
+        [&](CQTimeScale* ts) { return ts->ModifyTerm(start, far, 1); },
+        [&](CQTimeScale* ts) { return ts->_setStartDate(start - 40000); },
+    };
+    for (const Edit& edit : edits) {
+        ui_->boxes.clear();
+        auto hours = make_scale();
+        ASSERT_EQ(hours->CreateFromDays(start, 10, nullptr, nullptr, 1, 1), S_OK);
+        EXPECT_EQ(edit(hours.get()), S_OK);
+        EXPECT_EQ(days_of(hours.get()), 1333);
+        EXPECT_EQ(ui_->boxes.size(), 1u);
+        auto days = day_axis(start, 10);
+        EXPECT_EQ(edit(days.get()), E_INVALIDARG);
+        EXPECT_EQ(days_of(days.get()), 10);
+    }
 }
 
 TEST_F(TimeScaleTest, ModifyTermGrowingAtBothEndsAppliesMovedHolidays)

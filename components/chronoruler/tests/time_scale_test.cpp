@@ -79,8 +79,16 @@ TEST_F(TimeScaleTest, DerivedDates)
     EXPECT_EQ(end, date(2024, 1, 31));
     EXPECT_EQ(end_time, date(2024, 2, 1));
     LONG valid = -1;
-    const std::pair<DATE, LONG> cases[] = {
-        {date(2024, 1, 31, 12), 0}, {date(2024, 1, 31), 1}, {date(2024, 1, 1), 1}, {date(2023, 12, 31, 23, 59), 0}};
+    const double half = 0.5 / 86400;
+    const std::pair<DATE, LONG> cases[] = {{date(2024, 1, 31, 12), 0},
+                                           {date(2024, 1, 31), 1},
+                                           {date(2024, 1, 1), 1},
+                                           {date(2023, 12, 31, 23, 59), 0},
+                                           // within half a second of an end is that end
+                                           {date(2024, 1, 31) + 0.6 * half, 1},
+                                           {date(2024, 1, 1) - 0.6 * half, 1},
+                                           {date(2024, 1, 31) + 1.4 * half, 0},
+                                           {date(2024, 1, 1) - 1.4 * half, 0}};
     for (auto [t, expected] : cases) {
         ts->get_IsValidDate(t, &valid);
         EXPECT_EQ(valid, expected) << t;
@@ -147,12 +155,37 @@ TEST_F(TimeScaleTest, CreateRefusesAxesWithoutSlots)
 {
     auto ts = make_scale();
     EXPECT_EQ(ts->CreateFromDays(date(2024, 1, 1), 10, nullptr, nullptr, 1, 0), E_INVALIDARG);
-    EXPECT_EQ(ts->CreateFromDays(date(2024, 1, 1), 10, nullptr, nullptr, 2, 7), E_INVALIDARG);
+    EXPECT_EQ(ts->CreateFromDays(date(2024, 1, 1), 10, nullptr, nullptr, 1, 30), E_INVALIDARG);  // no slot a day
+    EXPECT_EQ(ts->CreateFromDays(date(2024, 1, 1), 10, nullptr, nullptr, 2, 61), E_INVALIDARG);
+    EXPECT_EQ(ts->CreateFromDays(date(2024, 1, 1), 10, nullptr, nullptr, 3, 1), E_INVALIDARG);
     EXPECT_EQ(ts->CreateFromDays(date(2024, 1, 1), 32001, nullptr, nullptr, 0, 1), E_INVALIDARG);
     EXPECT_EQ(ts->CreateFromDate(date(2024, 1, 10), date(2024, 1, 1), nullptr, nullptr, 0, 1), E_INVALIDARG);
     LONG days = -1;
     ts->get_Days(&days);
     EXPECT_EQ(days, 0);
+}
+
+// The set-up members take the unit and length as given: a project term may ask for lengths
+// that the TimeScale setter refuses (5-minute slots), and a term longer than the slot limit is
+// cut back with the message instead of being refused.
+TEST_F(TimeScaleTest, CreateTakesAnyWorkableLength)
+{
+    auto ts = make_scale();
+    ASSERT_EQ(ts->CreateFromDays(date(2024, 1, 1), 3, nullptr, nullptr, 2, 5), S_OK);
+    LONG units = 0;
+    ts->get_Units(&units);
+    EXPECT_EQ(units, 3 * 288);
+    EXPECT_EQ(ts->SlotToDate(289), date(2024, 1, 2, 0, 5));
+
+    ASSERT_EQ(ts->CreateFromDays(date(2024, 1, 1), 40000, nullptr, nullptr, 1, 1), S_OK);
+    LONG days = 0;
+    ts->get_Days(&days);
+    EXPECT_EQ(days, 1333);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"期間が長すぎます");
+    ASSERT_EQ(ts->CreateFromDate(date(2000, 1, 1), date(2199, 12, 31), nullptr, nullptr, 2, 30), S_OK);
+    ts->get_Days(&days);
+    EXPECT_EQ(days, 667);
 }
 
 // ---- holiday test ----------------------------------------------------------------------------
@@ -191,6 +224,25 @@ TEST_F(TimeScaleTest, OverridesBeatTheMasters)
     for (const auto& r : ts->holiday_list())
         codes.push_back(r.n);
     EXPECT_EQ(codes, (std::vector<LONG>{3, ~6, 9}));
+
+    // A record decides its own slot only: slot 0 forced to work (code -1) says nothing of slot
+    // -1, and slot 0 forced to be a holiday does not make slot -1 work.
+    auto weekday = day_axis(date(2024, 4, 2), 14, nullptr, week.get());  // Tuesday
+    auto sunday = day_axis(date(2024, 4, 1), 14, nullptr, week.get());   // slot -1 is a Sunday
+    weekday->holiday_list().emplace_back(~0);
+    sunday->put_IsHoliday(0, 1);
+    for (auto [axis, expected] : {std::pair{weekday.get(), 0L}, std::pair{sunday.get(), 1L}}) {
+        axis->get_IsHoliday(-1, &v);
+        EXPECT_EQ(v, expected);
+        axis->get_IsHolidayDateTime(axis->SlotToDate(-1), &v);
+        EXPECT_EQ(v, expected);
+    }
+    weekday->holiday_list().back() = chronoruler::UnitFlag(0);
+    sunday->holiday_list().back() = chronoruler::UnitFlag(~0);
+    weekday->get_IsHoliday(-1, &v);
+    EXPECT_EQ(v, 0);
+    sunday->get_IsHoliday(-1, &v);
+    EXPECT_EQ(v, 1);
 
     // A slot before the axis cannot carry a record (slot -3 would read as slot 2 forced to work).
     EXPECT_EQ(ts->put_IsHoliday(-3, 1), E_INVALIDARG);
@@ -644,28 +696,3 @@ TEST_F(TimeScaleTest, ExtremeSlotsAndDates)
 
 }  // namespace
 }  // namespace chrono_test
-
-namespace chrono_test {
-namespace {
-TEST_F(TimeScaleTest, ZZProbe)
-{
-    auto ts = day_axis(date(2024, 4, 1), 14);
-    ts->put_IsHoliday(0, 0);  // no-op: working already
-    ts->holiday_list().emplace_back(~0);
-    LONG v = -1;
-    ts->get_IsHoliday(-1, &v);
-    std::printf("probe1 IsHoliday(-1) with ~0 record: %ld\n", (long)v);
-    auto m = make_scale();
-    std::printf("probe2 minute 5: %lx\n", (unsigned long)m->CreateFromDays(date(2024, 4, 1), 3, nullptr, nullptr, 2, 5));
-    auto d = make_scale();
-    d->put_TimeUnit(1); d->put_TimeScale(2); d->put_TimeUnit(0);
-    d->ChangeStartDate(date(2024,4,1), 10, 0, 0);
-    auto bytes = saved_bytes(d.get());
-    auto stream = MemStream::make(bytes);
-    auto e = make_scale();
-    std::printf("probe3 day/2 reload: %lx\n", (unsigned long)e->Load(stream.get()));
-    auto h = make_scale();
-    std::printf("probe4 hour 40000 days: %lx boxes %zu\n", (unsigned long)h->CreateFromDays(date(2024, 4, 1), 40000, nullptr, nullptr, 1, 1), ui_->boxes.size());
-}
-}
-}
