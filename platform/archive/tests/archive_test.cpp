@@ -198,6 +198,56 @@ TEST(Archive, ObjectListWithClassRecordsAndReferences)
     EXPECT_EQ(ar.remaining(), 0u);
 }
 
+TEST(Archive, IndexesAbove0x7FFEUseTheLongForms)
+{
+    // The class takes index 1 and the objects 2 to 0x7FFF; an index above 0x7FFE is written as
+    // 0x7FFF and a 32-bit index (with the top bit set for a class).
+    std::vector<std::shared_ptr<Fixed>> fixed(0x7FFE);
+    for (auto& f : fixed)
+        f = std::make_shared<Fixed>();
+    auto a = std::make_shared<WeekObj>();
+    a->name = u"A";
+    a->flags = Bytes(35, 1);
+    auto b = std::make_shared<WeekObj>();
+    b->name = u"B";
+    b->flags = Bytes(35, 0);
+    const Bytes bytes = store([&](Archive& ar) {
+        for (const auto& f : fixed)
+            ar.write_object(f.get());
+        ar.write_object(fixed[0x7FFC].get());  // index 0x7FFE
+        ar.write_object(fixed[0x7FFD].get());  // index 0x7FFF
+        ar.write_object(a.get());              // class 0x8000, object 0x8001
+        ar.write_object(b.get());              // class by reference, object 0x8002
+        ar.write_object(b.get());
+    });
+    const Bytes tail = cat({{0xFE, 0x7F},
+                            {0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00},
+                            {0xFF, 0xFF, 0x08, 0x00, 0x08, 0x00},
+                            ascii("CWeekObj"),
+                            week_record(u"A", 1),
+                            {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x80},
+                            week_record(u"B", 0),
+                            {0xFF, 0x7F, 0x02, 0x80, 0x00, 0x00}});
+    ASSERT_GT(bytes.size(), tail.size());
+    EXPECT_EQ(Bytes(bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()), tail);
+
+    ArchiveClassRegistry classes;
+    classes.add(WeekObj::klass());
+    classes.add(Fixed::klass());
+    auto s = stream_of(bytes);
+    Archive ar(s.get(), Archive::Mode::load, &classes);
+    std::vector<std::shared_ptr<platform::Serializable>> back;
+    for (std::size_t i = 0; i < fixed.size() + 5; ++i)
+        back.push_back(ar.read_object());
+    EXPECT_EQ(back[0x7FFE], back[0x7FFC]);
+    EXPECT_EQ(back[0x7FFF], back[0x7FFD]);
+    auto wb = std::dynamic_pointer_cast<WeekObj>(back[0x8001]);
+    ASSERT_NE(wb, nullptr);
+    EXPECT_EQ(wb->name, u"B");
+    EXPECT_EQ(back[0x8002], back[0x8001]);
+    EXPECT_EQ(ar.remaining(), 0u);
+}
+
 TEST(Archive, VersionableSchemaReportsTheStoredOne)
 {
     const Bytes old = cat({{0xFF, 0xFF, 0x05, 0x00, 0x08, 0x00}, ascii("CWeekObj"), week_record(u"x", 2)});

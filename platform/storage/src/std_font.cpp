@@ -14,13 +14,21 @@ namespace {
 
 static_assert(sizeof(FONTDESC) == 40, "FONTDESC keeps its documented 64-bit size");
 
+// The persisted form: version byte 1, 16-bit charset, flag byte, 16-bit weight, 32-bit height
+// in ten-thousandths of a point, face-name length byte, then the face name.
 constexpr std::uint8_t kVersion = 0x01;
+// Bit 0 of the flag byte is never written: the weight alone carries boldness. Files that set it
+// are still read as bold.
 constexpr std::uint8_t kFlagBold = 0x01;
 constexpr std::uint8_t kFlagItalic = 0x02;
 constexpr std::uint8_t kFlagUnderline = 0x04;
 constexpr std::uint8_t kFlagStrikethrough = 0x08;
 constexpr SHORT kNormal = 400;
 constexpr SHORT kBold = 700;
+// Largest height the persisted form holds: 65535 points.
+constexpr LONGLONG kMaxSize = 655350000;
+// The face-name length stays below 32 bytes, as a font face name (with its terminator) fits 32.
+constexpr std::size_t kMaxFaceBytes = 31;
 
 struct FontState {
     std::u16string name;
@@ -71,8 +79,8 @@ public:
     }
     HRESULT put_Size(CY size) override
     {
-        // The persisted form holds 32 bits of the size.
-        if (size.int64 < 0 || size.int64 > 0xFFFFFFFFll) return CTL_E_INVALIDPROPERTYVALUE;
+        // The persisted form holds at most 65535 points.
+        if (size.int64 < 0 || size.int64 > kMaxSize) return CTL_E_INVALIDPROPERTYVALUE;
         return change([&] { s_.size = size; });
     }
     HRESULT get_Bold(BOOL* p) override
@@ -254,16 +262,16 @@ private:
         if (hfont_) DeleteObject(reinterpret_cast<HGDIOBJ>(hfont_));
         hfont_ = nullptr;
     }
-    // The face name in the Japanese ANSI code page, cut to what the length byte can count
-    // without splitting a double-byte character.
+    // The face name in the Japanese ANSI code page, cut to 31 bytes without splitting a
+    // double-byte character.
     std::string face_bytes() const
     {
         std::string bytes = utf16_to_cp932(s_.name);
-        if (bytes.size() > 255) {
+        if (bytes.size() > kMaxFaceBytes) {
             std::size_t cut = 0;
             for (std::size_t i = 0; i < bytes.size();) {
                 const std::size_t n = is_cp932_lead_byte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
-                if (i + n > 255) break;
+                if (i + n > kMaxFaceBytes) break;
                 i += n;
                 cut = i;
             }
@@ -376,8 +384,8 @@ HRESULT StdFont::Load(IStream* stm)
     s.italic = flags & kFlagItalic;
     s.underline = flags & kFlagUnderline;
     s.strikethrough = flags & kFlagStrikethrough;
-    // The flag and the weight agree in what we write; a file where they do not keeps its
-    // weight unless the flag says bold and the weight is not.
+    // The weight carries boldness; a file that also sets the bold bit over a normal weight
+    // is read as bold. The unused high bits are ignored.
     if ((flags & kFlagBold) && s.weight <= 550) s.weight = kBold;
     std::string face(head[10], '\0');
     if (!face.empty()) {
@@ -399,7 +407,7 @@ HRESULT StdFont::Save(IStream* stm, BOOL clear_dirty)
     b.reserve(11 + face.size());
     const auto size = static_cast<std::uint32_t>(s_.size.int64);
     const std::uint8_t flags =
-        static_cast<std::uint8_t>((bold() ? kFlagBold : 0) | (s_.italic ? kFlagItalic : 0) |
+        static_cast<std::uint8_t>((s_.italic ? kFlagItalic : 0) |
                                   (s_.underline ? kFlagUnderline : 0) | (s_.strikethrough ? kFlagStrikethrough : 0));
     b.insert(b.end(), {kVersion, static_cast<std::uint8_t>(s_.charset), static_cast<std::uint8_t>(s_.charset >> 8),
                        flags, static_cast<std::uint8_t>(s_.weight), static_cast<std::uint8_t>(s_.weight >> 8),
@@ -436,7 +444,7 @@ HRESULT OleCreateFontIndirect(LPFONTDESC d, REFIID riid, LPVOID* ppv)
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (!d || d->cbSizeofstruct != sizeof(FONTDESC)) return E_INVALIDARG;
-    if (d->cySize.int64 < 0 || d->cySize.int64 > 0xFFFFFFFFll) return E_INVALIDARG;
+    if (d->cySize.int64 < 0 || d->cySize.int64 > platform::storage_detail::kMaxSize) return E_INVALIDARG;
     platform::storage_detail::FontState s;
     if (d->lpstrName) s.name = d->lpstrName;
     s.size = d->cySize;

@@ -67,6 +67,23 @@ struct PictureData {
 // Decodes picture file bytes.
 HRESULT decode(std::vector<std::uint8_t> bytes, PictureData& out)
 {
+    // A metafile, as a metafile picture saves it.
+    if (HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data())) {
+        const QPicture* pic = MetaFilePicture(emf);
+        if (!pic) {
+            DeleteEnhMetaFile(emf);
+            return CTL_E_INVALIDPICTURE;
+        }
+        const QRect r = pic->boundingRect();
+        out = PictureData{};
+        out.type = PICTYPE_ENHMETAFILE;
+        out.emf = emf;
+        out.own_emf = true;
+        out.width = himetric(r.width());
+        out.height = himetric(r.height());
+        out.file = std::move(bytes);
+        return S_OK;
+    }
     QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
@@ -125,6 +142,11 @@ HRESULT read_picture(IStream* stm, std::uint64_t size, PictureData& out)
         const std::uint32_t n =
             head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<std::uint32_t>(head[7]) << 24);
         if (n > left - 8 || n > kMaxPictureBytes) return CTL_E_INVALIDPICTURE;
+        if (n == 0) {
+            // An empty picture saves as the header alone and loads back empty.
+            out = PictureData{};
+            return S_OK;
+        }
         bytes.resize(n);
     } else {
         std::uint64_t total = size ? std::min(size, left) : left;

@@ -74,18 +74,43 @@ TEST(StdFont, PersistedFormHasItsDocumentedBytes)
         {make_font(u"ＭＳ Ｐ明朝", 180000, 400, 128, FALSE, TRUE),
          cat({kClass, {0x01, 0x80, 0x00, 0x04, 0x90, 0x01, 0x20, 0xBF, 0x02, 0x00, 0x0B,
                        0x82, 0x6C, 0x82, 0x72, 0x20, 0x82, 0x6F, 0x96, 0xBE, 0x92, 0xA9}})},
-        // Bold, italic and struck through: flags 0x01 | 0x02 | 0x08.
+        // Bold, italic and struck through: flags 0x02 | 0x08; boldness travels in the weight
+        // alone, the bold bit stays clear.
         {make_font(u"A", 100000, 700, 1, TRUE, FALSE, TRUE),
-         cat({kClass, {0x01, 0x01, 0x00, 0x0B, 0xBC, 0x02, 0xA0, 0x86, 0x01, 0x00, 0x01, 'A'}})},
+         cat({kClass, {0x01, 0x01, 0x00, 0x0A, 0xBC, 0x02, 0xA0, 0x86, 0x01, 0x00, 0x01, 'A'}})},
+        // The face name is cut to 31 bytes, never inside a double-byte character.
+        {make_font(u"abcdefghijklmnopqrstuvwxyzABCDEFGH", 100000, 400, 0),
+         cat({kClass, {0x01, 0x00, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x1F},
+              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p',
+                    'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B', 'C', 'D', 'E'}})},
+        {make_font(u"abcdefghijklmnopqrstuvwxyzABCD明朝", 100000, 400, 128),
+         cat({kClass, {0x01, 0x80, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x1E},
+              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o',
+                    'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B', 'C', 'D'}})},
     };
-    for (auto& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto& c = cases[i];
         const Bytes bytes = save_to_stream(c.font.get());
-        EXPECT_EQ(bytes, c.expected);
+        EXPECT_EQ(bytes, c.expected) << i;
         auto s = memory_stream(bytes);
         ComPtr<IFont> back;
         ASSERT_EQ(OleLoadFromStream(s.get(), IID_IFont, back.put_void()), S_OK);
-        EXPECT_EQ(back->IsEqual(c.font.get()), S_OK);
+        if (i < 3) EXPECT_EQ(back->IsEqual(c.font.get()), S_OK) << i;  // the cut names differ
     }
+
+    // A stream that sets the bold bit over a normal weight reads as bold; the unused high bits
+    // are ignored.
+    auto s = memory_stream(cat({kClass, {0x01, 0x00, 0x00, 0xF1, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x01, 'A'}}));
+    ComPtr<IFont> bold;
+    ASSERT_EQ(OleLoadFromStream(s.get(), IID_IFont, bold.put_void()), S_OK);
+    EXPECT_EQ(bold->IsEqual(make_font(u"A", 100000, 700, 0).get()), S_OK);
+
+    // Sizes above 65535 points do not fit the persisted form.
+    CY big{};
+    big.int64 = 655350001;
+    EXPECT_EQ(bold->put_Size(big), CTL_E_INVALIDPROPERTYVALUE);
+    big.int64 = 655350000;
+    EXPECT_EQ(bold->put_Size(big), S_OK);
 }
 
 TEST(StdFont, PropertiesDispatchAndLoadErrors)
@@ -403,4 +428,43 @@ TEST(StdPicture, FromABitmapHandleAndRendered)
     DeleteDC(dc);
     EXPECT_EQ(canvas.pixel(3, 3), qRgb(0, 0, 255));
     EXPECT_EQ(canvas.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST(StdPicture, EmptyAndMetafilePicturesLoadBackWhatTheySaved)
+{
+    // An empty picture saves as the header with size 0 and loads back empty.
+    PICTDESC none{};
+    none.cbSizeofstruct = sizeof(PICTDESC);
+    none.picType = PICTYPE_NONE;
+    ComPtr<IPicture> empty;
+    ASSERT_EQ(OleCreatePictureIndirect(&none, IID_IPicture, TRUE, empty.put_void()), S_OK);
+    const Bytes saved_empty = save_to_stream(empty.get());
+    EXPECT_EQ(Bytes(saved_empty.begin() + 16, saved_empty.end()), (Bytes{0x6C, 0x74, 0, 0, 0, 0, 0, 0}));
+    auto s = memory_stream(saved_empty);
+    ComPtr<IPicture> back;
+    ASSERT_EQ(OleLoadFromStream(s.get(), IID_IPicture, back.put_void()), S_OK);
+    SHORT type = -1;
+    back->get_Type(&type);
+    EXPECT_EQ(type, PICTYPE_NONE);
+
+    // A metafile picture reads back as a metafile of the same size.
+    HDC mdc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(mdc, nullptr);
+    Rectangle(mdc, 0, 0, 40, 20);
+    PICTDESC pd{};
+    pd.cbSizeofstruct = sizeof(PICTDESC);
+    pd.picType = PICTYPE_ENHMETAFILE;
+    pd.emf.hemf = CloseEnhMetaFile(mdc);
+    ComPtr<IPicture> meta;
+    ASSERT_EQ(OleCreatePictureIndirect(&pd, IID_IPicture, TRUE, meta.put_void()), S_OK);
+    s = memory_stream(save_to_stream(meta.get()));
+    ComPtr<IPicture> meta_back;
+    ASSERT_EQ(OleLoadFromStream(s.get(), IID_IPicture, meta_back.put_void()), S_OK);
+    meta_back->get_Type(&type);
+    EXPECT_EQ(type, PICTYPE_ENHMETAFILE);
+    OLE_XSIZE_HIMETRIC w0 = 0, w1 = 0;
+    meta->get_Width(&w0);
+    meta_back->get_Width(&w1);
+    EXPECT_EQ(w1, w0);
+    EXPECT_EQ(save_to_stream(meta_back.get()), save_to_stream(meta.get()));
 }
