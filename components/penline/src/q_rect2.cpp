@@ -467,8 +467,9 @@ HRESULT CQRect2::ConvertFrom1(IUnknown* pRect1)
 HRESULT CQRect2::ShowProperty(HWND hWnd, BSTR bstrTitle)
 {
     // Cancel gives back exactly what was there (system colours included), frame and box alike.
+    // The frame's own modified flag counts too: a box that was clean is clean again after Cancel.
     const Rect2Values saved_box = box_;
-    const bool was_dirty = dirty_;
+    const bool was_dirty = IsDirty() == S_OK;
     auto saved_frame = CQLine2::make();
     if (!saved_frame) return E_OUTOFMEMORY;
     if (frame_) saved_frame->CopyFrom(frame_.get());
@@ -476,7 +477,11 @@ HRESULT CQRect2::ShowProperty(HWND hWnd, BSTR bstrTitle)
     const HRESULT hr = show_stock_frame(hWnd, bstrTitle, controlling_unknown(), {CLSID_QRect2Prop, kQStd64ColorProp});
     if (hr == S_FALSE) {
         box_ = saved_box;
-        if (frame_) frame_->CopyFrom(static_cast<IQLine2*>(saved_frame.get()));
+        if (frame_) {
+            frame_->CopyFrom(static_cast<IQLine2*>(saved_frame.get()));
+            platform::ComPtr<IPersistStreamInit> persist;
+            if (!was_dirty && SUCCEEDED(frame_->QueryInterface(persist.put())) && persist) persist->InitNew();
+        }
         dirty_ = was_dirty;
         UpdateCache();
         return S_FALSE;

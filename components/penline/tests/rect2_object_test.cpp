@@ -405,8 +405,11 @@ TEST(QRect2Object, CancelledFrameGivesBackFrameAndBox)
     set_stock_frame_for_testing(&frame_that_edits_box);
     auto box = new_box();
     box->SetProperty(1, 5, ole_system_color(COLOR_WINDOWTEXT), RGB(9, 9, 9), RGB(8, 8, 8), 3, 2, 0, 0, 0, 0);
+    auto persist = box.query<IPersistStreamInit>();
+    persist->InitNew();
     g_answer = S_FALSE;
     EXPECT_EQ(box->ShowProperty(nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);  // the frame put back is as clean as the box
     auto v = values_of(box.get());
     EXPECT_EQ(v.style, 1);
     EXPECT_EQ(v.width, 5);
@@ -415,6 +418,7 @@ TEST(QRect2Object, CancelledFrameGivesBackFrameAndBox)
     EXPECT_EQ(v.shadow, VARIANT_FALSE);
     g_answer = S_OK;
     EXPECT_EQ(box->ShowProperty(nullptr, nullptr), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
     v = values_of(box.get());
     EXPECT_EQ(v.width, 30);
     EXPECT_EQ(v.pattern, 5);
