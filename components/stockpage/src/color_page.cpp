@@ -38,12 +38,17 @@ COLORREF translated(OLE_COLOR color)
     return SUCCEEDED(OleTranslateColor(color, nullptr, &rgb)) ? rgb : 0;
 }
 
+// An OLE colour is a 32-bit pattern: a getter typed as a signed long hands system colours
+// (0x80000000 and up) as negative numbers, which keep their bits instead of being refused as
+// out of range (and then written back as black by Apply).
 OLE_COLOR color_from_variant(const VARIANT& value)
 {
+    if (value.vt == VT_I4 || value.vt == VT_INT) return static_cast<OLE_COLOR>(value.lVal);
     VARIANT converted;
     VariantInit(&converted);
-    if (FAILED(VariantChangeType(&converted, &value, 0, VT_UI4))) return 0;
-    return converted.ulVal;
+    if (SUCCEEDED(VariantChangeType(&converted, &value, 0, VT_UI4))) return converted.ulVal;
+    if (SUCCEEDED(VariantChangeType(&converted, &value, 0, VT_I4))) return static_cast<OLE_COLOR>(converted.lVal);
+    return 0;
 }
 
 }  // namespace

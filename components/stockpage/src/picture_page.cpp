@@ -138,6 +138,19 @@ void PicturePage::draw_preview(DRAWITEMSTRUCT* dis)
     SelectObject(dis->hDC, old);
 }
 
+HRESULT PicturePage::Apply()
+{
+    if (!IsDirty()) return S_OK;
+    const HRESULT hr = OnApply();
+    if (hr != S_OK) return hr;
+    // Clear the dirty state with the site detached so that no status change is reported.
+    const ComPtr<IPropertyPageSite> site = ComPtr<IPropertyPageSite>::borrow(this->site());
+    page_set_site(nullptr);
+    SetDirty(false);
+    page_set_site(site.get());
+    return S_OK;
+}
+
 HRESULT PicturePage::OnApply()
 {
     const auto disp = first_dispatch(objects());

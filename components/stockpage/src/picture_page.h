@@ -18,6 +18,10 @@ public:
 
     IPictureDisp* picture() const noexcept { return picture_.get(); }
 
+    // Writes the picture when the page is dirty. The page then becomes clean without telling
+    // its site: the frame disables its Apply button itself after a page applied.
+    HRESULT Apply() override;
+
 protected:
     BOOL OnInitDialog() override;
     bool OnCommand(WORD id, WORD code, HWND control) override;

@@ -131,6 +131,20 @@ TEST_F(Pages, ColorPageEditMakesItDirtyAndApplyWritesEveryColour)
     EXPECT_FALSE(host.dirty());
 }
 
+TEST_F(Pages, ColorPageKeepsASystemColourReadAsASignedLong)
+{
+    auto page = open<ColorPage>(uR"([{"key": "LineColor", "alias": "線"}, {"key": "SignedColor", "alias": "文字"}])");
+    OLE_COLOR read = 0;
+    ASSERT_TRUE(page->color_of(u"SignedColor", read));
+    EXPECT_EQ(read, 0x80000008u);
+    stockpage::set_color_chooser([](HWND, COLORREF, COLORREF& chosen) { return chosen = RGB(4, 5, 6), true; });
+    page->SendDlgItemMessage(ColorPage::kList, LB_SETCURSEL, 0);
+    command(*page, ColorPage::kWell, BN_CLICKED);
+    EXPECT_EQ(host.apply(), S_OK);
+    EXPECT_EQ(shape->line, RGB(4, 5, 6));
+    EXPECT_EQ(static_cast<OLE_COLOR>(shape->signed_color), 0x80000008u) << "not written back as black";
+}
+
 TEST_F(Pages, ColorPageChoosingTheSameColourOrCancellingStaysClean)
 {
     auto page = open<ColorPage>(nullptr);
@@ -283,9 +297,12 @@ TEST_F(Pages, PicturePageLoadsAChosenFileAndApplyWritesItAsReference)
     EXPECT_TRUE(filter.starts_with(u"画像ファイル (*.bmp;*.jpg;*.jpeg;*.gif)|"));
     ASSERT_NE(page->picture(), nullptr);
 
+    EXPECT_EQ(host.status_log(), std::vector<DWORD>{PROPPAGESTATUS_DIRTY});
     EXPECT_EQ(host.apply(), S_OK);
     EXPECT_EQ(shape->putrefs, 1);
     EXPECT_TRUE(platform::same_object(shape->picture.get(), page->picture()));
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    EXPECT_EQ(host.status_log(), std::vector<DWORD>{PROPPAGESTATUS_DIRTY}) << "the site hears nothing of Apply";
     std::remove(file.c_str());
 }
 

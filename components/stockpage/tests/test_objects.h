@@ -26,11 +26,13 @@ PLATFORM_INTERFACE(ITestShape, IDispatch, "6A0E4B51-2C7D-4E21-9F3A-5B8C7D6E1F01"
     virtual HRESULT get_Picture(IPictureDisp * *out) = 0;
     virtual HRESULT put_Picture(IPictureDisp * value) = 0;
     virtual HRESULT putref_Picture(IPictureDisp * value) = 0;
+    virtual HRESULT get_SignedColor(LONG * out) = 0;
+    virtual HRESULT put_SignedColor(LONG value) = 0;
 };
 
 namespace stockpage_test {
 
-inline constexpr DISPID kLineColor = 1, kBackColor = 2, kHidden = 3, kTextFont = 4, kLabel = 5;
+inline constexpr DISPID kLineColor = 1, kBackColor = 2, kHidden = 3, kTextFont = 4, kLabel = 5, kSignedColor = 6;
 
 class TestShape
     : public platform::ComObject<TestShape, platform::DispatchImpl<TestShape, ITestShape>, IPerPropertyBrowsing> {
@@ -50,6 +52,9 @@ public:
             platform::disp_property<&TestShape::get_Label, &TestShape::put_Label>(kLabel, u"Label", VT_BSTR),
             platform::disp_property_ref<&TestShape::get_Picture, &TestShape::put_Picture, &TestShape::putref_Picture>(
                 DISPID_PICTURE, u"Picture", VT_DISPATCH, platform::disp_picture),
+            // A colour typed as a signed long, as some automation objects declare OLE colours.
+            platform::disp_property<&TestShape::get_SignedColor, &TestShape::put_SignedColor>(
+                kSignedColor, u"SignedColor", VT_I4, platform::disp_color),
         };
         return table;
     }
@@ -59,6 +64,7 @@ public:
     OLE_COLOR hidden = 0x00123456;
     platform::ComPtr<IFontDisp> font;
     platform::ComPtr<IPictureDisp> picture;
+    LONG signed_color = static_cast<LONG>(0x80000008u);  // the window text colour
     std::u16string label = u"初期";
     std::vector<std::u16string> puts;  // the properties written, in order
     int putrefs = 0;
@@ -81,6 +87,8 @@ public:
         ++putrefs;
         return put_TextFont(v);
     }
+    HRESULT get_SignedColor(LONG* out) override { return *out = signed_color, S_OK; }
+    HRESULT put_SignedColor(LONG v) override { return signed_color = v, puts.push_back(u"SignedColor"), S_OK; }
     HRESULT get_Label(BSTR* out) override { return *out = SysAllocString(label.c_str()), S_OK; }
     HRESULT put_Label(BSTR v) override { return label = platform::bstr_view(v), puts.push_back(u"Label"), S_OK; }
     HRESULT get_Picture(IPictureDisp** out) override { return picture.copy_to(out); }
@@ -101,7 +109,7 @@ public:
     HRESULT MapPropertyToPage(DISPID id, CLSID* page) override
     {
         if (!page) return E_POINTER;
-        if (id == kLineColor || id == kBackColor || id == kHidden) return *page = stockpage::CLSID_StockColorPage, S_OK;
+        if (id == kLineColor || id == kBackColor || id == kHidden || id == kSignedColor) return *page = stockpage::CLSID_StockColorPage, S_OK;
         if (id == kTextFont) return *page = stockpage::CLSID_StockFontPage, S_OK;
         *page = CLSID_NULL;
         return E_INVALIDARG;
