@@ -7,6 +7,7 @@
 #include <platform/registry.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/storage.h>
+#include <platform/text/convert.h>
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,19 @@ std::u16string utf16_from_le_bytes(const BYTE* data, DWORD size)
         text += c;
     }
     return text;
+}
+
+// The default name as the registry holds it. This library writes UTF-16 with its terminating
+// zero; earlier versions wrote the text in the ANSI code page with one zero byte into the same
+// REG_SZ value. ANSI text holds no zero byte before its end, so only the UTF-16 form has an
+// even length ending in two zero bytes.
+std::u16string default_name_from_bytes(const BYTE* data, DWORD size)
+{
+    if (size >= 2 && size % 2 == 0 && data[size - 2] == 0 && data[size - 1] == 0)
+        return utf16_from_le_bytes(data, size);
+    std::string_view ansi(reinterpret_cast<const char*>(data), size);
+    ansi = ansi.substr(0, ansi.find('\0'));
+    return platform::cp932_to_utf16(ansi);
 }
 
 }  // namespace
@@ -528,7 +542,7 @@ template <typename K> HRESULT CMasterLib<K>::LoadDefaultFromKey(LONG_PTR hOleKey
         DWORD length = kDefaultNameBufferBytes;
         const LSTATUS read = RegQueryValueEx(key.get(), value.c_str(), nullptr, &type, buffer.data(), &length);
         if (read == ERROR_SUCCESS)
-            name = cut(utf16_from_le_bytes(buffer.data(), std::min(length, kDefaultNameBufferBytes)),
+            name = cut(default_name_from_bytes(buffer.data(), std::min(length, kDefaultNameBufferBytes)),
                        kMaxDefaultNameChars);
         else if (read != ERROR_FILE_NOT_FOUND)
             strings::show_message(strings::format_message(strings::kStringValueUnreadable, value));
@@ -561,8 +575,9 @@ HRESULT CMasterLib<K>::read_stream(IStream* stream, Entries& entries, std::int32
             entries.names.emplace_back();
             continue;
         }
-        if (length == 1 || length % 2 != 0) return E_FAIL;
+        // Too long is refused before the shape of the length is looked at.
         if (length > kMaxNameBytes) return E_ACCESSDENIED;
+        if (length == 1 || length % 2 != 0) return E_FAIL;
         std::vector<std::uint8_t> bytes(length);
         if (FAILED(hr = common::read_exact(stream, bytes))) return hr;
         if (bytes[length - 2] != 0 || bytes[length - 1] != 0) return E_FAIL;

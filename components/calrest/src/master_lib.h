@@ -7,7 +7,8 @@
 //   storage     the stream above in "Contents"
 //   registry    subkey "YMasterLib"/"WMasterLib" with "DataSize" and "Data" (a compound file
 //               image whose "Contents" holds the stream), and the default name beside the other
-//               defaults in the subkey "Default" (value "YearHoliday"/"Holiday", UTF-16 text)
+//               defaults in the subkey "Default" (value "YearHoliday"/"Holiday", UTF-16 text;
+//               the ANSI-code-page bytes that earlier versions wrote there are read too)
 //   XML         "/dataRoot/YearHolidayLib" (or "WeekHolidayLib") with one entry element per
 //               entry holding what the master writes
 //   JSON        {"default": name, "ymsts"/"wmsts": [{"name", "ymaster"/"wmaster"}] or null}

@@ -346,6 +346,7 @@ TEST_F(LibraryTest, DamagedStreamsAreRefusedAndTheLibraryStays)
     const Case cases[] = {
         {"length 1", name_of_length(1, {0, 0}), E_FAIL},
         {"length above 1 MiB", name_of_length(0x100002, {}), E_ACCESSDENIED},
+        {"odd length above 1 MiB", name_of_length(0x100001, {}), E_ACCESSDENIED},
         {"odd length", name_of_length(5, {0x41, 0, 0x42, 0, 0}), E_FAIL},
         {"no terminating zero", name_of_length(4, {0x41, 0, 0x42, 0}), E_FAIL},
         {"name cut short", name_of_length(8, {0x41, 0}), STG_E_READFAULT},
@@ -640,6 +641,24 @@ TEST_F(RegistryLibraryTest, MissingPiecesGiveTheirOutcomes)
     EXPECT_EQ(default_of(lib.get()), "週休なし");
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_EQ(ui_->boxes[0].text, u"文字列値<Holiday>が取得できません");
+
+    // Default names written by earlier versions: the ANSI code page's bytes with one zero byte
+    // in the same REG_SZ value.
+    struct Legacy {
+        Bytes bytes;
+        std::string name;
+    };
+    const Legacy legacy[] = {
+        {{0x8D, 0x91, 0x96, 0xAF, 0x82, 0xCC, 0x8B, 0x78, 0x93, 0xFA, 0}, "国民の休日"},
+        {{0x41, 0x42, 0x43, 0}, "ABC"},
+        {{0}, ""},
+    };
+    for (const Legacy& l : legacy) {
+        SCOPED_TRACE(l.name);
+        set_value(u"Default", u"Holiday", REG_SZ, l.bytes);
+        ASSERT_EQ(lib->LoadDefaultFromKey(key()), S_OK);
+        EXPECT_EQ(default_of(lib.get()), l.name);
+    }
 
     // A size of 0 loads an empty library.
     Bytes zero;
