@@ -54,13 +54,13 @@ std::span<const platform::DispMember> CYMaster::dispatch_table(const IYMaster*)
 {
     using C = CYMaster;
     using namespace platform;
-    // GetHappyMonday has three out-values and is reached through the interface only.
     static const DispMember table[] = {
         disp_property<&C::get_IsHoliday, &C::put_IsHoliday>(1, u"IsHoliday", VT_I4),
         disp_method<&C::Clone>(2, u"Clone", VT_UNKNOWN),
         disp_method<&C::Clear>(3, u"Clear"),
         disp_property_get<&C::get_HappyCount>(4, u"HappyCount", VT_I2),
         disp_method<&C::AddHappyMonday>(5, u"AddHappyMonday"),
+        disp_method_byref<&C::GetHappyMonday>(6, u"GetHappyMonday"),
         disp_method<&C::RemoveHappyMonday>(7, u"RemoveHappyMonday"),
         disp_method<&C::disp_ShowProperty>(8, u"ShowProperty"),
         disp_method<&C::InitFromXml>(9, u"InitFromXml"),

@@ -351,6 +351,45 @@ TEST_F(YearMasterTest, AutomationReachesTheIndexedFlagProperty)
     EXPECT_EQ(disp->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), E_INVALIDARG);
 }
 
+TEST_F(YearMasterTest, AutomationReadsMovedHolidaysThroughReferences)
+{
+    write_file(dir_ / "list.xml", R"(<l><YearHoliday date="2024-07-15"/></l>)");
+    register_list(path16("list.xml"));
+    auto m = make<CYMaster, IYMaster>();
+    auto disp = m.query<IDispatch>();
+    DISPID id = 0;
+    ASSERT_EQ(platform::dispatch_get_id(disp.get(), u"GetHappyMonday", &id), S_OK);
+    EXPECT_EQ(id, 6);
+
+    // GetHappyMonday(index, year, month, day): the arguments arrive in reverse order. The year
+    // goes to a 32-bit variable, the day to a VARIANT.
+    SHORT month = 0;
+    LONG year = 0;
+    platform::Variant day;
+    VARIANT args[4];
+    for (auto& a : args)
+        VariantInit(&a);
+    args[3].vt = VT_I4, args[3].lVal = 0;  // index
+    args[2].vt = VT_BYREF | VT_I4, args[2].plVal = &year;
+    args[1].vt = VT_BYREF | VT_I2, args[1].piVal = &month;
+    args[0].vt = VT_BYREF | VT_VARIANT, args[0].pvarVal = day.ptr();
+    DISPPARAMS dp{args, nullptr, 4, 0};
+    ASSERT_EQ(disp->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(year, 2024);
+    EXPECT_EQ(month, 7);
+    EXPECT_EQ(day.vt(), VT_I2);
+    EXPECT_EQ(day.as_long(), 15);
+
+    // No entry 1: the member's error, and the variables keep what they hold.
+    args[3].lVal = 1;
+    EXPECT_EQ(disp->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(year, 2024);
+    args[2].vt = VT_I4;  // a value where a variable belongs
+    UINT arg_err = 99;
+    EXPECT_EQ(disp->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, &arg_err), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(arg_err, 2u);
+}
+
 TEST_F(YearMasterTest, PagesAreNotAvailableYet)
 {
     auto m = empty_year();

@@ -20,6 +20,7 @@ std::span<const platform::DispMember> CQLine::dispatch_table(const IQLine*)
         disp_property<&C::get_Color, &C::put_Color>(2, u"Color", VT_UI4, disp_color),
         disp_method<&C::disp_ShowProperty>(3, u"ShowProperty"),
         disp_method<&C::SetProperty>(4, u"SetProperty"),
+        disp_method_byref<&C::GetProperty>(5, u"GetProperty"),
     };
     return table;
 }
@@ -168,6 +169,7 @@ std::span<const platform::DispMember> CQRect::dispatch_table(const IQRect*)
         disp_property<&C::get_FillColor, &C::put_FillColor>(4, u"FillColor", VT_UI4, disp_color),
         disp_method<&C::disp_ShowProperty>(5, u"ShowProperty"),
         disp_method<&C::SetProperty>(6, u"SetProperty"),
+        disp_method_byref<&C::GetProperty>(7, u"GetProperty"),
     };
     return table;
 }

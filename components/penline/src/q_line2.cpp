@@ -22,6 +22,7 @@ std::span<const platform::DispMember> CQLine2::dispatch_table(const IQLine2*)
         disp_property<&C::get_Color, &C::put_Color>(2, u"Color", VT_UI4, disp_color),
         disp_property<&C::get_Width, &C::put_Width>(3, u"Width", VT_I2),
         disp_method<&C::disp_ShowProperty>(4, u"ShowProperty"),
+        disp_method_byref<&C::GetProperty>(5, u"GetProperty"),
         disp_method<&C::SetProperty>(6, u"SetProperty"),
         disp_method<&C::CreatePen>(7, u"CreatePen", VT_I8),
         disp_method<&C::CreateHidePen>(8, u"CreateHidePen", VT_I8),

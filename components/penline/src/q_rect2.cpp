@@ -57,6 +57,8 @@ std::span<const platform::DispMember> CQRect2::dispatch_table(const IQRect2*)
         disp_property<&C::get_ShadowOffsetX, &C::put_ShadowOffsetX>(10, u"ShadowOffsetX", VT_I2),
         disp_property<&C::get_ShadowOffsetY, &C::put_ShadowOffsetY>(11, u"ShadowOffsetY", VT_I2),
         disp_method<&C::disp_ShowProperty>(12, u"ShowProperty"),
+        disp_method_byref<&C::GetProperty, VT_I2, VT_I2, VT_UI4, VT_UI4, VT_UI4, VT_I2, VT_I2, VT_BOOL, VT_UI4, VT_I2,
+                          VT_I2>(13, u"GetProperty"),
         disp_method<&C::SetProperty>(14, u"SetProperty"),
         disp_method<&C::CreatePen>(15, u"CreatePen", VT_I8),
         disp_method<&C::CreateHidePen>(16, u"CreateHidePen", VT_I8),

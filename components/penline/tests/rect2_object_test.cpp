@@ -3,6 +3,8 @@
 #include <platform/com/color.h>
 #include <platform/gdi/api.h>
 
+#include <vector>
+
 #include "q_line.h"
 #include "q_line2.h"
 #include "q_rect2.h"
@@ -425,6 +427,95 @@ TEST(QRect2Object, CancelledFrameGivesBackFrameAndBox)
     g_answer = E_FAIL;
     EXPECT_EQ(box->ShowProperty(nullptr, nullptr), E_FAIL);
     set_stock_frame_for_testing(nullptr);
+}
+
+// A by-reference argument pointing at a caller's variable.
+template <typename T> VARIANT by_ref(VARTYPE vt, T* p)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BYREF | vt;
+    v.byref = p;
+    return v;
+}
+
+// A method call through IDispatch, the arguments given in parameter order.
+HRESULT call_method(IUnknown* object, const char16_t* name, std::vector<VARIANT> args)
+{
+    auto disp = ComPtr<IUnknown>(object).query<IDispatch>();
+    EXPECT_TRUE(disp);
+    if (!disp) return E_NOINTERFACE;
+    DISPID id = DISPID_UNKNOWN;
+    EXPECT_EQ(platform::dispatch_get_id(disp.get(), name, &id), S_OK);
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS dp{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    return disp->Invoke(id, IID_NULL, 0x0400, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr);
+}
+
+TEST(PenlineDispatch, GetPropertyFillsByReferenceArguments)
+{
+    // Colours go to signed variables (as a script's Long) with their bits kept.
+    auto line2 = make_object<CQLine2, IQLine2>();
+    ASSERT_EQ(line2->SetProperty(3, 25, 0x80000005), S_OK);
+    SHORT style = 0, width = 0;
+    LONG color = 0;
+    ASSERT_EQ(
+        call_method(line2.get(), u"GetProperty", {by_ref(VT_I2, &style), by_ref(VT_I2, &width), by_ref(VT_I4, &color)}),
+        S_OK);
+    EXPECT_EQ(style, 3);
+    EXPECT_EQ(width, 25);
+    EXPECT_EQ(static_cast<OLE_COLOR>(color), 0x80000005u);
+    EXPECT_EQ(call_method(line2.get(), u"GetProperty", {by_ref(VT_I2, &style), by_ref(VT_I2, &width)}),
+              DISP_E_BADPARAMCOUNT);
+
+    auto line1 = make_object<CQLine, IQLine>();
+    ASSERT_EQ(line1->SetProperty(0, 3, RGB(1, 2, 3)), S_OK);  // pen code 1, answered as (PS_SOLID, 2)
+    ULONG color1 = 0;
+    ASSERT_EQ(call_method(line1.get(), u"GetProperty",
+                          {by_ref(VT_I2, &style), by_ref(VT_I2, &width), by_ref(VT_UI4, &color1)}),
+              S_OK);
+    EXPECT_EQ(style, 0);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(color1, RGB(1, 2, 3));
+
+    auto rect1 = make_object<CQRect, IQRect>();
+    ASSERT_EQ(rect1->SetProperty(0, 3, RGB(1, 2, 3), RGB(4, 5, 6), 1), S_OK);
+    ULONG frame1 = 0, fill1 = 0;
+    LONG hatch = 0;
+    ASSERT_EQ(call_method(rect1.get(), u"GetProperty",
+                          {by_ref(VT_I2, &style), by_ref(VT_I2, &width), by_ref(VT_UI4, &frame1),
+                           by_ref(VT_UI4, &fill1), by_ref(VT_I4, &hatch)}),
+              S_OK);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(fill1, RGB(4, 5, 6));
+    EXPECT_EQ(hatch, 1);
+
+    // The box's shadow flag reaches a VARIANT as a boolean.
+    auto box = new_box();
+    ASSERT_EQ(
+        box->SetProperty(2, 30, RGB(9, 9, 9), RGB(1, 1, 1), RGB(2, 2, 2), 3, 0, VARIANT_TRUE, RGB(3, 3, 3), 4, -5),
+        S_OK);
+    const BoxValues want = values_of(box.get());
+    BoxValues got{};
+    platform::Variant shadow;
+    ASSERT_EQ(call_method(box.get(), u"GetProperty",
+                          {by_ref(VT_I2, &got.style), by_ref(VT_I2, &got.width), by_ref(VT_UI4, &got.frame),
+                           by_ref(VT_UI4, &got.fore), by_ref(VT_UI4, &got.back), by_ref(VT_I2, &got.pattern),
+                           by_ref(VT_I2, &got.ext), by_ref(VT_VARIANT, shadow.ptr()), by_ref(VT_UI4, &got.shadow_color),
+                           by_ref(VT_I2, &got.off_x), by_ref(VT_I2, &got.off_y)}),
+              S_OK);
+    EXPECT_EQ(got.style, 2);
+    EXPECT_EQ(got.width, 30);
+    EXPECT_EQ(got.frame, want.frame);
+    EXPECT_EQ(got.fore, RGB(1, 1, 1));
+    EXPECT_EQ(got.back, want.back);
+    EXPECT_EQ(got.pattern, want.pattern);
+    EXPECT_EQ(got.ext, want.ext);
+    EXPECT_EQ(shadow.vt(), VT_BOOL);
+    EXPECT_EQ(shadow.get().boolVal, VARIANT_TRUE);
+    EXPECT_EQ(got.shadow_color, RGB(3, 3, 3));
+    EXPECT_EQ(got.off_x, 4);
+    EXPECT_EQ(got.off_y, -5);
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ HRESULT dispatch_invoke(std::span<const DispMember> table, void* self, DISPID id
         hr = E_UNEXPECTED;
     }
     if (FAILED(hr) && excep && hr != DISP_E_BADPARAMCOUNT && hr != DISP_E_TYPEMISMATCH && hr != DISP_E_OVERFLOW &&
-        hr != DISP_E_MEMBERNOTFOUND) {
+        hr != DISP_E_MEMBERNOTFOUND && hr != DISP_E_PARAMNOTOPTIONAL) {
         // The member failed: report it as an exception, with the thread's error object if any.
         std::memset(excep, 0, sizeof *excep);
         excep->scode = hr;
@@ -287,6 +287,168 @@ HRESULT dispatch_invoke(std::span<const DispMember> table, void* self, DISPID id
     }
     return hr;
 }
+
+namespace detail {
+
+namespace {
+
+bool is_object_type(VARTYPE vt)
+{
+    return vt == VT_UNKNOWN || vt == VT_DISPATCH;
+}
+
+// The types a by-reference argument may have for us to write through it.
+bool is_writable_type(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_I8:
+    case VT_UI8:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BOOL:
+    case VT_BSTR:
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+    case VT_VARIANT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Width in bytes of an integer type, 0 for anything else.
+int integer_width(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+        return 1;
+    case VT_I2:
+    case VT_UI2:
+        return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+        return 4;
+    case VT_I8:
+    case VT_UI8:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+HRESULT byref_check(const VARIANT& arg, VARTYPE value_vt)
+{
+    if (is_missing_arg(arg)) return DISP_E_PARAMNOTOPTIONAL;
+    if (!(arg.vt & VT_BYREF) || (arg.vt & ~(VT_BYREF | VT_TYPEMASK)) || !arg.byref) return DISP_E_TYPEMISMATCH;
+    const VARTYPE target = arg.vt & VT_TYPEMASK;
+    if (!is_writable_type(target)) return DISP_E_TYPEMISMATCH;
+    if (target == VT_VARIANT || value_vt == VT_VARIANT) return S_OK;
+    // Objects go only to object variables, and values only to value variables.
+    return is_object_type(target) == is_object_type(value_vt) ? S_OK : DISP_E_TYPEMISMATCH;
+}
+
+HRESULT byref_stage(VARIANT& value, VARTYPE value_vt, const VARIANT& arg, VARIANT& staged)
+{
+    VariantInit(&staged);
+    HRESULT hr = S_OK;
+    if (value_vt != VT_VARIANT && value.vt != value_vt) hr = VariantChangeType(&value, &value, 0, value_vt);
+    const VARTYPE target = arg.vt & VT_TYPEMASK;
+    if (FAILED(hr)) {
+        // Nothing to do: the failure is answered below.
+    } else if (target == VT_VARIANT || value.vt == target) {
+        staged = value;
+        VariantInit(&value);
+    } else if (integer_width(value.vt) != 0 && integer_width(value.vt) == integer_width(target)) {
+        // Same width, other signedness: the bits travel unchanged (an OLE_COLOR system colour in a
+        // signed 32-bit variable reads back as the same colour).
+        staged = value;
+        staged.vt = target;
+        VariantInit(&value);
+    } else {
+        hr = VariantChangeType(&staged, &value, 0, target);
+    }
+    VariantClear(&value);
+    if (FAILED(hr)) {
+        VariantClear(&staged);
+        return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
+    }
+    return S_OK;
+}
+
+void byref_store(const VARIANT& arg, VARIANT& staged)
+{
+    switch (arg.vt & VT_TYPEMASK) {
+    case VT_VARIANT:
+        VariantClear(arg.pvarVal);
+        *arg.pvarVal = staged;
+        break;
+    case VT_BSTR: {
+        const BSTR old = *arg.pbstrVal;
+        *arg.pbstrVal = staged.bstrVal;
+        if (old != staged.bstrVal) SysFreeString(old);
+        break;
+    }
+    case VT_UNKNOWN:
+    case VT_DISPATCH: {
+        IUnknown* old = *arg.ppunkVal;
+        *arg.ppunkVal = staged.punkVal;
+        if (old) old->Release();
+        break;
+    }
+    case VT_I1:
+    case VT_UI1:
+        *arg.pbVal = staged.bVal;
+        break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+        *arg.piVal = staged.iVal;
+        break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+        *arg.plVal = staged.lVal;
+        break;
+    case VT_R4:
+        *arg.pfltVal = staged.fltVal;
+        break;
+    case VT_I8:
+    case VT_UI8:
+        *arg.pllVal = staged.llVal;
+        break;
+    case VT_R8:
+        *arg.pdblVal = staged.dblVal;
+        break;
+    case VT_DATE:
+        *arg.pdate = staged.date;
+        break;
+    case VT_CY:
+        *arg.pcyVal = staged.cyVal;
+        break;
+    default:
+        VariantClear(&staged);  // byref_check lets no other type through
+        break;
+    }
+    VariantInit(&staged);
+}
+
+}  // namespace detail
 
 HRESULT create_table_type_info(std::span<const DispMember> table, REFGUID guid, ITypeInfo** out)
 {

@@ -104,6 +104,28 @@ public:
         return S_OK;
     }
     HRESULT Fail() { return platform::report_error(IID_IDoc, u"Doc", u"それは無理です", E_ACCESSDENIED); }
+    // Several out-values, filled through by-reference arguments.
+    HRESULT Probe(SHORT* s, OLE_COLOR* c, VARIANT_BOOL* b, DATE* d, BSTR* t)
+    {
+        ++probe_calls;
+        if (probe_fails) return E_FAIL;
+        *s = -2;
+        *c = 0x80000005;
+        *b = VARIANT_TRUE;
+        *d = 45000.5;
+        *t = SysAllocString(u"名前");
+        return S_OK;
+    }
+    // An in-value, an object and a VARIANT through by-reference arguments, and a result.
+    HRESULT Lookup(LONG key, IDispatch** found, VARIANT* extra, LONG* count)
+    {
+        *found = static_cast<IDoc*>(this);
+        AddRef();
+        extra->vt = VT_BSTR;
+        extra->bstrVal = SysAllocString(u"extra");
+        *count = key * 2;
+        return S_OK;
+    }
 
     static std::span<const platform::DispMember> dispatch_table(const IDoc*)
     {
@@ -120,12 +142,16 @@ public:
             disp_method<&Doc::Add>(7, u"Add", VT_I4),
             disp_method<&Doc::Clear>(8, u"Clear"),
             disp_method<&Doc::Fail>(9, u"Fail"),
+            disp_method_byref<&Doc::Probe, VT_I2, VT_UI4, VT_BOOL, VT_DATE, VT_BSTR>(10, u"Probe"),
+            disp_method_byref_retval<&Doc::Lookup>(11, u"Lookup", VT_I4),
         };
         return table;
     }
 
     std::string last_font_call;
     std::string last_item_put;
+    int probe_calls = 0;
+    bool probe_fails = false;
 
 private:
     OLE_COLOR back_ = 0xFFFFFF, fore_ = 0;
@@ -145,6 +171,95 @@ HRESULT invoke(IDispatch* d, DISPID id, WORD flags, std::vector<Variant> args, V
     const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
     DISPPARAMS dp{raw.data(), put ? &named : nullptr, static_cast<UINT>(raw.size()), put ? 1u : 0u};
     return d->Invoke(id, IID_NULL, 0x0400, flags, &dp, result, excep, arg_err);
+}
+
+// Arguments given in parameter order (Invoke receives them reversed); they are lent, not owned.
+HRESULT invoke_raw(IDispatch* d, DISPID id, std::vector<VARIANT> args, VARIANT* result = nullptr,
+                   UINT* arg_err = nullptr, EXCEPINFO* excep = nullptr)
+{
+    std::vector<VARIANT> raw(args.rbegin(), args.rend());
+    DISPPARAMS dp{raw.data(), nullptr, static_cast<UINT>(raw.size()), 0};
+    return d->Invoke(id, IID_NULL, 0x0400, DISPATCH_METHOD, &dp, result, excep, arg_err);
+}
+
+// A caller's variable of every type a by-reference argument can name, each holding a marker
+// value, and the by-reference argument pointing at the one of a given type.
+struct RefTarget {
+    BYTE ui1 = 7;
+    SHORT i2 = 7;
+    LONG i4 = 7;
+    ULONG ui4 = 7;
+    DOUBLE r8 = 7;
+    DATE date = 7;
+    VARIANT_BOOL boolean = 7;
+    BSTR bstr = SysAllocString(u"old");
+    IDispatch* disp = nullptr;
+    VARIANT var;
+
+    RefTarget()
+    {
+        VariantInit(&var);
+        var.vt = VT_BSTR;
+        var.bstrVal = SysAllocString(u"old variant");
+    }
+    ~RefTarget()
+    {
+        SysFreeString(bstr);
+        if (disp) disp->Release();
+        VariantClear(&var);
+    }
+    RefTarget(const RefTarget&) = delete;
+    RefTarget& operator=(const RefTarget&) = delete;
+
+    VARIANT ref(VARTYPE vt)
+    {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BYREF | vt;
+        switch (vt) {
+        case VT_UI1:
+            v.pbVal = &ui1;
+            break;
+        case VT_I2:
+            v.piVal = &i2;
+            break;
+        case VT_I4:
+            v.plVal = &i4;
+            break;
+        case VT_UI4:
+            v.pulVal = &ui4;
+            break;
+        case VT_R8:
+            v.pdblVal = &r8;
+            break;
+        case VT_DATE:
+            v.pdate = &date;
+            break;
+        case VT_BOOL:
+            v.pboolVal = &boolean;
+            break;
+        case VT_BSTR:
+            v.pbstrVal = &bstr;
+            break;
+        case VT_DISPATCH:
+            v.ppdispVal = &disp;
+            break;
+        case VT_VARIANT:
+            v.pvarVal = &var;
+            break;
+        default:
+            ADD_FAILURE() << "no variable of type " << vt;
+        }
+        return v;
+    }
+};
+
+// What a by-reference argument's variable holds now.
+Variant read_ref(const VARIANT& ref)
+{
+    Variant out;
+    EXPECT_EQ(VariantCopyInd(out.put(), &ref), S_OK);
+    return out;
 }
 
 TEST(TableDispatch, NamesAreFoundWithoutRegardToCase)
@@ -238,6 +353,156 @@ TEST(TableDispatch, MethodsAndPropertyGetsAnswerMethodCalls)
     EXPECT_TRUE(r.empty());
     ASSERT_EQ(invoke(doc.get(), DISPID_VALUE, DISPATCH_PROPERTYGET, {}, r.put()), S_OK);
     EXPECT_EQ(r.as_string(), u"");
+}
+
+TEST(TableDispatch, ByRefArgumentsReceiveOutValuesConverted)
+{
+    // Probe's parameters, in order, and the by-reference type each gets when a case leaves it be.
+    constexpr VARTYPE natural[] = {VT_I2, VT_UI4, VT_BOOL, VT_DATE, VT_BSTR};
+    constexpr VARTYPE plain_short = VT_I2, missing = VT_ERROR, null_ref = VT_BYREF | VT_EMPTY;
+    struct Case {
+        int param;
+        VARTYPE vt;  // VT_BYREF | type, or one of the three malformed arguments above
+        HRESULT hr;
+        bool called;  // whether the member ran before the failure
+        Variant expected;
+    };
+    const Case cases[] = {
+        {0, VT_BYREF | VT_I2, S_OK, true, Variant(SHORT(-2))},
+        {0, VT_BYREF | VT_I4, S_OK, true, Variant(LONG(-2))},
+        {0, VT_BYREF | VT_R8, S_OK, true, Variant(-2.0)},
+        {0, VT_BYREF | VT_BSTR, S_OK, true, Variant(u"-2")},
+        {0, VT_BYREF | VT_VARIANT, S_OK, true, Variant(SHORT(-2))},
+        {0, VT_BYREF | VT_UI1, DISP_E_OVERFLOW, true, {}},
+        {0, VT_BYREF | VT_DISPATCH, DISP_E_TYPEMISMATCH, false, {}},
+        {0, plain_short, DISP_E_TYPEMISMATCH, false, {}},
+        {0, missing, DISP_E_PARAMNOTOPTIONAL, false, {}},
+        {0, null_ref, DISP_E_TYPEMISMATCH, false, {}},
+        {1, VT_BYREF | VT_UI4, S_OK, true, Variant(ULONG(0x80000005))},
+        {1, VT_BYREF | VT_I4, S_OK, true, Variant(LONG(-2147483643))},  // a system colour keeps its bits
+        {1, VT_BYREF | VT_I2, DISP_E_OVERFLOW, true, {}},
+        {2, VT_BYREF | VT_BOOL, S_OK, true, Variant::from_bool(VARIANT_TRUE)},
+        {2, VT_BYREF | VT_I2, S_OK, true, Variant(SHORT(-1))},
+        {2, VT_BYREF | VT_VARIANT, S_OK, true, Variant::from_bool(VARIANT_TRUE)},
+        {3, VT_BYREF | VT_DATE, S_OK, true, Variant::from_date(45000.5)},
+        {3, VT_BYREF | VT_VARIANT, S_OK, true, Variant::from_date(45000.5)},
+        {3, VT_BYREF | VT_BSTR, S_OK, true, Variant(u"2023/03/15 12:00:00")},
+        {4, VT_BYREF | VT_BSTR, S_OK, true, Variant(u"名前")},
+        {4, VT_BYREF | VT_VARIANT, S_OK, true, Variant(u"名前")},
+        {4, VT_BYREF | VT_I4, DISP_E_TYPEMISMATCH, true, {}},  // no number in the text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "parameter " << c.param << ", vt 0x" << std::hex << c.vt);
+        auto doc = Doc::make();
+        RefTarget targets[5];
+        std::vector<VARIANT> args;
+        for (int p = 0; p < 5; ++p)
+            args.push_back(targets[p].ref(p == c.param && (c.vt & VT_BYREF) && c.vt != null_ref ? c.vt & VT_TYPEMASK
+                                                                                                : natural[p]));
+        VARIANT& arg = args[c.param];
+        if (c.vt == plain_short) {
+            VariantInit(&arg);
+            arg.vt = VT_I2;
+        } else if (c.vt == missing) {
+            arg.vt = VT_ERROR;
+            arg.scode = DISP_E_PARAMNOTFOUND;
+        } else if (c.vt == null_ref) {
+            arg.byref = nullptr;
+        }
+        std::vector<Variant> before;
+        for (int p = 0; p < 5; ++p)
+            before.push_back(p == c.param && !((arg.vt & VT_BYREF) && arg.byref) ? Variant() : read_ref(args[p]));
+
+        Variant result;
+        UINT arg_err = 99;
+        EXCEPINFO ex{};
+        ASSERT_EQ(invoke_raw(doc.get(), 10, args, result.put(), &arg_err, &ex), c.hr);
+        EXPECT_EQ(doc->probe_calls, c.called ? 1 : 0);
+        if (SUCCEEDED(c.hr)) {
+            EXPECT_TRUE(result.empty());
+            const Variant got = read_ref(arg);
+            EXPECT_EQ(got.vt(), c.expected.vt());
+            EXPECT_EQ(got.as_string(), c.expected.as_string());
+            if (c.param != 0) {
+                EXPECT_EQ(targets[0].i2, -2);  // the others are written too
+            }
+        } else {
+            EXPECT_EQ(arg_err, static_cast<UINT>(4 - c.param));  // rgvarg holds the arguments reversed
+            // A failure writes none of the caller's variables.
+            for (int p = 0; p < 5; ++p) {
+                if (before[p].empty()) continue;
+                const Variant now = read_ref(args[p]);
+                EXPECT_EQ(now.vt(), before[p].vt()) << "parameter " << p;
+                EXPECT_EQ(now.as_string(), before[p].as_string()) << "parameter " << p;
+            }
+        }
+    }
+}
+
+TEST(TableDispatch, ByRefCountsParametersAndKeepsVariablesOnFailure)
+{
+    auto doc = Doc::make();
+    RefTarget t;
+    Variant r;
+    UINT arg_err = 99;
+    // One argument per parameter, however many out-values.
+    EXPECT_EQ(invoke_raw(doc.get(), 10, {t.ref(VT_I2), t.ref(VT_UI4), t.ref(VT_BOOL), t.ref(VT_DATE)}, r.put()),
+              DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(doc->probe_calls, 0);
+
+    // A failing member leaves every variable as it was.
+    doc->probe_fails = true;
+    EXPECT_EQ(invoke_raw(doc.get(), 10, {t.ref(VT_I2), t.ref(VT_UI4), t.ref(VT_BOOL), t.ref(VT_DATE), t.ref(VT_BSTR)},
+                         r.put()),
+              E_FAIL);
+    EXPECT_EQ(t.i2, 7);
+    EXPECT_EQ(platform::bstr_view(t.bstr), u"old");
+
+    // A left-out in-argument is a missing required parameter, for every method.
+    EXPECT_EQ(invoke(doc.get(), 7, DISPATCH_METHOD, {Variant(LONG(1)), Variant::from_error(DISP_E_PARAMNOTFOUND)},
+                     r.put(), &arg_err),
+              DISP_E_PARAMNOTOPTIONAL);
+    EXPECT_EQ(arg_err, 0u);
+    EXCEPINFO ex{};
+    EXPECT_EQ(invoke_raw(doc.get(), 11,
+                         {Variant::from_error(DISP_E_PARAMNOTFOUND).get(), t.ref(VT_DISPATCH), t.ref(VT_VARIANT)},
+                         r.put(), &arg_err, &ex),
+              DISP_E_PARAMNOTOPTIONAL);
+    EXPECT_EQ(arg_err, 2u);
+}
+
+TEST(TableDispatch, ByRefReplacesObjectsAndStringsAndReturnsTheResult)
+{
+    auto doc = Doc::make();
+    auto previous = Doc::make();
+    IDispatch* previous_disp = static_cast<IDoc*>(previous.get());
+    previous_disp->AddRef();  // the caller's variable holds its own reference
+    const ULONG held = previous_disp->AddRef() - 1;
+    previous_disp->Release();
+
+    RefTarget t;
+    t.disp = previous_disp;
+    Variant key(LONG(21));
+    Variant r;
+    ASSERT_EQ(invoke_raw(doc.get(), 11, {key.get(), t.ref(VT_DISPATCH), t.ref(VT_VARIANT)}, r.put()), S_OK);
+    EXPECT_EQ(r.vt(), VT_I4);
+    EXPECT_EQ(r.get().lVal, 42);  // the [out, retval] value
+    // The old object gave up the variable's reference; the new one came with its own.
+    EXPECT_EQ(previous_disp->AddRef() - 1, held - 1);
+    previous_disp->Release();
+    EXPECT_TRUE(platform::same_object(t.disp, doc->controlling_unknown()));
+    // The VARIANT's old string went with VariantClear (a sanitizer build reports it otherwise).
+    EXPECT_EQ(read_ref(t.ref(VT_VARIANT)).as_string(), u"extra");
+
+    // Both values may land in one VARIANT: the later parameter wins and the earlier value is
+    // released. Nobody need want the result.
+    const VARIANT by_variant = t.ref(VT_VARIANT);
+    ASSERT_EQ(invoke_raw(doc.get(), 11, {key.get(), by_variant, by_variant}), S_OK);
+    EXPECT_EQ(read_ref(by_variant).as_string(), u"extra");
+    // A value variable cannot take the object.
+    EXPECT_EQ(invoke_raw(doc.get(), 11, {key.get(), t.ref(VT_I4), t.ref(VT_VARIANT)}, r.put()), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(invoke_raw(doc.get(), 11, {key.get(), t.ref(VT_DISPATCH), t.ref(VT_VARIANT), t.ref(VT_I4)}, r.put()),
+              DISP_E_BADPARAMCOUNT);  // the result takes no argument
 }
 
 TEST(TableDispatch, PutRefFallsBackToPut)

@@ -18,7 +18,9 @@
 //
 // and the class derives from platform::DispatchImpl<CalSet, IQCalSet> (listed in its ComObject
 // interface list in place of IQCalSet). Invoke then converts the arguments with
-// VariantChangeType, calls the member and converts its out-value back.
+// VariantChangeType, calls the member and converts its out-value back. A member with several
+// out-values is listed with disp_method_byref: its pointer parameters are filled through
+// by-reference arguments.
 #include <platform/com/com_ptr.h>
 #include <platform/com/hresult.h>
 #include <platform/com/memory.h>
@@ -369,6 +371,27 @@ template <typename T> using arg_t = std::remove_cv_t<std::remove_reference_t<T>>
 template <typename T> struct DispArgFor : DispArg<arg_t<T>> {};
 template <> struct DispArgFor<const VARIANT&> : DispArg<const VARIANT&> {};
 
+// An argument the caller left out: automation passes VT_ERROR with DISP_E_PARAMNOTFOUND.
+inline bool is_missing_arg(const VARIANT& v)
+{
+    return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND;
+}
+
+// Converts one in-argument for parameter type P. Only a VARIANT parameter can take a left-out
+// argument (as the VT_ERROR value); every other parameter is required.
+template <typename P, typename Holder> HRESULT convert_in(const VARIANT& v, Holder& h)
+{
+    if (!std::is_same_v<arg_t<P>, VARIANT> && is_missing_arg(v)) return DISP_E_PARAMNOTOPTIONAL;
+    return DispArgFor<P>::in(v, h);
+}
+
+// What a failed in-conversion answers: overflow and a missing argument keep their codes, every
+// other failure is a type mismatch.
+inline HRESULT in_failure(HRESULT hr)
+{
+    return hr == DISP_E_OVERFLOW || hr == DISP_E_PARAMNOTOPTIONAL ? hr : DISP_E_TYPEMISMATCH;
+}
+
 // Converts the in-arguments (the first N of the member's parameters), calls the member and, when
 // HasOut, converts the out-value into *result.
 template <auto Fn, bool HasOut> struct DispCall {
@@ -389,8 +412,7 @@ private:
     {
         using Args = typename traits::args;
         // Arguments arrive in reverse order: parameter I is rgvarg[n_in - 1 - I].
-        const HRESULT hr =
-            DispArgFor<std::tuple_element_t<I, Args>>::in(dp->rgvarg[n_in - 1 - I], std::get<I>(holders));
+        const HRESULT hr = convert_in<std::tuple_element_t<I, Args>>(dp->rgvarg[n_in - 1 - I], std::get<I>(holders));
         if (FAILED(hr) && arg_err) *arg_err = static_cast<UINT>(n_in - 1 - I);
         return hr;
     }
@@ -403,7 +425,7 @@ private:
         std::tuple<typename DispArgFor<std::tuple_element_t<I, Args>>::holder...> holders;
         HRESULT hr = S_OK;
         ((hr = SUCCEEDED(hr) ? convert_one<I>(dp, holders, arg_err) : hr), ...);
-        if (FAILED(hr)) return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
+        if (FAILED(hr)) return in_failure(hr);
         if constexpr (HasOut) {
             using OutPtr = std::tuple_element_t<traits::arity - 1, Args>;
             using OutT = std::remove_pointer_t<OutPtr>;
@@ -452,6 +474,205 @@ template <auto Fn> HRESULT invoke_method(void* self, DISPPARAMS* dp, VARIANT* re
     return DispCall<Fn, last_is_out<Fn>()>::call(self, dp, result, arg_err);
 }
 
+// ---- by-reference out-values ----------------------------------------------------------------
+
+// Whether a by-reference argument can receive a value of type value_vt: S_OK, or
+// DISP_E_PARAMNOTOPTIONAL for a left-out argument and DISP_E_TYPEMISMATCH for one that is not
+// a by-reference argument of a type that can take the value.
+HRESULT byref_check(const VARIANT& arg, VARTYPE value_vt);
+// Converts value (any type; consumed) to value_vt and then to the type arg refers to, into
+// staged. Nothing is written through arg. DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW when the value
+// does not fit (same-width signed and unsigned integers keep their bit pattern, as colours
+// passed through a signed variable must).
+HRESULT byref_stage(VARIANT& value, VARTYPE value_vt, const VARIANT& arg, VARIANT& staged);
+// Writes staged (consumed) through arg, freeing the BSTR, releasing the object or clearing the
+// VARIANT that was there before.
+void byref_store(const VARIANT& arg, VARIANT& staged);
+
+// A member's out-value while the call runs: it starts empty (an [out] parameter does not read
+// what the caller's variable holds) and frees what it still owns when it goes.
+template <typename P> struct OutSlot {
+    using T = std::remove_pointer_t<P>;
+    T value{};
+    OutSlot()
+    {
+        if constexpr (std::is_same_v<T, VARIANT>) VariantInit(&value);
+    }
+    ~OutSlot()
+    {
+        VARIANT v = take();
+        VariantClear(&v);
+    }
+    OutSlot(const OutSlot&) = delete;
+    OutSlot& operator=(const OutSlot&) = delete;
+    // Moves the value into a VARIANT of its own type; the slot is empty afterwards.
+    VARIANT take()
+    {
+        VARIANT v;
+        VariantInit(&v);
+        DispArg<T>::out(value, &v);
+        if constexpr (std::is_same_v<T, VARIANT>)
+            VariantInit(&value);
+        else
+            value = T{};
+        return v;
+    }
+};
+
+template <typename P, bool Out> struct SlotFor {
+    using type = typename DispArgFor<P>::holder;
+};
+template <typename P> struct SlotFor<P, true> {
+    using type = OutSlot<P>;
+};
+
+// Calls a member whose pointer parameters (all of them, or all but the last when Retval) are
+// filled through by-reference arguments. The caller passes one argument per parameter except the
+// [out, retval] one, which goes to *result. OutVts, when given, name the automation type of each
+// by-reference out-value in order (VT_BOOL for a VARIANT_BOOL, VT_DATE for a DATE: the C++ types
+// alone cannot tell them from SHORT and DOUBLE).
+template <auto Fn, bool Retval, VARTYPE... OutVts> struct DispByRefCall {
+    using traits = MemberTraits<decltype(Fn)>;
+    using C = typename traits::cls;
+    using Args = typename traits::args;
+    static constexpr std::size_t arity = traits::arity;
+    static_assert(!Retval || (arity > 0 && is_out_param<std::tuple_element_t<arity - 1, Args>>::value),
+                  "the [out, retval] value is the member's last, pointer parameter");
+    static constexpr std::size_t n_args = arity - (Retval ? 1 : 0);  // what the caller passes
+
+    template <std::size_t I> static constexpr bool is_byref()
+    {
+        if constexpr (I >= n_args)
+            return false;
+        else
+            return is_out_param<std::tuple_element_t<I, Args>>::value;
+    }
+    template <std::size_t I> static constexpr bool is_slot_out() { return is_byref<I>() || I >= n_args; }
+    template <std::size_t... I> static constexpr std::size_t count_byref(std::index_sequence<I...>)
+    {
+        return (std::size_t{0} + ... + (is_byref<I>() ? 1 : 0));
+    }
+    static constexpr std::size_t n_byref = count_byref(std::make_index_sequence<arity>{});
+    static_assert(sizeof...(OutVts) == 0 || sizeof...(OutVts) == n_byref,
+                  "name the type of every by-reference out-value, or of none");
+
+    // The automation type of parameter I's value.
+    template <std::size_t I> static constexpr VARTYPE value_vt()
+    {
+        if constexpr (sizeof...(OutVts) == 0) {
+            return DispArg<std::remove_pointer_t<std::tuple_element_t<I, Args>>>::vt;
+        } else {
+            constexpr VARTYPE declared[] = {OutVts...};
+            return declared[count_byref(std::make_index_sequence<I>{})];
+        }
+    }
+
+    static HRESULT call(void* self, DISPPARAMS* dp, VARIANT* result, UINT* arg_err)
+    {
+        const UINT given = dp ? dp->cArgs : 0;
+        if (given != n_args) return DISP_E_BADPARAMCOUNT;
+        return call_impl(static_cast<C*>(self), dp, result, arg_err, std::make_index_sequence<arity>{});
+    }
+
+private:
+    template <std::size_t I> using Slot = typename SlotFor<std::tuple_element_t<I, Args>, is_slot_out<I>()>::type;
+
+    // Parameter I is rgvarg[n_args - 1 - I] (arguments arrive in reverse order).
+    template <std::size_t I> static UINT arg_index() { return static_cast<UINT>(n_args - 1 - I); }
+
+    template <std::size_t I, typename Held> static HRESULT prepare(DISPPARAMS* dp, Held& held, UINT* arg_err)
+    {
+        HRESULT hr = S_OK;
+        if constexpr (I >= n_args) {
+            return S_OK;  // the retval slot
+        } else if constexpr (is_byref<I>()) {
+            hr = byref_check(dp->rgvarg[arg_index<I>()], value_vt<I>());
+        } else {
+            hr = convert_in<std::tuple_element_t<I, Args>>(dp->rgvarg[arg_index<I>()], std::get<I>(held));
+            if (FAILED(hr)) hr = in_failure(hr);
+        }
+        if (FAILED(hr) && arg_err) *arg_err = arg_index<I>();
+        return hr;
+    }
+
+    template <std::size_t I, typename Held> static decltype(auto) pass(Held& held)
+    {
+        if constexpr (is_slot_out<I>())
+            return &std::get<I>(held).value;
+        else
+            return DispArgFor<std::tuple_element_t<I, Args>>::pass(std::get<I>(held));
+    }
+
+    template <std::size_t I, typename Held>
+    static HRESULT stage(DISPPARAMS* dp, Held& held, VARIANT* staged, UINT* arg_err)
+    {
+        if constexpr (is_byref<I>()) {
+            VARIANT value = std::get<I>(held).take();
+            const HRESULT hr = byref_stage(value, value_vt<I>(), dp->rgvarg[arg_index<I>()], staged[I]);
+            if (FAILED(hr) && arg_err) *arg_err = arg_index<I>();
+            return hr;
+        } else {
+            return S_OK;
+        }
+    }
+
+    template <std::size_t I> static void store(DISPPARAMS* dp, VARIANT* staged)
+    {
+        if constexpr (is_byref<I>()) byref_store(dp->rgvarg[arg_index<I>()], staged[I]);
+    }
+
+    template <std::size_t... I>
+    static HRESULT call_impl(C* obj, [[maybe_unused]] DISPPARAMS* dp, VARIANT* result, [[maybe_unused]] UINT* arg_err,
+                             std::index_sequence<I...>)
+    {
+        std::tuple<Slot<I>...> held;
+        HRESULT hr = S_OK;
+        ((hr = SUCCEEDED(hr) ? prepare<I>(dp, held, arg_err) : hr), ...);
+        if (FAILED(hr)) return hr;
+        hr = (obj->*Fn)(pass<I>(held)...);
+        if (FAILED(hr)) return hr;  // the caller's variables stay as they were
+
+        // Every value is converted before any is written, so that one the caller's variable cannot
+        // take leaves all of them as they were.
+        struct Staged {
+            VARIANT v[arity + 1];
+            Staged()
+            {
+                for (auto& x : v)
+                    VariantInit(&x);
+            }
+            ~Staged()
+            {
+                for (auto& x : v)
+                    VariantClear(&x);
+            }
+        } staged;
+        HRESULT hs = S_OK;
+        ((hs = SUCCEEDED(hs) ? stage<I>(dp, held, staged.v, arg_err) : hs), ...);
+        if (FAILED(hs)) return hs;
+        (store<I>(dp, staged.v), ...);
+
+        if constexpr (Retval) {
+            VARIANT out = std::get<arity - 1>(held).take();
+            if (result) {
+                VariantInit(result);
+                *result = out;
+            } else {
+                VariantClear(&out);  // nobody wants the value
+            }
+        } else if (result) {
+            VariantInit(result);
+        }
+        return hr;
+    }
+};
+
+template <auto Fn, bool Retval, VARTYPE... OutVts>
+HRESULT invoke_byref(void* self, DISPPARAMS* dp, VARIANT* result, UINT* arg_err)
+{
+    return DispByRefCall<Fn, Retval, OutVts...>::call(self, dp, result, arg_err);
+}
+
 }  // namespace detail
 
 // A read-only property: HRESULT C::get_X([index args...,] T* out).
@@ -487,6 +708,24 @@ constexpr DispMember disp_property_ref(DISPID id, const char16_t* name, VARTYPE 
 template <auto Fn> constexpr DispMember disp_method(DISPID id, const char16_t* name, VARTYPE result_vt = VT_EMPTY)
 {
     return {id, name, result_vt, 0, nullptr, nullptr, nullptr, &detail::invoke_method<Fn>};
+}
+
+// A method with several out-values: each pointer parameter is filled through a by-reference
+// argument (VT_BYREF | the variable's type, or VT_BYREF | VT_VARIANT), converted to the type the
+// caller's variable has. The caller passes one argument per parameter; the member's incoming
+// out-values are empty and the caller's variables change only when the member succeeds.
+// OutVts optionally name the automation types of the out-values, in order:
+//   disp_method_byref<&C::GetProperty, VT_I2, VT_I2, VT_BOOL>(5, u"GetProperty")
+template <auto Fn, VARTYPE... OutVts> constexpr DispMember disp_method_byref(DISPID id, const char16_t* name)
+{
+    return {id, name, VT_EMPTY, 0, nullptr, nullptr, nullptr, &detail::invoke_byref<Fn, false, OutVts...>};
+}
+// As disp_method_byref, but the last parameter is the [out, retval] value: it goes to the
+// result, and the caller passes no argument for it.
+template <auto Fn, VARTYPE... OutVts>
+constexpr DispMember disp_method_byref_retval(DISPID id, const char16_t* name, VARTYPE result_vt)
+{
+    return {id, name, result_vt, 0, nullptr, nullptr, nullptr, &detail::invoke_byref<Fn, true, OutVts...>};
 }
 
 // IDispatch over the table answered by Derived::dispatch_table(static_cast<const I*>(nullptr)).
