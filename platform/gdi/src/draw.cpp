@@ -109,7 +109,7 @@ BOOL LineTo(HDC hdc, int x, int y)
         dc->path.path.lineTo(b);
     } else if (pen_visible(*dc)) {
         const bool gaps = dc->st.bk_mode == OPAQUE && pen_styled(*dc);
-        const int margin = static_cast<int>(std::ceil(pen_device_width(*dc))) + 2;
+        const int margin = stroke_margin(*dc);
         const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
         const int rop = dc->st.rop2;
         // One line sets each of its pixels once, so Qt's raster operations are exact for it;

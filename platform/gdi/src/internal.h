@@ -236,6 +236,8 @@ bool pen_visible(const DcObject& dc);
 bool brush_visible(const DcObject& dc, const BrushObject* brush);
 bool pen_styled(const DcObject& dc);
 double pen_device_width(const DcObject& dc);  // 1 for cosmetic pens
+// How far past a figure's control points a stroke may paint, in device pixels (bounded).
+int stroke_margin(const DcObject& dc, double factor = 1);
 // Fills and strokes a device path with the selected brush and pen (each optional).
 void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke);
 void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush);

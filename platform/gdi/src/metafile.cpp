@@ -1,85 +1,50 @@
-// Metafile device contexts: drawing is recorded as a picture that replays at any size.
+// Metafile device contexts. Drawing is recorded twice: as a picture that replays at any size
+// with everything the drawing layer can do, and as the log of calls from which the
+// enhanced-metafile bytes are written at close. Metafiles read from bytes are played record by
+// record through the drawing functions.
 #include <QBuffer>
 #include <QFile>
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <unordered_map>
 
+#include "emf_player.h"
+#include "emf_writer.h"
 #include "internal.h"
 
 using namespace platform::gdi;
 
 namespace {
 
-constexpr char kMagic[4] = {'V', 'E', 'M', 'F'};
-constexpr quint32 kMaxDescription = 4096;
+// The bytes of every live metafile, beside the object (its layout is shared with the rest of
+// the layer). Entries are made when a metafile object is made here and go with
+// DeleteEnhMetaFile, the only way a metafile object ends.
+struct Bits {
+    std::vector<std::uint8_t> bytes;
+    emf::Info info;
+    bool from_bytes = false;  // read from outside: played record by record
+};
 
-void put32(QByteArray& out, std::uint32_t v)
+std::unordered_map<const MetaFileObject*, Bits>& bits_table()
 {
-    for (int i = 0; i < 4; ++i)
-        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    static std::unordered_map<const MetaFileObject*, Bits> table;
+    return table;
 }
 
-bool get32(const QByteArray& in, qsizetype& pos, std::uint32_t& v)
+const Bits* bits_of(const MetaFileObject* m)
 {
-    if (pos + 4 > in.size()) return false;
-    v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
-    pos += 4;
-    return true;
+    auto& t = bits_table();
+    auto it = t.find(m);
+    return it == t.end() ? nullptr : &it->second;
 }
 
-// The stored form: magic, bounds (0.01 mm), recorded frame (pixels), description, picture.
-QByteArray serialise(const MetaFileObject& m)
-{
-    QByteArray out(kMagic, 4);
-    for (LONG v : {m.bounds.left, m.bounds.top, m.bounds.right, m.bounds.bottom, m.frame_px.left, m.frame_px.top,
-                   m.frame_px.right, m.frame_px.bottom})
-        put32(out, static_cast<std::uint32_t>(v));
-    put32(out, static_cast<std::uint32_t>(m.description.size()));
-    for (char16_t c : m.description) {
-        out.append(static_cast<char>(c & 0xFF));
-        out.append(static_cast<char>(c >> 8));
-    }
-    out.append(QByteArray(m.picture.data(), static_cast<qsizetype>(m.picture.size())));
-    return out;
-}
-
-MetaFileObject* deserialise(const QByteArray& in)
-{
-    if (in.size() < 4 + 9 * 4 || std::memcmp(in.constData(), kMagic, 4) != 0) return nullptr;
-    qsizetype pos = 4;
-    std::uint32_t v[8];
-    for (auto& x : v)
-        if (!get32(in, pos, x)) return nullptr;
-    std::uint32_t len = 0;
-    if (!get32(in, pos, len) || len > kMaxDescription || pos + static_cast<qsizetype>(len) * 2 > in.size())
-        return nullptr;
-    std::u16string desc;
-    for (std::uint32_t i = 0; i < len; ++i, pos += 2)
-        desc.push_back(static_cast<char16_t>(static_cast<unsigned char>(in[pos]) |
-                                             (static_cast<unsigned char>(in[pos + 1]) << 8)));
-    QPicture pic;
-    const QByteArray rest = in.mid(pos);
-    if (!rest.isEmpty()) {
-        // QPicture checks the stream's own header and stays empty when it is not one.
-        pic.setData(rest.constData(), static_cast<uint>(rest.size()));
-        if (pic.isNull()) return nullptr;
-    }
-    auto* m = make_object<MetaFileObject>();
-    m->bounds = {static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[2]), static_cast<LONG>(v[3])};
-    m->frame_px = {static_cast<LONG>(v[4]), static_cast<LONG>(v[5]), static_cast<LONG>(v[6]), static_cast<LONG>(v[7])};
-    m->description = std::move(desc);
-    m->picture = pic;
-    return m;
-}
-
-bool write_file(const std::u16string& path, const QByteArray& data)
+bool write_file(const std::u16string& path, const std::vector<std::uint8_t>& data)
 {
     QFile f(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size())));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(data) == data.size() && f.flush();
+    const auto n = static_cast<qint64>(data.size());
+    return f.write(reinterpret_cast<const char*>(data.data()), n) == n && f.flush();
 }
 
 HDC create_meta_dc(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR description, bool enhanced)
@@ -102,6 +67,8 @@ HDC create_meta_dc(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR desc
     dc->picture = std::make_unique<QPicture>();
     dc->painter_own = std::make_unique<QPainter>();
     dc->painter_own->begin(dc->picture.get());
+    // The call log is what the metafile bytes are written from.
+    dc->recording = true;
     if (bounds) dc->meta_bounds = *bounds;
     if (description) {
         // The description is two strings, each ending in a null, then a second null.
@@ -117,7 +84,9 @@ HDC create_meta_dc(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR desc
     return dc;
 }
 
-HENHMETAFILE close_meta_dc(HDC hdc, bool enhanced)
+// Ends the recording. With `write_bits` the call log becomes the metafile bytes (and the file,
+// if one was named); without it the caller supplies the bytes.
+MetaFileObject* close_meta_dc(HDC hdc, bool enhanced, bool write_bits)
 {
     DcObject* dc = dc_of(hdc);
     if (!dc || dc->target != Target::Picture || (dc->object_type == OBJ_ENHMETADC) != enhanced) return nullptr;
@@ -128,24 +97,76 @@ HENHMETAFILE close_meta_dc(HDC hdc, bool enhanced)
     m->bounds = dc->meta_bounds;
     m->description = dc->meta_desc;
     const RECT& b = dc->meta_bounds;
+    const QRect drawn = m->picture.boundingRect();
     if (b.right > b.left && b.bottom > b.top) {
         // Bounds in 0.01 mm, converted to the reference device's pixels.
         auto px = [](LONG v, int dpi) { return static_cast<LONG>(std::lround(v * dpi / 2540.0)); };
         m->frame_px = {px(b.left, dc->dpi_x), px(b.top, dc->dpi_y), px(b.right, dc->dpi_x), px(b.bottom, dc->dpi_y)};
     } else {
-        const QRect r = m->picture.boundingRect();
+        const QRect r = drawn;
         m->frame_px = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         m->bounds = {static_cast<LONG>(std::lround(r.left() * 2540.0 / dc->dpi_x)),
                      static_cast<LONG>(std::lround(r.top() * 2540.0 / dc->dpi_y)),
                      static_cast<LONG>(std::lround((r.right() + 1) * 2540.0 / dc->dpi_x)),
                      static_cast<LONG>(std::lround((r.bottom() + 1) * 2540.0 / dc->dpi_y))};
     }
+    Bits bits;
+    if (write_bits) {
+        emf::HeaderInfo h;
+        if (!drawn.isEmpty()) h.bounds_px = {drawn.left(), drawn.top(), drawn.right(), drawn.bottom()};
+        h.frame = m->bounds;
+        h.device_px = {std::max(1, dc->width_px), std::max(1, dc->height_px)};
+        h.dpi_x = std::max(1, dc->dpi_x);
+        h.dpi_y = std::max(1, dc->dpi_y);
+        h.description = dc->meta_desc;
+        HDC shadow = CreateCompatibleDC(hdc);
+        bits.bytes = emf::write_from_calls(dc->log, shadow, h);
+        DeleteDC(shadow);
+        emf::parse(bits.bytes.data(), bits.bytes.size(), bits.info);
+    }
     const std::u16string file = dc->meta_file;
     DeleteDC(hdc);
-    if (!file.empty() && !write_file(file, serialise(*m))) {
+    if (write_bits && !file.empty() && !write_file(file, bits.bytes)) {
         destroy_object(m);
         return nullptr;
     }
+    bits_table()[m] = std::move(bits);
+    return m;
+}
+
+// The destination rectangle in the target's device units (a mirrored rectangle stays mirrored).
+RECT device_dest(const DcObject& dc, const RECT& rc)
+{
+    const POINT a = to_device(dc.st, {rc.left, rc.top}), c = to_device(dc.st, {rc.right, rc.bottom});
+    return {a.x, a.y, c.x, c.y};
+}
+
+// A metafile read from bytes: the records are played once into a picture, so that the picture
+// forms (SVG, sizes) work as for a recorded one.
+MetaFileObject* from_bytes(const std::uint8_t* data, size_t size)
+{
+    emf::Info info;
+    if (!emf::parse(data, size, info)) return nullptr;
+    HDC pdc = create_meta_dc(nullptr, nullptr, nullptr, nullptr, true);
+    if (!pdc) return nullptr;
+    const bool played = emf::play(pdc, data, info, info.frame_px);
+    MetaFileObject* m = close_meta_dc(pdc, true, false);
+    if (!m) return nullptr;
+    if (!played) {
+        bits_table().erase(m);
+        destroy_object(m);
+        return nullptr;
+    }
+    m->bounds = info.frame;
+    m->frame_px = info.frame_px;
+    m->description = info.description;
+    const RECT& b = info.bounds;
+    if (b.right >= b.left && b.bottom >= b.top)
+        m->picture.setBoundingRect(QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom)));
+    Bits& bits = bits_table()[m];
+    bits.bytes.assign(data, data + info.bytes);
+    bits.info = std::move(info);
+    bits.from_bytes = true;
     return m;
 }
 
@@ -158,23 +179,31 @@ HDC CreateEnhMetaFileW(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR 
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc)
 {
-    return close_meta_dc(hdc, true);
+    return close_meta_dc(hdc, true, true);
 }
 
 HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR file)
 {
     auto* m = as<MetaFileObject>(emf);
-    if (!m) return nullptr;
-    const QByteArray bits = serialise(*m);
-    if (file && !write_file(file, bits)) return nullptr;
-    MetaFileObject* copy = deserialise(bits);
-    if (copy) copy->enhanced = m->enhanced;
+    const Bits* bits = bits_of(m);
+    if (!m || !bits) return nullptr;
+    if (file && !write_file(file, bits->bytes)) return nullptr;
+    auto* copy = make_object<MetaFileObject>();
+    copy->picture = m->picture;
+    copy->bounds = m->bounds;
+    copy->frame_px = m->frame_px;
+    copy->description = m->description;
+    copy->enhanced = m->enhanced;
+    Bits copied = *bits;
+    bits_table()[copy] = std::move(copied);
     return copy;
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE emf)
 {
-    if (!as<MetaFileObject>(emf)) return FALSE;
+    auto* m = as<MetaFileObject>(emf);
+    if (!m) return FALSE;
+    bits_table().erase(m);
     destroy_object(emf);
     return TRUE;
 }
@@ -185,6 +214,11 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE emf, const RECT* rc)
     auto* m = as<MetaFileObject>(emf);
     if (!dc || !m || !rc) return FALSE;
     GDI_RECORD(dc, "PlayEnhMetaFile", rc);
+    // Records play through the drawing functions when they came from outside, and when the
+    // target is itself a metafile, so that its own bytes hold the drawing.
+    const Bits* bits = bits_of(m);
+    if (bits && !bits->bytes.empty() && (bits->from_bytes || dc->target == Target::Picture))
+        return emf::play(hdc, bits->bytes.data(), bits->info, device_dest(*dc, *rc)) ? TRUE : FALSE;
     const QRect to = device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
     const RECT& f = m->frame_px;
     const double fw = std::max<LONG>(1, f.right - f.left), fh = std::max<LONG>(1, f.bottom - f.top);
@@ -202,19 +236,19 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE emf, const RECT* rc)
 
 UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data)
 {
-    auto* m = as<MetaFileObject>(emf);
-    if (!m) return 0;
-    const QByteArray bits = serialise(*m);
-    if (!data) return static_cast<UINT>(bits.size());
-    if (size < static_cast<UINT>(bits.size())) return 0;
-    std::memcpy(data, bits.constData(), static_cast<size_t>(bits.size()));
-    return static_cast<UINT>(bits.size());
+    const Bits* bits = bits_of(as<MetaFileObject>(emf));
+    if (!bits || bits->bytes.empty()) return 0;
+    const auto n = static_cast<UINT>(bits->bytes.size());
+    if (!data) return n;
+    if (size < n) return 0;
+    std::memcpy(data, bits->bytes.data(), bits->bytes.size());
+    return n;
 }
 
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
 {
     if (!data || size == 0 || size > (1u << 30)) return nullptr;
-    return deserialise(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    return from_bytes(data, size);
 }
 
 HDC CreateMetaFileW(LPCWSTR file)
@@ -224,7 +258,7 @@ HDC CreateMetaFileW(LPCWSTR file)
 
 HMETAFILE CloseMetaFile(HDC hdc)
 {
-    return close_meta_dc(hdc, false);
+    return close_meta_dc(hdc, false, true);
 }
 
 BOOL PlayMetaFile(HDC hdc, HMETAFILE mf)

@@ -208,6 +208,14 @@ bool pen_styled(const DcObject& dc)
     return dc.st.pen && pen_geometry(dc, dc.st.pen).styled;
 }
 
+int stroke_margin(const DcObject& dc, double factor)
+{
+    // A pen of any width reaches out at most as far as a device can address; larger margins
+    // would only overflow the rectangle arithmetic.
+    constexpr double kLimit = 1 << 24;
+    return static_cast<int>(std::min(std::ceil(pen_device_width(dc) * factor), kLimit)) + 2;
+}
+
 double pen_device_width(const DcObject& dc)
 {
     if (!dc.st.pen) return 1;
@@ -377,7 +385,7 @@ void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
     const bool do_stroke = stroke && pen_visible(dc);
     if (!do_fill && !do_stroke) return;
     const bool gaps = do_stroke && dc.st.bk_mode == OPAQUE && pen_styled(dc);
-    const int margin = static_cast<int>(std::ceil(pen_device_width(dc) * 5)) + 2;  // miters reach out
+    const int margin = stroke_margin(dc, 5);  // miters reach out
     const QRect bounds = path.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
     render(
         dc,

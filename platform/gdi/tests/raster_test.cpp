@@ -62,6 +62,26 @@ TEST(GdiRaster, WidePensAreCentredOnTheLine)
     DeleteObject(wide);
 }
 
+TEST(GdiRaster, HugePenWidthsDrawWithoutOverflow)
+{
+    // A pen much wider than the surface covers it; one as wide as a width can be is drawn
+    // without overflowing the painted-area arithmetic.
+    for (const int width : {1000, 0x7FFFFFFF}) {
+        Surface s(20, 20);
+        HPEN huge = CreatePen(PS_SOLID, width, kBlack);
+        SelectObject(s.dc, huge);
+        Rectangle(s.dc, 5, 5, 15, 15);
+        MoveToEx(s.dc, 2, 2, nullptr);
+        LineTo(s.dc, 18, 18);
+        if (width == 1000) {
+            EXPECT_EQ(s.px(0, 0), kBlack);
+            EXPECT_EQ(s.px(19, 19), kBlack);
+        }
+        SelectObject(s.dc, GetStockObject(BLACK_PEN));
+        DeleteObject(huge);
+    }
+}
+
 TEST(GdiRaster, CosmeticPensStayOnePixelUnderScaling)
 {
     // At four pixels per logical unit a width-0 pen and a cosmetic extended pen stay one pixel

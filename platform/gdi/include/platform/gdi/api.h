@@ -190,7 +190,8 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
 BOOL PlgBlt(HDC dst, const POINT* pts, HDC src, int sx, int sy, int w, int h, HBITMAP mask, int mx, int my);
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT transparent);
 
-// Metafiles. The recording is kept in the suite's own vector form; it replays at any size.
+// Enhanced metafiles: recorded and read in the documented EMF record format; they replay at any
+// size. Bytes from outside are checked record by record before anything is played.
 HDC CreateEnhMetaFileW(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR description);
 HENHMETAFILE CloseEnhMetaFile(HDC hdc);
 HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR file);

@@ -1,0 +1,810 @@
+// Enhanced-metafile reader and player. parse() walks the whole buffer once before anything is
+// made from it; play() re-checks every field against its record while it draws, so a record
+// that lies about its contents stops the playback instead of reading past it.
+#include "emf_player.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <unordered_map>
+
+#include "emf_format.h"
+#include "internal.h"
+
+namespace platform::gdi::emf {
+namespace {
+
+constexpr std::uint32_t kMinHeader = 88;
+constexpr std::uint32_t kMaxDescription = 1u << 16;
+constexpr std::uint32_t kMaxUserStyles = 16;
+constexpr std::uint32_t kHandleSlack = 64;
+// Pen widths and font sizes beyond these are no drawing anyone made; they are cut back so that
+// a damaged record cannot ask for an enormous stroke or glyph.
+constexpr std::int32_t kMaxPenWidth = 1 << 16;
+constexpr std::int32_t kMaxFontSize = 1 << 16;
+
+std::int32_t clamp_size(std::int32_t v, std::int32_t limit)
+{
+    return std::clamp(v, -limit, limit);
+}
+
+bool creates_object(std::uint32_t type)
+{
+    return type == EMR_CREATEPEN || type == EMR_CREATEBRUSHINDIRECT || type == EMR_EXTCREATEFONTINDIRECTW ||
+           type == EMR_EXTCREATEPEN || type == EMR_CREATEDIBPATTERNBRUSHPT || type == EMR_CREATEMONOBRUSH;
+}
+
+double dpi_from(LONG px, LONG mm, LONG um)
+{
+    double dpi = 0;
+    if (px > 0 && um > 0)
+        dpi = px * 25400.0 / um;
+    else if (px > 0 && mm > 0)
+        dpi = px * 25.4 / mm;
+    return (dpi >= 1 && dpi <= 100000) ? dpi : 96.0;
+}
+
+// A device-independent bitmap inside a record (header, colour table, bits at their offsets),
+// decoded to a top-down RGB32 image; a null image when anything does not fit the record.
+QImage decode_dib(Reader& r, std::uint32_t off_bmi, std::uint32_t cb_bmi, std::uint32_t off_bits, std::uint32_t cb_bits)
+{
+    if (cb_bmi < 40 || !r.has(off_bmi, cb_bmi) || !r.has(off_bits, cb_bits)) return {};
+    const std::uint32_t header = r.u32(off_bmi);
+    const std::int32_t w = r.i32(off_bmi + 4), h = r.i32(off_bmi + 8);
+    const std::uint16_t planes = r.u16(off_bmi + 12), bpp = r.u16(off_bmi + 14);
+    const std::uint32_t compression = r.u32(off_bmi + 16), used = r.u32(off_bmi + 32);
+    if (!r.ok() || header < 40 || header > cb_bmi || planes != 1 || compression != BI_RGB) return {};
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return {};
+    const long long height = h < 0 ? -static_cast<long long>(h) : h;
+    if (w <= 0 || height <= 0 || w > 32768 || height > 32768 || w * height > (1LL << 26)) return {};
+    const long long stride = ((static_cast<long long>(w) * bpp + 31) / 32) * 4;
+    if (stride * height > cb_bits) return {};
+    std::vector<QRgb> palette;
+    if (bpp <= 8) {
+        const std::uint32_t n = used ? used : (1u << bpp);
+        if (n > 256 || static_cast<std::uint64_t>(header) + 4ull * n > cb_bmi) return {};
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const size_t at = off_bmi + header + 4 * static_cast<size_t>(i);
+            palette.push_back(qRgb(r.u8(at + 2), r.u8(at + 1), r.u8(at)));
+        }
+    }
+    QImage img(w, static_cast<int>(height), QImage::Format_RGB32);
+    if (img.isNull()) return {};
+    for (long long row = 0; row < height; ++row) {
+        const size_t line = off_bits + static_cast<size_t>(row * stride);
+        auto* out = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(h < 0 ? row : height - 1 - row)));
+        for (int x = 0; x < w; ++x) {
+            QRgb px = 0;
+            switch (bpp) {
+            case 1:
+            case 4:
+            case 8: {
+                const size_t bit = static_cast<size_t>(x) * bpp;
+                const unsigned byte = r.u8(line + bit / 8);
+                const unsigned index = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+                px = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
+                break;
+            }
+            case 16: {
+                const unsigned v = r.u16(line + 2 * static_cast<size_t>(x));
+                px = qRgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31, (v & 31) * 255 / 31);
+                break;
+            }
+            default: {
+                const size_t at = line + static_cast<size_t>(x) * (bpp / 8);
+                px = qRgb(r.u8(at + 2), r.u8(at + 1), r.u8(at));
+                break;
+            }
+            }
+            out[x] = px;
+        }
+    }
+    return r.ok() ? img : QImage();
+}
+
+struct Mapping {
+    int mode = MM_TEXT;
+    POINT wo{0, 0}, vo{0, 0};
+    SIZE we{1, 1}, ve{1, 1};
+    // The world transform, kept where it only scales and moves (x' = m11 x + dx, y' = m22 y + dy):
+    // the drawing layer has no rotation or shear.
+    double m11 = 1, m22 = 1, dx = 0, dy = 0;
+};
+
+class Player {
+public:
+    Player(HDC hdc, const std::uint8_t* data, const Info& info, const RECT& dest)
+        : hdc_(hdc), data_(data), info_(info), dest_(dest)
+    {}
+    bool run();
+
+private:
+    bool record(std::uint32_t type, Reader& r);
+    void apply_mapping();
+    std::pair<double, double> fixed_scale(int mode) const;
+    static bool scalable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
+    void put(std::uint32_t ih, HGDIOBJ obj);
+    HGDIOBJ object(std::uint32_t ih);
+    bool points(Reader& r, size_t count_at, size_t first, bool small, std::vector<POINT>& out);
+    bool text(Reader& r);
+    bool blit(Reader& r, int x, int y, int cx, int cy, DWORD rop, std::uint32_t off_bmi, std::uint32_t cb_bmi,
+              std::uint32_t off_bits, std::uint32_t cb_bits, QRect src);
+    bool poly_poly(Reader& r, bool small, bool polygon);
+    void scale_ext(Reader& r, SIZE& ext);
+    bool clip_region(Reader& r);
+    HRGN outer_clip_ = nullptr;  // the target's own clipping, which the metafile's stays inside
+
+    HDC hdc_;
+    const std::uint8_t* data_;
+    const Info& info_;
+    RECT dest_;
+    int base_ = 0;
+    Mapping map_;
+    std::vector<Mapping> saved_;
+    std::unordered_map<std::uint32_t, HGDIOBJ> objects_;
+};
+
+std::pair<double, double> Player::fixed_scale(int mode) const
+{
+    // Reference device pixels per logical unit in the fixed modes; y grows upwards but in MM_TEXT.
+    const double dx = info_.dpi_x, dy = info_.dpi_y;
+    switch (mode) {
+    case MM_LOMETRIC:
+        return {dx / 254, -dy / 254};
+    case MM_HIMETRIC:
+        return {dx / 2540, -dy / 2540};
+    case MM_LOENGLISH:
+        return {dx / 100, -dy / 100};
+    case MM_HIENGLISH:
+        return {dx / 1000, -dy / 1000};
+    case MM_TWIPS:
+        return {dx / 1440, -dy / 1440};
+    default:
+        return {1, 1};
+    }
+}
+
+void Player::apply_mapping()
+{
+    // Metafile logical units -> reference device pixels -> the destination rectangle.
+    const RECT& f = info_.frame_px;
+    auto span = [](LONG a, LONG b) { return static_cast<double>(b) - static_cast<double>(a); };
+    const double sx = span(dest_.left, dest_.right) / std::max(1.0, span(f.left, f.right));
+    const double sy = span(dest_.top, dest_.bottom) / std::max(1.0, span(f.top, f.bottom));
+    double kx = 1, ky = 1;
+    if (scalable(map_.mode)) {
+        kx = static_cast<double>(map_.ve.cx) / (map_.we.cx ? map_.we.cx : 1);
+        ky = static_cast<double>(map_.ve.cy) / (map_.we.cy ? map_.we.cy : 1);
+        if (map_.mode == MM_ISOTROPIC) {
+            const double m = std::min(std::abs(kx), std::abs(ky));
+            kx = std::copysign(m, kx);
+            ky = std::copysign(m, ky);
+        }
+    } else {
+        std::tie(kx, ky) = fixed_scale(map_.mode);
+    }
+    constexpr double kBase = 1 << 16;
+    auto ext = [&](double v) {
+        const double e = std::clamp(v * kBase, -1e8, 1e8);
+        const long r = std::lround(e);
+        return static_cast<int>(r == 0 ? (v < 0 ? -1 : 1) : r);
+    };
+    auto org = [](double v) { return static_cast<int>(std::llround(std::clamp(v, -1073741824.0, 1073741824.0))); };
+    // device = dest + ((m11 x + dx - wo) k + vo - frame) s, folded into one window-to-viewport mapping.
+    SetMapMode(hdc_, MM_ANISOTROPIC);
+    SetWindowExtEx(hdc_, static_cast<int>(kBase), static_cast<int>(kBase), nullptr);
+    SetViewportExtEx(hdc_, ext(map_.m11 * kx * sx), ext(map_.m22 * ky * sy), nullptr);
+    SetWindowOrgEx(hdc_, 0, 0, nullptr);
+    SetViewportOrgEx(hdc_, org(dest_.left + span(f.left, map_.vo.x) * sx + (map_.dx - map_.wo.x) * kx * sx),
+                     org(dest_.top + span(f.top, map_.vo.y) * sy + (map_.dy - map_.wo.y) * ky * sy), nullptr);
+}
+
+void Player::put(std::uint32_t ih, HGDIOBJ obj)
+{
+    if (auto it = objects_.find(ih); it != objects_.end()) {
+        DeleteObject(it->second);
+        objects_.erase(it);
+    }
+    if (obj) objects_[ih] = obj;
+}
+
+HGDIOBJ Player::object(std::uint32_t ih)
+{
+    if (ih & kStockFlag) {
+        const std::uint32_t i = ih & ~kStockFlag;
+        return (i <= static_cast<std::uint32_t>(DC_PEN) && i != 9) ? GetStockObject(static_cast<int>(i)) : nullptr;
+    }
+    auto it = objects_.find(ih);
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+bool Player::points(Reader& r, size_t count_at, size_t first, bool small, std::vector<POINT>& out)
+{
+    const std::uint32_t n = r.u32(count_at);
+    const size_t each = small ? 4 : 8;
+    if (!r.ok() || first > r.size() || n > (r.size() - first) / each) return false;
+    out.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const size_t at = first + i * each;
+        out[i] = small ? POINT{r.i16(at), r.i16(at + 2)} : r.point(at);
+    }
+    return r.ok();
+}
+
+bool Player::text(Reader& r)
+{
+    // Bounds (8), graphics mode (24), scales (28, 32), then the text object at 36.
+    const POINT ref = r.point(36);
+    const std::uint32_t chars = r.u32(44), off_string = r.u32(48), options = r.u32(52);
+    const RECT rc = r.rect(56);
+    const std::uint32_t off_dx = r.u32(72);
+    if (!r.ok()) return false;
+    if (chars > (1u << 20)) return false;
+    if (chars && !r.has(off_string, static_cast<size_t>(chars) * 2)) return false;
+    const bool pdy = options & ETO_PDY;
+    const size_t dx_size = static_cast<size_t>(chars) * (pdy ? 8 : 4);
+    const bool has_dx = off_dx != 0 && chars > 0;
+    if (has_dx && !r.has(off_dx, dx_size)) return false;
+    std::u16string s(chars, u'\0');
+    for (std::uint32_t i = 0; i < chars; ++i)
+        s[i] = static_cast<char16_t>(r.u16(off_string + 2 * static_cast<size_t>(i)));
+    std::vector<INT> dx;
+    if (has_dx) {
+        dx.resize(chars);
+        for (std::uint32_t i = 0; i < chars; ++i)
+            dx[i] = r.i32(off_dx + static_cast<size_t>(i) * (pdy ? 8 : 4));
+    }
+    const UINT opts = options & ~static_cast<UINT>(ETO_PDY | ETO_GLYPH_INDEX);
+    const bool use_rc = opts & (ETO_OPAQUE | ETO_CLIPPED);
+    if (options & ETO_GLYPH_INDEX) return true;  // glyph indices of a font we do not have
+    ExtTextOutW(hdc_, ref.x, ref.y, opts, use_rc ? &rc : nullptr, s.data(), chars, has_dx ? dx.data() : nullptr);
+    return r.ok();
+}
+
+bool Player::blit(Reader& r, int x, int y, int cx, int cy, DWORD rop, std::uint32_t off_bmi, std::uint32_t cb_bmi,
+                  std::uint32_t off_bits, std::uint32_t cb_bits, QRect src)
+{
+    const QImage img = decode_dib(r, off_bmi, cb_bmi, off_bits, cb_bits);
+    if (img.isNull()) return false;
+    if (src.isEmpty()) src = img.rect();
+    HBITMAP bitmap = platform::CreateBitmapFromImage(img);
+    HDC mem = CreateCompatibleDC(hdc_);
+    if (!bitmap || !mem) {
+        if (bitmap) DeleteObject(bitmap);
+        if (mem) DeleteDC(mem);
+        return false;
+    }
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    StretchBlt(hdc_, x, y, cx, cy, mem, src.x(), src.y(), src.width(), src.height(), rop);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+    return true;
+}
+
+bool Player::poly_poly(Reader& r, bool small, bool polygon)
+{
+    // Bounds, number of polygons, total points, the counts, then every point.
+    const std::uint32_t polys = r.u32(24), total = r.u32(28);
+    if (!r.ok() || polys > (r.size() - 32) / 4) return false;
+    const size_t first = 32 + static_cast<size_t>(polys) * 4;
+    const size_t each = small ? 4 : 8;
+    if (first > r.size() || total > (r.size() - first) / each) return false;
+    std::vector<INT> counts(polys);
+    std::uint64_t sum = 0;
+    for (std::uint32_t i = 0; i < polys; ++i) {
+        counts[i] = static_cast<INT>(r.u32(32 + 4 * static_cast<size_t>(i)));
+        sum += r.u32(32 + 4 * static_cast<size_t>(i));
+    }
+    if (sum != total) return false;
+    std::vector<POINT> pts(total);
+    for (std::uint32_t i = 0; i < total; ++i) {
+        const size_t at = first + i * each;
+        pts[i] = small ? POINT{r.i16(at), r.i16(at + 2)} : r.point(at);
+    }
+    if (!r.ok()) return false;
+    if (polygon) {
+        PolyPolygon(hdc_, pts.data(), counts.data(), static_cast<int>(polys));
+    } else {
+        std::vector<DWORD> dcounts(counts.begin(), counts.end());
+        PolyPolyline(hdc_, pts.data(), dcounts.data(), polys);
+    }
+    return true;
+}
+
+bool Player::clip_region(Reader& r)
+{
+    const std::uint32_t size = r.u32(8), mode = r.u32(12);
+    if (!r.ok() || mode < RGN_AND || mode > RGN_COPY) return r.ok();
+    if (size == 0) {
+        // A copy of no region: back to the target's own clipping.
+        if (mode == RGN_COPY) SelectClipRgn(hdc_, outer_clip_);
+        return true;
+    }
+    // RegionData: a 32-byte header with the rectangle count, then the rectangles, in the
+    // recording device's units; they are mapped onto the destination.
+    if (!r.has(16, size) || size < 32) return false;
+    const std::uint32_t count = r.u32(24);
+    if (r.u32(16) < 32 || count > (size - 32) / 16) return false;
+    const size_t first = 16 + r.u32(16);
+    if (!r.has(first, static_cast<size_t>(count) * 16)) return false;
+    const RECT& f = info_.frame_px;
+    const double sx =
+        (static_cast<double>(dest_.right) - dest_.left) / std::max(1.0, static_cast<double>(f.right) - f.left);
+    const double sy =
+        (static_cast<double>(dest_.bottom) - dest_.top) / std::max(1.0, static_cast<double>(f.bottom) - f.top);
+    auto map = [](double origin, double v, double from, double scale) {
+        return static_cast<int>(std::llround(std::clamp(origin + (v - from) * scale, -1e8, 1e8)));
+    };
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const RECT q = r.rect(first + 16 * static_cast<size_t>(i));
+        HRGN part = CreateRectRgn(map(dest_.left, q.left, f.left, sx), map(dest_.top, q.top, f.top, sy),
+                                  map(dest_.left, q.right, f.left, sx), map(dest_.top, q.bottom, f.top, sy));
+        CombineRgn(rgn, rgn, part, RGN_OR);
+        DeleteObject(part);
+    }
+    if (outer_clip_ && (mode == RGN_COPY || mode == RGN_OR || mode == RGN_XOR))
+        CombineRgn(rgn, rgn, outer_clip_, RGN_AND);
+    ExtSelectClipRgn(hdc_, rgn, static_cast<int>(mode));
+    DeleteObject(rgn);
+    return r.ok();
+}
+
+void Player::scale_ext(Reader& r, SIZE& ext)
+{
+    const long long xn = r.i32(8), xd = r.i32(12), yn = r.i32(16), yd = r.i32(20);
+    if (!r.ok() || !xd || !yd) return;
+    const long long cx = ext.cx * xn / xd, cy = ext.cy * yn / yd;
+    if (cx && cy && std::llabs(cx) < (1LL << 30) && std::llabs(cy) < (1LL << 30))
+        ext = {static_cast<LONG>(cx), static_cast<LONG>(cy)};
+}
+
+bool Player::record(std::uint32_t type, Reader& r)
+{
+    auto v = [&](size_t at) { return r.i32(at); };
+    std::vector<POINT> pts;
+    switch (type) {
+    case EMR_HEADER:
+        return true;
+    case EMR_SETMAPMODE: {
+        const int mode = v(8);
+        if (mode < MM_TEXT || mode > MM_ANISOTROPIC) break;
+        if (!scalable(map_.mode) && scalable(mode)) {
+            // A scalable mode starts from the scale of the fixed mode it replaces.
+            const auto [kx, ky] = fixed_scale(map_.mode);
+            map_.we = {10000, 10000};
+            map_.ve = {static_cast<LONG>(std::lround(kx * 10000)), static_cast<LONG>(std::lround(ky * 10000))};
+            if (!map_.ve.cx) map_.ve.cx = 1;
+            if (!map_.ve.cy) map_.ve.cy = 1;
+        }
+        map_.mode = mode;
+        apply_mapping();
+        break;
+    }
+    case EMR_SETWINDOWEXTEX:
+        if (scalable(map_.mode) && v(8) && v(12)) map_.we = {v(8), v(12)};
+        apply_mapping();
+        break;
+    case EMR_SETVIEWPORTEXTEX:
+        if (scalable(map_.mode) && v(8) && v(12)) map_.ve = {v(8), v(12)};
+        apply_mapping();
+        break;
+    case EMR_SETWINDOWORGEX:
+        map_.wo = {v(8), v(12)};
+        apply_mapping();
+        break;
+    case EMR_SETVIEWPORTORGEX:
+        map_.vo = {v(8), v(12)};
+        apply_mapping();
+        break;
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM: {
+        if (!r.has(8, type == EMR_SETWORLDTRANSFORM ? 24 : 28)) return false;
+        const double m11 = r.f32(8), m12 = r.f32(12), m21 = r.f32(16), m22 = r.f32(20), dx = r.f32(24), dy = r.f32(28);
+        const std::uint32_t mode = type == EMR_SETWORLDTRANSFORM ? 4 : r.u32(32);
+        if (mode == 1) {  // identity
+            map_.m11 = map_.m22 = 1;
+            map_.dx = map_.dy = 0;
+        } else if (std::isfinite(m11) && std::isfinite(m22) && std::isfinite(dx) && std::isfinite(dy) &&
+                   std::abs(m12) < 1e-6 && std::abs(m21) < 1e-6 && std::abs(m11) > 1e-6 && std::abs(m22) > 1e-6 &&
+                   std::abs(m11) < 1e6 && std::abs(m22) < 1e6 && std::abs(dx) < 1e9 && std::abs(dy) < 1e9) {
+            if (mode == 4) {  // set
+                map_.m11 = m11, map_.m22 = m22, map_.dx = dx, map_.dy = dy;
+            } else if (mode == 2) {  // the new transform first, then the current one
+                map_.dx += dx * map_.m11;
+                map_.dy += dy * map_.m22;
+                map_.m11 *= m11;
+                map_.m22 *= m22;
+            } else if (mode == 3) {  // the current transform first, then the new one
+                map_.dx = map_.dx * m11 + dx;
+                map_.dy = map_.dy * m22 + dy;
+                map_.m11 *= m11;
+                map_.m22 *= m22;
+            }
+        }
+        apply_mapping();
+        break;
+    }
+    case EMR_SETBKMODE:
+        SetBkMode(hdc_, v(8));
+        break;
+    case EMR_SETBKCOLOR:
+        SetBkColor(hdc_, r.u32(8));
+        break;
+    case EMR_SETTEXTCOLOR:
+        SetTextColor(hdc_, r.u32(8));
+        break;
+    case EMR_SETTEXTALIGN:
+        SetTextAlign(hdc_, r.u32(8));
+        break;
+    case EMR_SETROP2:
+        SetROP2(hdc_, v(8));
+        break;
+    case EMR_SETPOLYFILLMODE:
+        SetPolyFillMode(hdc_, v(8));
+        break;
+    case EMR_SETSTRETCHBLTMODE:
+        SetStretchBltMode(hdc_, v(8));
+        break;
+    case EMR_SETARCDIRECTION:
+        SetArcDirection(hdc_, v(8));
+        break;
+    case EMR_SETBRUSHORGEX:
+        SetBrushOrgEx(hdc_, v(8), v(12), nullptr);
+        break;
+    case EMR_SAVEDC:
+        SaveDC(hdc_);
+        saved_.push_back(map_);
+        break;
+    case EMR_RESTOREDC: {
+        // Only levels this metafile saved itself can be restored.
+        const long long level = static_cast<long long>(saved_.size()) + 1 + v(8);
+        if (v(8) >= 0 || level < 1) break;
+        RestoreDC(hdc_, base_ + static_cast<int>(level));
+        map_ = saved_[static_cast<size_t>(level - 1)];
+        saved_.resize(static_cast<size_t>(level - 1));
+        break;
+    }
+    case EMR_SELECTOBJECT:
+        if (HGDIOBJ h = object(r.u32(8))) SelectObject(hdc_, h);
+        break;
+    case EMR_DELETEOBJECT:
+        if (!(r.u32(8) & kStockFlag)) put(r.u32(8), nullptr);
+        break;
+    case EMR_CREATEPEN:
+        if (r.ok() && r.has(8, 20)) put(r.u32(8), CreatePen(v(12), clamp_size(v(16), kMaxPenWidth), r.u32(24)));
+        break;
+    case EMR_EXTCREATEPEN: {
+        const std::uint32_t n = r.u32(48);
+        if (!r.ok() || n > kMaxUserStyles || !r.has(52, static_cast<size_t>(n) * 4)) return false;
+        std::vector<DWORD> styles(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            styles[i] = r.u32(52 + 4 * static_cast<size_t>(i));
+        UINT bs = r.u32(36);
+        if (bs != BS_SOLID && bs != BS_NULL && bs != BS_HATCHED) bs = BS_SOLID;
+        const LOGBRUSH lb{bs, r.u32(40), r.u32(44)};
+        const DWORD width = std::min<std::uint32_t>(r.u32(32), kMaxPenWidth);
+        for (DWORD& d : styles)
+            d = std::min<DWORD>(d, kMaxPenWidth);
+        HPEN pen = ExtCreatePen(r.u32(28), width, &lb, n, n ? styles.data() : nullptr);
+        if (!pen) pen = CreatePen(static_cast<int>(r.u32(28) & PS_STYLE_MASK), 0, lb.lbColor);
+        put(r.u32(8), pen);
+        break;
+    }
+    case EMR_CREATEBRUSHINDIRECT: {
+        UINT bs = r.u32(12);
+        if (bs != BS_SOLID && bs != BS_NULL && bs != BS_HATCHED) bs = BS_SOLID;
+        const LOGBRUSH lb{bs, r.u32(16), r.u32(20) % 6};
+        if (r.ok()) put(r.u32(8), CreateBrushIndirect(&lb));
+        break;
+    }
+    case EMR_EXTCREATEFONTINDIRECTW: {
+        if (!r.has(12, kLogFontSize)) return false;
+        LOGFONTW lf{};
+        lf.lfHeight = clamp_size(v(12), kMaxFontSize);
+        lf.lfWidth = clamp_size(v(16), kMaxFontSize);
+        lf.lfEscapement = v(20);
+        lf.lfOrientation = v(24);
+        lf.lfWeight = v(28);
+        lf.lfItalic = r.u8(32);
+        lf.lfUnderline = r.u8(33);
+        lf.lfStrikeOut = r.u8(34);
+        lf.lfCharSet = r.u8(35);
+        lf.lfOutPrecision = r.u8(36);
+        lf.lfClipPrecision = r.u8(37);
+        lf.lfQuality = r.u8(38);
+        lf.lfPitchAndFamily = r.u8(39);
+        for (int i = 0; i < LF_FACESIZE - 1; ++i)
+            lf.lfFaceName[i] = static_cast<WCHAR>(r.u16(40 + 2 * static_cast<size_t>(i)));
+        put(r.u32(8), CreateFontIndirectW(&lf));
+        break;
+    }
+    case EMR_MOVETOEX:
+        MoveToEx(hdc_, v(8), v(12), nullptr);
+        break;
+    case EMR_LINETO:
+        LineTo(hdc_, v(8), v(12));
+        break;
+    case EMR_SETPIXELV:
+        SetPixel(hdc_, v(8), v(12), r.u32(16));
+        break;
+    case EMR_POLYLINE16:
+    case EMR_POLYLINE:
+    case EMR_POLYGON16:
+    case EMR_POLYGON:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYBEZIER:
+    case EMR_POLYLINETO16:
+    case EMR_POLYLINETO:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYBEZIERTO: {
+        const bool small = type >= EMR_POLYBEZIER16;
+        if (!points(r, 24, 28, small, pts)) return false;
+        const int n = static_cast<int>(pts.size());
+        const DWORD dn = static_cast<DWORD>(pts.size());
+        switch (type) {
+        case EMR_POLYLINE16:
+        case EMR_POLYLINE:
+            Polyline(hdc_, pts.data(), n);
+            break;
+        case EMR_POLYGON16:
+        case EMR_POLYGON:
+            Polygon(hdc_, pts.data(), n);
+            break;
+        case EMR_POLYBEZIER16:
+        case EMR_POLYBEZIER:
+            PolyBezier(hdc_, pts.data(), dn);
+            break;
+        case EMR_POLYLINETO16:
+        case EMR_POLYLINETO:
+            PolylineTo(hdc_, pts.data(), dn);
+            break;
+        default:
+            PolyBezierTo(hdc_, pts.data(), dn);
+            break;
+        }
+        break;
+    }
+    case EMR_POLYDRAW16:
+    case EMR_POLYDRAW: {
+        const bool small = type == EMR_POLYDRAW16;
+        if (!points(r, 24, 28, small, pts)) return false;
+        const size_t types_at = 28 + pts.size() * (small ? 4 : 8);
+        if (!r.has(types_at, pts.size())) return false;
+        std::vector<BYTE> kinds(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i)
+            kinds[i] = r.u8(types_at + i);
+        PolyDraw(hdc_, pts.data(), kinds.data(), static_cast<int>(pts.size()));
+        break;
+    }
+    case EMR_RECTANGLE:
+        if (r.has(8, 16)) Rectangle(hdc_, v(8), v(12), v(16), v(20));
+        break;
+    case EMR_ELLIPSE:
+        if (r.has(8, 16)) Ellipse(hdc_, v(8), v(12), v(16), v(20));
+        break;
+    case EMR_ROUNDRECT:
+        if (r.has(8, 24)) RoundRect(hdc_, v(8), v(12), v(16), v(20), v(24), v(28));
+        break;
+    case EMR_ARC:
+    case EMR_ARCTO:
+    case EMR_PIE:
+    case EMR_CHORD: {
+        if (!r.has(8, 32)) return false;
+        auto fn = type == EMR_ARC ? Arc : type == EMR_ARCTO ? ArcTo : type == EMR_PIE ? Pie : Chord;
+        fn(hdc_, v(8), v(12), v(16), v(20), v(24), v(28), v(32), v(36));
+        break;
+    }
+    case EMR_BEGINPATH:
+        BeginPath(hdc_);
+        break;
+    case EMR_ENDPATH:
+        EndPath(hdc_);
+        break;
+    case EMR_CLOSEFIGURE:
+        CloseFigure(hdc_);
+        break;
+    case EMR_ABORTPATH:
+        AbortPath(hdc_);
+        break;
+    case EMR_FILLPATH:
+        FillPath(hdc_);
+        break;
+    case EMR_STROKEPATH:
+        StrokePath(hdc_);
+        break;
+    case EMR_STROKEANDFILLPATH:
+        StrokeAndFillPath(hdc_);
+        break;
+    case EMR_SELECTCLIPPATH:
+        SelectClipPath(hdc_, v(8));
+        break;
+    case EMR_INTERSECTCLIPRECT:
+        if (r.has(8, 16)) IntersectClipRect(hdc_, v(8), v(12), v(16), v(20));
+        break;
+    case EMR_EXCLUDECLIPRECT:
+        if (r.has(8, 16)) ExcludeClipRect(hdc_, v(8), v(12), v(16), v(20));
+        break;
+    case EMR_EXTTEXTOUTW:
+        return text(r);
+    case EMR_BITBLT:
+    case EMR_STRETCHBLT: {
+        if (!r.has(8, type == EMR_BITBLT ? 92 : 100)) return false;
+        const DWORD rop = r.u32(40);
+        if (r.u32(88) == 0) {
+            PatBlt(hdc_, v(24), v(28), v(32), v(36), rop);  // no source: a pattern transfer
+            break;
+        }
+        // The bitmap holds the source rectangle itself.
+        return blit(r, v(24), v(28), v(32), v(36), rop, r.u32(84), r.u32(88), r.u32(92), r.u32(96), {});
+    }
+    case EMR_STRETCHDIBITS: {
+        if (!r.has(8, 72)) return false;
+        // The source rectangle counts from the bitmap's lower-left corner when it is bottom-up.
+        const std::int32_t xs = v(32), ys = v(36), cxs = v(40), cys = v(44);
+        const size_t bmi_height = static_cast<size_t>(r.u32(48)) + 8;
+        const std::int32_t h = r.has(bmi_height, 4) ? r.i32(bmi_height) : 0;
+        const std::int32_t top = h > 0 ? h - ys - cys : ys;
+        return blit(r, v(24), v(28), v(72), v(76), r.u32(68), r.u32(48), r.u32(52), r.u32(56), r.u32(60),
+                    QRect(xs, top, cxs, cys));
+    }
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_CREATEMONOBRUSH: {
+        if (!r.has(8, 24)) return false;
+        const QImage img = decode_dib(r, r.u32(16), r.u32(20), r.u32(24), r.u32(28));
+        if (img.isNull()) return false;
+        HBITMAP bitmap = platform::CreateBitmapFromImage(img);
+        if (!bitmap) return false;
+        put(r.u32(8), CreatePatternBrush(bitmap));
+        DeleteObject(bitmap);
+        break;
+    }
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON16:
+    case EMR_POLYPOLYGON:
+        return poly_poly(r, type == EMR_POLYPOLYLINE16 || type == EMR_POLYPOLYGON16,
+                         type == EMR_POLYPOLYGON16 || type == EMR_POLYPOLYGON);
+    case EMR_SCALEVIEWPORTEXTEX:
+        if (scalable(map_.mode)) scale_ext(r, map_.ve);
+        apply_mapping();
+        break;
+    case EMR_SCALEWINDOWEXTEX:
+        if (scalable(map_.mode)) scale_ext(r, map_.we);
+        apply_mapping();
+        break;
+    case EMR_EXTSELECTCLIPRGN:
+        return clip_region(r);
+    default:
+        break;  // records this layer does not draw are skipped
+    }
+    return r.ok();
+}
+
+bool Player::run()
+{
+    base_ = SaveDC(hdc_);
+    if (!base_) return false;
+    outer_clip_ = CreateRectRgn(0, 0, 0, 0);
+    if (GetClipRgn(hdc_, outer_clip_) != 1) {
+        DeleteObject(outer_clip_);
+        outer_clip_ = nullptr;
+    }
+    apply_mapping();
+    bool ok = true;
+    size_t pos = 0;
+    while (pos + 8 <= info_.bytes) {
+        Reader head(data_ + pos, info_.bytes - pos);
+        const std::uint32_t type = head.u32(0), size = head.u32(4);
+        if (size < 8 || size > info_.bytes - pos) {
+            ok = false;
+            break;
+        }
+        if (type == EMR_EOF) break;
+        Reader r(data_ + pos, size);
+        if (!record(type, r)) {
+            ok = false;
+            break;
+        }
+        pos += size;
+    }
+    RestoreDC(hdc_, base_);
+    if (outer_clip_) DeleteObject(outer_clip_);
+    for (auto& [ih, obj] : objects_)
+        DeleteObject(obj);
+    objects_.clear();
+    return ok;
+}
+
+}  // namespace
+
+bool parse(const std::uint8_t* data, size_t size, Info& info)
+{
+    if (!data || size < kMinHeader) return false;
+    Reader h(data, size);
+    const std::uint32_t header_size = h.u32(4);
+    if (h.u32(0) != EMR_HEADER || header_size < kMinHeader || header_size % 4 || header_size > size) return false;
+    if (h.u32(40) != kSignature) return false;
+    Info out;
+    out.bounds = h.rect(8);
+    out.frame = h.rect(24);
+    out.bytes = h.u32(48);
+    out.records = h.u32(52);
+    out.handles = h.u16(56);
+    const std::uint32_t n_desc = h.u32(60), off_desc = h.u32(64);
+    out.device_px = {h.i32(72), h.i32(76)};
+    out.device_mm = {h.i32(80), h.i32(84)};
+    if (out.bytes < header_size || out.bytes > size || out.bytes % 4 || out.handles == 0) return false;
+    if (n_desc) {
+        if (n_desc > kMaxDescription || off_desc < kMinHeader ||
+            static_cast<std::uint64_t>(off_desc) + 2ull * n_desc > header_size)
+            return false;
+        for (std::uint32_t i = 0; i < n_desc; ++i)
+            out.description.push_back(static_cast<char16_t>(h.u16(off_desc + 2 * static_cast<size_t>(i))));
+        // Kept as the strings with their own nulls: the final extra null goes.
+        if (out.description.size() >= 2 && out.description.back() == 0 &&
+            out.description[out.description.size() - 2] == 0)
+            out.description.pop_back();
+    }
+    // The second header extension (micrometres) is there when the header reaches it and the
+    // description does not start inside it.
+    if (header_size >= 108 && (n_desc == 0 || off_desc >= 108)) out.device_um = {h.i32(100), h.i32(104)};
+    if (!h.ok()) return false;
+
+    // Every record fits, is aligned, and names handle slots inside the table; the last is EOF.
+    size_t pos = header_size;
+    std::uint32_t creates = 0;
+    bool eof = false;
+    while (pos < out.bytes) {
+        if (out.bytes - pos < 8) return false;
+        Reader r(data + pos, out.bytes - pos);
+        const std::uint32_t type = r.u32(0), rsize = r.u32(4);
+        if (rsize < 8 || rsize % 4 || rsize > out.bytes - pos) return false;
+        if (type == EMR_HEADER) return false;
+        if (creates_object(type) || type == EMR_SELECTOBJECT || type == EMR_DELETEOBJECT) {
+            if (rsize < 12) return false;
+            const std::uint32_t ih = r.u32(8);
+            if (!(ih & kStockFlag) && (ih == 0 || ih >= out.handles)) return false;
+            if (creates_object(type)) {
+                if (ih & kStockFlag) return false;
+                ++creates;
+            }
+        }
+        pos += rsize;
+        if (type == EMR_EOF) {
+            eof = true;
+            break;
+        }
+    }
+    // A handle table far larger than every object the records create is not one a writer made
+    // (writers reuse freed slots; a little slack is left for loose ones).
+    if (!eof || out.handles - 1 > creates + kHandleSlack) return false;
+
+    out.dpi_x = dpi_from(out.device_px.cx, out.device_mm.cx, out.device_um.cx);
+    out.dpi_y = dpi_from(out.device_px.cy, out.device_mm.cy, out.device_um.cy);
+    const RECT& f = out.frame;
+    auto px = [](LONG v, double dpi) {
+        return static_cast<LONG>(std::clamp(std::llround(v * dpi / 2540.0), -(1LL << 30), 1LL << 30));
+    };
+    if (f.right > f.left && f.bottom > f.top) {
+        out.frame_px = {px(f.left, out.dpi_x), px(f.top, out.dpi_y), px(f.right, out.dpi_x), px(f.bottom, out.dpi_y)};
+    } else if (out.bounds.right >= out.bounds.left && out.bounds.bottom >= out.bounds.top) {
+        out.frame_px = {out.bounds.left, out.bounds.top, out.bounds.right + 1, out.bounds.bottom + 1};
+    } else {
+        out.frame_px = {0, 0, 1, 1};
+    }
+    info = std::move(out);
+    return true;
+}
+
+bool play(HDC hdc, const std::uint8_t* data, const Info& info, const RECT& dest)
+{
+    if (!dc_of(hdc) || !data) return false;
+    Player p(hdc, data, info, dest);
+    return p.run();
+}
+
+}  // namespace platform::gdi::emf
