@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "emf_writer.h"
 #include "internal.h"
 
 using namespace platform::gdi;
@@ -84,6 +85,14 @@ BOOL stretch(const char* name, HDC hdst, int x, int y, int w, int h, HDC hsrc, i
 {
     DcObject* dst = dc_of(hdst);
     if (!dst) return FALSE;
+    if (emf::records_emf(*dst) && rop_uses_source(rop)) {
+        // The metafile keeps the source pixels; a mirrored source is mirrored in them.
+        const QRect to = mirrored_rect(dst->st, x, y, w, h);
+        DcObject* src = dc_of(hsrc);
+        if (!to.isEmpty() && src)
+            if (auto px = source_pixels(*dst, *src, sx, sy, sw, sh, to, sw < 0, sh < 0))
+                emf::hook_blit(*dst, x, y, w, h, *px, rop);
+    }
     GDI_RECORD(dst, name, x, y, w, h, sx, sy, sw, sh, rop);
     const QRect to = mirrored_rect(dst->st, x, y, w, h);
     if (to.isEmpty()) return TRUE;
@@ -108,6 +117,7 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
     BrushObject scratch;
     BrushObject* b = brush_arg(brush, scratch);
     if (!dc || !rc || !b) return FALSE;
+    if (b != &scratch) emf::hook_pattern(*dc, *b);
     GDI_RECORD(dc, "FillRect", rc, describe(b == &scratch ? nullptr : brush));
     const QRect r = device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
     if (rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;  // an empty or inverted rectangle fills nothing
@@ -121,6 +131,7 @@ int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush)
     BrushObject scratch;
     BrushObject* b = brush_arg(brush, scratch);
     if (!dc || !rc || !b) return FALSE;
+    if (b != &scratch) emf::hook_pattern(*dc, *b);
     GDI_RECORD(dc, "FrameRect", rc, describe(b == &scratch ? nullptr : brush));
     if (rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;
     // The border is one logical unit wide.
@@ -203,12 +214,71 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
     return stretch("StretchBlt", dst, x, y, w, h, src, sx, sy, sw, sh, rop);
 }
 
+int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,
+                  const BITMAPINFO* bmi, UINT usage, DWORD rop)
+{
+    DcObject* dc = dc_of(hdc);
+    if (!dc || !bits || !bmi || usage != DIB_RGB_COLORS) return 0;
+    const BITMAPINFOHEADER& hd = bmi->bmiHeader;
+    if (hd.biSize < sizeof(BITMAPINFOHEADER) || hd.biPlanes != 1 || (hd.biBitCount != 24 && hd.biBitCount != 32) ||
+        hd.biCompression != BI_RGB)
+        return 0;
+    const long long width = hd.biWidth, height = hd.biHeight < 0 ? -static_cast<long long>(hd.biHeight) : hd.biHeight;
+    if (width <= 0 || height <= 0 || width > 32768 || height > 32768 || width * height > (1LL << 26)) return 0;
+    const long long stride = ((width * hd.biBitCount + 31) / 32) * 4;
+    // A stated image size smaller than the rows need means the bits are shorter than that.
+    if (hd.biSizeImage != 0 && hd.biSizeImage < stride * height) return 0;
+    const auto* data = static_cast<const std::uint8_t*>(bits);
+    // Rows are stored bottom-up unless the height is negative.
+    QImage img(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (img.isNull()) return 0;
+    const int bytes_px = hd.biBitCount / 8;
+    for (long long row = 0; row < height; ++row) {
+        const std::uint8_t* in = data + row * stride;
+        auto* out = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(hd.biHeight < 0 ? row : height - 1 - row)));
+        for (long long col = 0; col < width; ++col)
+            out[col] = qRgb(in[col * bytes_px + 2], in[col * bytes_px + 1], in[col * bytes_px]);
+    }
+    emf::hook_dib(*dc, x, y, w, h, sx, sy, sw, sh, hd, data, static_cast<size_t>(stride * height), rop);
+    GDI_RECORD(dc, "StretchDIBits", x, y, w, h, sx, sy, sw, sh, rop);
+    // The source rectangle counts from the lower-left corner of a bottom-up bitmap.
+    const int top = hd.biHeight > 0 ? static_cast<int>(height) - sy - sh : sy;
+    HBITMAP bm = platform::CreateBitmapFromImage(img);
+    HDC mem = CreateCompatibleDC(hdc);
+    int lines = 0;
+    if (bm && mem) {
+        HGDIOBJ old = SelectObject(mem, bm);
+        // The transfer is this call's drawing: it is not recorded again.
+        const bool recording = dc->recording;
+        dc->recording = false;
+        if (StretchBlt(hdc, x, y, w, h, mem, sx, top, sw, sh, rop)) lines = static_cast<int>(height);
+        dc->recording = recording;
+        SelectObject(mem, old);
+    }
+    if (mem) DeleteDC(mem);
+    if (bm) DeleteObject(bm);
+    return lines;
+}
+
 BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertices, const void* mesh, ULONG nMesh, ULONG mode)
 {
     DcObject* dc = dc_of(hdc);
     if (!dc || !v || !mesh || nVertices == 0 || nVertices > (1u << 20) || nMesh > (1u << 20) ||
         mode > GRADIENT_FILL_TRIANGLE)
         return FALSE;
+    if (emf::records_emf(*dc)) {
+        bool valid = true;
+        for (ULONG m = 0; m < nMesh && valid; ++m) {
+            if (mode == GRADIENT_FILL_TRIANGLE) {
+                const auto& t = static_cast<const GRADIENT_TRIANGLE*>(mesh)[m];
+                valid = t.Vertex1 < nVertices && t.Vertex2 < nVertices && t.Vertex3 < nVertices;
+            } else {
+                const auto& r = static_cast<const GRADIENT_RECT*>(mesh)[m];
+                valid = r.UpperLeft < nVertices && r.LowerRight < nVertices;
+            }
+        }
+        if (valid) emf::hook_gradient(*dc, v, nVertices, mesh, nMesh, mode);
+    }
     GDI_RECORD(dc, "GradientFill", nVertices, nMesh, mode);
     auto channel = [](COLOR16 c) { return c >> 8; };
     auto colour_at = [&](const TRIVERTEX& a, const TRIVERTEX& b, double t) {
@@ -292,6 +362,18 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
     DcObject* dst = dc_of(hdst);
     DcObject* src = dc_of(hsrc);
     if (!dst || !src || w < 0 || h < 0 || sw < 0 || sh < 0 || bf.BlendOp != AC_SRC_OVER) return FALSE;
+    if (emf::records_emf(*dst)) {
+        const QImage* img = src->raster();
+        const QRect from = device_rect(src->st, sx, sy, sx + sw, sy + sh);
+        if (img && !from.isEmpty() && QRect(QPoint(0, 0), img->size()).contains(from)) {
+            const QImage part = (bf.AlphaFormat & AC_SRC_ALPHA)
+                                    ? QImage(img->constBits(), img->width(), img->height(), img->bytesPerLine(),
+                                             QImage::Format_ARGB32_Premultiplied)
+                                          .copy(from)
+                                    : img->copy(from);
+            emf::hook_alpha_blend(*dst, x, y, w, h, part, bf);
+        }
+    }
     GDI_RECORD(dst, "AlphaBlend", x, y, w, h, sx, sy, sw, sh, static_cast<int>(bf.SourceConstantAlpha),
                static_cast<int>(bf.AlphaFormat));
     QImage* img = src->raster();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "emf_writer.h"
 #include "internal.h"
 
 namespace platform::gdi {
@@ -424,6 +425,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 {
     DcObject* dc = dc_of(hdc);
     if (!dc || !is_live(h)) return nullptr;
+    if (auto* b = dynamic_cast<BrushObject*>(h)) emf::hook_pattern(*dc, *b);
     GDI_RECORD(dc, "SelectObject", describe(h));
     auto swap = [](auto*& slot, auto* obj) -> HGDIOBJ {
         auto* old = slot;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "emf_writer.h"
 #include "internal.h"
 
 using namespace platform::gdi;
@@ -169,6 +170,11 @@ BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys)
 {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pts || !counts || polys == 0 || polys > (1u << 20)) return FALSE;
+    if (emf::records_emf(*dc)) {
+        const std::vector<std::uint32_t> n(counts, counts + polys);
+        if (std::all_of(n.begin(), n.end(), [](std::uint32_t c) { return c >= 2 && c <= (1u << 24); }))
+            emf::hook_poly_poly(*dc, pts, n.data(), n.size(), false);
+    }
     GDI_RECORD(dc, "PolyPolyline", polys);
     QPainterPath p;
     size_t k = 0;
@@ -200,6 +206,10 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys)
 {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pts || !counts || polys <= 0 || polys > (1 << 20)) return FALSE;
+    if (emf::records_emf(*dc) && std::all_of(counts, counts + polys, [](INT c) { return c >= 2 && c <= (1 << 24); })) {
+        const std::vector<std::uint32_t> n(counts, counts + polys);
+        emf::hook_poly_poly(*dc, pts, n.data(), n.size(), true);
+    }
     GDI_RECORD(dc, "PolyPolygon", polys);
     QPainterPath p;
     size_t k = 0;

@@ -66,6 +66,10 @@ enum Record : std::uint32_t {
     EMR_STROKEPATH = 64,
     EMR_SELECTCLIPPATH = 67,
     EMR_ABORTPATH = 68,
+    EMR_FILLRGN = 71,
+    EMR_FRAMERGN = 72,
+    EMR_INVERTRGN = 73,
+    EMR_PAINTRGN = 74,
     EMR_EXTSELECTCLIPRGN = 75,
     EMR_BITBLT = 76,
     EMR_STRETCHBLT = 77,
@@ -83,6 +87,8 @@ enum Record : std::uint32_t {
     EMR_CREATEMONOBRUSH = 93,
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_EXTCREATEPEN = 95,
+    EMR_ALPHABLEND = 114,
+    EMR_GRADIENTFILL = 118,
 };
 
 constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"

@@ -48,7 +48,10 @@ double dpi_from(LONG px, LONG mm, LONG um)
 
 // A device-independent bitmap inside a record (header, colour table, bits at their offsets),
 // decoded to a top-down RGB32 image; a null image when anything does not fit the record.
-QImage decode_dib(Reader& r, std::uint32_t off_bmi, std::uint32_t cb_bmi, std::uint32_t off_bits, std::uint32_t cb_bits)
+// With `keep_alpha` the fourth byte of 32-bit pixels stays in the image's fourth byte, where a
+// blend with per-pixel alpha reads it.
+QImage decode_dib(Reader& r, std::uint32_t off_bmi, std::uint32_t cb_bmi, std::uint32_t off_bits, std::uint32_t cb_bits,
+                  bool keep_alpha = false)
 {
     if (cb_bmi < 40 || !r.has(off_bmi, cb_bmi) || !r.has(off_bits, cb_bits)) return {};
     const std::uint32_t header = r.u32(off_bmi);
@@ -94,7 +97,7 @@ QImage decode_dib(Reader& r, std::uint32_t off_bmi, std::uint32_t cb_bmi, std::u
             }
             default: {
                 const size_t at = line + static_cast<size_t>(x) * (bpp / 8);
-                px = qRgb(r.u8(at + 2), r.u8(at + 1), r.u8(at));
+                px = qRgba(r.u8(at + 2), r.u8(at + 1), r.u8(at), keep_alpha && bpp == 32 ? r.u8(at + 3) : 255);
                 break;
             }
             }
@@ -134,6 +137,10 @@ private:
     bool poly_poly(Reader& r, bool small, bool polygon);
     void scale_ext(Reader& r, SIZE& ext);
     bool clip_region(Reader& r);
+    HRGN read_region(Reader& r, size_t at, std::uint32_t size, bool logical = false);
+    bool region_record(std::uint32_t type, Reader& r);
+    bool gradient(Reader& r);
+    bool alpha_blend(Reader& r);
     HRGN outer_clip_ = nullptr;  // the target's own clipping, which the metafile's stays inside
 
     HDC hdc_;
@@ -323,13 +330,25 @@ bool Player::clip_region(Reader& r)
         if (mode == RGN_COPY) SelectClipRgn(hdc_, outer_clip_);
         return true;
     }
-    // RegionData: a 32-byte header with the rectangle count, then the rectangles, in the
-    // recording device's units; they are mapped onto the destination.
-    if (!r.has(16, size) || size < 32) return false;
-    const std::uint32_t count = r.u32(24);
-    if (r.u32(16) < 32 || count > (size - 32) / 16) return false;
-    const size_t first = 16 + r.u32(16);
-    if (!r.has(first, static_cast<size_t>(count) * 16)) return false;
+    HRGN rgn = read_region(r, 16, size);
+    if (!rgn) return false;
+    if (outer_clip_ && (mode == RGN_COPY || mode == RGN_OR || mode == RGN_XOR))
+        CombineRgn(rgn, rgn, outer_clip_, RGN_AND);
+    ExtSelectClipRgn(hdc_, rgn, static_cast<int>(mode));
+    DeleteObject(rgn);
+    return r.ok();
+}
+
+// RegionData at `at`: a 32-byte header with the rectangle count, then the rectangles, in the
+// recording device's units (or, with `logical`, in the metafile's logical units); they are
+// mapped onto the destination. Null when it does not fit.
+HRGN Player::read_region(Reader& r, size_t at, std::uint32_t size, bool logical)
+{
+    if (!r.has(at, size) || size < 32) return nullptr;
+    const std::uint32_t count = r.u32(at + 8);
+    if (r.u32(at) < 32 || r.u32(at) > size || count > (size - r.u32(at)) / 16) return nullptr;
+    const size_t first = at + r.u32(at);
+    if (!r.ok() || !r.has(first, static_cast<size_t>(count) * 16)) return nullptr;
     const RECT& f = info_.frame_px;
     const double sx =
         (static_cast<double>(dest_.right) - dest_.left) / std::max(1.0, static_cast<double>(f.right) - f.left);
@@ -341,15 +360,104 @@ bool Player::clip_region(Reader& r)
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         const RECT q = r.rect(first + 16 * static_cast<size_t>(i));
+        if (logical) {
+            POINT c[2] = {{q.left, q.top}, {q.right, q.bottom}};
+            LPtoDP(hdc_, c, 2);
+            HRGN part = CreateRectRgn(std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y), std::max(c[0].x, c[1].x),
+                                      std::max(c[0].y, c[1].y));
+            CombineRgn(rgn, rgn, part, RGN_OR);
+            DeleteObject(part);
+            continue;
+        }
         HRGN part = CreateRectRgn(map(dest_.left, q.left, f.left, sx), map(dest_.top, q.top, f.top, sy),
                                   map(dest_.left, q.right, f.left, sx), map(dest_.top, q.bottom, f.top, sy));
         CombineRgn(rgn, rgn, part, RGN_OR);
         DeleteObject(part);
     }
-    if (outer_clip_ && (mode == RGN_COPY || mode == RGN_OR || mode == RGN_XOR))
-        CombineRgn(rgn, rgn, outer_clip_, RGN_AND);
-    ExtSelectClipRgn(hdc_, rgn, static_cast<int>(mode));
+    return rgn;
+}
+
+// Region fills: bounds (8), region data size (24), then the brush (28) for a fill or frame,
+// the frame's width and height (32, 36), and the region data.
+bool Player::region_record(std::uint32_t type, Reader& r)
+{
+    const bool brushed = type == EMR_FILLRGN || type == EMR_FRAMERGN;
+    const size_t at = type == EMR_FRAMERGN ? 40 : brushed ? 32 : 28;
+    const std::uint32_t size = r.u32(24);
+    if (!r.ok()) return false;
+    HBRUSH brush = brushed ? static_cast<HBRUSH>(object(r.u32(28))) : nullptr;
+    if (brushed && !brush) return r.ok();  // an unknown brush draws nothing
+    HRGN rgn = read_region(r, at, size, true);
+    if (!rgn) return false;
+    switch (type) {
+    case EMR_FILLRGN:
+        FillRgn(hdc_, rgn, brush);
+        break;
+    case EMR_PAINTRGN:
+        PaintRgn(hdc_, rgn);
+        break;
+    case EMR_INVERTRGN:
+        InvertRgn(hdc_, rgn);
+        break;
+    default: {
+        // The frame's size is in logical units; the drawing layer takes it in device pixels.
+        POINT c[2] = {{0, 0}, {r.i32(32), r.i32(36)}};
+        LPtoDP(hdc_, c, 2);
+        const int w = static_cast<int>(std::clamp<long long>(std::llabs(1LL * c[1].x - c[0].x), 1, 1 << 20));
+        const int h = static_cast<int>(std::clamp<long long>(std::llabs(1LL * c[1].y - c[0].y), 1, 1 << 20));
+        FrameRgn(hdc_, rgn, brush, w, h);
+        break;
+    }
+    }
     DeleteObject(rgn);
+    return r.ok();
+}
+
+// Bounds (8), vertex count (24), mesh count (28), mode (32), the vertices (16 bytes each) from
+// 36, then the rectangles (8 bytes) or triangles (12 bytes).
+bool Player::gradient(Reader& r)
+{
+    const std::uint32_t n_ver = r.u32(24), n_mesh = r.u32(28), mode = r.u32(32);
+    if (!r.ok() || mode > GRADIENT_FILL_TRIANGLE || n_ver == 0) return false;
+    const size_t mesh_size = mode == GRADIENT_FILL_TRIANGLE ? 12 : 8;
+    if (n_ver > (r.size() - 36) / 16 || n_mesh > (r.size() - 36 - 16 * static_cast<size_t>(n_ver)) / mesh_size)
+        return false;
+    std::vector<TRIVERTEX> v(n_ver);
+    for (std::uint32_t i = 0; i < n_ver; ++i) {
+        const size_t at = 36 + 16 * static_cast<size_t>(i);
+        v[i] = {r.i32(at), r.i32(at + 4), r.u16(at + 8), r.u16(at + 10), r.u16(at + 12), r.u16(at + 14)};
+    }
+    const size_t mesh_at = 36 + 16 * static_cast<size_t>(n_ver);
+    if (mode == GRADIENT_FILL_TRIANGLE) {
+        std::vector<GRADIENT_TRIANGLE> m(n_mesh);
+        for (std::uint32_t i = 0; i < n_mesh; ++i)
+            m[i] = {r.u32(mesh_at + 12 * i), r.u32(mesh_at + 12 * i + 4), r.u32(mesh_at + 12 * i + 8)};
+        if (r.ok() && n_mesh) GradientFill(hdc_, v.data(), n_ver, m.data(), n_mesh, mode);
+    } else {
+        std::vector<GRADIENT_RECT> m(n_mesh);
+        for (std::uint32_t i = 0; i < n_mesh; ++i)
+            m[i] = {r.u32(mesh_at + 8 * i), r.u32(mesh_at + 8 * i + 4)};
+        if (r.ok() && n_mesh) GradientFill(hdc_, v.data(), n_ver, m.data(), n_mesh, mode);
+    }
+    return r.ok();
+}
+
+// Laid out as EMR_STRETCHBLT with the blend function at 40; the bitmap is the source.
+bool Player::alpha_blend(Reader& r)
+{
+    if (!r.has(8, 100)) return false;
+    BLENDFUNCTION bf{r.u8(40), r.u8(41), r.u8(42), r.u8(43)};
+    const QImage img = decode_dib(r, r.u32(84), r.u32(88), r.u32(92), r.u32(96), (bf.AlphaFormat & AC_SRC_ALPHA) != 0);
+    if (img.isNull()) return false;
+    HBITMAP bitmap = platform::CreateBitmapFromImage(img);
+    HDC mem = CreateCompatibleDC(hdc_);
+    if (bitmap && mem) {
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        AlphaBlend(hdc_, r.i32(24), r.i32(28), r.i32(32), r.i32(36), mem, 0, 0, img.width(), img.height(), bf);
+        SelectObject(mem, old);
+    }
+    if (mem) DeleteDC(mem);
+    if (bitmap) DeleteObject(bitmap);
     return r.ok();
 }
 
@@ -656,7 +764,21 @@ bool Player::record(std::uint32_t type, Reader& r)
         if (!r.has(8, 24)) return false;
         const QImage img = decode_dib(r, r.u32(16), r.u32(20), r.u32(24), r.u32(28));
         if (img.isNull()) return false;
-        HBITMAP bitmap = platform::CreateBitmapFromImage(img);
+        HBITMAP bitmap = nullptr;
+        if (type == EMR_CREATEMONOBRUSH) {
+            // A monochrome bitmap, so that the brush takes the text and background colours
+            // where it is used: light pixels are the 1 bits. Rows are padded to 16 bits.
+            const int stride = ((img.width() + 15) / 16) * 2;
+            std::vector<BYTE> bits(static_cast<size_t>(stride) * static_cast<size_t>(img.height()), 0);
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qGray(img.pixel(x, y)) >= 128)
+                        bits[static_cast<size_t>(y) * stride + static_cast<size_t>(x / 8)] |=
+                            static_cast<BYTE>(0x80 >> (x % 8));
+            bitmap = CreateBitmap(img.width(), img.height(), 1, 1, bits.data());
+        } else {
+            bitmap = platform::CreateBitmapFromImage(img);
+        }
         if (!bitmap) return false;
         put(r.u32(8), CreatePatternBrush(bitmap));
         DeleteObject(bitmap);
@@ -678,6 +800,15 @@ bool Player::record(std::uint32_t type, Reader& r)
         break;
     case EMR_EXTSELECTCLIPRGN:
         return clip_region(r);
+    case EMR_FILLRGN:
+    case EMR_PAINTRGN:
+    case EMR_FRAMERGN:
+    case EMR_INVERTRGN:
+        return region_record(type, r);
+    case EMR_GRADIENTFILL:
+        return gradient(r);
+    case EMR_ALPHABLEND:
+        return alpha_blend(r);
     default:
         break;  // records this layer does not draw are skipped
     }

@@ -1,7 +1,9 @@
 // Enhanced-metafile writer. The metafile DC keeps a log of the calls it receives (the same
 // lines the recording DC produces); at close the log is turned into records. Objects are
 // described in the log by their attributes, so one record creates each distinct object and
-// later selections reuse its handle index.
+// later selections reuse its handle index. What a log line cannot carry (the points of several
+// figures, bitmaps, regions, patterns, the caller's advances) the drawing layer hands over
+// through the hooks at the end of this file, as data an `EmfData(i)` line names.
 #include "emf_writer.h"
 
 #include <QString>
@@ -180,7 +182,9 @@ LOGFONTW font_from(const std::string& desc)
 
 class Builder {
 public:
-    Builder(HDC shadow, const HeaderInfo& h) : shadow_(shadow), h_(h) {}
+    Builder(HDC shadow, const HeaderInfo& h, const std::vector<std::vector<std::uint8_t>>* data)
+        : shadow_(shadow), data_(data), h_(h)
+    {}
     ~Builder()
     {
         for (auto& [desc, font] : shadow_fonts_)
@@ -209,8 +213,17 @@ private:
     void emit_select(std::uint32_t ih);
     void pat_blt(LONG x, LONG y, LONG cx, LONG cy, DWORD rop);
     void extents_from_shadow();
+    void take_data(size_t index);
+    void clear_data();
+    bool emit_pending(const std::string& brush = {});
 
     HDC shadow_;
+    const std::vector<std::vector<std::uint8_t>>* data_ = nullptr;
+    // Data from the drawing layer for the call on the next log line.
+    const std::vector<std::uint8_t>* record_ = nullptr;   // a whole record
+    const std::vector<std::uint8_t>* pattern_ = nullptr;  // a pattern brush's creation record
+    const std::vector<std::uint8_t>* dx_ = nullptr;       // the caller's text advances
+    bool fresh_ = false;
     const HeaderInfo& h_;
     Writer w_;
     std::map<std::string, std::uint32_t> objects_;
@@ -342,11 +355,20 @@ std::optional<std::uint32_t> Builder::object_for(const std::string& desc, Kind& 
     const bool brush = desc.rfind("brush ", 0) == 0, font = desc.rfind("font ", 0) == 0;
     kind = (pen || ext_pen) ? Kind::Pen : brush ? Kind::Brush : font ? Kind::Font : Kind::None;
     if (kind == Kind::None) return std::nullopt;
-    if (auto it = objects_.find(desc); it != objects_.end()) return it->second;
+    // A pattern brush is known by its pixels, which its hook handed over.
+    const bool pattern = brush && desc.rfind("brush pattern", 0) == 0 && pattern_ && pattern_->size() >= 12;
+    const std::string key = pattern ? desc + '\n' + std::string(pattern_->begin(), pattern_->end()) : desc;
+    if (auto it = objects_.find(key); it != objects_.end()) return it->second;
     if (next_ >= 0xFFFF) return std::nullopt;  // the handle table is full
     const std::uint32_t ih = next_++;
-    objects_[desc] = ih;
-    if (ext_pen) {
+    objects_[key] = ih;
+    if (pattern) {
+        std::vector<std::uint8_t> rec = *pattern_;
+        for (int i = 0; i < 4; ++i)
+            rec[8 + static_cast<size_t>(i)] = static_cast<std::uint8_t>(ih >> (8 * i));
+        w_.bytes.insert(w_.bytes.end(), rec.begin(), rec.end());
+        ++w_.records;
+    } else if (ext_pen) {
         std::vector<long> dashes;
         const std::string d = field(desc, "dashes");
         if (!d.empty()) dashes = numbers(d);
@@ -383,7 +405,7 @@ std::optional<std::uint32_t> Builder::object_for(const std::string& desc, Kind& 
             hatch = static_cast<std::uint32_t>(num(desc.substr(12)));
             c = color(desc.substr(desc.rfind(' ') + 1));
         } else {
-            // The pattern itself is not in the log; a mid grey stands in for it.
+            // A pattern whose pixels no hook handed over: a mid grey stands in for it.
             c = RGB(128, 128, 128);
         }
         const size_t at = w_.begin(EMR_CREATEBRUSHINDIRECT);
@@ -466,10 +488,18 @@ void Builder::emit_text(LONG x, LONG y, UINT options, const RECT* rc, const std:
     // Advances in logical units as the shadow DC measures them.
     const int n = static_cast<int>(text.size());
     std::vector<INT> ext_at(static_cast<size_t>(n)), dx(static_cast<size_t>(n));
-    SIZE total{};
-    if (n > 0) GetTextExtentExPointW(shadow_, text.data(), n, 0, nullptr, ext_at.data(), &total);
-    for (int i = 0; i < n; ++i)
-        dx[static_cast<size_t>(i)] = ext_at[static_cast<size_t>(i)] - (i ? ext_at[static_cast<size_t>(i - 1)] : 0);
+    if (dx_ && dx_->size() >= 8 + 4 * static_cast<size_t>(n)) {
+        // The caller's own advances.
+        Reader r(dx_->data(), dx_->size());
+        for (int i = 0; i < n; ++i)
+            dx[static_cast<size_t>(i)] = r.i32(8 + 4 * static_cast<size_t>(i));
+        dx_ = nullptr;
+    } else {
+        SIZE total{};
+        if (n > 0) GetTextExtentExPointW(shadow_, text.data(), n, 0, nullptr, ext_at.data(), &total);
+        for (int i = 0; i < n; ++i)
+            dx[static_cast<size_t>(i)] = ext_at[static_cast<size_t>(i)] - (i ? ext_at[static_cast<size_t>(i - 1)] : 0);
+    }
 
     const size_t at = w_.begin(EMR_EXTTEXTOUTW);
     w_.rect({0, 0, -1, -1});  // bounds: not used by readers
@@ -598,13 +628,68 @@ void Builder::draw_text(const std::u16string& raw, const RECT& rc, UINT format)
     if (realign) simple(EMR_SETTEXTALIGN, {static_cast<std::int32_t>(align)});
 }
 
+void Builder::take_data(size_t index)
+{
+    if (!data_ || index >= data_->size()) return;
+    const auto& d = (*data_)[index];
+    if (d.size() < 8) return;
+    const std::uint32_t type = Reader(d.data(), d.size()).u32(0);
+    if (type == 0)
+        dx_ = &d;
+    else if (type == EMR_CREATEDIBPATTERNBRUSHPT || type == EMR_CREATEMONOBRUSH)
+        pattern_ = &d;
+    else
+        record_ = &d;
+    fresh_ = true;
+}
+
+void Builder::clear_data()
+{
+    record_ = pattern_ = dx_ = nullptr;
+}
+
+// Writes the record a hook made for this call; region fills get the brush's handle index.
+bool Builder::emit_pending(const std::string& brush)
+{
+    if (!record_) return false;
+    std::vector<std::uint8_t> rec = *record_;
+    record_ = nullptr;
+    const std::uint32_t type = Reader(rec.data(), rec.size()).u32(0);
+    if (type == EMR_FILLRGN || type == EMR_FRAMERGN) {
+        Kind kind = Kind::None;
+        const auto ih = object_for(brush, kind);
+        if (!ih || kind != Kind::Brush || rec.size() < 32) return false;
+        for (int i = 0; i < 4; ++i)
+            rec[28 + static_cast<size_t>(i)] = static_cast<std::uint8_t>(*ih >> (8 * i));
+    }
+    w_.bytes.insert(w_.bytes.end(), rec.begin(), rec.end());
+    ++w_.records;
+    return true;
+}
+
 void Builder::call(const std::string& name, const std::string& args)
 {
     const auto a = split_args(args);
     auto arg = [&](size_t i) { return i < a.size() ? num(a[i]) : 0; };
     auto i32 = [&](size_t i) { return static_cast<std::int32_t>(arg(i)); };
-    if (name == "SelectObject") {
+    if (name == "EmfData") {
+        if (!a.empty() && arg(0) >= 0) take_data(static_cast<size_t>(arg(0)));
+    } else if (name == "SelectObject") {
         if (!a.empty()) select(a[0]);
+    } else if ((name == "BitBlt" || name == "StretchBlt") && !record_) {
+        // A transfer whose raster operation leaves the source out.
+        const auto v = numbers(args);
+        const DWORD rop = v.size() == 9 ? static_cast<DWORD>(v[8]) : 0;
+        const unsigned t = (rop >> 16) & 0xFF;
+        if (v.size() == 9 && ((t >> 2) & 0x33) == (t & 0x33))
+            pat_blt(static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[2]), static_cast<LONG>(v[3]),
+                    rop);
+    } else if (name == "PolyPolygon" || name == "PolyPolyline" || name == "BitBlt" || name == "StretchBlt" ||
+               name == "StretchDIBits" || name == "GradientFill" || name == "AlphaBlend" || name == "PaintRgn" ||
+               name == "InvertRgn") {
+        emit_pending();
+    } else if ((name == "FillRgn" || name == "FrameRgn") && a.size() >= 2) {
+        emit_pending(a[1]);
     } else if (name == "SaveDC") {
         simple(EMR_SAVEDC, {});
         SaveDC(shadow_);
@@ -706,31 +791,20 @@ void Builder::call(const std::string& name, const std::string& args)
     } else if (name == "IntersectClipRect" || name == "ExcludeClipRect") {
         box(name == "IntersectClipRect" ? EMR_INTERSECTCLIPRECT : EMR_EXCLUDECLIPRECT, numbers(args), 4);
     } else if (name == "ExtSelectClipRgn" && a.size() == 2) {
-        // The log names a region by its bounding box, in device units as the record wants them.
         const std::int32_t mode = i32(1);
-        const auto r = a[0] == "null" ? std::nullopt
-                                      : rect_arg(a[0].substr(a[0].find('{') == std::string::npos ? 0 : a[0].find('{')));
-        const size_t at = w_.begin(EMR_EXTSELECTCLIPRGN);
-        if (!r) {
-            if (mode != RGN_COPY) {
-                w_.bytes.resize(at);
-                return;
-            }
-            w_.u32(0);
-            w_.u32(RGN_COPY);
-        } else {
-            // RegionData: header (size, type, rectangle count, size of the rectangles, bounds),
-            // then the rectangles.
-            w_.u32(32 + 16);
-            w_.u32(static_cast<std::uint32_t>(mode));
-            w_.u32(32);
-            w_.u32(1);
-            w_.u32(1);
-            w_.u32(16);
-            w_.rect(*r);
-            w_.rect(*r);
+        if (a[0] == "null") {
+            if (mode == RGN_COPY) simple(EMR_EXTSELECTCLIPRGN, {0, RGN_COPY});
+        } else if (record_) {
+            // The region's rectangles in device units, as the hook took them.
+            std::vector<std::uint8_t> rec = *record_;
+            record_ = nullptr;
+            if (rec.size() < 16 || Reader(rec.data(), rec.size()).u32(0) != EMR_EXTSELECTCLIPRGN) return;
+            for (int i = 0; i < 4; ++i)
+                rec[12 + static_cast<size_t>(i)] =
+                    static_cast<std::uint8_t>(static_cast<std::uint32_t>(mode) >> (8 * i));
+            w_.bytes.insert(w_.bytes.end(), rec.begin(), rec.end());
+            ++w_.records;
         }
-        w_.end(at);
     } else if (name == "OffsetClipRgn") {
         simple(EMR_OFFSETCLIPRGN, {i32(0), i32(1)});
     } else if (name == "SetPixel" && a.size() == 3) {
@@ -797,6 +871,11 @@ std::vector<std::uint8_t> Builder::run(const std::string& log)
             continue;
         }
         const std::string name = log.substr(pos, open - pos);
+        if (name != "EmfData") {
+            // Data lines stand just before the call they belong to.
+            if (!fresh_) clear_data();
+            fresh_ = false;
+        }
         if (name == "TextOutW" || name == "ExtTextOutW") {
             // The text is the last argument and may itself hold newlines and quotes: it ends at
             // the first `")` that closes a line followed by another call.
@@ -878,10 +957,378 @@ std::vector<std::uint8_t> Builder::run(const std::string& log)
 
 }  // namespace
 
-std::vector<std::uint8_t> write_from_calls(const std::string& log, HDC shadow, const HeaderInfo& header)
+std::vector<std::uint8_t> write_from_calls(const std::string& log, HDC shadow, const HeaderInfo& header,
+                                           const std::vector<std::vector<std::uint8_t>>* data)
 {
-    Builder b(shadow, header);
+    Builder b(shadow, header, data);
     return b.run(log);
+}
+
+}  // namespace platform::gdi::emf
+
+// ---- hooks: the exact data of calls the log describes only in part -------------------------
+
+namespace platform::gdi::emf {
+namespace {
+
+bool fits16(const POINT& p)
+{
+    return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
+}
+
+// Inclusive device bounds of logical points.
+RECT bounds_of(const DcState& st, const POINT* pts, size_t n)
+{
+    if (n == 0) return {0, 0, -1, -1};
+    RECT r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (size_t i = 0; i < n; ++i) {
+        const POINT d = to_device(st, pts[i]);
+        r.left = std::min(r.left, d.x);
+        r.top = std::min(r.top, d.y);
+        r.right = std::max(r.right, d.x);
+        r.bottom = std::max(r.bottom, d.y);
+    }
+    return r;
+}
+
+RECT bounds_of(const QRect& r)
+{
+    if (r.isEmpty()) return {0, 0, -1, -1};
+    return {r.left(), r.top(), r.right(), r.bottom()};
+}
+
+void attach(DcObject& dc, std::vector<std::uint8_t> data)
+{
+    dc.emf_data.push_back(std::move(data));
+    log_call(dc, "EmfData(" + std::to_string(dc.emf_data.size() - 1) + ")");
+}
+
+// RegionData: a 32-byte header (size, type, rectangle count, size of the rectangles, bounds)
+// and the rectangles, right and bottom exclusive. With `logical` the device rectangles are
+// turned into the DC's logical units (the drawing records want them so; a clip stays in
+// device units).
+void region_data(Writer& w, const QRegion& rgn, const DcState* logical = nullptr)
+{
+    auto out = [&](const QRect& q) -> RECT {
+        if (q.isEmpty()) return {0, 0, 0, 0};
+        RECT r{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
+        if (!logical) return r;
+        const POINT a = to_logical(*logical, {r.left, r.top}), b = to_logical(*logical, {r.right, r.bottom});
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    };
+    const auto count = static_cast<std::uint32_t>(rgn.rectCount());
+    w.u32(32);
+    w.u32(1);  // RDH_RECTANGLES
+    w.u32(count);
+    w.u32(count * 16);
+    w.rect(out(rgn.boundingRect()));
+    for (const QRect& q : rgn)
+        w.rect(out(q));
+}
+
+std::uint32_t region_data_size(const QRegion& rgn)
+{
+    return 32 + 16 * static_cast<std::uint32_t>(rgn.rectCount());
+}
+
+// A bottom-up 32-bit DIB: the 40-byte BitmapInfoHeader, then the rows (blue, green, red, and
+// the fourth byte: zero, or the alpha when `alpha` is set).
+void dib_header(Writer& w, const QImage& img)
+{
+    w.u32(40);
+    w.i32(img.width());
+    w.i32(img.height());
+    w.u16(1);
+    w.u16(32);
+    w.u32(0);  // BI_RGB
+    w.u32(static_cast<std::uint32_t>(img.width()) * static_cast<std::uint32_t>(img.height()) * 4);
+    w.u32(0);
+    w.u32(0);
+    w.u32(0);
+    w.u32(0);
+}
+
+void dib_bits(Writer& w, const QImage& src, bool alpha)
+{
+    const QImage img = src.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    for (int y = img.height() - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            w.u8(static_cast<std::uint8_t>(qBlue(line[x])));
+            w.u8(static_cast<std::uint8_t>(qGreen(line[x])));
+            w.u8(static_cast<std::uint8_t>(qRed(line[x])));
+            w.u8(alpha ? static_cast<std::uint8_t>(qAlpha(line[x])) : 0);
+        }
+    }
+}
+
+constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+
+}  // namespace
+
+bool records_emf(const DcObject& dc)
+{
+    return dc.recording && dc.target == Target::Picture && dc.object_type == OBJ_ENHMETADC;
+}
+
+void hook_poly_poly(DcObject& dc, const POINT* pts, const std::uint32_t* counts, size_t polys, bool polygon)
+{
+    if (!records_emf(dc)) return;
+    size_t total = 0;
+    for (size_t i = 0; i < polys; ++i)
+        total += counts[i];
+    bool small = true;
+    for (size_t i = 0; i < total; ++i)
+        small = small && fits16(pts[i]);
+    Writer w;
+    const size_t at = w.begin(polygon ? (small ? EMR_POLYPOLYGON16 : EMR_POLYPOLYGON)
+                                      : (small ? EMR_POLYPOLYLINE16 : EMR_POLYPOLYLINE));
+    w.rect(bounds_of(dc.st, pts, total));
+    w.u32(static_cast<std::uint32_t>(polys));
+    w.u32(static_cast<std::uint32_t>(total));
+    for (size_t i = 0; i < polys; ++i)
+        w.u32(counts[i]);
+    for (size_t i = 0; i < total; ++i) {
+        if (small) {
+            w.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(pts[i].x)));
+            w.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(pts[i].y)));
+        } else {
+            w.point(pts[i].x, pts[i].y);
+        }
+    }
+    w.end(at);
+    attach(dc, std::move(w.bytes));
+}
+
+void hook_blit(DcObject& dc, int x, int y, int w_, int h_, const QImage& pixels, DWORD rop)
+{
+    if (!records_emf(dc) || pixels.isNull()) return;
+    // EMR_STRETCHBLT: the source is this bitmap whole, so the source transform is the identity.
+    Writer w;
+    const size_t at = w.begin(EMR_STRETCHBLT);
+    const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
+    w.rect(bounds_of(dc.st, corners, 2));
+    w.point(x, y);
+    w.point(w_, h_);
+    w.u32(rop);
+    w.point(0, 0);
+    for (float f : kIdentity)
+        w.f32(f);
+    w.u32(dc.st.bk_color);
+    w.u32(DIB_RGB_COLORS);
+    const std::uint32_t off_bmi = 108, cb_bmi = 40, off_bits = off_bmi + cb_bmi;
+    w.u32(off_bmi);
+    w.u32(cb_bmi);
+    w.u32(off_bits);
+    w.u32(static_cast<std::uint32_t>(pixels.width()) * static_cast<std::uint32_t>(pixels.height()) * 4);
+    w.i32(pixels.width());
+    w.i32(pixels.height());
+    dib_header(w, pixels);
+    dib_bits(w, pixels, false);
+    w.end(at);
+    attach(dc, std::move(w.bytes));
+}
+
+void hook_region(DcObject& dc, std::uint32_t type, const QRegion& rgn, int width, int height)
+{
+    if (!records_emf(dc)) return;
+    // Region records: bounds, the size of the region data, the brush (filled in by the writer,
+    // which owns the handle table), the frame size, then the region in logical units.
+    Writer w;
+    const size_t at = w.begin(type);
+    w.rect(bounds_of(rgn.boundingRect()));
+    w.u32(region_data_size(rgn));
+    if (type == EMR_FILLRGN || type == EMR_FRAMERGN) w.u32(0);
+    if (type == EMR_FRAMERGN) {
+        w.i32(width);
+        w.i32(height);
+    }
+    region_data(w, rgn, &dc.st);
+    w.end(at);
+    attach(dc, std::move(w.bytes));
+}
+
+void hook_clip(DcObject& dc, const QRegion& rgn)
+{
+    if (!records_emf(dc)) return;
+    Writer w;
+    const size_t at = w.begin(EMR_EXTSELECTCLIPRGN);
+    w.u32(region_data_size(rgn));
+    w.u32(RGN_COPY);  // the writer puts in the call's mode
+    region_data(w, rgn);
+    w.end(at);
+    attach(dc, std::move(w.bytes));
+}
+
+void hook_pattern(DcObject& dc, const BrushObject& brush)
+{
+    if (!records_emf(dc) || brush.pattern.isNull() || brush.style == BS_SOLID || brush.style == BS_NULL ||
+        brush.style == BS_HATCHED)
+        return;
+    Writer w;
+    const QImage& p = brush.pattern;
+    if (brush.mono_pattern) {
+        // EMR_CREATEMONOBRUSH: a 1-bit DIB with black and white in its colour table; where it
+        // is used, the 0 bits take the text colour and the 1 bits the background.
+        const std::uint32_t stride = ((static_cast<std::uint32_t>(p.width()) + 31) / 32) * 4;
+        const std::uint32_t size = stride * static_cast<std::uint32_t>(p.height());
+        const size_t at = w.begin(EMR_CREATEMONOBRUSH);
+        w.u32(0);  // the handle index: the writer's
+        w.u32(DIB_RGB_COLORS);
+        w.u32(32);
+        w.u32(48);
+        w.u32(80);
+        w.u32(size);
+        w.u32(40);
+        w.i32(p.width());
+        w.i32(p.height());
+        w.u16(1);
+        w.u16(1);
+        w.u32(0);
+        w.u32(size);
+        for (int i = 0; i < 4; ++i)
+            w.u32(0);
+        w.u32(0);           // black
+        w.u32(0x00FFFFFF);  // white
+        for (int y = p.height() - 1; y >= 0; --y) {
+            std::vector<std::uint8_t> row(stride, 0);
+            for (int x = 0; x < p.width(); ++x)
+                if (qGray(p.pixel(x, y)) >= 128)
+                    row[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            for (std::uint8_t v : row)
+                w.u8(v);
+        }
+        w.end(at);
+        attach(dc, std::move(w.bytes));
+        return;
+    }
+    const size_t at = w.begin(EMR_CREATEDIBPATTERNBRUSHPT);
+    w.u32(0);  // the handle index: the writer's
+    w.u32(DIB_RGB_COLORS);
+    w.u32(32);
+    w.u32(40);
+    w.u32(72);
+    w.u32(static_cast<std::uint32_t>(p.width()) * static_cast<std::uint32_t>(p.height()) * 4);
+    dib_header(w, p);
+    dib_bits(w, p, false);
+    w.end(at);
+    attach(dc, std::move(w.bytes));
+}
+
+void hook_dx(DcObject& dc, const INT* dx, size_t count)
+{
+    if (!records_emf(dc) || !dx) return;
+    // Not a record: type 0 marks the caller's advances for the text call that follows.
+    Writer w;
+    const size_t at = w.begin(0);
+    for (size_t i = 0; i < count; ++i)
+        w.i32(dx[i]);
+    w.end(at);
+    attach(dc, std::move(w.bytes));
+}
+
+void hook_gradient(DcObject& dc, const TRIVERTEX* v, ULONG n_vertices, const void* mesh, ULONG n_mesh, ULONG mode)
+{
+    if (!records_emf(dc)) return;
+    std::vector<POINT> pts;
+    for (ULONG i = 0; i < n_vertices; ++i)
+        pts.push_back({v[i].x, v[i].y});
+    Writer w;
+    const size_t at = w.begin(EMR_GRADIENTFILL);
+    w.rect(bounds_of(dc.st, pts.data(), pts.size()));
+    w.u32(n_vertices);
+    w.u32(n_mesh);
+    w.u32(mode);
+    for (ULONG i = 0; i < n_vertices; ++i) {
+        w.i32(v[i].x);
+        w.i32(v[i].y);
+        w.u16(v[i].Red);
+        w.u16(v[i].Green);
+        w.u16(v[i].Blue);
+        w.u16(v[i].Alpha);
+    }
+    for (ULONG m = 0; m < n_mesh; ++m) {
+        if (mode == GRADIENT_FILL_TRIANGLE) {
+            const auto& t = static_cast<const GRADIENT_TRIANGLE*>(mesh)[m];
+            w.u32(t.Vertex1);
+            w.u32(t.Vertex2);
+            w.u32(t.Vertex3);
+        } else {
+            const auto& r = static_cast<const GRADIENT_RECT*>(mesh)[m];
+            w.u32(r.UpperLeft);
+            w.u32(r.LowerRight);
+        }
+    }
+    w.end(at);
+    attach(dc, std::move(w.bytes));
+}
+
+void hook_dib(DcObject& dc, int x, int y, int w_, int h_, int sx, int sy, int sw, int sh, const BITMAPINFOHEADER& hd,
+              const std::uint8_t* bits, size_t bits_size, DWORD rop)
+{
+    if (!records_emf(dc) || !bits || bits_size > (1u << 30)) return;
+    // EMR_STRETCHDIBITS: destination and source, the header at 80, the bits after it.
+    Writer w;
+    const size_t at = w.begin(EMR_STRETCHDIBITS);
+    const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
+    w.rect(bounds_of(dc.st, corners, 2));
+    w.point(x, y);
+    w.point(sx, sy);
+    w.point(sw, sh);
+    const std::uint32_t off_bmi = 80, cb_bmi = 40, off_bits = off_bmi + cb_bmi;
+    w.u32(off_bmi);
+    w.u32(cb_bmi);
+    w.u32(off_bits);
+    w.u32(static_cast<std::uint32_t>(bits_size));
+    w.u32(DIB_RGB_COLORS);
+    w.u32(rop);
+    w.point(w_, h_);
+    w.u32(40);
+    w.i32(hd.biWidth);
+    w.i32(hd.biHeight);
+    w.u16(hd.biPlanes);
+    w.u16(hd.biBitCount);
+    w.u32(hd.biCompression);
+    w.u32(static_cast<std::uint32_t>(bits_size));
+    w.i32(hd.biXPelsPerMeter);
+    w.i32(hd.biYPelsPerMeter);
+    w.u32(0);
+    w.u32(0);
+    w.bytes.insert(w.bytes.end(), bits, bits + bits_size);
+    w.end(at);
+    attach(dc, std::move(w.bytes));
+}
+
+void hook_alpha_blend(DcObject& dc, int x, int y, int w_, int h_, const QImage& pixels, BLENDFUNCTION bf)
+{
+    if (!records_emf(dc) || pixels.isNull()) return;
+    // Laid out as EMR_STRETCHBLT, with the blend function where the raster operation goes.
+    Writer w;
+    const size_t at = w.begin(EMR_ALPHABLEND);
+    const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
+    w.rect(bounds_of(dc.st, corners, 2));
+    w.point(x, y);
+    w.point(w_, h_);
+    w.u8(bf.BlendOp);
+    w.u8(bf.BlendFlags);
+    w.u8(bf.SourceConstantAlpha);
+    w.u8(bf.AlphaFormat);
+    w.point(0, 0);
+    for (float f : kIdentity)
+        w.f32(f);
+    w.u32(dc.st.bk_color);
+    w.u32(DIB_RGB_COLORS);
+    const std::uint32_t off_bmi = 108, cb_bmi = 40, off_bits = off_bmi + cb_bmi;
+    w.u32(off_bmi);
+    w.u32(cb_bmi);
+    w.u32(off_bits);
+    w.u32(static_cast<std::uint32_t>(pixels.width()) * static_cast<std::uint32_t>(pixels.height()) * 4);
+    w.i32(pixels.width());
+    w.i32(pixels.height());
+    dib_header(w, pixels);
+    dib_bits(w, pixels, bf.AlphaFormat != 0);
+    w.end(at);
+    attach(dc, std::move(w.bytes));
 }
 
 }  // namespace platform::gdi::emf

@@ -12,6 +12,7 @@
 #include <QPicture>
 #include <QRegion>
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -164,6 +165,9 @@ struct DcObject final : DeviceContextHandle, Tracked {
 
     bool recording = false;
     std::string log;
+    // An enhanced-metafile DC: what the text log cannot carry (points of several figures,
+    // bitmaps, regions, patterns, advances) travels as data the log names by index.
+    std::vector<std::vector<std::uint8_t>> emf_data;
 
     QImage* raster();            // the raster of a memory-like DC, else nullptr
     QPainter* device_painter();  // the painter of a device-like DC, else nullptr

@@ -120,7 +120,7 @@ MetaFileObject* close_meta_dc(HDC hdc, bool enhanced, bool write_bits)
         h.dpi_y = std::max(1, dc->dpi_y);
         h.description = dc->meta_desc;
         HDC shadow = CreateCompatibleDC(hdc);
-        bits.bytes = emf::write_from_calls(dc->log, shadow, h);
+        bits.bytes = emf::write_from_calls(dc->log, shadow, h, &dc->emf_data);
         DeleteDC(shadow);
         emf::parse(bits.bytes.data(), bits.bytes.size(), bits.info);
     }

@@ -1,4 +1,5 @@
 // Regions (device units) and the clipping of device contexts.
+#include "emf_writer.h"
 #include "internal.h"
 
 using namespace platform::gdi;
@@ -190,6 +191,8 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush)
     RegionObject* r = rgn_of(rgn);
     auto* b = as<BrushObject>(brush);
     if (!dc || !r || !b) return FALSE;
+    emf::hook_pattern(*dc, *b);
+    emf::hook_region(*dc, emf::EMR_FILLRGN, r->region);
     GDI_RECORD(dc, "FillRgn", describe(rgn), describe(brush));
     fill_region(*dc, r->region, b);
     return TRUE;
@@ -200,6 +203,7 @@ BOOL PaintRgn(HDC hdc, HRGN rgn)
     DcObject* dc = dc_of(hdc);
     RegionObject* r = rgn_of(rgn);
     if (!dc || !r) return FALSE;
+    emf::hook_region(*dc, emf::EMR_PAINTRGN, r->region);
     GDI_RECORD(dc, "PaintRgn", describe(rgn));
     fill_region(*dc, r->region, dc->st.brush);
     return TRUE;
@@ -211,6 +215,8 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height)
     RegionObject* r = rgn_of(rgn);
     auto* b = as<BrushObject>(brush);
     if (!dc || !r || !b || width <= 0 || height <= 0 || width > kMaxCoord || height > kMaxCoord) return FALSE;
+    emf::hook_pattern(*dc, *b);
+    emf::hook_region(*dc, emf::EMR_FRAMERGN, r->region, width, height);
     GDI_RECORD(dc, "FrameRgn", describe(rgn), describe(brush), width, height);
     // The frame is the region less the region eroded by the frame's width and height.
     QRegion inner = r->region;
@@ -225,6 +231,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn)
     DcObject* dc = dc_of(hdc);
     RegionObject* r = rgn_of(rgn);
     if (!dc || !r) return FALSE;
+    emf::hook_region(*dc, emf::EMR_INVERTRGN, r->region);
     GDI_RECORD(dc, "InvertRgn", describe(rgn));
     for (const QRect& q : r->region)
         raster_op(*dc, q, nullptr, DSTINVERT);
@@ -240,6 +247,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode)
 {
     DcObject* dc = dc_of(hdc);
     if (!dc || mode < RGN_AND || mode > RGN_COPY) return ERROR;
+    if (RegionObject* given = rgn ? rgn_of(rgn) : nullptr) emf::hook_clip(*dc, given->region);
     GDI_RECORD(dc, "ExtSelectClipRgn", describe(rgn), mode);
     if (!rgn) {
         // Only a copy of no region is meaningful: it removes the clipping.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "emf_writer.h"
 #include "internal.h"
 
 using namespace platform::gdi;
@@ -448,6 +449,13 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR te
 {
     DcObject* dc = dc_of(hdc);
     if (!dc || count > (1u << 20) || (count > 0 && !text)) return FALSE;
+    if (dx && count > 0 && emf::records_emf(*dc)) {
+        // With ETO_PDY the advances come in x, y pairs; the record keeps the x advances.
+        std::vector<INT> across(count);
+        for (UINT i = 0; i < count; ++i)
+            across[i] = dx[(options & ETO_PDY) ? 2 * i : i];
+        emf::hook_dx(*dc, across.data(), across.size());
+    }
     GDI_RECORD(dc, "ExtTextOutW", x, y, options, rc, rec_text(text, count));
     if (options & ETO_GLYPH_INDEX) return FALSE;  // text comes as characters only
     const QString s = qstr(text, static_cast<int>(count));

@@ -660,4 +660,386 @@ TEST(GdiEmf, PlaysBitmapsAndPolygonsWrittenElsewhere)
     EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(bad.size()), bad.data()), nullptr);
 }
 
+// Calls whose data a text log cannot carry: several figures, bitmaps, regions, patterns,
+// gradients, blends and the caller's advances.
+void exact_calls(HDC dc)
+{
+    // A source bitmap: four coloured quarters.
+    HDC src = CreateCompatibleDC(nullptr);
+    HBITMAP sb = CreateBitmap(16, 16, 1, 32, nullptr);
+    HGDIOBJ old_sb = SelectObject(src, sb);
+    const struct {
+        RECT r;
+        COLORREF c;
+    } quarters[] = {{{0, 0, 8, 8}, RGB(255, 0, 0)},
+                    {{8, 0, 16, 8}, RGB(0, 160, 0)},
+                    {{0, 8, 8, 16}, RGB(0, 0, 255)},
+                    {{8, 8, 16, 16}, RGB(250, 200, 0)}};
+    for (const auto& q : quarters) {
+        HBRUSH b = CreateSolidBrush(q.c);
+        FillRect(src, &q.r, b);
+        DeleteObject(b);
+    }
+    BitBlt(dc, 4, 4, 16, 16, src, 0, 0, SRCCOPY);
+    StretchBlt(dc, 24, 4, 32, 24, src, 0, 0, 16, 16, SRCCOPY);
+    BitBlt(dc, 60, 4, 8, 8, src, 8, 8, SRCINVERT);
+
+    HBRUSH fill = CreateSolidBrush(RGB(0, 128, 255));
+    HGDIOBJ old_brush = SelectObject(dc, fill);
+    const POINT pts[] = {{4, 40}, {40, 40}, {22, 70}, {50, 40}, {80, 40}, {80, 70}};
+    const INT counts[] = {3, 3};
+    PolyPolygon(dc, pts, counts, 2);
+    const POINT lines[] = {{90, 4}, {130, 30}, {90, 30}, {130, 4}, {135, 4}};
+    const DWORD line_counts[] = {2, 3};
+    PolyPolyline(dc, lines, line_counts, 2);
+
+    // A pattern brush: 8x8 checks.
+    HBITMAP pat = CreateBitmap(8, 8, 1, 32, nullptr);
+    HDC pdc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old_pat = SelectObject(pdc, pat);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            SetPixel(pdc, x, y, ((x / 2 + y / 2) % 2) ? RGB(200, 0, 100) : RGB(255, 255, 255));
+    SelectObject(pdc, old_pat);
+    DeleteDC(pdc);
+    HBRUSH pattern = CreatePatternBrush(pat);
+    SelectObject(dc, pattern);
+    Rectangle(dc, 90, 40, 130, 70);
+
+    // Regions: an ellipse filled, framed and inverted, the brush's region painted.
+    HRGN ellipse = CreateEllipticRgn(140, 4, 186, 40);
+    HBRUSH green = CreateSolidBrush(RGB(0, 180, 60));
+    FillRgn(dc, ellipse, green);
+    HBRUSH dark = CreateSolidBrush(RGB(40, 40, 40));
+    FrameRgn(dc, ellipse, dark, 2, 3);
+    HRGN box = CreateRectRgn(150, 44, 186, 70);
+    PaintRgn(dc, box);
+    HRGN strip = CreateRectRgn(140, 50, 186, 58);
+    InvertRgn(dc, strip);
+
+    // A clip of two separate rectangles: the fill shows in both and not between them.
+    HRGN clip = CreateRectRgn(4, 80, 40, 100);
+    HRGN second = CreateRectRgn(60, 80, 90, 100);
+    CombineRgn(clip, clip, second, RGN_OR);
+    SelectClipRgn(dc, clip);
+    HBRUSH red = CreateSolidBrush(RGB(220, 0, 0));
+    RECT band{0, 78, 100, 102};
+    FillRect(dc, &band, red);
+    SelectClipRgn(dc, nullptr);
+
+    TRIVERTEX v[] = {{100, 80, 0xFF00, 0, 0, 0},
+                     {180, 100, 0, 0, 0xFF00, 0},
+                     {4, 104, 0, 0xFF00, 0, 0},
+                     {60, 104, 0, 0, 0xFF00, 0},
+                     {30, 140, 0xFF00, 0xFF00, 0, 0}};
+    GRADIENT_RECT gr{0, 1};
+    GradientFill(dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_H);
+    GRADIENT_TRIANGLE gt{2, 3, 4};
+    GradientFill(dc, v, 5, &gt, 1, GRADIENT_FILL_TRIANGLE);
+
+    AlphaBlend(dc, 100, 104, 32, 32, src, 0, 0, 16, 16, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0});
+
+    // A caller's bottom-up 24-bit DIB, 4x2: the bottom row red, the top row blue (rows padded
+    // to four bytes).
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {40, 4, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::uint8_t dib[24] = {};
+    for (int x = 0; x < 4; ++x) {
+        dib[3 * x + 2] = 255;   // bottom row: red
+        dib[12 + 3 * x] = 255;  // top row: blue
+    }
+    StretchDIBits(dc, 60, 120, 24, 16, 0, 0, 4, 2, dib, &bmi, DIB_RGB_COLORS, SRCCOPY);
+
+    HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Noto Sans CJK JP");
+    HGDIOBJ old_font = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    const INT dx[] = {14, 14, 14, 14};
+    ExtTextOutW(dc, 140, 110, 0, nullptr, u"WIDE", 4, dx);
+    SelectObject(dc, old_font);
+
+    SelectObject(dc, old_brush);
+    for (HGDIOBJ o :
+         std::initializer_list<HGDIOBJ>{fill, pattern, pat, ellipse, green, dark, box, strip, clip, second, red, font})
+        DeleteObject(o);
+    SelectObject(src, old_sb);
+    DeleteDC(src);
+    DeleteObject(sb);
+}
+
+TEST(GdiEmf, ExactCallDataReachesTheRecords)
+{
+    HENHMETAFILE emf = record(exact_calls, 192, 144);
+    ASSERT_NE(emf, nullptr);
+    const Bytes b = bits_of(emf);
+    const auto recs = records(b);
+
+    // Two polygons of three points each, 16-bit points.
+    const Rec* pp = find(recs, 91);  // EMR_POLYPOLYGON16
+    ASSERT_NE(pp, nullptr);
+    EXPECT_EQ(u32(b, pp->at + 24), 2u);
+    EXPECT_EQ(u32(b, pp->at + 28), 6u);
+    EXPECT_EQ(u32(b, pp->at + 32), 3u);
+    EXPECT_EQ(u32(b, pp->at + 36), 3u);
+    EXPECT_EQ(i16(b, pp->at + 40 + 4 * 5), 80);
+    EXPECT_EQ(i16(b, pp->at + 40 + 4 * 5 + 2), 70);
+    EXPECT_EQ(i32(b, pp->at + 8), 4) << "device bounds";
+    EXPECT_EQ(i32(b, pp->at + 20), 70);
+    const Rec* pl = find(recs, 90);  // EMR_POLYPOLYLINE16
+    ASSERT_NE(pl, nullptr);
+    EXPECT_EQ(u32(b, pl->at + 24), 2u);
+    EXPECT_EQ(u32(b, pl->at + 28), 5u);
+    EXPECT_EQ(u32(b, pl->at + 36), 3u);
+
+    // Transfers with a source carry the bitmap: 16x16 at the destination's size for the first,
+    // bottom-up 32-bit rows, the bottom-left pixel blue.
+    const Rec* blt = find(recs, 77);  // EMR_STRETCHBLT
+    ASSERT_NE(blt, nullptr);
+    EXPECT_EQ(i32(b, blt->at + 24), 4);
+    EXPECT_EQ(i32(b, blt->at + 32), 16);
+    EXPECT_EQ(u32(b, blt->at + 40), SRCCOPY);
+    const std::uint32_t off_bmi = u32(b, blt->at + 84), off_bits = u32(b, blt->at + 92);
+    EXPECT_EQ(u32(b, blt->at + 88), 40u);
+    EXPECT_EQ(u32(b, blt->at + 96), 16u * 16u * 4u);
+    EXPECT_EQ(i32(b, blt->at + 100), 16);
+    EXPECT_EQ(i32(b, blt->at + off_bmi + 4), 16);
+    EXPECT_EQ(i32(b, blt->at + off_bmi + 8), 16);
+    EXPECT_EQ(u32(b, blt->at + off_bmi + 12) & 0xFFFF0000u, 32u << 16) << "32 bits a pixel";
+    EXPECT_EQ(u32(b, blt->at + off_bits) & 0xFFFFFF, 0x0000FFu) << "blue, green, red: blue";
+    const Rec* stretched = find(recs, 77, 1);
+    ASSERT_NE(stretched, nullptr);
+    EXPECT_EQ(i32(b, stretched->at + 32), 32);
+    EXPECT_EQ(i32(b, stretched->at + 36), 24);
+    const Rec* inverted = find(recs, 77, 2);
+    ASSERT_NE(inverted, nullptr);
+    EXPECT_EQ(u32(b, inverted->at + 40), SRCINVERT);
+
+    // The pattern brush is its pixels, not a grey stand-in.
+    const Rec* pb = find(recs, 94);  // EMR_CREATEDIBPATTERNBRUSHPT
+    ASSERT_NE(pb, nullptr);
+    EXPECT_EQ(i32(b, pb->at + u32(b, pb->at + 16) + 4), 8);
+    const std::uint32_t pat_bits = pb->at + u32(b, pb->at + 24);
+    EXPECT_EQ(u32(b, pat_bits) & 0xFFFFFF, 0xC80064u) << "bottom row first: its first pixel is the check colour";
+    EXPECT_EQ(u32(b, pat_bits + 8) & 0xFFFFFF, 0xFFFFFFu);
+    for (size_t i = 0; const Rec* c = find(recs, 39, static_cast<int>(i)); ++i)
+        EXPECT_NE(u32(b, c->at + 16), static_cast<std::uint32_t>(RGB(128, 128, 128)));
+
+    // Region records: the ellipse as many rectangles; fills name a created brush.
+    const Rec* fill = find(recs, 71);  // EMR_FILLRGN
+    ASSERT_NE(fill, nullptr);
+    const std::uint32_t brush_ih = u32(b, fill->at + 28);
+    bool created = false;
+    for (size_t i = 0; const Rec* c = find(recs, 39, static_cast<int>(i)); ++i)
+        created = created || (u32(b, c->at + 8) == brush_ih && u32(b, c->at + 16) == RGB(0, 180, 60));
+    EXPECT_TRUE(created) << "the fill's brush is the green one";
+    EXPECT_EQ(u32(b, fill->at + 32), 32u) << "region header size";
+    EXPECT_GT(u32(b, fill->at + 40), 4u) << "an ellipse is many rectangles";
+    EXPECT_EQ(u32(b, fill->at + 24), 32u + 16u * u32(b, fill->at + 40));
+    const Rec* frame = find(recs, 72);  // EMR_FRAMERGN
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(i32(b, frame->at + 32), 2);
+    EXPECT_EQ(i32(b, frame->at + 36), 3);
+    const Rec* paint = find(recs, 74);  // EMR_PAINTRGN
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(u32(b, paint->at + 36), 1u);
+    EXPECT_EQ(i32(b, paint->at + 60), 150);
+    EXPECT_EQ(i32(b, paint->at + 72), 70);
+    ASSERT_NE(find(recs, 73), nullptr);  // EMR_INVERTRGN
+
+    // The clip keeps both rectangles.
+    const Rec* clip = find(recs, 75);  // EMR_EXTSELECTCLIPRGN
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(u32(b, clip->at + 12), static_cast<std::uint32_t>(RGN_COPY));
+    EXPECT_EQ(u32(b, clip->at + 24), 2u);
+
+    const Rec* grad = find(recs, 118);  // EMR_GRADIENTFILL
+    ASSERT_NE(grad, nullptr);
+    EXPECT_EQ(u32(b, grad->at + 24), 2u);
+    EXPECT_EQ(u32(b, grad->at + 28), 1u);
+    EXPECT_EQ(u32(b, grad->at + 32), static_cast<std::uint32_t>(GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(i32(b, grad->at + 36 + 16), 180);
+    EXPECT_EQ(u32(b, grad->at + 36 + 32 + 4), 1u) << "the rectangle's lower-right vertex";
+    const Rec* tri = find(recs, 118, 1);
+    ASSERT_NE(tri, nullptr);
+    EXPECT_EQ(u32(b, tri->at + 32), static_cast<std::uint32_t>(GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(u32(b, tri->at + 36 + 5 * 16 + 8), 4u);
+
+    const Rec* sdib = find(recs, 81);  // EMR_STRETCHDIBITS
+    ASSERT_NE(sdib, nullptr);
+    EXPECT_EQ(i32(b, sdib->at + 24), 60);
+    EXPECT_EQ(i32(b, sdib->at + 40), 4);
+    EXPECT_EQ(i32(b, sdib->at + 44), 2);
+    EXPECT_EQ(u32(b, sdib->at + 60), 24u) << "the caller's bits, as they are";
+    EXPECT_EQ(u32(b, sdib->at + 68), SRCCOPY);
+    EXPECT_EQ(i32(b, sdib->at + 72), 24);
+    EXPECT_EQ(i32(b, sdib->at + 76), 16);
+    EXPECT_EQ(i32(b, sdib->at + u32(b, sdib->at + 48) + 8), 2) << "still bottom-up";
+    EXPECT_EQ(b.at(sdib->at + u32(b, sdib->at + 56) + 2), 255);
+    EXPECT_EQ(find(recs, 77, 3), nullptr) << "the DIB is not written a second time as a transfer";
+
+    const Rec* ab = find(recs, 114);  // EMR_ALPHABLEND
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(u32(b, ab->at + 40), 128u << 16) << "over, no flags, constant alpha 128, no per-pixel alpha";
+    EXPECT_EQ(i32(b, ab->at + 100), 16);
+
+    // The text keeps the caller's advances.
+    const Rec* text = nullptr;
+    for (size_t i = 0; const Rec* t = find(recs, 84, static_cast<int>(i)); ++i)
+        if (u32(b, t->at + 44) == 4) text = t;
+    ASSERT_NE(text, nullptr);
+    const std::uint32_t off_dx = u32(b, text->at + 72);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i32(b, text->at + off_dx + 4 * static_cast<size_t>(i)), 14);
+    DeleteEnhMetaFile(emf);
+}
+
+TEST(GdiEmf, ExactCallDataPlaysBackLikeTheDirectDrawing)
+{
+    constexpr int W = 192, H = 144;
+    gdi_test::Surface direct(W, H);
+    exact_calls(direct.dc);
+    HENHMETAFILE emf = record(exact_calls, W, H);
+    ASSERT_NE(emf, nullptr);
+    const Bytes b = bits_of(emf);
+    HENHMETAFILE loaded = SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
+    ASSERT_NE(loaded, nullptr);
+    gdi_test::Surface played(W, H);
+    const RECT to{0, 0, W, H};
+    ASSERT_TRUE(PlayEnhMetaFile(played.dc, loaded, &to));
+    EXPECT_LE(differing(direct.image(), played.image()), 0.003);
+    // Spot checks where the old bytes went wrong.
+    EXPECT_EQ(played.px(10, 16), RGB(0, 0, 255)) << "the bitmap's blue quarter";
+    EXPECT_EQ(played.px(70, 50), direct.px(70, 50)) << "the second polygon";
+    EXPECT_EQ(played.px(50, 90), RGB(255, 255, 255)) << "between the two clip rectangles";
+    EXPECT_EQ(played.px(10, 90), RGB(220, 0, 0));
+    EXPECT_EQ(played.px(163, 22), RGB(0, 180, 60)) << "inside the ellipse";
+    EXPECT_EQ(played.px(70, 123), RGB(0, 0, 255)) << "the DIB's top row";
+    EXPECT_EQ(played.px(70, 132), RGB(255, 0, 0));
+    EXPECT_EQ(direct.px(70, 132), RGB(255, 0, 0));
+
+    // At half size the regions, bitmaps and clip scale with the rest.
+    gdi_test::Surface half(W / 2, H / 2);
+    const RECT small{0, 0, W / 2, H / 2};
+    ASSERT_TRUE(PlayEnhMetaFile(half.dc, loaded, &small));
+    EXPECT_EQ(half.px(81, 11), RGB(0, 180, 60));
+    EXPECT_EQ(half.px(5, 8), RGB(0, 0, 255));
+    EXPECT_EQ(half.px(25, 45), RGB(255, 255, 255));
+    EXPECT_EQ(half.px(5, 45), RGB(220, 0, 0));
+    if (::testing::Test::HasFailure()) {
+        direct.image().save(QString(SUITE_BINARY_DIR) + "/exact_direct.png");
+        played.image().save(QString(SUITE_BINARY_DIR) + "/exact_played.png");
+    }
+    DeleteEnhMetaFile(loaded);
+    DeleteEnhMetaFile(emf);
+}
+
+TEST(GdiEmf, PatternBrushesOfOneSizeStayApart)
+{
+    HENHMETAFILE emf = record(
+        [](HDC dc) {
+            for (COLORREF c : {RGB(255, 0, 0), RGB(0, 0, 255)}) {
+                HBITMAP bm = CreateBitmap(8, 8, 1, 32, nullptr);
+                HDC m = CreateCompatibleDC(nullptr);
+                HGDIOBJ old = SelectObject(m, bm);
+                RECT all{0, 0, 8, 8};
+                HBRUSH solid = CreateSolidBrush(c);
+                FillRect(m, &all, solid);
+                DeleteObject(solid);
+                SelectObject(m, old);
+                DeleteDC(m);
+                HBRUSH pattern = CreatePatternBrush(bm);
+                RECT r{c == RGB(255, 0, 0) ? 0 : 20, 0, c == RGB(255, 0, 0) ? 20 : 40, 20};
+                FillRect(dc, &r, pattern);
+                DeleteObject(pattern);
+                DeleteObject(bm);
+            }
+        },
+        40, 20);
+    ASSERT_NE(emf, nullptr);
+    const Bytes b = bits_of(emf);
+    const auto recs = records(b);
+    ASSERT_NE(find(recs, 94, 1), nullptr) << "two brushes, two creation records";
+    HENHMETAFILE loaded = SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
+    ASSERT_NE(loaded, nullptr);
+    gdi_test::Surface s(40, 20);
+    const RECT to{0, 0, 40, 20};
+    ASSERT_TRUE(PlayEnhMetaFile(s.dc, loaded, &to));
+    EXPECT_EQ(s.px(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(s.px(30, 10), RGB(0, 0, 255));
+    DeleteEnhMetaFile(loaded);
+    DeleteEnhMetaFile(emf);
+}
+
+TEST(GdiEmf, MonochromePatternsTakeTheColoursWhereTheyAreUsed)
+{
+    // Left half 0 bits, right half 1 bits: text colour on the left, background on the right.
+    const BYTE rows[16] = {0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0};
+    auto draw = [&](HDC dc) {
+        HBITMAP bm = CreateBitmap(8, 8, 1, 1, rows);
+        HBRUSH pattern = CreatePatternBrush(bm);
+        SetTextColor(dc, RGB(200, 0, 0));
+        SetBkColor(dc, RGB(0, 150, 0));
+        RECT r{0, 0, 16, 16};
+        FillRect(dc, &r, pattern);
+        DeleteObject(pattern);
+        DeleteObject(bm);
+    };
+    HENHMETAFILE emf = record(draw, 16, 16);
+    ASSERT_NE(emf, nullptr);
+    const Bytes b = bits_of(emf);
+    const auto recs = records(b);
+    const Rec* mono = find(recs, 93);  // EMR_CREATEMONOBRUSH
+    ASSERT_NE(mono, nullptr);
+    const std::uint32_t bmi = mono->at + u32(b, mono->at + 16);
+    EXPECT_EQ(u32(b, bmi + 12), 1u | (1u << 16)) << "one plane, one bit a pixel";
+    EXPECT_EQ(u32(b, bmi + 44), 0xFFFFFFu) << "colour table: black, white";
+    EXPECT_EQ(b.at(mono->at + u32(b, mono->at + 24)), 0x0F);
+    HENHMETAFILE loaded = SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
+    ASSERT_NE(loaded, nullptr);
+    gdi_test::Surface direct(16, 16), played(16, 16);
+    draw(direct.dc);
+    const RECT to{0, 0, 16, 16};
+    ASSERT_TRUE(PlayEnhMetaFile(played.dc, loaded, &to));
+    EXPECT_EQ(direct.px(1, 1), RGB(200, 0, 0));
+    EXPECT_EQ(played.px(1, 1), RGB(200, 0, 0));
+    EXPECT_EQ(played.px(6, 1), RGB(0, 150, 0));
+    EXPECT_EQ(differing(direct.image(), played.image()), 0.0);
+    DeleteEnhMetaFile(loaded);
+    DeleteEnhMetaFile(emf);
+}
+
+TEST(GdiEmf, DamagedRegionBitmapAndGradientRecordsAreRefused)
+{
+    HENHMETAFILE emf = record(exact_calls, 192, 144);
+    const Bytes good = bits_of(emf);
+    DeleteEnhMetaFile(emf);
+    const auto recs = records(good);
+    const struct {
+        const char* name;
+        std::uint32_t type;
+        size_t offset;
+        std::uint32_t value;
+    } cases[] = {
+        {"region data size beyond the record", 71, 24, 0xFFFFFFF0},
+        {"region rectangle count beyond the data", 71, 40, 0x10000000},
+        {"region header size beyond the data", 74, 28, 0x7FFFFFF0},
+        {"frame region count beyond the data", 72, 48, 0x01000000},
+        {"clip rectangle count beyond the data", 75, 24, 0x10000000},
+        {"gradient vertex count beyond the record", 118, 24, 0x7FFFFFFF},
+        {"gradient mesh count beyond the record", 118, 28, 0x7FFFFFFF},
+        {"gradient mode unknown", 118, 32, 7},
+        {"blend bitmap header outside the record", 114, 84, 0xFFFFFF00},
+        {"blend bits longer than the record", 114, 96, 0x7FFFFFF0},
+        {"DIB bits longer than the record", 81, 60, 0xFFFFFFF0},
+        {"transfer bitmap wider than its bits", 77, 108 + 4, 5000},
+        {"figure count beyond the record", 91, 24, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        const Rec* r = find(recs, c.type);
+        ASSERT_NE(r, nullptr) << c.name;
+        Bytes b = good;
+        put32(b, r->at + c.offset, c.value);
+        EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data()), nullptr) << c.name;
+    }
+}
+
 }  // namespace

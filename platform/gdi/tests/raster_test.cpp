@@ -446,3 +446,40 @@ TEST(GdiRaster, PlgBltTurnsAQuarterClockwise)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiRaster, StretchDIBitsReadsBottomUpAndTopDownRows)
+{
+    // 2x2, 32 bits: the first row in memory red, the second blue.
+    const std::uint8_t bits[16] = {0, 0, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+    for (const LONG height : {2, -2}) {
+        SCOPED_TRACE(height);
+        gdi_test::Surface dst(10, 10);
+        BITMAPINFO bmi{};
+        bmi.bmiHeader = {40, 2, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        ASSERT_EQ(StretchDIBits(dst.dc, 0, 0, 10, 10, 0, 0, 2, 2, bits, &bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+        // Bottom-up: the first row is the bottom one.
+        EXPECT_EQ(dst.px(5, 2), height > 0 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+        EXPECT_EQ(dst.px(5, 7), height > 0 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    }
+    // Refused: no bits, palette colours, 8 bits a pixel, a stated size shorter than the rows.
+    gdi_test::Surface dst(4, 4);
+    const struct {
+        WORD bpp;
+        DWORD size_image;
+        UINT usage;
+        bool null_bits;
+    } bad[] = {{32, 0, DIB_RGB_COLORS, true},
+               {32, 0, DIB_PAL_COLORS, false},
+               {8, 0, DIB_RGB_COLORS, false},
+               {32, 12, DIB_RGB_COLORS, false}};
+    for (const auto& c : bad) {
+        BITMAPINFO bmi{};
+        bmi.bmiHeader = {40, 2, 2, 1, c.bpp, BI_RGB, c.size_image, 0, 0, 0, 0};
+        EXPECT_EQ(StretchDIBits(dst.dc, 0, 0, 4, 4, 0, 0, 2, 2, c.null_bits ? nullptr : bits, &bmi, c.usage, SRCCOPY),
+                  0);
+    }
+}
+
+}  // namespace
