@@ -31,6 +31,34 @@ std::optional<LONG> days_between(LONG unit, LONG scale, DATE from, DATE to_inclu
     return days;
 }
 
+// A property getter's answer: the value, or E_POINTER without a place to put it.
+template <typename T, typename V> HRESULT answer(T* out, const V& value)
+{
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+// A held holiday master as IUnknown; null (and S_OK) when none is held.
+template <typename M> HRESULT give_master(const platform::ComPtr<M>& master, IUnknown** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!master) return S_OK;
+    return master->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+}
+
+// Holds the master `value` answers for (none for null, which answers S_FALSE and changes
+// nothing else); a given value marks the time scale changed.
+template <typename M> HRESULT hold_master(platform::ComPtr<M>& master, IUnknown* value, bool& changed)
+{
+    master.reset();
+    if (!value) return S_FALSE;
+    const HRESULT hr = value->QueryInterface(master.put());
+    changed = true;
+    return hr;
+}
+
 }  // namespace
 
 TimeScaleState TimeScaleState::fresh()
@@ -140,9 +168,7 @@ DATE CQTimeScale::end_date() const
 
 HRESULT CQTimeScale::get_TimeUnit(SHORT* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = static_cast<SHORT>(s_.unit);
-    return S_OK;
+    return answer(pVal, static_cast<SHORT>(s_.unit));
 }
 
 HRESULT CQTimeScale::put_TimeUnit(SHORT newVal)
@@ -155,9 +181,7 @@ HRESULT CQTimeScale::put_TimeUnit(SHORT newVal)
 
 HRESULT CQTimeScale::get_TimeScale(SHORT* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = s_.scale;
-    return S_OK;
+    return answer(pVal, s_.scale);
 }
 
 HRESULT CQTimeScale::put_TimeScale(SHORT newVal)
@@ -171,30 +195,22 @@ HRESULT CQTimeScale::put_TimeScale(SHORT newVal)
 
 HRESULT CQTimeScale::get_StartDate(DATE* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = s_.start.value;
-    return S_OK;
+    return answer(pVal, s_.start.value);
 }
 
 HRESULT CQTimeScale::get_EndDate(DATE* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = end_date();
-    return S_OK;
+    return answer(pVal, end_date());
 }
 
 HRESULT CQTimeScale::get_ProjectStartDate(DATE* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = s_.project_start.value;
-    return S_OK;
+    return answer(pVal, s_.project_start.value);
 }
 
 HRESULT CQTimeScale::put_ProjectStartDate(DATE newVal)
 {
-    const Moment end = end_moment();
-    if ((s_.start.valid && before(newVal, s_.start.value)) || (end.valid && after(newVal, end.value)))
-        return E_INVALIDARG;
+    if (OutsideAxis(newVal, s_.start)) return E_INVALIDARG;
     s_.project_start = Moment{newVal, true};
     if (s_.project_end.valid && before(s_.project_end.value, newVal)) s_.project_end = s_.project_start;
     changed_ = true;
@@ -203,16 +219,12 @@ HRESULT CQTimeScale::put_ProjectStartDate(DATE newVal)
 
 HRESULT CQTimeScale::get_ProjectEndDate(DATE* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = s_.project_end.value;
-    return S_OK;
+    return answer(pVal, s_.project_end.value);
 }
 
 HRESULT CQTimeScale::put_ProjectEndDate(DATE newVal)
 {
-    const Moment end = end_moment();
-    if ((s_.project_start.valid && before(newVal, s_.project_start.value)) || (end.valid && after(newVal, end.value)))
-        return E_INVALIDARG;
+    if (OutsideAxis(newVal, s_.project_start)) return E_INVALIDARG;
     s_.project_end = Moment{newVal, true};
     changed_ = true;
     return S_OK;
@@ -220,9 +232,7 @@ HRESULT CQTimeScale::put_ProjectEndDate(DATE newVal)
 
 HRESULT CQTimeScale::get_EndTime(DATE* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = SlotToDate(s_.units);
-    return S_OK;
+    return answer(pVal, SlotToDate(s_.units));
 }
 
 HRESULT CQTimeScale::put_EndTime(DATE)
@@ -245,9 +255,7 @@ HRESULT CQTimeScale::put_ProjectEndTime(DATE)
 
 HRESULT CQTimeScale::get_Days(LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = s_.days;
-    return S_OK;
+    return answer(pVal, s_.days);
 }
 
 HRESULT CQTimeScale::get_Units(LONG* pVal)
@@ -265,36 +273,22 @@ HRESULT CQTimeScale::put_Units(LONG)
 
 HRESULT CQTimeScale::get_YearMaster(IUnknown** pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    if (!s_.year_master) return S_OK;
-    return s_.year_master->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
+    return give_master(s_.year_master, pVal);
 }
 
 HRESULT CQTimeScale::put_YearMaster(IUnknown* newVal)
 {
-    s_.year_master.reset();
-    if (!newVal) return S_FALSE;
-    const HRESULT hr = newVal->QueryInterface(s_.year_master.put());
-    changed_ = true;
-    return hr;
+    return hold_master(s_.year_master, newVal, changed_);
 }
 
 HRESULT CQTimeScale::get_WeekMaster(IUnknown** pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    if (!s_.week_master) return S_OK;
-    return s_.week_master->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
+    return give_master(s_.week_master, pVal);
 }
 
 HRESULT CQTimeScale::put_WeekMaster(IUnknown* newVal)
 {
-    s_.week_master.reset();
-    if (!newVal) return S_FALSE;
-    const HRESULT hr = newVal->QueryInterface(s_.week_master.put());
-    changed_ = true;
-    return hr;
+    return hold_master(s_.week_master, newVal, changed_);
 }
 
 HRESULT CQTimeScale::Combine(IUnknown*)
@@ -324,12 +318,15 @@ HRESULT CQTimeScale::GetTimeCount(LONG bShowHoliday, LONG* pCount)
 
 HRESULT CQTimeScale::get_IsValidDate(DATE dtDate, LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    // A date within half a second of either end is that end, and lies on the axis.
+    return answer(pVal, OutsideAxis(dtDate, s_.start) ? 0 : 1);
+}
+
+// Whether a date lies before `from` (when set) or after the end of the axis. A date within
+// half a second of either end is that end, and lies inside.
+bool CQTimeScale::OutsideAxis(DATE d, Moment from) const
+{
     const Moment end = end_moment();
-    const bool outside = (s_.start.valid && before(dtDate, s_.start.value)) || (end.valid && after(dtDate, end.value));
-    *pVal = outside ? 0 : 1;
-    return S_OK;
+    return (from.valid && before(d, from.value)) || (end.valid && after(d, end.value));
 }
 
 // ---- holiday test ----------------------------------------------------------------------------
@@ -415,17 +412,16 @@ bool CQTimeScale::IsHolidaySlot(LONG a) const
 
 HRESULT CQTimeScale::get_IsHoliday(LONG nID, LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = IsHolidaySlot(nID) ? 1 : 0;
-    return S_OK;
+    return answer(pVal, IsHolidaySlot(nID) ? 1 : 0);
 }
 
 // An override record cannot name a slot before the axis: its code would read as the opposite
-// override of another slot.
-HRESULT CQTimeScale::put_IsHoliday(LONG nID, LONG newVal)
+// override of another slot. The slot changes only where `state` (holiday or idle) differs from
+// what is asked.
+HRESULT CQTimeScale::PutSlotOverride(LONG nID, LONG newVal, bool (CQTimeScale::*state)(LONG) const)
 {
     if (nID < 0) return E_INVALIDARG;
-    if ((newVal != 0) != IsHolidaySlot(nID)) {
+    if ((newVal != 0) != (this->*state)(nID)) {
         if (newVal)
             MakeHoliday(nID);
         else
@@ -433,33 +429,26 @@ HRESULT CQTimeScale::put_IsHoliday(LONG nID, LONG newVal)
     }
     changed_ = true;
     return S_OK;
+}
+
+HRESULT CQTimeScale::put_IsHoliday(LONG nID, LONG newVal)
+{
+    return PutSlotOverride(nID, newVal, &CQTimeScale::IsHolidaySlot);
 }
 
 HRESULT CQTimeScale::get_IsIdleTime(LONG nID, LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = IsIdleSlot(nID) ? 1 : 0;
-    return S_OK;
+    return answer(pVal, IsIdleSlot(nID) ? 1 : 0);
 }
 
 HRESULT CQTimeScale::put_IsIdleTime(LONG nID, LONG newVal)
 {
-    if (nID < 0) return E_INVALIDARG;
-    if ((newVal != 0) != IsIdleSlot(nID)) {
-        if (newVal)
-            MakeHoliday(nID);
-        else
-            MakeWorkday(nID);
-    }
-    changed_ = true;
-    return S_OK;
+    return PutSlotOverride(nID, newVal, &CQTimeScale::IsIdleSlot);
 }
 
 HRESULT CQTimeScale::get_IsHolidayDateTime(DATE dtDate, LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = IsHolidaySlot(DateToSlot(dtDate)) ? 1 : 0;
-    return S_OK;
+    return answer(pVal, IsHolidaySlot(DateToSlot(dtDate)) ? 1 : 0);
 }
 
 // Removing the opposite override returns the slot to what the masters say; otherwise a record
@@ -578,9 +567,7 @@ HRESULT CQTimeScale::ApplyHappyMonday(DATE dtFrom, DATE dtTo, LONG)
 
 HRESULT CQTimeScale::get_IsHappy(LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = s_.is_happy;
-    return S_OK;
+    return answer(pVal, s_.is_happy);
 }
 
 HRESULT CQTimeScale::put_IsHappy(LONG newVal)
@@ -809,16 +796,27 @@ HRESULT CQTimeScale::GetHolidays(DATE dtFrom, DATE dtTo, LONG* pHolidays)
     return S_OK;
 }
 
+// The start of a forward count of nWorkDays working slots from slot nID1: the last slot of the
+// table, the count of working slots before nID1 and the first slot that can end the count
+// (at most one past the axis). None for a negative count, a slot off the axis, or a sum that
+// overflows.
+std::optional<CQTimeScale::ForwardStart> CQTimeScale::ForwardCount(LONG nID1, LONG nWorkDays) const
+{
+    const LONG units = static_cast<LONG>(xref_.size()) - 2;
+    if (nWorkDays < 0 || nID1 < 0 || nID1 > s_.units || nID1 > units ||
+        static_cast<long long>(nID1) + nWorkDays > std::numeric_limits<LONG>::max())
+        return std::nullopt;
+    return ForwardStart{units, xref_[static_cast<std::size_t>(nID1)], std::min<LONG>(nID1 + nWorkDays, units + 1)};
+}
+
 HRESULT CQTimeScale::_calcMinNextWorkDayID(LONG nID1, LONG nWorkDays, LONG* pnID2)
 {
     if (!pnID2) return E_POINTER;
     *pnID2 = 0;
-    const LONG units = static_cast<LONG>(xref_.size()) - 2;
-    if (nWorkDays < 0 || nID1 < 0 || nID1 > s_.units || nID1 > units ||
-        static_cast<long long>(nID1) + nWorkDays > std::numeric_limits<LONG>::max())
-        return E_INVALIDARG;
-    const LONG base = xref_[static_cast<std::size_t>(nID1)];
-    LONG k = std::min<LONG>(nID1 + nWorkDays, units + 1);
+    const auto count = ForwardCount(nID1, nWorkDays);
+    if (!count) return E_INVALIDARG;
+    const auto [units, base, first] = *count;
+    LONG k = first;
     while (xref_[static_cast<std::size_t>(k)] - base < nWorkDays) {
         if (++k > units) {
             k = units + 1;
@@ -833,12 +831,10 @@ HRESULT CQTimeScale::_calcMaxNextWorkDayID(LONG nID1, LONG nWorkDays, LONG* pnID
 {
     if (!pnID2) return E_POINTER;
     *pnID2 = 0;
-    const LONG units = static_cast<LONG>(xref_.size()) - 2;
-    if (nWorkDays < 0 || nID1 < 0 || nID1 > s_.units || nID1 > units ||
-        static_cast<long long>(nID1) + nWorkDays > std::numeric_limits<LONG>::max())
-        return E_INVALIDARG;
-    const LONG base = xref_[static_cast<std::size_t>(nID1)];
-    LONG k = std::min<LONG>(nID1 + nWorkDays, units + 1);
+    const auto count = ForwardCount(nID1, nWorkDays);
+    if (!count) return E_INVALIDARG;
+    const auto [units, base, first] = *count;
+    LONG k = first;
     if (xref_[static_cast<std::size_t>(k)] - base > nWorkDays) {
         *pnID2 = k - 1;
         return S_OK;

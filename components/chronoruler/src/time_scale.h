@@ -5,6 +5,7 @@
 // storage, JSON and a read-only XML text.
 #include <common/json_face.h>
 #include <common/json_helpers.h>
+#include <common/persist_storage.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/connection.h>
@@ -55,7 +56,7 @@ struct TimeScaleState {
 
 class CQTimeScale
     : public platform::ComObject<
-          CQTimeScale, platform::DispatchImpl<CQTimeScale, IQTimeScale>, IPersistStreamInit, IPersistStorage,
+          CQTimeScale, platform::DispatchImpl<CQTimeScale, IQTimeScale>, IPersistStreamInit, common::IPersistStorageImpl<CQTimeScale>,
           platform::SupportErrorInfoImpl<IID_IQTimeScale>, platform::ConnectionPointContainerImpl<CQTimeScale>,
           common::IQReleaseCheckImpl<CQTimeScale>, common::IQXmlImpl<CQTimeScale>, common::IQJsonImpl<CQTimeScale>> {
 public:
@@ -131,18 +132,17 @@ public:
     HRESULT _updateHoliday() override;
     HRESULT _setStartDate(DATE dtStart) override;
 
-    // IPersist, IPersistStreamInit, IPersistStorage
+    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    using StorageFace = common::IPersistStorageImpl<CQTimeScale>;
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
     HRESULT InitNew() override;
-    HRESULT InitNew(IStorage* pStg) override;
-    HRESULT Load(IStorage* pStg) override;
-    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
-    HRESULT SaveCompleted(IStorage* pStgNew) override;
-    HRESULT HandsOffStorage() override;
 
     // IQXml: the calendar text; storing a text does nothing.
     HRESULT GetXml(BSTR* pVal) override;
@@ -178,6 +178,7 @@ private:
     LONG ComputeUnits();
     DATE end_date() const;
     Moment end_moment() const { return {end_date(), s_.start.valid}; }
+    bool OutsideAxis(DATE d, Moment from) const;
 
     const DayFlag* FindDayPattern(DATE t) const;
     // What the masters and the moved holidays say of a calendar day.
@@ -185,6 +186,13 @@ private:
     bool IsMovedHoliday(int year, int month, int day) const;
     bool IdleAt(const std::optional<DateFields>& f, DATE t) const;
 
+    struct ForwardStart {
+        LONG units;  // the last slot of the working-slot table
+        LONG base;   // working slots before the first slot
+        LONG first;  // the first slot that can end the count
+    };
+    std::optional<ForwardStart> ForwardCount(LONG nID1, LONG nWorkDays) const;
+    HRESULT PutSlotOverride(LONG nID, LONG newVal, bool (CQTimeScale::*state)(LONG) const);
     void MakeHoliday(LONG a);
     void MakeWorkday(LONG a);
     void ApplyMovedHolidays(Moment from, Moment to);

@@ -114,7 +114,7 @@ common::Json master_json(IUnknown* master)
 
 }  // namespace
 
-// ---- IPersist, IPersistStreamInit, IPersistStorage --------------------------------------------
+// ---- IPersist, IPersistStreamInit -----------------------------------------------------------
 
 HRESULT CQTimeScale::GetClassID(CLSID* pClassID)
 {
@@ -135,11 +135,6 @@ HRESULT CQTimeScale::InitNew()
     init_new(s_.week_master.get());
     init_new(s_.year_master.get());
     return S_OK;
-}
-
-HRESULT CQTimeScale::InitNew(IStorage*)
-{
-    return InitNew();
 }
 
 HRESULT CQTimeScale::Save(IStream* pStm, BOOL fClearDirty)
@@ -261,34 +256,6 @@ HRESULT CQTimeScale::GetSizeMax(ULARGE_INTEGER* pCbSize)
     for (const DayFlag& pattern : s_.hours)
         size += 4 + 2 + 12 * static_cast<std::uint64_t>(pattern.cells.size());
     pCbSize->QuadPart = size;
-    return S_OK;
-}
-
-HRESULT CQTimeScale::Load(IStorage* pStg)
-{
-    if (!pStg) return E_POINTER;
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = common::open_contents(pStg, stream.put());
-    if (FAILED(hr)) return hr;
-    return Load(stream.get());
-}
-
-HRESULT CQTimeScale::Save(IStorage* pStgSave, BOOL)
-{
-    if (!pStgSave) return E_POINTER;
-    platform::ComPtr<IStream> stream;
-    const HRESULT hr = common::create_contents(pStgSave, stream.put());
-    if (FAILED(hr)) return hr;
-    return Save(stream.get(), TRUE);
-}
-
-HRESULT CQTimeScale::SaveCompleted(IStorage*)
-{
-    return S_OK;
-}
-
-HRESULT CQTimeScale::HandsOffStorage()
-{
     return S_OK;
 }
 

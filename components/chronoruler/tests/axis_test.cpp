@@ -4,18 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "test_util.h"
 #include "time_axis.h"
 
 namespace {
 
+using chrono_test::date;
 using chronoruler::Axis;
 using chronoruler::from_linear;
 using chronoruler::to_linear;
-
-DATE date(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return platform::DateTime(y, m, d, h, mi, s).value();
-}
 
 TEST(LinearDay, NegativeDatesCountTheirFractionForwards)
 {

@@ -6,9 +6,7 @@
 #include <stockpage/stockpage.h>
 
 #include "common_dialogs.h"
-#include "draw_util.h"
 #include "neighbour_faces.h"
-#include "property_scan.h"
 #include "stockpage_strings.h"
 
 namespace stockpage {
@@ -54,56 +52,21 @@ OLE_COLOR color_from_variant(const VARIANT& value)
 }  // namespace
 
 ColorPage::ColorPage()
-    : PropertyPageImpl(color_template(), text::kColorTitle, text::kColorDoc),
-      aliases_(default_aliases(AliasKind::Color))
+    : ListedPropertyPage(color_template(), text::kColorTitle, text::kColorDoc, AliasKind::Color)
 {}
 
 bool ColorPage::color_of(const std::u16string& name, OLE_COLOR& color) const
 {
-    const auto it = colors_.find(name);
-    if (it == colors_.end()) return false;
+    const auto it = values_.find(name);
+    if (it == values_.end()) return false;
     color = it->second;
     return true;
 }
 
-HRESULT ColorPage::OnHelp(LPCOLESTR aliases)
-{
-    aliases_ = read_alias_list(aliases, AliasKind::Color);
-    colors_.clear();
-    names_.clear();
-    if (IsWindow(hwnd())) SendDlgItemMessage(kList, LB_RESETCONTENT);
-    return S_OK;
-}
-
 BOOL ColorPage::OnInitDialog()
 {
-    colors_.clear();
-    names_.clear();
-    for (const FoundProperty& p : find_properties(objects(), CLSID_StockColorPage, aliases_)) {
-        if (colors_.contains(p.name)) continue;
-        colors_[p.name] = color_from_variant(p.value);
-        names_.push_back(p.name);
-        SendDlgItemMessage(kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name.c_str()));
-    }
+    list_properties(CLSID_StockColorPage, color_from_variant);
     return TRUE;
-}
-
-int ColorPage::selected() const
-{
-    const auto index = static_cast<int>(SendDlgItemMessage(kList, LB_GETCURSEL));
-    return index >= 0 && index < static_cast<int>(names_.size()) ? index : -1;
-}
-
-std::u16string ColorPage::item_label(int index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return {};
-    return display_name(names_[static_cast<std::size_t>(index)]);
-}
-
-std::u16string ColorPage::display_name(const std::u16string& name) const
-{
-    const auto it = aliases_.find(name);
-    return it != aliases_.end() ? it->second : name;
 }
 
 bool ColorPage::OnCommand(WORD id, WORD code, HWND control)
@@ -124,10 +87,10 @@ void ColorPage::pick_color()
     const int index = selected();
     if (index < 0) return;
     const std::u16string& name = names_[static_cast<std::size_t>(index)];
-    const COLORREF current = translated(colors_[name]);
+    const COLORREF current = translated(values_[name]);
     COLORREF chosen = current;
     if (!choose_color(hwnd(), current, chosen) || chosen == current) return;
-    colors_[name] = chosen;
+    values_[name] = chosen;
     InvalidateRect(GetDlgItem(kList), nullptr, TRUE);
     InvalidateRect(GetDlgItem(kWell), nullptr, TRUE);
     SetDirty(true);
@@ -157,23 +120,19 @@ bool ColorPage::OnDrawItem(int id, DRAWITEMSTRUCT* dis)
 void ColorPage::draw_item(DRAWITEMSTRUCT* dis)
 {
     const RECT& r = dis->rcItem;
-    const bool is_selected = (dis->itemState & ODS_SELECTED) != 0;
-    fill_solid(dis->hDC, r, GetSysColor(is_selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    if (dis->itemID >= names_.size()) return;
-    const std::u16string& name = names_[dis->itemID];
     const int middle = r.left + (r.right - r.left) / 2;
-    RECT label{r.left + 2, r.top, middle, r.bottom};
-    draw_line_text(dis->hDC, display_name(name), label,
-                   GetSysColor(is_selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT), DT_LEFT);
+    COLORREF ink = 0;
+    const std::u16string* name = draw_item_label(dis, middle, ink);
+    if (!name) return;
     const RECT sample = deflated(RECT{middle, r.top, r.right, r.bottom}, 10, 2);
-    fill_solid(dis->hDC, sample, translated(colors_[name]));
+    fill_solid(dis->hDC, sample, translated(values_[*name]));
 }
 
 void ColorPage::draw_well(DRAWITEMSTRUCT* dis)
 {
     const int index = selected();
     const COLORREF color =
-        index >= 0 ? translated(colors_[names_[static_cast<std::size_t>(index)]]) : RGB(0xC0, 0xC0, 0xC0);
+        index >= 0 ? translated(values_[names_[static_cast<std::size_t>(index)]]) : RGB(0xC0, 0xC0, 0xC0);
     fill_solid(dis->hDC, dis->rcItem, color);
     frame_black(dis->hDC, dis->rcItem);
 }
@@ -182,17 +141,14 @@ HRESULT ColorPage::OnApply()
 {
     const auto disp = first_dispatch(objects());
     if (disp) {
-        for (const auto& [name, color] : colors_) {
+        for (const auto& [name, color] : values_) {
             DISPID id = DISPID_UNKNOWN;
-            LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
-            if (FAILED(disp->GetIDsOfNames(IID_NULL, names, 1, kSystemDefaultLcid, &id))) continue;
+            if (FAILED(dispid_of(disp.get(), name, id))) continue;
             VARIANT value;
             VariantInit(&value);
             value.vt = VT_UI4;
             value.ulVal = color;
-            DISPID named = DISPID_PROPERTYPUT;
-            DISPPARAMS params{&value, &named, 1, 1};
-            disp->Invoke(id, IID_NULL, kSystemDefaultLcid, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+            put_property(disp.get(), id, value, DISPATCH_PROPERTYPUT);
         }
         // The attribute objects rebuild their cached pens and brushes from the new colours.
         if (auto box = disp.query<IQRect2>())

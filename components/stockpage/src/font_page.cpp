@@ -7,8 +7,6 @@
 #include <cmath>
 #include <stockpage/stockpage.h>
 
-#include "draw_util.h"
-#include "property_scan.h"
 #include "stockpage_strings.h"
 
 namespace stockpage {
@@ -128,38 +126,24 @@ std::u16string combo_text(const Dialog& dlg, int id, WORD code)
 }  // namespace
 
 FontPage::FontPage()
-    : PropertyPageImpl(font_template(), text::kFontTitle, text::kFontDoc), aliases_(default_aliases(AliasKind::Font))
+    : ListedPropertyPage(font_template(), text::kFontTitle, text::kFontDoc, AliasKind::Font)
 {}
 
 ComPtr<IFontDisp> FontPage::font_of(const std::u16string& name) const
 {
-    const auto it = fonts_.find(name);
-    return it == fonts_.end() ? ComPtr<IFontDisp>() : it->second;
-}
-
-HRESULT FontPage::OnHelp(LPCOLESTR aliases)
-{
-    aliases_ = read_alias_list(aliases, AliasKind::Font);
-    fonts_.clear();
-    names_.clear();
-    if (IsWindow(hwnd())) SendDlgItemMessage(kList, LB_RESETCONTENT);
-    return S_OK;
+    const auto it = values_.find(name);
+    return it == values_.end() ? ComPtr<IFontDisp>() : it->second;
 }
 
 BOOL FontPage::OnInitDialog()
 {
     filling_ = true;
-    fonts_.clear();
-    names_.clear();
-    for (const FoundProperty& p : find_properties(objects(), CLSID_StockFontPage, aliases_)) {
-        if (fonts_.contains(p.name)) continue;
+    list_properties(CLSID_StockFontPage, [](const VARIANT& value) {
         ComPtr<IFontDisp> font;
-        if ((p.value.vt == VT_DISPATCH || p.value.vt == VT_UNKNOWN) && p.value.punkVal)
-            p.value.punkVal->QueryInterface(IID_IFontDisp, font.put_void());
-        fonts_[p.name] = font;
-        names_.push_back(p.name);
-        SendDlgItemMessage(kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name.c_str()));
-    }
+        if ((value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) && value.punkVal)
+            value.punkVal->QueryInterface(IID_IFontDisp, font.put_void());
+        return font;
+    });
     SendDlgItemMessage(kPreview, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text::kSample));
     for (const char16_t* size : kSizes)
         SendDlgItemMessage(kSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(size));
@@ -190,30 +174,12 @@ void FontPage::fill_faces()
     DeleteDC(screen);
 }
 
-int FontPage::selected() const
-{
-    const auto index = static_cast<int>(SendDlgItemMessage(kList, LB_GETCURSEL));
-    return index >= 0 && index < static_cast<int>(names_.size()) ? index : -1;
-}
-
-std::u16string FontPage::item_label(int index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return {};
-    return display_name(names_[static_cast<std::size_t>(index)]);
-}
-
-std::u16string FontPage::display_name(const std::u16string& name) const
-{
-    const auto it = aliases_.find(name);
-    return it != aliases_.end() ? it->second : name;
-}
-
 void FontPage::show_selected_font()
 {
     const int index = selected();
     if (index < 0) return;
     FontFacts f;
-    if (!facts_of(fonts_[names_[static_cast<std::size_t>(index)]].get(), f)) f = FontFacts{};
+    if (!facts_of(values_[names_[static_cast<std::size_t>(index)]].get(), f)) f = FontFacts{};
     filling_ = true;
     const LPARAM face = reinterpret_cast<LPARAM>(f.name.c_str());
     const auto at = SendDlgItemMessage(kFace, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), face);
@@ -265,7 +231,7 @@ void FontPage::font_controls_changed(WORD id, WORD code)
     ComPtr<IFontDisp> made;
     if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, made.put_void())) || !made) return;
 
-    ComPtr<IFontDisp>& current = fonts_[names_[static_cast<std::size_t>(index)]];
+    ComPtr<IFontDisp>& current = values_[names_[static_cast<std::size_t>(index)]];
     FontFacts now, next;
     facts_of(made.get(), next);
     if (current && facts_of(current.get(), now) && same_font(now, next)) return;
@@ -308,15 +274,12 @@ bool FontPage::OnDrawItem(int id, DRAWITEMSTRUCT* dis)
 void FontPage::draw_item(DRAWITEMSTRUCT* dis)
 {
     const RECT& r = dis->rcItem;
-    const bool is_selected = (dis->itemState & ODS_SELECTED) != 0;
-    fill_solid(dis->hDC, r, GetSysColor(is_selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    if (dis->itemID >= names_.size()) return;
-    const std::u16string& name = names_[dis->itemID];
-    const COLORREF ink = GetSysColor(is_selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     const int third = r.left + (r.right - r.left) / 3;
-    draw_line_text(dis->hDC, display_name(name), RECT{r.left + 2, r.top, third, r.bottom}, ink, DT_LEFT);
+    COLORREF ink = 0;
+    const std::u16string* name = draw_item_label(dis, third, ink);
+    if (!name) return;
     FontFacts f;
-    if (facts_of(fonts_[name].get(), f)) {
+    if (facts_of(values_[*name].get(), f)) {
         const std::u16string label = f.name + u" " + platform::utf8_to_utf16(std::to_string(f.points)) + u"pt";
         draw_line_text(dis->hDC, label, deflated(RECT{third, r.top, r.right, r.bottom}, 10, 2), ink, DT_LEFT);
     }
@@ -329,7 +292,7 @@ void FontPage::draw_preview(DRAWITEMSTRUCT* dis)
     fill_solid(dis->hDC, client, RGB(0xFF, 0xFF, 0xFF));
     const int index = selected();
     if (index < 0) return;
-    auto font = fonts_[names_[static_cast<std::size_t>(index)]];
+    auto font = values_[names_[static_cast<std::size_t>(index)]];
     auto ifont = font ? font.query<IFont>() : ComPtr<IFont>();
     HFONT hfont = nullptr;
     if (ifont) ifont->get_hFont(&hfont);
@@ -347,20 +310,16 @@ HRESULT FontPage::OnApply()
     if (selected() < 0) return S_FALSE;
     const auto disp = first_dispatch(objects());
     if (!disp) return S_OK;
-    for (const auto& [name, font] : fonts_) {
+    for (const auto& [name, font] : values_) {
         if (!font) continue;
         DISPID id = DISPID_UNKNOWN;
-        LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
-        if (FAILED(disp->GetIDsOfNames(IID_NULL, names, 1, kSystemDefaultLcid, &id))) continue;
+        if (FAILED(dispid_of(disp.get(), name, id))) continue;
         VARIANT value;
         VariantInit(&value);
         value.vt = VT_DISPATCH;
         value.pdispVal = font.get();
-        DISPID named = DISPID_PROPERTYPUT;
-        DISPPARAMS params{&value, &named, 1, 1};
-        if (FAILED(disp->Invoke(id, IID_NULL, kSystemDefaultLcid, DISPATCH_PROPERTYPUTREF, &params, nullptr, nullptr,
-                                nullptr)))
-            disp->Invoke(id, IID_NULL, kSystemDefaultLcid, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+        if (FAILED(put_property(disp.get(), id, value, DISPATCH_PROPERTYPUTREF)))
+            put_property(disp.get(), id, value, DISPATCH_PROPERTYPUT);
     }
     return S_OK;
 }

@@ -4,21 +4,17 @@
 // through the object's IDispatch.
 #include <platform/com/com_ptr.h>
 #include <platform/storage/font.h>
-#include <platform/ui/propertypage.h>
 
-#include <map>
 #include <string>
-#include <vector>
 
-#include "alias_list.h"
+#include "listed_page.h"
 
 namespace stockpage {
 
-class FontPage : public platform::ui::PropertyPageImpl<FontPage> {
+class FontPage : public ListedPropertyPage<FontPage, platform::ComPtr<IFontDisp>> {
 public:
     FontPage();
 
-    static constexpr int kList = 202;
     static constexpr int kFace = 203;
     static constexpr int kBold = 208;
     static constexpr int kItalic = 209;
@@ -28,13 +24,9 @@ public:
     static constexpr int kSize = 213;
     static constexpr int kPreview = 214;
     static constexpr int kPointLabel = 215;
-    static constexpr int kItemHeight = 28;
 
     // The font held for a property (null when it has none or is not listed).
     platform::ComPtr<IFontDisp> font_of(const std::u16string& name) const;
-
-    // The label list 202 shows for an item: the property's alias, or its name without one.
-    std::u16string item_label(int index) const;
 
 protected:
     BOOL OnInitDialog() override;
@@ -42,20 +34,14 @@ protected:
     bool OnDrawItem(int id, DRAWITEMSTRUCT* dis) override;
     bool OnMeasureItem(int id, MEASUREITEMSTRUCT* mis) override;
     HRESULT OnApply() override;
-    HRESULT OnHelp(LPCOLESTR aliases) override;
 
 private:
-    int selected() const;
-    std::u16string display_name(const std::u16string& name) const;
     void fill_faces();
     void show_selected_font();
     void font_controls_changed(WORD id, WORD code);
     void draw_item(DRAWITEMSTRUCT* dis);
     void draw_preview(DRAWITEMSTRUCT* dis);
 
-    AliasMap aliases_;
-    std::vector<std::u16string> names_;  // list order
-    std::map<std::u16string, platform::ComPtr<IFontDisp>> fonts_;
     bool filling_ = false;
 };
 

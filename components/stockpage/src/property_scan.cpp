@@ -58,4 +58,17 @@ std::vector<FoundProperty> find_properties(const std::vector<platform::ComPtr<IU
     return found;
 }
 
+HRESULT dispid_of(IDispatch* disp, const std::u16string& name, DISPID& id)
+{
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
+    return disp->GetIDsOfNames(IID_NULL, names, 1, kSystemDefaultLcid, &id);
+}
+
+HRESULT put_property(IDispatch* disp, DISPID id, VARIANT& value, WORD put_kind)
+{
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    return disp->Invoke(id, IID_NULL, kSystemDefaultLcid, put_kind, &params, nullptr, nullptr, nullptr);
+}
+
 }  // namespace stockpage

@@ -38,6 +38,12 @@ platform::ComPtr<IDispatch> first_dispatch(const std::vector<platform::ComPtr<IU
 std::vector<FoundProperty> find_properties(const std::vector<platform::ComPtr<IUnknown>>& objects, REFCLSID page,
                                            const AliasMap& aliases);
 
+// The dispatch id of a property of `disp`, as GetIDsOfNames answers it.
+HRESULT dispid_of(IDispatch* disp, const std::u16string& name, DISPID& id);
+
+// Sets a property through `disp` by `put_kind` (DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF).
+HRESULT put_property(IDispatch* disp, DISPID id, VARIANT& value, WORD put_kind);
+
 // The locale the pages pass to Invoke: the system default (Japanese).
 inline constexpr LCID kSystemDefaultLcid = 0x0411;
 

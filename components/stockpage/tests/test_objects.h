@@ -76,32 +76,22 @@ public:
     HRESULT get_Hidden(OLE_COLOR* out) override { return *out = hidden, S_OK; }
     HRESULT put_Hidden(OLE_COLOR v) override { return hidden = v, puts.push_back(u"Hidden"), S_OK; }
     HRESULT get_TextFont(IFontDisp** out) override { return font.copy_to(out); }
-    HRESULT put_TextFont(IFontDisp* v) override
-    {
-        font = platform::ComPtr<IFontDisp>(v);
-        puts.push_back(u"TextFont");
-        return S_OK;
-    }
-    HRESULT putref_TextFont(IFontDisp* v) override
-    {
-        ++putrefs;
-        return put_TextFont(v);
-    }
+    HRESULT put_TextFont(IFontDisp* v) override { return keep(font, v, u"TextFont"); }
+    HRESULT putref_TextFont(IFontDisp* v) override { return ++putrefs, put_TextFont(v); }
     HRESULT get_SignedColor(LONG* out) override { return *out = signed_color, S_OK; }
     HRESULT put_SignedColor(LONG v) override { return signed_color = v, puts.push_back(u"SignedColor"), S_OK; }
     HRESULT get_Label(BSTR* out) override { return *out = SysAllocString(label.c_str()), S_OK; }
     HRESULT put_Label(BSTR v) override { return label = platform::bstr_view(v), puts.push_back(u"Label"), S_OK; }
     HRESULT get_Picture(IPictureDisp** out) override { return picture.copy_to(out); }
-    HRESULT put_Picture(IPictureDisp* v) override
+    HRESULT put_Picture(IPictureDisp* v) override { return keep(picture, v, u"Picture"); }
+    HRESULT putref_Picture(IPictureDisp* v) override { return ++putrefs, put_Picture(v); }
+
+    // Keeps an object-valued property and records the write.
+    template <typename I> HRESULT keep(platform::ComPtr<I>& slot, I* v, const char16_t* name)
     {
-        picture = platform::ComPtr<IPictureDisp>(v);
-        puts.push_back(u"Picture");
+        slot = platform::ComPtr<I>(v);
+        puts.push_back(name);
         return S_OK;
-    }
-    HRESULT putref_Picture(IPictureDisp* v) override
-    {
-        ++putrefs;
-        return put_Picture(v);
     }
 
     // IPerPropertyBrowsing: the colours and the font belong to the stock pages.
