@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "stream_seek.h"
 #include "com_object.h"
 #include "file_io.h"
 
@@ -149,25 +150,7 @@ public:
     }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newpos) override
     {
-        std::int64_t base;
-        switch (origin) {
-        case STREAM_SEEK_SET:
-            base = 0;
-            break;
-        case STREAM_SEEK_CUR:
-            base = static_cast<std::int64_t>(pos_);
-            break;
-        case STREAM_SEEK_END:
-            base = static_cast<std::int64_t>(file_->size());
-            break;
-        default:
-            return STG_E_INVALIDFUNCTION;
-        }
-        const std::int64_t target = base + move.QuadPart;
-        if ((move.QuadPart < 0 && target > base) || target < 0) return STG_E_INVALIDFUNCTION;
-        pos_ = static_cast<std::uint64_t>(target);
-        if (newpos) newpos->QuadPart = pos_;
-        return S_OK;
+        return storage_detail::seek_stream(pos_, file_->size(), move, origin, newpos);
     }
     HRESULT SetSize(ULARGE_INTEGER size) override { return file_->set_size(size.QuadPart); }
     HRESULT CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "stream_seek.h"
 #include "memory_block.h"
 
 namespace platform::storage_detail {
@@ -80,25 +81,7 @@ public:
     }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newpos) override
     {
-        std::int64_t base;
-        switch (origin) {
-        case STREAM_SEEK_SET:
-            base = 0;
-            break;
-        case STREAM_SEEK_CUR:
-            base = static_cast<std::int64_t>(pos_);
-            break;
-        case STREAM_SEEK_END:
-            base = static_cast<std::int64_t>(block_->size());
-            break;
-        default:
-            return STG_E_INVALIDFUNCTION;
-        }
-        const std::int64_t target = base + move.QuadPart;
-        if ((move.QuadPart < 0 && target > base) || target < 0) return STG_E_INVALIDFUNCTION;
-        pos_ = static_cast<std::uint64_t>(target);
-        if (newpos) newpos->QuadPart = pos_;
-        return S_OK;
+        return storage_detail::seek_stream(pos_, block_->size(), move, origin, newpos);
     }
     HRESULT SetSize(ULARGE_INTEGER size) override
     {

@@ -146,3 +146,36 @@ TEST(FileStream, CreatingReplacesTheFileOnlyWhenComplete)
         ++files;
     EXPECT_EQ(files, 1u);
 }
+
+TEST(MemoryStream, SeeksBeforeTheStartOrPast64BitsAreRefused)
+{
+    platform::ComPtr<IStream> s;
+    ASSERT_EQ(platform::create_memory_stream("abcd", 4, s.put()), S_OK);
+    struct Case {
+        std::int64_t first;  // from the start
+        DWORD origin;
+        std::int64_t move;
+        HRESULT expect;
+        std::uint64_t pos;  // position afterwards
+    };
+    constexpr std::int64_t kMax = INT64_MAX;
+    const Case cases[] = {
+        {2, STREAM_SEEK_CUR, 1, S_OK, 3},
+        {2, STREAM_SEEK_CUR, -3, STG_E_INVALIDFUNCTION, 2},
+        {0, STREAM_SEEK_END, -4, S_OK, 0},
+        {0, STREAM_SEEK_END, 10, S_OK, 14},
+        {kMax, STREAM_SEEK_CUR, 1, STG_E_INVALIDFUNCTION, static_cast<std::uint64_t>(kMax)},
+        {0, 7, 0, STG_E_INVALIDFUNCTION, 0},
+    };
+    for (const Case& c : cases) {
+        LARGE_INTEGER first{}, move{};
+        first.QuadPart = c.first;
+        move.QuadPart = c.move;
+        ASSERT_EQ(s->Seek(first, STREAM_SEEK_SET, nullptr), S_OK);
+        EXPECT_EQ(s->Seek(move, c.origin, nullptr), c.expect) << c.first << " " << c.move;
+        LARGE_INTEGER zero{};
+        ULARGE_INTEGER at{};
+        ASSERT_EQ(s->Seek(zero, STREAM_SEEK_CUR, &at), S_OK);
+        EXPECT_EQ(at.QuadPart, c.pos) << c.first << " " << c.move;
+    }
+}
