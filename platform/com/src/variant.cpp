@@ -1147,7 +1147,11 @@ HRESULT VarBstrFromBool(VARIANT_BOOL in, LCID, ULONG flags, BSTR* out)
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT VarR8FromStr(LPCOLESTR in, LCID lcid, ULONG, DOUBLE* out)
+namespace {
+
+// Text to one value type through the ordinary conversion rules.
+template <typename T>
+HRESULT value_from_text(LPCOLESTR in, LCID lcid, VARTYPE vt, T VARIANT::*member, T* out)
 {
     if (!in || !out) return E_INVALIDARG;
     VARIANT src, dst;
@@ -1155,38 +1159,28 @@ HRESULT VarR8FromStr(LPCOLESTR in, LCID lcid, ULONG, DOUBLE* out)
     VariantInit(&dst);
     src.vt = VT_BSTR;
     src.bstrVal = SysAllocString(in);
-    const HRESULT hr = VariantChangeTypeEx(&dst, &src, lcid, 0, VT_R8);
+    if (!src.bstrVal) return E_OUTOFMEMORY;
+    const HRESULT hr = VariantChangeTypeEx(&dst, &src, lcid, 0, vt);
     VariantClear(&src);
-    if (SUCCEEDED(hr)) *out = dst.dblVal;
+    if (SUCCEEDED(hr)) *out = dst.*member;
     return hr;
+}
+
+}  // namespace
+
+HRESULT VarR8FromStr(LPCOLESTR in, LCID lcid, ULONG, DOUBLE* out)
+{
+    return value_from_text(in, lcid, VT_R8, &VARIANT::dblVal, out);
 }
 
 HRESULT VarI4FromStr(LPCOLESTR in, LCID lcid, ULONG, LONG* out)
 {
-    if (!in || !out) return E_INVALIDARG;
-    VARIANT src, dst;
-    VariantInit(&src);
-    VariantInit(&dst);
-    src.vt = VT_BSTR;
-    src.bstrVal = SysAllocString(in);
-    const HRESULT hr = VariantChangeTypeEx(&dst, &src, lcid, 0, VT_I4);
-    VariantClear(&src);
-    if (SUCCEEDED(hr)) *out = dst.lVal;
-    return hr;
+    return value_from_text(in, lcid, VT_I4, &VARIANT::lVal, out);
 }
 
 HRESULT VarBoolFromStr(LPCOLESTR in, LCID lcid, ULONG, VARIANT_BOOL* out)
 {
-    if (!in || !out) return E_INVALIDARG;
-    VARIANT src, dst;
-    VariantInit(&src);
-    VariantInit(&dst);
-    src.vt = VT_BSTR;
-    src.bstrVal = SysAllocString(in);
-    const HRESULT hr = VariantChangeTypeEx(&dst, &src, lcid, 0, VT_BOOL);
-    VariantClear(&src);
-    if (SUCCEEDED(hr)) *out = dst.boolVal;
-    return hr;
+    return value_from_text(in, lcid, VT_BOOL, &VARIANT::boolVal, out);
 }
 
 // ---- platform::Variant ----
