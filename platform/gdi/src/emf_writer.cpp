@@ -1100,17 +1100,21 @@ void hook_poly_poly(DcObject& dc, const POINT* pts, const std::uint32_t* counts,
     attach(dc, std::move(w.bytes));
 }
 
-void hook_blit(DcObject& dc, int x, int y, int w_, int h_, const QImage& pixels, DWORD rop)
+namespace {
+
+// EMR_STRETCHBLT and EMR_ALPHABLEND share one layout: the source is the bitmap whole (identity
+// source transform), and the four bytes after the destination hold the raster operation or the
+// blend function.
+void stretched_pixels(DcObject& dc, std::uint32_t type, int x, int y, int w_, int h_, const QImage& pixels,
+                      std::uint32_t operation, bool keep_alpha)
 {
-    if (!records_emf(dc) || pixels.isNull()) return;
-    // EMR_STRETCHBLT: the source is this bitmap whole, so the source transform is the identity.
     Writer w;
-    const size_t at = w.begin(EMR_STRETCHBLT);
+    const size_t at = w.begin(type);
     const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
     w.rect(bounds_of(dc.st, corners, 2));
     w.point(x, y);
     w.point(w_, h_);
-    w.u32(rop);
+    w.u32(operation);
     w.point(0, 0);
     for (float f : kIdentity)
         w.f32(f);
@@ -1124,9 +1128,17 @@ void hook_blit(DcObject& dc, int x, int y, int w_, int h_, const QImage& pixels,
     w.i32(pixels.width());
     w.i32(pixels.height());
     dib_header(w, pixels);
-    dib_bits(w, pixels, false);
+    dib_bits(w, pixels, keep_alpha);
     w.end(at);
     attach(dc, std::move(w.bytes));
+}
+
+}  // namespace
+
+void hook_blit(DcObject& dc, int x, int y, int w_, int h_, const QImage& pixels, DWORD rop)
+{
+    if (!records_emf(dc) || pixels.isNull()) return;
+    stretched_pixels(dc, EMR_STRETCHBLT, x, y, w_, h_, pixels, rop, false);
 }
 
 void hook_region(DcObject& dc, std::uint32_t type, const QRegion& rgn, int width, int height)
@@ -1302,33 +1314,11 @@ void hook_dib(DcObject& dc, int x, int y, int w_, int h_, int sx, int sy, int sw
 void hook_alpha_blend(DcObject& dc, int x, int y, int w_, int h_, const QImage& pixels, BLENDFUNCTION bf)
 {
     if (!records_emf(dc) || pixels.isNull()) return;
-    // Laid out as EMR_STRETCHBLT, with the blend function where the raster operation goes.
-    Writer w;
-    const size_t at = w.begin(EMR_ALPHABLEND);
-    const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
-    w.rect(bounds_of(dc.st, corners, 2));
-    w.point(x, y);
-    w.point(w_, h_);
-    w.u8(bf.BlendOp);
-    w.u8(bf.BlendFlags);
-    w.u8(bf.SourceConstantAlpha);
-    w.u8(bf.AlphaFormat);
-    w.point(0, 0);
-    for (float f : kIdentity)
-        w.f32(f);
-    w.u32(dc.st.bk_color);
-    w.u32(DIB_RGB_COLORS);
-    const std::uint32_t off_bmi = 108, cb_bmi = 40, off_bits = off_bmi + cb_bmi;
-    w.u32(off_bmi);
-    w.u32(cb_bmi);
-    w.u32(off_bits);
-    w.u32(static_cast<std::uint32_t>(pixels.width()) * static_cast<std::uint32_t>(pixels.height()) * 4);
-    w.i32(pixels.width());
-    w.i32(pixels.height());
-    dib_header(w, pixels);
-    dib_bits(w, pixels, bf.AlphaFormat != 0);
-    w.end(at);
-    attach(dc, std::move(w.bytes));
+    const std::uint32_t blend = static_cast<std::uint32_t>(bf.BlendOp) |
+                                (static_cast<std::uint32_t>(bf.BlendFlags) << 8) |
+                                (static_cast<std::uint32_t>(bf.SourceConstantAlpha) << 16) |
+                                (static_cast<std::uint32_t>(bf.AlphaFormat) << 24);
+    stretched_pixels(dc, EMR_ALPHABLEND, x, y, w_, h_, pixels, blend, bf.AlphaFormat != 0);
 }
 
 }  // namespace platform::gdi::emf
