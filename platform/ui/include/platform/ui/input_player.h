@@ -1,0 +1,74 @@
+#pragma once
+// Drives windows like a user: a script of mouse and keyboard actions played as Qt input events
+// from the event loop, so that the actions also reach a window that runs its own GetMessage
+// capture loop or shows a popup menu meanwhile. The cursor position that GetCursorPos answers
+// follows every mouse action.
+//
+// The text form, one action a line ('#' starts a comment):
+//
+//   move <point>                          press <button> <point>     release <button> <point>
+//   click <button> <point>                dblclick <button> <point>
+//   drag <button> <point> to <point> [steps <n>]     (press, n moves, release; n defaults to 4;
+//                                                     both points in the first point's window)
+//   wheel <delta> <point>                 key <chord>                keydown <key>    keyup <key>
+//   type "<text>"                         hold <modifiers>           free
+//   wait <milliseconds>                   choose <command id>
+//
+// A point is "x,y" in client coordinates of the player's window, or "#id x,y" in those of the
+// window with control id `id` below it. Buttons are left, right and middle. A chord is keys
+// joined by '+', modifiers first ("ctrl+c", "shift+insert", "f1"); `hold` keeps modifiers down
+// for the mouse actions that follow until `free`. `choose` picks the entry with that command id
+// in the popup menu that is open.
+//
+// While a script plays, popup menus (TrackPopupMenu) are shown as real menus so that `choose` can
+// pick from them; mouse events that did not come from the script are ignored.
+#include <platform/ui/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ui {
+
+struct InputStep {
+    enum class Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose };
+    Kind kind = Kind::Move;
+    int line = 0;               // the script line it came from
+    int control_id = 0;         // 0: the player's window
+    POINT pt{0, 0};             // client coordinates
+    int button = 0;             // 1 left, 2 right, 3 middle
+    int value = 0;              // wheel delta, milliseconds, command id, Qt key code
+    int modifiers = 0;          // Qt keyboard modifiers of keys and `hold`
+    std::u16string text;        // typed text, or the text a key produces
+};
+
+class InputScript {
+public:
+    // Parses the text form; on the first bad line the script is empty and error() names the line
+    // ("line 3: ...").
+    static InputScript parse(std::string_view text);
+    bool ok() const noexcept { return error_.empty(); }
+    const std::string& error() const noexcept { return error_; }
+    const std::vector<InputStep>& steps() const noexcept { return steps_; }
+
+private:
+    std::vector<InputStep> steps_;
+    std::string error_;
+};
+
+class InputPlayer {
+public:
+    explicit InputPlayer(HWND window);
+    // Plays the script and returns when its last action ran: true, or false with error() when
+    // the script is bad, a step cannot run (no such control, no popup menu open) or the time
+    // limit passed (menus still open are then closed and pressed buttons released).
+    bool play(const InputScript& script, int time_limit_ms = 10000);
+    bool play(std::string_view script, int time_limit_ms = 10000);
+    const std::string& error() const noexcept { return error_; }
+
+private:
+    HWND window_;
+    std::string error_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,717 @@
+// Scripted user input, played from the event loop.
+#include <platform/ui/input_player.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "qt_text.h"
+
+// Qt's own entry points for input that arrives from the window system (the ones its test
+// library uses): the event goes through the application exactly as real input does, with mouse
+// grabs, popups and double-click detection.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+
+namespace platform::ui {
+
+namespace {
+
+using Kind = InputStep::Kind;
+
+std::string lower(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool parse_int(std::string_view s, int& out)
+{
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e;
+}
+
+// A key name: its Qt key and the text it types (empty for keys that type nothing).
+bool key_of(std::string_view name, int& key, std::u16string& text)
+{
+    const std::string n = lower(name);
+    text.clear();
+    if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0]))) {
+        const char c = n[0];
+        key = std::isdigit(static_cast<unsigned char>(c)) ? Qt::Key_0 + (c - '0') : Qt::Key_A + (c - 'a');
+        text = std::u16string(1, static_cast<char16_t>(c));
+        return true;
+    }
+    if (n.size() >= 2 && n[0] == 'f') {
+        int f = 0;
+        if (parse_int(std::string_view(n).substr(1), f) && f >= 1 && f <= 12) {
+            key = Qt::Key_F1 + (f - 1);
+            return true;
+        }
+    }
+    static const std::map<std::string, int> names{
+        {"ctrl", Qt::Key_Control}, {"control", Qt::Key_Control}, {"shift", Qt::Key_Shift},
+        {"alt", Qt::Key_Alt},      {"enter", Qt::Key_Return},    {"return", Qt::Key_Return},
+        {"escape", Qt::Key_Escape}, {"esc", Qt::Key_Escape},     {"tab", Qt::Key_Tab},
+        {"space", Qt::Key_Space},  {"backspace", Qt::Key_Backspace}, {"delete", Qt::Key_Delete},
+        {"del", Qt::Key_Delete},   {"insert", Qt::Key_Insert},   {"ins", Qt::Key_Insert},
+        {"home", Qt::Key_Home},    {"end", Qt::Key_End},         {"pageup", Qt::Key_PageUp},
+        {"pagedown", Qt::Key_PageDown}, {"left", Qt::Key_Left},  {"right", Qt::Key_Right},
+        {"up", Qt::Key_Up},        {"down", Qt::Key_Down},       {"plus", Qt::Key_Plus},
+        {"minus", Qt::Key_Minus}};
+    auto it = names.find(n);
+    if (it == names.end()) return false;
+    key = it->second;
+    if (key == Qt::Key_Return) text = u"\r";
+    if (key == Qt::Key_Space) text = u" ";
+    if (key == Qt::Key_Backspace) text = u"\b";
+    return true;
+}
+
+int modifier_of_key(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    default:
+        return 0;
+    }
+}
+
+// Splits a line into words; a double-quoted word keeps its blanks (\" and \\ escape).
+bool split(std::string_view line, std::vector<std::string>& words, std::string& error)
+{
+    size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#' && (i + 1 >= line.size() || !std::isdigit(static_cast<unsigned char>(line[i + 1])))) break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    w += line[i + 1];
+                    i += 2;
+                    continue;
+                }
+                if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                w += line[i++];
+            }
+            if (!closed) {
+                error = "unterminated text";
+                return false;
+            }
+            words.push_back("\"" + w);
+            continue;
+        }
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            w += line[i++];
+        words.push_back(std::move(w));
+    }
+    return true;
+}
+
+class Parser {
+public:
+    Parser(const std::vector<std::string>& words, int line, std::vector<InputStep>& out)
+        : w_(words), line_(line), out_(out)
+    {
+    }
+
+    std::string run()
+    {
+        const std::string verb = lower(w_[0]);
+        pos_ = 1;
+        if (verb == "move") return one_point(Kind::Move, 0);
+        if (verb == "press" || verb == "release") {
+            int b = 0;
+            if (auto e = button(b); !e.empty()) return e;
+            return one_point(verb == "press" ? Kind::Press : Kind::Release, b);
+        }
+        if (verb == "click" || verb == "dblclick") {
+            int b = 0;
+            if (auto e = button(b); !e.empty()) return e;
+            InputStep s = base(Kind::Press);
+            s.button = b;
+            if (auto e = point(s); !e.empty()) return e;
+            if (auto e = end(); !e.empty()) return e;
+            const int clicks = verb == "click" ? 1 : 2;
+            for (int c = 0; c < clicks; ++c) {
+                s.kind = Kind::Press;
+                s.value = c;  // a second press follows the first within the double-click time
+                out_.push_back(s);
+                s.kind = Kind::Release;
+                out_.push_back(s);
+            }
+            return {};
+        }
+        if (verb == "drag") return drag();
+        if (verb == "wheel") {
+            InputStep s = base(Kind::Wheel);
+            if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value)) return "wheel needs a delta";
+            if (auto e = point(s); !e.empty()) return e;
+            return push(s);
+        }
+        if (verb == "key") return chord();
+        if (verb == "keydown" || verb == "keyup") {
+            InputStep s = base(verb == "keydown" ? Kind::KeyDown : Kind::KeyUp);
+            if (pos_ >= w_.size() || !key_of(w_[pos_++], s.value, s.text)) return "unknown key";
+            return push(s);
+        }
+        if (verb == "type") {
+            if (pos_ >= w_.size() || w_[pos_].empty() || w_[pos_][0] != '"') return "type needs a quoted text";
+            const std::u16string text = u16(QString::fromStdString(w_[pos_++].substr(1)));
+            if (auto e = end(); !e.empty()) return e;
+            for (char16_t c : text) {
+                InputStep s = base(Kind::KeyDown);
+                s.text = std::u16string(1, c);
+                if (c >= u'a' && c <= u'z') s.value = Qt::Key_A + (c - u'a');
+                else if (c >= u'A' && c <= u'Z') s.value = Qt::Key_A + (c - u'A');
+                else if (c >= u'0' && c <= u'9') s.value = Qt::Key_0 + (c - u'0');
+                else if (c == u' ') s.value = Qt::Key_Space;
+                out_.push_back(s);
+                s.kind = Kind::KeyUp;
+                out_.push_back(s);
+            }
+            return {};
+        }
+        if (verb == "hold") {
+            InputStep s = base(Kind::Hold);
+            if (pos_ >= w_.size()) return "hold needs modifiers";
+            if (auto e = modifiers(w_[pos_++], s.modifiers); !e.empty()) return e;
+            return push(s);
+        }
+        if (verb == "free") return push(base(Kind::Free));
+        if (verb == "wait") {
+            InputStep s = base(Kind::Wait);
+            if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value) || s.value < 0 || s.value > 60000)
+                return "wait needs milliseconds (0 to 60000)";
+            return push(s);
+        }
+        if (verb == "choose") {
+            InputStep s = base(Kind::Choose);
+            if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value) || s.value <= 0 || s.value > 0xFFFF)
+                return "choose needs a command id";
+            return push(s);
+        }
+        return "unknown action '" + w_[0] + "'";
+    }
+
+private:
+    InputStep base(Kind k) const
+    {
+        InputStep s;
+        s.kind = k;
+        s.line = line_;
+        return s;
+    }
+    std::string end() const { return pos_ == w_.size() ? std::string() : "unexpected '" + w_[pos_] + "'"; }
+    std::string push(const InputStep& s)
+    {
+        if (auto e = end(); !e.empty()) return e;
+        out_.push_back(s);
+        return {};
+    }
+    std::string button(int& b)
+    {
+        if (pos_ >= w_.size()) return "missing button";
+        const std::string n = lower(w_[pos_++]);
+        b = n == "left" ? 1 : n == "right" ? 2 : n == "middle" ? 3 : 0;
+        return b ? std::string() : "unknown button '" + n + "'";
+    }
+    std::string point(InputStep& s)
+    {
+        if (pos_ < w_.size() && !w_[pos_].empty() && w_[pos_][0] == '#') {
+            if (!parse_int(std::string_view(w_[pos_]).substr(1), s.control_id) || s.control_id == 0)
+                return "bad control id '" + w_[pos_] + "'";
+            ++pos_;
+        }
+        if (pos_ >= w_.size()) return "missing point";
+        const std::string_view p = w_[pos_++];
+        const size_t comma = p.find(',');
+        int x = 0, y = 0;
+        if (comma == std::string_view::npos || !parse_int(p.substr(0, comma), x) || !parse_int(p.substr(comma + 1), y))
+            return "bad point '" + std::string(p) + "'";
+        s.pt = POINT{x, y};
+        return {};
+    }
+    std::string one_point(Kind k, int b)
+    {
+        InputStep s = base(k);
+        s.button = b;
+        if (auto e = point(s); !e.empty()) return e;
+        return push(s);
+    }
+    std::string drag()
+    {
+        InputStep from = base(Kind::Press);
+        if (auto e = button(from.button); !e.empty()) return e;
+        if (auto e = point(from); !e.empty()) return e;
+        if (pos_ >= w_.size() || lower(w_[pos_]) != "to") return "drag needs 'to'";
+        ++pos_;
+        InputStep to = from;  // the end point is in the same window unless it names one
+        if (auto e = point(to); !e.empty()) return e;
+        int steps = 4;
+        if (pos_ < w_.size() && lower(w_[pos_]) == "steps") {
+            ++pos_;
+            if (pos_ >= w_.size() || !parse_int(w_[pos_++], steps) || steps < 1 || steps > 1000)
+                return "steps needs a count (1 to 1000)";
+        }
+        if (auto e = end(); !e.empty()) return e;
+        if (to.control_id != from.control_id) return "a drag stays in one window";
+        out_.push_back(from);
+        for (int i = 1; i <= steps; ++i) {
+            InputStep m = from;
+            m.kind = Kind::Move;
+            m.pt.x = from.pt.x + (to.pt.x - from.pt.x) * i / steps;
+            m.pt.y = from.pt.y + (to.pt.y - from.pt.y) * i / steps;
+            out_.push_back(m);
+        }
+        to.kind = Kind::Release;
+        out_.push_back(to);
+        return {};
+    }
+    static std::string modifiers(std::string_view text, int& mods)
+    {
+        mods = 0;
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t plus = text.find('+', start);
+            const std::string_view part = text.substr(start, plus == std::string_view::npos ? text.npos : plus - start);
+            int key = 0;
+            std::u16string t;
+            if (!key_of(part, key, t) || !modifier_of_key(key)) return "unknown modifier '" + std::string(part) + "'";
+            mods |= modifier_of_key(key);
+            if (plus == std::string_view::npos) break;
+            start = plus + 1;
+        }
+        return {};
+    }
+    std::string chord()
+    {
+        if (pos_ >= w_.size()) return "key needs a key";
+        const std::string text = w_[pos_++];
+        if (auto e = end(); !e.empty()) return e;
+        std::vector<InputStep> keys;
+        size_t start = 0;
+        while (true) {
+            const size_t plus = text.find('+', start);
+            const std::string part = text.substr(start, plus == std::string::npos ? text.npos : plus - start);
+            InputStep s = base(Kind::KeyDown);
+            if (!key_of(part, s.value, s.text)) return "unknown key '" + part + "'";
+            keys.push_back(s);
+            if (plus == std::string::npos) break;
+            start = plus + 1;
+        }
+        for (const auto& k : keys)
+            out_.push_back(k);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+            InputStep up = *it;
+            up.kind = Kind::KeyUp;
+            out_.push_back(up);
+        }
+        return {};
+    }
+
+    const std::vector<std::string>& w_;
+    int line_;
+    std::vector<InputStep>& out_;
+    size_t pos_ = 1;
+};
+
+// Shows popup menus as real menus while a script plays; everything else goes to the service
+// that was installed before.
+class PlayingUiService final : public UiService {
+public:
+    explicit PlayingUiService(std::shared_ptr<UiService> previous) : previous_(std::move(previous)) {}
+    int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override
+    {
+        return fallback().message_box(owner, text, caption, type);
+    }
+    void beep(UINT type) override { fallback().beep(type); }
+    HWND active_window() override { return fallback().active_window(); }
+    UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override
+    {
+        return desktop_.track_popup_menu(menu, flags, x, y, owner);
+    }
+
+private:
+    UiService& fallback() { return previous_ ? *previous_ : headless_; }
+    std::shared_ptr<UiService> previous_;
+    DesktopUiService desktop_;
+    HeadlessUiService headless_;  // only when nothing was installed at all
+};
+
+// Swallows mouse input that did not come from the script: the cursor moves the platform makes up
+// when the script places the cursor, or a real pointer. Only the event being delivered for the
+// script passes; a step's action may run a modal loop in which later steps deliver theirs.
+class ForeignMouseFilter final : public QObject {
+public:
+    struct Expected {
+        QEvent::Type type;
+        QPointF global;
+    };
+    std::vector<Expected> sending;
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return !ours(e);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool ours(QEvent* e) const
+    {
+        if (sending.empty()) return false;
+        const Expected& x = sending.back();
+        const auto* pe = static_cast<QSinglePointEvent*>(e);
+        const bool type_ok = e->type() == x.type ||
+                             (x.type == QEvent::MouseButtonPress && e->type() == QEvent::MouseButtonDblClick);
+        return type_ok && pe->globalPosition() == x.global;
+    }
+};
+
+// Marks the script's own event while it is delivered.
+struct Sending {
+    Sending(ForeignMouseFilter* f, QEvent::Type type, QPoint global) : filter(f)
+    {
+        if (filter) filter->sending.push_back({type, QPointF(global)});
+    }
+    ~Sending()
+    {
+        if (filter) filter->sending.pop_back();
+    }
+    ForeignMouseFilter* filter;
+};
+
+class Playback {
+public:
+    Playback(HWND window, const std::vector<InputStep>& steps) : window_(window), steps_(steps) {}
+
+    bool run(int time_limit_ms, std::string& error)
+    {
+        ForeignMouseFilter filter;
+        qApp->installEventFilter(&filter);
+        filter_ = &filter;
+        service();  // the service in use, made now if it is the automatic choice
+        std::shared_ptr<UiService> previous = set_service(nullptr);
+        set_service(std::make_shared<PlayingUiService>(previous));
+
+        QEventLoop loop;
+        loop_ = &loop;
+        QObject context;
+        context_ = &context;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &context, [this] { give_up(); });
+        limit.start(time_limit_ms);
+        QTimer::singleShot(0, &context, [this] { next(); });
+        if (!finished_) loop.exec();
+        loop_ = nullptr;
+        context_ = nullptr;
+        qApp->removeEventFilter(&filter);
+        filter_ = nullptr;
+        set_service(std::move(previous));
+        error = error_;
+        return error_.empty();
+    }
+
+private:
+    void finish()
+    {
+        finished_ = true;
+        if (loop_) loop_->quit();
+    }
+
+    void fail(const InputStep& s, const std::string& what)
+    {
+        if (error_.empty()) error_ = "line " + std::to_string(s.line) + ": " + what;
+        stop();
+    }
+
+    void give_up()
+    {
+        if (finished_) return;
+        const int line = index_ > 0 && index_ <= steps_.size() ? steps_[index_ - 1].line : 0;
+        error_ = "time limit passed at line " + std::to_string(line);
+        stop();
+    }
+
+    // Ends the playback: closes menus still open and lets go of pressed buttons, so that loops
+    // waiting for them return.
+    void stop()
+    {
+        index_ = steps_.size();
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            if (buttons_ & b) mouse(QEvent::MouseButtonRelease, b, last_global_);
+        finish();
+    }
+
+    void next()
+    {
+        if (finished_) return;
+        if (index_ >= steps_.size()) {
+            finish();
+            return;
+        }
+        const InputStep& s = steps_[index_++];
+        // The next step is due before this one runs: the action may start a modal loop (a
+        // capture loop, a popup menu) that the following steps have to reach.
+        const int delay = s.kind == Kind::Wait ? s.value : 0;
+        if (context_) QTimer::singleShot(delay, context_, [this] { next(); });
+        perform(s);
+    }
+
+    void perform(const InputStep& s)
+    {
+        switch (s.kind) {
+        case Kind::Move:
+        case Kind::Press:
+        case Kind::Release: {
+            QPoint global;
+            if (!to_global(s, global)) return;
+            const Qt::MouseButton b = qt_button(s.button);
+            if (s.kind == Kind::Move) {
+                mouse(QEvent::MouseMove, Qt::NoButton, global);
+            } else {
+                if (last_global_ != global) mouse(QEvent::MouseMove, Qt::NoButton, global);
+                // Separate clicks are far apart in time; the second press of a double click is not.
+                if (s.kind == Kind::Press) timestamp_ += s.value ? 10 : 1000;
+                mouse(s.kind == Kind::Press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, b, global);
+            }
+            return;
+        }
+        case Kind::Wheel: {
+            QPoint global;
+            if (!to_global(s, global)) return;
+            wheel(s.value, global);
+            return;
+        }
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            key(s);
+            return;
+        case Kind::Hold:
+            held_ = s.modifiers;
+            return;
+        case Kind::Free:
+            held_ = 0;
+            return;
+        case Kind::Wait:
+            return;
+        case Kind::Choose:
+            choose(s);
+            return;
+        }
+    }
+
+    static Qt::MouseButton qt_button(int b)
+    {
+        return b == 2 ? Qt::RightButton : b == 3 ? Qt::MiddleButton : Qt::LeftButton;
+    }
+
+    Qt::KeyboardModifiers modifiers() const { return Qt::KeyboardModifiers(held_ | keys_down_); }
+
+    bool to_global(const InputStep& s, QPoint& global)
+    {
+        if (!IsWindow(window_)) {
+            fail(s, "the window is gone");
+            return false;
+        }
+        HWND target = window_;
+        if (s.control_id != 0) {
+            target = GetDlgItem(window_, s.control_id);
+            if (!target) {
+                fail(s, "no control with id " + std::to_string(s.control_id));
+                return false;
+            }
+        }
+        global = target->widget()->mapToGlobal(QPoint(s.pt.x, s.pt.y));
+        return true;
+    }
+
+    // The window that gets the script's input: an open popup menu, else the player's window.
+    QWindow* input_window() const
+    {
+        if (QWidget* popup = QApplication::activePopupWidget()) return popup->windowHandle();
+        if (!IsWindow(window_)) return nullptr;
+        return window_->widget()->window()->windowHandle();
+    }
+
+    void mouse(QEvent::Type type, Qt::MouseButton button, QPoint global)
+    {
+        QWindow* w = input_window();
+        if (!w) return;
+        QCursor::setPos(global);
+        last_global_ = global;
+        if (type == QEvent::MouseButtonPress) buttons_ |= button;
+        if (type == QEvent::MouseButtonRelease) buttons_ &= ~button;
+        const QPointF local = w->mapFromGlobal(global);
+        Sending mark(filter_, type, global);
+        qt_handleMouseEvent(w, local, global, buttons_, button, type, modifiers(), timestamp_);
+    }
+
+    void wheel(int delta, QPoint global)
+    {
+        QCursor::setPos(global);
+        last_global_ = global;
+        QWidget* target = QWidget::mouseGrabber();
+        if (!target && IsWindow(window_)) {
+            QWidget* top = window_->widget()->window();
+            target = top->childAt(top->mapFromGlobal(global));
+            if (!target) target = top;
+        }
+        if (!target) return;
+        QWheelEvent e(QPointF(target->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), buttons_,
+                      modifiers(), Qt::NoScrollPhase, false);
+        Sending mark(filter_, QEvent::Wheel, global);
+        QApplication::sendEvent(target, &e);
+    }
+
+    void key(const InputStep& s)
+    {
+        QWindow* w = QApplication::activePopupWidget() ? input_window() : QGuiApplication::focusWindow();
+        if (!w) w = input_window();
+        if (!w) {
+            fail(s, "no window takes keys");
+            return;
+        }
+        const int mod = modifier_of_key(s.value);
+        const bool down = s.kind == Kind::KeyDown;
+        if (down) keys_down_ |= mod;
+        // A key pressed with Ctrl or Alt types nothing.
+        const bool plain = !(modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const QString text = plain ? qstr(s.text) : QString();
+        qt_handleKeyEvent(w, down ? QEvent::KeyPress : QEvent::KeyRelease, s.value, modifiers(), text, false, 1);
+        if (!down) keys_down_ &= ~mod;
+    }
+
+    void choose(const InputStep& s)
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            fail(s, "no popup menu is open");
+            return;
+        }
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || a->menu() || a->data().toUInt() != static_cast<unsigned>(s.value)) continue;
+            if (!a->isEnabled()) {
+                fail(s, "menu entry " + std::to_string(s.value) + " is disabled");
+                return;
+            }
+            const QPoint global = menu->mapToGlobal(menu->actionGeometry(a).center());
+            mouse(QEvent::MouseMove, Qt::NoButton, global);
+            timestamp_ += 1000;
+            mouse(QEvent::MouseButtonPress, Qt::LeftButton, global);
+            mouse(QEvent::MouseButtonRelease, Qt::LeftButton, global);
+            return;
+        }
+        fail(s, "the open menu has no entry " + std::to_string(s.value));
+    }
+
+    HWND window_;
+    const std::vector<InputStep>& steps_;
+    size_t index_ = 0;
+    bool finished_ = false;
+    std::string error_;
+    QEventLoop* loop_ = nullptr;
+    QObject* context_ = nullptr;
+    ForeignMouseFilter* filter_ = nullptr;
+    Qt::MouseButtons buttons_;
+    int held_ = 0;
+    int keys_down_ = 0;
+    int timestamp_ = 100000;
+    QPoint last_global_{-1, -1};
+};
+
+}  // namespace
+
+InputScript InputScript::parse(std::string_view text)
+{
+    InputScript script;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::vector<std::string> words;
+        std::string error;
+        if (split(line, words, error) && !words.empty()) error = Parser(words, number, script.steps_).run();
+        if (!error.empty()) {
+            script.steps_.clear();
+            script.error_ = "line " + std::to_string(number) + ": " + error;
+            return script;
+        }
+    }
+    return script;
+}
+
+InputPlayer::InputPlayer(HWND window) : window_(window) {}
+
+bool InputPlayer::play(const InputScript& script, int time_limit_ms)
+{
+    error_.clear();
+    if (!script.ok()) {
+        error_ = script.error();
+        return false;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        error_ = "no application object";
+        return false;
+    }
+    Playback playback(window_, script.steps());
+    return playback.run(std::max(time_limit_ms, 1), error_);
+}
+
+bool InputPlayer::play(std::string_view script, int time_limit_ms)
+{
+    return play(InputScript::parse(script), time_limit_ms);
+}
+
+}  // namespace platform::ui

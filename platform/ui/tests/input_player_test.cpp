@@ -1,0 +1,122 @@
+// Scripted input: drags into a capture loop, popup menu choices, double clicks, typing and the
+// reporting of bad scripts.
+#include <platform/ui/input_player.h>
+
+#include "control_fixture.h"
+
+namespace ui_test {
+namespace {
+
+using platform::ui::InputPlayer;
+using platform::ui::InputScript;
+
+class Playing : public ControlHosting {
+protected:
+    void SetUp() override
+    {
+        ControlHosting::SetUp();
+        create();
+    }
+    void play(const std::string& script)
+    {
+        InputPlayer player(host_);
+        EXPECT_TRUE(player.play(script, 5000)) << player.error();
+    }
+};
+
+TEST_F(Playing, ADragReachesACaptureLoopInOrderWithTheCursorFollowing)
+{
+    ctl_->SetCaptureLoop(TRUE);
+    play("# into the site of the control\ndrag left #59648 10,10 to 50,30 steps 4\nclick left 5,5");
+    EXPECT_EQ(control_log(),
+              "down 10,10\n"
+              "move 20,15 cursor 20,15\n"
+              "move 30,20 cursor 30,20\n"
+              "move 40,25 cursor 40,25\n"
+              "move 50,30 cursor 50,30\n"
+              "release 50,30\n"
+              "down 5,5\n"
+              "release 5,5\n");
+    POINT p{};
+    GetCursorPos(&p);
+    ScreenToClient(control_window(), &p);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 5);
+}
+
+TEST_F(Playing, APopupMenuChoiceAndADoubleClick)
+{
+    play("click right 30,30\nchoose 102\ndblclick left 40,40");
+    EXPECT_EQ(control_log(),
+              "menu 102\n"
+              "down 40,40\n"
+              "up 40,40\n"
+              "dblclk 40,40\n"
+              "up 40,40\n");
+}
+
+TEST_F(Playing, TypedTextWheelAndHeldModifiers)
+{
+    SetFocus(control_window());
+    play("type \"a1\"\nwheel -120 10,10\nhold ctrl\nkey c\nfree");
+    const std::string log = control_log();
+    EXPECT_NE(log.find("keydown 65\nchar 97\nkeydown 49\nchar 49\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("wheel -120"), std::string::npos) << log;
+    EXPECT_NE(log.find("keydown 67\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("char 99"), std::string::npos) << log;  // Ctrl+C types nothing
+}
+
+TEST_F(Playing, StepsThatCannotRunAreReportedWithTheirLine)
+{
+    InputPlayer player(host_);
+    EXPECT_FALSE(player.play("move 1,1\nchoose 101", 5000));
+    EXPECT_EQ(player.error(), "line 2: no popup menu is open");
+    EXPECT_FALSE(player.play("click left #777 1,1", 5000));
+    EXPECT_EQ(player.error(), "line 1: no control with id 777");
+}
+
+TEST_F(Playing, AScriptThatNeverEndsRunsIntoItsTimeLimit)
+{
+    ctl_->SetCaptureLoop(TRUE);
+    InputPlayer player(host_);
+    EXPECT_FALSE(player.play("press left 10,10\nwait 5000", 300));
+    EXPECT_EQ(player.error(), "time limit passed at line 2");
+    // The press was let go of, so the capture loop ended.
+    EXPECT_NE(control_log().find("release 10,10"), std::string::npos) << control_log();
+}
+
+struct BadLine {
+    const char* script;
+    const char* error;
+};
+
+TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
+{
+    const BadLine cases[] = {
+        {"move 1,2\njump 3,4", "line 2: unknown action 'jump'"},
+        {"click up 1,2", "line 1: unknown button 'up'"},
+        {"\n\nmove 1;2", "line 3: bad point '1;2'"},
+        {"move 1,2 3,4", "line 1: unexpected '3,4'"},
+        {"wait -5", "line 1: wait needs milliseconds (0 to 60000)"},
+        {"type \"abc", "line 1: unterminated text"},
+        {"key ctrl+nothing", "line 1: unknown key 'nothing'"},
+        {"hold c", "line 1: unknown modifier 'c'"},
+        {"drag left 1,1 10,10", "line 1: drag needs 'to'"},
+        {"choose", "line 1: choose needs a command id"},
+        {"move #0 1,1", "line 1: bad control id '#0'"},
+    };
+    for (const auto& c : cases) {
+        const InputScript s = InputScript::parse(c.script);
+        EXPECT_FALSE(s.ok()) << c.script;
+        EXPECT_EQ(s.error(), c.error) << c.script;
+        EXPECT_TRUE(s.steps().empty());
+    }
+    const InputScript good = InputScript::parse("# comment\n\nclick left #5 1,2  # trailing\nkey shift+f1");
+    ASSERT_TRUE(good.ok()) << good.error();
+    EXPECT_EQ(good.steps().size(), 6u);  // press, release, shift down, f1 down, f1 up, shift up
+    EXPECT_EQ(good.steps()[0].control_id, 5);
+    EXPECT_EQ(good.steps()[0].line, 3);
+}
+
+}  // namespace
+}  // namespace ui_test
