@@ -48,6 +48,14 @@ HRESULT out_string(const QString& s, LPWSTR* out)
     return S_OK;
 }
 
+// Answers a value through an out-parameter.
+template <typename T, typename V> HRESULT answer(T* out, V value)
+{
+    if (!out) return E_POINTER;
+    *out = static_cast<T>(value);
+    return S_OK;
+}
+
 QString qs(LPCWSTR s)
 {
     return s ? QString::fromUtf16(s) : QString();
@@ -111,21 +119,11 @@ public:
         cancel = v != 0;
         return S_OK;
     }
-    HRESULT get_NavigationId(ULONGLONG* id) override
-    {
-        if (!id) return E_POINTER;
-        *id = id_;
-        return S_OK;
-    }
+    HRESULT get_NavigationId(ULONGLONG* id) override { return answer(id, id_); }
     bool cancel = false;
 
 private:
-    static HRESULT put(BOOL* out, bool v)
-    {
-        if (!out) return E_POINTER;
-        *out = v ? TRUE : FALSE;
-        return S_OK;
-    }
+    static HRESULT put(BOOL* out, bool v) { return answer(out, v ? TRUE : FALSE); }
     QString uri_;
     bool user_, redirect_;
     ULONGLONG id_;
@@ -134,24 +132,9 @@ private:
 class CompletedArgs final : public ComObject<CompletedArgs, ICoreWebView2NavigationCompletedEventArgs> {
 public:
     CompletedArgs(bool ok, COREWEBVIEW2_WEB_ERROR_STATUS status, ULONGLONG id) : ok_(ok), status_(status), id_(id) {}
-    HRESULT get_IsSuccess(BOOL* v) override
-    {
-        if (!v) return E_POINTER;
-        *v = ok_ ? TRUE : FALSE;
-        return S_OK;
-    }
-    HRESULT get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* s) override
-    {
-        if (!s) return E_POINTER;
-        *s = status_;
-        return S_OK;
-    }
-    HRESULT get_NavigationId(ULONGLONG* id) override
-    {
-        if (!id) return E_POINTER;
-        *id = id_;
-        return S_OK;
-    }
+    HRESULT get_IsSuccess(BOOL* v) override { return answer(v, ok_ ? TRUE : FALSE); }
+    HRESULT get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* s) override { return answer(s, status_); }
+    HRESULT get_NavigationId(ULONGLONG* id) override { return answer(id, id_); }
 
 private:
     bool ok_;
@@ -162,12 +145,7 @@ private:
 class DomArgs final : public ComObject<DomArgs, ICoreWebView2DOMContentLoadedEventArgs> {
 public:
     explicit DomArgs(ULONGLONG id) : id_(id) {}
-    HRESULT get_NavigationId(ULONGLONG* id) override
-    {
-        if (!id) return E_POINTER;
-        *id = id_;
-        return S_OK;
-    }
+    HRESULT get_NavigationId(ULONGLONG* id) override { return answer(id, id_); }
 
 private:
     ULONGLONG id_;
@@ -197,24 +175,9 @@ class PermissionArgs final : public ComObject<PermissionArgs, ICoreWebView2Permi
 public:
     PermissionArgs(QString uri, COREWEBVIEW2_PERMISSION_KIND kind) : uri_(std::move(uri)), kind_(kind) {}
     HRESULT get_Uri(LPWSTR* u) override { return out_string(uri_, u); }
-    HRESULT get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* k) override
-    {
-        if (!k) return E_POINTER;
-        *k = kind_;
-        return S_OK;
-    }
-    HRESULT get_IsUserInitiated(BOOL* v) override
-    {
-        if (!v) return E_POINTER;
-        *v = FALSE;
-        return S_OK;
-    }
-    HRESULT get_State(COREWEBVIEW2_PERMISSION_STATE* s) override
-    {
-        if (!s) return E_POINTER;
-        *s = state;
-        return S_OK;
-    }
+    HRESULT get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* k) override { return answer(k, kind_); }
+    HRESULT get_IsUserInitiated(BOOL* v) override { return answer(v, FALSE); }
+    HRESULT get_State(COREWEBVIEW2_PERMISSION_STATE* s) override { return answer(s, state); }
     HRESULT put_State(COREWEBVIEW2_PERMISSION_STATE s) override
     {
         if (s < COREWEBVIEW2_PERMISSION_STATE_DEFAULT || s > COREWEBVIEW2_PERMISSION_STATE_DENY) return E_INVALIDARG;
@@ -483,12 +446,7 @@ public:
     // ---- ICoreWebView2_3 ----
     HRESULT TrySuspend(IUnknown*) override { return E_NOTIMPL; }
     HRESULT Resume() override { return page_ ? S_OK : E_UNEXPECTED; }
-    HRESULT get_IsSuspended(BOOL* v) override
-    {
-        if (!v) return E_POINTER;
-        *v = FALSE;
-        return S_OK;
-    }
+    HRESULT get_IsSuspended(BOOL* v) override { return answer(v, FALSE); }
     HRESULT SetVirtualHostNameToFolderMapping(LPCWSTR host, LPCWSTR folder,
                                               COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND access) override
     {
@@ -742,12 +700,7 @@ public:
         view_->view()->setZoomFactor(f);
         return S_OK;
     }
-    HRESULT get_ParentWindow(HWND* p) override
-    {
-        if (!p) return E_POINTER;
-        *p = IsWindow(parent_) ? parent_ : nullptr;
-        return S_OK;
-    }
+    HRESULT get_ParentWindow(HWND* p) override { return answer(p, IsWindow(parent_) ? parent_ : nullptr); }
     HRESULT Close() override
     {
         if (view_) view_->close();
