@@ -175,7 +175,7 @@ HRESULT CQTimeScale::put_TimeUnit(SHORT newVal)
 {
     if (newVal < 0 || newVal > 2) return E_INVALIDARG;
     s_.unit = newVal;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -189,7 +189,7 @@ HRESULT CQTimeScale::put_TimeScale(SHORT newVal)
     if (s_.unit < 0 || s_.unit > 2) return E_FAIL;
     if (!scale_allowed(s_.unit, newVal)) return E_INVALIDARG;
     s_.scale = newVal;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -213,7 +213,7 @@ HRESULT CQTimeScale::put_ProjectStartDate(DATE newVal)
     if (OutsideAxis(newVal, s_.start)) return E_INVALIDARG;
     s_.project_start = Moment{newVal, true};
     if (s_.project_end.valid && before(s_.project_end.value, newVal)) s_.project_end = s_.project_start;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -226,7 +226,7 @@ HRESULT CQTimeScale::put_ProjectEndDate(DATE newVal)
 {
     if (OutsideAxis(newVal, s_.project_start)) return E_INVALIDARG;
     s_.project_end = Moment{newVal, true};
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -237,7 +237,7 @@ HRESULT CQTimeScale::get_EndTime(DATE* pVal)
 
 HRESULT CQTimeScale::put_EndTime(DATE)
 {
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -249,7 +249,7 @@ HRESULT CQTimeScale::get_ProjectEndTime(DATE* pVal)
 
 HRESULT CQTimeScale::put_ProjectEndTime(DATE)
 {
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -267,7 +267,7 @@ HRESULT CQTimeScale::get_Units(LONG* pVal)
 
 HRESULT CQTimeScale::put_Units(LONG)
 {
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -278,7 +278,7 @@ HRESULT CQTimeScale::get_YearMaster(IUnknown** pVal)
 
 HRESULT CQTimeScale::put_YearMaster(IUnknown* newVal)
 {
-    return hold_master(s_.year_master, newVal, changed_);
+    return hold_master(s_.year_master, newVal, dirty_);
 }
 
 HRESULT CQTimeScale::get_WeekMaster(IUnknown** pVal)
@@ -288,12 +288,12 @@ HRESULT CQTimeScale::get_WeekMaster(IUnknown** pVal)
 
 HRESULT CQTimeScale::put_WeekMaster(IUnknown* newVal)
 {
-    return hold_master(s_.week_master, newVal, changed_);
+    return hold_master(s_.week_master, newVal, dirty_);
 }
 
 HRESULT CQTimeScale::Combine(IUnknown*)
 {
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -427,7 +427,7 @@ HRESULT CQTimeScale::PutSlotOverride(LONG nID, LONG newVal, bool (CQTimeScale::*
         else
             MakeWorkday(nID);
     }
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -573,7 +573,7 @@ HRESULT CQTimeScale::get_IsHappy(LONG* pVal)
 HRESULT CQTimeScale::put_IsHappy(LONG newVal)
 {
     s_.is_happy = newVal;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -586,7 +586,7 @@ HRESULT CQTimeScale::_updateHappy()
         s_.is_happy = 0;
     }
     RebuildSlotTables();
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -598,7 +598,7 @@ HRESULT CQTimeScale::_updateHoliday()
         return _updateHappy();  // rebuilds the tables and marks the object changed
     }
     RebuildSlotTables();
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -607,7 +607,7 @@ HRESULT CQTimeScale::_updateHoliday()
 HRESULT CQTimeScale::_syncHappyFlag(LONG)
 {
     if (!s_.year_master) {
-        changed_ = true;
+        dirty_ = true;
         return S_OK;
     }
     s_.is_happy = 1;
@@ -635,7 +635,7 @@ HRESULT CQTimeScale::_syncHappyFlag(LONG)
             if (IsHolidaySlot(a)) holidays = static_cast<std::int16_t>(holidays + 1);
     }
     s_.is_happy = static_cast<std::int16_t>(MulDiv(holidays, 100, total)) >= 70 ? 1 : 0;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -892,7 +892,7 @@ void CQTimeScale::RebaseTerm(DATE new_start, LONG days, bool reset)
 HRESULT CQTimeScale::put_StartDate(DATE newVal)
 {
     RebaseTerm(newVal, s_.days, false);
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -903,7 +903,7 @@ HRESULT CQTimeScale::_setStartDate(DATE dtStart)
     s_.days = days;
     ComputeUnits();
     RebaseTerm(dtStart, s_.days, false);
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -915,7 +915,7 @@ HRESULT CQTimeScale::put_EndDate(DATE newVal)
     s_.days = days;
     ComputeUnits();
     RebuildSlotTables();
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -923,7 +923,7 @@ HRESULT CQTimeScale::put_Days(LONG newVal)
 {
     if (static_cast<ULONG>(newVal) > static_cast<ULONG>(kMaxDays)) return E_INVALIDARG;
     RebaseTerm(s_.start.value, newVal, false);
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -931,7 +931,7 @@ HRESULT CQTimeScale::ChangeStartDate(DATE dtStart, LONG nDays, LONG bResetHolida
 {
     if (!term_allowed(s_.unit, s_.scale, nDays)) return E_INVALIDARG;
     RebaseTerm(dtStart, nDays, bResetHoliday != 0);
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
