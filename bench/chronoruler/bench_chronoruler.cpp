@@ -85,6 +85,26 @@ void BM_RebuildTables(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildTables)->Args({0, 1, 32000})->Args({1, 1, 1343})->Args({2, 15, 333})->Unit(benchmark::kMillisecond);
 
+// The reference for the rebuild: the plain holiday test asked of every slot, as the tables were
+// once built (each slot's date split into fields and every master asked afresh).
+void BM_SlotTestEverySlot(benchmark::State& state)
+{
+    const auto unit = static_cast<SHORT>(state.range(0));
+    const auto scale = static_cast<SHORT>(state.range(1));
+    const auto days = static_cast<LONG>(state.range(2));
+    auto ts = full_axis(unit, scale, days, state);
+    if (!ts) return;
+    const LONG units = ts->state().units;
+    for (auto _ : state) {
+        LONG working = 0;
+        for (LONG a = 0; a <= units; ++a)
+            working += ts->IsHolidaySlot(a) ? 0 : 1;
+        benchmark::DoNotOptimize(working);
+    }
+    state.SetItemsProcessed(state.iterations() * (units + 1));
+}
+BENCHMARK(BM_SlotTestEverySlot)->Args({0, 1, 32000})->Args({1, 1, 1343})->Args({2, 15, 333})->Unit(benchmark::kMillisecond);
+
 // A term change: the start moves, overrides shift, moved holidays and tables are rebuilt.
 void BM_ChangeStartDate(benchmark::State& state)
 {

@@ -189,12 +189,12 @@ private:
     };
     std::optional<ForwardStart> ForwardCount(LONG nID1, LONG nWorkDays) const;
     HRESULT PutSlotOverride(LONG nID, LONG newVal, bool (CQTimeScale::*state)(LONG) const);
-    void MakeHoliday(LONG a);
-    void MakeWorkday(LONG a);
+    void ForceSlot(LONG a, bool holiday);
     void ApplyMovedHolidays(Moment from, Moment to);
     void RebuildMovedHolidays();
     void EnterMovedHoliday(int year, int month, int day);
     void ClearTables();
+    class SlotWalk;
 
     void ShiftOverrides(LONG k);
     void ClearOverrides();
