@@ -162,12 +162,16 @@ void CYMaster::add_json(common::Json& j) const
         j["happymondays"] = nullptr;
         return;
     }
-    common::Json list = common::Json::array();
+    common::Json& list = j["happymondays"] = common::Json::array();
+    list.get_ref<common::Json::array_t&>().reserve(moved_.size());
     // The key names do not name their contents: "month" carries the year, "week" the month
     // and "org" the day.
-    for (const MovedHolidayEntry& e : moved_)
-        list.push_back({{"month", e.year}, {"week", e.month}, {"org", e.day}});
-    j["happymondays"] = std::move(list);
+    for (const MovedHolidayEntry& e : moved_) {
+        common::Json& item = list.emplace_back(common::Json::value_t::object);
+        item["month"] = e.year;
+        item["week"] = e.month;
+        item["org"] = e.day;
+    }
 }
 
 // "happymondays" must be null, missing or an array; entries without all three values, or with
@@ -175,9 +179,10 @@ void CYMaster::add_json(common::Json& j) const
 bool CYMaster::take_json(common::Json& j)
 {
     std::vector<MovedHolidayEntry> moved;
-    common::Json list = common::JsonGetValue(j, "happymondays");
+    common::Json& list = j["happymondays"];
     if (!list.is_null()) {
         if (!list.is_array() || list.size() > kMaxEntries) return false;
+        moved.reserve(list.size());
         for (common::Json& item : list) {
             const int year = common::JsonGetInt(item, "month", -1);
             const int month = common::JsonGetInt(item, "week", -1);
