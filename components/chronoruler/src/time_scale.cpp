@@ -486,6 +486,20 @@ void CQTimeScale::EnterMovedHoliday(int year, int month, int day)
     moved_.insert(day_key(year, month, day));
 }
 
+// Enters the first count moved holidays of the yearly master that lie from lo to hi.
+void CQTimeScale::EnterMovedHolidays(SHORT count, Moment lo, Moment hi)
+{
+    for (SHORT i = 0; i < count; ++i) {
+        SHORT y = 0, m = 0, d = 0;
+        if (s_.year_master->GetHappyMonday(i, &y, &m, &d) != S_OK) continue;
+        const auto date = make_date(y, m, d);
+        if (!date) continue;
+        if (lo.valid && before(*date, lo.value)) continue;
+        if (hi.valid && after(*date, hi.value)) continue;
+        EnterMovedHoliday(y, m, d);
+    }
+}
+
 void CQTimeScale::ApplyMovedHolidays(Moment from, Moment to)
 {
     Moment lo = from;
@@ -501,15 +515,7 @@ void CQTimeScale::ApplyMovedHolidays(Moment from, Moment to)
         s_.year_master->get_HappyCount(&count);
     }
     moved_.clear();
-    for (SHORT i = 0; i < count; ++i) {
-        SHORT y = 0, m = 0, d = 0;
-        if (s_.year_master->GetHappyMonday(i, &y, &m, &d) != S_OK) continue;
-        const auto date = make_date(y, m, d);
-        if (!date) continue;
-        if (lo.valid && before(*date, lo.value)) continue;
-        if (hi.valid && after(*date, hi.value)) continue;
-        EnterMovedHoliday(y, m, d);
-    }
+    EnterMovedHolidays(count, lo, hi);
 }
 
 void CQTimeScale::RebuildMovedHolidays()
@@ -521,15 +527,7 @@ void CQTimeScale::RebuildMovedHolidays()
     const Moment hi = end_moment();
     SHORT count = 0;
     s_.year_master->get_HappyCount(&count);
-    for (SHORT i = 0; i < count; ++i) {
-        SHORT y = 0, m = 0, d = 0;
-        if (s_.year_master->GetHappyMonday(i, &y, &m, &d) != S_OK) continue;
-        const auto date = make_date(y, m, d);
-        if (!date) continue;
-        if (lo.valid && before(*date, lo.value)) continue;
-        if (hi.valid && after(*date, hi.value)) continue;
-        EnterMovedHoliday(y, m, d);
-    }
+    EnterMovedHolidays(count, lo, hi);
 }
 
 HRESULT CQTimeScale::ApplyHappyMonday(DATE dtFrom, DATE dtTo, LONG)

@@ -193,6 +193,7 @@ private:
     void ApplyMovedHolidays(Moment from, Moment to);
     void RebuildMovedHolidays();
     void EnterMovedHoliday(int year, int month, int day);
+    void EnterMovedHolidays(SHORT count, Moment lo, Moment hi);
     void ClearTables();
     class SlotWalk;
 
