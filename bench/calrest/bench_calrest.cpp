@@ -72,6 +72,53 @@ void BM_NewYearMaster(benchmark::State& state)
 }
 BENCHMARK(BM_NewYearMaster);
 
+// One yearly master (with the shipped moved holidays, about 540 entries) through its stream
+// form and through its JSON form, and the floor of any JSON form: parsing and writing its text.
+ComPtr<CYMaster> shipped_master()
+{
+    calrest::LoadMovedHolidays();
+    auto m = CYMaster::make();
+    m->put_IsHoliday(3, 5, 1);
+    return m;
+}
+
+void BM_YearMasterStreamRoundTrip(benchmark::State& state)
+{
+    auto m = shipped_master();
+    for (auto _ : state) {
+        ComPtr<IStream> stream;
+        platform::create_memory_stream(nullptr, 0, stream.put());
+        m->Save(stream.get(), FALSE);
+        LARGE_INTEGER zero{};
+        stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+        auto back = CYMaster::make();
+        benchmark::DoNotOptimize(back->Load(stream.get()));
+    }
+    state.counters["entries"] = static_cast<double>(m->moved().size());
+}
+BENCHMARK(BM_YearMasterStreamRoundTrip);
+
+void BM_YearMasterJsonRoundTrip(benchmark::State& state)
+{
+    auto m = shipped_master();
+    for (auto _ : state) {
+        platform::Bstr text;
+        m->GetJson(text.put());
+        auto back = CYMaster::make();
+        benchmark::DoNotOptimize(back->SetJson(text.get()));
+    }
+}
+BENCHMARK(BM_YearMasterJsonRoundTrip);
+
+void BM_YearMasterJsonTextFloor(benchmark::State& state)
+{
+    const std::string text = shipped_master()->json_value().dump();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(common::Json::parse(text).dump());
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_YearMasterJsonTextFloor);
+
 void BM_LibraryStreamRoundTrip(benchmark::State& state)
 {
     auto lib = library_of(static_cast<int>(state.range(0)));

@@ -69,12 +69,16 @@ ComPtr<CQTimeScale> full_axis(SHORT unit, SHORT scale, LONG days, benchmark::Sta
     return ts;
 }
 
+// The axis the benchmark's arguments name: unit, slot length, days.
+ComPtr<CQTimeScale> axis_of_args(benchmark::State& state)
+{
+    return full_axis(static_cast<SHORT>(state.range(0)), static_cast<SHORT>(state.range(1)),
+                     static_cast<LONG>(state.range(2)), state);
+}
+
 void BM_RebuildTables(benchmark::State& state)
 {
-    const auto unit = static_cast<SHORT>(state.range(0));
-    const auto scale = static_cast<SHORT>(state.range(1));
-    const auto days = static_cast<LONG>(state.range(2));
-    auto ts = full_axis(unit, scale, days, state);
+    auto ts = axis_of_args(state);
     if (!ts) return;
     for (auto _ : state) {
         ts->RebuildSlotTables();
@@ -84,6 +88,23 @@ void BM_RebuildTables(benchmark::State& state)
     state.counters["slots"] = ts->state().units;
 }
 BENCHMARK(BM_RebuildTables)->Args({0, 1, 32000})->Args({1, 1, 1343})->Args({2, 15, 333})->Unit(benchmark::kMillisecond);
+
+// The reference for the rebuild: the plain holiday test asked of every slot, as the tables were
+// once built (each slot's date split into fields and every master asked afresh).
+void BM_SlotTestEverySlot(benchmark::State& state)
+{
+    auto ts = axis_of_args(state);
+    if (!ts) return;
+    const LONG units = ts->state().units;
+    for (auto _ : state) {
+        LONG working = 0;
+        for (LONG a = 0; a <= units; ++a)
+            working += ts->IsHolidaySlot(a) ? 0 : 1;
+        benchmark::DoNotOptimize(working);
+    }
+    state.SetItemsProcessed(state.iterations() * (units + 1));
+}
+BENCHMARK(BM_SlotTestEverySlot)->Args({0, 1, 32000})->Args({1, 1, 1343})->Args({2, 15, 333})->Unit(benchmark::kMillisecond);
 
 // A term change: the start moves, overrides shift, moved holidays and tables are rebuilt.
 void BM_ChangeStartDate(benchmark::State& state)

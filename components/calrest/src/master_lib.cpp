@@ -655,41 +655,6 @@ template <typename K> HRESULT CMasterLib<K>::Save(IStream* pStm, BOOL fClearDirt
     return write_stream(pStm, fClearDirty);
 }
 
-template <typename K> HRESULT CMasterLib<K>::GetSizeMax(ULARGE_INTEGER* pCbSize)
-{
-    if (!pCbSize) return E_POINTER;
-    std::uint64_t size = 22;
-    for (const auto& name : names_)
-        size += 4 + 2 * (static_cast<std::uint64_t>(name.size()) + 1);
-    for (const auto& master : masters_) {
-        ULARGE_INTEGER part{};
-        const auto persist =
-            master ? master.template query<IPersistStreamInit>() : platform::ComPtr<IPersistStreamInit>();
-        if (!persist || FAILED(persist->GetSizeMax(&part))) return E_FAIL;
-        size += part.QuadPart;
-    }
-    pCbSize->QuadPart = size;
-    return S_OK;
-}
-
-template <typename K> HRESULT CMasterLib<K>::InitNew()
-{
-    needs_save_ = true;
-    return S_OK;
-}
-
-template <typename K> HRESULT CMasterLib<K>::GetClassID(CLSID* pClassID)
-{
-    if (!pClassID) return E_POINTER;
-    *pClassID = K::clsid();
-    return S_OK;
-}
-
-template <typename K> HRESULT CMasterLib<K>::IsDirty()
-{
-    return needs_save_ ? S_OK : S_FALSE;
-}
-
 // ---- file -----------------------------------------------------------------------------------
 
 template <typename K> HRESULT CMasterLib<K>::Load(LPCOLESTR pszFileName, DWORD dwMode)
@@ -751,70 +716,65 @@ template <typename K> HRESULT CMasterLib<K>::persist_file_store(Document& docume
 
 // ---- JSON -----------------------------------------------------------------------------------
 
-template <typename K> HRESULT CMasterLib<K>::GetJson(BSTR* json)
+namespace {
+
+// A master's JSON value. The library's own masters give theirs directly, without a trip through
+// text; any other master through its JSON face.
+template <typename K> common::Json master_json(IUnknown* master)
 {
-    if (!json) return E_POINTER;
-    common::Json j = common::Json::object();
-    j["default"] = common::ToUtf8(default_name_);
-    try {
-        if (masters_.empty() || names_.empty()) {
-            j[K::kJsonList] = nullptr;
-        } else {
-            common::Json list = common::Json::array();
-            for (std::size_t i = 0; i < names_.size() && i < masters_.size(); ++i)
-                list.push_back({{"name", common::ToUtf8(names_[i])},
-                                {K::kJsonMaster, common::JsonFromSubObject(masters_[i].get())}});
-            j[K::kJsonList] = std::move(list);
-        }
-        *json = common::Utf8ToBstr(j.dump());
-    } catch (const std::exception&) {
-        return E_FAIL;
-    }
-    return *json ? S_OK : E_OUTOFMEMORY;
+    if (const auto* own = dynamic_cast<const typename K::MasterClass*>(master)) return own->json_value();
+    return common::JsonFromSubObject(master);
 }
 
-// The whole text is read before anything changes: a text that does not parse, or whose entry
-// list is not an array of objects with a string "name", is refused and the library stays.
-template <typename K> HRESULT CMasterLib<K>::SetJson(BSTR json)
+}  // namespace
+
+template <typename K> common::Json CMasterLib<K>::json_value() const
 {
-    common::Json j;
-    try {
-        j = common::Json::parse(common::BstrToUtf8(json));
-    } catch (const std::exception&) {
-        return E_FAIL;
+    common::Json j = common::Json::object();
+    j["default"] = common::ToUtf8(default_name_);
+    if (masters_.empty() || names_.empty()) {
+        j[K::kJsonList] = nullptr;
+        return j;
     }
-    if (!j.is_object()) return E_FAIL;
+    common::Json list = common::Json::array();
+    for (std::size_t i = 0; i < names_.size() && i < masters_.size(); ++i) {
+        common::Json entry = common::Json::object();
+        entry["name"] = common::ToUtf8(names_[i]);
+        entry[K::kJsonMaster] = master_json<K>(masters_[i].get());
+        list.push_back(std::move(entry));
+    }
+    j[K::kJsonList] = std::move(list);
+    return j;
+}
+
+// The whole value is read before anything changes: a value that is no object, or whose entry
+// list is not an array of objects with a string "name", is refused and the library stays. An
+// entry whose master refuses its value is passed over.
+template <typename K> bool CMasterLib<K>::read_json(common::Json& j)
+{
+    if (!j.is_object()) return false;
     const std::string name = common::JsonGetString(j, "default", "");
-    common::Json list = common::JsonGetValue(j, K::kJsonList);
+    common::Json& list = j[K::kJsonList];
     Entries entries;
     if (!list.is_null()) {
-        if (!list.is_array() || list.size() > kMaxEntries) return E_FAIL;
+        if (!list.is_array() || list.size() > kMaxEntries) return false;
         for (common::Json& item : list) {
-            if (!item.is_object()) return E_FAIL;
+            if (!item.is_object()) return false;
             const auto found = item.find("name");
-            if (found == item.end() || !found->is_string()) return E_FAIL;
+            if (found == item.end() || !found->is_string()) return false;
             std::u16string entry_name = common::Utf8ToU16(found->template get<std::string>());
-            platform::ComPtr<IUnknown> master;
-            if (FAILED(create_master(master))) continue;
-            if (!common::SubObjectFromJson(master.get(), common::JsonGetValue(item, K::kJsonMaster))) continue;
+            auto master = K::MasterClass::make();
+            if (!master || !master->read_json(item[K::kJsonMaster])) continue;
+            platform::ComPtr<IUnknown> unknown;
+            if (FAILED(master->QueryInterface(IID_IUnknown, unknown.put_void()))) continue;
             entries.names.push_back(std::move(entry_name));
-            entries.masters.push_back(std::move(master));
+            entries.masters.push_back(std::move(unknown));
         }
     }
     replace_entries(std::move(entries));
     default_name_ = common::Utf8ToU16(name);
-    needs_save_ = false;
-    return S_OK;
-}
-
-template <typename K> HRESULT CMasterLib<K>::Post(BSTR, BSTR, BSTR*)
-{
-    return E_NOTIMPL;
-}
-
-template <typename K> HRESULT CMasterLib<K>::Get(BSTR, BSTR*, BSTR*)
-{
-    return E_NOTIMPL;
+    this->dirty_ = false;
+    return true;
 }
 
 template class CMasterLib<YearLibraryKind>;

@@ -19,10 +19,9 @@
 // library, as before).
 #include <common/defaults_xml.h>
 #include <common/enum_variant.h>
-#include <common/json_face.h>
 #include <common/json_helpers.h>
 #include <common/persist_file.h>
-#include <common/persist_storage.h>
+#include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/dispatch.h>
@@ -79,13 +78,17 @@ struct WeekLibraryKind {
 
 template <typename K>
 class CMasterLib
-    : public platform::ComObject<CMasterLib<K>, platform::DispatchImpl<CMasterLib<K>, typename K::Interface>,
-                                 common::IPersistFileImpl<CMasterLib<K>, CWMDoc<typename K::Record>>,
-                                 IPersistStreamInit, common::IPersistStorageImpl<CMasterLib<K>>,
-                                 common::IEnumVARIANTImpl<CMasterLib<K>, common::EnumBuild::HolidayLibrary>,
-                                 platform::SupportErrorInfoImpl<uuidof<typename K::Interface>()>,
-                                 common::IQReleaseCheckImpl<CMasterLib<K>>, common::IQXmlImpl<CMasterLib<K>>, IQJson> {
+    : public common::PersistentObject<CMasterLib<K>, platform::DispatchImpl<CMasterLib<K>, typename K::Interface>,
+                                      common::IPersistFileImpl<CMasterLib<K>, CWMDoc<typename K::Record>>,
+                                      common::IEnumVARIANTImpl<CMasterLib<K>, common::EnumBuild::HolidayLibrary>,
+                                      platform::SupportErrorInfoImpl<uuidof<typename K::Interface>()>,
+                                      common::IQReleaseCheckImpl<CMasterLib<K>>, common::IQXmlImpl<CMasterLib<K>>,
+                                      common::IQJsonImpl<CMasterLib<K>>> {
 public:
+    static constexpr const CLSID& kClassId = K::clsid();
+    // IQJson: requests are not taken.
+    static constexpr HRESULT kJsonRequestAnswer = E_NOTIMPL;
+
     using Interface = typename K::Interface;
     using MasterFace = typename K::MasterFace;
     using Document = CWMDoc<typename K::Record>;
@@ -127,32 +130,26 @@ public:
     HRESULT LoadDefaultFromXml(IUnknown* pXmlUnk) override;
     HRESULT SaveDefaultFromXml(IUnknown* pXmlUnk) override;
 
-    // IPersist, IPersistFile, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
+    // IPersistFile, and the stream form (IPersistStorage keeps it in "Contents"). The file
+    // face's members hide the storage face's, which are brought back here.
     using StorageFace = common::IPersistStorageImpl<CMasterLib<K>>;
-    using StorageFace::InitNew;
     using StorageFace::Load;
     using StorageFace::Save;
     using StorageFace::SaveCompleted;
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override;
     HRESULT Load(LPCOLESTR pszFileName, DWORD dwMode) override;
     HRESULT Save(LPCOLESTR pszFileName, BOOL fRemember) override;
     HRESULT SaveCompleted(LPCOLESTR pszFileName) override;
     HRESULT GetCurFile(LPOLESTR* ppszFileName) override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
-    HRESULT InitNew() override;
 
-    // IQJson
-    HRESULT GetJson(BSTR* json) override;
-    HRESULT SetJson(BSTR json) override;
-    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
-    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // The JSON value, and taking one (false: refused, the library stays as it was).
+    common::Json json_value() const;
+    bool read_json(common::Json& j);
 
     // The file face's steps (IPersistFileImpl).
     static const CLSID& persist_file_clsid() { return K::clsid(); }
-    bool persist_file_dirty() const { return needs_save_; }
+    bool persist_file_dirty() const { return this->dirty_; }
     HRESULT persist_file_store(Document& document);  // PutIntoDocument
     HRESULT persist_file_take(Document& document);   // TakeFromDocument
 
@@ -163,6 +160,9 @@ public:
     const std::u16string& profile_name() const { return profile_name_; }
 
 private:
+    // A new library counts as one to be saved.
+    void on_init_new() override { this->dirty_ = true; }
+
     struct Entries {
         std::vector<std::u16string> names;
         std::vector<platform::ComPtr<IUnknown>> masters;
@@ -196,7 +196,6 @@ private:
     std::u16string default_name_;
     std::u16string profile_name_;
     std::int32_t extent_[2] = {0, 0};
-    bool needs_save_ = false;
     // Whether the file document is open: it is closed whenever the library is emptied
     // completely, and Save and GetCurFile answer E_FAIL until the next file operation.
     bool file_open_ = false;

@@ -1,29 +1,12 @@
 #include "year_master.h"
 
-#include <common/base64.h>
-#include <common/stream_io.h>
-#include <common/text_convert.h>
-#include <platform/com/memory.h>
-
 #include <limits>
-#include <string>
-
-#include "xml_util.h"
 
 namespace calrest {
 
 namespace {
 
 constexpr std::size_t kMaxEntries = std::numeric_limits<std::int16_t>::max();
-
-// The flag index of (day, month), or -1 when the pair is refused: only day > 31, month > 12
-// and a negative index are refused, so day 0 of March addresses the slot of 2-31.
-int flag_index(SHORT day, SHORT month)
-{
-    if (day > CYMaster::kDays || month > CYMaster::kMonths) return -1;
-    const int index = (month - 1) * CYMaster::kDays + day - 1;
-    return index < 0 ? -1 : index;
-}
 
 void put_le16(std::vector<std::uint8_t>& out, std::int16_t v)
 {
@@ -44,7 +27,7 @@ bool fits16(int v)
 
 }  // namespace
 
-CYMaster::CYMaster() : events_(static_cast<IConnectionPointContainer*>(this), IID__IYMasterEvents)
+CYMaster::CYMaster()
 {
     LoadMovedHolidays();
     if (const auto list = moved_holidays()) fill_from(*list);
@@ -79,41 +62,7 @@ void CYMaster::fill_from(const MovedHolidayList& list)
     }
 }
 
-// ---- IYMaster -------------------------------------------------------------------------------
-
-HRESULT CYMaster::get_IsHoliday(SHORT nDay, SHORT nMonth, LONG* pVal)
-{
-    const int index = flag_index(nDay, nMonth);
-    if (index < 0) return E_INVALIDARG;
-    if (!pVal) return E_POINTER;
-    *pVal = flags_[static_cast<std::size_t>(index)] ? 1 : 0;
-    return S_OK;
-}
-
-HRESULT CYMaster::put_IsHoliday(SHORT nDay, SHORT nMonth, LONG newVal)
-{
-    const int index = flag_index(nDay, nMonth);
-    if (index < 0) return E_INVALIDARG;
-    flags_[static_cast<std::size_t>(index)] = newVal ? 1 : 0;
-    changed_ = true;
-    return S_OK;
-}
-
-HRESULT CYMaster::Clone(IUnknown** ppUnk)
-{
-    if (!ppUnk) return E_POINTER;
-    *ppUnk = nullptr;
-    platform::ComPtr<IYMaster> copy;
-    const HRESULT hr = CYMaster::create_instance(nullptr, IID_IYMaster, copy.put_void());
-    if (FAILED(hr)) return hr;
-    for (SHORT month = 1; month <= kMonths; ++month)
-        for (SHORT day = 1; day <= kDays; ++day) {
-            LONG value = 0;
-            get_IsHoliday(day, month, &value);
-            if (const HRESULT hs = copy->put_IsHoliday(day, month, value); FAILED(hs)) return hs;
-        }
-    return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnk));
-}
+// ---- moved holidays -------------------------------------------------------------------------
 
 HRESULT CYMaster::Clear()
 {
@@ -156,56 +105,6 @@ HRESULT CYMaster::RemoveHappyMonday(SHORT)
     return S_OK;
 }
 
-// The yearly page is not there yet.
-HRESULT CYMaster::ShowProperty(HWND)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CYMaster::disp_ShowProperty(LONGLONG hOleWnd)
-{
-    return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hOleWnd)));
-}
-
-HRESULT CYMaster::InitFromXml(IUnknown* node)
-{
-    const auto parent = as_node(node);
-    if (!parent) return S_FALSE;
-    std::vector<platform::ComPtr<IXMLDOMNode>> children;
-    if (!select_nodes(parent.get(), u"Holiday", children)) return S_FALSE;
-    // Flags already set stay set: the master is not cleared first.
-    for (const auto& child : children) {
-        const auto element = child.query<IXMLDOMElement>();
-        SHORT month = 0, day = 0;
-        if (!element || !short_attribute(element.get(), u"Month", month) ||
-            !short_attribute(element.get(), u"Day", day))
-            continue;
-        put_IsHoliday(day, month, 1);  // an invalid pair is refused and skipped
-    }
-    changed_ = false;
-    return S_OK;
-}
-
-HRESULT CYMaster::SetToXml(IUnknown* node)
-{
-    const auto parent = as_node(node);
-    if (!parent) return S_FALSE;
-    platform::ComPtr<IXMLDOMDocument> document;
-    if (FAILED(parent->get_ownerDocument(document.put())) || !document) return S_FALSE;
-    for (SHORT month = 1; month <= kMonths; ++month)
-        for (SHORT day = 1; day <= kDays; ++day) {
-            if (!flags_[static_cast<std::size_t>(flag_index(day, month))]) continue;
-            platform::ComPtr<IXMLDOMElement> holiday;
-            HRESULT hr = create_element(document.get(), u"Holiday", holiday);
-            if (SUCCEEDED(hr)) hr = set_attribute(holiday.get(), u"Month", platform::Variant(month));
-            if (SUCCEEDED(hr)) hr = set_attribute(holiday.get(), u"Day", platform::Variant(day));
-            platform::ComPtr<IXMLDOMNode> added;
-            if (SUCCEEDED(hr)) hr = parent->appendChild(holiday.get(), added.put());
-            if (FAILED(hr)) return hr;
-        }
-    return S_OK;
-}
-
 HRESULT CYMaster::ReloadHappyMonday()
 {
     ReloadMovedHolidays();
@@ -216,35 +115,7 @@ HRESULT CYMaster::ReloadHappyMonday()
     return S_OK;
 }
 
-HRESULT CYMaster::Copy(IUnknown* pOrgUnk)
-{
-    if (!pOrgUnk) return S_FALSE;
-    platform::ComPtr<IYMaster> source;
-    if (FAILED(pOrgUnk->QueryInterface(source.put())) || !source) return E_NOINTERFACE;
-    Flags copied{};
-    for (SHORT month = 1; month <= kMonths; ++month)
-        for (SHORT day = 1; day <= kDays; ++day) {
-            LONG value = 0;
-            if (const HRESULT hr = source->get_IsHoliday(day, month, &value); FAILED(hr)) return hr;
-            copied[static_cast<std::size_t>(flag_index(day, month))] = value ? 1 : 0;
-        }
-    flags_ = copied;
-    return S_OK;
-}
-
 // ---- persistence ----------------------------------------------------------------------------
-
-HRESULT CYMaster::GetClassID(CLSID* pClassID)
-{
-    if (!pClassID) return E_POINTER;
-    *pClassID = CLSID_YMaster;
-    return S_OK;
-}
-
-HRESULT CYMaster::IsDirty()
-{
-    return changed_ ? S_OK : S_FALSE;
-}
 
 // The whole record is read before anything changes: a short or failing stream leaves the
 // master as it was.
@@ -266,7 +137,7 @@ HRESULT CYMaster::Load(IStream* pStm)
     }
     flags_ = flags;
     moved_ = std::move(moved);
-    changed_ = false;
+    dirty_ = false;
     return S_OK;
 }
 
@@ -283,61 +154,35 @@ HRESULT CYMaster::Save(IStream* pStm, BOOL)
     return common::write_all(pStm, bytes);
 }
 
-// The size of the record as it stands.
-HRESULT CYMaster::GetSizeMax(ULARGE_INTEGER* pCbSize)
-{
-    if (!pCbSize) return E_POINTER;
-    pCbSize->QuadPart = kFlagCount + 2 + 6 * moved_.size();
-    return S_OK;
-}
+// ---- JSON -----------------------------------------------------------------------------------
 
-HRESULT CYMaster::InitNew()
+void CYMaster::add_json(common::Json& j) const
 {
-    changed_ = false;
-    return S_OK;
-}
-
-// ---- XML text and JSON ----------------------------------------------------------------------
-
-std::u16string CYMaster::holiday_text() const
-{
-    std::string text = "<YearHolidays>\n";
-    for (int month = 1; month <= kMonths; ++month)
-        for (int day = 1; day <= kDays; ++day)
-            if (flags_[static_cast<std::size_t>((month - 1) * kDays + day - 1)])
-                text += "<YearHoliday month=" + std::to_string(month) + " day=" + std::to_string(day) + " />\n";
-    text += "</YearHolidays>";
-    return common::Utf8ToU16(text);
-}
-
-common::Json CYMaster::json_value() const
-{
-    common::Json j = common::Json::object();
-    j["data"] = common::Base64Encode(flags_.data(), flags_.size());
     if (moved_.empty()) {
         j["happymondays"] = nullptr;
-    } else {
-        common::Json list = common::Json::array();
-        // The key names do not name their contents: "month" carries the year, "week" the
-        // month and "org" the day.
-        for (const MovedHolidayEntry& e : moved_)
-            list.push_back({{"month", e.year}, {"week", e.month}, {"org", e.day}});
-        j["happymondays"] = std::move(list);
+        return;
     }
-    return j;
+    common::Json& list = j["happymondays"] = common::Json::array();
+    list.get_ref<common::Json::array_t&>().reserve(moved_.size());
+    // The key names do not name their contents: "month" carries the year, "week" the month
+    // and "org" the day.
+    for (const MovedHolidayEntry& e : moved_) {
+        common::Json& item = list.emplace_back(common::Json::value_t::object);
+        item["month"] = e.year;
+        item["week"] = e.month;
+        item["org"] = e.day;
+    }
 }
 
-// Nothing changes unless the whole text is taken: it must parse, carry at least 372 flag
-// bytes in "data", and "happymondays" must be null, missing or an array.
-HRESULT CYMaster::SetJson(BSTR json)
+// "happymondays" must be null, missing or an array; entries without all three values, or with
+// values beyond 16 bits, are passed over.
+bool CYMaster::take_json(common::Json& j)
 {
-    auto taken = parse_master_json(json, kFlagCount);
-    if (!taken) return E_FAIL;
-
     std::vector<MovedHolidayEntry> moved;
-    common::Json list = common::JsonGetValue(taken->value, "happymondays");
+    common::Json& list = j["happymondays"];
     if (!list.is_null()) {
-        if (!list.is_array() || list.size() > kMaxEntries) return E_FAIL;
+        if (!list.is_array() || list.size() > kMaxEntries) return false;
+        moved.reserve(list.size());
         for (common::Json& item : list) {
             const int year = common::JsonGetInt(item, "month", -1);
             const int month = common::JsonGetInt(item, "week", -1);
@@ -348,9 +193,8 @@ HRESULT CYMaster::SetJson(BSTR json)
                 {static_cast<std::int16_t>(year), static_cast<std::int16_t>(month), static_cast<std::int16_t>(day)});
         }
     }
-    std::copy_n(taken->flags.begin(), kFlagCount, flags_.begin());
     moved_ = std::move(moved);
-    return S_OK;
+    return true;
 }
 
 }  // namespace calrest

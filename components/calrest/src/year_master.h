@@ -4,94 +4,81 @@
 //
 // Stream form (little-endian): the 372 flags, a 16-bit entry count n, then n entries of three
 // 16-bit values (year, month, day).
-#include <common/json_face.h>
-#include <common/json_helpers.h>
-#include <common/persist_storage.h>
-#include <common/release_check.h>
-#include <common/xml_face.h>
-#include <platform/com/connection.h>
-#include <platform/com/dispatch.h>
-#include <platform/com/object.h>
-#include <platform/com/ole.h>
-
-#include <array>
 #include <calrest/ids.h>
 #include <calrest/iymaster.h>
-#include <cstdint>
 #include <span>
 #include <vector>
 
-#include "master_faces.h"
+#include "holiday_master.h"
 #include "moved_holidays.h"
 
 namespace calrest {
 
-class CYMaster
-    : public platform::ComObject<CYMaster, platform::DispatchImpl<CYMaster, IYMaster>, IPersistStreamInit,
-                                 common::IPersistStorageImpl<CYMaster>, platform::SupportErrorInfoImpl<IID_IYMaster>,
-                                 platform::ConnectionPointContainerImpl<CYMaster>, common::IQReleaseCheckImpl<CYMaster>,
-                                 MasterXmlImpl<CYMaster>, MasterJsonImpl<CYMaster>> {
-public:
+struct YearMasterKind {
+    using Interface = IYMaster;
     static constexpr int kMonths = 12;
     static constexpr int kDays = 31;
     static constexpr std::size_t kFlagCount = kMonths * kDays;  // 372
-    using Flags = std::array<std::uint8_t, kFlagCount>;
+    static constexpr const IID& kEvents = IID__IYMasterEvents;
+
+    // (day, month) of flag i.
+    static constexpr HolidayArgs args(std::size_t i)
+    {
+        return {static_cast<SHORT>(i % kDays + 1), static_cast<SHORT>(i / kDays + 1)};
+    }
+    // Only day > 31, month > 12 and a negative index are refused, so day 0 of March addresses
+    // the slot of 2-31.
+    static constexpr int index(SHORT day, SHORT month)
+    {
+        if (day > kDays || month > kMonths) return -1;
+        const int i = (month - 1) * kDays + day - 1;
+        return i < 0 ? -1 : i;
+    }
+
+    static constexpr ArgName<std::u16string_view> kXml[2] = {{u"Month", 1}, {u"Day", 0}};
+    static constexpr bool kXmlLoadClears = false;  // flags already set stay set
+
+    static constexpr std::string_view kTextList = "YearHolidays";
+    static constexpr std::string_view kTextItem = "YearHoliday";
+    static constexpr ArgName<std::string_view> kText[2] = {{"month", 1}, {"day", 0}};
+    static constexpr std::size_t text_index(std::size_t j) { return j; }
+};
+
+class CYMaster : public HolidayMaster<CYMaster, YearMasterKind> {
+public:
+    static constexpr const CLSID& kClassId = CLSID_YMaster;
+    static constexpr int kMonths = YearMasterKind::kMonths;
+    static constexpr int kDays = YearMasterKind::kDays;
 
     // Loads the process-wide moved-holiday list when this is the process's first master, then
     // copies its dated entries.
     CYMaster();
-    ~CYMaster() override = default;
 
     static std::span<const platform::DispMember> dispatch_table(const IYMaster*);
-    std::span<platform::ConnectionPoint* const> connection_points() { return points_; }
 
-    const Flags& flags() const { return flags_; }
     const std::vector<MovedHolidayEntry>& moved() const { return moved_; }
 
-    // IYMaster
-    HRESULT get_IsHoliday(SHORT nDay, SHORT nMonth, LONG* pVal) override;
-    HRESULT put_IsHoliday(SHORT nDay, SHORT nMonth, LONG newVal) override;
-    HRESULT Clone(IUnknown** ppUnk) override;
+    // IYMaster beyond the flags: the moved holidays.
     HRESULT Clear() override;
     HRESULT get_HappyCount(SHORT* pVal) override;
     HRESULT AddHappyMonday(SHORT nMonth, SHORT nWeek, SHORT nOrgDay) override;
     HRESULT GetHappyMonday(SHORT nIndex, SHORT* pnMonth, SHORT* pnWeek, SHORT* pnOrgDay) override;
     HRESULT RemoveHappyMonday(SHORT nIndex) override;
-    HRESULT ShowProperty(HWND hOleWnd) override;
-    HRESULT InitFromXml(IUnknown* node) override;
-    HRESULT SetToXml(IUnknown* node) override;
     HRESULT ReloadHappyMonday() override;
-    HRESULT Copy(IUnknown* pOrgUnk) override;
 
-    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
-    using StorageFace = common::IPersistStorageImpl<CYMaster>;
-    using StorageFace::InitNew;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override;
+    // The stream form: the flags, then the moved holidays.
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
-    HRESULT InitNew() override;
-
-    // IQXml and IQJson answer the holiday text and the JSON value; SetJson takes a state.
-    HRESULT SetJson(BSTR json) override;
-
-    // The JSON value, and the year-holiday text.
-    common::Json json_value() const;
-    std::u16string holiday_text() const;
 
 private:
+    // JSON: the moved holidays in "happymondays".
+    void add_json(common::Json& j) const override;
+    bool take_json(common::Json& j) override;
+
     // Appends every dated element of the process-wide list (the list must be present).
     void fill_from(const MovedHolidayList& list);
-    HRESULT disp_ShowProperty(LONGLONG hOleWnd);
 
-    Flags flags_{};
     std::vector<MovedHolidayEntry> moved_;
-    bool changed_ = false;
-    platform::ConnectionPoint events_;
-    platform::ConnectionPoint* points_[1] = {&events_};
 };
 
 }  // namespace calrest

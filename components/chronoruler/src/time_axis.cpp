@@ -34,16 +34,6 @@ constexpr std::int64_t kDateEpoch = -25569;
 
 }  // namespace
 
-double to_linear(DATE v)
-{
-    return v > -kHalfSecond ? v : 2 * std::ceil(v) - v;
-}
-
-DATE from_linear(double x)
-{
-    return x > -kHalfSecond ? x : 2 * std::floor(x) - x;
-}
-
 LONG trunc_half(double x, double half)
 {
     return to_long(std::trunc(x + (x >= 0 ? half : -half)));
@@ -99,60 +89,23 @@ std::optional<DateFields> split_date(DATE t)
     return DateFields{st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute};
 }
 
+DateFields day_fields(std::int64_t day)
+{
+    // A whole day number is exact as a DATE, at 00:00 of that day.
+    auto f = split_date(static_cast<DATE>(day));
+    return f ? *f : DateFields{0, 0, 0, 0, 0, 0};
+}
+
 std::optional<DATE> make_date(int year, int month, int day)
 {
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
-    static constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int last = kDaysIn[month - 1] + (month == 2 && leap ? 1 : 0);
-    if (day > last) return std::nullopt;
+    if (day > days_in_month(year, month)) return std::nullopt;
     return static_cast<DATE>(day_key(year, month, day));
 }
 
 std::int64_t day_key(int year, int month, int day)
 {
     return days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kDateEpoch;
-}
-
-LONG Axis::slots_per_day() const
-{
-    switch (unit_) {
-    case kUnitDay:
-        return 1;
-    case kUnitHour:
-        return scale_ > 0 && scale_ <= 24 ? 24 / scale_ : 0;
-    case kUnitMinute:
-        return scale_ > 0 && scale_ <= 60 ? 24 * (60 / scale_) : 0;
-    default:
-        return 0;
-    }
-}
-
-DATE Axis::slot_to_date(LONG z) const
-{
-    // Integer division truncates toward zero, so a negative slot splits into negative days and
-    // a negative remainder: the sum below still lands on the right moment.
-    LONG days = 0, hours = 0, minutes = 0;
-    const LONG per_day = slots_per_day();
-    if (unit_ == kUnitDay) {
-        days = z;
-    } else if (unit_ == kUnitHour && per_day > 0) {
-        days = z / per_day;
-        hours = scale_ * (z % per_day);
-    } else if (unit_ == kUnitMinute && per_day > 0) {
-        const LONG per_hour = 60 / scale_;
-        days = z / per_day;
-        const LONG r = z % per_day;
-        hours = r / per_hour;
-        minutes = scale_ * (r % per_hour);
-    }
-    // Summed in this order, dividing (not multiplying by 1/24 or 1/1440, which rounds
-    // differently for some values): every caller sees the same bits for the same slot.
-    double sum = static_cast<double>(days);
-    sum += hours / 24.0;
-    sum += minutes / 1440.0;
-    sum += start_;
-    return from_linear(sum);
 }
 
 LONG Axis::date_to_slot(DATE t) const

@@ -10,6 +10,7 @@
 #include <calrest/ids.h>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -175,7 +176,7 @@ HRESULT CQTimeScale::put_TimeUnit(SHORT newVal)
 {
     if (newVal < 0 || newVal > 2) return E_INVALIDARG;
     s_.unit = newVal;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -189,7 +190,7 @@ HRESULT CQTimeScale::put_TimeScale(SHORT newVal)
     if (s_.unit < 0 || s_.unit > 2) return E_FAIL;
     if (!scale_allowed(s_.unit, newVal)) return E_INVALIDARG;
     s_.scale = newVal;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -213,7 +214,7 @@ HRESULT CQTimeScale::put_ProjectStartDate(DATE newVal)
     if (OutsideAxis(newVal, s_.start)) return E_INVALIDARG;
     s_.project_start = Moment{newVal, true};
     if (s_.project_end.valid && before(s_.project_end.value, newVal)) s_.project_end = s_.project_start;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -226,7 +227,7 @@ HRESULT CQTimeScale::put_ProjectEndDate(DATE newVal)
 {
     if (OutsideAxis(newVal, s_.project_start)) return E_INVALIDARG;
     s_.project_end = Moment{newVal, true};
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -237,7 +238,7 @@ HRESULT CQTimeScale::get_EndTime(DATE* pVal)
 
 HRESULT CQTimeScale::put_EndTime(DATE)
 {
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -249,7 +250,7 @@ HRESULT CQTimeScale::get_ProjectEndTime(DATE* pVal)
 
 HRESULT CQTimeScale::put_ProjectEndTime(DATE)
 {
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -267,7 +268,7 @@ HRESULT CQTimeScale::get_Units(LONG* pVal)
 
 HRESULT CQTimeScale::put_Units(LONG)
 {
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -278,7 +279,7 @@ HRESULT CQTimeScale::get_YearMaster(IUnknown** pVal)
 
 HRESULT CQTimeScale::put_YearMaster(IUnknown* newVal)
 {
-    return hold_master(s_.year_master, newVal, changed_);
+    return hold_master(s_.year_master, newVal, dirty_);
 }
 
 HRESULT CQTimeScale::get_WeekMaster(IUnknown** pVal)
@@ -288,12 +289,12 @@ HRESULT CQTimeScale::get_WeekMaster(IUnknown** pVal)
 
 HRESULT CQTimeScale::put_WeekMaster(IUnknown* newVal)
 {
-    return hold_master(s_.week_master, newVal, changed_);
+    return hold_master(s_.week_master, newVal, dirty_);
 }
 
 HRESULT CQTimeScale::Combine(IUnknown*)
 {
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -421,13 +422,8 @@ HRESULT CQTimeScale::get_IsHoliday(LONG nID, LONG* pVal)
 HRESULT CQTimeScale::PutSlotOverride(LONG nID, LONG newVal, bool (CQTimeScale::*state)(LONG) const)
 {
     if (nID < 0) return E_INVALIDARG;
-    if ((newVal != 0) != (this->*state)(nID)) {
-        if (newVal)
-            MakeHoliday(nID);
-        else
-            MakeWorkday(nID);
-    }
-    changed_ = true;
+    if ((newVal != 0) != (this->*state)(nID)) ForceSlot(nID, newVal != 0);
+    dirty_ = true;
     return S_OK;
 }
 
@@ -451,42 +447,20 @@ HRESULT CQTimeScale::get_IsHolidayDateTime(DATE dtDate, LONG* pVal)
     return answer(pVal, IsHolidaySlot(DateToSlot(dtDate)) ? 1 : 0);
 }
 
-// Removing the opposite override returns the slot to what the masters say; otherwise a record
-// forcing the slot goes in, in slot order, unless one is there already.
-void CQTimeScale::MakeHoliday(LONG a)
+// Forces slot a to be a holiday or to work. Removing the opposite override returns the slot to
+// what the masters say; otherwise a record forcing the slot goes in, in slot order, unless one
+// is there already.
+void CQTimeScale::ForceSlot(LONG a, bool holiday)
 {
+    const LONG code = holiday ? a : ~a;
     auto& list = s_.holidays;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->n < 0 && it->slot() == a) {
+    for (auto it = list.begin(); it != list.end() && it->slot() <= a; ++it) {
+        if (it->n == ~code) {
             list.erase(it);
             RebuildSlotTables();
             return;
         }
-        if (it->slot() > a) break;
     }
-    if (std::any_of(list.begin(), list.end(), [a](const UnitFlag& r) { return r.n == a; })) return;
-    const auto at = std::find_if(list.begin(), list.end(), [a](const UnitFlag& r) { return r.slot() > a; });
-    try {
-        list.insert(at, UnitFlag(a));
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(strings::kOutOfMemory, MB_OK);
-        return;
-    }
-    RebuildSlotTables();
-}
-
-void CQTimeScale::MakeWorkday(LONG a)
-{
-    auto& list = s_.holidays;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->n >= 0 && it->n == a) {
-            list.erase(it);
-            RebuildSlotTables();
-            return;
-        }
-        if (it->slot() > a) break;
-    }
-    const LONG code = ~a;
     if (std::any_of(list.begin(), list.end(), [code](const UnitFlag& r) { return r.n == code; })) return;
     const auto at = std::find_if(list.begin(), list.end(), [a](const UnitFlag& r) { return r.slot() > a; });
     try {
@@ -512,6 +486,20 @@ void CQTimeScale::EnterMovedHoliday(int year, int month, int day)
     moved_.insert(day_key(year, month, day));
 }
 
+// Enters the first count moved holidays of the yearly master that lie from lo to hi.
+void CQTimeScale::EnterMovedHolidays(SHORT count, Moment lo, Moment hi)
+{
+    for (SHORT i = 0; i < count; ++i) {
+        SHORT y = 0, m = 0, d = 0;
+        if (s_.year_master->GetHappyMonday(i, &y, &m, &d) != S_OK) continue;
+        const auto date = make_date(y, m, d);
+        if (!date) continue;
+        if (lo.valid && before(*date, lo.value)) continue;
+        if (hi.valid && after(*date, hi.value)) continue;
+        EnterMovedHoliday(y, m, d);
+    }
+}
+
 void CQTimeScale::ApplyMovedHolidays(Moment from, Moment to)
 {
     Moment lo = from;
@@ -527,15 +515,7 @@ void CQTimeScale::ApplyMovedHolidays(Moment from, Moment to)
         s_.year_master->get_HappyCount(&count);
     }
     moved_.clear();
-    for (SHORT i = 0; i < count; ++i) {
-        SHORT y = 0, m = 0, d = 0;
-        if (s_.year_master->GetHappyMonday(i, &y, &m, &d) != S_OK) continue;
-        const auto date = make_date(y, m, d);
-        if (!date) continue;
-        if (lo.valid && before(*date, lo.value)) continue;
-        if (hi.valid && after(*date, hi.value)) continue;
-        EnterMovedHoliday(y, m, d);
-    }
+    EnterMovedHolidays(count, lo, hi);
 }
 
 void CQTimeScale::RebuildMovedHolidays()
@@ -547,15 +527,7 @@ void CQTimeScale::RebuildMovedHolidays()
     const Moment hi = end_moment();
     SHORT count = 0;
     s_.year_master->get_HappyCount(&count);
-    for (SHORT i = 0; i < count; ++i) {
-        SHORT y = 0, m = 0, d = 0;
-        if (s_.year_master->GetHappyMonday(i, &y, &m, &d) != S_OK) continue;
-        const auto date = make_date(y, m, d);
-        if (!date) continue;
-        if (lo.valid && before(*date, lo.value)) continue;
-        if (hi.valid && after(*date, hi.value)) continue;
-        EnterMovedHoliday(y, m, d);
-    }
+    EnterMovedHolidays(count, lo, hi);
 }
 
 HRESULT CQTimeScale::ApplyHappyMonday(DATE dtFrom, DATE dtTo, LONG)
@@ -573,7 +545,7 @@ HRESULT CQTimeScale::get_IsHappy(LONG* pVal)
 HRESULT CQTimeScale::put_IsHappy(LONG newVal)
 {
     s_.is_happy = newVal;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -586,7 +558,7 @@ HRESULT CQTimeScale::_updateHappy()
         s_.is_happy = 0;
     }
     RebuildSlotTables();
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -598,7 +570,7 @@ HRESULT CQTimeScale::_updateHoliday()
         return _updateHappy();  // rebuilds the tables and marks the object changed
     }
     RebuildSlotTables();
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -607,7 +579,7 @@ HRESULT CQTimeScale::_updateHoliday()
 HRESULT CQTimeScale::_syncHappyFlag(LONG)
 {
     if (!s_.year_master) {
-        changed_ = true;
+        dirty_ = true;
         return S_OK;
     }
     s_.is_happy = 1;
@@ -635,7 +607,7 @@ HRESULT CQTimeScale::_syncHappyFlag(LONG)
             if (IsHolidaySlot(a)) holidays = static_cast<std::int16_t>(holidays + 1);
     }
     s_.is_happy = static_cast<std::int16_t>(MulDiv(holidays, 100, total)) >= 70 ? 1 : 0;
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -646,6 +618,140 @@ void CQTimeScale::ClearTables()
     hskip_.clear();
     xref_.clear();
 }
+
+// The holiday test of IsHolidaySlot for a walk over the slots in order, for a slot that no
+// override decides. The answer is the same; the work is not: a slot's date is split into a day
+// number and a second without building its fields, the calendar fields and the verdict of the
+// masters and moved holidays are worked out once per calendar day, each master flag is asked
+// once per walk, and the start of every working-time pattern is worked out once.
+class CQTimeScale::SlotWalk {
+public:
+    explicit SlotWalk(const CQTimeScale& ts) : ts_(ts), axis_(ts.axis()), idle_test_(ts.s_.unit != kUnitDay)
+    {
+        for (const DayFlag& pattern : ts.s_.hours) {
+            Pattern p{to_linear(ts.SlotToDate(pattern.n)), {}};
+            for (const WorkCell& cell : pattern.cells) p.cells.push_back({cell.hour, cell.minute, cell.length_minutes()});
+            patterns_.push_back(std::move(p));
+        }
+        if (ts.s_.year_master && ts.s_.is_happy) {
+            moved_.assign(ts.moved_.begin(), ts.moved_.end());
+            std::sort(moved_.begin(), moved_.end());
+        }
+        std::memset(week_, -1, sizeof week_);  // nothing asked yet
+        std::memset(year_, -1, sizeof year_);
+    }
+
+    bool holiday(LONG a)
+    {
+        const DATE t = axis_.slot_to_date(a);
+        const auto ds = split_day_second(t);
+        if (!ds) {
+            // No fields: the plain test, never cached.
+            const auto none = split_date(t);
+            return ts_.MastersSayHoliday(none) || (idle_test_ && ts_.IdleAt(none, t));
+        }
+        if (!day_known_ || ds->day != day_) {
+            if (day_known_ && ds->day == day_ + 1)
+                next_day(fields_);
+            else
+                fields_ = day_fields(ds->day);
+            day_ = ds->day;
+            day_known_ = true;
+            verdict_ = masters_say(fields_, ds->day);
+        }
+        return verdict_ || (idle_test_ && idle(ds->second, t));
+    }
+
+private:
+    struct Cell {
+        int hour, minute;
+        LONG length;
+    };
+    struct Pattern {
+        double begins;  // the linear value of the pattern's first slot
+        std::vector<Cell> cells;
+    };
+
+    // MastersSayHoliday for the fields of a day.
+    bool masters_say(const DateFields& f, std::int64_t day)
+    {
+        const TimeScaleState& s = ts_.s_;
+        if (s.week_master &&
+            flag(week_[f.weekday][(f.day - 1) / 7], [&](LONG* v) {
+                return s.week_master->get_IsHoliday(static_cast<SHORT>(f.weekday), static_cast<SHORT>((f.day - 1) / 7), v);
+            }))
+            return true;
+        if (!s.year_master) return false;
+        if (flag(year_[f.month - 1][f.day - 1], [&](LONG* v) {
+                return s.year_master->get_IsHoliday(static_cast<SHORT>(f.day), static_cast<SHORT>(f.month), v);
+            }))
+            return true;
+        return moved(day);
+    }
+
+    // A master's answer for one flag, asked the first time it is needed: a refused pair counts
+    // as no holiday.
+    template <typename Ask> static bool flag(std::int8_t& memo, Ask ask)
+    {
+        if (memo < 0) {
+            LONG answer = 0;
+            memo = SUCCEEDED(ask(&answer)) && answer ? 1 : 0;
+        }
+        return memo != 0;
+    }
+
+    // Whether the day is one of the time scale's moved holidays. Days mostly come in order, so
+    // the search goes on from where the last one ended.
+    bool moved(std::int64_t day)
+    {
+        if (moved_.empty()) return false;
+        if (next_moved_ > 0 && moved_[next_moved_ - 1] >= day)
+            next_moved_ = static_cast<std::size_t>(std::lower_bound(moved_.begin(), moved_.end(), day) - moved_.begin());
+        while (next_moved_ < moved_.size() && moved_[next_moved_] < day)
+            ++next_moved_;
+        if (next_moved_ < moved_.size() && moved_[next_moved_] == day) {
+            ++next_moved_;
+            return true;
+        }
+        return false;
+    }
+
+    // IdleAt for a slot starting at second `second` of its day, t its date.
+    bool idle(int second, DATE t) const
+    {
+        if (patterns_.empty()) return false;
+        const double lt = to_linear(t);
+        const Pattern* found = nullptr;
+        for (const Pattern& p : patterns_) {
+            const bool same = std::fabs(p.begins - lt) < kHalfSecond;
+            if ((p.begins < lt && !same) || same)
+                found = &p;
+            else
+                break;
+        }
+        if (!found) found = &patterns_.front();
+        const int hour = second / 3600;
+        const int minute = second / 60 % 60;
+        for (const Cell& cell : found->cells) {
+            const LONG c = (hour - cell.hour) * 60 - cell.minute + minute;
+            if (c >= 0 && c < cell.length) return false;
+        }
+        return true;
+    }
+
+    const CQTimeScale& ts_;
+    const Axis axis_;
+    const bool idle_test_;
+    std::vector<Pattern> patterns_;
+    std::vector<std::int64_t> moved_;  // sorted day numbers
+    std::size_t next_moved_ = 0;
+    std::int8_t week_[7][5];
+    std::int8_t year_[12][31];
+    bool day_known_ = false;
+    std::int64_t day_ = 0;
+    DateFields fields_{};
+    bool verdict_ = false;
+};
 
 // Tests every slot from 0 to Units once and fills both tables from the answers. The overrides
 // are walked alongside the slots: a record decides a slot only when the walk for that slot
@@ -662,29 +768,15 @@ void CQTimeScale::RebuildSlotTables()
         return;
     }
 
-    const Axis ax = axis();
+    SlotWalk walk(*this);
     const auto& list = s_.holidays;
     std::size_t next = 0;
-    std::int64_t cached_day = INT64_MIN;
-    bool cached_verdict = false;
     LONG k = 0, c = 0;
     for (LONG a = 0; a <= units; ++a) {
         int decided = 0;  // 1 holiday, 2 working
         for (; next < list.size() && list[next].slot() <= a; ++next)
             if (!decided && list[next].slot() == a) decided = list[next].n >= 0 ? 1 : 2;
-        bool holiday;
-        if (decided) {
-            holiday = decided == 1;
-        } else {
-            const DATE t = ax.slot_to_date(a);
-            const auto f = split_date(t);
-            const std::int64_t key = f ? day_key(f->year, f->month, f->day) : INT64_MIN + 1;
-            if (key != cached_day) {
-                cached_verdict = MastersSayHoliday(f);
-                cached_day = f ? key : INT64_MIN;  // an unsplittable date is never cached
-            }
-            holiday = cached_verdict || (s_.unit != kUnitDay && IdleAt(f, t));
-        }
+        const bool holiday = decided ? decided == 1 : walk.holiday(a);
         xref[static_cast<std::size_t>(a)] = c;
         if (!holiday) {
             ++c;
@@ -892,7 +984,7 @@ void CQTimeScale::RebaseTerm(DATE new_start, LONG days, bool reset)
 HRESULT CQTimeScale::put_StartDate(DATE newVal)
 {
     RebaseTerm(newVal, s_.days, false);
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -903,7 +995,7 @@ HRESULT CQTimeScale::_setStartDate(DATE dtStart)
     s_.days = days;
     ComputeUnits();
     RebaseTerm(dtStart, s_.days, false);
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -915,7 +1007,7 @@ HRESULT CQTimeScale::put_EndDate(DATE newVal)
     s_.days = days;
     ComputeUnits();
     RebuildSlotTables();
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -923,7 +1015,7 @@ HRESULT CQTimeScale::put_Days(LONG newVal)
 {
     if (static_cast<ULONG>(newVal) > static_cast<ULONG>(kMaxDays)) return E_INVALIDARG;
     RebaseTerm(s_.start.value, newVal, false);
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -931,7 +1023,7 @@ HRESULT CQTimeScale::ChangeStartDate(DATE dtStart, LONG nDays, LONG bResetHolida
 {
     if (!term_allowed(s_.unit, s_.scale, nDays)) return E_INVALIDARG;
     RebaseTerm(dtStart, nDays, bResetHoliday != 0);
-    changed_ = true;
+    dirty_ = true;
     return S_OK;
 }
 

@@ -5,7 +5,7 @@
 // storage, JSON and a read-only XML text.
 #include <common/json_face.h>
 #include <common/json_helpers.h>
-#include <common/persist_storage.h>
+#include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/connection.h>
@@ -55,11 +55,14 @@ struct TimeScaleState {
 };
 
 class CQTimeScale
-    : public platform::ComObject<
-          CQTimeScale, platform::DispatchImpl<CQTimeScale, IQTimeScale>, IPersistStreamInit, common::IPersistStorageImpl<CQTimeScale>,
-          platform::SupportErrorInfoImpl<IID_IQTimeScale>, platform::ConnectionPointContainerImpl<CQTimeScale>,
-          common::IQReleaseCheckImpl<CQTimeScale>, common::IQXmlImpl<CQTimeScale>, common::IQJsonImpl<CQTimeScale>> {
+    : public common::PersistentObject<CQTimeScale, platform::DispatchImpl<CQTimeScale, IQTimeScale>,
+                                      platform::SupportErrorInfoImpl<IID_IQTimeScale>,
+                                      platform::ConnectionPointContainerImpl<CQTimeScale>,
+                                      common::IQReleaseCheckImpl<CQTimeScale>, common::IQXmlImpl<CQTimeScale>,
+                                      common::IQJsonImpl<CQTimeScale>> {
 public:
+    static constexpr const CLSID& kClassId = CLSID_QTimeScale;
+    // IQJson takes requests under this key.
     static constexpr std::string_view kJsonRequestKey = "timescale";
 
     CQTimeScale();
@@ -132,32 +135,20 @@ public:
     HRESULT _updateHoliday() override;
     HRESULT _setStartDate(DATE dtStart) override;
 
-    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
-    using StorageFace = common::IPersistStorageImpl<CQTimeScale>;
-    using StorageFace::InitNew;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override;
+    // The stream form; the held masters save inside it.
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
-    HRESULT InitNew() override;
 
     // IQXml: the calendar text; storing a text does nothing.
     HRESULT GetXml(BSTR* pVal) override;
     HRESULT SetXml(BSTR newVal) override;
-
-    // IQJson (Post and Get through the request protocol under "timescale")
-    HRESULT GetJson(BSTR* json) override;
-    HRESULT SetJson(BSTR json) override;
 
     // For tests and benchmarks: the state and the tables.
     const TimeScaleState& state() const { return s_; }
     const std::vector<LONG>& hskip_table() const { return hskip_; }
     const std::vector<LONG>& xref_table() const { return xref_; }
     LONG hskip_size() const { return hskip_size_; }
-    bool changed() const { return changed_; }
+    bool changed() const { return dirty_; }
     const std::unordered_set<std::int64_t>& moved_holiday_set() const { return moved_; }
     std::vector<UnitFlag>& holiday_list() { return s_.holidays; }
     std::vector<DayFlag>& hour_list() { return s_.hours; }
@@ -169,11 +160,16 @@ public:
     LONG DateToSlot(DATE t) const { return axis().date_to_slot(t); }
     // Rebuilds both working-slot tables from the holiday test.
     void RebuildSlotTables();
-    // The JSON value of the whole state.
+    // The JSON value of the whole state, and taking one (false: refused, nothing changes).
     common::Json json_value() const;
+    bool read_json(common::Json& j);
     std::u16string calendar_text() const;
 
 private:
+    // The held masters start clean with the time scale, and their changes are its own.
+    void on_init_new() override;
+    bool parts_dirty() override;
+
     Axis axis() const { return Axis(s_.unit, s_.scale, s_.start.value); }
     LONG ComputeUnits();
     DATE end_date() const;
@@ -193,12 +189,13 @@ private:
     };
     std::optional<ForwardStart> ForwardCount(LONG nID1, LONG nWorkDays) const;
     HRESULT PutSlotOverride(LONG nID, LONG newVal, bool (CQTimeScale::*state)(LONG) const);
-    void MakeHoliday(LONG a);
-    void MakeWorkday(LONG a);
+    void ForceSlot(LONG a, bool holiday);
     void ApplyMovedHolidays(Moment from, Moment to);
     void RebuildMovedHolidays();
     void EnterMovedHoliday(int year, int month, int day);
+    void EnterMovedHolidays(SHORT count, Moment lo, Moment hi);
     void ClearTables();
+    class SlotWalk;
 
     void ShiftOverrides(LONG k);
     void ClearOverrides();
@@ -224,7 +221,6 @@ private:
     LONG hskip_size_ = 0;
     // The moved holidays of this time scale, by calendar day.
     std::unordered_set<std::int64_t> moved_;
-    bool changed_ = false;
     platform::ConnectionPoint events_;
     platform::ConnectionPoint* points_[1] = {&events_};
 };

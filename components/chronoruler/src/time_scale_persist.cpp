@@ -31,23 +31,6 @@ namespace {
 // reader always expects both.
 constexpr std::size_t kYearFlagBytes = 372;
 constexpr std::size_t kWeekFlagBytes = 35;
-// The fixed fields before the masters.
-constexpr std::uint64_t kHeaderBytes = 2 + 4 + 2 + 3 * 8 + 4 + 4;
-
-bool masters_dirty(IUnknown* master)
-{
-    if (!master) return false;
-    platform::ComPtr<IPersistStreamInit> persist;
-    if (FAILED(master->QueryInterface(persist.put())) || !persist) return false;
-    return persist->IsDirty() == S_OK;
-}
-
-void init_new(IUnknown* master)
-{
-    if (!master) return;
-    platform::ComPtr<IPersistStreamInit> persist;
-    if (SUCCEEDED(master->QueryInterface(persist.put())) && persist) persist->InitNew();
-}
 
 bool dates_usable(DATE d)
 {
@@ -69,17 +52,6 @@ HRESULT save_master(IUnknown* master, IStream* stream, BOOL clear_dirty, std::si
     HRESULT hr = write_all(stream, empty);
     if (SUCCEEDED(hr) && counted) hr = write_i16(stream, 0);
     return hr;
-}
-
-std::uint64_t master_size(IUnknown* master, std::uint64_t empty_bytes)
-{
-    if (master) {
-        platform::ComPtr<IPersistStreamInit> persist;
-        ULARGE_INTEGER size{};
-        if (SUCCEEDED(master->QueryInterface(persist.put())) && persist && SUCCEEDED(persist->GetSizeMax(&size)))
-            return size.QuadPart;
-    }
-    return empty_bytes;
 }
 
 std::string format_date(DATE d)
@@ -114,27 +86,17 @@ common::Json master_json(IUnknown* master)
 
 }  // namespace
 
-// ---- IPersist, IPersistStreamInit -----------------------------------------------------------
+// ---- stream form ----------------------------------------------------------------------------
 
-HRESULT CQTimeScale::GetClassID(CLSID* pClassID)
+void CQTimeScale::on_init_new()
 {
-    if (!pClassID) return E_POINTER;
-    *pClassID = CLSID_QTimeScale;
-    return S_OK;
+    common::InitNewPart(s_.week_master.get());
+    common::InitNewPart(s_.year_master.get());
 }
 
-HRESULT CQTimeScale::IsDirty()
+bool CQTimeScale::parts_dirty()
 {
-    if (changed_) return S_OK;
-    return masters_dirty(s_.week_master.get()) || masters_dirty(s_.year_master.get()) ? S_OK : S_FALSE;
-}
-
-HRESULT CQTimeScale::InitNew()
-{
-    changed_ = false;
-    init_new(s_.week_master.get());
-    init_new(s_.year_master.get());
-    return S_OK;
+    return common::PartIsDirty(s_.week_master.get()) || common::PartIsDirty(s_.year_master.get());
 }
 
 HRESULT CQTimeScale::Save(IStream* pStm, BOOL fClearDirty)
@@ -244,21 +206,6 @@ HRESULT CQTimeScale::Load(IStream* pStm)
     return S_OK;
 }
 
-// The size Save writes now.
-HRESULT CQTimeScale::GetSizeMax(ULARGE_INTEGER* pCbSize)
-{
-    if (!pCbSize) return E_POINTER;
-    std::uint64_t size = kHeaderBytes;
-    size += master_size(s_.year_master.get(), kYearFlagBytes + 2);
-    size += master_size(s_.week_master.get(), kWeekFlagBytes);
-    size += 2 + 4 * static_cast<std::uint64_t>(s_.holidays.size());
-    size += 2;
-    for (const DayFlag& pattern : s_.hours)
-        size += 4 + 2 + 12 * static_cast<std::uint64_t>(pattern.cells.size());
-    pCbSize->QuadPart = size;
-    return S_OK;
-}
-
 // Makes this time scale a copy of another through the other's storage form.
 HRESULT CQTimeScale::Clone(IUnknown* pClone)
 {
@@ -273,7 +220,7 @@ HRESULT CQTimeScale::Clone(IUnknown* pClone)
     if (FAILED(hr)) return hr;
     if (FAILED(hr = OleSave(source.get(), storage.get(), FALSE))) return hr;
     source->SaveCompleted(nullptr);
-    if (FAILED(hr = Load(storage.get()))) return hr;
+    if (FAILED(hr = static_cast<IPersistStorage*>(this)->Load(storage.get()))) return hr;
     storage->Commit(STGC_DEFAULT);
     RebuildSlotTables();
     return S_OK;
@@ -353,13 +300,6 @@ common::Json CQTimeScale::json_value() const
     return j;
 }
 
-HRESULT CQTimeScale::GetJson(BSTR* json)
-{
-    if (!json) return E_POINTER;
-    *json = common::Utf8ToBstr(json_value().dump());
-    return *json ? S_OK : E_OUTOFMEMORY;
-}
-
 HRESULT CQTimeScale::ReadJson(common::Json& j, TimeScaleState& into) const
 {
     if (!j.is_object()) return E_FAIL;
@@ -416,24 +356,12 @@ HRESULT CQTimeScale::ReadJson(common::Json& j, TimeScaleState& into) const
     return S_OK;
 }
 
-HRESULT CQTimeScale::SetJson(BSTR json)
+bool CQTimeScale::read_json(common::Json& j)
 {
-    common::Json j;
-    try {
-        j = common::Json::parse(common::BstrToUtf8(json));
-    } catch (const std::exception&) {
-        return E_FAIL;
-    }
     TimeScaleState loaded = TimeScaleState::fresh();
-    HRESULT hr;
-    try {
-        hr = ReadJson(j, loaded);
-    } catch (const std::exception&) {
-        hr = E_FAIL;
-    }
-    if (FAILED(hr)) return E_FAIL;
+    if (FAILED(ReadJson(j, loaded))) return false;
     AdoptLoaded(std::move(loaded));
-    return S_OK;
+    return true;
 }
 
 }  // namespace chronoruler

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "test_util.h"
 #include "time_axis.h"
 
@@ -147,6 +150,60 @@ TEST(Calendar, DaysAndKeys)
     EXPECT_EQ(*chronoruler::make_date(1899, 12, 29), -1.0);
     EXPECT_FALSE(chronoruler::make_date(2023, 2, 29));
     EXPECT_FALSE(chronoruler::make_date(2024, 13, 1));
+}
+
+// A walk over slots splits each date into a day number and a second, and works the calendar
+// fields out once per day (moving them on by next_day): together they must give split_date's
+// fields for every slot, across midnight rounding, day zero, month and year ends and the ends
+// of the date range.
+TEST(Calendar, DaySplitAgreesWithSplitDate)
+{
+    auto check = [](DATE t, chronoruler::DateFields& walked, std::int64_t& day, bool& known) {
+        const auto f = chronoruler::split_date(t);
+        const auto ds = chronoruler::split_day_second(t);
+        ASSERT_EQ(f.has_value(), ds.has_value()) << t;
+        if (!f) return;
+        if (known && ds->day == day + 1)
+            chronoruler::next_day(walked);
+        else if (!known || ds->day != day)
+            walked = chronoruler::day_fields(ds->day);
+        day = ds->day;
+        known = true;
+        EXPECT_EQ(ds->day, chronoruler::day_key(f->year, f->month, f->day)) << t;
+        EXPECT_EQ((std::array{walked.year, walked.month, walked.day, walked.weekday}),
+                  (std::array{f->year, f->month, f->day, f->weekday}))
+            << t;
+        EXPECT_EQ((std::array{ds->second / 3600, ds->second / 60 % 60}), (std::array{f->hour, f->minute})) << t;
+    };
+    const DATE dates[] = {0.0, -0.0, 1.0 - 1e-7, -1.0 + 1e-7, -1.5, -1.9999999, 2.9999999, 0.5 / 86400,
+                          -0.5 / 86400, 1.5 / 86400, -657434.0, -657434.99999, -657435.0, 2958465.0,
+                          2958465.99999, 2958465.999999, 2958466.0, std::nan("")};
+    for (const DATE t : dates) {
+        chronoruler::DateFields walked{};
+        std::int64_t day = 0;
+        bool known = false;
+        check(t, walked, day, known);
+    }
+    // Slots in order over axes that start at odd moments, cross day zero and year ends.
+    struct Walk {
+        LONG unit, scale;
+        DATE start;
+        LONG slots;
+    };
+    const Walk walks[] = {{0, 1, date(1899, 12, 1) + 0.3, 100},
+                          {0, 1, date(2023, 12, 20), 800},
+                          {1, 1, -3.75, 200},
+                          {1, 3, date(2024, 2, 27) + 0.999999, 100},
+                          {2, 15, -0.5 + 1.0 / 7, 600},
+                          {2, 1, date(2024, 12, 31) + 23.0 / 24, 120}};
+    for (const Walk& w : walks) {
+        const Axis axis(w.unit, w.scale, w.start);
+        chronoruler::DateFields walked{};
+        std::int64_t day = 0;
+        bool known = false;
+        for (LONG a = -3; a < w.slots; ++a)
+            check(axis.slot_to_date(a), walked, day, known);
+    }
 }
 
 }  // namespace

@@ -548,6 +548,47 @@ TEST_F(TimeScaleTest, TablesAgreeWithTheSlotTest)
     }
 }
 
+// The same on full axes of every unit with moved holidays, two working-time patterns and an
+// axis that starts before day zero: the tables come from a walk that decides each day once.
+TEST_F(TimeScaleTest, TablesAgreeWithTheSlotTestOnEveryUnit)
+{
+    auto week = weekend_master();
+    auto year = year_master({{1, 1}, {2, 11}, {5, 3}, {12, 31}});
+    struct Axis {
+        SHORT unit, scale;
+        DATE start;
+        LONG days;
+    };
+    const Axis axes[] = {{0, 1, date(2019, 12, 2), 900}, {1, 2, date(2020, 4, 25), 400},
+                         {2, 30, date(2019, 12, 28) + 0.25, 20}, {0, 1, -40.5, 80}};
+    for (const Axis& a : axes) {
+        SCOPED_TRACE(a.unit * 100 + a.scale);
+        auto ts = make_scale();
+        ts->put_IsHappy(1);
+        ASSERT_EQ(ts->CreateFromDays(a.start, a.days, year.get(), week.get(), a.unit, a.scale), S_OK);
+        if (a.start > 0) {
+            EXPECT_FALSE(ts->moved_holiday_set().empty());
+        }
+        auto& hours = ts->hour_list();
+        if (a.unit != 0 && !hours.empty()) {
+            chronoruler::DayFlag later = hours.front();
+            later.n = ts->state().units / 2;
+            later.cells.resize(1);
+            hours.push_back(later);
+        }
+        ts->put_IsHoliday(3, 1);
+        ts->put_IsHoliday(10, 0);
+        ts->RebuildSlotTables();
+        LONG working = 0;
+        const LONG units = ts->state().units;
+        for (LONG s = 0; s <= units; ++s) {
+            ASSERT_EQ(ts->xref_table()[static_cast<std::size_t>(s)], working) << "slot " << s;
+            if (!ts->IsHolidaySlot(s)) ++working;
+        }
+        EXPECT_EQ(ts->xref_table()[static_cast<std::size_t>(units) + 1], working);
+    }
+}
+
 TEST_F(TimeScaleTest, CountsAcrossTheYearEnd)
 {
     auto week = weekend_master();

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <string_view>
 
@@ -30,17 +29,5 @@ COLORREF json_to_color(const Json& value, COLORREF fallback);
 
 // The same for the member `key` of an object (a missing member gives `fallback`).
 COLORREF json_member_color(const Json& obj, std::string_view key, COLORREF fallback);
-
-// Runs a JSON step of an interface member: no exception leaves the interface.
-template <typename Step> HRESULT json_guard(Step step) noexcept
-{
-    try {
-        return step();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
 
 }  // namespace penline

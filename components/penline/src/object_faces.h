@@ -1,13 +1,9 @@
 #pragma once
 // The faces that the line and box attribute objects answer alike.
-#include <common/json_face.h>
-#include <common/text_convert.h>
 #include <platform/com/enum.h>
 #include <platform/com/ole.h>
 
 #include <penline/ids.h>
-
-#include "attr_json.h"
 
 namespace penline {
 
@@ -51,38 +47,6 @@ public:
         return E_NOTIMPL;
     }
     HRESULT GetPredefinedValue(DISPID, DWORD, VARIANT*) override { return E_NOTIMPL; }
-};
-
-// IQJson over T's JSON value; no exception leaves it. T offers
-//   Json json_value() const
-//   bool read_json(const Json&)     false: refused, the object is left as it was
-// Requests (Post, Get) are taken and ignored.
-template <typename T> class JsonFaceImpl : public IQJson {
-public:
-    using interface_type = IQJson;  // for the object template
-
-    HRESULT GetJson(BSTR* json) override
-    {
-        if (!json) return E_POINTER;
-        *json = nullptr;
-        return json_guard([&] {
-            *json = common::Utf8ToBstr(self()->json_value().dump());
-            return *json ? S_OK : E_OUTOFMEMORY;
-        });
-    }
-    HRESULT SetJson(BSTR json) override
-    {
-        return json_guard([&] {
-            const Json j = Json::parse(common::BstrToUtf8(json), nullptr, false);
-            if (j.is_discarded()) return E_FAIL;
-            return self()->read_json(j) ? S_OK : E_FAIL;
-        });
-    }
-    HRESULT Post(BSTR, BSTR, BSTR*) override { return S_OK; }
-    HRESULT Get(BSTR, BSTR*, BSTR*) override { return S_OK; }
-
-private:
-    T* self() { return static_cast<T*>(this); }
 };
 
 }  // namespace penline

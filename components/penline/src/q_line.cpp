@@ -92,18 +92,6 @@ HRESULT CQLine::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
     return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
 }
 
-HRESULT CQLine::GetClassID(CLSID* pClassID)
-{
-    if (!pClassID) return E_POINTER;
-    *pClassID = CLSID_QLine;
-    return S_OK;
-}
-
-HRESULT CQLine::IsDirty()
-{
-    return dirty_ ? S_OK : S_FALSE;
-}
-
 HRESULT CQLine::Load(IStream* pStm)
 {
     line1::LineRecord rec{};
@@ -121,19 +109,6 @@ HRESULT CQLine::Save(IStream* pStm, BOOL fClearDirty)
     return S_OK;
 }
 
-HRESULT CQLine::GetSizeMax(ULARGE_INTEGER* pCbSize)
-{
-    if (!pCbSize) return E_POINTER;
-    pCbSize->QuadPart = line1::kLineRecordSize;
-    return S_OK;
-}
-
-HRESULT CQLine::InitNew()
-{
-    dirty_ = false;
-    return S_OK;
-}
-
 Json CQLine::json_value() const
 {
     return line1::to_json(values_, json_color(values_.color));
@@ -145,15 +120,6 @@ bool CQLine::read_json(const Json& j)
     if (!next) return false;
     values_ = *next;
     return SUCCEEDED(InitNew());
-}
-
-HRESULT CQLine::Post(BSTR, BSTR, BSTR*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQLine::Get(BSTR, BSTR*, BSTR*)
-{
-    return E_NOTIMPL;
 }
 
 // ---- CQRect ---------------------------------------------------------------------------------
@@ -264,18 +230,6 @@ HRESULT CQRect::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
     return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
 }
 
-HRESULT CQRect::GetClassID(CLSID* pClassID)
-{
-    if (!pClassID) return E_POINTER;
-    *pClassID = CLSID_QRect;
-    return S_OK;
-}
-
-HRESULT CQRect::IsDirty()
-{
-    return dirty_ ? S_OK : S_FALSE;
-}
-
 HRESULT CQRect::Load(IStream* pStm)
 {
     line1::RectRecord rec{};
@@ -290,19 +244,6 @@ HRESULT CQRect::Save(IStream* pStm, BOOL fClearDirty)
     const HRESULT hr = common::write_all(pStm, line1::to_record(values_));
     if (FAILED(hr)) return hr;
     if (fClearDirty) dirty_ = false;
-    return S_OK;
-}
-
-HRESULT CQRect::GetSizeMax(ULARGE_INTEGER* pCbSize)
-{
-    if (!pCbSize) return E_POINTER;
-    pCbSize->QuadPart = line1::kRectRecordSize;
-    return S_OK;
-}
-
-HRESULT CQRect::InitNew()
-{
-    dirty_ = false;
     return S_OK;
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 // CQLine and CQRect: the first-generation line and box attributes of older documents. They
 // keep values only; whoever draws them resolves their pen codes and colours.
-#include <common/json_face.h>
-#include <common/persist_storage.h>
+#include <common/json_helpers.h>
+#include <common/persistent_object.h>
 #include <common/xml_face.h>
-#include <platform/com/object.h>
-#include <platform/com/ole.h>
 
 #include <penline/ids.h>
 #include <penline/iqline.h>
@@ -15,11 +13,14 @@
 
 namespace penline {
 
-class CQLine : public platform::ComObject<CQLine, platform::DispatchImpl<CQLine, IQLine>, PropertyPagesImpl<CQLine>,
-                                          PropertyBrowsingImpl<CQLine>, IPersistStreamInit,
-                                          common::IPersistStorageImpl<CQLine>, common::IQXmlImpl<CQLine>,
-                                          JsonFaceImpl<CQLine>, platform::SupportErrorInfoImpl<IID_IQLine>> {
+class CQLine : public common::PersistentObject<CQLine, platform::DispatchImpl<CQLine, IQLine>, PropertyPagesImpl<CQLine>,
+                                               PropertyBrowsingImpl<CQLine>, common::IQXmlImpl<CQLine>,
+                                               common::IQJsonImpl<CQLine>, platform::SupportErrorInfoImpl<IID_IQLine>> {
 public:
+    static constexpr const CLSID& kClassId = CLSID_QLine;
+    // IQJson: requests are not taken.
+    static constexpr HRESULT kJsonRequestAnswer = E_NOTIMPL;
+
     static std::span<const platform::DispMember> dispatch_table(const IQLine*);
 
     const LineValues& values() const { return values_; }
@@ -37,21 +38,9 @@ public:
     static const CLSID& own_property_page() { return CLSID_QLineProp; }
     static bool is_color_property(DISPID dispID) { return dispID == 2; }  // Color
 
-    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
-    using StorageFace = common::IPersistStorageImpl<CQLine>;
-    using StorageFace::InitNew;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override;
+    // The stream record.
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
-    HRESULT InitNew() override;
-
-    // IQJson: requests are not taken.
-    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
-    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
     // The JSON value of the line, and reading one (false: the line is left as it was).
     Json json_value() const;
@@ -61,13 +50,13 @@ private:
     HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);
 
     LineValues values_;
-    bool dirty_ = false;
 };
 
-class CQRect : public platform::ComObject<CQRect, platform::DispatchImpl<CQRect, IQRect>, PropertyPagesImpl<CQRect>,
-                                          IPersistStreamInit, common::IPersistStorageImpl<CQRect>,
-                                          common::IQXmlImpl<CQRect>, platform::SupportErrorInfoImpl<IID_IQRect>> {
+class CQRect : public common::PersistentObject<CQRect, platform::DispatchImpl<CQRect, IQRect>, PropertyPagesImpl<CQRect>,
+                                               common::IQXmlImpl<CQRect>, platform::SupportErrorInfoImpl<IID_IQRect>> {
 public:
+    static constexpr const CLSID& kClassId = CLSID_QRect;
+
     static std::span<const platform::DispMember> dispatch_table(const IQRect*);
 
     const RectValues& values() const { return values_; }
@@ -88,23 +77,14 @@ public:
     // Its property page (the stock colour page follows it).
     static const CLSID& own_property_page() { return CLSID_QRectProp; }
 
-    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
-    using StorageFace = common::IPersistStorageImpl<CQRect>;
-    using StorageFace::InitNew;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override;
+    // The stream record.
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
-    HRESULT InitNew() override;
 
 private:
     HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);
 
     RectValues values_;
-    bool dirty_ = false;
 };
 
 }  // namespace penline

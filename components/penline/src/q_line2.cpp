@@ -318,18 +318,6 @@ HRESULT CQLine2::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
 
 // ---- persistence ----------------------------------------------------------------------------
 
-HRESULT CQLine2::GetClassID(CLSID* pClassID)
-{
-    if (!pClassID) return E_POINTER;
-    *pClassID = CLSID_QLine2;
-    return S_OK;
-}
-
-HRESULT CQLine2::IsDirty()
-{
-    return dirty_ ? S_OK : S_FALSE;
-}
-
 HRESULT CQLine2::Load(IStream* pStm)
 {
     line2::Record rec{};
@@ -344,20 +332,6 @@ HRESULT CQLine2::Save(IStream* pStm, BOOL fClearDirty)
     const HRESULT hr = common::write_all(pStm, line2::to_record(values_));
     if (FAILED(hr)) return hr;
     if (fClearDirty) dirty_ = false;
-    return S_OK;
-}
-
-HRESULT CQLine2::GetSizeMax(ULARGE_INTEGER* pCbSize)
-{
-    if (!pCbSize) return E_POINTER;
-    pCbSize->QuadPart = line2::kRecordSize;
-    return S_OK;
-}
-
-HRESULT CQLine2::InitNew()
-{
-    UpdateCache();
-    dirty_ = false;
     return S_OK;
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 // CQLine2: the line attribute object (style, width, colour) with its cached pens, its 6-byte
 // stream record and its JSON form.
-#include <common/json_face.h>
-#include <common/persist_storage.h>
+#include <common/json_helpers.h>
+#include <common/persistent_object.h>
 #include <common/xml_face.h>
-#include <platform/com/object.h>
-#include <platform/com/ole.h>
 
 #include <penline/ids.h>
 #include <penline/iqline2.h>
@@ -16,12 +14,13 @@
 
 namespace penline {
 
-class CQLine2
-    : public platform::ComObject<CQLine2, platform::DispatchImpl<CQLine2, IQLine2>, PropertyPagesImpl<CQLine2>,
-                                 PropertyBrowsingImpl<CQLine2>, common::IPersistStorageImpl<CQLine2>,
-                                 IPersistStreamInit, platform::SupportErrorInfoImpl<IID_IQLine2>,
-                                 common::IQXmlImpl<CQLine2>, JsonFaceImpl<CQLine2>> {
+class CQLine2 : public common::PersistentObject<CQLine2, platform::DispatchImpl<CQLine2, IQLine2>,
+                                                PropertyPagesImpl<CQLine2>, PropertyBrowsingImpl<CQLine2>,
+                                                platform::SupportErrorInfoImpl<IID_IQLine2>,
+                                                common::IQXmlImpl<CQLine2>, common::IQJsonImpl<CQLine2>> {
 public:
+    static constexpr const CLSID& kClassId = CLSID_QLine2;
+
     CQLine2() = default;
     ~CQLine2() override = default;
 
@@ -64,23 +63,16 @@ public:
     static const CLSID& own_property_page() { return CLSID_QLine2Prop; }
     static bool is_color_property(DISPID dispID) { return dispID == 2; }  // Color
 
-    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
-    using StorageFace = common::IPersistStorageImpl<CQLine2>;
-    using StorageFace::InitNew;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override;
+    // The 6-byte stream record.
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
-    HRESULT InitNew() override;
 
     // The JSON value of the line, and reading one (false: the line is left as it was).
     Json json_value() const;
     bool read_json(const Json& j);
 
 private:
+    void on_init_new() override { UpdateCache(); }
     HRESULT hand_out_pen(PenFamily family, LONG_PTR* phPen);
     HRESULT hand_out_hide_pen(PenFamily family, SHORT nHideType, LONG_PTR* phPen);
     // Dispatch forms of the members whose arguments do not pass through a VARIANT as they are.
@@ -90,7 +82,6 @@ private:
     LONG is_print_ = 0;
     LONG is_meta_ = 0;
     LONG is_ex_type_ = 0;
-    bool dirty_ = false;
     PenCache pens_;
 };
 

@@ -481,8 +481,7 @@ HRESULT CQRect2::ShowProperty(HWND hWnd, BSTR bstrTitle)
         box_ = saved_box;
         if (frame_) {
             frame_->CopyFrom(static_cast<IQLine2*>(saved_frame.get()));
-            platform::ComPtr<IPersistStreamInit> persist;
-            if (!was_dirty && SUCCEEDED(frame_->QueryInterface(persist.put())) && persist) persist->InitNew();
+            if (!was_dirty) common::InitNewPart(frame_.get());
         }
         dirty_ = was_dirty;
         UpdateCache();
@@ -498,23 +497,6 @@ HRESULT CQRect2::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
 }
 
 // ---- persistence ----------------------------------------------------------------------------
-
-HRESULT CQRect2::GetClassID(CLSID* pClassID)
-{
-    if (!pClassID) return E_POINTER;
-    *pClassID = CLSID_QRect2;
-    return S_OK;
-}
-
-HRESULT CQRect2::IsDirty()
-{
-    if (dirty_) return S_OK;
-    if (frame_) {
-        platform::ComPtr<IPersistStreamInit> persist;
-        if (SUCCEEDED(frame_->QueryInterface(persist.put())) && persist && persist->IsDirty() == S_OK) return S_OK;
-    }
-    return S_FALSE;
-}
 
 HRESULT CQRect2::Load(IStream* pStm)
 {
@@ -549,23 +531,10 @@ HRESULT CQRect2::Save(IStream* pStm, BOOL fClearDirty)
     return S_OK;
 }
 
-HRESULT CQRect2::GetSizeMax(ULARGE_INTEGER* pCbSize)
+void CQRect2::on_init_new()
 {
-    if (!pCbSize) return E_POINTER;
-    pCbSize->QuadPart = rect2::kRecordSize;
-    return S_OK;
-}
-
-HRESULT CQRect2::InitNew()
-{
-    // The frame is part of the box: it starts clean with it.
-    if (frame_) {
-        platform::ComPtr<IPersistStreamInit> persist;
-        if (SUCCEEDED(frame_->QueryInterface(persist.put())) && persist) persist->InitNew();
-    }
+    common::InitNewPart(frame_.get());
     UpdateCache();
-    dirty_ = false;
-    return S_OK;
 }
 
 // ---- JSON -----------------------------------------------------------------------------------

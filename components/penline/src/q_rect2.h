@@ -1,11 +1,9 @@
 #pragma once
 // CQRect2: the box attribute object: a frame line it owns, fore and back colour, fill pattern
 // and its kind, drop shadow, a cached fill brush, its 26-byte stream record and JSON form.
-#include <common/json_face.h>
-#include <common/persist_storage.h>
+#include <common/json_helpers.h>
+#include <common/persistent_object.h>
 #include <common/xml_face.h>
-#include <platform/com/object.h>
-#include <platform/com/ole.h>
 
 #include <penline/ids.h>
 #include <penline/iqline2.h>
@@ -17,12 +15,13 @@
 
 namespace penline {
 
-class CQRect2
-    : public platform::ComObject<CQRect2, platform::DispatchImpl<CQRect2, IQRect2>, PropertyPagesImpl<CQRect2>,
-                                 PropertyBrowsingImpl<CQRect2>, common::IPersistStorageImpl<CQRect2>,
-                                 IPersistStreamInit, platform::SupportErrorInfoImpl<IID_IQRect2>,
-                                 common::IQXmlImpl<CQRect2>, JsonFaceImpl<CQRect2>> {
+class CQRect2 : public common::PersistentObject<CQRect2, platform::DispatchImpl<CQRect2, IQRect2>,
+                                                PropertyPagesImpl<CQRect2>, PropertyBrowsingImpl<CQRect2>,
+                                                platform::SupportErrorInfoImpl<IID_IQRect2>,
+                                                common::IQXmlImpl<CQRect2>, common::IQJsonImpl<CQRect2>> {
 public:
+    static constexpr const CLSID& kClassId = CLSID_QRect2;
+
     CQRect2() = default;
     ~CQRect2() override;
 
@@ -84,22 +83,17 @@ public:
     // LineColor, ForeColor, BackColor and ShadowColor.
     static bool is_color_property(DISPID dispID) { return dispID == 3 || dispID == 5 || dispID == 6 || dispID == 9; }
 
-    // IPersist, IPersistStreamInit (IPersistStorage keeps the stream form in "Contents")
-    using StorageFace = common::IPersistStorageImpl<CQRect2>;
-    using StorageFace::InitNew;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override;
+    // The 26-byte stream record: the frame's record, then the box's own values.
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
-    HRESULT InitNew() override;
 
     Json json_value() const;
     bool read_json(const Json& j);
 
 private:
+    // The frame is part of the box: it starts clean with it, and its changes are the box's.
+    void on_init_new() override;
+    bool parts_dirty() override { return common::PartIsDirty(frame_.get()); }
     void delete_brush();
     void make_brush_now();
     HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);
@@ -108,7 +102,6 @@ private:
     platform::ComPtr<IQLine2> frame_;
     Rect2Values box_;
     HBRUSH brush_ = nullptr;
-    bool dirty_ = false;
 };
 
 }  // namespace penline

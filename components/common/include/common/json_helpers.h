@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -50,20 +51,55 @@ void SetStatusText(BSTR* status, std::u16string_view text);
 // True when className, as UTF-8, has exactly the bytes of key (case matters).
 bool IsRequestKey(BSTR className, std::string_view key);
 
-// Gives a class the request operations on top of its own GetJson and SetJson. The class
-// declares its request key:
-//
-//   class CQTimeScale : public IQJsonImpl<CQTimeScale> {
-//   public:
-//       static constexpr std::string_view kJsonRequestKey = "timescale";
-//       HRESULT GetJson(BSTR*) override;  HRESULT SetJson(BSTR) override;
-//   };
-//
-// The class's own failure code is not passed on: a failed request answers E_FAIL.
+// Runs a JSON step of an interface member: no exception leaves the interface.
+template <typename Step> HRESULT JsonGuard(Step step) noexcept
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// IQJsonImpl<T>: the JSON face of a class, over its JSON value. T offers
+//   Json json_value() const      its whole state (GetJson)
+//   bool read_json(Json& j)      takes a state (SetJson); false: refused, T is left as it was
+// (or writes GetJson and SetJson itself instead). A class that takes requests names its key,
+//   static constexpr std::string_view kJsonRequestKey = "timescale";
+// and Post/Get run SetJson/GetJson under that key, answering the suite's status texts; a failed
+// request answers E_FAIL, whatever the class's own code. A class without a key takes no
+// requests: Post and Get do nothing and answer S_OK, or T::kJsonRequestAnswer where declared.
 template <typename T> class IQJsonImpl : public IQJson {
 public:
     using interface_type = IQJson;  // for the object template
 
+    HRESULT STDMETHODCALLTYPE GetJson(BSTR* json) override
+    {
+        if constexpr (requires(const T& t) { t.json_value(); }) {
+            if (!json) return E_POINTER;
+            *json = nullptr;
+            return JsonGuard([&] {
+                *json = Utf8ToBstr(static_cast<const T*>(this)->json_value().dump());
+                return *json ? S_OK : E_OUTOFMEMORY;
+            });
+        } else {
+            return E_NOTIMPL;
+        }
+    }
+    HRESULT STDMETHODCALLTYPE SetJson(BSTR json) override
+    {
+        if constexpr (requires(T& t, Json& j) { t.read_json(j); }) {
+            return JsonGuard([&] {
+                Json j = Json::parse(BstrToUtf8(json), nullptr, false);
+                if (j.is_discarded()) return E_FAIL;
+                return static_cast<T*>(this)->read_json(j) ? S_OK : E_FAIL;
+            });
+        } else {
+            return E_NOTIMPL;
+        }
+    }
     HRESULT STDMETHODCALLTYPE Post(BSTR className, BSTR json, BSTR* status) override
     {
         return request(u"POST", className, status, [&] { return static_cast<T*>(this)->SetJson(json); });
@@ -76,17 +112,23 @@ public:
 private:
     template <typename Step> HRESULT request(std::u16string_view kind, BSTR className, BSTR* status, Step step)
     {
-        constexpr std::string_view key = T::kJsonRequestKey;
-        if (!IsRequestKey(className, key)) {
-            SetStatusText(status, json_status::UndefinedClass(kind));
-            return E_FAIL;
+        if constexpr (requires { T::kJsonRequestKey; }) {
+            constexpr std::string_view key = T::kJsonRequestKey;
+            if (!IsRequestKey(className, key)) {
+                SetStatusText(status, json_status::UndefinedClass(kind));
+                return E_FAIL;
+            }
+            if (FAILED(step())) {
+                SetStatusText(status, json_status::Failure(kind, platform::bstr_view(className)));
+                return E_FAIL;
+            }
+            SetStatusText(status, json_status::Success(kind, Utf8ToU16(key)));
+            return S_OK;
+        } else if constexpr (requires { T::kJsonRequestAnswer; }) {
+            return T::kJsonRequestAnswer;
+        } else {
+            return S_OK;
         }
-        if (FAILED(step())) {
-            SetStatusText(status, json_status::Failure(kind, platform::bstr_view(className)));
-            return E_FAIL;
-        }
-        SetStatusText(status, json_status::Success(kind, Utf8ToU16(key)));
-        return S_OK;
     }
 };
 

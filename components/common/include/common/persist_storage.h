@@ -7,7 +7,8 @@
 //   HRESULT InitNew()
 //   HRESULT Load(IStream*)
 //   HRESULT Save(IStream*, BOOL fClearDirty)
-// and GetClassID/IsDirty, which serve both faces.
+// and GetClassID/IsDirty, which serve both faces. Classes get all of this from
+// PersistentObject (persistent_object.h) and write only their Load and Save.
 #include <common/stream_io.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/ole.h>
