@@ -76,7 +76,9 @@ bool parse_iso_datetime(std::u16string_view text, DATE* out)
         }
         if (pos != text.size()) return false;
     }
-    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
+    // ISO years are whole: 0099 is the year 99, before the range of a DATE (the conversion below
+    // would read it as 1999).
+    if (year < 100 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
