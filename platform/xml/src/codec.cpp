@@ -29,18 +29,13 @@ bool expect(std::u16string_view s, std::size_t& pos, char16_t c)
     return true;
 }
 
-bool is_blank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
 }  // namespace
 
 bool parse_iso_datetime(std::u16string_view text, DATE* out)
 {
-    while (!text.empty() && is_blank(text.front()))
+    while (!text.empty() && is_xml_blank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back()))
+    while (!text.empty() && is_xml_blank(text.back()))
         text.remove_suffix(1);
     std::size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
