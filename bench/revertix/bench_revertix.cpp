@@ -12,10 +12,10 @@
 #include <platform/com/object.h>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <malloc.h>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cmd_proc.h"

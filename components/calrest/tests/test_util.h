@@ -31,13 +31,13 @@
 namespace calrest_test {
 
 using common::testing::ascii;
+using common::testing::bstr;
 using common::testing::Bytes;
+using common::testing::json_of;
 using common::testing::le16;
 using common::testing::le32;
 using common::testing::MemStream;
 using common::testing::stream_of;
-using common::testing::bstr;
-using common::testing::json_of;
 
 inline std::string utf8(std::u16string_view text)
 {

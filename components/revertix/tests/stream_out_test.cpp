@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
 #include <platform/testing/process.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>

@@ -103,11 +103,11 @@ TEST(DateConversion, TakesShortYearsAndDaysOutsideTheMonth)
         SYSTEMTIME time;
         double date;
     } cases[] = {
-        {st(99, 1, 1), 36161},         {st(30, 1, 1), 10959},         {st(29, 12, 31), 47483},   // short years
-        {st(0, 1, 1), 36526},          {st(2024, 2, 30), 45352},      {st(2023, 2, 29), 44986},  // rolled past the end
-        {st(1700, 2, 29), -72987},     {st(2024, 4, 31), 45413},      {st(2024, 12, 31), 45657},
-        {st(1980, 1, 0), 29220},       {st(2024, 3, 0), 45351},  // day 0: the last day of the month before
-        {st(1899, 12, 31, 6), 1.25},   {st(1900, 1, 0, 6), 1.25},   {st(1899, 12, 0, 6), -30.25},
+        {st(99, 1, 1), 36161},       {st(30, 1, 1), 10959},     {st(29, 12, 31), 47483},   // short years
+        {st(0, 1, 1), 36526},        {st(2024, 2, 30), 45352},  {st(2023, 2, 29), 44986},  // rolled past the end
+        {st(1700, 2, 29), -72987},   {st(2024, 4, 31), 45413},  {st(2024, 12, 31), 45657},
+        {st(1980, 1, 0), 29220},     {st(2024, 3, 0), 45351},  // day 0: the last day of the month before
+        {st(1899, 12, 31, 6), 1.25}, {st(1900, 1, 0, 6), 1.25}, {st(1899, 12, 0, 6), -30.25},
     };
     for (const auto& c : cases) {
         SYSTEMTIME in = c.time;

@@ -4,7 +4,6 @@
 #include <platform/text.h>
 
 #include <gtest/gtest.h>
-#include <link.h>
 #include <sqlite3.h>
 
 #include <array>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <link.h>
 #include <optional>
 #include <set>
 #include <spawn.h>

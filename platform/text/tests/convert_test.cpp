@@ -53,7 +53,7 @@ TEST(Utf8ToUtf16, AsciiRunsMeetOtherBytesAtEveryOffset)
 {
     const std::pair<std::string, std::u16string> breaks[] = {
         {"\xC3\xA9", u"é"}, {"\xE6\x97\xA5", u"日"}, {"\xF0\x9F\x98\x80", u"\U0001F600"},
-        {"\x80", {R}},       {"\xE2\x82", {R}},        {"\x7F\0"s, u"\x7F\0"s},
+        {"\x80", {R}},      {"\xE2\x82", {R}},       {"\x7F\0"s, u"\x7F\0"s},
     };
     for (std::size_t run = 0; run < 40; ++run) {
         for (const auto& [bytes, units] : breaks) {

@@ -1,3 +1,5 @@
+#include <platform/testing/when_shown.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -5,7 +7,6 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-#include <platform/testing/when_shown.h>
 
 #include "test_support.h"
 

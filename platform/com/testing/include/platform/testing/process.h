@@ -3,10 +3,9 @@
 // xmllint) and collects what it writes. The arguments go to the program as they are, with no
 // shell between, so a path needs no quoting.
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <string>
 #include <vector>
 
 extern char** environ;
