@@ -3,18 +3,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
+// `piece` repeated to exactly `size` units.
+template <typename S> S repeated(const S& piece, std::size_t size)
+{
+    S s;
+    while (s.size() < size)
+        s += piece;
+    s.resize(size);
+    return s;
+}
+
 std::u16string sample(std::size_t units)
 {
-    const std::u16string piece = u"工程表 Velta-X 2026/12/13 作業名「基礎工事」、日数 12 ";
-    std::u16string s;
-    while (s.size() < units)
-        s += piece;
-    s.resize(units);
-    return s;
+    return repeated<std::u16string>(u"工程表 Velta-X 2026/12/13 作業名「基礎工事」、日数 12 ", units);
 }
 
 void utf8_to_utf16(benchmark::State& state)
@@ -25,6 +31,38 @@ void utf8_to_utf16(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
 BENCHMARK(utf8_to_utf16)->Arg(64)->Arg(4096);
+
+// JSON text as the documents write it: mostly ASCII, Japanese in the names.
+std::string json_sample(std::size_t bytes)
+{
+    return repeated(platform::utf16_to_utf8(u"{\"id\":1042,\"code\":\"A-101042\",\"name\":\"基礎工事 第3工区\","
+                                            u"\"start\":\"2026-04-01T08:00:00\",\"duration\":12,"
+                                            u"\"predecessors\":[1041],\"node\":{\"x\":240,\"y\":1600}},"),
+                    bytes);
+}
+
+void utf8_to_utf16_json(benchmark::State& state)
+{
+    const std::string in = json_sample(static_cast<std::size_t>(state.range(0)));
+    std::u16string out(in.size(), u'\0');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::utf8_to_utf16(in, out.data()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK(utf8_to_utf16_json)->Arg(1 << 20);
+
+// The reference: widening the same bytes one to one, the floor for any conversion.
+void widen_json(benchmark::State& state)
+{
+    const std::string in = json_sample(static_cast<std::size_t>(state.range(0)));
+    std::u16string out(in.size(), u'\0');
+    for (auto _ : state) {
+        std::copy(in.begin(), in.end(), out.begin());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK(widen_json)->Arg(1 << 20);
 
 void cp932_round_trip(benchmark::State& state)
 {

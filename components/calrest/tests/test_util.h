@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the holiday master tests.
 #include <common/testing/mem_stream.h>
+#include <common/testing/text.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
@@ -30,28 +31,17 @@
 namespace calrest_test {
 
 using common::testing::ascii;
+using common::testing::bstr;
 using common::testing::Bytes;
+using common::testing::json_of;
 using common::testing::le16;
 using common::testing::le32;
 using common::testing::MemStream;
 using common::testing::stream_of;
 
-inline platform::Bstr bstr(const std::string& utf8)
-{
-    return platform::Bstr::adopt(common::Utf8ToBstr(utf8));
-}
-
 inline std::string utf8(std::u16string_view text)
 {
     return common::ToUtf8(text);
-}
-
-// The JSON text an object answers.
-template <typename J> std::string json_of(J* face)
-{
-    platform::Bstr text;
-    EXPECT_EQ(face->GetJson(text.put()), S_OK);
-    return common::BstrToUtf8(text.get());
 }
 
 inline Bytes read_file(const std::filesystem::path& p)

@@ -2,6 +2,7 @@
 // Helpers shared by the time scale tests: dates, masters created by class identifier and a
 // fixture that records message boxes.
 #include <common/testing/mem_stream.h>
+#include <common/testing/text.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/datetime.h>
@@ -26,6 +27,7 @@
 namespace chrono_test {
 
 using chronoruler::CQTimeScale;
+using common::testing::bstr;
 using common::testing::Bytes;
 using common::testing::le16;
 using common::testing::le32;
@@ -36,11 +38,6 @@ using platform::ComPtr;
 inline DATE date(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return platform::DateTime(y, m, d, h, mi, s).value();
-}
-
-inline platform::Bstr bstr(const std::string& utf8)
-{
-    return platform::Bstr::adopt(common::Utf8ToBstr(utf8));
 }
 
 template <typename I> ComPtr<I> create(REFCLSID clsid)

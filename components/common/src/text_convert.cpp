@@ -2,8 +2,6 @@
 #include <platform/com/memory.h>
 #include <platform/text/convert.h>
 
-#include <limits>
-
 namespace common {
 
 std::string ToUtf8(const OLECHAR* text, std::size_t count)
@@ -24,9 +22,9 @@ std::u16string Utf8ToU16(std::string_view utf8)
 
 BSTR Utf8ToBstr(std::string_view utf8)
 {
-    const std::u16string wide = Utf8ToU16(utf8);
-    if (wide.size() > std::numeric_limits<UINT>::max() / 2) return nullptr;
-    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    // Straight into the BSTR (UTF-16 never takes more units than UTF-8 takes bytes): a document's
+    // JSON text is converted once and never copied again.
+    return platform::bstr_build(utf8.size(), [utf8](OLECHAR* out) { return platform::utf8_to_utf16(utf8, out); });
 }
 
 }  // namespace common

@@ -44,6 +44,17 @@ TEST(TextConvert, IllFormedInputBecomesReplacementCharacters)
     EXPECT_EQ(round_trip("\xF4\x90\x80\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");  // beyond U+10FFFF
 }
 
+TEST(TextConvert, BstrIsWrittenToItsExactLength)
+{
+    // Built in place with room for every byte, then cut to what the text takes.
+    const std::string utf8 = std::string(100, 'a') + "\xE5\xB7\xA5\xE7\xA8\x8B\xF0\x9F\x98\x80\x80";
+    Bstr b = Bstr::adopt(Utf8ToBstr(utf8));
+    ASSERT_TRUE(b.get());
+    EXPECT_EQ(b.view(), std::u16string(100, u'a') + u"工程\U0001F600\uFFFD");
+    EXPECT_EQ(SysStringByteLen(b.get()), 2u * (100 + 5));
+    EXPECT_EQ(b.get()[b.length()], u'\0');
+}
+
 TEST(TextConvert, EmbeddedNullsAreConvertedInFull)
 {
     const char16_t with_nul[] = {u'a', 0, u'b'};

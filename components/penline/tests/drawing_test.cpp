@@ -1,10 +1,10 @@
 // The pens and brushes the attributes hand out, drawn: the calls on the recording device
 // context, and small pictures compared with golden text images in tests/data (each pixel one
-// character: '#' ink, '.' paper). PENLINE_UPDATE_GOLDENS=1 rewrites the golden files.
+// character: '#' ink, '.' paper). SUITE_UPDATE_GOLDENS=1 rewrites the golden files.
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/testing/goldens.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -102,7 +102,7 @@ std::string picture(HDC dc, int w, int h)
 void check_golden(const std::string& name, const std::string& got)
 {
     const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
-    if (std::getenv("PENLINE_UPDATE_GOLDENS")) {
+    if (platform::testing::updating_goldens()) {
         std::ofstream out(path, std::ios::binary);
         out << got;
         ASSERT_TRUE(out.good()) << path;

@@ -1,6 +1,7 @@
 // Storage persistence: an attribute's record in the "Contents" stream of a compound file, read
 // by an independent reader (python3-olefile) and loaded back.
 #include <platform/storage/storage.h>
+#include <platform/testing/process.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,18 +17,6 @@ using platform::ComPtr;
 
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
 std::filesystem::path temp_file(const char* name)
 {
     auto path = std::filesystem::path(SUITE_BINARY_DIR) / "tests" / name;
@@ -38,10 +27,11 @@ std::filesystem::path temp_file(const char* name)
 // The hex of the "Contents" stream as python3-olefile reads it.
 std::string contents_hex(const std::filesystem::path& path)
 {
-    return run(
-        std::string(SUITE_PYTHON) +
-        " -c \"import olefile,sys; print(olefile.OleFileIO(sys.argv[1]).openstream('Contents').read().hex())\" '" +
-        path.string() + "' 2>&1");
+    return platform::testing::run_process(
+               {SUITE_PYTHON, "-c",
+                "import olefile,sys; print(olefile.OleFileIO(sys.argv[1]).openstream('Contents').read().hex())",
+                path.string()})
+        .output;
 }
 
 template <typename I> void save_to_file(I* object, const std::filesystem::path& path)

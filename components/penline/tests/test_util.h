@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the object tests.
 #include <common/testing/mem_stream.h>
+#include <common/testing/text.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
@@ -23,17 +24,7 @@ template <typename C, typename I> platform::ComPtr<I> make_object()
 using common::testing::MemStream;
 using common::testing::stream_of;
 
-inline platform::Bstr bstr(const std::string& utf8)
-{
-    return platform::Bstr::adopt(common::Utf8ToBstr(utf8));
-}
-
-// The JSON text an object answers.
-template <typename J> std::string json_of(J* face)
-{
-    platform::Bstr text;
-    EXPECT_EQ(face->GetJson(text.put()), S_OK);
-    return common::BstrToUtf8(text.get());
-}
+using common::testing::bstr;
+using common::testing::json_of;
 
 }  // namespace penline_test

@@ -1,3 +1,5 @@
+#include <platform/testing/process.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,15 +20,9 @@ using revertix_test::FakeDocument;
 // What the independent reader finds in a backup file.
 std::string read_backup(const fs::path& file)
 {
-    const std::string command =
-        std::string(SUITE_PYTHON) + " " SUITE_TEST_SOURCE_DIR "/tests/data/read_backup.py '" + file.string() + "' 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "popen failed";
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
-    if (pclose(pipe) != 0) out += "[reader failed]";
+    auto [code, out] = platform::testing::run_process(
+        {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_backup.py", file.string()});
+    if (code != 0) out += "[reader failed]";
     return out;
 }
 

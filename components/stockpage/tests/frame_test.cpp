@@ -2,6 +2,8 @@
 // the answers of OK, Cancel and a page that cannot be made.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "frame_support.h"
 #include "property_frame.h"
 #include "test_objects.h"
@@ -125,7 +127,7 @@ TEST_F(Frame, APageThatCannotBeMadeFailsTheCallWithoutShowingAnything)
 TEST_F(Frame, TheNewProjectPageHidesApply)
 {
     for (const bool with_new_page : {false, true}) {
-        bool apply_visible = !with_new_page;
+        std::optional<bool> apply_visible;  // stays empty unless the step ran on a shown frame
         when_shown([&](QDialog* d) {
             apply_visible = IsWindowVisible(frame_item(d, 6));
             press(d, IDCANCEL);
@@ -133,7 +135,8 @@ TEST_F(Frame, TheNewProjectPageHidesApply)
         std::vector<CLSID> pages{CLSID_TestPageA};
         if (with_new_page) pages.push_back(stockpage::CLSID_ProjNewProp);
         EXPECT_EQ(show(pages), S_FALSE);
-        EXPECT_EQ(apply_visible, !with_new_page) << with_new_page;
+        ASSERT_TRUE(apply_visible.has_value()) << "the frame was never shown; with_new_page=" << with_new_page;
+        EXPECT_EQ(*apply_visible, !with_new_page) << with_new_page;
     }
 }
 

@@ -57,9 +57,11 @@ bool valid_fields(int y, int mo, int d, int h, int mi, int s)
            mi >= 0 && mi < 60 && s >= 0 && s < 60;
 }
 
+// `d` may lie outside the month: 0 is the last day of the month before, and days past the end
+// run on into the months after.
 DATE date_from_fields(int y, int mo, int d, int h, int mi, int s)
 {
-    const double days = static_cast<double>(days_from_civil(y, mo, d) - kDayZero);
+    const double days = static_cast<double>(days_from_civil(y, mo, 1) + (d - 1) - kDayZero);
     const double time = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
     return days >= 0 ? days + time : days - time;
 }
@@ -187,9 +189,20 @@ std::optional<DATE> parse_date_text(std::u16string_view text)
 INT SystemTimeToVariantTime(SYSTEMTIME* st, DOUBLE* vtime)
 {
     if (!st || !vtime) return FALSE;
-    if (!valid_fields(st->wYear, st->wMonth, st->wDay, st->wHour, st->wMinute, st->wSecond)) return FALSE;
+    // Two-digit years: 0-29 are 2000-2029, 30-99 are 1930-1999.
+    int year = st->wYear;
+    if (year < 30)
+        year += 2000;
+    else if (year < 100)
+        year += 1900;
+    // The day may be 0 or run past the month's end (it rolls over); the other fields may not.
+    if (year > 9999 || st->wMonth < 1 || st->wMonth > 12 || st->wDay > 31 || st->wHour > 23 || st->wMinute > 59 ||
+        st->wSecond > 59)
+        return FALSE;
     // Milliseconds are ignored, as documented.
-    *vtime = date_from_fields(st->wYear, st->wMonth, st->wDay, st->wHour, st->wMinute, st->wSecond);
+    const DATE v = date_from_fields(year, st->wMonth, st->wDay, st->wHour, st->wMinute, st->wSecond);
+    if (!platform::date_in_range(v)) return FALSE;  // rolled before year 100 or past 9999
+    *vtime = v;
     return TRUE;
 }
 

@@ -81,6 +81,29 @@ UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / sizeof(OLECHAR); 
 
 namespace platform {
 
+namespace detail {
+
+BSTR bstr_reserve(std::size_t capacity) noexcept
+{
+    if (capacity > kMaxBytes / 2) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + capacity * 2 + 2));
+    return block ? reinterpret_cast<BSTR>(block + kHeader) : nullptr;
+}
+
+BSTR bstr_settle(BSTR b, std::size_t length) noexcept
+{
+    unsigned char* block = block_of(b);
+    // Shrinking gives the tail back in place; should it fail, the larger block still serves.
+    if (void* smaller = std::realloc(block, kHeader + length * 2 + 2)) block = static_cast<unsigned char*>(smaller);
+    const auto bytes = static_cast<std::uint32_t>(length * 2);
+    std::memcpy(block + 4, &bytes, 4);
+    block[kHeader + bytes] = 0;
+    block[kHeader + bytes + 1] = 0;
+    return reinterpret_cast<BSTR>(block + kHeader);
+}
+
+}  // namespace detail
+
 BSTR bstr_from(std::u16string_view s)
 {
     if (s.size() > kMaxBytes / 2) return nullptr;

@@ -417,184 +417,174 @@ HRESULT make_bstr(std::u16string_view s, VARIANT& out)
     return S_OK;
 }
 
-// Converts a plain (not by-reference) value to vt into out (which is empty on entry).
-HRESULT convert(const VARIANT& src, VARTYPE vt, USHORT flags, LCID lcid, VARIANT& out)
-{
-    if (src.vt == vt) return VariantCopy(&out, &src);
-    if (vt == VT_EMPTY) return S_OK;
-    if (vt == VT_NULL) {
-        if (src.vt != VT_EMPTY) return DISP_E_TYPEMISMATCH;
-        out.vt = VT_NULL;
-        return S_OK;
-    }
-    if (src.vt == VT_NULL) return DISP_E_TYPEMISMATCH;
-    if (src.vt & VT_ARRAY || vt & VT_ARRAY) return DISP_E_TYPEMISMATCH;
+HRESULT convert(const VARIANT& src, VARTYPE vt, USHORT flags, LCID lcid, VARIANT& out);
 
-    // Objects.
-    if (vt == VT_UNKNOWN || vt == VT_DISPATCH) {
-        if (src.vt == VT_EMPTY) {
-            out.vt = vt;
-            out.punkVal = nullptr;
-            return S_OK;
-        }
-        if (src.vt != VT_UNKNOWN && src.vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
-        IUnknown* unk = src.vt == VT_UNKNOWN ? src.punkVal : reinterpret_cast<IUnknown*>(src.pdispVal);
-        if (!unk) {
-            out.vt = vt;
-            out.punkVal = nullptr;
-            return S_OK;
-        }
-        void* p = nullptr;
-        if (FAILED(unk->QueryInterface(vt == VT_UNKNOWN ? IID_IUnknown : IID_IDispatch, &p))) return E_NOINTERFACE;
+// To VT_UNKNOWN or VT_DISPATCH: only an object (or nothing) converts, by QueryInterface.
+HRESULT to_object(const VARIANT& src, VARTYPE vt, VARIANT& out)
+{
+    if (src.vt == VT_EMPTY) {
         out.vt = vt;
-        out.punkVal = static_cast<IUnknown*>(p);
+        out.punkVal = nullptr;
         return S_OK;
     }
-    if (src.vt == VT_DISPATCH || src.vt == VT_UNKNOWN) {
-        if (flags & VARIANT_NOVALUEPROP) return DISP_E_TYPEMISMATCH;
-        VARIANT value;
-        VariantInit(&value);
+    if (src.vt != VT_UNKNOWN && src.vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
+    IUnknown* unk = src.vt == VT_UNKNOWN ? src.punkVal : reinterpret_cast<IUnknown*>(src.pdispVal);
+    if (!unk) {
+        out.vt = vt;
+        out.punkVal = nullptr;
+        return S_OK;
+    }
+    void* p = nullptr;
+    if (FAILED(unk->QueryInterface(vt == VT_UNKNOWN ? IID_IUnknown : IID_IDispatch, &p))) return E_NOINTERFACE;
+    out.vt = vt;
+    out.punkVal = static_cast<IUnknown*>(p);
+    return S_OK;
+}
+
+// From an object to a value type: through the object's value property, unless the caller
+// forbids it. A value property that answers another object does not convert.
+HRESULT from_object(const VARIANT& src, VARTYPE vt, USHORT flags, LCID lcid, VARIANT& out)
+{
+    if (flags & VARIANT_NOVALUEPROP) return DISP_E_TYPEMISMATCH;
+    VARIANT value;
+    VariantInit(&value);
+    HRESULT hr = S_OK;
+    if (src.vt == VT_UNKNOWN) {
         VARIANT disp;
         VariantInit(&disp);
-        HRESULT hr = S_OK;
-        if (src.vt == VT_UNKNOWN) {
-            hr = convert(src, VT_DISPATCH, flags, lcid, disp);
-            if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
-            hr = value_property(disp, &value);
-            VariantClear(&disp);
-        } else {
-            hr = value_property(src, &value);
-        }
-        if (FAILED(hr)) return hr;
-        if (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) {
-            VariantClear(&value);
-            return DISP_E_TYPEMISMATCH;
-        }
-        hr = convert(value, vt, flags, lcid, out);
-        VariantClear(&value);
-        return hr;
+        if (FAILED(to_object(src, VT_DISPATCH, disp))) return DISP_E_TYPEMISMATCH;
+        hr = value_property(disp, &value);
+        VariantClear(&disp);
+    } else {
+        hr = value_property(src, &value);
     }
-    if (src.vt == VT_ERROR || vt == VT_ERROR) {
-        if (vt == VT_ERROR && (src.vt == VT_I4 || src.vt == VT_UI4)) {
-            out.vt = VT_ERROR;
-            out.scode = src.lVal;
-            return S_OK;
-        }
-        if (src.vt == VT_ERROR && (vt == VT_I4 || vt == VT_UI4)) {
-            out.vt = vt;
-            out.lVal = src.scode;
-            return S_OK;
-        }
+    if (FAILED(hr)) return hr;
+    if (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) {
+        VariantClear(&value);
         return DISP_E_TYPEMISMATCH;
     }
+    hr = convert(value, vt, flags, lcid, out);
+    VariantClear(&value);
+    return hr;
+}
 
-    // Text targets.
-    if (vt == VT_BSTR) {
-        switch (src.vt) {
-        case VT_EMPTY:
-            return make_bstr(u"", out);
-        case VT_BOOL:
-            if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
-                return make_bstr(src.boolVal ? u"True" : u"False", out);
-            return make_bstr(src.boolVal ? u"-1" : u"0", out);
-        case VT_DATE: {
-            BSTR b = nullptr;
-            const HRESULT hr = VarBstrFromDate(src.date, lcid, 0, &b);
-            if (FAILED(hr)) return hr;
-            out.vt = VT_BSTR;
-            out.bstrVal = b;
-            return S_OK;
-        }
-        case VT_CY:
-            return make_bstr(cy_text(src.cyVal.int64), out);
-        case VT_R4: {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(src.fltVal));
-            return make_bstr(ascii_to_u16(buf), out);
-        }
-        case VT_R8:
-            return make_bstr(real_text(src.dblVal), out);
-        case VT_UI8:
-            return make_bstr(ascii_to_u16(std::to_string(src.ullVal)), out);
-        default: {
-            Num n{Num::Int};
-            const HRESULT hr = to_num(src, n, flags);
-            if (FAILED(hr)) return hr;
-            return make_bstr(ascii_to_u16(std::to_string(n.i)), out);
-        }
-        }
-    }
-
-    // Date targets: text is read as a date first.
-    if (vt == VT_DATE && src.vt == VT_BSTR) {
-        DATE d = 0;
-        HRESULT hr = VarDateFromStr(src.bstrVal ? src.bstrVal : u"", lcid, 0, &d);
-        if (FAILED(hr)) {
-            // A number in text is a day count.
-            const auto n = parse_number_text(platform::bstr_view(src.bstrVal));
-            if (!n) return hr;
-            d = num_to_double(*n);
-            if (!platform::date_in_range(d)) return DISP_E_OVERFLOW;
-        }
-        out.vt = VT_DATE;
-        out.date = d;
+// VT_ERROR and the 32-bit integers carry the same code; nothing else converts to or from it.
+HRESULT error_code(const VARIANT& src, VARTYPE vt, VARIANT& out)
+{
+    if (vt == VT_ERROR && (src.vt == VT_I4 || src.vt == VT_UI4)) {
+        out.vt = VT_ERROR;
+        out.scode = src.lVal;
         return S_OK;
     }
+    if (src.vt == VT_ERROR && (vt == VT_I4 || vt == VT_UI4)) {
+        out.vt = vt;
+        out.lVal = src.scode;
+        return S_OK;
+    }
+    return DISP_E_TYPEMISMATCH;
+}
 
+HRESULT to_text(const VARIANT& src, USHORT flags, LCID lcid, VARIANT& out)
+{
+    switch (src.vt) {
+    case VT_EMPTY:
+        return make_bstr(u"", out);
+    case VT_BOOL:
+        if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)) return make_bstr(src.boolVal ? u"True" : u"False", out);
+        return make_bstr(src.boolVal ? u"-1" : u"0", out);
+    case VT_DATE: {
+        BSTR b = nullptr;
+        const HRESULT hr = VarBstrFromDate(src.date, lcid, 0, &b);
+        if (FAILED(hr)) return hr;
+        out.vt = VT_BSTR;
+        out.bstrVal = b;
+        return S_OK;
+    }
+    case VT_CY:
+        return make_bstr(cy_text(src.cyVal.int64), out);
+    case VT_R4: {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(src.fltVal));
+        return make_bstr(ascii_to_u16(buf), out);
+    }
+    case VT_R8:
+        return make_bstr(real_text(src.dblVal), out);
+    case VT_UI8:
+        return make_bstr(ascii_to_u16(std::to_string(src.ullVal)), out);
+    default: {
+        Num n{Num::Int};
+        const HRESULT hr = to_num(src, n, flags);
+        if (FAILED(hr)) return hr;
+        return make_bstr(ascii_to_u16(std::to_string(n.i)), out);
+    }
+    }
+}
+
+// Text to a date: read as a date first, else as a number of days.
+HRESULT text_to_date(const VARIANT& src, LCID lcid, VARIANT& out)
+{
+    DATE d = 0;
+    HRESULT hr = VarDateFromStr(src.bstrVal ? src.bstrVal : u"", lcid, 0, &d);
+    if (FAILED(hr)) {
+        const auto n = parse_number_text(platform::bstr_view(src.bstrVal));
+        if (!n) return hr;
+        d = num_to_double(*n);
+        if (!platform::date_in_range(d)) return DISP_E_OVERFLOW;
+    }
+    out.vt = VT_DATE;
+    out.date = d;
+    return S_OK;
+}
+
+// An integer target of range [lo, hi]; `store` puts the value in its member of out.
+template <typename Store>
+HRESULT to_integer(const Num& n, VARTYPE vt, LONGLONG lo, ULONGLONG hi, VARIANT& out, Store store)
+{
+    LONGLONG v = 0;
+    if (const HRESULT hr = num_to_int(n, lo, hi, v); FAILED(hr)) return hr;
+    out.vt = vt;
+    store(v);
+    return S_OK;
+}
+
+// Every numeric target (and VT_BOOL) from any value that reads as a number.
+HRESULT to_number(const VARIANT& src, VARTYPE vt, USHORT flags, VARIANT& out)
+{
     Num n{Num::Int};
     HRESULT hr = to_num(src, n, flags);
     if (FAILED(hr)) return hr;
-    LONGLONG iv = 0;
-    ULONGLONG uv = 0;
+    using lim32 = std::numeric_limits<LONG>;
+    using lim64 = std::numeric_limits<LONGLONG>;
     switch (vt) {
     case VT_BOOL:
         out.vt = VT_BOOL;
         out.boolVal = num_is_zero(n) ? VARIANT_FALSE : VARIANT_TRUE;
         return S_OK;
     case VT_I1:
-        if (FAILED(hr = num_to_int(n, -128, 127, iv))) return hr;
-        out.vt = vt;
-        out.cVal = static_cast<CHAR>(iv);
-        return S_OK;
+        return to_integer(n, vt, -128, 127, out, [&](LONGLONG v) { out.cVal = static_cast<CHAR>(v); });
     case VT_UI1:
-        if (FAILED(hr = num_to_int(n, 0, 255, iv))) return hr;
-        out.vt = vt;
-        out.bVal = static_cast<BYTE>(iv);
-        return S_OK;
+        return to_integer(n, vt, 0, 255, out, [&](LONGLONG v) { out.bVal = static_cast<BYTE>(v); });
     case VT_I2:
-        if (FAILED(hr = num_to_int(n, -32768, 32767, iv))) return hr;
-        out.vt = vt;
-        out.iVal = static_cast<SHORT>(iv);
-        return S_OK;
+        return to_integer(n, vt, -32768, 32767, out, [&](LONGLONG v) { out.iVal = static_cast<SHORT>(v); });
     case VT_UI2:
-        if (FAILED(hr = num_to_int(n, 0, 65535, iv))) return hr;
-        out.vt = vt;
-        out.uiVal = static_cast<USHORT>(iv);
-        return S_OK;
+        return to_integer(n, vt, 0, 65535, out, [&](LONGLONG v) { out.uiVal = static_cast<USHORT>(v); });
     case VT_I4:
     case VT_INT:
-        if (FAILED(hr = num_to_int(n, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max(), iv)))
-            return hr;
-        out.vt = vt;
-        out.lVal = static_cast<LONG>(iv);
-        return S_OK;
+        return to_integer(n, vt, lim32::min(), lim32::max(), out, [&](LONGLONG v) { out.lVal = static_cast<LONG>(v); });
     case VT_UI4:
     case VT_UINT:
-        if (FAILED(hr = num_to_int(n, 0, std::numeric_limits<ULONG>::max(), iv))) return hr;
-        out.vt = vt;
-        out.ulVal = static_cast<ULONG>(iv);
-        return S_OK;
+        return to_integer(n, vt, 0, std::numeric_limits<ULONG>::max(), out,
+                          [&](LONGLONG v) { out.ulVal = static_cast<ULONG>(v); });
     case VT_I8:
-        if (FAILED(hr = num_to_int(n, std::numeric_limits<LONGLONG>::min(), std::numeric_limits<LONGLONG>::max(), iv)))
-            return hr;
-        out.vt = vt;
-        out.llVal = iv;
-        return S_OK;
-    case VT_UI8:
+        return to_integer(n, vt, lim64::min(), lim64::max(), out, [&](LONGLONG v) { out.llVal = v; });
+    case VT_UI8: {
+        LONGLONG iv = 0;
+        ULONGLONG uv = 0;
         if (FAILED(hr = num_to_int(n, 0, std::numeric_limits<ULONGLONG>::max(), iv, &uv))) return hr;
         out.vt = vt;
         out.ullVal = uv;
         return S_OK;
+    }
     case VT_R4: {
         const double d = num_to_double(n);
         if (std::fabs(d) > std::numeric_limits<float>::max()) return DISP_E_OVERFLOW;
@@ -623,6 +613,28 @@ HRESULT convert(const VARIANT& src, VARTYPE vt, USHORT flags, LCID lcid, VARIANT
     default:
         return DISP_E_TYPEMISMATCH;
     }
+}
+
+// Converts a plain (not by-reference) value to vt into out (which is empty on entry): settles
+// the cases every kind shares, then hands over by kind.
+HRESULT convert(const VARIANT& src, VARTYPE vt, USHORT flags, LCID lcid, VARIANT& out)
+{
+    if (src.vt == vt) return VariantCopy(&out, &src);
+    if (vt == VT_EMPTY) return S_OK;
+    if (vt == VT_NULL) {
+        if (src.vt != VT_EMPTY) return DISP_E_TYPEMISMATCH;
+        out.vt = VT_NULL;
+        return S_OK;
+    }
+    if (src.vt == VT_NULL) return DISP_E_TYPEMISMATCH;
+    if (src.vt & VT_ARRAY || vt & VT_ARRAY) return DISP_E_TYPEMISMATCH;
+
+    if (vt == VT_UNKNOWN || vt == VT_DISPATCH) return to_object(src, vt, out);
+    if (src.vt == VT_DISPATCH || src.vt == VT_UNKNOWN) return from_object(src, vt, flags, lcid, out);
+    if (src.vt == VT_ERROR || vt == VT_ERROR) return error_code(src, vt, out);
+    if (vt == VT_BSTR) return to_text(src, flags, lcid, out);
+    if (vt == VT_DATE && src.vt == VT_BSTR) return text_to_date(src, lcid, out);
+    return to_number(src, vt, flags, out);
 }
 
 std::size_t element_size(VARTYPE vt)

@@ -90,11 +90,31 @@ TEST(DateConversion, RefusesValuesOutOfRange)
         EXPECT_EQ(show(out), show(before));
     }
     double d = 7;
-    for (SYSTEMTIME bad : {st(2023, 2, 29), st(2024, 13, 1), st(2024, 0, 1), st(2024, 4, 31), st(2024, 1, 1, 24),
-                           st(2024, 1, 1, 0, 60), st(2024, 1, 1, 0, 0, 60), st(10000, 1, 1), st(99, 12, 31)}) {
+    for (SYSTEMTIME bad : {st(2024, 13, 1), st(2024, 0, 1), st(2024, 1, 32), st(2024, 1, 1, 24), st(2024, 1, 1, 0, 60),
+                           st(2024, 1, 1, 0, 0, 60), st(10000, 1, 1), st(100, 1, 0), st(9999, 12, 32)}) {
         EXPECT_FALSE(SystemTimeToVariantTime(&bad, &d)) << show(bad);
     }
     EXPECT_EQ(d, 7);
+}
+
+TEST(DateConversion, TakesShortYearsAndDaysOutsideTheMonth)
+{
+    const struct {
+        SYSTEMTIME time;
+        double date;
+    } cases[] = {
+        {st(99, 1, 1), 36161},       {st(30, 1, 1), 10959},     {st(29, 12, 31), 47483},   // short years
+        {st(0, 1, 1), 36526},        {st(2024, 2, 30), 45352},  {st(2023, 2, 29), 44986},  // rolled past the end
+        {st(1700, 2, 29), -72987},   {st(2024, 4, 31), 45413},  {st(2024, 12, 31), 45657},
+        {st(1980, 1, 0), 29220},     {st(2024, 3, 0), 45351},  // day 0: the last day of the month before
+        {st(1899, 12, 31, 6), 1.25}, {st(1900, 1, 0, 6), 1.25}, {st(1899, 12, 0, 6), -30.25},
+    };
+    for (const auto& c : cases) {
+        SYSTEMTIME in = c.time;
+        double d = -99;
+        ASSERT_TRUE(SystemTimeToVariantTime(&in, &d)) << show(c.time);
+        EXPECT_EQ(d, c.date) << show(c.time);
+    }
 }
 
 TEST(DateConversion, MillisecondsAreIgnoredOnTheWayIn)

@@ -217,7 +217,7 @@ TEST(GdiEmf, WritesTheDocumentedHeaderAndRecords)
 TEST(GdiEmf, SmallMetafileMatchesItsGoldenBytes)
 {
     // Against a reference device of fixed metrics the bytes are fully determined; the golden
-    // file keeps them from changing by accident (GDI_UPDATE_GOLDENS=1 rewrites it).
+    // file keeps them from changing by accident (SUITE_UPDATE_GOLDENS=1 rewrites it).
     HDC ref = platform::CreateRecordingDC(640, 480, 96);
     const RECT frame{0, 0, 1000, 500};
     HDC dc = CreateEnhMetaFileW(ref, nullptr, &frame, u"gdi\0test\0");

@@ -2,6 +2,7 @@
 // Shared helpers of the drawing tests: memory surfaces, pixel access and golden images.
 #include <platform/gdi.h>
 #include <platform/gdi/qt.h>
+#include <platform/testing/goldens.h>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -44,11 +45,7 @@ inline std::string data_path(const std::string& name)
     return std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
 }
 
-inline bool updating_goldens()
-{
-    const char* v = std::getenv("GDI_UPDATE_GOLDENS");
-    return v && *v && std::string(v) != "0";
-}
+using platform::testing::updating_goldens;
 
 // Compares an image with a checked-in golden PNG: a pixel differs when a channel is off by more
 // than `channel_tolerance`; at most `max_bad_fraction` of the pixels may differ.
@@ -61,7 +58,7 @@ inline void expect_golden(const QImage& actual, const std::string& name, int cha
         return;
     }
     QImage golden(QString::fromStdString(path));
-    ASSERT_FALSE(golden.isNull()) << "missing golden " << path << " (run with GDI_UPDATE_GOLDENS=1)";
+    ASSERT_FALSE(golden.isNull()) << "missing golden " << path << " (run with SUITE_UPDATE_GOLDENS=1)";
     const QImage a = actual.convertToFormat(QImage::Format_RGB32);
     golden = golden.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(a.size(), golden.size()) << name;

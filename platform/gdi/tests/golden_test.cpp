@@ -1,4 +1,4 @@
-// Small pictures compared with checked-in goldens (GDI_UPDATE_GOLDENS=1 rewrites them).
+// Small pictures compared with checked-in goldens (SUITE_UPDATE_GOLDENS=1 rewrites them).
 #include <vector>
 
 #include "gdi_test_util.h"

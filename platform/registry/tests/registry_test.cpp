@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <link.h>
 #include <optional>
 #include <set>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -650,6 +652,38 @@ TEST_F(Registry, WriterKilledMidStreamLosesNothingItReported)
     EXPECT_TRUE(after);
 }
 
+// Exit code of the unprivileged child when the folder laid out for it is out of its reach.
+constexpr int kHelperUnreachable = 5;
+
+int collect_build_libraries(dl_phdr_info* info, size_t, void* out)
+{
+    const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+    if (name.starts_with(SUITE_BINARY_DIR "/")) static_cast<std::vector<fs::path>*>(out)->emplace_back(name);
+    return 0;
+}
+
+// Copies the writer and every library of the build tree that this program has loaded (the
+// writer needs a subset of them) into `folder`, open to every user. Answers the copied writer.
+fs::path reachable_copy_of_writer(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    dl_iterate_phdr(collect_build_libraries, &files);
+    files.emplace_back(REGISTRY_WRITER);
+    std::error_code ec;
+    fs::create_directory(folder, ec);
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec;
+    fs::permissions(folder, open, ec);
+    if (ec) return {};
+    for (const auto& f : files) {
+        const fs::path to = folder / f.filename();
+        if (!fs::copy_file(f, to, fs::copy_options::overwrite_existing, ec)) return {};
+        fs::permissions(to, open, ec);
+        if (ec) return {};
+    }
+    return folder / fs::path(REGISTRY_WRITER).filename();
+}
+
 TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
 {
     // An installed machine store: written once, then read by users who may not write it.
@@ -669,7 +703,17 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
                             fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    // Read by a user who cannot write the store (as root, the child becomes "nobody" first).
+    // Read by a user who cannot write the store (as root, the child becomes "nobody" first). That
+    // user may not be able to enter the build tree (a checkout under /root or a private temporary
+    // folder), so the helper and the suite's libraries it loads are copied where it can reach them.
+    const fs::path helper = reachable_copy_of_writer(dir_ / "helper");
+    ASSERT_FALSE(helper.empty());
+    const std::string library_path = "LD_LIBRARY_PATH=" + helper.parent_path().string();
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "LD_LIBRARY_PATH=", 16) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(library_path.c_str()));
+    env.push_back(nullptr);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
@@ -678,9 +722,10 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        char* argv[] = {const_cast<char*>(REGISTRY_WRITER), const_cast<char*>("read"),
+        if (::access(helper.c_str(), X_OK) != 0) ::_exit(kHelperUnreachable);
+        char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>("read"),
                         const_cast<char*>("Software\\Velta"), const_cast<char*>("Answer"), nullptr};
-        ::execve(REGISTRY_WRITER, argv, environ);
+        ::execve(helper.c_str(), argv, env.data());
         ::_exit(4);
     }
     ::close(fds[1]);
@@ -689,6 +734,8 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
     const int st = wait_for(pid);
     fs::permissions(ro, fs::perms::owner_all);
     fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
+    if (WIFEXITED(st) && WEXITSTATUS(st) == kHelperUnreachable)
+        GTEST_SKIP() << "the unprivileged user cannot reach " << helper << " (is /tmp closed to others?)";
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << WEXITSTATUS(st);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "42");

@@ -1,6 +1,9 @@
 // Our compound files read by an independent reader (python3-olefile), and files laid out by
 // another writer read by us.
+#include <platform/testing/process.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <zlib.h>
@@ -42,17 +45,11 @@ std::string line_for_stream(const std::string& path, const Bytes& data)
     return "S\t" + path + buf;
 }
 
-std::string run(const std::string& cmd)
+// What python3-olefile lists of a compound file.
+std::string olefile_listing(const std::filesystem::path& file)
 {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
+    return platform::testing::run_process({SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/olefile_dump.py", file.string()})
+        .output;
 }
 
 }  // namespace
@@ -108,8 +105,7 @@ TEST(Interop, OlefileReadsWhatWeWrite)
     level.clear();
     root = nullptr;
 
-    const std::string listing = run(std::string(SUITE_PYTHON) + " " + SUITE_TEST_SOURCE_DIR +
-                                    "/tests/olefile_dump.py '" + path.string() + "' 2>&1");
+    const std::string listing = olefile_listing(path);
     std::map<std::string, std::string> seen;
     std::istringstream in(listing);
     for (std::string line; std::getline(in, line);) {
@@ -145,8 +141,7 @@ TEST(Interop, OlefileReadsAnImageSavedAroundTheOldOne)
 
     TempDir tmp;
     write_file(tmp.path("around.stg"), image);
-    const std::string listing = run(std::string(SUITE_PYTHON) + " " + SUITE_TEST_SOURCE_DIR +
-                                    "/tests/olefile_dump.py '" + tmp.path("around.stg").string() + "' 2>&1");
+    const std::string listing = olefile_listing(tmp.path("around.stg"));
     EXPECT_NE(listing.find(line_for_stream("A", pattern(5000, 1))), std::string::npos) << listing;
     EXPECT_NE(listing.find(line_for_stream("B", b)), std::string::npos) << listing;
 }

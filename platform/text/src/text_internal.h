@@ -1,12 +1,15 @@
 #pragma once
 // Conversions that also report whether the input was ill-formed (for the *_ERR_INVALID_CHARS
 // flags of the code page functions).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform::detail {
 
 std::u16string utf8_decode(std::string_view in, bool* ill_formed);
+// The same into `out`, which has room for in.size() units; answers the units written.
+std::size_t utf8_decode_into(std::string_view in, char16_t* out, bool* ill_formed) noexcept;
 std::string utf8_encode(std::u16string_view in, bool* ill_formed);
 std::u16string cp932_decode(std::string_view in, bool* ill_formed);
 // default_char: the bytes put in place of an unmappable character. *used_default: it was used.

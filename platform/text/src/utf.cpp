@@ -4,37 +4,65 @@
 // off, and one for each byte that cannot start a sequence.
 #include <platform/text/convert.h>
 
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text_internal.h"
 
 namespace platform::detail {
 
 namespace {
 
-void append_code_point(std::u16string& out, char32_t cp)
+// Widens the ASCII bytes at the start of in[0, n) in blocks of 16 (or 8) while a whole block is
+// below 0x80; answers how many it took (0 when the first block holds another byte).
+std::size_t widen_ascii(const unsigned char* in, std::size_t n, char16_t* out) noexcept
 {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        i += 16;
     }
+#endif
+    while (i + 8 <= n) {
+        std::uint64_t block;
+        std::memcpy(&block, in + i, 8);
+        if (block & 0x8080808080808080ULL) break;
+        for (std::size_t k = 0; k < 8; ++k)
+            out[i + k] = in[i + k];
+        i += 8;
+    }
+    return i;
 }
 
 }  // namespace
 
-std::u16string utf8_decode(std::string_view in, bool* ill_formed)
+std::size_t utf8_decode_into(std::string_view text, char16_t* out, bool* ill_formed) noexcept
 {
-    std::u16string out;
-    out.reserve(in.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    char16_t* const first = out;
     bool bad = false;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
     std::size_t i = 0;
-    while (i < in.size()) {
-        const unsigned char b = byte(i);
+    while (i < n) {
+        const unsigned char b = in[i];
         if (b < 0x80) {
-            out.push_back(b);
-            ++i;
+            // ASCII runs (most of any JSON text) go in blocks; the rest of a run byte by byte.
+            const std::size_t run = widen_ascii(in + i, n - i, out);
+            if (run == 0) {
+                *out++ = b;
+                ++i;
+            } else {
+                out += run;
+                i += run;
+            }
             continue;
         }
         int need = 0;        // continuation bytes that follow
@@ -55,7 +83,7 @@ std::u16string utf8_decode(std::string_view in, bool* ill_formed)
             if (b == 0xF0) lo = 0x90;  // no overlong forms
             if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
         } else {
-            out.push_back(replacement_char);
+            *out++ = replacement_char;
             bad = true;
             ++i;
             continue;
@@ -63,11 +91,11 @@ std::u16string utf8_decode(std::string_view in, bool* ill_formed)
         std::size_t j = 1;
         bool ok = true;
         for (; j <= static_cast<std::size_t>(need); ++j) {
-            if (i + j >= in.size()) {
+            if (i + j >= n) {
                 ok = false;
                 break;
             }
-            const unsigned c = byte(i + j);
+            const unsigned c = in[i + j];
             const unsigned l = j == 1 ? lo : 0x80;
             const unsigned h = j == 1 ? hi : 0xBF;
             if (c < l || c > h) {
@@ -78,15 +106,28 @@ std::u16string utf8_decode(std::string_view in, bool* ill_formed)
         }
         if (!ok) {
             // The lead byte and the continuation bytes accepted so far form one maximal subpart.
-            out.push_back(replacement_char);
+            *out++ = replacement_char;
             bad = true;
             i += j;
             continue;
         }
-        append_code_point(out, cp);
+        if (cp < 0x10000) {
+            *out++ = static_cast<char16_t>(cp);
+        } else {
+            cp -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
         i += need + 1;
     }
     if (ill_formed) *ill_formed = bad;
+    return static_cast<std::size_t>(out - first);
+}
+
+std::u16string utf8_decode(std::string_view in, bool* ill_formed)
+{
+    std::u16string out(in.size(), u'\0');
+    out.resize(utf8_decode_into(in, out.data(), ill_formed));
     return out;
 }
 
@@ -131,6 +172,11 @@ namespace platform {
 std::u16string utf8_to_utf16(std::string_view utf8)
 {
     return detail::utf8_decode(utf8, nullptr);
+}
+
+std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) noexcept
+{
+    return detail::utf8_decode_into(utf8, out, nullptr);
 }
 
 std::string utf16_to_utf8(std::u16string_view utf16)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
@@ -44,6 +45,34 @@ TEST(Utf8ToUtf16, WellAndIllFormedInput)
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::utf8_to_utf16(c.in), c.out) << c.name;
+}
+
+// ASCII goes in blocks: every run length, ending in every kind of byte, converts as it would
+// byte by byte, and the in-place form writes nothing past what it reports.
+TEST(Utf8ToUtf16, AsciiRunsMeetOtherBytesAtEveryOffset)
+{
+    const std::pair<std::string, std::u16string> breaks[] = {
+        {"\xC3\xA9", u"é"}, {"\xE6\x97\xA5", u"日"}, {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\x80", {R}},      {"\xE2\x82", {R}},       {"\x7F\0"s, u"\x7F\0"s},
+    };
+    for (std::size_t run = 0; run < 40; ++run) {
+        for (const auto& [bytes, units] : breaks) {
+            std::string in;
+            std::u16string want;
+            for (std::size_t i = 0; i < run; ++i) {
+                const char c = i % 13 == 5 ? '\0' : static_cast<char>('!' + i * 7 % 90);
+                in.push_back(c);
+                want.push_back(static_cast<unsigned char>(c));
+            }
+            in += bytes + "0123456789abcdefXYZ";
+            want += units + u"0123456789abcdefXYZ";
+            EXPECT_EQ(platform::utf8_to_utf16(in), want) << run << " " << bytes.size();
+            std::u16string buffer(in.size() + 4, u'#');
+            ASSERT_EQ(platform::utf8_to_utf16(in, buffer.data()), want.size()) << run;
+            EXPECT_EQ(buffer.substr(0, want.size()), want) << run;
+            EXPECT_EQ(buffer.substr(in.size()), u"####") << run;
+        }
+    }
 }
 
 struct Utf16Case {

@@ -1,3 +1,5 @@
+#include <platform/testing/when_shown.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -32,13 +34,7 @@ DialogTemplate text_input_template()
 }
 
 // The modal dialog runs its own loop; the test acts from inside it.
-template <typename F> void when_shown(F f)
-{
-    QTimer::singleShot(0, [f] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return f(d);
-    });
-}
+using platform::testing::when_shown;
 
 TEST(Dialog, ModalDialogAnswersTheButtonThatEndedIt)
 {

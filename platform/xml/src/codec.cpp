@@ -29,18 +29,13 @@ bool expect(std::u16string_view s, std::size_t& pos, char16_t c)
     return true;
 }
 
-bool is_blank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
 }  // namespace
 
 bool parse_iso_datetime(std::u16string_view text, DATE* out)
 {
-    while (!text.empty() && is_blank(text.front()))
+    while (!text.empty() && is_xml_blank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back()))
+    while (!text.empty() && is_xml_blank(text.back()))
         text.remove_suffix(1);
     std::size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -76,7 +71,9 @@ bool parse_iso_datetime(std::u16string_view text, DATE* out)
         }
         if (pos != text.size()) return false;
     }
-    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
+    // ISO years are whole: 0099 is the year 99, before the range of a DATE (the conversion below
+    // would read it as 1999).
+    if (year < 100 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;

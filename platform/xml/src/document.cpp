@@ -70,27 +70,6 @@ struct ParserCtxt {
     }
 };
 
-template <typename F> void walk_tree(xmlNodePtr root, F&& f)
-{
-    std::vector<xmlNodePtr> stack{root};
-    while (!stack.empty()) {
-        xmlNodePtr n = stack.back();
-        stack.pop_back();
-        f(n);
-        if (n->type == XML_ENTITY_REF_NODE || n->type == XML_DTD_NODE) continue;
-        for (xmlNodePtr c = n->last; c; c = c->prev)
-            stack.push_back(c);
-        if (n->type == XML_ELEMENT_NODE)
-            for (xmlAttrPtr a = n->properties; a; a = a->next)
-                stack.push_back(reinterpret_cast<xmlNodePtr>(a));
-    }
-}
-
-bool is_xml_blank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
 // The value of a pseudo-attribute (encoding="...") in the text of an XML declaration.
 std::u16string pseudo_attribute(std::u16string_view decl, std::u16string_view name)
 {

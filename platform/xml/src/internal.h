@@ -43,6 +43,30 @@ inline const xmlChar* xc(const std::string& s)
     return reinterpret_cast<const xmlChar*>(s.c_str());
 }
 
+// Visits `root` and everything below it in document order, attributes of an element before its
+// children; entity references and the DTD are not entered.
+template <typename F> void walk_tree(xmlNodePtr root, F&& f)
+{
+    std::vector<xmlNodePtr> stack{root};
+    while (!stack.empty()) {
+        xmlNodePtr n = stack.back();
+        stack.pop_back();
+        f(n);
+        if (n->type == XML_ENTITY_REF_NODE || n->type == XML_DTD_NODE) continue;
+        for (xmlNodePtr c = n->last; c; c = c->prev)
+            stack.push_back(c);
+        if (n->type == XML_ELEMENT_NODE)
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                stack.push_back(reinterpret_cast<xmlNodePtr>(a));
+    }
+}
+
+// The white space of XML: space, tab, CR and LF.
+inline bool is_xml_blank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
 // ISO 8601 "yyyy-mm-dd[Thh:mm[:ss[.fff]]][Z|+hh:mm|-hh:mm]" to a DATE (the zone is not applied);
 // false when the text is no such date or out of the DATE range.
 bool parse_iso_datetime(std::u16string_view text, DATE* out);

@@ -13,27 +13,6 @@ namespace platform::xml_detail {
 
 namespace {
 
-template <typename F> void walk(xmlNodePtr root, F&& f)
-{
-    std::vector<xmlNodePtr> stack{root};
-    while (!stack.empty()) {
-        xmlNodePtr n = stack.back();
-        stack.pop_back();
-        f(n);
-        if (n->type == XML_ENTITY_REF_NODE || n->type == XML_DTD_NODE) continue;
-        for (xmlNodePtr c = n->last; c; c = c->prev)
-            stack.push_back(c);
-        if (n->type == XML_ELEMENT_NODE)
-            for (xmlAttrPtr a = n->properties; a; a = a->next)
-                stack.push_back(reinterpret_cast<xmlNodePtr>(a));
-    }
-}
-
-bool is_blank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
 // Characters XML 1.0 can carry; others would make the saved file unreadable.
 bool valid_xml_text(std::u16string_view s)
 {
@@ -264,13 +243,13 @@ HRESULT Node::get_length(LONG* length)
 bool Document::has_wrappers(xmlNodePtr n)
 {
     bool found = false;
-    walk(n, [&](xmlNodePtr x) { found = found || x->_private != nullptr; });
+    walk_tree(n, [&](xmlNodePtr x) { found = found || x->_private != nullptr; });
     return found;
 }
 
 void Document::free_subtree(xmlNodePtr n)
 {
-    if (!data_types_.empty()) walk(n, [&](xmlNodePtr x) { data_types_.erase(x); });
+    if (!data_types_.empty()) walk_tree(n, [&](xmlNodePtr x) { data_types_.erase(x); });
     if (n->type == XML_ATTRIBUTE_NODE)
         xmlFreeProp(reinterpret_cast<xmlAttrPtr>(n));
     else
@@ -318,7 +297,7 @@ void Document::drop_redundant_ns(xmlNodePtr n)
         xmlNsPtr next = d->next;
         xmlNsPtr outer = xmlSearchNs(doc_, n->parent, d->prefix);
         if (outer && xmlStrEqual(outer->href, d->href)) {
-            walk(n, [&](xmlNodePtr x) {
+            walk_tree(n, [&](xmlNodePtr x) {
                 if ((x->type == XML_ELEMENT_NODE || x->type == XML_ATTRIBUTE_NODE) && x->ns == d) x->ns = outer;
             });
             if (prev)
@@ -433,8 +412,8 @@ std::u16string Document::shown_text(xmlNodePtr n)
 {
     std::u16string s = raw_text(n);
     if (!preserve_ && (n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE || n->type == XML_TEXT_NODE)) {
-        const auto first = std::find_if_not(s.begin(), s.end(), is_blank);
-        const auto last = std::find_if_not(s.rbegin(), s.rend(), is_blank).base();
+        const auto first = std::find_if_not(s.begin(), s.end(), is_xml_blank);
+        const auto last = std::find_if_not(s.rbegin(), s.rend(), is_xml_blank).base();
         s = first < last ? std::u16string(first, last) : std::u16string();
     }
     return s;

@@ -2,6 +2,7 @@
 #include <platform/com/object.h>
 #include <platform/com/ole.h>
 #include <platform/storage/stream.h>
+#include <platform/testing/process.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "helpers.h"
 
 using namespace xml_test;
+using platform::testing::run_process;
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,20 +51,6 @@ std::string read_bytes(const std::string& path)
 std::u16string u16(const std::string& s)
 {
     return std::u16string(s.begin(), s.end());
-}
-
-// Runs a command; answers its exit status and standard output.
-int run(const std::string& command, std::string* out = nullptr)
-{
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return -1;
-    std::string text;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-        text.append(buf, n);
-    if (out) *out = text;
-    const int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 HRESULT load(IXMLDOMDocument* doc, std::u16string_view address, LONG* code = nullptr)
@@ -149,9 +137,11 @@ TEST(XmlIo, SavesInTheDeclaredEncodingAndReadsItBack)
         EXPECT_EQ(bytes.substr(0, head.size()), head);
 
         // An independent reader agrees on the text.
-        std::string value;
-        EXPECT_EQ(run("xmllint --nonet --noout '" + path + "' 2>&1", &value), 0) << value;
-        EXPECT_EQ(run("xmllint --nonet --xpath 'string(/dataRoot/Item/@name)' '" + path + "'", &value), 0);
+        const auto lint = run_process({"xmllint", "--nonet", "--noout", path});
+        EXPECT_EQ(lint.exit_code, 0) << lint.output;
+        const auto name = run_process({"xmllint", "--nonet", "--xpath", "string(/dataRoot/Item/@name)", path}, false);
+        EXPECT_EQ(name.exit_code, 0);
+        std::string value = name.output;
         if (!value.empty() && value.back() == '\n') value.pop_back();
         EXPECT_EQ(value, utf8(kJapanese) + " & <>");
 

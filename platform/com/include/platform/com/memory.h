@@ -6,6 +6,7 @@
 // string.
 #include <platform/com/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,21 @@ namespace platform {
 
 // A BSTR from UTF-16 text of any length (embedded NULs kept); null on allocation failure.
 BSTR bstr_from(std::u16string_view s);
+namespace detail {
+// A BSTR with room for `capacity` units whose text is not yet written; null on failure.
+BSTR bstr_reserve(std::size_t capacity) noexcept;
+// Gives a reserved BSTR its final length (at most its capacity), its NUL, and back the room it
+// does not use.
+BSTR bstr_settle(BSTR b, std::size_t length) noexcept;
+}  // namespace detail
+// A BSTR written in place: `fill(OLECHAR* text)` writes at most `capacity` units and answers how
+// many it wrote. Saves building the text elsewhere and copying it in. Null on allocation failure.
+template <typename Fill> BSTR bstr_build(std::size_t capacity, Fill&& fill)
+{
+    BSTR b = detail::bstr_reserve(capacity);
+    if (!b) return nullptr;
+    return detail::bstr_settle(b, fill(b));
+}
 // The text of a BSTR by its length prefix; a null BSTR gives the empty string.
 inline std::u16string_view bstr_view(BSTR b)
 {

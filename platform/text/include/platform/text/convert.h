@@ -7,6 +7,7 @@
 // extensions and the user-defined area, which maps to the private use area U+E000-U+E757).
 #include <platform/com/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace platform {
 
 // UTF-8 to UTF-16; each maximal ill-formed subpart becomes one U+FFFD.
 std::u16string utf8_to_utf16(std::string_view utf8);
+// The same written to `out`, which must have room for utf8.size() units (UTF-16 never takes
+// more units than UTF-8 takes bytes); answers the units written. For callers that build their
+// own string (a BSTR) in place rather than copy one.
+std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) noexcept;
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD (EF BF BD).
 std::string utf16_to_utf8(std::u16string_view utf16);
 
