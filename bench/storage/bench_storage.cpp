@@ -1,5 +1,8 @@
 // Writing and reading back a 50 MB compound file of 1000 streams, next to copying the same
-// file (with and without flushing it to disk, since a save flushes).
+// file (with and without flushing it to disk, since a save flushes). Reading is also measured
+// in a new process each time (nothing of the file is held in memory beforehand), with the
+// peak memory of that process, and for a single stream, whose peak memory should follow the
+// stream's size rather than the file's.
 #include <platform/storage.h>
 
 #include <benchmark/benchmark.h>
@@ -7,6 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,20 +77,30 @@ bool write_file(const std::u16string& path)
     return SUCCEEDED(stg->Commit(STGC_DEFAULT));
 }
 
+// Reads one stream to its end in 64 KB pieces; answers the bytes read.
+std::size_t read_one(IStorage* stg, int i)
+{
+    static std::vector<std::uint8_t> buf(1 << 16);
+    platform::ComPtr<IStream> s;
+    const std::u16string name = u"Stream" + u16(std::to_string(i));
+    if (FAILED(stg->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, s.put()))) return 0;
+    std::size_t total = 0;
+    ULONG got = 0;
+    while (SUCCEEDED(s->Read(buf.data(), static_cast<ULONG>(buf.size()), &got)) && got > 0)
+        total += got;
+    return total;
+}
+
 std::size_t read_file(const std::u16string& path)
 {
     platform::ComPtr<IStorage> stg;
     if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, stg.put())))
         return 0;
-    static std::vector<std::uint8_t> buf(1 << 20);
     std::size_t total = 0;
     for (int i = 0; i < kStreams; ++i) {
-        platform::ComPtr<IStream> s;
-        const std::u16string name = u"Stream" + u16(std::to_string(i));
-        if (FAILED(stg->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, s.put()))) return 0;
-        ULONG got = 0;
-        while (SUCCEEDED(s->Read(buf.data(), static_cast<ULONG>(buf.size()), &got)) && got > 0)
-            total += got;
+        const std::size_t n = read_one(stg.get(), i);
+        if (n != stream_size(i)) return 0;
+        total += n;
     }
     return total;
 }
@@ -104,6 +119,76 @@ void BM_ReadCompoundFile(benchmark::State& state)
     if (!write_file(path)) state.SkipWithError("write failed");
     for (auto _ : state)
         benchmark::DoNotOptimize(read_file(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kTotal));
+}
+
+// Runs `work` in a child process; answers the child's peak resident memory in bytes (0 when
+// the child failed).
+template <typename F> long run_in_child(F work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) _exit(work() ? 0 : 1);
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return usage.ru_maxrss * 1024L;
+}
+
+// The peak memory of a child that does nothing: what every figure below starts from.
+long idle_child_peak()
+{
+    static const long peak = run_in_child([] { return true; });
+    return peak;
+}
+
+void report_peak(benchmark::State& state, long peak)
+{
+    if (peak == 0) state.SkipWithError("child failed");
+    state.counters["peak_MB"] = static_cast<double>(peak - idle_child_peak()) / (1024.0 * 1024.0);
+}
+
+void BM_ReadCompoundFileNewProcess(benchmark::State& state)
+{
+    const auto path = u16((work_dir() / "read.stg").string());
+    if (!std::filesystem::exists(work_dir() / "read.stg") && !write_file(path)) state.SkipWithError("write failed");
+    long peak = 0;
+    for (auto _ : state)
+        peak = run_in_child([&] { return read_file(path) > 0; });
+    report_peak(state, peak);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kTotal));
+}
+
+// One stream of the 50 MB file: a large one (about 58 KB) or a small one (in the mini stream).
+void BM_ReadOneStreamNewProcess(benchmark::State& state)
+{
+    const auto path = u16((work_dir() / "read.stg").string());
+    if (!std::filesystem::exists(work_dir() / "read.stg") && !write_file(path)) state.SkipWithError("write failed");
+    const int which = static_cast<int>(state.range(0));
+    long peak = 0;
+    for (auto _ : state)
+        peak = run_in_child([&] {
+            platform::ComPtr<IStorage> stg;
+            if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, stg.put())))
+                return false;
+            return read_one(stg.get(), which) == stream_size(which);
+        });
+    report_peak(state, peak);
+    state.counters["stream_KB"] = static_cast<double>(stream_size(which)) / 1024.0;
+}
+
+// The floor of the figures above: a new process that copies the file.
+void BM_CopyFileNewProcess(benchmark::State& state)
+{
+    const auto from = work_dir() / "read.stg";
+    if (!std::filesystem::exists(from) && !write_file(u16(from.string()))) state.SkipWithError("write failed");
+    long peak = 0;
+    for (auto _ : state)
+        peak = run_in_child([&] {
+            std::filesystem::copy_file(from, work_dir() / "copy.stg", std::filesystem::copy_options::overwrite_existing);
+            return true;
+        });
+    report_peak(state, peak);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kTotal));
 }
 
@@ -132,4 +217,8 @@ void BM_CopyFile(benchmark::State& state)
 
 BENCHMARK(BM_WriteCompoundFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompoundFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCompoundFileNewProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneStreamNewProcess)->Arg(1)->Arg(10)->ArgNames({"stream"})->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_CopyFileNewProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFile)->Arg(0)->Arg(1)->ArgNames({"fsync"})->UseRealTime()->Unit(benchmark::kMillisecond);

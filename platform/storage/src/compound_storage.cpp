@@ -214,8 +214,21 @@ bool writable_mode(DWORD mode)
     return (mode & 3) != STGM_READ;
 }
 
+// Every bit a mode may carry; any other bit makes the mode invalid.
+constexpr DWORD kKnownModeBits = 0x3 | 0x70 | STGM_CREATE | STGM_TRANSACTED | STGM_CONVERT | STGM_PRIORITY |
+                                 STGM_NOSCRATCH | STGM_NOSNAPSHOT | STGM_DIRECT_SWMR | STGM_DELETEONRELEASE |
+                                 STGM_SIMPLE;
+
+// What Stat reports of the mode an element was opened or created with: how it was created is not
+// part of it.
+DWORD reported_mode(DWORD mode)
+{
+    return mode & ~STGM_CREATE;
+}
+
 HRESULT check_child_mode(DWORD mode, bool stream)
 {
+    if (mode & ~kKnownModeBits) return STG_E_INVALIDFLAG;
     if ((mode & 3) == 3) return STG_E_INVALIDFLAG;
     if ((mode & 0x70) != STGM_SHARE_EXCLUSIVE) return STG_E_INVALIDFLAG;
     if (mode & (STGM_CONVERT | STGM_DELETEONRELEASE | STGM_PRIORITY)) return STG_E_INVALIDFLAG;
@@ -225,7 +238,7 @@ HRESULT check_child_mode(DWORD mode, bool stream)
 
 HRESULT check_name(const OLECHAR* name, std::u16string_view& out)
 {
-    if (!name) return STG_E_INVALIDPOINTER;
+    if (!name) return STG_E_INVALIDNAME;
     out = std::u16string_view(name);
     if (out.size() > cfb::kMaxNameLength) return STG_E_INVALIDNAME;
     if (!cfb::valid_name(out)) return STG_E_INVALIDNAME;
@@ -316,7 +329,8 @@ class StreamImpl final : public ComBase<StreamImpl, IStream> {
 public:
     StreamImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
                bool writable)
-        : doc_(std::move(doc)), node_(std::move(node)), scope_(std::move(scope)), mode_(mode), writable_(writable)
+        : doc_(std::move(doc)), node_(std::move(node)), scope_(std::move(scope)), mode_(reported_mode(mode)),
+          writable_(writable)
     {
         ++node_->open_count;
     }
@@ -347,7 +361,7 @@ public:
     {
         if (pcbWritten) *pcbWritten = 0;
         if (!valid()) return STG_E_REVERTED;
-        if (!pv && cb) return STG_E_INVALIDPOINTER;
+        if (!pv) return STG_E_INVALIDPOINTER;
         if (!writable_) return STG_E_ACCESSDENIED;
         if (cb == 0) return S_OK;
         auto& d = node_->data;
@@ -520,16 +534,17 @@ class StorageImpl final : public ComBase<StorageImpl, IStorage> {
 public:
     // The root of a document.
     StorageImpl(std::shared_ptr<Doc> doc)
-        : doc_(std::move(doc)), node_(doc_->root), scope_(std::make_shared<Epoch>()), mode_(doc_->mode), is_root_(true),
-          transacted_(doc_->transacted), writable_(doc_->writable)
+        : doc_(std::move(doc)), node_(doc_->root), scope_(std::make_shared<Epoch>()),
+          mode_(reported_mode(doc_->mode)), is_root_(true), transacted_(doc_->transacted),
+          writable_(doc_->writable || doc_->transacted)
     {
         kids_ = std::make_shared<Epoch>(Epoch{true, scope_});
     }
     // A storage inside another; a transacted one works on a copy of its element until Commit.
     StorageImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
                 bool writable)
-        : doc_(std::move(doc)), scope_(std::move(scope)), mode_(mode), is_root_(false),
-          transacted_((mode & STGM_TRANSACTED) != 0), writable_(writable)
+        : doc_(std::move(doc)), scope_(std::move(scope)), mode_(reported_mode(mode)), is_root_(false),
+          transacted_((mode & STGM_TRANSACTED) != 0), writable_(writable || transacted_)
     {
         if (transacted_) {
             base_ = std::move(node);
@@ -560,10 +575,11 @@ public:
     }
     const Node& node() const { return *node_; }
 
-    HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStream** out) override
+    HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, IStream** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
+        if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         std::u16string_view n;
         HRESULT hr = prepare_create(name, mode, true, n);
         if (FAILED(hr)) return hr;
@@ -578,27 +594,30 @@ public:
         }
         return S_OK;
     }
-    HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD, IStream** out) override
+    HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2, IStream** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         if (!valid()) return STG_E_REVERTED;
-        if (reserved1) return STG_E_INVALIDPARAMETER;
+        if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         std::u16string_view n;
         HRESULT hr = check_name(name, n);
         if (FAILED(hr)) return hr;
+        // A stream has neither a transaction nor a file of its own to delete.
+        if (mode & (STGM_DELETEONRELEASE | STGM_TRANSACTED)) return STG_E_INVALIDFUNCTION;
         if (FAILED(hr = check_child_mode(mode, true))) return hr;
-        if (writable_mode(mode) && !writable_) return STG_E_ACCESSDENIED;
+        if (writable_mode(mode) && !writable_) return STG_E_INVALIDFLAG;
         auto s = node_->find(n);
         if (!s || s->is_storage) return STG_E_FILENOTFOUND;
         if (s->open_count > 0) return STG_E_ACCESSDENIED;
         *out = make_com<StreamImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
         return S_OK;
     }
-    HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStorage** out) override
+    HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, IStorage** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
+        if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         std::u16string_view n;
         HRESULT hr = prepare_create(name, mode, false, n);
         if (FAILED(hr)) return hr;
@@ -615,11 +634,13 @@ public:
         }
         return S_OK;
     }
-    HRESULT OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB snb, DWORD, IStorage** out) override
+    HRESULT OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB snb, DWORD reserved,
+                        IStorage** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         if (!valid()) return STG_E_REVERTED;
+        if (reserved) return STG_E_INVALIDPARAMETER;
         if (priority || snb) return STG_E_INVALIDFUNCTION;
         std::u16string_view n;
         HRESULT hr = check_name(name, n);
@@ -711,6 +732,8 @@ public:
         if (flags &
             ~DWORD{STGC_OVERWRITE | STGC_ONLYIFCURRENT | STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE | STGC_CONSOLIDATE})
             return STG_E_INVALIDFLAG;
+        // A read-only transaction may be changed in memory but never written back.
+        if (transacted_ && !writable_mode(mode_)) return STG_E_ACCESSDENIED;
         if (is_root_) {
             if (!doc_->dirty) return S_OK;
             if (!writable_) return STG_E_ACCESSDENIED;
@@ -718,7 +741,6 @@ public:
             return doc_->flush();
         }
         if (transacted_) {
-            if (!writable_) return S_OK;
             try {
                 auto copy = cfb::clone(*node_);
                 base_->children = std::move(copy->children);
@@ -800,7 +822,8 @@ public:
         if (!writable_) return STG_E_ACCESSDENIED;
         auto e = node_->find(o);
         if (!e) return STG_E_FILENOTFOUND;
-        if (auto other = node_->find(nn); other && other != e) return STG_E_FILEALREADYEXISTS;
+        // The new name must be free, even when it only differs from the old one in case.
+        if (node_->find(nn)) return STG_E_FILEALREADYEXISTS;
         if (e->open_count > 0) return STG_E_ACCESSDENIED;
         node_->remove(o);
         e->name = std::u16string(nn);
@@ -873,10 +896,14 @@ private:
         HRESULT hr = check_name(name, n);
         if (FAILED(hr)) return hr;
         if (FAILED(hr = check_child_mode(mode, stream))) return hr;
+        auto old = node_->find(n);
+        // A storage name that is taken answers so whatever the access.
+        if (old && !stream && !(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
         if (!writable_) return STG_E_ACCESSDENIED;
-        if (auto old = node_->find(n)) {
+        if (old) {
             if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
-            if (old->open_count > 0) return STG_E_ACCESSDENIED;
+            // A new stream replaces an open one, which is reverted; an open storage stays.
+            if (old->open_count > 0 && (!stream || old->is_storage)) return STG_E_ACCESSDENIED;
             node_->remove(n);
             cfb::mark_removed(*old);
         }
@@ -896,13 +923,15 @@ private:
 
 HRESULT check_root_mode(DWORD mode, bool create)
 {
+    if (mode & ~kKnownModeBits) return STG_E_INVALIDFLAG;
     if (mode & STGM_CONVERT) return STG_E_INVALIDFLAG;
     if ((mode & 3) == 3) return STG_E_INVALIDFLAG;
     const DWORD share = mode & 0x70;
     if (share != 0 && share != STGM_SHARE_EXCLUSIVE && share != STGM_SHARE_DENY_WRITE &&
         share != STGM_SHARE_DENY_READ && share != STGM_SHARE_DENY_NONE)
         return STG_E_INVALIDFLAG;
-    // Direct writing needs the file to itself.
+    // Direct mode names how the file is shared, and direct writing needs the file to itself.
+    if (!(mode & STGM_TRANSACTED) && share == 0 && !(mode & STGM_PRIORITY)) return STG_E_INVALIDFLAG;
     if (!(mode & STGM_TRANSACTED) && writable_mode(mode) && share != STGM_SHARE_EXCLUSIVE) return STG_E_INVALIDFLAG;
     if (create && !writable_mode(mode)) return STG_E_INVALIDFLAG;
     if (!create && (mode & STGM_CREATE)) return STG_E_INVALIDFLAG;
@@ -939,10 +968,11 @@ std::shared_ptr<Node> new_root()
 
 using namespace platform::storage_detail;
 
-HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD, IStorage** ppstgOpen)
+HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;
+    if (reserved) return STG_E_INVALIDPARAMETER;
     if (HRESULT hr = check_root_mode(grfMode, true); FAILED(hr)) return hr;
     std::string path;
     bool temporary = false;
@@ -972,11 +1002,12 @@ HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD, IStorage
     return hr;
 }
 
-HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
-                       IStorage** ppstgOpen)
+HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
+                       DWORD reserved, IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;
+    if (reserved) return STG_E_INVALIDPARAMETER;
     if (!pwcsName) return STG_E_INVALIDNAME;
     if (pstgPriority || snbExclude) return STG_E_INVALIDFUNCTION;
     if (HRESULT hr = check_root_mode(grfMode, false); FAILED(hr)) return hr;
@@ -1008,10 +1039,11 @@ HRESULT StgIsStorageFile(const OLECHAR* pwcsName)
                                                                                                          : S_FALSE;
 }
 
-HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD, IStorage** ppstgOpen)
+HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;
+    if (reserved) return STG_E_INVALIDPARAMETER;
     if (!plkbyt) return STG_E_INVALIDPOINTER;
     if (HRESULT hr = check_root_mode(grfMode, true); FAILED(hr)) return hr;
     if (!(grfMode & STGM_CREATE)) {
@@ -1021,11 +1053,12 @@ HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD, I
     return open_root(std::make_unique<LockBytesBacking>(plkbyt, true), grfMode, new_root(), true, ppstgOpen);
 }
 
-HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
-                                   IStorage** ppstgOpen)
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
+                                   DWORD reserved, IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;
+    if (reserved) return STG_E_INVALIDPARAMETER;
     if (!plkbyt) return STG_E_INVALIDPOINTER;
     if (pstgPriority || snbExclude) return STG_E_INVALIDFUNCTION;
     if (HRESULT hr = check_root_mode(grfMode, false); FAILED(hr)) return hr;
@@ -1085,6 +1118,7 @@ HRESULT WriteClassStm(IStream* pStm, REFCLSID rclsid)
 HRESULT ReadClassStm(IStream* pStm, CLSID* pclsid)
 {
     if (!pStm || !pclsid) return E_INVALIDARG;
+    *pclsid = GUID_NULL;  // what a failed read leaves
     std::uint8_t b[16];
     ULONG got = 0;
     HRESULT hr = pStm->Read(b, 16, &got);
