@@ -13,7 +13,7 @@
 
 #include "stream_seek.h"
 #include "cfb_format.h"
-#include "com_object.h"
+#include "object_out.h"
 #include "file_io.h"
 
 namespace platform::storage_detail {
@@ -325,7 +325,7 @@ HRESULT copy_contents(const Node& src, IStorage* dest, bool skip_streams, bool s
     return S_OK;
 }
 
-class StreamImpl final : public ComBase<StreamImpl, IStream> {
+class StreamImpl final : public ComObject<StreamImpl, IStream> {
 public:
     StreamImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
                bool writable)
@@ -335,13 +335,6 @@ public:
         ++node_->open_count;
     }
     ~StreamImpl() override { --node_->open_count; }
-
-    void* find_interface(REFIID riid)
-    {
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream)
-            return static_cast<IStream*>(this);
-        return nullptr;
-    }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
@@ -453,10 +446,9 @@ public:
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         if (!valid()) return STG_E_REVERTED;
-        auto c = make_com<StreamImpl>(doc_, node_, scope_, mode_, writable_);
-        c->pos_ = pos_;
-        *out = c.detach();
-        return S_OK;
+        auto c = StreamImpl::make(doc_, node_, scope_, mode_, writable_);
+        if (c) c->pos_ = pos_;
+        return hand_out(std::move(c), out, STG_E_INSUFFICIENTMEMORY);
     }
 
 private:
@@ -476,14 +468,9 @@ struct EnumEntry {
     std::u16string name;
 };
 
-class EnumImpl final : public ComBase<EnumImpl, IEnumSTATSTG> {
+class EnumImpl final : public ComObject<EnumImpl, IEnumSTATSTG> {
 public:
     explicit EnumImpl(std::shared_ptr<const std::vector<EnumEntry>> entries) : entries_(std::move(entries)) {}
-    void* find_interface(REFIID riid)
-    {
-        if (riid == IID_IUnknown || riid == IID_IEnumSTATSTG) return static_cast<IEnumSTATSTG*>(this);
-        return nullptr;
-    }
     HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* fetched) override
     {
         if (fetched) *fetched = 0;
@@ -519,10 +506,10 @@ public:
     HRESULT Clone(IEnumSTATSTG** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
-        auto c = make_com<EnumImpl>(entries_);
-        c->index_ = index_;
-        *out = c.detach();
-        return S_OK;
+        *out = nullptr;
+        auto c = EnumImpl::make(entries_);
+        if (c) c->index_ = index_;
+        return hand_out(std::move(c), out, STG_E_INSUFFICIENTMEMORY);
     }
 
 private:
@@ -530,7 +517,7 @@ private:
     std::size_t index_ = 0;
 };
 
-class StorageImpl final : public ComBase<StorageImpl, IStorage> {
+class StorageImpl final : public ComObject<StorageImpl, IStorage> {
 public:
     // The root of a document.
     StorageImpl(std::shared_ptr<Doc> doc)
@@ -567,11 +554,10 @@ public:
         }
     }
 
-    void* find_interface(REFIID riid)
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == IID_IUnknown || riid == IID_IStorage) return static_cast<IStorage*>(this);
-        if (riid == kStorageImplTag) return this;
-        return nullptr;
+        if (riid == kStorageImplTag) return answer_tag(this, this, ppv);
+        return ComObject::query_extra_interface(riid, ppv);
     }
     const Node& node() const { return *node_; }
 
@@ -588,7 +574,8 @@ public:
             s->name = std::u16string(n);
             node_->insert(s);
             touch();
-            *out = make_com<StreamImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+            return hand_out(StreamImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out,
+                            STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -610,8 +597,7 @@ public:
         auto s = node_->find(n);
         if (!s || s->is_storage) return STG_E_FILENOTFOUND;
         if (s->open_count > 0) return STG_E_ACCESSDENIED;
-        *out = make_com<StreamImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
-        return S_OK;
+        return hand_out(StreamImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out, STG_E_INSUFFICIENTMEMORY);
     }
     HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, IStorage** out) override
     {
@@ -628,7 +614,8 @@ public:
             s->ctime = s->mtime = filetime_now();
             node_->insert(s);
             touch();
-            *out = make_com<StorageImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+            return hand_out(StorageImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out,
+                            STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -652,7 +639,8 @@ public:
         if (!s || !s->is_storage) return STG_E_FILENOTFOUND;
         if (s->open_count > 0) return STG_E_ACCESSDENIED;
         try {
-            *out = make_com<StorageImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+            return hand_out(StorageImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out,
+                            STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -793,7 +781,7 @@ public:
                 e.name = c->name;
                 entries->push_back(std::move(e));
             }
-            *out = make_com<EnumImpl>(std::move(entries)).detach();
+            return hand_out(EnumImpl::make(std::move(entries)), out, STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -950,8 +938,7 @@ HRESULT open_root(std::unique_ptr<Backing> backing, DWORD mode, std::shared_ptr<
     if (write_now) {
         if (HRESULT hr = doc->flush(); FAILED(hr)) return hr;
     }
-    *out = make_com<StorageImpl>(std::move(doc)).detach();
-    return S_OK;
+    return hand_out(StorageImpl::make(std::move(doc)), out, STG_E_INSUFFICIENTMEMORY);
 }
 
 std::shared_ptr<Node> new_root()
