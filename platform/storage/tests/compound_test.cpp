@@ -97,6 +97,60 @@ TEST(CompoundFile, RoundTripOnLockBytesAndFile)
     CoTaskMemFree(st.pwcsName);
 }
 
+// Streams are read from the image when asked for; saving writes the unchanged ones from the
+// image they were read from, however often the document is saved and wherever the image moves.
+TEST(CompoundFile, UnchangedStreamsSurviveRepeatedSaves)
+{
+    TempDir tmp;
+    const auto path = tmp.u16path("saves.stg");
+    ComPtr<ILockBytes> lb;
+    {
+        auto stg = new_memory_storage(lb);
+        fill(stg.get());
+        ComPtr<IStorage> file;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, file.put()), S_OK);
+        fill(file.get());
+    }
+    for (const bool on_file : {true, false}) {
+        ComPtr<IStorage> stg;
+        if (on_file)
+            ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kOpenWrite, nullptr, 0, stg.put()), S_OK);
+        else
+            ASSERT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, kOpenWrite, nullptr, 0, stg.put()), S_OK);
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(write_stream(stg.get(), u"Grows", pattern(5000 * (round + 1), 50)), S_OK);
+            ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK) << on_file << round;
+        }
+        // Changing a stream read from the image keeps its other bytes; shrinking keeps the start.
+        ComPtr<IStream> s;
+        ASSERT_EQ(stg->OpenStream(u"S100000", nullptr, kChild, 0, s.put()), S_OK);
+        ASSERT_EQ(s->SetSize(platform::make_ularge(70000)), S_OK);
+        ASSERT_EQ(s->Seek(platform::make_large(10), STREAM_SEEK_SET, nullptr), S_OK);
+        ULONG n = 0;
+        ASSERT_EQ(s->Write("xyz", 3, &n), S_OK);
+        s = nullptr;
+        ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+        stg = nullptr;
+
+        if (on_file)
+            ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kOpenRead, nullptr, 0, stg.put()), S_OK);
+        else
+            ASSERT_EQ(open_image(lock_bytes_contents(lb.get()), stg.put()), S_OK);
+        Bytes expected = pattern(100000, 8);
+        expected.resize(70000);
+        std::copy_n("xyz", 3, expected.begin() + 10);
+        EXPECT_EQ(read_stream(stg.get(), u"S100000"), expected) << on_file;
+        EXPECT_EQ(read_stream(stg.get(), u"Grows"), pattern(15000, 50)) << on_file;
+        ComPtr<IStream> gone;
+        ASSERT_EQ(stg->CreateStream(u"x", kCreate, 0, 0, gone.put()), STG_E_ACCESSDENIED);
+        ComPtr<ILockBytes> copy;
+        auto again = new_memory_storage(copy);
+        ASSERT_EQ(stg->CopyTo(0, nullptr, nullptr, again.get()), S_OK);
+        ASSERT_EQ(write_stream(again.get(), u"S100000", pattern(100000, 8)), S_OK);
+        check(again.get());
+    }
+}
+
 TEST(CompoundFile, NamesCompareCaseInsensitivelyShorterFirst)
 {
     ComPtr<ILockBytes> lb;
