@@ -13,7 +13,7 @@ struct SourceImage {
     std::shared_ptr<ImageSource> source;
     std::size_t sector_size = 512;
     std::uint64_t size = 0;                // of the image when it was read
-    std::vector<std::uint32_t> mini_stream;  // the sectors of the mini stream, in order
+    SectorRuns mini_stream;                // the sectors of the mini stream
 
     // Reads n bytes at offset. What lies beyond the image's end (the rest of its last sector)
     // reads as zeros; a shorter read inside it is a fault.
@@ -153,6 +153,7 @@ private:
     HRESULT chain(std::uint32_t start, std::vector<std::uint32_t>& out, std::size_t wanted = SIZE_MAX)
     {
         out.clear();
+        if (wanted != SIZE_MAX) out.reserve(std::min(wanted, nsect_));
         std::uint32_t s = start;
         while (s != kEndOfChain && out.size() < wanted) {
             if (s >= fat_.size() || used_[s]) return kCorrupt;
@@ -166,13 +167,15 @@ private:
     HRESULT regular_sectors(std::uint32_t start, std::uint64_t size, std::vector<std::uint32_t>& out);
     HRESULT stream_extent(std::uint32_t start, std::uint64_t size, StreamData& out);
 
+    std::vector<std::uint32_t> scratch_;  // one stream's chain while it is checked
+
     std::shared_ptr<ImageSource> src_;
     std::uint64_t size_;
     std::shared_ptr<SourceImage> image_;
     std::size_t ss_ = 512;
     std::size_t nsect_ = 0;
     int version_ = 3;
-    std::vector<std::uint32_t> fat_;
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> fat_;
     std::vector<bool> used_;
     std::uint64_t mini_size_ = 0;
     std::vector<std::uint32_t> minifat_;
@@ -190,14 +193,14 @@ HRESULT Reader::regular_sectors(std::uint32_t start, std::uint64_t size, std::ve
 HRESULT Reader::stream_extent(std::uint32_t start, std::uint64_t size, StreamData& out)
 {
     if (size == 0) return S_OK;
-    std::vector<std::uint32_t> sectors;
+    std::vector<std::uint32_t>& sectors = scratch_;
     if (size >= kMiniStreamCutoff) {
         if (HRESULT hr = regular_sectors(start, size, sectors); FAILED(hr)) return hr;
-        out.refer(image_, std::move(sectors), false, size);
+        out.refer(image_, SectorRuns(sectors), false, size);
         return S_OK;
     }
     const std::size_t need = static_cast<std::size_t>((size + kMiniSectorSize - 1) / kMiniSectorSize);
-    sectors.reserve(need);
+    sectors.clear();
     std::uint32_t s = start;
     for (std::size_t i = 0; i < need; ++i) {
         if (s >= minifat_.size() || s >= mini_used_.size() || mini_used_[s]) return kCorrupt;
@@ -206,7 +209,7 @@ HRESULT Reader::stream_extent(std::uint32_t start, std::uint64_t size, StreamDat
         sectors.push_back(s);
         s = minifat_[s];
     }
-    out.refer(image_, std::move(sectors), true, size);
+    out.refer(image_, SectorRuns(sectors), true, size);
     return S_OK;
 }
 
@@ -263,12 +266,14 @@ HRESULT Reader::run(std::shared_ptr<Node>& root_out)
     }
     const std::size_t fat_entries = std::min<std::size_t>(static_cast<std::size_t>(nfat) * per_sector, nsect_);
     {
+        // Read straight into the table, then turned from file order into numbers in place.
         const std::size_t fat_used = (fat_entries + per_sector - 1) / per_sector;
-        Buffer raw(fat_used * ss_);
-        if (HRESULT hr = read_sectors(std::span(fat_sectors).first(fat_used), raw.data()); FAILED(hr)) return hr;
+        fat_.resize(fat_used * per_sector);
+        auto* raw = reinterpret_cast<std::uint8_t*>(fat_.data());
+        if (HRESULT hr = read_sectors(std::span(fat_sectors).first(fat_used), raw); FAILED(hr)) return hr;
         fat_.resize(fat_entries);
         for (std::size_t i = 0; i < fat_entries; ++i)
-            fat_[i] = get32(raw.data() + 4 * i);
+            fat_[i] = get32(raw + 4 * i);
     }
 
     // The directory.
@@ -288,8 +293,8 @@ HRESULT Reader::run(std::shared_ptr<Node>& root_out)
     mini_size_ = entry_size(entry(0));
     if (mini_size_ > size_) return kCorrupt;
     if (mini_size_ > 0) {
-        if (HRESULT hr = regular_sectors(get32(entry(0) + 116), mini_size_, image->mini_stream); FAILED(hr))
-            return hr;
+        if (HRESULT hr = regular_sectors(get32(entry(0) + 116), mini_size_, scratch_); FAILED(hr)) return hr;
+        image->mini_stream = SectorRuns(scratch_);
     }
     std::vector<std::uint32_t> minifat_sectors;
     if (const std::uint32_t mf = get32(h + 60); mini_size_ > 0 && mf != kEndOfChain && mf != kFreeSect) {
@@ -499,6 +504,23 @@ std::shared_ptr<ImageSource> memory_source(Buffer bytes)
     return std::make_shared<MemorySource>(std::move(bytes));
 }
 
+SectorRuns::SectorRuns(std::span<const std::uint32_t> chain) : count_(chain.size())
+{
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if (i == 0 || chain[i] != chain[i - 1] + 1) runs_.push_back({chain[i], static_cast<std::uint32_t>(i)});
+    runs_.shrink_to_fit();
+}
+
+std::uint32_t SectorRuns::at(std::size_t i, std::size_t& run) const
+{
+    // The last run starting at or before i.
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t k, const Run& r) { return k < r.index; });
+    --it;
+    const std::size_t end = std::next(it) != runs_.end() ? std::next(it)->index : count_;
+    run = end - i;
+    return it->sector + static_cast<std::uint32_t>(i - it->index);
+}
+
 HRESULT StreamData::read(std::uint64_t pos, void* dst, std::size_t n, std::size_t& got) const
 {
     got = 0;
@@ -515,24 +537,26 @@ HRESULT StreamData::read(std::uint64_t pos, void* dst, std::size_t n, std::size_
     std::size_t done = 0;
     while (done < n) {
         const std::uint64_t at = pos + done;
+        std::size_t run = 0;
         std::uint64_t offset;
         std::size_t len;
         if (!mini_) {
-            // As many neighbouring sectors as the read covers, in one go.
-            const auto idx = static_cast<std::size_t>(at / ss);
-            const std::size_t within = static_cast<std::size_t>(at % ss);
-            len = ss - within;
-            for (std::size_t k = idx + 1; k < sectors_.size() && sectors_[k] == sectors_[k - 1] + 1 && len < n - done;
-                 ++k)
-                len += ss;
-            offset = (static_cast<std::uint64_t>(sectors_[idx]) + 1) * ss + within;
+            // As much of the run of neighbouring sectors as the read covers, in one go.
+            const std::uint32_t s = sectors_.at(static_cast<std::size_t>(at / ss), run);
+            const auto within = static_cast<std::size_t>(at % ss);
+            offset = (static_cast<std::uint64_t>(s) + 1) * ss + within;
+            len = run * ss - within;
         } else {
-            // Mini sectors lie in the mini stream, whose sectors lie in the image; one mini
-            // sector never straddles two sectors.
-            const std::uint64_t in_mini = static_cast<std::uint64_t>(sectors_[at / kMiniSectorSize]) * kMiniSectorSize +
-                                          at % kMiniSectorSize;
-            len = kMiniSectorSize - static_cast<std::size_t>(at % kMiniSectorSize);
-            offset = (static_cast<std::uint64_t>(image_->mini_stream[in_mini / ss]) + 1) * ss + in_mini % ss;
+            // Mini sectors lie in the mini stream, whose sectors lie in the image: a piece ends
+            // where either run does.
+            const std::uint32_t m = sectors_.at(static_cast<std::size_t>(at / kMiniSectorSize), run);
+            const auto within = static_cast<std::size_t>(at % kMiniSectorSize);
+            const std::uint64_t in_mini = static_cast<std::uint64_t>(m) * kMiniSectorSize + within;
+            std::size_t outer = 0;
+            const std::uint32_t s = image_->mini_stream.at(static_cast<std::size_t>(in_mini / ss), outer);
+            const auto in_sector = static_cast<std::size_t>(in_mini % ss);
+            offset = (static_cast<std::uint64_t>(s) + 1) * ss + in_sector;
+            len = std::min(run * kMiniSectorSize - within, outer * ss - in_sector);
         }
         len = std::min(len, n - done);
         if (HRESULT hr = image_->read_range(offset, out + done, len); FAILED(hr)) return hr;
@@ -572,8 +596,7 @@ HRESULT StreamData::bytes(Buffer*& out)
     return S_OK;
 }
 
-void StreamData::refer(std::shared_ptr<const SourceImage> image, std::vector<std::uint32_t> sectors, bool mini,
-                       std::uint64_t size)
+void StreamData::refer(std::shared_ptr<const SourceImage> image, SectorRuns sectors, bool mini, std::uint64_t size)
 {
     bytes_ = {};
     image_ = std::move(image);

@@ -52,6 +52,25 @@ std::shared_ptr<ImageSource> memory_source(Buffer bytes);
 
 struct SourceImage;
 
+// A chain of sectors, kept as runs of neighbouring sectors: most chains are one run.
+class SectorRuns {
+public:
+    SectorRuns() = default;
+    explicit SectorRuns(std::span<const std::uint32_t> chain);
+    std::size_t size() const { return count_; }
+    // The sector at position i of the chain; `run` receives how many sectors from there on are
+    // neighbours (at least 1).
+    std::uint32_t at(std::size_t i, std::size_t& run) const;
+
+private:
+    struct Run {
+        std::uint32_t sector;  // the first sector of the run
+        std::uint32_t index;   // its position in the chain
+    };
+    std::vector<Run> runs_;
+    std::size_t count_ = 0;
+};
+
 // The bytes of a stream: in memory, or still in the image it was read from.
 class StreamData {
 public:
@@ -66,13 +85,12 @@ public:
     // Changes the size; bytes added are zeros. Loads only what is kept.
     HRESULT resize(std::uint64_t n);
     // Refers to the stream's sectors (or mini sectors) of an image.
-    void refer(std::shared_ptr<const SourceImage> image, std::vector<std::uint32_t> sectors, bool mini,
-               std::uint64_t size);
+    void refer(std::shared_ptr<const SourceImage> image, SectorRuns sectors, bool mini, std::uint64_t size);
 
 private:
     Buffer bytes_;
     std::shared_ptr<const SourceImage> image_;
-    std::vector<std::uint32_t> sectors_;
+    SectorRuns sectors_;
     std::uint64_t size_ = 0;
     bool mini_ = false;
 };
