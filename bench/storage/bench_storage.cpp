@@ -160,7 +160,8 @@ template <typename F> ChildRun run_in_child(F work)
     }
     ::close(fds[1]);
     ChildRun run;
-    const bool got = pid > 0 && ::read(fds[0], &run.seconds, sizeof run.seconds) == static_cast<ssize_t>(sizeof run.seconds);
+    const bool got =
+        pid > 0 && ::read(fds[0], &run.seconds, sizeof run.seconds) == static_cast<ssize_t>(sizeof run.seconds);
     ::close(fds[0]);
     int status = 0;
     struct rusage usage {};
@@ -223,7 +224,8 @@ void BM_ReadOneStreamNewProcess(benchmark::State& state)
 void BM_CopyFileNewProcess(benchmark::State& state)
 {
     measure_in_children(state, [] {
-        std::filesystem::copy_file(read_path(), work_dir() / "copy.stg", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(read_path(), work_dir() / "copy.stg",
+                                   std::filesystem::copy_options::overwrite_existing);
         return true;
     });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kTotal));
@@ -254,7 +256,11 @@ void BM_CopyFile(benchmark::State& state)
 BENCHMARK(BM_WriteCompoundFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompoundFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompoundFileNewProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadOneStreamNewProcess)->Arg(1)->Arg(10)->ArgNames({"stream"})->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneStreamNewProcess)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgNames({"stream"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFileNewProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFile)->Arg(0)->Arg(1)->ArgNames({"fsync"})->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -12,8 +12,8 @@ namespace platform::cfb {
 struct SourceImage {
     std::shared_ptr<ImageSource> source;
     std::size_t sector_size = 512;
-    std::uint64_t size = 0;                // of the image when it was read
-    SectorRuns mini_stream;                // the sectors of the mini stream
+    std::uint64_t size = 0;  // of the image when it was read
+    SectorRuns mini_stream;  // the sectors of the mini stream
 
     // Reads n bytes at offset. What lies beyond the image's end (the rest of its last sector)
     // reads as zeros; a shorter read inside it is a fault.
@@ -305,8 +305,7 @@ HRESULT Reader::run(std::shared_ptr<Node>& root_out)
     if (!minifat_.empty()) {
         const std::size_t needed = (minifat_.size() + per_sector - 1) / per_sector;
         Buffer raw(needed * ss_);
-        if (HRESULT hr = read_sectors(std::span(minifat_sectors).first(needed), raw.data()); FAILED(hr))
-            return hr;
+        if (HRESULT hr = read_sectors(std::span(minifat_sectors).first(needed), raw.data()); FAILED(hr)) return hr;
         for (std::size_t i = 0; i < minifat_.size(); ++i)
             minifat_[i] = get32(raw.data() + 4 * i);
     }

@@ -12,10 +12,10 @@
 #include <memory>
 #include <unistd.h>
 
-#include "stream_seek.h"
 #include "cfb_format.h"
-#include "object_out.h"
 #include "file_io.h"
+#include "object_out.h"
+#include "stream_seek.h"
 
 namespace platform::storage_detail {
 namespace {
@@ -86,9 +86,9 @@ public:
         if (FAILED(hr = create_temp_beside(path_, fd_, temp, temp_path))) return hr;
         GatherWriter out(temp.get());
         hr = out.put(std::span<const std::uint8_t>(image.head.data(), 512), true);
-        if (SUCCEEDED(hr)) hr = cfb::write_tail(image, kChunk, [&](std::span<const std::uint8_t> b, bool stable) {
-            return out.put(b, stable);
-        });
+        if (SUCCEEDED(hr))
+            hr = cfb::write_tail(image, kChunk,
+                                 [&](std::span<const std::uint8_t> b, bool stable) { return out.put(b, stable); });
         if (SUCCEEDED(hr)) hr = out.flush();
         if (SUCCEEDED(hr)) hr = install_temp(path_, temp_path, temp, mode_, fd_);
         if (FAILED(hr)) {
@@ -588,9 +588,8 @@ class StorageImpl final : public ComObject<StorageImpl, IStorage> {
 public:
     // The root of a document.
     StorageImpl(std::shared_ptr<Doc> doc)
-        : doc_(std::move(doc)), node_(doc_->root), scope_(std::make_shared<Epoch>()),
-          mode_(reported_mode(doc_->mode)), is_root_(true), transacted_(doc_->transacted),
-          writable_(doc_->writable || doc_->transacted)
+        : doc_(std::move(doc)), node_(doc_->root), scope_(std::make_shared<Epoch>()), mode_(reported_mode(doc_->mode)),
+          is_root_(true), transacted_(doc_->transacted), writable_(doc_->writable || doc_->transacted)
     {
         kids_ = std::make_shared<Epoch>(Epoch{true, scope_});
     }
@@ -641,8 +640,7 @@ public:
             s->name = std::u16string(n);
             node_->insert(s);
             touch();
-            return hand_out(StreamImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out,
-                            STG_E_INSUFFICIENTMEMORY);
+            return hand_out(StreamImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out, STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -1054,8 +1052,8 @@ HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved,
     return hr;
 }
 
-HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
-                       DWORD reserved, IStorage** ppstgOpen)
+HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD reserved,
+                       IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;

@@ -303,7 +303,8 @@ HRESULT GatherWriter::flush()
         iov.push_back({const_cast<std::uint8_t*>(part.data()), part.size()});
     std::size_t next = 0;
     while (next < iov.size()) {
-        const ssize_t n = ::writev(fd_, iov.data() + next, static_cast<int>(std::min<std::size_t>(iov.size() - next, 1024)));
+        const ssize_t n =
+            ::writev(fd_, iov.data() + next, static_cast<int>(std::min<std::size_t>(iov.size() - next, 1024)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return hr_from_errno(n < 0 ? errno : ENOSPC);
         // Steps over what was written, which may end inside a run.

@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "stream_seek.h"
-#include "object_out.h"
 #include "file_io.h"
+#include "object_out.h"
+#include "stream_seek.h"
 
 namespace platform::storage_detail {
 namespace {

@@ -255,8 +255,7 @@ std::span<const DispMember> StdFont::dispatch_table(const IFontDisp*)
         disp_property_as<&C::get_Bold, &C::put_Bold, VT_BOOL>(DISPID_FONT_BOLD, u"Bold"),
         disp_property_as<&C::get_Italic, &C::put_Italic, VT_BOOL>(DISPID_FONT_ITALIC, u"Italic"),
         disp_property_as<&C::get_Underline, &C::put_Underline, VT_BOOL>(DISPID_FONT_UNDER, u"Underline"),
-        disp_property_as<&C::get_Strikethrough, &C::put_Strikethrough, VT_BOOL>(DISPID_FONT_STRIKE,
-                                                                                 u"Strikethrough"),
+        disp_property_as<&C::get_Strikethrough, &C::put_Strikethrough, VT_BOOL>(DISPID_FONT_STRIKE, u"Strikethrough"),
         disp_property<&C::get_Weight, &C::put_Weight>(DISPID_FONT_WEIGHT, u"Weight", VT_I2),
         disp_property<&C::get_Charset, &C::put_Charset>(DISPID_FONT_CHARSET, u"Charset", VT_I2),
     };
@@ -304,8 +303,8 @@ HRESULT StdFont::Save(IStream* stm, BOOL clear_dirty)
     b.reserve(11 + face.size());
     const auto size = static_cast<std::uint32_t>(s_.size.int64);
     const std::uint8_t flags =
-        static_cast<std::uint8_t>((s_.italic ? kFlagItalic : 0) |
-                                  (s_.underline ? kFlagUnderline : 0) | (s_.strikethrough ? kFlagStrikethrough : 0));
+        static_cast<std::uint8_t>((s_.italic ? kFlagItalic : 0) | (s_.underline ? kFlagUnderline : 0) |
+                                  (s_.strikethrough ? kFlagStrikethrough : 0));
     b.insert(b.end(), {kVersion, static_cast<std::uint8_t>(s_.charset), static_cast<std::uint8_t>(s_.charset >> 8),
                        flags, static_cast<std::uint8_t>(s_.weight), static_cast<std::uint8_t>(s_.weight >> 8),
                        static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
