@@ -448,6 +448,18 @@ void byref_store(const VARIANT& arg, VARIANT& staged)
     VariantInit(&staged);
 }
 
+HRESULT retype_value(VARIANT& v, VARTYPE vt)
+{
+    if (v.vt == vt) return S_OK;
+    if (integer_width(v.vt) != 0 && integer_width(v.vt) == integer_width(vt)) {
+        v.vt = vt;  // same width, other signedness: the bits stay
+        return S_OK;
+    }
+    const HRESULT hr = VariantChangeType(&v, &v, 0, vt);
+    if (FAILED(hr)) return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
+    return S_OK;
+}
+
 }  // namespace detail
 
 HRESULT create_table_type_info(std::span<const DispMember> table, REFGUID guid, ITypeInfo** out)

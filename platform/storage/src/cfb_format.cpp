@@ -7,6 +7,31 @@
 #include <deque>
 
 namespace platform::cfb {
+
+// One image that streams were read from, shared by those streams.
+struct SourceImage {
+    std::shared_ptr<ImageSource> source;
+    std::size_t sector_size = 512;
+    std::uint64_t size = 0;  // of the image when it was read
+    SectorRuns mini_stream;  // the sectors of the mini stream
+
+    // Reads n bytes at offset. What lies beyond the image's end (the rest of its last sector)
+    // reads as zeros; a shorter read inside it is a fault.
+    HRESULT read_range(std::uint64_t offset, std::uint8_t* dst, std::size_t n) const
+    {
+        std::size_t got = 0;
+        if (HRESULT hr = source->read_at(offset, dst, n, got); FAILED(hr)) return hr;
+        if (got == n) return S_OK;
+        if (offset + got < size) return STG_E_READFAULT;
+        std::memset(dst + got, 0, n - got);
+        return S_OK;
+    }
+    HRESULT read_sectors(std::uint32_t first, std::size_t count, std::uint8_t* dst) const
+    {
+        return read_range((static_cast<std::uint64_t>(first) + 1) * sector_size, dst, count * sector_size);
+    }
+};
+
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -90,37 +115,45 @@ char16_t upper(char16_t c)
 
 // Reads a damaged or hostile image without trusting any number in it: every sector index is
 // checked against the image, every sector may belong to one chain only (so cycles and
-// cross-linked chains are errors and the total copied is bounded by the image size), and every
-// directory entry may appear once in the tree.
+// cross-linked chains are errors and what the chains list is bounded by the image size), and
+// every directory entry may appear once in the tree. Only the tables are read; streams keep
+// their checked sector lists and are read when asked for.
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> img) : img_(img) {}
+    explicit Reader(std::shared_ptr<ImageSource> src) : src_(std::move(src)), size_(src_->size()) {}
 
     HRESULT run(std::shared_ptr<Node>& root_out);
 
 private:
     static constexpr HRESULT kCorrupt = STG_E_DOCFILECORRUPT;
 
-    // Copies sector s (zero-padded when the image ends inside it).
-    void copy_sector(std::uint32_t s, std::uint8_t* dst, std::size_t offset, std::size_t len) const
+    // Reads sectors into dst (zero-padded where the image ends inside the last one), a run of
+    // neighbouring sectors at a time.
+    HRESULT read_sectors(std::span<const std::uint32_t> sectors, std::uint8_t* dst) const
     {
-        const std::size_t start = (static_cast<std::size_t>(s) + 1) * ss_ + offset;
-        std::size_t avail = start < img_.size() ? img_.size() - start : 0;
-        if (avail > len) avail = len;
-        if (avail) std::memcpy(dst, img_.data() + start, avail);
-        if (avail < len) std::memset(dst + avail, 0, len - avail);
+        for (std::size_t i = 0; i < sectors.size();) {
+            std::size_t run = 1;
+            while (i + run < sectors.size() && sectors[i + run] == sectors[i] + run)
+                ++run;
+            if (HRESULT hr = image_->read_sectors(sectors[i], run, dst + i * ss_); FAILED(hr)) return hr;
+            i += run;
+        }
+        return S_OK;
     }
-    std::uint32_t sector_word(std::uint32_t s, std::size_t index) const
+    HRESULT sector_words(std::uint32_t s, std::uint32_t* out) const
     {
-        std::uint8_t b[4];
-        copy_sector(s, b, index * 4, 4);
-        return get32(b);
+        std::uint8_t b[4096];
+        if (HRESULT hr = image_->read_sectors(s, 1, b); FAILED(hr)) return hr;
+        for (std::size_t i = 0; i < ss_ / 4; ++i)
+            out[i] = get32(b + 4 * i);
+        return S_OK;
     }
 
     // Follows a FAT chain, claiming each sector; stops after `wanted` sectors when given.
     HRESULT chain(std::uint32_t start, std::vector<std::uint32_t>& out, std::size_t wanted = SIZE_MAX)
     {
         out.clear();
+        if (wanted != SIZE_MAX) out.reserve(std::min(wanted, nsect_));
         std::uint32_t s = start;
         while (s != kEndOfChain && out.size() < wanted) {
             if (s >= fat_.size() || used_[s]) return kCorrupt;
@@ -131,65 +164,63 @@ private:
         return S_OK;
     }
 
-    HRESULT read_regular(std::uint32_t start, std::uint64_t size, std::vector<std::uint8_t>& out);
-    HRESULT read_stream(std::uint32_t start, std::uint64_t size, std::vector<std::uint8_t>& out);
+    HRESULT regular_sectors(std::uint32_t start, std::uint64_t size, std::vector<std::uint32_t>& out);
+    HRESULT stream_extent(std::uint32_t start, std::uint64_t size, StreamData& out);
 
-    std::span<const std::uint8_t> img_;
+    std::vector<std::uint32_t> scratch_;  // one stream's chain while it is checked
+
+    std::shared_ptr<ImageSource> src_;
+    std::uint64_t size_;
+    std::shared_ptr<SourceImage> image_;
     std::size_t ss_ = 512;
     std::size_t nsect_ = 0;
     int version_ = 3;
-    std::vector<std::uint32_t> fat_;
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> fat_;
     std::vector<bool> used_;
-    std::vector<std::uint8_t> mini_stream_;
+    std::uint64_t mini_size_ = 0;
     std::vector<std::uint32_t> minifat_;
     std::vector<bool> mini_used_;
 };
 
-HRESULT Reader::read_regular(std::uint32_t start, std::uint64_t size, std::vector<std::uint8_t>& out)
+HRESULT Reader::regular_sectors(std::uint32_t start, std::uint64_t size, std::vector<std::uint32_t>& out)
 {
-    {
-        if (size > img_.size()) return kCorrupt;
-        const std::size_t need = static_cast<std::size_t>((size + ss_ - 1) / ss_);
-        std::vector<std::uint32_t> sectors;
-        if (HRESULT hr = chain(start, sectors, need); FAILED(hr)) return hr;
-        if (sectors.size() < need) return kCorrupt;
-        out.resize(static_cast<std::size_t>(size));
-        std::size_t pos = 0;
-        for (std::uint32_t s : sectors) {
-            const std::size_t n = std::min(ss_, out.size() - pos);
-            copy_sector(s, out.data() + pos, 0, n);
-            pos += n;
-        }
-        return S_OK;
-    }
+    if (size > size_) return kCorrupt;
+    const std::size_t need = static_cast<std::size_t>((size + ss_ - 1) / ss_);
+    if (HRESULT hr = chain(start, out, need); FAILED(hr)) return hr;
+    return out.size() < need ? kCorrupt : S_OK;
 }
 
-HRESULT Reader::read_stream(std::uint32_t start, std::uint64_t size, std::vector<std::uint8_t>& out)
+HRESULT Reader::stream_extent(std::uint32_t start, std::uint64_t size, StreamData& out)
 {
-    out.clear();
     if (size == 0) return S_OK;
-    if (size >= kMiniStreamCutoff) return read_regular(start, size, out);
+    std::vector<std::uint32_t>& sectors = scratch_;
+    if (size >= kMiniStreamCutoff) {
+        if (HRESULT hr = regular_sectors(start, size, sectors); FAILED(hr)) return hr;
+        out.refer(image_, SectorRuns(sectors), false, size);
+        return S_OK;
+    }
     const std::size_t need = static_cast<std::size_t>((size + kMiniSectorSize - 1) / kMiniSectorSize);
-    out.resize(static_cast<std::size_t>(size));
-    std::size_t pos = 0;
+    sectors.clear();
     std::uint32_t s = start;
     for (std::size_t i = 0; i < need; ++i) {
         if (s >= minifat_.size() || s >= mini_used_.size() || mini_used_[s]) return kCorrupt;
         mini_used_[s] = true;
-        const std::size_t off = static_cast<std::size_t>(s) * kMiniSectorSize;
-        if (off + kMiniSectorSize > mini_stream_.size()) return kCorrupt;
-        const std::size_t n = std::min(kMiniSectorSize, out.size() - pos);
-        std::memcpy(out.data() + pos, mini_stream_.data() + off, n);
-        pos += n;
+        if ((static_cast<std::uint64_t>(s) + 1) * kMiniSectorSize > mini_size_) return kCorrupt;
+        sectors.push_back(s);
         s = minifat_[s];
     }
+    out.refer(image_, SectorRuns(sectors), true, size);
     return S_OK;
 }
 
 HRESULT Reader::run(std::shared_ptr<Node>& root_out)
 {
-    if (img_.size() < 512 || !has_signature(img_)) return STG_E_FILEALREADYEXISTS;
-    const std::uint8_t* h = img_.data();
+    std::uint8_t h[512];
+    std::size_t got = 0;
+    if (size_ < 512) return STG_E_FILEALREADYEXISTS;
+    if (HRESULT hr = src_->read_at(0, h, sizeof h, got); FAILED(hr)) return hr;
+    if (got < sizeof h) return STG_E_READFAULT;
+    if (!has_signature(h)) return STG_E_FILEALREADYEXISTS;
     const std::uint16_t major = get16(h + 26);
     const std::uint16_t shift = get16(h + 30);
     if (major == 3 && shift == 9)
@@ -200,10 +231,16 @@ HRESULT Reader::run(std::shared_ptr<Node>& root_out)
         return kCorrupt;
     if (get16(h + 28) != 0xFFFE || get16(h + 32) != 6 || get32(h + 56) != kMiniStreamCutoff) return kCorrupt;
     ss_ = std::size_t{1} << shift;
-    if (img_.size() < ss_) return kCorrupt;
-    nsect_ = (img_.size() - ss_ + ss_ - 1) / ss_;
-    if (nsect_ > kMaxRegSect) return kCorrupt;
+    if (size_ < ss_) return kCorrupt;
+    const std::uint64_t nsect = (size_ - ss_ + ss_ - 1) / ss_;
+    if (nsect > kMaxRegSect) return kCorrupt;
+    nsect_ = static_cast<std::size_t>(nsect);
     used_.assign(nsect_, false);
+    auto image = std::make_shared<SourceImage>();
+    image->source = src_;
+    image->sector_size = ss_;
+    image->size = size_;
+    image_ = image;
 
     // The FAT sector list: the header's 109 entries, then the DIFAT chain.
     const std::uint32_t nfat = get32(h + 44);
@@ -212,34 +249,39 @@ HRESULT Reader::run(std::shared_ptr<Node>& root_out)
     fat_sectors.reserve(nfat);
     for (std::size_t i = 0; i < kHeaderDifatEntries && fat_sectors.size() < nfat; ++i)
         fat_sectors.push_back(get32(h + 76 + 4 * i));
-    const std::size_t per_difat = ss_ / 4 - 1;
+    const std::size_t per_sector = ss_ / 4;
+    std::vector<std::uint32_t> words(per_sector);
     std::uint32_t difat = get32(h + 68);
     while (fat_sectors.size() < nfat) {
         if (difat >= nsect_ || used_[difat]) return kCorrupt;
         used_[difat] = true;
-        for (std::size_t i = 0; i < per_difat && fat_sectors.size() < nfat; ++i)
-            fat_sectors.push_back(sector_word(difat, i));
-        difat = sector_word(difat, per_difat);
-    }
-    const std::size_t fat_entries = std::min<std::size_t>(static_cast<std::size_t>(nfat) * (ss_ / 4), nsect_);
-    fat_.resize(fat_entries);
-    for (std::size_t i = 0; i < fat_entries; ++i) {
-        const std::uint32_t fs = fat_sectors[i / (ss_ / 4)];
-        if (fs >= nsect_) return kCorrupt;
-        fat_[i] = sector_word(fs, i % (ss_ / 4));
+        if (HRESULT hr = sector_words(difat, words.data()); FAILED(hr)) return hr;
+        for (std::size_t i = 0; i + 1 < per_sector && fat_sectors.size() < nfat; ++i)
+            fat_sectors.push_back(words[i]);
+        difat = words[per_sector - 1];
     }
     for (std::uint32_t fs : fat_sectors) {
         if (fs >= nsect_ || used_[fs]) return kCorrupt;
         used_[fs] = true;
+    }
+    const std::size_t fat_entries = std::min<std::size_t>(static_cast<std::size_t>(nfat) * per_sector, nsect_);
+    {
+        // Read straight into the table, then turned from file order into numbers in place.
+        const std::size_t fat_used = (fat_entries + per_sector - 1) / per_sector;
+        fat_.resize(fat_used * per_sector);
+        auto* raw = reinterpret_cast<std::uint8_t*>(fat_.data());
+        if (HRESULT hr = read_sectors(std::span(fat_sectors).first(fat_used), raw); FAILED(hr)) return hr;
+        fat_.resize(fat_entries);
+        for (std::size_t i = 0; i < fat_entries; ++i)
+            fat_[i] = get32(raw + 4 * i);
     }
 
     // The directory.
     std::vector<std::uint32_t> dir_sectors;
     if (HRESULT hr = chain(get32(h + 48), dir_sectors); FAILED(hr)) return hr;
     if (dir_sectors.empty()) return kCorrupt;
-    std::vector<std::uint8_t> dir(dir_sectors.size() * ss_);
-    for (std::size_t i = 0; i < dir_sectors.size(); ++i)
-        copy_sector(dir_sectors[i], dir.data() + i * ss_, 0, ss_);
+    Buffer dir(dir_sectors.size() * ss_);
+    if (HRESULT hr = read_sectors(dir_sectors, dir.data()); FAILED(hr)) return hr;
     const std::size_t nentries = dir.size() / kDirEntrySize;
     auto entry = [&](std::size_t i) { return dir.data() + i * kDirEntrySize; };
     auto entry_size = [&](const std::uint8_t* e) {
@@ -248,19 +290,25 @@ HRESULT Reader::run(std::shared_ptr<Node>& root_out)
     if (entry(0)[66] != kTypeRoot) return kCorrupt;
 
     // The mini stream and its FAT.
-    const std::uint64_t mini_size = entry_size(entry(0));
-    if (mini_size > img_.size()) return kCorrupt;
-    if (mini_size > 0) {
-        if (HRESULT hr = read_regular(get32(entry(0) + 116), mini_size, mini_stream_); FAILED(hr)) return hr;
+    mini_size_ = entry_size(entry(0));
+    if (mini_size_ > size_) return kCorrupt;
+    if (mini_size_ > 0) {
+        if (HRESULT hr = regular_sectors(get32(entry(0) + 116), mini_size_, scratch_); FAILED(hr)) return hr;
+        image->mini_stream = SectorRuns(scratch_);
     }
     std::vector<std::uint32_t> minifat_sectors;
-    if (const std::uint32_t mf = get32(h + 60); mini_size > 0 && mf != kEndOfChain && mf != kFreeSect) {
+    if (const std::uint32_t mf = get32(h + 60); mini_size_ > 0 && mf != kEndOfChain && mf != kFreeSect) {
         if (HRESULT hr = chain(mf, minifat_sectors); FAILED(hr)) return hr;
     }
-    const std::size_t mini_count = mini_stream_.size() / kMiniSectorSize;
-    minifat_.resize(std::min(minifat_sectors.size() * (ss_ / 4), mini_count));
-    for (std::size_t i = 0; i < minifat_.size(); ++i)
-        minifat_[i] = sector_word(minifat_sectors[i / (ss_ / 4)], i % (ss_ / 4));
+    const std::size_t mini_count = static_cast<std::size_t>(mini_size_ / kMiniSectorSize);
+    minifat_.resize(std::min(minifat_sectors.size() * per_sector, mini_count));
+    if (!minifat_.empty()) {
+        const std::size_t needed = (minifat_.size() + per_sector - 1) / per_sector;
+        Buffer raw(needed * ss_);
+        if (HRESULT hr = read_sectors(std::span(minifat_sectors).first(needed), raw.data()); FAILED(hr)) return hr;
+        for (std::size_t i = 0; i < minifat_.size(); ++i)
+            minifat_[i] = get32(raw.data() + 4 * i);
+    }
     mini_used_.assign(mini_count, false);
 
     // The tree, walked without recursion; every entry may be reached once.
@@ -305,7 +353,7 @@ HRESULT Reader::run(std::shared_ptr<Node>& root_out)
         node->ctime = get_time(e + 100);
         node->mtime = get_time(e + 108);
         if (!node->is_storage) {
-            if (HRESULT hr = read_stream(get32(e + 116), entry_size(e), node->data); FAILED(hr)) return hr;
+            if (HRESULT hr = stream_extent(get32(e + 116), entry_size(e), node->data); FAILED(hr)) return hr;
         }
         todo.push_back({get32(e + 68), p.parent});
         todo.push_back({get32(e + 72), p.parent});
@@ -317,6 +365,22 @@ HRESULT Reader::run(std::shared_ptr<Node>& root_out)
     root_out = std::move(root);
     return S_OK;
 }
+
+// An image held in memory.
+class MemorySource final : public ImageSource {
+public:
+    explicit MemorySource(Buffer bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    HRESULT read_at(std::uint64_t offset, void* dst, std::size_t n, std::size_t& got) const override
+    {
+        got = offset < bytes_.size() ? static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes_.size() - offset)) : 0;
+        if (got) std::memcpy(dst, bytes_.data() + offset, got);
+        return S_OK;
+    }
+
+private:
+    Buffer bytes_;
+};
 
 // Directory entries of the image being written, in the order they are stored.
 struct DirOut {
@@ -386,7 +450,7 @@ std::shared_ptr<Node> clone(const Node& n)
     c->state_bits = n.state_bits;
     c->ctime = n.ctime;
     c->mtime = n.mtime;
-    c->data = n.data;
+    c->data = n.data;  // bytes still in an image stay there
     c->children.reserve(n.children.size());
     for (const auto& ch : n.children)
         c->children.push_back(clone(*ch));
@@ -424,17 +488,123 @@ bool has_signature(std::span<const std::uint8_t> image)
     return image.size() >= 8 && std::memcmp(image.data(), kSignature, 8) == 0;
 }
 
-HRESULT parse(std::span<const std::uint8_t> image, std::shared_ptr<Node>& root_out)
+HRESULT parse(std::shared_ptr<ImageSource> source, std::shared_ptr<Node>& root_out)
 {
     try {
-        Reader r(image);
+        Reader r(std::move(source));
         return r.run(root_out);
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
     }
 }
 
-Image build_image(const Node& root, std::uint32_t base)
+std::shared_ptr<ImageSource> memory_source(Buffer bytes)
+{
+    return std::make_shared<MemorySource>(std::move(bytes));
+}
+
+SectorRuns::SectorRuns(std::span<const std::uint32_t> chain) : count_(chain.size())
+{
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if (i == 0 || chain[i] != chain[i - 1] + 1) runs_.push_back({chain[i], static_cast<std::uint32_t>(i)});
+    runs_.shrink_to_fit();
+}
+
+std::uint32_t SectorRuns::at(std::size_t i, std::size_t& run) const
+{
+    // The last run starting at or before i.
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t k, const Run& r) { return k < r.index; });
+    --it;
+    const std::size_t end = std::next(it) != runs_.end() ? std::next(it)->index : count_;
+    run = end - i;
+    return it->sector + static_cast<std::uint32_t>(i - it->index);
+}
+
+HRESULT StreamData::read(std::uint64_t pos, void* dst, std::size_t n, std::size_t& got) const
+{
+    got = 0;
+    const std::uint64_t total = size();
+    if (pos >= total) return S_OK;
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, total - pos));
+    auto* out = static_cast<std::uint8_t*>(dst);
+    if (!image_) {
+        std::memcpy(out, bytes_.data() + pos, n);
+        got = n;
+        return S_OK;
+    }
+    const std::size_t ss = image_->sector_size;
+    std::size_t done = 0;
+    while (done < n) {
+        const std::uint64_t at = pos + done;
+        std::size_t run = 0;
+        std::uint64_t offset;
+        std::size_t len;
+        if (!mini_) {
+            // As much of the run of neighbouring sectors as the read covers, in one go.
+            const std::uint32_t s = sectors_.at(static_cast<std::size_t>(at / ss), run);
+            const auto within = static_cast<std::size_t>(at % ss);
+            offset = (static_cast<std::uint64_t>(s) + 1) * ss + within;
+            len = run * ss - within;
+        } else {
+            // Mini sectors lie in the mini stream, whose sectors lie in the image: a piece ends
+            // where either run does.
+            const std::uint32_t m = sectors_.at(static_cast<std::size_t>(at / kMiniSectorSize), run);
+            const auto within = static_cast<std::size_t>(at % kMiniSectorSize);
+            const std::uint64_t in_mini = static_cast<std::uint64_t>(m) * kMiniSectorSize + within;
+            std::size_t outer = 0;
+            const std::uint32_t s = image_->mini_stream.at(static_cast<std::size_t>(in_mini / ss), outer);
+            const auto in_sector = static_cast<std::size_t>(in_mini % ss);
+            offset = (static_cast<std::uint64_t>(s) + 1) * ss + in_sector;
+            len = std::min(run * kMiniSectorSize - within, outer * ss - in_sector);
+        }
+        len = std::min(len, n - done);
+        if (HRESULT hr = image_->read_range(offset, out + done, len); FAILED(hr)) return hr;
+        done += len;
+    }
+    got = done;
+    return S_OK;
+}
+
+HRESULT StreamData::resize(std::uint64_t n)
+{
+    if (n > SIZE_MAX) return STG_E_INSUFFICIENTMEMORY;
+    try {
+        if (image_) {
+            Buffer loaded(static_cast<std::size_t>(std::min(n, size_)));
+            std::size_t got = 0;
+            if (HRESULT hr = read(0, loaded.data(), loaded.size(), got); FAILED(hr)) return hr;
+            bytes_ = std::move(loaded);
+            image_.reset();
+            sectors_ = {};
+        }
+        const std::size_t old = bytes_.size();
+        bytes_.resize(static_cast<std::size_t>(n));
+        if (n > old) std::memset(bytes_.data() + old, 0, static_cast<std::size_t>(n) - old);
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT StreamData::bytes(Buffer*& out)
+{
+    if (image_) {
+        if (HRESULT hr = resize(size_); FAILED(hr)) return hr;
+    }
+    out = &bytes_;
+    return S_OK;
+}
+
+void StreamData::refer(std::shared_ptr<const SourceImage> image, SectorRuns sectors, bool mini, std::uint64_t size)
+{
+    bytes_ = {};
+    image_ = std::move(image);
+    sectors_ = std::move(sectors);
+    mini_ = mini;
+    size_ = size;
+}
+
+HRESULT build_image(const Node& root, std::uint32_t base, Image& image)
 {
     constexpr std::size_t ss = 512;
     constexpr std::size_t per_sector = ss / 4;
@@ -482,7 +652,7 @@ Image build_image(const Node& root, std::uint32_t base)
     // Everything but the large streams is built in one buffer; the large streams follow it in
     // the file, written straight from their own buffers.
     const std::size_t head_sectors = nfat + ndifat + dir_sectors + minifat_sectors + ministream_sectors;
-    Image image;
+    image = Image{};
     image.head.assign((head_sectors + 1) * ss, 0);
     image.size = (total + 1) * ss;
     image.base = base;
@@ -511,19 +681,26 @@ Image build_image(const Node& root, std::uint32_t base)
     std::size_t mini_next = 0;
     for (std::size_t i = 1; i < dir.size(); ++i) {
         const Node* n = dir[i].node;
-        if (n->is_storage || n->data.empty()) continue;
-        if (n->data.size() >= kMiniStreamCutoff) {
-            const std::size_t count = ceil_div(n->data.size(), ss);
+        const std::size_t size = static_cast<std::size_t>(n->data.size());
+        if (n->is_storage || size == 0) continue;
+        if (size >= kMiniStreamCutoff) {
+            const std::size_t count = ceil_div(size, ss);
             dir[i].start = allocate(count);
-            image.tail.emplace_back(n->data.data(), n->data.size());
-            if (const std::size_t pad = count * ss - n->data.size()) image.tail.emplace_back(kZeros, pad);
+            if (n->data.in_memory())
+                image.tail.push_back({std::span<const std::uint8_t>(n->data.memory()), nullptr});
+            else
+                image.tail.push_back({{}, &n->data});
+            if (const std::size_t pad = count * ss - size) image.tail.push_back({{kZeros, pad}, nullptr});
         } else {
-            const std::size_t count = ceil_div(n->data.size(), kMiniSectorSize);
+            const std::size_t count = ceil_div(size, kMiniSectorSize);
             dir[i].start = static_cast<std::uint32_t>(mini_next);
             for (std::size_t k = 0; k + 1 < count; ++k)
                 minifat[mini_next + k] = static_cast<std::uint32_t>(mini_next + k + 1);
             minifat[mini_next + count - 1] = kEndOfChain;
-            std::memcpy(sector(ministream_start) + mini_next * kMiniSectorSize, n->data.data(), n->data.size());
+            std::size_t got = 0;
+            const HRESULT hr = n->data.read(0, sector(ministream_start) + mini_next * kMiniSectorSize, size, got);
+            if (FAILED(hr)) return hr;
+            if (got != size) return STG_E_READFAULT;
             mini_next += count;
         }
     }
@@ -588,18 +765,7 @@ Image build_image(const Node& root, std::uint32_t base)
             put32(s + 4 * j, listed < nfat ? static_cast<std::uint32_t>(base + listed++) : kFreeSect);
         put32(s + 4 * (per_sector - 1), k + 1 < ndifat ? static_cast<std::uint32_t>(first_difat + k + 1) : kEndOfChain);
     }
-    return image;
-}
-
-std::vector<std::uint8_t> serialize(const Node& root)
-{
-    const Image image = build_image(root, 0);
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(image.size));
-    out.insert(out.end(), image.head.begin(), image.head.end());
-    for (const auto& part : image.tail)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
+    return S_OK;
 }
 
 }  // namespace platform::cfb

@@ -1,6 +1,7 @@
-// Storages and streams of a compound file. The whole tree is held in memory while the root is
-// open; the image is written to its file or ILockBytes on Commit (and, in direct mode, when the
-// root is released or a child is committed).
+// Storages and streams of a compound file. The tree is held in memory while the root is open,
+// with the bytes of streams nobody has changed left in the image they were read from; the image
+// is written to its file or ILockBytes on Commit (and, in direct mode, when the root is released
+// or a child is committed).
 #include <platform/com/memory.h>
 #include <platform/storage/storage.h>
 
@@ -11,10 +12,10 @@
 #include <memory>
 #include <unistd.h>
 
-#include "stream_seek.h"
 #include "cfb_format.h"
-#include "com_object.h"
 #include "file_io.h"
+#include "object_out.h"
+#include "stream_seek.h"
 
 namespace platform::storage_detail {
 namespace {
@@ -24,15 +25,34 @@ using cfb::Node;
 // Identifies our own storage objects behind an IStorage pointer.
 constexpr IID kStorageImplTag = make_guid("6E1D1B7A-3C55-4F0B-9E43-2A7C0D5B9F11");
 
+// Streams write and copy in pieces of this size when their bytes are not in memory.
+constexpr std::size_t kChunk = 1 << 20;
+
 // Where a root's image lives.
 class Backing {
 public:
     virtual ~Backing() = default;
-    virtual HRESULT load(std::vector<std::uint8_t>& out) = 0;
+    // The image as it is now, to read the tree from.
+    virtual HRESULT load(std::shared_ptr<cfb::ImageSource>& out) = 0;
     virtual HRESULT save(const cfb::Node& root) = 0;
     // False when someone else has saved over the image since it was read.
     virtual bool is_current() const { return true; }
     virtual std::u16string name() const { return {}; }
+};
+
+// An image in a file, read in place.
+class FileSource final : public cfb::ImageSource {
+public:
+    FileSource(UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+    std::uint64_t size() const override { return size_; }
+    HRESULT read_at(std::uint64_t offset, void* dst, std::size_t n, std::size_t& got) const override
+    {
+        return storage_detail::read_at(fd_.get(), offset, dst, n, got);
+    }
+
+private:
+    UniqueFd fd_;
+    std::uint64_t size_;
 };
 
 class FileBacking final : public Backing {
@@ -46,22 +66,38 @@ public:
     {
         if (delete_on_release_) ::unlink(path_.c_str());
     }
-    HRESULT load(std::vector<std::uint8_t>& out) override
+    // Streams read from the file read it through a descriptor of their own. Saves never write
+    // into the file: they replace it, so what the streams refer to stays as it was.
+    HRESULT load(std::shared_ptr<cfb::ImageSource>& out) override
     {
-        HRESULT hr = read_all(fd_.get(), out);
+        UniqueFd reader;
+        if (HRESULT hr = reopen_for_reading(fd_.get(), reader); FAILED(hr)) return hr;
         stamp_ = stamp_of(fd_.get());
-        return hr;
+        out = std::make_shared<FileSource>(std::move(reader), stamp_.size);
+        return S_OK;
     }
     HRESULT save(const cfb::Node& root) override
     {
-        const cfb::Image image = cfb::build_image(root, 0);
-        std::vector<std::span<const std::uint8_t>> parts;
-        parts.reserve(image.tail.size() + 1);
-        parts.emplace_back(image.head);
-        parts.insert(parts.end(), image.tail.begin(), image.tail.end());
-        HRESULT hr = replace_file(path_, parts, mode_, fd_);
-        if (SUCCEEDED(hr)) stamp_ = stamp_of(fd_.get());
-        return hr;
+        cfb::Image image;
+        HRESULT hr = cfb::build_image(root, 0, image);
+        if (FAILED(hr)) return hr;
+        std::string temp_path;
+        UniqueFd temp;
+        if (FAILED(hr = create_temp_beside(path_, fd_, temp, temp_path))) return hr;
+        GatherWriter out(temp.get());
+        hr = out.put(std::span<const std::uint8_t>(image.head.data(), 512), true);
+        if (SUCCEEDED(hr))
+            hr = cfb::write_tail(image, kChunk,
+                                 [&](std::span<const std::uint8_t> b, bool stable) { return out.put(b, stable); });
+        if (SUCCEEDED(hr)) hr = out.flush();
+        if (SUCCEEDED(hr)) hr = install_temp(path_, temp_path, temp, mode_, fd_);
+        if (FAILED(hr)) {
+            temp.reset();
+            ::unlink(temp_path.c_str());
+            return hr;
+        }
+        stamp_ = stamp_of(fd_.get());
+        return S_OK;
     }
     bool is_current() const override { return stamp_of_path(path_) == stamp_; }
     std::u16string name() const override { return path_to_utf16(path_); }
@@ -89,13 +125,15 @@ public:
         if (!fresh && SUCCEEDED(lb_->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart > 512)
             current_end_ = (st.cbSize.QuadPart - 512 + 511) / 512;
     }
-    HRESULT load(std::vector<std::uint8_t>& out) override
+    // Lock bytes can change under the streams read from them (a save may write where the old
+    // image was), so the image is read into memory once, and the streams refer to that copy.
+    HRESULT load(std::shared_ptr<cfb::ImageSource>& out) override
     {
         STATSTG st{};
         HRESULT hr = lb_->Stat(&st, STATFLAG_NONAME);
         if (FAILED(hr)) return hr;
         if (st.cbSize.QuadPart > SIZE_MAX / 2) return STG_E_INSUFFICIENTMEMORY;
-        std::vector<std::uint8_t> buf;
+        cfb::Buffer buf;
         try {
             buf.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
         } catch (const std::bad_alloc&) {
@@ -111,22 +149,27 @@ public:
             pos += got;
         }
         buf.resize(pos);
-        out = std::move(buf);
+        try {
+            out = cfb::memory_source(std::move(buf));
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
         return S_OK;
     }
     HRESULT save(const cfb::Node& root) override
     {
-        cfb::Image image = cfb::build_image(root, 0);
+        cfb::Image image;
+        HRESULT hr = cfb::build_image(root, 0, image);
+        if (FAILED(hr)) return hr;
         const bool at_front = disposable_ || image.size / 512 - 1 <= current_base_;
         if (!at_front) {
             if (current_end_ > 0xFFFFFFF0ull - image.size / 512) return STG_E_MEDIUMFULL;
-            image = cfb::build_image(root, static_cast<std::uint32_t>(current_end_));
+            if (FAILED(hr = cfb::build_image(root, static_cast<std::uint32_t>(current_end_), image))) return hr;
         }
-        HRESULT hr = write_image(image);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr = write_image(image))) return hr;
         disposable_ = root.children.empty() && root.clsid == GUID_NULL;
         if (!at_front && image.size / 512 - 1 - image.base <= image.base) {
-            image = cfb::build_image(root, 0);
+            if (FAILED(hr = cfb::build_image(root, 0, image))) return hr;
             hr = write_image(image);
         }
         return hr;
@@ -137,11 +180,8 @@ private:
     {
         const std::span<const std::uint8_t> header(image.head.data(), 512);
         std::uint64_t pos = (static_cast<std::uint64_t>(image.base) + 1) * 512;
-        HRESULT hr = write_part(pos, std::span<const std::uint8_t>(image.head).subspan(512));
-        for (const auto& part : image.tail) {
-            if (FAILED(hr)) return hr;
-            hr = write_part(pos, part);
-        }
+        HRESULT hr =
+            cfb::write_tail(image, kChunk, [&](std::span<const std::uint8_t> b, bool) { return write_part(pos, b); });
         if (SUCCEEDED(hr)) hr = lb_->Flush();
         std::uint64_t at = 0;
         if (SUCCEEDED(hr)) hr = write_part(at, header);
@@ -174,6 +214,14 @@ private:
     std::uint64_t current_end_ = 0;
     bool disposable_;
 };
+
+// The tree of the image a backing holds now.
+HRESULT read_tree(Backing& backing, std::shared_ptr<Node>& root)
+{
+    std::shared_ptr<cfb::ImageSource> source;
+    HRESULT hr = backing.load(source);
+    return SUCCEEDED(hr) ? cfb::parse(std::move(source), root) : hr;
+}
 
 struct Doc {
     std::unique_ptr<Backing> backing;
@@ -214,8 +262,21 @@ bool writable_mode(DWORD mode)
     return (mode & 3) != STGM_READ;
 }
 
+// Every bit a mode may carry; any other bit makes the mode invalid.
+constexpr DWORD kKnownModeBits = 0x3 | 0x70 | STGM_CREATE | STGM_TRANSACTED | STGM_CONVERT | STGM_PRIORITY |
+                                 STGM_NOSCRATCH | STGM_NOSNAPSHOT | STGM_DIRECT_SWMR | STGM_DELETEONRELEASE |
+                                 STGM_SIMPLE;
+
+// What Stat reports of the mode an element was opened or created with: how it was created is not
+// part of it.
+DWORD reported_mode(DWORD mode)
+{
+    return mode & ~STGM_CREATE;
+}
+
 HRESULT check_child_mode(DWORD mode, bool stream)
 {
+    if (mode & ~kKnownModeBits) return STG_E_INVALIDFLAG;
     if ((mode & 3) == 3) return STG_E_INVALIDFLAG;
     if ((mode & 0x70) != STGM_SHARE_EXCLUSIVE) return STG_E_INVALIDFLAG;
     if (mode & (STGM_CONVERT | STGM_DELETEONRELEASE | STGM_PRIORITY)) return STG_E_INVALIDFLAG;
@@ -225,7 +286,7 @@ HRESULT check_child_mode(DWORD mode, bool stream)
 
 HRESULT check_name(const OLECHAR* name, std::u16string_view& out)
 {
-    if (!name) return STG_E_INVALIDPOINTER;
+    if (!name) return STG_E_INVALIDNAME;
     out = std::u16string_view(name);
     if (out.size() > cfb::kMaxNameLength) return STG_E_INVALIDNAME;
     if (!cfb::valid_name(out)) return STG_E_INVALIDNAME;
@@ -269,16 +330,29 @@ bool contains(const Node& tree, const Node* n)
     return false;
 }
 
-HRESULT write_all(IStream* s, const std::vector<std::uint8_t>& data)
+// Writes a stream's bytes to s: straight from memory, or in pieces read from the image.
+HRESULT write_all(IStream* s, const cfb::StreamData& data)
 {
-    std::size_t pos = 0;
-    while (pos < data.size()) {
-        const ULONG want = static_cast<ULONG>(std::min<std::size_t>(data.size() - pos, 1u << 30));
-        ULONG put = 0;
-        HRESULT hr = s->Write(data.data() + pos, want, &put);
+    auto put_all = [s](const std::uint8_t* p, std::size_t n) {
+        for (std::size_t pos = 0; pos < n;) {
+            const ULONG want = static_cast<ULONG>(std::min<std::size_t>(n - pos, 1u << 30));
+            ULONG put = 0;
+            HRESULT hr = s->Write(p + pos, want, &put);
+            if (FAILED(hr)) return hr;
+            if (put != want) return STG_E_MEDIUMFULL;
+            pos += put;
+        }
+        return S_OK;
+    };
+    if (data.in_memory()) return put_all(data.memory().data(), data.memory().size());
+    cfb::Buffer chunk(static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), kChunk)));
+    for (std::uint64_t pos = 0; pos < data.size();) {
+        std::size_t got = 0;
+        HRESULT hr = data.read(pos, chunk.data(), chunk.size(), got);
+        if (SUCCEEDED(hr) && got == 0) hr = STG_E_READFAULT;
+        if (SUCCEEDED(hr)) hr = put_all(chunk.data(), got);
         if (FAILED(hr)) return hr;
-        if (put != want) return STG_E_MEDIUMFULL;
-        pos += put;
+        pos += got;
     }
     return S_OK;
 }
@@ -312,22 +386,16 @@ HRESULT copy_contents(const Node& src, IStorage* dest, bool skip_streams, bool s
     return S_OK;
 }
 
-class StreamImpl final : public ComBase<StreamImpl, IStream> {
+class StreamImpl final : public ComObject<StreamImpl, IStream> {
 public:
     StreamImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
                bool writable)
-        : doc_(std::move(doc)), node_(std::move(node)), scope_(std::move(scope)), mode_(mode), writable_(writable)
+        : doc_(std::move(doc)), node_(std::move(node)), scope_(std::move(scope)), mode_(reported_mode(mode)),
+          writable_(writable)
     {
         ++node_->open_count;
     }
     ~StreamImpl() override { --node_->open_count; }
-
-    void* find_interface(REFIID riid)
-    {
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream)
-            return static_cast<IStream*>(this);
-        return nullptr;
-    }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
@@ -335,10 +403,8 @@ public:
         if (!valid()) return STG_E_REVERTED;
         if (!pv && cb) return STG_E_INVALIDPOINTER;
         if ((mode_ & 3) == STGM_WRITE) return STG_E_ACCESSDENIED;
-        const auto& d = node_->data;
-        if (pos_ >= d.size()) return S_OK;
-        const std::size_t n = std::min<std::size_t>(cb, d.size() - pos_);
-        std::memcpy(pv, d.data() + pos_, n);
+        std::size_t n = 0;
+        if (HRESULT hr = node_->data.read(pos_, pv, cb, n); FAILED(hr)) return hr;
         pos_ += n;
         if (pcbRead) *pcbRead = static_cast<ULONG>(n);
         return S_OK;
@@ -347,21 +413,25 @@ public:
     {
         if (pcbWritten) *pcbWritten = 0;
         if (!valid()) return STG_E_REVERTED;
-        if (!pv && cb) return STG_E_INVALIDPOINTER;
+        if (!pv) return STG_E_INVALIDPOINTER;
         if (!writable_) return STG_E_ACCESSDENIED;
         if (cb == 0) return S_OK;
-        auto& d = node_->data;
         const std::uint64_t end = pos_ + cb;
         if (end > kMaxStreamSize) return STG_E_MEDIUMFULL;
+        cfb::Buffer* d = nullptr;
+        if (HRESULT hr = node_->data.bytes(d); FAILED(hr)) return out_of_room(hr);
         try {
-            if (end > d.size()) {
-                if (end > d.capacity()) d.reserve(std::max<std::size_t>(end, d.capacity() * 2));
-                d.resize(static_cast<std::size_t>(end));
+            if (end > d->size()) {
+                const std::size_t old = d->size();
+                if (end > d->capacity()) d->reserve(std::max<std::size_t>(end, d->capacity() * 2));
+                d->resize(static_cast<std::size_t>(end));
+                // A gap left by seeking past the end reads as zeros; the rest is written over.
+                if (pos_ > old) std::memset(d->data() + old, 0, static_cast<std::size_t>(pos_) - old);
             }
         } catch (const std::bad_alloc&) {
             return STG_E_MEDIUMFULL;
         }
-        std::memcpy(d.data() + pos_, pv, cb);
+        std::memcpy(d->data() + pos_, pv, cb);
         pos_ = end;
         doc_->dirty = true;
         if (pcbWritten) *pcbWritten = cb;
@@ -377,11 +447,7 @@ public:
         if (!valid()) return STG_E_REVERTED;
         if (!writable_) return STG_E_ACCESSDENIED;
         if (size.QuadPart > kMaxStreamSize) return STG_E_MEDIUMFULL;
-        try {
-            node_->data.resize(static_cast<std::size_t>(size.QuadPart));
-        } catch (const std::bad_alloc&) {
-            return STG_E_MEDIUMFULL;
-        }
+        if (HRESULT hr = node_->data.resize(size.QuadPart); FAILED(hr)) return out_of_room(hr);
         doc_->dirty = true;
         return S_OK;
     }
@@ -391,17 +457,23 @@ public:
         if (pcbWritten) pcbWritten->QuadPart = 0;
         if (!valid()) return STG_E_REVERTED;
         if (!dest) return STG_E_INVALIDPOINTER;
-        const auto& d = node_->data;
-        const std::uint64_t avail = pos_ < d.size() ? d.size() - pos_ : 0;
+        const std::uint64_t size = node_->data.size();
+        const std::uint64_t avail = pos_ < size ? size - pos_ : 0;
         std::uint64_t left = std::min<std::uint64_t>(cb.QuadPart, avail);
-        // Copy from a snapshot: the destination may be this very stream.
-        std::vector<std::uint8_t> chunk;
+        // Copy through a buffer of its own: the destination may be this very stream.
+        cfb::Buffer chunk;
         std::uint64_t read = 0, written = 0;
         HRESULT hr = S_OK;
         while (left > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, 1u << 20));
-            chunk.assign(node_->data.begin() + static_cast<std::ptrdiff_t>(pos_),
-                         node_->data.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+            std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+            try {
+                chunk.resize(n);
+            } catch (const std::bad_alloc&) {
+                hr = STG_E_INSUFFICIENTMEMORY;
+                break;
+            }
+            if (FAILED(hr = node_->data.read(pos_, chunk.data(), n, n))) break;
+            if (n == 0) break;
             pos_ += n;
             read += n;
             left -= n;
@@ -439,14 +511,15 @@ public:
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         if (!valid()) return STG_E_REVERTED;
-        auto c = make_com<StreamImpl>(doc_, node_, scope_, mode_, writable_);
-        c->pos_ = pos_;
-        *out = c.detach();
-        return S_OK;
+        auto c = StreamImpl::make(doc_, node_, scope_, mode_, writable_);
+        if (c) c->pos_ = pos_;
+        return hand_out(std::move(c), out, STG_E_INSUFFICIENTMEMORY);
     }
 
 private:
     static constexpr std::uint64_t kMaxStreamSize = 0x7FFFFFFFull * 512;
+    // Running out of memory for a stream's bytes is running out of room for the stream.
+    static HRESULT out_of_room(HRESULT hr) { return hr == STG_E_INSUFFICIENTMEMORY ? STG_E_MEDIUMFULL : hr; }
     bool valid() const { return scope_->ok() && !node_->removed; }
 
     std::shared_ptr<Doc> doc_;
@@ -462,14 +535,9 @@ struct EnumEntry {
     std::u16string name;
 };
 
-class EnumImpl final : public ComBase<EnumImpl, IEnumSTATSTG> {
+class EnumImpl final : public ComObject<EnumImpl, IEnumSTATSTG> {
 public:
     explicit EnumImpl(std::shared_ptr<const std::vector<EnumEntry>> entries) : entries_(std::move(entries)) {}
-    void* find_interface(REFIID riid)
-    {
-        if (riid == IID_IUnknown || riid == IID_IEnumSTATSTG) return static_cast<IEnumSTATSTG*>(this);
-        return nullptr;
-    }
     HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* fetched) override
     {
         if (fetched) *fetched = 0;
@@ -505,10 +573,10 @@ public:
     HRESULT Clone(IEnumSTATSTG** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
-        auto c = make_com<EnumImpl>(entries_);
-        c->index_ = index_;
-        *out = c.detach();
-        return S_OK;
+        *out = nullptr;
+        auto c = EnumImpl::make(entries_);
+        if (c) c->index_ = index_;
+        return hand_out(std::move(c), out, STG_E_INSUFFICIENTMEMORY);
     }
 
 private:
@@ -516,20 +584,20 @@ private:
     std::size_t index_ = 0;
 };
 
-class StorageImpl final : public ComBase<StorageImpl, IStorage> {
+class StorageImpl final : public ComObject<StorageImpl, IStorage> {
 public:
     // The root of a document.
     StorageImpl(std::shared_ptr<Doc> doc)
-        : doc_(std::move(doc)), node_(doc_->root), scope_(std::make_shared<Epoch>()), mode_(doc_->mode), is_root_(true),
-          transacted_(doc_->transacted), writable_(doc_->writable)
+        : doc_(std::move(doc)), node_(doc_->root), scope_(std::make_shared<Epoch>()), mode_(reported_mode(doc_->mode)),
+          is_root_(true), transacted_(doc_->transacted), writable_(doc_->writable || doc_->transacted)
     {
         kids_ = std::make_shared<Epoch>(Epoch{true, scope_});
     }
     // A storage inside another; a transacted one works on a copy of its element until Commit.
     StorageImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
                 bool writable)
-        : doc_(std::move(doc)), scope_(std::move(scope)), mode_(mode), is_root_(false),
-          transacted_((mode & STGM_TRANSACTED) != 0), writable_(writable)
+        : doc_(std::move(doc)), scope_(std::move(scope)), mode_(reported_mode(mode)), is_root_(false),
+          transacted_((mode & STGM_TRANSACTED) != 0), writable_(writable || transacted_)
     {
         if (transacted_) {
             base_ = std::move(node);
@@ -552,18 +620,18 @@ public:
         }
     }
 
-    void* find_interface(REFIID riid)
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == IID_IUnknown || riid == IID_IStorage) return static_cast<IStorage*>(this);
-        if (riid == kStorageImplTag) return this;
-        return nullptr;
+        if (riid == kStorageImplTag) return answer_tag(this, this, ppv);
+        return ComObject::query_extra_interface(riid, ppv);
     }
     const Node& node() const { return *node_; }
 
-    HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStream** out) override
+    HRESULT CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, IStream** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
+        if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         std::u16string_view n;
         HRESULT hr = prepare_create(name, mode, true, n);
         if (FAILED(hr)) return hr;
@@ -572,33 +640,35 @@ public:
             s->name = std::u16string(n);
             node_->insert(s);
             touch();
-            *out = make_com<StreamImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+            return hand_out(StreamImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out, STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
         return S_OK;
     }
-    HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD, IStream** out) override
+    HRESULT OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2, IStream** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         if (!valid()) return STG_E_REVERTED;
-        if (reserved1) return STG_E_INVALIDPARAMETER;
+        if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         std::u16string_view n;
         HRESULT hr = check_name(name, n);
         if (FAILED(hr)) return hr;
+        // A stream has neither a transaction nor a file of its own to delete.
+        if (mode & (STGM_DELETEONRELEASE | STGM_TRANSACTED)) return STG_E_INVALIDFUNCTION;
         if (FAILED(hr = check_child_mode(mode, true))) return hr;
-        if (writable_mode(mode) && !writable_) return STG_E_ACCESSDENIED;
+        if (writable_mode(mode) && !writable_) return STG_E_INVALIDFLAG;
         auto s = node_->find(n);
         if (!s || s->is_storage) return STG_E_FILENOTFOUND;
         if (s->open_count > 0) return STG_E_ACCESSDENIED;
-        *out = make_com<StreamImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
-        return S_OK;
+        return hand_out(StreamImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out, STG_E_INSUFFICIENTMEMORY);
     }
-    HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStorage** out) override
+    HRESULT CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2, IStorage** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
+        if (reserved1 || reserved2) return STG_E_INVALIDPARAMETER;
         std::u16string_view n;
         HRESULT hr = prepare_create(name, mode, false, n);
         if (FAILED(hr)) return hr;
@@ -609,17 +679,20 @@ public:
             s->ctime = s->mtime = filetime_now();
             node_->insert(s);
             touch();
-            *out = make_com<StorageImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+            return hand_out(StorageImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out,
+                            STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
         return S_OK;
     }
-    HRESULT OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB snb, DWORD, IStorage** out) override
+    HRESULT OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB snb, DWORD reserved,
+                        IStorage** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         if (!valid()) return STG_E_REVERTED;
+        if (reserved) return STG_E_INVALIDPARAMETER;
         if (priority || snb) return STG_E_INVALIDFUNCTION;
         std::u16string_view n;
         HRESULT hr = check_name(name, n);
@@ -631,7 +704,8 @@ public:
         if (!s || !s->is_storage) return STG_E_FILENOTFOUND;
         if (s->open_count > 0) return STG_E_ACCESSDENIED;
         try {
-            *out = make_com<StorageImpl>(doc_, s, kids_, mode, writable_mode(mode)).detach();
+            return hand_out(StorageImpl::make(doc_, s, kids_, mode, writable_mode(mode)), out,
+                            STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -711,6 +785,8 @@ public:
         if (flags &
             ~DWORD{STGC_OVERWRITE | STGC_ONLYIFCURRENT | STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE | STGC_CONSOLIDATE})
             return STG_E_INVALIDFLAG;
+        // A read-only transaction may be changed in memory but never written back.
+        if (transacted_ && !writable_mode(mode_)) return STG_E_ACCESSDENIED;
         if (is_root_) {
             if (!doc_->dirty) return S_OK;
             if (!writable_) return STG_E_ACCESSDENIED;
@@ -718,7 +794,6 @@ public:
             return doc_->flush();
         }
         if (transacted_) {
-            if (!writable_) return S_OK;
             try {
                 auto copy = cfb::clone(*node_);
                 base_->children = std::move(copy->children);
@@ -739,9 +814,7 @@ public:
         if (!transacted_) return S_OK;
         std::shared_ptr<Node> fresh;
         if (is_root_) {
-            std::vector<std::uint8_t> image;
-            HRESULT hr = doc_->backing->load(image);
-            if (SUCCEEDED(hr)) hr = cfb::parse(image, fresh);
+            HRESULT hr = read_tree(*doc_->backing, fresh);
             if (FAILED(hr)) return hr;
             doc_->root = fresh;
             doc_->dirty = false;
@@ -771,7 +844,7 @@ public:
                 e.name = c->name;
                 entries->push_back(std::move(e));
             }
-            *out = make_com<EnumImpl>(std::move(entries)).detach();
+            return hand_out(EnumImpl::make(std::move(entries)), out, STG_E_INSUFFICIENTMEMORY);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -800,7 +873,8 @@ public:
         if (!writable_) return STG_E_ACCESSDENIED;
         auto e = node_->find(o);
         if (!e) return STG_E_FILENOTFOUND;
-        if (auto other = node_->find(nn); other && other != e) return STG_E_FILEALREADYEXISTS;
+        // The new name must be free, even when it only differs from the old one in case.
+        if (node_->find(nn)) return STG_E_FILEALREADYEXISTS;
         if (e->open_count > 0) return STG_E_ACCESSDENIED;
         node_->remove(o);
         e->name = std::u16string(nn);
@@ -873,10 +947,14 @@ private:
         HRESULT hr = check_name(name, n);
         if (FAILED(hr)) return hr;
         if (FAILED(hr = check_child_mode(mode, stream))) return hr;
+        auto old = node_->find(n);
+        // A storage name that is taken answers so whatever the access.
+        if (old && !stream && !(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
         if (!writable_) return STG_E_ACCESSDENIED;
-        if (auto old = node_->find(n)) {
+        if (old) {
             if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
-            if (old->open_count > 0) return STG_E_ACCESSDENIED;
+            // A new stream replaces an open one, which is reverted; an open storage stays.
+            if (old->open_count > 0 && (!stream || old->is_storage)) return STG_E_ACCESSDENIED;
             node_->remove(n);
             cfb::mark_removed(*old);
         }
@@ -896,13 +974,15 @@ private:
 
 HRESULT check_root_mode(DWORD mode, bool create)
 {
+    if (mode & ~kKnownModeBits) return STG_E_INVALIDFLAG;
     if (mode & STGM_CONVERT) return STG_E_INVALIDFLAG;
     if ((mode & 3) == 3) return STG_E_INVALIDFLAG;
     const DWORD share = mode & 0x70;
     if (share != 0 && share != STGM_SHARE_EXCLUSIVE && share != STGM_SHARE_DENY_WRITE &&
         share != STGM_SHARE_DENY_READ && share != STGM_SHARE_DENY_NONE)
         return STG_E_INVALIDFLAG;
-    // Direct writing needs the file to itself.
+    // Direct mode names how the file is shared, and direct writing needs the file to itself.
+    if (!(mode & STGM_TRANSACTED) && share == 0 && !(mode & STGM_PRIORITY)) return STG_E_INVALIDFLAG;
     if (!(mode & STGM_TRANSACTED) && writable_mode(mode) && share != STGM_SHARE_EXCLUSIVE) return STG_E_INVALIDFLAG;
     if (create && !writable_mode(mode)) return STG_E_INVALIDFLAG;
     if (!create && (mode & STGM_CREATE)) return STG_E_INVALIDFLAG;
@@ -921,8 +1001,7 @@ HRESULT open_root(std::unique_ptr<Backing> backing, DWORD mode, std::shared_ptr<
     if (write_now) {
         if (HRESULT hr = doc->flush(); FAILED(hr)) return hr;
     }
-    *out = make_com<StorageImpl>(std::move(doc)).detach();
-    return S_OK;
+    return hand_out(StorageImpl::make(std::move(doc)), out, STG_E_INSUFFICIENTMEMORY);
 }
 
 std::shared_ptr<Node> new_root()
@@ -939,10 +1018,11 @@ std::shared_ptr<Node> new_root()
 
 using namespace platform::storage_detail;
 
-HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD, IStorage** ppstgOpen)
+HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;
+    if (reserved) return STG_E_INVALIDPARAMETER;
     if (HRESULT hr = check_root_mode(grfMode, true); FAILED(hr)) return hr;
     std::string path;
     bool temporary = false;
@@ -972,11 +1052,12 @@ HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD, IStorage
     return hr;
 }
 
-HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
+HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD reserved,
                        IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;
+    if (reserved) return STG_E_INVALIDPARAMETER;
     if (!pwcsName) return STG_E_INVALIDNAME;
     if (pstgPriority || snbExclude) return STG_E_INVALIDFUNCTION;
     if (HRESULT hr = check_root_mode(grfMode, false); FAILED(hr)) return hr;
@@ -986,11 +1067,8 @@ HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD gr
     HRESULT hr = open_locked(path, grfMode, false, fd);
     if (FAILED(hr)) return hr;
     auto backing = std::make_unique<FileBacking>(path, grfMode, std::move(fd), (grfMode & STGM_DELETEONRELEASE) != 0);
-    std::vector<std::uint8_t> image;
-    if (FAILED(hr = backing->load(image))) return hr;
     std::shared_ptr<platform::cfb::Node> root;
-    if (FAILED(hr = platform::cfb::parse(image, root))) return hr;
-    image = {};
+    if (FAILED(hr = read_tree(*backing, root))) return hr;
     return open_root(std::move(backing), grfMode, std::move(root), false, ppstgOpen);
 }
 
@@ -1008,10 +1086,11 @@ HRESULT StgIsStorageFile(const OLECHAR* pwcsName)
                                                                                                          : S_FALSE;
 }
 
-HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD, IStorage** ppstgOpen)
+HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;
+    if (reserved) return STG_E_INVALIDPARAMETER;
     if (!plkbyt) return STG_E_INVALIDPOINTER;
     if (HRESULT hr = check_root_mode(grfMode, true); FAILED(hr)) return hr;
     if (!(grfMode & STGM_CREATE)) {
@@ -1021,21 +1100,18 @@ HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD, I
     return open_root(std::make_unique<LockBytesBacking>(plkbyt, true), grfMode, new_root(), true, ppstgOpen);
 }
 
-HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
-                                   IStorage** ppstgOpen)
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
+                                   DWORD reserved, IStorage** ppstgOpen)
 {
     if (!ppstgOpen) return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;
+    if (reserved) return STG_E_INVALIDPARAMETER;
     if (!plkbyt) return STG_E_INVALIDPOINTER;
     if (pstgPriority || snbExclude) return STG_E_INVALIDFUNCTION;
     if (HRESULT hr = check_root_mode(grfMode, false); FAILED(hr)) return hr;
     auto backing = std::make_unique<LockBytesBacking>(plkbyt, false);
-    std::vector<std::uint8_t> image;
-    HRESULT hr = backing->load(image);
-    if (FAILED(hr)) return hr;
     std::shared_ptr<platform::cfb::Node> root;
-    if (FAILED(hr = platform::cfb::parse(image, root))) return hr;
-    image = {};
+    if (HRESULT hr = read_tree(*backing, root); FAILED(hr)) return hr;
     return open_root(std::move(backing), grfMode, std::move(root), false, ppstgOpen);
 }
 
@@ -1085,6 +1161,7 @@ HRESULT WriteClassStm(IStream* pStm, REFCLSID rclsid)
 HRESULT ReadClassStm(IStream* pStm, CLSID* pclsid)
 {
     if (!pStm || !pclsid) return E_INVALIDARG;
+    *pclsid = GUID_NULL;  // what a failed read leaves
     std::uint8_t b[16];
     ULONG got = 0;
     HRESULT hr = pStm->Read(b, 16, &got);

@@ -257,26 +257,69 @@ HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueF
     return STG_E_SHAREVIOLATION;
 }
 
-HRESULT read_all(int fd, std::vector<std::uint8_t>& out)
+HRESULT reopen_for_reading(int fd, UniqueFd& out)
 {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return STG_E_READFAULT;
-    std::vector<std::uint8_t> buf;
-    try {
-        buf.resize(static_cast<std::size_t>(st.st_size));
-    } catch (const std::bad_alloc&) {
-        return STG_E_INSUFFICIENTMEMORY;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int r = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without /proc a duplicate serves, at the cost of sharing the description (and its locks).
+    if (r < 0) r = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (r < 0) return hr_from_errno(errno);
+    out.reset(r);
+    return S_OK;
+}
+
+HRESULT read_at(int fd, std::uint64_t offset, void* dst, std::size_t n, std::size_t& got)
+{
+    got = 0;
+    auto* p = static_cast<std::uint8_t*>(dst);
+    while (got < n) {
+        const ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return STG_E_READFAULT;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
     }
-    std::size_t pos = 0;
-    while (pos < buf.size()) {
-        const ssize_t n = ::pread(fd, buf.data() + pos, buf.size() - pos, static_cast<off_t>(pos));
+    return S_OK;
+}
+
+HRESULT GatherWriter::put(std::span<const std::uint8_t> bytes, bool stable)
+{
+    if (bytes.empty()) return S_OK;
+    if (!stable) {
+        if (HRESULT hr = flush(); FAILED(hr)) return hr;
+        pending_.push_back(bytes);
+        return flush();
+    }
+    pending_.push_back(bytes);
+    pending_bytes_ += bytes.size();
+    return pending_.size() >= 512 || pending_bytes_ >= (std::size_t{8} << 20) ? flush() : S_OK;
+}
+
+HRESULT GatherWriter::flush()
+{
+    std::vector<struct iovec> iov;
+    iov.reserve(pending_.size());
+    for (const auto& part : pending_)
+        iov.push_back({const_cast<std::uint8_t*>(part.data()), part.size()});
+    std::size_t next = 0;
+    while (next < iov.size()) {
+        const ssize_t n =
+            ::writev(fd_, iov.data() + next, static_cast<int>(std::min<std::size_t>(iov.size() - next, 1024)));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return STG_E_READFAULT;
-        if (n == 0) break;
-        pos += static_cast<std::size_t>(n);
+        if (n <= 0) return hr_from_errno(n < 0 ? errno : ENOSPC);
+        // Steps over what was written, which may end inside a run.
+        auto left = static_cast<std::size_t>(n);
+        while (next < iov.size() && left >= iov[next].iov_len) {
+            left -= iov[next].iov_len;
+            ++next;
+        }
+        if (left) {
+            iov[next].iov_base = static_cast<std::uint8_t*>(iov[next].iov_base) + left;
+            iov[next].iov_len -= left;
+        }
     }
-    buf.resize(pos);
-    out = std::move(buf);
+    pending_.clear();
+    pending_bytes_ = 0;
     return S_OK;
 }
 
@@ -312,44 +355,6 @@ HRESULT install_temp(const std::string& path, const std::string& temp_path, Uniq
         ::close(dfd);
     }
     lock_fd = std::move(temp_fd);
-    return S_OK;
-}
-
-HRESULT replace_file(const std::string& path, std::span<const std::span<const std::uint8_t>> parts, DWORD grfMode,
-                     UniqueFd& lock_fd)
-{
-    std::string tmp;
-    UniqueFd f;
-    if (HRESULT hr = create_temp_beside(path, lock_fd, f, tmp); FAILED(hr)) return hr;
-    auto fail = [&](HRESULT hr) {
-        f.reset();
-        ::unlink(tmp.c_str());
-        return hr;
-    };
-
-    // Gathered writes straight from the parts' buffers, a batch of parts at a time.
-    std::vector<struct iovec> iov;
-    std::size_t next = 0, skip = 0;  // first part not fully written, and bytes of it already written
-    while (next < parts.size()) {
-        iov.clear();
-        for (std::size_t k = next; k < parts.size() && iov.size() < 512; ++k) {
-            const std::size_t off = k == next ? skip : 0;
-            if (parts[k].size() > off)
-                iov.push_back({const_cast<std::uint8_t*>(parts[k].data() + off), parts[k].size() - off});
-        }
-        if (iov.empty()) break;
-        const ssize_t n = ::writev(f.get(), iov.data(), static_cast<int>(iov.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(hr_from_errno(n < 0 ? errno : ENOSPC));
-        std::size_t left = static_cast<std::size_t>(n);
-        while (next < parts.size() && left >= parts[next].size() - skip) {
-            left -= parts[next].size() - skip;
-            skip = 0;
-            ++next;
-        }
-        skip += left;
-    }
-    if (HRESULT hr = install_temp(path, tmp, f, grfMode, lock_fd); FAILED(hr)) return fail(hr);
     return S_OK;
 }
 

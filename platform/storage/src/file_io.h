@@ -56,13 +56,26 @@ HRESULT set_share_locks(int fd, DWORD grfMode);
 // checked to still be the file at the path after locking (a save may have replaced it).
 HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueFd& out, bool* created = nullptr);
 
-HRESULT read_all(int fd, std::vector<std::uint8_t>& out);
+// A new descriptor of the same file for reading, with an open file description of its own (so
+// that closing it never touches the share locks held through fd).
+HRESULT reopen_for_reading(int fd, UniqueFd& out);
 
-// Writes data to a new file beside path, flushes it, takes grfMode's locks on it and renames it
-// over path; lock_fd then holds the new file. On failure the old file is untouched and the
-// temporary file removed.
-HRESULT replace_file(const std::string& path, std::span<const std::span<const std::uint8_t>> parts, DWORD grfMode,
-                     UniqueFd& lock_fd);
+// Reads up to n bytes at offset; got < n only at the end of the file.
+HRESULT read_at(int fd, std::uint64_t offset, void* dst, std::size_t n, std::size_t& got);
+
+// Writes byte runs to a file in order. Runs that stay valid until flush() are gathered into few
+// system calls; the others are written at once.
+class GatherWriter {
+public:
+    explicit GatherWriter(int fd) : fd_(fd) {}
+    HRESULT put(std::span<const std::uint8_t> bytes, bool stable);
+    HRESULT flush();
+
+private:
+    int fd_;
+    std::vector<std::span<const std::uint8_t>> pending_;
+    std::size_t pending_bytes_ = 0;
+};
 
 // A new empty file beside path (with the permissions of `like`, when open) for a save that
 // replaces path.

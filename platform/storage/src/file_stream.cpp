@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "stream_seek.h"
-#include "com_object.h"
 #include "file_io.h"
+#include "object_out.h"
+#include "stream_seek.h"
 
 namespace platform::storage_detail {
 namespace {
@@ -118,15 +118,9 @@ struct OpenFile {
     }
 };
 
-class FileStream final : public ComBase<FileStream, IStream> {
+class FileStream final : public ComObject<FileStream, IStream> {
 public:
     explicit FileStream(std::shared_ptr<OpenFile> f) : file_(std::move(f)) {}
-    void* find_interface(REFIID riid)
-    {
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream)
-            return static_cast<IStream*>(this);
-        return nullptr;
-    }
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
         ULONG got = 0;
@@ -184,10 +178,10 @@ public:
     HRESULT Clone(IStream** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
-        auto c = make_com<FileStream>(file_);
-        c->pos_ = pos_;
-        *out = c.detach();
-        return S_OK;
+        *out = nullptr;
+        auto c = FileStream::make(file_);
+        if (c) c->pos_ = pos_;
+        return hand_out(std::move(c), out, E_OUTOFMEMORY);
     }
 
 private:
@@ -195,14 +189,9 @@ private:
     std::uint64_t pos_ = 0;
 };
 
-class FileLockBytes final : public ComBase<FileLockBytes, ILockBytes> {
+class FileLockBytes final : public ComObject<FileLockBytes, ILockBytes> {
 public:
     explicit FileLockBytes(std::shared_ptr<OpenFile> f) : file_(std::move(f)) {}
-    void* find_interface(REFIID riid)
-    {
-        if (riid == IID_IUnknown || riid == IID_ILockBytes) return static_cast<ILockBytes*>(this);
-        return nullptr;
-    }
     HRESULT ReadAt(ULARGE_INTEGER off, void* pv, ULONG cb, ULONG* pcbRead) override
     {
         ULONG got = 0;
@@ -262,8 +251,7 @@ HRESULT create_file_stream(const char16_t* path, DWORD grfMode, IStream** out)
     std::shared_ptr<storage_detail::OpenFile> f;
     HRESULT hr = storage_detail::open_file(path, grfMode, f);
     if (FAILED(hr)) return hr;
-    *out = storage_detail::make_com<storage_detail::FileStream>(std::move(f)).detach();
-    return S_OK;
+    return storage_detail::hand_out(storage_detail::FileStream::make(std::move(f)), out, E_OUTOFMEMORY);
 }
 
 HRESULT create_file_lock_bytes(const char16_t* path, DWORD grfMode, ILockBytes** out)
@@ -273,8 +261,7 @@ HRESULT create_file_lock_bytes(const char16_t* path, DWORD grfMode, ILockBytes**
     std::shared_ptr<storage_detail::OpenFile> f;
     HRESULT hr = storage_detail::open_file(path, grfMode, f);
     if (FAILED(hr)) return hr;
-    *out = storage_detail::make_com<storage_detail::FileLockBytes>(std::move(f)).detach();
-    return S_OK;
+    return storage_detail::hand_out(storage_detail::FileLockBytes::make(std::move(f)), out, E_OUTOFMEMORY);
 }
 
 }  // namespace platform

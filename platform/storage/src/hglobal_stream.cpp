@@ -97,7 +97,7 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, IStream** 
     HRESULT hr = make_block(hGlobal, fDeleteOnRelease, b);
     if (FAILED(hr)) return hr;
     *ppstm = make_memory_stream(std::move(b)).detach();
-    return S_OK;
+    return *ppstm ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT GetHGlobalFromStream(IStream* pstm, HGLOBAL* phglobal)
@@ -113,7 +113,7 @@ HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, ILockB
     HRESULT hr = make_block(hGlobal, fDeleteOnRelease, b);
     if (FAILED(hr)) return hr;
     *pplkbyt = make_memory_lock_bytes(std::move(b)).detach();
-    return S_OK;
+    return *pplkbyt ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT GetHGlobalFromILockBytes(ILockBytes* plkbyt, HGLOBAL* phglobal)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "com_object.h"
+#include "object_out.h"
 
 namespace platform::storage_detail {
 
@@ -22,6 +22,7 @@ public:
 
 std::shared_ptr<MemoryBlock> make_vector_block(const void* data, std::size_t size);
 
+// Null when the object cannot be made.
 ComPtr<IStream> make_memory_stream(std::shared_ptr<MemoryBlock> block);
 ComPtr<ILockBytes> make_memory_lock_bytes(std::shared_ptr<MemoryBlock> block);
 // The block behind one of our memory streams or lock bytes, or null for any other object.

@@ -47,15 +47,13 @@ HRESULT grow_and_write(MemoryBlock& b, std::uint64_t at, const void* pv, ULONG c
     return S_OK;
 }
 
-class MemoryStream final : public ComBase<MemoryStream, IStream> {
+class MemoryStream final : public ComObject<MemoryStream, IStream> {
 public:
     explicit MemoryStream(std::shared_ptr<MemoryBlock> b) : block_(std::move(b)) {}
-    void* find_interface(REFIID riid)
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream)
-            return static_cast<IStream*>(this);
-        if (riid == kMemoryTag) return &block_;
-        return nullptr;
+        if (riid == kMemoryTag) return answer_tag(this, &block_, ppv);
+        return ComObject::query_extra_interface(riid, ppv);
     }
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
@@ -131,10 +129,10 @@ public:
     HRESULT Clone(IStream** out) override
     {
         if (!out) return STG_E_INVALIDPOINTER;
-        auto c = make_com<MemoryStream>(block_);
-        c->pos_ = pos_;
-        *out = c.detach();
-        return S_OK;
+        *out = nullptr;
+        auto c = MemoryStream::make(block_);
+        if (c) c->pos_ = pos_;
+        return hand_out(std::move(c), out, E_OUTOFMEMORY);
     }
 
 private:
@@ -142,14 +140,13 @@ private:
     std::uint64_t pos_ = 0;
 };
 
-class MemoryLockBytes final : public ComBase<MemoryLockBytes, ILockBytes> {
+class MemoryLockBytes final : public ComObject<MemoryLockBytes, ILockBytes> {
 public:
     explicit MemoryLockBytes(std::shared_ptr<MemoryBlock> b) : block_(std::move(b)) {}
-    void* find_interface(REFIID riid)
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == IID_IUnknown || riid == IID_ILockBytes) return static_cast<ILockBytes*>(this);
-        if (riid == kMemoryTag) return &block_;
-        return nullptr;
+        if (riid == kMemoryTag) return answer_tag(this, &block_, ppv);
+        return ComObject::query_extra_interface(riid, ppv);
     }
     HRESULT ReadAt(ULARGE_INTEGER off, void* pv, ULONG cb, ULONG* pcbRead) override
     {
@@ -201,12 +198,12 @@ std::shared_ptr<MemoryBlock> make_vector_block(const void* data, std::size_t siz
 
 ComPtr<IStream> make_memory_stream(std::shared_ptr<MemoryBlock> block)
 {
-    return ComPtr<IStream>::adopt(make_com<MemoryStream>(std::move(block)).detach());
+    return ComPtr<IStream>(MemoryStream::make(std::move(block)).get());
 }
 
 ComPtr<ILockBytes> make_memory_lock_bytes(std::shared_ptr<MemoryBlock> block)
 {
-    return ComPtr<ILockBytes>::adopt(make_com<MemoryLockBytes>(std::move(block)).detach());
+    return ComPtr<ILockBytes>(MemoryLockBytes::make(std::move(block)).get());
 }
 
 std::shared_ptr<MemoryBlock> block_of(IUnknown* obj)
@@ -229,6 +226,7 @@ HRESULT create_memory_stream(const void* data, std::size_t size, IStream** out)
     if (!out) return E_POINTER;
     try {
         *out = storage_detail::make_memory_stream(storage_detail::make_vector_block(data, size)).detach();
+        if (!*out) return E_OUTOFMEMORY;
     } catch (const std::bad_alloc&) {
         *out = nullptr;
         return E_OUTOFMEMORY;
@@ -241,6 +239,7 @@ HRESULT create_memory_lock_bytes(const void* data, std::size_t size, ILockBytes*
     if (!out) return E_POINTER;
     try {
         *out = storage_detail::make_memory_lock_bytes(storage_detail::make_vector_block(data, size)).detach();
+        if (!*out) return E_OUTOFMEMORY;
     } catch (const std::bad_alloc&) {
         *out = nullptr;
         return E_OUTOFMEMORY;

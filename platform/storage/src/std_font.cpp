@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "builtin_classes.h"
-#include "com_object.h"
+#include "object_out.h"
 
 namespace platform::storage_detail {
 namespace {
@@ -46,18 +46,12 @@ struct FontState {
     }
 };
 
-class StdFont final : public ComBase<StdFont, IFont, IFontDisp, IPersistStream> {
+class StdFont final : public ComObject<StdFont, IFont, DispatchImpl<StdFont, IFontDisp>, IPersistStream> {
 public:
     explicit StdFont(FontState s) : s_(std::move(s)) {}
     ~StdFont() override { drop_hfont(); }
 
-    void* find_interface(REFIID riid)
-    {
-        if (riid == IID_IUnknown || riid == IID_IFont) return static_cast<IFont*>(this);
-        if (riid == IID_IDispatch || riid == IID_IFontDisp) return static_cast<IFontDisp*>(this);
-        if (riid == IID_IPersist || riid == IID_IPersistStream) return static_cast<IPersistStream*>(this);
-        return nullptr;
-    }
+    static std::span<const DispMember> dispatch_table(const IFontDisp*);
 
     // IFont
     HRESULT get_Name(BSTR* p) override
@@ -152,11 +146,12 @@ public:
     HRESULT Clone(IFont** pp) override
     {
         if (!pp) return E_POINTER;
-        auto c = make_com<StdFont>(s_);
+        *pp = nullptr;
+        auto c = StdFont::make(s_);
+        if (!c) return E_OUTOFMEMORY;
         c->ratio_logical_ = ratio_logical_;
         c->ratio_himetric_ = ratio_himetric_;
-        *pp = c.detach();
-        return S_OK;
+        return hand_out(std::move(c), pp, E_OUTOFMEMORY);
     }
     HRESULT IsEqual(IFont* other) override
     {
@@ -189,28 +184,6 @@ public:
     HRESULT ReleaseHfont(HFONT h) override { return h && h == hfont_ ? S_OK : E_INVALIDARG; }
     HRESULT SetHdc(HDC) override { return S_OK; }
 
-    // IDispatch (IFontDisp)
-    HRESULT GetTypeInfoCount(UINT* p) override
-    {
-        if (!p) return E_POINTER;
-        *p = 1;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT i, LCID, ITypeInfo** pp) override
-    {
-        if (!pp) return E_POINTER;
-        *pp = nullptr;
-        if (i != 0) return DISP_E_BADINDEX;
-        return create_table_type_info(table(), IID_IFontDisp, pp);
-    }
-    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-        return dispatch_get_ids(table(), names, count, ids);
-    }
-    HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                   UINT* arg_err) override;
-
     // IPersistStream
     HRESULT GetClassID(CLSID* p) override
     {
@@ -229,20 +202,6 @@ public:
     }
 
 private:
-    static std::span<const DispMember> table()
-    {
-        static const DispMember t[] = {
-            {DISPID_FONT_NAME, u"Name", VT_BSTR, 0, nullptr, nullptr, nullptr, nullptr},
-            {DISPID_FONT_SIZE, u"Size", VT_CY, 0, nullptr, nullptr, nullptr, nullptr},
-            {DISPID_FONT_BOLD, u"Bold", VT_BOOL, 0, nullptr, nullptr, nullptr, nullptr},
-            {DISPID_FONT_ITALIC, u"Italic", VT_BOOL, 0, nullptr, nullptr, nullptr, nullptr},
-            {DISPID_FONT_UNDER, u"Underline", VT_BOOL, 0, nullptr, nullptr, nullptr, nullptr},
-            {DISPID_FONT_STRIKE, u"Strikethrough", VT_BOOL, 0, nullptr, nullptr, nullptr, nullptr},
-            {DISPID_FONT_WEIGHT, u"Weight", VT_I2, 0, nullptr, nullptr, nullptr, nullptr},
-            {DISPID_FONT_CHARSET, u"Charset", VT_I2, 0, nullptr, nullptr, nullptr, nullptr},
-        };
-        return t;
-    }
     bool bold() const { return s_.weight > 550; }
     static HRESULT get_flag(bool v, BOOL* p)
     {
@@ -287,83 +246,20 @@ private:
     HFONT hfont_ = nullptr;
 };
 
-HRESULT StdFont::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                        UINT* arg_err)
+std::span<const DispMember> StdFont::dispatch_table(const IFontDisp*)
 {
-    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-    if (id < DISPID_FONT_NAME || id > DISPID_FONT_CHARSET || id == 1) return DISP_E_MEMBERNOTFOUND;
-    VARTYPE vt = VT_EMPTY;
-    for (const DispMember& m : table())
-        if (m.dispid == id) vt = m.vt;
-    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-        if (!params || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-        VARIANT v;
-        VariantInit(&v);
-        HRESULT hr = VariantChangeType(&v, &params->rgvarg[0], 0, vt);
-        if (FAILED(hr)) {
-            if (arg_err) *arg_err = 0;
-            return DISP_E_TYPEMISMATCH;
-        }
-        switch (id) {
-        case DISPID_FONT_NAME:
-            hr = put_Name(v.bstrVal);
-            break;
-        case DISPID_FONT_SIZE:
-            hr = put_Size(v.cyVal);
-            break;
-        case DISPID_FONT_BOLD:
-            hr = put_Bold(v.boolVal != VARIANT_FALSE);
-            break;
-        case DISPID_FONT_ITALIC:
-            hr = put_Italic(v.boolVal != VARIANT_FALSE);
-            break;
-        case DISPID_FONT_UNDER:
-            hr = put_Underline(v.boolVal != VARIANT_FALSE);
-            break;
-        case DISPID_FONT_STRIKE:
-            hr = put_Strikethrough(v.boolVal != VARIANT_FALSE);
-            break;
-        case DISPID_FONT_WEIGHT:
-            hr = put_Weight(v.iVal);
-            break;
-        default:
-            hr = put_Charset(v.iVal);
-            break;
-        }
-        VariantClear(&v);
-        return hr;
-    }
-    if (!(flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD))) return DISP_E_MEMBERNOTFOUND;
-    if (params && params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
-    if (!result) return S_OK;
-    VariantClear(result);
-    result->vt = vt;
-    switch (id) {
-    case DISPID_FONT_NAME:
-        return get_Name(&result->bstrVal);
-    case DISPID_FONT_SIZE:
-        result->cyVal = s_.size;
-        break;
-    case DISPID_FONT_BOLD:
-        result->boolVal = bold() ? VARIANT_TRUE : VARIANT_FALSE;
-        break;
-    case DISPID_FONT_ITALIC:
-        result->boolVal = s_.italic ? VARIANT_TRUE : VARIANT_FALSE;
-        break;
-    case DISPID_FONT_UNDER:
-        result->boolVal = s_.underline ? VARIANT_TRUE : VARIANT_FALSE;
-        break;
-    case DISPID_FONT_STRIKE:
-        result->boolVal = s_.strikethrough ? VARIANT_TRUE : VARIANT_FALSE;
-        break;
-    case DISPID_FONT_WEIGHT:
-        result->iVal = s_.weight;
-        break;
-    default:
-        result->iVal = s_.charset;
-        break;
-    }
-    return S_OK;
+    using C = StdFont;
+    static const DispMember table[] = {
+        disp_property<&C::get_Name, &C::put_Name>(DISPID_FONT_NAME, u"Name", VT_BSTR),
+        disp_property<&C::get_Size, &C::put_Size>(DISPID_FONT_SIZE, u"Size", VT_CY),
+        disp_property_as<&C::get_Bold, &C::put_Bold, VT_BOOL>(DISPID_FONT_BOLD, u"Bold"),
+        disp_property_as<&C::get_Italic, &C::put_Italic, VT_BOOL>(DISPID_FONT_ITALIC, u"Italic"),
+        disp_property_as<&C::get_Underline, &C::put_Underline, VT_BOOL>(DISPID_FONT_UNDER, u"Underline"),
+        disp_property_as<&C::get_Strikethrough, &C::put_Strikethrough, VT_BOOL>(DISPID_FONT_STRIKE, u"Strikethrough"),
+        disp_property<&C::get_Weight, &C::put_Weight>(DISPID_FONT_WEIGHT, u"Weight", VT_I2),
+        disp_property<&C::get_Charset, &C::put_Charset>(DISPID_FONT_CHARSET, u"Charset", VT_I2),
+    };
+    return table;
 }
 
 HRESULT StdFont::Load(IStream* stm)
@@ -407,8 +303,8 @@ HRESULT StdFont::Save(IStream* stm, BOOL clear_dirty)
     b.reserve(11 + face.size());
     const auto size = static_cast<std::uint32_t>(s_.size.int64);
     const std::uint8_t flags =
-        static_cast<std::uint8_t>((s_.italic ? kFlagItalic : 0) |
-                                  (s_.underline ? kFlagUnderline : 0) | (s_.strikethrough ? kFlagStrikethrough : 0));
+        static_cast<std::uint8_t>((s_.italic ? kFlagItalic : 0) | (s_.underline ? kFlagUnderline : 0) |
+                                  (s_.strikethrough ? kFlagStrikethrough : 0));
     b.insert(b.end(), {kVersion, static_cast<std::uint8_t>(s_.charset), static_cast<std::uint8_t>(s_.charset >> 8),
                        flags, static_cast<std::uint8_t>(s_.weight), static_cast<std::uint8_t>(s_.weight >> 8),
                        static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
@@ -433,7 +329,8 @@ HRESULT create_std_font(REFIID riid, void** ppv)
     s.name = u"ＭＳ Ｐゴシック";
     s.size.int64 = 9 * 10000;
     s.charset = 128;
-    auto f = make_com<StdFont>(std::move(s));
+    auto f = StdFont::make(std::move(s));
+    if (!f) return E_OUTOFMEMORY;
     return f->QueryInterface(riid, ppv);
 }
 
@@ -453,6 +350,7 @@ HRESULT OleCreateFontIndirect(LPFONTDESC d, REFIID riid, LPVOID* ppv)
     s.italic = d->fItalic != FALSE;
     s.underline = d->fUnderline != FALSE;
     s.strikethrough = d->fStrikethrough != FALSE;
-    auto f = platform::storage_detail::make_com<platform::storage_detail::StdFont>(std::move(s));
+    auto f = platform::storage_detail::StdFont::make(std::move(s));
+    if (!f) return E_OUTOFMEMORY;
     return f->QueryInterface(riid, ppv);
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "builtin_classes.h"
-#include "com_object.h"
+#include "object_out.h"
 
 namespace platform::storage_detail {
 namespace {
@@ -168,17 +168,24 @@ HRESULT write_all(IStream* s, const void* p, std::size_t n)
     return put == n ? S_OK : STG_E_MEDIUMFULL;
 }
 
-class StdPicture final : public ComBase<StdPicture, IPicture, IPictureDisp, IPersistStream> {
+class StdPicture final
+    : public ComObject<StdPicture, IPicture, DispatchImpl<StdPicture, IPictureDisp>, IPersistStream> {
 public:
     StdPicture() = default;
     ~StdPicture() override { release_gdi(); }
 
-    void* find_interface(REFIID riid)
+    // Read-only properties; handles travel as signed 32-bit values.
+    static std::span<const DispMember> dispatch_table(const IPictureDisp*)
     {
-        if (riid == IID_IUnknown || riid == IID_IPicture) return static_cast<IPicture*>(this);
-        if (riid == IID_IDispatch || riid == IID_IPictureDisp) return static_cast<IPictureDisp*>(this);
-        if (riid == IID_IPersist || riid == IID_IPersistStream) return static_cast<IPersistStream*>(this);
-        return nullptr;
+        using C = StdPicture;
+        static const DispMember table[] = {
+            disp_property_get_as<&C::get_Handle, VT_I4>(0, u"Handle"),
+            disp_property_get_as<&C::get_hPal, VT_I4>(2, u"hPal"),
+            disp_property_get<&C::get_Type>(3, u"Type", VT_I2),
+            disp_property_get<&C::get_Width>(4, u"Width", VT_I4),
+            disp_property_get<&C::get_Height>(5, u"Height", VT_I4),
+        };
+        return table;
     }
 
     void assign(PictureData d)
@@ -297,65 +304,6 @@ public:
         return S_OK;
     }
 
-    // IDispatch (IPictureDisp): read-only properties.
-    HRESULT GetTypeInfoCount(UINT* p) override
-    {
-        if (!p) return E_POINTER;
-        *p = 1;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT i, LCID, ITypeInfo** pp) override
-    {
-        if (!pp) return E_POINTER;
-        *pp = nullptr;
-        if (i != 0) return DISP_E_BADINDEX;
-        return create_table_type_info(table(), IID_IPictureDisp, pp);
-    }
-    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-        return dispatch_get_ids(table(), names, count, ids);
-    }
-    HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                   UINT*) override
-    {
-        if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-        if (!(flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD))) return DISP_E_MEMBERNOTFOUND;
-        if (params && params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
-        VARIANT v;
-        VariantInit(&v);
-        HRESULT hr = S_OK;
-        switch (id) {
-        case 0:
-            v.vt = VT_I4;
-            hr = get_Handle(reinterpret_cast<OLE_HANDLE*>(&v.lVal));
-            break;
-        case 2:
-            v.vt = VT_I4;
-            hr = get_hPal(reinterpret_cast<OLE_HANDLE*>(&v.lVal));
-            break;
-        case 3:
-            v.vt = VT_I2;
-            hr = get_Type(&v.iVal);
-            break;
-        case 4:
-            v.vt = VT_I4;
-            hr = get_Width(&v.lVal);
-            break;
-        case 5:
-            v.vt = VT_I4;
-            hr = get_Height(&v.lVal);
-            break;
-        default:
-            return DISP_E_MEMBERNOTFOUND;
-        }
-        if (SUCCEEDED(hr) && result) {
-            VariantClear(result);
-            *result = v;
-        }
-        return hr;
-    }
-
     // IPersistStream
     HRESULT GetClassID(CLSID* p) override
     {
@@ -406,17 +354,6 @@ public:
     }
 
 private:
-    static std::span<const DispMember> table()
-    {
-        static const DispMember t[] = {
-            {0, u"Handle", VT_I4, 0, nullptr, nullptr, nullptr, nullptr},
-            {2, u"hPal", VT_I4, 0, nullptr, nullptr, nullptr, nullptr},
-            {3, u"Type", VT_I2, 0, nullptr, nullptr, nullptr, nullptr},
-            {4, u"Width", VT_I4, 0, nullptr, nullptr, nullptr, nullptr},
-            {5, u"Height", VT_I4, 0, nullptr, nullptr, nullptr, nullptr},
-        };
-        return t;
-    }
     bool ensure_bitmap()
     {
         if (bitmap_) return true;
@@ -475,7 +412,9 @@ HRESULT create_std_picture(REFIID riid, void** ppv)
 {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    return make_com<StdPicture>()->QueryInterface(riid, ppv);
+    auto pic = StdPicture::make();
+    if (!pic) return E_OUTOFMEMORY;
+    return pic->QueryInterface(riid, ppv);
 }
 
 }  // namespace platform::storage_detail
@@ -487,7 +426,8 @@ HRESULT OleLoadPicture(IStream* lpstream, LONG lSize, BOOL, REFIID riid, LPVOID*
     if (!lplpvObj) return E_POINTER;
     *lplpvObj = nullptr;
     if (!lpstream || lSize < 0) return E_INVALIDARG;
-    auto pic = platform::storage_detail::make_com<StdPicture>();
+    auto pic = StdPicture::make();
+    if (!pic) return E_OUTOFMEMORY;
     HRESULT hr = pic->load(lpstream, static_cast<std::uint64_t>(lSize));
     if (FAILED(hr)) return hr;
     return pic->QueryInterface(riid, lplpvObj);
@@ -535,7 +475,8 @@ HRESULT OleCreatePictureIndirect(LPPICTDESC d, REFIID riid, BOOL fOwn, LPVOID* l
             return E_NOTIMPL;
         }
     }
-    auto pic = platform::storage_detail::make_com<StdPicture>();
+    auto pic = StdPicture::make();
+    if (!pic) return E_OUTOFMEMORY;
     pic->assign(std::move(data));
     return pic->QueryInterface(riid, lplpvObj);
 }

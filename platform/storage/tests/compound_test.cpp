@@ -1,6 +1,7 @@
 // Compound files through IStorage and IStream: contents, names, modes, element operations,
 // transactions, share modes between openers and saves that fail midway.
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,60 @@ TEST(CompoundFile, RoundTripOnLockBytesAndFile)
     CoTaskMemFree(st.pwcsName);
 }
 
+// Streams are read from the image when asked for; saving writes the unchanged ones from the
+// image they were read from, however often the document is saved and wherever the image moves.
+TEST(CompoundFile, UnchangedStreamsSurviveRepeatedSaves)
+{
+    TempDir tmp;
+    const auto path = tmp.u16path("saves.stg");
+    ComPtr<ILockBytes> lb;
+    {
+        auto stg = new_memory_storage(lb);
+        fill(stg.get());
+        ComPtr<IStorage> file;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, file.put()), S_OK);
+        fill(file.get());
+    }
+    for (const bool on_file : {true, false}) {
+        ComPtr<IStorage> stg;
+        if (on_file)
+            ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kOpenWrite, nullptr, 0, stg.put()), S_OK);
+        else
+            ASSERT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, kOpenWrite, nullptr, 0, stg.put()), S_OK);
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(write_stream(stg.get(), u"Grows", pattern(5000 * (round + 1), 50)), S_OK);
+            ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK) << on_file << round;
+        }
+        // Changing a stream read from the image keeps its other bytes; shrinking keeps the start.
+        ComPtr<IStream> s;
+        ASSERT_EQ(stg->OpenStream(u"S100000", nullptr, kChild, 0, s.put()), S_OK);
+        ASSERT_EQ(s->SetSize(platform::make_ularge(70000)), S_OK);
+        ASSERT_EQ(s->Seek(platform::make_large(10), STREAM_SEEK_SET, nullptr), S_OK);
+        ULONG n = 0;
+        ASSERT_EQ(s->Write("xyz", 3, &n), S_OK);
+        s = nullptr;
+        ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+        stg = nullptr;
+
+        if (on_file)
+            ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kOpenRead, nullptr, 0, stg.put()), S_OK);
+        else
+            ASSERT_EQ(open_image(lock_bytes_contents(lb.get()), stg.put()), S_OK);
+        Bytes expected = pattern(100000, 8);
+        expected.resize(70000);
+        std::copy_n("xyz", 3, expected.begin() + 10);
+        EXPECT_EQ(read_stream(stg.get(), u"S100000"), expected) << on_file;
+        EXPECT_EQ(read_stream(stg.get(), u"Grows"), pattern(15000, 50)) << on_file;
+        ComPtr<IStream> gone;
+        ASSERT_EQ(stg->CreateStream(u"x", kCreate, 0, 0, gone.put()), STG_E_ACCESSDENIED);
+        ComPtr<ILockBytes> copy;
+        auto again = new_memory_storage(copy);
+        ASSERT_EQ(stg->CopyTo(0, nullptr, nullptr, again.get()), S_OK);
+        ASSERT_EQ(write_stream(again.get(), u"S100000", pattern(100000, 8)), S_OK);
+        check(again.get());
+    }
+}
+
 TEST(CompoundFile, NamesCompareCaseInsensitivelyShorterFirst)
 {
     ComPtr<ILockBytes> lb;
@@ -146,7 +201,7 @@ TEST(CompoundFile, ModesAndAccessAreChecked)
     ComPtr<IStorage> ro;
     ASSERT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, kOpenRead, nullptr, 0, ro.put()), S_OK);
     EXPECT_EQ(ro->CreateStream(u"New", kCreate, 0, 0, s.put()), STG_E_ACCESSDENIED);
-    EXPECT_EQ(ro->OpenStream(u"Contents", nullptr, kOpenWrite, 0, s.put()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(ro->OpenStream(u"Contents", nullptr, kOpenWrite, 0, s.put()), STG_E_INVALIDFLAG);
     EXPECT_EQ(ro->DestroyElement(u"Contents"), STG_E_ACCESSDENIED);
     EXPECT_EQ(ro->SetClass(kClassA), STG_E_ACCESSDENIED);
 
@@ -557,4 +612,202 @@ TEST(CompoundFile, ReleasingTheRootRevertsWhatIsStillOpen)
     ComPtr<IStorage> back;
     ASSERT_EQ(open_image(lock_bytes_contents(lb.get()), back.put()), S_OK);
     EXPECT_EQ(read_stream(back.get(), u"Contents"), (Bytes{'a', 'b', 'c'}));
+}
+
+namespace {
+
+// A committed image holding the stream "Contents" (3 bytes) and the storage "Sub" with the
+// stream "Inner", and a way to open it again in any mode.
+struct Answers {
+    ComPtr<ILockBytes> lb;
+    Bytes image;
+    Answers()
+    {
+        auto stg = new_memory_storage(lb);
+        write_stream(stg.get(), u"Contents", {1, 2, 3});
+        ComPtr<IStorage> sub;
+        stg->CreateStorage(u"Sub", kCreate, 0, 0, sub.put());
+        write_stream(sub.get(), u"Inner", {4});
+        sub = nullptr;
+        stg->Commit(STGC_DEFAULT);
+        image = lock_bytes_contents(lb.get());
+    }
+    ComPtr<IStorage> open(DWORD mode)
+    {
+        ComPtr<IStorage> stg;
+        EXPECT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, mode, nullptr, 0, stg.put()), S_OK);
+        return stg;
+    }
+};
+
+}  // namespace
+
+// Answers that code written for the platform relies on, one call each.
+TEST(CompoundFile, AnswersTheDocumentedCodes)
+{
+    TempDir tmp;
+    const std::u16string missing = tmp.u16path("missing.stg");
+    const std::u16string created = tmp.u16path("created.stg");
+    const DWORD kReadTransacted = STGM_TRANSACTED | STGM_READ | STGM_SHARE_DENY_WRITE;
+    struct Case {
+        const char* what;
+        std::function<HRESULT(Answers&)> call;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"CreateStream with STGM_CREATE over an open stream reverts the open one",
+         [](Answers& a) {
+             auto stg = a.open(kOpenWrite);
+             ComPtr<IStream> old, fresh;
+             stg->OpenStream(u"Contents", nullptr, kChild, 0, old.put());
+             const HRESULT hr = stg->CreateStream(u"contents", kCreate, 0, 0, fresh.put());
+             std::uint8_t b;
+             ULONG n = 0;
+             EXPECT_EQ(old->Read(&b, 1, &n), STG_E_REVERTED);
+             EXPECT_EQ(read_all(fresh.get()), Bytes{});
+             return hr;
+         },
+         S_OK},
+        {"CreateStream with a reserved argument",
+         [](Answers& a) {
+             ComPtr<IStream> s;
+             EXPECT_EQ(a.open(kOpenWrite)->CreateStream(u"X", kCreate, 0, 1, s.put()), STG_E_INVALIDPARAMETER);
+             return a.open(kOpenWrite)->CreateStream(u"X", kCreate, 1, 0, s.put());
+         },
+         STG_E_INVALIDPARAMETER},
+        {"StgOpenStorage with a reserved argument",
+         [&](Answers&) {
+             ComPtr<IStorage> stg;
+             return StgOpenStorage(missing.c_str(), nullptr, kOpenRead, nullptr, 1, stg.put());
+         },
+         STG_E_INVALIDPARAMETER},
+        {"StgCreateDocfile with a reserved argument",
+         [&](Answers&) {
+             ComPtr<IStorage> stg;
+             return StgCreateDocfile(created.c_str(), kCreate, 1, stg.put());
+         },
+         STG_E_INVALIDPARAMETER},
+        {"an undefined mode bit on a child",
+         [](Answers& a) {
+             ComPtr<IStream> s;
+             return a.open(kOpenWrite)->CreateStream(u"X", kCreate | 0x4, 0, 0, s.put());
+         },
+         STG_E_INVALIDFLAG},
+        {"an undefined mode bit on a root",
+         [&](Answers&) {
+             ComPtr<IStorage> stg;
+             return StgCreateDocfile(created.c_str(), kCreate | 0x80000000u, 0, stg.put());
+         },
+         STG_E_INVALIDFLAG},
+        {"a direct root without a share mode",
+         [](Answers& a) {
+             ComPtr<IStorage> stg;
+             return StgOpenStorageOnILockBytes(a.lb.get(), nullptr, STGM_READ, nullptr, 0, stg.put());
+         },
+         STG_E_INVALIDFLAG},
+        {"Write from a null buffer, even of no bytes",
+         [](Answers& a) {
+             auto stg = a.open(kOpenWrite);
+             ComPtr<IStream> s;
+             stg->OpenStream(u"Contents", nullptr, kChild, 0, s.put());
+             ULONG n = 1;
+             return s->Write(nullptr, 0, &n);
+         },
+         STG_E_INVALIDPOINTER},
+        {"a null element name",
+         [](Answers& a) {
+             ComPtr<IStream> s;
+             EXPECT_EQ(a.open(kOpenWrite)->CreateStream(nullptr, kCreate, 0, 0, s.put()), STG_E_INVALIDNAME);
+             return a.open(kOpenRead)->OpenStream(nullptr, nullptr, kOpenRead, 0, s.put());
+         },
+         STG_E_INVALIDNAME},
+        {"RenameElement to the same name",
+         [](Answers& a) { return a.open(kOpenWrite)->RenameElement(u"Contents", u"Contents"); },
+         STG_E_FILEALREADYEXISTS},
+        {"RenameElement to a name differing in case",
+         [](Answers& a) { return a.open(kOpenWrite)->RenameElement(u"Contents", u"CONTENTS"); },
+         STG_E_FILEALREADYEXISTS},
+        {"CreateStorage over a taken name in a read-only storage",
+         [](Answers& a) {
+             ComPtr<IStorage> sub;
+             return a.open(kOpenRead)->CreateStorage(u"Sub", kChild, 0, 0, sub.put());
+         },
+         STG_E_FILEALREADYEXISTS},
+        {"a stream opened for writing in a read-only storage",
+         [](Answers& a) {
+             ComPtr<IStream> s;
+             return a.open(kOpenRead)->OpenStream(u"Contents", nullptr, kChild, 0, s.put());
+         },
+         STG_E_INVALIDFLAG},
+        {"OpenStream with STGM_DELETEONRELEASE",
+         [](Answers& a) {
+             ComPtr<IStream> s;
+             return a.open(kOpenWrite)->OpenStream(u"Contents", nullptr, kChild | STGM_DELETEONRELEASE, 0, s.put());
+         },
+         STG_E_INVALIDFUNCTION},
+        {"OpenStream with STGM_TRANSACTED",
+         [](Answers& a) {
+             ComPtr<IStream> s;
+             return a.open(kOpenWrite)->OpenStream(u"Contents", nullptr, kChild | STGM_TRANSACTED, 0, s.put());
+         },
+         STG_E_INVALIDFUNCTION},
+        {"Commit of a read-only transacted storage changed in memory",
+         [&](Answers& a) {
+             auto stg = a.open(kReadTransacted);
+             EXPECT_EQ(write_stream(stg.get(), u"New", {9}), S_OK);
+             EXPECT_EQ(stg->DestroyElement(u"Contents"), S_OK);
+             EXPECT_EQ(element_names(stg.get()), (std::vector<std::u16string>{u"New", u"Sub"}));
+             const HRESULT hr = stg->Commit(STGC_DEFAULT);
+             stg = nullptr;
+             EXPECT_EQ(lock_bytes_contents(a.lb.get()), a.image);
+             return hr;
+         },
+         STG_E_ACCESSDENIED},
+        {"Commit of a read-only transacted child storage",
+         [&](Answers& a) {
+             auto stg = a.open(kOpenWrite);
+             ComPtr<IStorage> sub;
+             EXPECT_EQ(stg->OpenStorage(u"Sub", nullptr, STGM_TRANSACTED | kOpenRead, nullptr, 0, sub.put()), S_OK);
+             EXPECT_EQ(write_stream(sub.get(), u"New", {9}), S_OK);
+             return sub->Commit(STGC_DEFAULT);
+         },
+         STG_E_ACCESSDENIED},
+        {"Stat of a root created with STGM_CREATE",
+         [&](Answers&) {
+             ComPtr<IStorage> stg;
+             EXPECT_EQ(StgCreateDocfile(created.c_str(), kCreate, 0, stg.put()), S_OK);
+             STATSTG st{};
+             const HRESULT hr = stg->Stat(&st, STATFLAG_NONAME);
+             EXPECT_EQ(st.grfMode, DWORD{STGM_READWRITE | STGM_SHARE_EXCLUSIVE});
+             return hr;
+         },
+         S_OK},
+        {"ReadClassStm short of 16 bytes",
+         [](Answers&) {
+             ComPtr<IStream> s;
+             platform::create_memory_stream("abc", 3, s.put());
+             CLSID c = kClassA;
+             const HRESULT hr = ReadClassStm(s.get(), &c);
+             EXPECT_EQ(c, GUID_NULL);
+             return hr;
+         },
+         STG_E_READFAULT},
+        {"a child outliving the storage it was opened through",
+         [](Answers& a) {
+             auto stg = a.open(kOpenWrite);
+             ComPtr<IStorage> sub;
+             stg->OpenStorage(u"Sub", nullptr, kChild, nullptr, 0, sub.put());
+             ComPtr<IStream> inner;
+             sub->OpenStream(u"Inner", nullptr, kChild, 0, inner.put());
+             sub = nullptr;
+             EXPECT_EQ(read_all(inner.get()), Bytes{4});
+             ULONG n = 0;
+             return inner->Write("x", 1, &n);
+         },
+         S_OK},
+    };
+    for (const Case& c : cases) {
+        Answers a;
+        EXPECT_EQ(c.call(a), c.expected) << c.what;
+    }
 }

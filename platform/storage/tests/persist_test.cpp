@@ -95,7 +95,9 @@ TEST(StdFont, PersistedFormHasItsDocumentedBytes)
         auto s = memory_stream(bytes);
         ComPtr<IFont> back;
         ASSERT_EQ(OleLoadFromStream(s.get(), IID_IFont, back.put_void()), S_OK);
-        if (i < 3) EXPECT_EQ(back->IsEqual(c.font.get()), S_OK) << i;  // the cut names differ
+        if (i < 3) {
+            EXPECT_EQ(back->IsEqual(c.font.get()), S_OK) << i;  // the cut names differ
+        }
     }
 
     // A stream that sets the bold bit over a normal weight reads as bold; the unused high bits
@@ -416,6 +418,19 @@ TEST(StdPicture, FromABitmapHandleAndRendered)
     OLE_HANDLE handle = 0;
     ASSERT_EQ(pic->get_Handle(&handle), S_OK);
     EXPECT_NE(platform::picture_bitmap(handle), nullptr);
+
+    // Through IPictureDisp the handle is a signed 32-bit value and the properties are read-only.
+    ComPtr<IDispatch> disp;
+    ASSERT_EQ(pic->QueryInterface(IID_IPictureDisp, disp.put_void()), S_OK);
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_EQ(platform::dispatch_get_property(disp.get(), 0, &v), S_OK);
+    EXPECT_EQ(v.vt, VT_I4);
+    EXPECT_EQ(static_cast<OLE_HANDLE>(v.lVal), handle);
+    ASSERT_EQ(platform::dispatch_get_property(disp.get(), 3, &v), S_OK);
+    EXPECT_EQ(v.vt, VT_I2);
+    EXPECT_EQ(v.iVal, PICTYPE_BITMAP);
+    EXPECT_EQ(platform::dispatch_put_property(disp.get(), 4, v), DISP_E_MEMBERNOTFOUND);
 
     QImage canvas(8, 8, QImage::Format_RGB32);
     canvas.fill(qRgb(255, 255, 255));

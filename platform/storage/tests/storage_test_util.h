@@ -70,8 +70,10 @@ inline HRESULT write_stream(IStorage* stg, const std::u16string& name, const Byt
     ComPtr<IStream> s;
     HRESULT hr = stg->CreateStream(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put());
     if (FAILED(hr)) return hr;
+    // An empty vector may have no buffer, and Write refuses a null one even for no bytes.
+    static const std::uint8_t none = 0;
     ULONG put = 0;
-    return s->Write(data.data(), static_cast<ULONG>(data.size()), &put);
+    return s->Write(data.empty() ? &none : data.data(), static_cast<ULONG>(data.size()), &put);
 }
 
 inline Bytes read_stream(IStorage* stg, const std::u16string& name, HRESULT* result = nullptr)

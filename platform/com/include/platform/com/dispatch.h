@@ -673,6 +673,42 @@ HRESULT invoke_byref(void* self, DISPPARAMS* dp, VARIANT* result, UINT* arg_err)
     return DispByRefCall<Fn, Retval, OutVts...>::call(self, dp, result, arg_err);
 }
 
+// ---- values that travel as another automation type ------------------------------------------
+
+// Converts v in place to vt: same-width integers keep their bits, anything else goes through
+// VariantChangeType (DISP_E_OVERFLOW, or DISP_E_TYPEMISMATCH for any other failure).
+HRESULT retype_value(VARIANT& v, VARTYPE vt);
+
+template <auto Get, VARTYPE VT> HRESULT invoke_getter_as(void* self, DISPPARAMS* dp, VARIANT* result, UINT* arg_err)
+{
+    const HRESULT hr = DispCall<Get, true>::call(self, dp, result, arg_err);
+    if (FAILED(hr) || !result) return hr;
+    if (const HRESULT hc = retype_value(*result, VT); FAILED(hc)) {
+        VariantClear(result);
+        return hc;
+    }
+    return hr;
+}
+
+template <auto Put, VARTYPE VT> HRESULT invoke_setter_as(void* self, DISPPARAMS* dp, VARIANT*, UINT* arg_err)
+{
+    if (!dp || dp->cArgs == 0) return DISP_E_BADPARAMCOUNT;
+    if (is_missing_arg(dp->rgvarg[0])) return DispCall<Put, false>::call(self, dp, nullptr, arg_err);
+    // The value (the first argument) becomes VT before the parameter's own conversion.
+    DispArg<VARIANT>::holder value;
+    HRESULT hr = VariantCopyInd(&value.v, &dp->rgvarg[0]);
+    if (SUCCEEDED(hr)) hr = retype_value(value.v, VT);
+    if (FAILED(hr)) {
+        if (arg_err) *arg_err = 0;
+        return in_failure(hr);
+    }
+    std::vector<VARIANT> args(dp->rgvarg, dp->rgvarg + dp->cArgs);
+    args[0] = value.v;
+    DISPPARAMS retyped = *dp;
+    retyped.rgvarg = args.data();
+    return DispCall<Put, false>::call(self, &retyped, nullptr, arg_err);
+}
+
 }  // namespace detail
 
 // A read-only property: HRESULT C::get_X([index args...,] T* out).
@@ -703,6 +739,21 @@ constexpr DispMember disp_property_ref(DISPID id, const char16_t* name, VARTYPE 
             &detail::invoke_setter<Put>,
             &detail::invoke_setter<PutRef>,
             nullptr};
+}
+// Properties whose value travels as `VT` rather than as the C++ type's own automation type: a
+// BOOL member that automation sees as VT_BOOL, or an unsigned handle seen as VT_I4. The getter's
+// value is converted to VT (same-width integers keep their bits); the setter's value is converted
+// to VT first, then to the parameter's type.
+template <auto Get, VARTYPE VT>
+constexpr DispMember disp_property_get_as(DISPID id, const char16_t* name, DWORD flags = 0)
+{
+    return {id, name, VT, flags, &detail::invoke_getter_as<Get, VT>, nullptr, nullptr, nullptr};
+}
+template <auto Get, auto Put, VARTYPE VT>
+constexpr DispMember disp_property_as(DISPID id, const char16_t* name, DWORD flags = 0)
+{
+    return {id,      name,   VT, flags, &detail::invoke_getter_as<Get, VT>, &detail::invoke_setter_as<Put, VT>,
+            nullptr, nullptr};
 }
 // A method; a last parameter of a pointer-to-value type is its result.
 template <auto Fn> constexpr DispMember disp_method(DISPID id, const char16_t* name, VARTYPE result_vt = VT_EMPTY)

@@ -4,7 +4,11 @@
 // Compound files of version 3 (512-byte sectors) are written; versions 3 and 4 are read. Element
 // names compare case-insensitively by upper-casing UTF-16 code units, shorter names first.
 // Share modes of files opened by path are enforced between processes with file locks.
-// STGM_CONVERT is refused with STG_E_INVALIDFLAG.
+// STGM_CONVERT and undefined mode bits are refused with STG_E_INVALIDFLAG, and so is a root in
+// direct mode without a share mode (writing in direct mode needs STGM_SHARE_EXCLUSIVE). Reserved
+// arguments must be zero (STG_E_INVALIDPARAMETER). A storage opened read-only in transacted mode
+// may be changed in memory; its Commit answers STG_E_ACCESSDENIED. Children stay usable after
+// their parent storage is released, until the root goes.
 #include <platform/storage/stream.h>
 
 using SNB = OLECHAR**;
@@ -75,7 +79,7 @@ HRESULT StgIsStorageILockBytes(ILockBytes* plkbyt);
 HRESULT WriteClassStg(IStorage* pStg, REFCLSID rclsid);
 HRESULT ReadClassStg(IStorage* pStg, CLSID* pclsid);
 HRESULT WriteClassStm(IStream* pStm, REFCLSID rclsid);
-// STG_E_READFAULT if fewer than 16 bytes remain.
+// STG_E_READFAULT if fewer than 16 bytes remain; a failed read leaves *pclsid GUID_NULL.
 HRESULT ReadClassStm(IStream* pStm, CLSID* pclsid);
 
 namespace platform {
