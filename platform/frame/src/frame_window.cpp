@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -356,10 +357,27 @@ void FrameWindow::SetMenu(HMENU menu)
     build_menu_bar();
 }
 
+QWidget* FrameWindow::top_area()
+{
+    if (!window_) return nullptr;
+    if (!top_) {
+        top_ = new QWidget(window_);
+        auto* layout = new QVBoxLayout(top_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        window_->setMenuWidget(top_);
+    }
+    return top_;
+}
+
 void FrameWindow::build_menu_bar()
 {
     if (!window_) return;
-    QMenuBar* bar = window_->menuBar();
+    QMenuBar* bar = top_area()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = new QMenuBar(top_);
+        static_cast<QVBoxLayout*>(top_->layout())->insertWidget(0, bar);
+    }
     bar->clear();
     if (!IsMenu(menu_)) return;
     for (const auto& item : menu_->items) {

@@ -113,6 +113,14 @@ public:
     // The handler when one was made (never makes one).
     DataRecoveryHandler* recovery_handler() const { return recovery_.get(); }
 
+    // ---- window layout ----
+    // The frame's placement and pane layout under the section of the profile. With the reset
+    // switch set, loading keeps the frame's own default layout (the placement still applies).
+    virtual BOOL SaveState(std::u16string_view section, FrameWindow* frame);
+    virtual BOOL LoadState(std::u16string_view section, FrameWindow* frame);
+    bool m_bResetLayout = false;
+    static constexpr int kLayoutVersion = 1;
+
     // ---- framework commands ----
     virtual void OnFileNew();
     virtual void OnFileOpen();

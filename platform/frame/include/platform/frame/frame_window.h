@@ -53,6 +53,9 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     QMainWindow* main_window() const { return window_; }
+    // The area above the client: the menu bar, the command bar and the caption bar, in the
+    // order they were added.
+    QWidget* top_area();
 
     View* GetActiveView() const { return active_view_; }
     void SetActiveView(View* view);
@@ -88,6 +91,13 @@ public:
     // Opens dropped files (the single-document program opens the first).
     virtual void OnDropFiles(const std::vector<std::u16string>& paths);
 
+    // ---- docking ----
+    // The sides panes may dock at (panes created later take them into account).
+    void EnableDocking(DWORD sides);
+    DWORD docking_sides() const { return docking_sides_; }
+    // Floating panes that lie on no monitor go back to their dock.
+    void DockOffscreenPanes();
+
     // The title shows "<document> - <program>".
     virtual void OnUpdateFrameTitle();
 
@@ -103,10 +113,12 @@ private:
     std::unique_ptr<View> view_;
     View* active_view_ = nullptr;
     HMENU menu_ = nullptr;
+    QWidget* top_ = nullptr;
     HACCEL accel_ = nullptr;
     std::vector<CommandUIClient*> clients_;
     std::unique_ptr<QObject> key_hook_;
     bool destroying_ = false;
+    DWORD docking_sides_ = 0xF;
 
     void build_menu_bar();
 };
