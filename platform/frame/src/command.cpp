@@ -50,9 +50,10 @@ bool CommandTarget::has_own_command(UINT id) const
 BOOL CommandTarget::dispatch_own(UINT id, CommandCode code, CommandUI* ui)
 {
     if (code == CommandCode::probe) return has_own_command(id) ? TRUE : FALSE;
-    // Later registrations do not hide earlier ones: the table is searched in order, and an "EX"
-    // handler that answers FALSE lets the search go on.
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    // The newest registration is asked first, so a derived class (whose constructor runs after
+    // its base's) overrides a handler of its base; an "EX" handler that answers FALSE lets the
+    // search go on to older ones.
+    for (std::size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = entries_[i];
         if (e.code != code || id < e.first || id > e.last) continue;
         // Copy: the handler may register further handlers and move the table.

@@ -110,6 +110,14 @@ public:
     }
 };
 
+// The extra entries below the choices of a popup.
+template <typename F> void add_extra_actions(QMenu* menu, const std::vector<ExtraEntry>& extras, F choose)
+{
+    for (std::size_t i = 0; i < extras.size(); ++i)
+        QObject::connect(menu->addAction(label_of(extras[i].text)), &QAction::triggered, menu,
+                         [choose, i] { choose(i); });
+}
+
 }  // namespace
 
 // ---- elements ----
@@ -189,7 +197,7 @@ QWidget* ButtonElement::build(QWidget* parent)
 
 void ButtonElement::refresh()
 {
-    auto* b = static_cast<QToolButton*>(widget_);
+    auto* b = static_cast<QToolButton*>(widget_.data());
     if (!b) return;
     b->setText(label_of(text_));
     b->setIcon(icon(large_image_ >= 0));
@@ -215,7 +223,7 @@ QWidget* CheckBoxElement::build(QWidget* parent)
 
 void CheckBoxElement::refresh()
 {
-    auto* c = static_cast<QCheckBox*>(widget_);
+    auto* c = static_cast<QCheckBox*>(widget_.data());
     if (!c) return;
     c->setText(label_of(text_));
     c->setCheckState(check_ == 2 ? Qt::PartiallyChecked : check_ ? Qt::Checked : Qt::Unchecked);
@@ -289,9 +297,7 @@ QWidget* ColorButtonElement::build(QWidget* parent)
             grid->addWidget(swatch, static_cast<int>(i) / columns_, static_cast<int>(i) % columns_);
         }
     }
-    for (std::size_t i = 0; i < extras_.size(); ++i)
-        QObject::connect(menu->addAction(label_of(extras_[i].text)), &QAction::triggered, menu,
-                         [this, i] { choose_extra(i); });
+    add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
     if (!other_text_.empty()) {
         QAction* other = menu->addAction(detail::qstr(other_text_));
         other->setToolTip(detail::qstr(other_tip_));
@@ -396,9 +402,7 @@ QWidget* GalleryElement::build(QWidget* parent)
             ++in_group;
         }
     }
-    for (std::size_t i = 0; i < extras_.size(); ++i)
-        QObject::connect(menu->addAction(label_of(extras_[i].text)), &QAction::triggered, menu,
-                         [this, i] { choose_extra(i); });
+    add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
     b->setMenu(menu);
     return b;
 }
@@ -478,7 +482,7 @@ QWidget* ComboBoxElement::build(QWidget* parent)
 
 void ComboBoxElement::refresh()
 {
-    auto* c = static_cast<QComboBox*>(widget_);
+    auto* c = static_cast<QComboBox*>(widget_.data());
     if (!c) return;
     const QSignalBlocker block(c);
     c->clear();
@@ -497,7 +501,7 @@ SliderElement::SliderElement(UINT id, int width, int min, int max, int pos)
 void SliderElement::SetPos(int pos)
 {
     pos_ = std::clamp(pos, min_, max_);
-    if (auto* s = static_cast<QSlider*>(widget_)) {
+    if (auto* s = static_cast<QSlider*>(widget_.data())) {
         const QSignalBlocker block(s);
         s->setValue(pos_);
     }

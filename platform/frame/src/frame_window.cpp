@@ -224,6 +224,9 @@ BOOL FrameWindow::LoadFrame(DocTemplate* doc_template, Document* doc)
         DestroyWindow();
         return FALSE;
     }
+    // The placement and pane layout of the last session.
+    if (Application* app = Application::current(); app && !app->profile_key().empty())
+        app->LoadState(app->layout_section(), this);
     OnUpdateFrameTitle();
     return TRUE;
 }
@@ -295,6 +298,7 @@ void FrameWindow::OnClose()
     const bool main = app && app->m_pMainWnd == this;
     if (main) {
         if (!app->SaveAllModified()) return;
+        if (!app->profile_key().empty()) app->SaveState(app->layout_section(), this);
         for (Document* d : app->documents())
             d->OnCloseDocument();
         app->m_pMainWnd = nullptr;

@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "text.h"
 
@@ -22,6 +23,22 @@ UINT rename_tab_message()
 }
 
 namespace {
+
+// Keeps the tabs along the bottom edge of the strip.
+class Placer : public QObject {
+public:
+    Placer(QObject* parent, TabStrip* strip) : QObject(parent), strip_(strip) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize) strip_->place_bar();
+        return false;
+    }
+
+private:
+    TabStrip* strip_;
+};
 
 class TabBar : public QTabBar {
 public:
@@ -50,14 +67,12 @@ BOOL TabStrip::Create(HWND parent, const RECT& rect, UINT id)
     hwnd_ = platform::ui::create_window(parent, rect, WS_CHILD | WS_VISIBLE, {}, static_cast<int>(id));
     if (!hwnd_) return FALSE;
     QWidget* w = hwnd_->widget();
-    auto* layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
     bar_ = new TabBar(w, this);
     bar_->setShape(QTabBar::RoundedSouth);
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
-    layout->addWidget(bar_);
+    w->installEventFilter(new Placer(w, this));
+    place_bar();
     QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int index) {
         if (programmatic_ || !notify_ || index < 0 || !IsWindow(hwnd_)) return;
         HWND parent_window = GetParent(hwnd_);
@@ -67,12 +82,21 @@ BOOL TabStrip::Create(HWND parent, const RECT& rect, UINT id)
     return TRUE;
 }
 
+void TabStrip::place_bar()
+{
+    if (!bar_ || !IsWindow(hwnd_)) return;
+    const QWidget* w = hwnd_->widget();
+    const int h = bar_->sizeHint().height();
+    bar_->setGeometry(0, std::max(0, w->height() - h), w->width(), h);
+}
+
 int TabStrip::AddTab(std::u16string_view label)
 {
     if (!bar_) return -1;
     programmatic_ = true;
     const int i = bar_->addTab(detail::qstr(label));
     programmatic_ = false;
+    place_bar();
     return i;
 }
 

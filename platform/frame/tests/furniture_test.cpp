@@ -4,6 +4,7 @@
 #include <platform/frame/caption_bar.h>
 #include <platform/frame/command_bar.h>
 #include <platform/frame/docking.h>
+#include <platform/frame/looks.h>
 #include <platform/frame/navigation_bar.h>
 #include <platform/frame/status_bar.h>
 #include <platform/frame/tab_strip.h>
@@ -14,15 +15,19 @@
 #include <platform/ui/qt.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "frame_test_support.h"
@@ -329,11 +334,12 @@ TEST_F(FurnitureTest, DockingLayoutSavedThenLoadedRestoresVisibilitySideAndTabbi
     frame_->b.ShowPane(true);
     frame_->c.DockToFrame(DOCK_BOTTOM);
     frame_->a.ShowPane(false);
-    ASSERT_TRUE(app_->SaveState(u"Workspace", frame_.get()));
+    // Closing the main window keeps its layout; the next frame comes up with it.
+    frame_->OnClose();
+    EXPECT_FALSE(IsWindow(frame_->hwnd()));
 
     auto next = std::make_unique<FurnitureFrame>();
     ASSERT_TRUE(next->LoadFrame());
-    ASSERT_TRUE(app_->LoadState(u"Workspace", next.get()));
     QMainWindow* nw = next->main_window();
     EXPECT_TRUE(next->b.IsVisible());
     EXPECT_EQ(nw->dockWidgetArea(next->b.dock_widget()), Qt::RightDockWidgetArea);
@@ -343,9 +349,8 @@ TEST_F(FurnitureTest, DockingLayoutSavedThenLoadedRestoresVisibilitySideAndTabbi
 
     // The reset switch keeps the frame's defaults.
     auto fresh = std::make_unique<FurnitureFrame>();
-    ASSERT_TRUE(fresh->LoadFrame());
     app_->m_bResetLayout = true;
-    ASSERT_TRUE(app_->LoadState(u"Workspace", fresh.get()));
+    ASSERT_TRUE(fresh->LoadFrame());
     app_->m_bResetLayout = false;
     EXPECT_FALSE(fresh->b.IsVisible());
     EXPECT_TRUE(fresh->a.IsVisible());
@@ -359,12 +364,11 @@ TEST_F(FurnitureTest, APaneSavedFloatingOffEveryMonitorComesBackDocked)
     frame_->b.ShowPane(true);
     frame_->b.FloatPane(RECT{-9000, -9000, -8700, -8800});
     ASSERT_TRUE(frame_->b.IsFloating());
-    ASSERT_TRUE(app_->SaveState(u"Workspace", frame_.get()));
+    ASSERT_TRUE(app_->SaveState(app_->layout_section(), frame_.get()));
 
     auto next = std::make_unique<FurnitureFrame>();
     ASSERT_TRUE(next->LoadFrame());
     next->main_window()->show();
-    ASSERT_TRUE(app_->LoadState(u"Workspace", next.get()));
     EXPECT_TRUE(next->b.IsVisible());
     EXPECT_FALSE(next->b.IsFloating());
 
@@ -419,6 +423,52 @@ TEST_F(FurnitureTest, PanelsTheUserHidStayHiddenAtTheNextStart)
     next.bar.LoadPanelState(u"CommandBar");
     EXPECT_FALSE(next.bar.IsPanelVisible(u"ホーム", u"工程フォント"));
     EXPECT_TRUE(next.bar.IsPanelVisible(u"ホーム", u"入力"));
+}
+
+TEST_F(FurnitureTest, TheCustomizeDialogHidesPanelsAndTheApplicationMenuSendsCommands)
+{
+    // The user unticks the second panel and confirms.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* list = dialog ? dialog->findChild<QListWidget*>(QStringLiteral("panels")) : nullptr;
+        if (!list) return;
+        seen = list->count() == 5;
+        list->item(1)->setCheckState(Qt::Unchecked);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    // A watchdog, so that a dialog that did not come up as expected cannot hang the test.
+    QTimer::singleShot(3000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    frame_->bar.ShowCustomizeDialog();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(frame_->bar.IsPanelVisible(u"ホーム", u"工程フォント"));
+    EXPECT_TRUE(frame_->bar.IsPanelVisible(u"ホーム", u"入力"));
+
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 57601, u"開く(&O)...");
+    AppendMenu(menu, MF_STRING, 32801, u"オプション");
+    frame_->bar.SetApplicationMenu(menu, u"ファイル");
+    auto* button = frame_->bar.widget()->findChild<QToolButton*>(QStringLiteral("application-button"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    ASSERT_EQ(button->menu()->actions().size(), 2);
+    EXPECT_EQ(button->menu()->actions()[0]->text(), QStringLiteral("開く(&O)..."));
+    button->menu()->actions()[1]->trigger();
+    EXPECT_EQ(frame_->commands.back().first, 32801u);
+    DestroyMenu(menu);
+}
+
+TEST_F(FurnitureTest, LooksChangeTheApplicationPalette)
+{
+    const QColor standard = QApplication::palette().color(QPalette::Window);
+    apply_look(Look::black);
+    EXPECT_EQ(current_look(), Look::black);
+    EXPECT_NE(QApplication::palette().color(QPalette::Window), standard);
+    apply_look(Look::standard);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              QApplication::style()->standardPalette().color(QPalette::Window));
 }
 
 // ---- tab strip ----
@@ -501,6 +551,7 @@ TEST_F(FrameTest, TheTabStripTellsUserChoicesAndRenamesButNotRebuilds)
     const QPoint beyond = tabs.bar()->mapTo(tabs.hwnd()->widget(), QPoint(last.right() + 20, last.center().y()));
     EXPECT_EQ(tabs.GetTabFromPoint(POINT{in_first.x(), in_first.y()}), 0);
     EXPECT_EQ(tabs.GetTabFromPoint(POINT{beyond.x(), beyond.y()}), -1);
+    EXPECT_EQ(tabs.GetTabFromPoint(POINT{in_first.x(), 2}), -1);  // above the tabs, over the page
     EXPECT_GT(tabs.GetTabAreaHeight(), 0);
 }
 

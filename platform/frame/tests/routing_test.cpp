@@ -210,3 +210,39 @@ TEST_F(RoutingTest, FilesDroppedOnTheMainWindowAreOpened)
     EXPECT_EQ(tmpl_->GetDocument()->GetPathName(), upath("dropped.veltax"));
     EXPECT_EQ(static_cast<TestDoc*>(tmpl_->GetDocument())->number, 42);
 }
+
+TEST_F(RoutingTest, ExitAsksAboutChangesAndCancelKeepsTheWindow)
+{
+    app_->m_pMainWnd = frame_;
+    doc_->SetModifiedFlag();
+    ui_->answers = {IDCANCEL};
+    send(ID_APP_EXIT);
+    EXPECT_TRUE(IsWindow(frame_->hwnd()));
+    EXPECT_EQ(app_->m_pMainWnd, frame_);
+
+    ui_->answers = {IDNO};
+    send(ID_APP_EXIT);
+    EXPECT_FALSE(IsWindow(frame_->hwnd()));
+    EXPECT_EQ(app_->m_pMainWnd, nullptr);
+    EXPECT_EQ(ui_->boxes.size(), 2u);
+}
+
+TEST_F(RoutingTest, AProgramsOwnHandlerOverridesTheFrameworksAndCanPassItOn)
+{
+    app_->on_command(ID_FILE_NEW, [this] { hits_.push_back("program's new"); });
+    send(ID_FILE_NEW);
+    EXPECT_EQ(hits_, std::vector<std::string>{"program's new"});
+    EXPECT_EQ(tmpl_->GetDocument(), doc_);  // the framework's new did not run
+
+    view_->on_command_ex(kCmd, kCmd, [this](UINT) {
+        hits_.push_back("newer");
+        return FALSE;
+    });
+    view_->on_command(kCmd, [this] { hits_.push_back("older"); });
+    view_->on_command_ex(kCmd, kCmd, [this](UINT) {
+        hits_.push_back("newest");
+        return FALSE;
+    });
+    send(kCmd);
+    EXPECT_EQ(hits_, (std::vector<std::string>{"program's new", "newest", "older"}));
+}

@@ -119,6 +119,9 @@ public:
     virtual BOOL SaveState(std::u16string_view section, FrameWindow* frame);
     virtual BOOL LoadState(std::u16string_view section, FrameWindow* frame);
     bool m_bResetLayout = false;
+    // The section the main frame loads its layout from when it is made and saves it to when it
+    // closes.
+    virtual std::u16string layout_section() const { return u"Layout"; }
     static constexpr int kLayoutVersion = 1;
 
     // ---- framework commands ----

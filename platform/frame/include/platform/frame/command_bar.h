@@ -6,6 +6,8 @@
 // idle. The program lays the bar out from its own tables.
 #include <platform/frame/frame_window.h>
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +55,7 @@ public:
     void SetToolTip(std::u16string_view text);
 
     // The element's widget (made when the panel is built into the bar).
-    QWidget* widget() const { return widget_; }
+    QWidget* widget() const { return widget_.data(); }
 
 protected:
     friend class CommandBar;
@@ -74,7 +76,8 @@ protected:
     int small_image_ = -1, large_image_ = -1;
     CommandBar* bar_ = nullptr;
     HIMAGELIST small_list_ = nullptr, large_list_ = nullptr;
-    QWidget* widget_ = nullptr;
+    // Guarded: the window deletes its widgets when it goes.
+    QPointer<QWidget> widget_;
 };
 
 class ButtonElement : public CommandElement {

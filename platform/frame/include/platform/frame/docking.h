@@ -4,9 +4,11 @@
 // for the program's children; commands from them go to the pane, then along the frame's routing.
 #include <platform/frame/frame_window.h>
 
+#include <QDockWidget>
+#include <QPointer>
+
 #include <string>
 
-class QDockWidget;
 class QIcon;
 
 namespace platform::frame {
@@ -38,7 +40,7 @@ public:
 
     UINT GetID() const { return id_; }
     HWND hwnd() const { return hwnd_; }
-    QDockWidget* dock_widget() const { return dock_; }
+    QDockWidget* dock_widget() const { return dock_.data(); }
     FrameWindow* frame() const { return frame_; }
     std::u16string GetCaption() const;
     void SetIcon(const QIcon& icon);
@@ -60,7 +62,7 @@ public:
 
 private:
     FrameWindow* frame_ = nullptr;
-    QDockWidget* dock_ = nullptr;
+    QPointer<QDockWidget> dock_;
     HWND hwnd_ = nullptr;
     UINT id_ = 0;
     DWORD sides_ = DOCK_ANY;

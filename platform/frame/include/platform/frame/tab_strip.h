@@ -51,6 +51,8 @@ public:
     int GetTabFromPoint(POINT pt) const;
     // The height of the tab area at the bottom.
     int GetTabAreaHeight() const;
+    // Puts the tabs along the bottom edge (after the strip changed size).
+    void place_bar();
 
 private:
     HWND hwnd_ = nullptr;
