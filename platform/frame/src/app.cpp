@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <unistd.h>
@@ -39,7 +40,18 @@ public:
             connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { run(); });
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
     }
-    void request() { pending_ = true; }
+    // Also from a zero timer, for loops that never block (a modal loop polling, a test pumping).
+    void request()
+    {
+        pending_ = true;
+        if (!scheduled_) {
+            scheduled_ = true;
+            QTimer::singleShot(0, this, [this] {
+                scheduled_ = false;
+                run();
+            });
+        }
+    }
     void run()
     {
         if (!pending_ || running_) return;
@@ -74,6 +86,7 @@ private:
     Application* app_;
     bool pending_ = true;
     bool running_ = false;
+    bool scheduled_ = false;
 };
 
 platform::RegKey open_section(const std::u16string& root, std::u16string_view section, bool create)

@@ -106,3 +106,27 @@ TEST_F(FrameTest, TheShellCommandMakesTheMainWindowOrNothingWhenEmbedded)
     EXPECT_EQ(tmpl_->GetDocument()->GetTitle(), u"プロジェクト");
     EXPECT_EQ(app_->m_pMainWnd->main_window()->windowTitle(), QStringLiteral("プロジェクト - FrameTest"));
 }
+
+TEST_F(FrameTest, TheOpenCommandAsksForAFileThroughTheService)
+{
+    auto* doc = new_doc();
+    doc->number = 9;
+    ASSERT_TRUE(doc->DoSave(upath("chosen.veltax").c_str()));
+    new_doc();
+
+    ui_->file_answers = {{upath("chosen.veltax")}};
+    ASSERT_TRUE(app_->OnCmdMsg(ID_FILE_OPEN, CommandCode::command, nullptr));
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    EXPECT_EQ(ui_->file_dialogs[0].kind, platform::ui::FileDialogRequest::Kind::open);
+    EXPECT_EQ(ui_->file_dialogs[0].filter, u"Velta-X ファイル (*.veltax)|*.veltax|すべてのファイル (*.*)|*||");
+    EXPECT_EQ(static_cast<TestDoc*>(tmpl_->GetDocument())->number, 9);
+
+    // Cancelled: nothing changes. A folder answer is taken as it is (no extension added).
+    ASSERT_TRUE(app_->OnCmdMsg(ID_FILE_OPEN, CommandCode::command, nullptr));
+    EXPECT_EQ(tmpl_->GetDocument()->GetPathName(), upath("chosen.veltax"));
+    platform::ui::FileDialogRequest folder;
+    folder.kind = platform::ui::FileDialogRequest::Kind::folder;
+    folder.default_ext = u"veltax";
+    ui_->file_answers = {{u"/data/projects"}};
+    EXPECT_EQ(platform::ui::run_file_dialog(folder), std::vector<std::u16string>{u"/data/projects"});
+}

@@ -100,27 +100,35 @@ TEST_F(RecoveryTest, OnlyARunThatDidNotEndNormallyIsOfferedAtTheNextStart)
     doc->number = 0;
     doc->SetModifiedFlag(FALSE);
 
-    DataRecoveryHandler next(kFlags, 0);
-    ASSERT_TRUE(next.Initialize());
-    const auto left = next.FindAutosavedFiles();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].first, u"プロジェクト");
+    std::u16string left_file;
+    {
+        DataRecoveryHandler look(kFlags, 0);
+        ASSERT_TRUE(look.Initialize());
+        const auto left = look.FindAutosavedFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].first, u"プロジェクト");
+        left_file = left[0].second;
+        EXPECT_TRUE(is_file(left_file));
+    }
+
+    // The next start of the program offers it and reopens it on Yes.
+    app_->m_dwRestartManagerSupportFlags = kFlags;
     ui_->answers = {IDYES};
-    EXPECT_EQ(next.RestoreAutosavedDocuments(), 1);
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_NE(app_->recovery_handler(), nullptr);
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_NE(ui_->boxes[0].text.find(u"「プロジェクト」を復元しますか?"), std::u16string::npos);
     auto* restored = static_cast<TestDoc*>(tmpl_->GetDocument());
     EXPECT_EQ(restored->number, 77);
     EXPECT_EQ(restored->GetTitle(), u"プロジェクト");
     EXPECT_TRUE(restored->IsModified());
-    EXPECT_FALSE(is_file(left[0].second));
+    EXPECT_FALSE(is_file(left_file));
 
     // Offered once only.
     DataRecoveryHandler after(kFlags, 0);
     ASSERT_TRUE(after.Initialize());
     EXPECT_TRUE(after.FindAutosavedFiles().empty());
     after.Shutdown();
-    next.Shutdown();
 }
 
 TEST_F(RecoveryTest, OnlyFilesInsideTheStateFolderAreEverDeleted)

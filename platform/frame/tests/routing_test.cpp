@@ -169,8 +169,10 @@ TEST_F(RoutingTest, UpdateHandlersSetMenuItemsAsTheyOpenAndBarsAtIdle)
     EXPECT_EQ(fake.buttons[0].text, u"元に戻す(&U)\tCtrl+Z ");
     EXPECT_EQ(fake.buttons[1].check, 1);
     EXPECT_FALSE(fake.buttons[2].enabled);
+    // A command marks the state stale; the next idle moment runs the handlers by itself.
     locked = true;
-    app_->OnIdle(0);
+    send(kCmd + 3);
+    platform::ui::pump_messages();
     EXPECT_FALSE(fake.buttons[0].enabled);
     frame_->remove_command_ui_client(&fake);
 }
