@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -73,7 +74,12 @@ protected:
     {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonPress) return false;
         auto* w = qobject_cast<QWidget*>(obj);
-        if (!w || w->window() != frame_->main_window()) return false;
+        // The frame's window and its floating panes; not the dialogs it owns.
+        if (!w) return false;
+        QWidget* top = w->window();
+        if (top != frame_->main_window() &&
+            !(qobject_cast<QDockWidget*>(top) && top->parentWidget() == frame_->main_window()))
+            return false;
         // An event that a child ignored travels on to its parents: only its first receiver
         // counts (the focus widget for keys, the deepest widget under the cursor for clicks).
         if (e->type() == QEvent::KeyPress) {

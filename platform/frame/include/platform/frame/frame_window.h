@@ -76,6 +76,7 @@ public:
     void update_menu(HMENU popup);
     // The frame's accelerators (owned by the frame afterwards).
     void LoadAccelTable(HACCEL table);
+    HACCEL accelerators() const { return accel_; }
     // Turns a key message into a command by the frame's accelerators.
     BOOL PreTranslateMessage(MSG* msg);
 
