@@ -10,9 +10,24 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
+
+// A file dialog asked of the service. The filter is in the "text|pattern|text|pattern||" form
+// (patterns separated by ";"); the default extension (without the dot) is added to a saved name
+// that has none.
+struct FileDialogRequest {
+    enum class Kind { open, save, folder };
+    Kind kind = Kind::open;
+    HWND owner = nullptr;
+    std::u16string title;
+    std::u16string filter;
+    std::u16string default_ext;
+    std::u16string initial;  // the proposed file name, or the starting folder
+    bool multiple = false;   // open: several files may be chosen
+};
 
 class UiService {
 public:
@@ -23,6 +38,9 @@ public:
     virtual HWND active_window() = 0;
     // Shows a popup menu at screen x, y and answers the chosen command id, 0 for none.
     virtual UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) = 0;
+    // Answers the chosen paths, none when the user cancelled. A service that cannot show a
+    // dialog answers none.
+    virtual std::vector<std::u16string> file_dialog(const FileDialogRequest& request);
 };
 
 // The button a message box of `type` answers when the user just presses Return.
@@ -37,6 +55,7 @@ public:
     void beep(UINT type) override;
     HWND active_window() override;
     UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
+    std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override;
 };
 
 // Never blocks: answers the default button and logs the message to stderr.
@@ -65,12 +84,21 @@ public:
     std::deque<UINT> menu_choices;                   // next popup menu commands
     std::vector<std::vector<std::u16string>> menus;  // item texts of each popup shown
     HWND active = nullptr;
+    std::vector<FileDialogRequest> file_dialogs;          // every file dialog asked for
+    std::deque<std::vector<std::u16string>> file_answers;  // next file dialog answers (empty: cancel)
 
     int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
     void beep(UINT type) override;
     HWND active_window() override;
     UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
+    std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override;
 };
+
+// Runs a file dialog through the current service and completes saved names with the default
+// extension. Answers the chosen paths, none when cancelled.
+std::vector<std::u16string> run_file_dialog(const FileDialogRequest& request);
+// The "text|pattern||" filter as (text, patterns) pairs.
+std::vector<std::pair<std::u16string, std::u16string>> parse_file_filter(std::u16string_view filter);
 
 // The current service (created on first use as described above).
 UiService& service();

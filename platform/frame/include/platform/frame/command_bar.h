@@ -1,0 +1,300 @@
+#pragma once
+// The command bar: a tabbed bar in place of a ribbon. Categories (tabs, each with a data value)
+// hold panels, panels hold elements: buttons, check boxes, colour buttons, galleries, list
+// buttons, combo boxes and sliders. Every element sends its command to the owner window through
+// the command routing and takes enabling, check marks and labels from the update handlers at
+// idle. The program lays the bar out from its own tables.
+#include <platform/frame/frame_window.h>
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QIcon;
+class QWidget;
+class QTabWidget;
+class QToolButton;
+
+namespace platform::frame {
+
+class CommandBar;
+
+// A named colour of a colour button (0x00BBGGRR).
+struct NamedColor {
+    COLORREF color;
+    std::u16string name;
+};
+// An entry below the choices of a colour button or gallery ("なし", "透明(&T)"), with its
+// own command.
+struct ExtraEntry {
+    UINT id;
+    std::u16string text;
+};
+
+class CommandElement {
+public:
+    enum class Kind { button, check_box, color_button, gallery, list_button, combo_box, slider };
+    CommandElement(Kind kind, UINT id, std::u16string text);
+    virtual ~CommandElement();
+    CommandElement(const CommandElement&) = delete;
+    CommandElement& operator=(const CommandElement&) = delete;
+
+    Kind kind() const { return kind_; }
+    UINT GetID() const { return id_; }
+    // The label; a "\n" separates the label from a key tip, which is not shown.
+    const std::u16string& GetText() const { return text_; }
+    virtual void SetText(std::u16string_view text);
+    bool IsEnabled() const { return enabled_; }
+    virtual void Enable(bool on);
+    int GetCheck() const { return check_; }
+    virtual void SetCheck(int check);
+    int GetImageIndex(bool large) const { return large ? large_image_ : small_image_; }
+    void SetImageIndex(int index, bool large);
+    void SetToolTip(std::u16string_view text);
+
+    // The element's widget (made when the panel is built into the bar).
+    QWidget* widget() const { return widget_.data(); }
+
+protected:
+    friend class CommandBar;
+    friend class CommandPanel;
+    // Sends the element's command (or another one) to the bar's owner.
+    void send(UINT id) const;
+    virtual QWidget* build(QWidget* parent);
+    // Re-reads the element's state into its widget.
+    virtual void refresh();
+    QIcon icon(bool large) const;
+
+    Kind kind_;
+    UINT id_;
+    std::u16string text_;
+    std::u16string tip_;
+    bool enabled_ = true;
+    int check_ = 0;
+    int small_image_ = -1, large_image_ = -1;
+    CommandBar* bar_ = nullptr;
+    HIMAGELIST small_list_ = nullptr, large_list_ = nullptr;
+    // Guarded: the window deletes its widgets when it goes.
+    QPointer<QWidget> widget_;
+};
+
+class ButtonElement : public CommandElement {
+public:
+    ButtonElement(UINT id, std::u16string text, int small_image = -1, int large_image = -1);
+
+protected:
+    QWidget* build(QWidget* parent) override;
+    void refresh() override;
+};
+
+class CheckBoxElement : public CommandElement {
+public:
+    CheckBoxElement(UINT id, std::u16string text);
+
+protected:
+    QWidget* build(QWidget* parent) override;
+    void refresh() override;
+};
+
+// Named colours in groups, so many per row, a button for other colours and extra entries.
+class ColorButtonElement : public CommandElement {
+public:
+    ColorButtonElement(UINT id, std::u16string text, int image = -1);
+    void AddColorGroup(std::u16string name, std::vector<NamedColor> colors);
+    void SetColumns(int n) { columns_ = n; }
+    void EnableOtherButton(std::u16string text, std::u16string tooltip);
+    void AddExtraEntry(UINT id, std::u16string text);
+    // The chosen colour; (COLORREF)-1 when none (nothing chosen, or an extra entry such as
+    // "なし").
+    COLORREF GetColor() const { return color_; }
+    void SetColor(COLORREF color);
+
+    // What a click does: choosing a colour sends the element's command; choosing an extra entry
+    // clears the colour and sends the entry's command.
+    void choose_color(COLORREF color);
+    void choose_extra(std::size_t index);
+    const std::vector<std::pair<std::u16string, std::vector<NamedColor>>>& groups() const { return groups_; }
+
+protected:
+    QWidget* build(QWidget* parent) override;
+
+private:
+    std::vector<std::pair<std::u16string, std::vector<NamedColor>>> groups_;
+    std::vector<ExtraEntry> extras_;
+    std::u16string other_text_, other_tip_;
+    int columns_ = 10;
+    COLORREF color_ = static_cast<COLORREF>(-1);
+};
+
+// Items from image strips in named groups, so many per row, with extra entries.
+class GalleryElement : public CommandElement {
+public:
+    GalleryElement(UINT id, std::u16string text, int small_image = -1, int large_image = -1);
+    // Adds the images of the strip as items (the strip's width divided by item_width).
+    void AddGroup(std::u16string name, HIMAGELIST strip);
+    // Adds items with labels (a list button's items; no strip for text only).
+    void AddLabels(std::vector<std::u16string> labels, HIMAGELIST strip = nullptr);
+    void SetItemsPerRow(int n) { per_row_ = n; }
+    void AddExtraEntry(UINT id, std::u16string text);
+    int GetCount() const { return static_cast<int>(items_.size()); }
+    // The last item chosen, -1 for none.
+    int GetSelectedItem() const { return selected_; }
+    void SelectItem(int index);
+    // What a click on an item does: selects it and sends the element's command.
+    void choose(int index);
+    void choose_extra(std::size_t index);
+
+protected:
+    GalleryElement(Kind kind, UINT id, std::u16string text, int small_image, int large_image);
+    QWidget* build(QWidget* parent) override;
+
+private:
+    struct Item {
+        std::u16string label;
+        HIMAGELIST strip;
+        int image;
+        std::u16string group;
+    };
+    std::vector<Item> items_;
+    std::vector<ExtraEntry> extras_;
+    int per_row_ = 4;
+    int selected_ = -1;
+};
+
+// A list button: labels with images from a strip; the same choosing as a gallery.
+class ListButtonElement : public GalleryElement {
+public:
+    ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
+                      std::vector<std::u16string> labels, HIMAGELIST strip = nullptr);
+};
+
+class ComboBoxElement : public CommandElement {
+public:
+    ComboBoxElement(UINT id, std::u16string text, bool editable, int width = 120);
+    void AddItem(std::u16string text);
+    int GetCount() const;
+    std::u16string GetItem(int index) const;
+    int GetCurSel() const;
+    void SelectItem(int index);
+    std::u16string GetEditText() const;
+    void SetEditText(std::u16string_view text);
+
+protected:
+    QWidget* build(QWidget* parent) override;
+    void refresh() override;
+
+private:
+    bool editable_;
+    int width_;
+    std::vector<std::u16string> items_;
+    int sel_ = -1;
+    std::u16string edit_;
+};
+
+class SliderElement : public CommandElement {
+public:
+    SliderElement(UINT id, int width, int min, int max, int pos);
+    int GetPos() const { return pos_; }
+    void SetPos(int pos);
+    int GetRangeMin() const { return min_; }
+    int GetRangeMax() const { return max_; }
+
+protected:
+    QWidget* build(QWidget* parent) override;
+
+private:
+    int width_, min_, max_, pos_;
+};
+
+class CommandPanel {
+public:
+    explicit CommandPanel(std::u16string name) : name_(std::move(name)) {}
+    const std::u16string& name() const { return name_; }
+    // The panel takes the element; answers it.
+    template <typename E> E* Add(std::unique_ptr<E> element)
+    {
+        E* raw = element.get();
+        elements_.push_back(std::move(element));
+        return raw;
+    }
+    const std::vector<std::unique_ptr<CommandElement>>& elements() const { return elements_; }
+    bool visible = true;
+    QWidget* widget = nullptr;
+
+private:
+    std::u16string name_;
+    std::vector<std::unique_ptr<CommandElement>> elements_;
+};
+
+class CommandCategory {
+public:
+    explicit CommandCategory(std::u16string name) : name_(std::move(name)) {}
+    const std::u16string& GetName() const { return name_; }
+    DWORD_PTR GetData() const { return data_; }
+    void SetData(DWORD_PTR data) { data_ = data; }
+    CommandPanel* AddPanel(std::u16string name);
+    const std::vector<std::unique_ptr<CommandPanel>>& panels() const { return panels_; }
+    // The image strips of the category's elements (not owned).
+    void SetImages(HIMAGELIST small_images, HIMAGELIST large_images);
+    HIMAGELIST small_images() const { return small_; }
+    HIMAGELIST large_images() const { return large_; }
+
+private:
+    std::u16string name_;
+    DWORD_PTR data_ = 0;
+    std::vector<std::unique_ptr<CommandPanel>> panels_;
+    HIMAGELIST small_ = nullptr, large_ = nullptr;
+};
+
+class CommandBar : public CommandUIClient {
+public:
+    CommandBar();
+    ~CommandBar() override;
+    CommandBar(const CommandBar&) = delete;
+    CommandBar& operator=(const CommandBar&) = delete;
+
+    // Places the bar at the top of the frame; its commands go to the frame's window.
+    BOOL Create(FrameWindow* frame);
+    QWidget* widget() const;
+
+    CommandCategory* AddCategory(std::u16string name);
+    int GetCategoryCount() const { return static_cast<int>(categories_.size()); }
+    CommandCategory* GetCategory(int index) const;
+    CommandCategory* GetActiveCategory() const;
+    BOOL SetActiveCategory(CommandCategory* category);
+    // Builds (or rebuilds) the widgets of every category after the program added its elements.
+    void RecalcLayout();
+
+    // The application menu (the frame owns the menu's items; the bar shows them).
+    void SetApplicationMenu(HMENU menu, std::u16string text);
+
+    // The first element with the id, null when there is none.
+    CommandElement* FindByID(UINT id) const;
+    template <typename E> E* FindByIDAs(UINT id) const { return dynamic_cast<E*>(FindByID(id)); }
+    // The selected index of the first gallery or list with the id (its current item when none is
+    // selected); -1 when there is no such element.
+    int GetListSelection(UINT id) const;
+
+    // Panels the user hid; kept in the profile section given.
+    void SetPanelVisible(std::u16string_view category, std::u16string_view panel, bool visible);
+    bool IsPanelVisible(std::u16string_view category, std::u16string_view panel) const;
+    void SavePanelState(std::u16string_view section) const;
+    void LoadPanelState(std::u16string_view section);
+    // The small dialog that hides or shows panels (modal).
+    void ShowCustomizeDialog();
+
+    void update_command_ui(CommandTarget& target) override;
+    HWND owner() const { return owner_; }
+
+private:
+    FrameWindow* frame_ = nullptr;
+    HWND owner_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QToolButton* app_button_ = nullptr;
+    std::vector<std::unique_ptr<CommandCategory>> categories_;
+    void build_category(int index);
+};
+
+}  // namespace platform::frame

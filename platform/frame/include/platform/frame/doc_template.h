@@ -1,0 +1,96 @@
+#pragma once
+// Document templates: the document strings and the factories of document, frame and view. The
+// single-document template keeps one document and one frame and reuses them for every file.
+#include <platform/com/types.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::frame {
+
+class Document;
+class FrameWindow;
+class View;
+
+struct DocTemplateClasses {
+    std::function<std::unique_ptr<Document>()> document;
+    std::function<std::unique_ptr<FrameWindow>()> frame;
+    std::function<std::unique_ptr<View>()> view;
+};
+
+class DocTemplate {
+public:
+    // The parts of the document strings, separated by "\n" in this order.
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+
+    DocTemplate(std::u16string doc_strings, DocTemplateClasses classes);
+    virtual ~DocTemplate();
+    DocTemplate(const DocTemplate&) = delete;
+    DocTemplate& operator=(const DocTemplate&) = delete;
+
+    // One part of the strings; FALSE (and empty) when there is no such part or it is empty.
+    BOOL GetDocString(std::u16string& out, DocStringIndex index) const;
+    std::u16string GetDocString(DocStringIndex index) const;
+    const std::u16string& doc_strings() const { return strings_; }
+    // Replaces the strings (a program may swap them for one save dialog).
+    void SetDocStrings(std::u16string_view strings) { strings_ = std::u16string(strings); }
+    // The file dialog filter of the strings, "text|*.ext||", with "all files" after it when
+    // asked (only that without a filter name).
+    std::u16string file_filter(bool all_files = false) const;
+
+    virtual Document* OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BOOL make_visible) = 0;
+    Document* OpenDocumentFile(LPCWSTR path, BOOL make_visible = TRUE)
+    {
+        return OpenDocumentFile(path, TRUE, make_visible);
+    }
+    virtual std::unique_ptr<Document> CreateNewDocument();
+    // Builds a frame with its view for the document; null when the frame could not be created.
+    virtual std::unique_ptr<FrameWindow> CreateNewFrame(Document* doc);
+    // A view of the template's view class (null when it has none).
+    virtual std::unique_ptr<View> CreateNewView();
+    // The frame's initial update: the view learns of the document, the frame is shown.
+    virtual void InitialUpdateFrame(FrameWindow* frame, Document* doc, BOOL make_visible = TRUE);
+    // The title of a document without a name: the document name of the strings, else "無題".
+    virtual void SetDefaultTitle(Document* doc);
+
+    // The template's documents (the single-document template has at most one).
+    virtual std::vector<Document*> documents() const = 0;
+
+protected:
+    void attach(Document* doc);
+    DocTemplateClasses classes_;
+
+private:
+    std::u16string strings_;
+};
+
+class SingleDocTemplate : public DocTemplate {
+public:
+    using DocTemplate::DocTemplate;
+    ~SingleDocTemplate() override;
+    using DocTemplate::OpenDocumentFile;
+
+    Document* OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BOOL make_visible) override;
+    std::vector<Document*> documents() const override;
+
+    Document* GetDocument() const { return doc_.get(); }
+    FrameWindow* GetFrame() const { return frame_.get(); }
+
+    // Steps the program's own open paths share. Makes the document and its frame when there is
+    // none (reporting a failure itself) and asks an existing one to save its changes; null when
+    // that failed or was cancelled. *created tells whether a new frame was made.
+    Document* prepare_document(bool* created);
+    // Destroys a frame made by prepare_document for an attempt that failed.
+    void discard_new_frame();
+    // Makes the frame the application's main window when there is none.
+    void adopt_main_window();
+    // Closes the frame and drops the document (on exit).
+    void close_all();
+
+private:
+    std::unique_ptr<Document> doc_;
+    std::unique_ptr<FrameWindow> frame_;
+};
+
+}  // namespace platform::frame

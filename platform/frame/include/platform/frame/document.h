@@ -1,0 +1,109 @@
+#pragma once
+// A document: title, path name, modified flag, its views, and its file. The file is a compound
+// file whose root "Contents" stream holds the document's archive. While a document is open it
+// keeps its file open with write access denied to others, so another program (or another copy
+// of this one) finds it in use. A save builds the new file completely beside the target and
+// renames it over the target only then, so a failed save leaves the old file as it was.
+#include <platform/frame/command.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Archive;
+class ArchiveClassRegistry;
+}  // namespace platform
+
+namespace platform::frame {
+
+class DocTemplate;
+class View;
+
+// A failing HRESULT raised from inside Serialize; the open or save that ran it fails with it.
+class OleException : public std::exception {
+public:
+    explicit OleException(HRESULT hr) : hr_(hr) {}
+    HRESULT hr() const noexcept { return hr_; }
+    const char* what() const noexcept override { return "OLE exception"; }
+
+private:
+    HRESULT hr_;
+};
+[[noreturn]] void AfxThrowOleException(HRESULT hr);
+
+class Document : public CommandTarget {
+public:
+    Document();
+    ~Document() override;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // ---- names ----
+    const std::u16string& GetTitle() const { return title_; }
+    virtual void SetTitle(std::u16string_view title);
+    const std::u16string& GetPathName() const { return path_; }
+    // Takes the full path; the title becomes its file name. With add_to_mru the path joins the
+    // application's recent-file list.
+    virtual void SetPathName(std::u16string_view path, BOOL add_to_mru = TRUE);
+    DocTemplate* GetDocTemplate() const { return template_; }
+
+    // ---- modified state ----
+    virtual BOOL IsModified();
+    virtual void SetModifiedFlag(BOOL modified = TRUE);
+    // A document embedded in another program: not shown as a file of its own.
+    BOOL m_bEmbedded = FALSE;
+
+    // ---- life cycle ----
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(LPCWSTR path);
+    virtual BOOL OnSaveDocument(LPCWSTR path);
+    virtual void OnCloseDocument();
+    virtual void DeleteContents();
+    // The document's own archive form (in the root "Contents" stream).
+    virtual void Serialize(Archive& ar);
+    // The classes the document's archive may create while loading (null: none).
+    virtual const ArchiveClassRegistry* archive_classes() const { return nullptr; }
+
+    // Asks whether to save a modified document (Yes/No/Cancel); FALSE when the user cancelled
+    // or the save failed.
+    virtual BOOL SaveModified();
+    // Saves under path, or under a name from the save-as dialog when path is empty; with
+    // replace the document takes the new name.
+    virtual BOOL DoSave(LPCWSTR path, BOOL replace = TRUE);
+    BOOL DoFileSave();
+    // Writes the document to path without changing its name, modified flag or held file
+    // (autosave). Answers an HRESULT.
+    HRESULT SaveCopy(std::u16string_view path);
+
+    // Reports a failed open or save through the UI service (our own texts).
+    virtual void ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving);
+
+    // ---- views ----
+    void UpdateAllViews(View* sender, LPARAM hint = 0, void* hint_object = nullptr);
+    const std::vector<View*>& views() const { return views_; }
+    void AddView(View* view);
+    void RemoveView(View* view);
+
+    // Whether the document holds its file open (denying writes to others).
+    bool holds_file() const;
+    // Gives up the held file (closing, or before the file is replaced by someone else).
+    void release_file();
+
+private:
+    friend class DocTemplate;
+    DocTemplate* template_ = nullptr;
+    std::u16string title_;
+    std::u16string path_;
+    BOOL modified_ = FALSE;
+    std::vector<View*> views_;
+    struct HeldFile;
+    std::unique_ptr<HeldFile> held_;
+
+    HRESULT load_from(const std::u16string& path);
+    HRESULT store_to(const std::u16string& path, bool keep_open);
+};
+
+}  // namespace platform::frame

@@ -1,0 +1,475 @@
+#include <platform/frame/app.h>
+#include <platform/frame/doc_template.h>
+#include <platform/frame/document.h>
+#include <platform/frame/frame_window.h>
+#include <platform/frame/recovery.h>
+#include <platform/registry/registry.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <unistd.h>
+
+#include "frame_strings.h"
+#include "text.h"
+
+namespace platform::frame {
+
+namespace {
+
+Application*& the_app()
+{
+    static Application* app = nullptr;
+    return app;
+}
+
+constexpr char16_t kRecentSection[] = u"Recent File List";
+
+// Input and window events mean the bars may have to follow; the next idle moment updates them.
+class IdleHook : public QObject {
+public:
+    explicit IdleHook(Application* app) : app_(app)
+    {
+        if (auto* d = QAbstractEventDispatcher::instance())
+            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { run(); });
+        if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    }
+    // Also from a zero timer, for loops that never block (a modal loop polling, a test pumping).
+    void request()
+    {
+        pending_ = true;
+        if (!scheduled_) {
+            scheduled_ = true;
+            QTimer::singleShot(0, this, [this] {
+                scheduled_ = false;
+                run();
+            });
+        }
+    }
+    void run()
+    {
+        if (!pending_ || running_) return;
+        pending_ = false;
+        running_ = true;
+        for (LONG count = 0; app_->OnIdle(count) && count < 8; ++count) {
+        }
+        running_ = false;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::FocusIn:
+        case QEvent::WindowActivate:
+        case QEvent::Show:
+            pending_ = true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    Application* app_;
+    bool pending_ = true;
+    bool running_ = false;
+    bool scheduled_ = false;
+};
+
+platform::RegKey open_section(const std::u16string& root, std::u16string_view section, bool create)
+{
+    platform::RegKey key;
+    if (root.empty()) return key;
+    const std::u16string path = root + u"\\" + std::u16string(section);
+    if (create)
+        RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
+    else
+        RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put());
+    return key;
+}
+
+}  // namespace
+
+Application::Application(std::u16string title) : title_(std::move(title))
+{
+    the_app() = this;
+    platform::ui::set_application_title(title_);
+    on_command(ID_FILE_NEW, [this] { OnFileNew(); });
+    on_command(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    on_command_ex(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](UINT id) { return OnOpenRecentFile(id); });
+    on_update_range(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](CommandUI& ui) {
+        const std::size_t i = ui.m_nID - ID_FILE_MRU_FILE1;
+        ui.Enable(i < recent_.size());
+        if (i < recent_.size()) ui.SetText(recent_[i]);
+    });
+    on_command(ID_APP_EXIT, [this] { OnAppExit(); });
+    idle_hook_ = std::make_unique<IdleHook>(this);
+}
+
+Application::~Application()
+{
+    idle_hook_.reset();
+    templates_.clear();
+    if (the_app() == this) the_app() = nullptr;
+}
+
+Application* Application::current()
+{
+    return the_app();
+}
+
+BOOL Application::InitInstance()
+{
+    return TRUE;
+}
+
+int Application::ExitInstance()
+{
+    if (recovery_) recovery_->Shutdown();
+    for (auto& t : templates_)
+        if (auto* s = dynamic_cast<SingleDocTemplate*>(t.get())) s->close_all();
+    return 0;
+}
+
+// ---- profile ----
+
+void Application::SetRegistryKey(std::u16string_view company)
+{
+    profile_key_ = u"Software\\" + std::u16string(company) + u"\\" + title_;
+}
+
+UINT Application::GetProfileInt(std::u16string_view section, std::u16string_view entry, int default_value) const
+{
+    auto key = open_section(profile_key_, section, false);
+    if (!key) return static_cast<UINT>(default_value);
+    DWORD type = 0, value = 0, size = sizeof value;
+    const std::u16string name(entry);
+    if (RegQueryValueEx(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof value)
+        return static_cast<UINT>(default_value);
+    return value;
+}
+
+std::u16string Application::GetProfileString(std::u16string_view section, std::u16string_view entry,
+                                             std::u16string_view default_value) const
+{
+    auto key = open_section(profile_key_, section, false);
+    const std::u16string name(entry);
+    DWORD type = 0, size = 0;
+    if (!key || RegQueryValueEx(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return std::u16string(default_value);
+    std::u16string value(size / sizeof(char16_t), u'\0');
+    if (RegQueryValueEx(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+        ERROR_SUCCESS)
+        return std::u16string(default_value);
+    value.resize(size / sizeof(char16_t));
+    while (!value.empty() && value.back() == u'\0')
+        value.pop_back();
+    return value;
+}
+
+BOOL Application::GetProfileBinary(std::u16string_view section, std::u16string_view entry,
+                                   std::vector<BYTE>& data) const
+{
+    data.clear();
+    auto key = open_section(profile_key_, section, false);
+    const std::u16string name(entry);
+    DWORD type = 0, size = 0;
+    if (!key || RegQueryValueEx(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_BINARY)
+        return FALSE;
+    std::vector<BYTE> bytes(size);
+    if (RegQueryValueEx(key.get(), name.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) return FALSE;
+    bytes.resize(size);
+    data = std::move(bytes);
+    return TRUE;
+}
+
+BOOL Application::WriteProfileInt(std::u16string_view section, std::u16string_view entry, int value)
+{
+    auto key = open_section(profile_key_, section, true);
+    const std::u16string name(entry);
+    const DWORD v = static_cast<DWORD>(value);
+    return key && RegSetValueEx(key.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) ==
+                      ERROR_SUCCESS;
+}
+
+BOOL Application::WriteProfileString(std::u16string_view section, std::u16string_view entry, std::u16string_view value)
+{
+    auto key = open_section(profile_key_, section, true);
+    const std::u16string name(entry);
+    const std::u16string v(value);
+    return key && RegSetValueEx(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                                static_cast<DWORD>((v.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
+}
+
+BOOL Application::WriteProfileBinary(std::u16string_view section, std::u16string_view entry, const BYTE* data,
+                                     UINT size)
+{
+    auto key = open_section(profile_key_, section, true);
+    const std::u16string name(entry);
+    return key && RegSetValueEx(key.get(), name.c_str(), 0, REG_BINARY, data, size) == ERROR_SUCCESS;
+}
+
+// ---- recent files ----
+
+namespace {
+std::u16string recent_entry(std::size_t i)
+{
+    const std::string n = "File" + std::to_string(i + 1);
+    return std::u16string(n.begin(), n.end());
+}
+}  // namespace
+
+void Application::LoadStdProfileSettings(UINT max_mru)
+{
+    max_recent_ = std::min<UINT>(max_mru, ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1 + 1);
+    recent_.clear();
+    for (std::size_t i = 0; i < max_recent_; ++i) {
+        auto path = GetProfileString(kRecentSection, recent_entry(i));
+        if (path.empty()) continue;
+        if (std::find(recent_.begin(), recent_.end(), path) == recent_.end()) recent_.push_back(std::move(path));
+    }
+}
+
+void Application::AddToRecentFileList(std::u16string_view path)
+{
+    if (path.empty() || max_recent_ == 0) return;
+    const std::u16string p(path);
+    std::erase(recent_, p);
+    recent_.insert(recent_.begin(), p);
+    if (recent_.size() > max_recent_) recent_.resize(max_recent_);
+    write_recent_list();
+}
+
+void Application::RemoveFromRecentFileList(std::size_t index)
+{
+    if (index >= recent_.size()) return;
+    recent_.erase(recent_.begin() + static_cast<std::ptrdiff_t>(index));
+    write_recent_list();
+}
+
+void Application::write_recent_list()
+{
+    auto key = open_section(profile_key_, kRecentSection, true);
+    if (!key) return;
+    for (std::size_t i = 0; i < max_recent_; ++i) {
+        const std::u16string name = recent_entry(i);
+        if (i < recent_.size())
+            RegSetValueEx(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(recent_[i].c_str()),
+                          static_cast<DWORD>((recent_[i].size() + 1) * sizeof(char16_t)));
+        else
+            RegDeleteValue(key.get(), name.c_str());
+    }
+}
+
+// ---- command line ----
+
+CommandLineInfo Application::ParseCommandLine(const std::vector<std::u16string>& args)
+{
+    CommandLineInfo info;
+    for (const auto& a : args) {
+        // Switches start with "-", or with "/" when a word follows (not a path).
+        const bool flag =
+            a.size() > 1 && (a[0] == u'-' || (a[0] == u'/' && std::all_of(a.begin() + 1, a.end(), [](char16_t c) {
+                                                  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+                                              })));
+        if (flag) {
+            std::u16string name = a.substr(1);
+            for (auto& c : name)
+                if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+            if (name == u"embedding") {
+                info.m_bRunEmbedded = true;
+                info.m_nShellCommand = CommandLineInfo::AppEmbedding;
+                continue;
+            }
+            if (name == u"automation") {
+                info.m_bRunAutomated = true;
+                info.m_nShellCommand = CommandLineInfo::AppAutomation;
+                continue;
+            }
+            info.rest.push_back(a);
+            continue;
+        }
+        if (info.m_strFileName.empty()) {
+            info.m_strFileName = a;
+            if (info.m_nShellCommand == CommandLineInfo::FileNew) info.m_nShellCommand = CommandLineInfo::FileOpen;
+        } else {
+            info.rest.push_back(a);
+        }
+    }
+    return info;
+}
+
+BOOL Application::ProcessShellCommand(const CommandLineInfo& info)
+{
+    BOOL ok = TRUE;
+    switch (info.m_nShellCommand) {
+    case CommandLineInfo::FileNew: {
+        DocTemplate* t = first_template();
+        ok = t && t->OpenDocumentFile(nullptr) ? TRUE : FALSE;
+        break;
+    }
+    case CommandLineInfo::FileOpen:
+        ok = OpenDocumentFile(info.m_strFileName) ? TRUE : FALSE;
+        break;
+    default:
+        return TRUE;
+    }
+    // After a run that did not end normally, its autosaved documents are offered again.
+    if (ok && (m_dwRestartManagerSupportFlags & RESTART_MANAGER_RESTORE_AUTOSAVED_FILES))
+        if (DataRecoveryHandler* r = GetDataRecoveryHandler()) r->RestoreAutosavedDocuments();
+    return ok;
+}
+
+// ---- documents ----
+
+void Application::AddDocTemplate(std::unique_ptr<DocTemplate> doc_template)
+{
+    templates_.push_back(std::move(doc_template));
+}
+
+DocTemplate* Application::first_template() const
+{
+    return templates_.empty() ? nullptr : templates_.front().get();
+}
+
+Document* Application::OpenDocumentFile(std::u16string_view path, BOOL add_to_mru)
+{
+    DocTemplate* t = first_template();
+    if (!t || path.empty()) return nullptr;
+    const std::u16string p(path);
+    return t->OpenDocumentFile(p.c_str(), add_to_mru, TRUE);
+}
+
+std::vector<Document*> Application::documents() const
+{
+    std::vector<Document*> out;
+    for (const auto& t : templates_)
+        for (Document* d : t->documents())
+            out.push_back(d);
+    return out;
+}
+
+BOOL Application::SaveAllModified()
+{
+    for (Document* d : documents())
+        if (!d->SaveModified()) return FALSE;
+    return TRUE;
+}
+
+// ---- wait cursor ----
+
+void Application::BeginWaitCursor()
+{
+    if (wait_depth_++ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void Application::EndWaitCursor()
+{
+    if (wait_depth_ == 0) return;
+    if (--wait_depth_ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
+}
+
+WaitCursor::WaitCursor()
+{
+    if (auto* app = Application::current()) app->BeginWaitCursor();
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (auto* app = Application::current()) app->EndWaitCursor();
+}
+
+// ---- idle ----
+
+BOOL Application::OnIdle(LONG count)
+{
+    if (count == 0 && m_pMainWnd && IsWindow(m_pMainWnd->hwnd())) m_pMainWnd->OnIdleUpdateCmdUI();
+    return FALSE;
+}
+
+void Application::request_idle()
+{
+    static_cast<IdleHook*>(idle_hook_.get())->request();
+}
+
+// ---- recovery ----
+
+DataRecoveryHandler* Application::GetDataRecoveryHandler()
+{
+    if (!recovery_asked_) {
+        recovery_asked_ = true;
+        if (m_dwRestartManagerSupportFlags & (RESTART_MANAGER_SUPPORT_RECOVERY | RESTART_MANAGER_AUTOSAVE_AT_INTERVAL |
+                                              RESTART_MANAGER_AUTOSAVE_AT_RESTART)) {
+            auto h = std::make_unique<DataRecoveryHandler>(m_dwRestartManagerSupportFlags, m_nAutosaveInterval);
+            if (h->Initialize()) recovery_ = std::move(h);
+        }
+    }
+    return recovery_.get();
+}
+
+// ---- commands ----
+
+void Application::OnFileNew()
+{
+    if (DocTemplate* t = first_template()) t->OpenDocumentFile(nullptr);
+}
+
+void Application::OnFileOpen()
+{
+    DocTemplate* t = first_template();
+    if (!t) return;
+    platform::ui::FileDialogRequest req;
+    req.kind = platform::ui::FileDialogRequest::Kind::open;
+    req.owner = m_pMainWnd ? m_pMainWnd->hwnd() : nullptr;
+    req.title = strings::kOpenTitle;
+    req.filter = t->file_filter(true);
+    const auto chosen = platform::ui::run_file_dialog(req);
+    if (chosen.empty()) return;
+    OpenDocumentFile(chosen.front());
+}
+
+BOOL Application::OnOpenRecentFile(UINT id)
+{
+    const std::size_t i = id - ID_FILE_MRU_FILE1;
+    if (i >= recent_.size()) return FALSE;
+    const std::u16string path = recent_[i];
+    if (!OpenDocumentFile(path)) {
+        // A file that is gone leaves the list; one that failed for another reason stays.
+        const std::string p = detail::qstr(path).toStdString();
+        if (::access(p.c_str(), F_OK) != 0) {
+            AfxMessageBox(detail::format1(strings::kRecentMissing, path), MB_OK | MB_ICONEXCLAMATION);
+            auto it = std::find(recent_.begin(), recent_.end(), path);
+            if (it != recent_.end()) RemoveFromRecentFileList(static_cast<std::size_t>(it - recent_.begin()));
+        }
+    }
+    return TRUE;
+}
+
+void Application::OnAppExit()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->OnClose();
+    else if (SaveAllModified())
+        QCoreApplication::quit();
+}
+
+}  // namespace platform::frame

@@ -1,0 +1,759 @@
+#include <platform/frame/app.h>
+#include <platform/frame/command_bar.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/qt.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include "text.h"
+
+namespace platform::frame {
+
+namespace {
+
+// The label of an element text: what comes before the key tip.
+QString label_of(std::u16string_view text)
+{
+    const auto nl = text.find(u'\n');
+    return detail::qstr(text.substr(0, nl));
+}
+
+QColor qcolor(COLORREF c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+COLORREF colorref(const QColor& c)
+{
+    return static_cast<COLORREF>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+QIcon icon_from(HIMAGELIST list, int index)
+{
+    if (!list || index < 0) return {};
+    const QImage* img = platform::ui::image_list_image(list, index);
+    return img ? QIcon(QPixmap::fromImage(*img)) : QIcon();
+}
+
+// Update handlers' answers go straight to the element.
+class ElementUI : public CommandUI {
+public:
+    explicit ElementUI(CommandElement* e) : CommandUI(e->GetID()), e_(e) {}
+    void Enable(BOOL on) override
+    {
+        CommandUI::Enable(on);
+        e_->Enable(on != FALSE);
+    }
+    void SetCheck(int check) override
+    {
+        CommandUI::SetCheck(check);
+        e_->SetCheck(check);
+    }
+    void SetRadio(BOOL on) override
+    {
+        CommandUI::SetRadio(on);
+        e_->SetCheck(on ? 1 : 0);
+    }
+    void SetText(std::u16string_view text) override
+    {
+        CommandUI::SetText(text);
+        e_->SetText(text);
+    }
+
+private:
+    CommandElement* e_;
+};
+
+// A popup of a colour button or gallery: titled grids of choices, then extra entries.
+class ChoicePopup : public QMenu {
+public:
+    using QMenu::QMenu;
+    QGridLayout* add_grid(const QString& title)
+    {
+        if (!title.isEmpty()) {
+            auto* a = new QWidgetAction(this);
+            auto* l = new QLabel(title);
+            l->setContentsMargins(6, 3, 6, 1);
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+            a->setDefaultWidget(l);
+            addAction(a);
+        }
+        auto* a = new QWidgetAction(this);
+        auto* w = new QWidget;
+        auto* grid = new QGridLayout(w);
+        grid->setContentsMargins(4, 2, 4, 2);
+        grid->setSpacing(2);
+        a->setDefaultWidget(w);
+        addAction(a);
+        return grid;
+    }
+};
+
+// The extra entries below the choices of a popup.
+template <typename F> void add_extra_actions(QMenu* menu, const std::vector<ExtraEntry>& extras, F choose)
+{
+    for (std::size_t i = 0; i < extras.size(); ++i)
+        QObject::connect(menu->addAction(label_of(extras[i].text)), &QAction::triggered, menu,
+                         [choose, i] { choose(i); });
+}
+
+}  // namespace
+
+// ---- elements ----
+
+CommandElement::CommandElement(Kind kind, UINT id, std::u16string text) : kind_(kind), id_(id), text_(std::move(text))
+{}
+
+CommandElement::~CommandElement() = default;
+
+void CommandElement::SetText(std::u16string_view text)
+{
+    if (text_ == text) return;
+    text_ = std::u16string(text);
+    refresh();
+}
+
+void CommandElement::Enable(bool on)
+{
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (widget_) widget_->setEnabled(on);
+}
+
+void CommandElement::SetCheck(int check)
+{
+    if (check_ == check) return;
+    check_ = check;
+    refresh();
+}
+
+void CommandElement::SetImageIndex(int index, bool large)
+{
+    (large ? large_image_ : small_image_) = index;
+    refresh();
+}
+
+void CommandElement::SetToolTip(std::u16string_view text)
+{
+    tip_ = std::u16string(text);
+    if (widget_) widget_->setToolTip(detail::qstr(tip_));
+}
+
+void CommandElement::send(UINT id) const
+{
+    if (bar_ && IsWindow(bar_->owner())) SendMessage(bar_->owner(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+QWidget* CommandElement::build(QWidget* parent)
+{
+    return new QWidget(parent);
+}
+
+void CommandElement::refresh() {}
+
+QIcon CommandElement::icon(bool large) const
+{
+    return large && large_image_ >= 0 ? icon_from(large_list_, large_image_) : icon_from(small_list_, small_image_);
+}
+
+// Button
+
+ButtonElement::ButtonElement(UINT id, std::u16string text, int small_image, int large_image)
+    : CommandElement(Kind::button, id, std::move(text))
+{
+    small_image_ = small_image;
+    large_image_ = large_image;
+}
+
+QWidget* ButtonElement::build(QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setToolButtonStyle(large_image_ >= 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    QObject::connect(b, &QToolButton::clicked, b, [this] { send(id_); });
+    return b;
+}
+
+void ButtonElement::refresh()
+{
+    auto* b = static_cast<QToolButton*>(widget_.data());
+    if (!b) return;
+    b->setText(label_of(text_));
+    b->setIcon(icon(large_image_ >= 0));
+    b->setIconSize(large_image_ >= 0 ? QSize(32, 32) : QSize(16, 16));
+    b->setCheckable(check_ != 0);
+    b->setChecked(check_ != 0);
+}
+
+// Check box
+
+CheckBoxElement::CheckBoxElement(UINT id, std::u16string text) : CommandElement(Kind::check_box, id, std::move(text)) {}
+
+QWidget* CheckBoxElement::build(QWidget* parent)
+{
+    auto* c = new QCheckBox(parent);
+    QObject::connect(c, &QCheckBox::clicked, c, [this] {
+        send(id_);
+        // The state comes from the update handler, not from the click.
+        refresh();
+    });
+    return c;
+}
+
+void CheckBoxElement::refresh()
+{
+    auto* c = static_cast<QCheckBox*>(widget_.data());
+    if (!c) return;
+    c->setText(label_of(text_));
+    c->setCheckState(check_ == 2 ? Qt::PartiallyChecked : check_ ? Qt::Checked : Qt::Unchecked);
+}
+
+// Colour button
+
+ColorButtonElement::ColorButtonElement(UINT id, std::u16string text, int image)
+    : CommandElement(Kind::color_button, id, std::move(text))
+{
+    small_image_ = image;
+}
+
+void ColorButtonElement::AddColorGroup(std::u16string name, std::vector<NamedColor> colors)
+{
+    groups_.emplace_back(std::move(name), std::move(colors));
+}
+
+void ColorButtonElement::EnableOtherButton(std::u16string text, std::u16string tooltip)
+{
+    other_text_ = std::move(text);
+    other_tip_ = std::move(tooltip);
+}
+
+void ColorButtonElement::AddExtraEntry(UINT id, std::u16string text)
+{
+    extras_.push_back({id, std::move(text)});
+}
+
+void ColorButtonElement::SetColor(COLORREF color)
+{
+    color_ = color;
+}
+
+void ColorButtonElement::choose_color(COLORREF color)
+{
+    color_ = color;
+    send(id_);
+}
+
+void ColorButtonElement::choose_extra(std::size_t index)
+{
+    if (index >= extras_.size()) return;
+    color_ = static_cast<COLORREF>(-1);
+    send(extras_[index].id ? extras_[index].id : id_);
+}
+
+QWidget* ColorButtonElement::build(QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setText(label_of(text_));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIcon(icon(false));
+    auto* menu = new ChoicePopup(b);
+    for (const auto& [name, colors] : groups_) {
+        QGridLayout* grid = menu->add_grid(detail::qstr(name));
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            auto* swatch = new QToolButton;
+            swatch->setFixedSize(18, 18);
+            swatch->setToolTip(detail::qstr(colors[i].name));
+            swatch->setObjectName(QStringLiteral("color-%1").arg(colors[i].color, 6, 16, QLatin1Char('0')));
+            swatch->setStyleSheet(
+                QStringLiteral("background-color: %1; border: 1px solid #a0a0a0;").arg(qcolor(colors[i].color).name()));
+            const COLORREF c = colors[i].color;
+            QObject::connect(swatch, &QToolButton::clicked, menu, [this, menu, c] {
+                menu->close();
+                choose_color(c);
+            });
+            grid->addWidget(swatch, static_cast<int>(i) / columns_, static_cast<int>(i) % columns_);
+        }
+    }
+    add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
+    if (!other_text_.empty()) {
+        QAction* other = menu->addAction(detail::qstr(other_text_));
+        other->setToolTip(detail::qstr(other_tip_));
+        QObject::connect(other, &QAction::triggered, menu, [this, b] {
+            const QColor c =
+                QColorDialog::getColor(color_ == static_cast<COLORREF>(-1) ? Qt::white : qcolor(color_), b->window());
+            if (c.isValid()) choose_color(colorref(c));
+        });
+    }
+    b->setMenu(menu);
+    return b;
+}
+
+// Gallery and list button
+
+GalleryElement::GalleryElement(UINT id, std::u16string text, int small_image, int large_image)
+    : GalleryElement(Kind::gallery, id, std::move(text), small_image, large_image)
+{}
+
+GalleryElement::GalleryElement(Kind kind, UINT id, std::u16string text, int small_image, int large_image)
+    : CommandElement(kind, id, std::move(text))
+{
+    small_image_ = small_image;
+    large_image_ = large_image;
+}
+
+void GalleryElement::AddGroup(std::u16string name, HIMAGELIST strip)
+{
+    const int n = strip ? ImageList_GetImageCount(strip) : 0;
+    for (int i = 0; i < n; ++i)
+        items_.push_back({{}, strip, i, name});
+}
+
+void GalleryElement::AddLabels(std::vector<std::u16string> labels, HIMAGELIST strip)
+{
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        items_.push_back({std::move(labels[i]), strip, strip ? static_cast<int>(i) : -1, {}});
+}
+
+void GalleryElement::AddExtraEntry(UINT id, std::u16string text)
+{
+    extras_.push_back({id, std::move(text)});
+}
+
+void GalleryElement::SelectItem(int index)
+{
+    selected_ = index >= 0 && index < GetCount() ? index : -1;
+}
+
+void GalleryElement::choose(int index)
+{
+    if (index < 0 || index >= GetCount()) return;
+    selected_ = index;
+    send(id_);
+}
+
+void GalleryElement::choose_extra(std::size_t index)
+{
+    if (index >= extras_.size()) return;
+    send(extras_[index].id ? extras_[index].id : id_);
+}
+
+QWidget* GalleryElement::build(QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setText(label_of(text_));
+    b->setToolButtonStyle(large_image_ >= 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    b->setIcon(icon(large_image_ >= 0));
+    b->setIconSize(large_image_ >= 0 ? QSize(32, 32) : QSize(16, 16));
+    auto* menu = new ChoicePopup(b);
+    const bool labelled = !items_.empty() && !items_.front().label.empty();
+    if (labelled) {
+        // A list: one row per item.
+        for (int i = 0; i < GetCount(); ++i) {
+            QAction* a = menu->addAction(icon_from(items_[i].strip, items_[i].image), detail::qstr(items_[i].label));
+            QObject::connect(a, &QAction::triggered, menu, [this, i] { choose(i); });
+        }
+    } else {
+        std::u16string group = u"\x1F";
+        QGridLayout* grid = nullptr;
+        int in_group = 0;
+        for (int i = 0; i < GetCount(); ++i) {
+            if (!grid || items_[i].group != group) {
+                group = items_[i].group;
+                grid = menu->add_grid(detail::qstr(group));
+                in_group = 0;
+            }
+            auto* item = new QToolButton;
+            item->setObjectName(QStringLiteral("item-%1").arg(i));
+            item->setIcon(icon_from(items_[i].strip, items_[i].image));
+            int w = 16, h = 16;
+            if (items_[i].strip) ImageList_GetIconSize(items_[i].strip, &w, &h);
+            item->setIconSize(QSize(w, h));
+            item->setAutoRaise(true);
+            QObject::connect(item, &QToolButton::clicked, menu, [this, menu, i] {
+                menu->close();
+                choose(i);
+            });
+            grid->addWidget(item, in_group / per_row_, in_group % per_row_);
+            ++in_group;
+        }
+    }
+    add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
+    b->setMenu(menu);
+    return b;
+}
+
+ListButtonElement::ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
+                                     std::vector<std::u16string> labels, HIMAGELIST strip)
+    : GalleryElement(Kind::list_button, id, std::move(text), small_image, large_image)
+{
+    AddLabels(std::move(labels), strip);
+}
+
+// Combo box
+
+ComboBoxElement::ComboBoxElement(UINT id, std::u16string text, bool editable, int width)
+    : CommandElement(Kind::combo_box, id, std::move(text)), editable_(editable), width_(width)
+{}
+
+void ComboBoxElement::AddItem(std::u16string text)
+{
+    items_.push_back(std::move(text));
+    refresh();
+}
+
+int ComboBoxElement::GetCount() const
+{
+    return static_cast<int>(items_.size());
+}
+
+std::u16string ComboBoxElement::GetItem(int index) const
+{
+    return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)] : std::u16string();
+}
+
+int ComboBoxElement::GetCurSel() const
+{
+    return sel_;
+}
+
+void ComboBoxElement::SelectItem(int index)
+{
+    sel_ = index >= 0 && index < GetCount() ? index : -1;
+    edit_ = GetItem(sel_);
+    refresh();
+}
+
+std::u16string ComboBoxElement::GetEditText() const
+{
+    return edit_;
+}
+
+void ComboBoxElement::SetEditText(std::u16string_view text)
+{
+    edit_ = std::u16string(text);
+    sel_ = -1;
+    for (int i = 0; i < GetCount(); ++i)
+        if (items_[static_cast<std::size_t>(i)] == edit_) sel_ = i;
+    refresh();
+}
+
+QWidget* ComboBoxElement::build(QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->setEditable(editable_);
+    c->setFixedWidth(width_);
+    QObject::connect(c, &QComboBox::activated, c, [this, c](int i) {
+        sel_ = i;
+        edit_ = detail::u16(c->itemText(i));
+        send(id_);
+    });
+    if (editable_)
+        QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, c, [this, c] {
+            SetEditText(detail::u16(c->currentText()));
+            send(id_);
+        });
+    return c;
+}
+
+void ComboBoxElement::refresh()
+{
+    auto* c = static_cast<QComboBox*>(widget_.data());
+    if (!c) return;
+    const QSignalBlocker block(c);
+    c->clear();
+    for (const auto& s : items_)
+        c->addItem(detail::qstr(s));
+    c->setCurrentIndex(sel_);
+    if (editable_) c->setEditText(detail::qstr(edit_));
+}
+
+// Slider
+
+SliderElement::SliderElement(UINT id, int width, int min, int max, int pos)
+    : CommandElement(Kind::slider, id, {}), width_(width), min_(min), max_(max), pos_(pos)
+{}
+
+void SliderElement::SetPos(int pos)
+{
+    pos_ = std::clamp(pos, min_, max_);
+    if (auto* s = static_cast<QSlider*>(widget_.data())) {
+        const QSignalBlocker block(s);
+        s->setValue(pos_);
+    }
+}
+
+QWidget* SliderElement::build(QWidget* parent)
+{
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setRange(min_, max_);
+    s->setValue(pos_);
+    s->setFixedWidth(width_);
+    QObject::connect(s, &QSlider::valueChanged, s, [this](int v) {
+        pos_ = v;
+        send(id_);
+    });
+    return s;
+}
+
+// ---- categories and the bar ----
+
+CommandPanel* CommandCategory::AddPanel(std::u16string name)
+{
+    panels_.push_back(std::make_unique<CommandPanel>(std::move(name)));
+    return panels_.back().get();
+}
+
+void CommandCategory::SetImages(HIMAGELIST small_images, HIMAGELIST large_images)
+{
+    small_ = small_images;
+    large_ = large_images;
+}
+
+CommandBar::CommandBar() = default;
+
+CommandBar::~CommandBar()
+{
+    if (frame_) frame_->remove_command_ui_client(this);
+}
+
+BOOL CommandBar::Create(FrameWindow* frame)
+{
+    if (!frame || !frame->top_area()) return FALSE;
+    frame_ = frame;
+    owner_ = frame->hwnd();
+    tabs_ = new QTabWidget(frame->top_area());
+    tabs_->setObjectName(QStringLiteral("command-bar"));
+    tabs_->setDocumentMode(true);
+    frame->top_area()->layout()->addWidget(tabs_);
+    frame->add_command_ui_client(this);
+    return TRUE;
+}
+
+QWidget* CommandBar::widget() const
+{
+    return tabs_;
+}
+
+CommandCategory* CommandBar::AddCategory(std::u16string name)
+{
+    categories_.push_back(std::make_unique<CommandCategory>(std::move(name)));
+    return categories_.back().get();
+}
+
+CommandCategory* CommandBar::GetCategory(int index) const
+{
+    return index >= 0 && index < GetCategoryCount() ? categories_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+CommandCategory* CommandBar::GetActiveCategory() const
+{
+    return tabs_ ? GetCategory(tabs_->currentIndex()) : nullptr;
+}
+
+BOOL CommandBar::SetActiveCategory(CommandCategory* category)
+{
+    for (int i = 0; i < GetCategoryCount(); ++i)
+        if (categories_[static_cast<std::size_t>(i)].get() == category) {
+            if (tabs_) tabs_->setCurrentIndex(i);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void CommandBar::build_category(int index)
+{
+    CommandCategory* cat = categories_[static_cast<std::size_t>(index)].get();
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    for (const auto& panel : cat->panels()) {
+        auto* box = new QFrame(page);
+        box->setFrameShape(QFrame::StyledPanel);
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(3, 3, 3, 1);
+        col->setSpacing(1);
+        auto* items = new QHBoxLayout;
+        items->setSpacing(1);
+        for (const auto& e : panel->elements()) {
+            e->bar_ = this;
+            e->small_list_ = cat->small_images();
+            e->large_list_ = cat->large_images();
+            e->widget_ = e->build(box);
+            e->widget_->setObjectName(QString::number(e->GetID()));
+            e->widget_->setEnabled(e->IsEnabled());
+            if (!e->tip_.empty()) e->widget_->setToolTip(detail::qstr(e->tip_));
+            e->refresh();
+            items->addWidget(e->widget_, 0, Qt::AlignTop);
+        }
+        items->addStretch();
+        col->addLayout(items, 1);
+        auto* name = new QLabel(detail::qstr(panel->name()), box);
+        name->setAlignment(Qt::AlignHCenter);
+        col->addWidget(name);
+        box->setVisible(panel->visible);
+        panel->widget = box;
+        row->addWidget(box);
+    }
+    row->addStretch();
+    if (tabs_->count() > index) {
+        QWidget* old = tabs_->widget(index);
+        tabs_->removeTab(index);
+        delete old;
+    }
+    tabs_->insertTab(index, page, detail::qstr(cat->GetName()));
+}
+
+void CommandBar::RecalcLayout()
+{
+    if (!tabs_) return;
+    const int current = tabs_->currentIndex();
+    for (int i = 0; i < GetCategoryCount(); ++i)
+        build_category(i);
+    if (current >= 0 && current < tabs_->count()) tabs_->setCurrentIndex(current);
+}
+
+void CommandBar::SetApplicationMenu(HMENU menu, std::u16string text)
+{
+    if (!tabs_) return;
+    if (!app_button_) {
+        app_button_ = new QToolButton(tabs_);
+        app_button_->setObjectName(QStringLiteral("application-button"));
+        app_button_->setPopupMode(QToolButton::InstantPopup);
+        tabs_->setCornerWidget(app_button_, Qt::TopLeftCorner);
+    }
+    app_button_->setText(detail::qstr(text));
+    auto* q = new QMenu(app_button_);
+    if (IsMenu(menu))
+        for (const auto& item : menu->items) {
+            if (item.flags & MF_SEPARATOR) {
+                q->addSeparator();
+                continue;
+            }
+            const UINT id = item.id;
+            QObject::connect(q->addAction(label_of(item.text)), &QAction::triggered, q,
+                             [this, id] { SendMessage(owner_, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+        }
+    if (QMenu* old = app_button_->menu()) old->deleteLater();
+    app_button_->setMenu(q);
+}
+
+CommandElement* CommandBar::FindByID(UINT id) const
+{
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels())
+            for (const auto& e : p->elements())
+                if (e->GetID() == id) return e.get();
+    return nullptr;
+}
+
+int CommandBar::GetListSelection(UINT id) const
+{
+    auto* g = FindByIDAs<GalleryElement>(id);
+    return g ? g->GetSelectedItem() : -1;
+}
+
+void CommandBar::update_command_ui(CommandTarget& target)
+{
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels())
+            for (const auto& e : p->elements()) {
+                if (e->GetID() == 0) continue;
+                ElementUI ui(e.get());
+                route_update(target, ui);
+            }
+}
+
+// ---- panels the user hides ----
+
+void CommandBar::SetPanelVisible(std::u16string_view category, std::u16string_view panel, bool visible)
+{
+    for (const auto& c : categories_)
+        if (c->GetName() == category)
+            for (const auto& p : c->panels())
+                if (p->name() == panel) {
+                    p->visible = visible;
+                    if (p->widget) p->widget->setVisible(visible);
+                }
+}
+
+bool CommandBar::IsPanelVisible(std::u16string_view category, std::u16string_view panel) const
+{
+    for (const auto& c : categories_)
+        if (c->GetName() == category)
+            for (const auto& p : c->panels())
+                if (p->name() == panel) return p->visible;
+    return false;
+}
+
+void CommandBar::SavePanelState(std::u16string_view section) const
+{
+    Application* app = Application::current();
+    if (!app) return;
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels())
+            app->WriteProfileInt(section, c->GetName() + u"/" + p->name(), p->visible ? 1 : 0);
+}
+
+void CommandBar::LoadPanelState(std::u16string_view section)
+{
+    Application* app = Application::current();
+    if (!app) return;
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels())
+            SetPanelVisible(c->GetName(), p->name(),
+                            app->GetProfileInt(section, c->GetName() + u"/" + p->name(), 1) != 0);
+}
+
+void CommandBar::ShowCustomizeDialog()
+{
+    QDialog dialog(tabs_ ? tabs_->window() : nullptr);
+    dialog.setWindowTitle(QStringLiteral("パネルの表示"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("panels"));
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels()) {
+            auto* item = new QListWidgetItem(detail::qstr(c->GetName() + u" / " + p->name()), list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(p->visible ? Qt::Checked : Qt::Unchecked);
+        }
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    int row = 0;
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels())
+            SetPanelVisible(c->GetName(), p->name(), list->item(row++)->checkState() == Qt::Checked);
+}
+
+}  // namespace platform::frame

@@ -1,0 +1,241 @@
+#include <platform/frame/app.h>
+#include <platform/frame/docking.h>
+#include <platform/ui/window.h>
+
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTabBar>
+
+#include "text.h"
+
+namespace platform::frame {
+
+namespace {
+
+Qt::DockWidgetArea area_of(DWORD side)
+{
+    switch (side) {
+    case DOCK_LEFT:
+        return Qt::LeftDockWidgetArea;
+    case DOCK_TOP:
+        return Qt::TopDockWidgetArea;
+    case DOCK_BOTTOM:
+        return Qt::BottomDockWidgetArea;
+    default:
+        return Qt::RightDockWidgetArea;
+    }
+}
+
+Qt::DockWidgetAreas areas_of(DWORD sides)
+{
+    Qt::DockWidgetAreas a;
+    for (DWORD s : {DOCK_LEFT, DOCK_TOP, DOCK_RIGHT, DOCK_BOTTOM})
+        if (sides & s) a |= area_of(s);
+    return a;
+}
+
+}  // namespace
+
+DockingPane::DockingPane() = default;
+
+DockingPane::~DockingPane()
+{
+    if (IsWindow(hwnd_)) {
+        hwnd_->set_proc({});
+        ::DestroyWindow(hwnd_);
+    }
+    if (dock_) dock_->deleteLater();
+}
+
+BOOL DockingPane::Create(FrameWindow* frame, std::u16string_view caption, UINT id, DWORD initial_side, SIZE size,
+                         bool visible, bool can_float, bool can_close)
+{
+    if (!frame || !frame->main_window()) return FALSE;
+    frame_ = frame;
+    id_ = id;
+    QMainWindow* mw = frame->main_window();
+    dock_ = new QDockWidget(detail::qstr(caption), mw);
+    dock_->setObjectName(QStringLiteral("pane-%1").arg(id));
+    QDockWidget::DockWidgetFeatures f = QDockWidget::DockWidgetMovable;
+    if (can_float) f |= QDockWidget::DockWidgetFloatable;
+    if (can_close) f |= QDockWidget::DockWidgetClosable;
+    dock_->setFeatures(f);
+    hwnd_ = platform::ui::create_window(
+        frame->hwnd(), RECT{0, 0, size.cx > 0 ? size.cx : 200, size.cy > 0 ? size.cy : 200}, WS_CHILD | WS_VISIBLE,
+        [this](HWND, UINT m, WPARAM w, LPARAM l) { return WindowProc(m, w, l); }, static_cast<int>(id));
+    if (!hwnd_) return FALSE;
+    dock_->setWidget(hwnd_->widget());
+    EnableDocking(sides_);
+    mw->addDockWidget(area_of(initial_side), dock_);
+    if (size.cx > 0 || size.cy > 0) {
+        const Qt::Orientation o =
+            (initial_side == DOCK_TOP || initial_side == DOCK_BOTTOM) ? Qt::Vertical : Qt::Horizontal;
+        mw->resizeDocks({dock_}, {o == Qt::Vertical ? size.cy : size.cx}, o);
+    }
+    dock_->setVisible(visible);
+    if (OnCreate() == -1) return FALSE;
+    return TRUE;
+}
+
+int DockingPane::OnCreate()
+{
+    return 0;
+}
+
+LRESULT DockingPane::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COMMAND && HIWORD(wp) <= 1 && OnCmdMsg(LOWORD(wp), CommandCode::command, nullptr)) return 0;
+    return DefWindowProc(hwnd_, msg, wp, lp);
+}
+
+BOOL DockingPane::OnCmdMsg(UINT id, CommandCode code, CommandUI* ui)
+{
+    if (dispatch_own(id, code, ui)) return TRUE;
+    return frame_ && frame_->OnCmdMsg(id, code, ui);
+}
+
+std::u16string DockingPane::GetCaption() const
+{
+    return dock_ ? detail::u16(dock_->windowTitle()) : std::u16string();
+}
+
+void DockingPane::SetIcon(const QIcon& icon)
+{
+    if (dock_) dock_->setWindowIcon(icon);
+}
+
+void DockingPane::EnableDocking(DWORD sides)
+{
+    sides_ = sides;
+    if (dock_) dock_->setAllowedAreas(areas_of(sides & (frame_ ? frame_->docking_sides() : DOCK_ANY)));
+}
+
+void DockingPane::DockToFrame(DWORD side)
+{
+    if (!dock_) return;
+    dock_->setFloating(false);
+    frame_->main_window()->addDockWidget(area_of(side), dock_);
+}
+
+void DockingPane::AttachToTabWnd(DockingPane* other)
+{
+    if (dock_ && other && other->dock_) frame_->main_window()->tabifyDockWidget(other->dock_, dock_);
+}
+
+bool DockingPane::IsTabbed() const
+{
+    return dock_ && !frame_->main_window()->tabifiedDockWidgets(dock_).isEmpty();
+}
+
+void DockingPane::FloatPane(const RECT& r)
+{
+    if (!dock_) return;
+    dock_->setFloating(true);
+    dock_->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+bool DockingPane::IsFloating() const
+{
+    return dock_ && dock_->isFloating();
+}
+
+void DockingPane::ShowPane(bool show, bool, bool activate)
+{
+    if (!dock_) return;
+    dock_->setVisible(show);
+    if (show && activate) BringForward();
+}
+
+bool DockingPane::IsVisible() const
+{
+    return dock_ && !dock_->isHidden();
+}
+
+void DockingPane::BringForward()
+{
+    if (!dock_) return;
+    if (dock_->isHidden()) dock_->show();
+    // raise() on a tabbed dock widget selects its tab.
+    dock_->raise();
+    if (!IsTabbed() && hwnd_) hwnd_->widget()->setFocus();
+}
+
+// ---- the frame's layout in the profile ----
+
+void FrameWindow::EnableDocking(DWORD sides)
+{
+    docking_sides_ = sides;
+}
+
+namespace {
+
+bool on_some_screen(const QRect& r)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->geometry().intersects(r)) return true;
+    return false;
+}
+
+}  // namespace
+
+void FrameWindow::DockOffscreenPanes()
+{
+    if (!window_) return;
+    for (QDockWidget* d : window_->findChildren<QDockWidget*>())
+        if (d->isFloating() && !d->isHidden() && !on_some_screen(d->frameGeometry())) d->setFloating(false);
+}
+
+BOOL Application::SaveState(std::u16string_view section, FrameWindow* frame)
+{
+    if (!frame || !frame->main_window()) return FALSE;
+    const QByteArray geometry = frame->main_window()->saveGeometry();
+    const QByteArray layout = frame->main_window()->saveState(kLayoutVersion);
+    // Where the floating panes were: the window system may move a restored one onto a screen,
+    // but one that was left on no monitor is to come back docked.
+    QString floating;
+    for (QDockWidget* d : frame->main_window()->findChildren<QDockWidget*>())
+        if (d->isFloating() && !d->isHidden()) {
+            const QRect r = d->frameGeometry();
+            floating += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                            .arg(d->objectName())
+                            .arg(r.x())
+                            .arg(r.y())
+                            .arg(r.width())
+                            .arg(r.height());
+        }
+    WriteProfileString(section, u"Floating", detail::u16(floating));
+    return WriteProfileBinary(section, u"Placement", reinterpret_cast<const BYTE*>(geometry.constData()),
+                              static_cast<UINT>(geometry.size())) &&
+           WriteProfileBinary(section, u"Layout", reinterpret_cast<const BYTE*>(layout.constData()),
+                              static_cast<UINT>(layout.size()));
+}
+
+BOOL Application::LoadState(std::u16string_view section, FrameWindow* frame)
+{
+    if (!frame || !frame->main_window()) return FALSE;
+    std::vector<BYTE> bytes;
+    if (GetProfileBinary(section, u"Placement", bytes))
+        frame->main_window()->restoreGeometry(
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    // With the reset switch the frame keeps the layout its program built.
+    if (!m_bResetLayout && GetProfileBinary(section, u"Layout", bytes)) {
+        frame->main_window()->restoreState(
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+            kLayoutVersion);
+        for (const QString& line : detail::qstr(GetProfileString(section, u"Floating")).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.size() != 5) continue;
+            const QRect r(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
+            if (on_some_screen(r)) continue;
+            if (auto* d = frame->main_window()->findChild<QDockWidget*>(f[0]); d && d->isFloating())
+                d->setFloating(false);
+        }
+    }
+    frame->DockOffscreenPanes();
+    return TRUE;
+}
+
+}  // namespace platform::frame

@@ -1,0 +1,385 @@
+#include <platform/archive/archive.h>
+#include <platform/com/com_ptr.h>
+#include <platform/frame/app.h>
+#include <platform/frame/doc_template.h>
+#include <platform/frame/document.h>
+#include <platform/frame/frame_window.h>
+#include <platform/frame/recovery.h>
+#include <platform/frame/view.h>
+#include <platform/storage/storage.h>
+#include <platform/ui/service.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The storage layer's file primitives: share locks between processes and the write-beside,
+// rename-over save.
+#include "../../storage/src/file_io.h"
+#include "frame_strings.h"
+#include "text.h"
+
+namespace platform::frame {
+
+namespace sd = platform::storage_detail;
+
+namespace {
+
+constexpr char16_t kContents[] = u"Contents";
+// While open, the document's file may be read by others but not written.
+constexpr DWORD kHoldMode = STGM_READ | STGM_SHARE_DENY_WRITE;
+
+// Runs a Serialize and turns what it throws into an HRESULT.
+template <typename F> HRESULT guarded(F&& f)
+{
+    try {
+        f();
+        return S_OK;
+    } catch (const OleException& e) {
+        return FAILED(e.hr()) ? e.hr() : E_FAIL;
+    } catch (const ArchiveException& e) {
+        if (e.cause() == ArchiveException::streamError) return FAILED(e.hr()) ? e.hr() : STG_E_READFAULT;
+        return STG_E_DOCFILECORRUPT;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT write_all(int fd, const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return sd::hr_from_errno(n < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+void AfxThrowOleException(HRESULT hr)
+{
+    throw OleException(hr);
+}
+
+struct Document::HeldFile {
+    sd::UniqueFd fd;
+};
+
+Document::Document()
+{
+    on_command(ID_FILE_SAVE, [this] { DoFileSave(); });
+    on_command(ID_FILE_SAVE_AS, [this] { DoSave(nullptr); });
+}
+
+Document::~Document()
+{
+    for (View* v : views_)
+        v->doc_ = nullptr;
+    release_file();
+}
+
+// ---- names ----
+
+void Document::SetTitle(std::u16string_view title)
+{
+    title_ = std::u16string(title);
+    for (View* v : views_)
+        if (FrameWindow* f = v->GetParentFrame()) f->OnUpdateFrameTitle();
+}
+
+void Document::SetPathName(std::u16string_view path, BOOL add_to_mru)
+{
+    const QString full = QFileInfo(detail::qstr(path)).absoluteFilePath();
+    path_ = path.empty() ? std::u16string() : detail::u16(full);
+    SetTitle(detail::file_name_of(path_));
+    if (add_to_mru && !path_.empty())
+        if (Application* app = Application::current()) app->AddToRecentFileList(path_);
+}
+
+// ---- modified state ----
+
+BOOL Document::IsModified()
+{
+    return modified_;
+}
+
+void Document::SetModifiedFlag(BOOL modified)
+{
+    modified_ = modified ? TRUE : FALSE;
+    if (Application* app = Application::current()) app->request_idle();
+}
+
+// ---- life cycle ----
+
+BOOL Document::OnNewDocument()
+{
+    release_file();
+    DeleteContents();
+    path_.clear();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void Document::DeleteContents() {}
+
+void Document::Serialize(Archive&) {}
+
+HRESULT Document::load_from(const std::u16string& path)
+{
+    std::string p;
+    if (!sd::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
+    auto held = std::make_unique<HeldFile>();
+    if (HRESULT hr = sd::open_locked(p, kHoldMode, false, held->fd); FAILED(hr)) return hr;
+    platform::ComPtr<IStorage> root;
+    if (HRESULT hr = StgOpenStorage(path.c_str(), nullptr, kHoldMode, nullptr, 0, root.put()); FAILED(hr)) return hr;
+    platform::ComPtr<IStream> contents;
+    if (HRESULT hr = root->OpenStream(kContents, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.put());
+        FAILED(hr))
+        return hr == STG_E_FILENOTFOUND ? STG_E_DOCFILECORRUPT : hr;
+
+    DeleteContents();
+    SetModifiedFlag(TRUE);  // dirty while half loaded
+    const HRESULT hr = guarded([&] {
+        Archive ar(contents.get(), Archive::Mode::load, archive_classes());
+        Serialize(ar);
+        ar.close();
+    });
+    if (FAILED(hr)) {
+        DeleteContents();
+        return hr;
+    }
+    held_ = std::move(held);
+    return S_OK;
+}
+
+HRESULT Document::store_to(const std::u16string& path, bool keep_open)
+{
+    std::string p;
+    if (!sd::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
+
+    // The whole compound file is built in memory first: nothing touches the disk unless the
+    // document serialised itself completely.
+    platform::ComPtr<ILockBytes> bytes;
+    if (HRESULT hr = platform::create_memory_lock_bytes(nullptr, 0, bytes.put()); FAILED(hr)) return hr;
+    {
+        platform::ComPtr<IStorage> root;
+        HRESULT hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                                  root.put());
+        if (FAILED(hr)) return hr;
+        platform::ComPtr<IStream> contents;
+        hr = root->CreateStream(kContents, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, contents.put());
+        if (FAILED(hr)) return hr;
+        hr = guarded([&] {
+            Archive ar(contents.get(), Archive::Mode::store);
+            Serialize(ar);
+            ar.close();
+        });
+        if (FAILED(hr)) return hr;
+        contents.reset();
+        if (FAILED(hr = root->Commit(0))) return hr;
+    }
+    STATSTG st{};
+    if (HRESULT hr = bytes->Stat(&st, STATFLAG_NONAME); FAILED(hr)) return hr;
+    std::vector<std::uint8_t> image;
+    try {
+        image.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    ULONG got = 0;
+    if (HRESULT hr = bytes->ReadAt(ULARGE_INTEGER{}, image.data(), static_cast<ULONG>(image.size()), &got);
+        FAILED(hr) || got != image.size())
+        return STG_E_READFAULT;
+
+    // Our own file is replaced under our own lock. Any other existing file must be free: nobody
+    // may hold it open while we put a new one in its place.
+    const bool own = held_ && held_->fd && sd::stamp_of(held_->fd.get()).ino == sd::stamp_of_path(p).ino &&
+                     sd::stamp_of(held_->fd.get()).dev == sd::stamp_of_path(p).dev;
+    sd::UniqueFd probe;
+    if (!own && ::access(p.c_str(), F_OK) == 0)
+        if (HRESULT hr = sd::open_locked(p, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, probe); FAILED(hr)) return hr;
+    sd::UniqueFd temp;
+    std::string temp_path;
+    if (HRESULT hr = sd::create_temp_beside(p, own ? held_->fd : probe, temp, temp_path); FAILED(hr)) return hr;
+    auto fail = [&](HRESULT hr) {
+        temp.reset();
+        ::unlink(temp_path.c_str());
+        return hr;
+    };
+    if (HRESULT hr = write_all(temp.get(), image); FAILED(hr)) return fail(hr);
+    auto lock = std::make_unique<HeldFile>();
+    if (HRESULT hr =
+            sd::install_temp(p, temp_path, temp, keep_open ? kHoldMode : STGM_READ | STGM_SHARE_DENY_NONE, lock->fd);
+        FAILED(hr))
+        return fail(hr);
+    if (keep_open) held_ = std::move(lock);
+    return S_OK;
+}
+
+BOOL Document::OnOpenDocument(LPCWSTR path)
+{
+    const std::u16string p = path ? path : u"";
+    const HRESULT hr = load_from(p);
+    if (FAILED(hr)) {
+        ReportSaveLoadException(p.c_str(), hr, FALSE);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL Document::OnSaveDocument(LPCWSTR path)
+{
+    const std::u16string p = path ? path : u"";
+    const HRESULT hr = store_to(p, true);
+    if (FAILED(hr)) {
+        ReportSaveLoadException(p.c_str(), hr, TRUE);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+HRESULT Document::SaveCopy(std::u16string_view path)
+{
+    return store_to(std::u16string(path), false);
+}
+
+void Document::OnCloseDocument()
+{
+    // Destroying a frame destroys its view, which leaves this list.
+    const auto views = views_;
+    for (View* v : views)
+        if (FrameWindow* f = v->GetParentFrame()) f->DestroyWindow();
+    if (Application* app = Application::current())
+        if (DataRecoveryHandler* r = app->recovery_handler()) r->DocumentClosed(this);
+    DeleteContents();
+    release_file();
+}
+
+bool Document::holds_file() const
+{
+    return held_ && held_->fd;
+}
+
+void Document::release_file()
+{
+    held_.reset();
+}
+
+// ---- saving with questions ----
+
+BOOL Document::SaveModified()
+{
+    if (!IsModified()) return TRUE;
+    const std::u16string name = path_.empty() ? title_ : path_;
+    switch (AfxMessageBox(detail::format1(strings::kSaveChanges, name), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDNO:
+        return TRUE;
+    default:
+        return DoFileSave();
+    }
+}
+
+BOOL Document::DoFileSave()
+{
+    return path_.empty() ? DoSave(nullptr) : DoSave(path_.c_str());
+}
+
+BOOL Document::DoSave(LPCWSTR path, BOOL replace)
+{
+    std::u16string name = path ? path : u"";
+    if (name.empty()) {
+        DocTemplate* t = GetDocTemplate();
+        std::u16string ext = t ? t->GetDocString(DocTemplate::filterExt) : std::u16string();
+        if (ext.starts_with(u".")) ext.erase(0, 1);
+        std::u16string proposed = path_;
+        if (proposed.empty()) {
+            // The title without what a file name cannot hold, with the template's extension.
+            for (char16_t c : title_)
+                if (c != u'/' && c != u'\0') proposed += c;
+            if (!ext.empty() && proposed.find(u'.') == std::u16string::npos) proposed += u"." + ext;
+        }
+        platform::ui::FileDialogRequest req;
+        req.kind = platform::ui::FileDialogRequest::Kind::save;
+        if (Application* app = Application::current(); app && app->m_pMainWnd) req.owner = app->m_pMainWnd->hwnd();
+        req.title = strings::kSaveAsTitle;
+        req.filter = t ? t->file_filter(true) : std::u16string();
+        req.default_ext = ext;
+        req.initial = proposed;
+        const auto chosen = platform::ui::run_file_dialog(req);
+        if (chosen.empty()) return FALSE;
+        name = chosen.front();
+    }
+    WaitCursor wait;
+    if (!OnSaveDocument(name.c_str())) return FALSE;
+    if (replace) SetPathName(name);
+    return TRUE;
+}
+
+void Document::ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving)
+{
+    const std::u16string p = path ? path : u"";
+    const char16_t* text = saving ? strings::kSaveFailed : strings::kOpenFailed;
+    switch (error) {
+    case STG_E_SHAREVIOLATION:
+    case STG_E_LOCKVIOLATION:
+        text = strings::kFileInUse;
+        break;
+    case STG_E_ACCESSDENIED:
+        text = strings::kAccessDenied;
+        break;
+    case STG_E_MEDIUMFULL:
+        text = saving ? strings::kDiskFull : text;
+        break;
+    case STG_E_FILENOTFOUND:
+    case STG_E_PATHNOTFOUND:
+        text = saving ? text : strings::kOpenNotFound;
+        break;
+    case STG_E_DOCFILECORRUPT:
+    case STG_E_INVALIDHEADER:
+    case STG_E_FILEALREADYEXISTS:  // not a compound file
+    case STG_E_READFAULT:
+        text = saving ? text : strings::kOpenBadFormat;
+        break;
+    default:
+        break;
+    }
+    AfxMessageBox(detail::format1(text, p), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// ---- views ----
+
+void Document::UpdateAllViews(View* sender, LPARAM hint, void* hint_object)
+{
+    const auto views = views_;
+    for (View* v : views)
+        if (v != sender) v->OnUpdate(sender, hint, hint_object);
+}
+
+void Document::AddView(View* view)
+{
+    if (!view || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+    if (view->doc_ && view->doc_ != this) view->doc_->RemoveView(view);
+    views_.push_back(view);
+    view->doc_ = this;
+}
+
+void Document::RemoveView(View* view)
+{
+    std::erase(views_, view);
+    if (view && view->doc_ == this) view->doc_ = nullptr;
+}
+
+}  // namespace platform::frame

@@ -1,0 +1,132 @@
+// The application object: profile, recent files and the command line.
+#include "frame_test_support.h"
+
+using namespace frame_test;
+
+TEST_F(FrameTest, ProfileValuesRoundTripUnderTheCompanyKey)
+{
+    EXPECT_EQ(app_->profile_key(), u"Software\\TestCompany\\FrameTest");
+    EXPECT_EQ(app_->GetProfileInt(u"System", u"Screen", 1), 1u);
+    EXPECT_EQ(app_->GetProfileString(u"Skyloom", u"StartPage", u"velta://start/"), u"velta://start/");
+    std::vector<BYTE> bin{9};
+    EXPECT_FALSE(app_->GetProfileBinary(u"Layout", u"State", bin));
+    EXPECT_TRUE(bin.empty());
+
+    const BYTE blob[] = {0, 1, 0xFF, 0x80};
+    ASSERT_TRUE(app_->WriteProfileInt(u"System", u"Screen", -3));
+    ASSERT_TRUE(app_->WriteProfileString(u"Skyloom", u"StartPage", u"velta://開始/"));
+    ASSERT_TRUE(app_->WriteProfileBinary(u"Layout", u"State", blob, sizeof blob));
+
+    // A new application object (the next start) reads what the last one wrote.
+    app_.reset();
+    TestApp again;
+    EXPECT_EQ(static_cast<int>(again.GetProfileInt(u"System", u"Screen", 1)), -3);
+    EXPECT_EQ(again.GetProfileString(u"Skyloom", u"StartPage"), u"velta://開始/");
+    ASSERT_TRUE(again.GetProfileBinary(u"Layout", u"State", bin));
+    EXPECT_EQ(bin, std::vector<BYTE>(blob, blob + sizeof blob));
+
+    // The values live under HKEY_CURRENT_USER\Software\<company>\<title>\<section>.
+    platform::RegKey key;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\TestCompany\\FrameTest\\System", 0, KEY_READ, key.put()),
+              ERROR_SUCCESS);
+    DWORD type = 0, v = 0, size = sizeof v;
+    ASSERT_EQ(RegQueryValueEx(key.get(), u"Screen", nullptr, &type, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(static_cast<int>(v), -3);
+    app_ = std::make_unique<TestApp>();
+}
+
+TEST_F(FrameTest, RecentFilesKeepOrderDropDuplicatesStopAtTenAndSurviveARestart)
+{
+    app_->LoadStdProfileSettings(10);
+    for (int i = 1; i <= 12; ++i)
+        app_->AddToRecentFileList(u16("/p/file" + std::to_string(i) + ".veltax"));
+    app_->AddToRecentFileList(u"/p/file5.veltax");
+
+    std::vector<std::u16string> want{u"/p/file5.veltax"};
+    for (int i = 12; i >= 3; --i)
+        if (i != 5) want.push_back(u16("/p/file" + std::to_string(i) + ".veltax"));
+    EXPECT_EQ(app_->recent_files(), want);
+
+    app_.reset();
+    app_ = std::make_unique<TestApp>();
+    app_->LoadStdProfileSettings(10);
+    EXPECT_EQ(app_->recent_files(), want);
+
+    // The menu entries show the list; an entry beyond it is disabled.
+    CommandUI first(ID_FILE_MRU_FILE1), eleventh(ID_FILE_MRU_FILE1 + 10);
+    EXPECT_TRUE(route_update(*app_, first));
+    EXPECT_EQ(first.text(), u"/p/file5.veltax");
+    route_update(*app_, eleventh);
+    EXPECT_FALSE(eleventh.enabled());
+}
+
+TEST_F(FrameTest, AMissingRecentFileLeavesTheList)
+{
+    app_->LoadStdProfileSettings();
+    app_->AddToRecentFileList(upath("gone.veltax"));
+    ASSERT_TRUE(app_->OnCmdMsg(ID_FILE_MRU_FILE1, CommandCode::command, nullptr));
+    EXPECT_TRUE(app_->recent_files().empty());
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_NE(ui_->boxes.back().text.find(u"gone.veltax"), std::u16string::npos);
+}
+
+TEST(CommandLine, FilePathEmbeddingAndTheRest)
+{
+    struct Case {
+        std::vector<std::u16string> args;
+        CommandLineInfo::ShellCommand command;
+        std::u16string file;
+        std::vector<std::u16string> rest;
+    } cases[] = {
+        {{}, CommandLineInfo::FileNew, u"", {}},
+        {{u"/tmp/plan.veltax"}, CommandLineInfo::FileOpen, u"/tmp/plan.veltax", {}},
+        {{u"/Embedding"}, CommandLineInfo::AppEmbedding, u"", {}},
+        {{u"-embedding"}, CommandLineInfo::AppEmbedding, u"", {}},
+        {{u"/NewDialog"}, CommandLineInfo::FileNew, u"", {u"/NewDialog"}},
+        {{u"a.veltax", u"b.veltax", u"-NewDialog"},
+         CommandLineInfo::FileOpen,
+         u"a.veltax",
+         {u"b.veltax", u"-NewDialog"}},
+    };
+    for (const auto& c : cases) {
+        const auto info = Application::ParseCommandLine(c.args);
+        EXPECT_EQ(info.m_nShellCommand, c.command);
+        EXPECT_EQ(info.m_strFileName, c.file);
+        EXPECT_EQ(info.rest, c.rest);
+    }
+}
+
+TEST_F(FrameTest, TheShellCommandMakesTheMainWindowOrNothingWhenEmbedded)
+{
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({u"/Embedding"})));
+    EXPECT_EQ(app_->m_pMainWnd, nullptr);
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_NE(app_->m_pMainWnd, nullptr);
+    EXPECT_EQ(tmpl_->GetDocument()->GetTitle(), u"プロジェクト");
+    EXPECT_EQ(app_->m_pMainWnd->main_window()->windowTitle(), QStringLiteral("プロジェクト - FrameTest"));
+}
+
+TEST_F(FrameTest, TheOpenCommandAsksForAFileThroughTheService)
+{
+    auto* doc = new_doc();
+    doc->number = 9;
+    ASSERT_TRUE(doc->DoSave(upath("chosen.veltax").c_str()));
+    new_doc();
+
+    ui_->file_answers = {{upath("chosen.veltax")}};
+    ASSERT_TRUE(app_->OnCmdMsg(ID_FILE_OPEN, CommandCode::command, nullptr));
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    EXPECT_EQ(ui_->file_dialogs[0].kind, platform::ui::FileDialogRequest::Kind::open);
+    EXPECT_EQ(ui_->file_dialogs[0].filter, u"Velta-X ファイル (*.veltax)|*.veltax|すべてのファイル (*.*)|*||");
+    EXPECT_EQ(static_cast<TestDoc*>(tmpl_->GetDocument())->number, 9);
+
+    // Cancelled: nothing changes. A folder answer is taken as it is (no extension added).
+    ASSERT_TRUE(app_->OnCmdMsg(ID_FILE_OPEN, CommandCode::command, nullptr));
+    EXPECT_EQ(tmpl_->GetDocument()->GetPathName(), upath("chosen.veltax"));
+    platform::ui::FileDialogRequest folder;
+    folder.kind = platform::ui::FileDialogRequest::Kind::folder;
+    folder.default_ext = u"veltax";
+    ui_->file_answers = {{u"/data/projects"}};
+    EXPECT_EQ(platform::ui::run_file_dialog(folder), std::vector<std::u16string>{u"/data/projects"});
+}

@@ -1,0 +1,235 @@
+// Documents: compound-file saves and opens through the archive, held files, save questions and
+// the save-as dialog.
+#include <platform/storage/storage.h>
+
+#include <QProcess>
+
+#include "frame_test_support.h"
+
+using namespace frame_test;
+
+namespace {
+
+// The root "Contents" stream of a compound file, as hex, read by python3-olefile.
+std::string olefile_contents_hex(const std::string& path)
+{
+    QProcess p;
+    p.start(QStringLiteral(SUITE_PYTHON),
+            {QStringLiteral("-c"),
+             QStringLiteral("import olefile,sys\n"
+                            "o=olefile.OleFileIO(sys.argv[1])\n"
+                            "print(o.listdir()); print(o.openstream('Contents').read().hex())"),
+             QString::fromStdString(path)});
+    p.waitForFinished(60000);
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    return lines.size() >= 2 && lines[0] == QLatin1String("[['Contents']]") ? lines[1].toStdString() : std::string();
+}
+
+int exclusive_open_in_child(const std::u16string& path)
+{
+    return in_child([&] {
+        IStorage* stg = nullptr;
+        const HRESULT hr = StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg);
+        if (stg) stg->Release();
+        return hr == STG_E_SHAREVIOLATION ? 1 : SUCCEEDED(hr) ? 0 : 2;
+    });
+}
+
+}  // namespace
+
+TEST_F(FrameTest, NewSaveAndReopenThroughTheContentsStream)
+{
+    TestDoc* doc = new_doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->IsModified());
+    doc->number = 0x01020304;
+    doc->text = u"工程";
+    doc->ratio = 0.5;
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->DoSave(upath("plan.veltax").c_str()));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), u"plan.veltax");
+    EXPECT_EQ(app_->recent_files().front(), upath("plan.veltax"));
+
+    // An independent reader finds the archive bytes in the root's "Contents": the 32-bit number,
+    // the string in its UTF-16 form (0xFF 0xFFFE escape, length, code units) and the double.
+    EXPECT_EQ(olefile_contents_hex(path("plan.veltax")), "04030201"
+                                                         "fffeff02e55d0b7a"
+                                                         "000000000000e03f");
+
+    // A new document empties it; opening the file brings the values back.
+    doc = new_doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->number, 0);
+    doc = static_cast<TestDoc*>(tmpl_->OpenDocumentFile(upath("plan.veltax").c_str()));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->number, 0x01020304);
+    EXPECT_EQ(doc->text, u"工程");
+    EXPECT_EQ(doc->ratio, 0.5);
+    EXPECT_FALSE(doc->IsModified());
+    auto* view = static_cast<TestView*>(doc->views().front());
+    EXPECT_EQ(view->log.back(), "OnUpdate 0");  // the initial update ran for the opened file
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(FrameTest, ASaveThatFailsHalfWayLeavesTheOldFile)
+{
+    TestDoc* doc = new_doc();
+    doc->number = 7;
+    doc->text = u"old";
+    ASSERT_TRUE(doc->DoSave(upath("plan.veltax").c_str()));
+    const auto before = file_bytes(path("plan.veltax"));
+    ASSERT_FALSE(before.empty());
+
+    doc->number = 8;
+    doc->text = u"new";
+    doc->fail_half_way = true;
+    doc->SetModifiedFlag();
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(file_bytes(path("plan.veltax")), before);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("plan.veltax")});  // no temporary file left
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"保存できませんでした"), std::u16string::npos);
+}
+
+TEST_F(FrameTest, AnOpenDocumentHoldsItsFileAgainstOtherProcesses)
+{
+    TestDoc* doc = new_doc();
+    doc->number = 1;
+    const std::u16string file = upath("plan.veltax");
+    ASSERT_TRUE(doc->DoSave(file.c_str()));
+    EXPECT_EQ(exclusive_open_in_child(file), 1);
+
+    // Saving over its own file works while it is held, and the new file is held again.
+    doc->number = 2;
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(exclusive_open_in_child(file), 1);
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    // Reopened, it is held too; a new document lets it go.
+    doc = static_cast<TestDoc*>(tmpl_->OpenDocumentFile(file.c_str()));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->number, 2);
+    EXPECT_EQ(exclusive_open_in_child(file), 1);
+    new_doc();
+    EXPECT_EQ(exclusive_open_in_child(file), 0);
+}
+
+TEST_F(FrameTest, SavingOverAFileAnotherProcessHoldsIsRefused)
+{
+    // Another program has the file open (a child that keeps it open until told to go).
+    const std::u16string file = upath("busy.veltax");
+    {
+        TestDoc* doc = new_doc();
+        ASSERT_TRUE(doc->DoSave(file.c_str()));
+        new_doc();
+    }
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        IStorage* stg = nullptr;
+        StgOpenStorage(file.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &stg);
+        char c = stg ? 'y' : 'n';
+        (void)!write(from_child[1], &c, 1);
+        (void)!read(to_child[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(from_child[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const auto before = file_bytes(path("busy.veltax"));
+    TestDoc* doc = new_doc();
+    doc->number = 99;
+    EXPECT_FALSE(doc->DoSave(file.c_str()));
+    EXPECT_EQ(file_bytes(path("busy.veltax")), before);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"使用中"), std::u16string::npos);
+    (void)!write(to_child[1], &c, 1);
+    waitpid(pid, nullptr, 0);
+}
+
+TEST_F(FrameTest, SaveModifiedForYesNoAndCancel)
+{
+    struct Case {
+        int answer;
+        BOOL result;
+        bool saved;
+    } cases[] = {{IDYES, TRUE, true}, {IDNO, TRUE, false}, {IDCANCEL, FALSE, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        TestDoc* doc = new_doc();
+        doc->number = 5;
+        doc->SetModifiedFlag();
+        ui_->boxes.clear();
+        ui_->answers = {c.answer};
+        const std::string name = "answer" + std::to_string(n++) + ".veltax";
+        ui_->file_answers = {{upath(name.c_str())}};
+        EXPECT_EQ(doc->SaveModified(), c.result);
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_EQ(ui_->boxes[0].text, u"「プロジェクト」への変更を保存しますか?");
+        EXPECT_EQ(ui_->boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+        EXPECT_EQ(QFile::exists(QString::fromStdString(path(name.c_str()))), c.saved);
+        EXPECT_EQ(doc->IsModified(), !c.saved);
+        doc->SetModifiedFlag(FALSE);
+    }
+    // An unmodified document is not asked about.
+    ui_->boxes.clear();
+    EXPECT_TRUE(new_doc()->SaveModified());
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(FrameTest, SaveAsAddsTheExtensionAndSwappedStringsChangeTheFilter)
+{
+    TestDoc* doc = new_doc();
+    ui_->file_answers = {{upath("plan")}};
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS, CommandCode::command, nullptr));
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    const auto& req = ui_->file_dialogs[0];
+    EXPECT_EQ(req.kind, platform::ui::FileDialogRequest::Kind::save);
+    EXPECT_EQ(req.filter, u"Velta-X ファイル (*.veltax)|*.veltax|すべてのファイル (*.*)|*||");
+    EXPECT_EQ(req.default_ext, u"veltax");
+    EXPECT_EQ(req.initial, u"プロジェクト.veltax");
+    EXPECT_EQ(doc->GetPathName(), upath("plan.veltax"));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path("plan.veltax"))));
+
+    // The program swaps the strings for one dialog: the JSON filter, the name kept.
+    tmpl_->SetDocStrings(kJsonStrings);
+    ui_->file_answers = {{}};  // cancelled
+    EXPECT_FALSE(doc->DoSave(nullptr, FALSE));
+    ASSERT_EQ(ui_->file_dialogs.size(), 2u);
+    EXPECT_EQ(ui_->file_dialogs[1].filter, u"Velta-JSON ファイル (*.json)|*.json|すべてのファイル (*.*)|*||");
+    EXPECT_EQ(ui_->file_dialogs[1].default_ext, u"json");
+    EXPECT_EQ(ui_->file_dialogs[1].initial, upath("plan.veltax"));
+    EXPECT_EQ(doc->GetPathName(), upath("plan.veltax"));
+}
+
+TEST_F(FrameTest, OpeningABrokenFileReportsItAndKeepsAnEmptyDocument)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char16_t* says;
+    } cases[] = {
+        {"text.veltax", QByteArray("not a compound file"), u"形式が正しくない"},
+        {"missing.veltax", QByteArray(), u"見つかりません"},
+    };
+    for (const auto& c : cases) {
+        if (!c.bytes.isEmpty()) {
+            QFile f(QString::fromStdString(path(c.name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        TestDoc* doc = new_doc();
+        doc->number = 3;
+        ui_->boxes.clear();
+        EXPECT_EQ(tmpl_->OpenDocumentFile(upath(c.name).c_str()), nullptr);
+        ASSERT_EQ(ui_->boxes.size(), 1u) << c.name;
+        EXPECT_NE(ui_->boxes[0].text.find(c.says), std::u16string::npos) << c.name;
+        EXPECT_EQ(tmpl_->GetDocument()->GetPathName(), u"");
+    }
+}

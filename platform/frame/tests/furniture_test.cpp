@@ -1,0 +1,647 @@
+// The main window's furniture: command bar, status and caption bars, docking panes with their
+// saved layout, navigation bar, tab strip, toolbars and task pane, in a test frame built from a
+// table as a program builds its own.
+#include <platform/frame/caption_bar.h>
+#include <platform/frame/command_bar.h>
+#include <platform/frame/docking.h>
+#include <platform/frame/looks.h>
+#include <platform/frame/navigation_bar.h>
+#include <platform/frame/status_bar.h>
+#include <platform/frame/tab_strip.h>
+#include <platform/frame/task_pane.h>
+#include <platform/frame/toolbar.h>
+#include <platform/ui/imagelist.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/qt.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDockWidget>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "frame_test_support.h"
+#include "image_compare.h"
+
+using namespace frame_test;
+
+namespace {
+
+// A strip of n coloured squares of size × size pixels.
+HIMAGELIST make_strip(int n, int size)
+{
+    HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32, n, 0);
+    QImage strip(size * n, size, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    for (int i = 0; i < n; ++i)
+        p.fillRect(i * size + 2, 2, size - 4, size - 4, QColor::fromHsv((i * 47) % 360, 200, 200));
+    p.end();
+    platform::ui::image_list_add(list, strip);
+    return list;
+}
+
+struct ElementRow {
+    const char16_t* category;
+    const char16_t* panel;
+    CommandElement::Kind kind;
+    UINT id;
+    const char16_t* text;
+};
+
+// The bar's layout, as a program keeps it in a table.
+const ElementRow kBar[] = {
+    {u"ホーム", u"入力", CommandElement::Kind::button, 33072, u"選択指示\nsw"},
+    {u"ホーム", u"入力", CommandElement::Kind::check_box, 40104, u"固定"},
+    {u"ホーム", u"工程フォント", CommandElement::Kind::color_button, 35089, u""},
+    {u"ホーム", u"ネットワークとバーの枠", CommandElement::Kind::list_button, 40094, u"線の太さ\nsw"},
+    {u"ホーム", u"バー スタイル", CommandElement::Kind::gallery, 40098, u"バーの形状\nsw"},
+    {u"デザイン", u"スタイル", CommandElement::Kind::gallery, 35064, u"サンプル設定"},
+    {u"デザイン", u"スタイル", CommandElement::Kind::combo_box, 35154, u"サイズ"},
+    {u"デザイン", u"スタイル", CommandElement::Kind::slider, 35200, u""},
+};
+
+const std::vector<NamedColor> kTheme = {{0xFFFFFF, u"白, 背景 1"},   {0x000000, u"黒, 文字 1"},
+                                        {0xE1ECEE, u"褐色, 背景 2"}, {0x7D491F, u"濃青, 文字 2"},
+                                        {0xBD814F, u"青, 強調 1"},   {0x4D50C0, u"赤, 強調 2"},
+                                        {0x59BB9B, u"黄緑, 強調 3"}, {0xA26480, u"紫, 強調 4"},
+                                        {0xC6AC4B, u"水色, 強調 5"}, {0x4696F5, u"オレンジ, 強調 6"}};
+const std::vector<NamedColor> kStandard = {
+    {0x120FC8, u"濃赤"}, {0x1814FF, u"赤"},   {0x28BFFF, u"オレンジ"}, {0x31FFFF, u"黄"}, {0x57CF8A, u"淡緑"},
+    {0x54AF00, u"緑"},   {0xEEAE00, u"淡青"}, {0xBD6F00, u"青"},       {0x5F2400, u"黒"}, {0x9D3272, u"紫"}};
+
+constexpr UINT kPaneA = 32762, kPaneB = 32950, kPaneC = 32760, kNav = 32763;
+
+class FurnitureFrame : public TestFrame {
+public:
+    CommandBar bar;
+    CaptionBar caption;
+    StatusBar status;
+    DockingPane a, b, c;
+    NavigationBar nav;
+    std::vector<HIMAGELIST> strips;
+    std::vector<std::pair<UINT, std::string>> commands;  // what reached the frame, with a value
+
+    ~FurnitureFrame() override
+    {
+        for (HIMAGELIST l : strips)
+            ImageList_Destroy(l);
+    }
+
+    int OnCreate() override
+    {
+        if (!bar.Create(this)) return -1;
+        strips = {make_strip(8, 16), make_strip(8, 32), make_strip(10, 24)};
+        for (const auto& row : kBar) {
+            CommandCategory* cat = nullptr;
+            for (int i = 0; i < bar.GetCategoryCount(); ++i)
+                if (bar.GetCategory(i)->GetName() == row.category) cat = bar.GetCategory(i);
+            if (!cat) {
+                cat = bar.AddCategory(row.category);
+                cat->SetData(static_cast<DWORD_PTR>(bar.GetCategoryCount()));
+                cat->SetImages(strips[0], strips[1]);
+            }
+            CommandPanel* panel = nullptr;
+            for (const auto& p : cat->panels())
+                if (p->name() == row.panel) panel = p.get();
+            if (!panel) panel = cat->AddPanel(row.panel);
+            switch (row.kind) {
+            case CommandElement::Kind::button:
+                panel->Add(std::make_unique<ButtonElement>(row.id, row.text, -1, 1));
+                break;
+            case CommandElement::Kind::check_box:
+                panel->Add(std::make_unique<CheckBoxElement>(row.id, row.text));
+                break;
+            case CommandElement::Kind::color_button: {
+                auto* color = panel->Add(std::make_unique<ColorButtonElement>(row.id, row.text, 2));
+                color->AddColorGroup(u"テーマ", kTheme);
+                color->AddColorGroup(u"標準", kStandard);
+                color->EnableOtherButton(u"他の色を選択(&M)...", u"他の色を選択");
+                color->AddExtraEntry(35061, u"なし(&N)\nn");
+                break;
+            }
+            case CommandElement::Kind::list_button:
+                panel->Add(std::make_unique<ListButtonElement>(
+                    row.id, row.text, 3, -1,
+                    std::vector<std::u16string>{u"0.1mm", u"0.2mm", u"0.3mm", u"0.5mm", u"0.7mm"}, strips[0]));
+                break;
+            case CommandElement::Kind::gallery: {
+                auto* g = panel->Add(std::make_unique<GalleryElement>(row.id, row.text, -1, 4));
+                g->AddGroup(u"端部形状の選択", strips[2]);
+                g->SetItemsPerRow(5);
+                g->AddExtraEntry(40149, u"文字列のみ(&N)\nn");
+                break;
+            }
+            case CommandElement::Kind::combo_box: {
+                auto* combo = panel->Add(std::make_unique<ComboBoxElement>(row.id, row.text, true, 60));
+                for (auto s : {u"9", u"10.5", u"12"})
+                    combo->AddItem(s);
+                break;
+            }
+            case CommandElement::Kind::slider:
+                panel->Add(std::make_unique<SliderElement>(row.id, 80, 10, 200, 100));
+                break;
+            }
+        }
+        bar.RecalcLayout();
+
+        if (!caption.Create(this, 32802)) return -1;
+        caption.SetButton(u"オプション...", 32801);
+        caption.SetButtonToolTip(u"ここをクリックして他のオプションを表示する");
+        caption.SetText(u"編集中のファイルはありません");
+
+        if (!status.Create(this)) return -1;
+        status.AddPane(32803, u"状況", u"状況");
+        status.AddProgressBar(32804, 90, 16, u"進捗状況");
+        status.AddExtendedPane(32756, u"100%", u"1000%", u"ズーム");
+        status.AddSlider(32755, 100, 10, 200, 100, u"ズームスライダー");
+
+        EnableDocking(DOCK_TOP | DOCK_RIGHT | DOCK_BOTTOM);
+        if (!nav.Create(this, u"ショートカット", kNav, DOCK_LEFT, {200, 0}, true, false, true)) return -1;
+        EnableDocking(DOCK_ANY);
+        if (!a.Create(this, u"プロパティ", kPaneA, DOCK_RIGHT, {200, 200}, true)) return -1;
+        if (!b.Create(this, u"フォーム", kPaneB, DOCK_BOTTOM, {100, 100}, false)) return -1;
+        if (!c.Create(this, u"印刷設定", kPaneC, DOCK_RIGHT, {}, true)) return -1;
+        c.AttachToTabWnd(&a);
+
+        // Commands record what they read from the bar.
+        on_command(40098, [this] { record(40098, bar.GetListSelection(40098)); });
+        on_command(40094, [this] { record(40094, bar.GetListSelection(40094)); });
+        on_command(35089, [this] { record(35089, bar.FindByIDAs<ColorButtonElement>(35089)->GetColor()); });
+        on_command(35061, [this] { record(35061, bar.FindByIDAs<ColorButtonElement>(35089)->GetColor()); });
+        on_command(32755, [this] {
+            const int pos = status.GetSliderPos(32755);
+            status.SetPaneText(32756, u16(std::to_string(pos) + "%"));
+            record(32755, pos);
+        });
+        on_command(32801, [this] { record(32801, 0); });
+        return 0;
+    }
+    void record(UINT id, long long value) { commands.emplace_back(id, std::to_string(value)); }
+};
+
+class FurnitureTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        frame_ = std::make_unique<FurnitureFrame>();
+        ASSERT_TRUE(frame_->LoadFrame());
+        frame_->main_window()->resize(800, 500);
+        app_->m_pMainWnd = frame_.get();
+    }
+    void TearDown() override
+    {
+        app_->m_pMainWnd = nullptr;
+        frame_.reset();
+        FrameTest::TearDown();
+    }
+    std::unique_ptr<FurnitureFrame> frame_;
+};
+
+}  // namespace
+
+TEST_F(FurnitureTest, FindByIdAnswersEveryElementKind)
+{
+    for (const auto& row : kBar) {
+        CommandElement* e = frame_->bar.FindByID(row.id);
+        ASSERT_NE(e, nullptr) << row.id;
+        EXPECT_EQ(e->kind(), row.kind) << row.id;
+        ASSERT_NE(e->widget(), nullptr);
+    }
+    EXPECT_EQ(frame_->bar.FindByID(1), nullptr);
+    EXPECT_EQ(frame_->bar.FindByIDAs<GalleryElement>(35089), nullptr);  // a colour button
+    EXPECT_EQ(frame_->bar.GetListSelection(35089), -1);
+    // Categories carry their 1-based position as data.
+    EXPECT_EQ(frame_->bar.GetCategory(1)->GetName(), u"デザイン");
+    EXPECT_EQ(frame_->bar.GetCategory(1)->GetData(), 2u);
+    EXPECT_TRUE(frame_->bar.SetActiveCategory(frame_->bar.GetCategory(1)));
+    EXPECT_EQ(frame_->bar.GetActiveCategory(), frame_->bar.GetCategory(1));
+}
+
+TEST_F(FurnitureTest, ChoicesArriveAsCommandsWithTheChosenValueReadable)
+{
+    auto* gallery = frame_->bar.FindByIDAs<GalleryElement>(40098);
+    auto* list = frame_->bar.FindByIDAs<GalleryElement>(40094);
+    auto* color = frame_->bar.FindByIDAs<ColorButtonElement>(35089);
+    EXPECT_EQ(gallery->GetCount(), 10);
+    EXPECT_EQ(list->GetCount(), 5);
+    EXPECT_EQ(color->GetColor(), static_cast<COLORREF>(-1));
+
+    gallery->choose(7);
+    list->choose(2);
+    // A real click on the "赤" swatch of the colour button's popup.
+    auto* swatch = color->widget()->findChild<QToolButton*>(QStringLiteral("color-1814ff"));
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->toolTip(), QStringLiteral("赤"));
+    swatch->click();
+    color->choose_extra(0);  // "なし"
+
+    using C = std::vector<std::pair<UINT, std::string>>;
+    EXPECT_EQ(frame_->commands,
+              (C{{40098, "7"}, {40094, "2"}, {35089, std::to_string(0x1814FF)}, {35061, "4294967295"}}));
+    EXPECT_EQ(color->GetColor(), static_cast<COLORREF>(-1));
+}
+
+TEST_F(FurnitureTest, UpdateHandlersDisableCheckAndRelabelElementsAtIdle)
+{
+    int mode = 0;
+    frame_->on_update(33072, [&](CommandUI& ui) {
+        ui.Enable(mode == 0);
+        ui.SetText(mode == 0 ? u"入力モード" : u"単入力");
+    });
+    frame_->on_update(40104, [&](CommandUI& ui) { ui.SetCheck(mode == 0 ? 0 : 1); });
+    auto* button = frame_->bar.FindByID(33072);
+    auto* check = frame_->bar.FindByID(40104);
+
+    app_->OnIdle(0);
+    EXPECT_TRUE(button->IsEnabled());
+    EXPECT_EQ(static_cast<QToolButton*>(button->widget())->text(), QStringLiteral("入力モード"));
+    EXPECT_EQ(check->GetCheck(), 0);
+    // An element nothing answers for is disabled.
+    EXPECT_FALSE(frame_->bar.FindByID(35154)->IsEnabled());
+
+    mode = 1;
+    app_->OnIdle(0);
+    EXPECT_FALSE(button->IsEnabled());
+    EXPECT_FALSE(button->widget()->isEnabled());
+    EXPECT_EQ(button->GetText(), u"単入力");
+    EXPECT_EQ(check->GetCheck(), 1);
+}
+
+TEST_F(FurnitureTest, TheZoomSliderDrivesTheZoomPane)
+{
+    EXPECT_EQ(frame_->status.GetPaneText(32756), u"100%");
+    EXPECT_EQ(frame_->status.GetPaneText(32803), u"状況");
+    frame_->on_update(32755, [](CommandUI& ui) { ui.Enable(TRUE); });
+    static_cast<QSlider*>(frame_->status.element(32755))->setValue(150);  // as the user drags
+    EXPECT_EQ(frame_->status.GetPaneText(32756), u"150%");
+    ASSERT_FALSE(frame_->commands.empty());
+    EXPECT_EQ(frame_->commands.back(), (std::pair<UINT, std::string>{32755, "150"}));
+
+    // Set by the program, the slider tells nobody.
+    frame_->commands.clear();
+    EXPECT_TRUE(frame_->status.SetSliderPos(32755, 60));
+    EXPECT_EQ(frame_->status.GetSliderPos(32755), 60);
+    EXPECT_TRUE(frame_->commands.empty());
+    EXPECT_TRUE(frame_->status.SetProgress(32804, 40));
+    EXPECT_EQ(frame_->status.GetProgress(32804), 40);
+
+    frame_->on_update(32756, [](CommandUI& ui) { ui.Enable(FALSE); });
+    app_->OnIdle(0);
+    EXPECT_FALSE(frame_->status.IsElementEnabled(32756));
+    EXPECT_TRUE(frame_->status.IsElementEnabled(32803));  // a plain text pane needs no handler
+}
+
+TEST_F(FurnitureTest, TheCaptionBarShowsTextRunsItsButtonAndHides)
+{
+    EXPECT_EQ(frame_->caption.GetText(), u"編集中のファイルはありません");
+    frame_->caption.SetText(u"バックアップが保存されました");
+    EXPECT_EQ(frame_->caption.GetText(), u"バックアップが保存されました");
+    auto* button = frame_->caption.widget()->findChild<QToolButton*>(QStringLiteral("32801"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(frame_->commands.back().first, 32801u);
+    EXPECT_TRUE(frame_->caption.IsVisible());
+    frame_->caption.ShowWindow(false);
+    EXPECT_FALSE(frame_->caption.IsVisible());
+}
+
+TEST_F(FurnitureTest, DockingLayoutSavedThenLoadedRestoresVisibilitySideAndTabbing)
+{
+    QMainWindow* mw = frame_->main_window();
+    EXPECT_TRUE(frame_->a.IsTabbed());
+    EXPECT_FALSE(frame_->b.IsVisible());
+    EXPECT_EQ(mw->dockWidgetArea(frame_->nav.dock_widget()), Qt::LeftDockWidgetArea);
+    // The navigation bar was made while the frame kept the left side from other panes; the
+    // panes after it may dock anywhere.
+    EXPECT_FALSE(frame_->nav.dock_widget()->isAreaAllowed(Qt::LeftDockWidgetArea));
+    EXPECT_TRUE(frame_->nav.dock_widget()->isAreaAllowed(Qt::TopDockWidgetArea));
+    EXPECT_TRUE(frame_->a.dock_widget()->isAreaAllowed(Qt::LeftDockWidgetArea));
+
+    // The user's layout: B shown at the right, C moved to the bottom on its own.
+    frame_->b.DockToFrame(DOCK_RIGHT);
+    frame_->b.ShowPane(true);
+    frame_->c.DockToFrame(DOCK_BOTTOM);
+    frame_->a.ShowPane(false);
+    // Closing the main window keeps its layout; the next frame comes up with it.
+    frame_->OnClose();
+    EXPECT_FALSE(IsWindow(frame_->hwnd()));
+
+    auto next = std::make_unique<FurnitureFrame>();
+    ASSERT_TRUE(next->LoadFrame());
+    QMainWindow* nw = next->main_window();
+    EXPECT_TRUE(next->b.IsVisible());
+    EXPECT_EQ(nw->dockWidgetArea(next->b.dock_widget()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(nw->dockWidgetArea(next->c.dock_widget()), Qt::BottomDockWidgetArea);
+    EXPECT_FALSE(next->c.IsTabbed());
+    EXPECT_FALSE(next->a.IsVisible());
+
+    // The reset switch keeps the frame's defaults.
+    auto fresh = std::make_unique<FurnitureFrame>();
+    app_->m_bResetLayout = true;
+    ASSERT_TRUE(fresh->LoadFrame());
+    app_->m_bResetLayout = false;
+    EXPECT_FALSE(fresh->b.IsVisible());
+    EXPECT_TRUE(fresh->a.IsVisible());
+    EXPECT_TRUE(fresh->c.IsTabbed());
+    EXPECT_EQ(fresh->main_window()->dockWidgetArea(fresh->c.dock_widget()), Qt::RightDockWidgetArea);
+}
+
+TEST_F(FurnitureTest, APaneSavedFloatingOffEveryMonitorComesBackDocked)
+{
+    frame_->main_window()->show();
+    frame_->b.ShowPane(true);
+    frame_->b.FloatPane(RECT{-9000, -9000, -8700, -8800});
+    ASSERT_TRUE(frame_->b.IsFloating());
+    ASSERT_TRUE(app_->SaveState(app_->layout_section(), frame_.get()));
+
+    auto next = std::make_unique<FurnitureFrame>();
+    ASSERT_TRUE(next->LoadFrame());
+    next->main_window()->show();
+    EXPECT_TRUE(next->b.IsVisible());
+    EXPECT_FALSE(next->b.IsFloating());
+
+    // One that floats on a monitor stays where it is.
+    next->b.FloatPane(RECT{20, 20, 320, 220});
+    next->DockOffscreenPanes();
+    EXPECT_TRUE(next->b.IsFloating());
+}
+
+TEST_F(FurnitureTest, BringingAPaneForwardActivatesItsTab)
+{
+    frame_->main_window()->show();
+    frame_->a.BringForward();
+    auto tab_of = [&](DockingPane& p) {
+        for (QTabBar* bar : frame_->main_window()->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i) == QString::fromStdU16String(p.GetCaption())) return bar->currentIndex() == i;
+        return false;
+    };
+    EXPECT_TRUE(tab_of(frame_->a));
+    frame_->c.BringForward();
+    EXPECT_TRUE(tab_of(frame_->c));
+    EXPECT_FALSE(tab_of(frame_->a));
+    // Showing a hidden pane brings it up too.
+    frame_->b.ShowPane(true);
+    EXPECT_TRUE(frame_->b.IsVisible());
+}
+
+TEST_F(FurnitureTest, TheNavigationBarHasPagesWithAnActiveOne)
+{
+    HWND one = platform::ui::create_window(frame_->nav.hwnd(), RECT{0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, {}, 1202);
+    HWND two = platform::ui::create_window(frame_->nav.hwnd(), RECT{0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, {}, 1203);
+    frame_->nav.SetImages(frame_->strips[1]);
+    EXPECT_EQ(frame_->nav.AddPage(one, u"フォルダ", 0), 0);
+    EXPECT_EQ(frame_->nav.AddPage(two, u"ライブラリ", 1), 1);
+    EXPECT_EQ(frame_->nav.GetPageCount(), 2);
+    EXPECT_EQ(frame_->nav.GetPageCaption(1), u"ライブラリ");
+    frame_->nav.SetActivePage(1);
+    EXPECT_EQ(frame_->nav.GetActivePage(), 1);
+    // The bar is a pane: a command shows and hides it.
+    frame_->nav.ShowPane(false);
+    EXPECT_FALSE(frame_->nav.IsVisible());
+}
+
+TEST_F(FurnitureTest, PanelsTheUserHidStayHiddenAtTheNextStart)
+{
+    frame_->bar.SetPanelVisible(u"ホーム", u"工程フォント", false);
+    frame_->bar.SavePanelState(u"CommandBar");
+    FurnitureFrame next;
+    ASSERT_TRUE(next.LoadFrame());
+    EXPECT_TRUE(next.bar.IsPanelVisible(u"ホーム", u"工程フォント"));
+    next.bar.LoadPanelState(u"CommandBar");
+    EXPECT_FALSE(next.bar.IsPanelVisible(u"ホーム", u"工程フォント"));
+    EXPECT_TRUE(next.bar.IsPanelVisible(u"ホーム", u"入力"));
+}
+
+TEST_F(FurnitureTest, TheCustomizeDialogHidesPanelsAndTheApplicationMenuSendsCommands)
+{
+    // The user unticks the second panel and confirms.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* list = dialog ? dialog->findChild<QListWidget*>(QStringLiteral("panels")) : nullptr;
+        if (!list) return;
+        seen = list->count() == 5;
+        list->item(1)->setCheckState(Qt::Unchecked);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    // A watchdog, so that a dialog that did not come up as expected cannot hang the test.
+    QTimer::singleShot(3000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    frame_->bar.ShowCustomizeDialog();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(frame_->bar.IsPanelVisible(u"ホーム", u"工程フォント"));
+    EXPECT_TRUE(frame_->bar.IsPanelVisible(u"ホーム", u"入力"));
+
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 57601, u"開く(&O)...");
+    AppendMenu(menu, MF_STRING, 32801, u"オプション");
+    frame_->bar.SetApplicationMenu(menu, u"ファイル");
+    auto* button = frame_->bar.widget()->findChild<QToolButton*>(QStringLiteral("application-button"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    ASSERT_EQ(button->menu()->actions().size(), 2);
+    EXPECT_EQ(button->menu()->actions()[0]->text(), QStringLiteral("開く(&O)..."));
+    button->menu()->actions()[1]->trigger();
+    EXPECT_EQ(frame_->commands.back().first, 32801u);
+    DestroyMenu(menu);
+}
+
+TEST_F(FurnitureTest, LooksChangeTheApplicationPalette)
+{
+    const QColor standard = QApplication::palette().color(QPalette::Window);
+    apply_look(Look::black);
+    EXPECT_EQ(current_look(), Look::black);
+    EXPECT_NE(QApplication::palette().color(QPalette::Window), standard);
+    apply_look(Look::standard);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              QApplication::style()->standardPalette().color(QPalette::Window));
+}
+
+// ---- tab strip ----
+
+namespace {
+
+struct TabParent {
+    HWND hwnd = nullptr;
+    std::vector<std::pair<int, std::u16string>> changes, renames;
+    TabStrip* strip = nullptr;
+    TabParent()
+    {
+        hwnd = platform::ui::create_window(nullptr, RECT{0, 0, 400, 60}, WS_VISIBLE,
+                                           [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                               if (m == AFX_WM_CHANGE_ACTIVE_TAB) {
+                                                   changes.emplace_back(static_cast<int>(w), u"");
+                                                   return 0;
+                                               }
+                                               if (m == AFX_WM_ON_RENAME_TAB) {
+                                                   const std::u16string label(reinterpret_cast<LPCWSTR>(l));
+                                                   renames.emplace_back(static_cast<int>(w), label);
+                                                   // The last tab keeps its label.
+                                                   if (static_cast<int>(w) == strip->GetTabsNum() - 1)
+                                                       strip->SetTabLabel(static_cast<int>(w), u"※");
+                                                   return 0;
+                                               }
+                                               return DefWindowProc(h, m, w, l);
+                                           });
+    }
+    ~TabParent() { DestroyWindow(hwnd); }
+};
+
+}  // namespace
+
+TEST_F(FrameTest, TheTabStripTellsUserChoicesAndRenamesButNotRebuilds)
+{
+    TabParent parent;
+    TabStrip tabs;
+    parent.strip = &tabs;
+    ASSERT_TRUE(tabs.Create(parent.hwnd, RECT{0, 0, 400, 60}, 0xE903));
+    tabs.EnableInPlaceEdit(true);
+    auto rebuild = [&] {
+        tabs.SetRedraw(false);
+        tabs.RemoveAllTabs();
+        for (auto l : {u"レイヤ1", u"レイヤ2", u"レイヤ3", u"※"})
+            tabs.AddTab(l);
+        tabs.SetActiveTab(1);
+        tabs.SetRedraw(true);
+    };
+    rebuild();
+    rebuild();
+    EXPECT_EQ(tabs.GetTabsNum(), 4);
+    EXPECT_EQ(tabs.GetActiveTab(), 1);
+    EXPECT_TRUE(parent.changes.empty());
+
+    // A user's click on the third tab.
+    QTest::mouseClick(tabs.bar(), Qt::LeftButton, {}, tabs.bar()->tabRect(2).center());
+    ASSERT_EQ(parent.changes.size(), 1u);
+    EXPECT_EQ(parent.changes[0].first, 2);
+
+    // Suppressed while the program works on the tabs.
+    tabs.EnableActivateNotify(false);
+    QTest::mouseClick(tabs.bar(), Qt::LeftButton, {}, tabs.bar()->tabRect(0).center());
+    tabs.EnableActivateNotify(true);
+    EXPECT_EQ(parent.changes.size(), 1u);
+
+    // Renaming in place reports the new label; the parent may put another one back.
+    ASSERT_TRUE(tabs.StartRenameTab(0));
+    tabs.FinishRename(u"基本工程");
+    ASSERT_TRUE(tabs.StartRenameTab(3));
+    tabs.FinishRename(u"新しい");
+    ASSERT_EQ(parent.renames.size(), 2u);
+    EXPECT_EQ(parent.renames[0], (std::pair<int, std::u16string>{0, u"基本工程"}));
+    EXPECT_EQ(tabs.GetTabLabel(0), u"基本工程");
+    EXPECT_EQ(tabs.GetTabLabel(3), u"※");
+
+    // Hit test: a tab, or none right of the last one.
+    const QRect first = tabs.bar()->tabRect(0), last = tabs.bar()->tabRect(3);
+    const QPoint in_first = tabs.bar()->mapTo(tabs.hwnd()->widget(), first.center());
+    const QPoint beyond = tabs.bar()->mapTo(tabs.hwnd()->widget(), QPoint(last.right() + 20, last.center().y()));
+    EXPECT_EQ(tabs.GetTabFromPoint(POINT{in_first.x(), in_first.y()}), 0);
+    EXPECT_EQ(tabs.GetTabFromPoint(POINT{beyond.x(), beyond.y()}), -1);
+    EXPECT_EQ(tabs.GetTabFromPoint(POINT{in_first.x(), 2}), -1);  // above the tabs, over the page
+    EXPECT_GT(tabs.GetTabAreaHeight(), 0);
+}
+
+// ---- toolbar and task pane ----
+
+TEST_F(FurnitureTest, ToolbarButtonsComboAndMenuButtonGoThroughTheOwnersRouting)
+{
+    ToolBar tools;
+    ASSERT_TRUE(tools.Create(frame_->a.hwnd(), frame_->a.hwnd(), &frame_->a, frame_.get(), 40));
+    ASSERT_TRUE(tools.LoadToolBar({35000, ID_SEPARATOR, 35001, 40182, 32875}, frame_->strips[0]));
+    EXPECT_EQ(tools.GetCount(), 4);
+    tools.SetButtonTooltip(35000, u"選択");
+    tools.SetHeight(32);
+    EXPECT_EQ(tools.CalcFixedHeight(), 32);
+
+    std::vector<std::pair<UINT, int>> seen;
+    frame_->on_command(35000, [&] { seen.emplace_back(35000, 0); });
+    frame_->on_command(40176, [&] { seen.emplace_back(40176, 0); });
+    frame_->on_update(35001, [](CommandUI& ui) { ui.Enable(FALSE); });
+    frame_->on_update(35000, [](CommandUI& ui) { ui.SetCheck(1); });
+
+    // A combo box in place of a button reports its selection to the owner.
+    QComboBox* combo = tools.ReplaceWithCombo(32875, 200, {u"Velta-X", u"Velta", u"PRX", u"JSON"}, 0);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(tools.GetCombo(32875), combo);
+    HWND owner = frame_->a.hwnd();
+    owner->set_proc([&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_COMMAND && LOWORD(w) == 32875) {
+            seen.emplace_back(32875 + HIWORD(w), tools.GetCombo(32875)->currentIndex());
+            return 0;
+        }
+        return frame_->a.WindowProc(m, w, l);
+        (void)h;
+    });
+    combo->setCurrentIndex(3);
+    emit combo->activated(3);
+
+    // The menu button opens its menu; the chosen item is the command.
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 40175, u"線");
+    AppendMenu(menu, MF_STRING, 40176, u"矩形");
+    ASSERT_TRUE(tools.SetMenuButton(40182, menu));
+    ui_->menu_choices = {40176};
+    tools.click(40182);
+    ASSERT_EQ(ui_->menus.size(), 1u);
+    EXPECT_EQ(ui_->menus[0], (std::vector<std::u16string>{u"線", u"矩形"}));
+
+    app_->OnIdle(0);
+    EXPECT_FALSE(tools.IsButtonEnabled(35001));
+    EXPECT_TRUE(tools.IsButtonChecked(35000));
+    EXPECT_TRUE(tools.IsButtonEnabled(32875));
+    tools.click(35001);  // disabled: nothing
+    tools.click(35000);
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, int>>{{32875 + 1, 3}, {40176, 0}, {35000, 0}}));
+}
+
+TEST_F(FurnitureTest, TheTaskPaneHoldsOneWindowPerCaptionedGroup)
+{
+    TaskPane tasks;
+    ASSERT_TRUE(tasks.Create(frame_->a.hwnd(), RECT{0, 0, 200, 300}, 1204));
+    HWND custom = platform::ui::create_window(tasks.hwnd(), RECT{0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, {}, 101);
+    HWND listed = platform::ui::create_window(tasks.hwnd(), RECT{0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, {}, 102);
+    EXPECT_EQ(tasks.AddGroup(u"カスタムリスト"), 0);
+    EXPECT_EQ(tasks.AddGroup(u"登録リスト"), 1);
+    EXPECT_TRUE(tasks.AddWindow(0, custom, 120));
+    EXPECT_TRUE(tasks.AddWindow(1, listed));
+    EXPECT_FALSE(tasks.AddWindow(2, listed));
+    EXPECT_EQ(tasks.GetGroupCaption(1), u"登録リスト");
+    EXPECT_EQ(GetDlgItem(tasks.hwnd(), 101), custom);  // still found by id below the pane
+    tasks.CollapseGroup(0, true);
+    EXPECT_TRUE(tasks.IsGroupCollapsed(0));
+    EXPECT_FALSE(tasks.IsGroupCollapsed(1));
+}
+
+TEST_F(FurnitureTest, TheTestFrameLooksAsItsGoldenPicture)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    auto frame = std::make_unique<FurnitureFrame>();
+    ASSERT_TRUE(frame->LoadFrame());
+    QMainWindow* mw = frame->main_window();
+    mw->resize(720, 420);
+    mw->show();
+    app_->m_pMainWnd = frame.get();
+    app_->OnIdle(0);
+    QTest::qWait(50);
+    const QImage shot = mw->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    app_->m_pMainWnd = frame_.get();
+    expect_matches_golden(shot, "frame_furniture.png", 24, 0.01);
+}

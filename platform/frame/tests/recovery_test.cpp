@@ -1,0 +1,144 @@
+// Data recovery: backups of modified documents and the offer after a run that did not end
+// normally.
+#include <platform/frame/recovery.h>
+#include <platform/storage/storage.h>
+
+#include <QTest>
+
+#include "frame_test_support.h"
+
+using namespace frame_test;
+
+namespace {
+
+constexpr DWORD kFlags = RESTART_MANAGER_SUPPORT_ALL_ASPECTS;
+
+bool is_file(const std::u16string& p)
+{
+    return !p.empty() && QFile::exists(QString::fromStdU16String(p));
+}
+
+class RecoveryTest : public FrameTest {
+protected:
+    void TearDown() override
+    {
+        // Nothing of one test is offered to the next.
+        QDir(QString::fromStdString(std::string(getenv("XDG_STATE_HOME")) + "/frametest")).removeRecursively();
+        FrameTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(RecoveryTest, TheTimerBacksUpAModifiedDocumentAndDeletesTheOldFile)
+{
+    DataRecoveryHandler handler(kFlags, 0);
+    ASSERT_TRUE(handler.Initialize());
+    TestDoc* doc = new_doc();
+    doc->number = 11;
+    doc->SetModifiedFlag();
+
+    handler.SetAutosaveInterval(20);
+    QTest::qWait(200);
+    handler.SetAutosaveInterval(0);
+    const std::u16string first = handler.m_mapDocNameToAutosaveName[u"プロジェクト"];
+    ASSERT_TRUE(is_file(first));
+    EXPECT_NE(first.find(u"プロジェクト (自動保存)"), std::u16string::npos);
+    EXPECT_EQ(first.substr(first.size() - 7), u".veltax");
+    EXPECT_TRUE(doc->IsModified());  // still asks to be saved
+    EXPECT_EQ(StgIsStorageFile(first.c_str()), S_OK);
+
+    // Saved under a name, changed again: the backup follows the name, the old one goes.
+    ASSERT_TRUE(doc->DoSave(upath("plan.veltax").c_str()));
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(handler.AutosaveDocumentInfo(doc, FALSE));
+    const std::u16string second = handler.m_mapDocNameToAutosaveName[upath("plan.veltax")];
+    EXPECT_TRUE(is_file(second));
+    EXPECT_FALSE(is_file(first));
+    EXPECT_FALSE(doc->IsModified());
+
+    // Backing up twice under the same name keeps the file.
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(handler.AutosaveDocumentInfo(doc, TRUE));
+    EXPECT_TRUE(is_file(second));
+
+    // Not modified any more: the backup goes.
+    doc->SetModifiedFlag(FALSE);
+    ASSERT_TRUE(handler.AutosaveDocumentInfo(doc));
+    EXPECT_FALSE(is_file(second));
+    EXPECT_EQ(handler.m_mapDocNameToAutosaveName[upath("plan.veltax")], u"");
+    handler.Shutdown();
+}
+
+TEST_F(RecoveryTest, OnlyARunThatDidNotEndNormallyIsOfferedAtTheNextStart)
+{
+    TestDoc* doc = new_doc();
+    doc->number = 77;
+    doc->SetModifiedFlag();
+
+    // A run that ends normally leaves nothing behind.
+    {
+        DataRecoveryHandler run(kFlags, 0);
+        ASSERT_TRUE(run.Initialize());
+        ASSERT_TRUE(run.AutosaveDocumentInfo(doc));
+        run.Shutdown();
+    }
+    {
+        DataRecoveryHandler next(kFlags, 0);
+        ASSERT_TRUE(next.Initialize());
+        EXPECT_TRUE(next.FindAutosavedFiles().empty());
+        next.Shutdown();
+    }
+
+    // A run that dies after its backup (another process, gone without its normal end).
+    ASSERT_EQ(in_child([&] {
+                  DataRecoveryHandler run(kFlags, 0);
+                  if (!run.Initialize() || !run.AutosaveDocumentInfo(doc)) return 1;
+                  ::_exit(0);
+              }),
+              0);
+    doc->number = 0;
+    doc->SetModifiedFlag(FALSE);
+
+    std::u16string left_file;
+    {
+        DataRecoveryHandler look(kFlags, 0);
+        ASSERT_TRUE(look.Initialize());
+        const auto left = look.FindAutosavedFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].first, u"プロジェクト");
+        left_file = left[0].second;
+        EXPECT_TRUE(is_file(left_file));
+    }
+
+    // The next start of the program offers it and reopens it on Yes.
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    ui_->answers = {IDYES};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_NE(app_->recovery_handler(), nullptr);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"「プロジェクト」を復元しますか?"), std::u16string::npos);
+    auto* restored = static_cast<TestDoc*>(tmpl_->GetDocument());
+    EXPECT_EQ(restored->number, 77);
+    EXPECT_EQ(restored->GetTitle(), u"プロジェクト");
+    EXPECT_TRUE(restored->IsModified());
+    EXPECT_FALSE(is_file(left_file));
+
+    // Offered once only.
+    DataRecoveryHandler after(kFlags, 0);
+    ASSERT_TRUE(after.Initialize());
+    EXPECT_TRUE(after.FindAutosavedFiles().empty());
+    after.Shutdown();
+}
+
+TEST_F(RecoveryTest, OnlyFilesInsideTheStateFolderAreEverDeleted)
+{
+    DataRecoveryHandler handler(kFlags, 0);
+    ASSERT_TRUE(handler.Initialize());
+    QFile f(QString::fromStdString(path("mine.veltax")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(handler.DeleteAutosavedFile(upath("mine.veltax")));
+    EXPECT_TRUE(f.exists());
+    handler.Shutdown();
+}

@@ -1,0 +1,112 @@
+// File dialogs through the UI service: the desktop shows Qt's dialog, the headless service
+// answers "cancelled", the recording service answers from its script.
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "qt_text.h"
+
+namespace platform::ui {
+
+std::vector<std::pair<std::u16string, std::u16string>> parse_file_filter(std::u16string_view filter)
+{
+    std::vector<std::pair<std::u16string, std::u16string>> out;
+    std::vector<std::u16string> parts;
+    std::size_t start = 0;
+    while (start < filter.size()) {
+        const std::size_t bar = filter.find(u'|', start);
+        const std::size_t end = bar == std::u16string_view::npos ? filter.size() : bar;
+        // The empty part after "||" ends the list.
+        if (end == start) break;
+        parts.emplace_back(filter.substr(start, end - start));
+        start = end + 1;
+    }
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+        out.emplace_back(parts[i], parts[i + 1]);
+    return out;
+}
+
+std::vector<std::u16string> UiService::file_dialog(const FileDialogRequest&)
+{
+    return {};
+}
+
+namespace {
+
+bool has_extension(std::u16string_view path)
+{
+    const std::size_t slash = path.find_last_of(u'/');
+    const std::size_t dot = path.find_last_of(u'.');
+    return dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash + 1);
+}
+
+QStringList qt_filters(std::u16string_view filter)
+{
+    QStringList out;
+    for (const auto& [text, patterns] : parse_file_filter(filter)) {
+        QString t = qstr(text);
+        // Qt reads the patterns from the parentheses of the text.
+        if (!t.contains(QLatin1Char('(')))
+            t += QStringLiteral(" (") + qstr(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+        out << t;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::u16string> DesktopUiService::file_dialog(const FileDialogRequest& request)
+{
+    QWidget* parent = IsWindow(request.owner) ? request.owner->widget()->window() : QApplication::activeWindow();
+    QFileDialog dialog(parent, qstr(request.title));
+    dialog.setNameFilters(qt_filters(request.filter));
+    switch (request.kind) {
+    case FileDialogRequest::Kind::open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        break;
+    case FileDialogRequest::Kind::save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.default_ext.empty()) dialog.setDefaultSuffix(qstr(request.default_ext));
+        break;
+    case FileDialogRequest::Kind::folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!request.initial.empty()) {
+        if (request.kind == FileDialogRequest::Kind::folder)
+            dialog.setDirectory(qstr(request.initial));
+        else
+            dialog.selectFile(qstr(request.initial));
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
+    std::vector<std::u16string> out;
+    for (const QString& f : dialog.selectedFiles())
+        out.push_back(u16(f));
+    return out;
+}
+
+std::vector<std::u16string> RecordingUiService::file_dialog(const FileDialogRequest& request)
+{
+    file_dialogs.push_back(request);
+    if (file_answers.empty()) return {};
+    auto answer = std::move(file_answers.front());
+    file_answers.pop_front();
+    return answer;
+}
+
+std::vector<std::u16string> run_file_dialog(const FileDialogRequest& request)
+{
+    auto chosen = service().file_dialog(request);
+    if (request.kind == FileDialogRequest::Kind::save && !request.default_ext.empty())
+        for (auto& path : chosen)
+            if (!path.empty() && !has_extension(path)) path += u"." + request.default_ext;
+    return chosen;
+}
+
+}  // namespace platform::ui
