@@ -1,6 +1,13 @@
 // Drawing throughput on a memory DC: lines, styled lines, raster-operation lines, text and
-// word-wrapped DrawText, the loads of a large arrow network and its calendar bands.
+// word-wrapped DrawText, the loads of a large arrow network and its calendar bands. Each
+// BM_Qt* case is the plain painter doing the same work on an image of the same size: the floor
+// the matching GDI call is measured against.
 #include <platform/gdi.h>
+#include <platform/gdi/qt.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +31,80 @@ struct Canvas {
     HDC dc;
     HBITMAP bmp;
 };
+
+constexpr int kWidth = 1600, kHeight = 1200;
+
+QImage blank_image()
+{
+    platform::RegisterFontSubstitutes();  // starts the GUI application the painter's fonts need
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+// Clearing and presenting a whole canvas.
+void BM_PatBltWhiteness(benchmark::State& state)
+{
+    Canvas c;
+    for (auto _ : state)
+        PatBlt(c.dc, 0, 0, kWidth, kHeight, WHITENESS);
+}
+void BM_PatBltPatCopy(benchmark::State& state)
+{
+    Canvas c;
+    HBRUSH b = CreateSolidBrush(RGB(240, 240, 255));
+    HGDIOBJ old = SelectObject(c.dc, b);
+    for (auto _ : state)
+        PatBlt(c.dc, 0, 0, kWidth, kHeight, PATCOPY);
+    SelectObject(c.dc, old);
+    DeleteObject(b);
+}
+void BM_PatBltDstInvert(benchmark::State& state)
+{
+    Canvas c;
+    for (auto _ : state)
+        PatBlt(c.dc, 0, 0, kWidth, kHeight, DSTINVERT);
+}
+void BM_QtFill(benchmark::State& state)
+{
+    QImage img = blank_image();
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.fillRect(0, 0, kWidth, kHeight, QColor(240, 240, 255));
+    }
+}
+void BM_QtInvert(benchmark::State& state)
+{
+    QImage img = blank_image();
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p.fillRect(0, 0, kWidth, kHeight, Qt::white);
+    }
+}
+BENCHMARK(BM_PatBltWhiteness)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatBltPatCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatBltDstInvert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtInvert)->Unit(benchmark::kMillisecond);
+
+void BM_BitBltSrcCopy(benchmark::State& state)
+{
+    Canvas from, to;
+    for (auto _ : state)
+        BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
+}
+void BM_QtDrawImage(benchmark::State& state)
+{
+    const QImage from = blank_image();
+    QImage to = blank_image();
+    for (auto _ : state) {
+        QPainter p(&to);
+        p.drawImage(0, 0, from);
+    }
+}
+BENCHMARK(BM_BitBltSrcCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtDrawImage)->Unit(benchmark::kMillisecond);
 
 void lines(benchmark::State& state, int style, int width, int rop2)
 {
@@ -54,7 +135,19 @@ void BM_WideLines(benchmark::State& state)
 {
     lines(state, PS_SOLID, 3, R2_COPYPEN);
 }
+void BM_QtLines(benchmark::State& state)
+{
+    QImage img = blank_image();
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setPen(QPen(QColor(160, 0, 0), 0));
+        for (int i = 0; i < 10000; ++i)
+            p.drawLine(QPoint((i * 7) % 1600, (i * 13) % 1200), QPoint((i * 11) % 1600, (i * 5) % 1200));
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
 BENCHMARK(BM_SolidLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DottedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideLines)->Unit(benchmark::kMillisecond);
 
@@ -70,7 +163,38 @@ void BM_NotXorLines(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * 100);
 }
+void BM_DottedNotXorLines(benchmark::State& state)
+{
+    // The same with the dotted pen rubber bands usually have, in opaque background mode.
+    Canvas c;
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    SetROP2(c.dc, R2_NOTXORPEN);
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i) {
+            MoveToEx(c.dc, i, 0, nullptr);
+            LineTo(c.dc, 1599 - i, 1199);
+        }
+    state.SetItemsProcessed(state.iterations() * 100);
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+}
+BENCHMARK(BM_DottedNotXorLines)->Unit(benchmark::kMillisecond);
+
+void BM_QtNotXorLines(benchmark::State& state)
+{
+    QImage img = blank_image();
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        p.setPen(QPen(Qt::black, 0));
+        for (int i = 0; i < 100; ++i)
+            p.drawLine(QPoint(i, 0), QPoint(1599 - i, 1199));
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
 BENCHMARK(BM_NotXorLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtNotXorLines)->Unit(benchmark::kMillisecond);
 
 HFONT gothic(LONG height)
 {
@@ -95,7 +219,23 @@ void BM_TextOut(benchmark::State& state)
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
 }
+void BM_QtDrawText(benchmark::State& state)
+{
+    QImage img = blank_image();
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(12);
+    const QString text = QStringLiteral(u"基礎工事 12日");
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        for (int i = 0; i < 10000; ++i)
+            p.drawText(QPointF((i * 7) % 1500, (i * 13) % 1180 + 11), text);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
 BENCHMARK(BM_TextOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtDrawText)->Unit(benchmark::kMillisecond);
 
 void BM_TextExtent(benchmark::State& state)
 {

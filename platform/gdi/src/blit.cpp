@@ -74,6 +74,22 @@ std::optional<QImage> source_pixels(DcObject& dst, DcObject& src, int sx, int sy
     return part;
 }
 
+// The source pixels read in place, without a copy, when they need no conversion: same size, no
+// mirror, colour on both sides, inside the source surface and not the destination's own pixels.
+std::optional<QImage> plain_source(DcObject& dst, DcObject& src, int sx, int sy, int sw, int sh, const QRect& to,
+                                   bool mirrored)
+{
+    const QImage* img = src.raster();
+    const QImage* out = dst.raster();
+    if (!img || !out || mirrored || img->format() != QImage::Format_RGB32) return std::nullopt;
+    if ((src.st.bitmap && src.st.bitmap->mono) || (dst.st.bitmap && dst.st.bitmap->mono)) return std::nullopt;
+    if (img->constBits() == out->constBits()) return std::nullopt;
+    const QRect from = mirrored_rect(src.st, sx, sy, sw, sh);
+    if (from.size() != to.size() || !QRect(QPoint(0, 0), img->size()).contains(from)) return std::nullopt;
+    return QImage(img->constScanLine(from.top()) + static_cast<qsizetype>(from.left()) * 4, from.width(),
+                  from.height(), img->bytesPerLine(), QImage::Format_RGB32);
+}
+
 bool rop_uses_source(DWORD rop)
 {
     const unsigned t = (rop >> 16) & 0xFF;
@@ -103,6 +119,10 @@ BOOL stretch(const char* name, HDC hdst, int x, int y, int w, int h, HDC hsrc, i
     DcObject* src = dc_of(hsrc);
     if (!src) return FALSE;
     const bool mirror_x = (static_cast<long long>(w) * sw) < 0, mirror_y = (static_cast<long long>(h) * sh) < 0;
+    if (const auto view = plain_source(*dst, *src, sx, sy, sw, sh, to, mirror_x || mirror_y)) {
+        raster_op(*dst, to, &*view, rop, src->st.bitmap && src->st.bitmap->dib.empty());
+        return TRUE;
+    }
     auto pixels = source_pixels(*dst, *src, sx, sy, sw, sh, to, mirror_x, mirror_y);
     if (!pixels) return FALSE;
     raster_op(*dst, to, &*pixels, rop);

@@ -19,7 +19,40 @@ namespace platform::gdi {
 DcObject::DcObject() = default;
 DcObject::~DcObject()
 {
+    end_painting();
     if (painter_own && painter_own->isActive()) painter_own->end();
+}
+
+BitmapObject::~BitmapObject()
+{
+    settle(*this);
+}
+
+void settle(BitmapObject& bm)
+{
+    if (bm.painted_by) bm.painted_by->end_painting();
+}
+
+QPainter& DcObject::surface_painter()
+{
+    if (kept && kept->isActive() && kept_on == st.bitmap) return *kept;
+    end_painting();
+    if (!kept) kept = std::make_unique<QPainter>();
+    if (st.bitmap) {
+        settle(*st.bitmap);  // a stock bitmap may be selected into several DCs
+        if (kept->begin(&st.bitmap->image)) {
+            kept_on = st.bitmap;
+            kept_on->painted_by = this;
+        }
+    }
+    return *kept;
+}
+
+void DcObject::end_painting()
+{
+    if (kept && kept->isActive()) kept->end();
+    if (kept_on && kept_on->painted_by == this) kept_on->painted_by = nullptr;
+    kept_on = nullptr;
 }
 
 QImage* DcObject::raster()
@@ -307,6 +340,7 @@ BOOL DeleteDC(HDC hdc)
 {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
+    dc->end_painting();
     if (dc->painter_own && dc->painter_own->isActive()) dc->painter_own->end();
     for (auto& s : dc->saved)
         release_state(s);
@@ -343,6 +377,7 @@ BOOL RestoreDC(HDC hdc, int nSavedDC)
         release_state(dc->saved[static_cast<size_t>(i)]);
     dc->saved.resize(static_cast<size_t>(level - 1));
     if (old_bitmap != dc->st.bitmap) {
+        dc->end_painting();
         if (old_bitmap && old_bitmap->selected_in > 0) --old_bitmap->selected_in;
         if (dc->st.bitmap) ++dc->st.bitmap->selected_in;
     }
@@ -442,6 +477,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
         if (bm == dc->st.bitmap) return bm;
         if (bm->selected_in > 0 && !bm->stock) return nullptr;  // already selected into another memory DC
         BitmapObject* old = dc->st.bitmap;
+        dc->end_painting();
         if (old && old->selected_in > 0) --old->selected_in;
         ++bm->selected_in;
         return swap(dc->st.bitmap, bm);

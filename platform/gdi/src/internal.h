@@ -62,13 +62,21 @@ struct FontObject final : FontHandle, Tracked {
     LOGFONTW lf{};
 };
 
+struct DcObject;
+
 struct BitmapObject final : BitmapHandle, Tracked {
+    ~BitmapObject() override;  // ends a painter still open on the image
     QImage image;  // RGB32
     bool mono = false;
     int bits_pixel = 32;
     std::vector<uchar> dib;  // storage of a DIB section (the image wraps it)
     int selected_in = 0;     // a bitmap can be selected into one memory DC at a time
+    DcObject* painted_by = nullptr;  // the DC whose kept painter is open on the image
 };
+
+// Ends any painter kept open on the bitmap's image: before the image is handed out, replaced or
+// shared, so that no painter writes into pixels someone else now holds.
+void settle(BitmapObject& bm);
 
 struct RegionObject final : RegionHandle, Tracked {
     QRegion region;
@@ -131,6 +139,8 @@ struct FontCache {
     int ascent = 0, descent = 0, internal_leading = 0, external_leading = 0;
     int avg_width = 0, max_width = 0;
     std::unordered_map<char32_t, int> advances;  // per-character advances, device pixels
+    // Glyphs of the font by character and the laid-out runs of texts drawn recently (text.cpp).
+    std::shared_ptr<struct TextLayouts> layouts;
 };
 
 struct DcObject final : DeviceContextHandle, Tracked {
@@ -168,6 +178,13 @@ struct DcObject final : DeviceContextHandle, Tracked {
     // An enhanced-metafile DC: what the text log cannot carry (points of several figures,
     // bitmaps, regions, patterns, advances) travels as data the log names by index.
     std::vector<std::vector<std::uint8_t>> emf_data;
+
+    // A memory DC keeps one painter open on its bitmap between drawing calls: opening a painter
+    // costs more than most single calls draw.
+    std::unique_ptr<QPainter> kept;
+    BitmapObject* kept_on = nullptr;
+    QPainter& surface_painter();  // the kept painter, opened on the selected bitmap if need be
+    void end_painting();
 
     QImage* raster();            // the raster of a memory-like DC, else nullptr
     QPainter* device_painter();  // the painter of a device-like DC, else nullptr
@@ -231,8 +248,9 @@ COLORREF resolve_color(COLORREF c);  // system-colour indices and palette forms 
 // `bounds`, when given, is a device rectangle that holds everything the call draws.
 void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool rop2 = true, const QRect* bounds = nullptr);
 // Applies the ternary raster operation `rop` to the device rectangle `r`, with `src` (already at
-// the size of `r`, or null) and the DC's brush as pattern.
-void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop);
+// the size of `r`, or null) and the DC's brush as pattern. `src_opaque` says that the fourth
+// byte of every source pixel is 0xFF (which a DIB section's caller-written pixels need not be).
+void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque = false);
 QPainter::CompositionMode composition_for(int rop2);  // Qt's raster operation for an R2 code
 QPen make_pen(const DcObject& dc, const PenObject* pen, bool for_background = false);
 QBrush make_brush(const DcObject& dc, const BrushObject* brush, bool background = false);

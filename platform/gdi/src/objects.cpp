@@ -583,7 +583,9 @@ namespace platform {
 const QImage* BitmapImage(HBITMAP bitmap)
 {
     auto* b = as<BitmapObject>(bitmap);
-    return b ? &b->image : nullptr;
+    if (!b) return nullptr;
+    gdi::settle(*b);  // the caller may copy the image: no painter may keep writing into it
+    return &b->image;
 }
 
 HBITMAP CreateBitmapFromImage(const QImage& image)

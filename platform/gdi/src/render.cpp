@@ -2,6 +2,7 @@
 // binary and ternary raster operations computed pixel by pixel on rasters.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "internal.h"
 
@@ -337,10 +338,12 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
     if (QImage* img = dc.raster()) {
         const bool mono = dc.st.bitmap && dc.st.bitmap->mono;
         if (rop == R2_COPYPEN) {
-            QPainter p(img);
+            QPainter& p = dc.surface_painter();
+            if (!p.isActive()) return;
+            p.save();
             setup(p, dc, false);
             fn(p);
-            p.end();
+            p.restore();
         } else {
             // Draw what the call covers into a layer, then combine every covered pixel once
             // with the destination: the raster operation is then exact, and drawing the same
@@ -422,11 +425,99 @@ void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush)
         false);
 }
 
-void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop)
+namespace {
+
+// Rows of opaque results, four pixels at a time (the compilers' generic vectors; plain loops are
+// not vectorised at the default optimisation level).
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+template <class Op> void rows_opaque(QRgb* d, const QRgb* s, int n, Op op)
+{
+    const Pixels4 alpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        Pixels4 v;
+        std::memcpy(&v, s + x, sizeof v);
+        v = op(v) | alpha;
+        std::memcpy(d + x, &v, sizeof v);
+    }
+    for (; x < n; ++x)
+        d[x] = op(s[x]) | 0xFF000000u;
+}
+
+// The operations behind nearly every transfer on a colour raster, done as whole rows or through
+// the painter's fill, with the same pixels the truth-table loop below gives: opaque results,
+// the clip region honoured.
+bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque)
+{
+    QImage* img = dc.raster();
+    if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return false;
+    const BrushObject* brush = dc.st.brush;
+    QRgb fill = 0;
+    switch (rop) {
+    case BLACKNESS:
+        fill = 0xFF000000u;
+        break;
+    case WHITENESS:
+        fill = 0xFFFFFFFFu;
+        break;
+    case PATCOPY:
+        if (!brush || brush->style != BS_SOLID) return false;
+        fill = 0xFF000000u | (brush_pattern(dc, brush).pixel(0, 0) & 0xFFFFFF);
+        break;
+    case DSTINVERT:
+    case SRCCOPY:
+        if (rop == SRCCOPY && (!src || src->format() != QImage::Format_RGB32 || src->size() != r.size())) return false;
+        if (rop == SRCCOPY && src_opaque) {
+            // Every source pixel is already opaque: the painter's own image copy gives the same.
+            render(
+                dc,
+                [&](QPainter& p) {
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawImage(r.topLeft(), *src);
+                },
+                false);
+            return true;
+        }
+        {
+            // The fourth byte of every result is opaque whatever the pixel held, which the
+            // painter's own raster operations and image copies would leave as it was.
+            QRegion area = QRegion(r).intersected(QRect(QPoint(0, 0), img->size()));
+            if (dc.st.has_clip) area = area.intersected(dc.st.clip);
+            for (const QRect& a : area)
+                for (int y = a.top(); y <= a.bottom(); ++y) {
+                    QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
+                    if (rop == DSTINVERT)
+                        rows_opaque(d, d, a.width(), [](auto v) { return ~v; });
+                    else
+                        rows_opaque(d,
+                                    reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) +
+                                        (a.left() - r.left()),
+                                    a.width(), [](auto v) { return v; });
+                }
+        }
+        return true;
+    default:
+        return false;
+    }
+    render(
+        dc,
+        [&](QPainter& p) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, QColor::fromRgb(fill));
+        },
+        false);
+    return true;
+}
+
+}  // namespace
+
+void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque)
 {
     if (r.isEmpty()) return;
     const unsigned table = (rop >> 16) & 0xFF;
     const bool uses_pat = ((table >> 4) & 0xF) != (table & 0xF);
+    if (raster_fast_path(dc, r, src, rop, src_opaque)) return;
     const QImage pat = uses_pat ? brush_pattern(dc, dc.st.brush) : QImage();
     if (QImage* img = dc.raster()) {
         QRegion area = QRegion(r).intersected(QRect(QPoint(0, 0), img->size()));

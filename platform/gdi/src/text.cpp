@@ -1,5 +1,7 @@
 // Fonts from LOGFONT, text metrics and extents, TextOut/ExtTextOut and DrawText.
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -241,7 +243,48 @@ struct Glyph {
     QString text;
     int advance = 0;  // device pixels along the baseline
     bool upright = false;
+    quint32 id = 0;  // the glyph in the font's own face; 0 = drawn as text (a fallback face has it)
 };
+
+}  // namespace
+
+namespace platform::gdi {
+// Labels are drawn again and again with the same font: each text's glyphs are kept, and so is
+// each character's glyph in the font's face.
+struct TextLayouts {
+    QRawFont raw;
+    bool glyph_runs = false;  // whether glyphs can be drawn from the face directly
+    std::unordered_map<char32_t, quint32> ids;
+    std::unordered_map<QString, std::vector<Glyph>> runs[2];  // by whether vertical forms apply
+};
+}  // namespace platform::gdi
+
+namespace {
+
+TextLayouts& layouts_of(FontCache& f)
+{
+    if (!f.layouts) {
+        f.layouts = std::make_shared<TextLayouts>();
+        // Underlines, strike-outs and unsmoothed glyphs are drawn by the text path, which knows
+        // them; everything else from the face's glyphs at the positions this layer decides.
+        const QFont& q = f.qfont;
+        f.layouts->glyph_runs = !q.underline() && !q.strikeOut() && q.styleStrategy() != QFont::NoAntialias;
+        if (f.layouts->glyph_runs) f.layouts->raw = QRawFont::fromFont(q);
+        f.layouts->glyph_runs = f.layouts->raw.isValid();
+    }
+    return *f.layouts;
+}
+
+quint32 glyph_id(TextLayouts& t, char32_t cp, const QString& s)
+{
+    if (!t.glyph_runs) return 0;
+    auto it = t.ids.find(cp);
+    if (it != t.ids.end()) return it->second;
+    const QList<quint32> ids = t.raw.glyphIndexesForString(s);
+    const quint32 id = ids.size() == 1 ? ids.front() : 0;
+    if (t.ids.size() < 4096) t.ids.emplace(cp, id);
+    return id;
+}
 
 int advance_of(FontCache& f, char32_t cp, const QString& s)
 {
@@ -256,6 +299,9 @@ std::vector<Glyph> shape(DcObject& dc, const QString& text, bool vertical_allowe
 {
     FontCache& f = const_cast<FontCache&>(font_for(dc));
     const bool vertical = vertical_allowed && f.vertical;
+    TextLayouts& layouts = layouts_of(f);
+    auto& cache = layouts.runs[vertical ? 1 : 0];
+    if (auto it = cache.find(text); it != cache.end()) return it->second;
     std::vector<Glyph> out;
     out.reserve(static_cast<size_t>(text.size()));
     for (qsizetype i = 0; i < text.size();) {
@@ -274,9 +320,15 @@ std::vector<Glyph> shape(DcObject& dc, const QString& text, bool vertical_allowe
             g.advance = f.em_px;
         } else {
             g.advance = advance_of(f, cp, g.text);
+            g.id = glyph_id(layouts, cp, g.text);
         }
         out.push_back(std::move(g));
         i += n;
+    }
+    // Short texts are the labels that come back; a long one is seldom drawn twice.
+    if (text.size() <= 256) {
+        if (cache.size() >= 2048) cache.clear();
+        cache.emplace(text, out);
     }
     return out;
 }
@@ -353,7 +405,25 @@ int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptio
                 p.fillRect(QRectF(x0, baseline - f.ascent, width, f.ascent + f.descent), QColor(bk_colour));
             p.setFont(f.qfont);
             p.setPen(QColor(text_colour));
+            // The glyphs the font's face holds go out in one run at this layer's positions.
+            QList<quint32> ids;
+            QList<QPointF> positions;
             double x = x0;
+            for (const Glyph& g : glyphs) {
+                if (g.id && !g.upright) {
+                    ids.push_back(g.id);
+                    positions.push_back(QPointF(x, baseline));
+                }
+                x += g.advance;
+            }
+            if (!ids.isEmpty()) {
+                QGlyphRun run;
+                run.setRawFont(f.layouts->raw);
+                run.setGlyphIndexes(ids);
+                run.setPositions(positions);
+                p.drawGlyphRun(QPointF(0, 0), run);
+            }
+            x = x0;
             for (size_t i = 0; i < glyphs.size(); ++i) {
                 const Glyph& g = glyphs[i];
                 if (g.upright) {
@@ -366,7 +436,7 @@ int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptio
                     const double w = f.metrics->horizontalAdvance(g.text);
                     p.drawText(QPointF(-w / 2.0, (f.ascent - f.descent) / 2.0), g.text);
                     p.restore();
-                } else {
+                } else if (!g.id) {
                     p.drawText(QPointF(x, baseline), g.text);
                 }
                 if (std::find(o.underline.begin(), o.underline.end(), static_cast<int>(i)) != o.underline.end())
