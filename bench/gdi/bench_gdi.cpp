@@ -8,10 +8,10 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -283,5 +283,50 @@ void BM_FillRects(benchmark::State& state)
     DeleteObject(b);
 }
 BENCHMARK(BM_FillRects)->Unit(benchmark::kMillisecond);
+
+// Loading a picture: a small one with three transfers, and the same bytes with one transfer's
+// extent edited to claim 2^31 pixels a side, which must be refused in about the same time.
+std::vector<BYTE> transfers_picture(bool hostile)
+{
+    const RECT frame{0, 0, 1000, 1000};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    Canvas src;
+    StretchBlt(dc, 2, 2, 8, 8, src.dc, 0, 0, 2, 2, SRCCOPY);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    std::vector<BYTE> b(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(b.size()), b.data());
+    DeleteEnhMetaFile(emf);
+    for (size_t at = 0; hostile && at + 8 <= b.size();) {
+        const auto u32 = [&](size_t i) {
+            return b[i] | b[i + 1] << 8 | b[i + 2] << 16 | static_cast<unsigned>(b[i + 3]) << 24;
+        };
+        if (u32(at) == 77) {  // the stretched transfer record
+            b[at + 32] = b[at + 33] = b[at + 34] = 0xFF;
+            b[at + 35] = 0x7F;
+            break;
+        }
+        at += u32(at + 4);
+    }
+    return b;
+}
+void load_picture(benchmark::State& state, bool hostile)
+{
+    const std::vector<BYTE> b = transfers_picture(hostile);
+    for (auto _ : state) {
+        HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
+        if (emf) DeleteEnhMetaFile(emf);
+        benchmark::DoNotOptimize(emf);
+    }
+}
+void BM_LoadSmallPicture(benchmark::State& state)
+{
+    load_picture(state, false);
+}
+void BM_LoadHostilePicture(benchmark::State& state)
+{
+    load_picture(state, true);
+}
+BENCHMARK(BM_LoadSmallPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadHostilePicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

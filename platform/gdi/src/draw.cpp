@@ -100,7 +100,7 @@ bool valid_points(const POINT* pts, long long count, long long min)
 }  // namespace
 
 BOOL LineTo(HDC hdc, int x, int y)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "LineTo", x, y);
@@ -131,10 +131,12 @@ BOOL LineTo(HDC hdc, int x, int y)
     }
     dc->st.cur = {x, y};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Polyline(HDC hdc, const POINT* pts, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 2)) return FALSE;
     GDI_RECORD(dc, "Polyline", rec_points(pts, count));
@@ -144,10 +146,12 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count)
         p.lineTo(dev(*dc, pts[i]));
     emit_shape(*dc, p, false, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 1)) return FALSE;
     GDI_RECORD(dc, "PolylineTo", rec_points(pts, count));
@@ -164,10 +168,12 @@ BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count)
     }
     dc->st.cur = pts[count - 1];
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pts || !counts || polys == 0 || polys > (1u << 20)) return FALSE;
     if (emf::records_emf(*dc)) {
@@ -186,10 +192,12 @@ BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys)
     }
     emit_shape(*dc, p, false, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Polygon(HDC hdc, const POINT* pts, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 2)) return FALSE;
     GDI_RECORD(dc, "Polygon", rec_points(pts, count));
@@ -200,10 +208,12 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count)
     p.closeSubpath();
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pts || !counts || polys <= 0 || polys > (1 << 20)) return FALSE;
     if (emf::records_emf(*dc) && std::all_of(counts, counts + polys, [](INT c) { return c >= 2 && c <= (1 << 24); })) {
@@ -222,10 +232,12 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys)
     }
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Rectangle", left, top, right, bottom);
@@ -233,10 +245,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     p.addRect(shape_rect(*dc, left, top, right, bottom));
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "RoundRect", left, top, right, bottom, width, height);
@@ -247,10 +261,12 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     p.addRoundedRect(r, rx, ry);
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Ellipse", left, top, right, bottom);
@@ -258,19 +274,23 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     p.addEllipse(shape_rect(*dc, left, top, right, bottom));
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Arc", l, t, r, b, x1, y1, x2, y2);
     emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Arc, nullptr, nullptr), false, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "ArcTo", l, t, r, b, x1, y1, x2, y2);
@@ -293,28 +313,34 @@ BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
     }
     dc->st.cur = to_logical(dc->st, {static_cast<LONG>(std::lround(end.x())), static_cast<LONG>(std::lround(end.y()))});
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Pie", l, t, r, b, x1, y1, x2, y2);
     emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Pie, nullptr, nullptr), true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Chord", l, t, r, b, x1, y1, x2, y2);
     emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Chord, nullptr, nullptr), true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 4) || (count - 1) % 3 != 0) return FALSE;
     GDI_RECORD(dc, "PolyBezier", rec_points(pts, count));
@@ -324,10 +350,12 @@ BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count)
         p.cubicTo(dev(*dc, pts[i]), dev(*dc, pts[i + 1]), dev(*dc, pts[i + 2]));
     emit_shape(*dc, p, false, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 3) || count % 3 != 0) return FALSE;
     GDI_RECORD(dc, "PolyBezierTo", rec_points(pts, count));
@@ -339,10 +367,12 @@ BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count)
     if (!dc->path.open) draw_path(*dc, p, false, true);
     dc->st.cur = pts[count - 1];
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 1) || !types) return FALSE;
     GDI_RECORD(dc, "PolyDraw", rec_points(pts, count), [&] {
@@ -381,10 +411,12 @@ BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count)
     if (!dc->path.open) draw_path(*dc, p, false, true);
     dc->st.cur = pts[count - 1];
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL BeginPath(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "BeginPath");
@@ -392,34 +424,42 @@ BOOL BeginPath(HDC hdc)
     dc->path.open = true;
     dc->path.path.moveTo(dev(*dc, dc->st.cur));
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL EndPath(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.open) return FALSE;
     GDI_RECORD(dc, "EndPath");
     dc->path.open = false;
     dc->path.ready = true;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL AbortPath(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "AbortPath");
     dc->path = PathState{};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL CloseFigure(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.open) return FALSE;
     GDI_RECORD(dc, "CloseFigure");
     dc->path.path.closeSubpath();
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 namespace {
@@ -461,20 +501,26 @@ QRegion path_region(const QPainterPath& path, int fill_mode)
 }  // namespace
 
 BOOL StrokePath(HDC hdc)
-{
+try {
     return use_path(hdc, "StrokePath", false, true);
+} catch (...) {
+    return FALSE;
 }
 BOOL FillPath(HDC hdc)
-{
+try {
     return use_path(hdc, "FillPath", true, false);
+} catch (...) {
+    return FALSE;
 }
 BOOL StrokeAndFillPath(HDC hdc)
-{
+try {
     return use_path(hdc, "StrokeAndFillPath", true, true);
+} catch (...) {
+    return FALSE;
 }
 
 HRGN PathToRegion(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.ready) return nullptr;
     GDI_RECORD(dc, "PathToRegion");
@@ -482,10 +528,12 @@ HRGN PathToRegion(HDC hdc)
     r->region = path_region(dc->path.path, dc->st.fill_mode);
     dc->path = PathState{};
     return r;
+} catch (...) {
+    return nullptr;
 }
 
 BOOL SelectClipPath(HDC hdc, int mode)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.ready || mode < RGN_AND || mode > RGN_COPY) return FALSE;
     GDI_RECORD(dc, "SelectClipPath", mode);
@@ -495,4 +543,6 @@ BOOL SelectClipPath(HDC hdc, int mode)
     const int result = ExtSelectClipRgn(hdc, r, mode);
     DeleteObject(r);
     return result != ERROR;
+} catch (...) {
+    return FALSE;
 }

@@ -24,6 +24,11 @@ constexpr std::uint32_t kHandleSlack = 64;
 // a damaged record cannot ask for an enormous stroke or glyph.
 constexpr std::int32_t kMaxPenWidth = 1 << 16;
 constexpr std::int32_t kMaxFontSize = 1 << 16;
+// What a transfer or blend record may cover, in reference pixels: a few frames' reach on each
+// side (a drawing may run past its frame, to be clipped) and a fixed budget of pixels.
+constexpr double kFrameReach = 4;
+constexpr double kExtentSlack = 4096;
+constexpr double kMaxRecordPixels = 1 << 26;
 
 std::int32_t clamp_size(std::int32_t v, std::int32_t limit)
 {
@@ -127,6 +132,8 @@ private:
     bool record(std::uint32_t type, Reader& r);
     void apply_mapping();
     std::pair<double, double> fixed_scale(int mode) const;
+    std::pair<double, double> logical_scale() const;  // reference pixels per logical unit
+    bool plausible(std::int32_t cx, std::int32_t cy) const;
     static bool scalable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
     void put(std::uint32_t ih, HGDIOBJ obj);
     HGDIOBJ object(std::uint32_t ih);
@@ -173,13 +180,8 @@ std::pair<double, double> Player::fixed_scale(int mode) const
     }
 }
 
-void Player::apply_mapping()
+std::pair<double, double> Player::logical_scale() const
 {
-    // Metafile logical units -> reference device pixels -> the destination rectangle.
-    const RECT& f = info_.frame_px;
-    auto span = [](LONG a, LONG b) { return static_cast<double>(b) - static_cast<double>(a); };
-    const double sx = span(dest_.left, dest_.right) / std::max(1.0, span(f.left, f.right));
-    const double sy = span(dest_.top, dest_.bottom) / std::max(1.0, span(f.top, f.bottom));
     double kx = 1, ky = 1;
     if (scalable(map_.mode)) {
         kx = static_cast<double>(map_.ve.cx) / (map_.we.cx ? map_.we.cx : 1);
@@ -192,6 +194,30 @@ void Player::apply_mapping()
     } else {
         std::tie(kx, ky) = fixed_scale(map_.mode);
     }
+    return {kx, ky};
+}
+
+bool Player::plausible(std::int32_t cx, std::int32_t cy) const
+{
+    // A rectangle a record fills: in the reference device's pixels, no side far beyond the frame
+    // and no more pixels than any picture holds.
+    const auto [kx, ky] = logical_scale();
+    const double w = std::abs(cx * map_.m11 * kx), h = std::abs(cy * map_.m22 * ky);
+    const RECT& f = info_.frame_px;
+    const double side =
+        kFrameReach * std::max(static_cast<double>(f.right) - f.left, static_cast<double>(f.bottom) - f.top) +
+        kExtentSlack;
+    return w <= side && h <= side && w * h <= kMaxRecordPixels;
+}
+
+void Player::apply_mapping()
+{
+    // Metafile logical units -> reference device pixels -> the destination rectangle.
+    const RECT& f = info_.frame_px;
+    auto span = [](LONG a, LONG b) { return static_cast<double>(b) - static_cast<double>(a); };
+    const double sx = span(dest_.left, dest_.right) / std::max(1.0, span(f.left, f.right));
+    const double sy = span(dest_.top, dest_.bottom) / std::max(1.0, span(f.top, f.bottom));
+    const auto [kx, ky] = logical_scale();
     constexpr double kBase = 1 << 16;
     auto ext = [&](double v) {
         const double e = std::clamp(v * kBase, -1e8, 1e8);
@@ -446,6 +472,7 @@ bool Player::gradient(Reader& r)
 bool Player::alpha_blend(Reader& r)
 {
     if (!r.has(8, 100)) return false;
+    if (!plausible(r.i32(32), r.i32(36))) return false;
     BLENDFUNCTION bf{r.u8(40), r.u8(41), r.u8(42), r.u8(43)};
     const QImage img = decode_dib(r, r.u32(84), r.u32(88), r.u32(92), r.u32(96), (bf.AlphaFormat & AC_SRC_ALPHA) != 0);
     if (img.isNull()) return false;
@@ -741,6 +768,7 @@ bool Player::record(std::uint32_t type, Reader& r)
     case EMR_BITBLT:
     case EMR_STRETCHBLT: {
         if (!r.has(8, type == EMR_BITBLT ? 92 : 100)) return false;
+        if (!plausible(v(32), v(36))) return false;
         const DWORD rop = r.u32(40);
         if (r.u32(88) == 0) {
             PatBlt(hdc_, v(24), v(28), v(32), v(36), rop);  // no source: a pattern transfer
@@ -753,11 +781,13 @@ bool Player::record(std::uint32_t type, Reader& r)
         if (!r.has(8, 72)) return false;
         // The source rectangle counts from the bitmap's lower-left corner when it is bottom-up.
         const std::int32_t xs = v(32), ys = v(36), cxs = v(40), cys = v(44);
+        if (!plausible(v(72), v(76)) || std::abs(1.0 * cxs * cys) > kMaxRecordPixels) return false;
         const size_t bmi_height = static_cast<size_t>(r.u32(48)) + 8;
         const std::int32_t h = r.has(bmi_height, 4) ? r.i32(bmi_height) : 0;
-        const std::int32_t top = h > 0 ? h - ys - cys : ys;
+        const long long top = h > 0 ? static_cast<long long>(h) - ys - cys : ys;
+        if (std::llabs(top) > (1LL << 30)) return false;
         return blit(r, v(24), v(28), v(72), v(76), r.u32(68), r.u32(48), r.u32(52), r.u32(56), r.u32(60),
-                    QRect(xs, top, cxs, cys));
+                    QRect(xs, static_cast<int>(top), cxs, cys));
     }
     case EMR_CREATEDIBPATTERNBRUSHPT:
     case EMR_CREATEMONOBRUSH: {

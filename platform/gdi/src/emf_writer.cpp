@@ -1110,7 +1110,7 @@ void stretched_pixels(DcObject& dc, std::uint32_t type, int x, int y, int w_, in
 {
     Writer w;
     const size_t at = w.begin(type);
-    const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
+    const POINT corners[2] = {{x, y}, {far_edge(x, w_), far_edge(y, h_)}};
     w.rect(bounds_of(dc.st, corners, 2));
     w.point(x, y);
     w.point(w_, h_);
@@ -1282,7 +1282,7 @@ void hook_dib(DcObject& dc, int x, int y, int w_, int h_, int sx, int sy, int sw
     // EMR_STRETCHDIBITS: destination and source, the header at 80, the bits after it.
     Writer w;
     const size_t at = w.begin(EMR_STRETCHDIBITS);
-    const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
+    const POINT corners[2] = {{x, y}, {far_edge(x, w_), far_edge(y, h_)}};
     w.rect(bounds_of(dc.st, corners, 2));
     w.point(x, y);
     w.point(sx, sy);
@@ -1314,10 +1314,9 @@ void hook_dib(DcObject& dc, int x, int y, int w_, int h_, int sx, int sy, int sw
 void hook_alpha_blend(DcObject& dc, int x, int y, int w_, int h_, const QImage& pixels, BLENDFUNCTION bf)
 {
     if (!records_emf(dc) || pixels.isNull()) return;
-    const std::uint32_t blend = static_cast<std::uint32_t>(bf.BlendOp) |
-                                (static_cast<std::uint32_t>(bf.BlendFlags) << 8) |
-                                (static_cast<std::uint32_t>(bf.SourceConstantAlpha) << 16) |
-                                (static_cast<std::uint32_t>(bf.AlphaFormat) << 24);
+    const std::uint32_t blend =
+        static_cast<std::uint32_t>(bf.BlendOp) | (static_cast<std::uint32_t>(bf.BlendFlags) << 8) |
+        (static_cast<std::uint32_t>(bf.SourceConstantAlpha) << 16) | (static_cast<std::uint32_t>(bf.AlphaFormat) << 24);
     stretched_pixels(dc, EMR_ALPHABLEND, x, y, w_, h_, pixels, blend, bf.AlphaFormat != 0);
 }
 

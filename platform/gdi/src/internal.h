@@ -66,11 +66,11 @@ struct DcObject;
 
 struct BitmapObject final : BitmapHandle, Tracked {
     ~BitmapObject() override;  // ends a painter still open on the image
-    QImage image;  // RGB32
+    QImage image;              // RGB32
     bool mono = false;
     int bits_pixel = 32;
-    std::vector<uchar> dib;  // storage of a DIB section (the image wraps it)
-    int selected_in = 0;     // a bitmap can be selected into one memory DC at a time
+    std::vector<uchar> dib;          // storage of a DIB section (the image wraps it)
+    int selected_in = 0;             // a bitmap can be selected into one memory DC at a time
     DcObject* painted_by = nullptr;  // the DC whose kept painter is open on the image
 };
 
@@ -289,6 +289,13 @@ constexpr int kMaxCoord = 1 << 27;  // device coordinates beyond this are clampe
 inline int clamp_coord(long long v)
 {
     return static_cast<int>(v < -kMaxCoord ? -kMaxCoord : (v > kMaxCoord ? kMaxCoord : v));
+}
+// The far edge of `extent` units from `origin`, without overflow: a sum beyond what a coordinate
+// holds stops at the limit.
+inline LONG far_edge(int origin, int extent)
+{
+    const long long v = static_cast<long long>(origin) + extent;
+    return static_cast<LONG>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
 }
 
 }  // namespace platform::gdi

@@ -173,17 +173,21 @@ MetaFileObject* from_bytes(const std::uint8_t* data, size_t size)
 }  // namespace
 
 HDC CreateEnhMetaFileW(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR description)
-{
+try {
     return create_meta_dc(reference, file, bounds, description, true);
+} catch (...) {
+    return nullptr;
 }
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc)
-{
+try {
     return close_meta_dc(hdc, true, true);
+} catch (...) {
+    return nullptr;
 }
 
 HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR file)
-{
+try {
     auto* m = as<MetaFileObject>(emf);
     const Bits* bits = bits_of(m);
     if (!m || !bits) return nullptr;
@@ -197,19 +201,23 @@ HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR file)
     Bits copied = *bits;
     bits_table()[copy] = std::move(copied);
     return copy;
+} catch (...) {
+    return nullptr;
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE emf)
-{
+try {
     auto* m = as<MetaFileObject>(emf);
     if (!m) return FALSE;
     bits_table().erase(m);
     destroy_object(emf);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE emf, const RECT* rc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     auto* m = as<MetaFileObject>(emf);
     if (!dc || !m || !rc) return FALSE;
@@ -232,10 +240,12 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE emf, const RECT* rc)
         },
         false);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data)
-{
+try {
     const Bits* bits = bits_of(as<MetaFileObject>(emf));
     if (!bits || bits->bytes.empty()) return 0;
     const auto n = static_cast<UINT>(bits->bytes.size());
@@ -243,26 +253,34 @@ UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data)
     if (size < n) return 0;
     std::memcpy(data, bits->bytes.data(), bits->bytes.size());
     return n;
+} catch (...) {
+    return 0;
 }
 
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
-{
+try {
     if (!data || size == 0 || size > (1u << 30)) return nullptr;
     return from_bytes(data, size);
+} catch (...) {
+    return nullptr;
 }
 
 HDC CreateMetaFileW(LPCWSTR file)
-{
+try {
     return create_meta_dc(nullptr, file, nullptr, nullptr, false);
+} catch (...) {
+    return nullptr;
 }
 
 HMETAFILE CloseMetaFile(HDC hdc)
-{
+try {
     return close_meta_dc(hdc, false, true);
+} catch (...) {
+    return nullptr;
 }
 
 BOOL PlayMetaFile(HDC hdc, HMETAFILE mf)
-{
+try {
     DcObject* dc = dc_of(hdc);
     auto* m = as<MetaFileObject>(mf);
     if (!dc || !m) return FALSE;
@@ -279,17 +297,21 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE mf)
         },
         false);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL DeleteMetaFile(HMETAFILE mf)
-{
+try {
     return DeleteEnhMetaFile(mf);
+} catch (...) {
+    return FALSE;
 }
 
 namespace platform {
 
 bool SaveMetaFileAsSvg(HENHMETAFILE emf, const std::u16string& path)
-{
+try {
     auto* m = as<MetaFileObject>(emf);
     if (!m || path.empty()) return false;
     const RECT& f = m->frame_px;
@@ -306,11 +328,15 @@ bool SaveMetaFileAsSvg(HENHMETAFILE emf, const std::u16string& path)
     p.translate(-f.left, -f.top);
     p.drawPicture(0, 0, m->picture);
     return p.end();
+} catch (...) {
+    return false;
 }
 
 const QPicture* MetaFilePicture(HENHMETAFILE emf)
-{
+try {
     auto* m = as<MetaFileObject>(emf);
     return m ? &m->picture : nullptr;
+} catch (...) {
+    return nullptr;
 }
 }  // namespace platform

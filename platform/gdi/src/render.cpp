@@ -490,10 +490,9 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
                     if (rop == DSTINVERT)
                         rows_opaque(d, d, a.width(), [](auto v) { return ~v; });
                     else
-                        rows_opaque(d,
-                                    reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) +
-                                        (a.left() - r.left()),
-                                    a.width(), [](auto v) { return v; });
+                        rows_opaque(
+                            d, reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left()),
+                            a.width(), [](auto v) { return v; });
                 }
         }
         return true;
@@ -595,7 +594,10 @@ void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool 
             default:
                 break;
             }
-            p.drawImage(r.topLeft(), s);
+            if (s.size() == r.size())
+                p.drawImage(r.topLeft(), s);
+            else
+                p.drawImage(QRectF(r), s);  // a large stretch: the painter scales the source
         },
         false);
 }

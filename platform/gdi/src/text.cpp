@@ -14,9 +14,10 @@ using namespace platform::gdi;
 
 namespace platform {
 void RegisterFontSubstitutes()
-{
+try {
     gdi::ensure_gui();
     gdi::register_font_substitutes();
+} catch (...) {
 }
 }  // namespace platform
 
@@ -508,15 +509,17 @@ BOOL text_out(DcObject& dc, int x, int y, UINT options, const RECT* rc, const QS
 }  // namespace
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
     GDI_RECORD(dc, "TextOutW", x, y, rec_text(text, count));
     return text_out(*dc, x, y, 0, nullptr, qstr(text, count), nullptr);
+} catch (...) {
+    return FALSE;
 }
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR text, UINT count, const INT* dx)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || count > (1u << 20) || (count > 0 && !text)) return FALSE;
     if (dx && count > 0 && emf::records_emf(*dc)) {
@@ -550,10 +553,12 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR te
         adv = units.data();
     }
     return text_out(*dc, x, y, options, rc, s, adv);
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !size || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
     const FontCache& f = font_for(*dc);
@@ -561,10 +566,12 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
     size->cx = static_cast<LONG>(std::lround(log_x(*dc, w)));
     size->cy = static_cast<LONG>(std::lround(log_y(*dc, f.ascent + f.descent)));
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !size || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
     const FontCache& f = font_for(*dc);
@@ -588,10 +595,12 @@ BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, LPIN
     size->cx = static_cast<LONG>(std::lround(log_x(*dc, static_cast<double>(total))));
     size->cy = static_cast<LONG>(std::lround(log_y(*dc, f.ascent + f.descent)));
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !tm) return FALSE;
     const FontCache& f = font_for(*dc);
@@ -620,10 +629,12 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm)
     tm->tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
     tm->tmCharSet = f.lf.lfCharSet;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 int GetTextFaceW(HDC hdc, int count, LPWSTR face)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return 0;
     const FontObject* font = dc->st.font ? dc->st.font : stock_font(SYSTEM_FONT);
@@ -634,6 +645,8 @@ int GetTextFaceW(HDC hdc, int count, LPWSTR face)
     std::char_traits<char16_t>::copy(face, name.data(), n);
     face[n] = 0;
     return static_cast<int>(n);
+} catch (...) {
+    return 0;
 }
 
 namespace {
@@ -733,7 +746,7 @@ std::vector<Line> break_paragraph(std::vector<Glyph> glyphs, std::vector<int> un
 }  // namespace
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc || count < -1 || count > (1 << 20) || (count != 0 && !text)) return 0;
     GDI_RECORD(dc, "DrawTextW", rec_text(text, count), static_cast<const RECT*>(rc), format);
@@ -872,10 +885,12 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format)
         y += line_height;
     }
     return result;
+} catch (...) {
+    return 0;
 }
 
 int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !proc) return 0;
     static const char16_t* const suite_faces[] = {u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"ＭＳ Ｐ明朝",
@@ -910,4 +925,6 @@ int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data)
         if (result == 0) break;
     }
     return result;
+} catch (...) {
+    return 0;
 }

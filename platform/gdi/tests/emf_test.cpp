@@ -1043,3 +1043,120 @@ TEST(GdiEmf, DamagedRegionBitmapAndGradientRecordsAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// A small picture with one stretched transfer, one blend and one DIB transfer, written against
+// a reference device of fixed metrics.
+Bytes transfers_picture()
+{
+    HDC ref = platform::CreateRecordingDC(640, 480, 96);
+    const RECT frame{0, 0, 1000, 1000};
+    HDC dc = CreateEnhMetaFileW(ref, nullptr, &frame, nullptr);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(2, 2, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bm);
+    SetPixel(mem, 0, 0, RGB(255, 0, 0));
+    StretchBlt(dc, 2, 2, 8, 8, mem, 0, 0, 2, 2, SRCCOPY);
+    AlphaBlend(dc, 12, 2, 8, 8, mem, 0, 0, 2, 2, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0});
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const std::uint32_t px[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    StretchDIBits(dc, 22, 2, 8, 8, 0, 0, 2, 2, px, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    DeleteDC(ref);
+    Bytes b = bits_of(emf);
+    DeleteEnhMetaFile(emf);
+    return b;
+}
+
+Bytes read_fixture(const std::string& name)
+{
+    QFile f(QString::fromStdString(gdi_test::data_path(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    const QByteArray data = f.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+TEST(GdiEmf, TransferExtentsBeyondAnyPictureAreRefused)
+{
+    // transfers.emf is what the writer makes of three small transfers; each hostile file is it
+    // with one record's extents edited (a stretch to 2^31 pixels, a far edge past the integer
+    // range, a blend and a DIB transfer of a billion pixels a side). Each must fail to load,
+    // drawing nothing, instead of scaling its source out to the claimed size.
+    const Bytes base = transfers_picture();
+    const std::string base_name = "transfers.emf";
+    if (gdi_test::updating_goldens()) {
+        QFile f(QString::fromStdString(gdi_test::data_path(base_name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(base.data()), static_cast<qint64>(base.size()));
+    }
+    const Bytes fixture = read_fixture(base_name);
+    EXPECT_EQ(fixture, base) << "the writer's bytes changed";
+    HENHMETAFILE good = SetEnhMetaFileBits(static_cast<UINT>(fixture.size()), fixture.data());
+    EXPECT_NE(good, nullptr) << "the unedited picture loads";
+    DeleteEnhMetaFile(good);
+
+    const struct {
+        const char* file;
+        std::uint32_t type;
+        size_t offset;
+        std::uint32_t value;
+    } cases[] = {
+        {"hostile_stretch_extent.emf", 77, 32, 0x7FFFFFFF},
+        {"hostile_stretch_far_edge.emf", 77, 24, 0x7FFFFFF0},
+        {"hostile_blend_extent.emf", 114, 36, 0x40000000},
+        {"hostile_dibits_extent.emf", 81, 72, 0x40000000},
+    };
+    for (const auto& c : cases) {
+        Bytes edited = fixture;
+        const Rec* r = find(records(edited), c.type);
+        ASSERT_NE(r, nullptr) << c.file;
+        put32(edited, r->at + c.offset, c.value);
+        if (c.offset == 24) put32(edited, r->at + 32, 0x7FFFFFF0);  // x + cx past the integer range
+        if (gdi_test::updating_goldens()) {
+            QFile f(QString::fromStdString(gdi_test::data_path(c.file)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(edited.data()), static_cast<qint64>(edited.size()));
+        }
+        const Bytes hostile = read_fixture(c.file);
+        EXPECT_EQ(hostile, edited) << c.file;
+        EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(hostile.size()), hostile.data()), nullptr) << c.file;
+    }
+}
+
+TEST(GdiEmf, LargeStretchesAreScaledWhileDrawnNotMaterialised)
+{
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(2, 2, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bm);
+    SetPixel(mem, 0, 0, RGB(255, 0, 0));
+    // Onto a raster, only the visible part is computed: the top-left source pixel covers it.
+    gdi_test::Surface s(8, 8);
+    EXPECT_TRUE(StretchBlt(s.dc, 0, 0, 1 << 30, 1 << 30, mem, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_EQ(s.px(7, 7), RGB(255, 0, 0));
+    // Far edges past the integer range stop at its end.
+    EXPECT_TRUE(StretchBlt(s.dc, 0x7FFFFFF0, 0, 0x7FFFFFF0, 4, mem, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_TRUE(BitBlt(s.dc, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, mem, 0, 0, SRCCOPY));
+    // A source rectangle beyond any bitmap is no transfer.
+    EXPECT_FALSE(StretchBlt(s.dc, 0, 0, 4, 4, mem, 0, 0, 1 << 30, 1 << 30, SRCCOPY));
+    // A metafile keeps the source at its own size and lets the record stretch it.
+    const RECT frame{0, 0, 1000, 1000};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 20000, 20000, mem, 0, 0, 2, 2, SRCCOPY));
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    const Bytes b = bits_of(emf);
+    DeleteEnhMetaFile(emf);
+    const Rec* r = find(records(b), 77);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(u32(b, r->at + 96), 2u * 2u * 4u) << "the bits are the 2x2 source";
+    EXPECT_EQ(i32(b, r->at + 32), 20000);
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+}
+
+}  // namespace
