@@ -331,22 +331,18 @@ try {
     emf::hook_dib(*dc, x, y, w, h, sx, sy, sw, sh, hd, data, static_cast<size_t>(stride * height), rop);
     GDI_RECORD(dc, "StretchDIBits", x, y, w, h, sx, sy, sw, sh, rop);
     // The source rectangle counts from the lower-left corner of a bottom-up bitmap.
-    const int top = hd.biHeight > 0 ? static_cast<int>(height) - sy - sh : sy;
-    HBITMAP bm = platform::CreateBitmapFromImage(img);
-    HDC mem = CreateCompatibleDC(hdc);
-    int lines = 0;
-    if (bm && mem) {
-        HGDIOBJ old = SelectObject(mem, bm);
-        // The transfer is this call's drawing: it is not recorded again.
-        const bool recording = dc->recording;
-        dc->recording = false;
-        if (StretchBlt(hdc, x, y, w, h, mem, sx, top, sw, sh, rop)) lines = static_cast<int>(height);
-        dc->recording = recording;
-        SelectObject(mem, old);
-    }
-    if (mem) DeleteDC(mem);
-    if (bm) DeleteObject(bm);
-    return lines;
+    const long long from_top = hd.biHeight > 0 ? height - sy - sh : sy;
+    const int top = static_cast<int>(std::clamp<long long>(from_top, INT32_MIN, INT32_MAX));
+    const platform::GdiOwner<HBITMAP> bm(platform::CreateBitmapFromImage(img));
+    const platform::GdiOwner<HDC> mem(CreateCompatibleDC(hdc));
+    if (!bm || !mem) return 0;
+    const platform::GdiSelection selected(mem.get(), bm.get());
+    // The transfer is this call's drawing: it is not recorded again.
+    const bool recording = dc->recording;
+    dc->recording = false;
+    const BOOL done = StretchBlt(hdc, x, y, w, h, mem.get(), sx, top, sw, sh, rop);
+    dc->recording = recording;
+    return done ? static_cast<int>(height) : 0;
 } catch (...) {
     return 0;
 }

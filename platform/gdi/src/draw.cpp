@@ -538,11 +538,10 @@ try {
     if (!dc || !dc->path.ready || mode < RGN_AND || mode > RGN_COPY) return FALSE;
     GDI_RECORD(dc, "SelectClipPath", mode);
     auto* r = make_object<RegionObject>();
+    const platform::GdiOwner<HRGN> owner(r);
     r->region = path_region(dc->path.path, dc->st.fill_mode);
     dc->path = PathState{};
-    const int result = ExtSelectClipRgn(hdc, r, mode);
-    DeleteObject(r);
-    return result != ERROR;
+    return ExtSelectClipRgn(hdc, r, mode) != ERROR;
 } catch (...) {
     return FALSE;
 }

@@ -185,11 +185,6 @@ public:
     Builder(HDC shadow, const HeaderInfo& h, const std::vector<std::vector<std::uint8_t>>* data)
         : shadow_(shadow), data_(data), h_(h)
     {}
-    ~Builder()
-    {
-        for (auto& [desc, font] : shadow_fonts_)
-            DeleteObject(font);
-    }
 
     std::vector<std::uint8_t> run(const std::string& log);
 
@@ -227,7 +222,7 @@ private:
     const HeaderInfo& h_;
     Writer w_;
     std::map<std::string, std::uint32_t> objects_;
-    std::map<std::string, HFONT> shadow_fonts_;
+    std::map<std::string, platform::GdiOwner<HFONT>> shadow_fonts_;
     std::uint32_t next_ = 1;
     Selection sel_;
     std::vector<Selection> saved_;
@@ -451,9 +446,9 @@ void Builder::select(const std::string& desc)
             auto it = shadow_fonts_.find(desc);
             if (it == shadow_fonts_.end()) {
                 const LOGFONTW lf = font_from(desc);
-                it = shadow_fonts_.emplace(desc, CreateFontIndirectW(&lf)).first;
+                it = shadow_fonts_.emplace(desc, platform::GdiOwner<HFONT>(CreateFontIndirectW(&lf))).first;
             }
-            f = it->second;
+            f = it->second.get();
         }
         SelectObject(shadow_, f);
     }

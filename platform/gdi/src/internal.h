@@ -2,6 +2,7 @@
 // Objects behind the handles and the device-context state shared by the drawing sources.
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/gdi/owner.h>
 #include <platform/gdi/qt.h>
 
 #include <QFont>

@@ -51,8 +51,9 @@ HDC create_meta_dc(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR desc
 {
     DcObject* ref = reference ? dc_of(reference) : nullptr;
     if (reference && !ref) return nullptr;
-    HDC screen = ref ? nullptr : CreateCompatibleDC(nullptr);
-    DcObject* metrics = ref ? ref : dc_of(screen);
+    const platform::GdiOwner<HDC> screen(ref ? nullptr : CreateCompatibleDC(nullptr));
+    DcObject* metrics = ref ? ref : dc_of(screen.get());
+    if (!metrics) return nullptr;
     auto* dc = make_object<DcObject>();
     dc->target = Target::Picture;
     dc->object_type = enhanced ? OBJ_ENHMETADC : OBJ_METADC;
@@ -63,7 +64,6 @@ HDC create_meta_dc(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR desc
     dc->phys_w = metrics->phys_w;
     dc->phys_h = metrics->phys_h;
     dc->technology = enhanced ? metrics->technology : DT_METAFILE;
-    if (screen) DeleteDC(screen);
     dc->picture = std::make_unique<QPicture>();
     dc->painter_own = std::make_unique<QPainter>();
     dc->painter_own->begin(dc->picture.get());
@@ -119,9 +119,8 @@ MetaFileObject* close_meta_dc(HDC hdc, bool enhanced, bool write_bits)
         h.dpi_x = std::max(1, dc->dpi_x);
         h.dpi_y = std::max(1, dc->dpi_y);
         h.description = dc->meta_desc;
-        HDC shadow = CreateCompatibleDC(hdc);
-        bits.bytes = emf::write_from_calls(dc->log, shadow, h, &dc->emf_data);
-        DeleteDC(shadow);
+        const platform::GdiOwner<HDC> shadow(CreateCompatibleDC(hdc));
+        bits.bytes = emf::write_from_calls(dc->log, shadow.get(), h, &dc->emf_data);
         emf::parse(bits.bytes.data(), bits.bytes.size(), bits.info);
     }
     const std::u16string file = dc->meta_file;

@@ -595,3 +595,40 @@ TEST(GdiRaster, StretchDIBitsReadsBottomUpAndTopDownRows)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiRaster, OwnersGiveHandlesBackAndSelectionsPutTheOldObjectBack)
+{
+    HBITMAP bitmap = nullptr;
+    HDC dc = nullptr;
+    HPEN pen = nullptr;
+    {
+        const platform::GdiOwner<HBITMAP> bm(CreateBitmap(4, 4, 1, 32, nullptr));
+        const platform::GdiOwner<HDC> mem(CreateCompatibleDC(nullptr));
+        const platform::GdiOwner<HPEN> red(CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
+        bitmap = bm.get();
+        dc = mem.get();
+        pen = red.get();
+        const HGDIOBJ stock_bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+        {
+            const platform::GdiSelection selected(dc, bitmap);
+            const platform::GdiSelection drawing(dc, pen);
+            EXPECT_TRUE(selected.selected());
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), bitmap);
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+        }
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), stock_bitmap);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+        // A bitmap already selected elsewhere is refused, and the refusal is no selection.
+        const platform::GdiSelection first(dc, bitmap);
+        const platform::GdiOwner<HDC> other(CreateCompatibleDC(nullptr));
+        const platform::GdiSelection second(other.get(), bitmap);
+        EXPECT_FALSE(second.selected());
+    }
+    EXPECT_EQ(GetObjectType(bitmap), 0u);
+    EXPECT_EQ(GetObjectType(dc), 0u);
+    EXPECT_EQ(GetObjectType(pen), 0u);
+}
+
+}  // namespace
