@@ -151,23 +151,11 @@ BENCHMARK(BM_QtLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DottedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideLines)->Unit(benchmark::kMillisecond);
 
-void BM_NotXorLines(benchmark::State& state)
+// Rubber-band feedback: a few hundred inverting lines per drag step.
+void rubber_band(benchmark::State& state, int style)
 {
-    // Rubber-band feedback: a few hundred inverting lines per drag step.
     Canvas c;
-    SetROP2(c.dc, R2_NOTXORPEN);
-    for (auto _ : state)
-        for (int i = 0; i < 100; ++i) {
-            MoveToEx(c.dc, i, 0, nullptr);
-            LineTo(c.dc, 1599 - i, 1199);
-        }
-    state.SetItemsProcessed(state.iterations() * 100);
-}
-void BM_DottedNotXorLines(benchmark::State& state)
-{
-    // The same with the dotted pen rubber bands usually have, in opaque background mode.
-    Canvas c;
-    HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    HPEN pen = CreatePen(style, 0, RGB(0, 0, 0));
     HGDIOBJ old = SelectObject(c.dc, pen);
     SetROP2(c.dc, R2_NOTXORPEN);
     for (auto _ : state)
@@ -178,6 +166,15 @@ void BM_DottedNotXorLines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100);
     SelectObject(c.dc, old);
     DeleteObject(pen);
+}
+void BM_NotXorLines(benchmark::State& state)
+{
+    rubber_band(state, PS_SOLID);
+}
+void BM_DottedNotXorLines(benchmark::State& state)
+{
+    // The dotted pen rubber bands usually have, in opaque background mode.
+    rubber_band(state, PS_DOT);
 }
 BENCHMARK(BM_DottedNotXorLines)->Unit(benchmark::kMillisecond);
 

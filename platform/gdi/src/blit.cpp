@@ -395,14 +395,7 @@ try {
                     line[x] = colour_at(a, b, static_cast<double>(horizontal ? x : y) / f / span);
             }
             render(
-                *dc,
-                [&](QPainter& p) {
-                    if (f == 1)
-                        p.drawImage(r.topLeft(), img);
-                    else
-                        p.drawImage(QRectF(r), img);
-                },
-                false);
+                *dc, [&](QPainter& p) { draw_image_over(p, r, img); }, false);
         } else {
             const auto& gt = static_cast<const GRADIENT_TRIANGLE*>(mesh)[m];
             if (gt.Vertex1 >= nVertices || gt.Vertex2 >= nVertices || gt.Vertex3 >= nVertices) return FALSE;
@@ -450,14 +443,7 @@ try {
                 }
             }
             render(
-                *dc,
-                [&](QPainter& pp) {
-                    if (f == 1)
-                        pp.drawImage(box.topLeft(), img);
-                    else
-                        pp.drawImage(QRectF(box), img);
-                },
-                false);
+                *dc, [&](QPainter& pp) { draw_image_over(pp, box, img); }, false);
         }
     }
     return TRUE;
@@ -529,14 +515,7 @@ try {
             if ((line[xx] & 0xFFFFFF) == key) line[xx] = 0;
     }
     render(
-        *dst,
-        [&](QPainter& p) {
-            if (keyed.size() == to.size())
-                p.drawImage(to.topLeft(), keyed);
-            else
-                p.drawImage(QRectF(to), keyed);
-        },
-        false);
+        *dst, [&](QPainter& p) { draw_image_over(p, to, keyed); }, false);
     return TRUE;
 } catch (...) {
     return FALSE;

@@ -111,23 +111,28 @@ try {
     } else if (pen_visible(*dc)) {
         const bool gaps = dc->st.bk_mode == OPAQUE && pen_styled(*dc);
         const int margin = stroke_margin(*dc);
-        const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
         const int rop = dc->st.rop2;
         // One line sets each of its pixels once, so Qt's raster operations are exact for it;
-        // the two passes of an opaque styled line go through the exact per-pixel path.
+        // the two passes of an opaque styled line go through the exact per-pixel path, which
+        // visits the pixels along the line only.
         const bool direct = !gaps && rop != R2_COPYPEN && rop != R2_NOP && rop != R2_BLACK && rop != R2_WHITE;
-        render(
-            *dc,
-            [&](QPainter& p) {
-                if (gaps) {
-                    p.setPen(make_pen(*dc, dc->st.pen, true));
-                    p.drawLine(a, b);
-                }
-                if (direct) p.setCompositionMode(composition_for(rop));
-                p.setPen(make_pen(*dc, dc->st.pen));
+        const auto draw = [&](QPainter& p) {
+            if (gaps) {
+                p.setPen(make_pen(*dc, dc->st.pen, true));
                 p.drawLine(a, b);
-            },
-            !direct, &bounds);
+            }
+            if (direct) p.setCompositionMode(composition_for(rop));
+            p.setPen(make_pen(*dc, dc->st.pen));
+            p.drawLine(a, b);
+        };
+        if (direct) {
+            const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+            render(*dc, draw, false, &bounds);
+        } else {
+            QPainterPath line(a);
+            line.lineTo(b);
+            render_stroke(*dc, draw, line, margin);
+        }
     }
     dc->st.cur = {x, y};
     return TRUE;

@@ -187,6 +187,10 @@ struct DcObject final : DeviceContextHandle, Tracked {
     QPainter& surface_painter();  // the kept painter, opened on the selected bitmap if need be
     void end_painting();
 
+    // Where strokes with a raster operation are drawn before they combine with the raster; all
+    // transparent between calls, so that only the pixels a stroke touched need looking at.
+    QImage stroke_layer;
+
     QImage* raster();            // the raster of a memory-like DC, else nullptr
     QPainter* device_painter();  // the painter of a device-like DC, else nullptr
 };
@@ -248,11 +252,24 @@ COLORREF resolve_color(COLORREF c);  // system-colour indices and palette forms 
 // applies the DC's binary raster operation to every pixel the call sets.
 // `bounds`, when given, is a device rectangle that holds everything the call draws.
 void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool rop2 = true, const QRect* bounds = nullptr);
+// Draws a stroke along `outline` (device units; nothing is filled) as render() does with the DC's
+// binary raster operation. `margin` is how far the pen reaches from the outline. On a raster the
+// operation then visits only the pixels within that reach, not the outline's bounding box.
+void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const QPainterPath& outline, int margin);
 // Applies the ternary raster operation `rop` to the device rectangle `r`, with `src` (already at
 // the size of `r`, or null) and the DC's brush as pattern. `src_opaque` says that the fourth
 // byte of every source pixel is 0xFF (which a DIB section's caller-written pixels need not be).
 void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque = false);
-QPainter::CompositionMode composition_for(int rop2);  // Qt's raster operation for an R2 code
+QPainter::CompositionMode composition_for(int rop2);
+// Draws `img` over the device rectangle `r`: as it is when it has r's size, else scaled by the
+// painter (a large area computed at a reduced size, or a source stretched while it is drawn).
+inline void draw_image_over(QPainter& p, const QRect& r, const QImage& img)
+{
+    if (img.size() == r.size())
+        p.drawImage(r.topLeft(), img);
+    else
+        p.drawImage(QRectF(r), img);
+}  // Qt's raster operation for an R2 code
 QPen make_pen(const DcObject& dc, const PenObject* pen, bool for_background = false);
 QBrush make_brush(const DcObject& dc, const BrushObject* brush, bool background = false);
 bool pen_visible(const DcObject& dc);

@@ -382,6 +382,80 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
     p->restore();
 }
 
+namespace {
+
+// Combines the covered pixels of `layer` (drawn at `area`'s origin) within `margin` of the
+// segment a-b with the raster, row by row, and clears them in the layer.
+void combine_near_segment(QImage& img, QImage& layer, const QRect& area, QPointF a, QPointF b, int margin, int rop)
+{
+    if (a.y() > b.y()) std::swap(a, b);
+    // The x of the segment at height t, t held to the segment's rows.
+    auto x_at = [&](double t) {
+        if (b.y() - a.y() < 1e-9) return a.x();
+        t = std::clamp(t, a.y(), b.y());
+        return a.x() + (b.x() - a.x()) * (t - a.y()) / (b.y() - a.y());
+    };
+    const int y0 = std::max(area.top(), static_cast<int>(std::floor(a.y())) - margin);
+    const int y1 = std::min(area.bottom(), static_cast<int>(std::ceil(b.y())) + margin);
+    for (int y = y0; y <= y1; ++y) {
+        // Every point within `margin` of the segment lies between the segment's x at y - margin
+        // and y + margin, give or take the margin.
+        double lo = x_at(y - margin), hi = x_at(y + margin);
+        if (lo > hi) std::swap(lo, hi);
+        if (b.y() - a.y() < 1e-9) lo = std::min(a.x(), b.x()), hi = std::max(a.x(), b.x());
+        const int x0 = std::max(area.left(), static_cast<int>(std::floor(lo)) - margin);
+        const int x1 = std::min(area.right(), static_cast<int>(std::ceil(hi)) + margin);
+        if (x0 > x1) continue;
+        auto* src = reinterpret_cast<QRgb*>(layer.scanLine(y - area.top()));
+        auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = x0; x <= x1; ++x) {
+            QRgb& s = src[x - area.left()];
+            if (!qAlpha(s)) continue;
+            dst[x] = 0xFF000000u | rop2_apply(rop, s & 0xFFFFFF, dst[x] & 0xFFFFFF);
+            s = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const QPainterPath& outline, int margin)
+{
+    const QRect bounds = outline.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QImage* img = dc.raster();
+    const int rop = dc.st.rop2;
+    if (!img || rop == R2_COPYPEN || rop == R2_NOP) {
+        render(dc, fn, true, &bounds);
+        return;
+    }
+    QRect area = bounds.intersected(QRect(QPoint(0, 0), img->size()));
+    if (dc.st.has_clip) area = area.intersected(dc.st.clip.boundingRect());
+    if (area.isEmpty()) return;
+    QImage& layer = dc.stroke_layer;
+    if (layer.width() < img->width() || layer.height() < img->height()) {
+        layer = QImage(img->size(), QImage::Format_ARGB32);
+        if (layer.isNull()) return;
+        layer.fill(0);
+    }
+    {
+        // The same drawing as on a layer of the area's own size: the area's origin at the
+        // layer's, and nothing drawn past the area.
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setClipRect(QRect(QPoint(0, 0), area.size()));
+        p.translate(-area.left(), -area.top());
+        if (dc.st.has_clip) p.setClipRegion(dc.st.clip, Qt::IntersectClip);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        fn(p);
+    }
+    // Curves are followed by their flattened segments, which stay within a pixel of them.
+    for (const QPolygonF& poly : outline.toSubpathPolygons()) {
+        for (qsizetype i = 0; i < poly.size(); ++i)
+            combine_near_segment(*img, layer, area, poly[i], poly[i + 1 < poly.size() ? i + 1 : i], margin + 1, rop);
+    }
+    if (dc.st.bitmap && dc.st.bitmap->mono) quantize_mono(*img);
+}
+
 void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
 {
     const bool do_fill = fill && brush_visible(dc, dc.st.brush);
@@ -389,27 +463,29 @@ void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
     if (!do_fill && !do_stroke) return;
     const bool gaps = do_stroke && dc.st.bk_mode == OPAQUE && pen_styled(dc);
     const int margin = stroke_margin(dc, 5);  // miters reach out
-    const QRect bounds = path.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    render(
-        dc,
-        [&](QPainter& p) {
-            if (do_fill) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(make_brush(dc, dc.st.brush));
+    const auto draw = [&](QPainter& p) {
+        if (do_fill) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(make_brush(dc, dc.st.brush));
+            p.drawPath(path);
+        }
+        if (do_stroke) {
+            p.setBrush(Qt::NoBrush);
+            if (gaps) {
+                // Opaque background mode fills the gaps of a styled line.
+                p.setPen(make_pen(dc, dc.st.pen, true));
                 p.drawPath(path);
             }
-            if (do_stroke) {
-                p.setBrush(Qt::NoBrush);
-                if (gaps) {
-                    // Opaque background mode fills the gaps of a styled line.
-                    p.setPen(make_pen(dc, dc.st.pen, true));
-                    p.drawPath(path);
-                }
-                p.setPen(make_pen(dc, dc.st.pen));
-                p.drawPath(path);
-            }
-        },
-        true, &bounds);
+            p.setPen(make_pen(dc, dc.st.pen));
+            p.drawPath(path);
+        }
+    };
+    if (do_fill) {
+        const QRect bounds = path.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        render(dc, draw, true, &bounds);
+    } else {
+        render_stroke(dc, draw, path, margin);
+    }
 }
 
 void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush)
@@ -594,10 +670,7 @@ void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool 
             default:
                 break;
             }
-            if (s.size() == r.size())
-                p.drawImage(r.topLeft(), s);
-            else
-                p.drawImage(QRectF(r), s);  // a large stretch: the painter scales the source
+            draw_image_over(p, r, s);  // a large stretch comes at the source's size
         },
         false);
 }

@@ -2,6 +2,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "gdi_test_util.h"
@@ -629,6 +630,62 @@ TEST(GdiRaster, OwnersGiveHandlesBackAndSelectionsPutTheOldObjectBack)
     EXPECT_EQ(GetObjectType(bitmap), 0u);
     EXPECT_EQ(GetObjectType(dc), 0u);
     EXPECT_EQ(GetObjectType(pen), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiRaster, InvertingStrokesOnWhiteMatchCopiedStrokesPixelForPixel)
+{
+    // On white, NOTXOR leaves exactly the pen's (and an opaque gap's) colour where a stroke
+    // touches and white elsewhere: the same image as copying the stroke. The same surfaces serve
+    // every figure, cleared in between, so pixels a stroke left behind in its working layer
+    // would show in the next one.
+    const std::function<void(HDC)> figures[] = {
+        [](HDC dc) {
+            MoveToEx(dc, 3, 2, nullptr);
+            LineTo(dc, 150, 97);  // dotted, opaque gaps
+        },
+        [](HDC dc) {
+            const POINT zigzag[] = {{10, 90}, {40, 10}, {70, 90}, {100, 10}, {130, 90}, {10, 50}};
+            Polyline(dc, zigzag, 6);
+        },
+        [](HDC dc) { Ellipse(dc, 20, 15, 140, 85); },
+        [](HDC dc) {
+            const POINT curve[] = {{5, 95}, {40, -30}, {120, 130}, {155, 5}};
+            PolyBezier(dc, curve, 4);
+        },
+        [](HDC dc) {
+            MoveToEx(dc, 150, 50, nullptr);
+            LineTo(dc, 10, 52);  // nearly level
+        },
+    };
+    for (int width : {0, 4}) {
+        Surface copied(160, 100), inverted(160, 100);
+        std::vector<HPEN> pens;
+        for (Surface* s : {&copied, &inverted}) {
+            LOGBRUSH lb{BS_SOLID, RGB(0, 90, 200), 0};
+            pens.push_back(width ? ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE, width, &lb, 0, nullptr)
+                                 : CreatePen(PS_DOT, 0, RGB(0, 90, 200)));
+            SelectObject(s->dc, pens.back());
+            SelectObject(s->dc, GetStockObject(NULL_BRUSH));
+            SetBkColor(s->dc, RGB(250, 200, 0));
+        }
+        for (size_t i = 0; i < std::size(figures); ++i) {
+            for (Surface* s : {&copied, &inverted}) {
+                SetROP2(s->dc, R2_COPYPEN);
+                PatBlt(s->dc, 0, 0, 160, 100, WHITENESS);
+                SetROP2(s->dc, s == &copied ? R2_COPYPEN : R2_NOTXORPEN);
+                figures[i](s->dc);
+            }
+            EXPECT_EQ(inverted.image(), copied.image()) << "pen width " << width << ", figure " << i;
+        }
+        for (Surface* s : {&copied, &inverted})
+            SelectObject(s->dc, GetStockObject(BLACK_PEN));
+        for (HPEN p : pens)
+            DeleteObject(p);
+    }
 }
 
 }  // namespace
