@@ -109,7 +109,15 @@ bool rop_uses_source(DWORD rop)
 
 // A stretch onto a large destination: on a raster only the part that can show is scaled out;
 // other surfaces get the source at its own size and the painter scales it as it draws.
-// A gradient over a large area is computed at a reduced size `f` and scaled as it is drawn.
+// The part of a device rectangle a fill can change: on a raster, what lies on it.
+QRect drawn_part(DcObject& dc, const QRect& r)
+{
+    const QImage* img = dc.raster();
+    return img ? r.intersected(QRect(QPoint(0, 0), img->size())) : r;
+}
+
+// A gradient over a large area of a surface without pixels of its own is computed at a reduced
+// size `f` and scaled as it is drawn.
 double reduction(const QRect& r)
 {
     return large(r) ? std::sqrt(static_cast<double>(kMaxStretchPixels) / (static_cast<double>(r.width()) * r.height()))
@@ -383,19 +391,21 @@ try {
                 std::swap(a, b);
             const QRect r(QPoint(std::min(pa.x, pb.x), std::min(pa.y, pb.y)),
                           QPoint(std::max(pa.x, pb.x) - 1, std::max(pa.y, pb.y) - 1));
-            if (r.isEmpty()) continue;
-            const double f = reduction(r);
-            QImage img(reduced(r.size(), f), QImage::Format_RGB32);
+            const QRect part = drawn_part(*dc, r);
+            if (part.isEmpty()) continue;
+            const double f = dc->raster() ? 1.0 : reduction(part);
+            QImage img(reduced(part.size(), f), QImage::Format_RGB32);
             if (img.isNull()) return FALSE;
             const bool horizontal = mode == GRADIENT_FILL_RECT_H;
             const int span = horizontal ? r.width() : r.height();
+            const int skipped = horizontal ? part.left() - r.left() : part.top() - r.top();
             for (int y = 0; y < img.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
                 for (int x = 0; x < img.width(); ++x)
-                    line[x] = colour_at(a, b, static_cast<double>(horizontal ? x : y) / f / span);
+                    line[x] = colour_at(a, b, ((horizontal ? x : y) / f + skipped) / span);
             }
             render(
-                *dc, [&](QPainter& p) { draw_image_over(p, r, img); }, false);
+                *dc, [&](QPainter& p) { draw_image_over(p, part, img); }, false);
         } else {
             const auto& gt = static_cast<const GRADIENT_TRIANGLE*>(mesh)[m];
             if (gt.Vertex1 >= nVertices || gt.Vertex2 >= nVertices || gt.Vertex3 >= nVertices) return FALSE;
@@ -410,8 +420,10 @@ try {
             const double det =
                 (p[1].y() - p[2].y()) * (p[0].x() - p[2].x()) + (p[2].x() - p[1].x()) * (p[0].y() - p[2].y());
             if (box.isEmpty() || std::abs(det) < 1e-9) continue;
-            const double f = reduction(box);
-            QImage img(reduced(box.size(), f), QImage::Format_ARGB32);
+            const QRect part = drawn_part(*dc, box);
+            if (part.isEmpty()) continue;
+            const double f = dc->raster() ? 1.0 : reduction(part);
+            QImage img(reduced(part.size(), f), QImage::Format_ARGB32);
             if (img.isNull()) return FALSE;
             img.fill(0);
             {
@@ -419,14 +431,14 @@ try {
                 mp.setPen(Qt::NoPen);
                 mp.setBrush(Qt::black);
                 mp.scale(f, f);
-                mp.translate(-box.left(), -box.top());
+                mp.translate(-part.left(), -part.top());
                 mp.drawPolygon(tri);
             }
             for (int y = 0; y < img.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
                 for (int x = 0; x < img.width(); ++x) {
                     if (!qAlpha(line[x])) continue;
-                    const double px = x / f + box.left(), py = y / f + box.top();
+                    const double px = x / f + part.left(), py = y / f + part.top();
                     double w0 =
                         ((p[1].y() - p[2].y()) * (px - p[2].x()) + (p[2].x() - p[1].x()) * (py - p[2].y())) / det;
                     double w1 =
@@ -443,7 +455,7 @@ try {
                 }
             }
             render(
-                *dc, [&](QPainter& pp) { draw_image_over(pp, box, img); }, false);
+                *dc, [&](QPainter& pp) { draw_image_over(pp, part, img); }, false);
         }
     }
     return TRUE;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <tuple>
 #include <unordered_map>
 
@@ -29,6 +31,7 @@ constexpr std::int32_t kMaxFontSize = 1 << 16;
 constexpr double kFrameReach = 4;
 constexpr double kExtentSlack = 4096;
 constexpr double kMaxRecordPixels = 1 << 26;
+constexpr double kMaxGradientPixels = 4 * kMaxRecordPixels;  // all the fills of one gradient record
 
 std::int32_t clamp_size(std::int32_t v, std::int32_t limit)
 {
@@ -149,6 +152,7 @@ private:
     std::pair<double, double> fixed_scale(int mode) const;
     std::pair<double, double> logical_scale() const;  // reference pixels per logical unit
     bool plausible(std::int32_t cx, std::int32_t cy) const;
+    double reference_area(std::int32_t cx, std::int32_t cy) const;  // in reference pixels
     static bool scalable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
     void put(std::uint32_t ih, HGDIOBJ obj);
     HGDIOBJ object(std::uint32_t ih);
@@ -210,6 +214,12 @@ std::pair<double, double> Player::logical_scale() const
         std::tie(kx, ky) = fixed_scale(map_.mode);
     }
     return {kx, ky};
+}
+
+double Player::reference_area(std::int32_t cx, std::int32_t cy) const
+{
+    const auto [kx, ky] = logical_scale();
+    return std::abs(cx * map_.m11 * kx) * std::abs(cy * map_.m22 * ky);
 }
 
 bool Player::plausible(std::int32_t cx, std::int32_t cy) const
@@ -457,15 +467,34 @@ bool Player::gradient(Reader& r)
         v[i] = {r.i32(at), r.i32(at + 4), r.u16(at + 8), r.u16(at + 10), r.u16(at + 12), r.u16(at + 14)};
     }
     const size_t mesh_at = 36 + 16 * static_cast<size_t>(n_ver);
+    // Every rectangle or triangle is a fill of its own: each must be plausible, and together they
+    // may cover a few pictures' worth of pixels at most.
+    double area = 0;
+    auto claim = [&](std::initializer_list<std::uint32_t> corners) {
+        std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+        for (std::uint32_t c : corners) {
+            if (c >= n_ver) return true;  // the drawing call refuses the mesh
+            x0 = std::min<std::int64_t>(x0, v[c].x), x1 = std::max<std::int64_t>(x1, v[c].x);
+            y0 = std::min<std::int64_t>(y0, v[c].y), y1 = std::max<std::int64_t>(y1, v[c].y);
+        }
+        const auto w = static_cast<std::int32_t>(std::min<std::int64_t>(x1 - x0, INT32_MAX));
+        const auto h = static_cast<std::int32_t>(std::min<std::int64_t>(y1 - y0, INT32_MAX));
+        area += reference_area(w, h);
+        return plausible(w, h) && area <= kMaxGradientPixels;
+    };
     if (mode == GRADIENT_FILL_TRIANGLE) {
         std::vector<GRADIENT_TRIANGLE> m(n_mesh);
-        for (std::uint32_t i = 0; i < n_mesh; ++i)
+        for (std::uint32_t i = 0; i < n_mesh; ++i) {
             m[i] = {r.u32(mesh_at + 12 * i), r.u32(mesh_at + 12 * i + 4), r.u32(mesh_at + 12 * i + 8)};
+            if (!claim({m[i].Vertex1, m[i].Vertex2, m[i].Vertex3})) return false;
+        }
         if (r.ok() && n_mesh) GradientFill(hdc_, v.data(), n_ver, m.data(), n_mesh, mode);
     } else {
         std::vector<GRADIENT_RECT> m(n_mesh);
-        for (std::uint32_t i = 0; i < n_mesh; ++i)
+        for (std::uint32_t i = 0; i < n_mesh; ++i) {
             m[i] = {r.u32(mesh_at + 8 * i), r.u32(mesh_at + 8 * i + 4)};
+            if (!claim({m[i].UpperLeft, m[i].LowerRight})) return false;
+        }
         if (r.ok() && n_mesh) GradientFill(hdc_, v.data(), n_ver, m.data(), n_mesh, mode);
     }
     return r.ok();

@@ -1027,6 +1027,7 @@ TEST(GdiEmf, DamagedRegionBitmapAndGradientRecordsAreRefused)
         {"gradient vertex count beyond the record", 118, 24, 0x7FFFFFFF},
         {"gradient mesh count beyond the record", 118, 28, 0x7FFFFFFF},
         {"gradient mode unknown", 118, 32, 7},
+        {"gradient fill far beyond the frame", 118, 36 + 16, 0x40000000},
         {"blend bitmap header outside the record", 114, 84, 0xFFFFFF00},
         {"blend bits longer than the record", 114, 96, 0x7FFFFFF0},
         {"DIB bits longer than the record", 81, 60, 0xFFFFFFF0},
@@ -1143,6 +1144,11 @@ TEST(GdiEmf, LargeStretchesAreScaledWhileDrawnNotMaterialised)
     EXPECT_TRUE(BitBlt(s.dc, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, mem, 0, 0, SRCCOPY));
     // A source rectangle beyond any bitmap is no transfer.
     EXPECT_FALSE(StretchBlt(s.dc, 0, 0, 4, 4, mem, 0, 0, 1 << 30, 1 << 30, SRCCOPY));
+    // A gradient far larger than the surface is computed only where it lies on it.
+    const TRIVERTEX ends[2] = {{-(1 << 30), 0, 0, 0, 0, 0}, {1 << 30, 8, 0xFF00, 0xFF00, 0xFF00, 0}};
+    const GRADIENT_RECT across{0, 1};
+    EXPECT_TRUE(GradientFill(s.dc, ends, 2, &across, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_NEAR(GetRValue(s.px(4, 4)), 127, 1);
     // A metafile keeps the source at its own size and lets the record stretch it.
     const RECT frame{0, 0, 1000, 1000};
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
