@@ -18,18 +18,13 @@ namespace {
 struct Canvas {
     Canvas()
     {
-        dc = CreateCompatibleDC(nullptr);
-        bmp = CreateBitmap(1600, 1200, 1, 32, nullptr);
-        SelectObject(dc, bmp);
+        SelectObject(dc, bitmap.get());
         PatBlt(dc, 0, 0, 1600, 1200, WHITENESS);
     }
-    ~Canvas()
-    {
-        DeleteDC(dc);
-        DeleteObject(bmp);
-    }
-    HDC dc;
-    HBITMAP bmp;
+    // The DC goes before its bitmap.
+    const platform::GdiOwner<HBITMAP> bitmap{CreateBitmap(1600, 1200, 1, 32, nullptr)};
+    const platform::GdiOwner<HDC> owner{CreateCompatibleDC(nullptr)};
+    HDC dc = owner.get();
 };
 
 constexpr int kWidth = 1600, kHeight = 1200;
@@ -52,12 +47,10 @@ void BM_PatBltWhiteness(benchmark::State& state)
 void BM_PatBltPatCopy(benchmark::State& state)
 {
     Canvas c;
-    HBRUSH b = CreateSolidBrush(RGB(240, 240, 255));
-    HGDIOBJ old = SelectObject(c.dc, b);
+    const platform::GdiOwner<HBRUSH> b(CreateSolidBrush(RGB(240, 240, 255)));
+    const platform::GdiSelection selected(c.dc, b.get());
     for (auto _ : state)
         PatBlt(c.dc, 0, 0, kWidth, kHeight, PATCOPY);
-    SelectObject(c.dc, old);
-    DeleteObject(b);
 }
 void BM_PatBltDstInvert(benchmark::State& state)
 {
@@ -109,8 +102,8 @@ BENCHMARK(BM_QtDrawImage)->Unit(benchmark::kMillisecond);
 void lines(benchmark::State& state, int style, int width, int rop2)
 {
     Canvas c;
-    HPEN pen = CreatePen(style, width, RGB(0, 0, 160));
-    SelectObject(c.dc, pen);
+    const platform::GdiOwner<HPEN> pen(CreatePen(style, width, RGB(0, 0, 160)));
+    const platform::GdiSelection selected(c.dc, pen.get());
     SetROP2(c.dc, rop2);
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
@@ -119,8 +112,6 @@ void lines(benchmark::State& state, int style, int width, int rop2)
         }
     }
     state.SetItemsProcessed(state.iterations() * 10000);
-    SelectObject(c.dc, GetStockObject(BLACK_PEN));
-    DeleteObject(pen);
 }
 
 void BM_SolidLines(benchmark::State& state)
@@ -155,8 +146,8 @@ BENCHMARK(BM_WideLines)->Unit(benchmark::kMillisecond);
 void rubber_band(benchmark::State& state, int style)
 {
     Canvas c;
-    HPEN pen = CreatePen(style, 0, RGB(0, 0, 0));
-    HGDIOBJ old = SelectObject(c.dc, pen);
+    const platform::GdiOwner<HPEN> pen(CreatePen(style, 0, RGB(0, 0, 0)));
+    const platform::GdiSelection selected(c.dc, pen.get());
     SetROP2(c.dc, R2_NOTXORPEN);
     for (auto _ : state)
         for (int i = 0; i < 100; ++i) {
@@ -164,8 +155,6 @@ void rubber_band(benchmark::State& state, int style)
             LineTo(c.dc, 1599 - i, 1199);
         }
     state.SetItemsProcessed(state.iterations() * 100);
-    SelectObject(c.dc, old);
-    DeleteObject(pen);
 }
 void BM_NotXorLines(benchmark::State& state)
 {
@@ -205,16 +194,14 @@ HFONT gothic(LONG height)
 void BM_TextOut(benchmark::State& state)
 {
     Canvas c;
-    HFONT f = gothic(-12);
-    SelectObject(c.dc, f);
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(c.dc, f.get());
     SetBkMode(c.dc, TRANSPARENT);
     const std::u16string text = u"基礎工事 12日";
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i)
             TextOutW(c.dc, (i * 7) % 1500, (i * 13) % 1180, text.c_str(), static_cast<int>(text.size()));
     state.SetItemsProcessed(state.iterations() * 10000);
-    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(f);
 }
 void BM_QtDrawText(benchmark::State& state)
 {
@@ -237,24 +224,22 @@ BENCHMARK(BM_QtDrawText)->Unit(benchmark::kMillisecond);
 void BM_TextExtent(benchmark::State& state)
 {
     Canvas c;
-    HFONT f = gothic(-12);
-    SelectObject(c.dc, f);
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(c.dc, f.get());
     const std::u16string text = u"鉄骨建方・本締め";
     SIZE sz{};
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i)
             benchmark::DoNotOptimize(GetTextExtentPoint32W(c.dc, text.c_str(), static_cast<int>(text.size()), &sz));
     state.SetItemsProcessed(state.iterations() * 10000);
-    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(f);
 }
 BENCHMARK(BM_TextExtent)->Unit(benchmark::kMillisecond);
 
 void BM_DrawTextWordBreak(benchmark::State& state)
 {
     Canvas c;
-    HFONT f = gothic(-12);
-    SelectObject(c.dc, f);
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(c.dc, f.get());
     const std::u16string text = u"工程表の印刷では、矢線ネットワークと暦の帯を一枚に収めます。";
     for (auto _ : state)
         for (int i = 0; i < 1000; ++i) {
@@ -262,37 +247,33 @@ void BM_DrawTextWordBreak(benchmark::State& state)
             DrawTextW(c.dc, text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
         }
     state.SetItemsProcessed(state.iterations() * 1000);
-    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(f);
 }
 BENCHMARK(BM_DrawTextWordBreak)->Unit(benchmark::kMillisecond);
 
 void BM_FillRects(benchmark::State& state)
 {
     Canvas c;
-    HBRUSH b = CreateSolidBrush(RGB(192, 192, 255));
+    const platform::GdiOwner<HBRUSH> b(CreateSolidBrush(RGB(192, 192, 255)));
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i) {
             RECT r{(i * 7) % 1500, (i * 13) % 1100, (i * 7) % 1500 + 60, (i * 13) % 1100 + 16};
-            FillRect(c.dc, &r, b);
+            FillRect(c.dc, &r, b.get());
         }
     state.SetItemsProcessed(state.iterations() * 10000);
-    DeleteObject(b);
 }
 BENCHMARK(BM_FillRects)->Unit(benchmark::kMillisecond);
 
-// Loading a picture: a small one with three transfers, and the same bytes with one transfer's
-// extent edited to claim 2^31 pixels a side, which must be refused in about the same time.
+// Loading a picture: a small one with a stretched transfer, and the same bytes with the
+// transfer's extent edited to claim 2^31 pixels a side, which must be refused in about the same time.
 std::vector<BYTE> transfers_picture(bool hostile)
 {
     const RECT frame{0, 0, 1000, 1000};
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
     Canvas src;
     StretchBlt(dc, 2, 2, 8, 8, src.dc, 0, 0, 2, 2, SRCCOPY);
-    HENHMETAFILE emf = CloseEnhMetaFile(dc);
-    std::vector<BYTE> b(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(b.size()), b.data());
-    DeleteEnhMetaFile(emf);
+    const platform::GdiOwner<HENHMETAFILE> emf(CloseEnhMetaFile(dc));
+    std::vector<BYTE> b(GetEnhMetaFileBits(emf.get(), 0, nullptr));
+    GetEnhMetaFileBits(emf.get(), static_cast<UINT>(b.size()), b.data());
     for (size_t at = 0; hostile && at + 8 <= b.size();) {
         const auto u32 = [&](size_t i) {
             return b[i] | b[i + 1] << 8 | b[i + 2] << 16 | static_cast<unsigned>(b[i + 3]) << 24;
@@ -310,9 +291,8 @@ void load_picture(benchmark::State& state, bool hostile)
 {
     const std::vector<BYTE> b = transfers_picture(hostile);
     for (auto _ : state) {
-        HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
-        if (emf) DeleteEnhMetaFile(emf);
-        benchmark::DoNotOptimize(emf);
+        const platform::GdiOwner<HENHMETAFILE> emf(SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data()));
+        benchmark::DoNotOptimize(emf.get());
     }
 }
 void BM_LoadSmallPicture(benchmark::State& state)
