@@ -1007,18 +1007,21 @@ TEST(GdiEmf, MonochromePatternsTakeTheColoursWhereTheyAreUsed)
     DeleteEnhMetaFile(emf);
 }
 
+// One field of one record, overwritten: what a damaged or hostile picture is made of.
+struct RecordEdit {
+    const char* name;
+    std::uint32_t type;  // the first record of this type
+    size_t offset;
+    std::uint32_t value;
+};
+
 TEST(GdiEmf, DamagedRegionBitmapAndGradientRecordsAreRefused)
 {
     HENHMETAFILE emf = record(exact_calls, 192, 144);
     const Bytes good = bits_of(emf);
     DeleteEnhMetaFile(emf);
     const auto recs = records(good);
-    const struct {
-        const char* name;
-        std::uint32_t type;
-        size_t offset;
-        std::uint32_t value;
-    } cases[] = {
+    const RecordEdit cases[] = {
         {"region data size beyond the record", 71, 24, 0xFFFFFFF0},
         {"region rectangle count beyond the data", 71, 40, 0x10000000},
         {"region header size beyond the data", 74, 28, 0x7FFFFFF0},
@@ -1101,12 +1104,7 @@ TEST(GdiEmf, TransferExtentsBeyondAnyPictureAreRefused)
     EXPECT_NE(good, nullptr) << "the unedited picture loads";
     DeleteEnhMetaFile(good);
 
-    const struct {
-        const char* file;
-        std::uint32_t type;
-        size_t offset;
-        std::uint32_t value;
-    } cases[] = {
+    const RecordEdit cases[] = {
         {"hostile_stretch_extent.emf", 77, 32, 0x7FFFFFFF},
         {"hostile_stretch_far_edge.emf", 77, 24, 0x7FFFFFF0},
         {"hostile_blend_extent.emf", 114, 36, 0x40000000},
@@ -1115,17 +1113,17 @@ TEST(GdiEmf, TransferExtentsBeyondAnyPictureAreRefused)
     for (const auto& c : cases) {
         Bytes edited = fixture;
         const Rec* r = find(records(edited), c.type);
-        ASSERT_NE(r, nullptr) << c.file;
+        ASSERT_NE(r, nullptr) << c.name;
         put32(edited, r->at + c.offset, c.value);
         if (c.offset == 24) put32(edited, r->at + 32, 0x7FFFFFF0);  // x + cx past the integer range
         if (gdi_test::updating_goldens()) {
-            QFile f(QString::fromStdString(gdi_test::data_path(c.file)));
+            QFile f(QString::fromStdString(gdi_test::data_path(c.name)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(reinterpret_cast<const char*>(edited.data()), static_cast<qint64>(edited.size()));
         }
-        const Bytes hostile = read_fixture(c.file);
-        EXPECT_EQ(hostile, edited) << c.file;
-        EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(hostile.size()), hostile.data()), nullptr) << c.file;
+        const Bytes hostile = read_fixture(c.name);
+        EXPECT_EQ(hostile, edited) << c.name;
+        EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(hostile.size()), hostile.data()), nullptr) << c.name;
     }
 }
 
