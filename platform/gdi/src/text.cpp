@@ -1,6 +1,7 @@
 // Fonts from LOGFONT, text metrics and extents, TextOut/ExtTextOut and DrawText.
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QRawFont>
 
 #include <algorithm>
@@ -406,12 +407,15 @@ int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptio
                 p.fillRect(QRectF(x0, baseline - f.ascent, width, f.ascent + f.descent), QColor(bk_colour));
             p.setFont(f.qfont);
             p.setPen(QColor(text_colour));
-            // The glyphs the font's face holds go out in one run at this layer's positions.
+            // On a raster the glyphs the font's face holds go out in one run at this layer's
+            // positions. Documents (PDF, SVG, pictures) keep each character's text, which
+            // their readers extract.
+            const bool runs = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
             QList<quint32> ids;
             QList<QPointF> positions;
             double x = x0;
             for (const Glyph& g : glyphs) {
-                if (g.id && !g.upright) {
+                if (runs && g.id && !g.upright) {
                     ids.push_back(g.id);
                     positions.push_back(QPointF(x, baseline));
                 }
@@ -437,7 +441,7 @@ int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptio
                     const double w = f.metrics->horizontalAdvance(g.text);
                     p.drawText(QPointF(-w / 2.0, (f.ascent - f.descent) / 2.0), g.text);
                     p.restore();
-                } else if (!g.id) {
+                } else if (!runs || !g.id) {
                     p.drawText(QPointF(x, baseline), g.text);
                 }
                 if (std::find(o.underline.begin(), o.underline.end(), static_cast<int>(i)) != o.underline.end())
