@@ -891,10 +891,15 @@ bool Player::dib_transfer(Reader& r)
     // The source rectangle counts from the bitmap's lower-left corner when it is bottom-up.
     const std::int32_t xs = v(32), ys = v(36), cxs = v(40), cys = v(44);
     if (!plausible(v(72), v(76)) || std::abs(1.0 * cxs * cys) > kMaxRecordPixels) return false;
+    // A source rectangle lies in a bitmap of at most 32768 pixels a side; far larger values would
+    // only overflow the rectangle's arithmetic.
+    constexpr std::int32_t kMaxSource = 1 << 24;
+    for (std::int32_t value : {xs, ys, cxs, cys})
+        if (value < -kMaxSource || value > kMaxSource) return false;
     const size_t bmi_height = static_cast<size_t>(r.u32(48)) + 8;
     const std::int32_t h = r.has(bmi_height, 4) ? r.i32(bmi_height) : 0;
     const long long top = h > 0 ? static_cast<long long>(h) - ys - cys : ys;
-    if (std::llabs(top) > (1LL << 30)) return false;
+    if (std::llabs(top) > 2LL * kMaxSource) return false;
     return blit(r, v(24), v(28), v(72), v(76), r.u32(68), r.u32(48), r.u32(52), r.u32(56), r.u32(60),
                 QRect(xs, static_cast<int>(top), cxs, cys));
 }

@@ -1034,6 +1034,7 @@ TEST(GdiEmf, DamagedRegionBitmapAndGradientRecordsAreRefused)
         {"blend bitmap header outside the record", 114, 84, 0xFFFFFF00},
         {"blend bits longer than the record", 114, 96, 0x7FFFFFF0},
         {"DIB bits longer than the record", 81, 60, 0xFFFFFFF0},
+        {"DIB source far outside any bitmap", 81, 32, 0x7FFFFFF0},
         {"transfer bitmap wider than its bits", 77, 108 + 4, 5000},
         {"figure count beyond the record", 91, 24, 0x7FFFFFFF},
     };
