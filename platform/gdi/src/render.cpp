@@ -432,8 +432,9 @@ void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const
     if (dc.st.has_clip) area = area.intersected(dc.st.clip.boundingRect());
     if (area.isEmpty()) return;
     QImage& layer = dc.stroke_layer;
-    if (layer.width() < img->width() || layer.height() < img->height()) {
-        layer = QImage(img->size(), QImage::Format_ARGB32);
+    if (layer.width() < area.width() || layer.height() < area.height()) {
+        // Grown to the largest area a stroke has needed, never beyond the raster.
+        layer = QImage(area.size().expandedTo(layer.size()), QImage::Format_ARGB32);
         if (layer.isNull()) return;
         layer.fill(0);
     }
