@@ -1,35 +1,109 @@
 // Drawing throughput on a memory DC: lines, styled lines, raster-operation lines, text and
-// word-wrapped DrawText, the loads of a large arrow network and its calendar bands.
+// word-wrapped DrawText, the loads of a large arrow network and its calendar bands. Each
+// BM_Qt* case is the plain painter doing the same work on an image of the same size: the floor
+// the matching GDI call is measured against.
 #include <platform/gdi.h>
+#include <platform/gdi/qt.h>
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 struct Canvas {
     Canvas()
     {
-        dc = CreateCompatibleDC(nullptr);
-        bmp = CreateBitmap(1600, 1200, 1, 32, nullptr);
-        SelectObject(dc, bmp);
+        SelectObject(dc, bitmap.get());
         PatBlt(dc, 0, 0, 1600, 1200, WHITENESS);
     }
-    ~Canvas()
-    {
-        DeleteDC(dc);
-        DeleteObject(bmp);
-    }
-    HDC dc;
-    HBITMAP bmp;
+    // The DC goes before its bitmap.
+    const platform::GdiOwner<HBITMAP> bitmap{CreateBitmap(1600, 1200, 1, 32, nullptr)};
+    const platform::GdiOwner<HDC> owner{CreateCompatibleDC(nullptr)};
+    HDC dc = owner.get();
 };
+
+constexpr int kWidth = 1600, kHeight = 1200;
+
+QImage blank_image()
+{
+    platform::RegisterFontSubstitutes();  // starts the GUI application the painter's fonts need
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+// Clearing and presenting a whole canvas.
+void BM_PatBltWhiteness(benchmark::State& state)
+{
+    Canvas c;
+    for (auto _ : state)
+        PatBlt(c.dc, 0, 0, kWidth, kHeight, WHITENESS);
+}
+void BM_PatBltPatCopy(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HBRUSH> b(CreateSolidBrush(RGB(240, 240, 255)));
+    const platform::GdiSelection selected(c.dc, b.get());
+    for (auto _ : state)
+        PatBlt(c.dc, 0, 0, kWidth, kHeight, PATCOPY);
+}
+void BM_PatBltDstInvert(benchmark::State& state)
+{
+    Canvas c;
+    for (auto _ : state)
+        PatBlt(c.dc, 0, 0, kWidth, kHeight, DSTINVERT);
+}
+void BM_QtFill(benchmark::State& state)
+{
+    QImage img = blank_image();
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.fillRect(0, 0, kWidth, kHeight, QColor(240, 240, 255));
+    }
+}
+void BM_QtInvert(benchmark::State& state)
+{
+    QImage img = blank_image();
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p.fillRect(0, 0, kWidth, kHeight, Qt::white);
+    }
+}
+BENCHMARK(BM_PatBltWhiteness)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatBltPatCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatBltDstInvert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtInvert)->Unit(benchmark::kMillisecond);
+
+void BM_BitBltSrcCopy(benchmark::State& state)
+{
+    Canvas from, to;
+    for (auto _ : state)
+        BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
+}
+void BM_QtDrawImage(benchmark::State& state)
+{
+    const QImage from = blank_image();
+    QImage to = blank_image();
+    for (auto _ : state) {
+        QPainter p(&to);
+        p.drawImage(0, 0, from);
+    }
+}
+BENCHMARK(BM_BitBltSrcCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtDrawImage)->Unit(benchmark::kMillisecond);
 
 void lines(benchmark::State& state, int style, int width, int rop2)
 {
     Canvas c;
-    HPEN pen = CreatePen(style, width, RGB(0, 0, 160));
-    SelectObject(c.dc, pen);
+    const platform::GdiOwner<HPEN> pen(CreatePen(style, width, RGB(0, 0, 160)));
+    const platform::GdiSelection selected(c.dc, pen.get());
     SetROP2(c.dc, rop2);
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
@@ -38,8 +112,6 @@ void lines(benchmark::State& state, int style, int width, int rop2)
         }
     }
     state.SetItemsProcessed(state.iterations() * 10000);
-    SelectObject(c.dc, GetStockObject(BLACK_PEN));
-    DeleteObject(pen);
 }
 
 void BM_SolidLines(benchmark::State& state)
@@ -54,14 +126,28 @@ void BM_WideLines(benchmark::State& state)
 {
     lines(state, PS_SOLID, 3, R2_COPYPEN);
 }
+void BM_QtLines(benchmark::State& state)
+{
+    QImage img = blank_image();
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setPen(QPen(QColor(160, 0, 0), 0));
+        for (int i = 0; i < 10000; ++i)
+            p.drawLine(QPoint((i * 7) % 1600, (i * 13) % 1200), QPoint((i * 11) % 1600, (i * 5) % 1200));
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
 BENCHMARK(BM_SolidLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DottedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideLines)->Unit(benchmark::kMillisecond);
 
-void BM_NotXorLines(benchmark::State& state)
+// Rubber-band feedback: a few hundred inverting lines per drag step.
+void rubber_band(benchmark::State& state, int style)
 {
-    // Rubber-band feedback: a few hundred inverting lines per drag step.
     Canvas c;
+    const platform::GdiOwner<HPEN> pen(CreatePen(style, 0, RGB(0, 0, 0)));
+    const platform::GdiSelection selected(c.dc, pen.get());
     SetROP2(c.dc, R2_NOTXORPEN);
     for (auto _ : state)
         for (int i = 0; i < 100; ++i) {
@@ -70,7 +156,31 @@ void BM_NotXorLines(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * 100);
 }
+void BM_NotXorLines(benchmark::State& state)
+{
+    rubber_band(state, PS_SOLID);
+}
+void BM_DottedNotXorLines(benchmark::State& state)
+{
+    // The dotted pen rubber bands usually have, in opaque background mode.
+    rubber_band(state, PS_DOT);
+}
+BENCHMARK(BM_DottedNotXorLines)->Unit(benchmark::kMillisecond);
+
+void BM_QtNotXorLines(benchmark::State& state)
+{
+    QImage img = blank_image();
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        p.setPen(QPen(Qt::black, 0));
+        for (int i = 0; i < 100; ++i)
+            p.drawLine(QPoint(i, 0), QPoint(1599 - i, 1199));
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
 BENCHMARK(BM_NotXorLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtNotXorLines)->Unit(benchmark::kMillisecond);
 
 HFONT gothic(LONG height)
 {
@@ -84,40 +194,52 @@ HFONT gothic(LONG height)
 void BM_TextOut(benchmark::State& state)
 {
     Canvas c;
-    HFONT f = gothic(-12);
-    SelectObject(c.dc, f);
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(c.dc, f.get());
     SetBkMode(c.dc, TRANSPARENT);
     const std::u16string text = u"基礎工事 12日";
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i)
             TextOutW(c.dc, (i * 7) % 1500, (i * 13) % 1180, text.c_str(), static_cast<int>(text.size()));
     state.SetItemsProcessed(state.iterations() * 10000);
-    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(f);
+}
+void BM_QtDrawText(benchmark::State& state)
+{
+    QImage img = blank_image();
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(12);
+    const QString text = QStringLiteral(u"基礎工事 12日");
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        for (int i = 0; i < 10000; ++i)
+            p.drawText(QPointF((i * 7) % 1500, (i * 13) % 1180 + 11), text);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TextOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtDrawText)->Unit(benchmark::kMillisecond);
 
 void BM_TextExtent(benchmark::State& state)
 {
     Canvas c;
-    HFONT f = gothic(-12);
-    SelectObject(c.dc, f);
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(c.dc, f.get());
     const std::u16string text = u"鉄骨建方・本締め";
     SIZE sz{};
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i)
             benchmark::DoNotOptimize(GetTextExtentPoint32W(c.dc, text.c_str(), static_cast<int>(text.size()), &sz));
     state.SetItemsProcessed(state.iterations() * 10000);
-    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(f);
 }
 BENCHMARK(BM_TextExtent)->Unit(benchmark::kMillisecond);
 
 void BM_DrawTextWordBreak(benchmark::State& state)
 {
     Canvas c;
-    HFONT f = gothic(-12);
-    SelectObject(c.dc, f);
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(c.dc, f.get());
     const std::u16string text = u"工程表の印刷では、矢線ネットワークと暦の帯を一枚に収めます。";
     for (auto _ : state)
         for (int i = 0; i < 1000; ++i) {
@@ -125,23 +247,63 @@ void BM_DrawTextWordBreak(benchmark::State& state)
             DrawTextW(c.dc, text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
         }
     state.SetItemsProcessed(state.iterations() * 1000);
-    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(f);
 }
 BENCHMARK(BM_DrawTextWordBreak)->Unit(benchmark::kMillisecond);
 
 void BM_FillRects(benchmark::State& state)
 {
     Canvas c;
-    HBRUSH b = CreateSolidBrush(RGB(192, 192, 255));
+    const platform::GdiOwner<HBRUSH> b(CreateSolidBrush(RGB(192, 192, 255)));
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i) {
             RECT r{(i * 7) % 1500, (i * 13) % 1100, (i * 7) % 1500 + 60, (i * 13) % 1100 + 16};
-            FillRect(c.dc, &r, b);
+            FillRect(c.dc, &r, b.get());
         }
     state.SetItemsProcessed(state.iterations() * 10000);
-    DeleteObject(b);
 }
 BENCHMARK(BM_FillRects)->Unit(benchmark::kMillisecond);
+
+// Loading a picture: a small one with a stretched transfer, and the same bytes with the
+// transfer's extent edited to claim 2^31 pixels a side, which must be refused in about the same time.
+std::vector<BYTE> transfers_picture(bool hostile)
+{
+    const RECT frame{0, 0, 1000, 1000};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    Canvas src;
+    StretchBlt(dc, 2, 2, 8, 8, src.dc, 0, 0, 2, 2, SRCCOPY);
+    const platform::GdiOwner<HENHMETAFILE> emf(CloseEnhMetaFile(dc));
+    std::vector<BYTE> b(GetEnhMetaFileBits(emf.get(), 0, nullptr));
+    GetEnhMetaFileBits(emf.get(), static_cast<UINT>(b.size()), b.data());
+    for (size_t at = 0; hostile && at + 8 <= b.size();) {
+        const auto u32 = [&](size_t i) {
+            return b[i] | b[i + 1] << 8 | b[i + 2] << 16 | static_cast<unsigned>(b[i + 3]) << 24;
+        };
+        if (u32(at) == 77) {  // the stretched transfer record
+            b[at + 32] = b[at + 33] = b[at + 34] = 0xFF;
+            b[at + 35] = 0x7F;
+            break;
+        }
+        at += u32(at + 4);
+    }
+    return b;
+}
+void load_picture(benchmark::State& state, bool hostile)
+{
+    const std::vector<BYTE> b = transfers_picture(hostile);
+    for (auto _ : state) {
+        const platform::GdiOwner<HENHMETAFILE> emf(SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data()));
+        benchmark::DoNotOptimize(emf.get());
+    }
+}
+void BM_LoadSmallPicture(benchmark::State& state)
+{
+    load_picture(state, false);
+}
+void BM_LoadHostilePicture(benchmark::State& state)
+{
+    load_picture(state, true);
+}
+BENCHMARK(BM_LoadSmallPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadHostilePicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

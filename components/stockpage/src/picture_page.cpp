@@ -53,14 +53,13 @@ bool draw_picture_preview(HDC dc, const RECT& frame, IPictureDisp* picture_disp)
         HBITMAP bitmap = platform::picture_bitmap(handle);
         BITMAP info{};
         if (bitmap && GetObjectW(bitmap, sizeof info, &info) && info.bmWidth > 0 && info.bmWidth == info.bmHeight) {
-            HDC source = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(source, bitmap);
+            const platform::GdiOwner<HDC> source(CreateCompatibleDC(dc));
+            const platform::GdiSelection selected(source.get(), bitmap);
             // A quarter turn clockwise: the source's top-left lands at the frame's top-right,
             // its top-right at the bottom-right and its bottom-left at the top-left.
             const POINT corners[3] = {{frame.right, frame.top}, {frame.right, frame.bottom}, {frame.left, frame.top}};
-            PlgBlt(dc, corners, source, 0, 0, width / kHimetricPerPixel, height / kHimetricPerPixel, nullptr, 0, 0);
-            SelectObject(source, old);
-            DeleteDC(source);
+            PlgBlt(dc, corners, source.get(), 0, 0, width / kHimetricPerPixel, height / kHimetricPerPixel, nullptr, 0,
+                   0);
             return true;
         }
     }
@@ -130,12 +129,11 @@ void PicturePage::draw_preview(DRAWITEMSTRUCT* dis)
         draw_picture_preview(dis->hDC, r, picture_.get());
         return;
     }
-    HGDIOBJ old = SelectObject(dis->hDC, GetStockObject(BLACK_PEN));
+    const platform::GdiSelection pen(dis->hDC, GetStockObject(BLACK_PEN));
     MoveToEx(dis->hDC, r.left, r.top, nullptr);
     LineTo(dis->hDC, r.right - 1, r.bottom - 1);
     MoveToEx(dis->hDC, r.right - 1, r.top, nullptr);
     LineTo(dis->hDC, r.left, r.bottom - 1);
-    SelectObject(dis->hDC, old);
 }
 
 HRESULT PicturePage::Apply()

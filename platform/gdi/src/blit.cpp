@@ -25,21 +25,32 @@ BrushObject* brush_arg(HBRUSH h, BrushObject& scratch)
 // and includes it: (w-1, 0, -w, h) mirrors into columns 0 .. w-1.
 QRect mirrored_rect(const DcState& s, int x, int y, int w, int h)
 {
-    const POINT a = to_device(s, {x, y}), b = to_device(s, {x + w, y + h});
+    const POINT a = to_device(s, {x, y}), b = to_device(s, {far_edge(x, w), far_edge(y, h)});
     const int x0 = b.x < a.x ? b.x + 1 : a.x, x1 = b.x < a.x ? a.x + 1 : b.x;
     const int y0 = b.y < a.y ? b.y + 1 : a.y, y1 = b.y < a.y ? a.y + 1 : b.y;
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
+// Destinations beyond this many pixels are not materialised at their own size: the painter
+// scales the source while it draws (and only the visible part of a raster is computed).
+constexpr long long kMaxStretchPixels = 1LL << 24;
+// A source rectangle reaches this far at most (the largest bitmap); beyond it is no transfer.
+constexpr long long kMaxSourcePixels = 1LL << 28;
+
+bool large(const QRect& r)
+{
+    return static_cast<long long>(r.width()) * r.height() > kMaxStretchPixels;
+}
+
 // The source pixels of a transfer as they combine with the destination: a colour raster of
-// the destination rectangle's size.
+// the destination rectangle's size (or, with `at_source_size`, of the source's own size).
 std::optional<QImage> source_pixels(DcObject& dst, DcObject& src, int sx, int sy, int sw, int sh, const QRect& to,
-                                    bool mirror_x, bool mirror_y)
+                                    bool mirror_x, bool mirror_y, bool at_source_size = false)
 {
     QImage* img = src.raster();
     if (!img) return std::nullopt;
     const QRect from = mirrored_rect(src.st, sx, sy, sw, sh);
-    if (from.isEmpty()) return std::nullopt;
+    if (from.isEmpty() || static_cast<long long>(from.width()) * from.height() > kMaxSourcePixels) return std::nullopt;
     // Pixels outside the source surface read as black.
     QImage part(from.size(), QImage::Format_RGB32);
     part.fill(Qt::black);
@@ -66,12 +77,28 @@ std::optional<QImage> source_pixels(DcObject& dst, DcObject& src, int sx, int sy
         }
     }
     if (mirror_x || mirror_y) part = part.mirrored(mirror_x, mirror_y);
-    if (part.size() != to.size()) {
+    if (!at_source_size && part.size() != to.size()) {
         const bool smooth = dst.st.stretch_mode == HALFTONE;
         part = part.scaled(to.size(), Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation)
                    .convertToFormat(QImage::Format_RGB32);
     }
     return part;
+}
+
+// The source pixels read in place, without a copy, when they need no conversion: same size, no
+// mirror, colour on both sides, inside the source surface and not the destination's own pixels.
+std::optional<QImage> plain_source(DcObject& dst, DcObject& src, int sx, int sy, int sw, int sh, const QRect& to,
+                                   bool mirrored)
+{
+    const QImage* img = src.raster();
+    const QImage* out = dst.raster();
+    if (!img || !out || mirrored || img->format() != QImage::Format_RGB32) return std::nullopt;
+    if ((src.st.bitmap && src.st.bitmap->mono) || (dst.st.bitmap && dst.st.bitmap->mono)) return std::nullopt;
+    if (img->constBits() == out->constBits()) return std::nullopt;
+    const QRect from = mirrored_rect(src.st, sx, sy, sw, sh);
+    if (from.size() != to.size() || !QRect(QPoint(0, 0), img->size()).contains(from)) return std::nullopt;
+    return QImage(img->constScanLine(from.top()) + static_cast<qsizetype>(from.left()) * 4, from.width(), from.height(),
+                  img->bytesPerLine(), QImage::Format_RGB32);
 }
 
 bool rop_uses_source(DWORD rop)
@@ -80,17 +107,65 @@ bool rop_uses_source(DWORD rop)
     return ((t >> 2) & 0x33) != (t & 0x33);
 }
 
+// A stretch onto a large destination: on a raster only the part that can show is scaled out;
+// other surfaces get the source at its own size and the painter scales it as it draws.
+// The part of a device rectangle a fill can change: on a raster, what lies on it.
+QRect drawn_part(DcObject& dc, const QRect& r)
+{
+    const QImage* img = dc.raster();
+    return img ? r.intersected(QRect(QPoint(0, 0), img->size())) : r;
+}
+
+// A gradient over a large area of a surface without pixels of its own is computed at a reduced
+// size `f` and scaled as it is drawn.
+double reduction(const QRect& r)
+{
+    return large(r) ? std::sqrt(static_cast<double>(kMaxStretchPixels) / (static_cast<double>(r.width()) * r.height()))
+                    : 1.0;
+}
+QSize reduced(const QSize& s, double f)
+{
+    return f == 1 ? s
+                  : QSize(std::max(1, static_cast<int>(s.width() * f)), std::max(1, static_cast<int>(s.height() * f)));
+}
+
+BOOL large_stretch(DcObject& dst, DcObject& src, int sx, int sy, int sw, int sh, const QRect& to, bool mirror_x,
+                   bool mirror_y, DWORD rop)
+{
+    auto pixels = source_pixels(dst, src, sx, sy, sw, sh, to, mirror_x, mirror_y, true);
+    if (!pixels) return FALSE;
+    const QImage* img = dst.raster();
+    if (!img) {
+        raster_op(dst, to, &*pixels, rop);
+        return TRUE;
+    }
+    QRect visible = to.intersected(QRect(QPoint(0, 0), img->size()));
+    if (dst.st.has_clip) visible = visible.intersected(dst.st.clip.boundingRect());
+    if (visible.isEmpty()) return TRUE;
+    QImage part(visible.size(), QImage::Format_RGB32);
+    if (part.isNull()) return FALSE;
+    {
+        QPainter p(&part);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, dst.st.stretch_mode == HALFTONE);
+        p.drawImage(QRectF(to.translated(-visible.topLeft())), *pixels);
+    }
+    raster_op(dst, visible, &part, rop);
+    return TRUE;
+}
+
 BOOL stretch(const char* name, HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
              DWORD rop)
 {
     DcObject* dst = dc_of(hdst);
     if (!dst) return FALSE;
     if (emf::records_emf(*dst) && rop_uses_source(rop)) {
-        // The metafile keeps the source pixels; a mirrored source is mirrored in them.
+        // The metafile keeps the source pixels; a mirrored source is mirrored in them. A large
+        // destination keeps them at the source's size, and the record stretches them.
         const QRect to = mirrored_rect(dst->st, x, y, w, h);
         DcObject* src = dc_of(hsrc);
         if (!to.isEmpty() && src)
-            if (auto px = source_pixels(*dst, *src, sx, sy, sw, sh, to, sw < 0, sh < 0))
+            if (auto px = source_pixels(*dst, *src, sx, sy, sw, sh, to, sw < 0, sh < 0, large(to)))
                 emf::hook_blit(*dst, x, y, w, h, *px, rop);
     }
     GDI_RECORD(dst, name, x, y, w, h, sx, sy, sw, sh, rop);
@@ -103,6 +178,11 @@ BOOL stretch(const char* name, HDC hdst, int x, int y, int w, int h, HDC hsrc, i
     DcObject* src = dc_of(hsrc);
     if (!src) return FALSE;
     const bool mirror_x = (static_cast<long long>(w) * sw) < 0, mirror_y = (static_cast<long long>(h) * sh) < 0;
+    if (const auto view = plain_source(*dst, *src, sx, sy, sw, sh, to, mirror_x || mirror_y)) {
+        raster_op(*dst, to, &*view, rop, src->st.bitmap && src->st.bitmap->dib.empty());
+        return TRUE;
+    }
+    if (large(to)) return large_stretch(*dst, *src, sx, sy, sw, sh, to, mirror_x, mirror_y, rop);
     auto pixels = source_pixels(*dst, *src, sx, sy, sw, sh, to, mirror_x, mirror_y);
     if (!pixels) return FALSE;
     raster_op(*dst, to, &*pixels, rop);
@@ -112,7 +192,7 @@ BOOL stretch(const char* name, HDC hdst, int x, int y, int w, int h, HDC hsrc, i
 }  // namespace
 
 int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
-{
+try {
     DcObject* dc = dc_of(hdc);
     BrushObject scratch;
     BrushObject* b = brush_arg(brush, scratch);
@@ -123,10 +203,12 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
     if (rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;  // an empty or inverted rectangle fills nothing
     fill_region(*dc, QRegion(r), b);
     return TRUE;
+} catch (...) {
+    return 0;
 }
 
 int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush)
-{
+try {
     DcObject* dc = dc_of(hdc);
     BrushObject scratch;
     BrushObject* b = brush_arg(brush, scratch);
@@ -141,19 +223,23 @@ int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush)
     if (rc->right - rc->left > 2 && rc->bottom - rc->top > 2) frame = frame.subtracted(inner);
     fill_region(*dc, frame, b);
     return TRUE;
+} catch (...) {
+    return 0;
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc) return FALSE;
     GDI_RECORD(dc, "InvertRect", rc);
     raster_op(*dc, device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom), nullptr, DSTINVERT);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc) return FALSE;
     GDI_RECORD(dc, "DrawFocusRect", rc);
@@ -184,39 +270,50 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc)
         },
         false);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || rop_uses_source(rop)) return FALSE;
     GDI_RECORD(dc, "PatBlt", x, y, w, h, rop);
-    raster_op(*dc, device_rect(dc->st, x, y, x + w, y + h), nullptr, rop);
+    raster_op(*dc, device_rect(dc->st, x, y, far_edge(x, w), far_edge(y, h)), nullptr, rop);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop)
-{
+try {
     // The source rectangle has the destination's size in the source's logical units.
     DcObject* d = dc_of(dst);
     DcObject* s = dc_of(src);
     if (d && s && rop_uses_source(rop)) {
-        const QRect to = device_rect(d->st, x, y, x + w, y + h);
+        const QRect to = device_rect(d->st, x, y, far_edge(x, w), far_edge(y, h));
         const POINT a = to_device(s->st, {sx, sy});
         const POINT b = to_logical(s->st, {a.x + to.width(), a.y + to.height()});
-        return stretch("BitBlt", dst, x, y, w, h, src, sx, sy, b.x - sx, b.y - sy, rop);
+        auto span = [](LONG to, int from) {
+            return static_cast<int>(std::clamp<long long>(static_cast<long long>(to) - from, INT32_MIN, INT32_MAX));
+        };
+        return stretch("BitBlt", dst, x, y, w, h, src, sx, sy, span(b.x, sx), span(b.y, sy), rop);
     }
     return stretch("BitBlt", dst, x, y, w, h, src, sx, sy, w, h, rop);
+} catch (...) {
+    return FALSE;
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop)
-{
+try {
     return stretch("StretchBlt", dst, x, y, w, h, src, sx, sy, sw, sh, rop);
+} catch (...) {
+    return FALSE;
 }
 
 int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,
                   const BITMAPINFO* bmi, UINT usage, DWORD rop)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !bits || !bmi || usage != DIB_RGB_COLORS) return 0;
     const BITMAPINFOHEADER& hd = bmi->bmiHeader;
@@ -242,26 +339,24 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
     emf::hook_dib(*dc, x, y, w, h, sx, sy, sw, sh, hd, data, static_cast<size_t>(stride * height), rop);
     GDI_RECORD(dc, "StretchDIBits", x, y, w, h, sx, sy, sw, sh, rop);
     // The source rectangle counts from the lower-left corner of a bottom-up bitmap.
-    const int top = hd.biHeight > 0 ? static_cast<int>(height) - sy - sh : sy;
-    HBITMAP bm = platform::CreateBitmapFromImage(img);
-    HDC mem = CreateCompatibleDC(hdc);
-    int lines = 0;
-    if (bm && mem) {
-        HGDIOBJ old = SelectObject(mem, bm);
-        // The transfer is this call's drawing: it is not recorded again.
-        const bool recording = dc->recording;
-        dc->recording = false;
-        if (StretchBlt(hdc, x, y, w, h, mem, sx, top, sw, sh, rop)) lines = static_cast<int>(height);
-        dc->recording = recording;
-        SelectObject(mem, old);
-    }
-    if (mem) DeleteDC(mem);
-    if (bm) DeleteObject(bm);
-    return lines;
+    const long long from_top = hd.biHeight > 0 ? height - sy - sh : sy;
+    const int top = static_cast<int>(std::clamp<long long>(from_top, INT32_MIN, INT32_MAX));
+    const platform::GdiOwner<HBITMAP> bm(platform::CreateBitmapFromImage(img));
+    const platform::GdiOwner<HDC> mem(CreateCompatibleDC(hdc));
+    if (!bm || !mem) return 0;
+    const platform::GdiSelection selected(mem.get(), bm.get());
+    // The transfer is this call's drawing: it is not recorded again.
+    const bool recording = dc->recording;
+    dc->recording = false;
+    const BOOL done = StretchBlt(hdc, x, y, w, h, mem.get(), sx, top, sw, sh, rop);
+    dc->recording = recording;
+    return done ? static_cast<int>(height) : 0;
+} catch (...) {
+    return 0;
 }
 
 BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertices, const void* mesh, ULONG nMesh, ULONG mode)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !v || !mesh || nVertices == 0 || nVertices > (1u << 20) || nMesh > (1u << 20) ||
         mode > GRADIENT_FILL_TRIANGLE)
@@ -296,17 +391,21 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertices, const void* mesh
                 std::swap(a, b);
             const QRect r(QPoint(std::min(pa.x, pb.x), std::min(pa.y, pb.y)),
                           QPoint(std::max(pa.x, pb.x) - 1, std::max(pa.y, pb.y) - 1));
-            if (r.isEmpty()) continue;
-            QImage img(r.size(), QImage::Format_RGB32);
+            const QRect part = drawn_part(*dc, r);
+            if (part.isEmpty()) continue;
+            const double f = dc->raster() ? 1.0 : reduction(part);
+            QImage img(reduced(part.size(), f), QImage::Format_RGB32);
+            if (img.isNull()) return FALSE;
             const bool horizontal = mode == GRADIENT_FILL_RECT_H;
             const int span = horizontal ? r.width() : r.height();
-            for (int y = 0; y < r.height(); ++y) {
+            const int skipped = horizontal ? part.left() - r.left() : part.top() - r.top();
+            for (int y = 0; y < img.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-                for (int x = 0; x < r.width(); ++x)
-                    line[x] = colour_at(a, b, static_cast<double>(horizontal ? x : y) / span);
+                for (int x = 0; x < img.width(); ++x)
+                    line[x] = colour_at(a, b, ((horizontal ? x : y) / f + skipped) / span);
             }
             render(
-                *dc, [&](QPainter& p) { p.drawImage(r.topLeft(), img); }, false);
+                *dc, [&](QPainter& p) { draw_image_over(p, part, img); }, false);
         } else {
             const auto& gt = static_cast<const GRADIENT_TRIANGLE*>(mesh)[m];
             if (gt.Vertex1 >= nVertices || gt.Vertex2 >= nVertices || gt.Vertex3 >= nVertices) return FALSE;
@@ -321,20 +420,25 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertices, const void* mesh
             const double det =
                 (p[1].y() - p[2].y()) * (p[0].x() - p[2].x()) + (p[2].x() - p[1].x()) * (p[0].y() - p[2].y());
             if (box.isEmpty() || std::abs(det) < 1e-9) continue;
-            QImage img(box.size(), QImage::Format_ARGB32);
+            const QRect part = drawn_part(*dc, box);
+            if (part.isEmpty()) continue;
+            const double f = dc->raster() ? 1.0 : reduction(part);
+            QImage img(reduced(part.size(), f), QImage::Format_ARGB32);
+            if (img.isNull()) return FALSE;
             img.fill(0);
             {
                 QPainter mp(&img);
                 mp.setPen(Qt::NoPen);
                 mp.setBrush(Qt::black);
-                mp.translate(-box.left(), -box.top());
+                mp.scale(f, f);
+                mp.translate(-part.left(), -part.top());
                 mp.drawPolygon(tri);
             }
             for (int y = 0; y < img.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
                 for (int x = 0; x < img.width(); ++x) {
                     if (!qAlpha(line[x])) continue;
-                    const double px = x + box.left(), py = y + box.top();
+                    const double px = x / f + part.left(), py = y / f + part.top();
                     double w0 =
                         ((p[1].y() - p[2].y()) * (px - p[2].x()) + (p[2].x() - p[1].x()) * (py - p[2].y())) / det;
                     double w1 =
@@ -351,20 +455,22 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertices, const void* mesh
                 }
             }
             render(
-                *dc, [&](QPainter& pp) { pp.drawImage(box.topLeft(), img); }, false);
+                *dc, [&](QPainter& pp) { draw_image_over(pp, part, img); }, false);
         }
     }
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL AlphaBlend(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, BLENDFUNCTION bf)
-{
+try {
     DcObject* dst = dc_of(hdst);
     DcObject* src = dc_of(hsrc);
     if (!dst || !src || w < 0 || h < 0 || sw < 0 || sh < 0 || bf.BlendOp != AC_SRC_OVER) return FALSE;
     if (emf::records_emf(*dst)) {
         const QImage* img = src->raster();
-        const QRect from = device_rect(src->st, sx, sy, sx + sw, sy + sh);
+        const QRect from = device_rect(src->st, sx, sy, far_edge(sx, sw), far_edge(sy, sh));
         if (img && !from.isEmpty() && QRect(QPoint(0, 0), img->size()).contains(from)) {
             const QImage part = (bf.AlphaFormat & AC_SRC_ALPHA)
                                     ? QImage(img->constBits(), img->width(), img->height(), img->bytesPerLine(),
@@ -377,8 +483,8 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
     GDI_RECORD(dst, "AlphaBlend", x, y, w, h, sx, sy, sw, sh, static_cast<int>(bf.SourceConstantAlpha),
                static_cast<int>(bf.AlphaFormat));
     QImage* img = src->raster();
-    const QRect to = device_rect(dst->st, x, y, x + w, y + h);
-    const QRect from = device_rect(src->st, sx, sy, sx + sw, sy + sh);
+    const QRect to = device_rect(dst->st, x, y, far_edge(x, w), far_edge(y, h));
+    const QRect from = device_rect(src->st, sx, sy, far_edge(sx, sw), far_edge(sy, sh));
     if (!img || !QRect(QPoint(0, 0), img->size()).contains(from))
         return FALSE;  // the source rectangle must lie inside the source surface
     if (to.isEmpty() || from.isEmpty()) return TRUE;
@@ -400,16 +506,18 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
         },
         false);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL TransparentBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, UINT transparent)
-{
+try {
     DcObject* dst = dc_of(hdst);
     DcObject* src = dc_of(hsrc);
     if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
     GDI_RECORD(dst, "TransparentBlt", x, y, w, h, sx, sy, sw, sh, hex(transparent));
-    const QRect to = device_rect(dst->st, x, y, x + w, y + h);
-    auto pixels = source_pixels(*dst, *src, sx, sy, sw, sh, to, false, false);
+    const QRect to = device_rect(dst->st, x, y, far_edge(x, w), far_edge(y, h));
+    auto pixels = source_pixels(*dst, *src, sx, sy, sw, sh, to, false, false, large(to));
     if (!pixels) return FALSE;
     QImage keyed = pixels->convertToFormat(QImage::Format_ARGB32);
     const QRgb key = to_rgb(resolve_color(transparent)) & 0xFFFFFF;
@@ -419,12 +527,14 @@ BOOL TransparentBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int 
             if ((line[xx] & 0xFFFFFF) == key) line[xx] = 0;
     }
     render(
-        *dst, [&](QPainter& p) { p.drawImage(to.topLeft(), keyed); }, false);
+        *dst, [&](QPainter& p) { draw_image_over(p, to, keyed); }, false);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return CLR_INVALID;
     QImage* img = dc->raster();
@@ -432,10 +542,12 @@ COLORREF GetPixel(HDC hdc, int x, int y)
     if (!img || !img->valid(d.x, d.y) || (dc->st.has_clip && !dc->st.clip.contains(QPoint(d.x, d.y))))
         return CLR_INVALID;
     return to_colorref(img->pixel(d.x, d.y));
+} catch (...) {
+    return CLR_INVALID;
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return CLR_INVALID;
     GDI_RECORD(dc, "SetPixel", x, y, hex(color));
@@ -451,17 +563,19 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     render(
         *dc, [&](QPainter& p) { p.fillRect(QRect(d.x, d.y, 1, 1), QColor(c)); }, false);
     return resolve_color(color);
+} catch (...) {
+    return CLR_INVALID;
 }
 
 BOOL PlgBlt(HDC hdst, const POINT* pts, HDC hsrc, int sx, int sy, int w, int h, HBITMAP mask, int mx, int my)
-{
+try {
     DcObject* dst = dc_of(hdst);
     DcObject* src = dc_of(hsrc);
     if (!dst || !src || !pts || w <= 0 || h <= 0) return FALSE;
     GDI_RECORD(dst, "PlgBlt", rec_points(pts, 3), sx, sy, w, h);
     QImage* img = src->raster();
     if (!img) return FALSE;
-    const QRect from = device_rect(src->st, sx, sy, sx + w, sy + h);
+    const QRect from = device_rect(src->st, sx, sy, far_edge(sx, w), far_edge(sy, h));
     if (from.isEmpty()) return TRUE;
     QImage part = img->copy(from).convertToFormat(QImage::Format_ARGB32);
     if (mask) {
@@ -491,4 +605,6 @@ BOOL PlgBlt(HDC hdst, const POINT* pts, HDC hsrc, int sx, int sy, int w, int h, 
         },
         false);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }

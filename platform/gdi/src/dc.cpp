@@ -19,7 +19,40 @@ namespace platform::gdi {
 DcObject::DcObject() = default;
 DcObject::~DcObject()
 {
+    end_painting();
     if (painter_own && painter_own->isActive()) painter_own->end();
+}
+
+BitmapObject::~BitmapObject()
+{
+    settle(*this);
+}
+
+void settle(BitmapObject& bm)
+{
+    if (bm.painted_by) bm.painted_by->end_painting();
+}
+
+QPainter& DcObject::surface_painter()
+{
+    if (kept && kept->isActive() && kept_on == st.bitmap) return *kept;
+    end_painting();
+    if (!kept) kept = std::make_unique<QPainter>();
+    if (st.bitmap) {
+        settle(*st.bitmap);  // a stock bitmap may be selected into several DCs
+        if (kept->begin(&st.bitmap->image)) {
+            kept_on = st.bitmap;
+            kept_on->painted_by = this;
+        }
+    }
+    return *kept;
+}
+
+void DcObject::end_painting()
+{
+    if (kept && kept->isActive()) kept->end();
+    if (kept_on && kept_on->painted_by == this) kept_on->painted_by = nullptr;
+    kept_on = nullptr;
 }
 
 QImage* DcObject::raster()
@@ -288,7 +321,7 @@ QString qstr(LPCWSTR text, int count)
 using namespace platform::gdi;
 
 HDC CreateCompatibleDC(HDC hdc)
-{
+try {
     DcObject* ref = nullptr;
     if (hdc && !(ref = dc_of(hdc))) return nullptr;
     ensure_gui();
@@ -301,12 +334,15 @@ HDC CreateCompatibleDC(HDC hdc)
         screen_metrics(*dc);
     init_dc(*dc);
     return dc;
+} catch (...) {
+    return nullptr;
 }
 
 BOOL DeleteDC(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
+    dc->end_painting();
     if (dc->painter_own && dc->painter_own->isActive()) dc->painter_own->end();
     for (auto& s : dc->saved)
         release_state(s);
@@ -316,20 +352,24 @@ BOOL DeleteDC(HDC hdc)
     if (dc->owned_bitmap) DeleteObject(dc->owned_bitmap);
     destroy_object(dc);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 int SaveDC(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return 0;
     GDI_RECORD(dc, "SaveDC");
     hold_state(dc->st);
     dc->saved.push_back(dc->st);
     return static_cast<int>(dc->saved.size());
+} catch (...) {
+    return 0;
 }
 
 BOOL RestoreDC(HDC hdc, int nSavedDC)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "RestoreDC", nSavedDC);
@@ -343,14 +383,17 @@ BOOL RestoreDC(HDC hdc, int nSavedDC)
         release_state(dc->saved[static_cast<size_t>(i)]);
     dc->saved.resize(static_cast<size_t>(level - 1));
     if (old_bitmap != dc->st.bitmap) {
+        dc->end_painting();
         if (old_bitmap && old_bitmap->selected_in > 0) --old_bitmap->selected_in;
         if (dc->st.bitmap) ++dc->st.bitmap->selected_in;
     }
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 int GetDeviceCaps(HDC hdc, int index)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return 0;
     auto mm = [](int px, int dpi) { return static_cast<int>(std::lround(px * 25.4 / dpi)); };
@@ -419,10 +462,12 @@ int GetDeviceCaps(HDC hdc, int index)
     default:
         return 0;
     }
+} catch (...) {
+    return 0;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !is_live(h)) return nullptr;
     if (auto* b = dynamic_cast<BrushObject*>(h)) emf::hook_pattern(*dc, *b);
@@ -442,6 +487,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
         if (bm == dc->st.bitmap) return bm;
         if (bm->selected_in > 0 && !bm->stock) return nullptr;  // already selected into another memory DC
         BitmapObject* old = dc->st.bitmap;
+        dc->end_painting();
         if (old && old->selected_in > 0) --old->selected_in;
         ++bm->selected_in;
         return swap(dc->st.bitmap, bm);
@@ -451,10 +497,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
         return reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(type));
     }
     return nullptr;
+} catch (...) {
+    return nullptr;
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return nullptr;
     switch (type) {
@@ -472,10 +520,12 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     default:
         return nullptr;
     }
+} catch (...) {
+    return nullptr;
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL)
-{
+try {
     DcObject* dc = dc_of(hdc);
     auto* p = as<PaletteObject>(pal);
     if (!dc || !p) return nullptr;
@@ -484,12 +534,16 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL)
     dc->st.palette = p;
     release(old);
     return old;
+} catch (...) {
+    return nullptr;
 }
 
 UINT RealizePalette(HDC hdc)
-{
+try {
     // Every surface is true colour: there is nothing to map.
     return dc_of(hdc) ? 0 : GDI_ERROR;
+} catch (...) {
+    return 0;
 }
 
 #define GDI_ATTR(Set, Get, field, Type, valid)                                                                         \
@@ -537,25 +591,29 @@ GDI_COLOR_ATTR(SetDCPenColor, GetDCPenColor, dc_pen)
 GDI_COLOR_ATTR(SetDCBrushColor, GetDCBrushColor, dc_brush)
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "SetBrushOrgEx", x, y);
     if (old) *old = dc->st.brush_org;
     dc->st.brush_org = {x, y};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetBrushOrgEx(HDC hdc, LPPOINT pt)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pt) return FALSE;
     *pt = dc->st.brush_org;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "MoveToEx", x, y);
@@ -566,18 +624,22 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old)
         dc->path.path.moveTo(d.x, d.y);
     }
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pt)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pt) return FALSE;
     *pt = dc->st.cur;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 int SetMapMode(HDC hdc, int mode)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
     GDI_RECORD(dc, "SetMapMode", mode);
@@ -586,36 +648,44 @@ int SetMapMode(HDC hdc, int mode)
     set_extents_for_mode(*dc);
     fix_isotropic(dc->st);
     return old;
+} catch (...) {
+    return 0;
 }
 
 int GetMapMode(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     return dc ? dc->st.map_mode : 0;
+} catch (...) {
+    return 0;
 }
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "SetWindowOrgEx", x, y);
     if (old) *old = dc->st.win_org;
     dc->st.win_org = {x, y};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "SetViewportOrgEx", x, y);
     if (old) *old = dc->st.vp_org;
     dc->st.vp_org = {x, y};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT old)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "OffsetWindowOrgEx", dx, dy);
@@ -623,10 +693,12 @@ BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT old)
     dc->st.win_org = {clamp_coord(static_cast<long long>(dc->st.win_org.x) + dx),
                       clamp_coord(static_cast<long long>(dc->st.win_org.y) + dy)};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "OffsetViewportOrgEx", dx, dy);
@@ -634,6 +706,8 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old)
     dc->st.vp_org = {clamp_coord(static_cast<long long>(dc->st.vp_org.x) + dx),
                      clamp_coord(static_cast<long long>(dc->st.vp_org.y) + dy)};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 namespace {
@@ -672,73 +746,93 @@ BOOL scale_ext(HDC hdc, const char* name, int xn, int xd, int yn, int yd, LPSIZE
 }  // namespace
 
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old)
-{
+try {
     return set_ext(hdc, "SetWindowExtEx", x, y, old, true);
+} catch (...) {
+    return FALSE;
 }
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old)
-{
+try {
     return set_ext(hdc, "SetViewportExtEx", x, y, old, false);
+} catch (...) {
+    return FALSE;
 }
 BOOL ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old)
-{
+try {
     return scale_ext(hdc, "ScaleViewportExtEx", xn, xd, yn, yd, old, false);
+} catch (...) {
+    return FALSE;
 }
 BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old)
-{
+try {
     return scale_ext(hdc, "ScaleWindowExtEx", xn, xd, yn, yd, old, true);
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT pt)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pt) return FALSE;
     *pt = dc->st.win_org;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT pt)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pt) return FALSE;
     *pt = dc->st.vp_org;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 BOOL GetWindowExtEx(HDC hdc, LPSIZE size)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !size) return FALSE;
     *size = dc->st.win_ext;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 BOOL GetViewportExtEx(HDC hdc, LPSIZE size)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !size) return FALSE;
     *size = dc->st.vp_ext;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT pts, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || count < 0 || (count > 0 && !pts)) return FALSE;
     for (int i = 0; i < count; ++i)
         pts[i] = to_device(dc->st, pts[i]);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL DPtoLP(HDC hdc, LPPOINT pts, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || count < 0 || (count > 0 && !pts)) return FALSE;
     for (int i = 0; i < count; ++i)
         pts[i] = to_logical(dc->st, pts[i]);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 namespace platform {
 
 HDC CreateDCForPaintDevice(QPaintDevice* device, int technology)
-{
+try {
     if (!device) return nullptr;
     ensure_gui();
     auto painter = std::make_unique<QPainter>();
@@ -758,10 +852,12 @@ HDC CreateDCForPaintDevice(QPaintDevice* device, int technology)
     dc->painter_own = std::move(painter);
     init_dc(*dc);
     return dc;
+} catch (...) {
+    return nullptr;
 }
 
 HDC CreateDCForPainter(QPainter* painter, int technology)
-{
+try {
     if (!painter || !painter->isActive() || !painter->device()) return nullptr;
     ensure_gui();
     auto* dc = make_object<DcObject>();
@@ -779,10 +875,12 @@ HDC CreateDCForPainter(QPainter* painter, int technology)
     dc->base_transform = painter->worldTransform();
     init_dc(*dc);
     return dc;
+} catch (...) {
+    return nullptr;
 }
 
 HDC CreatePdfDC(const std::u16string& path, int pageWidthTenthMm, int pageHeightTenthMm, int dpi)
-{
+try {
     if (path.empty() || pageWidthTenthMm <= 0 || pageHeightTenthMm <= 0 || pageWidthTenthMm > 50000 ||
         pageHeightTenthMm > 50000 || dpi < 72 || dpi > 2400)
         return nullptr;
@@ -805,10 +903,12 @@ HDC CreatePdfDC(const std::u16string& path, int pageWidthTenthMm, int pageHeight
     dc->painter_own = std::make_unique<QPainter>();
     init_dc(*dc);
     return dc;
+} catch (...) {
+    return nullptr;
 }
 
 HDC CreateDCForPagedDevice(QPagedPaintDevice* device, int technology)
-{
+try {
     if (!device) return nullptr;
     ensure_gui();
     auto* dc = make_object<DcObject>();
@@ -831,10 +931,12 @@ HDC CreateDCForPagedDevice(QPagedPaintDevice* device, int technology)
     dc->painter_own = std::make_unique<QPainter>();
     init_dc(*dc);
     return dc;
+} catch (...) {
+    return nullptr;
 }
 
 HDC CreateRecordingDC(int width, int height, int dpi)
-{
+try {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || dpi <= 0 || dpi > 2400) return nullptr;
     ensure_gui();
     auto* dc = make_object<DcObject>();
@@ -855,32 +957,39 @@ HDC CreateRecordingDC(int width, int height, int dpi)
     dc->st.bitmap = bm;
     add_ref(bm);
     return dc;
+} catch (...) {
+    return nullptr;
 }
 
 std::string GetRecordedCalls(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     return dc ? dc->log : std::string();
+} catch (...) {
+    return {};
 }
 
 void ClearRecordedCalls(HDC hdc)
-{
+try {
     if (DcObject* dc = dc_of(hdc)) dc->log.clear();
+} catch (...) {
 }
 
 }  // namespace platform
 
 int StartDocW(HDC hdc, const DOCINFOW* di)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !di) return SP_ERROR;
     GDI_RECORD(dc, "StartDocW", rec_text(di->lpszDocName, -1));
     if (dc->pdf && di->lpszDocName) dc->pdf->setTitle(qstr(di->lpszDocName, -1));
     return dc->target == Target::Pdf || dc->target == Target::Recording ? 1 : SP_ERROR;
+} catch (...) {
+    return 0;
 }
 
 int StartPage(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return SP_ERROR;
     GDI_RECORD(dc, "StartPage");
@@ -894,10 +1003,12 @@ int StartPage(HDC hdc)
     ++dc->pages;
     dc->in_page = true;
     return 1;
+} catch (...) {
+    return 0;
 }
 
 int EndPage(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return SP_ERROR;
     GDI_RECORD(dc, "EndPage");
@@ -905,10 +1016,12 @@ int EndPage(HDC hdc)
     if (!dc->in_page) return SP_ERROR;
     dc->in_page = false;
     return 1;
+} catch (...) {
+    return 0;
 }
 
 int EndDoc(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return SP_ERROR;
     GDI_RECORD(dc, "EndDoc");
@@ -916,15 +1029,19 @@ int EndDoc(HDC hdc)
     dc->in_page = false;
     if (dc->painter_own->isActive()) return dc->painter_own->end() ? 1 : SP_ERROR;
     return 1;
+} catch (...) {
+    return 0;
 }
 
 int AbortDoc(HDC hdc)
-{
+try {
     return EndDoc(hdc);
+} catch (...) {
+    return 0;
 }
 
 int Escape(HDC hdc, int escape, int inCount, LPCSTR in, LPVOID out)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return 0;
     switch (escape) {
@@ -945,4 +1062,6 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR in, LPVOID out)
     default:
         return 0;
     }
+} catch (...) {
+    return 0;
 }

@@ -100,7 +100,7 @@ bool valid_points(const POINT* pts, long long count, long long min)
 }  // namespace
 
 BOOL LineTo(HDC hdc, int x, int y)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "LineTo", x, y);
@@ -111,30 +111,37 @@ BOOL LineTo(HDC hdc, int x, int y)
     } else if (pen_visible(*dc)) {
         const bool gaps = dc->st.bk_mode == OPAQUE && pen_styled(*dc);
         const int margin = stroke_margin(*dc);
-        const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
         const int rop = dc->st.rop2;
         // One line sets each of its pixels once, so Qt's raster operations are exact for it;
-        // the two passes of an opaque styled line go through the exact per-pixel path.
+        // the two passes of an opaque styled line go through the exact per-pixel path, which
+        // visits the pixels along the line only.
         const bool direct = !gaps && rop != R2_COPYPEN && rop != R2_NOP && rop != R2_BLACK && rop != R2_WHITE;
-        render(
-            *dc,
-            [&](QPainter& p) {
-                if (gaps) {
-                    p.setPen(make_pen(*dc, dc->st.pen, true));
-                    p.drawLine(a, b);
-                }
-                if (direct) p.setCompositionMode(composition_for(rop));
-                p.setPen(make_pen(*dc, dc->st.pen));
+        const auto draw = [&](QPainter& p) {
+            if (gaps) {
+                p.setPen(make_pen(*dc, dc->st.pen, true));
                 p.drawLine(a, b);
-            },
-            !direct, &bounds);
+            }
+            if (direct) p.setCompositionMode(composition_for(rop));
+            p.setPen(make_pen(*dc, dc->st.pen));
+            p.drawLine(a, b);
+        };
+        if (direct) {
+            const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+            render(*dc, draw, false, &bounds);
+        } else {
+            QPainterPath line(a);
+            line.lineTo(b);
+            render_stroke(*dc, draw, line, margin);
+        }
     }
     dc->st.cur = {x, y};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Polyline(HDC hdc, const POINT* pts, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 2)) return FALSE;
     GDI_RECORD(dc, "Polyline", rec_points(pts, count));
@@ -144,10 +151,12 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count)
         p.lineTo(dev(*dc, pts[i]));
     emit_shape(*dc, p, false, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 1)) return FALSE;
     GDI_RECORD(dc, "PolylineTo", rec_points(pts, count));
@@ -164,10 +173,12 @@ BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count)
     }
     dc->st.cur = pts[count - 1];
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pts || !counts || polys == 0 || polys > (1u << 20)) return FALSE;
     if (emf::records_emf(*dc)) {
@@ -186,10 +197,12 @@ BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys)
     }
     emit_shape(*dc, p, false, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Polygon(HDC hdc, const POINT* pts, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 2)) return FALSE;
     GDI_RECORD(dc, "Polygon", rec_points(pts, count));
@@ -200,10 +213,12 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count)
     p.closeSubpath();
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !pts || !counts || polys <= 0 || polys > (1 << 20)) return FALSE;
     if (emf::records_emf(*dc) && std::all_of(counts, counts + polys, [](INT c) { return c >= 2 && c <= (1 << 24); })) {
@@ -222,10 +237,12 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys)
     }
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Rectangle", left, top, right, bottom);
@@ -233,10 +250,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     p.addRect(shape_rect(*dc, left, top, right, bottom));
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "RoundRect", left, top, right, bottom, width, height);
@@ -247,10 +266,12 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     p.addRoundedRect(r, rx, ry);
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Ellipse", left, top, right, bottom);
@@ -258,19 +279,23 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     p.addEllipse(shape_rect(*dc, left, top, right, bottom));
     emit_shape(*dc, p, true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Arc", l, t, r, b, x1, y1, x2, y2);
     emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Arc, nullptr, nullptr), false, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "ArcTo", l, t, r, b, x1, y1, x2, y2);
@@ -293,28 +318,34 @@ BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
     }
     dc->st.cur = to_logical(dc->st, {static_cast<LONG>(std::lround(end.x())), static_cast<LONG>(std::lround(end.y()))});
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Pie", l, t, r, b, x1, y1, x2, y2);
     emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Pie, nullptr, nullptr), true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Chord", l, t, r, b, x1, y1, x2, y2);
     emit_shape(*dc, arc_path(*dc, l, t, r, b, x1, y1, x2, y2, ArcKind::Chord, nullptr, nullptr), true, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 4) || (count - 1) % 3 != 0) return FALSE;
     GDI_RECORD(dc, "PolyBezier", rec_points(pts, count));
@@ -324,10 +355,12 @@ BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count)
         p.cubicTo(dev(*dc, pts[i]), dev(*dc, pts[i + 1]), dev(*dc, pts[i + 2]));
     emit_shape(*dc, p, false, true);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 3) || count % 3 != 0) return FALSE;
     GDI_RECORD(dc, "PolyBezierTo", rec_points(pts, count));
@@ -339,10 +372,12 @@ BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count)
     if (!dc->path.open) draw_path(*dc, p, false, true);
     dc->st.cur = pts[count - 1];
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !valid_points(pts, count, 1) || !types) return FALSE;
     GDI_RECORD(dc, "PolyDraw", rec_points(pts, count), [&] {
@@ -381,10 +416,12 @@ BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count)
     if (!dc->path.open) draw_path(*dc, p, false, true);
     dc->st.cur = pts[count - 1];
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL BeginPath(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "BeginPath");
@@ -392,34 +429,42 @@ BOOL BeginPath(HDC hdc)
     dc->path.open = true;
     dc->path.path.moveTo(dev(*dc, dc->st.cur));
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL EndPath(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.open) return FALSE;
     GDI_RECORD(dc, "EndPath");
     dc->path.open = false;
     dc->path.ready = true;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL AbortPath(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "AbortPath");
     dc->path = PathState{};
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL CloseFigure(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.open) return FALSE;
     GDI_RECORD(dc, "CloseFigure");
     dc->path.path.closeSubpath();
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 namespace {
@@ -461,20 +506,26 @@ QRegion path_region(const QPainterPath& path, int fill_mode)
 }  // namespace
 
 BOOL StrokePath(HDC hdc)
-{
+try {
     return use_path(hdc, "StrokePath", false, true);
+} catch (...) {
+    return FALSE;
 }
 BOOL FillPath(HDC hdc)
-{
+try {
     return use_path(hdc, "FillPath", true, false);
+} catch (...) {
+    return FALSE;
 }
 BOOL StrokeAndFillPath(HDC hdc)
-{
+try {
     return use_path(hdc, "StrokeAndFillPath", true, true);
+} catch (...) {
+    return FALSE;
 }
 
 HRGN PathToRegion(HDC hdc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.ready) return nullptr;
     GDI_RECORD(dc, "PathToRegion");
@@ -482,17 +533,20 @@ HRGN PathToRegion(HDC hdc)
     r->region = path_region(dc->path.path, dc->st.fill_mode);
     dc->path = PathState{};
     return r;
+} catch (...) {
+    return nullptr;
 }
 
 BOOL SelectClipPath(HDC hdc, int mode)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.ready || mode < RGN_AND || mode > RGN_COPY) return FALSE;
     GDI_RECORD(dc, "SelectClipPath", mode);
     auto* r = make_object<RegionObject>();
+    const platform::GdiOwner<HRGN> owner(r);
     r->region = path_region(dc->path.path, dc->st.fill_mode);
     dc->path = PathState{};
-    const int result = ExtSelectClipRgn(hdc, r, mode);
-    DeleteObject(r);
-    return result != ERROR;
+    return ExtSelectClipRgn(hdc, r, mode) != ERROR;
+} catch (...) {
+    return FALSE;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <tuple>
 #include <unordered_map>
 
@@ -24,6 +26,12 @@ constexpr std::uint32_t kHandleSlack = 64;
 // a damaged record cannot ask for an enormous stroke or glyph.
 constexpr std::int32_t kMaxPenWidth = 1 << 16;
 constexpr std::int32_t kMaxFontSize = 1 << 16;
+// What a transfer or blend record may cover, in reference pixels: a few frames' reach on each
+// side (a drawing may run past its frame, to be clipped) and a fixed budget of pixels.
+constexpr double kFrameReach = 4;
+constexpr double kExtentSlack = 4096;
+constexpr double kMaxRecordPixels = 1 << 26;
+constexpr double kMaxGradientPixels = 4 * kMaxRecordPixels;  // all the fills of one gradient record
 
 std::int32_t clamp_size(std::int32_t v, std::int32_t limit)
 {
@@ -124,9 +132,27 @@ public:
     bool run();
 
 private:
+    // One record; false stops the playback. Each kind of record has its own handler.
     bool record(std::uint32_t type, Reader& r);
+    bool mapping_record(std::uint32_t type, Reader& r);
+    bool world_transform(std::uint32_t type, Reader& r);
+    bool attribute(std::uint32_t type, Reader& r);
+    bool saved_state(std::uint32_t type, Reader& r);
+    bool object_record(std::uint32_t type, Reader& r);
+    bool ext_create_pen(Reader& r);
+    bool create_font(Reader& r);
+    bool pattern_brush(std::uint32_t type, Reader& r);
+    bool figure(std::uint32_t type, Reader& r);
+    bool poly(std::uint32_t type, Reader& r);
+    bool poly_draw(std::uint32_t type, Reader& r);
+    bool path_record(std::uint32_t type, Reader& r);
+    bool transfer(std::uint32_t type, Reader& r);
+    bool dib_transfer(Reader& r);
     void apply_mapping();
     std::pair<double, double> fixed_scale(int mode) const;
+    std::pair<double, double> logical_scale() const;  // reference pixels per logical unit
+    bool plausible(std::int32_t cx, std::int32_t cy) const;
+    double reference_area(std::int32_t cx, std::int32_t cy) const;  // in reference pixels
     static bool scalable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
     void put(std::uint32_t ih, HGDIOBJ obj);
     HGDIOBJ object(std::uint32_t ih);
@@ -137,11 +163,11 @@ private:
     bool poly_poly(Reader& r, bool small, bool polygon);
     void scale_ext(Reader& r, SIZE& ext);
     bool clip_region(Reader& r);
-    HRGN read_region(Reader& r, size_t at, std::uint32_t size, bool logical = false);
+    platform::GdiOwner<HRGN> read_region(Reader& r, size_t at, std::uint32_t size, bool logical = false);
     bool region_record(std::uint32_t type, Reader& r);
     bool gradient(Reader& r);
     bool alpha_blend(Reader& r);
-    HRGN outer_clip_ = nullptr;  // the target's own clipping, which the metafile's stays inside
+    platform::GdiOwner<HRGN> outer_clip_;  // the target's own clipping, which the metafile's stays inside
 
     HDC hdc_;
     const std::uint8_t* data_;
@@ -150,7 +176,7 @@ private:
     int base_ = 0;
     Mapping map_;
     std::vector<Mapping> saved_;
-    std::unordered_map<std::uint32_t, HGDIOBJ> objects_;
+    std::unordered_map<std::uint32_t, platform::GdiOwner<HGDIOBJ>> objects_;
 };
 
 std::pair<double, double> Player::fixed_scale(int mode) const
@@ -173,13 +199,8 @@ std::pair<double, double> Player::fixed_scale(int mode) const
     }
 }
 
-void Player::apply_mapping()
+std::pair<double, double> Player::logical_scale() const
 {
-    // Metafile logical units -> reference device pixels -> the destination rectangle.
-    const RECT& f = info_.frame_px;
-    auto span = [](LONG a, LONG b) { return static_cast<double>(b) - static_cast<double>(a); };
-    const double sx = span(dest_.left, dest_.right) / std::max(1.0, span(f.left, f.right));
-    const double sy = span(dest_.top, dest_.bottom) / std::max(1.0, span(f.top, f.bottom));
     double kx = 1, ky = 1;
     if (scalable(map_.mode)) {
         kx = static_cast<double>(map_.ve.cx) / (map_.we.cx ? map_.we.cx : 1);
@@ -192,6 +213,36 @@ void Player::apply_mapping()
     } else {
         std::tie(kx, ky) = fixed_scale(map_.mode);
     }
+    return {kx, ky};
+}
+
+double Player::reference_area(std::int32_t cx, std::int32_t cy) const
+{
+    const auto [kx, ky] = logical_scale();
+    return std::abs(cx * map_.m11 * kx) * std::abs(cy * map_.m22 * ky);
+}
+
+bool Player::plausible(std::int32_t cx, std::int32_t cy) const
+{
+    // A rectangle a record fills: in the reference device's pixels, no side far beyond the frame
+    // and no more pixels than any picture holds.
+    const auto [kx, ky] = logical_scale();
+    const double w = std::abs(cx * map_.m11 * kx), h = std::abs(cy * map_.m22 * ky);
+    const RECT& f = info_.frame_px;
+    const double side =
+        kFrameReach * std::max(static_cast<double>(f.right) - f.left, static_cast<double>(f.bottom) - f.top) +
+        kExtentSlack;
+    return w <= side && h <= side && w * h <= kMaxRecordPixels;
+}
+
+void Player::apply_mapping()
+{
+    // Metafile logical units -> reference device pixels -> the destination rectangle.
+    const RECT& f = info_.frame_px;
+    auto span = [](LONG a, LONG b) { return static_cast<double>(b) - static_cast<double>(a); };
+    const double sx = span(dest_.left, dest_.right) / std::max(1.0, span(f.left, f.right));
+    const double sy = span(dest_.top, dest_.bottom) / std::max(1.0, span(f.top, f.bottom));
+    const auto [kx, ky] = logical_scale();
     constexpr double kBase = 1 << 16;
     auto ext = [&](double v) {
         const double e = std::clamp(v * kBase, -1e8, 1e8);
@@ -210,11 +261,8 @@ void Player::apply_mapping()
 
 void Player::put(std::uint32_t ih, HGDIOBJ obj)
 {
-    if (auto it = objects_.find(ih); it != objects_.end()) {
-        DeleteObject(it->second);
-        objects_.erase(it);
-    }
-    if (obj) objects_[ih] = obj;
+    objects_.erase(ih);
+    if (obj) objects_[ih].reset(obj);
 }
 
 HGDIOBJ Player::object(std::uint32_t ih)
@@ -224,7 +272,7 @@ HGDIOBJ Player::object(std::uint32_t ih)
         return (i <= static_cast<std::uint32_t>(DC_PEN) && i != 9) ? GetStockObject(static_cast<int>(i)) : nullptr;
     }
     auto it = objects_.find(ih);
-    return it == objects_.end() ? nullptr : it->second;
+    return it == objects_.end() ? nullptr : it->second.get();
 }
 
 bool Player::points(Reader& r, size_t count_at, size_t first, bool small, std::vector<POINT>& out)
@@ -276,18 +324,11 @@ bool Player::blit(Reader& r, int x, int y, int cx, int cy, DWORD rop, std::uint3
     const QImage img = decode_dib(r, off_bmi, cb_bmi, off_bits, cb_bits);
     if (img.isNull()) return false;
     if (src.isEmpty()) src = img.rect();
-    HBITMAP bitmap = platform::CreateBitmapFromImage(img);
-    HDC mem = CreateCompatibleDC(hdc_);
-    if (!bitmap || !mem) {
-        if (bitmap) DeleteObject(bitmap);
-        if (mem) DeleteDC(mem);
-        return false;
-    }
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    StretchBlt(hdc_, x, y, cx, cy, mem, src.x(), src.y(), src.width(), src.height(), rop);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bitmap);
+    const platform::GdiOwner<HBITMAP> bitmap(platform::CreateBitmapFromImage(img));
+    const platform::GdiOwner<HDC> mem(CreateCompatibleDC(hdc_));
+    if (!bitmap || !mem) return false;
+    const platform::GdiSelection selected(mem.get(), bitmap.get());
+    StretchBlt(hdc_, x, y, cx, cy, mem.get(), src.x(), src.y(), src.width(), src.height(), rop);
     return true;
 }
 
@@ -327,22 +368,21 @@ bool Player::clip_region(Reader& r)
     if (!r.ok() || mode < RGN_AND || mode > RGN_COPY) return r.ok();
     if (size == 0) {
         // A copy of no region: back to the target's own clipping.
-        if (mode == RGN_COPY) SelectClipRgn(hdc_, outer_clip_);
+        if (mode == RGN_COPY) SelectClipRgn(hdc_, outer_clip_.get());
         return true;
     }
-    HRGN rgn = read_region(r, 16, size);
+    const platform::GdiOwner<HRGN> rgn = read_region(r, 16, size);
     if (!rgn) return false;
     if (outer_clip_ && (mode == RGN_COPY || mode == RGN_OR || mode == RGN_XOR))
-        CombineRgn(rgn, rgn, outer_clip_, RGN_AND);
-    ExtSelectClipRgn(hdc_, rgn, static_cast<int>(mode));
-    DeleteObject(rgn);
+        CombineRgn(rgn.get(), rgn.get(), outer_clip_.get(), RGN_AND);
+    ExtSelectClipRgn(hdc_, rgn.get(), static_cast<int>(mode));
     return r.ok();
 }
 
 // RegionData at `at`: a 32-byte header with the rectangle count, then the rectangles, in the
 // recording device's units (or, with `logical`, in the metafile's logical units); they are
 // mapped onto the destination. Null when it does not fit.
-HRGN Player::read_region(Reader& r, size_t at, std::uint32_t size, bool logical)
+platform::GdiOwner<HRGN> Player::read_region(Reader& r, size_t at, std::uint32_t size, bool logical)
 {
     if (!r.has(at, size) || size < 32) return nullptr;
     const std::uint32_t count = r.u32(at + 8);
@@ -357,22 +397,21 @@ HRGN Player::read_region(Reader& r, size_t at, std::uint32_t size, bool logical)
     auto map = [](double origin, double v, double from, double scale) {
         return static_cast<int>(std::llround(std::clamp(origin + (v - from) * scale, -1e8, 1e8)));
     };
-    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    platform::GdiOwner<HRGN> rgn(CreateRectRgn(0, 0, 0, 0));
     for (std::uint32_t i = 0; i < count; ++i) {
         const RECT q = r.rect(first + 16 * static_cast<size_t>(i));
         if (logical) {
             POINT c[2] = {{q.left, q.top}, {q.right, q.bottom}};
             LPtoDP(hdc_, c, 2);
-            HRGN part = CreateRectRgn(std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y), std::max(c[0].x, c[1].x),
-                                      std::max(c[0].y, c[1].y));
-            CombineRgn(rgn, rgn, part, RGN_OR);
-            DeleteObject(part);
+            const platform::GdiOwner<HRGN> part(CreateRectRgn(std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y),
+                                                              std::max(c[0].x, c[1].x), std::max(c[0].y, c[1].y)));
+            CombineRgn(rgn.get(), rgn.get(), part.get(), RGN_OR);
             continue;
         }
-        HRGN part = CreateRectRgn(map(dest_.left, q.left, f.left, sx), map(dest_.top, q.top, f.top, sy),
-                                  map(dest_.left, q.right, f.left, sx), map(dest_.top, q.bottom, f.top, sy));
-        CombineRgn(rgn, rgn, part, RGN_OR);
-        DeleteObject(part);
+        const platform::GdiOwner<HRGN> part(
+            CreateRectRgn(map(dest_.left, q.left, f.left, sx), map(dest_.top, q.top, f.top, sy),
+                          map(dest_.left, q.right, f.left, sx), map(dest_.top, q.bottom, f.top, sy)));
+        CombineRgn(rgn.get(), rgn.get(), part.get(), RGN_OR);
     }
     return rgn;
 }
@@ -387,7 +426,8 @@ bool Player::region_record(std::uint32_t type, Reader& r)
     if (!r.ok()) return false;
     HBRUSH brush = brushed ? static_cast<HBRUSH>(object(r.u32(28))) : nullptr;
     if (brushed && !brush) return r.ok();  // an unknown brush draws nothing
-    HRGN rgn = read_region(r, at, size, true);
+    const platform::GdiOwner<HRGN> owned = read_region(r, at, size, true);
+    HRGN rgn = owned.get();
     if (!rgn) return false;
     switch (type) {
     case EMR_FILLRGN:
@@ -409,7 +449,6 @@ bool Player::region_record(std::uint32_t type, Reader& r)
         break;
     }
     }
-    DeleteObject(rgn);
     return r.ok();
 }
 
@@ -428,15 +467,34 @@ bool Player::gradient(Reader& r)
         v[i] = {r.i32(at), r.i32(at + 4), r.u16(at + 8), r.u16(at + 10), r.u16(at + 12), r.u16(at + 14)};
     }
     const size_t mesh_at = 36 + 16 * static_cast<size_t>(n_ver);
+    // Every rectangle or triangle is a fill of its own: each must be plausible, and together they
+    // may cover a few pictures' worth of pixels at most.
+    double area = 0;
+    auto claim = [&](std::initializer_list<std::uint32_t> corners) {
+        std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+        for (std::uint32_t c : corners) {
+            if (c >= n_ver) return true;  // the drawing call refuses the mesh
+            x0 = std::min<std::int64_t>(x0, v[c].x), x1 = std::max<std::int64_t>(x1, v[c].x);
+            y0 = std::min<std::int64_t>(y0, v[c].y), y1 = std::max<std::int64_t>(y1, v[c].y);
+        }
+        const auto w = static_cast<std::int32_t>(std::min<std::int64_t>(x1 - x0, INT32_MAX));
+        const auto h = static_cast<std::int32_t>(std::min<std::int64_t>(y1 - y0, INT32_MAX));
+        area += reference_area(w, h);
+        return plausible(w, h) && area <= kMaxGradientPixels;
+    };
     if (mode == GRADIENT_FILL_TRIANGLE) {
         std::vector<GRADIENT_TRIANGLE> m(n_mesh);
-        for (std::uint32_t i = 0; i < n_mesh; ++i)
+        for (std::uint32_t i = 0; i < n_mesh; ++i) {
             m[i] = {r.u32(mesh_at + 12 * i), r.u32(mesh_at + 12 * i + 4), r.u32(mesh_at + 12 * i + 8)};
+            if (!claim({m[i].Vertex1, m[i].Vertex2, m[i].Vertex3})) return false;
+        }
         if (r.ok() && n_mesh) GradientFill(hdc_, v.data(), n_ver, m.data(), n_mesh, mode);
     } else {
         std::vector<GRADIENT_RECT> m(n_mesh);
-        for (std::uint32_t i = 0; i < n_mesh; ++i)
+        for (std::uint32_t i = 0; i < n_mesh; ++i) {
             m[i] = {r.u32(mesh_at + 8 * i), r.u32(mesh_at + 8 * i + 4)};
+            if (!claim({m[i].UpperLeft, m[i].LowerRight})) return false;
+        }
         if (r.ok() && n_mesh) GradientFill(hdc_, v.data(), n_ver, m.data(), n_mesh, mode);
     }
     return r.ok();
@@ -446,18 +504,16 @@ bool Player::gradient(Reader& r)
 bool Player::alpha_blend(Reader& r)
 {
     if (!r.has(8, 100)) return false;
+    if (!plausible(r.i32(32), r.i32(36))) return false;
     BLENDFUNCTION bf{r.u8(40), r.u8(41), r.u8(42), r.u8(43)};
     const QImage img = decode_dib(r, r.u32(84), r.u32(88), r.u32(92), r.u32(96), (bf.AlphaFormat & AC_SRC_ALPHA) != 0);
     if (img.isNull()) return false;
-    HBITMAP bitmap = platform::CreateBitmapFromImage(img);
-    HDC mem = CreateCompatibleDC(hdc_);
+    const platform::GdiOwner<HBITMAP> bitmap(platform::CreateBitmapFromImage(img));
+    const platform::GdiOwner<HDC> mem(CreateCompatibleDC(hdc_));
     if (bitmap && mem) {
-        HGDIOBJ old = SelectObject(mem, bitmap);
-        AlphaBlend(hdc_, r.i32(24), r.i32(28), r.i32(32), r.i32(36), mem, 0, 0, img.width(), img.height(), bf);
-        SelectObject(mem, old);
+        const platform::GdiSelection selected(mem.get(), bitmap.get());
+        AlphaBlend(hdc_, r.i32(24), r.i32(28), r.i32(32), r.i32(36), mem.get(), 0, 0, img.width(), img.height(), bf);
     }
-    if (mem) DeleteDC(mem);
-    if (bitmap) DeleteObject(bitmap);
     return r.ok();
 }
 
@@ -470,16 +526,14 @@ void Player::scale_ext(Reader& r, SIZE& ext)
         ext = {static_cast<LONG>(cx), static_cast<LONG>(cy)};
 }
 
-bool Player::record(std::uint32_t type, Reader& r)
+// Window and viewport: the mapping of the metafile's logical units.
+bool Player::mapping_record(std::uint32_t type, Reader& r)
 {
     auto v = [&](size_t at) { return r.i32(at); };
-    std::vector<POINT> pts;
     switch (type) {
-    case EMR_HEADER:
-        return true;
     case EMR_SETMAPMODE: {
         const int mode = v(8);
-        if (mode < MM_TEXT || mode > MM_ANISOTROPIC) break;
+        if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return r.ok();
         if (!scalable(map_.mode) && scalable(mode)) {
             // A scalable mode starts from the scale of the fixed mode it replaces.
             const auto [kx, ky] = fixed_scale(map_.mode);
@@ -489,55 +543,70 @@ bool Player::record(std::uint32_t type, Reader& r)
             if (!map_.ve.cy) map_.ve.cy = 1;
         }
         map_.mode = mode;
-        apply_mapping();
         break;
     }
     case EMR_SETWINDOWEXTEX:
         if (scalable(map_.mode) && v(8) && v(12)) map_.we = {v(8), v(12)};
-        apply_mapping();
         break;
     case EMR_SETVIEWPORTEXTEX:
         if (scalable(map_.mode) && v(8) && v(12)) map_.ve = {v(8), v(12)};
-        apply_mapping();
         break;
     case EMR_SETWINDOWORGEX:
         map_.wo = {v(8), v(12)};
-        apply_mapping();
         break;
     case EMR_SETVIEWPORTORGEX:
         map_.vo = {v(8), v(12)};
-        apply_mapping();
         break;
-    case EMR_SETWORLDTRANSFORM:
-    case EMR_MODIFYWORLDTRANSFORM: {
-        if (!r.has(8, type == EMR_SETWORLDTRANSFORM ? 24 : 28)) return false;
-        const double m11 = r.f32(8), m12 = r.f32(12), m21 = r.f32(16), m22 = r.f32(20), dx = r.f32(24), dy = r.f32(28);
-        const std::uint32_t mode = type == EMR_SETWORLDTRANSFORM ? 4 : r.u32(32);
-        if (mode == 1) {  // identity
-            map_.m11 = map_.m22 = 1;
-            map_.dx = map_.dy = 0;
-        } else if (std::isfinite(m11) && std::isfinite(m22) && std::isfinite(dx) && std::isfinite(dy) &&
-                   std::abs(m12) < 1e-6 && std::abs(m21) < 1e-6 && std::abs(m11) > 1e-6 && std::abs(m22) > 1e-6 &&
-                   std::abs(m11) < 1e6 && std::abs(m22) < 1e6 && std::abs(dx) < 1e9 && std::abs(dy) < 1e9) {
-            if (mode == 4) {  // set
-                map_.m11 = m11, map_.m22 = m22, map_.dx = dx, map_.dy = dy;
-            } else if (mode == 2) {  // the new transform first, then the current one
-                map_.dx += dx * map_.m11;
-                map_.dy += dy * map_.m22;
-                map_.m11 *= m11;
-                map_.m22 *= m22;
-            } else if (mode == 3) {  // the current transform first, then the new one
-                map_.dx = map_.dx * m11 + dx;
-                map_.dy = map_.dy * m22 + dy;
-                map_.m11 *= m11;
-                map_.m22 *= m22;
-            }
-        }
-        apply_mapping();
+    case EMR_SCALEVIEWPORTEXTEX:
+        if (scalable(map_.mode)) scale_ext(r, map_.ve);
+        break;
+    case EMR_SCALEWINDOWEXTEX:
+        if (scalable(map_.mode)) scale_ext(r, map_.we);
+        break;
+    default:
         break;
     }
+    apply_mapping();
+    return r.ok();
+}
+
+// The world transform, where it only scales and moves.
+bool Player::world_transform(std::uint32_t type, Reader& r)
+{
+    if (!r.has(8, type == EMR_SETWORLDTRANSFORM ? 24 : 28)) return false;
+    const double m11 = r.f32(8), m12 = r.f32(12), m21 = r.f32(16), m22 = r.f32(20), dx = r.f32(24), dy = r.f32(28);
+    const std::uint32_t mode = type == EMR_SETWORLDTRANSFORM ? 4 : r.u32(32);
+    if (mode == 1) {  // identity
+        map_.m11 = map_.m22 = 1;
+        map_.dx = map_.dy = 0;
+    } else if (std::isfinite(m11) && std::isfinite(m22) && std::isfinite(dx) && std::isfinite(dy) &&
+               std::abs(m12) < 1e-6 && std::abs(m21) < 1e-6 && std::abs(m11) > 1e-6 && std::abs(m22) > 1e-6 &&
+               std::abs(m11) < 1e6 && std::abs(m22) < 1e6 && std::abs(dx) < 1e9 && std::abs(dy) < 1e9) {
+        if (mode == 4) {  // set
+            map_.m11 = m11, map_.m22 = m22, map_.dx = dx, map_.dy = dy;
+        } else if (mode == 2) {  // the new transform first, then the current one
+            map_.dx += dx * map_.m11;
+            map_.dy += dy * map_.m22;
+            map_.m11 *= m11;
+            map_.m22 *= m22;
+        } else if (mode == 3) {  // the current transform first, then the new one
+            map_.dx = map_.dx * m11 + dx;
+            map_.dy = map_.dy * m22 + dy;
+            map_.m11 *= m11;
+            map_.m22 *= m22;
+        }
+    }
+    apply_mapping();
+    return r.ok();
+}
+
+// Modes and colours the drawing calls read from the DC.
+bool Player::attribute(std::uint32_t type, Reader& r)
+{
+    const std::int32_t value = r.i32(8);
+    switch (type) {
     case EMR_SETBKMODE:
-        SetBkMode(hdc_, v(8));
+        SetBkMode(hdc_, value);
         break;
     case EMR_SETBKCOLOR:
         SetBkColor(hdc_, r.u32(8));
@@ -549,33 +618,46 @@ bool Player::record(std::uint32_t type, Reader& r)
         SetTextAlign(hdc_, r.u32(8));
         break;
     case EMR_SETROP2:
-        SetROP2(hdc_, v(8));
+        SetROP2(hdc_, value);
         break;
     case EMR_SETPOLYFILLMODE:
-        SetPolyFillMode(hdc_, v(8));
+        SetPolyFillMode(hdc_, value);
         break;
     case EMR_SETSTRETCHBLTMODE:
-        SetStretchBltMode(hdc_, v(8));
+        SetStretchBltMode(hdc_, value);
         break;
     case EMR_SETARCDIRECTION:
-        SetArcDirection(hdc_, v(8));
+        SetArcDirection(hdc_, value);
         break;
-    case EMR_SETBRUSHORGEX:
-        SetBrushOrgEx(hdc_, v(8), v(12), nullptr);
-        break;
-    case EMR_SAVEDC:
-        SaveDC(hdc_);
-        saved_.push_back(map_);
-        break;
-    case EMR_RESTOREDC: {
-        // Only levels this metafile saved itself can be restored.
-        const long long level = static_cast<long long>(saved_.size()) + 1 + v(8);
-        if (v(8) >= 0 || level < 1) break;
-        RestoreDC(hdc_, base_ + static_cast<int>(level));
-        map_ = saved_[static_cast<size_t>(level - 1)];
-        saved_.resize(static_cast<size_t>(level - 1));
+    default:  // EMR_SETBRUSHORGEX
+        SetBrushOrgEx(hdc_, value, r.i32(12), nullptr);
         break;
     }
+    return r.ok();
+}
+
+bool Player::saved_state(std::uint32_t type, Reader& r)
+{
+    if (type == EMR_SAVEDC) {
+        SaveDC(hdc_);
+        saved_.push_back(map_);
+        return r.ok();
+    }
+    // Only levels this metafile saved itself can be restored.
+    const std::int32_t relative = r.i32(8);
+    const long long level = static_cast<long long>(saved_.size()) + 1 + relative;
+    if (relative >= 0 || level < 1) return r.ok();
+    RestoreDC(hdc_, base_ + static_cast<int>(level));
+    map_ = saved_[static_cast<size_t>(level - 1)];
+    saved_.resize(static_cast<size_t>(level - 1));
+    return r.ok();
+}
+
+// Objects: made into a handle slot, selected, deleted.
+bool Player::object_record(std::uint32_t type, Reader& r)
+{
+    auto v = [&](size_t at) { return r.i32(at); };
+    switch (type) {
     case EMR_SELECTOBJECT:
         if (HGDIOBJ h = object(r.u32(8))) SelectObject(hdc_, h);
         break;
@@ -585,23 +667,8 @@ bool Player::record(std::uint32_t type, Reader& r)
     case EMR_CREATEPEN:
         if (r.ok() && r.has(8, 20)) put(r.u32(8), CreatePen(v(12), clamp_size(v(16), kMaxPenWidth), r.u32(24)));
         break;
-    case EMR_EXTCREATEPEN: {
-        const std::uint32_t n = r.u32(48);
-        if (!r.ok() || n > kMaxUserStyles || !r.has(52, static_cast<size_t>(n) * 4)) return false;
-        std::vector<DWORD> styles(n);
-        for (std::uint32_t i = 0; i < n; ++i)
-            styles[i] = r.u32(52 + 4 * static_cast<size_t>(i));
-        UINT bs = r.u32(36);
-        if (bs != BS_SOLID && bs != BS_NULL && bs != BS_HATCHED) bs = BS_SOLID;
-        const LOGBRUSH lb{bs, r.u32(40), r.u32(44)};
-        const DWORD width = std::min<std::uint32_t>(r.u32(32), kMaxPenWidth);
-        for (DWORD& d : styles)
-            d = std::min<DWORD>(d, kMaxPenWidth);
-        HPEN pen = ExtCreatePen(r.u32(28), width, &lb, n, n ? styles.data() : nullptr);
-        if (!pen) pen = CreatePen(static_cast<int>(r.u32(28) & PS_STYLE_MASK), 0, lb.lbColor);
-        put(r.u32(8), pen);
-        break;
-    }
+    case EMR_EXTCREATEPEN:
+        return ext_create_pen(r);
     case EMR_CREATEBRUSHINDIRECT: {
         UINT bs = r.u32(12);
         if (bs != BS_SOLID && bs != BS_NULL && bs != BS_HATCHED) bs = BS_SOLID;
@@ -609,27 +676,86 @@ bool Player::record(std::uint32_t type, Reader& r)
         if (r.ok()) put(r.u32(8), CreateBrushIndirect(&lb));
         break;
     }
-    case EMR_EXTCREATEFONTINDIRECTW: {
-        if (!r.has(12, kLogFontSize)) return false;
-        LOGFONTW lf{};
-        lf.lfHeight = clamp_size(v(12), kMaxFontSize);
-        lf.lfWidth = clamp_size(v(16), kMaxFontSize);
-        lf.lfEscapement = v(20);
-        lf.lfOrientation = v(24);
-        lf.lfWeight = v(28);
-        lf.lfItalic = r.u8(32);
-        lf.lfUnderline = r.u8(33);
-        lf.lfStrikeOut = r.u8(34);
-        lf.lfCharSet = r.u8(35);
-        lf.lfOutPrecision = r.u8(36);
-        lf.lfClipPrecision = r.u8(37);
-        lf.lfQuality = r.u8(38);
-        lf.lfPitchAndFamily = r.u8(39);
-        for (int i = 0; i < LF_FACESIZE - 1; ++i)
-            lf.lfFaceName[i] = static_cast<WCHAR>(r.u16(40 + 2 * static_cast<size_t>(i)));
-        put(r.u32(8), CreateFontIndirectW(&lf));
-        break;
+    case EMR_EXTCREATEFONTINDIRECTW:
+        return create_font(r);
+    default:  // EMR_CREATEDIBPATTERNBRUSHPT, EMR_CREATEMONOBRUSH
+        return pattern_brush(type, r);
     }
+    return r.ok();
+}
+
+bool Player::ext_create_pen(Reader& r)
+{
+    const std::uint32_t n = r.u32(48);
+    if (!r.ok() || n > kMaxUserStyles || !r.has(52, static_cast<size_t>(n) * 4)) return false;
+    std::vector<DWORD> styles(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        styles[i] = r.u32(52 + 4 * static_cast<size_t>(i));
+    UINT bs = r.u32(36);
+    if (bs != BS_SOLID && bs != BS_NULL && bs != BS_HATCHED) bs = BS_SOLID;
+    const LOGBRUSH lb{bs, r.u32(40), r.u32(44)};
+    const DWORD width = std::min<std::uint32_t>(r.u32(32), kMaxPenWidth);
+    for (DWORD& d : styles)
+        d = std::min<DWORD>(d, kMaxPenWidth);
+    HPEN pen = ExtCreatePen(r.u32(28), width, &lb, n, n ? styles.data() : nullptr);
+    if (!pen) pen = CreatePen(static_cast<int>(r.u32(28) & PS_STYLE_MASK), 0, lb.lbColor);
+    put(r.u32(8), pen);
+    return r.ok();
+}
+
+bool Player::create_font(Reader& r)
+{
+    if (!r.has(12, kLogFontSize)) return false;
+    LOGFONTW lf{};
+    lf.lfHeight = clamp_size(r.i32(12), kMaxFontSize);
+    lf.lfWidth = clamp_size(r.i32(16), kMaxFontSize);
+    lf.lfEscapement = r.i32(20);
+    lf.lfOrientation = r.i32(24);
+    lf.lfWeight = r.i32(28);
+    lf.lfItalic = r.u8(32);
+    lf.lfUnderline = r.u8(33);
+    lf.lfStrikeOut = r.u8(34);
+    lf.lfCharSet = r.u8(35);
+    lf.lfOutPrecision = r.u8(36);
+    lf.lfClipPrecision = r.u8(37);
+    lf.lfQuality = r.u8(38);
+    lf.lfPitchAndFamily = r.u8(39);
+    for (int i = 0; i < LF_FACESIZE - 1; ++i)
+        lf.lfFaceName[i] = static_cast<WCHAR>(r.u16(40 + 2 * static_cast<size_t>(i)));
+    put(r.u32(8), CreateFontIndirectW(&lf));
+    return r.ok();
+}
+
+bool Player::pattern_brush(std::uint32_t type, Reader& r)
+{
+    if (!r.has(8, 24)) return false;
+    const QImage img = decode_dib(r, r.u32(16), r.u32(20), r.u32(24), r.u32(28));
+    if (img.isNull()) return false;
+    platform::GdiOwner<HBITMAP> bitmap;
+    if (type == EMR_CREATEMONOBRUSH) {
+        // A monochrome bitmap, so that the brush takes the text and background colours
+        // where it is used: light pixels are the 1 bits. Rows are padded to 16 bits.
+        const int stride = ((img.width() + 15) / 16) * 2;
+        std::vector<BYTE> bits(static_cast<size_t>(stride) * static_cast<size_t>(img.height()), 0);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) >= 128)
+                    bits[static_cast<size_t>(y) * stride + static_cast<size_t>(x / 8)] |=
+                        static_cast<BYTE>(0x80 >> (x % 8));
+        bitmap.reset(CreateBitmap(img.width(), img.height(), 1, 1, bits.data()));
+    } else {
+        bitmap.reset(platform::CreateBitmapFromImage(img));
+    }
+    if (!bitmap) return false;
+    put(r.u32(8), CreatePatternBrush(bitmap.get()));
+    return r.ok();
+}
+
+// Single figures from their corner and control points.
+bool Player::figure(std::uint32_t type, Reader& r)
+{
+    auto v = [&](size_t at) { return r.i32(at); };
+    switch (type) {
     case EMR_MOVETOEX:
         MoveToEx(hdc_, v(8), v(12), nullptr);
         break;
@@ -639,55 +765,6 @@ bool Player::record(std::uint32_t type, Reader& r)
     case EMR_SETPIXELV:
         SetPixel(hdc_, v(8), v(12), r.u32(16));
         break;
-    case EMR_POLYLINE16:
-    case EMR_POLYLINE:
-    case EMR_POLYGON16:
-    case EMR_POLYGON:
-    case EMR_POLYBEZIER16:
-    case EMR_POLYBEZIER:
-    case EMR_POLYLINETO16:
-    case EMR_POLYLINETO:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYBEZIERTO: {
-        const bool small = type >= EMR_POLYBEZIER16;
-        if (!points(r, 24, 28, small, pts)) return false;
-        const int n = static_cast<int>(pts.size());
-        const DWORD dn = static_cast<DWORD>(pts.size());
-        switch (type) {
-        case EMR_POLYLINE16:
-        case EMR_POLYLINE:
-            Polyline(hdc_, pts.data(), n);
-            break;
-        case EMR_POLYGON16:
-        case EMR_POLYGON:
-            Polygon(hdc_, pts.data(), n);
-            break;
-        case EMR_POLYBEZIER16:
-        case EMR_POLYBEZIER:
-            PolyBezier(hdc_, pts.data(), dn);
-            break;
-        case EMR_POLYLINETO16:
-        case EMR_POLYLINETO:
-            PolylineTo(hdc_, pts.data(), dn);
-            break;
-        default:
-            PolyBezierTo(hdc_, pts.data(), dn);
-            break;
-        }
-        break;
-    }
-    case EMR_POLYDRAW16:
-    case EMR_POLYDRAW: {
-        const bool small = type == EMR_POLYDRAW16;
-        if (!points(r, 24, 28, small, pts)) return false;
-        const size_t types_at = 28 + pts.size() * (small ? 4 : 8);
-        if (!r.has(types_at, pts.size())) return false;
-        std::vector<BYTE> kinds(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i)
-            kinds[i] = r.u8(types_at + i);
-        PolyDraw(hdc_, pts.data(), kinds.data(), static_cast<int>(pts.size()));
-        break;
-    }
     case EMR_RECTANGLE:
         if (r.has(8, 16)) Rectangle(hdc_, v(8), v(12), v(16), v(20));
         break;
@@ -697,15 +774,67 @@ bool Player::record(std::uint32_t type, Reader& r)
     case EMR_ROUNDRECT:
         if (r.has(8, 24)) RoundRect(hdc_, v(8), v(12), v(16), v(20), v(24), v(28));
         break;
-    case EMR_ARC:
-    case EMR_ARCTO:
-    case EMR_PIE:
-    case EMR_CHORD: {
+    default: {  // the arcs
         if (!r.has(8, 32)) return false;
         auto fn = type == EMR_ARC ? Arc : type == EMR_ARCTO ? ArcTo : type == EMR_PIE ? Pie : Chord;
         fn(hdc_, v(8), v(12), v(16), v(20), v(24), v(28), v(32), v(36));
         break;
     }
+    }
+    return r.ok();
+}
+
+// Lines, polygons and Béziers through a list of points (16-bit or 32-bit).
+bool Player::poly(std::uint32_t type, Reader& r)
+{
+    const bool small = type >= EMR_POLYBEZIER16;
+    std::vector<POINT> pts;
+    if (!points(r, 24, 28, small, pts)) return false;
+    const int n = static_cast<int>(pts.size());
+    const DWORD dn = static_cast<DWORD>(pts.size());
+    switch (type) {
+    case EMR_POLYLINE16:
+    case EMR_POLYLINE:
+        Polyline(hdc_, pts.data(), n);
+        break;
+    case EMR_POLYGON16:
+    case EMR_POLYGON:
+        Polygon(hdc_, pts.data(), n);
+        break;
+    case EMR_POLYBEZIER16:
+    case EMR_POLYBEZIER:
+        PolyBezier(hdc_, pts.data(), dn);
+        break;
+    case EMR_POLYLINETO16:
+    case EMR_POLYLINETO:
+        PolylineTo(hdc_, pts.data(), dn);
+        break;
+    default:
+        PolyBezierTo(hdc_, pts.data(), dn);
+        break;
+    }
+    return r.ok();
+}
+
+bool Player::poly_draw(std::uint32_t type, Reader& r)
+{
+    const bool small = type == EMR_POLYDRAW16;
+    std::vector<POINT> pts;
+    if (!points(r, 24, 28, small, pts)) return false;
+    const size_t types_at = 28 + pts.size() * (small ? 4 : 8);
+    if (!r.has(types_at, pts.size())) return false;
+    std::vector<BYTE> kinds(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i)
+        kinds[i] = r.u8(types_at + i);
+    PolyDraw(hdc_, pts.data(), kinds.data(), static_cast<int>(pts.size()));
+    return r.ok();
+}
+
+// Paths and the clipping made from rectangles and paths.
+bool Player::path_record(std::uint32_t type, Reader& r)
+{
+    auto v = [&](size_t at) { return r.i32(at); };
+    switch (type) {
     case EMR_BEGINPATH:
         BeginPath(hdc_);
         break;
@@ -733,71 +862,128 @@ bool Player::record(std::uint32_t type, Reader& r)
     case EMR_INTERSECTCLIPRECT:
         if (r.has(8, 16)) IntersectClipRect(hdc_, v(8), v(12), v(16), v(20));
         break;
-    case EMR_EXCLUDECLIPRECT:
+    default:  // EMR_EXCLUDECLIPRECT
         if (r.has(8, 16)) ExcludeClipRect(hdc_, v(8), v(12), v(16), v(20));
         break;
-    case EMR_EXTTEXTOUTW:
-        return text(r);
-    case EMR_BITBLT:
-    case EMR_STRETCHBLT: {
-        if (!r.has(8, type == EMR_BITBLT ? 92 : 100)) return false;
-        const DWORD rop = r.u32(40);
-        if (r.u32(88) == 0) {
-            PatBlt(hdc_, v(24), v(28), v(32), v(36), rop);  // no source: a pattern transfer
-            break;
-        }
-        // The bitmap holds the source rectangle itself.
-        return blit(r, v(24), v(28), v(32), v(36), rop, r.u32(84), r.u32(88), r.u32(92), r.u32(96), {});
     }
-    case EMR_STRETCHDIBITS: {
-        if (!r.has(8, 72)) return false;
-        // The source rectangle counts from the bitmap's lower-left corner when it is bottom-up.
-        const std::int32_t xs = v(32), ys = v(36), cxs = v(40), cys = v(44);
-        const size_t bmi_height = static_cast<size_t>(r.u32(48)) + 8;
-        const std::int32_t h = r.has(bmi_height, 4) ? r.i32(bmi_height) : 0;
-        const std::int32_t top = h > 0 ? h - ys - cys : ys;
-        return blit(r, v(24), v(28), v(72), v(76), r.u32(68), r.u32(48), r.u32(52), r.u32(56), r.u32(60),
-                    QRect(xs, top, cxs, cys));
+    return r.ok();
+}
+
+// EMR_BITBLT and EMR_STRETCHBLT: a pattern transfer without a bitmap, else the bitmap holds
+// the source rectangle itself.
+bool Player::transfer(std::uint32_t type, Reader& r)
+{
+    if (!r.has(8, type == EMR_BITBLT ? 92 : 100)) return false;
+    auto v = [&](size_t at) { return r.i32(at); };
+    if (!plausible(v(32), v(36))) return false;
+    const DWORD rop = r.u32(40);
+    if (r.u32(88) == 0) {
+        PatBlt(hdc_, v(24), v(28), v(32), v(36), rop);
+        return r.ok();
     }
+    return blit(r, v(24), v(28), v(32), v(36), rop, r.u32(84), r.u32(88), r.u32(92), r.u32(96), {});
+}
+
+bool Player::dib_transfer(Reader& r)
+{
+    if (!r.has(8, 72)) return false;
+    auto v = [&](size_t at) { return r.i32(at); };
+    // The source rectangle counts from the bitmap's lower-left corner when it is bottom-up.
+    const std::int32_t xs = v(32), ys = v(36), cxs = v(40), cys = v(44);
+    if (!plausible(v(72), v(76)) || std::abs(1.0 * cxs * cys) > kMaxRecordPixels) return false;
+    // A source rectangle lies in a bitmap of at most 32768 pixels a side; far larger values would
+    // only overflow the rectangle's arithmetic.
+    constexpr std::int32_t kMaxSource = 1 << 24;
+    for (std::int32_t value : {xs, ys, cxs, cys})
+        if (value < -kMaxSource || value > kMaxSource) return false;
+    const size_t bmi_height = static_cast<size_t>(r.u32(48)) + 8;
+    const std::int32_t h = r.has(bmi_height, 4) ? r.i32(bmi_height) : 0;
+    const long long top = h > 0 ? static_cast<long long>(h) - ys - cys : ys;
+    if (std::llabs(top) > 2LL * kMaxSource) return false;
+    return blit(r, v(24), v(28), v(72), v(76), r.u32(68), r.u32(48), r.u32(52), r.u32(56), r.u32(60),
+                QRect(xs, static_cast<int>(top), cxs, cys));
+}
+
+bool Player::record(std::uint32_t type, Reader& r)
+{
+    switch (type) {
+    case EMR_HEADER:
+        return true;
+    case EMR_SETMAPMODE:
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX:
+        return mapping_record(type, r);
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM:
+        return world_transform(type, r);
+    case EMR_SETBKMODE:
+    case EMR_SETBKCOLOR:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETROP2:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETSTRETCHBLTMODE:
+    case EMR_SETARCDIRECTION:
+    case EMR_SETBRUSHORGEX:
+        return attribute(type, r);
+    case EMR_SAVEDC:
+    case EMR_RESTOREDC:
+        return saved_state(type, r);
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_CREATEPEN:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_EXTCREATEFONTINDIRECTW:
     case EMR_CREATEDIBPATTERNBRUSHPT:
-    case EMR_CREATEMONOBRUSH: {
-        if (!r.has(8, 24)) return false;
-        const QImage img = decode_dib(r, r.u32(16), r.u32(20), r.u32(24), r.u32(28));
-        if (img.isNull()) return false;
-        HBITMAP bitmap = nullptr;
-        if (type == EMR_CREATEMONOBRUSH) {
-            // A monochrome bitmap, so that the brush takes the text and background colours
-            // where it is used: light pixels are the 1 bits. Rows are padded to 16 bits.
-            const int stride = ((img.width() + 15) / 16) * 2;
-            std::vector<BYTE> bits(static_cast<size_t>(stride) * static_cast<size_t>(img.height()), 0);
-            for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width(); ++x)
-                    if (qGray(img.pixel(x, y)) >= 128)
-                        bits[static_cast<size_t>(y) * stride + static_cast<size_t>(x / 8)] |=
-                            static_cast<BYTE>(0x80 >> (x % 8));
-            bitmap = CreateBitmap(img.width(), img.height(), 1, 1, bits.data());
-        } else {
-            bitmap = platform::CreateBitmapFromImage(img);
-        }
-        if (!bitmap) return false;
-        put(r.u32(8), CreatePatternBrush(bitmap));
-        DeleteObject(bitmap);
-        break;
-    }
+    case EMR_CREATEMONOBRUSH:
+        return object_record(type, r);
+    case EMR_MOVETOEX:
+    case EMR_LINETO:
+    case EMR_SETPIXELV:
+    case EMR_RECTANGLE:
+    case EMR_ELLIPSE:
+    case EMR_ROUNDRECT:
+    case EMR_ARC:
+    case EMR_ARCTO:
+    case EMR_PIE:
+    case EMR_CHORD:
+        return figure(type, r);
+    case EMR_POLYLINE16:
+    case EMR_POLYLINE:
+    case EMR_POLYGON16:
+    case EMR_POLYGON:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYBEZIER:
+    case EMR_POLYLINETO16:
+    case EMR_POLYLINETO:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYBEZIERTO:
+        return poly(type, r);
+    case EMR_POLYDRAW16:
+    case EMR_POLYDRAW:
+        return poly_draw(type, r);
     case EMR_POLYPOLYLINE16:
     case EMR_POLYPOLYLINE:
     case EMR_POLYPOLYGON16:
     case EMR_POLYPOLYGON:
         return poly_poly(r, type == EMR_POLYPOLYLINE16 || type == EMR_POLYPOLYGON16,
                          type == EMR_POLYPOLYGON16 || type == EMR_POLYPOLYGON);
-    case EMR_SCALEVIEWPORTEXTEX:
-        if (scalable(map_.mode)) scale_ext(r, map_.ve);
-        apply_mapping();
-        break;
-    case EMR_SCALEWINDOWEXTEX:
-        if (scalable(map_.mode)) scale_ext(r, map_.we);
-        apply_mapping();
-        break;
+    case EMR_BEGINPATH:
+    case EMR_ENDPATH:
+    case EMR_CLOSEFIGURE:
+    case EMR_ABORTPATH:
+    case EMR_FILLPATH:
+    case EMR_STROKEPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_SELECTCLIPPATH:
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXCLUDECLIPRECT:
+        return path_record(type, r);
     case EMR_EXTSELECTCLIPRGN:
         return clip_region(r);
     case EMR_FILLRGN:
@@ -805,25 +991,38 @@ bool Player::record(std::uint32_t type, Reader& r)
     case EMR_FRAMERGN:
     case EMR_INVERTRGN:
         return region_record(type, r);
+    case EMR_EXTTEXTOUTW:
+        return text(r);
+    case EMR_BITBLT:
+    case EMR_STRETCHBLT:
+        return transfer(type, r);
+    case EMR_STRETCHDIBITS:
+        return dib_transfer(r);
     case EMR_GRADIENTFILL:
         return gradient(r);
     case EMR_ALPHABLEND:
         return alpha_blend(r);
     default:
-        break;  // records this layer does not draw are skipped
+        return r.ok();  // records this layer does not draw are skipped
     }
-    return r.ok();
 }
 
 bool Player::run()
 {
     base_ = SaveDC(hdc_);
     if (!base_) return false;
-    outer_clip_ = CreateRectRgn(0, 0, 0, 0);
-    if (GetClipRgn(hdc_, outer_clip_) != 1) {
-        DeleteObject(outer_clip_);
-        outer_clip_ = nullptr;
-    }
+    // The target's state comes back however the playback ends, then the metafile's objects go.
+    struct Restore {
+        Player& p;
+        ~Restore()
+        {
+            RestoreDC(p.hdc_, p.base_);
+            p.outer_clip_.reset();
+            p.objects_.clear();
+        }
+    } restore{*this};
+    outer_clip_.reset(CreateRectRgn(0, 0, 0, 0));
+    if (GetClipRgn(hdc_, outer_clip_.get()) != 1) outer_clip_.reset();
     apply_mapping();
     bool ok = true;
     size_t pos = 0;
@@ -842,11 +1041,6 @@ bool Player::run()
         }
         pos += size;
     }
-    RestoreDC(hdc_, base_);
-    if (outer_clip_) DeleteObject(outer_clip_);
-    for (auto& [ih, obj] : objects_)
-        DeleteObject(obj);
-    objects_.clear();
     return ok;
 }
 

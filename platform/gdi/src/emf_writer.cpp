@@ -185,11 +185,6 @@ public:
     Builder(HDC shadow, const HeaderInfo& h, const std::vector<std::vector<std::uint8_t>>* data)
         : shadow_(shadow), data_(data), h_(h)
     {}
-    ~Builder()
-    {
-        for (auto& [desc, font] : shadow_fonts_)
-            DeleteObject(font);
-    }
 
     std::vector<std::uint8_t> run(const std::string& log);
 
@@ -227,7 +222,7 @@ private:
     const HeaderInfo& h_;
     Writer w_;
     std::map<std::string, std::uint32_t> objects_;
-    std::map<std::string, HFONT> shadow_fonts_;
+    std::map<std::string, platform::GdiOwner<HFONT>> shadow_fonts_;
     std::uint32_t next_ = 1;
     Selection sel_;
     std::vector<Selection> saved_;
@@ -451,9 +446,9 @@ void Builder::select(const std::string& desc)
             auto it = shadow_fonts_.find(desc);
             if (it == shadow_fonts_.end()) {
                 const LOGFONTW lf = font_from(desc);
-                it = shadow_fonts_.emplace(desc, CreateFontIndirectW(&lf)).first;
+                it = shadow_fonts_.emplace(desc, platform::GdiOwner<HFONT>(CreateFontIndirectW(&lf))).first;
             }
-            f = it->second;
+            f = it->second.get();
         }
         SelectObject(shadow_, f);
     }
@@ -1110,7 +1105,7 @@ void stretched_pixels(DcObject& dc, std::uint32_t type, int x, int y, int w_, in
 {
     Writer w;
     const size_t at = w.begin(type);
-    const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
+    const POINT corners[2] = {{x, y}, {far_edge(x, w_), far_edge(y, h_)}};
     w.rect(bounds_of(dc.st, corners, 2));
     w.point(x, y);
     w.point(w_, h_);
@@ -1282,7 +1277,7 @@ void hook_dib(DcObject& dc, int x, int y, int w_, int h_, int sx, int sy, int sw
     // EMR_STRETCHDIBITS: destination and source, the header at 80, the bits after it.
     Writer w;
     const size_t at = w.begin(EMR_STRETCHDIBITS);
-    const POINT corners[2] = {{x, y}, {x + w_, y + h_}};
+    const POINT corners[2] = {{x, y}, {far_edge(x, w_), far_edge(y, h_)}};
     w.rect(bounds_of(dc.st, corners, 2));
     w.point(x, y);
     w.point(sx, sy);
@@ -1314,10 +1309,9 @@ void hook_dib(DcObject& dc, int x, int y, int w_, int h_, int sx, int sy, int sw
 void hook_alpha_blend(DcObject& dc, int x, int y, int w_, int h_, const QImage& pixels, BLENDFUNCTION bf)
 {
     if (!records_emf(dc) || pixels.isNull()) return;
-    const std::uint32_t blend = static_cast<std::uint32_t>(bf.BlendOp) |
-                                (static_cast<std::uint32_t>(bf.BlendFlags) << 8) |
-                                (static_cast<std::uint32_t>(bf.SourceConstantAlpha) << 16) |
-                                (static_cast<std::uint32_t>(bf.AlphaFormat) << 24);
+    const std::uint32_t blend =
+        static_cast<std::uint32_t>(bf.BlendOp) | (static_cast<std::uint32_t>(bf.BlendFlags) << 8) |
+        (static_cast<std::uint32_t>(bf.SourceConstantAlpha) << 16) | (static_cast<std::uint32_t>(bf.AlphaFormat) << 24);
     stretched_pixels(dc, EMR_ALPHABLEND, x, y, w_, h_, pixels, blend, bf.AlphaFormat != 0);
 }
 

@@ -2,6 +2,7 @@
 // Objects behind the handles and the device-context state shared by the drawing sources.
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/gdi/owner.h>
 #include <platform/gdi/qt.h>
 
 #include <QFont>
@@ -62,13 +63,21 @@ struct FontObject final : FontHandle, Tracked {
     LOGFONTW lf{};
 };
 
+struct DcObject;
+
 struct BitmapObject final : BitmapHandle, Tracked {
-    QImage image;  // RGB32
+    ~BitmapObject() override;  // ends a painter still open on the image
+    QImage image;              // RGB32
     bool mono = false;
     int bits_pixel = 32;
-    std::vector<uchar> dib;  // storage of a DIB section (the image wraps it)
-    int selected_in = 0;     // a bitmap can be selected into one memory DC at a time
+    std::vector<uchar> dib;          // storage of a DIB section (the image wraps it)
+    int selected_in = 0;             // a bitmap can be selected into one memory DC at a time
+    DcObject* painted_by = nullptr;  // the DC whose kept painter is open on the image
 };
+
+// Ends any painter kept open on the bitmap's image: before the image is handed out, replaced or
+// shared, so that no painter writes into pixels someone else now holds.
+void settle(BitmapObject& bm);
 
 struct RegionObject final : RegionHandle, Tracked {
     QRegion region;
@@ -131,6 +140,8 @@ struct FontCache {
     int ascent = 0, descent = 0, internal_leading = 0, external_leading = 0;
     int avg_width = 0, max_width = 0;
     std::unordered_map<char32_t, int> advances;  // per-character advances, device pixels
+    // Glyphs of the font by character and the laid-out runs of texts drawn recently (text.cpp).
+    std::shared_ptr<struct TextLayouts> layouts;
 };
 
 struct DcObject final : DeviceContextHandle, Tracked {
@@ -168,6 +179,17 @@ struct DcObject final : DeviceContextHandle, Tracked {
     // An enhanced-metafile DC: what the text log cannot carry (points of several figures,
     // bitmaps, regions, patterns, advances) travels as data the log names by index.
     std::vector<std::vector<std::uint8_t>> emf_data;
+
+    // A memory DC keeps one painter open on its bitmap between drawing calls: opening a painter
+    // costs more than most single calls draw.
+    std::unique_ptr<QPainter> kept;
+    BitmapObject* kept_on = nullptr;
+    QPainter& surface_painter();  // the kept painter, opened on the selected bitmap if need be
+    void end_painting();
+
+    // Where strokes with a raster operation are drawn before they combine with the raster; all
+    // transparent between calls, so that only the pixels a stroke touched need looking at.
+    QImage stroke_layer;
 
     QImage* raster();            // the raster of a memory-like DC, else nullptr
     QPainter* device_painter();  // the painter of a device-like DC, else nullptr
@@ -230,10 +252,24 @@ COLORREF resolve_color(COLORREF c);  // system-colour indices and palette forms 
 // applies the DC's binary raster operation to every pixel the call sets.
 // `bounds`, when given, is a device rectangle that holds everything the call draws.
 void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool rop2 = true, const QRect* bounds = nullptr);
+// Draws a stroke along `outline` (device units; nothing is filled) as render() does with the DC's
+// binary raster operation. `margin` is how far the pen reaches from the outline. On a raster the
+// operation then visits only the pixels within that reach, not the outline's bounding box.
+void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const QPainterPath& outline, int margin);
 // Applies the ternary raster operation `rop` to the device rectangle `r`, with `src` (already at
-// the size of `r`, or null) and the DC's brush as pattern.
-void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop);
-QPainter::CompositionMode composition_for(int rop2);  // Qt's raster operation for an R2 code
+// the size of `r`, or null) and the DC's brush as pattern. `src_opaque` says that the fourth
+// byte of every source pixel is 0xFF (which a DIB section's caller-written pixels need not be).
+void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque = false);
+QPainter::CompositionMode composition_for(int rop2);
+// Draws `img` over the device rectangle `r`: as it is when it has r's size, else scaled by the
+// painter (a large area computed at a reduced size, or a source stretched while it is drawn).
+inline void draw_image_over(QPainter& p, const QRect& r, const QImage& img)
+{
+    if (img.size() == r.size())
+        p.drawImage(r.topLeft(), img);
+    else
+        p.drawImage(QRectF(r), img);
+}  // Qt's raster operation for an R2 code
 QPen make_pen(const DcObject& dc, const PenObject* pen, bool for_background = false);
 QBrush make_brush(const DcObject& dc, const BrushObject* brush, bool background = false);
 bool pen_visible(const DcObject& dc);
@@ -271,6 +307,13 @@ constexpr int kMaxCoord = 1 << 27;  // device coordinates beyond this are clampe
 inline int clamp_coord(long long v)
 {
     return static_cast<int>(v < -kMaxCoord ? -kMaxCoord : (v > kMaxCoord ? kMaxCoord : v));
+}
+// The far edge of `extent` units from `origin`, without overflow: a sum beyond what a coordinate
+// holds stops at the limit.
+inline LONG far_edge(int origin, int extent)
+{
+    const long long v = static_cast<long long>(origin) + extent;
+    return static_cast<LONG>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
 }
 
 }  // namespace platform::gdi

@@ -51,8 +51,9 @@ HDC create_meta_dc(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR desc
 {
     DcObject* ref = reference ? dc_of(reference) : nullptr;
     if (reference && !ref) return nullptr;
-    HDC screen = ref ? nullptr : CreateCompatibleDC(nullptr);
-    DcObject* metrics = ref ? ref : dc_of(screen);
+    const platform::GdiOwner<HDC> screen(ref ? nullptr : CreateCompatibleDC(nullptr));
+    DcObject* metrics = ref ? ref : dc_of(screen.get());
+    if (!metrics) return nullptr;
     auto* dc = make_object<DcObject>();
     dc->target = Target::Picture;
     dc->object_type = enhanced ? OBJ_ENHMETADC : OBJ_METADC;
@@ -63,7 +64,6 @@ HDC create_meta_dc(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR desc
     dc->phys_w = metrics->phys_w;
     dc->phys_h = metrics->phys_h;
     dc->technology = enhanced ? metrics->technology : DT_METAFILE;
-    if (screen) DeleteDC(screen);
     dc->picture = std::make_unique<QPicture>();
     dc->painter_own = std::make_unique<QPainter>();
     dc->painter_own->begin(dc->picture.get());
@@ -119,9 +119,8 @@ MetaFileObject* close_meta_dc(HDC hdc, bool enhanced, bool write_bits)
         h.dpi_x = std::max(1, dc->dpi_x);
         h.dpi_y = std::max(1, dc->dpi_y);
         h.description = dc->meta_desc;
-        HDC shadow = CreateCompatibleDC(hdc);
-        bits.bytes = emf::write_from_calls(dc->log, shadow, h, &dc->emf_data);
-        DeleteDC(shadow);
+        const platform::GdiOwner<HDC> shadow(CreateCompatibleDC(hdc));
+        bits.bytes = emf::write_from_calls(dc->log, shadow.get(), h, &dc->emf_data);
         emf::parse(bits.bytes.data(), bits.bytes.size(), bits.info);
     }
     const std::u16string file = dc->meta_file;
@@ -173,17 +172,21 @@ MetaFileObject* from_bytes(const std::uint8_t* data, size_t size)
 }  // namespace
 
 HDC CreateEnhMetaFileW(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR description)
-{
+try {
     return create_meta_dc(reference, file, bounds, description, true);
+} catch (...) {
+    return nullptr;
 }
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc)
-{
+try {
     return close_meta_dc(hdc, true, true);
+} catch (...) {
+    return nullptr;
 }
 
 HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR file)
-{
+try {
     auto* m = as<MetaFileObject>(emf);
     const Bits* bits = bits_of(m);
     if (!m || !bits) return nullptr;
@@ -197,19 +200,23 @@ HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR file)
     Bits copied = *bits;
     bits_table()[copy] = std::move(copied);
     return copy;
+} catch (...) {
+    return nullptr;
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE emf)
-{
+try {
     auto* m = as<MetaFileObject>(emf);
     if (!m) return FALSE;
     bits_table().erase(m);
     destroy_object(emf);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE emf, const RECT* rc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     auto* m = as<MetaFileObject>(emf);
     if (!dc || !m || !rc) return FALSE;
@@ -232,10 +239,12 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE emf, const RECT* rc)
         },
         false);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data)
-{
+try {
     const Bits* bits = bits_of(as<MetaFileObject>(emf));
     if (!bits || bits->bytes.empty()) return 0;
     const auto n = static_cast<UINT>(bits->bytes.size());
@@ -243,26 +252,34 @@ UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data)
     if (size < n) return 0;
     std::memcpy(data, bits->bytes.data(), bits->bytes.size());
     return n;
+} catch (...) {
+    return 0;
 }
 
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
-{
+try {
     if (!data || size == 0 || size > (1u << 30)) return nullptr;
     return from_bytes(data, size);
+} catch (...) {
+    return nullptr;
 }
 
 HDC CreateMetaFileW(LPCWSTR file)
-{
+try {
     return create_meta_dc(nullptr, file, nullptr, nullptr, false);
+} catch (...) {
+    return nullptr;
 }
 
 HMETAFILE CloseMetaFile(HDC hdc)
-{
+try {
     return close_meta_dc(hdc, false, true);
+} catch (...) {
+    return nullptr;
 }
 
 BOOL PlayMetaFile(HDC hdc, HMETAFILE mf)
-{
+try {
     DcObject* dc = dc_of(hdc);
     auto* m = as<MetaFileObject>(mf);
     if (!dc || !m) return FALSE;
@@ -279,17 +296,21 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE mf)
         },
         false);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL DeleteMetaFile(HMETAFILE mf)
-{
+try {
     return DeleteEnhMetaFile(mf);
+} catch (...) {
+    return FALSE;
 }
 
 namespace platform {
 
 bool SaveMetaFileAsSvg(HENHMETAFILE emf, const std::u16string& path)
-{
+try {
     auto* m = as<MetaFileObject>(emf);
     if (!m || path.empty()) return false;
     const RECT& f = m->frame_px;
@@ -306,11 +327,15 @@ bool SaveMetaFileAsSvg(HENHMETAFILE emf, const std::u16string& path)
     p.translate(-f.left, -f.top);
     p.drawPicture(0, 0, m->picture);
     return p.end();
+} catch (...) {
+    return false;
 }
 
 const QPicture* MetaFilePicture(HENHMETAFILE emf)
-{
+try {
     auto* m = as<MetaFileObject>(emf);
     return m ? &m->picture : nullptr;
+} catch (...) {
+    return nullptr;
 }
 }  // namespace platform

@@ -261,16 +261,18 @@ PaletteObject* stock_palette()
 using namespace platform::gdi;
 
 HGDIOBJ GetStockObject(int index)
-{
+try {
     if (auto* p = stock_pen(index)) return p;
     if (auto* b = stock_brush(index)) return b;
     if (auto* f = stock_font(index)) return f;
     if (index == DEFAULT_PALETTE) return stock_palette();
     return nullptr;
+} catch (...) {
+    return nullptr;
 }
 
 BOOL DeleteObject(HGDIOBJ h)
-{
+try {
     Tracked* t = tracked(h);
     if (!t || dynamic_cast<DcObject*>(h) || dynamic_cast<MetaFileObject*>(h)) return FALSE;
     if (t->stock) return TRUE;
@@ -281,10 +283,12 @@ BOOL DeleteObject(HGDIOBJ h)
     }
     destroy_object(h);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 DWORD GetObjectType(HGDIOBJ h)
-{
+try {
     if (!is_live(h)) return 0;
     if (auto* p = dynamic_cast<PenObject*>(h)) return p->extended ? OBJ_EXTPEN : OBJ_PEN;
     if (dynamic_cast<BrushObject*>(h)) return OBJ_BRUSH;
@@ -295,10 +299,12 @@ DWORD GetObjectType(HGDIOBJ h)
     if (auto* m = dynamic_cast<MetaFileObject*>(h)) return m->enhanced ? OBJ_ENHMETAFILE : OBJ_METAFILE;
     if (auto* dc = dynamic_cast<DcObject*>(h)) return dc->object_type;
     return 0;
+} catch (...) {
+    return 0;
 }
 
 int GetObjectW(HGDIOBJ h, int size, LPVOID out)
-{
+try {
     if (!is_live(h) || size < 0) return 0;
     auto put = [&](const auto& value) -> int {
         const int need = static_cast<int>(sizeof(value));
@@ -350,10 +356,12 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID out)
         return put(n);
     }
     return 0;
+} catch (...) {
+    return 0;
 }
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount, const DWORD* styles)
-{
+try {
     if (!lb) return nullptr;
     const DWORD kind = style & PS_STYLE_MASK;
     const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
@@ -380,42 +388,52 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount
     if (lb->lbStyle == BS_NULL) p->style = (style & ~PS_STYLE_MASK) | PS_NULL;
     if (kind == PS_USERSTYLE) p->user_style.assign(styles, styles + styleCount);
     return p;
+} catch (...) {
+    return nullptr;
 }
 
 HPEN CreatePen(int style, int width, COLORREF color)
-{
+try {
     if (style < 0 || style > static_cast<int>(PS_INSIDEFRAME)) return nullptr;
     auto* p = make_object<PenObject>();
     p->style = static_cast<DWORD>(style);
     p->width = std::clamp(width, 0, kMaxCoord);
     p->color = color;
     return p;
+} catch (...) {
+    return nullptr;
 }
 
 HPEN CreatePenIndirect(const LOGPEN* lp)
-{
+try {
     return lp ? CreatePen(static_cast<int>(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor) : nullptr;
+} catch (...) {
+    return nullptr;
 }
 
 HBRUSH CreateSolidBrush(COLORREF color)
-{
+try {
     auto* b = make_object<BrushObject>();
     b->color = color;
     return b;
+} catch (...) {
+    return nullptr;
 }
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color)
-{
+try {
     if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
     auto* b = make_object<BrushObject>();
     b->style = BS_HATCHED;
     b->hatch = hatch;
     b->color = color;
     return b;
+} catch (...) {
+    return nullptr;
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap)
-{
+try {
     auto* bm = as<BitmapObject>(bitmap);
     if (!bm || bm->image.isNull()) return nullptr;
     auto* b = make_object<BrushObject>();
@@ -424,10 +442,12 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
     b->pattern = bm->image.copy();
     b->mono_pattern = bm->mono;
     return b;
+} catch (...) {
+    return nullptr;
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
-{
+try {
     if (!lb) return nullptr;
     switch (lb->lbStyle) {
     case BS_SOLID:
@@ -444,10 +464,12 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
     default:
         return nullptr;
     }
+} catch (...) {
+    return nullptr;
 }
 
 HBRUSH GetSysColorBrush(int index)
-{
+try {
     if (index < 0 || index > 64) return nullptr;
     static std::unordered_map<int, BrushObject*> brushes;
     static std::mutex m;
@@ -460,21 +482,25 @@ HBRUSH GetSysColorBrush(int index)
     }
     b->color = c;
     return b;
+} catch (...) {
+    return nullptr;
 }
 
 HFONT CreateFontIndirectW(const LOGFONTW* lf)
-{
+try {
     if (!lf) return nullptr;
     auto* f = make_object<FontObject>();
     f->lf = *lf;
     f->lf.lfFaceName[LF_FACESIZE - 1] = 0;  // a face name without its terminator is cut
     return f;
+} catch (...) {
+    return nullptr;
 }
 
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCWSTR face)
-{
+try {
     LOGFONTW lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -495,6 +521,8 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
         std::char_traits<char16_t>::copy(lf.lfFaceName, face, n);
     }
     return CreateFontIndirectW(&lf);
+} catch (...) {
+    return nullptr;
 }
 
 namespace {
@@ -508,7 +536,7 @@ bool bitmap_size_ok(long long w, long long h)
 }  // namespace
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
-{
+try {
     if (planes != 1 || !bitmap_size_ok(width, height)) return nullptr;
     if (bitsPerPixel != 1 && bitsPerPixel != 32 && bitsPerPixel != 24) return nullptr;
     auto* b = make_object<BitmapObject>();
@@ -534,10 +562,12 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         }
     }
     return b;
+} catch (...) {
+    return nullptr;
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !bitmap_size_ok(width, height)) return nullptr;
     // A memory DC that still has its initial bitmap makes monochrome bitmaps, as it is.
@@ -548,10 +578,12 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
     b->mono = mono;
     b->bits_pixel = mono ? 1 : 32;
     return b;
+} catch (...) {
+    return nullptr;
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, void* section, DWORD offset)
-{
+try {
     if (bits) *bits = nullptr;
     if (!bmi || usage != DIB_RGB_COLORS || section || offset) return nullptr;
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
@@ -568,30 +600,40 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, vo
     b->bits_pixel = 32;
     if (bits) *bits = b->dib.data();
     return b;
+} catch (...) {
+    return nullptr;
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* lp)
-{
+try {
     if (!lp || lp->palNumEntries == 0 || lp->palVersion != 0x300) return nullptr;
     auto* p = make_object<PaletteObject>();
     p->entries.assign(lp->palPalEntry, lp->palPalEntry + lp->palNumEntries);
     return p;
+} catch (...) {
+    return nullptr;
 }
 
 namespace platform {
 
 const QImage* BitmapImage(HBITMAP bitmap)
-{
+try {
     auto* b = as<BitmapObject>(bitmap);
-    return b ? &b->image : nullptr;
+    if (!b) return nullptr;
+    gdi::settle(*b);  // the caller may copy the image: no painter may keep writing into it
+    return &b->image;
+} catch (...) {
+    return nullptr;
 }
 
 HBITMAP CreateBitmapFromImage(const QImage& image)
-{
+try {
     if (image.isNull() || !bitmap_size_ok(image.width(), image.height())) return nullptr;
     auto* b = make_object<BitmapObject>();
     b->image = image.convertToFormat(QImage::Format_RGB32);
     return b;
+} catch (...) {
+    return nullptr;
 }
 
 }  // namespace platform

@@ -56,28 +56,36 @@ int set_clip(DcObject& dc, const QRegion& r)
 }  // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
-{
+try {
     return new_region(QRegion(rect_of(left, top, right, bottom)));
+} catch (...) {
+    return nullptr;
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rc)
-{
+try {
     return rc ? CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom) : nullptr;
+} catch (...) {
+    return nullptr;
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
-{
+try {
     const QRect r = rect_of(left, top, right, bottom);
     return new_region(r.isEmpty() ? QRegion() : QRegion(r, QRegion::Ellipse));
+} catch (...) {
+    return nullptr;
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* rc)
-{
+try {
     return rc ? CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom) : nullptr;
+} catch (...) {
+    return nullptr;
 }
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height)
-{
+try {
     const QRect r = rect_of(left, top, right, bottom);
     if (r.isEmpty()) return new_region({});
     QPainterPath p;
@@ -86,16 +94,20 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
     for (const QPolygonF& poly : p.toFillPolygons())
         region = region.united(QRegion(poly.toPolygon()));
     return new_region(region);
+} catch (...) {
+    return nullptr;
 }
 
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode)
-{
+try {
     if (!pts || count < 2 || count > (1 << 24) || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
     return new_region(QRegion(polygon_of(pts, count), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+} catch (...) {
+    return nullptr;
 }
 
 HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polys, int fillMode)
-{
+try {
     if (!pts || !counts || polys <= 0 || polys > (1 << 20) || (fillMode != ALTERNATE && fillMode != WINDING))
         return nullptr;
     QPainterPath path;
@@ -111,18 +123,22 @@ HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polys, int fi
     for (const QPolygonF& poly : path.toFillPolygons())
         region = region.united(QRegion(poly.toPolygon(), path.fillRule()));
     return new_region(region);
+} catch (...) {
+    return nullptr;
 }
 
 BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom)
-{
+try {
     RegionObject* r = rgn_of(rgn);
     if (!r) return FALSE;
     r->region = QRegion(rect_of(left, top, right, bottom));
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode)
-{
+try {
     RegionObject *d = rgn_of(dst), *a = rgn_of(src1), *b = rgn_of(src2);
     if (!d || !a || mode < RGN_AND || mode > RGN_COPY || (mode != RGN_COPY && !b)) return ERROR;
     QRegion result;
@@ -145,48 +161,60 @@ int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode)
     }
     d->region = result;
     return region_type(result);
+} catch (...) {
+    return 0;
 }
 
 BOOL EqualRgn(HRGN a, HRGN b)
-{
+try {
     RegionObject *x = rgn_of(a), *y = rgn_of(b);
     if (!x || !y) return ERROR;
     return x->region == y->region;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PtInRegion(HRGN rgn, int x, int y)
-{
+try {
     RegionObject* r = rgn_of(rgn);
     return r && r->region.contains(QPoint(x, y));
+} catch (...) {
+    return FALSE;
 }
 
 BOOL RectInRegion(HRGN rgn, const RECT* rc)
-{
+try {
     RegionObject* r = rgn_of(rgn);
     if (!r || !rc) return FALSE;
     const QRect q = rect_of(rc->left, rc->top, rc->right, rc->bottom);
     return !q.isEmpty() && r->region.intersects(q);
+} catch (...) {
+    return FALSE;
 }
 
 int OffsetRgn(HRGN rgn, int dx, int dy)
-{
+try {
     RegionObject* r = rgn_of(rgn);
     if (!r) return ERROR;
     r->region.translate(dx, dy);
     return region_type(r->region);
+} catch (...) {
+    return 0;
 }
 
 int GetRgnBox(HRGN rgn, LPRECT rc)
-{
+try {
     RegionObject* r = rgn_of(rgn);
     if (!r || !rc) return ERROR;
     const QRect b = r->region.boundingRect();
     *rc = r->region.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
     return region_type(r->region);
+} catch (...) {
+    return 0;
 }
 
 BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush)
-{
+try {
     DcObject* dc = dc_of(hdc);
     RegionObject* r = rgn_of(rgn);
     auto* b = as<BrushObject>(brush);
@@ -196,10 +224,12 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush)
     GDI_RECORD(dc, "FillRgn", describe(rgn), describe(brush));
     fill_region(*dc, r->region, b);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL PaintRgn(HDC hdc, HRGN rgn)
-{
+try {
     DcObject* dc = dc_of(hdc);
     RegionObject* r = rgn_of(rgn);
     if (!dc || !r) return FALSE;
@@ -207,10 +237,12 @@ BOOL PaintRgn(HDC hdc, HRGN rgn)
     GDI_RECORD(dc, "PaintRgn", describe(rgn));
     fill_region(*dc, r->region, dc->st.brush);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height)
-{
+try {
     DcObject* dc = dc_of(hdc);
     RegionObject* r = rgn_of(rgn);
     auto* b = as<BrushObject>(brush);
@@ -224,10 +256,12 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height)
     inner = inner.intersected(r->region.translated(0, height)).intersected(r->region.translated(0, -height));
     fill_region(*dc, r->region.subtracted(inner), b);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL InvertRgn(HDC hdc, HRGN rgn)
-{
+try {
     DcObject* dc = dc_of(hdc);
     RegionObject* r = rgn_of(rgn);
     if (!dc || !r) return FALSE;
@@ -236,15 +270,19 @@ BOOL InvertRgn(HDC hdc, HRGN rgn)
     for (const QRect& q : r->region)
         raster_op(*dc, q, nullptr, DSTINVERT);
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 int SelectClipRgn(HDC hdc, HRGN rgn)
-{
+try {
     return ExtSelectClipRgn(hdc, rgn, RGN_COPY);
+} catch (...) {
+    return 0;
 }
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || mode < RGN_AND || mode > RGN_COPY) return ERROR;
     if (RegionObject* given = rgn ? rgn_of(rgn) : nullptr) emf::hook_clip(*dc, given->region);
@@ -271,26 +309,32 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode)
     default:
         return set_clip(*dc, r->region);
     }
+} catch (...) {
+    return 0;
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return ERROR;
     GDI_RECORD(dc, "IntersectClipRect", left, top, right, bottom);
     return set_clip(*dc, current_clip(*dc).intersected(device_rect(dc->st, left, top, right, bottom)));
+} catch (...) {
+    return 0;
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return ERROR;
     GDI_RECORD(dc, "ExcludeClipRect", left, top, right, bottom);
     return set_clip(*dc, current_clip(*dc).subtracted(device_rect(dc->st, left, top, right, bottom)));
+} catch (...) {
+    return 0;
 }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return ERROR;
     GDI_RECORD(dc, "OffsetClipRgn", dx, dy);
@@ -298,10 +342,12 @@ int OffsetClipRgn(HDC hdc, int dx, int dy)
     const Scale k = scale_of(dc->st);
     dc->st.clip.translate(static_cast<int>(std::lround(dx * k.sx)), static_cast<int>(std::lround(dy * k.sy)));
     return region_type(dc->st.clip);
+} catch (...) {
+    return 0;
 }
 
 int GetClipBox(HDC hdc, LPRECT rc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc) return ERROR;
     const QRegion clip = current_clip(*dc).intersected(surface_rect(*dc));
@@ -313,31 +359,39 @@ int GetClipBox(HDC hdc, LPRECT rc)
     POINT a = to_logical(dc->st, {b.left(), b.top()}), c = to_logical(dc->st, {b.right() + 1, b.bottom() + 1});
     *rc = {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
     return region_type(clip);
+} catch (...) {
+    return 0;
 }
 
 int GetClipRgn(HDC hdc, HRGN rgn)
-{
+try {
     DcObject* dc = dc_of(hdc);
     RegionObject* r = rgn_of(rgn);
     if (!dc || !r) return -1;
     if (!dc->st.has_clip) return 0;
     r->region = dc->st.clip;
     return 1;
+} catch (...) {
+    return 0;
 }
 
 BOOL PtVisible(HDC hdc, int x, int y)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     const POINT d = to_device(dc->st, {x, y});
     return current_clip(*dc).intersected(surface_rect(*dc)).contains(QPoint(d.x, d.y));
+} catch (...) {
+    return FALSE;
 }
 
 BOOL RectVisible(HDC hdc, const RECT* rc)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc) return FALSE;
     return current_clip(*dc)
         .intersected(surface_rect(*dc))
         .intersects(device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom));
+} catch (...) {
+    return FALSE;
 }

@@ -2,6 +2,7 @@
 // binary and ternary raster operations computed pixel by pixel on rasters.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "internal.h"
 
@@ -337,10 +338,12 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
     if (QImage* img = dc.raster()) {
         const bool mono = dc.st.bitmap && dc.st.bitmap->mono;
         if (rop == R2_COPYPEN) {
-            QPainter p(img);
+            QPainter& p = dc.surface_painter();
+            if (!p.isActive()) return;
+            p.save();
             setup(p, dc, false);
             fn(p);
-            p.end();
+            p.restore();
         } else {
             // Draw what the call covers into a layer, then combine every covered pixel once
             // with the destination: the raster operation is then exact, and drawing the same
@@ -379,6 +382,81 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
     p->restore();
 }
 
+namespace {
+
+// Combines the covered pixels of `layer` (drawn at `area`'s origin) within `margin` of the
+// segment a-b with the raster, row by row, and clears them in the layer.
+void combine_near_segment(QImage& img, QImage& layer, const QRect& area, QPointF a, QPointF b, int margin, int rop)
+{
+    if (a.y() > b.y()) std::swap(a, b);
+    // The x of the segment at height t, t held to the segment's rows.
+    auto x_at = [&](double t) {
+        if (b.y() - a.y() < 1e-9) return a.x();
+        t = std::clamp(t, a.y(), b.y());
+        return a.x() + (b.x() - a.x()) * (t - a.y()) / (b.y() - a.y());
+    };
+    const int y0 = std::max(area.top(), static_cast<int>(std::floor(a.y())) - margin);
+    const int y1 = std::min(area.bottom(), static_cast<int>(std::ceil(b.y())) + margin);
+    for (int y = y0; y <= y1; ++y) {
+        // Every point within `margin` of the segment lies between the segment's x at y - margin
+        // and y + margin, give or take the margin.
+        double lo = x_at(y - margin), hi = x_at(y + margin);
+        if (lo > hi) std::swap(lo, hi);
+        if (b.y() - a.y() < 1e-9) lo = std::min(a.x(), b.x()), hi = std::max(a.x(), b.x());
+        const int x0 = std::max(area.left(), static_cast<int>(std::floor(lo)) - margin);
+        const int x1 = std::min(area.right(), static_cast<int>(std::ceil(hi)) + margin);
+        if (x0 > x1) continue;
+        auto* src = reinterpret_cast<QRgb*>(layer.scanLine(y - area.top()));
+        auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = x0; x <= x1; ++x) {
+            QRgb& s = src[x - area.left()];
+            if (!qAlpha(s)) continue;
+            dst[x] = 0xFF000000u | rop2_apply(rop, s & 0xFFFFFF, dst[x] & 0xFFFFFF);
+            s = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const QPainterPath& outline, int margin)
+{
+    const QRect bounds = outline.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QImage* img = dc.raster();
+    const int rop = dc.st.rop2;
+    if (!img || rop == R2_COPYPEN || rop == R2_NOP) {
+        render(dc, fn, true, &bounds);
+        return;
+    }
+    QRect area = bounds.intersected(QRect(QPoint(0, 0), img->size()));
+    if (dc.st.has_clip) area = area.intersected(dc.st.clip.boundingRect());
+    if (area.isEmpty()) return;
+    QImage& layer = dc.stroke_layer;
+    if (layer.width() < area.width() || layer.height() < area.height()) {
+        // Grown to the largest area a stroke has needed, never beyond the raster.
+        layer = QImage(area.size().expandedTo(layer.size()), QImage::Format_ARGB32);
+        if (layer.isNull()) return;
+        layer.fill(0);
+    }
+    {
+        // The same drawing as on a layer of the area's own size: the area's origin at the
+        // layer's, and nothing drawn past the area.
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setClipRect(QRect(QPoint(0, 0), area.size()));
+        p.translate(-area.left(), -area.top());
+        if (dc.st.has_clip) p.setClipRegion(dc.st.clip, Qt::IntersectClip);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        fn(p);
+    }
+    // Curves are followed by their flattened segments, which stay within a pixel of them.
+    for (const QPolygonF& poly : outline.toSubpathPolygons()) {
+        for (qsizetype i = 0; i < poly.size(); ++i)
+            combine_near_segment(*img, layer, area, poly[i], poly[i + 1 < poly.size() ? i + 1 : i], margin + 1, rop);
+    }
+    if (dc.st.bitmap && dc.st.bitmap->mono) quantize_mono(*img);
+}
+
 void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
 {
     const bool do_fill = fill && brush_visible(dc, dc.st.brush);
@@ -386,27 +464,29 @@ void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
     if (!do_fill && !do_stroke) return;
     const bool gaps = do_stroke && dc.st.bk_mode == OPAQUE && pen_styled(dc);
     const int margin = stroke_margin(dc, 5);  // miters reach out
-    const QRect bounds = path.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    render(
-        dc,
-        [&](QPainter& p) {
-            if (do_fill) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(make_brush(dc, dc.st.brush));
+    const auto draw = [&](QPainter& p) {
+        if (do_fill) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(make_brush(dc, dc.st.brush));
+            p.drawPath(path);
+        }
+        if (do_stroke) {
+            p.setBrush(Qt::NoBrush);
+            if (gaps) {
+                // Opaque background mode fills the gaps of a styled line.
+                p.setPen(make_pen(dc, dc.st.pen, true));
                 p.drawPath(path);
             }
-            if (do_stroke) {
-                p.setBrush(Qt::NoBrush);
-                if (gaps) {
-                    // Opaque background mode fills the gaps of a styled line.
-                    p.setPen(make_pen(dc, dc.st.pen, true));
-                    p.drawPath(path);
-                }
-                p.setPen(make_pen(dc, dc.st.pen));
-                p.drawPath(path);
-            }
-        },
-        true, &bounds);
+            p.setPen(make_pen(dc, dc.st.pen));
+            p.drawPath(path);
+        }
+    };
+    if (do_fill) {
+        const QRect bounds = path.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        render(dc, draw, true, &bounds);
+    } else {
+        render_stroke(dc, draw, path, margin);
+    }
 }
 
 void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush)
@@ -422,11 +502,98 @@ void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush)
         false);
 }
 
-void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop)
+namespace {
+
+// Rows of opaque results, four pixels at a time (the compilers' generic vectors; plain loops are
+// not vectorised at the default optimisation level).
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+template <class Op> void rows_opaque(QRgb* d, const QRgb* s, int n, Op op)
+{
+    const Pixels4 alpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        Pixels4 v;
+        std::memcpy(&v, s + x, sizeof v);
+        v = op(v) | alpha;
+        std::memcpy(d + x, &v, sizeof v);
+    }
+    for (; x < n; ++x)
+        d[x] = op(s[x]) | 0xFF000000u;
+}
+
+// The operations behind nearly every transfer on a colour raster, done as whole rows or through
+// the painter's fill, with the same pixels the truth-table loop below gives: opaque results,
+// the clip region honoured.
+bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque)
+{
+    QImage* img = dc.raster();
+    if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return false;
+    const BrushObject* brush = dc.st.brush;
+    QRgb fill = 0;
+    switch (rop) {
+    case BLACKNESS:
+        fill = 0xFF000000u;
+        break;
+    case WHITENESS:
+        fill = 0xFFFFFFFFu;
+        break;
+    case PATCOPY:
+        if (!brush || brush->style != BS_SOLID) return false;
+        fill = 0xFF000000u | (brush_pattern(dc, brush).pixel(0, 0) & 0xFFFFFF);
+        break;
+    case DSTINVERT:
+    case SRCCOPY:
+        if (rop == SRCCOPY && (!src || src->format() != QImage::Format_RGB32 || src->size() != r.size())) return false;
+        if (rop == SRCCOPY && src_opaque) {
+            // Every source pixel is already opaque: the painter's own image copy gives the same.
+            render(
+                dc,
+                [&](QPainter& p) {
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawImage(r.topLeft(), *src);
+                },
+                false);
+            return true;
+        }
+        {
+            // The fourth byte of every result is opaque whatever the pixel held, which the
+            // painter's own raster operations and image copies would leave as it was.
+            QRegion area = QRegion(r).intersected(QRect(QPoint(0, 0), img->size()));
+            if (dc.st.has_clip) area = area.intersected(dc.st.clip);
+            for (const QRect& a : area)
+                for (int y = a.top(); y <= a.bottom(); ++y) {
+                    QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
+                    if (rop == DSTINVERT)
+                        rows_opaque(d, d, a.width(), [](auto v) { return ~v; });
+                    else
+                        rows_opaque(
+                            d, reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left()),
+                            a.width(), [](auto v) { return v; });
+                }
+        }
+        return true;
+    default:
+        return false;
+    }
+    render(
+        dc,
+        [&](QPainter& p) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, QColor::fromRgb(fill));
+        },
+        false);
+    return true;
+}
+
+}  // namespace
+
+void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque)
 {
     if (r.isEmpty()) return;
     const unsigned table = (rop >> 16) & 0xFF;
     const bool uses_pat = ((table >> 4) & 0xF) != (table & 0xF);
+    if (raster_fast_path(dc, r, src, rop, src_opaque)) return;
     const QImage pat = uses_pat ? brush_pattern(dc, dc.st.brush) : QImage();
     if (QImage* img = dc.raster()) {
         QRegion area = QRegion(r).intersected(QRect(QPoint(0, 0), img->size()));
@@ -504,7 +671,7 @@ void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop)
             default:
                 break;
             }
-            p.drawImage(r.topLeft(), s);
+            draw_image_over(p, r, s);  // a large stretch comes at the source's size
         },
         false);
 }

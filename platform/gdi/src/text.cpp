@@ -1,5 +1,8 @@
 // Fonts from LOGFONT, text metrics and extents, TextOut/ExtTextOut and DrawText.
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +15,10 @@ using namespace platform::gdi;
 
 namespace platform {
 void RegisterFontSubstitutes()
-{
+try {
     gdi::ensure_gui();
     gdi::register_font_substitutes();
+} catch (...) {
 }
 }  // namespace platform
 
@@ -241,7 +245,48 @@ struct Glyph {
     QString text;
     int advance = 0;  // device pixels along the baseline
     bool upright = false;
+    quint32 id = 0;  // the glyph in the font's own face; 0 = drawn as text (a fallback face has it)
 };
+
+}  // namespace
+
+namespace platform::gdi {
+// Labels are drawn again and again with the same font: each text's glyphs are kept, and so is
+// each character's glyph in the font's face.
+struct TextLayouts {
+    QRawFont raw;
+    bool glyph_runs = false;  // whether glyphs can be drawn from the face directly
+    std::unordered_map<char32_t, quint32> ids;
+    std::unordered_map<QString, std::vector<Glyph>> runs[2];  // by whether vertical forms apply
+};
+}  // namespace platform::gdi
+
+namespace {
+
+TextLayouts& layouts_of(FontCache& f)
+{
+    if (!f.layouts) {
+        f.layouts = std::make_shared<TextLayouts>();
+        // Underlines, strike-outs and unsmoothed glyphs are drawn by the text path, which knows
+        // them; everything else from the face's glyphs at the positions this layer decides.
+        const QFont& q = f.qfont;
+        f.layouts->glyph_runs = !q.underline() && !q.strikeOut() && q.styleStrategy() != QFont::NoAntialias;
+        if (f.layouts->glyph_runs) f.layouts->raw = QRawFont::fromFont(q);
+        f.layouts->glyph_runs = f.layouts->raw.isValid();
+    }
+    return *f.layouts;
+}
+
+quint32 glyph_id(TextLayouts& t, char32_t cp, const QString& s)
+{
+    if (!t.glyph_runs) return 0;
+    auto it = t.ids.find(cp);
+    if (it != t.ids.end()) return it->second;
+    const QList<quint32> ids = t.raw.glyphIndexesForString(s);
+    const quint32 id = ids.size() == 1 ? ids.front() : 0;
+    if (t.ids.size() < 4096) t.ids.emplace(cp, id);
+    return id;
+}
 
 int advance_of(FontCache& f, char32_t cp, const QString& s)
 {
@@ -256,6 +301,9 @@ std::vector<Glyph> shape(DcObject& dc, const QString& text, bool vertical_allowe
 {
     FontCache& f = const_cast<FontCache&>(font_for(dc));
     const bool vertical = vertical_allowed && f.vertical;
+    TextLayouts& layouts = layouts_of(f);
+    auto& cache = layouts.runs[vertical ? 1 : 0];
+    if (auto it = cache.find(text); it != cache.end()) return it->second;
     std::vector<Glyph> out;
     out.reserve(static_cast<size_t>(text.size()));
     for (qsizetype i = 0; i < text.size();) {
@@ -274,9 +322,15 @@ std::vector<Glyph> shape(DcObject& dc, const QString& text, bool vertical_allowe
             g.advance = f.em_px;
         } else {
             g.advance = advance_of(f, cp, g.text);
+            g.id = glyph_id(layouts, cp, g.text);
         }
         out.push_back(std::move(g));
         i += n;
+    }
+    // Short texts are the labels that come back; a long one is seldom drawn twice.
+    if (text.size() <= 256) {
+        if (cache.size() >= 2048) cache.clear();
+        cache.emplace(text, out);
     }
     return out;
 }
@@ -353,7 +407,28 @@ int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptio
                 p.fillRect(QRectF(x0, baseline - f.ascent, width, f.ascent + f.descent), QColor(bk_colour));
             p.setFont(f.qfont);
             p.setPen(QColor(text_colour));
+            // On a raster the glyphs the font's face holds go out in one run at this layer's
+            // positions. Documents (PDF, SVG, pictures) keep each character's text, which
+            // their readers extract.
+            const bool runs = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+            QList<quint32> ids;
+            QList<QPointF> positions;
             double x = x0;
+            for (const Glyph& g : glyphs) {
+                if (runs && g.id && !g.upright) {
+                    ids.push_back(g.id);
+                    positions.push_back(QPointF(x, baseline));
+                }
+                x += g.advance;
+            }
+            if (!ids.isEmpty()) {
+                QGlyphRun run;
+                run.setRawFont(f.layouts->raw);
+                run.setGlyphIndexes(ids);
+                run.setPositions(positions);
+                p.drawGlyphRun(QPointF(0, 0), run);
+            }
+            x = x0;
             for (size_t i = 0; i < glyphs.size(); ++i) {
                 const Glyph& g = glyphs[i];
                 if (g.upright) {
@@ -366,7 +441,7 @@ int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptio
                     const double w = f.metrics->horizontalAdvance(g.text);
                     p.drawText(QPointF(-w / 2.0, (f.ascent - f.descent) / 2.0), g.text);
                     p.restore();
-                } else {
+                } else if (!runs || !g.id) {
                     p.drawText(QPointF(x, baseline), g.text);
                 }
                 if (std::find(o.underline.begin(), o.underline.end(), static_cast<int>(i)) != o.underline.end())
@@ -438,15 +513,17 @@ BOOL text_out(DcObject& dc, int x, int y, UINT options, const RECT* rc, const QS
 }  // namespace
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
     GDI_RECORD(dc, "TextOutW", x, y, rec_text(text, count));
     return text_out(*dc, x, y, 0, nullptr, qstr(text, count), nullptr);
+} catch (...) {
+    return FALSE;
 }
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR text, UINT count, const INT* dx)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || count > (1u << 20) || (count > 0 && !text)) return FALSE;
     if (dx && count > 0 && emf::records_emf(*dc)) {
@@ -480,10 +557,12 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR te
         adv = units.data();
     }
     return text_out(*dc, x, y, options, rc, s, adv);
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !size || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
     const FontCache& f = font_for(*dc);
@@ -491,10 +570,12 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
     size->cx = static_cast<LONG>(std::lround(log_x(*dc, w)));
     size->cy = static_cast<LONG>(std::lround(log_y(*dc, f.ascent + f.descent)));
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !size || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
     const FontCache& f = font_for(*dc);
@@ -518,10 +599,12 @@ BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, LPIN
     size->cx = static_cast<LONG>(std::lround(log_x(*dc, static_cast<double>(total))));
     size->cy = static_cast<LONG>(std::lround(log_y(*dc, f.ascent + f.descent)));
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !tm) return FALSE;
     const FontCache& f = font_for(*dc);
@@ -550,10 +633,12 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm)
     tm->tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
     tm->tmCharSet = f.lf.lfCharSet;
     return TRUE;
+} catch (...) {
+    return FALSE;
 }
 
 int GetTextFaceW(HDC hdc, int count, LPWSTR face)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return 0;
     const FontObject* font = dc->st.font ? dc->st.font : stock_font(SYSTEM_FONT);
@@ -564,6 +649,8 @@ int GetTextFaceW(HDC hdc, int count, LPWSTR face)
     std::char_traits<char16_t>::copy(face, name.data(), n);
     face[n] = 0;
     return static_cast<int>(n);
+} catch (...) {
+    return 0;
 }
 
 namespace {
@@ -663,7 +750,7 @@ std::vector<Line> break_paragraph(std::vector<Glyph> glyphs, std::vector<int> un
 }  // namespace
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc || count < -1 || count > (1 << 20) || (count != 0 && !text)) return 0;
     GDI_RECORD(dc, "DrawTextW", rec_text(text, count), static_cast<const RECT*>(rc), format);
@@ -802,10 +889,12 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format)
         y += line_height;
     }
     return result;
+} catch (...) {
+    return 0;
 }
 
 int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data)
-{
+try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !proc) return 0;
     static const char16_t* const suite_faces[] = {u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"ＭＳ Ｐ明朝",
@@ -840,4 +929,6 @@ int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data)
         if (result == 0) break;
     }
     return result;
+} catch (...) {
+    return 0;
 }

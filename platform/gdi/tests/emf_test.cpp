@@ -1007,18 +1007,21 @@ TEST(GdiEmf, MonochromePatternsTakeTheColoursWhereTheyAreUsed)
     DeleteEnhMetaFile(emf);
 }
 
+// One field of one record, overwritten: what a damaged or hostile picture is made of.
+struct RecordEdit {
+    const char* name;
+    std::uint32_t type;  // the first record of this type
+    size_t offset;
+    std::uint32_t value;
+};
+
 TEST(GdiEmf, DamagedRegionBitmapAndGradientRecordsAreRefused)
 {
     HENHMETAFILE emf = record(exact_calls, 192, 144);
     const Bytes good = bits_of(emf);
     DeleteEnhMetaFile(emf);
     const auto recs = records(good);
-    const struct {
-        const char* name;
-        std::uint32_t type;
-        size_t offset;
-        std::uint32_t value;
-    } cases[] = {
+    const RecordEdit cases[] = {
         {"region data size beyond the record", 71, 24, 0xFFFFFFF0},
         {"region rectangle count beyond the data", 71, 40, 0x10000000},
         {"region header size beyond the data", 74, 28, 0x7FFFFFF0},
@@ -1027,9 +1030,11 @@ TEST(GdiEmf, DamagedRegionBitmapAndGradientRecordsAreRefused)
         {"gradient vertex count beyond the record", 118, 24, 0x7FFFFFFF},
         {"gradient mesh count beyond the record", 118, 28, 0x7FFFFFFF},
         {"gradient mode unknown", 118, 32, 7},
+        {"gradient fill far beyond the frame", 118, 36 + 16, 0x40000000},
         {"blend bitmap header outside the record", 114, 84, 0xFFFFFF00},
         {"blend bits longer than the record", 114, 96, 0x7FFFFFF0},
         {"DIB bits longer than the record", 81, 60, 0xFFFFFFF0},
+        {"DIB source far outside any bitmap", 81, 32, 0x7FFFFFF0},
         {"transfer bitmap wider than its bits", 77, 108 + 4, 5000},
         {"figure count beyond the record", 91, 24, 0x7FFFFFFF},
     };
@@ -1040,6 +1045,123 @@ TEST(GdiEmf, DamagedRegionBitmapAndGradientRecordsAreRefused)
         put32(b, r->at + c.offset, c.value);
         EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data()), nullptr) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A small picture with one stretched transfer, one blend and one DIB transfer, written against
+// a reference device of fixed metrics.
+Bytes transfers_picture()
+{
+    HDC ref = platform::CreateRecordingDC(640, 480, 96);
+    const RECT frame{0, 0, 1000, 1000};
+    HDC dc = CreateEnhMetaFileW(ref, nullptr, &frame, nullptr);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(2, 2, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bm);
+    SetPixel(mem, 0, 0, RGB(255, 0, 0));
+    StretchBlt(dc, 2, 2, 8, 8, mem, 0, 0, 2, 2, SRCCOPY);
+    AlphaBlend(dc, 12, 2, 8, 8, mem, 0, 0, 2, 2, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0});
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const std::uint32_t px[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    StretchDIBits(dc, 22, 2, 8, 8, 0, 0, 2, 2, px, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    DeleteDC(ref);
+    Bytes b = bits_of(emf);
+    DeleteEnhMetaFile(emf);
+    return b;
+}
+
+Bytes read_fixture(const std::string& name)
+{
+    QFile f(QString::fromStdString(gdi_test::data_path(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    const QByteArray data = f.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+TEST(GdiEmf, TransferExtentsBeyondAnyPictureAreRefused)
+{
+    // transfers.emf is what the writer makes of three small transfers; each hostile file is it
+    // with one record's extents edited (a stretch to 2^31 pixels, a far edge past the integer
+    // range, a blend and a DIB transfer of a billion pixels a side). Each must fail to load,
+    // drawing nothing, instead of scaling its source out to the claimed size.
+    const Bytes base = transfers_picture();
+    const std::string base_name = "transfers.emf";
+    if (gdi_test::updating_goldens()) {
+        QFile f(QString::fromStdString(gdi_test::data_path(base_name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(base.data()), static_cast<qint64>(base.size()));
+    }
+    const Bytes fixture = read_fixture(base_name);
+    EXPECT_EQ(fixture, base) << "the writer's bytes changed";
+    HENHMETAFILE good = SetEnhMetaFileBits(static_cast<UINT>(fixture.size()), fixture.data());
+    EXPECT_NE(good, nullptr) << "the unedited picture loads";
+    DeleteEnhMetaFile(good);
+
+    const RecordEdit cases[] = {
+        {"hostile_stretch_extent.emf", 77, 32, 0x7FFFFFFF},
+        {"hostile_stretch_far_edge.emf", 77, 24, 0x7FFFFFF0},
+        {"hostile_blend_extent.emf", 114, 36, 0x40000000},
+        {"hostile_dibits_extent.emf", 81, 72, 0x40000000},
+    };
+    for (const auto& c : cases) {
+        Bytes edited = fixture;
+        const Rec* r = find(records(edited), c.type);
+        ASSERT_NE(r, nullptr) << c.name;
+        put32(edited, r->at + c.offset, c.value);
+        if (c.offset == 24) put32(edited, r->at + 32, 0x7FFFFFF0);  // x + cx past the integer range
+        if (gdi_test::updating_goldens()) {
+            QFile f(QString::fromStdString(gdi_test::data_path(c.name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(edited.data()), static_cast<qint64>(edited.size()));
+        }
+        const Bytes hostile = read_fixture(c.name);
+        EXPECT_EQ(hostile, edited) << c.name;
+        EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(hostile.size()), hostile.data()), nullptr) << c.name;
+    }
+}
+
+TEST(GdiEmf, LargeStretchesAreScaledWhileDrawnNotMaterialised)
+{
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(2, 2, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bm);
+    SetPixel(mem, 0, 0, RGB(255, 0, 0));
+    // Onto a raster, only the visible part is computed: the top-left source pixel covers it.
+    gdi_test::Surface s(8, 8);
+    EXPECT_TRUE(StretchBlt(s.dc, 0, 0, 1 << 30, 1 << 30, mem, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_EQ(s.px(7, 7), RGB(255, 0, 0));
+    // Far edges past the integer range stop at its end.
+    EXPECT_TRUE(StretchBlt(s.dc, 0x7FFFFFF0, 0, 0x7FFFFFF0, 4, mem, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_TRUE(BitBlt(s.dc, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, mem, 0, 0, SRCCOPY));
+    // A source rectangle beyond any bitmap is no transfer.
+    EXPECT_FALSE(StretchBlt(s.dc, 0, 0, 4, 4, mem, 0, 0, 1 << 30, 1 << 30, SRCCOPY));
+    // A gradient far larger than the surface is computed only where it lies on it.
+    const TRIVERTEX ends[2] = {{-(1 << 30), 0, 0, 0, 0, 0}, {1 << 30, 8, 0xFF00, 0xFF00, 0xFF00, 0}};
+    const GRADIENT_RECT across{0, 1};
+    EXPECT_TRUE(GradientFill(s.dc, ends, 2, &across, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_NEAR(GetRValue(s.px(4, 4)), 127, 1);
+    // A metafile keeps the source at its own size and lets the record stretch it.
+    const RECT frame{0, 0, 1000, 1000};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 20000, 20000, mem, 0, 0, 2, 2, SRCCOPY));
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    const Bytes b = bits_of(emf);
+    DeleteEnhMetaFile(emf);
+    const Rec* r = find(records(b), 77);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(u32(b, r->at + 96), 2u * 2u * 4u) << "the bits are the 2x2 source";
+    EXPECT_EQ(i32(b, r->at + 32), 20000);
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
 }
 
 }  // namespace

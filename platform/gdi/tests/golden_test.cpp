@@ -10,16 +10,11 @@ namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 200);
 constexpr COLORREF kOrange = RGB(255, 190, 0);
 
+// An object made for a drawing: selected for the scope, then deleted.
 struct Selected {
-    Selected(HDC dc, HGDIOBJ obj) : dc(dc), obj(obj), old(SelectObject(dc, obj)) {}
-    ~Selected()
-    {
-        SelectObject(dc, old);
-        DeleteObject(obj);
-    }
-    HDC dc;
-    HGDIOBJ obj;
-    HGDIOBJ old;
+    Selected(HDC dc, HGDIOBJ obj) : owner(obj), selection(dc, obj) {}
+    platform::GdiOwner<HGDIOBJ> owner;
+    platform::GdiSelection selection;  // ends first: the object is no longer selected when it goes
 };
 
 TEST(GdiGolden, PenStylesAtWidthsOneAndFiveInBothBackgroundModes)

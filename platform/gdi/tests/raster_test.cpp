@@ -1,6 +1,10 @@
 // Pixel semantics of lines, shapes, raster operations, blits and objects on memory DCs.
 #include <QPainter>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "gdi_test_util.h"
 
 namespace {
@@ -191,6 +195,115 @@ TEST(GdiRaster, BlitsWithTernaryRasterOperations)
     SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
     for (HBRUSH h : {ba, bb, bp})
         DeleteObject(h);
+}
+
+// A 32-bit top-down DIB section whose pixels the test writes, fourth byte included.
+struct DibSurface {
+    DibSurface(int w, int h) : width(w), height(h)
+    {
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = w;
+        bmi.bmiHeader.biHeight = -h;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        dc = CreateCompatibleDC(nullptr);
+        void* p = nullptr;
+        bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<std::uint32_t*>(p);
+        old = SelectObject(dc, bitmap);
+    }
+    ~DibSurface()
+    {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    int width, height;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    std::uint32_t* bits = nullptr;
+};
+
+// The ternary truth table over (pattern, source, destination), bit by bit.
+std::uint32_t rop3(DWORD rop, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+{
+    std::uint32_t r = 0;
+    for (int bit = 0; bit < 24; ++bit) {
+        const int index = (((p >> bit) & 1) << 2) | (((s >> bit) & 1) << 1) | ((d >> bit) & 1);
+        r |= ((rop >> (16 + index)) & 1u) << bit;
+    }
+    return r;
+}
+
+TEST(GdiRaster, CommonTransfersGiveTheTruthTablesPixelsUnderAClip)
+{
+    // The usual operations take quicker paths than the general one; their results must be the
+    // general one's to the byte: opaque, inside the clip region only, whatever the fourth byte
+    // of a source or destination pixel held.
+    DibSurface src(8, 6), dst(8, 6);
+    ASSERT_TRUE(src.bits && dst.bits);
+    const COLORREF brush_colour = RGB(0x12, 0x9A, 0xF0);
+    HBRUSH brush = CreateSolidBrush(brush_colour);
+    SelectObject(dst.dc, brush);
+    HRGN clip = CreateRectRgn(0, 0, 5, 2);
+    HRGN lower = CreateRectRgn(2, 2, 8, 5);
+    CombineRgn(clip, clip, lower, RGN_OR);
+    auto in_clip = [](int x, int y) { return (y < 2 && x < 5) || (y >= 2 && y < 5 && x >= 2); };
+    const std::uint32_t pat = 0xF0 | 0x9A << 8 | 0x12 << 16;  // the brush as a pixel
+    for (DWORD rop : {WHITENESS, BLACKNESS, PATCOPY, DSTINVERT, SRCCOPY, SRCAND}) {
+        for (int i = 0; i < 48; ++i) {
+            src.bits[i] = 0x00000000u | static_cast<std::uint32_t>(i * 0x050321 + 0x10);  // fourth byte 0
+            dst.bits[i] = 0x7F000000u | static_cast<std::uint32_t>(i * 0x031507 + 0x2A);
+        }
+        const std::vector<std::uint32_t> before(dst.bits, dst.bits + 48);
+        SelectClipRgn(dst.dc, clip);
+        if (rop == SRCCOPY || rop == SRCAND)
+            EXPECT_TRUE(BitBlt(dst.dc, 1, 1, 6, 4, src.dc, 0, 0, rop));
+        else
+            EXPECT_TRUE(PatBlt(dst.dc, 1, 1, 6, 4, rop));
+        SelectClipRgn(dst.dc, nullptr);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::uint32_t d = before[y * 8 + x];
+                std::uint32_t expect = d;
+                if (x >= 1 && x < 7 && y >= 1 && y < 5 && in_clip(x, y))
+                    expect = 0xFF000000u | rop3(rop, pat, src.bits[(y - 1) * 8 + (x - 1)] & 0xFFFFFF, d & 0xFFFFFF);
+                EXPECT_EQ(dst.bits[y * 8 + x], expect) << std::hex << "rop " << rop << " at " << x << "," << y;
+            }
+    }
+    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    for (HGDIOBJ h : {static_cast<HGDIOBJ>(brush), static_cast<HGDIOBJ>(clip), static_cast<HGDIOBJ>(lower)})
+        DeleteObject(h);
+}
+
+TEST(GdiRaster, ACopyOfABitmapsImageKeepsItsPixelsWhileDrawingGoesOn)
+{
+    // A memory DC keeps its painter open between calls; a copy taken of the image must not see
+    // what is drawn after it was taken.
+    Surface s(4, 4);
+    PatBlt(s.dc, 0, 0, 4, 4, BLACKNESS);
+    const QImage copy = s.image();
+    PatBlt(s.dc, 0, 0, 4, 4, WHITENESS);
+    MoveToEx(s.dc, 0, 1, nullptr);
+    LineTo(s.dc, 4, 1);
+    EXPECT_EQ(copy.pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(copy.pixel(0, 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(s.px(0, 0), kWhite);
+    EXPECT_EQ(s.px(0, 1), kBlack);
+    // Taking a bitmap out of one DC and into another carries its pixels along.
+    HBITMAP bm = s.bitmap;
+    SelectObject(s.dc, s.old);
+    HDC other = CreateCompatibleDC(nullptr);
+    HGDIOBJ prev = SelectObject(other, bm);
+    EXPECT_EQ(GetPixel(other, 0, 1), kBlack);
+    PatBlt(other, 0, 0, 1, 1, BLACKNESS);
+    SelectObject(other, prev);
+    DeleteDC(other);
+    SelectObject(s.dc, bm);
+    EXPECT_EQ(s.px(0, 0), kBlack);
 }
 
 TEST(GdiRaster, MonochromeBitmapsUseTextAndBackgroundColours)
@@ -479,6 +592,99 @@ TEST(GdiRaster, StretchDIBitsReadsBottomUpAndTopDownRows)
         bmi.bmiHeader = {40, 2, 2, 1, c.bpp, BI_RGB, c.size_image, 0, 0, 0, 0};
         EXPECT_EQ(StretchDIBits(dst.dc, 0, 0, 4, 4, 0, 0, 2, 2, c.null_bits ? nullptr : bits, &bmi, c.usage, SRCCOPY),
                   0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiRaster, OwnersGiveHandlesBackAndSelectionsPutTheOldObjectBack)
+{
+    HBITMAP bitmap = nullptr;
+    HDC dc = nullptr;
+    HPEN pen = nullptr;
+    {
+        const platform::GdiOwner<HBITMAP> bm(CreateBitmap(4, 4, 1, 32, nullptr));
+        const platform::GdiOwner<HDC> mem(CreateCompatibleDC(nullptr));
+        const platform::GdiOwner<HPEN> red(CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
+        bitmap = bm.get();
+        dc = mem.get();
+        pen = red.get();
+        const HGDIOBJ stock_bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+        {
+            const platform::GdiSelection selected(dc, bitmap);
+            const platform::GdiSelection drawing(dc, pen);
+            EXPECT_TRUE(selected.selected());
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), bitmap);
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+        }
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), stock_bitmap);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+        // A bitmap already selected elsewhere is refused, and the refusal is no selection.
+        const platform::GdiSelection first(dc, bitmap);
+        const platform::GdiOwner<HDC> other(CreateCompatibleDC(nullptr));
+        const platform::GdiSelection second(other.get(), bitmap);
+        EXPECT_FALSE(second.selected());
+    }
+    EXPECT_EQ(GetObjectType(bitmap), 0u);
+    EXPECT_EQ(GetObjectType(dc), 0u);
+    EXPECT_EQ(GetObjectType(pen), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiRaster, InvertingStrokesOnWhiteMatchCopiedStrokesPixelForPixel)
+{
+    // On white, NOTXOR leaves exactly the pen's (and an opaque gap's) colour where a stroke
+    // touches and white elsewhere: the same image as copying the stroke. The same surfaces serve
+    // every figure, cleared in between, so pixels a stroke left behind in its working layer
+    // would show in the next one.
+    const std::function<void(HDC)> figures[] = {
+        [](HDC dc) {
+            MoveToEx(dc, 3, 2, nullptr);
+            LineTo(dc, 150, 97);  // dotted, opaque gaps
+        },
+        [](HDC dc) {
+            const POINT zigzag[] = {{10, 90}, {40, 10}, {70, 90}, {100, 10}, {130, 90}, {10, 50}};
+            Polyline(dc, zigzag, 6);
+        },
+        [](HDC dc) { Ellipse(dc, 20, 15, 140, 85); },
+        [](HDC dc) {
+            const POINT curve[] = {{5, 95}, {40, -30}, {120, 130}, {155, 5}};
+            PolyBezier(dc, curve, 4);
+        },
+        [](HDC dc) {
+            MoveToEx(dc, 150, 50, nullptr);
+            LineTo(dc, 10, 52);  // nearly level
+        },
+    };
+    for (int width : {0, 4}) {
+        Surface copied(160, 100), inverted(160, 100);
+        std::vector<HPEN> pens;
+        for (Surface* s : {&copied, &inverted}) {
+            LOGBRUSH lb{BS_SOLID, RGB(0, 90, 200), 0};
+            pens.push_back(width ? ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE, width, &lb, 0, nullptr)
+                                 : CreatePen(PS_DOT, 0, RGB(0, 90, 200)));
+            SelectObject(s->dc, pens.back());
+            SelectObject(s->dc, GetStockObject(NULL_BRUSH));
+            SetBkColor(s->dc, RGB(250, 200, 0));
+        }
+        for (size_t i = 0; i < std::size(figures); ++i) {
+            for (Surface* s : {&copied, &inverted}) {
+                SetROP2(s->dc, R2_COPYPEN);
+                PatBlt(s->dc, 0, 0, 160, 100, WHITENESS);
+                SetROP2(s->dc, s == &copied ? R2_COPYPEN : R2_NOTXORPEN);
+                figures[i](s->dc);
+            }
+            EXPECT_EQ(inverted.image(), copied.image()) << "pen width " << width << ", figure " << i;
+        }
+        for (Surface* s : {&copied, &inverted})
+            SelectObject(s->dc, GetStockObject(BLACK_PEN));
+        for (HPEN p : pens)
+            DeleteObject(p);
     }
 }
 
