@@ -204,20 +204,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_ui = std::make_shared<platform::ui::RecordingUiService>();
     static platform::ui::ScopedUiService ui(g_ui);
     CoInitialize(nullptr);
-    if (fuzz::seed_folder()) {
-        write_seeds();
-        std::exit(0);
-    }
+    fuzz::offer_seeds(write_seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace calrest;
-    if (size == 0) return 0;
-    // The first byte picks the reader, the rest is its input.
-    const Bytes bytes(data + 1, size - 1);
-    switch (data[0] % 16) {
+    const auto input = fuzz::split(data, size);
+    if (!input) return 0;
+    const Bytes bytes = input->rest;
+    switch (input->first % 16) {
     case 0: load_stream<CYMaster>(bytes); break;
     case 1: load_stream<CWMaster>(bytes); break;
     case 2: load_stream<CYMasterLib>(bytes); break;
@@ -233,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 12: open_file<CYMasterLib>(bytes); break;
     case 13: open_file<CWMasterLib>(bytes); break;
     case 14:
-        if (data[0] & 0x80)
+        if (input->first & 0x80)
             load_registry_image<WeekLibraryKind>(bytes);
         else
             load_registry_image<YearLibraryKind>(bytes);

@@ -56,10 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static const fuzz::ScratchFolder scratch("chronoruler");
     scratch.use_private_registry(false);
     CoInitialize(nullptr);
-    if (fuzz::seed_folder()) {
-        write_seeds();
-        std::exit(0);
-    }
+    fuzz::offer_seeds(write_seeds);
     return 0;
 }
 

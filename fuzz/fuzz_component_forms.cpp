@@ -152,19 +152,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);
-    if (fuzz::seed_folder()) {
-        write_seeds();
-        std::exit(0);
-    }
+    fuzz::offer_seeds(write_seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0 || size > (1u << 20)) return 0;
-    // The first byte picks the reader, the rest is its input.
-    const Bytes bytes(data + 1, size - 1);
-    switch (data[0] % 8) {
+    const auto input = fuzz::split(data, size);
+    if (!input) return 0;
+    const Bytes bytes = input->rest;
+    switch (input->first % 8) {
     case 0: load_object(create<penline::CQLine>(), bytes); break;
     case 1: load_object(create<penline::CQRect>(), bytes); break;
     case 2: load_object(create<penline::CQLine2>(), bytes); break;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "fuzz_surface.h"
 
 namespace {
 
@@ -38,20 +39,10 @@ void use_picture(IPicture* picture)
     picture->get_Height(&cy);
     picture->get_Attributes(&attributes);
 
-    HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 32;
-    info.bmiHeader.biHeight = -32;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    picture->Render(dc, 0, 0, 32, 32, 0, cy, cx, -cy, nullptr);
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
+    {
+        const fuzz::Surface surface(32);
+        picture->Render(surface.dc(), 0, 0, 32, 32, 0, cy, cx, -cy, nullptr);
+    }
 
     OLE_HANDLE handle = 0;
     picture->get_Handle(&handle);
@@ -248,19 +239,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     CoInitialize(nullptr);
-    if (fuzz::seed_folder()) {
-        write_seeds();
-        std::exit(0);
-    }
+    fuzz::offer_seeds(write_seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0 || size > (1u << 20)) return 0;
-    // The first byte picks the reader, the rest is its input.
-    const Bytes bytes(data + 1, size - 1);
-    switch (data[0] % 8) {
+    const auto input = fuzz::split(data, size);
+    if (!input) return 0;
+    const Bytes bytes = input->rest;
+    switch (input->first % 8) {
     case 0: load_picture(bytes, false); break;
     case 1: load_picture(bytes, true); break;
     case 2: reload_picture(bytes); break;

@@ -131,10 +131,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0 || size > 65536) return 0;
-    // The first byte picks the reader, the rest is its input.
-    const Bytes bytes(data + 1, size - 1);
-    switch (data[0] % 4) {
+    const auto input = fuzz::split(data, size, 65536);
+    if (!input) return 0;
+    const Bytes bytes = input->rest;
+    switch (input->first % 4) {
     case 0: class_id_text(bytes); break;
     case 1: registration(bytes); break;
     case 2: typed_value(bytes); break;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,6 +105,27 @@ inline void write_seed(const std::string& name, std::uint8_t selector, Bytes byt
 inline void write_seed(const std::string& name, std::uint8_t selector, std::string_view text)
 {
     write_seed(name, selector, Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// Ends the set-up of a target that offers seeds: asked for them, it writes them and ends.
+template <typename Write> void offer_seeds(Write write)
+{
+    if (!seed_folder()) return;
+    write();
+    std::exit(0);
+}
+
+// An input whose first byte picks the reader (the target takes it modulo its number of
+// readers) and whose rest is that reader's input. Empty inputs and inputs beyond the limit are
+// skipped (nullopt).
+struct Input {
+    std::uint8_t first;
+    Bytes rest;
+};
+inline std::optional<Input> split(const std::uint8_t* data, std::size_t size, std::size_t limit = 1u << 20)
+{
+    if (size == 0 || size > limit) return std::nullopt;
+    return Input{data[0], Bytes(data + 1, size - 1)};
 }
 
 inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path)
