@@ -5,16 +5,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
+// A node may name an object read earlier, itself or an ancestor, as its child: the archive's
+// back-references make that possible, and shared ownership then holds the cycle forever. The
+// suite's record classes hold no objects, so they form none; here every node made is noted
+// and the children are dropped after each input.
 class Node : public platform::Serializable {
 public:
     static const platform::RuntimeClass& klass()
     {
-        static const platform::RuntimeClass c{"CNode", 2 | platform::VERSIONABLE_SCHEMA,
-                                              [] { return std::make_shared<Node>(); }};
+        static const platform::RuntimeClass c{"CNode", 2 | platform::VERSIONABLE_SCHEMA, [] {
+                                                  auto node = std::make_shared<Node>();
+                                                  made().push_back(node);
+                                                  return node;
+                                              }};
         return c;
+    }
+    static std::vector<std::weak_ptr<Node>>& made()
+    {
+        static std::vector<std::weak_ptr<Node>> nodes;
+        return nodes;
+    }
+    static void break_cycles()
+    {
+        for (const auto& weak : made())
+            if (const auto node = weak.lock()) node->children.clear();
+        made().clear();
     }
     const platform::RuntimeClass& runtime_class() const override { return klass(); }
     void serialize(platform::Archive& ar) override
@@ -47,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ar.read_object_list<Node>();
     } catch (const platform::ArchiveException&) {
     }
+    Node::break_cycles();
     return 0;
 }

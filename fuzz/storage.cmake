@@ -7,3 +7,8 @@ suite_fuzz(fuzz_storage_reader
 suite_fuzz(fuzz_storage_archive
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_storage_archive.cpp
   DEPS platform::archive platform::storage)
+
+# Damaged compound files opened for writing, changed, committed and reopened.
+suite_fuzz(fuzz_storage_readwrite
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_storage_readwrite.cpp
+  DEPS platform::storage platform::registry)

@@ -10,7 +10,9 @@
 #include <QImageReader>
 #include <QPicture>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -55,6 +57,15 @@ LONG himetric(int pixels)
     return static_cast<LONG>(std::lround(pixels * 2540.0 / kScreenDpi));
 }
 
+// The HIMETRIC extent of a drawing's bounds. A damaged metafile can draw at coordinates so far
+// apart that the bounds' width is beyond an int (QRect::width would overflow), so the extent is
+// taken in double and kept within a LONG.
+LONG himetric_extent(int first, int last)
+{
+    const double extent = std::round((static_cast<double>(last) - first + 1.0) * 2540.0 / kScreenDpi);
+    return static_cast<LONG>(std::clamp(extent, 0.0, static_cast<double>(std::numeric_limits<LONG>::max())));
+}
+
 struct PictureData {
     SHORT type = PICTYPE_NONE;
     QImage image;                // bitmaps and icons
@@ -79,8 +90,8 @@ HRESULT decode(std::vector<std::uint8_t> bytes, PictureData& out)
         out.type = PICTYPE_ENHMETAFILE;
         out.emf = emf;
         out.own_emf = true;
-        out.width = himetric(r.width());
-        out.height = himetric(r.height());
+        out.width = himetric_extent(r.left(), r.right());
+        out.height = himetric_extent(r.top(), r.bottom());
         out.file = std::move(bytes);
         return S_OK;
     }
@@ -467,8 +478,8 @@ HRESULT OleCreatePictureIndirect(LPPICTDESC d, REFIID riid, BOOL fOwn, LPVOID* l
             data.emf = d->emf.hemf;
             data.own_emf = fOwn != FALSE;
             const QRect r = pic->boundingRect();
-            data.width = platform::storage_detail::himetric(r.width());
-            data.height = platform::storage_detail::himetric(r.height());
+            data.width = platform::storage_detail::himetric_extent(r.left(), r.right());
+            data.height = platform::storage_detail::himetric_extent(r.top(), r.bottom());
             break;
         }
         default:

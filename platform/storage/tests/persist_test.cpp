@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <limits>
+
 #include "storage_test_util.h"
 
 using namespace storage_test;
@@ -443,6 +445,23 @@ TEST(StdPicture, FromABitmapHandleAndRendered)
     DeleteDC(dc);
     EXPECT_EQ(canvas.pixel(3, 3), qRgb(0, 0, 255));
     EXPECT_EQ(canvas.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST(StdPicture, MetafileDrawingFarBeyondAnIntKeepsTheLargestSize)
+{
+    // A damaged metafile that draws at coordinates further apart than an int can measure: its
+    // size is kept at the largest a LONG holds rather than wrapped.
+    const Bytes emf = file_bytes(std::filesystem::path(SUITE_TEST_SOURCE_DIR) / "tests/data/emf_far_bounds.emf");
+    ASSERT_FALSE(emf.empty());
+    auto s = memory_stream(emf);
+    ComPtr<IPicture> pic;
+    ASSERT_EQ(OleLoadPicture(s.get(), 0, FALSE, IID_IPicture, pic.put_void()), S_OK);
+    OLE_XSIZE_HIMETRIC w = -1;
+    OLE_YSIZE_HIMETRIC h = -1;
+    pic->get_Width(&w);
+    pic->get_Height(&h);
+    EXPECT_EQ(w, std::numeric_limits<LONG>::max());
+    EXPECT_EQ(h, std::numeric_limits<LONG>::max());
 }
 
 TEST(StdPicture, EmptyAndMetafilePicturesLoadBackWhatTheySaved)

@@ -5,41 +5,24 @@
 //
 // The stream and JSON readers create the holiday masters by class identifier: point
 // VELTA_REGISTRY_MACHINE at a registry store in which the holiday library is registered
-// (FUZZ_MACHINE_REGISTRY sets a default).
+// (FUZZ_MACHINE_REGISTRY sets a default, the build tree's store).
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
-#include <platform/storage/hglobal.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "fuzz_support.h"
 #include "time_scale.h"
 
 namespace {
 
-const bool kSetUp = [] {
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
-#endif
-    const auto user = std::filesystem::temp_directory_path() / "fuzz_chronoruler_user.db";
-    setenv("VELTA_REGISTRY_USER", user.c_str(), 0);
-    CoInitialize(nullptr);
-    return true;
-}();
-
 platform::ComPtr<IStream> stream_of(const std::uint8_t* data, std::size_t size)
 {
-    platform::ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return {};
-    ULONG written = 0;
-    if (size && FAILED(stream->Write(data, static_cast<ULONG>(size), &written))) return {};
-    LARGE_INTEGER zero{};
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    return stream;
+    return fuzz::stream_over({data, size});
 }
 
 void check_tables(const chronoruler::CQTimeScale& ts)
@@ -50,21 +33,51 @@ void check_tables(const chronoruler::CQTimeScale& ts)
     if (ts.hskip_size() > units) std::abort();
 }
 
+// A new time scale's stream and JSON forms.
+void write_seeds()
+{
+    auto ts = chronoruler::CQTimeScale::make();
+    const auto stream = fuzz::saved(*ts);
+    std::ofstream(std::filesystem::path(fuzz::seed_folder()) / "w-stream", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+    platform::Bstr json;
+    ts->GetJson(json.put());
+    std::ofstream(std::filesystem::path(fuzz::seed_folder()) / "w-json") << common::BstrToUtf8(json.get());
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+#ifdef FUZZ_MACHINE_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#endif
+    // A user store of this process's own, removed when it ends.
+    static const fuzz::ScratchFolder scratch("chronoruler");
+    scratch.use_private_registry(false);
+    CoInitialize(nullptr);
+    fuzz::offer_seeds(write_seeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using chronoruler::CQTimeScale;
     {
         auto ts = CQTimeScale::make();
-        auto stream = stream_of(data, size);
-        if (ts && stream && ts->Load(stream.get()) == S_OK) check_tables(*ts);
+        if (ts && fuzz::load_keeps_state(*ts, {data, size}) == S_OK) check_tables(*ts);
     }
     {
         auto ts = CQTimeScale::make();
         const std::string text(reinterpret_cast<const char*>(data), size);
         platform::Bstr json = platform::Bstr::adopt(common::Utf8ToBstr(text));
-        if (ts && ts->SetJson(json.get()) == S_OK) check_tables(*ts);
+        if (ts) {
+            const auto before = fuzz::saved(*ts);
+            if (ts->SetJson(json.get()) == S_OK)
+                check_tables(*ts);
+            else if (fuzz::saved(*ts) != before)
+                std::abort();
+        }
     }
     {
         chronoruler::DayFlag pattern;

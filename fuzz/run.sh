@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets in a build folder of their own and runs each of them (or the named
+# ones) for a given time, starting from seeds made of the checked-in fixtures.
+#
+#   fuzz/run.sh [-t seconds] [-j parallel] [-b build-dir] [target[:seconds] ...]
+#
+#   -t  seconds per target (default 600)
+#   -j  targets run at once (default 1; keep it at 3 or below on a shared machine)
+#   -b  build folder (default build-fuzz below the source tree)
+#   -n  no build: run what is already built
+#
+# FUZZ_FLAGS adds libFuzzer options (e.g. "-fork=1 -ignore_crashes=1" to keep going past a
+# known defect and collect every finding).
+#
+# Each target keeps its corpus in <build>/corpus/<target> (runs add to it), writes its findings
+# to <build>/artifacts/<target>/ and its log to <build>/logs/<target>.log. The exit status is
+# non-zero when any target found something.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+src="$(dirname "$here")"
+seconds=600
+parallel=1
+build="$src/build-fuzz"
+do_build=1
+while getopts "t:j:b:n" opt; do
+  case "$opt" in
+    t) seconds="$OPTARG" ;;
+    j) parallel="$OPTARG" ;;
+    b) build="$(realpath -m "$OPTARG")" ;;
+    n) do_build=0 ;;
+    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+if [[ $do_build == 1 ]]; then
+  if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    CC=clang CXX=clang++ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF
+  fi
+  nice cmake --build "$build" -j3 --target fuzz_targets
+fi
+
+# The fixtures each target starts from. A target whose first input byte picks the reader gets
+# every fixture once per reader ("N:" before the list: the number of readers).
+seeds_of() {
+  case "$1" in
+    fuzz_calrest_readers) echo "16: data/holidays/*.xml" ;;
+    fuzz_chronoruler_forms) echo "" ;;
+    fuzz_com_variant | fuzz_common_text | fuzz_text) echo "data/holidays/holiday_libraries.xml components/penline/tests/data/*.txt" ;;
+    fuzz_component_forms) echo "8: data/holidays/holiday_libraries.xml" ;;
+    fuzz_gdi_emf) echo "platform/gdi/tests/data/*.emf" ;;
+    fuzz_ole_objects) echo "8: platform/gdi/tests/data/*.emf platform/gdi/tests/data/shapes.png platform/gdi/tests/data/pens.png platform/storage/tests/data/*.cfb" ;;
+    fuzz_registry_values) echo "4: data/holidays/holiday_libraries.xml" ;;
+    fuzz_storage_reader | fuzz_storage_readwrite) echo "platform/storage/tests/data/*.cfb" ;;
+    fuzz_xml_load) echo "data/holidays/*.xml" ;;
+    *) echo "" ;;
+  esac
+}
+
+# Checked-in seeds of the target's own (fuzz/seeds/<target>/) are used as they stand.
+make_seeds() {
+  local target="$1" dir="$2" spec readers=0 f i
+  mkdir -p "$dir"
+  spec="$(seeds_of "$target")"
+  if [[ "$spec" =~ ^([0-9]+):(.*)$ ]]; then
+    readers="${BASH_REMATCH[1]}"
+    spec="${BASH_REMATCH[2]}"
+  fi
+  [[ -n "${spec// /}" ]] || spec=""
+  for f in ${spec:+$(cd "$src" && eval "ls -d $spec" 2>/dev/null)}; do
+    if [[ $readers == 0 ]]; then
+      cp "$src/$f" "$dir/$(basename "$f")"
+    else
+      for ((i = 0; i < readers; i++)); do
+        { printf "\\x$(printf %02x "$i")"; cat "$src/$f"; } > "$dir/$i-$(basename "$f")"
+      done
+    fi
+  done
+  if [[ -d "$here/seeds/$target" ]]; then cp "$here/seeds/$target"/* "$dir/" 2>/dev/null || true; fi
+  # Sound forms made by the suite's own writers, for the targets that offer them.
+  FUZZ_WRITE_SEEDS="$dir" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$target" -runs=0 \
+    > /dev/null 2>&1 < /dev/null || true
+}
+
+run_one() {
+  local target="${1%%:*}" seconds="$seconds"
+  [[ "$1" == *:* ]] && seconds="${1##*:}"
+  local exe="$build/fuzz/$target" corpus="$build/corpus/$target" seeds="$build/seeds/$target"
+  local artifacts="$build/artifacts/$target/" log="$build/logs/$target.log"
+  mkdir -p "$corpus" "$artifacts" "$build/logs"
+  rm -rf "$seeds"
+  make_seeds "$target" "$seeds"
+  echo "$target: ${seconds}s, log $log"
+  # Leaks count as findings; undefined behaviour stops the run like a crash does.
+  if ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+     UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
+     QT_QPA_PLATFORM=offscreen \
+     VELTA_REGISTRY_MACHINE="${VELTA_REGISTRY_MACHINE:-$build/registry/machine.db}" \
+     "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$artifacts" ${FUZZ_FLAGS:-} "$corpus" "$seeds" > "$log" 2>&1; then
+    echo "$target: clean ($(grep -o 'cov: [0-9]*' "$log" | tail -1))"
+  else
+    echo "$target: FOUND something, see $log and $artifacts"
+    return 1
+  fi
+}
+export -f run_one make_seeds seeds_of
+export build seconds src here
+
+if [[ $# -eq 0 ]]; then
+  mapfile -t targets < <(cd "$build/fuzz" && ls fuzz_* | sort)
+else
+  targets=("$@")
+fi
+printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {}
