@@ -6,6 +6,7 @@
 #include <platform/frame/frame_window.h>
 #include <platform/frame/recovery.h>
 #include <platform/frame/view.h>
+#include <platform/storage/safe_save.h>
 #include <platform/storage/storage.h>
 #include <platform/ui/service.h>
 
@@ -17,15 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The storage layer's file primitives: share locks between processes and the write-beside,
-// rename-over save.
-#include "../../storage/src/file_io.h"
 #include "frame_strings.h"
 #include "text.h"
 
 namespace platform::frame {
-
-namespace sd = platform::storage_detail;
 
 namespace {
 
@@ -57,7 +53,7 @@ HRESULT write_all(int fd, const std::vector<std::uint8_t>& bytes)
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return sd::hr_from_errno(n < 0 ? errno : ENOSPC);
+        if (n <= 0) return storage::hr_from_errno(n < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(n);
     }
     return S_OK;
@@ -71,7 +67,7 @@ void AfxThrowOleException(HRESULT hr)
 }
 
 struct Document::HeldFile {
-    sd::UniqueFd fd;
+    storage::UniqueFd fd;
 };
 
 Document::Document()
@@ -136,9 +132,9 @@ void Document::Serialize(Archive&) {}
 HRESULT Document::load_from(const std::u16string& path)
 {
     std::string p;
-    if (!sd::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
+    if (!storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
     auto held = std::make_unique<HeldFile>();
-    if (HRESULT hr = sd::open_locked(p, kHoldMode, false, held->fd); FAILED(hr)) return hr;
+    if (HRESULT hr = storage::open_locked(p, kHoldMode, false, held->fd); FAILED(hr)) return hr;
     platform::ComPtr<IStorage> root;
     if (HRESULT hr = StgOpenStorage(path.c_str(), nullptr, kHoldMode, nullptr, 0, root.put()); FAILED(hr)) return hr;
     platform::ComPtr<IStream> contents;
@@ -164,7 +160,7 @@ HRESULT Document::load_from(const std::u16string& path)
 HRESULT Document::store_to(const std::u16string& path, bool keep_open)
 {
     std::string p;
-    if (!sd::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
+    if (!storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
 
     // The whole compound file is built in memory first: nothing touches the disk unless the
     // document serialised itself completely.
@@ -202,14 +198,17 @@ HRESULT Document::store_to(const std::u16string& path, bool keep_open)
 
     // Our own file is replaced under our own lock. Any other existing file must be free: nobody
     // may hold it open while we put a new one in its place.
-    const bool own = held_ && held_->fd && sd::stamp_of(held_->fd.get()).ino == sd::stamp_of_path(p).ino &&
-                     sd::stamp_of(held_->fd.get()).dev == sd::stamp_of_path(p).dev;
-    sd::UniqueFd probe;
+    const bool holding = held_ && held_->fd;
+    const storage::FileStamp mine = holding ? storage::stamp_of(held_->fd.get()) : storage::FileStamp{};
+    const storage::FileStamp there = storage::stamp_of_path(p);
+    const bool own = holding && mine.ino == there.ino && mine.dev == there.dev;
+    storage::UniqueFd probe;
     if (!own && ::access(p.c_str(), F_OK) == 0)
-        if (HRESULT hr = sd::open_locked(p, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, probe); FAILED(hr)) return hr;
-    sd::UniqueFd temp;
+        if (HRESULT hr = storage::open_locked(p, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, probe); FAILED(hr))
+            return hr;
+    storage::UniqueFd temp;
     std::string temp_path;
-    if (HRESULT hr = sd::create_temp_beside(p, own ? held_->fd : probe, temp, temp_path); FAILED(hr)) return hr;
+    if (HRESULT hr = storage::create_temp_beside(p, own ? held_->fd : probe, temp, temp_path); FAILED(hr)) return hr;
     auto fail = [&](HRESULT hr) {
         temp.reset();
         ::unlink(temp_path.c_str());
@@ -217,8 +216,8 @@ HRESULT Document::store_to(const std::u16string& path, bool keep_open)
     };
     if (HRESULT hr = write_all(temp.get(), image); FAILED(hr)) return fail(hr);
     auto lock = std::make_unique<HeldFile>();
-    if (HRESULT hr =
-            sd::install_temp(p, temp_path, temp, keep_open ? kHoldMode : STGM_READ | STGM_SHARE_DENY_NONE, lock->fd);
+    if (HRESULT hr = storage::install_temp(p, temp_path, temp, keep_open ? kHoldMode : STGM_READ | STGM_SHARE_DENY_NONE,
+                                           lock->fd);
         FAILED(hr))
         return fail(hr);
     if (keep_open) held_ = std::move(lock);

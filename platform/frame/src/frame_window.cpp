@@ -4,6 +4,7 @@
 #include <platform/frame/frame_window.h>
 #include <platform/frame/view.h>
 #include <platform/ui/menu.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/window.h>
 
 #include <QApplication>
@@ -23,11 +24,6 @@
 #include <algorithm>
 
 #include "text.h"
-
-namespace platform::ui {
-// The virtual-key code of a Qt key (0 when there is none); shared with the window layer.
-UINT vk_from_qt_key(int key);
-}  // namespace platform::ui
 
 namespace platform::frame {
 

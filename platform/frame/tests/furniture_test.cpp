@@ -10,9 +10,11 @@
 #include <platform/frame/tab_strip.h>
 #include <platform/frame/task_pane.h>
 #include <platform/frame/toolbar.h>
+#include <platform/testing/goldens.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
+#include <platform/ui/screenshot.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -31,7 +33,6 @@
 #include <QToolButton>
 
 #include "frame_test_support.h"
-#include "image_compare.h"
 
 using namespace frame_test;
 
@@ -643,5 +644,18 @@ TEST_F(FurnitureTest, TheTestFrameLooksAsItsGoldenPicture)
     QTest::qWait(50);
     const QImage shot = mw->grab().toImage().convertToFormat(QImage::Format_RGB32);
     app_->m_pMainWnd = frame_.get();
-    expect_matches_golden(shot, "frame_furniture.png", 24, 0.01);
+
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/frame_furniture.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(shot.save(golden, "PNG")) << golden.toStdString();
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString()
+                                    << " (SUITE_UPDATE_GOLDENS=1 writes it)";
+    // Text edges may come out a shade differently from one font build to the next: up to 1% of
+    // the pixels may differ by more than 24 in a channel.
+    const long long budget = static_cast<long long>(shot.width()) * shot.height() / 100;
+    const auto cmp = platform::ui::compare_images(shot, expected, {.channel = 24, .pixels = budget}, "frame_furniture");
+    EXPECT_TRUE(cmp.passed) << cmp.message;
 }

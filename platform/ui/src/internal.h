@@ -9,11 +9,6 @@
 #include <string>
 #include <string_view>
 
-namespace platform::ui {
-// The virtual-key code of a Qt key (0 when there is none).
-UINT vk_from_qt_key(int key);
-}  // namespace platform::ui
-
 namespace platform::ui::detail {
 
 // Registers a newly built window for its widget; the widget takes ownership through an anchor.

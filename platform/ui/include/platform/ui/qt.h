@@ -22,4 +22,8 @@ QString clipboard_mime_type(UINT format);
 // Makes a cursor loadable by resource id for LoadCursor(instance, MAKEINTRESOURCE(id)).
 void register_cursor(WORD id, const QCursor& cursor);
 
+// The virtual-key code of a Qt key (Qt::Key_*), 0 when there is none: for code that sees Qt's
+// key events and answers them as WM_KEYDOWN would (accelerator tables, for one).
+UINT vk_from_qt_key(int key);
+
 }  // namespace platform::ui
