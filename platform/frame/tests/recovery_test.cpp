@@ -39,7 +39,8 @@ TEST_F(RecoveryTest, TheTimerBacksUpAModifiedDocumentAndDeletesTheOldFile)
     doc->SetModifiedFlag();
 
     handler.SetAutosaveInterval(20);
-    QTest::qWait(200);
+    // The interval timer fires from the event loop; a busy machine may take a while.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handler.m_mapDocNameToAutosaveName.count(u"プロジェクト") != 0; }, 10000));
     handler.SetAutosaveInterval(0);
     const std::u16string first = handler.m_mapDocNameToAutosaveName[u"プロジェクト"];
     ASSERT_TRUE(is_file(first));
