@@ -67,8 +67,8 @@ public:
     HRESULT ReloadHappyMonday() override;
 
     // The stream form: the flags, then the moved holidays.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
 private:
     // JSON: the moved holidays in "happymondays".

@@ -136,8 +136,8 @@ public:
     HRESULT _setStartDate(DATE dtStart) override;
 
     // The stream form; the held masters save inside it.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     // IQXml: the calendar text; storing a text does nothing.
     HRESULT GetXml(BSTR* pVal) override;

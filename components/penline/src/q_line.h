@@ -39,8 +39,8 @@ public:
     static bool is_color_property(DISPID dispID) { return dispID == 2; }  // Color
 
     // The stream record.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     // The JSON value of the line, and reading one (false: the line is left as it was).
     Json json_value() const;
@@ -78,8 +78,8 @@ public:
     static const CLSID& own_property_page() { return CLSID_QRectProp; }
 
     // The stream record.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
 private:
     HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);

@@ -64,8 +64,8 @@ public:
     static bool is_color_property(DISPID dispID) { return dispID == 2; }  // Color
 
     // The 6-byte stream record.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     // The JSON value of the line, and reading one (false: the line is left as it was).
     Json json_value() const;

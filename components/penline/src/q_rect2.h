@@ -84,8 +84,8 @@ public:
     static bool is_color_property(DISPID dispID) { return dispID == 3 || dispID == 5 || dispID == 6 || dispID == 9; }
 
     // The 26-byte stream record: the frame's record, then the box's own values.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     Json json_value() const;
     bool read_json(const Json& j);
