@@ -177,7 +177,7 @@ public:
     }
 
     // The stream form is the flags; a short stream leaves the master as it was.
-    HRESULT Load(IStream* pStm) override
+    HRESULT load_stream(IStream* pStm) override
     {
         if (!pStm) return E_POINTER;
         Flags flags{};
@@ -187,7 +187,7 @@ public:
         this->dirty_ = false;
         return S_OK;
     }
-    HRESULT Save(IStream* pStm, BOOL) override
+    HRESULT save_stream(IStream* pStm, BOOL) override
     {
         if (!pStm) return E_POINTER;
         return common::write_all(pStm, flags_);

@@ -598,7 +598,7 @@ HRESULT CMasterLib<K>::read_stream(IStream* stream, Entries& entries, std::int32
     return S_OK;
 }
 
-template <typename K> HRESULT CMasterLib<K>::Load(IStream* pStm)
+template <typename K> HRESULT CMasterLib<K>::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     Entries entries;
@@ -649,7 +649,7 @@ template <typename K> HRESULT CMasterLib<K>::write_stream(IStream* stream, BOOL 
     return S_OK;
 }
 
-template <typename K> HRESULT CMasterLib<K>::Save(IStream* pStm, BOOL fClearDirty)
+template <typename K> HRESULT CMasterLib<K>::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
     return write_stream(pStm, fClearDirty);

@@ -76,14 +76,17 @@ struct WeekLibraryKind {
     static constexpr const char* kJsonMaster = "wmaster";
 };
 
+template <typename K> class CMasterLib;
 template <typename K>
-class CMasterLib
-    : public common::PersistentObject<CMasterLib<K>, platform::DispatchImpl<CMasterLib<K>, typename K::Interface>,
-                                      common::IPersistFileImpl<CMasterLib<K>, CWMDoc<typename K::Record>>,
-                                      common::IEnumVARIANTImpl<CMasterLib<K>, common::EnumBuild::HolidayLibrary>,
-                                      platform::SupportErrorInfoImpl<uuidof<typename K::Interface>()>,
-                                      common::IQReleaseCheckImpl<CMasterLib<K>>, common::IQXmlImpl<CMasterLib<K>>,
-                                      common::IQJsonImpl<CMasterLib<K>>> {
+using MasterLibBase =
+    common::PersistentObject<CMasterLib<K>, platform::DispatchImpl<CMasterLib<K>, typename K::Interface>,
+                             common::IPersistFileImpl<CMasterLib<K>, CWMDoc<typename K::Record>>,
+                             common::IEnumVARIANTImpl<CMasterLib<K>, common::EnumBuild::HolidayLibrary>,
+                             platform::SupportErrorInfoImpl<uuidof<typename K::Interface>()>,
+                             common::IQReleaseCheckImpl<CMasterLib<K>>, common::IQXmlImpl<CMasterLib<K>>,
+                             common::IQJsonImpl<CMasterLib<K>>>;
+
+template <typename K> class CMasterLib : public MasterLibBase<K> {
 public:
     static constexpr const CLSID& kClassId = K::clsid();
     // IQJson: requests are not taken.
@@ -131,17 +134,16 @@ public:
     HRESULT SaveDefaultFromXml(IUnknown* pXmlUnk) override;
 
     // IPersistFile, and the stream form (IPersistStorage keeps it in "Contents"). The file
-    // face's members hide the storage face's, which are brought back here.
-    using StorageFace = common::IPersistStorageImpl<CMasterLib<K>>;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    using StorageFace::SaveCompleted;
+    // face's members hide those of the other faces, which are brought back here.
+    using MasterLibBase<K>::Load;
+    using MasterLibBase<K>::Save;
+    using MasterLibBase<K>::SaveCompleted;
     HRESULT Load(LPCOLESTR pszFileName, DWORD dwMode) override;
     HRESULT Save(LPCOLESTR pszFileName, BOOL fRemember) override;
     HRESULT SaveCompleted(LPCOLESTR pszFileName) override;
     HRESULT GetCurFile(LPOLESTR* ppszFileName) override;
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     // The JSON value, and taking one (false: refused, the library stays as it was).
     common::Json json_value() const;

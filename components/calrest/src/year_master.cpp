@@ -119,7 +119,7 @@ HRESULT CYMaster::ReloadHappyMonday()
 
 // The whole record is read before anything changes: a short or failing stream leaves the
 // master as it was.
-HRESULT CYMaster::Load(IStream* pStm)
+HRESULT CYMaster::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     Flags flags{};
@@ -141,7 +141,7 @@ HRESULT CYMaster::Load(IStream* pStm)
     return S_OK;
 }
 
-HRESULT CYMaster::Save(IStream* pStm, BOOL)
+HRESULT CYMaster::save_stream(IStream* pStm, BOOL)
 {
     if (!pStm) return E_POINTER;
     std::vector<std::uint8_t> bytes(flags_.begin(), flags_.end());

@@ -66,11 +66,11 @@ public:
     HRESULT RemoveHappyMonday(SHORT nIndex) override;
     HRESULT ReloadHappyMonday() override;
 
-    // The stream form: the flags, then the moved holidays.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-
 private:
+    // The stream form: the flags, then the moved holidays.
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+
     // JSON: the moved holidays in "happymondays".
     void add_json(common::Json& j) const override;
     bool take_json(common::Json& j) override;

@@ -135,10 +135,6 @@ public:
     HRESULT _updateHoliday() override;
     HRESULT _setStartDate(DATE dtStart) override;
 
-    // The stream form; the held masters save inside it.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-
     // IQXml: the calendar text; storing a text does nothing.
     HRESULT GetXml(BSTR* pVal) override;
     HRESULT SetXml(BSTR newVal) override;
@@ -166,6 +162,10 @@ public:
     std::u16string calendar_text() const;
 
 private:
+    // The stream form; the held masters save inside it.
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+
     // The held masters start clean with the time scale, and their changes are its own.
     void on_init_new() override;
     bool parts_dirty() override;

@@ -99,7 +99,7 @@ bool CQTimeScale::parts_dirty()
     return common::PartIsDirty(s_.week_master.get()) || common::PartIsDirty(s_.year_master.get());
 }
 
-HRESULT CQTimeScale::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CQTimeScale::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
     if (s_.holidays.size() > kMaxListCount || s_.hours.size() > kMaxListCount) return E_FAIL;
@@ -196,7 +196,7 @@ void CQTimeScale::AdoptLoaded(TimeScaleState&& loaded)
     s_.format = 1;
 }
 
-HRESULT CQTimeScale::Load(IStream* pStm)
+HRESULT CQTimeScale::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     TimeScaleState loaded = TimeScaleState::fresh();
@@ -220,7 +220,7 @@ HRESULT CQTimeScale::Clone(IUnknown* pClone)
     if (FAILED(hr)) return hr;
     if (FAILED(hr = OleSave(source.get(), storage.get(), FALSE))) return hr;
     source->SaveCompleted(nullptr);
-    if (FAILED(hr = static_cast<IPersistStorage*>(this)->Load(storage.get()))) return hr;
+    if (FAILED(hr = Load(storage.get()))) return hr;
     storage->Commit(STGC_DEFAULT);
     RebuildSlotTables();
     return S_OK;

@@ -32,7 +32,7 @@ public:
         dirty_ = true;
     }
 
-    HRESULT Load(IStream* pStm) override
+    HRESULT load_stream(IStream* pStm) override
     {
         std::uint16_t n = 0;
         HRESULT hr = common::read_u16(pStm, n);
@@ -42,7 +42,7 @@ public:
         text = std::move(bytes);
         return InitNew();
     }
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override
     {
         HRESULT hr = common::write_u16(pStm, static_cast<std::uint16_t>(text.size()));
         if (SUCCEEDED(hr))
@@ -78,8 +78,8 @@ class KeyedNote final : public common::PersistentObject<KeyedNote, common::IQJso
 public:
     static constexpr const CLSID& kClassId = kNoteClsid;
     static constexpr std::string_view kJsonRequestKey = "note";
-    HRESULT Load(IStream*) override { return S_OK; }
-    HRESULT Save(IStream*, BOOL) override { return S_OK; }
+    HRESULT load_stream(IStream*) override { return S_OK; }
+    HRESULT save_stream(IStream*, BOOL) override { return S_OK; }
     Json json_value() const { return Json::object(); }
     bool read_json(Json&) { return true; }
 };
@@ -87,8 +87,8 @@ class RefusingNote final : public common::PersistentObject<RefusingNote, common:
 public:
     static constexpr const CLSID& kClassId = kNoteClsid;
     static constexpr HRESULT kJsonRequestAnswer = E_NOTIMPL;
-    HRESULT Load(IStream*) override { return S_OK; }
-    HRESULT Save(IStream*, BOOL) override { return S_OK; }
+    HRESULT load_stream(IStream*) override { return S_OK; }
+    HRESULT save_stream(IStream*, BOOL) override { return S_OK; }
     Json json_value() const { return Json::object(); }
     bool read_json(Json&) { return true; }
 };

@@ -92,7 +92,7 @@ HRESULT CQLine::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
     return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
 }
 
-HRESULT CQLine::Load(IStream* pStm)
+HRESULT CQLine::load_stream(IStream* pStm)
 {
     line1::LineRecord rec{};
     const HRESULT hr = common::read_exact(pStm, rec);
@@ -101,7 +101,7 @@ HRESULT CQLine::Load(IStream* pStm)
     return InitNew();
 }
 
-HRESULT CQLine::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CQLine::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     const HRESULT hr = common::write_all(pStm, line1::to_record(values_));
     if (FAILED(hr)) return hr;
@@ -230,7 +230,7 @@ HRESULT CQRect::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
     return ShowProperty(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)), bstrTitle);
 }
 
-HRESULT CQRect::Load(IStream* pStm)
+HRESULT CQRect::load_stream(IStream* pStm)
 {
     line1::RectRecord rec{};
     const HRESULT hr = common::read_exact(pStm, rec);
@@ -239,7 +239,7 @@ HRESULT CQRect::Load(IStream* pStm)
     return InitNew();
 }
 
-HRESULT CQRect::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CQRect::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     const HRESULT hr = common::write_all(pStm, line1::to_record(values_));
     if (FAILED(hr)) return hr;

@@ -38,15 +38,15 @@ public:
     static const CLSID& own_property_page() { return CLSID_QLineProp; }
     static bool is_color_property(DISPID dispID) { return dispID == 2; }  // Color
 
-    // The stream record.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-
     // The JSON value of the line, and reading one (false: the line is left as it was).
     Json json_value() const;
     bool read_json(const Json& j);
 
 private:
+    // The stream record.
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+
     HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);
 
     LineValues values_;
@@ -77,11 +77,11 @@ public:
     // Its property page (the stock colour page follows it).
     static const CLSID& own_property_page() { return CLSID_QRectProp; }
 
-    // The stream record.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-
 private:
+    // The stream record.
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+
     HRESULT disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle);
 
     RectValues values_;

@@ -318,7 +318,7 @@ HRESULT CQLine2::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
 
 // ---- persistence ----------------------------------------------------------------------------
 
-HRESULT CQLine2::Load(IStream* pStm)
+HRESULT CQLine2::load_stream(IStream* pStm)
 {
     line2::Record rec{};
     const HRESULT hr = common::read_exact(pStm, rec);
@@ -327,7 +327,7 @@ HRESULT CQLine2::Load(IStream* pStm)
     return InitNew();
 }
 
-HRESULT CQLine2::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CQLine2::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     const HRESULT hr = common::write_all(pStm, line2::to_record(values_));
     if (FAILED(hr)) return hr;

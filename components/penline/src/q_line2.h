@@ -63,15 +63,15 @@ public:
     static const CLSID& own_property_page() { return CLSID_QLine2Prop; }
     static bool is_color_property(DISPID dispID) { return dispID == 2; }  // Color
 
-    // The 6-byte stream record.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-
     // The JSON value of the line, and reading one (false: the line is left as it was).
     Json json_value() const;
     bool read_json(const Json& j);
 
 private:
+    // The 6-byte stream record.
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+
     void on_init_new() override { UpdateCache(); }
     HRESULT hand_out_pen(PenFamily family, LONG_PTR* phPen);
     HRESULT hand_out_hide_pen(PenFamily family, SHORT nHideType, LONG_PTR* phPen);

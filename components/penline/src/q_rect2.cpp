@@ -498,7 +498,7 @@ HRESULT CQRect2::disp_ShowProperty(LONGLONG hWnd, BSTR bstrTitle)
 
 // ---- persistence ----------------------------------------------------------------------------
 
-HRESULT CQRect2::Load(IStream* pStm)
+HRESULT CQRect2::load_stream(IStream* pStm)
 {
     if (!frame_) return E_NOINTERFACE;
     platform::ComPtr<IPersistStreamInit> persist;
@@ -518,7 +518,7 @@ HRESULT CQRect2::Load(IStream* pStm)
     return InitNew();
 }
 
-HRESULT CQRect2::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CQRect2::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!frame_) return E_NOINTERFACE;
     platform::ComPtr<IPersistStreamInit> persist;

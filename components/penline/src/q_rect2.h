@@ -83,14 +83,14 @@ public:
     // LineColor, ForeColor, BackColor and ShadowColor.
     static bool is_color_property(DISPID dispID) { return dispID == 3 || dispID == 5 || dispID == 6 || dispID == 9; }
 
-    // The 26-byte stream record: the frame's record, then the box's own values.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-
     Json json_value() const;
     bool read_json(const Json& j);
 
 private:
+    // The 26-byte stream record: the frame's record, then the box's own values.
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+
     // The frame is part of the box: it starts clean with it, and its changes are the box's.
     void on_init_new() override;
     bool parts_dirty() override { return common::PartIsDirty(frame_.get()); }
