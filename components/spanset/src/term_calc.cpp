@@ -127,24 +127,39 @@ bool TermCalculator::start()
 // its day counts are calendar days.
 bool TermCalculator::make_working_scale()
 {
-    SHORT unit = 0, size = 1;
+    SHORT unit = 0;
     template_->get_TimeUnit(&unit);
-    template_->get_TimeScale(&size);
-    platform::ComPtr<IUnknown> made;
     HRESULT hr;
     if (unit != 0) {
-        template_->put_TimeUnit(0);
-        template_->put_TimeScale(1);
-        hr = template_->CreateQTimeScale(made.put());
-        template_->put_TimeUnit(unit);
-        template_->put_TimeScale(size);
-        if (SUCCEEDED(hr)) hr = made->QueryInterface(working_.put());
+        hr = create_day_scale(working_);
     } else {
         hr = CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale, working_.put_void());
         if (SUCCEEDED(hr)) hr = working_->Clone(project_scale_.get());
     }
     if (FAILED(hr)) working_.reset();
     return SUCCEEDED(hr);
+}
+
+// The template's term as a time scale of day slots: the fields count calendar and working days,
+// whatever slots the project has. The template's own unit and size come back afterwards.
+HRESULT TermCalculator::create_day_scale(platform::ComPtr<IQTimeScale>& out) const
+{
+    SHORT unit = 0, size = 1;
+    template_->get_TimeUnit(&unit);
+    template_->get_TimeScale(&size);
+    const bool days = unit == 0 && size == 1;
+    if (!days) {
+        template_->put_TimeUnit(0);
+        template_->put_TimeScale(1);
+    }
+    platform::ComPtr<IUnknown> made;
+    HRESULT hr = template_->CreateQTimeScale(made.put());
+    if (!days) {
+        template_->put_TimeUnit(unit);
+        template_->put_TimeScale(size);
+    }
+    if (SUCCEEDED(hr)) hr = made ? made->QueryInterface(out.put()) : E_POINTER;
+    return hr;
 }
 
 // ---- keeping in step ----------------------------------------------------------------------------
@@ -169,10 +184,8 @@ bool TermCalculator::keep_in_step()
     set_template_dates();
     bool followed = true;
     if (is_new_) {
-        platform::ComPtr<IUnknown> made;
         platform::ComPtr<IQTimeScale> scale;
-        if (SUCCEEDED(template_->CreateQTimeScale(made.put())) && made &&
-            SUCCEEDED(made->QueryInterface(scale.put())))
+        if (SUCCEEDED(create_day_scale(scale)))
             working_ = scale;
         else
             followed = false;  // the last working time scale stays
@@ -381,15 +394,24 @@ void TermCalculator::slot_size_changed(SHORT size)
     mark_changed();
 }
 
+// In working-day mode the working days stay as entered and the last day moves to hold them
+// under the new master.
+void TermCalculator::master_changed()
+{
+    const LONG entered = f_.work_days;
+    keep_in_step();
+    if (!f_.calendar_mode) {
+        f_.work_days = entered;
+        validate(4, working_slots());
+        working_days_entered();
+    }
+}
+
 void TermCalculator::year_master_changed(SHORT index)
 {
     f_.year_index = index;
     template_->put_YearMasterID(index);
-    keep_in_step();
-    if (!f_.calendar_mode) {
-        validate(4, working_slots());
-        working_days_entered();
-    }
+    master_changed();
     mark_changed();
 }
 
@@ -397,11 +419,7 @@ void TermCalculator::week_master_changed(SHORT index)
 {
     f_.week_index = index;
     template_->put_WeekMasterID(index);
-    keep_in_step();
-    if (!f_.calendar_mode) {
-        validate(4, working_slots());
-        working_days_entered();
-    }
+    master_changed();
     mark_changed();
 }
 

@@ -96,6 +96,8 @@ public:
 
 private:
     bool make_working_scale();
+    HRESULT create_day_scale(platform::ComPtr<IQTimeScale>& out) const;
+    void master_changed();
     // Keeps the template and the working time scale in step with the fields; false when the
     // time scale could not follow.
     bool keep_in_step();

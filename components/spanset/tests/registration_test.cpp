@@ -21,6 +21,18 @@ TEST_F(TermTest, ClassesAreCreatedByClsidAndProgId)
     }
 }
 
+TEST_F(TermTest, ThePageIsCreatedByClsidAndProgId)
+{
+    platform::ComPtr<IPropertyPage> page;
+    ASSERT_EQ(CoCreateInstance(CLSID_ProjNewProp, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, page.put_void()),
+              S_OK);
+    for (const char16_t* name : {u"Spanset.ProjNewProp.1", u"Spanset.ProjNewProp"}) {
+        CLSID found{};
+        EXPECT_EQ(CLSIDFromProgID(name, &found), S_OK);
+        EXPECT_EQ(found, CLSID_ProjNewProp);
+    }
+}
+
 TEST_F(TermTest, TheTemplateIsAggregatable)
 {
     common::testing::NullOuter outer;
