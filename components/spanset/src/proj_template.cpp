@@ -382,8 +382,8 @@ HRESULT CProjTemplate::Save(IStream* pStm, BOOL fClearDirty)
     return hr;
 }
 
-// The whole record is read before any of it is taken: a stream that ends early or fails leaves
-// the template as it was. The version is read and not judged.
+// The whole record is read before any of it is taken: a stream that ends early or fails, or
+// dates that are not numbers, leave the template as it was. The version is read and not judged.
 HRESULT CProjTemplate::Load(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
@@ -402,6 +402,8 @@ HRESULT CProjTemplate::Load(IStream* pStm)
         *v = value;
     }
     if (FAILED(hr)) return hr;
+    // A date that is no number at all would reach every time scale made from the term.
+    if (!std::isfinite(loaded.start.value) || !std::isfinite(loaded.end.value)) return E_FAIL;
     r_ = loaded;
     return S_OK;
 }

@@ -13,9 +13,9 @@
 #include <platform/com/ole.h>
 
 #include <calrest/imasterlib.h>
+#include <span>
 #include <spanset/ids.h>
 #include <spanset/iprojtemplate.h>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -97,7 +97,11 @@ public:
     // ISpecifyPropertyPages: the term page.
     HRESULT GetPages(CAUUID* pPages) override;
 
-    // The stream form; GetSizeMax answers the fixed bound rather than the measured size.
+    // The stream form; GetSizeMax answers the fixed bound rather than the measured size. The
+    // storage form keeps the same record in "Contents".
+    using StorageFace = common::IPersistStorageImpl<CProjTemplate>;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;

@@ -440,8 +440,7 @@ HRESULT TermCalculator::apply()
         MessageBox(owner, strings::kNothingChanged, strings::kCaption64, MB_ICONINFORMATION);
         return S_OK;
     }
-    const long long slots =
-        f_.calendar_mode ? static_cast<long long>(f_.days) * slots_per_day() : working_slots();
+    const long long slots = f_.calendar_mode ? static_cast<long long>(f_.days) * slots_per_day() : working_slots();
     const bool was_pending = pending_;
     apply_active_entry();
     if (slots < 1 || slots > kMaxSlots) {

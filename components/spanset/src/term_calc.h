@@ -21,8 +21,8 @@ struct TermFields {
     std::u16string name;
     DATE start = 0;
     DATE end = 0;
-    LONG days = 0;       // calendar days (1045)
-    LONG work_days = 0;  // working days (1046)
+    LONG days = 0;          // calendar days (1045)
+    LONG work_days = 0;     // working days (1046)
     int calendar_mode = 1;  // 1: the length is given in calendar days, 0: in working days
     SHORT unit = 0;
     // The slot size counted with; when the list does not offer it (a template's 5-minute slots),

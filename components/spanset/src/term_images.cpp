@@ -22,11 +22,19 @@ struct Rect {
 // Each image as a few filled rectangles over the transparent colour.
 const std::array<std::vector<Rect>, kCount> kShapes = {{
     // A calendar leaf: a red head over a white page with a grey frame.
-    {{1, 2, 15, 15, RGB(128, 128, 128)}, {2, 3, 14, 6, RGB(200, 0, 0)}, {2, 6, 14, 14, RGB(255, 255, 255)},
-     {4, 8, 6, 10, RGB(0, 0, 0)}, {8, 8, 10, 10, RGB(0, 0, 0)}, {4, 11, 6, 13, RGB(0, 0, 0)}},
+    {{1, 2, 15, 15, RGB(128, 128, 128)},
+     {2, 3, 14, 6, RGB(200, 0, 0)},
+     {2, 6, 14, 14, RGB(255, 255, 255)},
+     {4, 8, 6, 10, RGB(0, 0, 0)},
+     {8, 8, 10, 10, RGB(0, 0, 0)},
+     {4, 11, 6, 13, RGB(0, 0, 0)}},
     // A clock face: a blue ring with hands.
-    {{3, 1, 13, 15, RGB(0, 64, 192)}, {1, 3, 15, 13, RGB(0, 64, 192)}, {4, 3, 12, 13, RGB(255, 255, 255)},
-     {3, 4, 13, 12, RGB(255, 255, 255)}, {7, 4, 9, 9, RGB(0, 0, 0)}, {7, 7, 11, 9, RGB(0, 0, 0)}},
+    {{3, 1, 13, 15, RGB(0, 64, 192)},
+     {1, 3, 15, 13, RGB(0, 64, 192)},
+     {4, 3, 12, 13, RGB(255, 255, 255)},
+     {3, 4, 13, 12, RGB(255, 255, 255)},
+     {7, 4, 9, 9, RGB(0, 0, 0)},
+     {7, 7, 11, 9, RGB(0, 0, 0)}},
     // The overlay: a small green mark in the lower right corner.
     {{10, 10, 15, 15, RGB(0, 160, 0)}},
 }};

@@ -124,10 +124,10 @@ TEST_F(PageTest, OpensWithTheTemplatesTerm)
     EXPECT_EQ(platform::ui::combo_box_text(page->GetDlgItem(CProjNewProp::kUnit), 1), u"時間");
     EXPECT_EQ(page->SendDlgItemMessage(CProjNewProp::kUnit, CB_GETCURSEL), 1);
     EXPECT_EQ(page->SendDlgItemMessage(CProjNewProp::kSlotSize, CB_GETCOUNT), 7);
-    EXPECT_EQ(platform::ui::combo_box_text(page->GetDlgItem(CProjNewProp::kSlotSize),
-                                           static_cast<int>(page->SendDlgItemMessage(CProjNewProp::kSlotSize,
-                                                                                     CB_GETCURSEL))),
-              u"2");
+    EXPECT_EQ(
+        platform::ui::combo_box_text(page->GetDlgItem(CProjNewProp::kSlotSize),
+                                     static_cast<int>(page->SendDlgItemMessage(CProjNewProp::kSlotSize, CB_GETCURSEL))),
+        u"2");
     EXPECT_EQ(page->SendDlgItemMessage(CProjNewProp::kYearMaster, CB_GETCURSEL), 1);
     EXPECT_EQ(page->SendDlgItemMessage(CProjNewProp::kWeekMaster, CB_GETCOUNT), 2);
     EXPECT_EQ(page->IsDlgButtonChecked(CProjNewProp::kCalendarRadio), static_cast<UINT>(BST_CHECKED));
@@ -169,7 +169,8 @@ TEST_F(PageTest, SwitchingToMinutesShowsTheSlotMessageAndTwentyTwoDays)
     auto page = open(t->controlling_unknown());
     EXPECT_FALSE(IsWindowEnabled(page->GetDlgItem(CProjNewProp::kSlotSize))) << "days offer one size only";
     choose(CProjNewProp::kUnit, 2);
-    ASSERT_EQ(messages(), std::vector<std::u16string>{u"指定されたタイムグリッドから計算される日数が許容範囲を超えています"});
+    ASSERT_EQ(messages(),
+              std::vector<std::u16string>{u"指定されたタイムグリッドから計算される日数が許容範囲を超えています"});
     EXPECT_EQ(ui_->boxes[0].type & MB_ICONMASK, 0u);
     EXPECT_EQ(page->GetDlgItemInt(CProjNewProp::kDays), 22u);
     EXPECT_EQ(shown_date(page.get(), CProjNewProp::kEnd), monday_ + 21);

@@ -17,13 +17,16 @@ public:
     std::vector<std::string> log;
     bool recording = false;
 
-#define SPANSET_FORWARD_GET(name, type) \
-    HRESULT get_##name(type* v) override { return inner->get_##name(v); }
-#define SPANSET_FORWARD_PUT(name, type)                     \
-    HRESULT put_##name(type v) override                     \
-    {                                                       \
-        if (recording) log.push_back("put_" #name);         \
-        return inner->put_##name(v);                        \
+#define SPANSET_FORWARD_GET(name, type)                                                                                \
+    HRESULT get_##name(type* v) override                                                                               \
+    {                                                                                                                  \
+        return inner->get_##name(v);                                                                                   \
+    }
+#define SPANSET_FORWARD_PUT(name, type)                                                                                \
+    HRESULT put_##name(type v) override                                                                                \
+    {                                                                                                                  \
+        if (recording) log.push_back("put_" #name);                                                                    \
+        return inner->put_##name(v);                                                                                   \
     }
 #define SPANSET_FORWARD(name, type) SPANSET_FORWARD_GET(name, type) SPANSET_FORWARD_PUT(name, type)
     SPANSET_FORWARD(Name, BSTR)
@@ -41,17 +44,47 @@ public:
 #undef SPANSET_FORWARD
 #undef SPANSET_FORWARD_PUT
 #undef SPANSET_FORWARD_GET
-    HRESULT Init() override { return inner->Init(); }
-    HRESULT SetWeekMasterLib(IUnknown* p) override { return inner->SetWeekMasterLib(p); }
-    HRESULT SetYearMasterLib(IUnknown* p) override { return inner->SetYearMasterLib(p); }
-    HRESULT SetWeekComboBox(HWND h) override { return inner->SetWeekComboBox(h); }
-    HRESULT SetYearComboBox(HWND h) override { return inner->SetYearComboBox(h); }
-    HRESULT CreateQTimeScale(IUnknown** pp) override { return inner->CreateQTimeScale(pp); }
-    HRESULT Clone(IUnknown** pp) override { return inner->Clone(pp); }
-    HRESULT UpdateQTimeScale(IUnknown* p) override { return inner->UpdateQTimeScale(p); }
+    HRESULT Init() override
+    {
+        return inner->Init();
+    }
+    HRESULT SetWeekMasterLib(IUnknown* p) override
+    {
+        return inner->SetWeekMasterLib(p);
+    }
+    HRESULT SetYearMasterLib(IUnknown* p) override
+    {
+        return inner->SetYearMasterLib(p);
+    }
+    HRESULT SetWeekComboBox(HWND h) override
+    {
+        return inner->SetWeekComboBox(h);
+    }
+    HRESULT SetYearComboBox(HWND h) override
+    {
+        return inner->SetYearComboBox(h);
+    }
+    HRESULT CreateQTimeScale(IUnknown** pp) override
+    {
+        return inner->CreateQTimeScale(pp);
+    }
+    HRESULT Clone(IUnknown** pp) override
+    {
+        return inner->Clone(pp);
+    }
+    HRESULT UpdateQTimeScale(IUnknown* p) override
+    {
+        return inner->UpdateQTimeScale(p);
+    }
 
-    HRESULT GetTypeInfoCount(UINT* n) override { return inner->GetTypeInfoCount(n); }
-    HRESULT GetTypeInfo(UINT i, LCID l, ITypeInfo** pp) override { return inner->GetTypeInfo(i, l, pp); }
+    HRESULT GetTypeInfoCount(UINT* n) override
+    {
+        return inner->GetTypeInfoCount(n);
+    }
+    HRESULT GetTypeInfo(UINT i, LCID l, ITypeInfo** pp) override
+    {
+        return inner->GetTypeInfo(i, l, pp);
+    }
     HRESULT GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l, DISPID* ids) override
     {
         return inner->GetIDsOfNames(r, n, c, l, ids);

@@ -165,8 +165,7 @@ TEST_F(TemplateTest, DirtyFlagComesFromInitNewAndPutIsDirty)
 
 // ---- stream and storage --------------------------------------------------------------------
 
-Bytes expected_bytes(double start, int start_status, double end, int end_status, int unit, int scale, int wid,
-                     int yid)
+Bytes expected_bytes(double start, int start_status, double end, int end_status, int unit, int scale, int wid, int yid)
 {
     Bytes b;
     le32(b, 768);
@@ -242,6 +241,13 @@ TEST_F(TemplateTest, RefusedStreamsLeaveTheTemplateAsItWas)
         t->Save(after.get(), FALSE);
         EXPECT_EQ(after->data(), expected_bytes(date(2024, 4, 1), 0, date(2024, 6, 30), 0, 1, 8, 1, 2));
     }
+    Bytes not_a_number = good;
+    for (int i = 4; i < 12; ++i)
+        not_a_number[static_cast<std::size_t>(i)] = 0xFF;  // a NaN start date
+    auto nan_template = sample_template();
+    EXPECT_EQ(nan_template->Load(MemStream::make(not_a_number).get()), E_FAIL);
+    EXPECT_EQ(nan_template->record().start.value, date(2024, 4, 1));
+
     auto failing = MemStream::make(good);
     failing->fail_with = STG_E_ACCESSDENIED;
     auto t = sample_template();
@@ -381,8 +387,8 @@ TEST_F(TemplateTest, ComboBoxGetsOneItemPerMasterWithTheImages)
     auto t = CProjTemplate::make();
     platform::ui::DialogTemplate tmpl;
     tmpl.cx = tmpl.cy = 100;
-    tmpl.controls = {platform::ui::control(253, platform::ui::ControlKind::ComboBoxEx, 0, 0, 90, 60, u"",
-                                           CBS_DROPDOWNLIST)};
+    tmpl.controls = {
+        platform::ui::control(253, platform::ui::ControlKind::ComboBoxEx, 0, 0, 90, 60, u"", CBS_DROPDOWNLIST)};
     platform::ui::Dialog dialog(tmpl);
     ASSERT_TRUE(dialog.Create(nullptr));
     HWND box = dialog.GetDlgItem(253);

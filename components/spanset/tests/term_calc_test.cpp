@@ -74,7 +74,8 @@ TEST_F(CalcTest, SwitchingToMinutesCutsAThirtyDayTermToTwentyTwoDays)
     auto calc = open(t->controlling_unknown());
     ASSERT_EQ(calc->fields().days, 30);
     calc->unit_changed(2);  // 1440 slots a day
-    ASSERT_EQ(messages(), std::vector<std::u16string>{u"指定されたタイムグリッドから計算される日数が許容範囲を超えています"});
+    ASSERT_EQ(messages(),
+              std::vector<std::u16string>{u"指定されたタイムグリッドから計算される日数が許容範囲を超えています"});
     EXPECT_EQ(ui_->boxes[0].type & MB_ICONMASK, 0u) << "no icon";
     EXPECT_EQ(calc->fields().days, 22);
     EXPECT_EQ(calc->fields().end, monday_ + 21);
@@ -190,9 +191,9 @@ TEST_F(CalcTest, ApplyConfirmsRecalculatedValuesThenWritesThem)
     recording->log.clear();
     ASSERT_EQ(calc->apply(), S_OK);
     // Keeping the template in step comes first; the writing itself in this order.
-    const std::vector<std::string> written = {"put_Name",         "put_StartDate",    "put_EndDate",
-                                              "put_TimeUnit",     "put_TimeScale",    "put_YearMasterID",
-                                              "put_WeekMasterID", "put_IsDirty",      "put_IsHappy"};
+    const std::vector<std::string> written = {"put_Name",         "put_StartDate", "put_EndDate",
+                                              "put_TimeUnit",     "put_TimeScale", "put_YearMasterID",
+                                              "put_WeekMasterID", "put_IsDirty",   "put_IsHappy"};
     ASSERT_GE(recording->log.size(), written.size());
     EXPECT_EQ(std::vector<std::string>(recording->log.end() - static_cast<std::ptrdiff_t>(written.size()),
                                        recording->log.end()),

@@ -42,11 +42,11 @@ PLATFORM_INTERFACE(IProjTemplate, IDispatch, "9B3D1E01-2C71-11D4-A902-00104B1158
     // A new time scale (QTimeScale) over the term, with the masters at the indexes.
     virtual HRESULT STDMETHODCALLTYPE CreateQTimeScale(IUnknown * *ppUnk) = 0;  // 13
     // A new template with what the stream form holds.
-    virtual HRESULT STDMETHODCALLTYPE Clone(IUnknown * *ppUnk) = 0;     // 14
-    virtual HRESULT STDMETHODCALLTYPE get_IsNew(LONG * pVal) = 0;       // 15
-    virtual HRESULT STDMETHODCALLTYPE put_IsNew(LONG newVal) = 0;       // 15
-    virtual HRESULT STDMETHODCALLTYPE get_IsDirty(LONG * pVal) = 0;     // 16
-    virtual HRESULT STDMETHODCALLTYPE put_IsDirty(LONG newVal) = 0;     // 16
+    virtual HRESULT STDMETHODCALLTYPE Clone(IUnknown * *ppUnk) = 0;  // 14
+    virtual HRESULT STDMETHODCALLTYPE get_IsNew(LONG * pVal) = 0;    // 15
+    virtual HRESULT STDMETHODCALLTYPE put_IsNew(LONG newVal) = 0;    // 15
+    virtual HRESULT STDMETHODCALLTYPE get_IsDirty(LONG * pVal) = 0;  // 16
+    virtual HRESULT STDMETHODCALLTYPE put_IsDirty(LONG newVal) = 0;  // 16
     // Brings a time scale in line with the term while the template is dirty; E_FAIL for a term
     // of 32001 days or more.
     virtual HRESULT STDMETHODCALLTYPE UpdateQTimeScale(IUnknown * pUnk) = 0;  // 17
