@@ -1,5 +1,6 @@
 // The term page offscreen, hosted as a property page with message boxes recorded: what the
 // user sees after each edit, the deferred limit messages, Apply and the input method.
+#include <platform/testing/when_shown.h>
 #include <platform/ui.h>
 #include <platform/ui/pagehost.h>
 
@@ -7,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "proj_new_prop.h"
 #include "test_util.h"
@@ -49,16 +52,6 @@ protected:
         return page;
     }
 
-    ComPtr<CProjTemplate> new_template(DATE start, LONG days, SHORT unit = 0, SHORT size = 1)
-    {
-        auto t = make_template(start, start + (days - 1));
-        t->put_TimeUnit(unit);
-        t->put_TimeScale(size);
-        t->SetWeekMasterLib(week_library().get());
-        t->SetYearMasterLib(year_library({{u"標準", {1, 1}}, {u"会社", {5, 1}}}).get());
-        return t;
-    }
-
     static void settle() { QApplication::processEvents(); }
 
     void type(int id, const QString& text)
@@ -96,13 +89,6 @@ protected:
         EXPECT_EQ(page->SendDlgItemMessage(id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)),
                   static_cast<LRESULT>(GDT_VALID));
         return date(st.wYear, st.wMonth, st.wDay);
-    }
-    std::vector<std::u16string> messages() const
-    {
-        std::vector<std::u16string> out;
-        for (const auto& box : ui_->boxes)
-            out.push_back(box.text);
-        return out;
     }
 
     platform::ui::PropertyPageHost host_;
@@ -315,6 +301,29 @@ TEST_F(PageTest, InputMethodIsOffInDatesAndCountsAndOnInTheName)
         settle();
         EXPECT_EQ(ime_open(id), id == CProjNewProp::kName) << id;
     }
+}
+
+TEST_F(PageTest, TheFrameStaysOpenUntilTheRecalculatedTermIsConfirmed)
+{
+    auto t = new_template(monday_, 10);
+    auto page = CProjNewProp::make();
+    bool stayed_open = false;
+    platform::testing::when_shown([&](QDialog* d) {
+        auto* days = find<QLineEdit>(d, CProjNewProp::kDays);
+        auto* ok = d->findChild<QPushButton*>(QString::number(IDOK));
+        ASSERT_TRUE(days && ok);
+        days->setText("20");
+        ok->click();  // shows the recalculated term and refuses
+        stayed_open = d->isVisible();
+        ok->click();  // confirms it
+    });
+    IUnknown* objects[] = {t->controlling_unknown()};
+    const INT_PTR result = platform::ui::show_property_frame(nullptr, u"新規プロジェクト", {page}, objects, 1);
+    EXPECT_TRUE(stayed_open);
+    EXPECT_EQ(result, IDOK);
+    DATE end = 0;
+    t->get_EndDate(&end);
+    EXPECT_EQ(end, monday_ + 19);
 }
 
 }  // namespace

@@ -13,18 +13,6 @@ namespace {
 
 class CalcTest : public TermTest {
 protected:
-    // A new project's template over start .. start + days - 1 in the given unit and size, with
-    // the weekend library attached.
-    ComPtr<CProjTemplate> new_template(DATE start, LONG days, SHORT unit = 0, SHORT size = 1)
-    {
-        auto t = make_template(start, start + (days - 1));
-        t->put_TimeUnit(unit);
-        t->put_TimeScale(size);
-        t->SetWeekMasterLib(week_library().get());
-        t->SetYearMasterLib(year_library({{u"標準", {1, 1}}}).get());
-        return t;
-    }
-
     std::unique_ptr<TermCalculator> open(IUnknown* t, IUnknown* project_scale = nullptr)
     {
         auto calc = std::make_unique<TermCalculator>();
@@ -33,14 +21,6 @@ protected:
         if (calc->start()) calc->apply();
         calc->finish_open();
         return calc;
-    }
-
-    std::vector<std::u16string> messages() const
-    {
-        std::vector<std::u16string> out;
-        for (const auto& box : ui_->boxes)
-            out.push_back(box.text);
-        return out;
     }
 
     const DATE monday_ = date(2024, 4, 1);  // a Monday

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "proj_template.h"
 
@@ -96,6 +97,27 @@ protected:
         t->put_StartDate(start);
         t->put_EndDate(end);
         return t;
+    }
+
+    // A new project's template over start .. start + days - 1 in the given slots, with a weekly
+    // library (weekends, Sundays) and a yearly library of two masters attached.
+    ComPtr<CProjTemplate> new_template(DATE start, LONG days, SHORT unit = 0, SHORT size = 1)
+    {
+        auto t = make_template(start, start + (days - 1));
+        t->put_TimeUnit(unit);
+        t->put_TimeScale(size);
+        t->SetWeekMasterLib(week_library().get());
+        t->SetYearMasterLib(year_library({{u"標準", {1, 1}}, {u"会社", {5, 1}}}).get());
+        return t;
+    }
+
+    // The texts of the message boxes shown so far.
+    std::vector<std::u16string> messages() const
+    {
+        std::vector<std::u16string> out;
+        for (const auto& box : ui_->boxes)
+            out.push_back(box.text);
+        return out;
     }
 
     std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
