@@ -368,7 +368,7 @@ HRESULT CProjTemplate::GetPages(CAUUID* pPages)
 
 // ---- stream form -----------------------------------------------------------------------------
 
-HRESULT CProjTemplate::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CProjTemplate::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
     HRESULT hr = common::write_u32(pStm, kStreamVersion);
@@ -384,7 +384,7 @@ HRESULT CProjTemplate::Save(IStream* pStm, BOOL fClearDirty)
 
 // The whole record is read before any of it is taken: a stream that ends early or fails, or
 // dates that are not numbers, leave the template as it was. The version is read and not judged.
-HRESULT CProjTemplate::Load(IStream* pStm)
+HRESULT CProjTemplate::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     TemplateRecord loaded;

@@ -97,13 +97,7 @@ public:
     // ISpecifyPropertyPages: the term page.
     HRESULT GetPages(CAUUID* pPages) override;
 
-    // The stream form; GetSizeMax answers the fixed bound rather than the measured size. The
-    // storage form keeps the same record in "Contents".
-    using StorageFace = common::IPersistStorageImpl<CProjTemplate>;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    // GetSizeMax answers the fixed bound rather than the measured size.
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
 
     // JSON: each value is stored as soon as it is read, so a failed read keeps what came before
@@ -114,6 +108,9 @@ public:
     const TemplateRecord& record() const { return r_; }
 
 private:
+    // The stream form; the storage form keeps the same record in "Contents".
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     // InitNew leaves the template marked dirty.
     void on_init_new() override { dirty_ = true; }
     // The dispatch forms of the combo box members take the window as a number.
