@@ -1,0 +1,22 @@
+#pragma once
+// Pieces of the calendar streams: counted UTF-16 texts and what a stream still holds, so that
+// a count read from a stream is checked before anything is allocated for it.
+#include <platform/storage/stream.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace presetta {
+
+// The bytes between the stream's position and its end; none when the stream cannot tell.
+std::optional<std::uint64_t> bytes_left(IStream* stream);
+
+// A 32-bit byte count, then that many bytes of UTF-16 text with its terminating zero; an empty
+// text is a count of 0.
+HRESULT write_counted_text(IStream* stream, std::u16string_view text);
+// Reads the form above. A count the stream cannot hold, or an odd count, fails with
+// STG_E_READFAULT before anything is allocated; the text ends at its first zero.
+HRESULT read_counted_text(IStream* stream, std::u16string& text);
+
+}  // namespace presetta
