@@ -157,17 +157,17 @@ HRESULT CQCalDisplay::put_TimeGrid(SHORT newVal)
     return S_OK;
 }
 
-#define PRESETTA_LONG_PROPERTY(Name, member)     \
-    HRESULT CQCalDisplay::get_##Name(LONG* pVal) \
-    {                                            \
-        if (!pVal) return E_INVALIDARG;          \
-        *pVal = member;                          \
-        return S_OK;                             \
-    }                                            \
-    HRESULT CQCalDisplay::put_##Name(LONG newVal) \
-    {                                            \
-        member = newVal;                         \
-        return S_OK;                             \
+#define PRESETTA_LONG_PROPERTY(Name, member)                                                                           \
+    HRESULT CQCalDisplay::get_##Name(LONG* pVal)                                                                       \
+    {                                                                                                                  \
+        if (!pVal) return E_INVALIDARG;                                                                                \
+        *pVal = member;                                                                                                \
+        return S_OK;                                                                                                   \
+    }                                                                                                                  \
+    HRESULT CQCalDisplay::put_##Name(LONG newVal)                                                                      \
+    {                                                                                                                  \
+        member = newVal;                                                                                               \
+        return S_OK;                                                                                                   \
     }
 PRESETTA_LONG_PROPERTY(ViewHoliday, values_.view_holiday)
 PRESETTA_LONG_PROPERTY(HolidayFill, values_.holiday_fill)
@@ -308,7 +308,8 @@ void CQCalDisplay::read_lists(HKEY key)
     for (int mode = 1; mode <= kDisplayModeCount; ++mode) {
         platform::RegKey qcal;
         DWORD count = 0;
-        if (!reg::create_key(key, u"QCal", qcal) || !reg::read_dword(qcal.get(), reg::numbered(u"QCalSetCount", mode), count))
+        if (!reg::create_key(key, u"QCal", qcal) ||
+            !reg::read_dword(qcal.get(), reg::numbered(u"QCalSetCount", mode), count))
             return;
         const std::size_t taken = std::min<std::size_t>(count, kMaxListedCalendars);
         auto& l = lists_[static_cast<std::size_t>(mode - 1)];
@@ -350,7 +351,8 @@ void CQCalDisplay::write_lists(HKEY key) const
         for (std::size_t p = 1; p <= written; ++p) {
             const int number = mode * 10 + static_cast<int>(p);
             const CalEntry& e = l[p - 1];
-            reg::write_dword(qcal.get(), reg::numbered(u"QCalSetID", number), static_cast<DWORD>(static_cast<LONG>(e.id)));
+            reg::write_dword(qcal.get(), reg::numbered(u"QCalSetID", number),
+                             static_cast<DWORD>(static_cast<LONG>(e.id)));
             reg::write_text(qcal.get(), reg::numbered(u"QCalSetName", number), reg::cut_to_text_limit(e.name));
         }
     }
@@ -471,8 +473,8 @@ HRESULT CQCalDisplay::Load(IStream* pStm)
     VARIANT font;
     VariantInit(&font);
     DWORD version = 0;
-    const HRESULT hr = platform::read_property_map(pStm, kStreamVersion, std::span<VARIANT>(&font, 1), &version,
-                                                   kFontClasses);
+    const HRESULT hr =
+        platform::read_property_map(pStm, kStreamVersion, std::span<VARIANT>(&font, 1), &version, kFontClasses);
     if (FAILED(hr)) return hr;
     put_CalendarFont(font.vt == VT_DISPATCH || font.vt == VT_UNKNOWN ? font.punkVal : nullptr);
     VariantClear(&font);
@@ -503,7 +505,8 @@ Json CQCalDisplay::json_value() const
 bool CQCalDisplay::read_json(Json& j)
 {
     if (!j.is_object()) return false;
-    platform::ComPtr<IFontDisp> font = platform::ComPtr<IFontDisp>::adopt(common::JsonToFont(common::JsonGetValue(j, "font")));
+    platform::ComPtr<IFontDisp> font =
+        platform::ComPtr<IFontDisp>::adopt(common::JsonToFont(common::JsonGetValue(j, "font")));
     DisplayValues values;
     values.view_holiday = common::JsonGetBool(j, "is_viewHoliday", true) ? 1 : 0;
     values.holiday_fill = common::JsonGetBool(j, "is_holidayFill", true) ? 1 : 0;

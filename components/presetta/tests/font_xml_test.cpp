@@ -11,8 +11,8 @@ using presetta::LoadFontFromXml;
 using presetta::SaveFontToXml;
 using FontEntryTest = PresettaTest;
 
-ComPtr<IFont> make_font(const char16_t* name, LONGLONG size, SHORT weight, SHORT charset, bool italic,
-                        bool underline, bool strike)
+ComPtr<IFont> make_font(const char16_t* name, LONGLONG size, SHORT weight, SHORT charset, bool italic, bool underline,
+                        bool strike)
 {
     std::u16string face(name);
     CY cy{};
@@ -84,11 +84,12 @@ TEST_F(FontEntryTest, EachCategoryHasOneEntry)
 
 TEST_F(FontEntryTest, WeightCarriesBoldnessAndMissingAttributesReadAsZero)
 {
-    auto doc = xml_document(u"<dataRoot><Fonts>"
-                            u"<Font categ=\"Activity\" Size=\"9\" Bold=\"-1\" Weight=\"400\" Charset=\"128\">明朝</Font>"
-                            u"<Font categ=\"Bare\">x</Font>"
-                            u"<Font categ=\"Odd\" Size=\"big\" Weight=\"99999\" Italic=\"maybe\">y</Font>"
-                            u"</Fonts></dataRoot>");
+    auto doc =
+        xml_document(u"<dataRoot><Fonts>"
+                     u"<Font categ=\"Activity\" Size=\"9\" Bold=\"-1\" Weight=\"400\" Charset=\"128\">明朝</Font>"
+                     u"<Font categ=\"Bare\">x</Font>"
+                     u"<Font categ=\"Odd\" Size=\"big\" Weight=\"99999\" Italic=\"maybe\">y</Font>"
+                     u"</Fonts></dataRoot>");
     const struct {
         const char16_t* category;
         FontFacts facts;
