@@ -306,6 +306,25 @@ TEST_F(DisplayDefaultsTest, LoadingFromAKeyReadsItsValuesListsAndTheDocumentsFon
     EXPECT_EQ(font_name(*display), "ＭＳ ゴシック");
 }
 
+TEST_F(DisplayDefaultsTest, EachMissingValueIsShownOnceAndTakesItsDefault)
+{
+    auto display = CQCalDisplay::make();
+    display->put_ViewHoliday(0);
+    display->put_TimeGrid(2);
+    EXPECT_EQ(display->LoadDefaultFromKey(key()), S_FALSE);  // no defaults file either
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "ダブルバイト値<ViewHoliday>が取得できません", "ダブルバイト値<HolidayFill>が取得できません",
+                           "ダブルバイト値<TimeGrid>が取得できません", "ダブルバイト値<DefaultID>が取得できません"}));
+    LONG view = 0;
+    SHORT grid = 2;
+    display->get_ViewHoliday(&view);
+    display->get_TimeGrid(&grid);
+    EXPECT_EQ(view, 1);
+    EXPECT_EQ(grid, 0);
+    // The subkey was created by the first read.
+    EXPECT_TRUE(key_exists(u"Software\\QUELLARCorp\\Velta-X\\QCal"));
+}
+
 TEST_F(DisplayDefaultsTest, WithoutTheDefaultsFileTheRegistryPartStillLoads)
 {
     put(u"ViewHoliday", 1);
