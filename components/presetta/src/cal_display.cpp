@@ -372,27 +372,35 @@ bool CQCalDisplay::write_font(IXMLDOMDocument* document) const
     return font_ && SaveFontToXml(document, kCalendarCategory, font_.get());
 }
 
+// Runs a step on the defaults document, held only for the step; S_FALSE without the document.
+template <typename Step> HRESULT CQCalDisplay::with_defaults_document(Step step)
+{
+    HRESULT hr = S_FALSE;
+    if (defaults_.OpenDefaultsXmlDocument()) hr = step(defaults_.document());
+    defaults_.release();
+    return hr;
+}
+
+HRESULT CQCalDisplay::save_defaults_document()
+{
+    const HRESULT hr = defaults_.document()->save(defaults_.path());
+    return FAILED(hr) ? hr : S_OK;
+}
+
 HRESULT CQCalDisplay::LoadDefault(BSTR)
 {
-    if (!defaults_.OpenDefaultsXmlDocument()) {
-        defaults_.release();
-        return S_FALSE;
-    }
-    LoadDefaultFromXml(defaults_.document());
-    defaults_.release();
-    return S_OK;
+    return with_defaults_document([&](IXMLDOMDocument* document) {
+        LoadDefaultFromXml(document);
+        return S_OK;
+    });
 }
 
 HRESULT CQCalDisplay::SaveDefault(BSTR)
 {
-    if (!defaults_.OpenDefaultsXmlDocument()) {
-        defaults_.release();
-        return S_FALSE;
-    }
-    SaveDefaultFromXml(defaults_.document());
-    const HRESULT hr = defaults_.document()->save(defaults_.path());
-    defaults_.release();
-    return FAILED(hr) ? hr : S_OK;
+    return with_defaults_document([&](IXMLDOMDocument* document) {
+        SaveDefaultFromXml(document);
+        return save_defaults_document();
+    });
 }
 
 HRESULT CQCalDisplay::LoadDefaultFromKey(LONG_PTR hKey)
@@ -402,13 +410,10 @@ HRESULT CQCalDisplay::LoadDefaultFromKey(LONG_PTR hKey)
     read_values(key);
     font_.reset();
     read_lists(key);
-    if (!defaults_.OpenDefaultsXmlDocument()) {
-        defaults_.release();
-        return S_FALSE;
-    }
-    read_font(defaults_.document());
-    defaults_.release();
-    return S_OK;
+    return with_defaults_document([&](IXMLDOMDocument* document) {
+        read_font(document);
+        return S_OK;
+    });
 }
 
 HRESULT CQCalDisplay::SaveDefaultFromKey(LONG_PTR hKey)
@@ -416,14 +421,8 @@ HRESULT CQCalDisplay::SaveDefaultFromKey(LONG_PTR hKey)
     const HKEY key = reinterpret_cast<HKEY>(hKey);
     write_values(key);
     write_lists(key);
-    if (!defaults_.OpenDefaultsXmlDocument()) {
-        defaults_.release();
-        return S_FALSE;
-    }
-    HRESULT hr = S_OK;
-    if (write_font(defaults_.document())) hr = defaults_.document()->save(defaults_.path());
-    defaults_.release();
-    return FAILED(hr) ? hr : S_OK;
+    return with_defaults_document(
+        [&](IXMLDOMDocument* document) { return write_font(document) ? save_defaults_document() : S_OK; });
 }
 
 HRESULT CQCalDisplay::LoadDefaultFromXml(IUnknown* pXmlDoc)

@@ -95,6 +95,9 @@ public:
     HRESULT SaveDefaultFromXml(IUnknown* pXmlDoc) override;
 
     // The stream form: the calendar font only.
+    // The storage face's members of the same names stay visible beside these.
+    using common::IPersistStorageImpl<CQCalDisplay>::Load;
+    using common::IPersistStorageImpl<CQCalDisplay>::Save;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
 
@@ -121,6 +124,8 @@ private:
     // The calendar font of the defaults document, and writing it there.
     bool read_font(IXMLDOMDocument* document);
     bool write_font(IXMLDOMDocument* document) const;
+    template <typename Step> HRESULT with_defaults_document(Step step);
+    HRESULT save_defaults_document();
     HRESULT disp_DoOrganizeDlg(LONGLONG hWnd);
     HRESULT disp_LoadDefaultFromKey(LONGLONG hKey);
     HRESULT disp_SaveDefaultFromKey(LONGLONG hKey);

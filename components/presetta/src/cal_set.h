@@ -99,6 +99,9 @@ public:
     HRESULT UpdateCache() override;
 
     // The stream form (also inside the storage's "Contents" stream).
+    // The storage face's members of the same names stay visible beside these.
+    using common::IPersistStorageImpl<CQCalSet>::Load;
+    using common::IPersistStorageImpl<CQCalSet>::Save;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
 
