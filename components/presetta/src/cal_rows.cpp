@@ -28,6 +28,7 @@ CalItem CalItem::make(SHORT kind, std::u16string format, LONG line)
     item.set_kind(kind);
     item.format = std::move(format);
     item.line = line;
+    item.base_date = Moment::now();
     return item;
 }
 

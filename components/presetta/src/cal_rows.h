@@ -44,7 +44,7 @@ struct CalItem {
     std::u16string format;
     LONG line = 0;  // the row's date-line option
     SHORT base_mode = 0;
-    Moment base_date = Moment::now();
+    Moment base_date;  // a new row (make) counts from the current moment
 
     // A new row of the kind; the name follows the kind only when the kind is known.
     static CalItem make(SHORT kind, std::u16string format, LONG line);

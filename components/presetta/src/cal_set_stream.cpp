@@ -39,20 +39,19 @@ HRESULT load_line(IQLine2* line, IStream* stream)
     return persist->Load(stream);
 }
 
-HRESULT write_base(IStream* stream, SHORT mode, const Moment& date)
+void write_base(RecordBytes& out, SHORT mode, const Moment& date)
 {
-    HRESULT hr = common::write_i16(stream, mode);
-    if (SUCCEEDED(hr) && mode == kBaseOwnDate) hr = common::write_f64(stream, date.value);
-    return hr;
+    out.i16(mode);
+    if (mode == kBaseOwnDate) out.f64(date.value);
 }
 
-HRESULT read_base(IStream* stream, SHORT& mode, Moment& date)
+HRESULT read_base(IStream* stream, const Moment& now, SHORT& mode, Moment& date)
 {
     std::int16_t m = 0;
     HRESULT hr = common::read_i16(stream, m);
     if (FAILED(hr)) return hr;
     mode = m;
-    date = Moment::now();
+    date = now;
     if (mode == kBaseOwnDate) {
         double d = 0;
         hr = common::read_f64(stream, d);
@@ -62,7 +61,7 @@ HRESULT read_base(IStream* stream, SHORT& mode, Moment& date)
     return S_OK;
 }
 
-HRESULT read_row(IStream* stream, CalItem& row)
+HRESULT read_row(IStream* stream, const Moment& now, CalItem& row)
 {
     std::uint16_t word = 0;
     HRESULT hr = common::read_u16(stream, word);
@@ -72,12 +71,12 @@ HRESULT read_row(IStream* stream, CalItem& row)
     row.kind = static_cast<SHORT>(word & 0x7FFF);
     row.line = 0;
     row.base_mode = 0;
-    row.base_date = Moment::now();
+    row.base_date = now;
     if (!(word & kNewRowRecord)) return S_OK;
     std::int16_t record_version = 0;
     hr = common::read_i16(stream, record_version);
     if (FAILED(hr) || record_version < 1) return hr;
-    return read_base(stream, row.base_mode, row.base_date);
+    return read_base(stream, now, row.base_mode, row.base_date);
 }
 
 std::string utf8(std::u16string_view text)
@@ -97,21 +96,23 @@ HRESULT CQCalSet::Save(IStream* pStm, BOOL fClearDirty)
     const SHORT version = s_.version;
     const auto count_and_mode =
         static_cast<std::uint16_t>((s_.rows.size() & 0xFF) | ((static_cast<unsigned>(s_.display_mode) & 0xFF) << 8));
-    HRESULT hr = common::write_i16(pStm, version);
-    if (SUCCEEDED(hr)) hr = common::write_u16(pStm, count_and_mode);
+    RecordBytes out;
+    out.i16(version);
+    out.u16(count_and_mode);
     for (const CalItem& r : s_.rows) {
-        if (FAILED(hr)) return hr;
         const bool newer = version >= 2;
-        const auto word = static_cast<std::uint16_t>(newer ? (static_cast<std::uint16_t>(r.kind) | kNewRowRecord)
-                                                           : (static_cast<std::uint16_t>(r.kind) & 0x7FFF));
-        hr = common::write_u16(pStm, word);
-        if (SUCCEEDED(hr)) hr = write_counted_text(pStm, r.name);
-        if (SUCCEEDED(hr)) hr = write_counted_text(pStm, r.format);
-        if (SUCCEEDED(hr) && newer) hr = common::write_i16(pStm, 1);
-        if (SUCCEEDED(hr) && newer) hr = write_base(pStm, r.base_mode, r.base_date);
+        out.u16(newer ? static_cast<std::uint16_t>(static_cast<std::uint16_t>(r.kind) | kNewRowRecord)
+                      : static_cast<std::uint16_t>(static_cast<std::uint16_t>(r.kind) & 0x7FFF));
+        out.counted_text(r.name);
+        out.counted_text(r.format);
+        if (newer) {
+            out.i16(1);
+            write_base(out, r.base_mode, r.base_date);
+        }
     }
-    if (SUCCEEDED(hr)) hr = common::write_i16(pStm, s_.line_kind[0]);
-    if (SUCCEEDED(hr)) hr = common::write_i16(pStm, s_.line_kind[1]);
+    out.i16(s_.line_kind[0]);
+    out.i16(s_.line_kind[1]);
+    HRESULT hr = out.flush(pStm);
     if (SUCCEEDED(hr)) {
         OLE_COLOR colors[2] = {};
         get_line_color(0, &colors[0]);
@@ -122,8 +123,11 @@ HRESULT CQCalSet::Save(IStream* pStm, BOOL fClearDirty)
     }
     if (SUCCEEDED(hr) && version >= 1) hr = save_line(s_.line[0].get(), pStm, fClearDirty);
     if (SUCCEEDED(hr) && version >= 1) hr = save_line(s_.line[1].get(), pStm, fClearDirty);
-    if (SUCCEEDED(hr) && version >= 3) hr = write_base(pStm, s_.line_base_mode[0], s_.line_base_date[0]);
-    if (SUCCEEDED(hr) && version >= 3) hr = write_base(pStm, s_.line_base_mode[1], s_.line_base_date[1]);
+    if (SUCCEEDED(hr) && version >= 3) {
+        write_base(out, s_.line_base_mode[0], s_.line_base_date[0]);
+        write_base(out, s_.line_base_mode[1], s_.line_base_date[1]);
+        hr = out.flush(pStm);
+    }
     if (SUCCEEDED(hr) && fClearDirty) dirty_ = false;
     return hr;
 }
@@ -138,10 +142,11 @@ HRESULT CQCalSet::read_state(IStream* stream, CalSetState& into)
     into.display_mode = count_and_mode >> 8;
     const std::size_t count = count_and_mode & 0xFF;
     if (const auto left = bytes_left(stream); left && count * kMinRowBytes > *left) return STG_E_READFAULT;
+    const Moment now = Moment::now();
     into.rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         CalItem r;
-        hr = read_row(stream, r);
+        hr = read_row(stream, now, r);
         if (FAILED(hr)) return hr;
         into.rows.push_back(std::move(r));
     }
@@ -172,9 +177,9 @@ HRESULT CQCalSet::read_state(IStream* stream, CalSetState& into)
     if (FAILED(hr)) return hr;
     for (int i = 0; i < 2; ++i) {
         into.line_base_mode[i] = 0;
-        into.line_base_date[i] = Moment::now();
+        into.line_base_date[i] = now;
         if (version >= 3) {
-            hr = read_base(stream, into.line_base_mode[i], into.line_base_date[i]);
+            hr = read_base(stream, now, into.line_base_mode[i], into.line_base_date[i]);
             if (FAILED(hr)) return hr;
         }
     }
@@ -232,9 +237,11 @@ bool CQCalSet::read_json(Json& j)
     Json list = common::JsonGetValue(j, "list");
     if (!list.is_array()) return false;
     if (list.size() > static_cast<std::size_t>(std::numeric_limits<SHORT>::max())) return false;
+    const Moment now = Moment::now();
     for (Json& element : list) {
         if (!element.is_object()) continue;
         CalItem r;
+        r.base_date = now;
         r.kind = static_cast<SHORT>(common::JsonGetInt(element, "id", -1));
         r.name = common::Utf8ToU16(common::JsonGetString(element, "name", ""));
         r.format = common::Utf8ToU16(common::JsonGetString(element, "format", ""));

@@ -3,6 +3,7 @@
 #include <common/stream_io.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace presetta {
@@ -17,14 +18,42 @@ std::optional<std::uint64_t> bytes_left(IStream* stream)
     return st.cbSize.QuadPart > at.QuadPart ? st.cbSize.QuadPart - at.QuadPart : 0;
 }
 
-HRESULT write_counted_text(IStream* stream, std::u16string_view text)
+void RecordBytes::u16(std::uint16_t v)
 {
-    if (text.empty()) return common::write_u32(stream, 0);
-    const std::uint64_t count = (text.size() + 1) * 2;
-    if (count > 0xFFFFFFFFu) return E_FAIL;
-    HRESULT hr = common::write_u32(stream, static_cast<std::uint32_t>(count));
-    for (std::size_t i = 0; SUCCEEDED(hr) && i <= text.size(); ++i)
-        hr = common::write_u16(stream, i < text.size() ? static_cast<std::uint16_t>(text[i]) : 0);
+    bytes_.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void RecordBytes::u32(std::uint32_t v)
+{
+    u16(static_cast<std::uint16_t>(v & 0xFFFF));
+    u16(static_cast<std::uint16_t>(v >> 16));
+}
+
+void RecordBytes::f64(double v)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    u32(static_cast<std::uint32_t>(bits & 0xFFFFFFFFu));
+    u32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+void RecordBytes::counted_text(std::u16string_view text)
+{
+    if (text.empty()) {
+        u32(0);
+        return;
+    }
+    u32(static_cast<std::uint32_t>((text.size() + 1) * 2));
+    for (char16_t c : text)
+        u16(static_cast<std::uint16_t>(c));
+    u16(0);
+}
+
+HRESULT RecordBytes::flush(IStream* stream)
+{
+    const HRESULT hr = common::write_all(stream, bytes_);
+    bytes_.clear();
     return hr;
 }
 
