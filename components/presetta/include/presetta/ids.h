@@ -1,0 +1,22 @@
+#pragma once
+// Class identifiers of the defaults library Presetta and of the pages its objects name.
+// Class identifiers are stored in files and in the registry: they never change.
+#include <platform/com/guid.h>
+
+// Type library PRESETTALib.
+inline constexpr GUID LIBID_PRESETTALib = make_guid("44904283-A2ED-11D3-A822-00104B115836");
+
+inline constexpr CLSID CLSID_QCalSet = make_guid("30637E29-AE95-11D3-A83A-00104B115836");
+inline constexpr CLSID CLSID_QCalDisplay = make_guid("E7A02E94-ACFF-11D3-A833-00104B115836");
+
+// The calendar display's own property page.
+inline constexpr CLSID CLSID_QCalDispProp = make_guid("894D2CF1-AD2B-11D3-A834-00104B115836");
+
+namespace presetta {
+
+// The system's stock colour and font pages: a property mapped to one of these is a colour or a
+// font property for the suite's property frame.
+inline constexpr CLSID kStockColorPage = make_guid("7EBDAAE1-8120-11CF-899F-00AA00688B10");
+inline constexpr CLSID kStockFontPage = make_guid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
+
+}  // namespace presetta

@@ -1,0 +1,5 @@
+#pragma once
+// The defaults library Presetta: calendar header row sets and the calendar display settings.
+#include <presetta/ids.h>
+#include <presetta/iqcaldisplay.h>
+#include <presetta/iqcalset.h>

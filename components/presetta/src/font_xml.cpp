@@ -1,0 +1,116 @@
+#include "font_xml.h"
+
+#include <platform/com/variant.h>
+
+#include "xml_nodes.h"
+
+namespace presetta {
+
+namespace {
+
+// The category goes into an XPath literal: a text that could close it is no category of ours.
+bool usable_category(std::u16string_view category)
+{
+    return category.find(u'\'') == std::u16string_view::npos;
+}
+
+std::u16string entry_query(std::u16string_view category)
+{
+    return u"/dataRoot/Fonts/Font[@categ='" + std::u16string(category) + u"']";
+}
+
+bool flag_attribute(IXMLDOMElement* element, std::u16string_view name)
+{
+    const auto v = xml::attribute(element, name, VT_BOOL);
+    return v && v->get().boolVal != VARIANT_FALSE;
+}
+
+HRESULT set_flag(IXMLDOMElement* element, std::u16string_view name, BOOL value)
+{
+    return xml::set_number(element, name, value ? -1 : 0);
+}
+
+}  // namespace
+
+bool LoadFontFromXml(IXMLDOMDocument* document, std::u16string_view category, IFontDisp** font)
+{
+    if (!document || !usable_category(category)) return false;
+    const auto entry = xml::as_element(xml::select_single(document, entry_query(category)).get());
+    if (!entry) return false;
+
+    platform::Bstr face;
+    if (FAILED(entry->get_text(face.put()))) return false;
+    const auto size = xml::attribute(entry.get(), u"Size", VT_CY);
+    const auto weight = xml::attribute(entry.get(), u"Weight", VT_I2);
+    const auto charset = xml::attribute(entry.get(), u"Charset", VT_I2);
+    if (!font) return false;
+
+    // Boldness is carried by the weight; the "Bold" attribute is written for readers only.
+    std::u16string name(platform::bstr_view(face.get()));
+    FONTDESC desc{};
+    desc.cbSizeofstruct = 40;
+    desc.lpstrName = name.data();
+    desc.cySize = size ? size->get().cyVal : CY{};
+    desc.sWeight = weight ? weight->get().iVal : SHORT{0};
+    desc.sCharset = charset ? charset->get().iVal : SHORT{0};
+    desc.fItalic = flag_attribute(entry.get(), u"Italic");
+    desc.fUnderline = flag_attribute(entry.get(), u"Underline");
+    desc.fStrikethrough = flag_attribute(entry.get(), u"Strikethrough");
+    IFontDisp* created = nullptr;
+    if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(&created))) || !created)
+        return false;
+    *font = created;
+    return true;
+}
+
+bool SaveFontToXml(IXMLDOMDocument* document, std::u16string_view category, IUnknown* font)
+{
+    if (!document || !usable_category(category)) return false;
+    auto entry = xml::as_element(xml::select_single(document, entry_query(category)).get());
+    if (!entry) {
+        auto fonts = xml::select_single(document, u"/dataRoot/Fonts");
+        if (!fonts) {
+            platform::ComPtr<IXMLDOMElement> root;
+            if (FAILED(document->get_documentElement(root.put())) || !root) return false;
+            platform::Bstr root_name;
+            if (FAILED(root->get_nodeName(root_name.put())) || platform::bstr_view(root_name.get()) != u"dataRoot")
+                return false;
+            const auto created = xml::create_element(document, u"Fonts");
+            if (!created || FAILED(xml::append(root.get(), created.get()))) return false;
+            fonts = created;
+        }
+        entry = xml::create_element(document, u"Font");
+        if (!entry) return false;
+        xml::set_attribute(entry.get(), u"categ", platform::Variant(category));
+        if (FAILED(xml::append(fonts.get(), entry.get()))) return false;
+    }
+
+    platform::ComPtr<IFont> face;
+    if (!font || FAILED(font->QueryInterface(face.put())) || !face) return false;
+    platform::Bstr name;
+    CY size{};
+    BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
+    SHORT weight = 0, charset = 0;
+    face->get_Name(name.put());
+    face->get_Size(&size);
+    face->get_Bold(&bold);
+    face->get_Italic(&italic);
+    face->get_Underline(&underline);
+    face->get_Strikethrough(&strike);
+    face->get_Weight(&weight);
+    face->get_Charset(&charset);
+
+    entry->put_text(name.get() ? name.get() : platform::Bstr(u"").get());
+    platform::Variant size_text(size);
+    if (FAILED(size_text.change_type(VT_BSTR))) return false;
+    xml::set_attribute(entry.get(), u"Size", size_text);
+    set_flag(entry.get(), u"Bold", bold);
+    set_flag(entry.get(), u"Italic", italic);
+    set_flag(entry.get(), u"Underline", underline);
+    set_flag(entry.get(), u"Strikethrough", strike);
+    xml::set_number(entry.get(), u"Weight", weight);
+    xml::set_number(entry.get(), u"Charset", charset);
+    return true;
+}
+
+}  // namespace presetta

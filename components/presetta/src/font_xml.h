@@ -1,0 +1,20 @@
+#pragma once
+// The font entries of the XML defaults document: one `Font` element per category under
+// /dataRoot/Fonts, with the face name as its text and the other properties as attributes.
+// Neither routine reads or writes the file; the caller owns the document.
+#include <platform/storage/font.h>
+#include <platform/xml/dom.h>
+
+#include <string_view>
+
+namespace presetta {
+
+// Creates a font from the entry of the category into *font (only on success). False without a
+// document, an entry, an out pointer, or when the font cannot be created.
+bool LoadFontFromXml(IXMLDOMDocument* document, std::u16string_view category, IFontDisp** font);
+
+// Writes the font (any object that answers IFont) into the entry of the category, creating
+// the entry, and /dataRoot/Fonts, when missing. False without a document or a font.
+bool SaveFontToXml(IXMLDOMDocument* document, std::u16string_view category, IUnknown* font);
+
+}  // namespace presetta

@@ -1,0 +1,22 @@
+// The classes of the defaults library and its server entry points.
+#include <platform/com/module.h>
+
+#include "cal_display.h"
+#include "cal_set.h"
+
+namespace {
+
+using platform::class_programmable;
+using platform::ClassEntry;
+using platform::create_class_instance;
+
+const ClassEntry kClasses[] = {
+    {&CLSID_QCalSet, u"Presetta.QCalSet.1", u"Presetta.QCalSet", u"QCalSet Class",
+     &create_class_instance<presetta::CQCalSet>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_QCalDisplay, u"Presetta.QCalDisplay.1", u"Presetta.QCalDisplay", u"QCalDisplay Class",
+     &create_class_instance<presetta::CQCalDisplay>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+};
+
+}  // namespace
+
+PLATFORM_COM_SERVER(kClasses)

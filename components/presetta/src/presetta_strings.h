@@ -1,0 +1,38 @@
+#pragma once
+// The library's own texts (its string resources): row kind names, display mode labels, the
+// standard calendar's title and the messages it shows.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace presetta::strings {
+
+// Names of the calendar row kinds 0-13, as the rows carry them.
+inline constexpr std::array<std::u16string_view, 14> kRowKindNames = {
+    u"年度", u"年",   u"月",     u"累積月",     u"旬",   u"週", u"累積週",
+    u"日",   u"隔日", u"累積日", u"稼動累積日", u"曜日", u"時", u"分",
+};
+
+// Labels of the display modes 1-7 (index 0 is mode 1); the digits of the month modes are
+// full-width.
+inline constexpr std::array<std::u16string_view, 7> kDisplayModeLabels = {
+    u"日", u"週", u"旬", u"月１", u"月２", u"時", u"分",
+};
+
+// Title of a calendar set that the defaults document gives no name.
+inline constexpr std::u16string_view kStandardTitle = u"標準";
+
+// Caption of the calendar display's property frame.
+inline constexpr std::u16string_view kCalDisplayCaption = u"カレンダー表示";
+
+// A registry value is missing; "%s" stands for the value name.
+inline constexpr std::u16string_view kDwordValueUnreadable = u"ダブルバイト値<%s>が取得できません";
+
+// The pattern with its "%s" replaced by the name. The patterns are the library's own; nothing
+// from outside is used as a pattern.
+std::u16string format_message(std::u16string_view pattern, std::u16string_view name);
+
+// Shows a message with an OK button over the active window.
+void show_message(std::u16string_view text);
+
+}  // namespace presetta::strings

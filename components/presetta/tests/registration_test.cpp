@@ -1,0 +1,100 @@
+// The built library registers its classes: they are created by class identifier and by both
+// forms of their ProgIDs from the registry store of the build tree, without linking the library.
+#include <common/json_face.h>
+#include <common/release_check.h>
+#include <common/testing/registration.h>
+#include <common/xml_face.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/dispatch.h>
+#include <platform/com/memory.h>
+#include <platform/com/ole.h>
+#include <platform/com/runtime.h>
+
+#include <gtest/gtest.h>
+
+#include <presetta/presetta.h>
+
+using platform::ComPtr;
+
+namespace {
+
+class Registered : public testing::Test {
+protected:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+TEST_F(Registered, ClassesAreCreatedByClsidAndProgIdWithTheirFaces)
+{
+    const common::testing::RegisteredClass cases[] = {
+        {&CLSID_QCalSet, u"Presetta.QCalSet.1", u"Presetta.QCalSet", &IID_IQCalSet},
+        {&CLSID_QCalDisplay, u"Presetta.QCalDisplay.1", u"Presetta.QCalDisplay", &IID_IQCalDisplay},
+    };
+    for (const auto& c : cases) {
+        ComPtr<IUnknown> object;
+        common::testing::expect_registered(c, &object);
+        ASSERT_TRUE(object);
+        for (const IID* iid : {&IID_IPersistStorage, &IID_IQJson, &IID_IQXml, &IID_IQReleaseCheck,
+                               &IID_ISpecifyPropertyPages, &IID_IPerPropertyBrowsing, &IID_ISupportErrorInfo}) {
+            ComPtr<IUnknown> face;
+            EXPECT_EQ(object->QueryInterface(*iid, face.put_void()), S_OK) << platform::guid_to_string(*iid);
+        }
+        ComPtr<ISupportErrorInfo> errors;
+        object->QueryInterface(errors.put());
+        EXPECT_EQ(errors->InterfaceSupportsErrorInfo(*c.iid), S_OK);
+        EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IQJson), S_FALSE);
+    }
+}
+
+TEST_F(Registered, PagesAndTheColourAndFontPropertiesAreNamed)
+{
+    ComPtr<ISpecifyPropertyPages> set_pages, display_pages;
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_ISpecifyPropertyPages, set_pages.put_void()),
+        S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_QCalDisplay, nullptr, CLSCTX_INPROC_SERVER, IID_ISpecifyPropertyPages,
+                               display_pages.put_void()),
+              S_OK);
+    CAUUID pages{};
+    ASSERT_EQ(set_pages->GetPages(&pages), S_OK);
+    ASSERT_EQ(pages.cElems, 1u);
+    EXPECT_EQ(pages.pElems[0], presetta::kStockColorPage);
+    CoTaskMemFree(pages.pElems);
+    ASSERT_EQ(display_pages->GetPages(&pages), S_OK);
+    ASSERT_EQ(pages.cElems, 2u);
+    EXPECT_EQ(pages.pElems[0], CLSID_QCalDispProp);
+    EXPECT_EQ(pages.pElems[1], presetta::kStockFontPage);
+    CoTaskMemFree(pages.pElems);
+
+    ComPtr<IPerPropertyBrowsing> browsing;
+    ASSERT_EQ(set_pages->QueryInterface(browsing.put()), S_OK);
+    CLSID page{};
+    EXPECT_EQ(browsing->MapPropertyToPage(19, &page), S_OK);
+    EXPECT_EQ(page, presetta::kStockColorPage);
+    EXPECT_EQ(browsing->MapPropertyToPage(1, &page), E_INVALIDARG);
+    ASSERT_EQ(display_pages->QueryInterface(browsing.put()), S_OK);
+    EXPECT_EQ(browsing->MapPropertyToPage(2, &page), S_OK);
+    EXPECT_EQ(page, presetta::kStockFontPage);
+}
+
+TEST_F(Registered, TheSetAnswersThroughItsDispatchFace)
+{
+    ComPtr<IDispatch> set;
+    ASSERT_EQ(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, set.put_void()), S_OK);
+    DISPID id = 0;
+    ASSERT_EQ(platform::dispatch_get_id(set.get(), u"CreateSystemDefault", &id), S_OK);
+    EXPECT_EQ(id, 12);
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_I2;
+    arg.iVal = 6;
+    DISPPARAMS params{&arg, nullptr, 1, 0};
+    ASSERT_EQ(set->Invoke(12, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+    VARIANT count;
+    VariantInit(&count);
+    ASSERT_EQ(platform::dispatch_get_property(set.get(), 1, &count), S_OK);
+    EXPECT_EQ(count.vt, VT_I2);
+    EXPECT_EQ(count.iVal, 2);
+}
+
+}  // namespace
