@@ -454,7 +454,7 @@ HRESULT CQCalDisplay::SaveDefaultFromXml(IUnknown* pXmlDoc)
 
 // ---- stream ---------------------------------------------------------------------------------
 
-HRESULT CQCalDisplay::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CQCalDisplay::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
     VARIANT font;
@@ -466,7 +466,7 @@ HRESULT CQCalDisplay::Save(IStream* pStm, BOOL fClearDirty)
     return hr;
 }
 
-HRESULT CQCalDisplay::Load(IStream* pStm)
+HRESULT CQCalDisplay::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     VARIANT font;

@@ -95,11 +95,8 @@ public:
     HRESULT SaveDefaultFromXml(IUnknown* pXmlDoc) override;
 
     // The stream form: the calendar font only.
-    // The storage face's members of the same names stay visible beside these.
-    using common::IPersistStorageImpl<CQCalDisplay>::Load;
-    using common::IPersistStorageImpl<CQCalDisplay>::Save;
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     common::Json json_value() const;
     bool read_json(common::Json& j);

@@ -99,11 +99,8 @@ public:
     HRESULT UpdateCache() override;
 
     // The stream form (also inside the storage's "Contents" stream).
-    // The storage face's members of the same names stay visible beside these.
-    using common::IPersistStorageImpl<CQCalSet>::Load;
-    using common::IPersistStorageImpl<CQCalSet>::Save;
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     // The JSON value of the set, and taking one (false: refused, the set stays as it was).
     common::Json json_value() const;

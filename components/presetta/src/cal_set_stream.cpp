@@ -88,7 +88,7 @@ std::string utf8(std::u16string_view text)
 
 // ---- stream ---------------------------------------------------------------------------------
 
-HRESULT CQCalSet::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CQCalSet::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
     // The row count has one byte: a longer set is refused rather than written with a wrong count.
@@ -188,7 +188,7 @@ HRESULT CQCalSet::read_state(IStream* stream, CalSetState& into)
 }
 
 // A damaged stream fails the load and leaves the set as it was.
-HRESULT CQCalSet::Load(IStream* pStm)
+HRESULT CQCalSet::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     CalSetState loaded;
