@@ -9,7 +9,7 @@
 #include "q_sysquote.h"
 #include "sysquote_item.h"
 #include "sysquote_strings.h"
-#include "xml_dom.h"
+#include <common/xml_dom.h>
 
 namespace sysquote {
 
@@ -208,21 +208,21 @@ HRESULT CQSysquote::SaveDefaultFromXml(IUnknown* pXmlUnk)
 {
     platform::ComPtr<IXMLDOMDocument> document;
     if (!pXmlUnk || FAILED(pXmlUnk->QueryInterface(document.put())) || !document) return S_FALSE;
-    const auto root = xml::select_single(document.get(), u"/dataRoot");
+    const auto root = common::xml::select_single(document.get(), u"/dataRoot");
     if (!root) return S_FALSE;
-    if (const auto old = xml::select_single(document.get(), u"/dataRoot/QSysquote")) {
+    if (const auto old = common::xml::select_single(document.get(), u"/dataRoot/QSysquote")) {
         platform::ComPtr<IXMLDOMNode> removed;
         root->removeChild(old.get(), removed.put());
     }
     platform::ComPtr<IXMLDOMElement> table;
-    HRESULT hr = xml::create_element(document.get(), u"QSysquote", table);
-    if (SUCCEEDED(hr)) hr = xml::append_child(root.get(), table.get());
+    HRESULT hr = common::xml::create_element(document.get(), u"QSysquote", table);
+    if (SUCCEEDED(hr)) hr = common::xml::append_child(root.get(), table.get());
     if (FAILED(hr)) return hr;
     for (const Entry& e : entries_) {
         platform::ComPtr<IXMLDOMElement> element;
-        if (FAILED(hr = xml::create_element(document.get(), u"QSysquoteItem", element))) return hr;
+        if (FAILED(hr = common::xml::create_element(document.get(), u"QSysquoteItem", element))) return hr;
         if (SUCCEEDED(e.item->SetToXml(element.get())))
-            if (FAILED(hr = xml::append_child(table.get(), element.get()))) return hr;
+            if (FAILED(hr = common::xml::append_child(table.get(), element.get()))) return hr;
     }
     return S_OK;
 }
@@ -233,7 +233,7 @@ HRESULT CQSysquote::LoadDefaultFromXml(IUnknown* pXmlUnk)
     if (!pXmlUnk || FAILED(pXmlUnk->QueryInterface(document.put())) || !document) return S_FALSE;
     replace_entries({});
     std::vector<platform::ComPtr<IXMLDOMNode>> nodes;
-    if (!xml::select_all(document.get(), u"/dataRoot/QSysquote/QSysquoteItem", nodes)) return S_FALSE;
+    if (!common::xml::select_all(document.get(), u"/dataRoot/QSysquote/QSysquoteItem", nodes)) return S_FALSE;
     Entries entries;
     for (const auto& node : nodes) {
         if (entries.size() >= kMaxEntries) break;

@@ -2,7 +2,7 @@
 
 #include <platform/com/memory.h>
 
-#include "xml_dom.h"
+#include <common/xml_dom.h>
 
 namespace sysquote {
 
@@ -126,13 +126,13 @@ namespace {
 // A number attribute; 0 when it is missing or does not convert.
 SHORT short_attribute(IXMLDOMElement* element, std::u16string_view name)
 {
-    platform::Variant v = xml::attribute(element, name);
+    platform::Variant v = common::xml::attribute(element, name);
     return SUCCEEDED(v.change_type(VT_I2)) ? v.get().iVal : 0;
 }
 
 std::u16string text_attribute(IXMLDOMElement* element, std::u16string_view name)
 {
-    const platform::Variant v = xml::attribute(element, name);
+    const platform::Variant v = common::xml::attribute(element, name);
     return v.vt() == VT_BSTR ? std::u16string(platform::bstr_view(v.get().bstrVal)) : std::u16string();
 }
 
@@ -140,15 +140,15 @@ std::u16string text_attribute(IXMLDOMElement* element, std::u16string_view name)
 
 HRESULT CSysquoteItem::InitFromXml(IUnknown* pNodeUnk)
 {
-    const auto element = xml::element_of(pNodeUnk);
+    const auto element = common::xml::element_of(pNodeUnk);
     if (!element) return S_FALSE;
     ItemRecord r;
-    r.data = xml_unescape(xml::text_of(element.get()));
+    r.data = xml_unescape(common::xml::text_of(element.get()));
     r.id = short_attribute(element.get(), u"id");
     r.name = xml_unescape(text_attribute(element.get(), u"Description"));
     r.format = xml_unescape(text_attribute(element.get(), u"Format"));
     r.sys_id = short_attribute(element.get(), u"SysID");
-    platform::Variant visibility = xml::attribute(element.get(), u"Visibility");
+    platform::Variant visibility = common::xml::attribute(element.get(), u"Visibility");
     r.visible = SUCCEEDED(visibility.change_type(VT_BOOL)) && visibility.get().boolVal ? 1 : 0;
     record_ = std::move(r);
     return InitNew();
@@ -156,16 +156,16 @@ HRESULT CSysquoteItem::InitFromXml(IUnknown* pNodeUnk)
 
 HRESULT CSysquoteItem::SetToXml(IUnknown* pNodeUnk)
 {
-    const auto element = xml::element_of(pNodeUnk);
+    const auto element = common::xml::element_of(pNodeUnk);
     if (!element) return S_FALSE;
     const auto escaped = [](const Text& t) { return xml_escape(t ? *t : std::u16string()); };
     IXMLDOMElement* e = element.get();
-    HRESULT hr = xml::set_attribute(e, u"id", record_.id);
-    if (SUCCEEDED(hr)) hr = xml::set_attribute(e, u"Description", escaped(record_.name));
-    if (SUCCEEDED(hr)) hr = xml::set_attribute(e, u"Format", escaped(record_.format));
-    if (SUCCEEDED(hr)) hr = xml::set_attribute(e, u"SysID", record_.sys_id);
-    if (SUCCEEDED(hr)) hr = xml::set_attribute(e, u"Visibility", static_cast<SHORT>(record_.visible ? -1 : 0));
-    if (SUCCEEDED(hr)) hr = xml::set_text(e, escaped(record_.data));
+    HRESULT hr = common::xml::set_attribute(e, u"id", record_.id);
+    if (SUCCEEDED(hr)) hr = common::xml::set_attribute(e, u"Description", escaped(record_.name));
+    if (SUCCEEDED(hr)) hr = common::xml::set_attribute(e, u"Format", escaped(record_.format));
+    if (SUCCEEDED(hr)) hr = common::xml::set_attribute(e, u"SysID", record_.sys_id);
+    if (SUCCEEDED(hr)) hr = common::xml::set_attribute(e, u"Visibility", static_cast<SHORT>(record_.visible ? -1 : 0));
+    if (SUCCEEDED(hr)) hr = common::xml::set_text(e, escaped(record_.data));
     return FAILED(hr) ? hr : S_OK;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The few DOM steps the table and its entries take.
+// The few DOM steps the stored XML forms of the suite's objects take.
 #include <platform/com/com_ptr.h>
 #include <platform/com/variant.h>
 #include <platform/xml/dom.h>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sysquote::xml {
+namespace common::xml {
 
 // The element behind an object handed in as IUnknown; null unless it answers both the node
 // and the element face.
@@ -29,5 +29,8 @@ bool select_all(IXMLDOMNode* node, std::u16string_view query, std::vector<platfo
 
 HRESULT create_element(IXMLDOMDocument* document, std::u16string_view name, platform::ComPtr<IXMLDOMElement>& out);
 HRESULT append_child(IXMLDOMNode* parent, IXMLDOMNode* child);
+// The child element `name` of parent, created and appended when there is none; null when it
+// cannot be made.
+platform::ComPtr<IXMLDOMNode> child_element(IXMLDOMDocument* document, IXMLDOMNode* parent, std::u16string_view name);
 
-}  // namespace sysquote::xml
+}  // namespace common::xml

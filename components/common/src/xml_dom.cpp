@@ -1,6 +1,6 @@
-#include "xml_dom.h"
+#include <common/xml_dom.h>
 
-namespace sysquote::xml {
+namespace common::xml {
 
 platform::ComPtr<IXMLDOMElement> element_of(IUnknown* unk)
 {
@@ -75,4 +75,12 @@ HRESULT append_child(IXMLDOMNode* parent, IXMLDOMNode* child)
     return parent->appendChild(child, added.put());
 }
 
-}  // namespace sysquote::xml
+platform::ComPtr<IXMLDOMNode> child_element(IXMLDOMDocument* document, IXMLDOMNode* parent, std::u16string_view name)
+{
+    if (auto found = select_single(parent, name)) return found;
+    platform::ComPtr<IXMLDOMElement> element;
+    if (FAILED(create_element(document, name, element)) || FAILED(append_child(parent, element.get()))) return {};
+    return platform::ComPtr<IXMLDOMNode>(element.get());
+}
+
+}  // namespace common::xml
