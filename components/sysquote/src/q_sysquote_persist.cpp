@@ -2,6 +2,7 @@
 #include <common/contents_image.h>
 #include <common/stream_io.h>
 #include <common/text_convert.h>
+#include <common/xml_dom.h>
 #include <platform/com/memory.h>
 #include <platform/registry.h>
 #include <platform/ui/service.h>
@@ -9,7 +10,6 @@
 #include "q_sysquote.h"
 #include "sysquote_item.h"
 #include "sysquote_strings.h"
-#include <common/xml_dom.h>
 
 namespace sysquote {
 
@@ -254,8 +254,11 @@ common::Json CQSysquote::json_value() const
     j["clsid"] = common::ToUtf8(platform::guid_to_u16string(data_class_));
     common::Json members;  // null until the first entry
     for (const Entry& e : entries_) {
-        const common::Json value = common::JsonFromSubObject(e.object.get());
-        if (!value.is_null()) members.push_back(value);
+        // The table's own entries are read directly; others through their JSON face.
+        if (const auto* own = dynamic_cast<const CSysquoteItem*>(e.item.get()))
+            members.push_back(own->json_value());
+        else if (common::Json value = common::JsonFromSubObject(e.object.get()); !value.is_null())
+            members.push_back(std::move(value));
     }
     j["member"] = std::move(members);
     return j;
@@ -273,10 +276,14 @@ bool CQSysquote::read_json(common::Json& j)
     Entries entries;
     for (const common::Json& member : members) {
         if (entries.size() >= kMaxEntries) break;
+        auto item = CSysquoteItem::make();
+        if (!item) return false;
+        common::Json value = member;
+        if (!item->read_json(value)) continue;
         Entry e;
-        if (FAILED(new_item(e.item))) return false;
+        e.item = platform::ComPtr<ISysquoteItem>(item.get());
         e.object = e.item;
-        if (common::SubObjectFromJson(e.object.get(), member)) entries.push_back(std::move(e));
+        entries.push_back(std::move(e));
     }
     replace_entries(std::move(entries));
     InitNew();
