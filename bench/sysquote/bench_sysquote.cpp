@@ -2,6 +2,7 @@
 // forms, each next to its floor (copying the same bytes, parsing the same JSON text), and the
 // text pattern of a sample next to a plain find-and-replace.
 #include <common/json_helpers.h>
+#include <common/testing/mem_stream.h>
 #include <common/text_convert.h>
 #include <common/text_pattern.h>
 #include <platform/storage/storage.h>
@@ -34,30 +35,18 @@ ComPtr<sysquote::CQSysquote> table_of(int n)
     return table;
 }
 
-std::vector<std::uint8_t> saved(sysquote::CQSysquote& table)
-{
-    ComPtr<IStream> out;
-    platform::create_memory_stream(nullptr, 0, out.put());
-    table.Save(out.get(), FALSE);
-    STATSTG st{};
-    out->Stat(&st, STATFLAG_NONAME);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
-    LARGE_INTEGER start{};
-    out->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG got = 0;
-    out->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
-    return bytes;
-}
-
+// Saved into a memory stream and read back from it.
 void BM_StreamSaveLoad(benchmark::State& state)
 {
     auto table = table_of(static_cast<int>(state.range(0)));
     auto copy = sysquote::CQSysquote::make();
     for (auto _ : state) {
-        const auto bytes = saved(*table);
-        ComPtr<IStream> in;
-        platform::create_memory_stream(bytes.data(), bytes.size(), in.put());
-        benchmark::DoNotOptimize(copy->Load(in.get()));
+        ComPtr<IStream> s;
+        platform::create_memory_stream(nullptr, 0, s.put());
+        table->Save(s.get(), FALSE);
+        LARGE_INTEGER start{};
+        s->Seek(start, STREAM_SEEK_SET, nullptr);
+        benchmark::DoNotOptimize(copy->Load(s.get()));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -67,7 +56,9 @@ BENCHMARK(BM_StreamSaveLoad)->Arg(18)->Arg(1000);
 void BM_StreamCopyBytes(benchmark::State& state)
 {
     auto table = table_of(static_cast<int>(state.range(0)));
-    const auto bytes = saved(*table);
+    auto image = common::testing::stream_of();
+    table->Save(image.get(), FALSE);
+    const auto& bytes = image->data();
     std::vector<std::uint8_t> back(bytes.size());
     for (auto _ : state) {
         ComPtr<IStream> s;

@@ -68,20 +68,11 @@ HRESULT CQSysquote::new_item(platform::ComPtr<ISysquoteItem>& out)
     return CSysquoteItem::create_instance(nullptr, IID_ISysquoteItem, out.put_void());
 }
 
-ISysquoteItem* CQSysquote::find_by_sys_id(SHORT number) const
+ISysquoteItem* CQSysquote::find_by(HRESULT (ISysquoteItem::*get)(SHORT*), SHORT number) const
 {
     for (const Entry& e : entries_) {
         SHORT value = 0;
-        if (SUCCEEDED(e.item->get_SysID(&value)) && value == number) return e.item.get();
-    }
-    return nullptr;
-}
-
-ISysquoteItem* CQSysquote::find_by_id(SHORT number) const
-{
-    for (const Entry& e : entries_) {
-        SHORT value = 0;
-        if (SUCCEEDED(e.item->get_ID(&value)) && value == number) return e.item.get();
+        if (SUCCEEDED((e.item.get()->*get)(&value)) && value == number) return e.item.get();
     }
     return nullptr;
 }
@@ -151,35 +142,40 @@ HRESULT CQSysquote::get_Count(SHORT* pVal)
 
 // ---- by SysID and by ID ----------------------------------------------------------------------
 
+namespace {
+
+// A member of the entry found, E_INVALIDARG when there is none.
+template <typename... Args, typename... Given>
+HRESULT call(ISysquoteItem* item, HRESULT (ISysquoteItem::*member)(Args...), Given... args)
+{
+    return item ? (item->*member)(args...) : E_INVALIDARG;
+}
+
+}  // namespace
+
 HRESULT CQSysquote::get_SysText(SHORT nSysID, BSTR* pVal)
 {
-    ISysquoteItem* item = find_by_sys_id(nSysID);
-    return item ? item->get_Data(pVal) : E_INVALIDARG;
+    return call(find_by_sys_id(nSysID), &ISysquoteItem::get_Data, pVal);
 }
 HRESULT CQSysquote::put_SysText(SHORT nSysID, BSTR newVal)
 {
-    ISysquoteItem* item = find_by_sys_id(nSysID);
-    return item ? changed(item->put_Data(newVal)) : E_INVALIDARG;
+    return changed(call(find_by_sys_id(nSysID), &ISysquoteItem::put_Data, newVal));
 }
 HRESULT CQSysquote::get_SysFormat(SHORT nSysID, BSTR* pVal)
 {
-    ISysquoteItem* item = find_by_sys_id(nSysID);
-    return item ? item->get_Format(pVal) : E_INVALIDARG;
+    return call(find_by_sys_id(nSysID), &ISysquoteItem::get_Format, pVal);
 }
 HRESULT CQSysquote::put_SysFormat(SHORT nSysID, BSTR newVal)
 {
-    ISysquoteItem* item = find_by_sys_id(nSysID);
-    return item ? changed(item->put_Format(newVal)) : E_INVALIDARG;
+    return changed(call(find_by_sys_id(nSysID), &ISysquoteItem::put_Format, newVal));
 }
 HRESULT CQSysquote::get_SysVisible(SHORT nSysID, LONG* pVal)
 {
-    ISysquoteItem* item = find_by_sys_id(nSysID);
-    return item ? item->get_Visible(pVal) : E_INVALIDARG;
+    return call(find_by_sys_id(nSysID), &ISysquoteItem::get_Visible, pVal);
 }
 HRESULT CQSysquote::put_SysVisible(SHORT nSysID, LONG newVal)
 {
-    ISysquoteItem* item = find_by_sys_id(nSysID);
-    return item ? changed(item->put_Visible(newVal)) : E_INVALIDARG;
+    return changed(call(find_by_sys_id(nSysID), &ISysquoteItem::put_Visible, newVal));
 }
 
 HRESULT CQSysquote::FindName(SHORT nID, BSTR* pbstrName)
@@ -189,33 +185,27 @@ HRESULT CQSysquote::FindName(SHORT nID, BSTR* pbstrName)
 }
 HRESULT CQSysquote::get_ExtText(SHORT nID, BSTR* pVal)
 {
-    ISysquoteItem* item = find_by_id(nID);
-    return item ? item->get_Data(pVal) : E_INVALIDARG;
+    return call(find_by_id(nID), &ISysquoteItem::get_Data, pVal);
 }
 HRESULT CQSysquote::put_ExtText(SHORT nID, BSTR newVal)
 {
-    ISysquoteItem* item = find_by_id(nID);
-    return item ? changed(item->put_Data(newVal)) : E_INVALIDARG;
+    return changed(call(find_by_id(nID), &ISysquoteItem::put_Data, newVal));
 }
 HRESULT CQSysquote::get_ExtFormat(SHORT nID, BSTR* pVal)
 {
-    ISysquoteItem* item = find_by_id(nID);
-    return item ? item->get_Format(pVal) : E_INVALIDARG;
+    return call(find_by_id(nID), &ISysquoteItem::get_Format, pVal);
 }
 HRESULT CQSysquote::put_ExtFormat(SHORT nID, BSTR newVal)
 {
-    ISysquoteItem* item = find_by_id(nID);
-    return item ? changed(item->put_Format(newVal)) : E_INVALIDARG;
+    return changed(call(find_by_id(nID), &ISysquoteItem::put_Format, newVal));
 }
 HRESULT CQSysquote::get_ExtVisible(SHORT nID, LONG* pVal)
 {
-    ISysquoteItem* item = find_by_id(nID);
-    return item ? item->get_Visible(pVal) : E_INVALIDARG;
+    return call(find_by_id(nID), &ISysquoteItem::get_Visible, pVal);
 }
 HRESULT CQSysquote::put_ExtVisible(SHORT nID, LONG newVal)
 {
-    ISysquoteItem* item = find_by_id(nID);
-    return item ? changed(item->put_Visible(newVal)) : E_INVALIDARG;
+    return changed(call(find_by_id(nID), &ISysquoteItem::put_Visible, newVal));
 }
 
 // Nothing is looked up by name.

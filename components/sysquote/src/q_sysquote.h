@@ -109,8 +109,9 @@ private:
     using Entries = std::vector<Entry>;
 
     // The first entry whose SysID (or ID) is `number`; null when none.
-    ISysquoteItem* find_by_sys_id(SHORT number) const;
-    ISysquoteItem* find_by_id(SHORT number) const;
+    ISysquoteItem* find_by(HRESULT (ISysquoteItem::*get)(SHORT*), SHORT number) const;
+    ISysquoteItem* find_by_sys_id(SHORT number) const { return find_by(&ISysquoteItem::get_SysID, number); }
+    ISysquoteItem* find_by_id(SHORT number) const { return find_by(&ISysquoteItem::get_ID, number); }
     // A setter's result marks the table dirty when it is exactly S_OK.
     HRESULT changed(HRESULT hr);
 
