@@ -57,12 +57,12 @@ protected:
         host_->close_page();
         window_.reset();
     }
-    void open(IUnknown* object)
+    void open(IUnknown* object, IUnknown* host = nullptr)
     {
         ComPtr<IPropertyPage> page;
         ASSERT_EQ(sysquote::CQSysquoteProp::create_instance(nullptr, IID_IPropertyPage, page.put_void()), S_OK);
-        IUnknown* objects[] = {object};
-        ASSERT_EQ(host_->set_page(page.get(), objects, 1), S_OK);
+        IUnknown* objects[] = {object, host};
+        ASSERT_EQ(host_->set_page(page.get(), objects, host ? 2 : 1), S_OK);
     }
 
     HWND list() const { return item_of(host_, sysquote::CQSysquoteProp::kList); }
@@ -94,10 +94,14 @@ protected:
         it.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
         SendMessage(list(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
     }
+    // Selects the row alone.
     void select(int row) const
     {
         LVITEMW it{};
-        it.state = it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        for (int other = 0; other < rows(); ++other)
+            SendMessage(list(), LVM_SETITEMSTATE, static_cast<WPARAM>(other), reinterpret_cast<LPARAM>(&it));
+        it.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessage(list(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
     }
 
@@ -228,6 +232,38 @@ TEST_F(PageTest, DateSampleWithoutHostShowsNow)
     click(host_, sysquote::CQSysquoteProp::kEdit);
     const std::u16string pattern = u"開始日：%Y年%m月%d日";
     EXPECT_EQ(sample, common::FormatDateTrimmed(platform::DateTime::now(), pattern));
+}
+
+TEST_F(PageTest, HostSuppliedValuesAreShownNotEdited)
+{
+    auto forms_host = FakeHost::make();
+    forms_host->fields[3] = {8, 1, u"工程A", 0};
+    forms_host->fields[4] = {9, 1, {}, 45383.0};  // 2024-04-01
+    open(table_.get(), static_cast<IQSysObj*>(forms_host.get()));
+    EXPECT_EQ(cell(0, 4), u"工 程 表") << "a user-kept field shows the table's text";
+    EXPECT_EQ(cell(1, 4), u"工程A");
+    EXPECT_EQ(cell(2, 4), u"2024/04/01");
+
+    select(1);
+    bool data_enabled = true;
+    when_shown([&](QDialog* d) {
+        data_enabled = enabled(d, 251);
+        click(d, IDOK);
+    });
+    click(host_, sysquote::CQSysquoteProp::kEdit);
+    EXPECT_FALSE(data_enabled);
+    platform::Bstr data;
+    table_->get_SysText(3, data.put());
+    EXPECT_EQ(data.str(), u"＆ProjectName") << "the host's value is not written into the table";
+
+    select(2);
+    std::u16string sample;
+    when_shown([&](QDialog* d) {
+        sample = text_in(d, 1043);
+        click(d, IDCANCEL);
+    });
+    click(host_, sysquote::CQSysquoteProp::kEdit);
+    EXPECT_EQ(sample, u"開始日：2024年04月01日");
 }
 
 TEST_F(PageTest, ApplyWritesTheCheckBoxes)

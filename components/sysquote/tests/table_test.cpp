@@ -115,32 +115,6 @@ TEST(Table, EmptyTableRangesAreZero)
     EXPECT_EQ(hi, 0);
 }
 
-// A host stand-in: it only has to answer IQSysObj.
-struct FakeHost : platform::ComObject<FakeHost, IQSysObj> {
-    HRESULT GetSysText(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
-    HRESULT GetSysDate(SHORT, DATE*) override { return E_NOTIMPL; }
-    HRESULT SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
-    HRESULT GetPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT SetPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT GetPageCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT GetSysCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT DrawSystem(SHORT, HDC, RECT*, SHORT) override { return E_NOTIMPL; }
-    HRESULT GetSysInfo(SHORT, SHORT*, BSTR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT UpdateSystem(SHORT) override { return E_NOTIMPL; }
-    HRESULT GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT SetGraphelUnknown(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT GetSysFormat(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
-    HRESULT GetSysVisible(SHORT, LONG*) override { return E_NOTIMPL; }
-    HRESULT SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
-    HRESULT NotifyChanged() override { return E_NOTIMPL; }
-    HRESULT LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
-    HRESULT SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
-};
-
 TEST(Table, HostLinkIsKeptAndLetGo)
 {
     auto table = new_table();

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <sysquote/default_items.h>
+#include <sysquote/iqsysobj.h>
 #include <sysquote/iqsysquote.h>
 #include <sysquote/isysquoteitem.h>
 
@@ -157,5 +159,60 @@ inline std::u16string xml_of(IXMLDOMDocument* doc)
     doc->get_xml(x.put());
     return x.str();
 }
+
+// A host of print forms: its field count and, per field, the kind, whether it supplies the
+// value itself, and that value.
+struct FakeHost : platform::ComObject<FakeHost, IQSysObj> {
+    struct Field {
+        SHORT kind = 8;
+        LONG supplied = 0;
+        std::u16string text;
+        DATE date = 0;
+    };
+    SHORT count = 19;
+    std::map<SHORT, Field> fields;
+
+    HRESULT GetSysText(SHORT n, BSTR* p) override
+    {
+        *p = platform::bstr_from(fields[n].text);
+        return S_OK;
+    }
+    HRESULT GetSysDate(SHORT n, DATE* p) override
+    {
+        *p = fields[n].date;
+        return S_OK;
+    }
+    HRESULT GetSysCount(SHORT* p) override
+    {
+        *p = count;
+        return S_OK;
+    }
+    HRESULT GetSysInfo(SHORT n, SHORT* kind, BSTR* caption, LONG* supplied) override
+    {
+        if (n < 0 || n >= count) return E_INVALIDARG;
+        *kind = fields[n].kind;
+        *caption = nullptr;
+        *supplied = fields[n].supplied;
+        return S_OK;
+    }
+    HRESULT SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
+    HRESULT GetPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT SetPage(SHORT) override { return E_NOTIMPL; }
+    HRESULT GetPageCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
+    HRESULT DrawSystem(SHORT, HDC, RECT*, SHORT) override { return E_NOTIMPL; }
+    HRESULT GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT UpdateSystem(SHORT) override { return E_NOTIMPL; }
+    HRESULT GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT SetGraphelUnknown(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetSysFormat(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT GetSysVisible(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT NotifyChanged() override { return E_NOTIMPL; }
+    HRESULT LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
+    HRESULT SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
+};
 
 }  // namespace sysquote_test
