@@ -415,6 +415,14 @@ TEST_F(TablonSystemTest, FontIsClonedAndMarksTheObject)
     EXPECT_TRUE(font()) << "a null argument keeps the font";
 }
 
+// The defaults page is not part of the library yet: the frame refuses a sheet with a page it
+// cannot make, and the object answers what the frame answers.
+TEST_F(TablonSystemTest, SheetWithoutItsDefaultsPageAnswersTheFramesFailure)
+{
+    platform::ui::ScopedUiService ui{std::make_shared<platform::ui::RecordingUiService>()};
+    EXPECT_EQ(sys_->ShowProperty(nullptr, bstr("オプション").get()), E_FAIL);
+}
+
 TEST_F(TablonSystemTest, FormImplCopiesNeedAnObject)
 {
     EXPECT_EQ(sys_->SetFormImpl(nullptr), E_INVALIDARG);
