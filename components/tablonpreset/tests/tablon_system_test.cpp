@@ -108,7 +108,9 @@ protected:
     static ComPtr<IFontDisp> make_font(const char16_t* face, LONG points, SHORT weight)
     {
         platform::Bstr name(face);
-        FONTDESC d{40, name.get(), CY{points * 10000LL}, weight, 128, TRUE, FALSE, FALSE};
+        CY size{};
+        size.int64 = points * 10000LL;
+        FONTDESC d{40, name.get(), size, weight, 128, TRUE, FALSE, FALSE};
         ComPtr<IFontDisp> f;
         EXPECT_EQ(OleCreateFontIndirect(&d, IID_IFontDisp, f.put_void()), S_OK);
         return f;
