@@ -1,6 +1,7 @@
 #pragma once
 // Test support: automation strings from UTF-8 literals, and the JSON text an object answers.
 #include <common/text_convert.h>
+#include <platform/com/hresult.h>
 #include <platform/com/memory.h>
 
 #include <gtest/gtest.h>

@@ -1,0 +1,160 @@
+// Feeds arbitrary bytes to the readers of the system strings: the table's and an entry's stream
+// form, the table's registry image, the table's and an entry's JSON, and the stream form of the
+// form defaults. A refused stream, registry or entry JSON read must leave the object as it was.
+#include <common/json_face.h>
+#include <common/text_convert.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/registry.h>
+#include <platform/storage/storage.h>
+#include <platform/ui/service.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "q_sysquote.h"
+#include "sysquote_item.h"
+#include "tablon_system.h"
+
+namespace {
+
+platform::ComPtr<IStream> stream_over(std::span<const std::uint8_t> bytes)
+{
+    platform::ComPtr<IStream> s;
+    if (FAILED(platform::create_memory_stream(bytes.data(), bytes.size(), s.put()))) return {};
+    return s;
+}
+
+// The object's stream form as it stands.
+template <typename C> std::vector<std::uint8_t> saved(C& object)
+{
+    platform::ComPtr<IStream> out;
+    if (FAILED(platform::create_memory_stream(nullptr, 0, out.put()))) return {};
+    if (FAILED(object.Save(out.get(), FALSE))) std::abort();  // a memory stream takes any record
+    STATSTG st{};
+    out->Stat(&st, STATFLAG_NONAME);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    out->Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG got = 0;
+    out->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+    bytes.resize(got);
+    return bytes;
+}
+
+// A table holding one entry, so that "unchanged" means something.
+platform::ComPtr<sysquote::CQSysquote> filled_table()
+{
+    auto table = sysquote::CQSysquote::make();
+    auto item = sysquote::CSysquoteItem::make();
+    if (!table || !item) return {};
+    item->put_ID(1);
+    item->put_SysID(-8);
+    table->Add(static_cast<ISysquoteItem*>(item.detach()));
+    return table;
+}
+
+template <typename C> void load_stream(platform::ComPtr<C> object, std::span<const std::uint8_t> bytes)
+{
+    auto s = stream_over(bytes);
+    if (!object || !s) return;
+    const auto before = saved(*object);
+    if (FAILED(object->Load(s.get())) && saved(*object) != before) std::abort();
+}
+
+// The bytes as the registry image, their length as the stored size.
+void load_registry(std::span<const std::uint8_t> bytes)
+{
+    auto table = filled_table();
+    platform::RegKey key, size_key, data_key;
+    if (!table || RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\FuzzSysquote", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                 nullptr, key.put(), nullptr) != ERROR_SUCCESS)
+        return;
+    const auto size = static_cast<DWORD>(bytes.size());
+    if (RegCreateKeyEx(key.get(), u"DataSize", 0, nullptr, 0, KEY_WRITE, nullptr, size_key.put(), nullptr) !=
+            ERROR_SUCCESS ||
+        RegCreateKeyEx(key.get(), u"BinaryData", 0, nullptr, 0, KEY_WRITE, nullptr, data_key.put(), nullptr) !=
+            ERROR_SUCCESS)
+        return;
+    RegSetValueEx(size_key.get(), u"QSysquote", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&size), sizeof size);
+    RegSetValueEx(data_key.get(), u"QSysquote", 0, REG_BINARY, bytes.data(), size);
+    const auto before = saved(*table);
+    if (table->LoadDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get())) != S_OK && saved(*table) != before)
+        std::abort();
+}
+
+platform::Bstr text_of(std::span<const std::uint8_t> bytes)
+{
+    const std::string_view utf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return platform::Bstr::adopt(common::Utf8ToBstr(utf8));
+}
+
+void read_table_json(std::span<const std::uint8_t> bytes)
+{
+    auto table = filled_table();
+    if (!table) return;
+    const HRESULT hr = table->SetJson(text_of(bytes).get());
+    SHORT count = 0;
+    table->get_Count(&count);
+    // Whatever was read, the table writes a value that reads back.
+    platform::Bstr again;
+    if (SUCCEEDED(hr) && SUCCEEDED(table->GetJson(again.put())) && FAILED(table->SetJson(again.get())) && count > 0)
+        std::abort();
+}
+
+void read_item_json(std::span<const std::uint8_t> bytes)
+{
+    auto item = sysquote::CSysquoteItem::make();
+    if (!item) return;
+    const auto before = item->record();
+    if (FAILED(item->SetJson(text_of(bytes).get())) && !(item->record() == before)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // A private registry store, and message boxes recorded rather than shown.
+    const std::string base = "/tmp/fuzz_sysquote_" + std::to_string(::getpid());
+    setenv("VELTA_REGISTRY_MACHINE", (base + "_machine.db").c_str(), 1);
+    setenv("VELTA_REGISTRY_USER", (base + "_user.db").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    CoInitialize(nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    // The first byte picks the reader, the rest is its input.
+    const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+    switch (data[0] % 6) {
+    case 0:
+        load_stream(filled_table(), bytes);
+        break;
+    case 1:
+        load_stream(sysquote::CSysquoteItem::make(), bytes);
+        break;
+    case 2:
+        load_registry(bytes);
+        break;
+    case 3:
+        read_table_json(bytes);
+        break;
+    case 4:
+        read_item_json(bytes);
+        break;
+    case 5:
+        load_stream(tablonpreset::CTablonSystem::make(), bytes);
+        break;
+    }
+    return 0;
+}
