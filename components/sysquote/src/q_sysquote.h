@@ -93,8 +93,8 @@ public:
     HRESULT SaveDefaultFromXml(IUnknown* pXmlUnk) override;
 
     // The stream form (IPersistStorage keeps it in "Contents").
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     common::Json json_value() const;
     // Empties the table first; false (E_FAIL) without "clsid" or "member".

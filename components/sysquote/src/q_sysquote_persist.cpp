@@ -62,7 +62,7 @@ HRESULT CQSysquote::read_entries(IStream* stream, GUID& data_class, Entries& ent
     return S_OK;
 }
 
-HRESULT CQSysquote::Load(IStream* pStm)
+HRESULT CQSysquote::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     GUID data_class{};
@@ -73,7 +73,7 @@ HRESULT CQSysquote::Load(IStream* pStm)
     return InitNew();
 }
 
-HRESULT CQSysquote::Save(IStream* pStm, BOOL)
+HRESULT CQSysquote::save_stream(IStream* pStm, BOOL)
 {
     if (!pStm) return E_POINTER;
     HRESULT hr = write_guid(pStm, data_class_);

@@ -107,14 +107,14 @@ HRESULT CSysquoteItem::put_Data(BSTR newVal)
     return put_text(record_.data, newVal);
 }
 
-HRESULT CSysquoteItem::Load(IStream* pStm)
+HRESULT CSysquoteItem::load_stream(IStream* pStm)
 {
     const HRESULT hr = read_item(pStm, record_);
     if (SUCCEEDED(hr)) dirty_ = false;
     return hr;
 }
 
-HRESULT CSysquoteItem::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CSysquoteItem::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     const HRESULT hr = write_item(pStm, record_);
     if (SUCCEEDED(hr) && fClearDirty) dirty_ = false;

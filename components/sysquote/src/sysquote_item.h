@@ -39,8 +39,8 @@ public:
     HRESULT InitFromXml(IUnknown* pNodeUnk) override;
     HRESULT SetToXml(IUnknown* pNodeUnk) override;
 
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     common::Json json_value() const { return item_json(record_); }
     bool read_json(common::Json& j) { return item_from_json(j, record_); }

@@ -220,7 +220,7 @@ constexpr CLSID kFontClasses[] = {CLSID_StdFont};
 
 }  // namespace
 
-HRESULT CTablonSystem::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CTablonSystem::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
     const platform::Variant font(static_cast<IDispatch*>(font_.get()));
@@ -229,7 +229,7 @@ HRESULT CTablonSystem::Save(IStream* pStm, BOOL fClearDirty)
     return hr;
 }
 
-HRESULT CTablonSystem::Load(IStream* pStm)
+HRESULT CTablonSystem::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
     VARIANT entry;

@@ -129,8 +129,8 @@ public:
     HRESULT Clone(IUnknown** ppCloneUnk) override;
 
     // The property-map stream.
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     common::Json json_value() const;
     bool read_json(common::Json& j);
