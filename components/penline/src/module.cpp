@@ -1,6 +1,7 @@
 // The classes of the line and box attribute library and its server entry points.
 #include <platform/com/module.h>
 
+#include "draw_helper.h"
 #include "q_line.h"
 #include "q_line2.h"
 #include "q_rect2.h"
@@ -20,6 +21,8 @@ const ClassEntry kClasses[] = {
      u"Apartment", 0},
     {&CLSID_QRect, u"Penline.QRect.1", u"Penline.QRect", u"QRect Class", &create_class_instance<penline::CQRect>,
      u"Apartment", 0},
+    {&CLSID_VeltaDrawHelper, u"Penline.VeltaDrawHelper.1", u"Penline.VeltaDrawHelper", u"VeltaDrawHelper Class",
+     &create_class_instance<penline::CVeltaDrawHelper>, u"Apartment", 0},
 };
 
 }  // namespace
