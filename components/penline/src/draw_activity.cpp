@@ -56,16 +56,29 @@ template <class BarFn> void CVeltaDrawHelper::bar_table(HDC dc, POINT pt1, POINT
     const int d = MulDiv(s_.UnitHeight, 3, 5);
     switch (s_.LineShape) {
     case 0:
-        if (pt1.y != pt2.y) DrawArrow(dc, pt1, pt2, s_.LineStyle, 1, bAcross);
-        else bar(pt1, pt2);
+        if (pt1.y != pt2.y)
+            DrawArrow(dc, pt1, pt2, s_.LineStyle, 1, bAcross);
+        else
+            bar(pt1, pt2);
         break;
-    case 1: curved_route(dc, pt1, pt2, -d, s_.LineStyle); break;
-    case 2: curved_route(dc, pt1, pt2, d, s_.LineStyle); break;
+    case 1:
+        curved_route(dc, pt1, pt2, -d, s_.LineStyle);
+        break;
+    case 2:
+        curved_route(dc, pt1, pt2, d, s_.LineStyle);
+        break;
     case 3:
-    case 4: bar(POINT{pt1.x, s_.STDy}, POINT{pt2.x, s_.STDy}); break;
-    case 5: bar(POINT{pt1.x, pt2.y}, pt2); break;
-    case 6: bar(pt1, pt2); break;
-    default: break;
+    case 4:
+        bar(POINT{pt1.x, s_.STDy}, POINT{pt2.x, s_.STDy});
+        break;
+    case 5:
+        bar(POINT{pt1.x, pt2.y}, pt2);
+        break;
+    case 6:
+        bar(pt1, pt2);
+        break;
+    default:
+        break;
     }
 }
 
@@ -123,15 +136,15 @@ void circle_path(HDC dc, POINT p, int r)
 {
     const int h = r / 2;
     const POINT pts[13] = {
+        {p.x - r, p.y},         {p.x - r, p.y - r + h}, {p.x - r + h, p.y - r}, {p.x, p.y - r},
+        {p.x + r - h, p.y - r}, {p.x + r, p.y - r + h}, {p.x + r, p.y},         {p.x + r, p.y + r - h},
+        {p.x + r - h, p.y + r}, {p.x, p.y + r},         {p.x - r + h, p.y + r}, {p.x - r, p.y + r - h},
         {p.x - r, p.y},
-        {p.x - r, p.y - r + h}, {p.x - r + h, p.y - r}, {p.x, p.y - r},
-        {p.x + r - h, p.y - r}, {p.x + r, p.y - r + h}, {p.x + r, p.y},
-        {p.x + r, p.y + r - h}, {p.x + r - h, p.y + r}, {p.x, p.y + r},
-        {p.x - r + h, p.y + r}, {p.x - r, p.y + r - h}, {p.x - r, p.y},
     };
     BYTE types[13];
     types[0] = PT_MOVETO;
-    for (int i = 1; i < 13; ++i) types[i] = PT_BEZIERTO;
+    for (int i = 1; i < 13; ++i)
+        types[i] = PT_BEZIERTO;
     types[12] |= PT_CLOSEFIGURE;
     BeginPath(dc);
     PolyDraw(dc, pts, types, 13);
@@ -159,17 +172,38 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
         if (s_.PrintImage && mode >= 2) return;
         shape = (mode == 0 || mode == 1) ? Circle : (mode == 2 || mode == 3) ? Above : None;
         break;
-    case 2: shape = Circle; break;
-    case 3: shape = Circle, window = false; break;
-    case 4: shape = Above; break;
-    case 5: shape = Above, window = false; break;
-    case 6: shape = Below; break;
-    case 7: shape = Below, window = false; break;
-    case 8: shape = Square; break;
-    case 9: shape = Square, window = false; break;
-    case 11: shape = Pair; break;
-    case 12: shape = Pair, window = false; break;
-    default: return;
+    case 2:
+        shape = Circle;
+        break;
+    case 3:
+        shape = Circle, window = false;
+        break;
+    case 4:
+        shape = Above;
+        break;
+    case 5:
+        shape = Above, window = false;
+        break;
+    case 6:
+        shape = Below;
+        break;
+    case 7:
+        shape = Below, window = false;
+        break;
+    case 8:
+        shape = Square;
+        break;
+    case 9:
+        shape = Square, window = false;
+        break;
+    case 11:
+        shape = Pair;
+        break;
+    case 12:
+        shape = Pair, window = false;
+        break;
+    default:
+        return;
     }
     if (shape == None) return;
     GdiOwner<HBRUSH> brush(window ? CreateSolidBrush(GetSysColor(COLOR_WINDOW)) : nullptr);
@@ -185,8 +219,12 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
             StrokePath(dc);
         }
         break;
-    case Above: triangle(dc, pt, c, true); break;
-    case Below: triangle(dc, pt, c, false); break;
+    case Above:
+        triangle(dc, pt, c, true);
+        break;
+    case Below:
+        triangle(dc, pt, c, false);
+        break;
     case Square: {
         const POINT pts[4] = {{pt.x - r, pt.y - r}, {pt.x + r, pt.y - r}, {pt.x + r, pt.y + r}, {pt.x - r, pt.y + r}};
         Polygon(dc, pts, 4);
@@ -198,7 +236,8 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
         triangle(dc, {pt.x, pt.y - s_.UnitHeight + h}, c, false);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -214,8 +253,8 @@ void CVeltaDrawHelper::half_circle(HDC dc, POINT pt, int code)
     const int r = s_.NodeRadius;
     const int s = code == 1 ? 1 : -1;
     if (!on_metafile()) {
-        const POINT pts[7] = {{pt.x - r, pt.y},          {pt.x - r, pt.y + s * (r / 2)}, {pt.x - r / 2, pt.y + s * r},
-                              {pt.x, pt.y + s * r},      {pt.x + r / 2, pt.y + s * r},   {pt.x + r, pt.y + s * (r / 2)},
+        const POINT pts[7] = {{pt.x - r, pt.y},     {pt.x - r, pt.y + s * (r / 2)}, {pt.x - r / 2, pt.y + s * r},
+                              {pt.x, pt.y + s * r}, {pt.x + r / 2, pt.y + s * r},   {pt.x + r, pt.y + s * (r / 2)},
                               {pt.x + r, pt.y}};
         static constexpr BYTE kTypes[7] = {PT_MOVETO,   PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO,
                                            PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO};

@@ -62,21 +62,36 @@ std::vector<POINT> box_outline(const RECT& rc, int left, int right, int unit_wid
     auto p = [q](int k) { return MulDiv(q, k, 100); };
     std::vector<POINT> pts;
     switch (left) {
-    case 1: pts = {{l + c, t}, {l, m}, {l + c, b}}; break;
+    case 1:
+        pts = {{l + c, t}, {l, m}, {l + c, b}};
+        break;
     case 2:
-        pts = {{l + c, t},          {l + W / 4, t + p(30)},  {l + W / 6, t + q / 2}, {l + W / 8, t + p(70)},
-               {l + W / 10, t + p(85)}, {l, t + p(175)},     {l, b - p(175)},        {l + W / 10, b - p(85)},
-               {l + W / 8, b - p(70)},  {l + W / 6, b - q / 2}, {l + W / 4, b - p(30)}, {l + c, b}};
+        pts = {{l + c, t},
+               {l + W / 4, t + p(30)},
+               {l + W / 6, t + q / 2},
+               {l + W / 8, t + p(70)},
+               {l + W / 10, t + p(85)},
+               {l, t + p(175)},
+               {l, b - p(175)},
+               {l + W / 10, b - p(85)},
+               {l + W / 8, b - p(70)},
+               {l + W / 6, b - q / 2},
+               {l + W / 4, b - p(30)},
+               {l + c, b}};
         break;
     case 3:
         pts = {{l + W / 4, t}, {l + W / 4, t - q}, {l, t - q}, {l, b + q}, {l + W / 4, b + q}, {l + W / 4, b}};
         break;
-    default: pts = {{l, t}, {l, b}}; break;
+    default:
+        pts = {{l, t}, {l, b}};
+        break;
     }
     const int w4 = attribute ? (W / 2) / 2 : W / 4, w6 = attribute ? (W / 2) / 3 : W / 6;
     const int w8 = attribute ? (W / 2) / 4 : W / 8, w10 = attribute ? (W / 2) / 5 : W / 10;
     switch (right) {
-    case 1: pts.insert(pts.end(), {{r - c, b}, {r, m}, {r - c, t}}); break;
+    case 1:
+        pts.insert(pts.end(), {{r - c, b}, {r, m}, {r - c, t}});
+        break;
     case 2:
         // The upper half of the rounded right end is deliberately not the mirror of its lower half.
         pts.insert(pts.end(), {{r - c, b},
@@ -93,10 +108,11 @@ std::vector<POINT> box_outline(const RECT& rc, int left, int right, int unit_wid
                                {r - c, t}});
         break;
     case 3:
-        pts.insert(pts.end(),
-                   {{r - w4, b}, {r - w4, b + q}, {r, b + q}, {r, t - q}, {r - w4, t - q}, {r - w4, t}});
+        pts.insert(pts.end(), {{r - w4, b}, {r - w4, b + q}, {r, b + q}, {r, t - q}, {r - w4, t - q}, {r - w4, t}});
         break;
-    default: pts.insert(pts.end(), {{r, b}, {r, t}}); break;
+    default:
+        pts.insert(pts.end(), {{r, b}, {r, t}});
+        break;
     }
     return pts;
 }
@@ -108,8 +124,12 @@ void paint_gradient(HDC dc, RECT rc, int kind, COLORREF colour)
     if (rc.left > rc.right) std::swap(rc.left, rc.right);
     if (rc.top > rc.bottom) std::swap(rc.top, rc.bottom);
     auto vertex = [](LONG x, LONG y, COLORREF c) {
-        return TRIVERTEX{x, y, static_cast<COLOR16>(GetRValue(c) << 8), static_cast<COLOR16>(GetGValue(c) << 8),
-                         static_cast<COLOR16>(GetBValue(c) << 8), 0};
+        return TRIVERTEX{x,
+                         y,
+                         static_cast<COLOR16>(GetRValue(c) << 8),
+                         static_cast<COLOR16>(GetGValue(c) << 8),
+                         static_cast<COLOR16>(GetBValue(c) << 8),
+                         0};
     };
     const COLORREF white = RGB(255, 255, 255);
     auto fill = [&](LONG l, LONG t, LONG r, LONG b, COLORREF from, COLORREF to, ULONG mode) {
@@ -119,8 +139,12 @@ void paint_gradient(HDC dc, RECT rc, int kind, COLORREF colour)
     };
     const LONG my = (rc.top + rc.bottom) / 2, mx = (rc.left + rc.right) / 2;
     switch (kind) {
-    case 0: fill(rc.left, rc.top, rc.right, rc.bottom, colour, white, GRADIENT_FILL_RECT_V); break;
-    case 1: fill(rc.left, rc.top, rc.right, rc.bottom, white, colour, GRADIENT_FILL_RECT_V); break;
+    case 0:
+        fill(rc.left, rc.top, rc.right, rc.bottom, colour, white, GRADIENT_FILL_RECT_V);
+        break;
+    case 1:
+        fill(rc.left, rc.top, rc.right, rc.bottom, white, colour, GRADIENT_FILL_RECT_V);
+        break;
     case 2:
         fill(rc.left, rc.top, rc.right, my, colour, white, GRADIENT_FILL_RECT_V);
         fill(rc.left, my, rc.right, rc.bottom, white, colour, GRADIENT_FILL_RECT_V);
@@ -129,8 +153,12 @@ void paint_gradient(HDC dc, RECT rc, int kind, COLORREF colour)
         fill(rc.left, rc.top, rc.right, my, white, colour, GRADIENT_FILL_RECT_V);
         fill(rc.left, my, rc.right, rc.bottom, colour, white, GRADIENT_FILL_RECT_V);
         break;
-    case 4: fill(rc.left, rc.top, rc.right, rc.bottom, colour, white, GRADIENT_FILL_RECT_H); break;
-    case 5: fill(rc.left, rc.top, rc.right, rc.bottom, white, colour, GRADIENT_FILL_RECT_H); break;
+    case 4:
+        fill(rc.left, rc.top, rc.right, rc.bottom, colour, white, GRADIENT_FILL_RECT_H);
+        break;
+    case 5:
+        fill(rc.left, rc.top, rc.right, rc.bottom, white, colour, GRADIENT_FILL_RECT_H);
+        break;
     case 6:
         fill(rc.left, rc.top, mx, rc.bottom, colour, white, GRADIENT_FILL_RECT_H);
         fill(mx, rc.top, rc.right, rc.bottom, white, colour, GRADIENT_FILL_RECT_H);
@@ -139,7 +167,8 @@ void paint_gradient(HDC dc, RECT rc, int kind, COLORREF colour)
         fill(rc.left, rc.top, mx, rc.bottom, white, colour, GRADIENT_FILL_RECT_H);
         fill(mx, rc.top, rc.right, rc.bottom, colour, white, GRADIENT_FILL_RECT_H);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -176,7 +205,8 @@ std::pair<HGDIOBJ, HGDIOBJ> box_tools(IQRect2* box, SHORT hide_type, LONG print)
 
 void solid_polygon(HDC dc, std::vector<POINT> pts, POINT offset, COLORREF colour)
 {
-    for (auto& p : pts) p = {p.x + offset.x, p.y + offset.y};
+    for (auto& p : pts)
+        p = {p.x + offset.x, p.y + offset.y};
     GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
     GdiOwner<HBRUSH> brush(CreateSolidBrush(colour));
     GdiSelection ps(dc, pen.get()), bs(dc, brush.get());
@@ -260,15 +290,24 @@ void anchored_text(HDC dc, const RECT& rc, const char16_t* text, int len, UINT f
 UINT text_format(SHORT align)
 {
     switch (align) {
-    case 0: return DT_BOTTOM | DT_RIGHT;
-    case 1: return DT_BOTTOM | DT_LEFT;
-    case 2: return DT_VCENTER | DT_RIGHT;
-    case 3: return DT_VCENTER | DT_CENTER;
-    case 4: return DT_VCENTER | DT_LEFT;
-    case 5: return DT_TOP | DT_RIGHT;
-    case 6: return DT_TOP | DT_CENTER;
-    case 7: return DT_TOP | DT_LEFT;
-    default: return DT_BOTTOM | DT_CENTER;
+    case 0:
+        return DT_BOTTOM | DT_RIGHT;
+    case 1:
+        return DT_BOTTOM | DT_LEFT;
+    case 2:
+        return DT_VCENTER | DT_RIGHT;
+    case 3:
+        return DT_VCENTER | DT_CENTER;
+    case 4:
+        return DT_VCENTER | DT_LEFT;
+    case 5:
+        return DT_TOP | DT_RIGHT;
+    case 6:
+        return DT_TOP | DT_CENTER;
+    case 7:
+        return DT_TOP | DT_LEFT;
+    default:
+        return DT_BOTTOM | DT_CENTER;
     }
 }
 
@@ -300,15 +339,27 @@ HRESULT CVeltaDrawHelper::DrawAttrText(HDC hDC, RECT* prc, LPWSTR pText, SHORT n
     POINT at;
     switch (nAlign) {
     case 0:
-    case 8: align = TA_RIGHT, at = {r.right, r.bottom}; break;
-    case 1: align = TA_BOTTOM | TA_RIGHT, at = {r.left, r.bottom}; break;
+    case 8:
+        align = TA_RIGHT, at = {r.right, r.bottom};
+        break;
+    case 1:
+        align = TA_BOTTOM | TA_RIGHT, at = {r.left, r.bottom};
+        break;
     case 5:
-    case 6: align = TA_LEFT, at = {r.right, r.top}; break;
-    case 7: align = TA_BOTTOM, at = {r.left, r.top}; break;
+    case 6:
+        align = TA_LEFT, at = {r.right, r.top};
+        break;
+    case 7:
+        align = TA_BOTTOM, at = {r.left, r.top};
+        break;
     case 2:
     case 3:
-    case 4: align = TA_CENTER, at = {r.right, (r.top + r.bottom) / 2}; break;
-    default: align = TA_BASELINE | TA_RIGHT, at = {r.right, r.top}; break;
+    case 4:
+        align = TA_CENTER, at = {r.right, (r.top + r.bottom) / 2};
+        break;
+    default:
+        align = TA_BASELINE | TA_RIGHT, at = {r.right, r.top};
+        break;
     }
     if (meta) {
         SetTextAlign(hDC, align);
@@ -330,7 +381,8 @@ HRESULT CVeltaDrawHelper::MultiLineTextOut(HDC hDC, LPWSTR lpsz, SHORT /*nLen*/,
     std::vector<std::pair<char16_t*, int>> lines;
     for (char16_t* p = lpsz;;) {
         char16_t* e = p;
-        while (*e && *e != u'\n') ++e;
+        while (*e && *e != u'\n')
+            ++e;
         const bool last = *e == 0;
         lines.emplace_back(p, static_cast<int>(e - p));
         if (last) break;
@@ -338,7 +390,8 @@ HRESULT CVeltaDrawHelper::MultiLineTextOut(HDC hDC, LPWSTR lpsz, SHORT /*nLen*/,
         p = e + 1;
     }
     int n = 0;
-    for (auto& [p, len] : lines) n += len > 0;
+    for (auto& [p, len] : lines)
+        n += len > 0;
     int d = nLineHeight;
     if (d <= 0) {
         LOGFONTW lf{};
@@ -347,8 +400,10 @@ HRESULT CVeltaDrawHelper::MultiLineTextOut(HDC hDC, LPWSTR lpsz, SHORT /*nLen*/,
     }
     UINT align = TA_LEFT;
     int x = prc->left;
-    if (nAlign & 2) align = TA_RIGHT, x = prc->right;
-    else if (nAlign & 1) align = TA_CENTER, x = (prc->left + prc->right) / 2;
+    if (nAlign & 2)
+        align = TA_RIGHT, x = prc->right;
+    else if (nAlign & 1)
+        align = TA_CENTER, x = (prc->left + prc->right) / 2;
     int y = prc->top;
     if (nAlign & 8) {
         align |= TA_BOTTOM;
@@ -375,7 +430,9 @@ void CVeltaDrawHelper::leader(HDC dc, const RECT& rc, POINT to, bool below, SHOR
     const int out = below ? 2 : -2;
     POINT start{align == 0 ? rc.left : align == 2 ? rc.right : (rc.left + rc.right) / 2, below ? rc.bottom : rc.top};
     switch (type) {
-    case 1: stroke(dc, {rc.left, start.y}, {rc.right, start.y}); break;
+    case 1:
+        stroke(dc, {rc.left, start.y}, {rc.right, start.y});
+        break;
     case 2:
         stroke(dc, {rc.left, start.y}, {rc.right, start.y});
         start.y += out;
@@ -391,18 +448,24 @@ void CVeltaDrawHelper::leader(HDC dc, const RECT& rc, POINT to, bool below, SHOR
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     switch (style) {
-    case 0: DrawArrow(dc, start, to, 0, 0, 0); break;
-    case 1: stroke(dc, start, to); break;
+    case 0:
+        DrawArrow(dc, start, to, 0, 0, 0);
+        break;
+    case 1:
+        stroke(dc, start, to);
+        break;
     case 2: {
         GdiOwner<HPEN> pen(make_dotted_pen(dc, current_pen_colour(dc)));
         GdiSelection ps(dc, pen.get());
         stroke(dc, start, to);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -415,8 +478,8 @@ HRESULT CVeltaDrawHelper::DrawLeader(HDC hDC, RECT* lprcText, POINT ptTo, SHORT 
     return S_OK;
 }
 
-HRESULT CVeltaDrawHelper::DrawLeaderSample(HDC hDC, RECT* lprc, POINT ptTo, SHORT nTextMode, SHORT nType,
-                                           SHORT nStyle, SHORT nAlign)
+HRESULT CVeltaDrawHelper::DrawLeaderSample(HDC hDC, RECT* lprc, POINT ptTo, SHORT nTextMode, SHORT nType, SHORT nStyle,
+                                           SHORT nAlign)
 {
     if (!lprc) return E_POINTER;
     leader(hDC, *lprc, ptTo, nTextMode != 3, nType, nStyle, nAlign);
@@ -488,7 +551,8 @@ void CVeltaDrawHelper::sample_bar3(HDC dc, POINT s, POINT e, int m)
     const RECT cap1{s.x, s.y - m - 2, s.x + 2, s.y + m + 2};
     const RECT cap2{e.x - 3, s.y - m - 2, e.x - 1, s.y + m + 2};
     if (!box_) {
-        for (const RECT& r : {body, cap1, cap2}) Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        for (const RECT& r : {body, cap1, cap2})
+            Rectangle(dc, r.left, r.top, r.right, r.bottom);
         return;
     }
     const auto [pen, brush] = box_tools(box_.get(), s_.HideType, s_.PrintImage);
@@ -501,9 +565,12 @@ void CVeltaDrawHelper::sample_bar3(HDC dc, POINT s, POINT e, int m)
         }
     }
     GdiSelection ps(dc, pen), bs(dc, brush);
-    if (k.pattern == 1) paint_gradient(dc, body, k.pattern_ext, resolve(k.fore));
-    else Rectangle(dc, body.left, body.top, body.right, body.bottom);
-    for (const RECT& r : {cap1, cap2}) Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    if (k.pattern == 1)
+        paint_gradient(dc, body, k.pattern_ext, resolve(k.fore));
+    else
+        Rectangle(dc, body.left, body.top, body.right, body.bottom);
+    for (const RECT& r : {cap1, cap2})
+        Rectangle(dc, r.left, r.top, r.right, r.bottom);
 }
 
 // The activity of a sample from s to e: the down-then-across route in the network modes, a bar
@@ -513,8 +580,10 @@ void CVeltaDrawHelper::sample_activity(HDC dc, POINT s, POINT e, int mode, bool 
     if (mode == 0 || mode == 1) {
         const SHORT length = s_.ArrowLength;
         s_.ArrowLength = static_cast<SHORT>(3 * s_.NodeRadius);
-        if (attributes) bent_down_across(dc, s, e, s_.IsSlant != 0, s_.LineStyle);
-        else bent_down_across(dc, s, e, mode == 0, 0);
+        if (attributes)
+            bent_down_across(dc, s, e, s_.IsSlant != 0, s_.LineStyle);
+        else
+            bent_down_across(dc, s, e, mode == 0, 0);
         s_.ArrowLength = length;
     } else if (mode == 2) {
         const int m = MulDiv(s_.UnitHeight, s_.BarHeight1, 200);
@@ -596,8 +665,8 @@ HRESULT CVeltaDrawHelper::sample_ex(HDC dc, RECT* lprc, SHORT mode, SHORT text_m
     const bool network = mode == 0 || mode == 1;
     const bool missing = network ? !line_ : !box_;
 
-    const char16_t* label = text_format >= 0 && text_format <= 6 ? strings::kDurationLabels[text_format]
-                                                                 : strings::kDurationBlank;
+    const char16_t* label =
+        text_format >= 0 && text_format <= 6 ? strings::kDurationLabels[text_format] : strings::kDurationBlank;
     const int label_len = static_cast<int>(std::char_traits<char16_t>::length(label));
     SIZE label_size{}, text_size{};
     int fit = 0;
@@ -608,8 +677,10 @@ HRESULT CVeltaDrawHelper::sample_ex(HDC dc, RECT* lprc, SHORT mode, SHORT text_m
     POINT s, e;
     sample_points(r, mode, s, e);
     if (network) {
-        if (text_mode >= 3) s = {r.left, r.bottom}, e = {r.right, r.top + f + 2};
-        else s = {r.left, r.top}, e = {r.right, r.bottom - f - 2};
+        if (text_mode >= 3)
+            s = {r.left, r.bottom}, e = {r.right, r.top + f + 2};
+        else
+            s = {r.left, r.top}, e = {r.right, r.bottom - f - 2};
     }
     if (second) {
         const SHORT hide = s_.HideType;
@@ -655,10 +726,9 @@ HRESULT CVeltaDrawHelper::sample_ex(HDC dc, RECT* lprc, SHORT mode, SHORT text_m
     const int I = network ? 1 : s_.UnitHeight / 4;
     if (text_format >= 0 && text_format <= 6) {
         const int lh = label_size.cy + 3;
-        RECT rc = text_mode == 3 ? RECT{v - label_size.cx / 2 - 2, e.y - I - 1 - lh, v + label_size.cx / 2 + 2,
-                                        e.y - I - 1}
-                                 : RECT{v - label_size.cx / 2 - 2, e.y + I + 1, v + label_size.cx / 2 + 2,
-                                        e.y + I + 1 + lh};
+        RECT rc = text_mode == 3
+                      ? RECT{v - label_size.cx / 2 - 2, e.y - I - 1 - lh, v + label_size.cx / 2 + 2, e.y - I - 1}
+                      : RECT{v - label_size.cx / 2 - 2, e.y + I + 1, v + label_size.cx / 2 + 2, e.y + I + 1 + lh};
         DrawTextW(dc, label, label_len, &rc, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
     }
     if (leader_type != -1 && text_mode >= 1 && text_format <= 7) {
@@ -679,8 +749,7 @@ HRESULT CVeltaDrawHelper::DrawShapeSampleEx(HDC hDC, RECT* lprc, SHORT nDispMode
 HRESULT CVeltaDrawHelper::DrawShapeSample2Ex(HDC hDC, RECT* lprc, SHORT nDispMode, SHORT nTextMode, SHORT nTextFormat,
                                              SHORT nLeaderType, SHORT nLeaderStyle, SHORT nLeaderAlign)
 {
-    HRESULT hr =
-        sample_ex(hDC, lprc, nDispMode, nTextMode, nTextFormat, nLeaderType, nLeaderStyle, nLeaderAlign, true);
+    HRESULT hr = sample_ex(hDC, lprc, nDispMode, nTextMode, nTextFormat, nLeaderType, nLeaderStyle, nLeaderAlign, true);
     return FAILED(hr) ? hr : S_OK;
 }
 

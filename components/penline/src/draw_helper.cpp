@@ -103,66 +103,207 @@ POINT node_pull_back(POINT from, POINT to, int r)
 
 // ---- Settings ---------------------------------------------------------------------------------
 
-HRESULT CVeltaDrawHelper::get_NodeRadius(SHORT* p) { return get_value(p, s_.NodeRadius); }
-HRESULT CVeltaDrawHelper::put_NodeRadius(SHORT v) { return put_if(v > 0, s_.NodeRadius, v); }
-HRESULT CVeltaDrawHelper::get_WaveHeight(SHORT* p) { return get_value(p, s_.WaveHeight); }
-HRESULT CVeltaDrawHelper::put_WaveHeight(SHORT v) { return put_if(v > 0, s_.WaveHeight, v); }
-HRESULT CVeltaDrawHelper::get_ArrowLength(SHORT* p) { return get_value(p, s_.ArrowLength); }
-HRESULT CVeltaDrawHelper::put_ArrowLength(SHORT v) { return put_if(v >= 0, s_.ArrowLength, v); }
-HRESULT CVeltaDrawHelper::get_ArrowDegree(SHORT* p) { return get_value(p, s_.ArrowDegree); }
-HRESULT CVeltaDrawHelper::put_ArrowDegree(SHORT v) { return put_if(unsigned_at_most(v, 90), s_.ArrowDegree, v); }
-HRESULT CVeltaDrawHelper::get_ArrowType(SHORT* p) { return get_value(p, s_.ArrowType); }
-HRESULT CVeltaDrawHelper::put_ArrowType(SHORT v) { return put_if(unsigned_at_most(v, 4), s_.ArrowType, v); }
-HRESULT CVeltaDrawHelper::get_LineStyle(SHORT* p) { return get_value(p, s_.LineStyle); }
-HRESULT CVeltaDrawHelper::put_LineStyle(SHORT v) { return put_if(unsigned_at_most(v, 5), s_.LineStyle, v); }
-HRESULT CVeltaDrawHelper::get_LineShape(SHORT* p) { return get_value(p, s_.LineShape); }
-HRESULT CVeltaDrawHelper::put_LineShape(SHORT v) { return put_if(unsigned_at_most(v, 6), s_.LineShape, v); }
-HRESULT CVeltaDrawHelper::get_DispMode(SHORT* p) { return get_value(p, s_.DispMode); }
-HRESULT CVeltaDrawHelper::put_DispMode(SHORT v) { return put_if(unsigned_at_most(v, 3), s_.DispMode, v); }
-HRESULT CVeltaDrawHelper::get_PrintImage(LONG* p) { return get_value(p, s_.PrintImage); }
-HRESULT CVeltaDrawHelper::put_PrintImage(LONG v) { return put_if(true, s_.PrintImage, v); }
-HRESULT CVeltaDrawHelper::get_UnitWidth(LONG* p) { return get_value(p, s_.UnitWidth); }
-HRESULT CVeltaDrawHelper::put_UnitWidth(LONG v) { return put_if(v > 0, s_.UnitWidth, v); }
-HRESULT CVeltaDrawHelper::get_UnitHeight(LONG* p) { return get_value(p, s_.UnitHeight); }
-HRESULT CVeltaDrawHelper::put_UnitHeight(LONG v) { return put_if(v > 0, s_.UnitHeight, v); }
-HRESULT CVeltaDrawHelper::get_ArrowColor(OLE_COLOR* p) { return get_value(p, s_.ArrowColor); }
-HRESULT CVeltaDrawHelper::put_ArrowColor(OLE_COLOR v) { return put_if(true, s_.ArrowColor, v); }
-HRESULT CVeltaDrawHelper::get_ArrowWeight(SHORT* p) { return get_value(p, s_.ArrowWeight); }
+HRESULT CVeltaDrawHelper::get_NodeRadius(SHORT* p)
+{
+    return get_value(p, s_.NodeRadius);
+}
+HRESULT CVeltaDrawHelper::put_NodeRadius(SHORT v)
+{
+    return put_if(v > 0, s_.NodeRadius, v);
+}
+HRESULT CVeltaDrawHelper::get_WaveHeight(SHORT* p)
+{
+    return get_value(p, s_.WaveHeight);
+}
+HRESULT CVeltaDrawHelper::put_WaveHeight(SHORT v)
+{
+    return put_if(v > 0, s_.WaveHeight, v);
+}
+HRESULT CVeltaDrawHelper::get_ArrowLength(SHORT* p)
+{
+    return get_value(p, s_.ArrowLength);
+}
+HRESULT CVeltaDrawHelper::put_ArrowLength(SHORT v)
+{
+    return put_if(v >= 0, s_.ArrowLength, v);
+}
+HRESULT CVeltaDrawHelper::get_ArrowDegree(SHORT* p)
+{
+    return get_value(p, s_.ArrowDegree);
+}
+HRESULT CVeltaDrawHelper::put_ArrowDegree(SHORT v)
+{
+    return put_if(unsigned_at_most(v, 90), s_.ArrowDegree, v);
+}
+HRESULT CVeltaDrawHelper::get_ArrowType(SHORT* p)
+{
+    return get_value(p, s_.ArrowType);
+}
+HRESULT CVeltaDrawHelper::put_ArrowType(SHORT v)
+{
+    return put_if(unsigned_at_most(v, 4), s_.ArrowType, v);
+}
+HRESULT CVeltaDrawHelper::get_LineStyle(SHORT* p)
+{
+    return get_value(p, s_.LineStyle);
+}
+HRESULT CVeltaDrawHelper::put_LineStyle(SHORT v)
+{
+    return put_if(unsigned_at_most(v, 5), s_.LineStyle, v);
+}
+HRESULT CVeltaDrawHelper::get_LineShape(SHORT* p)
+{
+    return get_value(p, s_.LineShape);
+}
+HRESULT CVeltaDrawHelper::put_LineShape(SHORT v)
+{
+    return put_if(unsigned_at_most(v, 6), s_.LineShape, v);
+}
+HRESULT CVeltaDrawHelper::get_DispMode(SHORT* p)
+{
+    return get_value(p, s_.DispMode);
+}
+HRESULT CVeltaDrawHelper::put_DispMode(SHORT v)
+{
+    return put_if(unsigned_at_most(v, 3), s_.DispMode, v);
+}
+HRESULT CVeltaDrawHelper::get_PrintImage(LONG* p)
+{
+    return get_value(p, s_.PrintImage);
+}
+HRESULT CVeltaDrawHelper::put_PrintImage(LONG v)
+{
+    return put_if(true, s_.PrintImage, v);
+}
+HRESULT CVeltaDrawHelper::get_UnitWidth(LONG* p)
+{
+    return get_value(p, s_.UnitWidth);
+}
+HRESULT CVeltaDrawHelper::put_UnitWidth(LONG v)
+{
+    return put_if(v > 0, s_.UnitWidth, v);
+}
+HRESULT CVeltaDrawHelper::get_UnitHeight(LONG* p)
+{
+    return get_value(p, s_.UnitHeight);
+}
+HRESULT CVeltaDrawHelper::put_UnitHeight(LONG v)
+{
+    return put_if(v > 0, s_.UnitHeight, v);
+}
+HRESULT CVeltaDrawHelper::get_ArrowColor(OLE_COLOR* p)
+{
+    return get_value(p, s_.ArrowColor);
+}
+HRESULT CVeltaDrawHelper::put_ArrowColor(OLE_COLOR v)
+{
+    return put_if(true, s_.ArrowColor, v);
+}
+HRESULT CVeltaDrawHelper::get_ArrowWeight(SHORT* p)
+{
+    return get_value(p, s_.ArrowWeight);
+}
 HRESULT CVeltaDrawHelper::put_ArrowWeight(SHORT v)
 {
     s_.ArrowWeight = std::clamp<SHORT>(v, 0, 10);
     return S_OK;
 }
-HRESULT CVeltaDrawHelper::get_IsStartNodeOffset(LONG* p) { return get_value(p, s_.IsStartNodeOffset); }
-HRESULT CVeltaDrawHelper::put_IsStartNodeOffset(LONG v) { return put_if(true, s_.IsStartNodeOffset, v); }
-HRESULT CVeltaDrawHelper::get_IsEndNodeOffset(LONG* p) { return get_value(p, s_.IsEndNodeOffset); }
-HRESULT CVeltaDrawHelper::put_IsEndNodeOffset(LONG v) { return put_if(true, s_.IsEndNodeOffset, v); }
-HRESULT CVeltaDrawHelper::get_LeftLim(SHORT* p) { return get_checked(p, s_.LeftLim); }
-HRESULT CVeltaDrawHelper::put_LeftLim(SHORT v) { return put_if(v >= 0 && v <= 3, s_.LeftLim, v); }
-HRESULT CVeltaDrawHelper::get_RightLim(SHORT* p) { return get_checked(p, s_.RightLim); }
-HRESULT CVeltaDrawHelper::put_RightLim(SHORT v) { return put_if(v >= 0 && v <= 3, s_.RightLim, v); }
-HRESULT CVeltaDrawHelper::get_BarHeight1(SHORT* p) { return get_checked(p, s_.BarHeight1); }
+HRESULT CVeltaDrawHelper::get_IsStartNodeOffset(LONG* p)
+{
+    return get_value(p, s_.IsStartNodeOffset);
+}
+HRESULT CVeltaDrawHelper::put_IsStartNodeOffset(LONG v)
+{
+    return put_if(true, s_.IsStartNodeOffset, v);
+}
+HRESULT CVeltaDrawHelper::get_IsEndNodeOffset(LONG* p)
+{
+    return get_value(p, s_.IsEndNodeOffset);
+}
+HRESULT CVeltaDrawHelper::put_IsEndNodeOffset(LONG v)
+{
+    return put_if(true, s_.IsEndNodeOffset, v);
+}
+HRESULT CVeltaDrawHelper::get_LeftLim(SHORT* p)
+{
+    return get_checked(p, s_.LeftLim);
+}
+HRESULT CVeltaDrawHelper::put_LeftLim(SHORT v)
+{
+    return put_if(v >= 0 && v <= 3, s_.LeftLim, v);
+}
+HRESULT CVeltaDrawHelper::get_RightLim(SHORT* p)
+{
+    return get_checked(p, s_.RightLim);
+}
+HRESULT CVeltaDrawHelper::put_RightLim(SHORT v)
+{
+    return put_if(v >= 0 && v <= 3, s_.RightLim, v);
+}
+HRESULT CVeltaDrawHelper::get_BarHeight1(SHORT* p)
+{
+    return get_checked(p, s_.BarHeight1);
+}
 HRESULT CVeltaDrawHelper::put_BarHeight1(SHORT v)
 {
     return put_if(v != 0 && unsigned_at_most(v, 100), s_.BarHeight1, v);
 }
-HRESULT CVeltaDrawHelper::get_BarHeight2(SHORT* p) { return get_checked(p, s_.BarHeight2); }
+HRESULT CVeltaDrawHelper::get_BarHeight2(SHORT* p)
+{
+    return get_checked(p, s_.BarHeight2);
+}
 HRESULT CVeltaDrawHelper::put_BarHeight2(SHORT v)
 {
     return put_if(v != 0 && unsigned_at_most(v, 100), s_.BarHeight2, v);
 }
-HRESULT CVeltaDrawHelper::get_BarOffset(SHORT* p) { return get_checked(p, s_.BarOffset); }
-HRESULT CVeltaDrawHelper::put_BarOffset(SHORT v) { return put_if(v > 0, s_.BarOffset, v); }
-HRESULT CVeltaDrawHelper::get_STDx(LONG* p) { return get_checked(p, s_.STDx); }
-HRESULT CVeltaDrawHelper::put_STDx(LONG v) { return put_if(true, s_.STDx, v); }
-HRESULT CVeltaDrawHelper::get_STDy(LONG* p) { return get_checked(p, s_.STDy); }
-HRESULT CVeltaDrawHelper::put_STDy(LONG v) { return put_if(true, s_.STDy, v); }
-HRESULT CVeltaDrawHelper::get_IsSlant(LONG* p) { return get_checked(p, s_.IsSlant); }
-HRESULT CVeltaDrawHelper::put_IsSlant(LONG v) { return put_if(true, s_.IsSlant, v); }
-HRESULT CVeltaDrawHelper::get_HideType(SHORT* p) { return get_checked(p, s_.HideType); }
-HRESULT CVeltaDrawHelper::put_HideType(SHORT v) { return put_if(true, s_.HideType, v); }
-HRESULT CVeltaDrawHelper::get_IsBarNet(LONG* p) { return get_checked(p, s_.IsBarNet); }
-HRESULT CVeltaDrawHelper::put_IsBarNet(LONG v) { return put_if(true, s_.IsBarNet, v); }
+HRESULT CVeltaDrawHelper::get_BarOffset(SHORT* p)
+{
+    return get_checked(p, s_.BarOffset);
+}
+HRESULT CVeltaDrawHelper::put_BarOffset(SHORT v)
+{
+    return put_if(v > 0, s_.BarOffset, v);
+}
+HRESULT CVeltaDrawHelper::get_STDx(LONG* p)
+{
+    return get_checked(p, s_.STDx);
+}
+HRESULT CVeltaDrawHelper::put_STDx(LONG v)
+{
+    return put_if(true, s_.STDx, v);
+}
+HRESULT CVeltaDrawHelper::get_STDy(LONG* p)
+{
+    return get_checked(p, s_.STDy);
+}
+HRESULT CVeltaDrawHelper::put_STDy(LONG v)
+{
+    return put_if(true, s_.STDy, v);
+}
+HRESULT CVeltaDrawHelper::get_IsSlant(LONG* p)
+{
+    return get_checked(p, s_.IsSlant);
+}
+HRESULT CVeltaDrawHelper::put_IsSlant(LONG v)
+{
+    return put_if(true, s_.IsSlant, v);
+}
+HRESULT CVeltaDrawHelper::get_HideType(SHORT* p)
+{
+    return get_checked(p, s_.HideType);
+}
+HRESULT CVeltaDrawHelper::put_HideType(SHORT v)
+{
+    return put_if(true, s_.HideType, v);
+}
+HRESULT CVeltaDrawHelper::get_IsBarNet(LONG* p)
+{
+    return get_checked(p, s_.IsBarNet);
+}
+HRESULT CVeltaDrawHelper::put_IsBarNet(LONG v)
+{
+    return put_if(true, s_.IsBarNet, v);
+}
 
 HRESULT CVeltaDrawHelper::get_SelectedQLine2(IUnknown** pVal)
 {
@@ -279,8 +420,11 @@ HRESULT CVeltaDrawHelper::DrawArrowHead(HDC hDC, POINT pt1, POINT pt2, SHORT nAr
     case 30:
     case 45:
     case 60:
-    case 90: degree = s_.ArrowDegree; break;
-    default: return S_OK;
+    case 90:
+        degree = s_.ArrowDegree;
+        break;
+    default:
+        return S_OK;
     }
     if (static_cast<USHORT>(s_.ArrowWeight) > 30) return E_FAIL;
 
@@ -340,14 +484,27 @@ void CVeltaDrawHelper::draw_route(HDC dc, POINT pt1, POINT pt2, bool slant, LONG
 {
     const int d = MulDiv(s_.UnitHeight, 3, 5);
     switch (s_.LineShape) {
-    case 0: DrawArrow(dc, pt1, pt2, s_.LineStyle, 1, bAcross); break;
-    case 1: curved_route(dc, pt1, pt2, -d, s_.LineStyle); break;
-    case 2: curved_route(dc, pt1, pt2, d, s_.LineStyle); break;
+    case 0:
+        DrawArrow(dc, pt1, pt2, s_.LineStyle, 1, bAcross);
+        break;
+    case 1:
+        curved_route(dc, pt1, pt2, -d, s_.LineStyle);
+        break;
+    case 2:
+        curved_route(dc, pt1, pt2, d, s_.LineStyle);
+        break;
     case 3:
-    case 4: routed(dc, pt1, pt2, slant, s_.LineStyle); break;
-    case 5: bent_down_across(dc, pt1, pt2, slant, s_.LineStyle); break;
-    case 6: bent_across_down(dc, pt1, pt2, slant, s_.LineStyle); break;
-    default: break;
+    case 4:
+        routed(dc, pt1, pt2, slant, s_.LineStyle);
+        break;
+    case 5:
+        bent_down_across(dc, pt1, pt2, slant, s_.LineStyle);
+        break;
+    case 6:
+        bent_across_down(dc, pt1, pt2, slant, s_.LineStyle);
+        break;
+    default:
+        break;
     }
 }
 
@@ -416,9 +573,11 @@ void CVeltaDrawHelper::curved_route(HDC dc, POINT pt1, POINT pt2, int offset, SH
     const POINT e{pt2.x - oe.x, pt2.y - oe.y};
     POINT pts[11];
     double t = 0;
-    for (int i = 0; i < 11; ++i, t += 0.1) pts[i] = quad_point(s, q, e, t);
+    for (int i = 0; i < 11; ++i, t += 0.1)
+        pts[i] = quad_point(s, q, e, t);
     if (style == 3) {
-        for (int i = 0; i < 10; ++i) DrawLine(dc, pts[i], pts[i + 1], 3);
+        for (int i = 0; i < 10; ++i)
+            DrawLine(dc, pts[i], pts[i + 1], 3);
     } else {
         Polyline(dc, pts, 11);
     }
@@ -572,14 +731,18 @@ HRESULT CVeltaDrawHelper::DrawQLine2(HDC hDC, POINT pt1, POINT pt2, IUnknown* pL
     LONG ex = 0;
     line->get_IsExType(&ex);
     LONG_PTR h = 0;
-    if (ex) line->CreatePenEx(&h);
-    else line->CreatePen(&h);
+    if (ex)
+        line->CreatePenEx(&h);
+    else
+        line->CreatePen(&h);
     // The line owns its pen: it is only selected for the stroke.
     GdiSelection sel(hDC, reinterpret_cast<HGDIOBJ>(h));
     SHORT style = 0;
     line->get_Style(&style);
-    if (!ex && (style == 3 || style == 4)) DrawLine(hDC, pt1, pt2, style);
-    else stroke(hDC, pt1, pt2);
+    if (!ex && (style == 3 || style == 4))
+        DrawLine(hDC, pt1, pt2, style);
+    else
+        stroke(hDC, pt1, pt2);
     return S_OK;
 }
 
@@ -607,8 +770,10 @@ HPEN geometric_pen(int style, int width, COLORREF colour)
         const DWORD d[] = {8 * w, 2 * w, 2 * w, 2 * w, 2 * w, 2 * w};
         return ExtCreatePen(base | PS_USERSTYLE, w, &lb, 6, d);
     }
-    case 5: return ExtCreatePen(base | PS_NULL, w, &lb, 0, nullptr);
-    default: return ExtCreatePen(base | PS_SOLID, w, &lb, 0, nullptr);
+    case 5:
+        return ExtCreatePen(base | PS_NULL, w, &lb, 0, nullptr);
+    default:
+        return ExtCreatePen(base | PS_SOLID, w, &lb, 0, nullptr);
     }
 }
 

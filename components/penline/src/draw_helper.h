@@ -11,7 +11,6 @@
 #include <platform/com/object.h>
 
 #include <penline/penline.h>
-
 #include <vector>
 
 namespace penline {
@@ -163,8 +162,7 @@ public:
 
     // Hit regions (draw_region.cpp).
     HRESULT STDMETHODCALLTYPE CreateActivityRgn(HDC hDC, POINT pt1, POINT pt2, HRGN* phRgn) override;
-    HRESULT STDMETHODCALLTYPE CreateActivityRgnEx(HDC hDC, POINT pt1, POINT pt2, SHORT nWeight,
-                                                  HRGN* phRgn) override;
+    HRESULT STDMETHODCALLTYPE CreateActivityRgnEx(HDC hDC, POINT pt1, POINT pt2, SHORT nWeight, HRGN* phRgn) override;
     HRESULT STDMETHODCALLTYPE CreateNodeRgn(HDC hDC, SHORT nStyle, POINT pt, SHORT nDispMode, HRGN* phRgn) override;
     HRESULT STDMETHODCALLTYPE CreateNodeRgnEx(HDC hDC, SHORT nStyle, POINT pt, SHORT nDispMode, SHORT nWeight,
                                               HRGN* phRgn) override;

@@ -92,7 +92,8 @@ HRGN CVeltaDrawHelper::curve_region(HDC dc, POINT pt1, POINT pt2, int offset, in
                   static_cast<LONG>(s.y + 2 * u * (q.y - s.y) + u * u * (e.y - 2.0 * q.y + s.y))};
     }
     HRGN rgn = nullptr;
-    for (int i = 0; i < 10; ++i) rgn = unite(rgn, segment_region(dc, pts[i], pts[i + 1], t));
+    for (int i = 0; i < 10; ++i)
+        rgn = unite(rgn, segment_region(dc, pts[i], pts[i + 1], t));
     return rgn;
 }
 
@@ -128,18 +129,24 @@ HRGN CVeltaDrawHelper::network_region(HDC dc, POINT pt1, POINT pt2, int t)
     const int d = MulDiv(s_.UnitHeight, 3, 5);
     const bool slant = s_.IsSlant != 0;
     switch (s_.LineShape) {
-    case 0: return straight_region(dc, pt1, pt2, t);
-    case 1: return curve_region(dc, pt1, pt2, -d, t);
-    case 2: return curve_region(dc, pt1, pt2, d, t);
-    case 5: return bent_region(dc, pt1, pt2, true, slant, t);
-    case 6: return bent_region(dc, pt1, pt2, false, slant, t);
+    case 0:
+        return straight_region(dc, pt1, pt2, t);
+    case 1:
+        return curve_region(dc, pt1, pt2, -d, t);
+    case 2:
+        return curve_region(dc, pt1, pt2, d, t);
+    case 5:
+        return bent_region(dc, pt1, pt2, true, slant, t);
+    case 6:
+        return bent_region(dc, pt1, pt2, false, slant, t);
     case 3:
     case 4: {
         if (pt1.x == pt2.x && pt1.y == pt2.y) return nullptr;
         const POINT p{s_.STDx, s_.STDy};
         return unite(bent_region(dc, pt1, p, true, slant, t), bent_region(dc, p, pt2, false, slant, t));
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -155,14 +162,27 @@ HRESULT CVeltaDrawHelper::activity_region(HDC dc, POINT pt1, POINT pt2, int t, i
         } else {
             const int d = MulDiv(s_.UnitHeight, 3, 5);
             switch (s_.LineShape) {
-            case 0: rgn = pt1.y != pt2.y ? straight_region(dc, pt1, pt2, t) : bar_region(dc, pt1, pt2, grow); break;
-            case 6: rgn = bar_region(dc, pt1, pt2, grow); break;
-            case 1: rgn = curve_region(dc, pt1, pt2, -d, t); break;
-            case 2: rgn = curve_region(dc, pt1, pt2, d, t); break;
-            case 5: rgn = bar_region(dc, {pt1.x, pt2.y}, pt2, grow); break;
+            case 0:
+                rgn = pt1.y != pt2.y ? straight_region(dc, pt1, pt2, t) : bar_region(dc, pt1, pt2, grow);
+                break;
+            case 6:
+                rgn = bar_region(dc, pt1, pt2, grow);
+                break;
+            case 1:
+                rgn = curve_region(dc, pt1, pt2, -d, t);
+                break;
+            case 2:
+                rgn = curve_region(dc, pt1, pt2, d, t);
+                break;
+            case 5:
+                rgn = bar_region(dc, {pt1.x, pt2.y}, pt2, grow);
+                break;
             case 3:
-            case 4: rgn = bar_region(dc, {pt1.x, s_.STDy}, {pt2.x, s_.STDy}, grow); break;
-            default: break;
+            case 4:
+                rgn = bar_region(dc, {pt1.x, s_.STDy}, {pt2.x, s_.STDy}, grow);
+                break;
+            default:
+                break;
             }
         }
         *out = rgn;
@@ -200,11 +220,14 @@ HRGN CVeltaDrawHelper::node_region(HDC dc, SHORT style, POINT pt, SHORT mode, in
     case 8:
     case 9:
     case 11:
-    case 12: return rect_region(dc, square, 0);
+    case 12:
+        return rect_region(dc, square, 0);
     case 4:
-    case 5: return rect_region(dc, above, 1);
+    case 5:
+        return rect_region(dc, above, 1);
     case 6:
-    case 7: return rect_region(dc, below, 1);
+    case 7:
+        return rect_region(dc, below, 1);
     case 0:
     case 1:
     case 10:
@@ -212,7 +235,8 @@ HRGN CVeltaDrawHelper::node_region(HDC dc, SHORT style, POINT pt, SHORT mode, in
         if (mode == 0 || mode == 1) return rect_region(dc, square, 0);
         if (mode == 2 || mode == 3) return rect_region(dc, above, 1);
         return nullptr;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -234,8 +258,8 @@ HRESULT CVeltaDrawHelper::CreateNodeRgnEx(HDC hDC, SHORT nStyle, POINT pt, SHORT
 HRESULT CVeltaDrawHelper::PtOnLine(POINT pt1, POINT pt2, SHORT nWeight, POINT pt)
 {
     if (pt1.x == pt2.x && pt1.y == pt2.y) {
-        const bool in = pt.x >= pt1.x - nWeight && pt.x < pt1.x + nWeight && pt.y >= pt1.y - nWeight &&
-                        pt.y < pt1.y + nWeight;
+        const bool in =
+            pt.x >= pt1.x - nWeight && pt.x < pt1.x + nWeight && pt.y >= pt1.y - nWeight && pt.y < pt1.y + nWeight;
         return in ? S_OK : S_FALSE;
     }
     const double dx = pt1.x - pt2.x, dy = pt1.y - pt2.y;

@@ -53,12 +53,18 @@ HPEN sample_pen_of_code(int code, COLORREF colour)
     static constexpr int kSolidWidths[] = {1, 2, 3, 5, 10};
     if (code >= 0 && code <= 4) return CreatePen(PS_SOLID, kSolidWidths[code], colour);
     switch (code) {
-    case 5: return CreatePen(PS_DOT, 1, colour);
-    case 6: return CreatePen(PS_DASH, 1, colour);
-    case 7: return CreatePen(PS_DASHDOT, 1, colour);
-    case 8: return CreatePen(PS_DASHDOTDOT, 1, colour);
-    case 9: return CreatePen(PS_NULL, 1, colour);
-    default: return nullptr;
+    case 5:
+        return CreatePen(PS_DOT, 1, colour);
+    case 6:
+        return CreatePen(PS_DASH, 1, colour);
+    case 7:
+        return CreatePen(PS_DASHDOT, 1, colour);
+    case 8:
+        return CreatePen(PS_DASHDOTDOT, 1, colour);
+    case 9:
+        return CreatePen(PS_NULL, 1, colour);
+    default:
+        return nullptr;
     }
 }
 
@@ -82,7 +88,8 @@ template <typename Derived, typename Attribute> BOOL PenListPage<Derived, Attrib
         this->SendDlgItemMessage(kList, LB_SETITEMDATA, static_cast<WPARAM>(index), i);
     }
     this->SendDlgItemMessage(kList, LB_SETCURSEL, static_cast<WPARAM>(style));
-    if constexpr (std::is_same_v<Attribute, IQRect>) this->CheckDlgButton(QRectProp::kFill, hatch ? BST_CHECKED : BST_UNCHECKED);
+    if constexpr (std::is_same_v<Attribute, IQRect>)
+        this->CheckDlgButton(QRectProp::kFill, hatch ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }
 
@@ -124,7 +131,8 @@ bool PenListPage<Derived, Attribute>::OnDrawItem(int id, DRAWITEMSTRUCT* dis)
         DrawFocusRect(dis->hDC, &focus);
     }
     COLORREF colour = 0;
-    if (is_current) colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    if (is_current)
+        colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
     else if (attribute_ && FAILED(OleTranslateColor(Derived::line_colour(attribute_.get()), nullptr, &colour)))
         colour = 0;
     GdiOwner<HPEN> pen(sample_pen_of_code(code, colour));

@@ -46,8 +46,8 @@ void fill(HDC dc, const RECT& r, COLORREF colour)
 
 std::vector<platform::ui::ControlSpec> line_controls(const char16_t* group)
 {
-    auto colour = control(LineListsPage<QLine2Prop>::kColor, ControlKind::ComboBox, 60, 56, 100, 100, {},
-                          kOwnerDrawnList);
+    auto colour =
+        control(LineListsPage<QLine2Prop>::kColor, ControlKind::ComboBox, 60, 56, 100, 100, {}, kOwnerDrawnList);
     colour.hidden = true;
     colour.disabled = true;
     auto colour_label = control(-1, ControlKind::Static, 14, 58, 40, 10, strings::kColorLabel);
@@ -128,9 +128,11 @@ template <typename Derived> void LineListsPage<Derived>::init_line_lists(IQLine2
         this->SendDlgItemMessage(kStyle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     for (const char16_t* name : strings::kWidthNames)
         this->SendDlgItemMessage(kWidth, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    for (int i = 0; i < 8; ++i) this->SendDlgItemMessage(kColor, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
+    for (int i = 0; i < 8; ++i)
+        this->SendDlgItemMessage(kColor, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
     if (!line) {
-        for (int id : {kStyle, kWidth, kColor}) this->EnableDlgItem(id, false);
+        for (int id : {kStyle, kWidth, kColor})
+            this->EnableDlgItem(id, false);
         return;
     }
     SHORT style = 0, width = 0;
@@ -163,8 +165,10 @@ template <typename Derived> bool LineListsPage<Derived>::draw_line_item(int id, 
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
     const int middle = r.left + (r.right - r.left) / 2;
     fill(dis->hDC, r, selected ? GetSysColor(COLOR_HIGHLIGHT) : RGB(255, 255, 255));
-    const char16_t* text = id == kStyle ? (ex_type_ ? strings::kExStyleNames : strings::kStyleNames)[std::min(index, 5)]
-                                        : strings::kWidthNames[std::min(index, 9)];
+    const int last = id == kStyle ? 5 : 9;
+    const int entry = index < last ? index : last;
+    const char16_t* text = id == kStyle ? (ex_type_ ? strings::kExStyleNames : strings::kStyleNames)[entry]
+                                        : strings::kWidthNames[entry];
     SetBkMode(dis->hDC, TRANSPARENT);
     SetTextColor(dis->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
     RECT text_rc{r.left + 2, r.top, middle, r.bottom};
@@ -186,7 +190,7 @@ template <typename Derived> bool LineListsPage<Derived>::draw_line_item(int id, 
         }
         return true;
     }
-    const int w = kWidthSamples[std::min(index, 9)];
+    const int w = kWidthSamples[entry];
     GdiOwner<HPEN> pen(CreatePen(PS_SOLID, w, resolve(colour)));
     GdiSelection sel(dis->hDC, pen.get());
     MoveToEx(dis->hDC, from.x, from.y, nullptr);
@@ -265,11 +269,14 @@ BOOL QRect2Prop::OnInitDialog()
 
     for (int i = 0; i < 8; ++i)
         SendDlgItemMessage(kGradientList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
-    for (int i = 0; i < 6; ++i) SendDlgItemMessage(kHatchList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
-    for (int spin : {kSpinX, kSpinY}) SendDlgItemMessage(spin, UDM_SETRANGE, 0, MAKELPARAM(10, static_cast<WORD>(-10)));
+    for (int i = 0; i < 6; ++i)
+        SendDlgItemMessage(kHatchList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u""));
+    for (int spin : {kSpinX, kSpinY})
+        SendDlgItemMessage(spin, UDM_SETRANGE, 0, MAKELPARAM(10, static_cast<WORD>(-10)));
 
     if (!box_) {
-        for (int id = kSolid; id <= kSpinY; ++id) EnableDlgItem(id, false);
+        for (int id = kSolid; id <= kSpinY; ++id)
+            EnableDlgItem(id, false);
         SetDirty(false);
         return TRUE;
     }
@@ -300,7 +307,8 @@ BOOL QRect2Prop::OnInitDialog()
 
 void QRect2Prop::enable_offsets(bool on) const
 {
-    for (int id : {kOffsetX, kSpinX, kOffsetY, kSpinY}) EnableDlgItem(id, on);
+    for (int id : {kOffsetX, kSpinX, kOffsetY, kSpinY})
+        EnableDlgItem(id, on);
 }
 
 void QRect2Prop::choose_fill(int radio)

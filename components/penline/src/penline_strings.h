@@ -35,8 +35,10 @@ inline constexpr const char16_t* kExStyleNames[] = {u"実線", u"破線", u"点�
 inline constexpr const char16_t* kWidthNames[] = {u"0.1mm", u"0.2mm", u"0.3mm", u"0.5mm", u"0.7mm",
                                                   u"1.0mm", u"1.2mm", u"1.5mm", u"2.0mm", u"3.0mm"};
 inline constexpr char16_t kOffsetCaption[] = u"Velta-X";
-inline constexpr char16_t kOffsetXOutOfRange[] = u"影の<横> オフセット値が範囲を超えたため\n自動的に修正されます(-10～10)";
-inline constexpr char16_t kOffsetYOutOfRange[] = u"影の<縦> オフセット値が範囲を超えたため\n自動的に修正されます(-10～10)";
+inline constexpr char16_t kOffsetXOutOfRange[] =
+    u"影の<横> オフセット値が範囲を超えたため\n自動的に修正されます(-10～10)";
+inline constexpr char16_t kOffsetYOutOfRange[] =
+    u"影の<縦> オフセット値が範囲を超えたため\n自動的に修正されます(-10～10)";
 
 // The older pages.
 inline constexpr char16_t kPenListTitle[] = u"線種";

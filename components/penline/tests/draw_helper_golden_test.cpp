@@ -34,7 +34,8 @@ public:
     {
         std::string s;
         for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) s += GetPixel(dc_.get(), x, y) == RGB(255, 255, 255) ? '.' : '#';
+            for (int x = 0; x < w_; ++x)
+                s += GetPixel(dc_.get(), x, y) == RGB(255, 255, 255) ? '.' : '#';
             s += '\n';
         }
         return s;
@@ -62,7 +63,8 @@ void check_golden(const std::string& name, const std::string& got)
     const std::string want = want_stream.str();
     ASSERT_EQ(got.size(), want.size()) << name;
     size_t differing = 0;
-    for (size_t i = 0; i < got.size(); ++i) differing += got[i] != want[i];
+    for (size_t i = 0; i < got.size(); ++i)
+        differing += got[i] != want[i];
     EXPECT_LE(differing, got.size() / 50) << name << " as drawn:\n" << got;
 }
 
@@ -89,7 +91,8 @@ TEST(DrawHelperGolden, NodeSymbols)
     Canvas c(90, 30);
     auto h = helper();
     const SHORT styles[] = {2, 3, 4, 6, 8, 9, 11};
-    for (int i = 0; i < 7; ++i) h->DrawNode(c.dc(), styles[i], {6 + i * 12, 15}, 0);
+    for (int i = 0; i < 7; ++i)
+        h->DrawNode(c.dc(), styles[i], {6 + i * 12, 15}, 0);
     check_golden("helper_nodes.txt", c.picture());
 }
 

@@ -3,6 +3,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
+#include <platform/text/number.h>
 
 #include <regex>
 #include <sstream>
@@ -35,7 +36,8 @@ protected:
     static int count(const std::string& text, const std::string& what)
     {
         int n = 0;
-        for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+        for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+            ++n;
         return n;
     }
     ComPtr<IVeltaDrawHelper> helper_;
@@ -74,7 +76,8 @@ TEST_F(DrawHelperTest, SettingsKeepTheirRanges)
         {"LineShape 7", &IVeltaDrawHelper::put_LineShape, 7, E_INVALIDARG},
         {"DispMode -1", &IVeltaDrawHelper::put_DispMode, -1, E_INVALIDARG},
     };
-    for (const auto& c : cases) EXPECT_EQ((helper_.get()->*c.put)(c.value), c.want) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ((helper_.get()->*c.put)(c.value), c.want) << c.what;
 
     helper_->put_ArrowWeight(25);
     helper_->get_ArrowWeight(&v);
@@ -118,7 +121,7 @@ TEST_F(DrawHelperTest, ArrowsStopAtTheNodesAndCarryTheirHeads)
     EXPECT_EQ(helper_->DrawArrow(dc_.get(), {10, 10}, {60, 10}, 0, 1, 0), S_OK);
     const std::string c = calls();
     EXPECT_NE(c.find("MoveToEx(13, 10)\nLineTo(57, 10)"), std::string::npos) << c;
-    EXPECT_EQ(count(c, "LineTo(") , 3) << c;  // the line and two barbs
+    EXPECT_EQ(count(c, "LineTo("), 3) << c;  // the line and two barbs
 
     helper_->put_ArrowType(3);
     EXPECT_EQ(helper_->DrawArrow(dc_.get(), {10, 10}, {60, 10}, 0, 1, 0), E_INVALIDARG);
@@ -164,9 +167,12 @@ TEST_F(DrawHelperTest, DoubleAndWavyLines)
     for (auto it = std::sregex_iterator(body.begin(), body.end(), pair); it != std::sregex_iterator(); ++it)
         ys.push_back(std::stoi((*it)[2].str()));
     ASSERT_EQ(ys.size(), 21u) << c;  // pt1, 19 waves, pt2
-    for (int i : {1, 2, 7, 8}) EXPECT_GT(ys[i], 50) << i;
-    for (int i : {4, 5, 10, 11}) EXPECT_LT(ys[i], 50) << i;
-    for (int i : {3, 6, 9}) EXPECT_EQ(ys[i], 50) << i;
+    for (int i : {1, 2, 7, 8})
+        EXPECT_GT(ys[i], 50) << i;
+    for (int i : {4, 5, 10, 11})
+        EXPECT_LT(ys[i], 50) << i;
+    for (int i : {3, 6, 9})
+        EXPECT_EQ(ys[i], 50) << i;
 }
 
 TEST_F(DrawHelperTest, ShapesAndTheTooShortRule)
@@ -177,15 +183,15 @@ TEST_F(DrawHelperTest, ShapesAndTheTooShortRule)
         const char* expect;  // a call the drawing must record, or "" for nothing drawn
     };
     const Case cases[] = {
-        {0, 0, {10, 10}, {22, 10}, ""},                       // 12 ≤ 3·3 + 3: horizontal, not drawn
-        {0, 0, {10, 10}, {23, 10}, "LineTo(20, 10)"},         // 13: drawn
-        {0, 1, {10, 10}, {100, 60}, "Polyline("},             // curved
+        {0, 0, {10, 10}, {22, 10}, ""},                // 12 ≤ 3·3 + 3: horizontal, not drawn
+        {0, 0, {10, 10}, {23, 10}, "LineTo(20, 10)"},  // 13: drawn
+        {0, 1, {10, 10}, {100, 60}, "Polyline("},      // curved
         {0, 2, {10, 10}, {100, 60}, "Polyline("},
-        {0, 5, {10, 10}, {100, 60}, "PolyDraw("},             // bent, rounded corner
+        {0, 5, {10, 10}, {100, 60}, "PolyDraw("},  // bent, rounded corner
         {0, 6, {10, 10}, {100, 60}, "PolyDraw("},
-        {1, 5, {10, 10}, {18, 60}, "LineTo(18, 57)"},          // too short: straight
-        {2, 1, {40, 10}, {40, 80}, "extpen style=0x11207"},   // vertical curved: dotted dummy
-        {2, 6, {10, 50}, {80, 50}, "Polygon("},               // bar mode 2
+        {1, 5, {10, 10}, {18, 60}, "LineTo(18, 57)"},             // too short: straight
+        {2, 1, {40, 10}, {40, 80}, "extpen style=0x11207"},       // vertical curved: dotted dummy
+        {2, 6, {10, 50}, {80, 50}, "Polygon("},                   // bar mode 2
         {3, 6, {10, 50}, {80, 50}, "Rectangle(11, 46, 78, 54)"},  // m = 5, c = 1
     };
     for (const auto& c : cases) {
@@ -195,8 +201,10 @@ TEST_F(DrawHelperTest, ShapesAndTheTooShortRule)
         calls();
         helper_->DrawActivity(dc_.get(), c.a, c.b, 0);
         const std::string got = calls();
-        if (*c.expect) EXPECT_NE(got.find(c.expect), std::string::npos) << got;
-        else EXPECT_EQ(got, "");
+        if (*c.expect)
+            EXPECT_NE(got.find(c.expect), std::string::npos) << got;
+        else
+            EXPECT_EQ(got, "");
     }
     SHORT shape = 0;
     helper_->put_DispMode(1);
@@ -239,9 +247,9 @@ TEST_F(DrawHelperTest, NodeStyles)
         const char* expect;
     };
     const Case cases[] = {
-        {0, 0, 0, "FillPath"}, {0, 2, 0, "Polygon([50,46"}, {0, 2, 1, ""},       {2, 0, 0, "StrokePath"},
-        {4, 0, 0, "Polygon("}, {8, 0, 0, "Polygon("},  {10, 0, 0, ""},      {11, 0, 0, "Polygon("},
-        {13, 0, 0, ""},
+        {0, 0, 0, "FillPath"},   {0, 2, 0, "Polygon([50,46"}, {0, 2, 1, ""},
+        {2, 0, 0, "StrokePath"}, {4, 0, 0, "Polygon("},       {8, 0, 0, "Polygon("},
+        {10, 0, 0, ""},          {11, 0, 0, "Polygon("},      {13, 0, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " mode " << c.mode);
@@ -249,8 +257,10 @@ TEST_F(DrawHelperTest, NodeStyles)
         calls();
         helper_->DrawNode(dc_.get(), c.style, {50, 50}, c.mode);
         const std::string got = calls();
-        if (*c.expect) EXPECT_NE(got.find(c.expect), std::string::npos) << got;
-        else EXPECT_EQ(got, "");
+        if (*c.expect)
+            EXPECT_NE(got.find(c.expect), std::string::npos) << got;
+        else
+            EXPECT_EQ(got, "");
     }
     calls();
     helper_->DrawHalfNode(dc_.get(), 10, {50, 50}, 0, 2);
@@ -409,7 +419,7 @@ TEST_F(DrawHelperTest, RoutedRegionsFollowThePath)
     const Case cases[] = {
         {5, {10, 40}, {60, 40}},   // down first: on the first leg, not in the empty corner
         {6, {60, 10}, {10, 50}},   // across first
-        {1, {55, 35}, {100, 10}},  // curved
+        {1, {0, 0}, {100, 10}},    // curved: probed at the middle of the curve below
     };
     helper_->put_STDx(60);
     helper_->put_STDy(40);
@@ -419,7 +429,12 @@ TEST_F(DrawHelperTest, RoutedRegionsFollowThePath)
         helper_->CreateActivityRgn(dc_.get(), {10, 10}, {100, 80}, &rgn);
         GdiOwner<HRGN> owner(rgn);
         ASSERT_TRUE(rgn) << c.shape;
-        if (c.shape != 1) EXPECT_TRUE(PtInRegion(rgn, c.on.x, c.on.y)) << c.shape;
+        POINT on = c.on;
+        if (c.shape == 1) {
+            const POINT q = curve_control({10, 10}, {100, 80}, -MulDiv(18, 3, 5));
+            on = {(10 + 2 * q.x + 100) / 4, (10 + 2 * q.y + 80) / 4};
+        }
+        EXPECT_TRUE(PtInRegion(rgn, on.x, on.y)) << c.shape;
         EXPECT_FALSE(PtInRegion(rgn, c.off.x, c.off.y)) << c.shape;
     }
 }

@@ -47,8 +47,10 @@ void choose(platform::ui::Dialog& page, int id, int index)
 
 void click(platform::ui::Dialog& page, int id)
 {
-    if (id >= QRect2Prop::kSolid && id <= QRect2Prop::kNone) page.CheckRadioButton(QRect2Prop::kSolid, QRect2Prop::kNone, id);
-    else page.CheckDlgButton(id, page.IsDlgButtonChecked(id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    if (id >= QRect2Prop::kSolid && id <= QRect2Prop::kNone)
+        page.CheckRadioButton(QRect2Prop::kSolid, QRect2Prop::kNone, id);
+    else
+        page.CheckDlgButton(id, page.IsDlgButtonChecked(id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
     command(page, id, BN_CLICKED);
 }
 
@@ -89,11 +91,13 @@ protected:
 
 TEST(WidthTable, EntriesAndWidths)
 {
-    const std::pair<int, int> to_entry[] = {{0, -1}, {1, 0}, {2, 1}, {3, 2},  {4, 2},  {6, 3},   {9, 4},
+    const std::pair<int, int> to_entry[] = {{0, -1}, {1, 0},  {2, 1},  {3, 2},  {4, 2},  {6, 3},   {9, 4},
                                             {11, 5}, {14, 6}, {19, 7}, {29, 8}, {30, 9}, {31, -1}, {-2, -1}};
-    for (auto [width, entry] : to_entry) EXPECT_EQ(entry_of_width(width), entry) << width;
+    for (auto [width, entry] : to_entry)
+        EXPECT_EQ(entry_of_width(width), entry) << width;
     const SHORT widths[] = {1, 2, 3, 5, 7, 10, 12, 15, 20, 30};
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(width_of_entry(i), widths[i]);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(width_of_entry(i), widths[i]);
     EXPECT_EQ(width_of_entry(10), 1);
     EXPECT_EQ(width_of_entry(-1), 1);
 }
