@@ -53,7 +53,6 @@ void CVeltaDrawHelper::attribute_bar(HDC dc, POINT pt1, POINT pt2, int mode)
 
 template <class BarFn> void CVeltaDrawHelper::bar_table(HDC dc, POINT pt1, POINT pt2, LONG bAcross, BarFn bar)
 {
-    const int d = MulDiv(s_.UnitHeight, 3, 5);
     switch (s_.LineShape) {
     case 0:
         if (pt1.y != pt2.y)
@@ -62,10 +61,8 @@ template <class BarFn> void CVeltaDrawHelper::bar_table(HDC dc, POINT pt1, POINT
             bar(pt1, pt2);
         break;
     case 1:
-        curved_route(dc, pt1, pt2, -d, s_.LineStyle);
-        break;
     case 2:
-        curved_route(dc, pt1, pt2, d, s_.LineStyle);
+        draw_route(dc, pt1, pt2, false, bAcross);  // the curved routes
         break;
     case 3:
     case 4:
@@ -102,11 +99,7 @@ HRESULT CVeltaDrawHelper::DrawActivity2(HDC hDC, POINT pt1, POINT pt2, LONG bAcr
     GdiOwner<HPEN> dotted;
     HGDIOBJ old_pen = GetCurrentObject(hDC, OBJ_PEN);
     if (pt1.x == pt2.x) {
-        dotted.reset(make_dotted_pen(hDC, [&] {
-            COLORREF c = 0;
-            if (FAILED(OleTranslateColor(s_.ArrowColor, nullptr, &c))) c = s_.ArrowColor;
-            return c;
-        }()));
+        dotted.reset(make_dotted_pen(hDC, resolve_colour(s_.ArrowColor)));
         SelectObject(hDC, dotted.get());
     }
     const int mode = s_.DispMode;

@@ -19,23 +19,10 @@ using platform::GdiSelection;
 
 namespace {
 
-COLORREF resolve(OLE_COLOR c)
-{
-    COLORREF r = 0;
-    if (FAILED(OleTranslateColor(c, nullptr, &r))) r = c;
-    return r;
-}
-
 bool is_metafile(HDC dc)
 {
     const DWORD t = GetObjectType(dc);
     return t == OBJ_METADC || t == OBJ_ENHMETADC;
-}
-
-void stroke(HDC dc, POINT a, POINT b)
-{
-    MoveToEx(dc, a.x, a.y, nullptr);
-    LineTo(dc, b.x, b.y);
 }
 
 COLORREF current_pen_colour(HDC dc)
@@ -231,14 +218,14 @@ void CVeltaDrawHelper::paint_box(HDC dc, const RECT& rc, int left, int right, bo
     const auto [pen, brush] = box_tools(box, s_.HideType, s_.PrintImage);
     const BoxLook k = look_of(box);
     const bool normal = s_.HideType == 3;
-    if (k.is_shadow == -1 && normal) solid_polygon(dc, pts, {k.off_x, k.off_y}, resolve(k.shadow));
-    if (k.pattern == 3 && normal) solid_polygon(dc, pts, {0, 0}, resolve(k.back));
+    if (k.is_shadow == -1 && normal) solid_polygon(dc, pts, {k.off_x, k.off_y}, resolve_colour(k.shadow));
+    if (k.pattern == 3 && normal) solid_polygon(dc, pts, {0, 0}, resolve_colour(k.back));
     GdiSelection ps(dc, pen), bs(dc, brush);
     if (k.pattern == 1) {
         if (normal) {
             auto narrow = [&](int shape) { return shape == 1 || shape == 2 ? W / 2 : shape == 3 ? W / 4 : 0; };
             paint_gradient(dc, {rc.left + narrow(left), rc.top, rc.right - narrow(right), rc.bottom}, k.pattern_ext,
-                           resolve(k.fore));
+                           resolve_colour(k.fore));
         }
         std::vector<POINT> closed = pts;
         closed.push_back(pts.front());
@@ -558,7 +545,7 @@ void CVeltaDrawHelper::sample_bar3(HDC dc, POINT s, POINT e, int m)
     const auto [pen, brush] = box_tools(box_.get(), s_.HideType, s_.PrintImage);
     const BoxLook k = look_of(box_.get());
     if (k.is_shadow == -1) {
-        GdiOwner<HBRUSH> sb(CreateSolidBrush(resolve(k.shadow)));
+        GdiOwner<HBRUSH> sb(CreateSolidBrush(resolve_colour(k.shadow)));
         for (RECT r : {body, cap1, cap2}) {
             r = {r.left + k.off_x, r.top + k.off_y, r.right + k.off_x, r.bottom + k.off_y};
             FillRect(dc, &r, sb.get());
@@ -566,7 +553,7 @@ void CVeltaDrawHelper::sample_bar3(HDC dc, POINT s, POINT e, int m)
     }
     GdiSelection ps(dc, pen), bs(dc, brush);
     if (k.pattern == 1)
-        paint_gradient(dc, body, k.pattern_ext, resolve(k.fore));
+        paint_gradient(dc, body, k.pattern_ext, resolve_colour(k.fore));
     else
         Rectangle(dc, body.left, body.top, body.right, body.bottom);
     for (const RECT& r : {cap1, cap2})
@@ -732,7 +719,7 @@ HRESULT CVeltaDrawHelper::sample_ex(HDC dc, RECT* lprc, SHORT mode, SHORT text_m
         DrawTextW(dc, label, label_len, &rc, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
     }
     if (leader_type != -1 && text_mode >= 1 && text_format <= 7) {
-        GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 1, resolve(s_.ArrowColor)));
+        GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 1, resolve_colour(s_.ArrowColor)));
         GdiSelection ps(dc, pen.get());
         const POINT to{v, text_mode == 3 ? e.y + I : e.y - I};
         DrawLeaderSample(dc, &text_rc, to, text_mode, leader_type, leader_style, leader_align);

@@ -31,19 +31,6 @@ int sign(int v)
     return (v > 0) - (v < 0);
 }
 
-COLORREF resolve(OLE_COLOR c)
-{
-    COLORREF r = 0;
-    if (FAILED(OleTranslateColor(c, nullptr, &r))) r = c;
-    return r;
-}
-
-void stroke(HDC dc, POINT a, POINT b)
-{
-    MoveToEx(dc, a.x, a.y, nullptr);
-    LineTo(dc, b.x, b.y);
-}
-
 // The offset of the two strokes of a double line from a line from a to b.
 POINT double_offset(POINT a, POINT b, int node_radius)
 {
@@ -86,6 +73,19 @@ bool unsigned_at_most(SHORT v, int max)
 }
 
 }  // namespace
+
+COLORREF resolve_colour(OLE_COLOR c)
+{
+    COLORREF r = 0;
+    if (FAILED(OleTranslateColor(c, nullptr, &r))) r = c;
+    return r;
+}
+
+void stroke(HDC dc, POINT a, POINT b)
+{
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+}
 
 POINT node_pull_back(POINT from, POINT to, int r)
 {
@@ -442,7 +442,7 @@ HRESULT CVeltaDrawHelper::DrawArrowHead(HDC hDC, POINT pt1, POINT pt2, SHORT nAr
     const POINT b1{pt2.x + static_cast<LONG>(a * (c * ux - s * uy)), pt2.y + static_cast<LONG>(a * (s * ux + c * uy))};
     const POINT b2{pt2.x + static_cast<LONG>(a * (c * ux + s * uy)), pt2.y + static_cast<LONG>(a * (-s * ux + c * uy))};
 
-    const COLORREF colour = resolve(s_.ArrowColor);
+    const COLORREF colour = resolve_colour(s_.ArrowColor);
     GdiOwner<HPEN> pen(CreatePen(PS_SOLID, s_.ArrowWeight, colour));
     if (!pen) MessageBeep(0);
     GdiSelection pen_sel(hDC, pen ? static_cast<HGDIOBJ>(pen.get()) : GetStockObject(BLACK_PEN));
@@ -470,7 +470,7 @@ HPEN CVeltaDrawHelper::make_dotted_pen(HDC dc, COLORREF colour) const
 // An activity of zero duration (both ends in one column) is drawn as a dotted arrow.
 void CVeltaDrawHelper::dummy_arrow(HDC dc, POINT pt1, POINT pt2)
 {
-    GdiOwner<HPEN> pen(make_dotted_pen(dc, resolve(s_.ArrowColor)));
+    GdiOwner<HPEN> pen(make_dotted_pen(dc, resolve_colour(s_.ArrowColor)));
     {
         GdiSelection sel(dc, pen.get());
         stroke(dc, pt1, pt2);
@@ -717,7 +717,7 @@ HRESULT CVeltaDrawHelper::DrawQLine(HDC hDC, POINT pt1, POINT pt2, IUnknown* pLi
     SHORT style = 0, width = 0;
     OLE_COLOR colour = 0;
     line->GetProperty(&style, &width, &colour);
-    GdiOwner<HPEN> pen(CreatePen(style, width, resolve(colour)));
+    GdiOwner<HPEN> pen(CreatePen(style, width, resolve_colour(colour)));
     GdiSelection sel(hDC, pen.get());
     stroke(hDC, pt1, pt2);
     return S_OK;
@@ -790,7 +790,8 @@ HRESULT CVeltaDrawHelper::SelectQLine(HDC hDC, IQLine* pLine, LONG_PTR* pholdpn)
         if (pholdpn) *pholdpn = 0;
         return E_FAIL;
     }
-    HPEN pen = style == 5 ? CreatePen(5, width, resolve(colour)) : geometric_pen(style, width, resolve(colour));
+    HPEN pen =
+        style == 5 ? CreatePen(5, width, resolve_colour(colour)) : geometric_pen(style, width, resolve_colour(colour));
     HGDIOBJ old = SelectObject(hDC, pen);
     if (pholdpn) *pholdpn = reinterpret_cast<LONG_PTR>(old);
     return S_OK;
@@ -809,9 +810,9 @@ HRESULT CVeltaDrawHelper::SelectQRect(HDC hDC, IQRect* pRect, LONG_PTR* pholdpn,
         if (pholdbr) *pholdbr = 0;
         return E_FAIL;
     }
-    const COLORREF fc = resolve(frame);
+    const COLORREF fc = resolve_colour(frame);
     HPEN pen = (style == 0 || style == 5 || width <= 1) ? CreatePen(style, width, fc) : geometric_pen(style, width, fc);
-    const LOGBRUSH lb{filled ? BS_SOLID : BS_NULL, resolve(fill), 0};
+    const LOGBRUSH lb{filled ? BS_SOLID : BS_NULL, resolve_colour(fill), 0};
     HBRUSH brush = CreateBrushIndirect(&lb);
     HGDIOBJ old_pen = SelectObject(hDC, pen);
     HGDIOBJ old_brush = SelectObject(hDC, brush);

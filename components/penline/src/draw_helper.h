@@ -48,6 +48,11 @@ struct DrawSettings {
 // The offset by which an arrow's end is pulled back to the edge of a node of radius r: the
 // direction is snapped to the eight compass points by the rounded slope.
 POINT node_pull_back(POINT from, POINT to, int r);
+// An OLE colour (system colours included) as a COLORREF.
+COLORREF resolve_colour(OLE_COLOR c);
+// One stroke from a to b in the current pen.
+void stroke(HDC dc, POINT a, POINT b);
+
 // The control point of the curved route from pt1 to pt2 with the signed offset.
 POINT curve_control(POINT pt1, POINT pt2, int offset);
 // The outline of a comment box or bar with shaped ends (codes 0..3).

@@ -31,13 +31,6 @@ constexpr COLORREF kSwatches[] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 255
 constexpr int kLineItemHeight = 14, kSwatchItemHeight = 24;
 constexpr DWORD kOwnerDrawnList = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
 
-COLORREF resolve(OLE_COLOR c)
-{
-    COLORREF r = 0;
-    if (FAILED(OleTranslateColor(c, nullptr, &r))) r = c;
-    return r;
-}
-
 void fill(HDC dc, const RECT& r, COLORREF colour)
 {
     GdiOwner<HBRUSH> brush(CreateSolidBrush(colour));
@@ -167,8 +160,8 @@ template <typename Derived> bool LineListsPage<Derived>::draw_line_item(int id, 
     fill(dis->hDC, r, selected ? GetSysColor(COLOR_HIGHLIGHT) : RGB(255, 255, 255));
     const int last = id == kStyle ? 5 : 9;
     const int entry = index < last ? index : last;
-    const char16_t* text = id == kStyle ? (ex_type_ ? strings::kExStyleNames : strings::kStyleNames)[entry]
-                                        : strings::kWidthNames[entry];
+    const char16_t* text =
+        id == kStyle ? (ex_type_ ? strings::kExStyleNames : strings::kStyleNames)[entry] : strings::kWidthNames[entry];
     SetBkMode(dis->hDC, TRANSPARENT);
     SetTextColor(dis->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
     RECT text_rc{r.left + 2, r.top, middle, r.bottom};
@@ -191,7 +184,7 @@ template <typename Derived> bool LineListsPage<Derived>::draw_line_item(int id, 
         return true;
     }
     const int w = kWidthSamples[entry];
-    GdiOwner<HPEN> pen(CreatePen(PS_SOLID, w, resolve(colour)));
+    GdiOwner<HPEN> pen(CreatePen(PS_SOLID, w, resolve_colour(colour)));
     GdiSelection sel(dis->hDC, pen.get());
     MoveToEx(dis->hDC, from.x, from.y, nullptr);
     LineTo(dis->hDC, to.x, to.y);
@@ -382,9 +375,9 @@ void QRect2Prop::draw_swatch(int id, DRAWITEMSTRUCT* dis)
     OLE_COLOR fore = 0;
     if (box_) box_->get_ForeColor(&fore);
     if (id == kGradientList) {
-        paint_gradient(dis->hDC, inner, index, resolve(fore));
+        paint_gradient(dis->hDC, inner, index, resolve_colour(fore));
     } else {
-        GdiOwner<HBRUSH> hatch(CreateHatchBrush(index, resolve(fore)));
+        GdiOwner<HBRUSH> hatch(CreateHatchBrush(index, resolve_colour(fore)));
         FillRect(dis->hDC, &inner, hatch.get());
     }
 }
