@@ -417,9 +417,9 @@ TEST_F(DrawHelperTest, RoutedRegionsFollowThePath)
         POINT on, off;
     };
     const Case cases[] = {
-        {5, {10, 40}, {60, 40}},   // down first: on the first leg, not in the empty corner
-        {6, {60, 10}, {10, 50}},   // across first
-        {1, {0, 0}, {100, 10}},    // curved: probed at the middle of the curve below
+        {5, {10, 40}, {60, 40}},  // down first: on the first leg, not in the empty corner
+        {6, {60, 10}, {10, 50}},  // across first
+        {1, {0, 0}, {100, 10}},   // curved: probed at the middle of the curve below
     };
     helper_->put_STDx(60);
     helper_->put_STDy(40);
@@ -466,6 +466,50 @@ TEST_F(DrawHelperTest, PtOnLine)
     EXPECT_EQ(helper_->PtOnLine({0, 0}, {50, 0}, 6, {62, 0}), S_FALSE);
     EXPECT_EQ(helper_->PtOnLine({10, 10}, {10, 10}, 6, {15, 5}), S_OK);
     EXPECT_EQ(helper_->PtOnLine({10, 10}, {10, 10}, 6, {17, 10}), S_FALSE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawHelperTest, SlantMovesTheFirstLegOfBentRoutes)
+{
+    // Down then across from (10, 10) to (100, 60), radius 3: the first leg ends one radius to
+    // the side with the slant, straight below the start without it.
+    helper_->put_LineShape(5);
+    for (auto [mode, leg_end] : {std::pair{0, "LineTo(13, 57)"}, std::pair{1, "LineTo(10, 57)"}}) {
+        helper_->put_DispMode(static_cast<SHORT>(mode));
+        calls();
+        helper_->DrawActivity(dc_.get(), {10, 10}, {100, 60}, 0);
+        const std::string c = calls();
+        EXPECT_NE(c.find(std::string("MoveToEx(10, 13)\n") + leg_end), std::string::npos) << c;
+    }
+    helper_->put_LineShape(6);
+    helper_->put_DispMode(0);
+    calls();
+    helper_->DrawActivity(dc_.get(), {10, 10}, {100, 60}, 0);
+    EXPECT_NE(calls().find("MoveToEx(13, 10)\nLineTo(94, 10)"), std::string::npos);
+}
+
+TEST_F(DrawHelperTest, VerticalTextAnchors)
+{
+    RECT rc{10, 20, 90, 60};
+    // The alignment, then the clipped text at the anchor; the old alignment comes back after.
+    const std::pair<SHORT, const char*> cases[] = {
+        {0, "SetTextAlign(2)\nExtTextOutW(90, 60, 4,"}, {1, "SetTextAlign(10)\nExtTextOutW(10, 60, 4,"},
+        {5, "SetTextAlign(0)\nExtTextOutW(90, 20, 4,"}, {7, "SetTextAlign(8)\nExtTextOutW(10, 20, 4,"},
+        {3, "SetTextAlign(6)\nExtTextOutW(90, 40, 4,"}, {9, "SetTextAlign(26)\nExtTextOutW(90, 20, 4,"},
+    };
+    for (const auto& [align, want] : cases) {
+        calls();
+        helper_->DrawAttrText(dc_.get(), &rc, const_cast<LPWSTR>(u"縦"), align, 1, 2);
+        const std::string got = calls();
+        EXPECT_NE(got.find(want), std::string::npos) << align << "\n" << got;
+        EXPECT_NE(got.find("SetTextAlign(0)\n", got.find("ExtTextOutW")), std::string::npos) << got;
+    }
+    calls();
+    helper_->DrawAttrText(dc_.get(), &rc, const_cast<LPWSTR>(u"abc"), 3, 0, 2);
+    EXPECT_NE(calls().find("DrawTextW("), std::string::npos);
 }
 
 }  // namespace
