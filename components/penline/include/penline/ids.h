@@ -8,6 +8,7 @@ inline constexpr CLSID CLSID_QLine2 = make_guid("47A70561-2A70-4E99-AB28-156F461
 inline constexpr CLSID CLSID_QRect2 = make_guid("3A8CF969-CF1E-4A3E-9E9D-8E98BAAFA2E6");
 inline constexpr CLSID CLSID_QLine = make_guid("B65E29D7-A30D-11D3-A822-00104B115836");
 inline constexpr CLSID CLSID_QRect = make_guid("B65E29D9-A30D-11D3-A822-00104B115836");
+inline constexpr CLSID CLSID_VeltaDrawHelper = make_guid("A3E221C1-A554-11D3-A826-00104B115836");
 
 // The attributes' own property pages.
 inline constexpr CLSID CLSID_QLine2Prop = make_guid("B3BF401C-A48F-410E-9FAA-846DC8C93169");

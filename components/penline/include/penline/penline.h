@@ -5,3 +5,4 @@
 #include <penline/iqline.h>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
+#include <penline/iveltadrawhelper.h>
