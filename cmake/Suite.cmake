@@ -3,13 +3,35 @@
 #   suite_platform_module(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #       shared library platform_<name> (one copy of the platform's process-wide state),
 #       public headers in <dir>/include
-#   suite_component(<name> SOURCES ... [DEPS ...])
+#   suite_component(<name> [HIDDEN] SOURCES ... [DEPS ...] [TEST_SOURCES ...] [TEST_DEPS ...])
 #       component library lib<name>.so with its version block, registered into the
 #       build tree's registry store after linking once the COM runtime exists
 #   suite_program(<name> SOURCES ... [DEPS ...])
 #       a program with its version block
 #   suite_test(<name> SOURCES ... [DEPS ...] [ENV ...])
 #       a GoogleTest program registered with CTest
+#   suite_bench(<name> SOURCES ... [DEPS ...])
+#       a Google Benchmark program with its version block
+#   suite_component_headers(<name> [DEPS ...])
+#       <name>_headers (alias <name>::headers): the public interface declarations in
+#       <dir>/include, for modules that use a component without linking it
+#   suite_component_objects(<name> [MODEL] [HIDDEN] SOURCES ... [DEPS ...])
+#       <name>_objects, the component's classes compiled once for its library, tests, benchmarks
+#       and fuzz targets; with MODEL, <name>_model, a layer below them without COM objects or
+#       drawing. Both see <dir>/include and <dir>/src. HIDDEN (here and in suite_component)
+#       builds with hidden visibility.
+#
+# Libraries and tests made with these share precompiled headers (Pch.cmake).
+#   suite_check_headers(<target> <include folder> [USES ...])
+#       compiles each header under the folder on its own (twice over, for the include guard),
+#       with the usage requirements of <target> and USES only; the helpers above check their
+#       module's include/ folder
+#   suite_add_subdirectories([FIRST <folder>...])
+#       every sub-folder with a CMakeLists.txt, the FIRST ones in the order given
+
+include("${CMAKE_CURRENT_LIST_DIR}/Pch.cmake")
+
+option(SUITE_CHECK_HEADERS "Compile every public header on its own, without precompiled headers" ON)
 
 set(SUITE_REGISTRY_DIR "${CMAKE_BINARY_DIR}/registry" CACHE INTERNAL "")
 set(SUITE_MACHINE_REGISTRY "${SUITE_REGISTRY_DIR}/machine.db" CACHE INTERNAL "")
@@ -48,6 +70,19 @@ function(suite_platform_module name)
   target_link_libraries(platform_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(platform_${name} PROPERTIES OUTPUT_NAME "platform_${name}"
                         LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+  _suite_qt_group(group platform ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+  suite_precompile_headers(platform_${name} ${group})
+  # A module's private dependencies serve the opt-in headers that expose them (platform/gdi/qt.h).
+  suite_check_headers(platform_${name} "${CMAKE_CURRENT_SOURCE_DIR}/include" USES ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# <out> is <group>_qt when the dependencies name a Qt module, else <group>.
+function(_suite_qt_group out group)
+  list(FILTER ARGN INCLUDE REGEX "^Qt6::")
+  if(ARGN)
+    set(group ${group}_qt)
+  endif()
+  set(${out} ${group} PARENT_SCOPE)
 endfunction()
 
 function(suite_test name)
@@ -60,6 +95,8 @@ function(suite_test name)
     SUITE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     SUITE_PYTHON="${SUITE_PYTHON}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  _suite_qt_group(group test ${ARG_DEPS})
+  suite_precompile_headers(${name} ${group})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/user-${name}.db;${ARG_ENV}"
@@ -67,15 +104,20 @@ function(suite_test name)
 endfunction()
 
 function(suite_component name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;TEST_SOURCES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "HIDDEN" "" "SOURCES;DEPS;TEST_SOURCES;TEST_DEPS" ${ARGN})
   string(TOLOWER "${name}" lib)
   add_library(${lib} SHARED ${ARG_SOURCES})
+  _suite_visibility(${lib} group ${ARG_HIDDEN})
+  suite_precompile_headers(${lib} ${group})
   target_include_directories(${lib} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
                                      PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${lib} PRIVATE ${ARG_DEPS})
   target_link_libraries(${lib} PRIVATE $<TARGET_NAME_IF_EXISTS:suite_common>)
   set_target_properties(${lib} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
   suite_version_block(${lib} "${name}")
+  if(NOT TARGET ${lib}_headers AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/include")
+    suite_check_headers(${lib} "${CMAKE_CURRENT_SOURCE_DIR}/include" USES ${ARG_DEPS})
+  endif()
   # Register the library's classes into the build tree's registry store after each link.
   if(TARGET suite-regsvr)
     add_custom_command(TARGET ${lib} POST_BUILD
@@ -89,6 +131,9 @@ function(suite_component name)
   if(ARG_TEST_SOURCES)
     suite_test(${lib}_tests SOURCES ${ARG_TEST_SOURCES} DEPS ${ARG_TEST_DEPS})
     add_dependencies(${lib}_tests ${lib})
+    # The component's classes are compiled into its tests: the tests carry a version block of
+    # their own.
+    suite_version_block(${lib}_tests "${lib}_tests")
   endif()
 endfunction()
 
@@ -101,11 +146,81 @@ function(suite_program name)
   suite_version_block(${name} "${name}")
 endfunction()
 
-# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(suite_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  suite_version_block(${name} "${name}")
+endfunction()
+
+function(suite_component_headers name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name}_headers INTERFACE)
+  add_library(${name}::headers ALIAS ${name}_headers)
+  target_include_directories(${name}_headers INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/include")
+  target_link_libraries(${name}_headers INTERFACE platform::com ${ARG_DEPS})
+  suite_check_headers(${name}_headers "${CMAKE_CURRENT_SOURCE_DIR}/include")
+endfunction()
+
+function(suite_component_objects name)
+  cmake_parse_arguments(ARG "MODEL;HIDDEN" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_MODEL)
+    set(target ${name}_model)
+  else()
+    set(target ${name}_objects)
+  endif()
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
+                                              "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  _suite_visibility(${target} group ${ARG_HIDDEN})
+  suite_precompile_headers(${target} ${group})
+endfunction()
+
+# With HIDDEN, a component's library exports only what it marks; <group_out> names the
+# precompiled header group that matches.
+function(_suite_visibility target group_out hidden)
+  if(hidden)
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    set(${group_out} component_hidden PARENT_SCOPE)
+  else()
+    set(${group_out} component PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(suite_check_headers target dir)
+  cmake_parse_arguments(ARG "" "" "USES" ${ARGN})
+  if(NOT SUITE_CHECK_HEADERS)
+    return()
+  endif()
+  file(GLOB_RECURSE headers RELATIVE "${dir}" CONFIGURE_DEPENDS "${dir}/*.h")
+  if(NOT headers)
+    return()
+  endif()
+  list(SORT headers)
+  set(sources "")
+  foreach(header IN LISTS headers)
+    string(MAKE_C_IDENTIFIER "${header}" id)
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/header_check/${id}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "#include <${header}>\n#include <${header}>\n")
+    list(APPEND sources "${source}")
+  endforeach()
+  add_library(${target}_header_check OBJECT ${sources})
+  target_link_libraries(${target}_header_check PRIVATE ${target} ${ARG_USES})
+  # Only the parse matters: no optimisation and no debug information keep the check cheap.
+  target_compile_options(${target}_header_check PRIVATE -O0 -g0)
+  set_target_properties(${target}_header_check PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt: the FIRST ones in the
+# order given (those the others build on), then the rest in name order.
 function(suite_add_subdirectories)
+  cmake_parse_arguments(ARG "" "" "FIRST" ${ARGN})
   file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
   list(SORT children)
-  foreach(child IN LISTS children)
+  list(REMOVE_ITEM children ${ARG_FIRST})
+  foreach(child IN LISTS ARG_FIRST children)
     if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
       add_subdirectory(${child})
     endif()

@@ -7,6 +7,7 @@
 #include <platform/frame/frame_window.h>
 
 #include <QPointer>
+#include <QWidget>
 
 #include <memory>
 #include <string>
