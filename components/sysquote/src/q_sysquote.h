@@ -93,6 +93,10 @@ public:
     HRESULT SaveDefaultFromXml(IUnknown* pXmlUnk) override;
 
     // The stream form (IPersistStorage keeps it in "Contents").
+    // The storage face's and the enumerator's members of the same names stay visible.
+    using common::IPersistStorageImpl<CQSysquote>::Load;
+    using common::IPersistStorageImpl<CQSysquote>::Save;
+    using common::IEnumVARIANTImpl<CQSysquote>::Clone;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
 

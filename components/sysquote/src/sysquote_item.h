@@ -39,6 +39,9 @@ public:
     HRESULT InitFromXml(IUnknown* pNodeUnk) override;
     HRESULT SetToXml(IUnknown* pNodeUnk) override;
 
+    // The storage face's members of the same names stay visible.
+    using common::IPersistStorageImpl<CSysquoteItem>::Load;
+    using common::IPersistStorageImpl<CSysquoteItem>::Save;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
 

@@ -129,6 +129,10 @@ public:
     HRESULT Clone(IUnknown** ppCloneUnk) override;
 
     // The property-map stream.
+    // The storage face's and the enumerator's members of the same names stay visible.
+    using common::IPersistStorageImpl<CTablonSystem>::Load;
+    using common::IPersistStorageImpl<CTablonSystem>::Save;
+    using common::IEnumVARIANTImpl<CTablonSystem>::Clone;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
 
