@@ -36,7 +36,7 @@ std::span<const platform::DispMember> CQSysquote::dispatch_table(const IQSysquot
         disp_method<&C::disp_LoadDefaultFromKey>(14, u"LoadDefaultFromKey"),
         disp_method<&C::disp_SaveDefaultFromKey>(15, u"SaveDefaultFromKey"),
         disp_property_get<&C::get_Count>(16, u"Count", VT_I2),
-        disp_method<&C::Clone>(17, u"Clone", VT_UNKNOWN),
+        disp_method<static_cast<HRESULT (C::*)(IUnknown**)>(&C::Clone)>(17, u"Clone", VT_UNKNOWN),
         // A class identifier travels through automation as its registry text.
         disp_property<&C::disp_get_DataClassID, &C::disp_put_DataClassID>(18, u"DataClassID", VT_BSTR),
         disp_property<&C::get_IsDefault, &C::put_IsDefault>(19, u"IsDefault", VT_I4),

@@ -93,6 +93,7 @@ public:
     HRESULT SaveDefaultFromXml(IUnknown* pXmlUnk) override;
 
     // The stream form (IPersistStorage keeps it in "Contents").
+    using common::IEnumVARIANTImpl<CQSysquote>::Clone;
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 

@@ -1,8 +1,7 @@
 #include "sysquote_item.h"
 
-#include <platform/com/memory.h>
-
 #include <common/xml_dom.h>
+#include <platform/com/memory.h>
 
 namespace sysquote {
 

@@ -4,6 +4,7 @@
 #include <platform/com/datetime.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
+#include <platform/ui/ime.h>
 #include <platform/ui/pagehost.h>
 
 #include <QApplication>
@@ -218,6 +219,29 @@ TEST_F(PageTest, EditOfAReservedWordShowsTheSampleAndWritesBack)
     EXPECT_EQ(name.str(), u"タイトル") << "the name is written back unchanged";
     EXPECT_EQ(selected(), 1);
     EXPECT_EQ(cell(1, 3), u"T:%s 様");
+}
+
+TEST_F(PageTest, InputMethodFollowsTheEditWithTheFocus)
+{
+    open(table_.get());
+    select(18 - 1);
+    bool format_open = true, data_open = false;
+    when_shown([&](QDialog* d) {
+        d->activateWindow();
+        // Each edit starts the other way round, so that both switches show.
+        ImmSetOpenStatus(ImmGetContext(item_of(d, 226)), TRUE);
+        ImmSetOpenStatus(ImmGetContext(item_of(d, 251)), FALSE);
+        SetFocus(item_of(d, 226));
+        QApplication::processEvents();
+        format_open = ImmGetOpenStatus(ImmGetContext(item_of(d, 226)));
+        SetFocus(item_of(d, 251));
+        QApplication::processEvents();
+        data_open = ImmGetOpenStatus(ImmGetContext(item_of(d, 251)));
+        click(d, IDCANCEL);
+    });
+    click(host_, sysquote::CQSysquoteProp::kEdit);
+    EXPECT_FALSE(format_open) << "formats are typed in Latin letters";
+    EXPECT_TRUE(data_open);
 }
 
 TEST_F(PageTest, DateSampleWithoutHostShowsNow)

@@ -52,7 +52,7 @@ std::span<const platform::DispMember> CTablonSystem::dispatch_table(const ITablo
         disp_method<&C::disp_SaveDefaultFromKey>(21, u"SaveDefaultFromKey"),
         disp_method<&C::LoadDefaultFromXml>(22, u"LoadDefaultFromXml"),
         disp_method<&C::SaveDefaultFromXml>(23, u"SaveDefaultFromXml"),
-        disp_method<&C::Clone>(24, u"Clone", VT_UNKNOWN),
+        disp_method<static_cast<HRESULT (C::*)(IUnknown**)>(&C::Clone)>(24, u"Clone", VT_UNKNOWN),
     };
     return table;
 }

@@ -129,6 +129,7 @@ public:
     HRESULT Clone(IUnknown** ppCloneUnk) override;
 
     // The property-map stream.
+    using common::IEnumVARIANTImpl<CTablonSystem>::Clone;
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
