@@ -1,0 +1,193 @@
+// The item stream: the stream form of an item and its subtree, which is also its storage form
+// (in "Contents"), and the deep copy made through it.
+#include <common/stream_io.h>
+#include <platform/storage/ole_persist.h>
+
+#include "rostel.h"
+
+namespace rostelstore {
+
+using platform::ComPtr;
+
+namespace {
+
+constexpr std::uint32_t kFlagShowChildren = 0x8;
+constexpr std::uint32_t kFlagObjectImage = 0x10;
+constexpr std::uint32_t kFlagAttached = 0x20;
+constexpr std::uint32_t kFlagExtJson = 0x40;
+
+// A stream nests one item inside another; past this depth it is refused rather than read on
+// until the stack runs out.
+constexpr int kMaxDepth = 1024;
+thread_local int t_load_depth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++t_load_depth; }
+    ~DepthGuard() { --t_load_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// Everything an item stream holds, read before any of it is taken.
+struct LoadedItem {
+    Text name;
+    Text url;
+    std::uint32_t flags = 0;
+    MemoryStorage storage;  // of the embedded object, when the stream carries one
+    ComPtr<IUnknown> attached;
+    Text ext_json;
+    std::vector<ComPtr<IRostel>> children;
+};
+
+}  // namespace
+
+HRESULT CRostel::Save(IStream* pStm, BOOL fClearDirty)
+{
+    if (!pStm) return E_INVALIDARG;
+    HRESULT hr;
+    if (FAILED(hr = WriteCountedString(pStm, name_))) return hr;
+    if (FAILED(hr = WriteCountedString(pStm, url_))) return hr;
+
+    std::uint32_t flags = static_cast<std::uint32_t>(auto_activate_) * 2;
+    if (show_children_) flags |= kFlagShowChildren;
+    if (object_) flags |= kFlagObjectImage;
+    if (attached_) flags |= kFlagAttached;
+    if (ext_json_ && !ext_json_->empty()) flags |= kFlagExtJson;
+    if (FAILED(hr = common::write_u32(pStm, flags))) return hr;
+    if ((flags & kFlagObjectImage) && FAILED(hr = save_object_image(pStm))) return hr;
+    if ((flags & kFlagAttached) && FAILED(hr = WriteObjectToStream(pStm, attached_.get()))) return hr;
+    if ((flags & kFlagExtJson) && FAILED(hr = WriteCountedString(pStm, ext_json_))) return hr;
+
+    // Only children that can write themselves are counted, so the count always matches what
+    // follows it.
+    std::vector<ComPtr<IPersistStreamInit>> savable;
+    savable.reserve(children_.size());
+    for (const ComPtr<IUnknown>& c : children_)
+        if (ComPtr<IPersistStreamInit> p = c.query<IPersistStreamInit>()) savable.push_back(std::move(p));
+    if (FAILED(hr = common::write_i16(pStm, static_cast<std::int16_t>(savable.size())))) return hr;
+    for (const ComPtr<IPersistStreamInit>& child : savable)
+        if (FAILED(hr = child->Save(pStm, fClearDirty))) return hr;
+    if (fClearDirty) dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CRostel::save_object_image(IStream* pStm)
+{
+    HRESULT hr = ensure_storage();
+    if (FAILED(hr)) return hr;
+    // The storage holds the object as last saved; bring it up to date first.
+    if (ComPtr<IPersistStorage> persist = object_.query<IPersistStorage>(); persist && persist->IsDirty() == S_OK) {
+        if (FAILED(hr = SaveEmbedded(persist.get(), storage_.storage.get()))) return hr;
+    } else if (FAILED(hr = storage_.storage->Commit(STGC_DEFAULT))) {
+        return hr;
+    }
+    std::vector<std::uint8_t> image;
+    if (FAILED(hr = StorageImage(storage_.bytes.get(), image))) return hr;
+    if (FAILED(hr = common::write_u32(pStm, static_cast<std::uint32_t>(image.size())))) return hr;
+    return common::write_all(pStm, image);
+}
+
+HRESULT CRostel::Load(IStream* pStm)
+{
+    if (!pStm) return E_INVALIDARG;
+    if (t_load_depth >= kMaxDepth) return E_FAIL;
+    DepthGuard depth;
+
+    LoadedItem in;
+    HRESULT hr;
+    if (FAILED(hr = ReadCountedString(pStm, in.name))) return hr;
+    if (FAILED(hr = ReadCountedString(pStm, in.url))) return hr;
+    if (FAILED(hr = common::read_u32(pStm, in.flags))) return E_FAIL;
+
+    if (in.flags & kFlagObjectImage) {
+        std::uint32_t m = 0;
+        if (FAILED(common::read_u32(pStm, m)) || m > BytesLeft(pStm)) return E_FAIL;
+        std::vector<std::uint8_t> image(m);
+        if (FAILED(common::read_exact(pStm, image))) return E_FAIL;
+        // A damaged image fails the load: nothing after it could be trusted to line up.
+        if (FAILED(hr = OpenMemoryStorage(image, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, in.storage))) return hr;
+    }
+    if (in.flags & kFlagAttached) {
+        // A refused class or a failed object load leaves the item without the object; the
+        // record itself has been read to its end. A record that runs past the stream fails.
+        bool damaged = false;
+        hr = ReadObjectFromStream(pStm, in.attached.put(), &damaged);
+        if (damaged) return E_FAIL;
+    }
+    if ((in.flags & kFlagExtJson) && FAILED(hr = ReadCountedString(pStm, in.ext_json))) return hr;
+
+    std::int16_t count = 0;
+    if (FAILED(common::read_i16(pStm, count))) return E_FAIL;
+    if (count < 0) return E_FAIL;
+    in.children.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        ComPtr<IRostel> child;
+        if (FAILED(hr = create(child))) return hr;
+        ComPtr<IPersistStreamInit> persist = child.query<IPersistStreamInit>();
+        if (!persist) return E_NOINTERFACE;
+        if (FAILED(hr = persist->Load(pStm))) return hr;
+        in.children.push_back(std::move(child));
+    }
+
+    // Everything was read: take it.
+    name_ = std::move(in.name);
+    url_ = std::move(in.url);
+    auto_activate_ = static_cast<SHORT>((in.flags >> 1) & 3);
+    show_children_ = static_cast<LONG>((in.flags >> 3) & 1);
+    ObjectRelease();
+    storage_ = MemoryStorage{};
+    if (in.storage.storage) {
+        storage_ = std::move(in.storage);
+        ComPtr<IOleObject> object;
+        if (SUCCEEDED(LoadEmbedded(storage_.storage.get(), this, object.put()))) {
+            object_ = object;
+            if (FAILED(InitObject())) ObjectRelease();
+        } else {
+            storage_ = MemoryStorage{};
+        }
+    }
+    attached_ = in.attached;
+    if (attached_)
+        if (ComPtr<IObjectWithSite> sited = attached_.query<IObjectWithSite>()) sited->SetSite(controlling_unknown());
+    ext_json_ = std::move(in.ext_json);
+    drop_children(false);
+    children_.reserve(in.children.size());
+    IUnknown* self = controlling_unknown();
+    for (const ComPtr<IRostel>& child : in.children) {
+        child->put_Document(document_);
+        child->put_Parent(self);
+        ComPtr<IUnknown> unk;
+        child->QueryInterface(IID_IUnknown, unk.put_void());
+        children_.push_back(std::move(unk));
+        // Joining this item marked the child changed; a loaded tree starts clean.
+        if (CRostel* item = internal(child.get())) item->dirty_ = false;
+    }
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CRostel::Clone(IUnknown** ppUnk)
+{
+    if (!ppUnk) return E_POINTER;
+    *ppUnk = nullptr;
+    MemoryStorage memory;
+    HRESULT hr = CreateMemoryStorage(memory);
+    if (FAILED(hr)) return hr;
+    ComPtr<IPersistStorage> self = platform::ComPtr<IPersistStorage>(static_cast<IPersistStorage*>(this));
+    if (FAILED(hr = OleSave(self.get(), memory.storage.get(), FALSE))) return hr;
+    SaveCompleted(memory.storage.get());
+    if (FAILED(hr = memory.storage->Commit(STGC_DEFAULT))) return hr;
+    memory.storage.reset();
+    ComPtr<IStorage> reopened;
+    if (FAILED(hr = StgOpenStorageOnILockBytes(memory.bytes.get(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
+                                               nullptr, 0, reopened.put())))
+        return hr;
+    ComPtr<IRostel> copy;
+    if (FAILED(hr = create(copy))) return hr;
+    ComPtr<IPersistStorage> copy_storage = copy.query<IPersistStorage>();
+    if (FAILED(hr = copy_storage->Load(reopened.get()))) return hr;
+    copy_storage->SaveCompleted(reopened.get());
+    return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnk));
+}
+
+}  // namespace rostelstore
