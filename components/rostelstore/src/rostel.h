@@ -160,12 +160,16 @@ public:
     HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSupportedOptions, DWORD* pdwEnabledOptions) override;
     HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) override;
 
-    // ---- persistence: the item stream ----
+    // ---- persistence: the item stream (IPersistStorage keeps it in "Contents") ----
+    using StorageFace = common::IPersistStorageImpl<CRostel>;
+    using StorageFace::Load;
+    using StorageFace::Save;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
 
     // ---- JSON and XML ----
-    common::Json json_value() const;
+    HRESULT GetJson(BSTR* json) override;
+    void append_json(std::u16string& out) const;
     bool read_json(common::Json& j);
     // The element "Rostel" of this item and its subtree, built in `document`.
     HRESULT BuildXml(IXMLDOMDocument* document, IXMLDOMElement** out);
@@ -223,6 +227,7 @@ private:
     platform::ComPtr<IViewObject2> view_;
     DWORD advise_cookie_ = 0;
     bool moniker_assigned_ = false;
+    std::size_t json_size_hint_ = 0;
 };
 
 }  // namespace rostelstore

@@ -96,7 +96,11 @@ public:
     HRESULT put_ColID(SHORT nIndex, SHORT newVal) override;
     SHORT FindIndex(SHORT nID) override;
 
-    // ---- persistence ----
+    // ---- persistence: the file face's members hide the storage face's, brought back here ----
+    using StorageFace = common::IPersistStorageImpl<CRostelDocument>;
+    using StorageFace::Load;
+    using StorageFace::Save;
+    using StorageFace::SaveCompleted;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     // IPersistFile: the .itm file.

@@ -22,11 +22,6 @@ struct DepthGuard {
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
-std::string utf8(const Text& text)
-{
-    return text ? common::ToUtf8(*text) : std::string();
-}
-
 void replace_all(std::u16string& text, std::u16string_view from, std::u16string_view to)
 {
     std::u16string out;
@@ -106,26 +101,113 @@ std::u16string UnescapeXmlText(std::u16string_view text)
     return out;
 }
 
-Json CRostel::json_value() const
+namespace {
+
+// A JSON string as the suite's JSON layer writes it: quotes, backslashes and control characters
+// escaped, everything else (non-ASCII included) as it is, and an unpaired surrogate as U+FFFD,
+// as the conversion to UTF-8 would give it. The text is built in UTF-16, the form in which it
+// leaves the item, so no conversion pass is needed.
+void append_string(std::u16string& out, const Text& text)
 {
-    Json j = Json::object();
-    j["name"] = utf8(name_);
-    j["url"] = utf8(url_);
-    j["is_show"] = show_children_ != 0;
-    j["edit"] = edit_mode_;
-    j["auto"] = auto_activate_;
-    const bool has_ext = ext_json_ && !ext_json_->empty();
-    j["is_extjson"] = has_ext;
-    if (has_ext) j["extjson"] = utf8(ext_json_);
-    Json children = Json::array();
-    for (const ComPtr<IUnknown>& c : children_) {
-        if (CRostel* item = internal(c.get()))
-            children.push_back(item->json_value());
-        else
-            children.push_back(common::JsonFromSubObject(c.get()));
+    static const char16_t hex[] = u"0123456789abcdef";
+    out += u'"';
+    if (text) {
+        const std::u16string& t = *text;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const char16_t c = t[i];
+            switch (c) {
+            case u'"':
+                out += u"\\\"";
+                break;
+            case u'\\':
+                out += u"\\\\";
+                break;
+            case u'\b':
+                out += u"\\b";
+                break;
+            case u'\f':
+                out += u"\\f";
+                break;
+            case u'\n':
+                out += u"\\n";
+                break;
+            case u'\r':
+                out += u"\\r";
+                break;
+            case u'\t':
+                out += u"\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += u"\\u00";
+                    out += hex[(c >> 4) & 0xF];
+                    out += hex[c & 0xF];
+                } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
+                    out += c;
+                    out += t[++i];
+                } else if (c >= 0xD800 && c <= 0xDFFF) {
+                    out += u'\xFFFD';
+                } else {
+                    out += c;
+                }
+            }
+        }
     }
-    j["children"] = std::move(children);
-    return j;
+    out += u'"';
+}
+
+void append_number(std::u16string& out, int value)
+{
+    const std::string digits = std::to_string(value);
+    out.append(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+// The item's JSON object written straight as text, keys in ascending order. A document's JSON
+// is written on every undo step, so this path builds no JSON tree first.
+void CRostel::append_json(std::u16string& out) const
+{
+    const bool has_ext = ext_json_ && !ext_json_->empty();
+    out += u"{\"auto\":";
+    append_number(out, auto_activate_);
+    out += u",\"children\":[";
+    bool first = true;
+    for (const ComPtr<IUnknown>& c : children_) {
+        if (!first) out += u',';
+        first = false;
+        if (CRostel* item = internal(c.get()))
+            item->append_json(out);
+        else
+            out += common::Utf8ToU16(common::JsonFromSubObject(c.get()).dump());
+    }
+    out += u"],\"edit\":";
+    append_number(out, edit_mode_);
+    if (has_ext) {
+        out += u",\"extjson\":";
+        append_string(out, ext_json_);
+    }
+    out += has_ext ? u",\"is_extjson\":true" : u",\"is_extjson\":false";
+    out += show_children_ ? u",\"is_show\":true" : u",\"is_show\":false";
+    out += u",\"name\":";
+    append_string(out, name_);
+    out += u",\"url\":";
+    append_string(out, url_.has_value() ? url_ : Text(std::u16string()));
+    out += u'}';
+}
+
+HRESULT CRostel::GetJson(BSTR* json)
+{
+    if (!json) return E_POINTER;
+    *json = nullptr;
+    return common::JsonGuard([&] {
+        std::u16string text;
+        text.reserve(json_size_hint_);  // the last text's size: a tree changes little between calls
+        append_json(text);
+        json_size_hint_ = text.size();
+        *json = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        return *json ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 bool CRostel::read_json(Json& j)
@@ -200,6 +282,14 @@ HRESULT CRostel::ReadXml(IXMLDOMNode* node)
         VariantClear(&value);
     }
     std::vector<ComPtr<IRostel>> made;
+    // Items read before a later one failed hold their own subtrees: break those cycles.
+    struct Detach {
+        std::vector<ComPtr<IRostel>>& items;
+        ~Detach()
+        {
+            for (const ComPtr<IRostel>& item : items) item->put_Parent(nullptr);
+        }
+    } detach{made};
     ComPtr<IXMLDOMNodeList> list;
     LONG length = 0;
     if (SUCCEEDED(node->get_childNodes(list.put())) && list) list->get_length(&length);
@@ -216,6 +306,7 @@ HRESULT CRostel::ReadXml(IXMLDOMNode* node)
     Clear();
     name_ = std::move(name);
     for (const ComPtr<IRostel>& child : made) Add(child.get());
+    made.clear();
     return S_OK;
 }
 

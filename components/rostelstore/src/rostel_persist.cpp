@@ -37,6 +37,15 @@ struct LoadedItem {
     ComPtr<IUnknown> attached;
     Text ext_json;
     std::vector<ComPtr<IRostel>> children;
+
+    LoadedItem() = default;
+    LoadedItem(const LoadedItem&) = delete;
+    LoadedItem& operator=(const LoadedItem&) = delete;
+    // Children read before a later part failed hold their own subtrees: break those cycles.
+    ~LoadedItem()
+    {
+        for (const ComPtr<IRostel>& child : children) child->put_Parent(nullptr);
+    }
 };
 
 }  // namespace
@@ -162,6 +171,7 @@ HRESULT CRostel::Load(IStream* pStm)
         // Joining this item marked the child changed; a loaded tree starts clean.
         if (CRostel* item = internal(child.get())) item->dirty_ = false;
     }
+    in.children.clear();
     dirty_ = false;
     return S_OK;
 }

@@ -39,6 +39,19 @@ TEST_F(FormsTest, AnItemsJsonListsItsKeysInOrderWithoutWhitespace)
     a->put_Parent(nullptr);
 }
 
+TEST_F(FormsTest, TextsAreEscapedAsTheJsonLayerEscapesThem)
+{
+    ComPtr<IRostel> item = make_item();
+    const std::u16string tricky = u"q\"b\\n\nt\tc\x01\x1f del\x7f 日本 \xD800 end";
+    item->put_Name(platform::Bstr(tricky).get());
+    item->put_URL(platform::Bstr(u"u/\r").get());
+    const std::string text = json_of(item.get());
+    EXPECT_EQ(common::Json::parse(text).dump(), text);
+    ComPtr<IRostel> back = make_item();
+    ASSERT_EQ(set_json(back.get(), text), S_OK);
+    EXPECT_EQ(json_of(back.get()), text);
+}
+
 TEST_F(FormsTest, MissingOrMistypedKeysReadAsTheirDefaults)
 {
     ComPtr<IRostel> item = make_item("Old");
