@@ -35,19 +35,8 @@ ComPtr<IStream> stream_over(std::span<const std::uint8_t> bytes)
 // The item's stream form as it stands.
 std::vector<std::uint8_t> saved(IRostel* item)
 {
-    ComPtr<IStream> out;
-    if (FAILED(platform::create_memory_stream(nullptr, 0, out.put()))) return {};
-    ComPtr<IPersistStreamInit> persist;
-    item->QueryInterface(IID_IPersistStreamInit, persist.put_void());
-    if (FAILED(persist->Save(out.get(), FALSE))) std::abort();  // a memory stream takes any item
-    STATSTG st{};
-    out->Stat(&st, STATFLAG_NONAME);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
-    LARGE_INTEGER start{};
-    out->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG got = 0;
-    out->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
-    bytes.resize(got);
+    std::vector<std::uint8_t> bytes;
+    if (FAILED(rostelstore::SavedBytes(item, bytes))) std::abort();  // a memory stream takes any item
     return bytes;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "item_records.h"
 #include "rostel.h"
 #include "rostel_document.h"
 
@@ -57,18 +58,8 @@ ComPtr<IRostelDocument> make_master()
 
 std::vector<std::uint8_t> saved(IUnknown* object)
 {
-    ComPtr<IStream> out;
-    platform::create_memory_stream(nullptr, 0, out.put());
-    ComPtr<IPersistStreamInit> persist;
-    object->QueryInterface(IID_IPersistStreamInit, persist.put_void());
-    persist->Save(out.get(), FALSE);
-    STATSTG st{};
-    out->Stat(&st, STATFLAG_NONAME);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
-    LARGE_INTEGER start{};
-    out->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG got = 0;
-    out->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+    std::vector<std::uint8_t> bytes;
+    rostelstore::SavedBytes(object, bytes);
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 // Three registered classes without behaviour: a listener, a column face and a row face, kept so
 // that their class identifiers can be created.
 #include <platform/com/object.h>
+
 #include <rostelstore/irostelcolumn.h>
 #include <rostelstore/irosteldocument.h>
 

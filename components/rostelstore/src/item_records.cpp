@@ -4,11 +4,11 @@
 #include <platform/com/runtime.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/ole_persist.h>
-#include <rostelstore/ids.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <rostelstore/ids.h>
 
 namespace rostelstore {
 
@@ -103,7 +103,8 @@ HRESULT WriteCountedString(IStream* stream, const Text& text)
     if (chars > (kMaxStringBytes - 2) / 2) return E_INVALIDARG;
     std::vector<std::uint8_t> bytes(4 + chars * 2 + 2, 0);
     const auto n = static_cast<std::uint32_t>(chars * 2 + 2);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(n >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(n >> (8 * i));
     for (std::size_t i = 0; i < chars; ++i) {
         bytes[4 + 2 * i] = static_cast<std::uint8_t>((*text)[i] & 0xFF);
         bytes[5 + 2 * i] = static_cast<std::uint8_t>((*text)[i] >> 8);
@@ -280,6 +281,45 @@ HRESULT CloneObjectByStream(IUnknown* object, IUnknown** out)
     LARGE_INTEGER zero{};
     if (FAILED(hr = stream->Seek(zero, STREAM_SEEK_SET, nullptr))) return hr;
     return ReadObjectFromStream(stream.get(), out);
+}
+
+thread_local int NestingGuard::depth_ = 0;
+
+HRESULT CloneThroughStorage(IPersistStorage* source, IPersistStorage* fresh, IUnknown** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!source || !fresh) return E_INVALIDARG;
+    MemoryStorage memory;
+    HRESULT hr = CreateMemoryStorage(memory);
+    if (FAILED(hr)) return hr;
+    if (FAILED(hr = OleSave(source, memory.storage.get(), FALSE))) return hr;
+    source->SaveCompleted(memory.storage.get());
+    if (FAILED(hr = memory.storage->Commit(STGC_DEFAULT))) return hr;
+    memory.storage.reset();
+    ComPtr<IStorage> reopened;
+    if (FAILED(hr = StgOpenStorageOnILockBytes(memory.bytes.get(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
+                                               nullptr, 0, reopened.put())))
+        return hr;
+    if (FAILED(hr = fresh->Load(reopened.get()))) return hr;
+    fresh->SaveCompleted(reopened.get());
+    return fresh->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+}
+
+HRESULT SavedBytes(IUnknown* object, std::vector<std::uint8_t>& out)
+{
+    ComPtr<IPersistStreamInit> persist;
+    if (!object || FAILED(object->QueryInterface(IID_IPersistStreamInit, persist.put_void()))) return E_NOINTERFACE;
+    ComPtr<IStream> stream;
+    HRESULT hr = platform::create_memory_stream(nullptr, 0, stream.put());
+    if (FAILED(hr)) return hr;
+    if (FAILED(hr = persist->Save(stream.get(), FALSE))) return hr;
+    STATSTG st{};
+    if (FAILED(hr = stream->Stat(&st, STATFLAG_NONAME))) return hr;
+    out.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    if (FAILED(hr = stream->Seek(start, STREAM_SEEK_SET, nullptr))) return hr;
+    return common::read_exact(stream.get(), out);
 }
 
 HRESULT SaveEmbedded(IPersistStorage* object, IStorage* storage)

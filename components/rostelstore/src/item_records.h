@@ -59,6 +59,29 @@ HRESULT ReadObjectFromStream(IStream* stream, IUnknown** out, bool* damaged = nu
 // A copy through an object record; S_FALSE for a null object.
 HRESULT CloneObjectByStream(IUnknown* object, IUnknown** out);
 
+// A deep copy of `source` through its storage form: saved into a new compound file in memory,
+// then loaded by `fresh` (a new object of the same class), which is answered as IUnknown.
+HRESULT CloneThroughStorage(IPersistStorage* source, IPersistStorage* fresh, IUnknown** out);
+
+// The bytes an object's stream face writes (fClearDirty FALSE).
+HRESULT SavedBytes(IUnknown* object, std::vector<std::uint8_t>& out);
+
+// Counts how deep a reader has nested items (streams, JSON and XML nest items in items), so that
+// a deeply nested input is refused rather than read on until the stack runs out.
+class NestingGuard {
+public:
+    static constexpr int kMaxDepth = 1024;
+    NestingGuard() { ++depth_; }
+    ~NestingGuard() { --depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    // Whether the reader may go one level deeper.
+    static bool room() { return depth_ < kMaxDepth; }
+
+private:
+    static thread_local int depth_;
+};
+
 // Saves an object into a storage (class id, then IPersistStorage::Save) and tells it the save
 // is complete; then commits.
 HRESULT SaveEmbedded(IPersistStorage* object, IStorage* storage);

@@ -2,6 +2,7 @@
 
 #include <platform/com/runtime.h>
 
+#include "node_access.h"
 #include "rostelstore_strings.h"
 
 namespace rostelstore {
@@ -37,20 +38,6 @@ HRESULT hand_out(IUnknown* object, IUnknown** out)
     *out = object;
     if (object) object->AddRef();
     return S_OK;
-}
-
-ComPtr<IRostel> node_of(IUnknown* object)
-{
-    ComPtr<IRostel> node;
-    if (object) object->QueryInterface(IID_IRostel, node.put_void());
-    return node;
-}
-
-ComPtr<IUnknown> identity_of(IUnknown* object)
-{
-    ComPtr<IUnknown> unk;
-    if (object) object->QueryInterface(IID_IUnknown, unk.put_void());
-    return unk;
 }
 
 }  // namespace
@@ -203,9 +190,11 @@ HRESULT CRostel::get_Parent(IUnknown** pVal)
 HRESULT CRostel::put_Parent(IUnknown* newVal)
 {
     parent_.reset();
+    ComPtr<IObjectWithSite> sited = attached_.query<IObjectWithSite>();
     if (newVal) {
         parent_ = identity_of(newVal);
         dirty_ = true;
+        if (sited) sited->SetSite(controlling_unknown());
         // Children that lost their parent when this item was detached get it back, so a
         // subtree put back into a tree walks as before.
         for (const ComPtr<IUnknown>& c : children_) {
@@ -213,6 +202,9 @@ HRESULT CRostel::put_Parent(IUnknown* newVal)
         }
         return S_OK;
     }
+    // The attached object holds the item as its site: taking the item out of its tree takes it
+    // off that site too, or the two would keep each other alive.
+    if (sited) sited->SetSite(nullptr);
     for (const ComPtr<IUnknown>& c : children_) {
         if (ComPtr<IRostel> node = node_of(c.get())) node->put_Parent(nullptr);
     }
@@ -602,11 +594,11 @@ HRESULT CRostel::NotifyChanged(LONG lCHID)
     return doc->RequestNotify(nullptr, static_cast<ULONG>(lCHID), controlling_unknown());
 }
 
-#define ROSTEL_DOCUMENT_CALL(call)                                              \
-    do {                                                                        \
-        ComPtr<IRostelDocument> doc;                                            \
-        if (const HRESULT face_hr = document_face(doc); face_hr != S_OK) return face_hr; \
-        return doc->call;                                                       \
+#define ROSTEL_DOCUMENT_CALL(call)                                                                                     \
+    do {                                                                                                               \
+        ComPtr<IRostelDocument> doc;                                                                                   \
+        if (const HRESULT face_hr = document_face(doc); face_hr != S_OK) return face_hr;                               \
+        return doc->call;                                                                                              \
     } while (0)
 
 HRESULT CRostel::MoveChild()
@@ -715,11 +707,6 @@ HRESULT CRostel::get_ColFormat(SHORT nIndex, SHORT* pVal)
     return S_OK;
 }
 
-HRESULT CRostel::put_ColFormat(SHORT, SHORT)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CRostel::get_ColName(SHORT nIndex, BSTR* pVal)
 {
     if (!pVal) return E_POINTER;
@@ -750,82 +737,12 @@ HRESULT CRostel::get_ColName(SHORT nIndex, BSTR* pVal)
     return *pVal ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CRostel::put_ColName(SHORT, BSTR)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CRostel::get_IsColVisible(SHORT, LONG* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = 1;
-    return S_OK;
-}
-
-HRESULT CRostel::put_IsColVisible(SHORT, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CRostel::get_IsColPrint(SHORT, LONG* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = 1;
-    return S_OK;
-}
-
-HRESULT CRostel::put_IsColPrint(SHORT, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CRostel::ItemDown(SHORT)
-{
-    return S_OK;
-}
-
-HRESULT CRostel::ItemUp(SHORT)
-{
-    return S_OK;
-}
-
 HRESULT CRostel::ColumnUpdate()
 {
     return NotifyChanged(ROSTEL_CHANGED_ITEM);
 }
 
-HRESULT CRostel::get_ColID(SHORT nIndex, SHORT* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = nIndex;
-    return S_OK;
-}
-
-HRESULT CRostel::put_ColID(SHORT, SHORT)
-{
-    return S_OK;
-}
-
-SHORT CRostel::FindIndex(SHORT nID)
-{
-    return nID;
-}
-
-// ---- site, enumerator, safety ----
-
-HRESULT CRostel::SetSite(IUnknown* pUnkSite)
-{
-    site_ = identity_of(pUnkSite);
-    return S_OK;
-}
-
-HRESULT CRostel::GetSite(REFIID riid, void** ppvSite)
-{
-    if (!ppvSite) return E_POINTER;
-    *ppvSite = nullptr;
-    if (!site_) return E_FAIL;
-    return site_->QueryInterface(riid, ppvSite);
-}
+// ---- the children enumerator ----
 
 HRESULT CRostel::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched)
 {
@@ -863,19 +780,6 @@ HRESULT CRostel::Clone(IEnumVARIANT** ppEnum)
     return E_NOTIMPL;
 }
 
-HRESULT CRostel::GetInterfaceSafetyOptions(REFIID, DWORD* pdwSupportedOptions, DWORD* pdwEnabledOptions)
-{
-    if (!pdwSupportedOptions || !pdwEnabledOptions) return E_POINTER;
-    *pdwSupportedOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-    *pdwEnabledOptions = *pdwSupportedOptions;
-    return S_OK;
-}
-
-HRESULT CRostel::SetInterfaceSafetyOptions(REFIID, DWORD, DWORD)
-{
-    return S_OK;
-}
-
 // ---- dirty state ----
 
 bool CRostel::parts_dirty()
@@ -887,7 +791,8 @@ bool CRostel::parts_dirty()
 
 void CRostel::on_init_new()
 {
-    for (const ComPtr<IUnknown>& c : children_) common::InitNewPart(c.get());
+    for (const ComPtr<IUnknown>& c : children_)
+        common::InitNewPart(c.get());
 }
 
 }  // namespace rostelstore

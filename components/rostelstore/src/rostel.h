@@ -4,10 +4,10 @@
 // attached data object and an extra JSON text. Its stream form is the item stream; its JSON
 // and XML forms carry the tree without objects.
 //
-// Parent and child hold counted references to each other; put_Parent(NULL) on a root breaks
-// the cycle down the whole tree. The document is held without a reference: the document owns
-// the tree and detaches it (put_Document(NULL)) before it goes, so a tree never keeps its
-// document alive.
+// Parent and child hold counted references to each other, and an attached data object holds
+// its item as its site; put_Parent(NULL) on a root breaks these cycles down the whole tree. The document is held
+// without a reference: the document owns the tree and detaches it (put_Document(NULL)) before it goes, so a tree never
+// keeps its document alive.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -15,14 +15,15 @@
 #include <platform/com/enum.h>
 #include <platform/com/ole_embed.h>
 #include <platform/xml/dom.h>
+
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irostelcolumn.h>
 #include <rostelstore/irosteldocument.h>
-
 #include <vector>
 
 #include "item_records.h"
+#include "shared_faces.h"
 
 namespace rostelstore {
 
@@ -30,10 +31,10 @@ class CRostel;
 
 // The faces an item answers besides its persistence.
 using RostelFaces =
-    common::PersistentObject<CRostel, platform::DispatchImpl<CRostel, IRostel>, platform::SupportErrorInfoImpl<IID_IRostel>,
-                             IRostelColumn, IObjectWithSite, IOleClientSite, IAdviseSink, IEnumVARIANT,
-                             common::IQXmlImpl<CRostel>, common::IQJsonImpl<CRostel>, IObjectSafety,
-                             common::IQReleaseCheckImpl<CRostel>>;
+    common::PersistentObject<CRostel, platform::DispatchImpl<CRostel, IRostel>,
+                             platform::SupportErrorInfoImpl<IID_IRostel>, ColumnFaceBase, ObjectWithSiteImpl,
+                             IOleClientSite, IAdviseSink, IEnumVARIANT, common::IQXmlImpl<CRostel>,
+                             common::IQJsonImpl<CRostel>, ObjectSafetyImpl, common::IQReleaseCheckImpl<CRostel>>;
 
 class CRostel final : public RostelFaces {
 public:
@@ -117,23 +118,9 @@ public:
     HRESULT get_ColWidth(SHORT nIndex, SHORT* pVal) override;
     HRESULT put_ColWidth(SHORT nIndex, SHORT newVal) override;
     HRESULT get_ColFormat(SHORT nIndex, SHORT* pVal) override;
-    HRESULT put_ColFormat(SHORT nIndex, SHORT newVal) override;
     HRESULT get_ColName(SHORT nIndex, BSTR* pVal) override;
-    HRESULT put_ColName(SHORT nIndex, BSTR newVal) override;
-    HRESULT get_IsColVisible(SHORT nIndex, LONG* pVal) override;
-    HRESULT put_IsColVisible(SHORT nIndex, LONG newVal) override;
-    HRESULT get_IsColPrint(SHORT nIndex, LONG* pVal) override;
-    HRESULT put_IsColPrint(SHORT nIndex, LONG newVal) override;
-    HRESULT ItemDown(SHORT nIndex) override;
-    HRESULT ItemUp(SHORT nIndex) override;
     HRESULT ColumnUpdate() override;
-    HRESULT get_ColID(SHORT nIndex, SHORT* pVal) override;
-    HRESULT put_ColID(SHORT nIndex, SHORT newVal) override;
-    SHORT FindIndex(SHORT nID) override;
-
-    // ---- IObjectWithSite ----
-    HRESULT SetSite(IUnknown* pUnkSite) override;
-    HRESULT GetSite(REFIID riid, void** ppvSite) override;
+    using ColumnFaceBase::FindIndex;
 
     // ---- IOleClientSite (the embedded object's site) ----
     HRESULT SaveObject() override;
@@ -155,10 +142,6 @@ public:
     HRESULT Skip(ULONG celt) override;
     HRESULT Reset() override;
     HRESULT Clone(IEnumVARIANT** ppEnum) override;
-
-    // ---- IObjectSafety ----
-    HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSupportedOptions, DWORD* pdwEnabledOptions) override;
-    HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) override;
 
     // ---- persistence: the item stream (IPersistStorage keeps it in "Contents") ----
     using StorageFace = common::IPersistStorageImpl<CRostel>;
@@ -218,7 +201,6 @@ private:
     platform::ComPtr<IUnknown> parent_;
     IUnknown* document_ = nullptr;  // see the class comment
     platform::ComPtr<IUnknown> attached_;
-    platform::ComPtr<IUnknown> site_;
     std::size_t cursor_ = 0;  // of the children enumerator
 
     // The embedded object and its storage.

@@ -2,6 +2,7 @@
 
 #include <common/stream_io.h>
 #include <platform/storage/ole_persist.h>
+
 #include <rostelstore/irosteldocument.h>
 
 #include "rostelstore_strings.h"
@@ -210,9 +211,8 @@ HRESULT CRostelCmd::Backup()
         ComPtr<IPersistStorage> persist = object.query<IPersistStorage>();
         if (!persist) return E_NOINTERFACE;
         ComPtr<IStorage> sub;
-        if (FAILED(hr = snapshot_.storage->CreateStorage(kObjectStorage, STGM_CREATE | STGM_SHARE_EXCLUSIVE |
-                                                                            STGM_READWRITE,
-                                                         0, 0, sub.put())))
+        if (FAILED(hr = snapshot_.storage->CreateStorage(
+                       kObjectStorage, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, sub.put())))
             return hr;
         if (FAILED(hr = SaveEmbedded(persist.get(), sub.get()))) return hr;
     }

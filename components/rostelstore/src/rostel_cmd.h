@@ -6,11 +6,11 @@
 #include <common/release_check.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+
 #include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irostelcmd.h>
-
 #include <string>
 
 #include "item_records.h"

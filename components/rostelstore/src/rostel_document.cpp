@@ -3,6 +3,7 @@
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
 
+#include "node_access.h"
 #include "rostel.h"
 #include "rostelstore_strings.h"
 
@@ -11,20 +12,6 @@ namespace rostelstore {
 using platform::ComPtr;
 
 namespace {
-
-ComPtr<IUnknown> identity_of(IUnknown* object)
-{
-    ComPtr<IUnknown> unk;
-    if (object) object->QueryInterface(IID_IUnknown, unk.put_void());
-    return unk;
-}
-
-ComPtr<IRostel> node_of(IUnknown* object)
-{
-    ComPtr<IRostel> node;
-    if (object) object->QueryInterface(IID_IRostel, node.put_void());
-    return node;
-}
 
 // Takes an item out of its tree for good: its back references go and its object closes.
 void detach_item(IRostel* item)
@@ -39,8 +26,7 @@ void detach_item(IRostel* item)
 
 CRostelDocument::CRostelDocument()
     : notify_(static_cast<IConnectionPointContainer*>(this), IID_IRostelNotifySink), points_{&notify_}
-{
-}
+{}
 
 CRostelDocument::~CRostelDocument() = default;
 
@@ -112,7 +98,8 @@ bool CRostelDocument::engine_in_reference() const
 HRESULT CRostelDocument::make_engine()
 {
     ComPtr<IQCmdProc> engine;
-    const HRESULT hr = CoCreateInstance(CLSID_QCmdProc, nullptr, CLSCTX_INPROC_SERVER, IID_IQCmdProc, engine.put_void());
+    const HRESULT hr =
+        CoCreateInstance(CLSID_QCmdProc, nullptr, CLSCTX_INPROC_SERVER, IID_IQCmdProc, engine.put_void());
     if (FAILED(hr)) return hr;
     if (engine_) engine_->put_Document(nullptr);
     engine_ = engine;
@@ -342,11 +329,11 @@ HRESULT CRostelDocument::Remove(IUnknown* pUnk, LONG bNotify)
 
     ComPtr<IUnknown> removed = identity_of(pUnk);  // alive until it is detached below
     if (FAILED(hr = undo_step([&] {
-            const HRESULT taken = parent->Remove(pUnk);
-            if (FAILED(taken)) return taken;
-            if (successor) put_Edit(successor.get());
-            return S_OK;
-        })))
+                   const HRESULT taken = parent->Remove(pUnk);
+                   if (FAILED(taken)) return taken;
+                   if (successor) put_Edit(successor.get());
+                   return S_OK;
+               })))
         return hr;
     HRESULT answer = S_OK;
     if (bNotify) answer = RequestNotify(nullptr, ROSTEL_CHANGED_REMOVE, removed.get());
@@ -520,11 +507,6 @@ HRESULT CRostelDocument::get_ColFormat(SHORT, SHORT* pVal)
     return S_OK;
 }
 
-HRESULT CRostelDocument::put_ColFormat(SHORT, SHORT)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CRostelDocument::get_ColName(SHORT nIndex, BSTR* pVal)
 {
     if (!pVal) return E_POINTER;
@@ -535,94 +517,9 @@ HRESULT CRostelDocument::get_ColName(SHORT nIndex, BSTR* pVal)
     return *pVal ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CRostelDocument::put_ColName(SHORT, BSTR)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CRostelDocument::get_IsColVisible(SHORT, LONG* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = 1;
-    return S_OK;
-}
-
-HRESULT CRostelDocument::put_IsColVisible(SHORT, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CRostelDocument::get_IsColPrint(SHORT, LONG* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = 1;
-    return S_OK;
-}
-
-HRESULT CRostelDocument::put_IsColPrint(SHORT, LONG)
-{
-    return S_OK;
-}
-
-HRESULT CRostelDocument::ItemDown(SHORT)
-{
-    return S_OK;
-}
-
-HRESULT CRostelDocument::ItemUp(SHORT)
-{
-    return S_OK;
-}
-
 HRESULT CRostelDocument::ColumnUpdate()
 {
     return NotifyChanged();
-}
-
-HRESULT CRostelDocument::get_ColID(SHORT nIndex, SHORT* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = nIndex;
-    return S_OK;
-}
-
-HRESULT CRostelDocument::put_ColID(SHORT, SHORT)
-{
-    return S_OK;
-}
-
-SHORT CRostelDocument::FindIndex(SHORT nID)
-{
-    return nID;
-}
-
-// ---- site and safety ----
-
-HRESULT CRostelDocument::SetSite(IUnknown* pUnkSite)
-{
-    site_ = identity_of(pUnkSite);
-    return S_OK;
-}
-
-HRESULT CRostelDocument::GetSite(REFIID riid, void** ppvSite)
-{
-    if (!ppvSite) return E_POINTER;
-    *ppvSite = nullptr;
-    if (!site_) return E_FAIL;
-    return site_->QueryInterface(riid, ppvSite);
-}
-
-HRESULT CRostelDocument::GetInterfaceSafetyOptions(REFIID, DWORD* pdwSupportedOptions, DWORD* pdwEnabledOptions)
-{
-    if (!pdwSupportedOptions || !pdwEnabledOptions) return E_POINTER;
-    *pdwSupportedOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-    *pdwEnabledOptions = *pdwSupportedOptions;
-    return S_OK;
-}
-
-HRESULT CRostelDocument::SetInterfaceSafetyOptions(REFIID, DWORD, DWORD)
-{
-    return S_OK;
 }
 
 // ---- dirty state ----

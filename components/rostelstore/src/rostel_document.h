@@ -10,23 +10,26 @@
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/connection.h>
+
+#include <array>
 #include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irostelcolumn.h>
 #include <rostelstore/irosteldocument.h>
 
-#include <array>
+#include "shared_faces.h"
 
 namespace rostelstore {
 
 class CRostelDocument;
 
-using RostelDocumentFaces = common::PersistentObject<
-    CRostelDocument, platform::DispatchImpl<CRostelDocument, IRostelDocument>,
-    platform::SupportErrorInfoImpl<IID_IRostelDocument>, IPersistFile, IObjectWithSite, IObjectSafety, IRostelColumn,
-    IBackupObject, common::IQReleaseCheckImpl<CRostelDocument>, common::IQXmlImpl<CRostelDocument>, IQJson,
-    platform::ConnectionPointContainerImpl<CRostelDocument>>;
+using RostelDocumentFaces =
+    common::PersistentObject<CRostelDocument, platform::DispatchImpl<CRostelDocument, IRostelDocument>,
+                             platform::SupportErrorInfoImpl<IID_IRostelDocument>, IPersistFile, ObjectWithSiteImpl,
+                             ObjectSafetyImpl, ColumnFaceBase, IBackupObject,
+                             common::IQReleaseCheckImpl<CRostelDocument>, common::IQXmlImpl<CRostelDocument>, IQJson,
+                             platform::ConnectionPointContainerImpl<CRostelDocument>>;
 
 class CRostelDocument final : public RostelDocumentFaces {
 public:
@@ -82,19 +85,8 @@ public:
     HRESULT get_ColWidth(SHORT nIndex, SHORT* pVal) override;
     HRESULT put_ColWidth(SHORT nIndex, SHORT newVal) override;
     HRESULT get_ColFormat(SHORT nIndex, SHORT* pVal) override;
-    HRESULT put_ColFormat(SHORT nIndex, SHORT newVal) override;
     HRESULT get_ColName(SHORT nIndex, BSTR* pVal) override;
-    HRESULT put_ColName(SHORT nIndex, BSTR newVal) override;
-    HRESULT get_IsColVisible(SHORT nIndex, LONG* pVal) override;
-    HRESULT put_IsColVisible(SHORT nIndex, LONG newVal) override;
-    HRESULT get_IsColPrint(SHORT nIndex, LONG* pVal) override;
-    HRESULT put_IsColPrint(SHORT nIndex, LONG newVal) override;
-    HRESULT ItemDown(SHORT nIndex) override;
-    HRESULT ItemUp(SHORT nIndex) override;
     HRESULT ColumnUpdate() override;
-    HRESULT get_ColID(SHORT nIndex, SHORT* pVal) override;
-    HRESULT put_ColID(SHORT nIndex, SHORT newVal) override;
-    SHORT FindIndex(SHORT nID) override;
 
     // ---- persistence: the file face's members hide the storage face's, brought back here ----
     using StorageFace = common::IPersistStorageImpl<CRostelDocument>;
@@ -115,12 +107,6 @@ public:
     HRESULT bkoLoad(IStream* pstm) override;
     HRESULT bkoSave(IStream* pstm, LONG fClearDirty) override;
     HRESULT bkoSaveDocument(BSTR bstrFileName) override;
-
-    // ---- IObjectWithSite, IObjectSafety ----
-    HRESULT SetSite(IUnknown* pUnkSite) override;
-    HRESULT GetSite(REFIID riid, void** ppvSite) override;
-    HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSupportedOptions, DWORD* pdwEnabledOptions) override;
-    HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) override;
 
     // ---- IQJson ----
     HRESULT GetJson(BSTR* json) override;
@@ -153,7 +139,6 @@ private:
     platform::ComPtr<IUnknown> edit_;
     platform::ComPtr<IQCmdProc> engine_;
     std::array<SHORT, 3> widths_{250, 250, 150};
-    platform::ComPtr<IUnknown> site_;
     platform::ConnectionPoint notify_;
     platform::ConnectionPoint* points_[1];
 };

@@ -145,22 +145,10 @@ HRESULT CRostelDocument::Clone(IUnknown** ppUnk)
 {
     if (!ppUnk) return E_POINTER;
     *ppUnk = nullptr;
-    MemoryStorage memory;
-    HRESULT hr = CreateMemoryStorage(memory);
-    if (FAILED(hr)) return hr;
-    IPersistStorage* storage_face = this;
-    if (FAILED(hr = OleSave(storage_face, memory.storage.get(), FALSE))) return hr;
-    if (FAILED(hr = memory.storage->Commit(STGC_DEFAULT))) return hr;
-    memory.storage.reset();
-    ComPtr<IStorage> reopened;
-    if (FAILED(hr = StgOpenStorageOnILockBytes(memory.bytes.get(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
-                                               nullptr, 0, reopened.put())))
-        return hr;
     ComPtr<IPersistStorage> copy;
-    if (FAILED(hr = CRostelDocument::create_instance(nullptr, IID_IPersistStorage, copy.put_void()))) return hr;
-    if (FAILED(hr = copy->Load(reopened.get()))) return hr;
-    copy->SaveCompleted(reopened.get());
-    return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnk));
+    const HRESULT hr = CRostelDocument::create_instance(nullptr, IID_IPersistStorage, copy.put_void());
+    if (FAILED(hr)) return hr;
+    return CloneThroughStorage(static_cast<IPersistStorage*>(this), copy.get(), ppUnk);
 }
 
 // ---- JSON ----
@@ -196,54 +184,75 @@ HRESULT CRostelDocument::SetJson(BSTR json)
     });
 }
 
+namespace {
+
+enum class Request { Document, Root, Edit, Undefined };
+
+// What a request class reaches; the class name is compared exactly, case and all.
+Request request_of(std::u16string_view key)
+{
+    if (key == u"wbs" || key == u"all" || key == u"jsonbackup") return Request::Document;
+    if (key == u"DOC") return Request::Root;
+    if (key == u"CUR") return Request::Edit;
+    return Request::Undefined;
+}
+
+// The status text and answer of a request that ran with result hr.
+HRESULT answer_request(std::u16string_view kind, std::u16string_view key, HRESULT hr, BSTR* status)
+{
+    if (FAILED(hr)) {
+        common::SetStatusText(status, strings::RequestFailure(kind, key));
+        return E_FAIL;
+    }
+    common::SetStatusText(status, strings::RequestSuccess(kind, key));
+    return S_OK;
+}
+
+}  // namespace
+
 HRESULT CRostelDocument::Post(BSTR className, BSTR json, BSTR* status)
 {
-    const std::u16string key(platform::bstr_view(className));
-    HRESULT hr;
-    if (key == u"wbs" || key == u"all" || key == u"jsonbackup") {
+    const std::u16string_view key = platform::bstr_view(className);
+    HRESULT hr = E_FAIL;
+    switch (request_of(key)) {
+    case Request::Document:
         hr = SetJson(json);
-    } else if (key == u"DOC") {
-        ComPtr<IQJson> root = root_.query<IQJson>();
-        hr = root ? root->SetJson(json) : E_FAIL;
+        break;
+    case Request::Root:
+        if (ComPtr<IQJson> root = root_.query<IQJson>()) hr = root->SetJson(json);
         if (SUCCEEDED(hr)) {
             current_ = root_.query<IUnknown>();
             edit_ = current_;
         }
-    } else if (key == u"CUR") {
-        ComPtr<IQJson> edit = edit_.query<IQJson>();
-        hr = edit ? edit->SetJson(json) : E_FAIL;
-    } else {
+        break;
+    case Request::Edit:
+        if (ComPtr<IQJson> edit = edit_.query<IQJson>()) hr = edit->SetJson(json);
+        break;
+    case Request::Undefined:
         common::SetStatusText(status, strings::RequestUndefined(u"POST"));
         return E_FAIL;
     }
-    if (FAILED(hr)) {
-        common::SetStatusText(status, strings::RequestFailure(u"POST", key));
-        return E_FAIL;
-    }
-    common::SetStatusText(status, strings::RequestSuccess(u"POST", key));
-    return S_OK;
+    return answer_request(u"POST", key, hr, status);
 }
 
 HRESULT CRostelDocument::Get(BSTR className, BSTR* json, BSTR* status)
 {
-    const std::u16string key(platform::bstr_view(className));
-    HRESULT hr;
-    if (key == u"wbs" || key == u"all" || key == u"jsonbackup" || key == u"DOC") {
+    const std::u16string_view key = platform::bstr_view(className);
+    HRESULT hr = E_FAIL;
+    switch (request_of(key)) {
+    case Request::Document:
+    case Request::Root:
         hr = GetJson(json);
         if (hr == S_OK && json && !*json) hr = E_FAIL;
-    } else if (key == u"CUR") {
-        ComPtr<IQJson> edit = edit_.query<IQJson>();
-        hr = edit ? edit->GetJson(json) : E_FAIL;
-    } else {
+        break;
+    case Request::Edit:
+        if (ComPtr<IQJson> edit = edit_.query<IQJson>()) hr = edit->GetJson(json);
+        break;
+    case Request::Undefined:
         common::SetStatusText(status, strings::RequestUndefined(u"GET"));
         return E_FAIL;
     }
-    if (FAILED(hr)) {
-        common::SetStatusText(status, strings::RequestFailure(u"GET", key));
-        return E_FAIL;
-    }
-    common::SetStatusText(status, strings::RequestSuccess(u"GET", key));
-    return S_OK;
+    return answer_request(u"GET", key, hr, status);
 }
 
 // ---- XML ----

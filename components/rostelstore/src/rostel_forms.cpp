@@ -11,17 +11,6 @@ using platform::ComPtr;
 
 namespace {
 
-// JSON and XML trees nest items like streams do; deeper input is refused.
-constexpr int kMaxDepth = 1024;
-thread_local int t_form_depth = 0;
-
-struct DepthGuard {
-    DepthGuard() { ++t_form_depth; }
-    ~DepthGuard() { --t_form_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-};
-
 void replace_all(std::u16string& text, std::u16string_view from, std::u16string_view to)
 {
     std::u16string out;
@@ -39,8 +28,8 @@ void replace_all(std::u16string& text, std::u16string_view from, std::u16string_
 HRESULT build_element(IRostel* node, IXMLDOMDocument* document, IXMLDOMElement** out)
 {
     *out = nullptr;
-    if (t_form_depth >= kMaxDepth) return E_FAIL;
-    DepthGuard depth;
+    if (!NestingGuard::room()) return E_FAIL;
+    NestingGuard depth;
     VARIANT type;
     VariantInit(&type);
     type.vt = VT_I4;
@@ -212,8 +201,8 @@ HRESULT CRostel::GetJson(BSTR* json)
 
 bool CRostel::read_json(Json& j)
 {
-    if (t_form_depth >= kMaxDepth) return false;
-    DepthGuard depth;
+    if (!NestingGuard::room()) return false;
+    NestingGuard depth;
 
     // The children first: a refused read leaves the item as it was.
     std::vector<ComPtr<IRostel>> made;
@@ -226,9 +215,11 @@ bool CRostel::read_json(Json& j)
     };
     Json children = common::JsonGetValue(j, "children");
     if (children.is_array()) {
-        for (Json& value : children) take(value);
+        for (Json& value : children)
+            take(value);
     } else if (children.is_object()) {
-        for (auto& [key, value] : children.items()) take(value);
+        for (auto& [key, value] : children.items())
+            take(value);
     } else if (!children.is_null()) {
         take(children);
     }
@@ -266,8 +257,8 @@ HRESULT CRostel::BuildXml(IXMLDOMDocument* document, IXMLDOMElement** out)
 HRESULT CRostel::ReadXml(IXMLDOMNode* node)
 {
     if (!node) return E_INVALIDARG;
-    if (t_form_depth >= kMaxDepth) return E_FAIL;
-    DepthGuard depth;
+    if (!NestingGuard::room()) return E_FAIL;
+    NestingGuard depth;
 
     Text name;
     DOMNodeType type = NODE_INVALID;
@@ -287,7 +278,8 @@ HRESULT CRostel::ReadXml(IXMLDOMNode* node)
         std::vector<ComPtr<IRostel>>& items;
         ~Detach()
         {
-            for (const ComPtr<IRostel>& item : items) item->put_Parent(nullptr);
+            for (const ComPtr<IRostel>& item : items)
+                item->put_Parent(nullptr);
         }
     } detach{made};
     ComPtr<IXMLDOMNodeList> list;
@@ -305,7 +297,8 @@ HRESULT CRostel::ReadXml(IXMLDOMNode* node)
 
     Clear();
     name_ = std::move(name);
-    for (const ComPtr<IRostel>& child : made) Add(child.get());
+    for (const ComPtr<IRostel>& child : made)
+        Add(child.get());
     made.clear();
     return S_OK;
 }

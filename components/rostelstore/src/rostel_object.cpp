@@ -1,6 +1,7 @@
 // The item as the container of one embedded object: it keeps the object in a compound file in
 // memory, is the object's client site and advise sink, and names it with monikers.
 #include <platform/storage/ole_persist.h>
+
 #include <revertix/revertix.h>
 
 #include "rostel.h"
@@ -177,8 +178,8 @@ HRESULT CRostel::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppm
         break;
     case OLEWHICHMK_OBJREL: {
         ComPtr<IMoniker> document_moniker;
-        if (!container || FAILED(container->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJREL,
-                                                       document_moniker.put())) ||
+        if (!container ||
+            FAILED(container->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJREL, document_moniker.put())) ||
             !document_moniker)
             break;
         if (dwAssign == OLEGETMONIKER_UNASSIGN) {

@@ -16,18 +16,6 @@ constexpr std::uint32_t kFlagObjectImage = 0x10;
 constexpr std::uint32_t kFlagAttached = 0x20;
 constexpr std::uint32_t kFlagExtJson = 0x40;
 
-// A stream nests one item inside another; past this depth it is refused rather than read on
-// until the stack runs out.
-constexpr int kMaxDepth = 1024;
-thread_local int t_load_depth = 0;
-
-struct DepthGuard {
-    DepthGuard() { ++t_load_depth; }
-    ~DepthGuard() { --t_load_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-};
-
 // Everything an item stream holds, read before any of it is taken.
 struct LoadedItem {
     Text name;
@@ -44,7 +32,8 @@ struct LoadedItem {
     // Children read before a later part failed hold their own subtrees: break those cycles.
     ~LoadedItem()
     {
-        for (const ComPtr<IRostel>& child : children) child->put_Parent(nullptr);
+        for (const ComPtr<IRostel>& child : children)
+            child->put_Parent(nullptr);
     }
 };
 
@@ -99,8 +88,8 @@ HRESULT CRostel::save_object_image(IStream* pStm)
 HRESULT CRostel::Load(IStream* pStm)
 {
     if (!pStm) return E_INVALIDARG;
-    if (t_load_depth >= kMaxDepth) return E_FAIL;
-    DepthGuard depth;
+    if (!NestingGuard::room()) return E_FAIL;
+    NestingGuard depth;
 
     LoadedItem in;
     HRESULT hr;
@@ -180,24 +169,10 @@ HRESULT CRostel::Clone(IUnknown** ppUnk)
 {
     if (!ppUnk) return E_POINTER;
     *ppUnk = nullptr;
-    MemoryStorage memory;
-    HRESULT hr = CreateMemoryStorage(memory);
-    if (FAILED(hr)) return hr;
-    ComPtr<IPersistStorage> self = platform::ComPtr<IPersistStorage>(static_cast<IPersistStorage*>(this));
-    if (FAILED(hr = OleSave(self.get(), memory.storage.get(), FALSE))) return hr;
-    SaveCompleted(memory.storage.get());
-    if (FAILED(hr = memory.storage->Commit(STGC_DEFAULT))) return hr;
-    memory.storage.reset();
-    ComPtr<IStorage> reopened;
-    if (FAILED(hr = StgOpenStorageOnILockBytes(memory.bytes.get(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
-                                               nullptr, 0, reopened.put())))
-        return hr;
     ComPtr<IRostel> copy;
-    if (FAILED(hr = create(copy))) return hr;
-    ComPtr<IPersistStorage> copy_storage = copy.query<IPersistStorage>();
-    if (FAILED(hr = copy_storage->Load(reopened.get()))) return hr;
-    copy_storage->SaveCompleted(reopened.get());
-    return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnk));
+    const HRESULT hr = create(copy);
+    if (FAILED(hr)) return hr;
+    return CloneThroughStorage(static_cast<IPersistStorage*>(this), copy.query<IPersistStorage>().get(), ppUnk);
 }
 
 }  // namespace rostelstore

@@ -4,19 +4,11 @@
 namespace rostel_test {
 namespace {
 
-std::string json_of(IUnknown* object)
-{
-    platform::Bstr text;
-    ComPtr<IQJson> face;
-    object->QueryInterface(IID_IQJson, face.put_void());
-    EXPECT_EQ(face->GetJson(text.put()), S_OK);
-    return utf8(text.get());
-}
-
 std::vector<LONG> ids(const RecordingSink& sink)
 {
     std::vector<LONG> out;
-    for (const auto& n : sink.notices) out.push_back(n.id);
+    for (const auto& n : sink.notices)
+        out.push_back(n.id);
     return out;
 }
 

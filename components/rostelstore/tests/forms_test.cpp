@@ -9,15 +9,6 @@
 namespace rostel_test {
 namespace {
 
-std::string json_of(IUnknown* object)
-{
-    platform::Bstr text;
-    ComPtr<IQJson> face;
-    object->QueryInterface(IID_IQJson, face.put_void());
-    EXPECT_EQ(face->GetJson(text.put()), S_OK);
-    return utf8(text.get());
-}
-
 HRESULT set_json(IUnknown* object, const std::string& text)
 {
     ComPtr<IQJson> face;
@@ -106,7 +97,8 @@ TEST_F(FormsTest, RequestsAnswerTheirStatusTexts)
         SCOPED_TRACE(c.key);
         platform::Bstr json, status;
         ASSERT_EQ(face->Get(bstr(c.key).get(), json.put(), status.put()), S_OK);
-        EXPECT_EQ(utf8(status.get()), std::string("GET-[") + c.key + "]処理が正常に実行されました(Velta-X64" + c.mark + ")");
+        EXPECT_EQ(utf8(status.get()),
+                  std::string("GET-[") + c.key + "]処理が正常に実行されました(Velta-X64" + c.mark + ")");
         platform::Bstr post_status;
         ASSERT_EQ(face->Post(bstr(c.key).get(), json.get(), post_status.put()), S_OK);
         EXPECT_EQ(utf8(post_status.get()),
@@ -157,7 +149,8 @@ protected:
 TEST_F(XmlTest, NamesSurviveTheDoubleEscapingAndXmllintAcceptsTheText)
 {
     const std::vector<std::string> names = {R"(a&b<c>'d"e)", "&lt;", "日本"};
-    for (const std::string& n : names) add_children(root().get(), {n.c_str()});
+    for (const std::string& n : names)
+        add_children(root().get(), {n.c_str()});
     ComPtr<IUnknown> node;
     ASSERT_EQ(doc_->ConvertToXml(xml_.get(), node.put()), S_OK);
     ComPtr<IXMLDOMElement> element = node.query<IXMLDOMElement>();
@@ -189,9 +182,11 @@ TEST_F(XmlTest, ReadingAnElementReplacesTheRootsChildren)
 {
     add_children(root().get(), {"old"});
     VARIANT_BOOL ok = VARIANT_FALSE;
-    ASSERT_EQ(xml_->loadXML(bstr(R"(<Rostel name="R"><Rostel name="A"/><Rostel name="B"><Rostel name="B1"/></Rostel></Rostel>)").get(),
-                            &ok),
-              S_OK);
+    ASSERT_EQ(
+        xml_->loadXML(
+            bstr(R"(<Rostel name="R"><Rostel name="A"/><Rostel name="B"><Rostel name="B1"/></Rostel></Rostel>)").get(),
+            &ok),
+        S_OK);
     ComPtr<IXMLDOMElement> top;
     ASSERT_EQ(xml_->get_documentElement(top.put()), S_OK);
     ASSERT_EQ(doc_->ConvertFromXml(top.get()), S_OK);

@@ -11,8 +11,8 @@ constexpr CLSID kFakeClass = make_guid("6B1C2D3E-4F50-4A61-8B72-93A4B5C6D7E8");
 
 // An embeddable object: it keeps a text in a "Data" stream, records what its container tells
 // it, and hands its advise sinks to the test so the test can report changes through them.
-class FakeEmbed final : public platform::ComObject<FakeEmbed, IOleObject, IPersistStorage, IViewObject2,
-                                                   IRunnableObject, IDispatch> {
+class FakeEmbed final
+    : public platform::ComObject<FakeEmbed, IOleObject, IPersistStorage, IViewObject2, IRunnableObject, IDispatch> {
 public:
     std::u16string text = u"content";
     ComPtr<IOleClientSite> site;
@@ -118,7 +118,8 @@ public:
         HRESULT hr = stg->CreateStream(u"Data", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, data.put());
         if (FAILED(hr)) return hr;
         common::write_u32(data.get(), static_cast<std::uint32_t>(text.size()));
-        for (char16_t c : text) common::write_u16(data.get(), c);
+        for (char16_t c : text)
+            common::write_u16(data.get(), c);
         dirty = false;
         return S_OK;
     }
@@ -126,7 +127,8 @@ public:
     HRESULT HandsOffStorage() override { return S_OK; }
 
     // IViewObject2
-    HRESULT Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECTL, LPCRECTL, ContinueDrawProc, ULONG_PTR) override
+    HRESULT Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECTL, LPCRECTL, ContinueDrawProc,
+                 ULONG_PTR) override
     {
         return S_OK;
     }
@@ -219,9 +221,8 @@ protected:
     {
         ComTest::SetUpTestSuite();
         allow_items_in_process();
-        rostelstore::AllowObjectClass(kFakeClass, [](REFIID riid, void** ppv) {
-            return FakeEmbed::create_instance(nullptr, riid, ppv);
-        });
+        rostelstore::AllowObjectClass(
+            kFakeClass, [](REFIID riid, void** ppv) { return FakeEmbed::create_instance(nullptr, riid, ppv); });
     }
     void SetUp() override
     {

@@ -14,9 +14,9 @@ TEST_F(RegistrationTest, TheItemAndTheDocumentAreCreatedByClassIdAndProgId)
 {
     expect_registered({&CLSID_Rostel, u"Rostelstore.Rostel.1", u"Rostelstore.Rostel", &IID_IRostel});
     ComPtr<IUnknown> made;
-    expect_registered({&CLSID_RostelDocument, u"Rostelstore.RostelDocument.1", u"Rostelstore.RostelDocument",
-                       &IID_IRostelDocument},
-                      &made);
+    expect_registered(
+        {&CLSID_RostelDocument, u"Rostelstore.RostelDocument.1", u"Rostelstore.RostelDocument", &IID_IRostelDocument},
+        &made);
     ComPtr<IRostelDocument> doc = made.query<IRostelDocument>();
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Init(0), S_OK);
@@ -35,13 +35,12 @@ TEST_F(RegistrationTest, TheItemAndTheDocumentAreCreatedByClassIdAndProgId)
 TEST_F(RegistrationTest, TheClassesWithoutBehaviourCanBeCreated)
 {
     ComPtr<IRostelNotifySink> sink;
-    ASSERT_EQ(CoCreateInstance(CLSID_RostelNotifySink, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelNotifySink,
-                               sink.put_void()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_RostelNotifySink, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelNotifySink, sink.put_void()),
+        S_OK);
     EXPECT_EQ(sink->OnChanged(1, nullptr), E_NOTIMPL);
     ComPtr<IRostelColumn> column;
-    ASSERT_EQ(CoCreateInstance(CLSID_RostelColumn, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelColumn,
-                               column.put_void()),
+    ASSERT_EQ(CoCreateInstance(CLSID_RostelColumn, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelColumn, column.put_void()),
               S_OK);
     SHORT untouched = 42;
     EXPECT_EQ(column->get_ColWidth(0, &untouched), S_OK);

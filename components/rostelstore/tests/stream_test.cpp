@@ -136,7 +136,8 @@ TEST_F(StreamTest, OptionalPartsAreReadAndWrittenWhenTheItemHoldsThem)
     counted(empty_record, "A");
     counted(empty_record, nullptr);
     le32(empty_record, 0x28);
-    for (int i = 0; i < 16; ++i) empty_record.push_back(0x11);
+    for (int i = 0; i < 16; ++i)
+        empty_record.push_back(0x11);
     le32(empty_record, 0);
     le16(empty_record, 0);
     ASSERT_EQ(load_bytes(item.get(), empty_record), S_OK);
@@ -190,6 +191,7 @@ TEST_F(StreamTest, TheAttachedObjectTravelsAsAnObjectRecord)
     Bytes cut = bytes;
     cut.resize(40);
     EXPECT_EQ(load_bytes(back.get(), cut), E_FAIL);
+    item->put_Parent(nullptr);
 }
 
 TEST_F(StreamTest, StorageAndCloneKeepTheSubtreeAndTheParts)
@@ -224,7 +226,8 @@ TEST_F(StreamTest, StorageAndCloneKeepTheSubtreeAndTheParts)
     ComPtr<IRostel> back = make_item();
     ASSERT_EQ(back.query<IPersistStorage>()->Load(memory.storage.get()), S_OK);
     EXPECT_EQ(carried(back.get()), carried(a.get()));
-    for (IRostel* t : {a.get(), copy.get(), back.get()}) t->put_Parent(nullptr);
+    for (IRostel* t : {a.get(), copy.get(), back.get()})
+        t->put_Parent(nullptr);
 }
 
 class FileTest : public StreamTest {
@@ -263,11 +266,10 @@ TEST_F(FileTest, AnItmFileIsALengthThenACompoundFileThatOlefileReads)
         std::ofstream image(file8 + ".cfb", std::ios::binary);
         image.write(reinterpret_cast<const char*>(bytes.data() + 4), static_cast<long>(bytes.size() - 4));
     }
-    const std::string script =
-        "import olefile,sys\n"
-        "o=olefile.OleFileIO(sys.argv[1],raise_defects=olefile.DEFECT_INCORRECT)\n"
-        "print(o.root.clsid)\n"
-        "print(o.openstream('Contents').read().hex())\n";
+    const std::string script = "import olefile,sys\n"
+                               "o=olefile.OleFileIO(sys.argv[1],raise_defects=olefile.DEFECT_INCORRECT)\n"
+                               "print(o.root.clsid)\n"
+                               "print(o.openstream('Contents').read().hex())\n";
     const std::string listing = run(std::string(SUITE_PYTHON) + " -c \"" + script + "\" '" + file8 + ".cfb' 2>&1");
     Bytes contents = saved_bytes(root.get());
     std::string hex;

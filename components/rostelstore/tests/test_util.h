@@ -8,11 +8,11 @@
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
-#include <rostelstore/rostelstore.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <rostelstore/rostelstore.h>
 #include <string>
 #include <vector>
 
@@ -67,6 +67,16 @@ inline std::vector<std::string> child_names(IRostel* item)
         names.push_back(name_of(child.get()));
     }
     return names;
+}
+
+// The JSON text an object's IQJson answers.
+inline std::string json_of(IUnknown* object)
+{
+    platform::Bstr text;
+    ComPtr<IQJson> face;
+    object->QueryInterface(IID_IQJson, face.put_void());
+    EXPECT_EQ(face->GetJson(text.put()), S_OK);
+    return utf8(text.get());
 }
 
 // A tree written as nested names: add(parent, {"A", "B"}) makes A and B children of parent.
@@ -159,7 +169,8 @@ inline std::string run(const std::string& command)
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];
         std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
         pclose(p);
     }
     return out;
@@ -204,7 +215,8 @@ inline void counted(Bytes& b, const char* text)
     }
     const std::string s(text);
     le32(b, static_cast<std::uint32_t>(s.size() * 2 + 2));
-    for (char c : s) le16(b, static_cast<unsigned char>(c));
+    for (char c : s)
+        le16(b, static_cast<unsigned char>(c));
     le16(b, 0);
 }
 

@@ -46,9 +46,22 @@ bool equal_ignoring_case(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-// What both moniker classes answer alike: no binding, no persistence of their own, no parsing.
-template <typename Derived> class MonikerBase : public ComObject<Derived, IMoniker> {
+// What both moniker classes answer alike: their class and kind, no binding, no persistence of
+// their own, no parsing.
+template <typename Derived, const CLSID& Class, DWORD Kind> class MonikerBase : public ComObject<Derived, IMoniker> {
 public:
+    HRESULT GetClassID(CLSID* out) override
+    {
+        if (!out) return E_POINTER;
+        *out = Class;
+        return S_OK;
+    }
+    HRESULT IsSystemMoniker(DWORD* out) override
+    {
+        if (!out) return E_POINTER;
+        *out = Kind;
+        return S_OK;
+    }
     HRESULT IsDirty() override { return S_FALSE; }
     HRESULT Load(IStream*) override { return E_NOTIMPL; }
     HRESULT Save(IStream*, BOOL) override { return E_NOTIMPL; }
@@ -86,7 +99,8 @@ public:
     {
         if (!out) return E_POINTER;
         DWORD h = 0;
-        for (char16_t c : display_name_of(this)) h = h * 31 + fold(c);
+        for (char16_t c : display_name_of(this))
+            h = h * 31 + fold(c);
         *out = h;
         return S_OK;
     }
@@ -117,16 +131,12 @@ public:
     static constexpr HRESULT MK_E_NEEDGENERIC = hr_from(0x800401E2);
 };
 
-class ItemMoniker final : public MonikerBase<ItemMoniker> {
+class ItemMoniker final : public MonikerBase<ItemMoniker, kItemMonikerClass, MKSYS_ITEMMONIKER> {
 public:
-    ItemMoniker(std::u16string delimiter, std::u16string item) : delimiter_(std::move(delimiter)), item_(std::move(item)) {}
+    ItemMoniker(std::u16string delimiter, std::u16string item)
+        : delimiter_(std::move(delimiter)), item_(std::move(item))
+    {}
 
-    HRESULT GetClassID(CLSID* out) override
-    {
-        if (!out) return E_POINTER;
-        *out = kItemMonikerClass;
-        return S_OK;
-    }
     HRESULT IsEqual(IMoniker* other) override
     {
         if (!other) return E_INVALIDARG;
@@ -137,12 +147,9 @@ public:
         if (theirs.size() < delimiter_.size() || theirs.compare(0, delimiter_.size(), delimiter_) != 0) return S_FALSE;
         return equal_ignoring_case(std::u16string_view(theirs).substr(delimiter_.size()), item_) ? S_OK : S_FALSE;
     }
-    HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* out) override { return hand_out_text(delimiter_ + item_, out); }
-    HRESULT IsSystemMoniker(DWORD* out) override
+    HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* out) override
     {
-        if (!out) return E_POINTER;
-        *out = MKSYS_ITEMMONIKER;
-        return S_OK;
+        return hand_out_text(delimiter_ + item_, out);
     }
 
 private:
@@ -150,16 +157,10 @@ private:
     std::u16string item_;
 };
 
-class CompositeMoniker final : public MonikerBase<CompositeMoniker> {
+class CompositeMoniker final : public MonikerBase<CompositeMoniker, kCompositeMonikerClass, MKSYS_GENERICCOMPOSITE> {
 public:
     CompositeMoniker(IMoniker* left, IMoniker* right) : left_(left), right_(right) {}
 
-    HRESULT GetClassID(CLSID* out) override
-    {
-        if (!out) return E_POINTER;
-        *out = kCompositeMonikerClass;
-        return S_OK;
-    }
     HRESULT IsEqual(IMoniker* other) override
     {
         if (!other) return E_INVALIDARG;
@@ -168,17 +169,11 @@ public:
         // Both composites are ours: compare part by part.
         auto* them = static_cast<CompositeMoniker*>(other);
         return left_->IsEqual(them->left_.get()) == S_OK && right_->IsEqual(them->right_.get()) == S_OK ? S_OK
-                                                                                                      : S_FALSE;
+                                                                                                        : S_FALSE;
     }
     HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* out) override
     {
         return hand_out_text(display_name_of(left_.get()) + display_name_of(right_.get()), out);
-    }
-    HRESULT IsSystemMoniker(DWORD* out) override
-    {
-        if (!out) return E_POINTER;
-        *out = MKSYS_GENERICCOMPOSITE;
-        return S_OK;
     }
 
 private:
@@ -221,7 +216,8 @@ HRESULT CreateItemMoniker(LPCOLESTR lpszDelim, LPCOLESTR lpszItem, IMoniker** pp
     if (!ppmk) return E_POINTER;
     *ppmk = nullptr;
     if (!lpszItem) return E_INVALIDARG;
-    ComPtr<ItemMoniker> moniker = ItemMoniker::make(std::u16string(lpszDelim ? lpszDelim : u""), std::u16string(lpszItem));
+    ComPtr<ItemMoniker> moniker =
+        ItemMoniker::make(std::u16string(lpszDelim ? lpszDelim : u""), std::u16string(lpszItem));
     if (!moniker) return E_OUTOFMEMORY;
     *ppmk = moniker.detach();
     return S_OK;
