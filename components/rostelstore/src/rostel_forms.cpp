@@ -191,7 +191,8 @@ HRESULT CRostel::GetJson(BSTR* json)
     *json = nullptr;
     return common::JsonGuard([&] {
         std::u16string text;
-        text.reserve(json_size_hint_);  // the last text's size: a tree changes little between calls
+        // The last text's size with some room: a tree changes little between calls.
+        text.reserve(json_size_hint_ + json_size_hint_ / 8 + 1024);
         append_json(text);
         json_size_hint_ = text.size();
         *json = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
@@ -213,7 +214,12 @@ bool CRostel::read_json(Json& j)
         if (!item || !item->read_json(value)) return;
         made.push_back(std::move(child));
     };
-    Json children = common::JsonGetValue(j, "children");
+    // Looked up in place: a copy would copy the whole subtree at every level.
+    Json none;
+    Json* found = &none;
+    if (j.is_object())
+        if (auto it = j.find("children"); it != j.end()) found = &*it;
+    Json& children = *found;
     if (children.is_array()) {
         for (Json& value : children)
             take(value);
