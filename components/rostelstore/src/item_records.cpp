@@ -96,19 +96,27 @@ std::uint64_t BytesLeft(IStream* stream)
     return st.cbSize.QuadPart > pos.QuadPart ? st.cbSize.QuadPart - pos.QuadPart : 0;
 }
 
+bool AppendCountedString(std::vector<std::uint8_t>& out, const Text& text)
+{
+    const std::size_t chars = text ? text->size() : 0;
+    if (chars > (kMaxStringBytes - 2) / 2) return false;
+    const auto n = text ? static_cast<std::uint32_t>(chars * 2 + 2) : 0u;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+    if (!text) return true;
+    for (const char16_t c : *text) {
+        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return true;
+}
+
 HRESULT WriteCountedString(IStream* stream, const Text& text)
 {
-    if (!text) return common::write_u32(stream, 0);
-    const std::size_t chars = text->size();
-    if (chars > (kMaxStringBytes - 2) / 2) return E_INVALIDARG;
-    std::vector<std::uint8_t> bytes(4 + chars * 2 + 2, 0);
-    const auto n = static_cast<std::uint32_t>(chars * 2 + 2);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t>(n >> (8 * i));
-    for (std::size_t i = 0; i < chars; ++i) {
-        bytes[4 + 2 * i] = static_cast<std::uint8_t>((*text)[i] & 0xFF);
-        bytes[5 + 2 * i] = static_cast<std::uint8_t>((*text)[i] >> 8);
-    }
+    std::vector<std::uint8_t> bytes;
+    if (!AppendCountedString(bytes, text)) return E_INVALIDARG;
     return common::write_all(stream, bytes);
 }
 

@@ -21,6 +21,8 @@ using Text = std::optional<std::u16string>;  // absent, or a text (possibly empt
 // uint32 n (0 for no text, else the UTF-16 byte count plus the terminator), the text, then
 // its zero terminator.
 HRESULT WriteCountedString(IStream* stream, const Text& text);
+// The same appended to a buffer; false for a text longer than a reader takes (1 MiB).
+bool AppendCountedString(std::vector<std::uint8_t>& out, const Text& text);
 // Refuses n = 1 and a wrong terminator with E_FAIL and n above 1 MiB with E_ACCESSDENIED; on
 // any failure text is untouched and the stream stands where the reader started.
 HRESULT ReadCountedString(IStream* stream, Text& text);

@@ -42,16 +42,19 @@ struct LoadedItem {
 HRESULT CRostel::Save(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_INVALIDARG;
-    HRESULT hr;
-    if (FAILED(hr = WriteCountedString(pStm, name_))) return hr;
-    if (FAILED(hr = WriteCountedString(pStm, url_))) return hr;
-
     std::uint32_t flags = static_cast<std::uint32_t>(auto_activate_) * 2;
     if (show_children_) flags |= kFlagShowChildren;
     if (object_) flags |= kFlagObjectImage;
     if (attached_) flags |= kFlagAttached;
     if (ext_json_ && !ext_json_->empty()) flags |= kFlagExtJson;
-    if (FAILED(hr = common::write_u32(pStm, flags))) return hr;
+    // Name, hyperlink and flags go out in one write: a master has tens of thousands of items.
+    std::vector<std::uint8_t> head;
+    head.reserve(32);
+    if (!AppendCountedString(head, name_) || !AppendCountedString(head, url_)) return E_INVALIDARG;
+    for (int i = 0; i < 4; ++i)
+        head.push_back(static_cast<std::uint8_t>(flags >> (8 * i)));
+    HRESULT hr = common::write_all(pStm, head);
+    if (FAILED(hr)) return hr;
     if ((flags & kFlagObjectImage) && FAILED(hr = save_object_image(pStm))) return hr;
     if ((flags & kFlagAttached) && FAILED(hr = WriteObjectToStream(pStm, attached_.get()))) return hr;
     if ((flags & kFlagExtJson) && FAILED(hr = WriteCountedString(pStm, ext_json_))) return hr;
