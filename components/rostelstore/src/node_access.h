@@ -22,4 +22,13 @@ inline platform::ComPtr<IRostel> node_of(IUnknown* object)
     return node;
 }
 
+// Answers the held object's IUnknown through out, null when nothing is held; S_OK.
+inline HRESULT hand_out_identity(IUnknown* held, IUnknown** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (held) held->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+    return S_OK;
+}
+
 }  // namespace rostelstore

@@ -164,10 +164,7 @@ HRESULT CRostel::put_URL(BSTR newVal)
 
 HRESULT CRostel::get_Sysquote(IUnknown** pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    if (attached_) attached_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
-    return S_OK;
+    return hand_out_identity(attached_.get(), pVal);
 }
 
 HRESULT CRostel::put_Sysquote(IUnknown* newVal)

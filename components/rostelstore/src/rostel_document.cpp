@@ -178,10 +178,7 @@ HRESULT CRostelDocument::Init(SHORT nMode)
 
 HRESULT CRostelDocument::get_Root(IUnknown** pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    if (root_) root_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
-    return S_OK;
+    return hand_out_identity(root_.get(), pVal);
 }
 
 HRESULT CRostelDocument::put_Root(IUnknown* newVal)
