@@ -1,0 +1,35 @@
+#pragma once
+// The item library's own texts: names, captions, container names and request status texts.
+#include <string>
+#include <string_view>
+
+namespace rostelstore::strings {
+
+// "項目 n": the name of a new item.
+std::u16string ItemName(int n);
+inline constexpr std::u16string_view kRootName = u"項目マスター";
+
+// Column headings by column id.
+inline constexpr std::u16string_view kColumnName = u"名称";
+inline constexpr std::u16string_view kColumnUrl = u"ハイパーリンク先";
+inline constexpr std::u16string_view kColumnObject = u"オブジェクト";
+
+inline constexpr std::u16string_view kNoProperties = u"設定可能なプロパティはありません";
+inline constexpr std::u16string_view kPropertiesCaption = u"項目マスター";
+
+// The names a container gives every embedded object.
+inline constexpr std::u16string_view kContainerApp = u"Rostelstore.Module";
+inline constexpr std::u16string_view kContainerObject = u"Rostelstore.Document.1";
+// "Rostelのオブジェクトn": the object-relative moniker of an item's object.
+std::u16string ObjectMonikerName(int n);
+
+// Status texts of the document's requests. The "all" and "jsonbackup" requests carry the
+// ":wbs" mark; the others answer the suite's plain texts.
+std::u16string RequestSuccess(std::u16string_view kind, std::u16string_view key);
+std::u16string RequestFailure(std::u16string_view kind, std::u16string_view key);
+std::u16string RequestUndefined(std::u16string_view kind);
+
+// Menu text of an item command made from string id nID.
+std::u16string CommandName(int nID);
+
+}  // namespace rostelstore::strings

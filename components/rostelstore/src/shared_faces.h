@@ -1,0 +1,83 @@
+#pragma once
+// Faces the item and the item document answer alike: the fixed members of the column face, the
+// site of IObjectWithSite, and the standard safe-for-scripting answer.
+#include <platform/com/com_ptr.h>
+#include <platform/com/ole.h>
+
+#include <rostelstore/irostelcolumn.h>
+
+namespace rostelstore {
+
+// IRostelColumn members that are the same for every item list: every column is visible and
+// printed, the order is fixed (a column's id is its index), and names and formats are not set
+// from outside. The class writes the rest (count, info, widths, formats, names, ColumnUpdate).
+class ColumnFaceBase : public IRostelColumn {
+public:
+    using interface_type = IRostelColumn;  // for the object template
+
+    HRESULT STDMETHODCALLTYPE put_ColFormat(SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ColName(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsColVisible(SHORT, LONG* pVal) override { return answer_one(pVal); }
+    HRESULT STDMETHODCALLTYPE put_IsColVisible(SHORT, LONG) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_IsColPrint(SHORT, LONG* pVal) override { return answer_one(pVal); }
+    HRESULT STDMETHODCALLTYPE put_IsColPrint(SHORT, LONG) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ItemDown(SHORT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ItemUp(SHORT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_ColID(SHORT nIndex, SHORT* pVal) override
+    {
+        if (!pVal) return E_POINTER;
+        *pVal = nIndex;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_ColID(SHORT, SHORT) override { return S_OK; }
+    SHORT STDMETHODCALLTYPE FindIndex(SHORT nID) override { return nID; }
+
+private:
+    static HRESULT answer_one(LONG* pVal)
+    {
+        if (!pVal) return E_POINTER;
+        *pVal = 1;
+        return S_OK;
+    }
+};
+
+// IObjectWithSite keeping the site's IUnknown.
+class ObjectWithSiteImpl : public IObjectWithSite {
+public:
+    using interface_type = IObjectWithSite;
+
+    HRESULT STDMETHODCALLTYPE SetSite(IUnknown* pUnkSite) override
+    {
+        site_.reset();
+        if (pUnkSite) pUnkSite->QueryInterface(IID_IUnknown, site_.put_void());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetSite(REFIID riid, void** ppvSite) override
+    {
+        if (!ppvSite) return E_POINTER;
+        *ppvSite = nullptr;
+        if (!site_) return E_FAIL;
+        return site_->QueryInterface(riid, ppvSite);
+    }
+
+protected:
+    platform::ComPtr<IUnknown> site_;
+};
+
+// IObjectSafety: safe for untrusted callers and data; any setting is accepted.
+class ObjectSafetyImpl : public IObjectSafety {
+public:
+    using interface_type = IObjectSafety;
+
+    HRESULT STDMETHODCALLTYPE GetInterfaceSafetyOptions(REFIID, DWORD* pdwSupportedOptions,
+                                                        DWORD* pdwEnabledOptions) override
+    {
+        if (!pdwSupportedOptions || !pdwEnabledOptions) return E_POINTER;
+        *pdwSupportedOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+        *pdwEnabledOptions = *pdwSupportedOptions;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetInterfaceSafetyOptions(REFIID, DWORD, DWORD) override { return S_OK; }
+};
+
+}  // namespace rostelstore

@@ -1,0 +1,370 @@
+// The item as the container of an embedded object, with an in-process stand-in object.
+#include <common/stream_io.h>
+#include <platform/com/ole_embed.h>
+
+#include "test_util.h"
+
+namespace rostel_test {
+namespace {
+
+constexpr CLSID kFakeClass = make_guid("6B1C2D3E-4F50-4A61-8B72-93A4B5C6D7E8");
+
+// An embeddable object: it keeps a text in a "Data" stream, records what its container tells
+// it, and hands its advise sinks to the test so the test can report changes through them.
+class FakeEmbed final
+    : public platform::ComObject<FakeEmbed, IOleObject, IPersistStorage, IViewObject2, IRunnableObject, IDispatch> {
+public:
+    std::u16string text = u"content";
+    ComPtr<IOleClientSite> site;
+    ComPtr<IAdviseSink> sink, view_sink;
+    std::u16string host_app, host_object;
+    bool contained = false, closed = false, dirty = false;
+    int monikers_set = 0;
+    LONG last_verb = 0;
+
+    // IOleObject
+    HRESULT SetClientSite(IOleClientSite* s) override
+    {
+        site = ComPtr<IOleClientSite>(s);
+        return S_OK;
+    }
+    HRESULT GetClientSite(IOleClientSite** out) override { return site.copy_to(out); }
+    HRESULT SetHostNames(LPCOLESTR app, LPCOLESTR obj) override
+    {
+        host_app = app;
+        host_object = obj;
+        return S_OK;
+    }
+    HRESULT Close(DWORD) override
+    {
+        closed = true;
+        return S_OK;
+    }
+    HRESULT SetMoniker(DWORD, IMoniker*) override
+    {
+        ++monikers_set;
+        return S_OK;
+    }
+    HRESULT GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+    HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+    HRESULT DoVerb(LONG verb, MSG*, IOleClientSite*, LONG, HWND, LPCRECT) override
+    {
+        last_verb = verb;
+        return S_OK;
+    }
+    HRESULT EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
+    HRESULT Update() override { return S_OK; }
+    HRESULT IsUpToDate() override { return S_OK; }
+    HRESULT GetUserClassID(CLSID* out) override
+    {
+        *out = kFakeClass;
+        return S_OK;
+    }
+    HRESULT GetUserType(DWORD, LPOLESTR* out) override
+    {
+        const std::u16string type = u"Fake Object";
+        *out = static_cast<LPOLESTR>(CoTaskMemAlloc((type.size() + 1) * 2));
+        std::copy(type.c_str(), type.c_str() + type.size() + 1, *out);
+        return S_OK;
+    }
+    HRESULT SetExtent(DWORD, SIZEL*) override { return S_OK; }
+    HRESULT GetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+    HRESULT Advise(IAdviseSink* s, DWORD* cookie) override
+    {
+        sink = ComPtr<IAdviseSink>(s);
+        *cookie = 7;
+        return S_OK;
+    }
+    HRESULT Unadvise(DWORD cookie) override
+    {
+        if (cookie == 7) sink.reset();
+        return S_OK;
+    }
+    HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+    HRESULT GetMiscStatus(DWORD, DWORD* out) override
+    {
+        *out = 0;
+        return S_OK;
+    }
+    HRESULT SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+
+    // IPersistStorage
+    HRESULT GetClassID(CLSID* out) override
+    {
+        *out = kFakeClass;
+        return S_OK;
+    }
+    HRESULT IsDirty() override { return dirty ? S_OK : S_FALSE; }
+    HRESULT InitNew(IStorage*) override { return S_OK; }
+    HRESULT Load(IStorage* stg) override
+    {
+        ComPtr<IStream> data;
+        HRESULT hr = stg->OpenStream(u"Data", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, data.put());
+        if (FAILED(hr)) return hr;
+        std::uint32_t n = 0;
+        if (FAILED(hr = common::read_u32(data.get(), n)) || n > 1000) return E_FAIL;
+        text.assign(n, u'\0');
+        for (auto& c : text) {
+            std::uint16_t v = 0;
+            if (FAILED(common::read_u16(data.get(), v))) return E_FAIL;
+            c = static_cast<char16_t>(v);
+        }
+        return S_OK;
+    }
+    HRESULT Save(IStorage* stg, BOOL) override
+    {
+        ComPtr<IStream> data;
+        HRESULT hr = stg->CreateStream(u"Data", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, data.put());
+        if (FAILED(hr)) return hr;
+        common::write_u32(data.get(), static_cast<std::uint32_t>(text.size()));
+        for (char16_t c : text)
+            common::write_u16(data.get(), c);
+        dirty = false;
+        return S_OK;
+    }
+    HRESULT SaveCompleted(IStorage*) override { return S_OK; }
+    HRESULT HandsOffStorage() override { return S_OK; }
+
+    // IViewObject2
+    HRESULT Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECTL, LPCRECTL, ContinueDrawProc,
+                 ULONG_PTR) override
+    {
+        return S_OK;
+    }
+    HRESULT GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override { return E_NOTIMPL; }
+    HRESULT Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT Unfreeze(DWORD) override { return E_NOTIMPL; }
+    HRESULT SetAdvise(DWORD, DWORD, IAdviseSink* s) override
+    {
+        view_sink = ComPtr<IAdviseSink>(s);
+        return S_OK;
+    }
+    HRESULT GetAdvise(DWORD* aspects, DWORD* advf, IAdviseSink** out) override
+    {
+        if (aspects) *aspects = DVASPECT_CONTENT;
+        if (advf) *advf = 0;
+        return view_sink.copy_to(out);
+    }
+    HRESULT GetExtent(DWORD, LONG, DVTARGETDEVICE*, LPSIZEL) override { return E_NOTIMPL; }
+
+    // IRunnableObject
+    HRESULT GetRunningClass(CLSID*) override { return E_NOTIMPL; }
+    HRESULT Run(IBindCtx*) override { return S_OK; }
+    BOOL IsRunning() override { return TRUE; }
+    HRESULT LockRunning(BOOL, BOOL) override { return S_OK; }
+    HRESULT SetContainedObject(BOOL c) override
+    {
+        contained = c != FALSE;
+        return S_OK;
+    }
+
+    // IDispatch: present so that the object can be handed in as one.
+    HRESULT GetTypeInfoCount(UINT* n) override
+    {
+        *n = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
+
+// A container document that has monikers of its own (as the project document has).
+class MonikerDocument final : public platform::ComObject<MonikerDocument, IOleObject> {
+public:
+    HRESULT SetClientSite(IOleClientSite*) override { return S_OK; }
+    HRESULT GetClientSite(IOleClientSite**) override { return E_NOTIMPL; }
+    HRESULT SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+    HRESULT Close(DWORD) override { return S_OK; }
+    HRESULT SetMoniker(DWORD, IMoniker*) override { return S_OK; }
+    HRESULT GetMoniker(DWORD, DWORD which, IMoniker** out) override
+    {
+        return CreateItemMoniker(u"!", which == OLEWHICHMK_CONTAINER ? u"Container" : u"Doc", out);
+    }
+    HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+    HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+    HRESULT DoVerb(LONG, MSG*, IOleClientSite*, LONG, HWND, LPCRECT) override { return E_NOTIMPL; }
+    HRESULT EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
+    HRESULT Update() override { return S_OK; }
+    HRESULT IsUpToDate() override { return S_OK; }
+    HRESULT GetUserClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT GetUserType(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
+    HRESULT SetExtent(DWORD, SIZEL*) override { return S_OK; }
+    HRESULT GetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+    HRESULT Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+    HRESULT GetMiscStatus(DWORD, DWORD*) override { return E_NOTIMPL; }
+    HRESULT SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+};
+
+FakeEmbed* fake_of(IRostel* item)
+{
+    ComPtr<IDispatch> object;
+    item->get_ObjectEx(object.put());
+    return static_cast<FakeEmbed*>(object.get());
+}
+
+std::string display_name(IMoniker* moniker)
+{
+    LPOLESTR text = nullptr;
+    moniker->GetDisplayName(nullptr, nullptr, &text);
+    std::string result = common::ToUtf8(std::u16string_view(text ? text : u""));
+    CoTaskMemFree(text);
+    return result;
+}
+
+class ObjectTest : public ComTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ComTest::SetUpTestSuite();
+        allow_items_in_process();
+        rostelstore::AllowObjectClass(
+            kFakeClass, [](REFIID riid, void** ppv) { return FakeEmbed::create_instance(nullptr, riid, ppv); });
+    }
+    void SetUp() override
+    {
+        item_ = make_item("Holder");
+        given_ = FakeEmbed::make();
+        given_->text = u"given text";
+        ASSERT_EQ(item_->put_ObjectEx(static_cast<IDispatch*>(given_.get())), S_OK);
+        held_ = fake_of(item_.get());
+        ASSERT_NE(held_, nullptr);
+    }
+    void TearDown() override { item_->Clear(); }
+
+    bool dirty() { return item_.query<IPersistStreamInit>()->IsDirty() == S_OK; }
+
+    ComPtr<IRostel> item_;
+    ComPtr<FakeEmbed> given_;
+    FakeEmbed* held_ = nullptr;
+};
+
+TEST_F(ObjectTest, TheItemKeepsACopySitedAndNamedByTheContainer)
+{
+    EXPECT_NE(held_, given_.get());
+    EXPECT_EQ(held_->text, u"given text");
+    EXPECT_TRUE(same(held_->site.get(), item_.get()));
+    EXPECT_EQ(held_->host_app, u"Rostelstore.Module");
+    EXPECT_EQ(held_->host_object, u"Rostelstore.Document.1");
+    EXPECT_TRUE(held_->contained);
+    EXPECT_TRUE(held_->sink);
+    EXPECT_TRUE(held_->view_sink);
+    platform::Bstr name;
+    EXPECT_EQ(item_->get_ObjectName(name.put()), S_OK);
+    EXPECT_EQ(utf8(name.get()), "Fake Object");
+
+    // An object without IOleObject is refused and the old one stays.
+    ComPtr<IDispatch> not_ole = make_item("X").query<IDispatch>();
+    EXPECT_EQ(item_->put_ObjectEx(not_ole.get()), E_NOINTERFACE);
+    EXPECT_EQ(fake_of(item_.get()), held_);
+    EXPECT_EQ(item_->put_ObjectEx(nullptr), E_INVALIDARG);
+}
+
+TEST_F(ObjectTest, DataAndViewChangesMarkTheItemChangedButARenameDoesNot)
+{
+    struct Case {
+        const char* what;
+        void (*report)(FakeEmbed&);
+        bool marks;
+    } cases[] = {
+        {"data", [](FakeEmbed& f) { f.sink->OnDataChange(nullptr, nullptr); }, true},
+        {"view", [](FakeEmbed& f) { f.view_sink->OnViewChange(DVASPECT_CONTENT, -1); }, true},
+        {"save", [](FakeEmbed& f) { f.sink->OnSave(); }, true},
+        {"rename", [](FakeEmbed& f) { f.sink->OnRename(nullptr); }, false},
+        {"close", [](FakeEmbed& f) { f.sink->OnClose(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        item_.query<IPersistStreamInit>()->InitNew();
+        ASSERT_FALSE(dirty());
+        c.report(*held_);
+        EXPECT_EQ(dirty(), c.marks);
+    }
+}
+
+TEST_F(ObjectTest, ActivationRunsTheVerbAndReleaseDisconnects)
+{
+    EXPECT_EQ(item_->ObjectActivate(OLEIVERB_OPEN, nullptr), S_OK);
+    EXPECT_EQ(held_->last_verb, OLEIVERB_OPEN);
+
+    ComPtr<FakeEmbed> keep(held_);
+    EXPECT_EQ(item_->ObjectRelease(), S_OK);
+    EXPECT_TRUE(keep->closed);
+    EXPECT_FALSE(keep->contained);
+    EXPECT_FALSE(keep->site);
+    EXPECT_FALSE(keep->sink);
+    EXPECT_FALSE(keep->view_sink);
+    EXPECT_EQ(item_->ObjectActivate(OLEIVERB_OPEN, nullptr), S_FALSE);
+    platform::Bstr name;
+    EXPECT_EQ(item_->get_ObjectName(name.put()), S_OK);
+    EXPECT_EQ(utf8(name.get()), "");
+    // Other programs' objects cannot be inserted here: the insert is cancelled.
+    EXPECT_EQ(item_->CreateOleObject(), E_FAIL);
+}
+
+TEST_F(ObjectTest, TheObjectTravelsWithTheStreamAndTheClone)
+{
+    held_->text = u"changed inside";
+    held_->dirty = true;
+    const Bytes bytes = saved_bytes(item_.get());
+    EXPECT_EQ(bytes[22] & 0x10, 0x10);  // flags after "Holder" (4 + 14) and no hyperlink (4)
+    ComPtr<IRostel> back = make_item();
+    ASSERT_EQ(load_bytes(back.get(), bytes), S_OK);
+    FakeEmbed* loaded = fake_of(back.get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->text, u"changed inside");
+    EXPECT_TRUE(same(loaded->site.get(), back.get()));
+
+    ComPtr<IUnknown> copy;
+    ASSERT_EQ(item_->Clone(copy.put()), S_OK);
+    FakeEmbed* cloned = fake_of(copy.query<IRostel>().get());
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->text, u"changed inside");
+    back->Clear();
+    copy.query<IRostel>()->Clear();
+
+    // A damaged image fails the load and leaves the item as it was.
+    Bytes damaged = bytes;
+    damaged[30] ^= 0xFF;  // the image's signature, after the flags and the image size
+    ComPtr<IRostel> third = make_item("Third");
+    EXPECT_TRUE(FAILED(load_bytes(third.get(), damaged)));
+    EXPECT_EQ(name_of(third.get()), "Third");
+}
+
+TEST_F(ObjectTest, MonikersComeFromTheDocumentAndAreAssignedOnce)
+{
+    ComPtr<IOleClientSite> site = item_.query<IOleClientSite>();
+    ComPtr<IMoniker> none;
+    EXPECT_EQ(site->GetMoniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, none.put()), E_NOINTERFACE);
+
+    auto container = MonikerDocument::make();
+    item_->put_Document(static_cast<IOleObject*>(container.get()));
+    ComPtr<IMoniker> first, second, full;
+    ASSERT_EQ(site->GetMoniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, first.put()), S_OK);
+    ASSERT_EQ(site->GetMoniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, second.put()), S_OK);
+    EXPECT_EQ(held_->monikers_set, 1);
+    const std::string prefix = "\\Rostelのオブジェクト";
+    const std::string a = display_name(first.get()), b = display_name(second.get());
+    ASSERT_EQ(a.rfind(prefix, 0), 0u);
+    ASSERT_EQ(b.rfind(prefix, 0), 0u);
+    EXPECT_EQ(std::stoi(b.substr(prefix.size())), std::stoi(a.substr(prefix.size())) + 1);
+
+    ASSERT_EQ(site->GetMoniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_OBJFULL, full.put()), S_OK);
+    EXPECT_EQ(display_name(full.get()).rfind("!Container" + prefix, 0), 0u);
+    EXPECT_EQ(held_->monikers_set, 1);
+    item_->put_Document(nullptr);
+
+    // Items of an item document get no monikers: that document has none.
+    ComPtr<IRostelDocument> doc;
+    ASSERT_EQ(rostelstore::CRostelDocument::create_instance(nullptr, IID_IRostelDocument, doc.put_void()), S_OK);
+    ASSERT_EQ(doc->Init(0), S_OK);
+    ASSERT_EQ(doc->Add(item_.get(), FALSE), S_OK);
+    EXPECT_EQ(site->GetMoniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, none.put()), E_FAIL);
+    doc->Init(1);
+}
+
+}  // namespace
+}  // namespace rostel_test
