@@ -144,11 +144,8 @@ public:
     HRESULT Clone(IEnumVARIANT** ppEnum) override;
 
     // ---- persistence: the item stream (IPersistStorage keeps it in "Contents") ----
-    using StorageFace = common::IPersistStorageImpl<CRostel>;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     // ---- JSON and XML ----
     HRESULT GetJson(BSTR* json) override;

@@ -89,12 +89,11 @@ public:
     HRESULT ColumnUpdate() override;
 
     // ---- persistence: the file face's members hide the storage face's, brought back here ----
-    using StorageFace = common::IPersistStorageImpl<CRostelDocument>;
-    using StorageFace::Load;
-    using StorageFace::Save;
-    using StorageFace::SaveCompleted;
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    using RostelDocumentFaces::Load;
+    using RostelDocumentFaces::Save;
+    using RostelDocumentFaces::SaveCompleted;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     // IPersistFile: the .itm file.
     HRESULT Load(LPCOLESTR pszFileName, DWORD dwMode) override;
     HRESULT Save(LPCOLESTR pszFileName, BOOL fRemember) override;

@@ -29,7 +29,7 @@ HRESULT new_root(ComPtr<IRostel>& root, CRostel*& item)
 
 // ---- stream ----
 
-HRESULT CRostelDocument::Load(IStream* pStm)
+HRESULT CRostelDocument::load_stream(IStream* pStm)
 {
     if (!pStm) return E_INVALIDARG;
     // The whole tree is read first: a damaged stream leaves the document as it was.
@@ -46,7 +46,7 @@ HRESULT CRostelDocument::Load(IStream* pStm)
     return S_OK;
 }
 
-HRESULT CRostelDocument::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CRostelDocument::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_INVALIDARG;
     ComPtr<IPersistStreamInit> root = root_.query<IPersistStreamInit>();
@@ -126,12 +126,12 @@ HRESULT CRostelDocument::put_bkoDocument(IUnknown*)
 
 HRESULT CRostelDocument::bkoLoad(IStream* pstm)
 {
-    return Load(pstm);
+    return load_stream(pstm);
 }
 
 HRESULT CRostelDocument::bkoSave(IStream* pstm, LONG fClearDirty)
 {
-    return Save(pstm, fClearDirty ? TRUE : FALSE);
+    return save_stream(pstm, fClearDirty ? TRUE : FALSE);
 }
 
 HRESULT CRostelDocument::bkoSaveDocument(BSTR)

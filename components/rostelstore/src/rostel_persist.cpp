@@ -39,7 +39,7 @@ struct LoadedItem {
 
 }  // namespace
 
-HRESULT CRostel::Save(IStream* pStm, BOOL fClearDirty)
+HRESULT CRostel::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_INVALIDARG;
     std::uint32_t flags = static_cast<std::uint32_t>(auto_activate_) * 2;
@@ -88,7 +88,7 @@ HRESULT CRostel::save_object_image(IStream* pStm)
     return common::write_all(pStm, image);
 }
 
-HRESULT CRostel::Load(IStream* pStm)
+HRESULT CRostel::load_stream(IStream* pStm)
 {
     if (!pStm) return E_INVALIDARG;
     if (!NestingGuard::room()) return E_FAIL;
