@@ -1,5 +1,6 @@
 #pragma once
 // Small DOM helpers shared by the masters and the libraries.
+#include <common/xml_dom.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/variant.h>
@@ -15,9 +16,12 @@ platform::ComPtr<IXMLDOMNode> as_node(IUnknown* unk);
 
 // The nodes an XPath expression selects below node, in document order; false when the
 // selection fails.
-bool select_nodes(IXMLDOMNode* node, std::u16string_view query, std::vector<platform::ComPtr<IXMLDOMNode>>& out);
+inline bool select_nodes(IXMLDOMNode* node, std::u16string_view query, std::vector<platform::ComPtr<IXMLDOMNode>>& out)
+{
+    return common::xml::select_all(node, query, out);
+}
 // The one node selected, or null.
-platform::ComPtr<IXMLDOMNode> select_single(IXMLDOMNode* node, std::u16string_view query);
+using common::xml::select_single;
 
 // An attribute of an element converted to a 16-bit integer; false when it is missing or does
 // not convert.
@@ -26,7 +30,7 @@ bool short_attribute(IXMLDOMElement* element, std::u16string_view name, SHORT& v
 std::u16string text_attribute(IXMLDOMElement* element, std::u16string_view name);
 
 // A new element of the document.
-HRESULT create_element(IXMLDOMDocument* document, std::u16string_view name, platform::ComPtr<IXMLDOMElement>& out);
-HRESULT set_attribute(IXMLDOMElement* element, std::u16string_view name, const platform::Variant& value);
+using common::xml::create_element;
+using common::xml::set_attribute;
 
 }  // namespace calrest

@@ -1,6 +1,7 @@
 // The stored forms of the time scale: the stream (also inside the storage's "Contents" stream),
 // JSON, and the read-only calendar text.
 #include <common/json_forms.h>
+#include <common/memory_storage.h>
 #include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
@@ -211,16 +212,13 @@ HRESULT CQTimeScale::Clone(IUnknown* pClone)
 {
     platform::ComPtr<IPersistStorage> source;
     if (!pClone || FAILED(pClone->QueryInterface(source.put())) || !source) return E_NOINTERFACE;
-    platform::ComPtr<ILockBytes> bytes;
-    HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
+    common::MemoryStorage memory;
+    HRESULT hr = common::CreateMemoryStorage(memory);
     if (FAILED(hr)) return hr;
-    platform::ComPtr<IStorage> storage;
-    hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                      storage.put());
-    if (FAILED(hr)) return hr;
-    if (FAILED(hr = OleSave(source.get(), storage.get(), FALSE))) return hr;
+    IStorage* const storage = memory.storage.get();
+    if (FAILED(hr = OleSave(source.get(), storage, FALSE))) return hr;
     source->SaveCompleted(nullptr);
-    if (FAILED(hr = Load(storage.get()))) return hr;
+    if (FAILED(hr = Load(storage))) return hr;
     storage->Commit(STGC_DEFAULT);
     RebuildSlotTables();
     return S_OK;

@@ -1,4 +1,5 @@
 #include <common/contents_image.h>
+#include <common/memory_storage.h>
 #include <common/stream_io.h>
 #include <platform/com/global.h>
 #include <platform/storage/hglobal.h>
@@ -9,13 +10,11 @@ namespace common {
 
 HRESULT write_contents_image(const std::function<HRESULT(IStream*)>& write, std::vector<std::uint8_t>& image)
 {
-    platform::ComPtr<ILockBytes> bytes;
-    platform::ComPtr<IStorage> storage;
+    MemoryStorage memory;
     platform::ComPtr<IStream> stream;
-    HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    if (SUCCEEDED(hr))
-        hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                          storage.put());
+    HRESULT hr = CreateMemoryStorage(memory);
+    platform::ComPtr<ILockBytes>& bytes = memory.bytes;
+    platform::ComPtr<IStorage>& storage = memory.storage;
     if (SUCCEEDED(hr)) hr = create_contents(storage.get(), stream.put());
     if (SUCCEEDED(hr)) hr = write(stream.get());
     if (FAILED(hr)) return hr;

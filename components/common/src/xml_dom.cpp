@@ -21,6 +21,7 @@ platform::Variant attribute(IXMLDOMElement* element, std::u16string_view name)
 
 HRESULT set_attribute(IXMLDOMElement* element, std::u16string_view name, const platform::Variant& value)
 {
+    if (!element) return E_POINTER;
     const platform::Bstr n(name);
     return element->setAttribute(n.get(), value.get());
 }
@@ -64,6 +65,7 @@ bool select_all(IXMLDOMNode* node, std::u16string_view query, std::vector<platfo
 
 HRESULT create_element(IXMLDOMDocument* document, std::u16string_view name, platform::ComPtr<IXMLDOMElement>& out)
 {
+    if (!document) return E_POINTER;
     const platform::Bstr n(name);
     const HRESULT hr = document->createElement(n.get(), out.put());
     return SUCCEEDED(hr) && !out ? E_FAIL : hr;

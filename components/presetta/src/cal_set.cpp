@@ -1,6 +1,7 @@
 // The members of the calendar set: rows, date lines, bases, the standard rows and Clone.
 #include "cal_set.h"
 
+#include <common/memory_storage.h>
 #include <common/stream_io.h>
 #include <platform/com/runtime.h>
 #include <platform/storage/hglobal.h>
@@ -443,22 +444,19 @@ HRESULT CQCalSet::Clone(IUnknown** ppUnk)
 {
     if (!ppUnk) return E_INVALIDARG;
     *ppUnk = nullptr;
-    platform::ComPtr<ILockBytes> bytes;
-    HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
+    common::MemoryStorage memory;
+    HRESULT hr = common::CreateMemoryStorage(memory);
     if (FAILED(hr)) return hr;
-    platform::ComPtr<IStorage> storage;
-    hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                      storage.put());
-    if (FAILED(hr)) return hr;
+    IStorage* const storage = memory.storage.get();
     // Saving into a storage leaves the set clean, as any storage save does; the copy must not
     // change the original's dirty state.
     const bool was_dirty = dirty_;
-    hr = static_cast<IPersistStorage*>(this)->Save(storage.get(), FALSE);
+    hr = static_cast<IPersistStorage*>(this)->Save(storage, FALSE);
     dirty_ = was_dirty;
     if (FAILED(hr)) return hr;
     auto copy = CQCalSet::make();
     if (!copy) return E_OUTOFMEMORY;
-    hr = static_cast<IPersistStorage*>(copy.get())->Load(storage.get());
+    hr = static_cast<IPersistStorage*>(copy.get())->Load(storage);
     if (FAILED(hr)) return hr;
     // The title is kept outside the stored form; a copy carries it too.
     copy->title_ = title_;

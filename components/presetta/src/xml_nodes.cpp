@@ -16,29 +16,10 @@ platform::ComPtr<IXMLDOMElement> as_element(IXMLDOMNode* node)
     return element;
 }
 
-platform::ComPtr<IXMLDOMNode> select_single(IXMLDOMNode* node, std::u16string_view query)
-{
-    platform::ComPtr<IXMLDOMNode> found;
-    if (!node) return found;
-    const platform::Bstr q(query);
-    if (node->selectSingleNode(q.get(), found.put()) != S_OK) found.reset();
-    return found;
-}
-
 std::vector<platform::ComPtr<IXMLDOMNode>> select_nodes(IXMLDOMNode* node, std::u16string_view query)
 {
     std::vector<platform::ComPtr<IXMLDOMNode>> out;
-    if (!node) return out;
-    platform::ComPtr<IXMLDOMNodeList> list;
-    const platform::Bstr q(query);
-    if (FAILED(node->selectNodes(q.get(), list.put())) || !list) return out;
-    LONG length = 0;
-    if (FAILED(list->get_length(&length))) return out;
-    for (LONG i = 0; i < length; ++i) {
-        platform::ComPtr<IXMLDOMNode> item;
-        if (list->get_item(i, item.put()) != S_OK || !item) break;
-        out.push_back(std::move(item));
-    }
+    common::xml::select_all(node, query, out);
     return out;
 }
 
@@ -57,13 +38,6 @@ std::optional<SHORT> short_attribute(IXMLDOMElement* element, std::u16string_vie
     const auto v = attribute(element, name, VT_I2);
     if (!v) return std::nullopt;
     return v->get().iVal;
-}
-
-HRESULT set_attribute(IXMLDOMElement* element, std::u16string_view name, const platform::Variant& value)
-{
-    if (!element) return E_POINTER;
-    const platform::Bstr n(name);
-    return element->setAttribute(n.get(), value.get());
 }
 
 std::u16string decimal(long long value)

@@ -1,6 +1,7 @@
 #pragma once
 // Small DOM helpers of the defaults document parts: finding nodes, typed attributes and new
 // elements.
+#include <common/xml_dom.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/variant.h>
@@ -18,7 +19,7 @@ platform::ComPtr<IXMLDOMDocument> as_document(IUnknown* unk);
 platform::ComPtr<IXMLDOMElement> as_element(IXMLDOMNode* node);
 
 // The one node an XPath expression selects below node, or null.
-platform::ComPtr<IXMLDOMNode> select_single(IXMLDOMNode* node, std::u16string_view query);
+using common::xml::select_single;
 // The nodes selected, in document order.
 std::vector<platform::ComPtr<IXMLDOMNode>> select_nodes(IXMLDOMNode* node, std::u16string_view query);
 
@@ -26,7 +27,7 @@ std::vector<platform::ComPtr<IXMLDOMNode>> select_nodes(IXMLDOMNode* node, std::
 std::optional<platform::Variant> attribute(IXMLDOMElement* element, std::u16string_view name, VARTYPE vt);
 std::optional<SHORT> short_attribute(IXMLDOMElement* element, std::u16string_view name);
 
-HRESULT set_attribute(IXMLDOMElement* element, std::u16string_view name, const platform::Variant& value);
+using common::xml::set_attribute;
 // Numbers are written as decimal text.
 HRESULT set_number(IXMLDOMElement* element, std::u16string_view name, long long value);
 

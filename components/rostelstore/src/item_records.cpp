@@ -17,7 +17,6 @@ namespace {
 using platform::ComPtr;
 
 constexpr std::uint32_t kMaxStringBytes = 0x100000;
-constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 
 struct AllowedClass {
     CLSID clsid;
@@ -132,16 +131,6 @@ HRESULT ReadCountedString(IStream* stream, Text& text)
         return hr;
     }
     text = std::move(read);
-    return S_OK;
-}
-
-HRESULT CreateMemoryStorage(MemoryStorage& out)
-{
-    MemoryStorage made;
-    HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, made.bytes.put());
-    if (FAILED(hr)) return hr;
-    if (FAILED(hr = StgCreateDocfileOnILockBytes(made.bytes.get(), kCreateMode, 0, made.storage.put()))) return hr;
-    out = std::move(made);
     return S_OK;
 }
 

@@ -3,6 +3,7 @@
 // compound files, the object record that carries any stream-persistable object, and the
 // loading of an embedded object from its storage. Every reader checks a length against the
 // bytes the stream still holds before it allocates, and creates only allowed classes.
+#include <common/memory_storage.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/ole.h>
 #include <platform/com/ole_control.h>
@@ -29,13 +30,9 @@ HRESULT ReadCountedString(IStream* stream, Text& text);
 // The bytes between the stream's position and its end (0 when that cannot be told).
 std::uint64_t BytesLeft(IStream* stream);
 
-// A compound file in memory.
-struct MemoryStorage {
-    platform::ComPtr<ILockBytes> bytes;
-    platform::ComPtr<IStorage> storage;
-};
-// A new one (STGM_CREATE, exclusive, read-write).
-HRESULT CreateMemoryStorage(MemoryStorage& out);
+// A compound file in memory, and a new one (STGM_CREATE, exclusive, read-write).
+using common::MemoryStorage;
+using common::CreateMemoryStorage;
 // A copy of `image` opened as a compound file with `mode`.
 HRESULT OpenMemoryStorage(std::span<const std::uint8_t> image, DWORD mode, MemoryStorage& out);
 // The committed bytes of a memory compound file.

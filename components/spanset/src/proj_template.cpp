@@ -2,6 +2,7 @@
 #include "proj_template.h"
 
 #include <common/json_forms.h>
+#include <common/memory_storage.h>
 #include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/datetime.h>
@@ -420,18 +421,15 @@ HRESULT CProjTemplate::Clone(IUnknown** ppUnk)
 {
     if (!ppUnk) return E_POINTER;
     *ppUnk = nullptr;
-    platform::ComPtr<ILockBytes> bytes;
-    HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
+    common::MemoryStorage memory;
+    HRESULT hr = common::CreateMemoryStorage(memory);
     if (FAILED(hr)) return hr;
-    platform::ComPtr<IStorage> storage;
-    hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                      storage.put());
-    if (FAILED(hr)) return hr;
-    if (FAILED(hr = static_cast<IPersistStorage*>(this)->Save(storage.get(), FALSE))) return hr;
+    IStorage* const storage = memory.storage.get();
+    if (FAILED(hr = static_cast<IPersistStorage*>(this)->Save(storage, FALSE))) return hr;
     static_cast<IPersistStorage*>(this)->SaveCompleted(nullptr);
     platform::ComPtr<IPersistStorage> copy;
     if (FAILED(hr = create_instance(nullptr, IID_IPersistStorage, copy.put_void()))) return hr;
-    if (FAILED(hr = copy->Load(storage.get()))) return hr;
+    if (FAILED(hr = copy->Load(storage))) return hr;
     return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnk));
 }
 

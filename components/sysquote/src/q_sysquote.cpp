@@ -1,5 +1,6 @@
 #include "q_sysquote.h"
 
+#include <common/memory_storage.h>
 #include <common/stock_frame.h>
 #include <common/text_convert.h>
 #include <platform/com/memory.h>
@@ -330,20 +331,17 @@ HRESULT CQSysquote::Clone(IUnknown** ppClone)
 {
     if (!ppClone) return E_POINTER;
     *ppClone = nullptr;
-    platform::ComPtr<ILockBytes> bytes;
-    platform::ComPtr<IStorage> storage;
-    HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    if (SUCCEEDED(hr))
-        hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                          storage.put());
-    if (SUCCEEDED(hr)) hr = OleSave(static_cast<IPersistStorage*>(this), storage.get(), FALSE);
+    common::MemoryStorage memory;
+    HRESULT hr = common::CreateMemoryStorage(memory);
+    IStorage* const storage = memory.storage.get();
+    if (SUCCEEDED(hr)) hr = OleSave(static_cast<IPersistStorage*>(this), storage, FALSE);
     if (SUCCEEDED(hr)) hr = SaveCompleted(nullptr);
     if (SUCCEEDED(hr)) hr = storage->Commit(STGC_DEFAULT);
     if (FAILED(hr)) return hr;
 
     platform::ComPtr<IPersistStorage> copy;
     hr = create_instance(nullptr, IID_IPersistStorage, copy.put_void());
-    if (SUCCEEDED(hr)) hr = copy->Load(storage.get());
+    if (SUCCEEDED(hr)) hr = copy->Load(storage);
     if (SUCCEEDED(hr)) hr = copy->SaveCompleted(nullptr);
     if (SUCCEEDED(hr)) hr = storage->Commit(STGC_DEFAULT);
     if (FAILED(hr)) return hr;

@@ -16,6 +16,7 @@ platform::ComPtr<IXMLDOMElement> element_of(IUnknown* unk);
 
 // An attribute's value (empty when it is missing).
 platform::Variant attribute(IXMLDOMElement* element, std::u16string_view name);
+// E_POINTER without an element.
 HRESULT set_attribute(IXMLDOMElement* element, std::u16string_view name, const platform::Variant& value);
 
 // A node's text; empty when it has none.
@@ -27,6 +28,7 @@ platform::ComPtr<IXMLDOMNode> select_single(IXMLDOMNode* node, std::u16string_vi
 // The nodes it selects in document order; false when no node list is answered.
 bool select_all(IXMLDOMNode* node, std::u16string_view query, std::vector<platform::ComPtr<IXMLDOMNode>>& out);
 
+// E_POINTER without a document; E_FAIL when no element is answered.
 HRESULT create_element(IXMLDOMDocument* document, std::u16string_view name, platform::ComPtr<IXMLDOMElement>& out);
 HRESULT append_child(IXMLDOMNode* parent, IXMLDOMNode* child);
 // The child element `name` of parent, created and appended when there is none; null when it
