@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "item_records.h"
 #include "rostel.h"
 #include "rostel_document.h"
@@ -100,10 +101,10 @@ void load_itm_file(std::span<const std::uint8_t> bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A private registry store, and message boxes recorded rather than shown.
-    const std::string base = "/tmp/fuzz_rostelstore_" + std::to_string(::getpid());
-    setenv("VELTA_REGISTRY_MACHINE", (base + "_machine.db").c_str(), 1);
-    setenv("VELTA_REGISTRY_USER", (base + "_user.db").c_str(), 1);
+    // Private registry stores of this process's own, removed when it ends, and message boxes
+    // recorded rather than shown.
+    static const fuzz::ScratchFolder scratch("rostelstore");
+    scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "proj_template.h"
 #include "term_calc.h"
 
@@ -24,37 +25,11 @@ namespace {
 
 using spanset::CProjTemplate;
 
-platform::ComPtr<IStream> stream_over(std::span<const std::uint8_t> bytes)
-{
-    platform::ComPtr<IStream> s;
-    if (FAILED(platform::create_memory_stream(bytes.data(), bytes.size(), s.put()))) return {};
-    return s;
-}
-
-// The template's stream record as it stands.
-std::vector<std::uint8_t> saved(CProjTemplate& t)
-{
-    platform::ComPtr<IStream> out;
-    if (FAILED(platform::create_memory_stream(nullptr, 0, out.put()))) return {};
-    if (FAILED(t.Save(out.get(), FALSE))) std::abort();  // a memory stream takes any record
-    STATSTG st{};
-    out->Stat(&st, STATFLAG_NONAME);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
-    LARGE_INTEGER start{};
-    out->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG got = 0;
-    out->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
-    bytes.resize(got);
-    return bytes;
-}
+using fuzz::saved;
 
 void load_stream(CProjTemplate& t, std::span<const std::uint8_t> bytes)
 {
-    auto s = stream_over(bytes);
-    if (!s) return;
-    const auto before = saved(t);
-    const HRESULT hr = t.Load(s.get());
-    if (FAILED(hr) && saved(t) != before) std::abort();
+    const HRESULT hr = fuzz::load_keeps_state(t, bytes);
     if (SUCCEEDED(hr) && (bytes.size() < spanset::kStreamBytes || saved(t).size() != spanset::kStreamBytes))
         std::abort();
 }
@@ -95,10 +70,10 @@ void run_page(CProjTemplate& t)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A private registry store, and message boxes recorded rather than shown.
-    const std::string base = "/tmp/fuzz_spanset_" + std::to_string(::getpid());
-    setenv("VELTA_REGISTRY_MACHINE", (base + "_machine.db").c_str(), 1);
-    setenv("VELTA_REGISTRY_USER", (base + "_user.db").c_str(), 1);
+    // Private registry stores of this process's own, removed when it ends, and message boxes
+    // recorded rather than shown.
+    static const fuzz::ScratchFolder scratch("spanset");
+    scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);

@@ -19,35 +19,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "q_sysquote.h"
 #include "sysquote_item.h"
 #include "tablon_system.h"
 
 namespace {
 
-platform::ComPtr<IStream> stream_over(std::span<const std::uint8_t> bytes)
-{
-    platform::ComPtr<IStream> s;
-    if (FAILED(platform::create_memory_stream(bytes.data(), bytes.size(), s.put()))) return {};
-    return s;
-}
-
-// The object's stream form as it stands.
-template <typename C> std::vector<std::uint8_t> saved(C& object)
-{
-    platform::ComPtr<IStream> out;
-    if (FAILED(platform::create_memory_stream(nullptr, 0, out.put()))) return {};
-    if (FAILED(object.Save(out.get(), FALSE))) std::abort();  // a memory stream takes any record
-    STATSTG st{};
-    out->Stat(&st, STATFLAG_NONAME);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
-    LARGE_INTEGER start{};
-    out->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG got = 0;
-    out->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
-    bytes.resize(got);
-    return bytes;
-}
+using fuzz::saved;
+using fuzz::stream_over;
 
 // A table holding one entry, so that "unchanged" means something.
 platform::ComPtr<sysquote::CQSysquote> filled_table()
@@ -63,10 +43,7 @@ platform::ComPtr<sysquote::CQSysquote> filled_table()
 
 template <typename C> void load_stream(platform::ComPtr<C> object, std::span<const std::uint8_t> bytes)
 {
-    auto s = stream_over(bytes);
-    if (!object || !s) return;
-    const auto before = saved(*object);
-    if (FAILED(object->Load(s.get())) && saved(*object) != before) std::abort();
+    if (object) fuzz::load_keeps_state(*object, bytes);
 }
 
 // The bytes as the registry image, their length as the stored size.
@@ -121,10 +98,10 @@ void read_item_json(std::span<const std::uint8_t> bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A private registry store, and message boxes recorded rather than shown.
-    const std::string base = "/tmp/fuzz_sysquote_" + std::to_string(::getpid());
-    setenv("VELTA_REGISTRY_MACHINE", (base + "_machine.db").c_str(), 1);
-    setenv("VELTA_REGISTRY_USER", (base + "_user.db").c_str(), 1);
+    // Private registry stores of this process's own, removed when it ends, and message boxes
+    // recorded rather than shown.
+    static const fuzz::ScratchFolder scratch("sysquote");
+    scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);
