@@ -1,0 +1,71 @@
+#include <common/record_forms.h>
+#include <common/stream_io.h>
+#include <platform/com/com_ptr.h>
+#include <platform/storage/font.h>
+#include <platform/storage/ole_persist.h>
+#include <platform/storage/picture.h>
+
+#include <vector>
+
+namespace common {
+
+HRESULT WriteCountedString(IStream* stream, const CountedText& text)
+{
+    if (!text) return write_u32(stream, 0);
+    const std::size_t bytes = (text->size() + 1) * 2;
+    if (bytes > kMaxCountedStringBytes) return E_INVALIDARG;  // no reader would take it back
+    std::vector<std::uint8_t> out;
+    out.reserve(4 + bytes);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(bytes >> (8 * i)));
+    for (char16_t c : *text) {
+        out.push_back(static_cast<std::uint8_t>(c));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return write_all(stream, out);
+}
+
+HRESULT ReadCountedString(IStream* stream, CountedText& text)
+{
+    std::uint32_t n = 0;
+    if (FAILED(read_u32(stream, n))) return E_FAIL;
+    if (n == 0) {
+        text.reset();
+        return S_OK;
+    }
+    if (n == 1) return E_FAIL;
+    if (n > kMaxCountedStringBytes) return E_ACCESSDENIED;
+    std::vector<std::uint8_t> bytes(n);
+    if (FAILED(read_exact(stream, bytes))) return E_FAIL;
+    if (bytes[n - 1] != 0 || bytes[n - 2] != 0) return E_FAIL;
+    std::u16string read((n - 2) / 2, u'\0');
+    for (std::size_t i = 0; i < read.size(); ++i)
+        read[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    text = std::move(read);
+    return S_OK;
+}
+
+HRESULT WriteStreamVariant(IStream* stream, const VARIANT& value)
+{
+    if ((value.vt == VT_UNKNOWN || value.vt == VT_DISPATCH) && value.punkVal) {
+        platform::ComPtr<IPersistStream> ps;
+        platform::ComPtr<IPersistStreamInit> psi;
+        value.punkVal->QueryInterface(IID_IPersistStream, ps.put_void());
+        if (!ps) value.punkVal->QueryInterface(IID_IPersistStreamInit, psi.put_void());
+        if (!ps && !psi) {
+            HRESULT hr = write_u16(stream, value.vt);
+            return FAILED(hr) ? hr : WriteClassStm(stream, CLSID_NULL);
+        }
+    }
+    return platform::write_variant_to_stream(value, stream);
+}
+
+HRESULT ReadStreamVariant(IStream* stream, VARIANT* out, std::span<const CLSID> allowed)
+{
+    static const CLSID kStandard[] = {CLSID_StdFont, CLSID_StdPicture};
+    return platform::read_variant_from_stream(stream, out, allowed.empty() ? std::span<const CLSID>(kStandard) : allowed);
+}
+
+}  // namespace common
