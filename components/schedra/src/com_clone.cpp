@@ -1,0 +1,76 @@
+#include "com_clone.h"
+
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/storage/ole_persist.h>
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+// The object saved into `memory`, committed.
+HRESULT save_into(IUnknown* object, common::MemoryStorage& memory, ComPtr<IPersistStorage>& persist)
+{
+    HRESULT hr = common::CreateMemoryStorage(memory);
+    if (FAILED(hr)) return hr;
+    if (!object || FAILED(object->QueryInterface(IID_IPersistStorage, persist.put_void())) || !persist)
+        return E_NOINTERFACE;
+    if (FAILED(hr = OleSave(persist.get(), memory.storage.get(), FALSE))) return hr;
+    if (FAILED(hr = persist->SaveCompleted(memory.storage.get()))) return hr;
+    return memory.storage->Commit(STGC_DEFAULT);
+}
+
+}  // namespace
+
+HRESULT CloneThroughStorage(IUnknown* object, IUnknown** copy, const CloneHook& hook)
+{
+    if (!copy) return E_POINTER;
+    *copy = nullptr;
+    common::MemoryStorage memory;
+    ComPtr<IPersistStorage> persist;
+    HRESULT hr = save_into(object, memory, persist);
+    if (FAILED(hr)) return hr;
+    CLSID clsid{};
+    if (FAILED(hr = persist->GetClassID(&clsid))) return hr;
+    ComPtr<IUnknown> made;
+    if (FAILED(hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, made.put_void()))) return hr;
+    if (hook) hook(made.get());
+    ComPtr<IPersistStorage> target;
+    if (FAILED(made->QueryInterface(IID_IPersistStorage, target.put_void())) || !target) return E_NOINTERFACE;
+    hr = target->Load(memory.storage.get());
+    target->SaveCompleted(memory.storage.get());
+    if (FAILED(hr)) return hr;
+    memory.storage->Commit(STGC_DEFAULT);
+    *copy = made.detach();
+    return S_OK;
+}
+
+HRESULT SaveObjectToMemoryStorage(IUnknown* object, ILockBytes** bytes, IStorage** storage)
+{
+    if (bytes) *bytes = nullptr;
+    if (storage) *storage = nullptr;
+    if (!bytes || !storage) return E_POINTER;
+    common::MemoryStorage memory;
+    ComPtr<IPersistStorage> persist;
+    const HRESULT hr = save_into(object, memory, persist);
+    if (FAILED(hr)) return hr;
+    *bytes = memory.bytes.detach();
+    *storage = memory.storage.detach();
+    return S_OK;
+}
+
+HRESULT CloneFontDisp(IUnknown* font, IFontDisp** copy)
+{
+    if (!copy) return S_OK;
+    *copy = nullptr;
+    ComPtr<IFont> face;
+    if (!font || FAILED(font->QueryInterface(IID_IFont, face.put_void())) || !face) return S_OK;
+    ComPtr<IFont> cloned;
+    if (FAILED(face->Clone(cloned.put())) || !cloned) return S_OK;
+    cloned->QueryInterface(IID_IFontDisp, reinterpret_cast<void**>(copy));
+    return S_OK;
+}
+
+}  // namespace schedra

@@ -1,0 +1,33 @@
+#pragma once
+// Small reads and writes of item nodes (IRostel) and item documents (IRostelDocument) for the
+// network objects: names, attached objects, children, and an extended combo box filled with an
+// item tree. An object that is not an item (or not a document) gives an empty or null answer.
+#include <platform/com/com_ptr.h>
+#include <platform/com/dispatch.h>
+#include <platform/ui/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace schedra {
+
+std::u16string GetItemName(IUnknown* item);
+void SetItemName(IUnknown* item, std::u16string_view text);
+// The item's ObjectEx (counted), or null.
+platform::ComPtr<IDispatch> GetItemObject(IUnknown* item);
+// 1 for a null object or an item without children, else 0.
+int IsItemLeaf(IUnknown* item);
+SHORT GetItemChildCount(IUnknown* item);
+// The document's Root (counted), or null.
+platform::ComPtr<IUnknown> GetItemDocumentRoot(IUnknown* document);
+// The name of the root's child at the 0-based index, or the child itself.
+std::u16string GetRootChildName(IUnknown* document, SHORT index);
+platform::ComPtr<IUnknown> GetRootChildObject(IUnknown* document, SHORT index);
+
+// Inserts the parent's children into the extended combo box from `index` on, each followed by
+// its own children one level deeper: the name as text, image and selected image 1 for a leaf
+// and 2 for an item with children, overlay 2, indent 2 per level. `index` ends at the next free
+// position. Nothing without a window or when the parent cannot enumerate its children.
+void FillItemComboEx(HWND box, IUnknown* parent, int& index, int depth);
+
+}  // namespace schedra

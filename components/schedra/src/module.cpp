@@ -1,0 +1,28 @@
+// The classes of the project document library and its server entry points. Classes join the
+// table as they are built, in the order of the library's class table.
+#include <platform/com/module.h>
+
+#include "module_state.h"
+#include "proj_leader.h"
+#include "sub_items.h"
+
+namespace {
+
+using platform::class_programmable;
+using platform::ClassEntry;
+using platform::create_class_instance;
+
+const ClassEntry kClasses[] = {
+    {&CLSID_ProjLeader, u"Schedra.ProjLeader.1", u"Schedra.ProjLeader", u"ProjLeader Class",
+     &create_class_instance<schedra::CProjLeader>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", u"SubItems Class",
+     &create_class_instance<schedra::CSubItems>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+};
+
+// The library's start-up: the clipboard formats are registered, the request lock and the
+// button pens made, as soon as the library is loaded.
+[[maybe_unused]] const bool kModuleReady = (schedra::module_state(), true);
+
+}  // namespace
+
+PLATFORM_COM_SERVER(kClasses)

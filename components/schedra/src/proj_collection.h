@@ -1,0 +1,345 @@
+#pragma once
+// CProjCollection: the template of every list of network objects (the activities, nodes and
+// comments of a layer, the print ranges, the layers, the sub-item masters ...). It gives them one
+// ordered member list with one shared enumeration position, one modified flag, one stream form
+// (the collection stream) and one JSON list form:
+//
+//   collection stream  u16 DocVersion (0), u16 ObjVersion (0), u16 count, then each member's own
+//                      stream record, one after the other, with no class id or length
+//   JSON list          an array with each member's own JSON (null for a member without one)
+//
+// The list owns one reference per entry; Add hands the caller's reference over. Entries are
+// compared by pointer identity. Counts and indexes are signed 16-bit: a list holds at most
+// kMaxMembers. A Load, a JSON read or SetItemsFromJson that fails leaves the list as it was and
+// releases the members made for it.
+//
+// A collection class derives from CProjCollection<Derived, Interface, IID, member class>, writes
+// its dual interface's members over the helpers below and its dispatch table, and fills in the
+// hooks it needs (attach_item, on_before_load, on_after_load, release_member, clone_hook).
+#include <common/json_helpers.h>
+#include <common/object_json.h>
+#include <common/persistent_object.h>
+#include <common/release_check.h>
+#include <common/stream_io.h>
+#include <common/xml_face.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/dispatch.h>
+#include <platform/com/runtime.h>
+#include <platform/com/variant.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "com_clone.h"
+
+namespace schedra {
+
+inline constexpr std::size_t kMaxMembers = 32767;
+
+// The enumerator face of a collection (one position, shared by every user of the collection).
+class CollectionEnumFace : public IEnumVARIANT {
+public:
+    using interface_type = IEnumVARIANT;  // for the object template
+};
+
+// Each JSON element a member is made from: the elements of an array, the values of an object, a
+// single number, string or boolean once, nothing for null.
+std::vector<const common::Json*> JsonElements(const common::Json& value);
+
+template <typename Derived, typename Interface, const IID& Iid, const CLSID& MemberClsid>
+class CProjCollection
+    : public common::PersistentObject<Derived, platform::DispatchImpl<Derived, Interface>,
+                                      platform::SupportErrorInfoImpl<Iid>, CollectionEnumFace,
+                                      common::IQReleaseCheckImpl<Derived>, common::IQXmlImpl<Derived>,
+                                      common::IQJsonImpl<Derived>>,
+      public CComClone {
+public:
+    using Members = std::vector<IUnknown*>;  // each entry holds one reference (null entries allowed)
+
+    ~CProjCollection() override { release_all(members_); }
+
+    // ---- IEnumVARIANT ----
+    HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override
+    {
+        if (pos_ >= members_.size()) return S_FALSE;
+        if (!rgVar || (celt != 1 && !pCeltFetched)) return E_POINTER;
+        ULONG given = 0;
+        while (given < celt && pos_ < members_.size()) {
+            IUnknown* const entry = members_[pos_++];
+            if (!entry) continue;
+            rgVar[given++].punkVal = entry;  // no type tag and no reference: callers borrow it
+        }
+        if (pCeltFetched) *pCeltFetched = given;
+        return S_OK;
+    }
+    HRESULT Skip(ULONG celt) override
+    {
+        if (celt == 0) return S_OK;
+        if (pos_ >= members_.size() || members_.size() - pos_ < celt) {
+            pos_ = kEnd;
+            return S_FALSE;
+        }
+        pos_ += celt;
+        return S_OK;
+    }
+    HRESULT Reset() override
+    {
+        pos_ = 0;
+        return S_OK;
+    }
+    // A deep copy of the whole collection, its position at the end.
+    HRESULT Clone(IEnumVARIANT** ppEnum) override
+    {
+        if (!ppEnum) return E_POINTER;
+        *ppEnum = nullptr;
+        platform::ComPtr<IUnknown> copy;
+        const HRESULT hr = clone_object(this->controlling_unknown(), copy.put());
+        if (FAILED(hr)) return hr;
+        return copy->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(ppEnum));
+    }
+
+    // The collection's size as the stream's callers are told it.
+    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override
+    {
+        if (!pCbSize) return E_POINTER;
+        pCbSize->QuadPart = 4;
+        return S_OK;
+    }
+
+    // ---- what the dual interfaces share ----
+    HRESULT new_enum(IUnknown** pVal)
+    {
+        if (!pVal) return E_POINTER;
+        Reset();
+        IEnumVARIANT* face = this;
+        face->AddRef();
+        *pVal = face;
+        return S_OK;
+    }
+    HRESULT count(SHORT* pVal) const
+    {
+        if (!pVal) return E_POINTER;
+        *pVal = static_cast<SHORT>(members_.size());
+        return S_OK;
+    }
+    HRESULT item(SHORT index, IDispatch** ppItem) const
+    {
+        if (!ppItem) return E_POINTER;
+        *ppItem = nullptr;
+        if (index < 0 || static_cast<std::size_t>(index) >= members_.size()) return E_INVALIDARG;
+        IUnknown* const entry = members_[static_cast<std::size_t>(index)];
+        if (!entry) return S_OK;
+        return entry->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppItem));
+    }
+    HRESULT find_index(IUnknown* member, SHORT* pIndex) const
+    {
+        if (!pIndex) return E_POINTER;
+        const auto it = std::find(members_.begin(), members_.end(), member);
+        if (it == members_.end()) {
+            *pIndex = -1;  // 65535
+            return E_INVALIDARG;
+        }
+        *pIndex = static_cast<SHORT>(it - members_.begin());
+        return S_OK;
+    }
+    HRESULT owner(IUnknown** pVal) const
+    {
+        if (!pVal) return E_POINTER;
+        *pVal = owner_.get();
+        if (*pVal) (*pVal)->AddRef();
+        return S_OK;
+    }
+    void set_owner(IUnknown* owner) { owner_ = platform::ComPtr<IUnknown>(owner); }
+    IUnknown* owner_ptr() const { return owner_.get(); }
+    HRESULT doc_version(SHORT* pVal) const
+    {
+        if (!pVal) return E_POINTER;
+        *pVal = static_cast<SHORT>(doc_version_);
+        return S_OK;
+    }
+    HRESULT obj_version(SHORT* pVal) const
+    {
+        if (!pVal) return E_POINTER;
+        *pVal = static_cast<SHORT>(obj_version_);
+        return S_OK;
+    }
+
+    // Appends the member, taking over the caller's reference; the list is marked. A list that is
+    // full refuses with E_OUTOFMEMORY (and the caller keeps its reference).
+    HRESULT add_member(IUnknown* member)
+    {
+        if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
+        members_.push_back(member);
+        this->dirty_ = true;
+        return S_OK;
+    }
+    // Takes the entry holding the pointer of the VARIANT (its type tag is not examined) out of
+    // the list; with `release` the member is let go through release_member. Marks the list.
+    HRESULT remove(const VARIANT& member, LONG release, std::size_t* removed_at = nullptr)
+    {
+        const auto it = std::find(members_.begin(), members_.end(), member.punkVal);
+        if (it == members_.end()) return E_INVALIDARG;
+        const auto at = static_cast<std::size_t>(it - members_.begin());
+        IUnknown* const entry = *it;
+        members_.erase(it);
+        if (pos_ != kEnd && pos_ > at) --pos_;  // the next entry stays next
+        if (release && entry) release_member(entry);
+        this->dirty_ = true;
+        if (removed_at) *removed_at = at;
+        return S_OK;
+    }
+    // Empties the list, letting every member go with `release`, else dropping the entries (the
+    // caller has taken their references). The modified flag stays as it was.
+    HRESULT remove_all(LONG release)
+    {
+        Members entries;
+        entries.swap(members_);
+        pos_ = kEnd;
+        if (release) {
+            for (IUnknown* entry : entries)
+                if (entry) release_member(entry);
+        }
+        return S_OK;
+    }
+
+    const Members& members() const { return members_; }
+
+    // ---- the collection stream ----
+    HRESULT collection_save(IStream* stream, BOOL fClearDirty)
+    {
+        HRESULT hr = common::write_u16(stream, doc_version_);
+        if (SUCCEEDED(hr)) hr = common::write_u16(stream, obj_version_);
+        if (SUCCEEDED(hr)) hr = common::write_u16(stream, static_cast<std::uint16_t>(members_.size()));
+        if (FAILED(hr)) return hr;
+        for (IUnknown* entry : members_) {
+            platform::ComPtr<IPersistStreamInit> persist;
+            if (!entry || FAILED(entry->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist)
+                continue;
+            if (FAILED(hr = persist->Save(stream, fClearDirty))) return hr;
+        }
+        if (fClearDirty) this->dirty_ = false;
+        return hr;
+    }
+
+    // Reads the collection stream into a new list, then takes it; a count of 32768 or more, a
+    // member that cannot be made or a member that refuses its record fails the load and leaves
+    // the list as it was.
+    HRESULT collection_load(IStream* stream)
+    {
+        std::uint16_t doc = 0, obj = 0, n = 0;
+        HRESULT hr = common::read_u16(stream, doc);
+        if (SUCCEEDED(hr)) hr = common::read_u16(stream, obj);
+        if (SUCCEEDED(hr)) hr = common::read_u16(stream, n);
+        if (FAILED(hr)) return hr;
+        if (n > kMaxMembers) return E_FAIL;
+        if (!on_before_load(stream, static_cast<SHORT>(n))) return E_FAIL;
+        Members loaded;
+        loaded.reserve(n);
+        for (std::uint16_t i = 0; i < n; ++i) {
+            platform::ComPtr<IUnknown> member;
+            if (FAILED(hr = create_member(MemberClsid, member.put()))) break;
+            attach_item(member.get());
+            platform::ComPtr<IPersistStreamInit> persist;
+            if (FAILED(member->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) continue;
+            if (FAILED(hr = persist->Load(stream))) break;
+            loaded.push_back(member.detach());
+        }
+        if (FAILED(hr)) {
+            release_all(loaded);
+            return hr;
+        }
+        take(std::move(loaded));
+        on_after_load();
+        return this->InitNew();
+    }
+
+    // ---- the JSON list ----
+    common::Json json_list() const
+    {
+        common::Json list = common::Json::array();
+        for (IUnknown* entry : members_)
+            list.push_back(common::GetObjectJson(entry));
+        return list;
+    }
+
+    // Rebuilds the list from the JSON value with new objects of `member_class`, each given to
+    // `before_read` and then handed its element through its own SetJson. False when a member
+    // cannot be made or refuses its element (the list is left as it was).
+    bool set_items_from_json(const common::Json& value, REFCLSID member_class,
+                             const std::function<void(IUnknown*)>& before_read = {})
+    {
+        const auto elements = JsonElements(value);
+        if (elements.size() > kMaxMembers) return false;
+        Members made;
+        made.reserve(elements.size());
+        for (const common::Json* element : elements) {
+            platform::ComPtr<IUnknown> member;
+            bool ok = SUCCEEDED(create_member(member_class, member.put()));
+            if (ok && before_read) before_read(member.get());
+            if (ok) ok = common::SetObjectJson(member.get(), *element);
+            if (!ok) {
+                release_all(made);
+                return false;
+            }
+            made.push_back(member.detach());
+        }
+        take(std::move(made));
+        return true;
+    }
+
+protected:
+    // Given each member Load creates, before it reads its record.
+    virtual HRESULT attach_item(IUnknown*) { return S_OK; }
+    // After the three header words; false fails the load.
+    virtual bool on_before_load(IStream*, SHORT) { return true; }
+    virtual void on_after_load()
+    {
+        doc_version_ = 0;
+        obj_version_ = 0;
+    }
+    // Lets a removed member go (Remove and RemoveAll with release).
+    virtual void release_member(IUnknown* member) { member->Release(); }
+    virtual HRESULT create_member(REFCLSID clsid, IUnknown** out)
+    {
+        return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(out));
+    }
+
+    bool parts_dirty() override
+    {
+        return std::any_of(members_.begin(), members_.end(), [](IUnknown* m) { return common::PartIsDirty(m); });
+    }
+    void on_init_new() override
+    {
+        for (IUnknown* entry : members_)
+            common::InitNewPart(entry);
+    }
+
+    std::uint16_t doc_version_ = 0;
+    std::uint16_t obj_version_ = 0;
+
+private:
+    static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+
+    static void release_all(Members& entries)
+    {
+        for (IUnknown* entry : entries)
+            if (entry) entry->Release();
+        entries.clear();
+    }
+    // The new entries replace the old ones, whose references the list let go.
+    void take(Members&& entries)
+    {
+        Members old = std::exchange(members_, std::move(entries));
+        pos_ = kEnd;
+        release_all(old);
+    }
+
+    Members members_;
+    std::size_t pos_ = kEnd;
+    platform::ComPtr<IUnknown> owner_;
+};
+
+}  // namespace schedra
