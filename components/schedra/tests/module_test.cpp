@@ -1,1 +1,83 @@
+// The library as other programs meet it: this program does not link it, creates its classes by
+// class identifier and ProgID through the registry store, and shares its clipboard formats.
+#include <common/testing/registration.h>
+#include <platform/com/runtime.h>
+#include <platform/registry.h>
+#include <platform/ui/clipboard.h>
 
+#include <gtest/gtest.h>
+
+#include <schedra/schedra.h>
+#include <string>
+
+namespace {
+
+using common::testing::expect_registered;
+using common::testing::RegisteredClass;
+using platform::ComPtr;
+
+std::u16string wide(const std::string& ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+class ModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override { CoUninitialize(); }
+
+    static std::u16string class_value(const std::u16string& clsid, const char16_t* sub, const char16_t* value)
+    {
+        HKEY key = nullptr;
+        const std::u16string path = u"CLSID\\" + clsid + (sub ? u"\\" + std::u16string(sub) : u"");
+        if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<none>";
+        char16_t buffer[260] = {};
+        DWORD size = sizeof buffer;
+        const LSTATUS st = RegQueryValueEx(key, value, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size);
+        RegCloseKey(key);
+        return st == ERROR_SUCCESS ? std::u16string(buffer) : u"<none>";
+    }
+};
+
+TEST_F(ModuleTest, EveryClassIsCreatedByClassIdAndBothProgIds)
+{
+    const RegisteredClass classes[] = {
+        {&CLSID_ProjLeader, u"Schedra.ProjLeader.1", u"Schedra.ProjLeader", &IID_IProjLeader},
+        {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", &IID_ISubItems},
+    };
+    for (const RegisteredClass& c : classes) {
+        expect_registered(c);
+        const std::u16string clsid = wide(platform::guid_to_string(*c.clsid));
+        const std::u16string name = std::u16string(c.vi_prog_id).substr(8);  // after "Schedra."
+        EXPECT_EQ(class_value(clsid, nullptr, nullptr), name + u" Class");
+        EXPECT_EQ(class_value(clsid, u"InprocServer32", u"ThreadingModel"), u"Apartment");
+        EXPECT_EQ(class_value(clsid, u"TypeLib", nullptr), wide(platform::guid_to_string(LIBID_SCHEDRALib)));
+        HKEY programmable = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, (u"CLSID\\" + clsid + u"\\Programmable").c_str(), 0, KEY_READ,
+                               &programmable),
+                  ERROR_SUCCESS);
+        RegCloseKey(programmable);
+    }
+    CLSID unknown{};
+    EXPECT_TRUE(FAILED(CLSIDFromProgID(u"Schedra.Nothing", &unknown)));
+}
+
+TEST_F(ModuleTest, ClipboardFormatsAreRegisteredWhenTheLibraryLoads)
+{
+    ComPtr<IProjLeader> leader;
+    ASSERT_EQ(CoCreateInstance(CLSID_ProjLeader, nullptr, CLSCTX_INPROC_SERVER, IID_IProjLeader, leader.put_void()),
+              S_OK);
+    // Formats are numbered in the order names are first registered in the process, and this
+    // program registers none before the probe: the library's five, registered in their order
+    // when it was loaded, come before it, and this program gets the same numbers.
+    const UINT probe = RegisterClipboardFormat(u"SchedraTest.Probe");
+    const UINT first = RegisterClipboardFormat(u"Velta2000.Document.1");
+    EXPECT_LT(first, probe);
+    EXPECT_EQ(RegisterClipboardFormat(u"VeltaX64.Document.1"), first + 1);
+    EXPECT_EQ(RegisterClipboardFormat(u"veltax64.document.1"), first + 1) << "names compare without case";
+    EXPECT_EQ(RegisterClipboardFormat(u"Embedded Object"), first + 2);
+    EXPECT_EQ(RegisterClipboardFormat(u"Embed Source"), first + 3);
+    EXPECT_EQ(RegisterClipboardFormat(u"Object Descriptor"), first + 4);
+}
+
+}  // namespace
