@@ -35,6 +35,28 @@ LONG pack(LONG low, LONG high)
     return static_cast<LONG>((static_cast<std::uint32_t>(high) << 16) | (static_cast<std::uint32_t>(low) & 0xFFFF));
 }
 
+// The low word sign-extended, and the value shifted right arithmetically.
+void unpack(LONG value, LONG& low, LONG& high)
+{
+    low = static_cast<SHORT>(value & 0xFFFF);
+    high = value >> 16;
+}
+
+template <typename T> HRESULT answer(T value, T* out)
+{
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+// A putter: the value is kept when it is in range.
+HRESULT take(SHORT& field, SHORT value, bool in_range)
+{
+    if (!in_range) return E_INVALIDARG;
+    field = value;
+    return S_OK;
+}
+
 // Opens (creating) the "Default" subkey; null when that is not possible.
 HKEY open_defaults(LONG_PTR key)
 {
@@ -91,62 +113,44 @@ std::span<const platform::DispMember> CProjLeader::dispatch_table(const IProjLea
 
 HRESULT CProjLeader::get_Align(SHORT* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = v_.align;
-    return S_OK;
+    return answer(v_.align, pVal);
 }
 HRESULT CProjLeader::put_Align(SHORT newVal)
 {
-    if (newVal < 0 || newVal > 2) return E_INVALIDARG;
-    v_.align = newVal;
-    return S_OK;
+    return take(v_.align, newVal, newVal >= 0 && newVal <= 2);
 }
 HRESULT CProjLeader::get_FrameStyle(SHORT* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = v_.frame_style;
-    return S_OK;
+    return answer(v_.frame_style, pVal);
 }
 HRESULT CProjLeader::put_FrameStyle(SHORT newVal)
 {
-    if (static_cast<USHORT>(newVal) > 4) return E_INVALIDARG;
-    v_.frame_style = newVal;
-    return S_OK;
+    return take(v_.frame_style, newVal, static_cast<USHORT>(newVal) <= 4);
 }
 HRESULT CProjLeader::get_Style(SHORT* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = v_.style;
-    return S_OK;
+    return answer(v_.style, pVal);
 }
 HRESULT CProjLeader::put_Style(SHORT newVal)
 {
-    if (static_cast<USHORT>(newVal) > 3) return E_INVALIDARG;
-    v_.style = newVal;
-    return S_OK;
+    return take(v_.style, newVal, static_cast<USHORT>(newVal) <= 3);
 }
 HRESULT CProjLeader::get_Offset(LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = pack(v_.offset_x, v_.offset_y);
-    return S_OK;
+    return answer(pack(v_.offset_x, v_.offset_y), pVal);
 }
 HRESULT CProjLeader::put_Offset(LONG newVal)
 {
-    v_.offset_x = static_cast<SHORT>(newVal & 0xFFFF);
-    v_.offset_y = newVal >> 16;
+    unpack(newVal, v_.offset_x, v_.offset_y);
     return S_OK;
 }
 HRESULT CProjLeader::get_Size(LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = pack(v_.size_cx, v_.size_cy);
-    return S_OK;
+    return answer(pack(v_.size_cx, v_.size_cy), pVal);
 }
 HRESULT CProjLeader::put_Size(LONG newVal)
 {
-    v_.size_cx = static_cast<SHORT>(newVal & 0xFFFF);
-    v_.size_cy = newVal >> 16;
+    unpack(newVal, v_.size_cx, v_.size_cy);
     return S_OK;
 }
 
