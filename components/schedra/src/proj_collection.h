@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "act_sort_key.h"
 #include "com_clone.h"
 
 namespace schedra {
@@ -62,13 +63,15 @@ public:
     ~CProjCollection() override { release_all(members_); }
 
     // ---- IEnumVARIANT ----
+    // With a sort mode the enumerator walks the sorted snapshot that Reset takes.
     HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override
     {
-        if (pos_ >= members_.size()) return S_FALSE;
+        const std::size_t size = sort_mode_ ? sorted_.size() : members_.size();
+        if (pos_ >= size) return S_FALSE;
         if (!rgVar || (celt != 1 && !pCeltFetched)) return E_POINTER;
         ULONG given = 0;
-        while (given < celt && pos_ < members_.size()) {
-            IUnknown* const entry = members_[pos_++];
+        while (given < celt && pos_ < size) {
+            IUnknown* const entry = sort_mode_ ? sorted_[pos_++].activity : members_[pos_++];
             if (!entry) continue;
             rgVar[given++].punkVal = entry;  // no type tag and no reference: callers borrow it
         }
@@ -78,7 +81,8 @@ public:
     HRESULT Skip(ULONG celt) override
     {
         if (celt == 0) return S_OK;
-        if (pos_ >= members_.size() || members_.size() - pos_ < celt) {
+        const std::size_t size = sort_mode_ ? sorted_.size() : members_.size();
+        if (pos_ >= size || size - pos_ < celt) {
             pos_ = kEnd;
             return S_FALSE;
         }
@@ -87,6 +91,11 @@ public:
     }
     HRESULT Reset() override
     {
+        if (sort_mode_) {
+            sorted_.clear();
+            for (IUnknown* entry : members_)
+                InsertActSortKey(sorted_, entry ? sort_key_of(entry) : ActSortKey{});
+        }
         pos_ = 0;
         return S_OK;
     }
@@ -185,7 +194,16 @@ public:
         const auto at = static_cast<std::size_t>(it - members_.begin());
         IUnknown* const entry = *it;
         members_.erase(it);
-        if (pos_ != kEnd && pos_ > at) --pos_;  // the next entry stays next
+        // The next entry stays next, and the sorted snapshot holds no pointer the list let go.
+        if (sort_mode_) {
+            const auto s = std::find_if(sorted_.begin(), sorted_.end(), [&](const ActSortKey& k) { return k.activity == entry; });
+            if (s != sorted_.end()) {
+                if (pos_ != kEnd && pos_ > static_cast<std::size_t>(s - sorted_.begin())) --pos_;
+                sorted_.erase(s);
+            }
+        } else if (pos_ != kEnd && pos_ > at) {
+            --pos_;
+        }
         if (release && entry) release_member(entry);
         this->dirty_ = true;
         if (removed_at) *removed_at = at;
@@ -197,6 +215,7 @@ public:
     {
         Members entries;
         entries.swap(members_);
+        sorted_.clear();
         pos_ = kEnd;
         if (release) {
             for (IUnknown* entry : entries)
@@ -317,8 +336,19 @@ protected:
             common::InitNewPart(entry);
     }
 
+    // The keys of a member for the sorted enumeration; the activity collection reads them from
+    // the activity and its nodes.
+    virtual ActSortKey sort_key_of(IUnknown* member)
+    {
+        ActSortKey key;
+        key.activity = member;
+        return key;
+    }
+
     std::uint16_t doc_version_ = 0;
     std::uint16_t obj_version_ = 0;
+    // Non-zero: Next, Skip and Reset work on the sorted snapshot.
+    SHORT sort_mode_ = 0;
 
 private:
     static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
@@ -333,11 +363,13 @@ private:
     void take(Members&& entries)
     {
         Members old = std::exchange(members_, std::move(entries));
+        sorted_.clear();
         pos_ = kEnd;
         release_all(old);
     }
 
     Members members_;
+    std::vector<ActSortKey> sorted_;  // borrowed pointers, rebuilt by Reset
     std::size_t pos_ = kEnd;
     platform::ComPtr<IUnknown> owner_;
 };

@@ -238,6 +238,34 @@ TEST_F(CollectionTest, CloneIsADeepCopyThroughTheStorageForm)
     EXPECT_EQ(json_text(copy.get()), R"([{"v":4},{"v":5}])");
 }
 
+TEST_F(CollectionTest, SortedEnumerationWalksTheSnapshotTakenAtReset)
+{
+    auto list = list_of({21, 5, 12, 5, 3});
+    list->Add(nullptr);
+    list->set_sort_mode(1);
+    const auto& m = list->members();
+    ComPtr<IUnknown> unk;
+    ASSERT_EQ(list->get__NewEnum(unk.put()), S_OK);  // resets, and so sorts
+    std::vector<IUnknown*> order;
+    VARIANT v;
+    while (list->Next(1, &v, nullptr) == S_OK)
+        order.push_back(v.punkVal);
+    // Keys (0,3) (0,5) (0,5) (1,2) (2,1); of the equal pair the later member comes first; the
+    // null entry sorts first and is passed over.
+    EXPECT_EQ(order, (std::vector<IUnknown*>{m[4], m[3], m[1], m[2], m[0]}));
+
+    // A member added later joins at the next Reset; Skip moves in the sorted order.
+    list->Add(new_member(1));
+    list->Reset();
+    EXPECT_EQ(list->Skip(1), S_OK);  // past the null entry
+    ASSERT_EQ(list->Next(1, &v, nullptr), S_OK);
+    EXPECT_EQ(v.punkVal, list->members()[6]);
+    // Removing a member takes it out of the snapshot too.
+    EXPECT_EQ(list->Remove(pointer_variant(m[4]), TRUE), S_OK);
+    ASSERT_EQ(list->Next(1, &v, nullptr), S_OK);
+    EXPECT_EQ(v.punkVal, list->members()[3]);
+}
+
 TEST(ActSortKey, LaterRecordsGoBeforeEqualOnes)
 {
     std::vector<schedra::ActSortKey> sorted;

@@ -134,11 +134,20 @@ public:
 
     // Whether a copy was given to the hook.
     static inline int hooked = 0;
+    // Sorted enumeration over keys the members' values give: (value / 10, value % 10, 0, 0, 0).
+    void set_sort_mode(SHORT mode) { sort_mode_ = mode; }
 
 private:
     HRESULT load_stream(IStream* pStm) override { return collection_load(pStm); }
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override { return collection_save(pStm, fClearDirty); }
     void clone_hook(IUnknown*) override { ++hooked; }
+    schedra::ActSortKey sort_key_of(IUnknown* member) override
+    {
+        ComPtr<ITestMember> m;
+        SHORT v = 0;
+        if (SUCCEEDED(member->QueryInterface(IID_ITestMember, m.put_void()))) m->get_Value(&v);
+        return {{static_cast<SHORT>(v / 10), static_cast<SHORT>(v % 10), 0, 0, 0}, member};
+    }
 };
 
 // COM up, the test classes registered, message boxes recorded.
