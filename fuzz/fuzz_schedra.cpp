@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "cmd_proc.h"
 #include "fuzz_support.h"
 #include "item_records.h"
 #include "proj_leader.h"
@@ -74,9 +75,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     CoInitialize(nullptr);
     // The list makes its item documents by class id: they are made in this process, as are the
     // items their records name.
+    // Each document makes its undo engine by class id as well.
     static auto documents = platform::ClassFactory::make(&platform::create_class_instance<rostelstore::CRostelDocument>);
+    static auto engines = platform::ClassFactory::make(&platform::create_class_instance<revertix::CQCmdProc>);
     DWORD cookie = 0;
     CoRegisterClassObject(CLSID_RostelDocument, documents.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    CoRegisterClassObject(CLSID_QCmdProc, engines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     rostelstore::AllowObjectClass(CLSID_Rostel, [](REFIID riid, void** ppv) {
         return rostelstore::CRostel::create_instance(nullptr, riid, ppv);
     });

@@ -1,7 +1,8 @@
 # The network objects' readers: the sub-item master list (and through it the collection stream
 # and the item documents' records) and the leader label, each as a stream record and as JSON.
-if(TARGET schedra_objects AND TARGET rostelstore_objects)
-  suite_fuzz(fuzz_schedra SOURCES "${CMAKE_CURRENT_LIST_DIR}/fuzz_schedra.cpp" DEPS schedra_objects rostelstore_objects)
+if(TARGET schedra_objects AND TARGET rostelstore_objects AND TARGET revertix_objects)
+  suite_fuzz(fuzz_schedra SOURCES "${CMAKE_CURRENT_LIST_DIR}/fuzz_schedra.cpp" DEPS schedra_objects rostelstore_objects
+             revertix_objects)
   # The classes are compiled into the target: it carries a version block of its own.
   suite_version_block(fuzz_schedra "fuzz_schedra")
 endif()
