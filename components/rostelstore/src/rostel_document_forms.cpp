@@ -32,14 +32,16 @@ HRESULT new_root(ComPtr<IRostel>& root, CRostel*& item)
 HRESULT CRostelDocument::load_stream(IStream* pStm)
 {
     if (!pStm) return E_INVALIDARG;
+    // The undo engine comes first: once a tree is read, nothing may fail before the document
+    // adopts it, or the read tree would be left holding itself.
+    HRESULT hr = S_OK;
+    if (!engine_in_reference())
+        if (FAILED(hr = make_engine())) return hr;
     // The whole tree is read first: a damaged stream leaves the document as it was.
     ComPtr<IRostel> root;
     CRostel* item = nullptr;
-    HRESULT hr = new_root(root, item);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr = new_root(root, item))) return hr;
     if (FAILED(hr = item->Load(pStm))) return hr;
-    if (!engine_in_reference())
-        if (FAILED(hr = make_engine())) return hr;
     adopt_root(root);
     InitNew();
     restart_history();
