@@ -20,7 +20,8 @@ using common::Json;
 
 namespace {
 
-constexpr std::u16string_view kProgramKey = u"Software\\QUELLARCorp\\Velta-X";
+using reg::calendar_key;
+using reg::kProgramKey;
 constexpr std::u16string_view kCalendarCategory = u"Calendar";
 // The first word of the stream form; a newer form is refused.
 constexpr DWORD kStreamVersion = 3584;
@@ -30,11 +31,6 @@ const CLSID kFontClasses[] = {CLSID_StdFont};
 std::u16string text_of(BSTR text)
 {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
-
-std::u16string calendar_key(SHORT id)
-{
-    return std::u16string(kProgramKey) + u"\\" + reg::numbered(u"QCalSet", id);
 }
 
 std::string list_key(int mode)

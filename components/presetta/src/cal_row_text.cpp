@@ -29,8 +29,8 @@ constexpr P kMinute[] = {u"%M分", u"%M", u"%H:%M", u"%H時%M分"};
 
 // Indexed by row kind; every-other-day rows offer the day presets.
 constexpr std::array<std::span<const P>, kRowKindCount> kPresets = {
-    kFiscal, kYear, kMonth, kMonthCount, kThird, kWeek, kWeekCount,
-    kDay,    kDay,  kDayCount, kDayCount, kWeekday, kHour, kMinute,
+    kFiscal, kYear, kMonth,    kMonthCount, kThird,   kWeek, kWeekCount,
+    kDay,    kDay,  kDayCount, kDayCount,   kWeekday, kHour, kMinute,
 };
 
 std::optional<DATE> fixed_clock;

@@ -12,8 +12,7 @@ namespace presetta::controls {
 
 // Empties the drop-down list, adds the texts in order and selects `selected` (no selection when
 // it is out of range). The owner's own changes are not reported back to it as selections.
-void fill_list(const platform::ui::Dialog& dialog, int id, std::span<const std::u16string_view> texts,
-               int selected);
+void fill_list(const platform::ui::Dialog& dialog, int id, std::span<const std::u16string_view> texts, int selected);
 // The selected index of a drop-down list, -1 for none.
 int selection(const platform::ui::Dialog& dialog, int id);
 

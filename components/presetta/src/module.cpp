@@ -3,6 +3,7 @@
 
 #include "cal_display.h"
 #include "cal_set.h"
+#include "cal_set_prop.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<presetta::CQCalSet>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
     {&CLSID_QCalDisplay, u"Presetta.QCalDisplay.1", u"Presetta.QCalDisplay", u"QCalDisplay Class",
      &create_class_instance<presetta::CQCalDisplay>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_QCalSetProp, u"Presetta.QCalSetProp.1", u"Presetta.QCalSetProp", u"QCalSetProp Class",
+     &create_class_instance<presetta::CQCalSetProp>, u"Apartment", 0, &LIBID_PRESETTALib},
 };
 
 }  // namespace

@@ -108,15 +108,9 @@ TEST_F(RowDialogTest, CountingPatternsAreCheckedAndRefusedOnesGiveWayToThePrevio
         std::u16string sample;
     };
     const Case cases[] = {
-        {u"%d日目", u"%d日目", u"10日目"},
-        {u"%03d", u"%03d", u"010"},
-        {u"%d%%", u"%d%%", u"10%"},
-        {u"期間", u"期間", u"期間"},
-        {u"%s", u"%dヶ月", u"10ヶ月"},
-        {u"%d-%d", u"%dヶ月", u"10ヶ月"},
-        {u"%n", u"%dヶ月", u"10ヶ月"},
-        {u"%*d", u"%dヶ月", u"10ヶ月"},
-        {u"%f", u"%dヶ月", u"10ヶ月"},
+        {u"%d日目", u"%d日目", u"10日目"},  {u"%03d", u"%03d", u"010"},     {u"%d%%", u"%d%%", u"10%"},
+        {u"期間", u"期間", u"期間"},        {u"%s", u"%dヶ月", u"10ヶ月"},  {u"%d-%d", u"%dヶ月", u"10ヶ月"},
+        {u"%n", u"%dヶ月", u"10ヶ月"},      {u"%*d", u"%dヶ月", u"10ヶ月"}, {u"%f", u"%dヶ月", u"10ヶ月"},
         {u"%dヶ月%", u"%dヶ月", u"10ヶ月"},
     };
     dialog_.fields = row(3, u"%dヶ月");

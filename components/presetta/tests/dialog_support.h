@@ -4,15 +4,20 @@
 #include <platform/com/variant.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
+#include <platform/ui/pagehost.h>
 
 #include <QDialog>
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cal_row_list.h"
 #include "cal_row_text.h"
+#include "test_util.h"
 
 namespace presetta_test {
 
@@ -111,5 +116,76 @@ inline void set_picker(const QWidget* parent, int id, DATE date)
 
 // Tuesday 2024-03-05 09:07: every sample in the tests is rendered for it.
 inline const DATE kSampleNow = date_of(2024, 3, 5, 9, 7);
+
+// A page in a shown host, its row list read back, and the samples at the fixed clock.
+class PageTest : public PresettaTest {
+protected:
+    using L = presetta::CalRowList;
+
+    void SetUp() override
+    {
+        PresettaTest::SetUp();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(700, 500);
+        host_ = new platform::ui::PropertyPageHost(window_.get());
+        host_->resize(700, 500);
+        window_->show();
+    }
+    void TearDown() override
+    {
+        host_->close_page();
+        window_.reset();
+        PresettaTest::TearDown();
+    }
+    template <typename Page> void open(std::vector<IUnknown*> objects)
+    {
+        ComPtr<IPropertyPage> page;
+        ASSERT_EQ(Page::create_instance(nullptr, IID_IPropertyPage, page.put_void()), S_OK);
+        ASSERT_EQ(host_->set_page(page.get(), objects.data(), static_cast<ULONG>(objects.size())), S_OK);
+    }
+
+    HWND list() const { return item_of(host_, L::kList); }
+    int rows() const { return static_cast<int>(SendMessage(list(), LVM_GETITEMCOUNT, 0, 0)); }
+    int selected() const
+    {
+        return static_cast<int>(SendMessage(list(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    std::u16string cell(int row, int column) const
+    {
+        char16_t buf[300] = {};
+        LVITEMW it{};
+        it.iSubItem = column;
+        it.pszText = buf;
+        it.cchTextMax = 300;
+        SendMessage(list(), LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+        return buf;
+    }
+    // Selects the row alone, as a click would.
+    void select(int row) const
+    {
+        LVITEMW it{};
+        it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        for (int other = 0; other < rows(); ++other)
+            SendMessage(list(), LVM_SETITEMSTATE, static_cast<WPARAM>(other), reinterpret_cast<LPARAM>(&it));
+        it.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(list(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&it));
+    }
+    // Clicks a button of the page and runs `step` in the dialog it shows; answers whether a
+    // dialog was shown.
+    bool click_into(int id, std::function<void(QDialog*)> step)
+    {
+        bool ran = false;
+        when_shown([&](QDialog* d) {
+            ran = true;
+            step(d);
+        });
+        click(host_, id);
+        return ran;
+    }
+
+    presetta::ScopedSampleClock clock_{kSampleNow};
+    std::unique_ptr<QWidget> window_;
+    platform::ui::PropertyPageHost* host_ = nullptr;
+};
 
 }  // namespace presetta_test
