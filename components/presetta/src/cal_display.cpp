@@ -111,10 +111,10 @@ HRESULT CQCalDisplay::DoOrganizeDlg(HWND hWnd)
 {
     const HWND owner = hWnd ? hWnd : GetActiveWindow();
     IUnknown* objects[] = {static_cast<IQCalDisplay*>(this)};
-    const auto pages = property_pages();
+    // The frame offers the suite's own font page for the system's stock one.
+    static const CLSID pages[] = {CLSID_QCalDispProp, kFramedFontPage};
     const std::u16string caption(strings::kCalDisplayCaption);
-    return common::ShowStockPropertyFrame(owner, caption.c_str(), objects, 1, pages.data(),
-                                          static_cast<ULONG>(pages.size()), nullptr);
+    return common::ShowStockPropertyFrame(owner, caption.c_str(), objects, 1, pages, 2, nullptr);
 }
 
 HRESULT CQCalDisplay::get_CalendarFont(IUnknown** pVal)

@@ -6,8 +6,11 @@
 #include <platform/ui.h>
 #include <platform/ui/pagehost.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
-#include <QPushButton>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <functional>
@@ -47,7 +50,7 @@ inline bool shown(const QWidget* parent, int id)
 
 inline void click(const QWidget* parent, int id)
 {
-    if (auto* b = parent->findChild<QPushButton*>(QString::number(id))) b->click();
+    if (auto* b = parent->findChild<QAbstractButton*>(QString::number(id))) b->click();
 }
 
 inline void command(HWND item, WORD code)
@@ -69,6 +72,18 @@ inline void type_into(const QWidget* parent, int id, const std::u16string& text)
     HWND item = item_of(parent, id);
     SetWindowText(item, text.c_str());
     command(item, CBN_EDITUPDATE);
+}
+
+// Types a text into an open label editor of a tree and ends the editing with Return.
+inline bool edit_label(HWND tree, const QString& text)
+{
+    auto* editor = tree->widget()->findChild<QLineEdit*>();
+    if (!editor) return false;
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 inline std::vector<std::u16string> entries_of(const QWidget* parent, int id)

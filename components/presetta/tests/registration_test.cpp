@@ -54,6 +54,7 @@ TEST_F(Registered, TheCalendarPagesAreRegistered)
     };
     const Page pages[] = {
         {&CLSID_QCalSetProp, {u"Presetta.QCalSetProp.1", u"Presetta.QCalSetProp"}},
+        {&CLSID_QCalDispProp, {u"Presetta.QCalDispProp.1", u"Presetta.QCalDispProp"}},
     };
     for (const auto& page : pages) {
         ComPtr<IPropertyPage> made;

@@ -20,5 +20,7 @@ namespace presetta {
 // font property for the suite's property frame.
 inline constexpr CLSID kStockColorPage = make_guid("7EBDAAE1-8120-11CF-899F-00AA00688B10");
 inline constexpr CLSID kStockFontPage = make_guid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
+// The suite's own font page, which the stock frame shows in place of the system's.
+inline constexpr CLSID kFramedFontPage = make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6");
 
 }  // namespace presetta
