@@ -174,9 +174,10 @@ std::optional<bool> CalRowList::on_notify(int id, const NMHDR* nm)
 
 bool CalRowList::add_row()
 {
+    if (!set_) return false;
     const SHORT rows = count();
     CQCalSetItemDlg dialog(new_row_fields(static_cast<SHORT>(rows + 1)));
-    if (dialog.DoModal(page_.hwnd()) != IDOK || !set_) return false;
+    if (dialog.DoModal(page_.hwnd()) != IDOK) return false;
     const RowFields& f = dialog.fields;
     const platform::Bstr pattern(f.pattern);
     if (FAILED(set_->Add(f.kind, pattern.get(), f.line))) return false;
@@ -190,8 +191,9 @@ bool CalRowList::add_row()
 
 bool CalRowList::edit_row()
 {
+    if (!set_) return false;
     const int row = selected();
-    if (row < 0 || !set_) {
+    if (row < 0) {
         // Without a row the dialog still opens, as for a new row, and its result is dropped.
         CQCalSetItemDlg dialog(new_row_fields(static_cast<SHORT>(count() + 1)));
         dialog.DoModal(page_.hwnd());

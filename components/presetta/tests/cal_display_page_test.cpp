@@ -174,13 +174,31 @@ TEST_F(DisplayPageTest, AModeItemMovesOnToItsStandardAndLoadsItsRows)
 
 TEST_F(DisplayPageTest, EveryPatternIsSampledAsADate)
 {
-    store_rows(10, {{0, "%gggc"}, {3, "%dヶ月"}, {10, "%d"}, {11, "%aa"}, {13, "%H:%M"}, {20, "%Y/%m"}});
+    auto set = set_with({});
+    for (const auto& r : kRowSamples)
+        set->Add(r.kind, bstr(r.pattern).get(), 0);
+    ASSERT_EQ(set->RegSave(bstr(utf8(reg::calendar_key(10))).get()), S_OK);
     open_display();
-    const std::u16string samples[] = {u"令和5年度", u"05ヶ月", u"05", u"火", u"09:07", u"2024/03"};
-    ASSERT_EQ(rows(), 6);
-    for (int r = 0; r < 6; ++r)
-        EXPECT_EQ(cell(r, 4), samples[r]) << r;
+    ASSERT_EQ(rows(), static_cast<int>(kRowSamples.size()));
+    for (int row = 0; row < rows(); ++row)
+        EXPECT_EQ(cell(row, 4), kRowSamples[static_cast<std::size_t>(row)].display_page) << row;
     EXPECT_EQ(selection_of(host_, L::kDateLine1), -1);
+}
+
+// Without a display the page still edits the rows of the standard calendars.
+TEST_F(DisplayPageTest, WithoutADisplayOnlyTheStandardCalendarsAreShown)
+{
+    auto set = make_set();
+    open<CQCalDispProp>({static_cast<IQCalSet*>(set.get())});
+    EXPECT_EQ(tree_items(), (std::vector<std::string>{"日", "標準=10", "週", "標準=20", "旬", "標準=30", "月１",
+                                                      "標準=40", "月２", "標準=50"}));
+    EXPECT_FALSE(IsDlgButtonChecked(GetParent(tree()), CQCalDispProp::kViewHoliday));
+    click(host_, CQCalDispProp::kTreeAdd);
+    EXPECT_EQ(tree_items().size(), 10u);
+    select(0);
+    click(host_, L::kDelete);
+    EXPECT_EQ(host_->apply(), S_OK);
+    EXPECT_EQ(stored_rows(10), (std::vector<std::string>{"7:%dd:1"}));
 }
 
 TEST_F(DisplayPageTest, LeavingACalendarStoresItsRowsAtOnce)

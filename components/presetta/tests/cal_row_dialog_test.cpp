@@ -1,5 +1,7 @@
 // The row dialog, offscreen: presets per kind, samples, refused counting patterns, the OK
 // button's state, the counting base and Cancel.
+#include <platform/ui/ime.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -193,6 +195,19 @@ TEST_F(RowDialogTest, AnOwnStartDateShowsTheRowsDateOrTodayAndOkTakesThePickersD
         EXPECT_TRUE(dialog_.fields.base_date.valid);
         EXPECT_EQ(static_cast<int>(dialog_.fields.base_date.value), static_cast<int>(date_of(2022, 4, 1)));
     }
+}
+
+TEST_F(RowDialogTest, ThePatternBoxTakesLatinInput)
+{
+    bool open = true;
+    run([&](QDialog* d) {
+        HWND box = item_of(d, D::kPattern);
+        ImmSetOpenStatus(ImmGetContext(box), TRUE);
+        command(box, CBN_SETFOCUS);
+        open = ImmGetOpenStatus(ImmGetContext(box));
+        click(d, IDCANCEL);
+    });
+    EXPECT_FALSE(open);
 }
 
 TEST_F(RowDialogTest, CancelEndsWithoutOk)

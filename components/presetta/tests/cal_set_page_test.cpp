@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "cal_display.h"
 #include "cal_set_item_dlg.h"
 #include "cal_set_prop.h"
 #include "cal_update_dlg.h"
 #include "dialog_support.h"
+#include "page_objects.h"
 #include "registry_values.h"
 
 using namespace presetta_test;
@@ -69,27 +71,81 @@ protected:
 TEST_F(SetPageTest, RowsShowTheirNumberLineKindPatternAndSample)
 {
     set_ = set_with({});
-    const std::pair<SHORT, const char*> cases[] = {
-        {0, "%gggc"},  {1, "%ggge年"}, {2, "%mm月"},   {3, "%dヶ月"},    {4, "%ggd"},
-        {5, "第%W週"}, {6, "第%d週"},  {7, "%mm/%dd"}, {8, "%m月%d日"},  {9, "%d日"},
-        {10, "%s"},    {11, "%aa"},    {12, "%H時"},   {13, "%H時%M分"}, {20, "%Y"},
-    };
-    const char16_t* samples[] = {u"令和5年度", u"令和6年", u"3月",   u"5ヶ月", u"上旬", u"第10週",   u"第5週", u"3/5",
-                                 u"03月05日",  u"5日",     u"?????", u"火",    u"09時", u"09時07分", u"2024"};
-    for (auto [kind, pattern] : cases)
-        set_->Add(kind, bstr(pattern).get(), kind == 7 ? 1 : 0);
+    for (const auto& r : kRowSamples)
+        set_->Add(r.kind, bstr(r.pattern).get(), r.kind == 7 ? 1 : 0);
     open_set();
-    ASSERT_EQ(rows(), 15);
-    for (int row = 0; row < 15; ++row) {
+    ASSERT_EQ(rows(), static_cast<int>(kRowSamples.size()));
+    for (int row = 0; row < rows(); ++row) {
+        const auto& r = kRowSamples[static_cast<std::size_t>(row)];
         EXPECT_EQ(cell(row, 0), common::Utf8ToU16(std::to_string(row + 1)));
-        EXPECT_EQ(cell(row, 3), common::Utf8ToU16(cases[row].second)) << row;
-        EXPECT_EQ(cell(row, 4), samples[row]) << row;
+        EXPECT_EQ(cell(row, 3), common::Utf8ToU16(r.pattern)) << row;
+        EXPECT_EQ(cell(row, 4), r.set_page) << row;
     }
     EXPECT_EQ(cell(0, 2), u"年度");
     EXPECT_EQ(cell(9, 2), u"累積日");
     EXPECT_EQ(cell(7, 1), u"●");
     EXPECT_EQ(cell(6, 1), u"―");
     EXPECT_FALSE(host_->dirty());
+}
+
+// Without a set the page shows nothing and does nothing.
+TEST_F(SetPageTest, WithoutASetNothingIsShownOrChanged)
+{
+    auto display = presetta::CQCalDisplay::make();
+    open<CQCalSetProp>({static_cast<IQCalDisplay*>(display.get())});
+    EXPECT_EQ(rows(), 0);
+    for (int id :
+         {CQCalSetProp::kBaseMode1, CQCalSetProp::kBaseMode2, CQCalSetProp::kBaseDate1, CQCalSetProp::kBaseDate2})
+        EXPECT_FALSE(shown(host_, id)) << id;
+    bool dialog = false;
+    when_shown([&](QDialog* d) {
+        dialog = true;
+        click(d, IDCANCEL);
+    });
+    for (int id : {L::kAdd, L::kEdit, CQCalSetProp::kStoreStandard, CQCalSetProp::kAddToList})
+        click(host_, id);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog);
+    EXPECT_TRUE(ui_->boxes.empty());
+    EXPECT_FALSE(host_->dirty());
+    EXPECT_EQ(host_->apply(), S_OK);
+}
+
+// Stands for the system defaults object: it answers the system's interface and, when it has
+// one, a set of its own. It lives on the test's stack.
+struct FakeSystem : IUnknown {
+    IQCalSet* set = nullptr;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = nullptr;
+        if (riid == IID_IUnknown || riid == presetta::kVeltaSystemFace) *ppv = this;
+        if (riid == IID_IQCalSet && set) return set->QueryInterface(riid, ppv);
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+};
+
+TEST_F(SetPageTest, TheObjectsAreSearchedUpToTheSystemObject)
+{
+    auto own = set_with({{1, "%Y"}});
+    FakeSystem with_set, without_set;
+    with_set.set = own.get();
+    struct Case {
+        std::vector<IUnknown*> objects;
+        int rows;
+    };
+    const Case cases[] = {
+        {{static_cast<IQCalSet*>(set_.get()), &with_set}, 1},
+        {{&with_set, static_cast<IQCalSet*>(set_.get())}, 1},
+        {{&without_set, static_cast<IQCalSet*>(set_.get())}, 0},
+        {{static_cast<IQCalSet*>(own.get()), static_cast<IQCalSet*>(set_.get())}, 3},
+    };
+    for (const auto& c : cases) {
+        open<CQCalSetProp>(c.objects);
+        EXPECT_EQ(rows(), c.rows);
+    }
+    host_->close_page();
 }
 
 TEST_F(SetPageTest, RowButtonsKeepOneRowAndStayInsideTheList)

@@ -132,6 +132,33 @@ inline void set_picker(const QWidget* parent, int id, DATE date)
 // Tuesday 2024-03-05 09:07: every sample in the tests is rendered for it.
 inline const DATE kSampleNow = date_of(2024, 3, 5, 9, 7);
 
+// A row of every kind (and one of a kind no row knows) with its sample in each page: the set
+// page counts the counting kinds with the day of the month, the display page renders every
+// pattern as a date pattern.
+struct RowSample {
+    SHORT kind;
+    const char* pattern;
+    std::u16string set_page;
+    std::u16string display_page;
+};
+inline const std::vector<RowSample> kRowSamples = {
+    {0, "%gggc", u"令和5年度", u"令和5年度"},
+    {1, "%ggge年", u"令和6年", u"令和6年"},
+    {2, "%mm月", u"3月", u"3月"},
+    {3, "%dヶ月", u"5ヶ月", u"05ヶ月"},
+    {4, "%ggd", u"上旬", u"上旬"},
+    {5, "第%W週", u"第10週", u"第10週"},
+    {6, "第%d週", u"第5週", u"第05週"},
+    {7, "%mm/%dd", u"3/5", u"3/5"},
+    {8, "%m月%d日", u"03月05日", u"03月05日"},
+    {9, "%d日", u"5日", u"05日"},
+    {10, "%s", u"?????", u"??"},
+    {11, "%aa", u"火", u"火"},
+    {12, "%H時", u"09時", u"09時"},
+    {13, "%H時%M分", u"09時07分", u"09時07分"},
+    {20, "%Y", u"2024", u"2024"},
+};
+
 // A page in a shown host, its row list read back, and the samples at the fixed clock.
 class PageTest : public PresettaTest {
 protected:
