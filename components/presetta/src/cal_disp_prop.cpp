@@ -22,44 +22,32 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
-using L = CalRowList;
 using P = CQCalDispProp;
 
 platform::ui::DialogTemplate page_template()
 {
     platform::ui::DialogTemplate t;
-    t.cx = 340;
+    t.cx = 385;
     t.cy = 200;
     t.style = WS_CHILD;
-    const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
     auto text = [](std::u16string_view s) { return std::u16string(s); };
     t.controls = {
-        control(-1, ControlKind::Static, 5, 5, 200, 10, text(strings::kCalDispPageHint)),
-        control(-1, ControlKind::Static, 5, 20, 55, 8, text(strings::kTimeGridLabel)),
-        control(P::kTimeGrid, ControlKind::ComboBox, 60, 18, 40, 60, {}, list),
-        control(-1, ControlKind::GroupBox, 110, 14, 90, 22, text(strings::kHolidayGroup)),
-        control(P::kViewHoliday, ControlKind::Button, 116, 23, 36, 10, text(strings::kHolidayView),
+        control(-1, ControlKind::Static, 5, 5, 250, 10, text(strings::kCalDispPageHint)),
+        control(-1, ControlKind::Static, 5, 22, 55, 8, text(strings::kTimeGridLabel)),
+        control(P::kTimeGrid, ControlKind::ComboBox, 60, 20, 40, 60, {}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+        control(-1, ControlKind::GroupBox, 110, 16, 90, 22, text(strings::kHolidayGroup)),
+        control(P::kViewHoliday, ControlKind::Button, 116, 25, 36, 10, text(strings::kHolidayView),
                 BS_AUTOCHECKBOX | WS_TABSTOP),
-        control(P::kHolidayFill, ControlKind::Button, 156, 23, 40, 10, text(strings::kHolidayFill),
+        control(P::kHolidayFill, ControlKind::Button, 156, 25, 40, 10, text(strings::kHolidayFill),
                 BS_AUTOCHECKBOX | WS_TABSTOP),
-        control(P::kTree, ControlKind::TreeView, 5, 40, 95, 134, {},
+        control(P::kTree, ControlKind::TreeView, 5, 42, 95, 134, {},
                 TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS | WS_TABSTOP,
                 WS_EX_CLIENTEDGE),
-        control(P::kTreeAdd, ControlKind::Button, 5, 178, 30, 14, text(strings::kAdd), WS_TABSTOP),
-        control(P::kTreeDelete, ControlKind::Button, 37, 178, 30, 14, text(strings::kDelete), WS_TABSTOP),
-        control(P::kTreeEdit, ControlKind::Button, 69, 178, 30, 14, text(strings::kEdit), WS_TABSTOP),
-        control(L::kList, ControlKind::ListView, 105, 40, 205, 100, {},
-                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE),
-        control(L::kUp, ControlKind::Button, 314, 50, 20, 20, text(strings::kUp), WS_TABSTOP),
-        control(L::kDown, ControlKind::Button, 314, 74, 20, 20, text(strings::kDown), WS_TABSTOP),
-        control(L::kAdd, ControlKind::Button, 206, 144, 34, 14, text(strings::kAdd), WS_TABSTOP),
-        control(L::kDelete, ControlKind::Button, 242, 144, 34, 14, text(strings::kDelete), WS_TABSTOP),
-        control(L::kEdit, ControlKind::Button, 278, 144, 34, 14, text(strings::kEdit), WS_TABSTOP),
-        control(-1, ControlKind::Static, 105, 164, 50, 8, text(strings::kDateLine1Label)),
-        control(L::kDateLine1, ControlKind::ComboBox, 158, 162, 70, 120, {}, list),
-        control(-1, ControlKind::Static, 105, 181, 50, 8, text(strings::kDateLine2Label)),
-        control(L::kDateLine2, ControlKind::ComboBox, 158, 179, 70, 120, {}, list),
+        control(P::kTreeAdd, ControlKind::Button, 5, 180, 30, 14, text(strings::kAdd), WS_TABSTOP),
+        control(P::kTreeDelete, ControlKind::Button, 37, 180, 30, 14, text(strings::kDelete), WS_TABSTOP),
+        control(P::kTreeEdit, ControlKind::Button, 69, 180, 30, 14, text(strings::kEdit), WS_TABSTOP),
     };
+    CalRowList::add_controls(t.controls, 105, 42);
     return t;
 }
 

@@ -47,6 +47,28 @@ RowFields new_row_fields(SHORT number)
 
 }  // namespace
 
+void CalRowList::add_controls(std::vector<platform::ui::ControlSpec>& controls, int x, int y)
+{
+    using platform::ui::control;
+    using platform::ui::ControlKind;
+    auto text = [](std::u16string_view s) { return std::u16string(s); };
+    const DWORD kinds = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    controls.insert(controls.end(),
+                    {
+                        control(kAdd, ControlKind::Button, x + 134, y, 36, 14, text(strings::kAdd), WS_TABSTOP),
+                        control(kDelete, ControlKind::Button, x + 172, y, 36, 14, text(strings::kDelete), WS_TABSTOP),
+                        control(kEdit, ControlKind::Button, x + 210, y, 36, 14, text(strings::kEdit), WS_TABSTOP),
+                        control(kList, ControlKind::ListView, x, y + 17, 250, 96, {},
+                                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE),
+                        control(kUp, ControlKind::Button, x + 254, y + 30, 20, 20, text(strings::kUp), WS_TABSTOP),
+                        control(kDown, ControlKind::Button, x + 254, y + 54, 20, 20, text(strings::kDown), WS_TABSTOP),
+                        control(-1, ControlKind::Static, x, y + 120, 50, 8, text(strings::kDateLine1Label)),
+                        control(kDateLine1, ControlKind::ComboBox, x + 53, y + 118, 62, 120, {}, kinds),
+                        control(-1, ControlKind::Static, x, y + 137, 50, 8, text(strings::kDateLine2Label)),
+                        control(kDateLine2, ControlKind::ComboBox, x + 53, y + 135, 62, 120, {}, kinds),
+                    });
+}
+
 SHORT CalRowList::count() const
 {
     SHORT n = 0;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <presetta/iqcalset.h>
+#include <vector>
 
 namespace presetta {
 
@@ -26,6 +27,11 @@ public:
     enum class Samples { count_by_kind, dates_only };
 
     CalRowList(const platform::ui::Dialog& page, Samples samples) : page_(page), samples_(samples) {}
+
+    // Adds the list's controls to a page template, laid out from x, y (dialog units): the row
+    // buttons over the list, UP and DN beside it, the date-line kind lists below it. The block
+    // is 274 units wide and 147 high; the date-line lists end at x + 115, y + 118 and y + 135.
+    static void add_controls(std::vector<platform::ui::ControlSpec>& controls, int x, int y);
 
     void set_set(platform::ComPtr<IQCalSet> set) { set_ = std::move(set); }
     IQCalSet* set() const { return set_.get(); }

@@ -20,37 +20,29 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
-using L = CalRowList;
 using P = CQCalSetProp;
 
 platform::ui::DialogTemplate page_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 285;
-    t.cy = 185;
+    t.cy = 200;
     t.style = WS_CHILD;
     const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
     auto text = [](std::u16string_view s) { return std::u16string(s); };
-    t.controls = {
-        control(-1, ControlKind::Static, 5, 5, 150, 18, text(strings::kCalSetPageHint)),
-        control(L::kAdd, ControlKind::Button, 160, 5, 38, 14, text(strings::kAdd), WS_TABSTOP),
-        control(L::kDelete, ControlKind::Button, 200, 5, 38, 14, text(strings::kDelete), WS_TABSTOP),
-        control(L::kEdit, ControlKind::Button, 240, 5, 38, 14, text(strings::kEdit), WS_TABSTOP),
-        control(L::kList, ControlKind::ListView, 5, 26, 250, 100, {},
-                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE),
-        control(L::kUp, ControlKind::Button, 259, 40, 20, 20, text(strings::kUp), WS_TABSTOP),
-        control(L::kDown, ControlKind::Button, 259, 64, 20, 20, text(strings::kDown), WS_TABSTOP),
-        control(-1, ControlKind::Static, 5, 134, 50, 8, text(strings::kDateLine1Label)),
-        control(L::kDateLine1, ControlKind::ComboBox, 58, 132, 60, 120, {}, list),
-        control(P::kBaseMode1, ControlKind::ComboBox, 122, 132, 76, 80, {}, list),
-        control(P::kBaseDate1, ControlKind::DateTimePicker, 202, 132, 70, 12, {}, DTS_SHORTDATEFORMAT | WS_TABSTOP),
-        control(-1, ControlKind::Static, 5, 151, 50, 8, text(strings::kDateLine2Label)),
-        control(L::kDateLine2, ControlKind::ComboBox, 58, 149, 60, 120, {}, list),
-        control(P::kBaseMode2, ControlKind::ComboBox, 122, 149, 76, 80, {}, list),
-        control(P::kBaseDate2, ControlKind::DateTimePicker, 202, 149, 70, 12, {}, DTS_SHORTDATEFORMAT | WS_TABSTOP),
-        control(P::kStoreStandard, ControlKind::Button, 160, 168, 58, 14, text(strings::kStoreStandard), WS_TABSTOP),
-        control(P::kAddToList, ControlKind::Button, 220, 168, 58, 14, text(strings::kAddToList), WS_TABSTOP),
-    };
+    t.controls = {control(-1, ControlKind::Static, 5, 5, 130, 18, text(strings::kCalSetPageHint))};
+    CalRowList::add_controls(t.controls, 5, 8);
+    t.controls.insert(
+        t.controls.end(),
+        {
+            control(P::kBaseMode1, ControlKind::ComboBox, 124, 126, 76, 80, {}, list),
+            control(P::kBaseDate1, ControlKind::DateTimePicker, 204, 126, 70, 12, {}, DTS_SHORTDATEFORMAT | WS_TABSTOP),
+            control(P::kBaseMode2, ControlKind::ComboBox, 124, 143, 76, 80, {}, list),
+            control(P::kBaseDate2, ControlKind::DateTimePicker, 204, 143, 70, 12, {}, DTS_SHORTDATEFORMAT | WS_TABSTOP),
+            control(P::kStoreStandard, ControlKind::Button, 154, 180, 58, 14, text(strings::kStoreStandard),
+                    WS_TABSTOP),
+            control(P::kAddToList, ControlKind::Button, 216, 180, 58, 14, text(strings::kAddToList), WS_TABSTOP),
+        });
     return t;
 }
 
