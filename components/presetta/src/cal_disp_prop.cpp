@@ -157,7 +157,7 @@ BOOL CQCalDispProp::OnInitDialog()
     }
     rows_.build_columns();
     current_id_ = 0;
-    select_item(build_tree());
+    select_item(build_tree(), true);
     entered(next_item(tree(), TVGN_CARET, nullptr));
     if (IsDirty()) SetDirty(false);
     return TRUE;
@@ -211,11 +211,11 @@ HTREEITEM CQCalDispProp::build_tree()
     return found;
 }
 
-void CQCalDispProp::select_item(HTREEITEM item)
+void CQCalDispProp::select_item(HTREEITEM item, bool scroll_to_top)
 {
     building_ = true;
     SendMessage(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    if (HTREEITEM top = next_item(tree(), TVGN_ROOT, nullptr))
+    if (HTREEITEM top = next_item(tree(), TVGN_ROOT, nullptr); top && scroll_to_top)
         SendMessage(tree(), TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(top));
     building_ = false;
 }
@@ -238,7 +238,7 @@ void CQCalDispProp::entered(HTREEITEM item)
     const LPARAM id = item_data(item);
     if (item && id < 10) {
         // A display mode stands for its standard calendar.
-        select_item(next_item(tree(), TVGN_CHILD, item));
+        select_item(next_item(tree(), TVGN_CHILD, item), false);
         entered(next_item(tree(), TVGN_CARET, nullptr));
         return;
     }
@@ -266,7 +266,7 @@ bool CQCalDispProp::OnCommand(WORD id, WORD code, HWND control)
         leave_calendar();
         time_grid_ = static_cast<SHORT>(grid);
         current_id_ = 0;
-        select_item(build_tree());
+        select_item(build_tree(), true);
         entered(next_item(tree(), TVGN_CARET, nullptr));
         SetDirty(true);
         return true;

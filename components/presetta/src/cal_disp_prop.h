@@ -49,7 +49,8 @@ private:
     LPARAM item_data(HTREEITEM item) const;
     // Rebuilds the tree for the time grid and answers the item of the default calendar.
     HTREEITEM build_tree();
-    void select_item(HTREEITEM item);
+    // Selects the item without hearing it as the user's choice.
+    void select_item(HTREEITEM item, bool scroll_to_top);
     // The tree's selection moved to `item`.
     void entered(HTREEITEM item);
     // Stores the rows of the calendar the page holds.
