@@ -224,7 +224,7 @@ void CQCalSetProp::add_to_list()
     IQCalSet* set = rows_.set();
     LONG mode = -1;
     if (!set || FAILED(set->get_DisplayMode(&mode)) || mode < 0 || mode >= kDisplayModeCount) return;
-    CCalUpdateDlg dialog(std::u16string(strings::kDisplayModeLabels[static_cast<std::size_t>(mode)]));
+    CCalUpdateDlg dialog{std::u16string(strings::kDisplayModeLabels[static_cast<std::size_t>(mode)])};
     dialog.name = strings::kNewCalendarName;
     HWND over = GetActiveWindow();
     dialog.DoModal(over ? over : hwnd());
