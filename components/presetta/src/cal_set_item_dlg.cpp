@@ -55,6 +55,8 @@ BOOL CQCalSetItemDlg::OnInitDialog()
     controls::fill_list(*this, kKind, strings::kRowKindNames, fields.kind);
     CheckDlgButton(kLine, fields.line ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessage(kPattern, CB_LIMITTEXT, kPatternLimit);
+    // The box may take the focus before it reports it: it starts with the input method off too.
+    controls::close_input_method(GetDlgItem(kPattern));
     fill_presets();
     show_pattern();
     controls::fill_list(*this, kBaseMode, strings::kBaseModeNames, fields.base_mode);

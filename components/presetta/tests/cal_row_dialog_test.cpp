@@ -202,6 +202,7 @@ TEST_F(RowDialogTest, ThePatternBoxTakesLatinInput)
     bool open = true;
     run([&](QDialog* d) {
         HWND box = item_of(d, D::kPattern);
+        EXPECT_FALSE(ImmGetOpenStatus(ImmGetContext(box)));
         ImmSetOpenStatus(ImmGetContext(box), TRUE);
         command(box, CBN_SETFOCUS);
         open = ImmGetOpenStatus(ImmGetContext(box));
