@@ -20,7 +20,8 @@ using common::Json;
 
 namespace {
 
-constexpr std::u16string_view kProgramKey = u"Software\\QUELLARCorp\\Velta-X";
+using reg::calendar_key;
+using reg::kProgramKey;
 constexpr std::u16string_view kCalendarCategory = u"Calendar";
 // The first word of the stream form; a newer form is refused.
 constexpr DWORD kStreamVersion = 3584;
@@ -30,11 +31,6 @@ const CLSID kFontClasses[] = {CLSID_StdFont};
 std::u16string text_of(BSTR text)
 {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
-
-std::u16string calendar_key(SHORT id)
-{
-    return std::u16string(kProgramKey) + u"\\" + reg::numbered(u"QCalSet", id);
 }
 
 std::string list_key(int mode)
@@ -115,10 +111,10 @@ HRESULT CQCalDisplay::DoOrganizeDlg(HWND hWnd)
 {
     const HWND owner = hWnd ? hWnd : GetActiveWindow();
     IUnknown* objects[] = {static_cast<IQCalDisplay*>(this)};
-    const auto pages = property_pages();
+    // The frame offers the suite's own font page for the system's stock one.
+    static const CLSID pages[] = {CLSID_QCalDispProp, kFramedFontPage};
     const std::u16string caption(strings::kCalDisplayCaption);
-    return common::ShowStockPropertyFrame(owner, caption.c_str(), objects, 1, pages.data(),
-                                          static_cast<ULONG>(pages.size()), nullptr);
+    return common::ShowStockPropertyFrame(owner, caption.c_str(), objects, 1, pages, 2, nullptr);
 }
 
 HRESULT CQCalDisplay::get_CalendarFont(IUnknown** pVal)

@@ -19,6 +19,73 @@ inline constexpr std::array<std::u16string_view, 7> kDisplayModeLabels = {
     u"日", u"週", u"旬", u"月１", u"月２", u"時", u"分",
 };
 
+// ---- The calendar row dialog, the calendar set page and the calendar display page ----------
+inline constexpr std::u16string_view kRowDialogCaption = u"カレンダー表示段のプロパティ";
+inline constexpr std::u16string_view kRowNumberLabel = u"段数：";
+inline constexpr std::u16string_view kRowKindLabel = u"区切種類：";
+inline constexpr std::u16string_view kRowPatternLabel = u"表示書式：";
+inline constexpr std::u16string_view kRowSampleLabel = u"サンプル：";
+inline constexpr std::u16string_view kRowLineCheck = u"日付線";
+inline constexpr std::u16string_view kBaseModeLabel = u"計算基準：";
+inline constexpr std::u16string_view kOk = u"OK";
+inline constexpr std::u16string_view kCancel = u"ｷｬﾝｾﾙ";
+// Counting bases 0-3.
+inline constexpr std::array<std::u16string_view, 4> kBaseModeNames = {
+    u"プロジェクト範囲",
+    u"印刷範囲",
+    u"管理範囲",
+    u"指定開始日",
+};
+// A row of a kind the dialog does not know, and a row sample that cannot be rendered.
+inline constexpr std::u16string_view kUnknownKindSample = u"????";
+inline constexpr std::u16string_view kFailedSample = u"?????";
+
+inline constexpr std::u16string_view kCalendarPageTitle = u"カレンダー";
+inline constexpr std::u16string_view kCalSetPageDocString = u"カレンダーのヘルプ";
+inline constexpr std::u16string_view kCalSetPageHint =
+    u"カレンダー部分の表示について設定をします。下のリストを編集してください。";
+inline constexpr std::u16string_view kCalDispPageHint =
+    u"カレンダー表示名（左のリスト）を選択し、右のリストを編集してください。";
+inline constexpr std::u16string_view kAdd = u"追加";
+inline constexpr std::u16string_view kDelete = u"削除";
+inline constexpr std::u16string_view kEdit = u"編集";
+inline constexpr std::u16string_view kUp = u"UP";
+inline constexpr std::u16string_view kDown = u"DN";
+inline constexpr std::u16string_view kStoreStandard = u"標準の更新";
+inline constexpr std::u16string_view kAddToList = u"リストに追加";
+inline constexpr std::u16string_view kDateLine1Label = u"第１日付線：";
+inline constexpr std::u16string_view kDateLine2Label = u"第２日付線：";
+inline constexpr std::u16string_view kTimeGridLabel = u"タイムグリッド：";
+inline constexpr std::u16string_view kHolidayGroup = u"休日";
+inline constexpr std::u16string_view kHolidayView = u"表示";
+inline constexpr std::u16string_view kHolidayFill = u"塗潰し";
+// Time grids 0-2.
+inline constexpr std::array<std::u16string_view, 3> kTimeGridNames = {u"日", u"時", u"分"};
+// Columns of the row list.
+inline constexpr std::array<std::u16string_view, 5> kRowColumns = {u"段", u"線", u"区切", u"書式", u"サンプル"};
+inline constexpr std::u16string_view kLineMark = u"●";
+inline constexpr std::u16string_view kNoLineMark = u"―";
+
+// "標準の更新"; "%s" is the mode's label ("表示モード[旬]").
+inline constexpr std::u16string_view kModeLabelPattern = u"表示モード[%s]";
+inline constexpr std::u16string_view kStandardCaption = u"カレンダーの更新";
+inline constexpr std::u16string_view kStandardStored = u"%sのカレンダー標準を更新しました";
+inline constexpr std::u16string_view kStandardNotStored = u"%sのカレンダー標準を更新できませんでした";
+
+// "リストに追加" and its name dialog; the first "%s" is the mode's label, the second the name.
+inline constexpr std::u16string_view kCalendarNameLabel = u"カレンダー表示名：";
+inline constexpr std::u16string_view kNewCalendarName = u"カレンダー表示";
+inline constexpr std::u16string_view kAddedCaption = u"カレンダーの追加";
+inline constexpr std::u16string_view kAdded = u"%sのカレンダー(%s)を追加しました";
+inline constexpr std::u16string_view kNotAdded = u"%sのカレンダー(%s)を追加できませんでした";
+// The caption of a failure; "%d" is its code 1-7.
+inline constexpr std::u16string_view kNotAddedCaption = u"カレンダーの追加(E%d)";
+
+// The display page's tree.
+inline constexpr std::u16string_view kNewNamedCalendar = u"新規名称";
+inline constexpr std::u16string_view kCannotAdd = u"追加できません";
+inline constexpr std::u16string_view kProgramCaption = u"Velta-X";
+
 // Title of a calendar set that the defaults document gives no name.
 inline constexpr std::u16string_view kStandardTitle = u"標準";
 

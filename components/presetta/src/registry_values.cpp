@@ -24,6 +24,11 @@ std::u16string numbered(std::u16string_view name, int number)
     return out;
 }
 
+std::u16string calendar_key(int id)
+{
+    return std::u16string(kProgramKey) + u"\\" + numbered(u"QCalSet", id);
+}
+
 bool create_key(HKEY root, std::u16string_view subkey, platform::RegKey& out)
 {
     const std::u16string name(subkey);

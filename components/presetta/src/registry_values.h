@@ -12,6 +12,12 @@ namespace presetta::reg {
 
 inline constexpr std::size_t kTextLimit = 258;
 
+// The program's key under HKEY_CURRENT_USER.
+inline constexpr std::u16string_view kProgramKey = u"Software\\QUELLARCorp\\Velta-X";
+
+// The key of a calendar's stored rows below HKEY_CURRENT_USER (QCalSet and the identifier).
+std::u16string calendar_key(int id);
+
 // name followed by the number in at least two digits ("ID" and 3 give "ID03").
 std::u16string numbered(std::u16string_view name, int number);
 

@@ -153,15 +153,6 @@ TEST_F(DisplayTest, ValuesKeepTheirRanges)
     EXPECT_EQ(entries_of(*display, 3).size(), 1u);
 }
 
-// The display's own page is not built yet: the frame refuses a page it cannot create, without
-// showing anything.
-TEST_F(DisplayTest, TheOrganizeFrameFailsWithoutTheDisplayPage)
-{
-    auto display = CQCalDisplay::make();
-    EXPECT_EQ(display->DoOrganizeDlg(nullptr), E_FAIL);
-    EXPECT_TRUE(ui_->boxes.empty());
-}
-
 TEST_F(DisplayTest, TheDisplayKeepsACopyOfTheFont)
 {
     auto display = CQCalDisplay::make();

@@ -46,6 +46,28 @@ TEST_F(Registered, ClassesAreCreatedByClsidAndProgIdWithTheirFaces)
     }
 }
 
+TEST_F(Registered, TheCalendarPagesAreRegistered)
+{
+    struct Page {
+        const CLSID* clsid;
+        const char16_t* prog_ids[2];
+    };
+    const Page pages[] = {
+        {&CLSID_QCalSetProp, {u"Presetta.QCalSetProp.1", u"Presetta.QCalSetProp"}},
+        {&CLSID_QCalDispProp, {u"Presetta.QCalDispProp.1", u"Presetta.QCalDispProp"}},
+    };
+    for (const auto& page : pages) {
+        ComPtr<IPropertyPage> made;
+        EXPECT_EQ(CoCreateInstance(*page.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, made.put_void()),
+                  S_OK);
+        for (const char16_t* name : page.prog_ids) {
+            CLSID found{};
+            EXPECT_EQ(CLSIDFromProgID(name, &found), S_OK);
+            EXPECT_EQ(found, *page.clsid);
+        }
+    }
+}
+
 TEST_F(Registered, PagesAndTheColourAndFontPropertiesAreNamed)
 {
     ComPtr<ISpecifyPropertyPages> set_pages, display_pages;

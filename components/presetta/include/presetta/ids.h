@@ -9,6 +9,8 @@ inline constexpr GUID LIBID_PRESETTALib = make_guid("44904283-A2ED-11D3-A822-001
 inline constexpr CLSID CLSID_QCalSet = make_guid("30637E29-AE95-11D3-A83A-00104B115836");
 inline constexpr CLSID CLSID_QCalDisplay = make_guid("E7A02E94-ACFF-11D3-A833-00104B115836");
 
+// The calendar set page.
+inline constexpr CLSID CLSID_QCalSetProp = make_guid("5CB6E988-FDF4-11D3-A8B0-00104B115836");
 // The calendar display's own property page.
 inline constexpr CLSID CLSID_QCalDispProp = make_guid("894D2CF1-AD2B-11D3-A834-00104B115836");
 
@@ -18,5 +20,7 @@ namespace presetta {
 // font property for the suite's property frame.
 inline constexpr CLSID kStockColorPage = make_guid("7EBDAAE1-8120-11CF-899F-00AA00688B10");
 inline constexpr CLSID kStockFontPage = make_guid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
+// The suite's own font page, which the stock frame shows in place of the system's.
+inline constexpr CLSID kFramedFontPage = make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6");
 
 }  // namespace presetta
