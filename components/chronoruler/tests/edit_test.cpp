@@ -1,6 +1,6 @@
 // Editing the masters in the holiday frame: the time scale shows itself in the stock frame and
-// rebuilds its tables when the user accepts. The frame comes from a stand-in library that a
-// private registry store names.
+// rebuilds its tables after the frame, accepted or cancelled, since the pages change the masters
+// at once. The frame comes from a stand-in library that a private registry store names.
 #include <common/stock_frame.h>
 #include <platform/registry.h>
 
@@ -67,15 +67,20 @@ protected:
     std::optional<std::string> saved_;
 };
 
-TEST_F(HolidayFrame, AcceptedEditsRebuildTheTables)
+TEST_F(HolidayFrame, TablesFollowTheMastersWhetherTheFrameIsAcceptedOrCancelled)
 {
     register_frame(fs::path(FAKE_FRAME_PATH).u16string());
     ASSERT_EQ(working_days(), 10);
     EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_OK);
     EXPECT_EQ(working_days(), 8);  // the two Wednesdays are holidays now
-    // Cancel answers the frame's result and changes nothing.
+    // Cancelled after clicks: the frame's result, and the count from the changed master.
     EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_FALSE);
-    EXPECT_EQ(working_days(), 8);
+    EXPECT_EQ(working_days(), 6);  // and the two Thursdays
+    EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_FALSE);
+    EXPECT_EQ(working_days(), 6);
+    // The weekly master's own frame, cancelled after clicks.
+    EXPECT_EQ(ts_->EditWeekMaster(nullptr), S_FALSE);
+    EXPECT_EQ(working_days(), 4);  // and the two Fridays
 }
 
 TEST_F(HolidayFrame, WithoutAFrameNothingChanges)
