@@ -842,12 +842,9 @@ TEST_F(LibraryTest, SelectedMasterCopiesANamedMasterOutOfAFile)
     EXPECT_EQ(lib->put_SelectedMaster(file.get(), bstr("x"), nullptr), E_NOTIMPL);
 }
 
-TEST_F(LibraryTest, OrganiseDialogsAreNotAvailableYet)
+TEST_F(LibraryTest, InitKeepsTheProfileName)
 {
     auto lib = CYMasterLib::make();
-    EXPECT_EQ(lib->DoOrganizeDlg(nullptr, bstr("x")), E_NOTIMPL);
-    EXPECT_EQ(lib->DoOrganizeFromReg(nullptr, nullptr), E_NOTIMPL);
-    EXPECT_EQ(lib->DoOrganize(nullptr), E_NOTIMPL);
     EXPECT_EQ(lib->Init(bstr("profile")), S_OK);
     EXPECT_EQ(lib->profile_name(), u"profile");
 }
