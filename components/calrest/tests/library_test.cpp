@@ -502,14 +502,7 @@ TEST_F(LibraryTest, DefaultsDocumentIsTheFileNamedInTheRegistry)
     EXPECT_EQ(lib->SaveDefault(nullptr), S_FALSE);
     EXPECT_EQ(names_of(lib.get()), (std::vector<std::string>{"kept"}));
 
-    write_file(dir_ / "defaults.xml", "<dataRoot><Layer/></dataRoot>");
-    const std::u16string path = path16("defaults.xml");
-    platform::RegKey key;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\QUELLARCorp\\Velta-X\\Default", 0, nullptr, 0,
-                             KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr),
-              ERROR_SUCCESS);
-    RegSetValueEx(key.get(), u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                  static_cast<DWORD>((path.size() + 1) * 2));
+    ASSERT_NO_FATAL_FAILURE(name_defaults_file("<dataRoot><Layer/></dataRoot>"));
     lib->put_Default(bstr("kept"));
     ASSERT_EQ(lib->SaveDefault(nullptr), S_OK);
     auto back = CYMasterLib::make();

@@ -314,14 +314,7 @@ TEST_F(OrganiseMembers, FileLibraryIsWrittenAfterOkAndReadByTheNextRun)
 
 TEST_F(OrganiseMembers, DefaultsLibraryIsSavedBeforeTheChosenNameIsStored)
 {
-    write_file(dir_ / "defaults.xml", "<dataRoot/>");
-    const std::u16string path = path16("defaults.xml");
-    platform::RegKey key;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\QUELLARCorp\\Velta-X\\Default", 0, nullptr, 0,
-                             KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr),
-              ERROR_SUCCESS);
-    RegSetValueEx(key.get(), u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                  static_cast<DWORD>((path.size() + 1) * 2));
+    ASSERT_NO_FATAL_FAILURE(name_defaults_file("<dataRoot/>"));
     auto lib = calrest::CYMasterLib::make();
     lib->Add(Bstr(u"A").get(), YearKind::master(false));
     lib->Add(Bstr(u"B").get(), YearKind::master(false));
