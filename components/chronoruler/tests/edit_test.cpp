@@ -3,6 +3,11 @@
 // at once. The frame comes from a stand-in library that a private registry store names.
 #include <common/stock_frame.h>
 #include <platform/registry.h>
+#include <platform/testing/when_shown.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +92,29 @@ TEST_F(HolidayFrame, WithoutAFrameNothingChanges)
 {
     EXPECT_EQ(ts_->EditHolidayMaster(nullptr), E_FAIL);
     EXPECT_EQ(working_days(), 10);
+}
+
+// The real frame with the holiday library's pages, from the build tree's registry store: a click
+// in the weekly page changes the time scale's master at once, and after Cancel the working days
+// are counted from the changed master.
+TEST_F(TimeScaleTest, ClicksInACancelledHolidayFrameCountInTheWorkingDays)
+{
+    auto week = weekend_master();
+    auto ts = day_axis(date(2024, 4, 1), 14, nullptr, week.get());
+    bool clicked = false;
+    platform::testing::when_shown([&](QDialog* frame) {
+        auto* wednesday = frame->findChild<QAbstractButton*>(QStringLiteral("1003"));  // week 0: April 3
+        ASSERT_TRUE(wednesday);
+        wednesday->click();
+        QApplication::processEvents();
+        frame->findChild<QAbstractButton*>(QString::number(IDCANCEL))->click();
+        clicked = true;
+    });
+    EXPECT_EQ(ts->EditHolidayMaster(nullptr), S_FALSE);
+    EXPECT_TRUE(clicked);
+    LONG n = 0;
+    ts->GetWorkDays(date(2024, 4, 1), date(2024, 4, 15), &n);
+    EXPECT_EQ(n, 9);
 }
 
 }  // namespace
