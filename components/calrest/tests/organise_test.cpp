@@ -174,16 +174,20 @@ TYPED_TEST(OrganiseTest, PreselectsTheDefaultEntryAndOkAnswersItsName)
     EXPECT_EQ(this->flag_of(1), 1);
     EXPECT_EQ(this->lib_->default_name(), u"B");
 
-    // A default name that no entry carries selects and shows the first entry.
+    // A default name that no entry carries selects and shows the first entry; an entry chosen
+    // with the mouse is shown in its turn.
     this->lib_->put_Default(Bstr(u"C").get());
     EXPECT_EQ(this->organise([&](QDialog* d) {
         EXPECT_EQ(this->current_text(d), u"A");
+        TypeParam::toggle_first(d);
+        this->select(d, 1);
         TypeParam::toggle_first(d);
         this->press(d, 6);
     }),
               S_OK);
     EXPECT_EQ(this->flag_of(0), 1);
-    EXPECT_EQ(this->lib_->default_name(), u"A");
+    EXPECT_EQ(this->flag_of(1), 0);
+    EXPECT_EQ(this->lib_->default_name(), u"B");
 }
 
 TYPED_TEST(OrganiseTest, CreateInAnEmptyLibraryNamesTheEntryByCountAndEditsItsLabel)
@@ -333,6 +337,15 @@ TEST_F(OrganiseMembers, DefaultsLibraryIsSavedBeforeTheChosenNameIsStored)
     ASSERT_EQ(saved->LoadDefault(nullptr), S_OK);
     EXPECT_EQ(saved->default_name(), u"A") << "the document keeps the name from before the dialog";
     EXPECT_EQ(saved->names(), (std::vector<std::u16string>{u"A", u"B"}));
+}
+
+TEST_F(OrganiseMembers, OkOverAnEmptyLibraryChoosesTheEmptyName)
+{
+    auto lib = calrest::CWMasterLib::make();
+    lib->put_Default(Bstr(u"Z").get());
+    when_shown([](QDialog* d) { d->findChild<QAbstractButton*>(QStringLiteral("6"))->click(); });
+    EXPECT_EQ(lib->DoOrganize(nullptr), S_OK);
+    EXPECT_EQ(lib->default_name(), u"");
 }
 
 TEST_F(OrganiseMembers, CancelAnswersFalseAndKeepsTheDefaultName)
