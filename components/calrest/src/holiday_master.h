@@ -15,15 +15,18 @@
 //   kXmlLoadClears                                 whether InitFromXml starts from clear flags
 //   kTextList, kTextItem, kText[2]                 the holiday text's element names and attributes
 //   static std::size_t text_index(std::size_t j)   the flag at the j-th place of the text
+//   static const CLSID& page()                     the master's property page
 #include <common/base64.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
+#include <common/stock_frame.h>
 #include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/connection.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/memory.h>
+#include <platform/ui/service.h>
 
 #include <array>
 #include <cstdint>
@@ -32,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calrest_strings.h"
 #include "master_faces.h"
 #include "xml_util.h"
 
@@ -47,12 +51,11 @@ template <typename Name> struct ArgName {
 };
 
 template <typename Derived, typename K>
-class HolidayMaster
-    : public common::PersistentObject<Derived, platform::DispatchImpl<Derived, typename K::Interface>,
-                                      platform::SupportErrorInfoImpl<uuidof<typename K::Interface>()>,
-                                      platform::ConnectionPointContainerImpl<Derived>,
-                                      common::IQReleaseCheckImpl<Derived>, MasterXmlImpl<Derived>,
-                                      common::IQJsonImpl<Derived>> {
+class HolidayMaster : public common::PersistentObject<Derived, platform::DispatchImpl<Derived, typename K::Interface>,
+                                                      platform::SupportErrorInfoImpl<uuidof<typename K::Interface>()>,
+                                                      platform::ConnectionPointContainerImpl<Derived>,
+                                                      common::IQReleaseCheckImpl<Derived>, MasterXmlImpl<Derived>,
+                                                      common::IQJsonImpl<Derived>> {
 public:
     static constexpr std::size_t kFlagCount = K::kFlagCount;
     using Flags = std::array<std::uint8_t, kFlagCount>;
@@ -113,8 +116,17 @@ public:
         return S_OK;
     }
 
-    // The master's page is not there yet.
-    HRESULT ShowProperty(HWND) override { return E_NOTIMPL; }
+    // The master's page over this master in the stock frame, owned by hOleWnd or else by the
+    // active window: the frame's result, E_FAIL without the stock page library. The page edits
+    // the master directly, so a cancelled frame keeps the clicks.
+    HRESULT ShowProperty(HWND hOleWnd) override
+    {
+        IUnknown* self = this->controlling_unknown();
+        const std::u16string caption(strings::kHolidayCaption);
+        const CLSID& page = K::page();
+        return common::ShowStockPropertyFrame(hOleWnd ? hOleWnd : GetActiveWindow(), caption.c_str(), &self, 1, &page,
+                                              1, self);
+    }
 
     // Sets the flag of every "Holiday" element below the node; an element whose attributes
     // are missing or name no flag is passed over. The master is clean afterwards.

@@ -219,10 +219,28 @@ template <typename K> HRESULT CMasterLib<K>::FindIndex(SHORT nID, IUnknown** ppU
     return S_OK;
 }
 
-// The organise dialog is not there yet.
-template <typename K> HRESULT CMasterLib<K>::DoOrganizeDlg(HWND, BSTR)
+template <typename K> bool CMasterLib<K>::run_organise_dialog(HWND owner, std::u16string& chosen)
 {
-    return E_NOTIMPL;
+    typename K::OrganiseDialog dialog(this, default_name_);
+    if (dialog.DoModal(owner) != IDOK) return false;  // Cancel, or no dialog at all
+    chosen = dialog.chosen_name();
+    return true;
+}
+
+// The library kept in a file: its entries are read (a file that does not open leaves the library
+// empty and the dialog still runs) and after OK written back. Unlike a silent save, a file that
+// cannot be written is answered with the failure; the chosen name is stored all the same.
+template <typename K> HRESULT CMasterLib<K>::DoOrganizeDlg(HWND hWnd, BSTR bstrFileName)
+{
+    const std::u16string path = text_of(bstrFileName);
+    if (path.empty()) return E_INVALIDARG;  // there is no file to keep the library in
+    empty_library();
+    Load(path.c_str(), 0);
+    std::u16string chosen;
+    if (!run_organise_dialog(hWnd, chosen)) return S_FALSE;
+    const HRESULT saved = Save(path.c_str(), TRUE);
+    default_name_ = std::move(chosen);
+    return FAILED(saved) ? saved : S_OK;
 }
 
 template <typename K> HRESULT CMasterLib<K>::Init(BSTR pszProfileName)
@@ -322,15 +340,26 @@ template <typename K> HRESULT CMasterLib<K>::GetDefaultMaster(IUnknown** pVal)
     return copy_named_master(default_name_, pVal);
 }
 
-// The organise dialogs are not there yet.
-template <typename K> HRESULT CMasterLib<K>::DoOrganizeFromReg(HWND, BSTR)
+// The library kept in the defaults document. It is saved before the chosen name is stored, so
+// the document keeps the default name that held before the dialog; a save that fails is
+// answered with its failure.
+template <typename K> HRESULT CMasterLib<K>::DoOrganizeFromReg(HWND hWnd, BSTR bstrKey)
 {
-    return E_NOTIMPL;
+    if (const HRESULT loaded = LoadDefault(bstrKey); FAILED(loaded)) return loaded;
+    std::u16string chosen;
+    if (!run_organise_dialog(hWnd, chosen)) return S_FALSE;
+    const HRESULT saved = SaveDefault(bstrKey);
+    default_name_ = std::move(chosen);
+    return FAILED(saved) ? saved : S_OK;
 }
 
-template <typename K> HRESULT CMasterLib<K>::DoOrganize(HWND)
+// The library as it is: nothing is loaded or saved.
+template <typename K> HRESULT CMasterLib<K>::DoOrganize(HWND hWnd)
 {
-    return E_NOTIMPL;
+    std::u16string chosen;
+    if (!run_organise_dialog(hWnd, chosen)) return S_FALSE;
+    default_name_ = std::move(chosen);
+    return S_OK;
 }
 
 // ---- XML ------------------------------------------------------------------------------------

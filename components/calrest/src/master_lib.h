@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "calrest_strings.h"
+#include "master_org_dlg.h"
 #include "master_records.h"
 #include "week_master.h"
 #include "wm_doc.h"
@@ -51,6 +52,7 @@ struct YearLibraryKind {
     using MasterFace = IYMaster;
     using MasterClass = CYMaster;
     using Record = CYearObj;
+    using OrganiseDialog = CYMstOrgDlg;
     static constexpr const CLSID& clsid() { return CLSID_YMasterLib; }
     static constexpr std::u16string_view kBuiltInDefault = strings::kYearDefaultName;
     static constexpr std::u16string_view kRegistrySubkey = u"YMasterLib";
@@ -66,6 +68,7 @@ struct WeekLibraryKind {
     using MasterFace = IWMaster;
     using MasterClass = CWMaster;
     using Record = CWeekObj;
+    using OrganiseDialog = CWMstOrgDlg;
     static constexpr const CLSID& clsid() { return CLSID_WMasterLib; }
     static constexpr std::u16string_view kBuiltInDefault = strings::kWeekDefaultName;
     static constexpr std::u16string_view kRegistrySubkey = u"WMasterLib";
@@ -181,6 +184,9 @@ private:
     // The first entry named name: a copy of its master into *out (S_FALSE when none).
     HRESULT copy_named_master(std::u16string_view name, IUnknown** out);
     HRESULT read_stream(IStream* stream, Entries& entries, std::int32_t extent[2]) const;
+    // Runs the organise dialog over the library, owned by `owner`, with the default name
+    // preselected: true after OK, with the name the user picked in `chosen`.
+    bool run_organise_dialog(HWND owner, std::u16string& chosen);
     HRESULT write_stream(IStream* stream, BOOL clear_dirty);
 
     // Automation forms of the members whose reference rules or argument types do not pass

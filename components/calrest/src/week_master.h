@@ -15,6 +15,7 @@ struct WeekMasterKind {
     static constexpr int kWeeks = 5;
     static constexpr std::size_t kFlagCount = kWeekdays * kWeeks;  // 35
     static constexpr const IID& kEvents = IID__IWMasterEvents;
+    static constexpr const CLSID& page() { return CLSID_WMasterProp; }
 
     // (weekday, week) of flag i.
     static constexpr HolidayArgs args(std::size_t i)

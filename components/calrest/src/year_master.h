@@ -20,6 +20,7 @@ struct YearMasterKind {
     static constexpr int kDays = 31;
     static constexpr std::size_t kFlagCount = kMonths * kDays;  // 372
     static constexpr const IID& kEvents = IID__IYMasterEvents;
+    static constexpr const CLSID& page() { return CLSID_YMasterProp; }
 
     // (day, month) of flag i.
     static constexpr HolidayArgs args(std::size_t i)

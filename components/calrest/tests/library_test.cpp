@@ -502,14 +502,7 @@ TEST_F(LibraryTest, DefaultsDocumentIsTheFileNamedInTheRegistry)
     EXPECT_EQ(lib->SaveDefault(nullptr), S_FALSE);
     EXPECT_EQ(names_of(lib.get()), (std::vector<std::string>{"kept"}));
 
-    write_file(dir_ / "defaults.xml", "<dataRoot><Layer/></dataRoot>");
-    const std::u16string path = path16("defaults.xml");
-    platform::RegKey key;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\QUELLARCorp\\Velta-X\\Default", 0, nullptr, 0,
-                             KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr),
-              ERROR_SUCCESS);
-    RegSetValueEx(key.get(), u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                  static_cast<DWORD>((path.size() + 1) * 2));
+    ASSERT_NO_FATAL_FAILURE(name_defaults_file("<dataRoot><Layer/></dataRoot>"));
     lib->put_Default(bstr("kept"));
     ASSERT_EQ(lib->SaveDefault(nullptr), S_OK);
     auto back = CYMasterLib::make();
@@ -842,12 +835,9 @@ TEST_F(LibraryTest, SelectedMasterCopiesANamedMasterOutOfAFile)
     EXPECT_EQ(lib->put_SelectedMaster(file.get(), bstr("x"), nullptr), E_NOTIMPL);
 }
 
-TEST_F(LibraryTest, OrganiseDialogsAreNotAvailableYet)
+TEST_F(LibraryTest, InitKeepsTheProfileName)
 {
     auto lib = CYMasterLib::make();
-    EXPECT_EQ(lib->DoOrganizeDlg(nullptr, bstr("x")), E_NOTIMPL);
-    EXPECT_EQ(lib->DoOrganizeFromReg(nullptr, nullptr), E_NOTIMPL);
-    EXPECT_EQ(lib->DoOrganize(nullptr), E_NOTIMPL);
     EXPECT_EQ(lib->Init(bstr("profile")), S_OK);
     EXPECT_EQ(lib->profile_name(), u"profile");
 }

@@ -390,12 +390,6 @@ TEST_F(YearMasterTest, AutomationReadsMovedHolidaysThroughReferences)
     EXPECT_EQ(arg_err, 2u);
 }
 
-TEST_F(YearMasterTest, PagesAreNotAvailableYet)
-{
-    auto m = empty_year();
-    EXPECT_EQ(m->ShowProperty(nullptr), E_NOTIMPL);
-}
-
 // ---- weekly master --------------------------------------------------------------------------
 
 TEST_F(WeekMasterTest, WeekdayAndWeekAreAddressedAsThe35SlotTable)
@@ -506,7 +500,6 @@ TEST_F(WeekMasterTest, DomFormStartsFromAClearPattern)
     ComPtr<IUnknown> clone;
     ASSERT_EQ(m->Clone(clone.put()), S_OK);
     EXPECT_EQ(saved(clone.get()), expected);
-    EXPECT_EQ(m->ShowProperty(nullptr), E_NOTIMPL);
 }
 
 TEST_F(WeekMasterTest, MastersOfferAnEventPointThatNeverFires)

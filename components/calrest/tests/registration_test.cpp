@@ -4,7 +4,10 @@
 #include <common/testing/registration.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/ole.h>
+#include <platform/com/ole_control.h>
 #include <platform/com/runtime.h>
+#include <platform/registry.h>
+#include <platform/ui/propertypage.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,52 @@ TEST_F(Registered, LibrariesMadeByClassIdentifierWorkTogether)
     ComPtr<IUnknown> inner;
     EXPECT_EQ(CoCreateInstance(CLSID_WMasterLib, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, inner.put_void()), S_OK);
     EXPECT_TRUE(inner.query<IWMasterLib>());
+}
+
+// The controls and pages are made by class identifier and ProgID; the controls are also
+// registered as insertable controls with their miscellaneous status and toolbox picture.
+TEST_F(Registered, ControlsAndPagesAreRegistered)
+{
+    struct Case {
+        const CLSID* clsid;
+        const char16_t* prog_id;
+        const IID* iid;
+        int toolbox;  // 0 for a page
+    };
+    const Case cases[] = {
+        {&CLSID_YMstView, u"Calrest.YMstView.1", &IID_IYMstView, 105},
+        {&CLSID_WMstView, u"Calrest.WMstView", &IID_IWMstView, 108},
+        {&CLSID_DMstView, u"Calrest.DMstView.1", &IID_IDMstView, 111},
+        {&CLSID_YMasterProp, u"Calrest.YMasterProp.1", &IID_IPropertyPage, 0},
+        {&CLSID_WMasterProp, u"Calrest.WMasterProp", &IID_IPropertyPage, 0},
+        {&CLSID_YMstLibProp, u"Calrest.YMstLibProp.1", &IID_IPropertyPage, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::guid_to_string(*c.clsid));
+        ComPtr<IUnknown> object;
+        ASSERT_EQ(CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, *c.iid, object.put_void()), S_OK);
+        CLSID found{};
+        EXPECT_EQ(CLSIDFromProgID(c.prog_id, &found), S_OK);
+        EXPECT_EQ(found, *c.clsid);
+        const std::u16string key = u"CLSID\\" + platform::guid_to_u16string(*c.clsid);
+        platform::RegKey insertable;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, (key + u"\\Insertable").c_str(), 0, KEY_READ, insertable.put()) ==
+                      ERROR_SUCCESS,
+                  c.toolbox != 0);
+        if (!c.toolbox) continue;
+        DWORD misc = 0;
+        EXPECT_EQ(object.query<IOleObject>()->GetMiscStatus(DVASPECT_CONTENT, &misc), S_OK);
+        EXPECT_EQ(misc, 131473u);
+        platform::RegKey toolbox;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, (key + u"\\ToolboxBitmap32").c_str(), 0, KEY_READ, toolbox.put()),
+                  ERROR_SUCCESS);
+        char16_t text[1024] = {};
+        DWORD size = sizeof text;
+        ASSERT_EQ(RegQueryValueEx(toolbox.get(), nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+                  ERROR_SUCCESS);
+        const std::string suffix = ", " + std::to_string(c.toolbox);
+        EXPECT_TRUE(std::u16string(text).ends_with(std::u16string(suffix.begin(), suffix.end())));
+    }
 }
 
 }  // namespace

@@ -117,6 +117,19 @@ protected:
                                 static_cast<DWORD>((location.size() + 1) * 2)),
                   ERROR_SUCCESS);
     }
+    // Writes the defaults file "defaults.xml" with `text` and names it in the registry.
+    void name_defaults_file(const std::string& text)
+    {
+        write_file(dir_ / "defaults.xml", text);
+        const std::u16string path = path16("defaults.xml");
+        platform::RegKey key;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\QUELLARCorp\\Velta-X\\Default", 0, nullptr, 0,
+                                 KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(key.get(), u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                                static_cast<DWORD>((path.size() + 1) * 2)),
+                  ERROR_SUCCESS);
+    }
     std::u16string path16(const std::string& name) const { return platform::utf8_to_utf16((dir_ / name).string()); }
 
     std::shared_ptr<platform::ui::RecordingUiService> ui_;

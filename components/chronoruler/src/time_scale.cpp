@@ -1172,26 +1172,37 @@ HRESULT CQTimeScale::AfterMasterEdit()
     return ChangeStartDate(s_.start.value, s_.days, FALSE, FALSE);
 }
 
+// The pages change the masters at once and Cancel does not undo their clicks: the tables are
+// rebuilt after a cancelled frame as after OK, so that they agree with the masters.
+HRESULT CQTimeScale::AfterMasterFrame(HRESULT frame)
+{
+    if (frame != S_OK && frame != S_FALSE) return frame;
+    const HRESULT rebuilt = AfterMasterEdit();
+    return frame == S_OK ? rebuilt : frame;
+}
+
 HRESULT CQTimeScale::EditWeekMaster(HWND hOleWnd)
 {
-    if (!s_.week_master || s_.week_master->ShowProperty(hOleWnd) != S_OK) return S_FALSE;
-    return AfterMasterEdit();
+    if (!s_.week_master) return S_FALSE;
+    const HRESULT frame = s_.week_master->ShowProperty(hOleWnd);
+    const HRESULT hr = AfterMasterFrame(frame);
+    return frame == S_OK ? hr : S_FALSE;
 }
 
 HRESULT CQTimeScale::EditYearMaster(HWND hOleWnd)
 {
-    if (!s_.year_master || s_.year_master->ShowProperty(hOleWnd) != S_OK) return S_FALSE;
-    return AfterMasterEdit();
+    if (!s_.year_master) return S_FALSE;
+    const HRESULT frame = s_.year_master->ShowProperty(hOleWnd);
+    const HRESULT hr = AfterMasterFrame(frame);
+    return frame == S_OK ? hr : S_FALSE;
 }
 
 HRESULT CQTimeScale::EditHolidayMaster(HWND hOleWnd)
 {
     IUnknown* self = controlling_unknown();
     const CLSID pages[] = {CLSID_WMasterProp, CLSID_YMasterProp};
-    const HRESULT hr = common::ShowStockPropertyFrame(hOleWnd ? hOleWnd : GetActiveWindow(), strings::kHolidayCaption,
-                                                      &self, 1, pages, 2, self);
-    if (hr != S_OK) return hr;
-    return AfterMasterEdit();
+    return AfterMasterFrame(common::ShowStockPropertyFrame(hOleWnd ? hOleWnd : GetActiveWindow(),
+                                                           strings::kHolidayCaption, &self, 1, pages, 2, self));
 }
 
 HRESULT CQTimeScale::disp_EditWeekMaster(LONGLONG hOleWnd)

@@ -203,6 +203,9 @@ private:
     std::optional<LONG> CountSlotsForWorkDays(LONG n) const;
     HRESULT CreateFrom(DATE start, LONG days, IUnknown* year, IUnknown* week, SHORT unit, SHORT scale);
     HRESULT AfterMasterEdit();
+    // After a frame over the masters: the tables are rebuilt when it was accepted or cancelled
+    // (S_OK answers the rebuild's result, S_FALSE stays); a frame that failed changes nothing.
+    HRESULT AfterMasterFrame(HRESULT frame);
 
     // Reads a whole stream form into `into`; nothing of this object changes.
     HRESULT ReadStream(IStream* stream, TimeScaleState& into) const;

@@ -1,8 +1,13 @@
 // Editing the masters in the holiday frame: the time scale shows itself in the stock frame and
-// rebuilds its tables when the user accepts. The frame comes from a stand-in library that a
-// private registry store names.
+// rebuilds its tables after the frame, accepted or cancelled, since the pages change the masters
+// at once. The frame comes from a stand-in library that a private registry store names.
 #include <common/stock_frame.h>
 #include <platform/registry.h>
+#include <platform/testing/when_shown.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,21 +72,49 @@ protected:
     std::optional<std::string> saved_;
 };
 
-TEST_F(HolidayFrame, AcceptedEditsRebuildTheTables)
+TEST_F(HolidayFrame, TablesFollowTheMastersWhetherTheFrameIsAcceptedOrCancelled)
 {
     register_frame(fs::path(FAKE_FRAME_PATH).u16string());
     ASSERT_EQ(working_days(), 10);
     EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_OK);
     EXPECT_EQ(working_days(), 8);  // the two Wednesdays are holidays now
-    // Cancel answers the frame's result and changes nothing.
+    // Cancelled after clicks: the frame's result, and the count from the changed master.
     EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_FALSE);
-    EXPECT_EQ(working_days(), 8);
+    EXPECT_EQ(working_days(), 6);  // and the two Thursdays
+    EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_FALSE);
+    EXPECT_EQ(working_days(), 6);
+    // The weekly master's own frame, cancelled after clicks.
+    EXPECT_EQ(ts_->EditWeekMaster(nullptr), S_FALSE);
+    EXPECT_EQ(working_days(), 4);  // and the two Fridays
 }
 
 TEST_F(HolidayFrame, WithoutAFrameNothingChanges)
 {
     EXPECT_EQ(ts_->EditHolidayMaster(nullptr), E_FAIL);
     EXPECT_EQ(working_days(), 10);
+}
+
+// The real frame with the holiday library's pages, from the build tree's registry store: a click
+// in the weekly page changes the time scale's master at once, and after Cancel the working days
+// are counted from the changed master.
+TEST_F(TimeScaleTest, ClicksInACancelledHolidayFrameCountInTheWorkingDays)
+{
+    auto week = weekend_master();
+    auto ts = day_axis(date(2024, 4, 1), 14, nullptr, week.get());
+    bool clicked = false;
+    platform::testing::when_shown([&](QDialog* frame) {
+        auto* wednesday = frame->findChild<QAbstractButton*>(QStringLiteral("1003"));  // week 0: April 3
+        ASSERT_TRUE(wednesday);
+        wednesday->click();
+        QApplication::processEvents();
+        frame->findChild<QAbstractButton*>(QString::number(IDCANCEL))->click();
+        clicked = true;
+    });
+    EXPECT_EQ(ts->EditHolidayMaster(nullptr), S_FALSE);
+    EXPECT_TRUE(clicked);
+    LONG n = 0;
+    ts->GetWorkDays(date(2024, 4, 1), date(2024, 4, 15), &n);
+    EXPECT_EQ(n, 9);
 }
 
 }  // namespace
