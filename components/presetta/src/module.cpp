@@ -3,6 +3,7 @@
 
 #include "cal_display.h"
 #include "cal_set.h"
+#include "draw_attr.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<presetta::CQCalSet>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
     {&CLSID_QCalDisplay, u"Presetta.QCalDisplay.1", u"Presetta.QCalDisplay", u"QCalDisplay Class",
      &create_class_instance<presetta::CQCalDisplay>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_VeltaDrawAttr, u"Presetta.VeltaDrawAttr.1", u"Presetta.VeltaDrawAttr", u"VeltaDrawAttr Class",
+     &create_class_instance<presetta::CVeltaDrawAttr>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
 };
 
 }  // namespace

@@ -46,6 +46,30 @@ TEST_F(Registered, ClassesAreCreatedByClsidAndProgIdWithTheirFaces)
     }
 }
 
+TEST_F(Registered, TheDrawingAttributesAreCreatedByClsidAndProgId)
+{
+    const common::testing::RegisteredClass c{&CLSID_VeltaDrawAttr, u"Presetta.VeltaDrawAttr.1",
+                                             u"Presetta.VeltaDrawAttr", &IID_IVeltaDrawAttr};
+    ComPtr<IUnknown> object;
+    common::testing::expect_registered(c, &object);
+    ASSERT_TRUE(object);
+    for (const IID* iid : {&IID_IPersistStreamInit, &IID_IPersistStorage, &IID_IQJson, &IID_IQXml, &IID_IEnumVARIANT,
+                           &IID_IPerPropertyBrowsing, &IID_ISupportErrorInfo}) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(object->QueryInterface(*iid, face.put_void()), S_OK) << platform::guid_to_string(*iid);
+    }
+    ComPtr<IPerPropertyBrowsing> browsing;
+    ASSERT_EQ(object->QueryInterface(browsing.put()), S_OK);
+    CLSID page{};
+    EXPECT_EQ(browsing->MapPropertyToPage(5, &page), S_OK);
+    EXPECT_EQ(page, presetta::kStockColorPage);
+    EXPECT_EQ(browsing->MapPropertyToPage(15, &page), E_INVALIDARG);
+    ComPtr<ISupportErrorInfo> errors;
+    object->QueryInterface(errors.put());
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IVeltaDrawAttr), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IQJson), S_FALSE);
+}
+
 TEST_F(Registered, PagesAndTheColourAndFontPropertiesAreNamed)
 {
     ComPtr<ISpecifyPropertyPages> set_pages, display_pages;

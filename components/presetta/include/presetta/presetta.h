@@ -3,3 +3,6 @@
 #include <presetta/ids.h>
 #include <presetta/iqcaldisplay.h>
 #include <presetta/iqcalset.h>
+#include <presetta/irostelfield.h>
+#include <presetta/irostelfieldset.h>
+#include <presetta/iveltadrawattr.h>
