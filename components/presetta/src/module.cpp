@@ -4,6 +4,8 @@
 #include "cal_display.h"
 #include "cal_set.h"
 #include "draw_attr.h"
+#include "rostel_field.h"
+#include "rostel_field_set.h"
 
 namespace {
 
@@ -18,6 +20,10 @@ const ClassEntry kClasses[] = {
      &create_class_instance<presetta::CQCalDisplay>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
     {&CLSID_VeltaDrawAttr, u"Presetta.VeltaDrawAttr.1", u"Presetta.VeltaDrawAttr", u"VeltaDrawAttr Class",
      &create_class_instance<presetta::CVeltaDrawAttr>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_RostelField, u"Presetta.RostelField.1", u"Presetta.RostelField", u"RostelField Class",
+     &create_class_instance<presetta::CRostelField>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_RostelFieldSet, u"Presetta.RostelFieldSet.1", u"Presetta.RostelFieldSet", u"RostelFieldSet Class",
+     &create_class_instance<presetta::CRostelFieldSet>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
 };
 
 }  // namespace
