@@ -506,9 +506,9 @@ Json CRostelField::json_value() const
 // Read aside and taken whole: a refused text leaves the column as it was.
 bool CRostelField::read_json(Json& j)
 {
-    const int id = j.contains("id") && j["id"].is_number() ? common::JsonGetInt(j, "id", -1) : -1;
+    const auto id = static_cast<SHORT>(j.contains("id") && j["id"].is_number() ? common::JsonGetInt(j, "id", -1) : -1);
     if (id == -1) return false;
-    const int width = common::JsonGetInt(j, "width", 0);
+    const auto width = static_cast<SHORT>(common::JsonGetInt(j, "width", 0));
     if (width == 0) return false;
     const Json line_value = common::JsonGetValue(j, "line");
     if (line_value.is_null()) return false;
@@ -520,8 +520,8 @@ bool CRostelField::read_json(Json& j)
     const Json font_value = common::JsonGetValue(j, "font");
     platform::ComPtr<IFontDisp> font;
     if (!font_value.is_null()) font = platform::ComPtr<IFontDisp>::adopt(common::JsonToFont(font_value));
-    index_ = static_cast<SHORT>(id);
-    width_ = static_cast<SHORT>(width);
+    index_ = id;
+    width_ = width;
     line_ = std::move(line);
     font_ = std::move(font);
     text_color_ = common::JsonToColor(common::JsonGetValue(j, "textcolor"), 0);

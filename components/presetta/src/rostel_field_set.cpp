@@ -278,7 +278,7 @@ HRESULT CRostelFieldSet::put_Font(IUnknown* newVal)
 }
 
 // Appends the three standard columns: a wide title column, a narrow one behind a dotted line,
-// and a medium one.
+// and a medium one, each numbered by its place in the set.
 HRESULT CRostelFieldSet::SetDefault()
 {
     struct Standard {
@@ -291,6 +291,7 @@ HRESULT CRostelFieldSet::SetDefault()
         auto column = CRostelField::make();
         if (!column) return E_OUTOFMEMORY;
         column->put_Width(s.width);
+        column->Renumber(static_cast<SHORT>(columns.size()));
         if (s.style >= 0) column->put_Style(s.style);
         column->put_Font(font_.get());
         columns.push_back(platform::ComPtr<IUnknown>(static_cast<IRostelField*>(column.get())));

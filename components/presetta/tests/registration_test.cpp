@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <penline/iqline2.h>
 #include <presetta/presetta.h>
 
 using platform::ComPtr;
@@ -68,6 +69,46 @@ TEST_F(Registered, TheDrawingAttributesAreCreatedByClsidAndProgId)
     object->QueryInterface(errors.put());
     EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IVeltaDrawAttr), S_OK);
     EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IQJson), S_FALSE);
+}
+
+TEST_F(Registered, TheItemColumnsAreCreatedByClsidAndProgIdWithTheirPages)
+{
+    const common::testing::RegisteredClass column_class{&CLSID_RostelField, u"Presetta.RostelField.1",
+                                                        u"Presetta.RostelField", &IID_IRostelField};
+    const common::testing::RegisteredClass set_class{&CLSID_RostelFieldSet, u"Presetta.RostelFieldSet.1",
+                                                     u"Presetta.RostelFieldSet", &IID_IRostelFieldSet};
+    ComPtr<IUnknown> column, set;
+    common::testing::expect_registered(column_class, &column);
+    common::testing::expect_registered(set_class, &set);
+    ASSERT_TRUE(column && set);
+    for (const IID* iid : {&IID_IDispatch, &IID_IQLine2, &IID_ISpecifyPropertyPages, &IID_IPerPropertyBrowsing,
+                           &IID_IPersistStreamInit, &IID_IPersistStorage, &IID_IQXml, &IID_IQJson,
+                           &IID_ISupportErrorInfo}) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(column->QueryInterface(*iid, face.put_void()), S_OK) << platform::guid_to_string(*iid);
+    }
+    for (const IID* iid : {&IID_IDispatch, &IID_IEnumVARIANT, &IID_ISpecifyPropertyPages, &IID_IPerPropertyBrowsing,
+                           &IID_IPersistStreamInit, &IID_IPersistStorage, &IID_ISupportErrorInfo, &IID_IQReleaseCheck,
+                           &IID_IQXml, &IID_IQJson}) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(set->QueryInterface(*iid, face.put_void()), S_OK) << platform::guid_to_string(*iid);
+    }
+    CAUUID pages{};
+    ASSERT_EQ(column.query<ISpecifyPropertyPages>()->GetPages(&pages), S_OK);
+    EXPECT_EQ(pages.cElems, 0u);
+    CoTaskMemFree(pages.pElems);
+    ASSERT_EQ(set.query<ISpecifyPropertyPages>()->GetPages(&pages), S_OK);
+    ASSERT_EQ(pages.cElems, 2u);
+    EXPECT_EQ(pages.pElems[0], CLSID_RostelFieldSetProp);
+    EXPECT_EQ(pages.pElems[1], presetta::kStockFontPage);
+    CoTaskMemFree(pages.pElems);
+    CLSID page{};
+    auto browsing = column.query<IPerPropertyBrowsing>();
+    EXPECT_EQ(browsing->MapPropertyToPage(1, &page), S_OK);
+    EXPECT_EQ(page, CLSID_RostelFieldProp);
+    EXPECT_EQ(browsing->MapPropertyToPage(8, &page), S_OK);
+    EXPECT_EQ(page, presetta::kStockColorPage);
+    EXPECT_EQ(browsing->MapPropertyToPage(6, &page), E_INVALIDARG);
 }
 
 TEST_F(Registered, PagesAndTheColourAndFontPropertiesAreNamed)
