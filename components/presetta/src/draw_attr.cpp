@@ -89,7 +89,7 @@ std::span<const platform::DispMember> CVeltaDrawAttr::dispatch_table(const IVelt
         disp_method<&C::disp_SaveDefaultFromKey>(9, u"SaveDefaultFromKey"),
         disp_property<&C::get_QLines, &C::put_QLines>(10, u"QLines", VT_UNKNOWN),
         disp_property<&C::get_QRects, &C::put_QRects>(11, u"QRects", VT_UNKNOWN),
-        disp_method<&C::Clone>(12, u"Clone", VT_UNKNOWN),
+        disp_method<static_cast<HRESULT (C::*)(IUnknown**)>(&C::Clone)>(12, u"Clone", VT_UNKNOWN),
         disp_method<&C::SetFromSystem>(13, u"SetFromSystem"),
         disp_property<&C::get_EnumType, &C::put_EnumType>(14, u"EnumType", VT_I2),
         disp_property<&C::get_BarHeight1, &C::put_BarHeight1>(15, u"BarHeight1", VT_I2),

@@ -116,6 +116,8 @@ public:
     HRESULT put_QLines(SHORT nIndex, IUnknown* newVal) override;
     HRESULT get_QRects(SHORT nIndex, IUnknown** pVal) override;
     HRESULT put_QRects(SHORT nIndex, IUnknown* newVal) override;
+    // The enumerator's Clone stays beside the set's own.
+    using common::IEnumVARIANTImpl<CVeltaDrawAttr>::Clone;
     HRESULT Clone(IUnknown** ppClone) override;
     HRESULT SetFromSystem(IUnknown* pSystemUnk) override;
     HRESULT get_EnumType(SHORT* pVal) override;

@@ -70,7 +70,7 @@ std::span<const platform::DispMember> CRostelFieldSet::dispatch_table(const IRos
         disp_method<&C::disp_LoadDefaultFromKey>(14, u"LoadDefaultFromKey"),
         disp_method<&C::disp_SaveDefaultFromKey>(15, u"SaveDefaultFromKey"),
         disp_method<&C::Renumber>(16, u"Renumber"),
-        disp_method<&C::Clone>(17, u"Clone", VT_UNKNOWN),
+        disp_method<static_cast<HRESULT (C::*)(IUnknown**)>(&C::Clone)>(17, u"Clone", VT_UNKNOWN),
         disp_method<&C::Remove>(18, u"Remove"),
         disp_method<&C::LoadDefaultFromXml>(19, u"LoadDefaultFromXml"),
         disp_method<&C::SaveDefaultFromXml>(20, u"SaveDefaultFromXml"),

@@ -58,6 +58,8 @@ public:
     HRESULT LoadDefaultFromKey(LONG_PTR hKey) override;
     HRESULT SaveDefaultFromKey(LONG_PTR hKey) override;
     HRESULT Renumber() override;
+    // The enumerator's Clone stays beside the set's own.
+    using common::IEnumVARIANTImpl<CRostelFieldSet>::Clone;
     HRESULT Clone(IUnknown** ppClone) override;
     HRESULT Remove(IUnknown* pField) override;
     HRESULT LoadDefaultFromXml(IUnknown* pXmlDoc) override;
