@@ -6,6 +6,7 @@
 #include "draw_attr.h"
 #include "rostel_field.h"
 #include "rostel_field_set.h"
+#include "velta_system.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<presetta::CRostelField>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
     {&CLSID_RostelFieldSet, u"Presetta.RostelFieldSet.1", u"Presetta.RostelFieldSet", u"RostelFieldSet Class",
      &create_class_instance<presetta::CRostelFieldSet>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_VeltaSystem, u"Presetta.VeltaSystem.1", u"Presetta.VeltaSystem", u"VeltaSystem Class",
+     &create_class_instance<presetta::CVeltaSystem>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
 };
 
 }  // namespace

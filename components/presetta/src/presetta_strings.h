@@ -33,6 +33,11 @@ inline constexpr std::u16string_view kIntValueUnreadable = u"整数値<%s>が取
 // A registry image cannot be read; "%s" stands for the value name, "%lu" for its size.
 inline constexpr std::u16string_view kBinaryValueUnreadable = u"バイナリｰ値<%s><size=%lu>が取得できません";
 
+// A registry text cannot be read; "%s" stands for the value name.
+inline constexpr std::u16string_view kTextValueUnreadable = u"文字列値<%s>が取得できません";
+// The log file in the folder the defaults file names.
+inline constexpr std::u16string_view kLogFileName = u"veltalog.xml";
+
 // A drawing attribute stream of the beta edition, shown once per header read.
 inline constexpr std::u16string_view kBetaFormatCaption = u"Velta-X";
 inline constexpr std::u16string_view kBetaFormat = u"Velta2000SP8cベータ版のファイル形式です。\n正規版をご利用ください。";

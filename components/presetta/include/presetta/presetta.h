@@ -6,3 +6,4 @@
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
