@@ -108,7 +108,9 @@ HRESULT CRostelFieldSet::LoadDefaultFromXml(IUnknown* pXmlDoc)
     if (!document) return S_FALSE;
     take_columns({});
     std::vector<platform::ComPtr<IXMLDOMNode>> nodes;
-    if (!common::xml::select_all(document.get(), u"/dataRoot/RostelFieldSet/RostelField", nodes)) return S_FALSE;
+    // A document without columns keeps none: its owner then takes the standard ones.
+    if (!common::xml::select_all(document.get(), u"/dataRoot/RostelFieldSet/RostelField", nodes) || nodes.empty())
+        return S_FALSE;
     std::vector<platform::ComPtr<IUnknown>> columns;
     for (const auto& node : nodes) {
         auto column = CRostelField::make();
