@@ -111,7 +111,7 @@ HRESULT CVeltaSystem::Load(LPCOLESTR pszFileName, DWORD)
                                 nullptr, 0, storage.put());
     if (FAILED(hr)) {
         storage.reset();
-        hr = StgOpenStorage(pszFileName, nullptr, STGM_TRANSACTED | STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+        hr = StgOpenStorage(pszFileName, nullptr, STGM_TRANSACTED | STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0,
                             storage.put());
     }
     if (FAILED(hr)) return hr;
