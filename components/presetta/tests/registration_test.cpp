@@ -111,6 +111,25 @@ TEST_F(Registered, TheItemColumnsAreCreatedByClsidAndProgIdWithTheirPages)
     EXPECT_EQ(browsing->MapPropertyToPage(6, &page), E_INVALIDARG);
 }
 
+TEST_F(Registered, TheSystemDefaultsAreCreatedByClsidAndProgId)
+{
+    const common::testing::RegisteredClass c{&CLSID_VeltaSystem, u"Presetta.VeltaSystem.1", u"Presetta.VeltaSystem",
+                                             &IID_IVeltaSystem};
+    ComPtr<IUnknown> object;
+    common::testing::expect_registered(c, &object);
+    ASSERT_TRUE(object);
+    ComPtr<IDispatch> dispatch;
+    ASSERT_EQ(object->QueryInterface(dispatch.put()), S_OK);
+    DISPID id = 0;
+    ASSERT_EQ(platform::dispatch_get_id(dispatch.get(), u"Clone", &id), S_OK);
+    EXPECT_EQ(id, 67);
+    VARIANT value;
+    VariantInit(&value);
+    ASSERT_EQ(platform::dispatch_get_property(dispatch.get(), 25, &value), S_OK);  // BlankLines
+    EXPECT_EQ(value.vt, VT_I2);
+    EXPECT_EQ(value.iVal, 1);
+}
+
 TEST_F(Registered, PagesAndTheColourAndFontPropertiesAreNamed)
 {
     ComPtr<ISpecifyPropertyPages> set_pages, display_pages;
