@@ -1,11 +1,10 @@
 // The members of the drawing attributes: colours, shapes, the two lists, the built-in set,
 // copying from another set and Clone.
 #include "draw_attr.h"
+#include "storage_clone.h"
 
-#include <common/memory_storage.h>
 #include <platform/com/color.h>
 #include <platform/com/runtime.h>
-#include <platform/storage/storage.h>
 
 #include <penline/ids.h>
 
@@ -319,25 +318,7 @@ HRESULT CVeltaDrawAttr::SetFromSystem(IUnknown* pSystemUnk)
 
 HRESULT CVeltaDrawAttr::Clone(IUnknown** ppClone)
 {
-    if (!ppClone) return E_POINTER;
-    *ppClone = nullptr;
-    common::MemoryStorage memory;
-    HRESULT hr = common::CreateMemoryStorage(memory);
-    if (FAILED(hr)) return hr;
-    IStorage* const storage = memory.storage.get();
-    // A copy must not change the original's dirty state.
-    const bool was_dirty = dirty_;
-    hr = static_cast<IPersistStorage*>(this)->Save(storage, FALSE);
-    dirty_ = was_dirty;
-    if (FAILED(hr)) return hr;
-    auto copy = CVeltaDrawAttr::make();
-    if (!copy) return E_OUTOFMEMORY;
-    IPersistStorage* const copy_storage = copy.get();
-    hr = copy_storage->Load(storage);
-    if (FAILED(hr)) return hr;
-    copy_storage->SaveCompleted(nullptr);
-    storage->Commit(0);
-    return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppClone));
+    return CloneThroughStorage(*this, dirty_, ppClone);
 }
 
 }  // namespace presetta

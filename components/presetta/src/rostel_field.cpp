@@ -2,7 +2,6 @@
 #include "rostel_field.h"
 
 #include <common/json_forms.h>
-#include <common/memory_storage.h>
 #include <common/stream_io.h>
 #include <common/xml_dom.h>
 #include <platform/com/runtime.h>
@@ -15,6 +14,7 @@
 #include "field_frame.h"
 #include "font_xml.h"
 #include "presetta_strings.h"
+#include "storage_clone.h"
 #include "xml_nodes.h"
 
 namespace presetta {
@@ -282,20 +282,7 @@ HRESULT CRostelField::UpdateCache()
 
 HRESULT CRostelField::Clone(IUnknown** ppClone)
 {
-    if (!ppClone) return E_POINTER;
-    *ppClone = nullptr;
-    common::MemoryStorage memory;
-    HRESULT hr = common::CreateMemoryStorage(memory);
-    if (FAILED(hr)) return hr;
-    const bool was_dirty = dirty_;
-    hr = static_cast<IPersistStorage*>(this)->Save(memory.storage.get(), FALSE);
-    dirty_ = was_dirty;
-    if (FAILED(hr)) return hr;
-    auto copy = CRostelField::make();
-    if (!copy) return E_OUTOFMEMORY;
-    IPersistStorage* const storage = copy.get();
-    if (FAILED(hr = storage->Load(memory.storage.get()))) return hr;
-    return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppClone));
+    return CloneThroughStorage(*this, dirty_, ppClone);
 }
 
 // ---- property frame ---------------------------------------------------------------------------

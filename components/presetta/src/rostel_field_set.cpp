@@ -3,7 +3,6 @@
 #include "rostel_field_set.h"
 
 #include <common/json_forms.h>
-#include <common/memory_storage.h>
 #include <common/stream_io.h>
 #include <platform/storage/ole_persist.h>
 
@@ -12,6 +11,7 @@
 #include "field_frame.h"
 #include "presetta_strings.h"
 #include "rostel_field.h"
+#include "storage_clone.h"
 #include "stream_text.h"
 
 namespace presetta {
@@ -317,20 +317,7 @@ HRESULT CRostelFieldSet::ShowProperty(HWND hWnd)
 
 HRESULT CRostelFieldSet::Clone(IUnknown** ppClone)
 {
-    if (!ppClone) return E_POINTER;
-    *ppClone = nullptr;
-    common::MemoryStorage memory;
-    HRESULT hr = common::CreateMemoryStorage(memory);
-    if (FAILED(hr)) return hr;
-    const bool was_dirty = dirty_;
-    hr = static_cast<IPersistStorage*>(this)->Save(memory.storage.get(), FALSE);
-    dirty_ = was_dirty;
-    if (FAILED(hr)) return hr;
-    auto copy = CRostelFieldSet::make();
-    if (!copy) return E_OUTOFMEMORY;
-    IPersistStorage* const storage = copy.get();
-    if (FAILED(hr = storage->Load(memory.storage.get()))) return hr;
-    return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppClone));
+    return CloneThroughStorage(*this, dirty_, ppClone);
 }
 
 // ---- stream -----------------------------------------------------------------------------------
