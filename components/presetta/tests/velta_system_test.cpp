@@ -7,7 +7,14 @@
 #include <calrest/iymaster.h>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
+#include <spanset/ids.h>
+#include <sysquote/ids.h>
+#include <tablonpreset/ids.h>
+#include <calrest/ids.h>
 
+#include <memory>
+
+#include "draw_attr.h"
 #include "velta_system_util.h"
 
 namespace presetta_test {
@@ -84,6 +91,7 @@ TEST_F(SystemFaces, ThePropertyListNamesThreePages)
 // A class object that refuses every creation with a code of its own.
 class RefusingFactory final : public IClassFactory {
 public:
+    explicit RefusingFactory(HRESULT code) : code_(code) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IUnknown || riid == IID_IClassFactory) {
@@ -98,21 +106,39 @@ public:
     HRESULT CreateInstance(IUnknown*, REFIID, void** ppv) override
     {
         *ppv = nullptr;
-        return E_ACCESSDENIED;
+        return code_;
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    HRESULT code_;
 };
 
-TEST_F(SystemFaces, AnOwnedObjectThatCannotBeMadeFailsTheCreation)
+// Every owned class refuses with a code of its own; the creation answers the code of the first
+// class it tries. Revoking the classes one by one in the creation order shows that order.
+TEST_F(SystemFaces, OwnedObjectsAreCreatedInOrderAndTheFirstFailureFailsTheCreation)
 {
-    RefusingFactory factory;
-    DWORD cookie = 0;
-    ASSERT_EQ(CoRegisterClassObject(CLSID_RostelFieldSet, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
-              S_OK);
-    IUnknown* made = reinterpret_cast<IUnknown*>(1);
-    EXPECT_EQ(CVeltaSystem::create_instance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made)), E_ACCESSDENIED);
-    EXPECT_EQ(made, nullptr);
-    CoRevokeClassObject(cookie);
+    const CLSID* order[] = {&CLSID_TablonSystem, &CLSID_QCalDisplay, &CLSID_RostelFieldSet, &CLSID_QSysquote,
+                            &CLSID_WMasterLib,   &CLSID_YMasterLib,  &CLSID_VeltaDrawAttr,  &CLSID_ProjTemplate};
+    std::vector<std::unique_ptr<RefusingFactory>> factories;
+    std::vector<DWORD> cookies;
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        factories.push_back(std::make_unique<RefusingFactory>(MAKE_HRESULT(1, 4, 0x200 + static_cast<int>(i))));
+        DWORD cookie = 0;
+        ASSERT_EQ(CoRegisterClassObject(*order[i], factories.back().get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                        &cookie),
+                  S_OK);
+        cookies.push_back(cookie);
+    }
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        IUnknown* made = reinterpret_cast<IUnknown*>(1);
+        EXPECT_EQ(CVeltaSystem::create_instance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made)),
+                  MAKE_HRESULT(1, 4, 0x200 + static_cast<int>(i)))
+            << i;
+        EXPECT_EQ(made, nullptr);
+        CoRevokeClassObject(cookies[i]);
+    }
+    EXPECT_TRUE(make_system());
 }
 
 TEST_F(SystemFaces, ANewObjectHoldsTheLoadersDefaults)
@@ -249,6 +275,26 @@ TEST_F(SystemFaces, DrawingValuesPassToTheOwnedAttributes)
     attrs->get_QLines(8, &same);
     EXPECT_EQ(line, same);
     EXPECT_EQ(system->get_QLines(9, &line), E_INVALIDARG);
+}
+
+TEST_F(SystemFaces, AttributesCopyTheSetASystemOwns)
+{
+    auto system = make_system();
+    auto owned_set = owned<IVeltaDrawAttr>(static_cast<IVeltaSystem*>(system.get()));
+    owned_set->SetFromSystem(nullptr);
+    owned_set->put_Holiday(0x445566);
+    auto copy = presetta::CVeltaDrawAttr::make();
+    ASSERT_EQ(copy->SetFromSystem(static_cast<IVeltaSystem*>(system.get())), S_OK);
+    EXPECT_EQ(copy->values().holiday, 0x445566u);
+    ASSERT_EQ(copy->lists().lines.size(), 9u);
+    copy->lists().lines[0]->put_Color(0x00FF00);
+    IUnknown* line = nullptr;
+    owned_set->get_QLines(0, &line);
+    ComPtr<IQLine2> system_line;
+    line->QueryInterface(system_line.put());
+    OLE_COLOR color = 1;
+    system_line->get_Color(&color);
+    EXPECT_EQ(color, 0u);
 }
 
 TEST_F(SystemFaces, TheItemFontIsTheFirstColumnsWhileColumnsExist)
