@@ -55,6 +55,20 @@ TEST_F(DrawAttrTest, QLinesAndQRectsLendTheHeldEntryWithoutAReference)
     EXPECT_EQ(references(kept.get()), 1u);
 }
 
+TEST_F(DrawAttrTest, TheEnumeratorWalksTheLines)
+{
+    auto set = builtin_set();
+    IEnumVARIANT* lines = set.get();
+    ASSERT_EQ(lines->Reset(), S_OK);
+    VARIANT v[9];
+    ULONG fetched = 0;
+    ASSERT_EQ(lines->Next(9, v, &fetched), S_OK);
+    ASSERT_EQ(fetched, 9u);
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(v[i].punkVal, static_cast<IDispatch*>(set->lists().lines[i].get())) << i;
+    EXPECT_EQ(lines->Next(1, v, &fetched), S_FALSE);
+}
+
 TEST_F(DrawAttrTest, SettersKeepTheirRanges)
 {
     auto set = CVeltaDrawAttr::make();
