@@ -356,8 +356,9 @@ HRESULT CRostelFieldSet::load_stream(IStream* pStm)
         if (FAILED(hr = record->Load(pStm))) return hr;
         columns.push_back(platform::ComPtr<IUnknown>(static_cast<IRostelField*>(column.get())));
     }
+    // A font may only be the standard font: any other class fails the value and creates nothing.
     platform::Variant font;
-    if (FAILED(hr = platform::read_variant_from_stream(pStm, font.put(), kFontClasses))) return hr;
+    if (FAILED(platform::read_variant_from_stream(pStm, font.put(), kFontClasses))) return E_FAIL;
     take_columns(std::move(columns));
     const VARIANT& f = font.get();
     font_ = CloneFont(f.vt == VT_DISPATCH || f.vt == VT_UNKNOWN ? f.punkVal : nullptr);

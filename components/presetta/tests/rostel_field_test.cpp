@@ -349,6 +349,13 @@ TEST_F(FieldTest, ASetStreamHoldsItsColumnsAndFont)
     ComPtr<IUnknown> clone;
     ASSERT_EQ(full->Clone(clone.put()), S_OK);
     EXPECT_EQ(saved_bytes(static_cast<CRostelFieldSet*>(clone.query<IRostelFieldSet>().get())), bytes);
+    // The set's font may only be the standard font.
+    Bytes foreign = expected;
+    const GUID other = CLSID_QLine2;
+    std::memcpy(foreign.data() + foreign.size() - 16, &other, sizeof other);
+    stream = MemStream::make(foreign);
+    EXPECT_EQ(again->Load(stream.get()), E_FAIL);
+    EXPECT_EQ(saved_bytes(again.get()), kept);
 }
 
 // ---- property frames ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <platform/testing/process.h>
 
 #include <calrest/imasterlib.h>
+#include <cstring>
 
 #include "velta_system_util.h"
 
@@ -131,9 +132,25 @@ TEST_F(SystemPersist, AStreamCarriesColumnsStringsLibrariesAndFontsOnly)
     auto* copy = static_cast<CVeltaSystem*>(clone.query<IVeltaSystem>().get());
     EXPECT_EQ(copy->layer().display_mode, 0);
     EXPECT_EQ(saved_bytes(copy), bytes);
-    // A damaged stream is refused.
+    // A damaged stream is refused; so is a font of any class but the standard font's.
     stream = MemStream::make(Bytes(bytes.begin(), bytes.begin() + 10));
     EXPECT_TRUE(FAILED(target->Load(stream.get())));
+    Bytes foreign;
+    for (IUnknown* part : {static_cast<IUnknown*>(owned<IRostelFieldSet>(unk).get()),
+                           static_cast<IUnknown*>(owned<IQSysquote>(unk).get()),
+                           static_cast<IUnknown*>(owned<IWMasterLib>(unk).get()),
+                           static_cast<IUnknown*>(owned<IYMasterLib>(unk).get())}) {
+        const Bytes b = part_bytes(part);
+        foreign.insert(foreign.end(), b.begin(), b.end());
+    }
+    le16(foreign, VT_DISPATCH);  // the activity font, of another class
+    const GUID other = CLSID_VeltaSystem;
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(&other);
+    foreign.insert(foreign.end(), raw, raw + sizeof other);
+    stream = MemStream::make(foreign);
+    EXPECT_TRUE(FAILED(target->Load(stream.get())));
+    target->get_ActivityFont(font.put());
+    EXPECT_EQ(face_of(font.get()), u"Act");
 }
 
 TEST_F(SystemPersist, TheFileFaceWritesACompoundFileAndRefusesOtherFiles)
