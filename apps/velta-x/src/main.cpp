@@ -1,4 +1,5 @@
 // The schedule editor's start-up: for now a main window that names the project it was given.
+#include <common/first_start.h>
 #include <platform/version.h>
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velta-X"));
+    // A new user gets the shipped defaults before anything loads them.
+    common::PrepareUserDefaults();
 
     const auto& version = platform::module_version();
     QMainWindow window;

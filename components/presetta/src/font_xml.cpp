@@ -38,11 +38,17 @@ bool LoadFontFromXml(IXMLDOMDocument* document, std::u16string_view category, IF
     const auto entry = xml::as_element(xml::select_single(document, entry_query(category)).get());
     if (!entry) return false;
 
+    return ReadFontElement(entry.get(), font);
+}
+
+bool ReadFontElement(IXMLDOMElement* entry, IFontDisp** font)
+{
+    if (!entry) return false;
     platform::Bstr face;
     if (FAILED(entry->get_text(face.put()))) return false;
-    const auto size = xml::attribute(entry.get(), u"Size", VT_CY);
-    const auto weight = xml::attribute(entry.get(), u"Weight", VT_I2);
-    const auto charset = xml::attribute(entry.get(), u"Charset", VT_I2);
+    const auto size = xml::attribute(entry, u"Size", VT_CY);
+    const auto weight = xml::attribute(entry, u"Weight", VT_I2);
+    const auto charset = xml::attribute(entry, u"Charset", VT_I2);
     if (!font) return false;
 
     // Boldness is carried by the weight; the "Bold" attribute is written for readers only.
@@ -53,9 +59,9 @@ bool LoadFontFromXml(IXMLDOMDocument* document, std::u16string_view category, IF
     desc.cySize = size ? size->get().cyVal : CY{};
     desc.sWeight = weight ? weight->get().iVal : SHORT{0};
     desc.sCharset = charset ? charset->get().iVal : SHORT{0};
-    desc.fItalic = flag_attribute(entry.get(), u"Italic");
-    desc.fUnderline = flag_attribute(entry.get(), u"Underline");
-    desc.fStrikethrough = flag_attribute(entry.get(), u"Strikethrough");
+    desc.fItalic = flag_attribute(entry, u"Italic");
+    desc.fUnderline = flag_attribute(entry, u"Underline");
+    desc.fStrikethrough = flag_attribute(entry, u"Strikethrough");
     IFontDisp* created = nullptr;
     if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(&created))) || !created)
         return false;
@@ -85,8 +91,13 @@ bool SaveFontToXml(IXMLDOMDocument* document, std::u16string_view category, IUnk
         if (FAILED(xml::append(fonts.get(), entry.get()))) return false;
     }
 
+    return WriteFontElement(entry.get(), font);
+}
+
+bool WriteFontElement(IXMLDOMElement* entry, IUnknown* font)
+{
     platform::ComPtr<IFont> face;
-    if (!font || FAILED(font->QueryInterface(face.put())) || !face) return false;
+    if (!entry || !font || FAILED(font->QueryInterface(face.put())) || !face) return false;
     platform::Bstr name;
     CY size{};
     BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
@@ -103,13 +114,13 @@ bool SaveFontToXml(IXMLDOMDocument* document, std::u16string_view category, IUnk
     entry->put_text(name.get() ? name.get() : platform::Bstr(u"").get());
     platform::Variant size_text(size);
     if (FAILED(size_text.change_type(VT_BSTR))) return false;
-    xml::set_attribute(entry.get(), u"Size", size_text);
-    set_flag(entry.get(), u"Bold", bold);
-    set_flag(entry.get(), u"Italic", italic);
-    set_flag(entry.get(), u"Underline", underline);
-    set_flag(entry.get(), u"Strikethrough", strike);
-    xml::set_number(entry.get(), u"Weight", weight);
-    xml::set_number(entry.get(), u"Charset", charset);
+    xml::set_attribute(entry, u"Size", size_text);
+    set_flag(entry, u"Bold", bold);
+    set_flag(entry, u"Italic", italic);
+    set_flag(entry, u"Underline", underline);
+    set_flag(entry, u"Strikethrough", strike);
+    xml::set_number(entry, u"Weight", weight);
+    xml::set_number(entry, u"Charset", charset);
     return true;
 }
 

@@ -17,4 +17,9 @@ bool LoadFontFromXml(IXMLDOMDocument* document, std::u16string_view category, IF
 // the entry, and /dataRoot/Fonts, when missing. False without a document or a font.
 bool SaveFontToXml(IXMLDOMDocument* document, std::u16string_view category, IUnknown* font);
 
+// The same form on any element (an item column's "Font" child): the face name as its text and
+// the other properties as attributes.
+bool ReadFontElement(IXMLDOMElement* element, IFontDisp** font);
+bool WriteFontElement(IXMLDOMElement* element, IUnknown* font);
+
 }  // namespace presetta

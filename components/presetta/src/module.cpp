@@ -5,6 +5,10 @@
 #include "cal_display.h"
 #include "cal_set.h"
 #include "cal_set_prop.h"
+#include "draw_attr.h"
+#include "rostel_field.h"
+#include "rostel_field_set.h"
+#include "velta_system.h"
 
 namespace {
 
@@ -21,6 +25,14 @@ const ClassEntry kClasses[] = {
      &create_class_instance<presetta::CQCalSetProp>, u"Apartment", 0, &LIBID_PRESETTALib},
     {&CLSID_QCalDispProp, u"Presetta.QCalDispProp.1", u"Presetta.QCalDispProp", u"QCalDispProp Class",
      &create_class_instance<presetta::CQCalDispProp>, u"Apartment", 0, &LIBID_PRESETTALib},
+    {&CLSID_VeltaDrawAttr, u"Presetta.VeltaDrawAttr.1", u"Presetta.VeltaDrawAttr", u"VeltaDrawAttr Class",
+     &create_class_instance<presetta::CVeltaDrawAttr>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_RostelField, u"Presetta.RostelField.1", u"Presetta.RostelField", u"RostelField Class",
+     &create_class_instance<presetta::CRostelField>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_RostelFieldSet, u"Presetta.RostelFieldSet.1", u"Presetta.RostelFieldSet", u"RostelFieldSet Class",
+     &create_class_instance<presetta::CRostelFieldSet>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_VeltaSystem, u"Presetta.VeltaSystem.1", u"Presetta.VeltaSystem", u"VeltaSystem Class",
+     &create_class_instance<presetta::CVeltaSystem>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
 };
 
 }  // namespace

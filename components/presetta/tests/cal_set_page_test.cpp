@@ -118,7 +118,7 @@ struct FakeSystem : IUnknown {
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         *ppv = nullptr;
-        if (riid == IID_IUnknown || riid == presetta::kVeltaSystemFace) *ppv = this;
+        if (riid == IID_IUnknown || riid == IID_IVeltaSystem) *ppv = this;
         if (riid == IID_IQCalSet && set) return set->QueryInterface(riid, ppv);
         return *ppv ? S_OK : E_NOINTERFACE;
     }

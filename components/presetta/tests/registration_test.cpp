@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <penline/iqline2.h>
 #include <presetta/presetta.h>
 
 using platform::ComPtr;
@@ -66,6 +67,89 @@ TEST_F(Registered, TheCalendarPagesAreRegistered)
             EXPECT_EQ(found, *page.clsid);
         }
     }
+}
+
+TEST_F(Registered, TheDrawingAttributesAreCreatedByClsidAndProgId)
+{
+    const common::testing::RegisteredClass c{&CLSID_VeltaDrawAttr, u"Presetta.VeltaDrawAttr.1",
+                                             u"Presetta.VeltaDrawAttr", &IID_IVeltaDrawAttr};
+    ComPtr<IUnknown> object;
+    common::testing::expect_registered(c, &object);
+    ASSERT_TRUE(object);
+    for (const IID* iid : {&IID_IPersistStreamInit, &IID_IPersistStorage, &IID_IQJson, &IID_IQXml, &IID_IEnumVARIANT,
+                           &IID_IPerPropertyBrowsing, &IID_ISupportErrorInfo}) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(object->QueryInterface(*iid, face.put_void()), S_OK) << platform::guid_to_string(*iid);
+    }
+    ComPtr<IPerPropertyBrowsing> browsing;
+    ASSERT_EQ(object->QueryInterface(browsing.put()), S_OK);
+    CLSID page{};
+    EXPECT_EQ(browsing->MapPropertyToPage(5, &page), S_OK);
+    EXPECT_EQ(page, presetta::kStockColorPage);
+    EXPECT_EQ(browsing->MapPropertyToPage(15, &page), E_INVALIDARG);
+    ComPtr<ISupportErrorInfo> errors;
+    object->QueryInterface(errors.put());
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IVeltaDrawAttr), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IQJson), S_FALSE);
+}
+
+TEST_F(Registered, TheItemColumnsAreCreatedByClsidAndProgIdWithTheirPages)
+{
+    const common::testing::RegisteredClass column_class{&CLSID_RostelField, u"Presetta.RostelField.1",
+                                                        u"Presetta.RostelField", &IID_IRostelField};
+    const common::testing::RegisteredClass set_class{&CLSID_RostelFieldSet, u"Presetta.RostelFieldSet.1",
+                                                     u"Presetta.RostelFieldSet", &IID_IRostelFieldSet};
+    ComPtr<IUnknown> column, set;
+    common::testing::expect_registered(column_class, &column);
+    common::testing::expect_registered(set_class, &set);
+    ASSERT_TRUE(column && set);
+    for (const IID* iid : {&IID_IDispatch, &IID_IQLine2, &IID_ISpecifyPropertyPages, &IID_IPerPropertyBrowsing,
+                           &IID_IPersistStreamInit, &IID_IPersistStorage, &IID_IQXml, &IID_IQJson,
+                           &IID_ISupportErrorInfo}) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(column->QueryInterface(*iid, face.put_void()), S_OK) << platform::guid_to_string(*iid);
+    }
+    for (const IID* iid : {&IID_IDispatch, &IID_IEnumVARIANT, &IID_ISpecifyPropertyPages, &IID_IPerPropertyBrowsing,
+                           &IID_IPersistStreamInit, &IID_IPersistStorage, &IID_ISupportErrorInfo, &IID_IQReleaseCheck,
+                           &IID_IQXml, &IID_IQJson}) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(set->QueryInterface(*iid, face.put_void()), S_OK) << platform::guid_to_string(*iid);
+    }
+    CAUUID pages{};
+    ASSERT_EQ(column.query<ISpecifyPropertyPages>()->GetPages(&pages), S_OK);
+    EXPECT_EQ(pages.cElems, 0u);
+    CoTaskMemFree(pages.pElems);
+    ASSERT_EQ(set.query<ISpecifyPropertyPages>()->GetPages(&pages), S_OK);
+    ASSERT_EQ(pages.cElems, 2u);
+    EXPECT_EQ(pages.pElems[0], CLSID_RostelFieldSetProp);
+    EXPECT_EQ(pages.pElems[1], presetta::kStockFontPage);
+    CoTaskMemFree(pages.pElems);
+    CLSID page{};
+    auto browsing = column.query<IPerPropertyBrowsing>();
+    EXPECT_EQ(browsing->MapPropertyToPage(1, &page), S_OK);
+    EXPECT_EQ(page, CLSID_RostelFieldProp);
+    EXPECT_EQ(browsing->MapPropertyToPage(8, &page), S_OK);
+    EXPECT_EQ(page, presetta::kStockColorPage);
+    EXPECT_EQ(browsing->MapPropertyToPage(6, &page), E_INVALIDARG);
+}
+
+TEST_F(Registered, TheSystemDefaultsAreCreatedByClsidAndProgId)
+{
+    const common::testing::RegisteredClass c{&CLSID_VeltaSystem, u"Presetta.VeltaSystem.1", u"Presetta.VeltaSystem",
+                                             &IID_IVeltaSystem};
+    ComPtr<IUnknown> object;
+    common::testing::expect_registered(c, &object);
+    ASSERT_TRUE(object);
+    ComPtr<IDispatch> dispatch;
+    ASSERT_EQ(object->QueryInterface(dispatch.put()), S_OK);
+    DISPID id = 0;
+    ASSERT_EQ(platform::dispatch_get_id(dispatch.get(), u"Clone", &id), S_OK);
+    EXPECT_EQ(id, 67);
+    VARIANT value;
+    VariantInit(&value);
+    ASSERT_EQ(platform::dispatch_get_property(dispatch.get(), 25, &value), S_OK);  // BlankLines
+    EXPECT_EQ(value.vt, VT_I2);
+    EXPECT_EQ(value.iVal, 1);
 }
 
 TEST_F(Registered, PagesAndTheColourAndFontPropertiesAreNamed)

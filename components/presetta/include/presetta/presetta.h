@@ -3,3 +3,7 @@
 #include <presetta/ids.h>
 #include <presetta/iqcaldisplay.h>
 #include <presetta/iqcalset.h>
+#include <presetta/irostelfield.h>
+#include <presetta/irostelfieldset.h>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
