@@ -17,6 +17,14 @@ inline constexpr std::u16string_view kColumnObject = u"オブジェクト";
 inline constexpr std::u16string_view kNoProperties = u"設定可能なプロパティはありません";
 inline constexpr std::u16string_view kPropertiesCaption = u"項目マスター";
 
+// Clipboard formats: the item format, the form format the item libraries also register, and the
+// standard object descriptor.
+inline constexpr std::u16string_view kItemFormat = u"Rostel.Document.1";
+inline constexpr std::u16string_view kFormFormat = u"Tablon.Document.1";
+inline constexpr std::u16string_view kObjectDescriptor = u"Object Descriptor";
+inline constexpr std::u16string_view kCopyFailed = u"クリップボードへのコピーに失敗しました";
+inline constexpr std::u16string_view kCopyCaption = u"Rostel";
+
 // The names a container gives every embedded object.
 inline constexpr std::u16string_view kContainerApp = u"Rostelstore.Module";
 inline constexpr std::u16string_view kContainerObject = u"Rostelstore.Document.1";

@@ -199,18 +199,15 @@ HRESULT OleFlushClipboard()
     OleMime* current = owned();
     if (!current) return S_OK;
     auto* flat = new QMimeData();
-    HRESULT hr = S_OK;
+    // A format the object offers but does not render is left out, as a reader would find it.
     for (CLIPFORMAT f : current->clip_formats()) {
         QByteArray bytes = render(current->data(), f);
-        if (bytes.isEmpty()) {
-            hr = CLIPBRD_E_CANT_SET;
-            continue;
-        }
+        if (bytes.isEmpty()) continue;
         if (f == CF_UNICODETEXT) flat->setText(unicode_text(bytes));
         flat->setData(clipboard_mime_type(f), bytes);
     }
     cb->setMimeData(flat);  // the owner's mime data goes, and with it the data object
-    return hr;
+    return S_OK;
 }
 
 HRESULT OleIsCurrentClipboard(IDataObject* pDataObj)

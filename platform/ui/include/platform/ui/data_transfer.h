@@ -45,6 +45,11 @@ inline constexpr DWORD DROPEFFECT_LINK = 4;
 
 inline constexpr DWORD MK_ALT = 0x20;
 
+// Forms of IOleObject::GetUserType.
+inline constexpr DWORD USERCLASSTYPE_FULL = 1;
+inline constexpr DWORD USERCLASSTYPE_SHORT = 2;
+inline constexpr DWORD USERCLASSTYPE_APPNAME = 3;
+
 inline constexpr HRESULT DRAGDROP_S_DROP = hr_from(0x00040100);
 inline constexpr HRESULT DRAGDROP_S_CANCEL = hr_from(0x00040101);
 inline constexpr HRESULT DRAGDROP_S_USEDEFAULTCURSORS = hr_from(0x00040102);
