@@ -1,0 +1,124 @@
+#pragma once
+// CRostelTreeView (coclass RostelTreeView): an item document's tree, or a subtree of it, in a
+// tree control. It follows the document through IRostelNotifySink, lets the user select,
+// rename, expand, drag and drop items, and runs the shared commands of the item views.
+#include <common/release_check.h>
+#include <platform/com/dispatch.h>
+#include <platform/ui/control.h>
+#include <platform/ui/data_transfer.h>
+
+#include <QPointer>
+
+#include <rostelpane/ids.h>
+#include <rostelpane/iviews.h>
+#include <rostelstore/irosteldocument.h>
+#include <unordered_map>
+
+#include "tree_widget.h"
+#include "view_core.h"
+
+class QTreeWidgetItem;
+
+namespace rostelpane {
+
+
+class CRostelTreeView final
+    : public platform::ui::ControlObject<CRostelTreeView, platform::DispatchImpl<CRostelTreeView, IRostelTreeView>,
+                                         platform::SupportErrorInfoImpl<IID_IRostelTreeView>, IRostelNotifySink,
+                                         IDropTarget, IDropSource, common::IQReleaseCheckImpl<CRostelTreeView>>,
+      private ViewCore::Owner {
+public:
+    CRostelTreeView();
+    ~CRostelTreeView() override;
+    void final_release() override;
+    static CLSID control_class_id() { return CLSID_RostelTreeView; }
+    static std::span<const platform::DispMember> dispatch_table(const IRostelTreeView*);
+    // The view behind an object of this class (null for anything else).
+    static CRostelTreeView* internal(IUnknown* object);
+
+    HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
+    bool on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+    // ---- IRostelTreeView ----
+    HRESULT Attach(IUnknown* pDoc) override;
+    HRESULT Detach() override;
+    HRESULT Init() override;
+    HRESULT AttachEx(IUnknown* pDoc, IUnknown* pRoot) override;
+    HRESULT get_AutoActivate(LONG* pVal) override;
+    HRESULT put_AutoActivate(LONG newVal) override;
+    HRESULT Invalidate() override;
+    HRESULT AttachDocument(IDispatch* pDoc) override;
+    HRESULT AttachNode(IDispatch* pDoc, IDispatch* pNode) override;
+    HRESULT get_IsFrame(LONG* pVal) override;
+    HRESULT put_IsFrame(LONG newVal) override;
+    HRESULT get_EditMode(SHORT* pVal) override;
+    HRESULT put_EditMode(SHORT newVal) override;
+    HRESULT get_SortMode(SHORT* pVal) override;
+    HRESULT put_SortMode(SHORT newVal) override;
+
+    // ---- IRostelNotifySink ----
+    HRESULT OnChanged(LONG lCHID, IUnknown* pUnk) override;
+
+    // ---- IOleInPlaceActiveObject and IOleControl ----
+    HRESULT TranslateAccelerator(MSG* msg) override;
+    HRESULT OnMnemonic(MSG*) override { return S_OK; }
+
+    // ---- IDropTarget ----
+    HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+    HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+    HRESULT DragLeave() override;
+    HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+
+    // ---- IDropSource ----
+    HRESULT QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) override;
+    HRESULT GiveFeedback(DWORD dwEffect) override;
+
+    // ---- for the inner tree control ----
+    TreeWidget* tree() const { return tree_; }
+    ViewCore& core() { return core_; }
+    QTreeWidgetItem* node_of(IUnknown* item) const;
+    std::u16string display_text(IUnknown* item) const;
+    int image_of(IUnknown* item) const;
+    void user_selected(QTreeWidgetItem* node);
+    void expanded(QTreeWidgetItem* node, bool open);
+    void label_edited(IUnknown* item, const std::u16string& text);
+    void begin_drag(QTreeWidgetItem* node);
+    void right_click(QTreeWidgetItem* node, POINT screen);
+    void double_clicked(QTreeWidgetItem* node);
+    bool filling() const { return filling_ > 0; }
+
+private:
+    // ---- ViewCore::Owner ----
+    IUnknown* view_unknown() override { return controlling_unknown(); }
+    IDropSource* view_drop_source() override { return this; }
+    HWND view_window() override { return control_window(); }
+    IOleClientSite* view_site() override { return control_core().client_site(); }
+    bool keeps(IUnknown* item) override;
+
+    void make_tree(HWND hwnd);
+    HRESULT take_document(IUnknown* pDoc);
+    void fill();
+    QTreeWidgetItem* insert_node(QTreeWidgetItem* parent, IUnknown* item);
+    void insert_children(QTreeWidgetItem* node, IRostel* item, bool keep_state);
+    void delete_children(QTreeWidgetItem* node);
+    void forget(QTreeWidgetItem* node);
+    void select_node(QTreeWidgetItem* node);
+    void sync_expansion(QTreeWidgetItem* node, IRostel* item);
+    // Where a screen point falls: the node and the drop position (1 icon, 2 top strip, 3 bottom
+    // strip, 0 middle of the label), -1 for no drop place.
+    int drop_position(POINTL pt, QTreeWidgetItem** node) const;
+    DWORD drag_effect(DWORD keys, POINTL pt);
+
+    ViewCore core_;
+    QPointer<TreeWidget> tree_;
+    platform::ComPtr<IUnknown> root_;
+    platform::ComPtr<IUnknown> edit_cache_;
+    std::unordered_map<IUnknown*, QTreeWidgetItem*> nodes_;
+    int guard_ = 0;
+    int filling_ = 0;
+    platform::ComPtr<IRostelDocument> drag_source_;
+    bool drag_refused_ = false;
+    DWORD feedback_ = DROPEFFECT_NONE;
+};
+
+}  // namespace rostelpane
