@@ -1,7 +1,10 @@
 // The item tree view, offscreen: filling with texts and images, expansion on demand, notices
 // between views, label editing, drop positions, a drag as one undo step, the menu, the keys and
 // activation with its host messages.
+#include <QKeyEvent>
 #include <QLineEdit>
+
+#include <map>
 
 #include "rostel_tree_view.h"
 #include "tree_widget.h"
@@ -62,6 +65,156 @@ TEST_F(TreeViewTest, FillsWithTextsAndImagesAndExpandsACollapsedItemOnDemand)
     top_[0]->get_ShowChildren(&show);
     EXPECT_EQ(show, 1);
     EXPECT_EQ(image(view.get(), top_[0].get()), 2);
+}
+
+
+TEST_F(TreeViewTest, NoticesKeepTwoTreesInStepWithoutEcho)
+{
+    auto t1 = open(RECT{0, 0, 400, 200});
+    auto t2 = open(RECT{400, 0, 800, 200}, kSecondSiteId);
+    QTreeWidgetItem* a_in_t1 = node(t1.get(), top_[0].get());
+    tree_of(t1.get())->setCurrentItem(node(t1.get(), top_[1].get()));  // the user selects B
+    EXPECT_EQ(edit_name(), "B");
+    EXPECT_EQ(tree_of(t2.get())->currentItem(), node(t2.get(), top_[1].get()));
+    EXPECT_EQ(node(t1.get(), top_[0].get()), a_in_t1);  // the sender was not refilled
+
+    // A command in one view adds under the Edit item; both views show it.
+    HWND w2 = nullptr;
+    ComPtr<IOleWindow>(t2.query<IOleWindow>())->GetWindow(&w2);
+    SendMessage(w2, WM_COMMAND, rostelpane::kCmdAdd, 0);
+    ComPtr<IUnknown> added;
+    top_[1]->FindIndex(0, added.put());
+    ASSERT_TRUE(added);
+    for (auto* v : {t1.get(), t2.get()}) {
+        ASSERT_TRUE(node(v, added.get()));
+        EXPECT_EQ(node(v, added.get())->parent(), node(v, top_[1].get()));
+    }
+    ASSERT_EQ(doc_->Remove(added.get(), TRUE), S_OK);
+    for (auto* v : {t1.get(), t2.get()}) {
+        EXPECT_EQ(node(v, added.get()), nullptr);
+        EXPECT_EQ(shown(v), "項目マスター(A(A1,A2),B,C)");
+    }
+    // A notice for an item without a node changes nothing.
+    ComPtr<IRostel> stranger = make_item("X");
+    CRostelTreeView::internal(t1.get())->OnChanged(ROSTEL_CHANGED_REMOVE, stranger.get());
+    EXPECT_EQ(shown(t1.get()), "項目マスター(A(A1,A2),B,C)");
+}
+
+TEST_F(TreeViewTest, LabelEditingRenamesAndEditMode0RefusesWithABeep)
+{
+    auto t1 = open(RECT{0, 0, 400, 200});
+    auto t2 = open(RECT{400, 0, 800, 200}, kSecondSiteId);
+    QTreeWidget* tree = tree_of(t1.get());
+    tree->editItem(node(t1.get(), top_[2].get()));
+    auto* editor = tree->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Gamma");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    platform::ui::pump_messages();
+    EXPECT_EQ(name_of(top_[2].get()), "Gamma");
+    EXPECT_EQ(node(t2.get(), top_[2].get())->text(0).toStdString(), "Gamma");
+
+    ASSERT_EQ(t1->put_EditMode(0), S_OK);
+    EXPECT_EQ(t1->put_EditMode(3), E_INVALIDARG);
+    tree->editItem(node(t1.get(), top_[1].get()));
+    EXPECT_EQ(tree->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(ui_->beeps.size(), 1u);
+}
+
+struct DropCase {
+    const char* what;
+    const char* target;
+    const char* where;  // icon, top, bottom, middle
+    int answer;         // to the overwrite question
+    HRESULT result;
+    const char* tree;
+};
+
+TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
+{
+    const DropCase cases[] = {
+        {"on the icon: last child", "A", "icon", 0, S_OK, "A(A1,A2,S),B,C"},
+        {"top strip: before", "B", "top", 0, S_OK, "A(A1,A2),S,B,C"},
+        {"bottom strip: after", "C", "bottom", 0, S_OK, "A(A1,A2),B,C,S"},
+        {"middle, not overwritten", "B", "middle", IDNO, S_FALSE, "A(A1,A2),B,C"},
+        {"middle, overwritten", "B", "middle", IDYES, S_OK, "A(A1,A2),S,C"},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(doc_->Init(0), S_OK);
+        root_ = root();
+        top_ = add_children(root_.get(), {"A", "B", "C"});
+        a_kids_ = add_children(top_[0].get(), {"A1", "A2"});
+        ComPtr<IRostelDocument> source;
+        ASSERT_EQ(rostelstore::CRostelDocument::create_instance(nullptr, IID_IRostelDocument, source.put_void()), S_OK);
+        source->Init(0);
+        ComPtr<IUnknown> source_root;
+        source->get_Root(source_root.put());
+        auto s = add_children(source_root.query<IRostel>().get(), {"S"});
+        source->put_Edit(s[0].get());
+
+        auto view = open();
+        QTreeWidget* tree = tree_of(view.get());
+        std::map<std::string, IRostel*> by_name{{"A", top_[0].get()}, {"B", top_[1].get()}, {"C", top_[2].get()}};
+        QTreeWidgetItem* n = node(view.get(), by_name[c.target]);
+        const QRect r = tree->visualItemRect(n);
+        const int text_x = r.left() + tree->iconSize().width() + 10;
+        const std::string where = c.where;
+        const QPoint at = where == "icon"  ? QPoint(r.left() + 8, r.center().y())
+                          : where == "top" ? QPoint(text_x, r.top() + 1)
+                          : where == "bottom" ? QPoint(text_x, r.bottom() - 1)
+                                              : QPoint(text_x, r.center().y());
+        const QPoint g = tree->viewport()->mapToGlobal(at);
+        const POINTL pt{g.x(), g.y()};
+        auto target = view.query<IDropTarget>();
+        ComPtr<IDataObject> data = source.query<IDataObject>();
+        DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        ASSERT_EQ(target->DragEnter(data.get(), MK_LBUTTON, pt, &effect), S_OK);
+        EXPECT_EQ(effect, DROPEFFECT_MOVE);
+        if (c.answer) ui_->answers.push_back(c.answer);
+        const std::size_t boxes = ui_->boxes.size();
+        EXPECT_EQ(target->Drop(data.get(), 0, pt, &effect), c.result);
+        EXPECT_EQ(ui_->boxes.size(), boxes + (c.answer ? 1 : 0));
+        if (c.answer) EXPECT_EQ(utf8(ui_->boxes.back().text), "上書きしてもよろしいですか？");
+        platform::ui::pump_messages();
+        EXPECT_EQ(shown(view.get()), std::string("項目マスター(") + c.tree + ")");
+        source->Init(1);
+        for (auto& site : sites_)
+            site->DestroyWindow();
+        sites_.clear();
+    }
+}
+
+TEST_F(TreeViewTest, ADragIsOneUndoStepAndACancelledOneNone)
+{
+    auto view = open(RECT{0, 0, 400, 400});
+    QTreeWidget* tree = tree_of(view.get());
+    auto point_of = [&](IUnknown* item, bool icon) {
+        const QRect r = tree->visualItemRect(node(view.get(), item));
+        const QPoint p = tree->viewport()->mapTo(pane_->widget(),
+                                                 QPoint(icon ? r.left() + 8 : r.left() + 30, r.center().y()));
+        return std::to_string(p.x()) + "," + std::to_string(p.y());
+    };
+    LONG can_undo_before = -1;
+    engine()->CanUndo(&can_undo_before);
+    const std::string before = json();
+    const std::string from = point_of(top_[1].get(), false), onto = point_of(top_[2].get(), true);
+    platform::ui::InputPlayer player(pane_);
+    ASSERT_TRUE(player.play("press left " + from + "\nmove " + onto + "\nmove " + onto + "\nkey escape\nrelease left " + onto, 5000))
+        << player.error();
+    platform::ui::pump_messages();
+    EXPECT_EQ(json(), before);
+    LONG can_undo = -1;
+    engine()->CanUndo(&can_undo);
+    EXPECT_EQ(can_undo, can_undo_before);
+
+    ASSERT_TRUE(player.play("press left " + from + "\nmove " + onto + "\nmove " + onto + "\nrelease left " + onto, 5000))
+        << player.error();
+    platform::ui::pump_messages();
+    EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2),C(B))");
+    ASSERT_EQ(engine()->Undo(), S_OK);
+    EXPECT_EQ(json(), before);
 }
 
 }  // namespace
