@@ -1,6 +1,7 @@
 // The classes of the item view library and its server entry points.
 #include <platform/com/module.h>
 
+#include "rostel_list_view.h"
 #include "rostel_tree_view.h"
 
 namespace {
@@ -13,6 +14,9 @@ using platform::create_class_instance;
 const ClassEntry kClasses[] = {
     {&CLSID_RostelTreeView, u"Rostelpane.RostelTreeView.1", u"Rostelpane.RostelTreeView", u"RostelTreeView Class",
      &create_class_instance<rostelpane::CRostelTreeView>, u"Apartment", class_programmable | class_control,
+     &LIBID_ROSTELPANELib},
+    {&CLSID_RostelListView, u"Rostelpane.RostelListView.1", u"Rostelpane.RostelListView", u"RostelListView Class",
+     &create_class_instance<rostelpane::CRostelListView>, u"Apartment", class_programmable | class_control,
      &LIBID_ROSTELPANELib},
 };
 

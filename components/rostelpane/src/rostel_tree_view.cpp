@@ -195,66 +195,15 @@ HRESULT CRostelTreeView::Detach()
     return S_OK;
 }
 
-HRESULT CRostelTreeView::Init()
-{
-    return core_.init();
-}
-
-HRESULT CRostelTreeView::get_AutoActivate(LONG* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = core_.auto_activate;
-    return S_OK;
-}
-
-HRESULT CRostelTreeView::put_AutoActivate(LONG newVal)
-{
-    core_.auto_activate = newVal;
-    return S_OK;
-}
-
 HRESULT CRostelTreeView::Invalidate()
 {
     if (tree_) tree_->viewport()->update();
     return S_OK;
 }
 
-HRESULT CRostelTreeView::get_IsFrame(LONG* pVal)
+void CRostelTreeView::frame_changed()
 {
-    if (!pVal) return E_POINTER;
-    *pVal = core_.is_frame;
-    return S_OK;
-}
-
-HRESULT CRostelTreeView::put_IsFrame(LONG newVal)
-{
-    core_.is_frame = newVal;
-    if (tree_) tree_->setFrameShape(newVal ? QFrame::Box : QFrame::NoFrame);
-    return S_OK;
-}
-
-HRESULT CRostelTreeView::get_EditMode(SHORT* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = core_.edit_mode;
-    return S_OK;
-}
-
-HRESULT CRostelTreeView::put_EditMode(SHORT newVal)
-{
-    return core_.put_edit_mode(newVal);
-}
-
-HRESULT CRostelTreeView::get_SortMode(SHORT* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = core_.sort_mode;
-    return S_OK;
-}
-
-HRESULT CRostelTreeView::put_SortMode(SHORT newVal)
-{
-    return core_.put_sort_mode(newVal);
+    if (tree_) tree_->setFrameShape(core_.is_frame ? QFrame::Box : QFrame::NoFrame);
 }
 
 bool CRostelTreeView::keeps(IUnknown* item)
@@ -620,36 +569,8 @@ HRESULT CRostelTreeView::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL p
     const DWORD effect = drag_effect(grfKeyState, pt);
     drag_source_.reset();
     QTreeWidgetItem* node = nullptr;
-    int pos = drop_position(pt, &node);
-    if (pos < 0 || !core_.doc || effect == DROPEFFECT_NONE) {
-        *pdwEffect = DROPEFFECT_NONE;
-        return S_FALSE;
-    }
-    if (pos == 0) {
-        const std::u16string text(strings::kOverwriteQuestion), caption(strings::kConfirmCaption);
-        if (MessageBoxW(control_window(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            *pdwEffect = DROPEFFECT_NONE;
-            return S_FALSE;
-        }
-    }
-    *pdwEffect = effect;
-    ComPtr<IUnknown> target(item_of(node));
-    return core_.doc->DoDrop(target.get(), pDataObj, static_cast<SHORT>(pos));
-}
-
-// ---- the drag source ----
-
-HRESULT CRostelTreeView::QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState)
-{
-    if (fEscapePressed || (grfKeyState & MK_RBUTTON)) return DRAGDROP_S_CANCEL;
-    if (!(grfKeyState & MK_LBUTTON)) return DRAGDROP_S_DROP;
-    return S_OK;
-}
-
-HRESULT CRostelTreeView::GiveFeedback(DWORD dwEffect)
-{
-    feedback_ = dwEffect;
-    return S_OK;
+    const int pos = drop_position(pt, &node);
+    return core_.drop_on(item_of(node), pDataObj, pos, effect, pdwEffect);
 }
 
 }  // namespace rostelpane

@@ -16,6 +16,7 @@
 
 #include "tree_widget.h"
 #include "view_core.h"
+#include "view_face.h"
 
 class QTreeWidgetItem;
 
@@ -23,10 +24,11 @@ namespace rostelpane {
 
 
 class CRostelTreeView final
-    : public platform::ui::ControlObject<CRostelTreeView, platform::DispatchImpl<CRostelTreeView, IRostelTreeView>,
+    : public platform::ui::ControlObject<CRostelTreeView, ViewFace<CRostelTreeView, IRostelTreeView>,
                                          platform::SupportErrorInfoImpl<IID_IRostelTreeView>, IRostelNotifySink,
-                                         IDropTarget, IDropSource, common::IQReleaseCheckImpl<CRostelTreeView>>,
-      private ViewCore::Owner {
+                                         IDropTarget, DragSourceFace, common::IQReleaseCheckImpl<CRostelTreeView>>,
+      private ViewCore::Owner,
+      private WidgetOwner {
 public:
     CRostelTreeView();
     ~CRostelTreeView() override;
@@ -42,19 +44,10 @@ public:
     // ---- IRostelTreeView ----
     HRESULT Attach(IUnknown* pDoc) override;
     HRESULT Detach() override;
-    HRESULT Init() override;
     HRESULT AttachEx(IUnknown* pDoc, IUnknown* pRoot) override;
-    HRESULT get_AutoActivate(LONG* pVal) override;
-    HRESULT put_AutoActivate(LONG newVal) override;
     HRESULT Invalidate() override;
     HRESULT AttachDocument(IDispatch* pDoc) override;
     HRESULT AttachNode(IDispatch* pDoc, IDispatch* pNode) override;
-    HRESULT get_IsFrame(LONG* pVal) override;
-    HRESULT put_IsFrame(LONG newVal) override;
-    HRESULT get_EditMode(SHORT* pVal) override;
-    HRESULT put_EditMode(SHORT newVal) override;
-    HRESULT get_SortMode(SHORT* pVal) override;
-    HRESULT put_SortMode(SHORT newVal) override;
 
     // ---- IRostelNotifySink ----
     HRESULT OnChanged(LONG lCHID, IUnknown* pUnk) override;
@@ -69,28 +62,26 @@ public:
     HRESULT DragLeave() override;
     HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
 
-    // ---- IDropSource ----
-    HRESULT QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) override;
-    HRESULT GiveFeedback(DWORD dwEffect) override;
+    void frame_changed();
 
     // ---- for the inner tree control ----
     TreeWidget* tree() const { return tree_; }
-    ViewCore& core() { return core_; }
+    ViewCore& core() override { return core_; }
     QTreeWidgetItem* node_of(IUnknown* item) const;
-    std::u16string display_text(IUnknown* item) const;
-    int image_of(IUnknown* item) const;
-    void user_selected(QTreeWidgetItem* node);
-    void expanded(QTreeWidgetItem* node, bool open);
-    void label_edited(IUnknown* item, const std::u16string& text);
-    void begin_drag(QTreeWidgetItem* node);
-    void right_click(QTreeWidgetItem* node, POINT screen);
-    void double_clicked(QTreeWidgetItem* node);
-    bool filling() const { return filling_ > 0; }
+    std::u16string display_text(IUnknown* item) const override;
+    int image_of(IUnknown* item) const override;
+    void user_selected(QTreeWidgetItem* node) override;
+    void expanded(QTreeWidgetItem* node, bool open) override;
+    void label_edited(IUnknown* item, const std::u16string& text) override;
+    void begin_drag(QTreeWidgetItem* node) override;
+    void right_click(QTreeWidgetItem* node, POINT screen) override;
+    void double_clicked(QTreeWidgetItem* node) override;
+    bool filling() const override { return filling_ > 0; }
 
 private:
     // ---- ViewCore::Owner ----
     IUnknown* view_unknown() override { return controlling_unknown(); }
-    IDropSource* view_drop_source() override { return this; }
+    IDropSource* view_drop_source() override { return static_cast<DragSourceFace*>(this); }
     HWND view_window() override { return control_window(); }
     IOleClientSite* view_site() override { return control_core().client_site(); }
     bool keeps(IUnknown* item) override;
@@ -118,7 +109,6 @@ private:
     int filling_ = 0;
     platform::ComPtr<IRostelDocument> drag_source_;
     bool drag_refused_ = false;
-    DWORD feedback_ = DROPEFFECT_NONE;
 };
 
 }  // namespace rostelpane

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "rostel_tree_view.h"
+#include "view_core.h"
 #include "view_images.h"
 
 namespace rostelpane {
@@ -20,9 +20,9 @@ QVariant NodeItem::data(int column, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return QString::fromStdU16String(tree->view()->display_text(item));
+        return QString::fromStdU16String(tree->owner()->display_text(item));
     case Qt::DecorationRole:
-        return node_image(tree->view()->image_of(item));
+        return node_image(tree->owner()->image_of(item));
     default:
         return QTreeWidgetItem::data(column, role);
     }
@@ -32,13 +32,13 @@ void NodeItem::setData(int column, int role, const QVariant& value)
 {
     auto* tree = static_cast<TreeWidget*>(treeWidget());
     if (item && tree && column == 0 && role == Qt::EditRole) {
-        if (!tree->view()->filling()) tree->view()->label_edited(item, value.toString().toStdU16String());
+        if (!tree->owner()->filling()) tree->owner()->label_edited(item, value.toString().toStdU16String());
         return;
     }
     QTreeWidgetItem::setData(column, role, value);
 }
 
-TreeWidget::TreeWidget(QWidget* parent, CRostelTreeView* view) : QTreeWidget(parent), view_(view)
+TreeWidget::TreeWidget(QWidget* parent, WidgetOwner* owner) : QTreeWidget(parent), owner_(owner)
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -50,15 +50,15 @@ TreeWidget::TreeWidget(QWidget* parent, CRostelTreeView* view) : QTreeWidget(par
     setIconSize(QSize(16, 16));
     setAutoScroll(false);
     connect(this, &QTreeWidget::currentItemChanged,
-            [this](QTreeWidgetItem* now, QTreeWidgetItem*) { view_->user_selected(now); });
-    connect(this, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* node) { view_->expanded(node, true); });
-    connect(this, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* node) { view_->expanded(node, false); });
+            [this](QTreeWidgetItem* now, QTreeWidgetItem*) { owner_->user_selected(now); });
+    connect(this, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* node) { owner_->expanded(node, true); });
+    connect(this, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* node) { owner_->expanded(node, false); });
 }
 
 bool TreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (trigger != QAbstractItemView::NoEditTriggers && trigger != QAbstractItemView::CurrentChanged &&
-        view_->core().edit_mode == 0) {
+        owner_->core().edit_mode == 0) {
         MessageBeep(0);
         return false;
     }
@@ -78,7 +78,7 @@ void TreeWidget::mouseMoveEvent(QMouseEvent* e)
         (e->position().toPoint() - press_).manhattanLength() >= QApplication::startDragDistance()) {
         QTreeWidgetItem* node = pressed_;
         pressed_ = nullptr;
-        view_->begin_drag(node);
+        owner_->begin_drag(node);
         return;
     }
     QTreeWidget::mouseMoveEvent(e);
@@ -87,7 +87,7 @@ void TreeWidget::mouseMoveEvent(QMouseEvent* e)
 void TreeWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (QTreeWidgetItem* node = itemAt(e->position().toPoint())) {
-        view_->double_clicked(node);
+        owner_->double_clicked(node);
         return;
     }
     QTreeWidget::mouseDoubleClickEvent(e);
@@ -96,14 +96,14 @@ void TreeWidget::mouseDoubleClickEvent(QMouseEvent* e)
 void TreeWidget::contextMenuEvent(QContextMenuEvent* e)
 {
     const QPoint g = e->globalPos();
-    view_->right_click(itemAt(viewport()->mapFromGlobal(g)), POINT{g.x(), g.y()});
+    owner_->right_click(itemAt(viewport()->mapFromGlobal(g)), POINT{g.x(), g.y()});
 }
 
 void TreeWidget::keyPressEvent(QKeyEvent* e)
 {
     const UINT vk = platform::ui::vk_from_qt_key(e->key());
     const auto mods = e->modifiers();
-    if (vk && view_->core().key_pressed(vk, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+    if (vk && owner_->core().key_pressed(vk, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
                                         mods & Qt::AltModifier)) {
         e->accept();
         return;

@@ -561,13 +561,32 @@ ComPtr<IRostelDocument> ViewCore::source_document(IDataObject* data)
     return d;
 }
 
+DWORD ViewCore::keys_effect(DWORD keys)
+{
+    if ((keys & MK_CONTROL) && (keys & MK_SHIFT)) return DROPEFFECT_LINK;
+    if (keys & MK_CONTROL) return DROPEFFECT_COPY;
+    return DROPEFFECT_MOVE;
+}
+
 DWORD ViewCore::effect_for(DWORD keys, bool data_is_document) const
 {
     if (edit_mode == 0 || edit_mode == 1) return DROPEFFECT_NONE;
     if (!data_is_document) return DROPEFFECT_COPY;
-    if ((keys & MK_CONTROL) && (keys & MK_SHIFT)) return DROPEFFECT_LINK;
-    if (keys & MK_CONTROL) return DROPEFFECT_COPY;
-    return DROPEFFECT_MOVE;
+    return keys_effect(keys);
+}
+
+HRESULT ViewCore::drop_on(IUnknown* target, IDataObject* data, int pos, DWORD effect, DWORD* out)
+{
+    *out = DROPEFFECT_NONE;
+    if (pos < 0 || !doc || !target || effect == DROPEFFECT_NONE) return S_FALSE;
+    if (pos == 0) {
+        const std::u16string text(strings::kOverwriteQuestion), caption(strings::kConfirmCaption);
+        if (MessageBoxW(owner_.view_window(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return S_FALSE;
+    }
+    *out = effect;
+    ComPtr<IUnknown> keep(target);
+    return doc->DoDrop(target, data, static_cast<SHORT>(pos));
 }
 
 void ViewCore::drag(IUnknown* item, bool is_selected)

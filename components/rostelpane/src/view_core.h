@@ -120,6 +120,11 @@ public:
     void drag(IUnknown* item, bool is_selected);
     // The effect a drop over the view would have (no target considered).
     DWORD effect_for(DWORD keys, bool data_is_document) const;
+    // The effect the keys ask for: Ctrl+Shift link, Ctrl copy, else move.
+    static DWORD keys_effect(DWORD keys);
+    // Drops `data` at position `pos` (0 overwrite after asking, 1 child, 2 before, 3 after) of
+    // `target`; a refused or impossible drop answers S_FALSE with no effect.
+    HRESULT drop_on(IUnknown* target, IDataObject* data, int pos, DWORD effect, DWORD* out);
     // The document a drop comes from, null when the data is none.
     static platform::ComPtr<IRostelDocument> source_document(IDataObject* data);
 
