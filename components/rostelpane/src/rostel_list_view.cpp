@@ -147,7 +147,7 @@ void CRostelListView::repaint_title()
 
 void CRostelListView::place_list()
 {
-    HWND w = control_window();
+    HWND w = window_;
     if (!list_ || !IsWindow(w)) return;
     RECT r{};
     GetClientRect(w, &r);
@@ -157,6 +157,7 @@ void CRostelListView::place_list()
 void CRostelListView::make_list(HWND hwnd)
 {
     if (list_) return;
+    window_ = hwnd;
     list_ = new TreeWidget(hwnd->widget(), this);
     list_->setRootIsDecorated(false);
     list_->setHeaderHidden(false);
@@ -340,9 +341,15 @@ void CRostelListView::fill()
 
 void CRostelListView::column_resized(int header_index, int width)
 {
+    if (header_index < 0 || header_index >= static_cast<int>(column_ids_.size())) return;
+    const SHORT id = column_ids_[static_cast<std::size_t>(header_index)];
+    // Items keep no widths of their own: when the container refuses the width, the document's
+    // column definitions take it, so that the width the user set is not lost.
     ComPtr<IRostelColumn> columns = container_.query<IRostelColumn>();
-    if (!columns || header_index < 0 || header_index >= static_cast<int>(column_ids_.size())) return;
-    columns->put_ColWidth(column_ids_[static_cast<std::size_t>(header_index)], static_cast<SHORT>(width));
+    if (!columns || FAILED(columns->put_ColWidth(id, static_cast<SHORT>(width)))) {
+        columns = core_.doc.query<IRostelColumn>();
+        if (!columns || FAILED(columns->put_ColWidth(id, static_cast<SHORT>(width)))) return;
+    }
     columns->ColumnUpdate();
 }
 

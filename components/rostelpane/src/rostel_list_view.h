@@ -90,6 +90,7 @@ private:
 
     ViewCore core_;
     QPointer<TreeWidget> list_;
+    HWND window_ = nullptr;  // the control's window, known from its creation on
     platform::ComPtr<IUnknown> container_;
     std::unordered_map<IUnknown*, QTreeWidgetItem*> rows_;
     std::vector<SHORT> column_ids_;  // the column definition behind each shown column
