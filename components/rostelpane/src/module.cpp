@@ -3,6 +3,7 @@
 
 #include "rostel_list_view.h"
 #include "rostel_tree_view.h"
+#include "rostelstore_list.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ const ClassEntry kClasses[] = {
      &LIBID_ROSTELPANELib},
     {&CLSID_RostelListView, u"Rostelpane.RostelListView.1", u"Rostelpane.RostelListView", u"RostelListView Class",
      &create_class_instance<rostelpane::CRostelListView>, u"Apartment", class_programmable | class_control,
+     &LIBID_ROSTELPANELib},
+    {&CLSID_RostelstoreList, u"Rostelpane.RostelstoreList.1", u"Rostelpane.RostelstoreList", u"RostelstoreList Class",
+     &create_class_instance<rostelpane::CRostelstoreList>, u"Apartment", class_programmable | class_control,
      &LIBID_ROSTELPANELib},
 };
 

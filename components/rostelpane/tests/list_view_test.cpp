@@ -5,6 +5,7 @@
 
 #include "rostel_list_view.h"
 #include "rostel_tree_view.h"
+#include "rostelstore_list.h"
 #include "view_fixture.h"
 
 using namespace view_test;
@@ -144,6 +145,24 @@ TEST_F(ListViewTest, DropsGoBeforeAfterOrOverARowNeverAsAChild)
     EXPECT_EQ(target->DragEnter(not_a_document.query<IDataObject>().get(), 0, at(top_[0].get(), 8), &effect),
               E_INVALIDARG);
     source->Init(1);
+}
+
+TEST_F(ListViewTest, TheDocumentListStaysEmpty)
+{
+    register_class(CLSID_RostelstoreList, &platform::create_class_instance<rostelpane::CRostelstoreList>);
+    auto control = host<IRostelstoreList>(CLSID_RostelstoreList, RECT{0, 0, 200, 200});
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->Add(doc_.get()), S_OK);
+    ComPtr<IUnknown> selected;
+    EXPECT_EQ(control->get_SelectedRostelstore(selected.put()), S_OK);
+    EXPECT_EQ(selected.get(), nullptr);
+    SHORT index = 0;
+    EXPECT_EQ(control->get_SelectedIndex(&index), S_OK);
+    EXPECT_EQ(index, -1);
+    auto* impl = dynamic_cast<rostelpane::CRostelstoreList*>(control.get());
+    ASSERT_NE(impl, nullptr);
+    ASSERT_NE(impl->tree(), nullptr);
+    EXPECT_EQ(impl->tree()->topLevelItemCount(), 0);
 }
 
 }  // namespace
