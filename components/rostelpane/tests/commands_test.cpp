@@ -111,6 +111,11 @@ TEST_F(CommandsTest, ActivationByTheItemsModeSendsItsHostMessage)
     platform::ui::pump_messages();
     EXPECT_EQ(commands_, (std::vector<std::string>{"main 33068", "pane 57872"}));
     EXPECT_EQ(browser_->visited, std::vector<std::string>{"https://example.org/b"});
+    // The properties command goes to every window above the view's site.
+    commands_.clear();
+    SendMessage(window_, WM_COMMAND, 32777, 0);
+    platform::ui::pump_messages();
+    EXPECT_EQ(commands_, (std::vector<std::string>{"pane 236", "main 236"}));
     // Without AutoActivate on the view, selecting only selects.
     commands_.clear();
     view_->put_AutoActivate(0);
