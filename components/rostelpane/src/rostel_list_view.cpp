@@ -73,13 +73,6 @@ void CRostelListView::final_release()
     ControlObject::final_release();
 }
 
-CRostelListView* CRostelListView::internal(IUnknown* object)
-{
-    ComPtr<IRostelListView> face;
-    if (!object || FAILED(object->QueryInterface(IID_IRostelListView, face.put_void()))) return nullptr;
-    return dynamic_cast<CRostelListView*>(face.get());
-}
-
 std::span<const platform::DispMember> CRostelListView::dispatch_table(const IRostelListView*)
 {
     using C = CRostelListView;
@@ -183,20 +176,8 @@ bool CRostelListView::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT
         place_list();
         repaint_title();
         return false;
-    case WM_SETFOCUS:
-        if (list_ && !list_->hasFocus()) list_->setFocus();
-        return false;
-    case WM_DESTROY:
-        RevokeDragDrop(hwnd);
-        return false;
-    case WM_COMMAND:
-        if (core_.run_command(LOWORD(wp))) {
-            result = 0;
-            return true;
-        }
-        return false;
     default:
-        return false;
+        return core_.common_message(hwnd, msg, wp, result, list_);
     }
 }
 
@@ -444,49 +425,14 @@ int CRostelListView::drop_position(POINTL pt, QTreeWidgetItem** out) const
     return 0;
 }
 
-DWORD CRostelListView::drag_effect(DWORD keys, POINTL pt)
+DWORD CRostelListView::drag_effect(IRostelDocument* source, DWORD keys, POINTL pt)
 {
-    if (!drag_source_) return DROPEFFECT_NONE;
     QTreeWidgetItem* row = nullptr;
     if (drop_position(pt, &row) < 0) return DROPEFFECT_NONE;
-    if (platform::same_object(drag_source_.get(), core_.doc.get()) && list_ && row == list_->currentItem())
+    if (platform::same_object(source, core_.doc.get()) && list_ && row == list_->currentItem())
         return DROPEFFECT_NONE;
     // Unlike the tree, the list takes drops in any edit mode of its own.
     return ViewCore::keys_effect(keys);
-}
-
-HRESULT CRostelListView::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
-{
-    if (!pdwEffect) return E_INVALIDARG;
-    drag_source_ = ViewCore::source_document(pDataObj);
-    if (!drag_source_) {
-        *pdwEffect = DROPEFFECT_NONE;
-        return E_INVALIDARG;
-    }
-    return DragOver(grfKeyState, pt, pdwEffect);
-}
-
-HRESULT CRostelListView::DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
-{
-    if (!pdwEffect) return E_INVALIDARG;
-    *pdwEffect = drag_effect(grfKeyState, pt);
-    return S_OK;
-}
-
-HRESULT CRostelListView::DragLeave()
-{
-    drag_source_.reset();
-    return S_OK;
-}
-
-HRESULT CRostelListView::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
-{
-    if (!pdwEffect) return E_INVALIDARG;
-    const DWORD effect = drag_effect(grfKeyState, pt);
-    drag_source_.reset();
-    QTreeWidgetItem* row = nullptr;
-    const int pos = drop_position(pt, &row);
-    return core_.drop_on(item_of(row), pDataObj, pos, effect, pdwEffect);
 }
 
 }  // namespace rostelpane

@@ -26,7 +26,7 @@ namespace rostelpane {
 class CRostelListView final
     : public platform::ui::ControlObject<CRostelListView, ViewFace<CRostelListView, IRostelListView>,
                                          platform::SupportErrorInfoImpl<IID_IRostelListView>, IRostelNotifySink,
-                                         IDropTarget, DragSourceFace, common::IQReleaseCheckImpl<CRostelListView>>,
+                                         DropTargetFace<CRostelListView>, DragSourceFace, common::IQReleaseCheckImpl<CRostelListView>>,
       private ViewCore::Owner,
       private WidgetOwner {
 public:
@@ -35,7 +35,6 @@ public:
     void final_release() override;
     static CLSID control_class_id() { return CLSID_RostelListView; }
     static std::span<const platform::DispMember> dispatch_table(const IRostelListView*);
-    static CRostelListView* internal(IUnknown* object);
 
     HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
     bool on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
@@ -50,10 +49,10 @@ public:
     HRESULT TranslateAccelerator(MSG* msg) override;
     HRESULT OnMnemonic(MSG*) override { return S_OK; }
 
-    HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
-    HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
-    HRESULT DragLeave() override;
-    HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+    // ---- for the drop target ----
+    int drop_position(POINTL pt, QTreeWidgetItem** row) const;
+    DWORD drag_effect(IRostelDocument* source, DWORD keys, POINTL pt);
+    void drag_entered(IRostelDocument*) {}
 
     void frame_changed();
 
@@ -85,8 +84,6 @@ private:
     void build_columns(IRostelColumn* columns);
     void fill();
     void repaint_title();
-    int drop_position(POINTL pt, QTreeWidgetItem** row) const;
-    DWORD drag_effect(DWORD keys, POINTL pt);
 
     ViewCore core_;
     QPointer<TreeWidget> list_;
@@ -97,7 +94,6 @@ private:
     int selected_row_ = -1;
     int guard_ = 0;
     int filling_ = 0;
-    platform::ComPtr<IRostelDocument> drag_source_;
 };
 
 }  // namespace rostelpane

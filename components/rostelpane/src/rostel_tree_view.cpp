@@ -33,7 +33,7 @@ ComPtr<IRostel> as_item(IUnknown* object)
     return node;
 }
 
-IUnknown* item_of(QTreeWidgetItem* node)
+IUnknown* node_item(QTreeWidgetItem* node)
 {
     auto* n = static_cast<NodeItem*>(node);
     return n ? n->item : nullptr;
@@ -54,13 +54,6 @@ void CRostelTreeView::final_release()
 {
     Detach();
     ControlObject::final_release();
-}
-
-CRostelTreeView* CRostelTreeView::internal(IUnknown* object)
-{
-    ComPtr<IRostelTreeView> face;
-    if (!object || FAILED(object->QueryInterface(IID_IRostelTreeView, face.put_void()))) return nullptr;
-    return dynamic_cast<CRostelTreeView*>(face.get());
 }
 
 std::span<const platform::DispMember> CRostelTreeView::dispatch_table(const IRostelTreeView*)
@@ -117,20 +110,8 @@ bool CRostelTreeView::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT
             tree_->setGeometry(0, 0, r.right, r.bottom);
         }
         return false;
-    case WM_SETFOCUS:
-        if (tree_ && !tree_->hasFocus()) tree_->setFocus();
-        return false;
-    case WM_DESTROY:
-        RevokeDragDrop(hwnd);
-        return false;
-    case WM_COMMAND:
-        if (core_.run_command(LOWORD(wp))) {
-            result = 0;
-            return true;
-        }
-        return false;
     default:
-        return false;
+        return core_.common_message(hwnd, msg, wp, result, tree_);
     }
 }
 
@@ -206,6 +187,11 @@ void CRostelTreeView::frame_changed()
     if (tree_) tree_->setFrameShape(core_.is_frame ? QFrame::Box : QFrame::NoFrame);
 }
 
+IUnknown* CRostelTreeView::item_of(QTreeWidgetItem* node) const
+{
+    return node_item(node);
+}
+
 bool CRostelTreeView::keeps(IUnknown* item)
 {
     return platform::same_object(item, root_.get());
@@ -236,7 +222,7 @@ void CRostelTreeView::forget(QTreeWidgetItem* node)
 {
     for (int i = 0; i < node->childCount(); ++i)
         forget(node->child(i));
-    if (IUnknown* item = item_of(node)) {
+    if (IUnknown* item = node_item(node)) {
         auto it = nodes_.find(item);
         if (it != nodes_.end() && it->second == node) nodes_.erase(it);
     }
@@ -330,7 +316,7 @@ void CRostelTreeView::sync_expansion(QTreeWidgetItem* node, IRostel* item)
     LONG show = 0;
     item->get_ShowChildren(&show);
     ++filling_;
-    if (show != 0 && (node->childCount() == 0 || !item_of(node->child(0)))) {
+    if (show != 0 && (node->childCount() == 0 || !node_item(node->child(0)))) {
         delete_children(node);
         insert_children(node, item, true);
     }
@@ -377,7 +363,7 @@ int CRostelTreeView::image_of(IUnknown* item) const
 void CRostelTreeView::user_selected(QTreeWidgetItem* node)
 {
     if (core_.busy || filling_ || !node) return;
-    IUnknown* item = item_of(node);
+    IUnknown* item = node_item(node);
     if (!item) return;
     core_.select_by_user(item, controlling_unknown());
     edit_cache_ = unknown_of(item);
@@ -386,7 +372,7 @@ void CRostelTreeView::user_selected(QTreeWidgetItem* node)
 void CRostelTreeView::expanded(QTreeWidgetItem* node, bool open)
 {
     if (filling_) return;
-    ComPtr<IRostel> item = as_item(item_of(node));
+    ComPtr<IRostel> item = as_item(node_item(node));
     if (!item) return;
     item->put_ShowChildren(open ? 1 : 0);
     ++filling_;
@@ -410,7 +396,7 @@ void CRostelTreeView::label_edited(IUnknown* item, const std::u16string& text)
 
 void CRostelTreeView::begin_drag(QTreeWidgetItem* node)
 {
-    IUnknown* item = item_of(node);
+    IUnknown* item = node_item(node);
     if (!item || core_.edit_mode == 0) return;
     const bool selected = tree_ && tree_->currentItem() == node;
     ComPtr<IUnknown> keep(item);
@@ -419,7 +405,7 @@ void CRostelTreeView::begin_drag(QTreeWidgetItem* node)
 
 void CRostelTreeView::right_click(QTreeWidgetItem* node, POINT screen)
 {
-    if (IUnknown* item = item_of(node)) {
+    if (IUnknown* item = node_item(node)) {
         select_node(node);
         core_.select_by_user(item, nullptr);
         edit_cache_ = unknown_of(item);
@@ -429,7 +415,7 @@ void CRostelTreeView::right_click(QTreeWidgetItem* node, POINT screen)
 
 void CRostelTreeView::double_clicked(QTreeWidgetItem* node)
 {
-    ComPtr<IRostel> item = as_item(item_of(node));
+    ComPtr<IRostel> item = as_item(node_item(node));
     if (!item) return;
     SHORT mode = 2;
     item->get_EditMode(&mode);
@@ -507,7 +493,7 @@ int CRostelTreeView::drop_position(POINTL pt, QTreeWidgetItem** out) const
     if (!tree_) return -1;
     const QPoint at = tree_->viewport()->mapFromGlobal(QPoint(pt.x, pt.y));
     QTreeWidgetItem* node = tree_->itemAt(at);
-    if (!node || !item_of(node)) return -1;
+    if (!node || !node_item(node)) return -1;
     *out = node;
     const QRect row = tree_->visualItemRect(node);
     if (at.x() < row.left()) return at.x() >= row.left() - tree_->indentation() ? 1 : -1;  // the button
@@ -520,57 +506,28 @@ int CRostelTreeView::drop_position(POINTL pt, QTreeWidgetItem** out) const
     return 0;
 }
 
-DWORD CRostelTreeView::drag_effect(DWORD keys, POINTL pt)
+void CRostelTreeView::drag_entered(IRostelDocument* source)
 {
-    if (core_.edit_mode == 0 || core_.edit_mode == 1 || drag_refused_ || !drag_source_) return DROPEFFECT_NONE;
-    QTreeWidgetItem* node = nullptr;
-    const int pos = drop_position(pt, &node);
-    if (pos < 0) return DROPEFFECT_NONE;
-    if (platform::same_object(drag_source_.get(), core_.doc.get()) && tree_ && node == tree_->currentItem())
-        return DROPEFFECT_NONE;
-    return core_.effect_for(keys, true);
-}
-
-HRESULT CRostelTreeView::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
-{
-    if (!pdwEffect) return E_INVALIDARG;
-    drag_source_ = ViewCore::source_document(pDataObj);
-    if (!drag_source_) {
-        *pdwEffect = DROPEFFECT_NONE;
-        return E_INVALIDARG;
-    }
+    // An item that may not be edited may not be dropped either.
     drag_refused_ = false;
     ComPtr<IUnknown> dragged;
-    drag_source_->get_Edit(dragged.put());
+    source->get_Edit(dragged.put());
     if (ComPtr<IRostel> item = as_item(dragged.get())) {
         SHORT mode = 2;
         item->get_EditMode(&mode);
         drag_refused_ = mode == 0 || mode == 1;
     }
-    return DragOver(grfKeyState, pt, pdwEffect);
 }
 
-HRESULT CRostelTreeView::DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
+DWORD CRostelTreeView::drag_effect(IRostelDocument* source, DWORD keys, POINTL pt)
 {
-    if (!pdwEffect) return E_INVALIDARG;
-    *pdwEffect = drag_effect(grfKeyState, pt);
-    return S_OK;
-}
-
-HRESULT CRostelTreeView::DragLeave()
-{
-    drag_source_.reset();
-    return S_OK;
-}
-
-HRESULT CRostelTreeView::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
-{
-    if (!pdwEffect) return E_INVALIDARG;
-    const DWORD effect = drag_effect(grfKeyState, pt);
-    drag_source_.reset();
+    if (core_.edit_mode == 0 || core_.edit_mode == 1 || drag_refused_) return DROPEFFECT_NONE;
     QTreeWidgetItem* node = nullptr;
     const int pos = drop_position(pt, &node);
-    return core_.drop_on(item_of(node), pDataObj, pos, effect, pdwEffect);
+    if (pos < 0) return DROPEFFECT_NONE;
+    if (platform::same_object(source, core_.doc.get()) && tree_ && node == tree_->currentItem())
+        return DROPEFFECT_NONE;
+    return core_.effect_for(keys, true);
 }
 
 }  // namespace rostelpane

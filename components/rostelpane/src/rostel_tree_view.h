@@ -26,7 +26,7 @@ namespace rostelpane {
 class CRostelTreeView final
     : public platform::ui::ControlObject<CRostelTreeView, ViewFace<CRostelTreeView, IRostelTreeView>,
                                          platform::SupportErrorInfoImpl<IID_IRostelTreeView>, IRostelNotifySink,
-                                         IDropTarget, DragSourceFace, common::IQReleaseCheckImpl<CRostelTreeView>>,
+                                         DropTargetFace<CRostelTreeView>, DragSourceFace, common::IQReleaseCheckImpl<CRostelTreeView>>,
       private ViewCore::Owner,
       private WidgetOwner {
 public:
@@ -35,8 +35,6 @@ public:
     void final_release() override;
     static CLSID control_class_id() { return CLSID_RostelTreeView; }
     static std::span<const platform::DispMember> dispatch_table(const IRostelTreeView*);
-    // The view behind an object of this class (null for anything else).
-    static CRostelTreeView* internal(IUnknown* object);
 
     HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
     bool on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
@@ -56,11 +54,13 @@ public:
     HRESULT TranslateAccelerator(MSG* msg) override;
     HRESULT OnMnemonic(MSG*) override { return S_OK; }
 
-    // ---- IDropTarget ----
-    HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
-    HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
-    HRESULT DragLeave() override;
-    HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+    // ---- for the drop target ----
+    IUnknown* item_of(QTreeWidgetItem* node) const;
+    // Where a screen point falls: the node and the drop position (1 icon, 2 top strip, 3 bottom
+    // strip, 0 middle of the label), -1 for no drop place.
+    int drop_position(POINTL pt, QTreeWidgetItem** node) const;
+    DWORD drag_effect(IRostelDocument* source, DWORD keys, POINTL pt);
+    void drag_entered(IRostelDocument* source);
 
     void frame_changed();
 
@@ -95,10 +95,6 @@ private:
     void forget(QTreeWidgetItem* node);
     void select_node(QTreeWidgetItem* node);
     void sync_expansion(QTreeWidgetItem* node, IRostel* item);
-    // Where a screen point falls: the node and the drop position (1 icon, 2 top strip, 3 bottom
-    // strip, 0 middle of the label), -1 for no drop place.
-    int drop_position(POINTL pt, QTreeWidgetItem** node) const;
-    DWORD drag_effect(DWORD keys, POINTL pt);
 
     ViewCore core_;
     QPointer<TreeWidget> tree_;
@@ -107,7 +103,6 @@ private:
     std::unordered_map<IUnknown*, QTreeWidgetItem*> nodes_;
     int guard_ = 0;
     int filling_ = 0;
-    platform::ComPtr<IRostelDocument> drag_source_;
     bool drag_refused_ = false;
 };
 

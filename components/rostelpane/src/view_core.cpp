@@ -10,6 +10,7 @@
 #include <platform/ui/window.h>
 
 #include <QDesktopServices>
+#include <QWidget>
 #include <QUrl>
 
 #include <revertix/revertix.h>
@@ -205,6 +206,24 @@ void ViewCore::request_notify(IUnknown* sender, LONG id, IUnknown* item)
     ++busy;
     doc->RequestNotify(sender, static_cast<ULONG>(id), item);
     --busy;
+}
+
+bool ViewCore::common_message(HWND hwnd, UINT msg, WPARAM wp, LRESULT& result, QWidget* inner)
+{
+    switch (msg) {
+    case WM_SETFOCUS:
+        if (inner && !inner->hasFocus()) inner->setFocus();
+        return false;
+    case WM_DESTROY:
+        RevokeDragDrop(hwnd);
+        return false;
+    case WM_COMMAND:
+        if (!run_command(LOWORD(wp))) return false;
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- the host ----

@@ -16,6 +16,8 @@
 #include <rostelstore/iwebview.h>
 #include <string>
 
+class QWidget;
+
 namespace rostelpane {
 
 // Command identifiers of both views.
@@ -127,6 +129,10 @@ public:
     HRESULT drop_on(IUnknown* target, IDataObject* data, int pos, DWORD effect, DWORD* out);
     // The document a drop comes from, null when the data is none.
     static platform::ComPtr<IRostelDocument> source_document(IDataObject* data);
+
+    // The window messages both views answer alike (focus to the inner control, the drop target
+    // revoked with the window, commands); true when the message was taken.
+    bool common_message(HWND hwnd, UINT msg, WPARAM wp, LRESULT& result, QWidget* inner);
 
     // A sender (null or this view) with the busy counter raised.
     void request_notify(IUnknown* sender, LONG id, IUnknown* item);

@@ -6,11 +6,21 @@
 
 #include "view_core.h"
 
+class QTreeWidgetItem;
+
 namespace rostelpane {
 
 // D answers core() and frame_changed(); I is the view's dual interface.
 template <typename D, typename I> class ViewFace : public platform::DispatchImpl<D, I> {
 public:
+    // The view behind an object of this class (null for anything else).
+    static D* internal(IUnknown* object)
+    {
+        platform::ComPtr<I> face;
+        if (!object || FAILED(object->QueryInterface(uuidof<I>(), face.put_void()))) return nullptr;
+        return dynamic_cast<D*>(face.get());
+    }
+
     HRESULT STDMETHODCALLTYPE Init() override { return core().init(); }
     HRESULT STDMETHODCALLTYPE get_AutoActivate(LONG* pVal) override { return answer(pVal, core().auto_activate); }
     HRESULT STDMETHODCALLTYPE put_AutoActivate(LONG newVal) override
@@ -57,6 +67,49 @@ public:
         return S_OK;
     }
     DWORD feedback = DROPEFFECT_NONE;
+};
+
+// The drop target of a view: only item documents are taken. D answers core(), item_of(node),
+// drop_position(point, &node), drag_effect(source, keys, point) and drag_entered(source).
+template <typename D> class DropTargetFace : public IDropTarget {
+public:
+    using interface_type = IDropTarget;
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override
+    {
+        if (!pdwEffect) return E_INVALIDARG;
+        source_ = ViewCore::source_document(pDataObj);
+        if (!source_) {
+            *pdwEffect = DROPEFFECT_NONE;
+            return E_INVALIDARG;
+        }
+        self()->drag_entered(source_.get());
+        return DragOver(grfKeyState, pt, pdwEffect);
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override
+    {
+        if (!pdwEffect) return E_INVALIDARG;
+        *pdwEffect = source_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override
+    {
+        source_.reset();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override
+    {
+        if (!pdwEffect) return E_INVALIDARG;
+        if (!source_) source_ = ViewCore::source_document(pDataObj);
+        const DWORD effect = source_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
+        source_.reset();
+        QTreeWidgetItem* at = nullptr;
+        const int pos = self()->drop_position(pt, &at);
+        return self()->core().drop_on(self()->item_of(at), pDataObj, pos, effect, pdwEffect);
+    }
+
+private:
+    D* self() { return static_cast<D*>(this); }
+    platform::ComPtr<IRostelDocument> source_;
 };
 
 }  // namespace rostelpane

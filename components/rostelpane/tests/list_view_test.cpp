@@ -115,13 +115,7 @@ TEST_F(ListViewTest, AHeaderResizeIsStoredAsTheColumnWidth)
 TEST_F(ListViewTest, DropsGoBeforeAfterOrOverARowNeverAsAChild)
 {
     auto view = open_list();
-    ComPtr<IRostelDocument> source;
-    ASSERT_EQ(rostelstore::CRostelDocument::create_instance(nullptr, IID_IRostelDocument, source.put_void()), S_OK);
-    source->Init(0);
-    ComPtr<IUnknown> source_root;
-    source->get_Root(source_root.put());
-    auto s = add_children(source_root.query<IRostel>().get(), {"S"});
-    source->put_Edit(s[0].get());
+    ComPtr<IRostelDocument> source = source_document("S");
     ComPtr<IDataObject> data = source.query<IDataObject>();
     QTreeWidget* list = list_of(view.get())->list();
     auto at = [&](IUnknown* item, int dy_from_top) {

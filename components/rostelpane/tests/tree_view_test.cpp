@@ -146,13 +146,7 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
         root_ = root();
         top_ = add_children(root_.get(), {"A", "B", "C"});
         a_kids_ = add_children(top_[0].get(), {"A1", "A2"});
-        ComPtr<IRostelDocument> source;
-        ASSERT_EQ(rostelstore::CRostelDocument::create_instance(nullptr, IID_IRostelDocument, source.put_void()), S_OK);
-        source->Init(0);
-        ComPtr<IUnknown> source_root;
-        source->get_Root(source_root.put());
-        auto s = add_children(source_root.query<IRostel>().get(), {"S"});
-        source->put_Edit(s[0].get());
+        ComPtr<IRostelDocument> source = source_document("S");
 
         auto view = open();
         QTreeWidget* tree = tree_of(view.get());

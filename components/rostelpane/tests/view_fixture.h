@@ -197,6 +197,18 @@ protected:
         doc_->get_Edit(e.put());
         return name_of(e.get());
     }
+    // A second document whose Edit item is a new item `name` with one child, as a drag source.
+    static ComPtr<IRostelDocument> source_document(const char* name)
+    {
+        ComPtr<IRostelDocument> source;
+        EXPECT_EQ(rostelstore::CRostelDocument::create_instance(nullptr, IID_IRostelDocument, source.put_void()), S_OK);
+        source->Init(0);
+        ComPtr<IUnknown> source_root;
+        source->get_Root(source_root.put());
+        auto s = add_children(source_root.query<IRostel>().get(), {name});
+        source->put_Edit(s[0].get());
+        return source;
+    }
     ComPtr<IQCmdProc> engine() const { return doc_.query<IQCmdProc>(); }
     std::string json() const
     {
