@@ -48,6 +48,8 @@ protected:
 TEST_F(TreeViewTest, FillsWithTextsAndImagesAndExpandsACollapsedItemOnDemand)
 {
     top_[0]->put_ShowChildren(0);
+    ComPtr<IPersistStreamInit> persist = doc_.query<IPersistStreamInit>();
+    ASSERT_EQ(persist->IsDirty(), S_OK);
     top_[1]->put_URL(platform::Bstr(u"https://example.org/").get());
     const std::u16string long_name(5000, u'長');
     top_[2]->put_Name(platform::Bstr(long_name).get());
@@ -57,6 +59,7 @@ TEST_F(TreeViewTest, FillsWithTextsAndImagesAndExpandsACollapsedItemOnDemand)
     EXPECT_EQ(image(view.get(), top_[0].get()), 3);  // collapsed
     EXPECT_EQ(image(view.get(), top_[1].get()), 5);  // leaf with an address
     EXPECT_EQ(image(view.get(), top_[2].get()), 1);
+    EXPECT_EQ(persist->IsDirty(), S_OK);  // showing a document leaves it modified
     ASSERT_EQ(doc_->put_Edit(top_[0].get()), S_OK);
 
     node(view.get(), top_[0].get())->setExpanded(true);
@@ -67,6 +70,21 @@ TEST_F(TreeViewTest, FillsWithTextsAndImagesAndExpandsACollapsedItemOnDemand)
     EXPECT_EQ(image(view.get(), top_[0].get()), 2);
 }
 
+
+TEST_F(TreeViewTest, AttachExShowsOnlyTheSubtreeAndMakesItTheEditItem)
+{
+    auto view = host<IRostelTreeView>(CLSID_RostelTreeView, RECT{0, 0, 400, 400});
+    EXPECT_EQ(view->AttachEx(doc_.get(), nullptr), E_INVALIDARG);
+    ASSERT_EQ(view->AttachEx(doc_.get(), top_[0].get()), S_OK);
+    EXPECT_EQ(edit_name(), "A");
+    EXPECT_EQ(shown(view.get()), "A(A1,A2)");
+    EXPECT_EQ(image(view.get(), top_[0].get()), 0);  // the view's top item
+    // The top item of the view cannot be deleted from it.
+    HWND w = nullptr;
+    view.query<IOleWindow>()->GetWindow(&w);
+    SendMessage(w, WM_COMMAND, rostelpane::kCmdDelete, 0);
+    EXPECT_EQ(shown(view.get()), "A(A1,A2)");
+}
 
 TEST_F(TreeViewTest, NoticesKeepTwoTreesInStepWithoutEcho)
 {
