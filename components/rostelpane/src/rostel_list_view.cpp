@@ -63,6 +63,7 @@ private:
 CRostelListView::CRostelListView() : core_(*this)
 {
     control_core().control_flags = CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE;
+    control_core().accelerators = core_.accelerators();
 }
 
 CRostelListView::~CRostelListView() = default;

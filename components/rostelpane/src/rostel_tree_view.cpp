@@ -46,6 +46,7 @@ CRostelTreeView::CRostelTreeView() : core_(*this)
     control_core().extent = SIZEL{5080, 5080};
     control_core().natural_extent = SIZEL{5080, 5080};
     control_core().control_flags = CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE;
+    control_core().accelerators = core_.accelerators();
 }
 
 CRostelTreeView::~CRostelTreeView() = default;

@@ -4,12 +4,15 @@
 #include <platform/com/runtime.h>
 #include <platform/com/variant.h>
 #include <platform/ui/control.h>
+#include <platform/ui/clipboard.h>
 #include <platform/ui/control_site.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <QCursor>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QUrl>
 
@@ -107,7 +110,30 @@ bool is_http(std::u16string_view address)
     return starts(u"http://") || starts(u"https://");
 }
 
+// The item libraries' clipboard formats, registered when the library loads.
+[[maybe_unused]] const UINT kItemFormat = RegisterClipboardFormat(u"Rostel.Document.1");
+[[maybe_unused]] const UINT kFormFormat = RegisterClipboardFormat(u"Tablon.Document.1");
+
 }  // namespace
+
+void ViewCore::drop_cursor(DWORD effect, bool over)
+{
+    static bool shown = false;
+    if (!over) {
+        if (shown) QGuiApplication::restoreOverrideCursor();
+        shown = false;
+        return;
+    }
+    const Qt::CursorShape shape = (effect & DROPEFFECT_MOVE)   ? Qt::DragMoveCursor
+                                  : (effect & DROPEFFECT_COPY) ? Qt::DragCopyCursor
+                                  : (effect & DROPEFFECT_LINK) ? Qt::DragLinkCursor
+                                                               : Qt::ForbiddenCursor;
+    if (shown)
+        QGuiApplication::changeOverrideCursor(QCursor(shape));
+    else
+        QGuiApplication::setOverrideCursor(QCursor(shape));
+    shown = true;
+}
 
 std::recursive_mutex& tree_fill_lock()
 {

@@ -94,6 +94,11 @@ public:
     HRESULT put_edit_mode(SHORT value);
     HRESULT put_sort_mode(SHORT value);
 
+    // The keyboard table, for the control's GetControlInfo.
+    HACCEL accelerators() const { return accel_; }
+    // Shows the drop cursor of an effect while a drag is over the view; none ends it.
+    static void drop_cursor(DWORD effect, bool over);
+
     // ---- the host ----
     HRESULT init();
     HWND frame() const { return frame_; }

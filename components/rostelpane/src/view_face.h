@@ -89,10 +89,12 @@ public:
     {
         if (!pdwEffect) return E_INVALIDARG;
         *pdwEffect = source_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
+        ViewCore::drop_cursor(*pdwEffect, true);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DragLeave() override
     {
+        ViewCore::drop_cursor(DROPEFFECT_NONE, false);
         source_.reset();
         return S_OK;
     }
@@ -101,6 +103,7 @@ public:
         if (!pdwEffect) return E_INVALIDARG;
         if (!source_) source_ = ViewCore::source_document(pDataObj);
         const DWORD effect = source_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
+        ViewCore::drop_cursor(DROPEFFECT_NONE, false);
         source_.reset();
         QTreeWidgetItem* at = nullptr;
         const int pos = self()->drop_position(pt, &at);

@@ -95,6 +95,12 @@ TEST_F(CommandsTest, KeysRunCommandsAndInEditMode0GoToTheHost)
     EXPECT_EQ(host_keys, std::vector<WPARAM>{VK_DELETE});
     MSG msg{window_, WM_KEYDOWN, VK_DELETE, 0, 0, {}};
     EXPECT_EQ(view_.query<IOleInPlaceActiveObject>()->TranslateAccelerator(&msg), S_FALSE);
+    // The host learns of the view's keys and that it eats Return and Escape.
+    CONTROLINFO info{};
+    info.cb = sizeof info;
+    ASSERT_EQ(view_.query<IOleControl>()->GetControlInfo(&info), S_OK);
+    EXPECT_EQ(info.cAccel, 17);
+    EXPECT_EQ(info.dwFlags, CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE);
     platform::ui::set_pre_translate(pane_, {});
 }
 
