@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the paste path of the item document: the bytes travel on the
 // clipboard under the item format, the OLE clipboard reader answers them as a storage, and an
-// item loads from it, new or over an existing item. A refused load must leave the existing item
-// as it was, and nothing may crash or allocate without bound.
+// item loads from it, a new one (first byte even) or over an existing item (odd). A refused load
+// must leave the existing item as it was, and nothing may crash or allocate without bound.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/data_transfer.h>
@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <common/memory_storage.h>
+#include <platform/storage/ole_persist.h>
 
 #include "fuzz_support.h"
 #include "item_records.h"
@@ -51,6 +54,33 @@ void load_from(IStorage* stg, bool overwrite)
     item->Clear();
 }
 
+// The clipboard bytes of a small item tree, as a copy puts them there.
+void write_seeds()
+{
+    ComPtr<IRostel> item;
+    rostelstore::CRostel::create(item);
+    item->put_Name(platform::Bstr(u"項目").get());
+    item->put_URL(platform::Bstr(u"https://example.org/").get());
+    ComPtr<IRostel> child;
+    rostelstore::CRostel::create(child);
+    item->Add(child.get());
+    common::MemoryStorage memory;
+    ComPtr<IPersistStorage> persist;
+    item->QueryInterface(IID_IPersistStorage, persist.put_void());
+    if (FAILED(common::CreateMemoryStorage(memory)) || FAILED(OleSave(persist.get(), memory.storage.get(), FALSE)) ||
+        FAILED(memory.storage->Commit(STGC_DEFAULT)))
+        std::abort();
+    STGMEDIUM m{};
+    m.tymed = TYMED_ISTORAGE;
+    m.pstg = memory.storage.get();
+    std::vector<std::uint8_t> bytes;
+    if (FAILED(platform::ui::bytes_of_medium(m, bytes))) std::abort();
+    fuzz::write_seed("item", 0, fuzz::Bytes(bytes));
+    fuzz::write_seed("item", 1, fuzz::Bytes(bytes));
+    item->put_Parent(nullptr);
+    item->Clear();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -64,15 +94,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     rostelstore::AllowObjectClass(CLSID_Rostel, [](REFIID riid, void** ppv) {
         return rostelstore::CRostel::create_instance(nullptr, riid, ppv);
     });
+    fuzz::offer_seeds(write_seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (size == 0) return 0;
+    const bool overwrite = data[0] & 1;
     const CLIPFORMAT format = rostelstore::CRostelDocument::item_format();
     auto* md = new QMimeData();  // the clipboard takes ownership
     md->setData(platform::ui::clipboard_mime_type(format),
-                QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+                QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
     QGuiApplication::clipboard()->setMimeData(md);
 
     ComPtr<IDataObject> board;
@@ -81,8 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     STGMEDIUM m{};
     if (board->GetData(&f, &m) != S_OK) return 0;
     if (m.tymed != TYMED_ISTORAGE || !m.pstg) std::abort();
-    load_from(m.pstg, false);
-    load_from(m.pstg, true);
+    load_from(m.pstg, overwrite);
     ReleaseStgMedium(&m);
     return 0;
 }

@@ -145,6 +145,8 @@ public:
 
     // The clipboard format of items ("Rostel.Document.1").
     static CLIPFORMAT item_format();
+    // What the last render left in the data cache.
+    const platform::ui::DataCache& data_cache() const { return cache_; }
 
     // ---- IQJson ----
     HRESULT GetJson(BSTR* json) override;

@@ -96,6 +96,27 @@ TEST_F(TransferTest, TheRenderOffersTheDescriptorThenTheStorageAndGivesOutOnlyTh
     EXPECT_EQ(e->Next(1, &f, &got), S_FALSE);
     EXPECT_EQ(got, 0u);
 
+    // The descriptor block: its header, then the type name twice (type and source of copy).
+    auto* impl = static_cast<rostelstore::CRostelDocument*>(doc_.get());
+    const platform::ui::DataCache::Entry* entry = impl->data_cache().find(descriptor);
+    ASSERT_NE(entry, nullptr);
+    const auto* block = static_cast<const std::uint8_t*>(GlobalLock(entry->medium.hGlobal));
+    const std::u16string type = u"RostelDocument Class";
+    const std::size_t total = 52 + 2 * 2 * (type.size() + 1);
+    ASSERT_EQ(GlobalSize(entry->medium.hGlobal), total);
+    auto le32 = [&](std::size_t at) {
+        return std::uint32_t(block[at]) | std::uint32_t(block[at + 1]) << 8 | std::uint32_t(block[at + 2]) << 16 |
+               std::uint32_t(block[at + 3]) << 24;
+    };
+    EXPECT_EQ(le32(0), total);
+    EXPECT_EQ(le32(4), CLSID_RostelDocument.Data1);
+    EXPECT_EQ(le32(20), DVASPECT_CONTENT);
+    EXPECT_EQ(le32(44), 52u);
+    EXPECT_EQ(le32(48), 52u + 2 * (type.size() + 1));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(block + 52)), type);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(block + le32(48))), type);
+    GlobalUnlock(entry->medium.hGlobal);
+
     FORMATETC ask{descriptor, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM m{};
     EXPECT_EQ(data->GetData(&ask, &m), DV_E_FORMATETC);
