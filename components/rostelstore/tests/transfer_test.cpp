@@ -101,8 +101,8 @@ TEST_F(TransferTest, TheRenderOffersTheDescriptorThenTheStorageAndGivesOutOnlyTh
     const platform::ui::DataCache::Entry* entry = impl->data_cache().find(descriptor);
     ASSERT_NE(entry, nullptr);
     const auto* block = static_cast<const std::uint8_t*>(GlobalLock(entry->medium.hGlobal));
-    const std::u16string type = u"RostelDocument Class";
-    const std::size_t total = 52 + 2 * 2 * (type.size() + 1);
+    const std::u16string type_name = u"RostelDocument Class";
+    const std::size_t total = 52 + 2 * 2 * (type_name.size() + 1);
     ASSERT_EQ(GlobalSize(entry->medium.hGlobal), total);
     auto le32 = [&](std::size_t at) {
         return std::uint32_t(block[at]) | std::uint32_t(block[at + 1]) << 8 | std::uint32_t(block[at + 2]) << 16 |
@@ -112,9 +112,9 @@ TEST_F(TransferTest, TheRenderOffersTheDescriptorThenTheStorageAndGivesOutOnlyTh
     EXPECT_EQ(le32(4), CLSID_RostelDocument.Data1);
     EXPECT_EQ(le32(20), DVASPECT_CONTENT);
     EXPECT_EQ(le32(44), 52u);
-    EXPECT_EQ(le32(48), 52u + 2 * (type.size() + 1));
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(block + 52)), type);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(block + le32(48))), type);
+    EXPECT_EQ(le32(48), 52u + 2 * (type_name.size() + 1));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(block + 52)), type_name);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(block + le32(48))), type_name);
     GlobalUnlock(entry->medium.hGlobal);
 
     FORMATETC ask{descriptor, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
