@@ -104,6 +104,29 @@ TEST_F(CommandsTest, KeysRunCommandsAndInEditMode0GoToTheHost)
     platform::ui::set_pre_translate(pane_, {});
 }
 
+TEST_F(CommandsTest, CtrlVOverwritesTheSelectionAndTheMenuEntryAddsAsAChild)
+{
+    doc_->put_Edit(a_kids_[0].get());
+    ASSERT_EQ(doc_->DoCopy(), S_OK);  // A1
+    select(top_[2].get());
+    tree_view()->tree()->setFocus();
+    play("key ctrl+v");
+    EXPECT_EQ(name_of(top_[2].get()), "A1");
+
+    QTreeWidget* tree = tree_view()->tree();
+    const QRect r = tree->visualItemRect(tree_view()->node_of(top_[1].get()));
+    const QPoint p = tree->viewport()->mapTo(pane_->widget(), QPoint(r.left() + 30, r.center().y()));
+    platform::ui::InputPlayer player(pane_);
+    ASSERT_TRUE(player.play("click right " + std::to_string(p.x()) + "," + std::to_string(p.y()) + "\nchoose 32768",
+                            5000))
+        << player.error();
+    platform::ui::pump_messages();
+    EXPECT_EQ(edit_name(), "B");
+    ComPtr<IUnknown> pasted;
+    ASSERT_EQ(top_[1]->FindIndex(0, pasted.put()), S_OK);
+    EXPECT_EQ(name_of(pasted.get()), "A1");
+}
+
 TEST_F(CommandsTest, ActivationByTheItemsModeSendsItsHostMessage)
 {
     browser_ = FakeBrowser::make();
