@@ -295,10 +295,6 @@ void ViewCore::navigate(const std::u16string& address)
 {
     // An item without an address goes nowhere.
     if (address.empty()) return;
-    if (browser_) {
-        browser_->Navigate(address.c_str());
-        return;
-    }
     // Web pages open at once; anything else (files, programs, other schemes) only when the user
     // agrees after seeing the address.
     if (!is_http(address)) {
@@ -307,7 +303,10 @@ void ViewCore::navigate(const std::u16string& address)
         if (MessageBoxW(owner_.view_window(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
-    if (opener()) opener()(address);
+    if (browser_)
+        browser_->Navigate(address.c_str());
+    else if (opener())
+        opener()(address);
 }
 
 // ---- selection, activation, double click ----

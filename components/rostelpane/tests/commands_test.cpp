@@ -171,6 +171,12 @@ TEST_F(CommandsTest, HyperlinksOpenWebAddressesAtOnceAndOthersAfterAConfirmation
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/x", "file:///tmp/y.itm"}));
     ASSERT_EQ(ui_->boxes.size(), 2u);
     EXPECT_NE(utf8(ui_->boxes[0].text).find("file:///tmp/x.itm"), std::string::npos);
+    // The browser pane gets the same question for such an address.
+    browser_ = FakeBrowser::make();
+    ui_->answers.push_back(IDNO);
+    SendMessage(window_, WM_COMMAND, rostelpane::kCmdGo, 0);
+    EXPECT_TRUE(browser_->visited.empty());
+    EXPECT_EQ(ui_->boxes.size(), 3u);
 }
 
 struct SearchCase {
