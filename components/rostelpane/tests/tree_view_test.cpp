@@ -198,6 +198,45 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
     }
 }
 
+TEST_F(TreeViewTest, NoDropOntoTheDraggedItemItselfNorIntoAViewThatRefusesEdits)
+{
+    auto view = open();
+    QTreeWidget* tree = tree_of(view.get());
+    tree->setCurrentItem(node(view.get(), top_[1].get()));
+    auto point_on = [&](IUnknown* item) {
+        const QRect r = tree->visualItemRect(node(view.get(), item));
+        const QPoint g = tree->viewport()->mapToGlobal(QPoint(r.left() + 8, r.center().y()));
+        return POINTL{g.x(), g.y()};
+    };
+    auto target = view.query<IDropTarget>();
+    ComPtr<IDataObject> self = doc_.query<IDataObject>();
+    DWORD effect = 0;
+    ASSERT_EQ(target->DragEnter(self.get(), 0, point_on(top_[1].get()), &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);  // the dragged item is the selected one
+    ASSERT_EQ(target->DragOver(MK_CONTROL, point_on(top_[2].get()), &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    view->put_EditMode(1);
+    ASSERT_EQ(target->DragOver(0, point_on(top_[2].get()), &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(target->Drop(self.get(), 0, point_on(top_[2].get()), &effect), S_FALSE);
+    EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2),B,C)");
+}
+
+TEST_F(TreeViewTest, TheToggleCommandCollapsesTheItemInEveryTree)
+{
+    auto t1 = open(RECT{0, 0, 400, 200});
+    auto t2 = open(RECT{400, 0, 800, 200}, kSecondSiteId);
+    tree_of(t1.get())->setCurrentItem(node(t1.get(), top_[0].get()));
+    tree_of(t1.get())->setFocus();
+    play("key f4");
+    LONG show = 1;
+    top_[0]->get_ShowChildren(&show);
+    EXPECT_EQ(show, 0);
+    for (auto* v : {t1.get(), t2.get()})
+        EXPECT_FALSE(node(v, top_[0].get())->isExpanded());
+    EXPECT_EQ(image(t2.get(), top_[0].get()), 3);
+}
+
 TEST_F(TreeViewTest, ADragIsOneUndoStepAndACancelledOneNone)
 {
     auto view = open(RECT{0, 0, 400, 400});
