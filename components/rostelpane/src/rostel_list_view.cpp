@@ -29,7 +29,7 @@ ComPtr<IUnknown> unknown_of(IUnknown* object)
 // button is let go.
 class HeaderWatch final : public QObject {
 public:
-    HeaderWatch(QHeaderView* header, CRostelListView* view) : QObject(header), header_(header), view_(view)
+    HeaderWatch(QHeaderView* header, CRostelListView* view) : QObject(header), view_(view)
     {
         header->viewport()->installEventFilter(this);
         connect(header, &QHeaderView::sectionResized, this, [this](int index, int, int width) {
@@ -52,7 +52,6 @@ protected:
     }
 
 private:
-    QHeaderView* header_;
     CRostelListView* view_;
     bool pressed_ = false;
     std::map<int, int> pending_;
