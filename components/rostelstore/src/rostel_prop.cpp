@@ -39,11 +39,11 @@ platform::ui::DialogTemplate page_template()
         control(CRostelProp::kPosition, ControlKind::ScrollBar, 285, 36, 10, 70, {}, SBS_VERT),
     };
     // Kept for their ids; the page never shows them.
-    for (auto spec : {control(CRostelProp::kObject, ControlKind::Button, 2, 92, 46, 14, S(strings::kPageObject)),
+    for (auto entry : {control(CRostelProp::kObject, ControlKind::Button, 2, 92, 46, 14, S(strings::kPageObject)),
                       control(CRostelProp::kObjectName, ControlKind::Edit, 63, 91, 183, 14),
                       control(CRostelProp::kClear, ControlKind::Button, 249, 91, 30, 14, S(strings::kPageClear))}) {
-        spec.hidden = true;
-        t.controls.push_back(spec);
+        entry.hidden = true;
+        t.controls.push_back(entry);
     }
     return t;
 }
