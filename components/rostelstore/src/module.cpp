@@ -5,6 +5,7 @@
 #include "rostel.h"
 #include "rostel_cmd.h"
 #include "rostel_document.h"
+#include "rostel_prop.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<rostelstore::CRostelDocument>, u"Apartment", class_programmable, &LIBID_ROSTELSTORELib},
     {&CLSID_RostelCmd, u"Rostelstore.RostelCmd.1", u"Rostelstore.RostelCmd", u"RostelCmd Class",
      &create_class_instance<rostelstore::CRostelCmd>, u"Apartment", class_programmable, &LIBID_ROSTELSTORELib},
+    {&CLSID_RostelProp, u"Rostelstore.RostelProp.1", u"Rostelstore.RostelProp", u"RostelProp Class",
+     &create_class_instance<rostelstore::CRostelProp>, u"Apartment", 0, &LIBID_ROSTELSTORELib},
     {&CLSID_RostelNotifySink, u"Rostelstore.RostelNotifySink.1", u"Rostelstore.RostelNotifySink",
      u"RostelNotifySink Class", &create_class_instance<rostelstore::CRostelNotifySink>, u"Apartment", 0,
      &LIBID_ROSTELSTORELib},

@@ -39,6 +39,9 @@ void CRostelDocument::final_release()
         engine_.reset();
     }
     site_.reset();
+    cache_.free_cache();
+    ole_site_.reset();
+    ambient_.reset();
 }
 
 HRESULT CRostelDocument::query_extra_interface(REFIID riid, void** ppv)
@@ -410,33 +413,6 @@ HRESULT CRostelDocument::MoveParent()
 }
 
 // ---- members that belong to other faces of the document ----
-
-HRESULT CRostelDocument::get_CanPaste(LONG* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = 0;
-    return E_NOTIMPL;
-}
-
-HRESULT CRostelDocument::DoCut()
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CRostelDocument::DoCopy()
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CRostelDocument::DoPaste(LONG)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CRostelDocument::DoDrop(IUnknown*, IDataObject*, SHORT)
-{
-    return E_NOTIMPL;
-}
 
 HRESULT CRostelDocument::get_XMLSchema(IDispatch** pVal)
 {

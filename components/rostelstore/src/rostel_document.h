@@ -10,6 +10,7 @@
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/connection.h>
+#include <platform/ui/data_transfer.h>
 
 #include <array>
 #include <revertix/revertix.h>
@@ -29,7 +30,7 @@ using RostelDocumentFaces =
                              platform::SupportErrorInfoImpl<IID_IRostelDocument>, IPersistFile, ObjectWithSiteImpl,
                              ObjectSafetyImpl, ColumnFaceBase, IBackupObject,
                              common::IQReleaseCheckImpl<CRostelDocument>, common::IQXmlImpl<CRostelDocument>, IQJson,
-                             platform::ConnectionPointContainerImpl<CRostelDocument>>;
+                             platform::ConnectionPointContainerImpl<CRostelDocument>, IDataObject, IOleObject>;
 
 class CRostelDocument final : public RostelDocumentFaces {
 public:
@@ -107,6 +108,46 @@ public:
     HRESULT bkoSave(IStream* pstm, LONG fClearDirty) override;
     HRESULT bkoSaveDocument(BSTR bstrFileName) override;
 
+    // ---- IDataObject: the rendered Edit item ----
+    HRESULT GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
+    HRESULT GetDataHere(FORMATETC* pformatetc, STGMEDIUM* pmedium) override;
+    HRESULT QueryGetData(FORMATETC* pformatetc) override;
+    HRESULT GetCanonicalFormatEtc(FORMATETC* pformatectIn, FORMATETC* pformatetcOut) override;
+    HRESULT SetData(FORMATETC* pformatetc, STGMEDIUM* pmedium, BOOL fRelease) override;
+    HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) override;
+    HRESULT DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink, DWORD* pdwConnection) override;
+    HRESULT DUnadvise(DWORD dwConnection) override;
+    HRESULT EnumDAdvise(IEnumSTATDATA** ppenumAdvise) override;
+
+    // ---- IOleObject: as much as the clipboard needs ----
+    HRESULT SetClientSite(IOleClientSite* pClientSite) override;
+    HRESULT GetClientSite(IOleClientSite** ppClientSite) override;
+    HRESULT SetHostNames(LPCOLESTR szContainerApp, LPCOLESTR szContainerObj) override;
+    HRESULT Close(DWORD dwSaveOption) override;
+    HRESULT SetMoniker(DWORD dwWhichMoniker, IMoniker* pmk) override;
+    HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
+    HRESULT InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) override;
+    HRESULT GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) override;
+    HRESULT DoVerb(LONG iVerb, MSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
+                   LPCRECT lprcPosRect) override;
+    HRESULT EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) override;
+    HRESULT Update() override;
+    HRESULT IsUpToDate() override;
+    HRESULT GetUserClassID(CLSID* pClsid) override;
+    HRESULT GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) override;
+    HRESULT SetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+    HRESULT GetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+    HRESULT Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) override;
+    HRESULT Unadvise(DWORD dwConnection) override;
+    HRESULT EnumAdvise(IEnumSTATDATA** ppenumAdvise) override;
+    HRESULT GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) override;
+    HRESULT SetColorScheme(LOGPALETTE* pLogpal) override;
+
+    // The clipboard format of items ("Rostel.Document.1").
+    static CLIPFORMAT item_format();
+    // What the last render left in the data cache.
+    const platform::ui::DataCache& data_cache() const { return cache_; }
+
     // ---- IQJson ----
     HRESULT GetJson(BSTR* json) override;
     HRESULT SetJson(BSTR json) override;
@@ -132,12 +173,22 @@ private:
     // Moves the Edit item to what `find` answers on it, when it answers S_OK.
     template <typename Find> HRESULT navigate(Find find);
     platform::ComPtr<IRostel> edit_node() const;
+    // Renders the Edit item into the data cache: the object descriptor, then its storage form.
+    HRESULT render_edit_item();
+    // The undo hold of a clipboard or drop step, and its two ends.
+    void hold();
+    void release_and_commit();
+    void revoke_and_commit();
+    HRESULT drop_item(IRostel* target, IRostelDocument* source, SHORT nFlag);
 
     platform::ComPtr<IRostel> root_;
     platform::ComPtr<IUnknown> current_;
     platform::ComPtr<IUnknown> edit_;
     platform::ComPtr<IQCmdProc> engine_;
     std::array<SHORT, 3> widths_{250, 250, 150};
+    platform::ui::DataCache cache_;
+    platform::ComPtr<IOleClientSite> ole_site_;
+    platform::ComPtr<IDispatch> ambient_;
     platform::ConnectionPoint notify_;
     platform::ConnectionPoint* points_[1];
 };

@@ -52,6 +52,9 @@ TEST_F(RegistrationTest, TheClassesWithoutBehaviourCanBeCreated)
     EXPECT_EQ(untouched, 42);
     ComPtr<IQCmd> cmd;
     ASSERT_EQ(CoCreateInstance(CLSID_RostelCmd, nullptr, CLSCTX_INPROC_SERVER, IID_IQCmd, cmd.put_void()), S_OK);
+    ComPtr<IPropertyPage> page;
+    EXPECT_EQ(CoCreateInstance(CLSID_RostelProp, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, page.put_void()),
+              S_OK);
     // A listener may not be aggregated.
     common::testing::NullOuter outer;
     ComPtr<IUnknown> inner;

@@ -131,6 +131,11 @@ HGLOBAL block_of(const QByteArray& bytes)
 
 }  // namespace
 
+std::vector<UINT> detail::clipboard_formats()
+{
+    return available();
+}
+
 QString clipboard_mime_type(UINT format)
 {
     const std::u16string name = detail::atom_name(format);

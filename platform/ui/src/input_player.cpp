@@ -20,7 +20,9 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
+#include "internal.h"
 #include "qt_text.h"
 
 // Qt's own entry points for input that arrives from the window system (the ones its test
@@ -403,7 +405,6 @@ public:
         }
     }
 
-private:
     bool ours(QEvent* e) const
     {
         if (sending.empty()) return false;
@@ -414,6 +415,8 @@ private:
         return type_ok && pe->globalPosition() == x.global;
     }
 };
+
+ForeignMouseFilter* g_playing = nullptr;
 
 // Marks the script's own event while it is delivered.
 struct Sending {
@@ -436,6 +439,7 @@ public:
     {
         ForeignMouseFilter filter;
         qApp->installEventFilter(&filter);
+        ForeignMouseFilter* outer = std::exchange(g_playing, &filter);
         filter_ = &filter;
         service();  // the service in use, made now if it is the automatic choice
         std::shared_ptr<UiService> previous = set_service(nullptr);
@@ -455,6 +459,7 @@ public:
         context_ = nullptr;
         qApp->removeEventFilter(&filter);
         filter_ = nullptr;
+        g_playing = outer;
         set_service(std::move(previous));
         error = error_;
         return error_.empty();
@@ -671,6 +676,11 @@ private:
 };
 
 }  // namespace
+
+bool detail::foreign_input(QEvent* e)
+{
+    return g_playing && g_playing->eventFilter(nullptr, e);
+}
 
 InputScript InputScript::parse(std::string_view text)
 {

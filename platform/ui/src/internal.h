@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::ui::detail {
 
@@ -34,6 +35,13 @@ HFONT font_of(const Window* window);
 
 // Drops what the input-method support keeps for a window that goes away.
 void ime_forget(const Window* window);
+
+// The formats the clipboard offers now, in the order the classic enumeration answers them.
+std::vector<UINT> clipboard_formats();
+
+// True for a mouse event that did not come from the input script playing now (which ignores
+// it); false when no script plays.
+bool foreign_input(QEvent* e);
 
 // True while someone runs GetMessage/PeekMessage.
 bool in_message_loop();

@@ -5,3 +5,4 @@
 #include <rostelstore/irostelcmd.h>
 #include <rostelstore/irostelcolumn.h>
 #include <rostelstore/irosteldocument.h>
+#include <rostelstore/iwebview.h>

@@ -1,0 +1,114 @@
+#include "tree_widget.h"
+
+#include <platform/ui/qt.h>
+#include <platform/ui/service.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "view_core.h"
+#include "view_images.h"
+
+namespace rostelpane {
+
+QVariant NodeItem::data(int column, int role) const
+{
+    auto* tree = static_cast<TreeWidget*>(treeWidget());
+    if (!item || !tree || column != 0) return QTreeWidgetItem::data(column, role);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return QString::fromStdU16String(tree->owner()->display_text(item));
+    case Qt::DecorationRole:
+        return node_image(tree->owner()->image_of(item));
+    default:
+        return QTreeWidgetItem::data(column, role);
+    }
+}
+
+void NodeItem::setData(int column, int role, const QVariant& value)
+{
+    auto* tree = static_cast<TreeWidget*>(treeWidget());
+    if (item && tree && column == 0 && role == Qt::EditRole) {
+        if (!tree->owner()->filling()) tree->owner()->label_edited(item, value.toString().toStdU16String());
+        return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+TreeWidget::TreeWidget(QWidget* parent, WidgetOwner* owner) : QTreeWidget(parent), owner_(owner)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setIconSize(QSize(16, 16));
+    setAutoScroll(false);
+    connect(this, &QTreeWidget::currentItemChanged,
+            [this](QTreeWidgetItem* now, QTreeWidgetItem*) { owner_->user_selected(now); });
+    connect(this, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* node) { owner_->expanded(node, true); });
+    connect(this, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* node) { owner_->expanded(node, false); });
+}
+
+bool TreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger != QAbstractItemView::NoEditTriggers && trigger != QAbstractItemView::CurrentChanged &&
+        owner_->core().edit_mode == 0) {
+        MessageBeep(0);
+        return false;
+    }
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+void TreeWidget::mousePressEvent(QMouseEvent* e)
+{
+    press_ = e->position().toPoint();
+    pressed_ = e->button() == Qt::LeftButton ? itemAt(press_) : nullptr;
+    QTreeWidget::mousePressEvent(e);
+}
+
+void TreeWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    if (pressed_ && (e->buttons() & Qt::LeftButton) &&
+        (e->position().toPoint() - press_).manhattanLength() >= QApplication::startDragDistance()) {
+        QTreeWidgetItem* node = pressed_;
+        pressed_ = nullptr;
+        owner_->begin_drag(node);
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(e);
+}
+
+void TreeWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (QTreeWidgetItem* node = itemAt(e->position().toPoint())) {
+        owner_->double_clicked(node);
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(e);
+}
+
+void TreeWidget::contextMenuEvent(QContextMenuEvent* e)
+{
+    const QPoint g = e->globalPos();
+    owner_->right_click(itemAt(viewport()->mapFromGlobal(g)), POINT{g.x(), g.y()});
+}
+
+void TreeWidget::keyPressEvent(QKeyEvent* e)
+{
+    const UINT vk = platform::ui::vk_from_qt_key(e->key());
+    const auto mods = e->modifiers();
+    if (vk && owner_->core().key_pressed(vk, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                                        mods & Qt::AltModifier)) {
+        e->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(e);
+}
+
+}  // namespace rostelpane

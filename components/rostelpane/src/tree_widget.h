@@ -1,0 +1,66 @@
+#pragma once
+// The inner control of the item views (a tree, or a report list without branches): nodes whose text and image the view answers
+// when they are shown, and the mouse and keyboard input the view handles itself (drag start,
+// right click, double click, label editing, the view's keys).
+#include <platform/com/unknown.h>
+#include <platform/ui/types.h>
+
+#include <QTreeWidget>
+
+#include <string>
+
+namespace rostelpane {
+
+class ViewCore;
+
+// What the inner control asks of the view that owns it.
+class WidgetOwner {
+public:
+    virtual ~WidgetOwner() = default;
+    virtual ViewCore& core() = 0;
+    virtual bool filling() const = 0;
+    virtual void user_selected(QTreeWidgetItem* node) = 0;
+    virtual void begin_drag(QTreeWidgetItem* node) = 0;
+    virtual void right_click(QTreeWidgetItem* node, POINT screen) = 0;
+    virtual void double_clicked(QTreeWidgetItem* node) = 0;
+    // Nodes that show an item by callback (the tree's).
+    virtual void expanded(QTreeWidgetItem*, bool) {}
+    virtual std::u16string display_text(IUnknown*) const { return {}; }
+    virtual int image_of(IUnknown*) const { return -1; }
+    virtual void label_edited(IUnknown*, const std::u16string&) {}
+};
+
+// A node of the tree: the item it shows (lent; the view's node map holds it), null for the
+// placeholder that gives a collapsed node its expand button.
+class NodeItem final : public QTreeWidgetItem {
+public:
+    explicit NodeItem(IUnknown* item_) : item(item_)
+    {
+        if (item) setFlags(flags() | Qt::ItemIsEditable);
+    }
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+
+    IUnknown* item;
+};
+
+class TreeWidget final : public QTreeWidget {
+public:
+    TreeWidget(QWidget* parent, WidgetOwner* owner);
+    WidgetOwner* owner() const { return owner_; }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    WidgetOwner* owner_;
+    QPoint press_;
+    QTreeWidgetItem* pressed_ = nullptr;
+};
+
+}  // namespace rostelpane

@@ -1,0 +1,271 @@
+// The item tree view, offscreen: filling with texts and images, expansion on demand, notices
+// between views, label editing, drop positions, a drag as one undo step, the menu, the keys and
+// activation with its host messages.
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <map>
+
+#include "rostel_tree_view.h"
+#include "tree_widget.h"
+#include "view_fixture.h"
+
+using namespace view_test;
+using rostelpane::CRostelTreeView;
+
+namespace {
+
+class TreeViewTest : public ViewHost {
+protected:
+    ComPtr<IRostelTreeView> open(const RECT& rect = RECT{0, 0, 400, 400}, UINT id = kSiteId)
+    {
+        ComPtr<IRostelTreeView> view = host<IRostelTreeView>(CLSID_RostelTreeView, rect, id);
+        EXPECT_TRUE(view);
+        EXPECT_EQ(view->Init(), S_OK);
+        EXPECT_EQ(view->Attach(doc_.get()), S_OK);
+        platform::ui::pump_messages();
+        return view;
+    }
+    static QTreeWidget* tree_of(IUnknown* view) { return CRostelTreeView::internal(view)->tree(); }
+    static QTreeWidgetItem* node(IUnknown* view, IUnknown* item) { return CRostelTreeView::internal(view)->node_of(item); }
+    static int image(IUnknown* view, IUnknown* item) { return CRostelTreeView::internal(view)->image_of(item); }
+    // The tree's nodes as "name(children)" text, placeholders as "_".
+    static std::string shown(QTreeWidgetItem* n)
+    {
+        auto* item = static_cast<rostelpane::NodeItem*>(n)->item;
+        std::string out = item ? n->text(0).toStdString() : "_";
+        if (n->childCount()) {
+            out += "(";
+            for (int i = 0; i < n->childCount(); ++i)
+                out += (i ? "," : "") + shown(n->child(i));
+            out += ")";
+        }
+        return out;
+    }
+    static std::string shown(IUnknown* view) { return shown(tree_of(view)->topLevelItem(0)); }
+};
+
+TEST_F(TreeViewTest, FillsWithTextsAndImagesAndExpandsACollapsedItemOnDemand)
+{
+    top_[0]->put_ShowChildren(0);
+    ComPtr<IPersistStreamInit> persist = doc_.query<IPersistStreamInit>();
+    ASSERT_EQ(persist->IsDirty(), S_OK);
+    top_[1]->put_URL(platform::Bstr(u"https://example.org/").get());
+    const std::u16string long_name(5000, u'長');
+    top_[2]->put_Name(platform::Bstr(long_name).get());
+    auto view = open();
+    EXPECT_EQ(shown(view.get()), "項目マスター(A(_),B," + utf8(long_name) + ")");  // shown whole
+    EXPECT_EQ(image(view.get(), root_.get()), 0);
+    EXPECT_EQ(image(view.get(), top_[0].get()), 3);  // collapsed
+    EXPECT_EQ(image(view.get(), top_[1].get()), 5);  // leaf with an address
+    EXPECT_EQ(image(view.get(), top_[2].get()), 1);
+    EXPECT_EQ(persist->IsDirty(), S_OK);  // showing a document leaves it modified
+    ASSERT_EQ(doc_->put_Edit(top_[0].get()), S_OK);
+
+    node(view.get(), top_[0].get())->setExpanded(true);
+    EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2),B," + utf8(long_name) + ")");
+    LONG show = 0;
+    top_[0]->get_ShowChildren(&show);
+    EXPECT_EQ(show, 1);
+    EXPECT_EQ(image(view.get(), top_[0].get()), 2);
+}
+
+
+TEST_F(TreeViewTest, AttachExShowsOnlyTheSubtreeAndMakesItTheEditItem)
+{
+    auto view = host<IRostelTreeView>(CLSID_RostelTreeView, RECT{0, 0, 400, 400});
+    EXPECT_EQ(view->AttachEx(doc_.get(), nullptr), E_INVALIDARG);
+    ASSERT_EQ(view->AttachEx(doc_.get(), top_[0].get()), S_OK);
+    EXPECT_EQ(edit_name(), "A");
+    EXPECT_EQ(shown(view.get()), "A(A1,A2)");
+    EXPECT_EQ(image(view.get(), top_[0].get()), 0);  // the view's top item
+    // The top item of the view cannot be deleted from it.
+    HWND w = nullptr;
+    view.query<IOleWindow>()->GetWindow(&w);
+    SendMessage(w, WM_COMMAND, rostelpane::kCmdDelete, 0);
+    EXPECT_EQ(shown(view.get()), "A(A1,A2)");
+}
+
+TEST_F(TreeViewTest, NoticesKeepTwoTreesInStepWithoutEcho)
+{
+    auto t1 = open(RECT{0, 0, 400, 200});
+    auto t2 = open(RECT{400, 0, 800, 200}, kSecondSiteId);
+    QTreeWidgetItem* a_in_t1 = node(t1.get(), top_[0].get());
+    tree_of(t1.get())->setCurrentItem(node(t1.get(), top_[1].get()));  // the user selects B
+    EXPECT_EQ(edit_name(), "B");
+    EXPECT_EQ(tree_of(t2.get())->currentItem(), node(t2.get(), top_[1].get()));
+    EXPECT_EQ(node(t1.get(), top_[0].get()), a_in_t1);  // the sender was not refilled
+
+    // A command in one view adds under the Edit item; both views show it.
+    HWND w2 = nullptr;
+    ComPtr<IOleWindow>(t2.query<IOleWindow>())->GetWindow(&w2);
+    SendMessage(w2, WM_COMMAND, rostelpane::kCmdAdd, 0);
+    ComPtr<IUnknown> added;
+    top_[1]->FindIndex(0, added.put());
+    ASSERT_TRUE(added);
+    for (auto* v : {t1.get(), t2.get()}) {
+        ASSERT_TRUE(node(v, added.get()));
+        EXPECT_EQ(node(v, added.get())->parent(), node(v, top_[1].get()));
+    }
+    ASSERT_EQ(doc_->Remove(added.get(), TRUE), S_OK);
+    for (auto* v : {t1.get(), t2.get()}) {
+        EXPECT_EQ(node(v, added.get()), nullptr);
+        EXPECT_EQ(shown(v), "項目マスター(A(A1,A2),B,C)");
+    }
+    // A notice for an item without a node changes nothing.
+    ComPtr<IRostel> stranger = make_item("X");
+    CRostelTreeView::internal(t1.get())->OnChanged(ROSTEL_CHANGED_REMOVE, stranger.get());
+    EXPECT_EQ(shown(t1.get()), "項目マスター(A(A1,A2),B,C)");
+}
+
+TEST_F(TreeViewTest, LabelEditingRenamesAndEditMode0RefusesWithABeep)
+{
+    auto t1 = open(RECT{0, 0, 400, 200});
+    auto t2 = open(RECT{400, 0, 800, 200}, kSecondSiteId);
+    QTreeWidget* tree = tree_of(t1.get());
+    tree->editItem(node(t1.get(), top_[2].get()));
+    auto* editor = tree->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Gamma");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    platform::ui::pump_messages();
+    EXPECT_EQ(name_of(top_[2].get()), "Gamma");
+    EXPECT_EQ(node(t2.get(), top_[2].get())->text(0).toStdString(), "Gamma");
+
+    ASSERT_EQ(t1->put_EditMode(0), S_OK);
+    EXPECT_EQ(t1->put_EditMode(3), E_INVALIDARG);
+    tree->editItem(node(t1.get(), top_[1].get()));
+    EXPECT_EQ(tree->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(ui_->beeps.size(), 1u);
+}
+
+struct DropCase {
+    const char* what;
+    const char* target;
+    const char* where;  // icon, top, bottom, middle
+    int answer;         // to the overwrite question
+    HRESULT result;
+    const char* tree;
+};
+
+TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
+{
+    const DropCase cases[] = {
+        {"on the icon: last child", "A", "icon", 0, S_OK, "A(A1,A2,S),B,C"},
+        {"top strip: before", "B", "top", 0, S_OK, "A(A1,A2),S,B,C"},
+        {"bottom strip: after", "C", "bottom", 0, S_OK, "A(A1,A2),B,C,S"},
+        {"middle, not overwritten", "B", "middle", IDNO, S_FALSE, "A(A1,A2),B,C"},
+        {"middle, overwritten", "B", "middle", IDYES, S_OK, "A(A1,A2),S,C"},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(doc_->Init(0), S_OK);
+        root_ = root();
+        top_ = add_children(root_.get(), {"A", "B", "C"});
+        a_kids_ = add_children(top_[0].get(), {"A1", "A2"});
+        ComPtr<IRostelDocument> source = source_document("S");
+
+        auto view = open();
+        QTreeWidget* tree = tree_of(view.get());
+        std::map<std::string, IRostel*> by_name{{"A", top_[0].get()}, {"B", top_[1].get()}, {"C", top_[2].get()}};
+        QTreeWidgetItem* n = node(view.get(), by_name[c.target]);
+        const QRect r = tree->visualItemRect(n);
+        const int text_x = r.left() + tree->iconSize().width() + 10;
+        const std::string where = c.where;
+        const QPoint at = where == "icon"  ? QPoint(r.left() + 8, r.center().y())
+                          : where == "top" ? QPoint(text_x, r.top() + 1)
+                          : where == "bottom" ? QPoint(text_x, r.bottom() - 1)
+                                              : QPoint(text_x, r.center().y());
+        const QPoint g = tree->viewport()->mapToGlobal(at);
+        const POINTL pt{g.x(), g.y()};
+        auto target = view.query<IDropTarget>();
+        ComPtr<IDataObject> data = source.query<IDataObject>();
+        DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        ASSERT_EQ(target->DragEnter(data.get(), MK_LBUTTON, pt, &effect), S_OK);
+        EXPECT_EQ(effect, DROPEFFECT_MOVE);
+        if (c.answer) ui_->answers.push_back(c.answer);
+        const std::size_t boxes = ui_->boxes.size();
+        EXPECT_EQ(target->Drop(data.get(), 0, pt, &effect), c.result);
+        EXPECT_EQ(ui_->boxes.size(), boxes + (c.answer ? 1 : 0));
+        if (c.answer) EXPECT_EQ(utf8(ui_->boxes.back().text), "上書きしてもよろしいですか？");
+        platform::ui::pump_messages();
+        EXPECT_EQ(shown(view.get()), std::string("項目マスター(") + c.tree + ")");
+        source->Init(1);
+        for (auto& site : sites_)
+            site->DestroyWindow();
+        sites_.clear();
+    }
+}
+
+TEST_F(TreeViewTest, NoDropOntoTheDraggedItemItselfNorIntoAViewThatRefusesEdits)
+{
+    auto view = open();
+    QTreeWidget* tree = tree_of(view.get());
+    tree->setCurrentItem(node(view.get(), top_[1].get()));
+    auto point_on = [&](IUnknown* item) {
+        const QRect r = tree->visualItemRect(node(view.get(), item));
+        const QPoint g = tree->viewport()->mapToGlobal(QPoint(r.left() + 8, r.center().y()));
+        return POINTL{g.x(), g.y()};
+    };
+    auto target = view.query<IDropTarget>();
+    ComPtr<IDataObject> self = doc_.query<IDataObject>();
+    DWORD effect = 0;
+    ASSERT_EQ(target->DragEnter(self.get(), 0, point_on(top_[1].get()), &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);  // the dragged item is the selected one
+    ASSERT_EQ(target->DragOver(MK_CONTROL, point_on(top_[2].get()), &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    view->put_EditMode(1);
+    ASSERT_EQ(target->DragOver(0, point_on(top_[2].get()), &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(target->Drop(self.get(), 0, point_on(top_[2].get()), &effect), S_FALSE);
+    EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2),B,C)");
+}
+
+TEST_F(TreeViewTest, TheToggleCommandCollapsesTheItemInEveryTree)
+{
+    auto t1 = open(RECT{0, 0, 400, 200});
+    auto t2 = open(RECT{400, 0, 800, 200}, kSecondSiteId);
+    tree_of(t1.get())->setCurrentItem(node(t1.get(), top_[0].get()));
+    tree_of(t1.get())->setFocus();
+    play("key f4");
+    LONG show = 1;
+    top_[0]->get_ShowChildren(&show);
+    EXPECT_EQ(show, 0);
+    for (auto* v : {t1.get(), t2.get()})
+        EXPECT_FALSE(node(v, top_[0].get())->isExpanded());
+    EXPECT_EQ(image(t2.get(), top_[0].get()), 3);
+}
+
+TEST_F(TreeViewTest, ADragIsOneUndoStepAndACancelledOneNone)
+{
+    auto view = open(RECT{0, 0, 400, 400});
+    QTreeWidget* tree = tree_of(view.get());
+    auto point_of = [&](IUnknown* item, bool icon) {
+        const QRect r = tree->visualItemRect(node(view.get(), item));
+        const QPoint p = tree->viewport()->mapTo(pane_->widget(),
+                                                 QPoint(icon ? r.left() + 8 : r.left() + 30, r.center().y()));
+        return std::to_string(p.x()) + "," + std::to_string(p.y());
+    };
+    LONG can_undo_before = -1;
+    engine()->CanUndo(&can_undo_before);
+    const std::string before = json();
+    const std::string from = point_of(top_[1].get(), false), onto = point_of(top_[2].get(), true);
+    platform::ui::InputPlayer player(pane_);
+    ASSERT_TRUE(player.play("press left " + from + "\nmove " + onto + "\nmove " + onto + "\nkey escape\nrelease left " + onto, 5000))
+        << player.error();
+    platform::ui::pump_messages();
+    EXPECT_EQ(json(), before);
+    LONG can_undo = -1;
+    engine()->CanUndo(&can_undo);
+    EXPECT_EQ(can_undo, can_undo_before);
+
+    ASSERT_TRUE(player.play("press left " + from + "\nmove " + onto + "\nmove " + onto + "\nrelease left " + onto, 5000))
+        << player.error();
+    platform::ui::pump_messages();
+    EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2),C(B))");
+    ASSERT_EQ(engine()->Undo(), S_OK);
+    EXPECT_EQ(json(), before);
+}
+
+}  // namespace

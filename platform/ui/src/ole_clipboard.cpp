@@ -1,0 +1,218 @@
+// The OLE clipboard over QClipboard: a data object put there renders its formats when a reader
+// asks, and a data object taken from there reads whatever the clipboard holds.
+#include <platform/com/object.h>
+#include <platform/ui/data_transfer.h>
+#include <platform/ui/qt.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <algorithm>
+
+#include "internal.h"
+
+namespace platform::ui {
+
+namespace {
+
+constexpr DWORD kTravelMedia = TYMED_HGLOBAL | TYMED_ISTREAM | TYMED_ISTORAGE;
+
+QClipboard* board()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+QByteArray render(IDataObject* data, CLIPFORMAT format)
+{
+    FORMATETC f{format, nullptr, DVASPECT_CONTENT, -1, kTravelMedia};
+    STGMEDIUM m{};
+    if (FAILED(data->GetData(&f, &m))) return {};
+    std::vector<std::uint8_t> bytes;
+    const HRESULT hr = bytes_of_medium(m, bytes);
+    ReleaseStgMedium(&m);
+    if (FAILED(hr)) return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QString unicode_text(const QByteArray& b)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = b.size() / 2;
+    qsizetype len = 0;
+    while (len < n && p[len] != 0)
+        ++len;
+    return QString::fromUtf16(p, len);
+}
+
+// The clipboard content while a data object of this process owns the clipboard.
+class OleMime final : public QMimeData {
+public:
+    OleMime(IDataObject* data, std::vector<CLIPFORMAT> formats) : data_(data), formats_(std::move(formats)) {}
+    ~OleMime() override;
+
+    IDataObject* data() const { return data_.get(); }
+    const std::vector<CLIPFORMAT>& clip_formats() const { return formats_; }
+
+    QStringList formats() const override
+    {
+        QStringList out;
+        for (CLIPFORMAT f : formats_)
+            out << clipboard_mime_type(f);
+        if (has_text()) out << QStringLiteral("text/plain");
+        return out;
+    }
+    bool hasFormat(const QString& mime) const override { return formats().contains(mime); }
+
+protected:
+    QVariant retrieveData(const QString& mime, QMetaType) const override
+    {
+        if (mime == QLatin1String("text/plain")) {
+            if (!has_text()) return {};
+            return unicode_text(render(data_.get(), CF_UNICODETEXT));
+        }
+        for (CLIPFORMAT f : formats_)
+            if (clipboard_mime_type(f) == mime) return render(data_.get(), f);
+        return {};
+    }
+
+private:
+    bool has_text() const { return std::find(formats_.begin(), formats_.end(), CF_UNICODETEXT) != formats_.end(); }
+
+    ComPtr<IDataObject> data_;
+    std::vector<CLIPFORMAT> formats_;
+};
+
+OleMime* g_current = nullptr;
+
+OleMime::~OleMime()
+{
+    if (g_current == this) g_current = nullptr;
+}
+
+// The owner's mime data when it is still what the clipboard shows.
+OleMime* owned()
+{
+    QClipboard* cb = board();
+    if (!g_current || !cb || cb->mimeData() != g_current) return nullptr;
+    return g_current;
+}
+
+std::vector<CLIPFORMAT> formats_of(IDataObject* data)
+{
+    std::vector<CLIPFORMAT> out;
+    ComPtr<IEnumFORMATETC> e;
+    if (FAILED(data->EnumFormatEtc(DATADIR_GET, e.put())) || !e) return out;
+    FORMATETC f{};
+    ULONG got = 0;
+    // The enumerator lends its target devices: nothing to free here.
+    while (e->Next(1, &f, &got) == S_OK && got == 1)
+        if (std::find(out.begin(), out.end(), f.cfFormat) == out.end()) out.push_back(f.cfFormat);
+    return out;
+}
+
+// Reads what the clipboard holds, whoever put it there.
+class ClipboardReader final : public ComObject<ClipboardReader, IDataObject> {
+public:
+    HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override
+    {
+        if (!f || !m) return E_POINTER;
+        *m = STGMEDIUM{};
+        QClipboard* cb = board();
+        const QMimeData* md = cb ? cb->mimeData() : nullptr;
+        if (!md) return DV_E_FORMATETC;
+        QByteArray bytes;
+        const QString mime = clipboard_mime_type(f->cfFormat);
+        if (md->hasFormat(mime)) {
+            bytes = md->data(mime);
+        } else if (f->cfFormat == CF_UNICODETEXT && md->hasText()) {
+            const QString t = md->text();
+            bytes = QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+            bytes.append(2, '\0');
+        } else {
+            return DV_E_FORMATETC;
+        }
+        return medium_of_bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                               static_cast<std::size_t>(bytes.size()), f->tymed, *m);
+    }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC* f) override
+    {
+        if (!f) return E_POINTER;
+        return IsClipboardFormatAvailable(f->cfFormat) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        if (out) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD dir, IEnumFORMATETC** out) override
+    {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (dir != DATADIR_GET) return E_NOTIMPL;
+        std::vector<FORMATETC> formats;
+        for (UINT fmt : detail::clipboard_formats())
+            formats.push_back(FORMATETC{static_cast<CLIPFORMAT>(fmt), nullptr, DVASPECT_CONTENT, -1, kTravelMedia});
+        return create_format_enumerator(formats, out);
+    }
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+};
+
+}  // namespace
+
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+HRESULT OleSetClipboard(IDataObject* pDataObj)
+{
+    QClipboard* cb = board();
+    if (!cb) return CLIPBRD_E_CANT_OPEN;
+    if (!pDataObj) {
+        if (owned()) cb->clear();
+        return S_OK;
+    }
+    std::vector<CLIPFORMAT> formats = formats_of(pDataObj);
+    auto* md = new OleMime(pDataObj, std::move(formats));  // the clipboard takes ownership
+    g_current = md;
+    cb->setMimeData(md);
+    return S_OK;
+}
+
+HRESULT OleGetClipboard(IDataObject** ppDataObj)
+{
+    if (!ppDataObj) return E_INVALIDARG;
+    *ppDataObj = nullptr;
+    if (!board()) return CLIPBRD_E_CANT_OPEN;
+    *ppDataObj = ClipboardReader::make().detach();
+    return S_OK;
+}
+
+HRESULT OleFlushClipboard()
+{
+    QClipboard* cb = board();
+    if (!cb) return CLIPBRD_E_CANT_OPEN;
+    OleMime* current = owned();
+    if (!current) return S_OK;
+    auto* flat = new QMimeData();
+    // A format the object offers but does not render is left out, as a reader would find it.
+    for (CLIPFORMAT f : current->clip_formats()) {
+        QByteArray bytes = render(current->data(), f);
+        if (bytes.isEmpty()) continue;
+        if (f == CF_UNICODETEXT) flat->setText(unicode_text(bytes));
+        flat->setData(clipboard_mime_type(f), bytes);
+    }
+    cb->setMimeData(flat);  // the owner's mime data goes, and with it the data object
+    return S_OK;
+}
+
+HRESULT OleIsCurrentClipboard(IDataObject* pDataObj)
+{
+    OleMime* current = owned();
+    if (!pDataObj || !current) return S_FALSE;
+    return platform::same_object(current->data(), pDataObj) ? S_OK : S_FALSE;
+}
