@@ -53,7 +53,7 @@ TEST_F(FieldStoreTest, TheRegistryImageIsACompoundFileHoldingTheSetStream)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                 static_cast<std::streamsize>(image.size()));
     const auto read = platform::testing::run_process(
-        {"python3", "-c",
+        {SUITE_PYTHON, "-c",
          "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); print(o.listdir()); "
          "print(o.openstream('Contents').read().hex())",
          path.string()});

@@ -165,7 +165,7 @@ TEST_F(SystemPersist, TheFileFaceWritesACompoundFileAndRefusesOtherFiles)
     CoTaskMemFree(current);
     EXPECT_FALSE(system->changed());
     const auto read = platform::testing::run_process(
-        {"python3", "-c",
+        {SUITE_PYTHON, "-c",
          "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); print(o.listdir(), o.get_size('Contents'))",
          path.string()});
     ASSERT_EQ(read.exit_code, 0) << read.output;
