@@ -1,0 +1,51 @@
+#pragma once
+// The small steps every getter and putter of the network objects takes: a value copied out, a
+// held object handed out with a reference, a text copied out and in, a font copied in.
+#include <platform/com/com_ptr.h>
+#include <platform/com/memory.h>
+#include <platform/storage/font.h>
+
+#include <string>
+
+namespace schedra {
+
+template <typename T> HRESULT answer(const T& value, T* out)
+{
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+// The held object's IUnknown with a reference, or null; S_OK.
+template <typename I> HRESULT answer_unknown(const platform::ComPtr<I>& held, IUnknown** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (held) held->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+    return S_OK;
+}
+
+inline HRESULT answer_text(std::u16string_view text, BSTR* out)
+{
+    if (!out) return E_POINTER;
+    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+inline std::u16string text_of(BSTR value)
+{
+    return std::u16string(platform::bstr_view(value));
+}
+
+// The object's own copy of a font: a clone of what answers IFont, else none.
+inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
+{
+    platform::ComPtr<IFontDisp> copy;
+    platform::ComPtr<IFont> face, clone;
+    if (font && SUCCEEDED(font->QueryInterface(IID_IFont, face.put_void())) && face &&
+        SUCCEEDED(face->Clone(clone.put())) && clone)
+        clone->QueryInterface(IID_IFontDisp, copy.put_void());
+    return copy;
+}
+
+}  // namespace schedra
