@@ -93,6 +93,7 @@ public:
         if (riid == IID_IQTimeScale && time_scale) return time_scale->QueryInterface(riid, ppv);
         if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
         if (riid == IID_ITestVeltaSystem && system) return system->QueryInterface(riid, ppv);
+        if (riid == IID_IProjLayers && layers) return layers->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -133,6 +134,7 @@ public:
     ComPtr<IQTimeScale> time_scale;
     ComPtr<IRostelDocument> items;
     ComPtr<FakeSystem> system;
+    ComPtr<IUnknown> layers;
 };
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,
@@ -234,6 +236,28 @@ public:
     ComPtr<IQRect2> box;
     LONG layer_id = 1;
     LONG last_id = 0;
+};
+
+// The document's layer list: layers by index, and the index of a layer.
+class FakeLayers final : public platform::ComObject<FakeLayers, platform::DispatchImpl<FakeLayers, IProjLayers>> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const IProjLayers*) { return {}; }
+    HRESULT get_Count(SHORT* pVal) override { return *pVal = static_cast<SHORT>(layers.size()), S_OK; }
+    HRESULT Item(SHORT nIndex, IDispatch** ppItem) override
+    {
+        *ppItem = nullptr;
+        if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= layers.size()) return E_INVALIDARG;
+        return layers[static_cast<std::size_t>(nIndex)]->identity()->QueryInterface(IID_IDispatch,
+                                                                                     reinterpret_cast<void**>(ppItem));
+    }
+    HRESULT FindIndex(IUnknown* pUnk, SHORT* pIndex) override
+    {
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            if (layers[i]->identity() == pUnk) return *pIndex = static_cast<SHORT>(i), S_OK;
+        *pIndex = -1;
+        return E_INVALIDARG;
+    }
+    std::vector<ComPtr<FakeLayer>> layers;
 };
 
 // A layer with a document, both torn down with the fixture.
