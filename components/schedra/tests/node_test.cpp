@@ -251,6 +251,42 @@ TEST_F(NodeTest, ClearingTheMarkForgetsTheCriticalMemoAndNeitherMarksTheNode)
     EXPECT_EQ(node->IsDirty(), S_FALSE);
 }
 
+TEST_F(NodeTest, TheDrawingFaceFollowsTheDocumentFontUntilTheNodeHasItsOwn)
+{
+    auto* node = layer->add_node(0, 0, 1);
+    ComPtr<IProjObject> face;
+    ASSERT_EQ(node->QueryInterface(IID_IProjObject, face.put_void()), S_OK);
+    platform::Bstr name;
+    EXPECT_EQ(face->get_FontName(name.put()), S_FALSE);  // no font anywhere
+    EXPECT_EQ(face->put_FontBold(1), S_FALSE);
+
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = const_cast<LPOLESTR>(u"ＭＳ Ｐゴシック");
+    desc.cySize.int64 = 105000;  // 10.5 points
+    desc.sWeight = 400;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, doc->activity_font.put_void()), S_OK);
+    EXPECT_EQ(face->get_FontName(name.put()), S_OK);
+    EXPECT_EQ(name.view(), u"ＭＳ Ｐゴシック");
+    SHORT size = 0;
+    face->get_FontSize(&size);
+    EXPECT_EQ(size, 10);  // halves go to even
+
+    node->InitNew();
+    EXPECT_EQ(face->put_FontBold(1), S_OK);
+    EXPECT_EQ(node->IsDirty(), S_FALSE);  // the font carries the change
+    ComPtr<IFontDisp> own;
+    node->get_TextFont(own.put());
+    ASSERT_TRUE(own);
+    EXPECT_NE(own.get(), doc->activity_font.get());
+    BOOL bold = FALSE;
+    doc->activity_font.query<IFont>()->get_Bold(&bold);
+    EXPECT_FALSE(bold);
+    LONG node_bold = 0;
+    face->get_FontBold(&node_bold);
+    EXPECT_NE(node_bold, 0);
+}
+
 TEST_F(NodeTest, LeaderFromTheSystemDefaults)
 {
     auto* node = layer->add_node(0, 0, 1);

@@ -173,6 +173,37 @@ TEST_F(RecordsTest, ActivityRevisions)
     (void)a;
 }
 
+TEST_F(RecordsTest, ActivityFontAndLeaderRoundTrip)
+{
+    auto* a = layer->add_node(0, 1, 1);
+    auto* b = layer->add_node(4, 2, 4);
+    auto* act = layer->add_act(a, b);
+    act->put_TextFont(font(u"ＭＳ 明朝", 12, true).get());
+    act->put_TextColor(0x00ABCDEF);
+    act->put_IsAccrossHoliday(1);
+    act->InitLeader();
+    const Bytes bytes = saved(act);
+    EXPECT_EQ(bytes[0] & 0x31, 0x31);  // across holidays, a leader and a font follow
+
+    auto* back = load_act(bytes);
+    ComPtr<IFontDisp> read;
+    back->get_TextFont(read.put());
+    ASSERT_TRUE(read);
+    platform::Bstr face;
+    read.query<IFont>()->get_Name(face.put());
+    EXPECT_EQ(face.view(), u"ＭＳ 明朝");
+    CY size{};
+    read.query<IFont>()->get_Size(&size);
+    EXPECT_EQ(size.int64, 120000);
+    EXPECT_EQ(back->values().text_color, 0x00ABCDEFu);
+    EXPECT_EQ(back->values().is_accross_holiday, 1);
+    ComPtr<IUnknown> leader;
+    back->get_Leader(leader.put());
+    EXPECT_TRUE(leader);
+    EXPECT_EQ(back->IsDirty(), S_FALSE);
+    EXPECT_EQ(saved(back), bytes);
+}
+
 TEST_F(RecordsTest, ANewerActivityRecordIsRefusedWithItsMessage)
 {
     layer->add_node(0, 1, 1);
