@@ -1,6 +1,7 @@
 #pragma once
 // The small steps every getter and putter of the network objects takes: a value copied out, a
-// held object handed out with a reference, a text copied out and in, a font copied in.
+// held object handed out with a reference, a text copied out and in, a font copied in, and the
+// members both activities and nodes define the same way.
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/storage/font.h>
@@ -49,3 +50,58 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
 }
 
 }  // namespace schedra
+
+// A plain field of the object's values v_: the getter copies it, the putter stores any value and
+// marks the object.
+#define SCHEDRA_PLAIN_FIELD(Class, Name, Type, field) \
+    HRESULT Class::get_##Name(Type* pVal)             \
+    {                                                 \
+        return ::schedra::answer(v_.field, pVal);     \
+    }                                                 \
+    HRESULT Class::put_##Name(Type newVal)            \
+    {                                                 \
+        v_.field = newVal;                            \
+        dirty_ = true;                                \
+        return S_OK;                                  \
+    }
+
+// The embedded-object members activities and nodes share, answered E_NOTIMPL until the embedded
+// objects are built.
+#define SCHEDRA_PENDING_OBJECT_MEMBERS(Class)        \
+    HRESULT Class::get_ObjectEx(IDispatch** pVal)    \
+    {                                                \
+        if (pVal) *pVal = nullptr;                   \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::put_ObjectEx(IDispatch*)          \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::InitObject()                      \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::ObjectRelease()                   \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::ObjectActivate(SHORT, LONG_PTR)   \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::CloneObject()                     \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::CreateOleObject()                 \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::ObjectClose()                     \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::ShowProperty(LONG_PTR)            \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }

@@ -163,26 +163,13 @@ ComPtr<IUnknown> CProjAct::object_document()
 
 // ---- plain fields ----
 
-#define SCHEDRA_ACT_FIELD(Name, Type, field)            \
-    HRESULT CProjAct::get_##Name(Type* pVal)            \
-    {                                                   \
-        return answer(v_.field, pVal);                  \
-    }                                                   \
-    HRESULT CProjAct::put_##Name(Type newVal)           \
-    {                                                   \
-        v_.field = newVal;                              \
-        dirty_ = true;                                  \
-        return S_OK;                                    \
-    }
-
-SCHEDRA_ACT_FIELD(IsAccrossHoliday, LONG, is_accross_holiday)
-SCHEDRA_ACT_FIELD(ActID, LONG, act_id)
-SCHEDRA_ACT_FIELD(Cost, DOUBLE, cost)
-SCHEDRA_ACT_FIELD(IsFix, LONG, is_fix)
-SCHEDRA_ACT_FIELD(IsVert, LONG, is_vert)
-SCHEDRA_ACT_FIELD(TextColor, OLE_COLOR, text_color)
-SCHEDRA_ACT_FIELD(IsCritical, LONG, is_critical)
-#undef SCHEDRA_ACT_FIELD
+SCHEDRA_PLAIN_FIELD(CProjAct, IsAccrossHoliday, LONG, is_accross_holiday)
+SCHEDRA_PLAIN_FIELD(CProjAct, ActID, LONG, act_id)
+SCHEDRA_PLAIN_FIELD(CProjAct, Cost, DOUBLE, cost)
+SCHEDRA_PLAIN_FIELD(CProjAct, IsFix, LONG, is_fix)
+SCHEDRA_PLAIN_FIELD(CProjAct, IsVert, LONG, is_vert)
+SCHEDRA_PLAIN_FIELD(CProjAct, TextColor, OLE_COLOR, text_color)
+SCHEDRA_PLAIN_FIELD(CProjAct, IsCritical, LONG, is_critical)
 
 HRESULT CProjAct::get_Name(BSTR* pVal)
 {
@@ -370,22 +357,11 @@ HRESULT CProjAct::get_Leader(IUnknown** pVal)
 }
 HRESULT CProjAct::put_Leader(IUnknown* newVal)
 {
-    leader_ = nullptr;
-    if (!newVal) return S_OK;
-    const HRESULT hr = newVal->QueryInterface(IID_IProjLeader, leader_.put_void());
-    if (FAILED(hr)) return E_NOINTERFACE;
-    dirty_ = true;
-    return hr;
+    return PutLeaderIn(leader_, newVal, dirty_);
 }
 HRESULT CProjAct::InitLeader()
 {
-    leader_ = nullptr;
-    auto made = CProjLeader::make();
-    if (!made) return E_OUTOFMEMORY;
-    leader_ = ComPtr<IProjLeader>(static_cast<IProjLeader*>(made.get()));
-    if (!ApplyLeaderDefaults(object_document().get(), leader_.get())) return S_FALSE;
-    dirty_ = true;
-    return S_OK;
+    return InitLeaderIn(leader_, object_document().get(), dirty_);
 }
 HRESULT CProjAct::ResetLeader()
 {
@@ -859,6 +835,8 @@ HRESULT CProjAct::load_stream(IStream* pStm)
 
 // ---- members of other parts of the activity, still to come ----
 
+SCHEDRA_PENDING_OBJECT_MEMBERS(CProjAct)
+
 #define SCHEDRA_ACT_LATER_GET(Name, Type)     \
     HRESULT CProjAct::get_##Name(Type* pVal)  \
     {                                         \
@@ -876,7 +854,6 @@ SCHEDRA_ACT_LATER(EndDate, DATE)
 SCHEDRA_ACT_LATER_GET(EndID, LONG)
 SCHEDRA_ACT_LATER_GET(Float, LONG)
 SCHEDRA_ACT_LATER(LineStyle, SHORT)
-SCHEDRA_ACT_LATER(ObjectEx, IDispatch*)
 SCHEDRA_ACT_LATER(StartDate, DATE)
 SCHEDRA_ACT_LATER(StartID, LONG)
 SCHEDRA_ACT_LATER(SysEndDate, DATE)
@@ -904,34 +881,6 @@ HRESULT CProjAct::get_DrawAttribute(SHORT, IUnknown** pVal)
     return E_NOTIMPL;
 }
 HRESULT CProjAct::put_DrawAttribute(SHORT, IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::InitObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::ObjectRelease()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::ObjectActivate(SHORT, LONG_PTR)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::CloneObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::CreateOleObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::ObjectClose()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::ShowProperty(LONG_PTR)
 {
     return E_NOTIMPL;
 }

@@ -169,56 +169,11 @@ ComPtr<IUnknown> CProjNode::object_document()
 
 // ---- plain fields ----
 
-HRESULT CProjNode::get_Date(DATE* pVal)
-{
-    return answer(v_.date, pVal);
-}
-HRESULT CProjNode::put_Date(DATE newVal)
-{
-    v_.date = newVal;
-    dirty_ = true;
-    return S_OK;
-}
-HRESULT CProjNode::get_IsFix(LONG* pVal)
-{
-    return answer(v_.is_fix, pVal);
-}
-HRESULT CProjNode::put_IsFix(LONG newVal)
-{
-    v_.is_fix = newVal;
-    dirty_ = true;
-    return S_OK;
-}
-HRESULT CProjNode::get_IsVert(LONG* pVal)
-{
-    return answer(v_.is_vert, pVal);
-}
-HRESULT CProjNode::put_IsVert(LONG newVal)
-{
-    v_.is_vert = newVal;
-    dirty_ = true;
-    return S_OK;
-}
-HRESULT CProjNode::get_IsEvent(LONG* pVal)
-{
-    return answer(v_.is_event, pVal);
-}
-HRESULT CProjNode::put_IsEvent(LONG newVal)
-{
-    v_.is_event = newVal;
-    dirty_ = true;
-    return S_OK;
-}
-HRESULT CProjNode::get_TextColor(OLE_COLOR* pVal)
-{
-    return answer(v_.text_color, pVal);
-}
-HRESULT CProjNode::put_TextColor(OLE_COLOR newVal)
-{
-    v_.text_color = newVal;
-    dirty_ = true;
-    return S_OK;
-}
+SCHEDRA_PLAIN_FIELD(CProjNode, Date, DATE, date)
+SCHEDRA_PLAIN_FIELD(CProjNode, IsFix, LONG, is_fix)
+SCHEDRA_PLAIN_FIELD(CProjNode, IsVert, LONG, is_vert)
+SCHEDRA_PLAIN_FIELD(CProjNode, IsEvent, LONG, is_event)
+SCHEDRA_PLAIN_FIELD(CProjNode, TextColor, OLE_COLOR, text_color)
 HRESULT CProjNode::get_URL(BSTR* pVal)
 {
     return answer_text(v_.url, pVal);
@@ -251,16 +206,7 @@ HRESULT CProjNode::put_TextAlign(SHORT newVal)
     dirty_ = true;
     return S_OK;
 }
-HRESULT CProjNode::get_VertID(LONG* pVal)
-{
-    return answer(v_.vert_id, pVal);
-}
-HRESULT CProjNode::put_VertID(LONG newVal)
-{
-    v_.vert_id = newVal;
-    dirty_ = true;
-    return S_OK;
-}
+SCHEDRA_PLAIN_FIELD(CProjNode, VertID, LONG, vert_id)
 HRESULT CProjNode::get_HorzID(LONG* pVal)
 {
     return answer(v_.horz_id, pVal);
@@ -308,21 +254,11 @@ HRESULT CProjNode::get_Leader(IUnknown** pVal)
 }
 HRESULT CProjNode::put_Leader(IUnknown* newVal)
 {
-    leader_ = nullptr;
-    if (!newVal) return S_OK;
-    const HRESULT hr = newVal->QueryInterface(IID_IProjLeader, leader_.put_void());
-    if (SUCCEEDED(hr)) dirty_ = true;
-    return hr;
+    return PutLeaderIn(leader_, newVal, dirty_);
 }
 HRESULT CProjNode::InitLeader()
 {
-    leader_ = nullptr;
-    auto made = CProjLeader::make();
-    if (!made) return E_OUTOFMEMORY;
-    leader_ = ComPtr<IProjLeader>(static_cast<IProjLeader*>(made.get()));
-    if (!ApplyLeaderDefaults(object_document().get(), leader_.get())) return S_FALSE;
-    dirty_ = true;
-    return S_OK;
+    return InitLeaderIn(leader_, object_document().get(), dirty_);
 }
 HRESULT CProjNode::ResetLeader()
 {
@@ -760,48 +696,13 @@ HRESULT CProjNode::hit_region(IUnknown* helper, HDC dc, LONG bPrint, HRGN* regio
 
 // ---- members of other parts of the node, still to come ----
 
-HRESULT CProjNode::get_ObjectEx(IDispatch** pVal)
-{
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::put_ObjectEx(IDispatch*)
-{
-    return E_NOTIMPL;
-}
+SCHEDRA_PENDING_OBJECT_MEMBERS(CProjNode)
+
 HRESULT CProjNode::get_Sysquote(IUnknown** pVal)
 {
     return answer_unknown(sysquote_, pVal);
 }
 HRESULT CProjNode::put_Sysquote(IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::InitObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::ObjectRelease()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::ObjectActivate(SHORT, LONG_PTR)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::CloneObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::CreateOleObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::ObjectClose()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::ShowProperty(LONG_PTR)
 {
     return E_NOTIMPL;
 }

@@ -1,5 +1,7 @@
 #include "system_defaults.h"
 
+#include "proj_leader.h"
+
 #include <platform/com/com_ptr.h>
 #include <platform/com/variant.h>
 
@@ -40,6 +42,26 @@ bool ApplyLeaderDefaults(IUnknown* document, IProjLeader* leader)
     if (read_short(system.get(), u"LeaderType", value)) leader->put_FrameStyle(value);
     if (read_short(system.get(), u"LeaderStyle", value)) leader->put_Style(value);
     return true;
+}
+
+HRESULT InitLeaderIn(platform::ComPtr<IProjLeader>& slot, IUnknown* document, bool& dirty)
+{
+    slot = nullptr;
+    auto made = CProjLeader::make();
+    if (!made) return E_OUTOFMEMORY;
+    slot = platform::ComPtr<IProjLeader>(static_cast<IProjLeader*>(made.get()));
+    if (!ApplyLeaderDefaults(document, slot.get())) return S_FALSE;
+    dirty = true;
+    return S_OK;
+}
+
+HRESULT PutLeaderIn(platform::ComPtr<IProjLeader>& slot, IUnknown* value, bool& dirty)
+{
+    slot = nullptr;
+    if (!value) return S_OK;
+    if (FAILED(value->QueryInterface(IID_IProjLeader, slot.put_void())) || !slot) return E_NOINTERFACE;
+    dirty = true;
+    return S_OK;
 }
 
 }  // namespace schedra
