@@ -65,6 +65,33 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
         return S_OK;                                  \
     }
 
+// A text field of v_.
+#define SCHEDRA_TEXT_FIELD(Class, Name, field)            \
+    HRESULT Class::get_##Name(BSTR* pVal)                 \
+    {                                                     \
+        return ::schedra::answer_text(v_.field, pVal);    \
+    }                                                     \
+    HRESULT Class::put_##Name(BSTR newVal)                \
+    {                                                     \
+        v_.field = ::schedra::text_of(newVal);            \
+        dirty_ = true;                                    \
+        return S_OK;                                      \
+    }
+
+// A 16-bit field of v_ that takes 0 to `max` (E_INVALIDARG otherwise, keeping the old value).
+#define SCHEDRA_RANGED_FIELD(Class, Name, field, max)                 \
+    HRESULT Class::get_##Name(SHORT* pVal)                            \
+    {                                                                 \
+        return ::schedra::answer(v_.field, pVal);                     \
+    }                                                                 \
+    HRESULT Class::put_##Name(SHORT newVal)                           \
+    {                                                                 \
+        if (static_cast<USHORT>(newVal) > (max)) return E_INVALIDARG; \
+        v_.field = newVal;                                            \
+        dirty_ = true;                                                \
+        return S_OK;                                                  \
+    }
+
 // The embedded-object members activities and nodes share, answered E_NOTIMPL until the embedded
 // objects are built.
 #define SCHEDRA_PENDING_OBJECT_MEMBERS(Class)        \

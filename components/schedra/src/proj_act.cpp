@@ -170,38 +170,11 @@ SCHEDRA_PLAIN_FIELD(CProjAct, IsFix, LONG, is_fix)
 SCHEDRA_PLAIN_FIELD(CProjAct, IsVert, LONG, is_vert)
 SCHEDRA_PLAIN_FIELD(CProjAct, TextColor, OLE_COLOR, text_color)
 SCHEDRA_PLAIN_FIELD(CProjAct, IsCritical, LONG, is_critical)
+SCHEDRA_TEXT_FIELD(CProjAct, Name, name)
+SCHEDRA_TEXT_FIELD(CProjAct, URL, url)
+SCHEDRA_RANGED_FIELD(CProjAct, Ratio, ratio, 100)
 
-HRESULT CProjAct::get_Name(BSTR* pVal)
-{
-    return answer_text(v_.name, pVal);
-}
-HRESULT CProjAct::put_Name(BSTR newVal)
-{
-    v_.name = text_of(newVal);
-    dirty_ = true;
-    return S_OK;
-}
-HRESULT CProjAct::get_URL(BSTR* pVal)
-{
-    return answer_text(v_.url, pVal);
-}
-HRESULT CProjAct::put_URL(BSTR newVal)
-{
-    v_.url = text_of(newVal);
-    dirty_ = true;
-    return S_OK;
-}
-HRESULT CProjAct::get_Ratio(SHORT* pVal)
-{
-    return answer(v_.ratio, pVal);
-}
-HRESULT CProjAct::put_Ratio(SHORT newVal)
-{
-    if (static_cast<USHORT>(newVal) > 100) return E_INVALIDARG;
-    v_.ratio = newVal;
-    dirty_ = true;
-    return S_OK;
-}
+
 HRESULT CProjAct::get_Shape(SHORT* pVal)
 {
     return answer(v_.shape, pVal);

@@ -174,38 +174,10 @@ SCHEDRA_PLAIN_FIELD(CProjNode, IsFix, LONG, is_fix)
 SCHEDRA_PLAIN_FIELD(CProjNode, IsVert, LONG, is_vert)
 SCHEDRA_PLAIN_FIELD(CProjNode, IsEvent, LONG, is_event)
 SCHEDRA_PLAIN_FIELD(CProjNode, TextColor, OLE_COLOR, text_color)
-HRESULT CProjNode::get_URL(BSTR* pVal)
-{
-    return answer_text(v_.url, pVal);
-}
-HRESULT CProjNode::put_URL(BSTR newVal)
-{
-    v_.url = text_of(newVal);
-    dirty_ = true;
-    return S_OK;
-}
-HRESULT CProjNode::get_Style(SHORT* pVal)
-{
-    return answer(v_.style, pVal);
-}
-HRESULT CProjNode::put_Style(SHORT newVal)
-{
-    if (newVal < 0 || newVal > 10) return E_INVALIDARG;
-    v_.style = newVal;
-    dirty_ = true;
-    return S_OK;
-}
-HRESULT CProjNode::get_TextAlign(SHORT* pVal)
-{
-    return answer(v_.text_align, pVal);
-}
-HRESULT CProjNode::put_TextAlign(SHORT newVal)
-{
-    if (newVal < 0 || newVal > 8) return E_INVALIDARG;
-    v_.text_align = newVal;
-    dirty_ = true;
-    return S_OK;
-}
+SCHEDRA_TEXT_FIELD(CProjNode, URL, url)
+SCHEDRA_RANGED_FIELD(CProjNode, Style, style, 10)
+SCHEDRA_RANGED_FIELD(CProjNode, TextAlign, text_align, 8)
+
 SCHEDRA_PLAIN_FIELD(CProjNode, VertID, LONG, vert_id)
 HRESULT CProjNode::get_HorzID(LONG* pVal)
 {
