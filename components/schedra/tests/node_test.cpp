@@ -287,6 +287,27 @@ TEST_F(NodeTest, TheDrawingFaceFollowsTheDocumentFontUntilTheNodeHasItsOwn)
     EXPECT_NE(node_bold, 0);
 }
 
+TEST_F(NodeTest, ACloneKeepsTheLayerButNoLinks)
+{
+    auto* a = layer->add_node(2, 1, 3);
+    auto* b = layer->add_node(4, 1, 1);
+    layer->add_act(a, b);
+    a->put_Name(bstr("分岐").get());
+    ComPtr<IUnknown> copy;
+    ASSERT_EQ(a->Clone(copy.put()), S_OK);
+    auto* node = static_cast<CProjNode*>(copy.query<IProjNode>().get());
+    EXPECT_EQ(node->values().name, u"分岐");
+    EXPECT_EQ(node->values().horz_id, 2);
+    EXPECT_EQ(node->values().vert_id, 3);
+    ComPtr<IUnknown> copy_layer;
+    node->get_Layer(copy_layer.put());
+    EXPECT_EQ(copy_layer.get(), layer_unknown());
+    LONG can_event = 0;
+    node->get_CanEvent(&can_event);
+    EXPECT_EQ(can_event, 1);  // the activities stay with the original
+    EXPECT_EQ(node->IsDirty(), S_FALSE);
+}
+
 TEST_F(NodeTest, LeaderFromTheSystemDefaults)
 {
     auto* node = layer->add_node(0, 0, 1);

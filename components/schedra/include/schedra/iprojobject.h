@@ -4,6 +4,7 @@
 // without knowing what each element is.
 #include <platform/com/unknown.h>
 #include <platform/gdi/types.h>
+#include <platform/storage/font.h>
 
 PLATFORM_INTERFACE(IProjObject, IUnknown, "9EBE3F41-61EB-4662-A126-07A8151DFAC4")
 {
