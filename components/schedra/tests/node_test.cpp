@@ -1,5 +1,9 @@
 // The node: its values at creation, its ranges, its column against the time scale, the date
 // label, its placement, its heading items, its outline references and its activity lists.
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
+#include <penline/iveltadrawhelper.h>
+
 #include "fake_network.h"
 
 namespace schedra_test {
@@ -306,6 +310,38 @@ TEST_F(NodeTest, ACloneKeepsTheLayerButNoLinks)
     node->get_CanEvent(&can_event);
     EXPECT_EQ(can_event, 1);  // the activities stay with the original
     EXPECT_EQ(node->IsDirty(), S_FALSE);
+}
+
+TEST_F(NodeTest, TheHitRegionIsTheDrawHelpersNodeRegionAtTheCachedPoint)
+{
+    auto node = CProjNode::make();
+    node->put_Style(4);
+    node->put__dispPoint(1, POINT{100, 100});
+    ComPtr<IProjObject> face = node.query<IProjObject>();
+    ComPtr<IUnknown> helper;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaDrawHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, helper.put_void()),
+              S_OK);
+    HDC dc = platform::CreateRecordingDC(200, 200);
+    HRGN rgn = nullptr;
+    EXPECT_EQ(face->CreateHitRegion(nullptr, dc, 1, &rgn), E_INVALIDARG);
+    EXPECT_EQ(face->CreateHitRegion(node->controlling_unknown(), dc, 1, &rgn), E_NOINTERFACE);
+    ASSERT_EQ(face->CreateHitRegion(helper.get(), dc, 1, &rgn), S_OK);
+    ASSERT_TRUE(rgn);
+    // The helper's own region for style 4 at that point.
+    HRGN direct = nullptr;
+    helper.query<IVeltaDrawHelper>()->CreateNodeRgn(dc, 4, POINT{100, 100}, 0, &direct);
+    ASSERT_TRUE(direct);
+    RECT got{}, expected{};
+    GetRgnBox(rgn, &got);
+    GetRgnBox(direct, &expected);
+    EXPECT_EQ(got.left, expected.left);
+    EXPECT_EQ(got.top, expected.top);
+    EXPECT_EQ(got.right, expected.right);
+    EXPECT_EQ(got.bottom, expected.bottom);
+    EXPECT_EQ(got.top, 100 - 12 - 1);
+    DeleteObject(rgn);
+    DeleteObject(direct);
+    DeleteDC(dc);
 }
 
 TEST_F(NodeTest, LeaderFromTheSystemDefaults)
