@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the readers of the network objects: the sub-item master list's record
 // (its counted strings, the collection stream and the item documents' records inside it), its
-// JSON form, and the leader label's record and JSON form. The first byte picks the reader. A
-// refused read must leave the object as it was.
+// JSON form, the leader label's record and JSON form, the activity's and the node's records
+// (with the line and box attributes, fonts and object blocks inside them), the node's JSON form
+// and node references. The first byte picks the reader. A refused read must leave the object as
+// it was.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -16,7 +18,12 @@
 #include "cmd_proc.h"
 #include "fuzz_support.h"
 #include "item_records.h"
+#include "node_ref.h"
+#include "proj_act.h"
 #include "proj_leader.h"
+#include "proj_node.h"
+#include "q_line2.h"
+#include "q_rect2.h"
 #include "rostel.h"
 #include "rostel_document.h"
 #include "sub_items.h"
@@ -45,6 +52,35 @@ ComPtr<schedra::CSubItems> sample_list()
     list->put_SubMasterID(0);
     list->put_PrimaryName(platform::Bstr(u"副").get());
     return list;
+}
+
+ComPtr<schedra::CProjAct> sample_act()
+{
+    auto act = schedra::CProjAct::make();
+    act->put_Name(platform::Bstr(u"掘削").get());
+    act->put_Shape(4);
+    act->put_Ratio(30);
+    act->InitLeader();
+    return act;
+}
+
+ComPtr<schedra::CProjNode> sample_node()
+{
+    auto node = schedra::CProjNode::make();
+    node->put_Name(platform::Bstr(u"&DATE%Y/%m").get());
+    node->put_Style(10);
+    node->put_Date(45383.5);
+    return node;
+}
+
+// A node reference as a record and as JSON; no document, so nothing is resolved.
+void read_node_ref(fuzz::Bytes bytes)
+{
+    ComPtr<IProjNode> node;
+    schedra::ReadNodeRef(fuzz::stream_over(bytes).get(), nullptr, &node);
+    const auto json = common::Json::parse(fuzz::chars_of(bytes), nullptr, false);
+    if (!json.is_discarded()) schedra::NodeRefFromJson(json, nullptr, node);
+    if (node) std::abort();
 }
 
 ComPtr<schedra::CProjLeader> sample_leader()
@@ -81,6 +117,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     DWORD cookie = 0;
     CoRegisterClassObject(CLSID_RostelDocument, documents.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     CoRegisterClassObject(CLSID_QCmdProc, engines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    // The activity's drawing attributes are line and box attributes, made by class id.
+    static auto lines = platform::ClassFactory::make(&platform::create_class_instance<penline::CQLine2>);
+    static auto boxes = platform::ClassFactory::make(&platform::create_class_instance<penline::CQRect2>);
+    CoRegisterClassObject(CLSID_QLine2, lines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    CoRegisterClassObject(CLSID_QRect2, boxes.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     rostelstore::AllowObjectClass(CLSID_Rostel, [](REFIID riid, void** ppv) {
         return rostelstore::CRostel::create_instance(nullptr, riid, ppv);
     });
@@ -94,6 +135,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         auto leader = sample_leader();
         fuzz::write_seed("leader", 2, fuzz::saved(*leader));
         fuzz::write_seed("leader.json", 3, R"({"align":2,"offset_x":5,"size_cx":40,"style":1,"type":4})");
+        fuzz::write_seed("act", 4, fuzz::saved(*sample_act()));
+        fuzz::write_seed("node", 5, fuzz::saved(*sample_node()));
+        BSTR node_text = nullptr;
+        sample_node()->GetJson(&node_text);
+        const platform::Bstr node_json = platform::Bstr::adopt(node_text);
+        fuzz::write_seed("node.json", 6, common::BstrToUtf8(node_json.get()));
+        fuzz::write_seed("noderef", 7, R"({"layer":1,"node":0})");
         list->RemoveAll(TRUE);
     });
     return 0;
@@ -103,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 4) {
+    switch (input->first % 8) {
     case 0: {
         auto list = sample_list();
         fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*list), input->rest);
@@ -121,11 +169,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*leader), input->rest);
         break;
     }
-    default: {
+    case 3: {
         auto leader = sample_leader();
         read_json(*leader, input->rest);
         break;
     }
+    case 4: {
+        auto act = sample_act();
+        fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*act), input->rest);
+        break;
+    }
+    case 5: {
+        auto node = sample_node();
+        fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*node), input->rest);
+        break;
+    }
+    case 6: {
+        auto node = sample_node();
+        read_json(*node, input->rest);
+        break;
+    }
+    default: read_node_ref(input->rest); break;
     }
     return 0;
 }

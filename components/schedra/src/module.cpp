@@ -3,7 +3,11 @@
 #include <platform/com/module.h>
 
 #include "module_state.h"
+#include "proj_act.h"
+#include "proj_acts.h"
 #include "proj_leader.h"
+#include "proj_node.h"
+#include "proj_nodes.h"
 #include "sub_items.h"
 
 namespace {
@@ -13,8 +17,16 @@ using platform::ClassEntry;
 using platform::create_class_instance;
 
 const ClassEntry kClasses[] = {
+    {&CLSID_ProjAct, u"Schedra.ProjAct.1", u"Schedra.ProjAct", u"ProjAct Class",
+     &create_class_instance<schedra::CProjAct>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjNode, u"Schedra.ProjNode.1", u"Schedra.ProjNode", u"ProjNode Class",
+     &create_class_instance<schedra::CProjNode>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjLeader, u"Schedra.ProjLeader.1", u"Schedra.ProjLeader", u"ProjLeader Class",
      &create_class_instance<schedra::CProjLeader>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjActs, u"Schedra.ProjActs.1", u"Schedra.ProjActs", u"ProjActs Class",
+     &create_class_instance<schedra::CProjActs>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjNodes, u"Schedra.ProjNodes.1", u"Schedra.ProjNodes", u"ProjNodes Class",
+     &create_class_instance<schedra::CProjNodes>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", u"SubItems Class",
      &create_class_instance<schedra::CSubItems>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
 };

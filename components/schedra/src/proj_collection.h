@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -146,12 +147,12 @@ public:
     HRESULT find_index(IUnknown* member, SHORT* pIndex) const
     {
         if (!pIndex) return E_POINTER;
-        const auto it = std::find(members_.begin(), members_.end(), member);
-        if (it == members_.end()) {
+        const std::size_t at = position_of(member);
+        if (at == kEnd) {
             *pIndex = -1;  // 65535
             return E_INVALIDARG;
         }
-        *pIndex = static_cast<SHORT>(it - members_.begin());
+        *pIndex = static_cast<SHORT>(at);
         return S_OK;
     }
     HRESULT owner(IUnknown** pVal) const
@@ -182,6 +183,7 @@ public:
     {
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.push_back(member);
+        if (!positions_.empty()) positions_.emplace(member, members_.size() - 1);  // keeps a first entry
         this->dirty_ = true;
         return S_OK;
     }
@@ -194,6 +196,7 @@ public:
         const auto at = static_cast<std::size_t>(it - members_.begin());
         IUnknown* const entry = *it;
         members_.erase(it);
+        positions_.clear();
         // The next entry stays next, and the sorted snapshot holds no pointer the list let go.
         if (sort_mode_) {
             const auto s = std::find_if(sorted_.begin(), sorted_.end(), [&](const ActSortKey& k) { return k.activity == entry; });
@@ -215,6 +218,7 @@ public:
     {
         Members entries;
         entries.swap(members_);
+        positions_.clear();
         sorted_.clear();
         pos_ = kEnd;
         if (release) {
@@ -352,6 +356,25 @@ protected:
 
 private:
     static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+    // Lists longer than this find their members through an index of positions (a layer's nodes
+    // are looked up once per activity end when the layer is saved); shorter ones are searched.
+    static constexpr std::size_t kIndexedFrom = 64;
+
+    // The first position of the member, or kEnd.
+    std::size_t position_of(IUnknown* member) const
+    {
+        if (members_.size() < kIndexedFrom) {
+            const auto it = std::find(members_.begin(), members_.end(), member);
+            return it == members_.end() ? kEnd : static_cast<std::size_t>(it - members_.begin());
+        }
+        if (positions_.empty()) {
+            positions_.reserve(members_.size());
+            for (std::size_t i = 0; i < members_.size(); ++i)
+                positions_.emplace(members_[i], i);
+        }
+        const auto found = positions_.find(member);
+        return found == positions_.end() ? kEnd : found->second;
+    }
 
     static void release_all(Members& entries)
     {
@@ -363,12 +386,14 @@ private:
     void take(Members&& entries)
     {
         Members old = std::exchange(members_, std::move(entries));
+        positions_.clear();
         sorted_.clear();
         pos_ = kEnd;
         release_all(old);
     }
 
     Members members_;
+    mutable std::unordered_map<IUnknown*, std::size_t> positions_;  // built on demand, see position_of
     std::vector<ActSortKey> sorted_;  // borrowed pointers, rebuilt by Reset
     std::size_t pos_ = kEnd;
     platform::ComPtr<IUnknown> owner_;

@@ -189,6 +189,36 @@ TEST_F(CollectionTest, MembershipAndTheModifiedFlag)
     EXPECT_EQ(TestMember::alive, alive - 3);
 }
 
+TEST_F(CollectionTest, PositionsInLongListsFollowAddsAndRemoves)
+{
+    std::vector<SHORT> values(100);
+    for (SHORT i = 0; i < 100; ++i)
+        values[static_cast<std::size_t>(i)] = i;
+    auto list = TestList::make();
+    for (SHORT v : values)
+        list->Add(new_member(v));
+    const auto index_of = [&](IUnknown* m) {
+        SHORT at = 0;
+        return SUCCEEDED(list->FindIndex(m, &at)) ? at : SHORT{-1};
+    };
+    IUnknown* seventy = list->members()[70];
+    EXPECT_EQ(index_of(seventy), 70);
+    IUnknown* tenth = list->members()[10];
+    list->Remove(pointer_variant(tenth), TRUE);
+    EXPECT_EQ(index_of(seventy), 69);
+    // A pointer listed twice is found at its first place; a new one at the end.
+    seventy->AddRef();
+    list->Add(seventy);
+    EXPECT_EQ(index_of(seventy), 69);
+    IUnknown* added = new_member(500);
+    list->Add(added);
+    EXPECT_EQ(index_of(added), 100);
+    list->Remove(pointer_variant(seventy), TRUE);
+    EXPECT_EQ(index_of(seventy), 98);  // its second entry, moved up by one
+    list->RemoveAll(TRUE);
+    EXPECT_EQ(index_of(added), -1);
+}
+
 TEST_F(CollectionTest, JsonListsFromArraysObjectsAndNull)
 {
     struct Case {

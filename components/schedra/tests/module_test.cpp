@@ -42,6 +42,10 @@ protected:
 TEST_F(ModuleTest, EveryClassIsCreatedByClassIdAndBothProgIds)
 {
     const RegisteredClass classes[] = {
+        {&CLSID_ProjAct, u"Schedra.ProjAct.1", u"Schedra.ProjAct", &IID_IProjAct},
+        {&CLSID_ProjNode, u"Schedra.ProjNode.1", u"Schedra.ProjNode", &IID_IProjNode},
+        {&CLSID_ProjActs, u"Schedra.ProjActs.1", u"Schedra.ProjActs", &IID_IProjActs},
+        {&CLSID_ProjNodes, u"Schedra.ProjNodes.1", u"Schedra.ProjNodes", &IID_IProjNodes},
         {&CLSID_ProjLeader, u"Schedra.ProjLeader.1", u"Schedra.ProjLeader", &IID_IProjLeader},
         {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", &IID_ISubItems},
     };

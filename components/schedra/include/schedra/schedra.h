@@ -1,6 +1,16 @@
 #pragma once
 // The project document library Schedra: the network objects, their collections and the
 // project document.
+#include <schedra/icommonnode.h>
 #include <schedra/ids.h>
+#include <schedra/iplanwork.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojlayers.h>
 #include <schedra/iprojleader.h>
+#include <schedra/iprojnode.h>
+#include <schedra/iprojnodes.h>
+#include <schedra/iprojobject.h>
+#include <schedra/iqsheetdc.h>
 #include <schedra/isubitems.h>

@@ -1,0 +1,212 @@
+// A layer of 10,000 nodes and 10,000 activities (a chain of nodes, each activity from one node to
+// the next): the save of both lists, their load into a new layer (every activity finding its
+// nodes by index and entering their lists), and Clone of 1,000 activities, beside the plain copy
+// of the saved bytes, the floor a load cannot beat.
+#include <penline/ids.h>
+#include <platform/com/runtime.h>
+#include <platform/storage/hglobal.h>
+#include <schedra/schedra.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "proj_act.h"
+#include "proj_acts.h"
+#include "proj_node.h"
+#include "proj_nodes.h"
+#include "q_line2.h"
+#include "q_rect2.h"
+#include "rostel_stub.h"
+
+namespace {
+
+using platform::ComPtr;
+
+constexpr int kNodes = 10000;
+
+const bool g_com_up = [] {
+    CoInitialize(nullptr);
+    static auto lines = platform::ClassFactory::make(&platform::create_class_instance<penline::CQLine2>);
+    static auto boxes = platform::ClassFactory::make(&platform::create_class_instance<penline::CQRect2>);
+    DWORD cookie = 0;
+    CoRegisterClassObject(CLSID_QLine2, lines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    CoRegisterClassObject(CLSID_QRect2, boxes.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    return true;
+}();
+
+// The layer members the activities and nodes call: its lists and the nodes by index.
+class BenchLayer final : public platform::ComObject<BenchLayer, schedra_test::RostelStub<IProjLayer>> {
+public:
+    HRESULT final_construct() override
+    {
+        nodes = schedra::CProjNodes::make();
+        acts = schedra::CProjActs::make();
+        nodes->put_Layer(self());
+        acts->put_Layer(self());
+        return S_OK;
+    }
+    void clear()
+    {
+        acts->RemoveAll(1);
+        acts->put_Layer(nullptr);
+        nodes->put_Layer(nullptr);
+        nodes->RemoveAll(1);
+    }
+    HRESULT IsSamePosition(IUnknown*, IUnknown*) override { return S_FALSE; }
+    HRESULT GetNewActID(IUnknown*, LONG* id) override { return *id = ++last_id, S_OK; }
+    HRESULT GetNodePointer(SHORT index, IUnknown** node) override
+    {
+        *node = nullptr;
+        ComPtr<IDispatch> item;
+        const HRESULT hr = nodes->Item(index, item.put());
+        if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+        return item->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(node));
+    }
+    HRESULT get_BarHeight1(SHORT* v) override { return *v = 50, S_OK; }
+    HRESULT get_BarHeight2(SHORT* v) override { return *v = 50, S_OK; }
+    HRESULT get_BarLeft(SHORT* v) override { return *v = 0, S_OK; }
+    HRESULT get_BarRight(SHORT* v) override { return *v = 0, S_OK; }
+    HRESULT get_DrawAttribute(SHORT, IUnknown** v) override { return *v = nullptr, S_OK; }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IProjNodes) return nodes->QueryInterface(riid, ppv);
+        if (riid == IID_IProjActs) return acts->QueryInterface(riid, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    IUnknown* self() { return static_cast<IProjLayer*>(this); }
+
+    ComPtr<schedra::CProjNodes> nodes;
+    ComPtr<schedra::CProjActs> acts;
+    LONG last_id = 0;
+};
+
+VARIANT pointer(IUnknown* p)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.punkVal = p;
+    return v;
+}
+
+ComPtr<BenchLayer> make_layer(int nodes)
+{
+    auto layer = BenchLayer::make();
+    std::vector<schedra::CProjNode*> made;
+    for (int i = 0; i < nodes; ++i) {
+        auto node = schedra::CProjNode::make();
+        node->InitFromID(layer->self(), i, static_cast<SHORT>(i % 50), 1 + i % 3);
+        node->put_Name(platform::Bstr(u"結合点").get());
+        IUnknown* unk = node->controlling_unknown();
+        unk->AddRef();
+        layer->nodes->Add(pointer(unk));
+        made.push_back(node.get());
+    }
+    for (int i = 0; i + 1 < nodes; ++i) {
+        auto act = schedra::CProjAct::make();
+        act->InitFromNode(layer->self(), made[i]->controlling_unknown(), made[i + 1]->controlling_unknown());
+        act->put_Name(platform::Bstr(u"作業名").get());
+        IUnknown* unk = act->controlling_unknown();
+        unk->AddRef();
+        layer->acts->Add(pointer(unk));
+    }
+    return layer;
+}
+
+ComPtr<IStream> new_stream()
+{
+    ComPtr<IStream> s;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, s.put()))) std::abort();
+    return s;
+}
+
+void rewind(IStream* s)
+{
+    LARGE_INTEGER zero{};
+    s->Seek(zero, STREAM_SEEK_SET, nullptr);
+}
+
+std::vector<std::uint8_t> saved_layer(BenchLayer& layer)
+{
+    auto s = new_stream();
+    if (FAILED(layer.nodes->Save(s.get(), FALSE)) || FAILED(layer.acts->Save(s.get(), FALSE))) std::abort();
+    STATSTG st{};
+    s->Stat(&st, STATFLAG_NONAME);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
+    rewind(s.get());
+    ULONG read = 0;
+    s->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    return bytes;
+}
+
+void BM_SaveLayer(benchmark::State& state)
+{
+    auto layer = make_layer(kNodes);
+    for (auto _ : state) {
+        auto s = new_stream();
+        layer->nodes->Save(s.get(), FALSE);
+        layer->acts->Save(s.get(), FALSE);
+        benchmark::DoNotOptimize(s);
+    }
+    layer->clear();
+}
+BENCHMARK(BM_SaveLayer)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLayer(benchmark::State& state)
+{
+    auto source = make_layer(kNodes);
+    const auto bytes = saved_layer(*source);
+    source->clear();
+    auto s = new_stream();
+    ULONG written = 0;
+    s->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+    for (auto _ : state) {
+        auto layer = BenchLayer::make();
+        rewind(s.get());
+        if (FAILED(layer->nodes->Load(s.get())) || FAILED(layer->acts->Load(s.get()))) std::abort();
+        state.PauseTiming();
+        layer->clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LoadLayer)->Unit(benchmark::kMillisecond);
+
+// The floor: the saved bytes copied once.
+void BM_CopyBytes(benchmark::State& state)
+{
+    auto source = make_layer(kNodes);
+    const auto bytes = saved_layer(*source);
+    source->clear();
+    std::vector<std::uint8_t> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMillisecond);
+
+void BM_CloneActivities(benchmark::State& state)
+{
+    auto layer = make_layer(1001);
+    for (auto _ : state) {
+        std::vector<ComPtr<IUnknown>> copies;
+        copies.reserve(1000);
+        for (IUnknown* member : layer->acts->members()) {
+            ComPtr<IUnknown> copy;
+            if (FAILED(ComPtr<IUnknown>(member).query<IProjAct>()->Clone(copy.put()))) std::abort();
+            copies.push_back(copy);
+        }
+        benchmark::DoNotOptimize(copies.data());
+    }
+    layer->clear();
+}
+BENCHMARK(BM_CloneActivities)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

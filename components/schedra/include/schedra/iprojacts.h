@@ -1,0 +1,25 @@
+#pragma once
+// IProjActs: a list of activities: the activities of a layer (which owns them), and the lists of
+// activities entering and leaving a node (which hold no reference).
+#include <platform/com/dispatch.h>
+#include <platform/com/variant.h>
+
+PLATFORM_INTERFACE(IProjActs, IDispatch, "043D0A63-56CE-11D4-A948-00104B115836")
+{
+    virtual HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown * *pVal) = 0;             // -4
+    virtual HRESULT STDMETHODCALLTYPE get_Today(DATE * pVal) = 0;                     // 1
+    virtual HRESULT STDMETHODCALLTYPE put_Today(DATE newVal) = 0;                     // 1
+    virtual HRESULT STDMETHODCALLTYPE get_Count(SHORT * pVal) = 0;                    // 2
+    virtual HRESULT STDMETHODCALLTYPE Add(VARIANT varItem) = 0;                       // 3
+    virtual HRESULT STDMETHODCALLTYPE Item(SHORT nIndex, IDispatch * *ppItem) = 0;    // 4
+    virtual HRESULT STDMETHODCALLTYPE get_Layer(IUnknown * *pVal) = 0;                // 5
+    virtual HRESULT STDMETHODCALLTYPE put_Layer(IUnknown * newVal) = 0;               // 5
+    virtual HRESULT STDMETHODCALLTYPE FindIndex(IUnknown * pUnk, SHORT * pIndex) = 0;  // 6
+    virtual HRESULT STDMETHODCALLTYPE Remove(VARIANT varItem, LONG bRelease) = 0;     // 7
+    virtual HRESULT STDMETHODCALLTYPE RemoveAll(LONG bRelease) = 0;                   // 8
+    virtual HRESULT STDMETHODCALLTYPE ClearActs() = 0;                                // 9
+    virtual HRESULT STDMETHODCALLTYPE get_DocVersion(SHORT * pVal) = 0;               // 10
+    virtual HRESULT STDMETHODCALLTYPE get_ObjVersion(SHORT * pVal) = 0;               // 11
+    virtual HRESULT STDMETHODCALLTYPE get_SortMode(SHORT * pVal) = 0;                 // 12
+    virtual HRESULT STDMETHODCALLTYPE put_SortMode(SHORT newVal) = 0;                 // 12
+};

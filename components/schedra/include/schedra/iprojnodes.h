@@ -1,0 +1,21 @@
+#pragma once
+// IProjNodes: the nodes of a layer. A node's index in this list is its NodeID, by which activity
+// records name their nodes.
+#include <platform/com/dispatch.h>
+#include <platform/com/variant.h>
+
+PLATFORM_INTERFACE(IProjNodes, IDispatch, "043D0A67-56CE-11D4-A948-00104B115836")
+{
+    virtual HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown * *pVal) = 0;             // -4
+    virtual HRESULT STDMETHODCALLTYPE get_Count(SHORT * pVal) = 0;                    // 1
+    virtual HRESULT STDMETHODCALLTYPE Add(VARIANT varItem) = 0;                       // 2
+    virtual HRESULT STDMETHODCALLTYPE Item(SHORT nIndex, IDispatch * *ppItem) = 0;    // 3
+    virtual HRESULT STDMETHODCALLTYPE get_Layer(IUnknown * *pVal) = 0;                // 4
+    virtual HRESULT STDMETHODCALLTYPE put_Layer(IUnknown * newVal) = 0;               // 4
+    virtual HRESULT STDMETHODCALLTYPE FindIndex(IUnknown * pUnk, SHORT * pIndex) = 0;  // 5
+    virtual HRESULT STDMETHODCALLTYPE Remove(VARIANT varItem, LONG bRelease) = 0;     // 6
+    virtual HRESULT STDMETHODCALLTYPE RemoveAll(LONG bRelease) = 0;                   // 7
+    virtual HRESULT STDMETHODCALLTYPE get_DocVersion(SHORT * pVal) = 0;               // 8
+    virtual HRESULT STDMETHODCALLTYPE get_ObjVersion(SHORT * pVal) = 0;               // 9
+    virtual HRESULT STDMETHODCALLTYPE GetMinSize(SHORT nRow, SHORT * pnMin) = 0;      // 10
+};

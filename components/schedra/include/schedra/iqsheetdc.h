@@ -1,0 +1,15 @@
+#pragma once
+// IQSheetDC: the sheet geometry of a project document, converting sheet positions (column,
+// row, sub-line) to drawing coordinates for the screen or for print (bPrint). Only the members
+// the network objects call are declared here so far.
+#include <platform/com/unknown.h>
+
+PLATFORM_INTERFACE(IQSheetDC, IUnknown, "1FDCAB92-1170-11D3-A50E-00104B115836")
+{
+    virtual HRESULT STDMETHODCALLTYPE get_ColumnUnitWidth(LONG bPrint, LONG * pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ItemCount(SHORT * pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ItemVisibility(SHORT nIndex, LONG * pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE _SHtoLP(SHORT nDir, LONG nSeg, LONG nOff, LONG * pnPos, LONG bPrint) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SHtoLP(LONG xKid, LONG nHID, LONG yKid, LONG nVID, LONG * px, LONG * py,
+                                             LONG bPrint) = 0;
+};

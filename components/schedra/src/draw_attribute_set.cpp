@@ -1,0 +1,108 @@
+#include "draw_attribute_set.h"
+
+#include <common/persistent_object.h>
+#include <common/stream_io.h>
+#include <penline/ids.h>
+#include <platform/com/runtime.h>
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+constexpr std::uint16_t kLine1 = 0x01, kLine2 = 0x02, kBox1 = 0x04, kBox2 = 0x08, kSlant = 0x10, kBarNet = 0x20,
+                        kWorkDays = 0x40;
+
+HRESULT save_part(IStream* stream, IUnknown* part, BOOL fClearDirty)
+{
+    ComPtr<IPersistStreamInit> persist;
+    const HRESULT hr = part->QueryInterface(IID_IPersistStreamInit, persist.put_void());
+    if (FAILED(hr) || !persist) return E_NOINTERFACE;
+    return persist->Save(stream, fClearDirty);
+}
+
+// A new attribute of the class read from its record into `slot`.
+template <typename I> HRESULT load_part(IStream* stream, REFCLSID clsid, ComPtr<I>& slot)
+{
+    ComPtr<I> made;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<I>(), made.put_void());
+    if (FAILED(hr)) return hr;
+    ComPtr<IPersistStreamInit> persist;
+    if (FAILED(made->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) return E_NOINTERFACE;
+    slot = made;
+    return persist->Load(stream);
+}
+
+}  // namespace
+
+HRESULT SaveDrawAttributes(IStream* stream, const DrawAttributeSet& set, BOOL fClearDirty)
+{
+    std::uint16_t mask = 0;
+    if (set.line1) mask |= kLine1;
+    if (set.line2) mask |= kLine2;
+    if (set.box1) mask |= kBox1;
+    if (set.box2) mask |= kBox2;
+    if (set.is_slant) mask |= kSlant;
+    if (set.is_barnet) mask |= kBarNet;
+    if (set.is_workdays) mask |= kWorkDays;
+    HRESULT hr = common::write_u16(stream, mask);
+    if (SUCCEEDED(hr) && set.line1) hr = save_part(stream, set.line1.get(), fClearDirty);
+    if (SUCCEEDED(hr) && set.line2) hr = save_part(stream, set.line2.get(), fClearDirty);
+    if (SUCCEEDED(hr) && set.box1) {
+        hr = common::write_i16(stream, set.bar_height1);
+        if (SUCCEEDED(hr)) hr = common::write_i16(stream, set.bar_left);
+        if (SUCCEEDED(hr)) hr = common::write_i16(stream, set.bar_right);
+        if (SUCCEEDED(hr)) hr = save_part(stream, set.box1.get(), fClearDirty);
+    }
+    if (SUCCEEDED(hr) && set.box2) {
+        hr = common::write_i16(stream, set.bar_height2);
+        if (SUCCEEDED(hr)) hr = save_part(stream, set.box2.get(), fClearDirty);
+    }
+    return hr;
+}
+
+HRESULT LoadDrawAttributes(IStream* stream, DrawAttributeSet& set)
+{
+    std::uint16_t mask = 0;
+    HRESULT hr = common::read_u16(stream, mask);
+    if (FAILED(hr)) return hr;
+    set.is_slant = (mask & kSlant) ? 1 : 0;
+    set.is_barnet = (mask & kBarNet) ? 1 : 0;
+    set.is_workdays = (mask & kWorkDays) ? 1 : 0;
+    if ((mask & kLine1) && FAILED(hr = load_part(stream, CLSID_QLine2, set.line1))) return hr;
+    if ((mask & kLine2) && FAILED(hr = load_part(stream, CLSID_QLine2, set.line2))) return hr;
+    if (mask & kBox1) {
+        std::int16_t height = 0, left = 0, right = 0;
+        if (FAILED(hr = common::read_i16(stream, height))) return hr;
+        if (FAILED(hr = common::read_i16(stream, left))) return hr;
+        if (FAILED(hr = common::read_i16(stream, right))) return hr;
+        set.bar_height1 = height;
+        set.bar_left = left;
+        set.bar_right = right;
+        if (FAILED(hr = load_part(stream, CLSID_QRect2, set.box1))) return hr;
+    }
+    if (mask & kBox2) {
+        std::int16_t height = 0;
+        if (FAILED(hr = common::read_i16(stream, height))) return hr;
+        set.bar_height2 = height;
+        if (FAILED(hr = load_part(stream, CLSID_QRect2, set.box2))) return hr;
+    }
+    return S_OK;
+}
+
+bool DrawAttributesDirty(const DrawAttributeSet& set)
+{
+    return common::PartIsDirty(set.line1.get()) || common::PartIsDirty(set.line2.get()) ||
+           common::PartIsDirty(set.box1.get()) || common::PartIsDirty(set.box2.get());
+}
+
+void InitNewDrawAttributes(const DrawAttributeSet& set)
+{
+    common::InitNewPart(set.line1.get());
+    common::InitNewPart(set.line2.get());
+    common::InitNewPart(set.box1.get());
+    common::InitNewPart(set.box2.get());
+}
+
+}  // namespace schedra

@@ -1,0 +1,134 @@
+#pragma once
+// The small steps every getter and putter of the network objects takes: a value copied out, a
+// held object handed out with a reference, a text copied out and in, a font copied in, and the
+// members both activities and nodes define the same way.
+#include <platform/com/com_ptr.h>
+#include <platform/com/memory.h>
+#include <platform/storage/font.h>
+
+#include <string>
+
+namespace schedra {
+
+template <typename T> HRESULT answer(const T& value, T* out)
+{
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+// The held object's IUnknown with a reference, or null; S_OK.
+template <typename I> HRESULT answer_unknown(const platform::ComPtr<I>& held, IUnknown** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (held) held->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+    return S_OK;
+}
+
+inline HRESULT answer_text(std::u16string_view text, BSTR* out)
+{
+    if (!out) return E_POINTER;
+    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+inline std::u16string text_of(BSTR value)
+{
+    return std::u16string(platform::bstr_view(value));
+}
+
+// The object's own copy of a font: a clone of what answers IFont, else none.
+inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
+{
+    platform::ComPtr<IFontDisp> copy;
+    platform::ComPtr<IFont> face, clone;
+    if (font && SUCCEEDED(font->QueryInterface(IID_IFont, face.put_void())) && face &&
+        SUCCEEDED(face->Clone(clone.put())) && clone)
+        clone->QueryInterface(IID_IFontDisp, copy.put_void());
+    return copy;
+}
+
+}  // namespace schedra
+
+// A plain field of the object's values v_: the getter copies it, the putter stores any value and
+// marks the object.
+#define SCHEDRA_PLAIN_FIELD(Class, Name, Type, field) \
+    HRESULT Class::get_##Name(Type* pVal)             \
+    {                                                 \
+        return ::schedra::answer(v_.field, pVal);     \
+    }                                                 \
+    HRESULT Class::put_##Name(Type newVal)            \
+    {                                                 \
+        v_.field = newVal;                            \
+        dirty_ = true;                                \
+        return S_OK;                                  \
+    }
+
+// A text field of v_.
+#define SCHEDRA_TEXT_FIELD(Class, Name, field)            \
+    HRESULT Class::get_##Name(BSTR* pVal)                 \
+    {                                                     \
+        return ::schedra::answer_text(v_.field, pVal);    \
+    }                                                     \
+    HRESULT Class::put_##Name(BSTR newVal)                \
+    {                                                     \
+        v_.field = ::schedra::text_of(newVal);            \
+        dirty_ = true;                                    \
+        return S_OK;                                      \
+    }
+
+// A 16-bit field of v_ that takes 0 to `max` (E_INVALIDARG otherwise, keeping the old value).
+#define SCHEDRA_RANGED_FIELD(Class, Name, field, max)                 \
+    HRESULT Class::get_##Name(SHORT* pVal)                            \
+    {                                                                 \
+        return ::schedra::answer(v_.field, pVal);                     \
+    }                                                                 \
+    HRESULT Class::put_##Name(SHORT newVal)                           \
+    {                                                                 \
+        if (static_cast<USHORT>(newVal) > (max)) return E_INVALIDARG; \
+        v_.field = newVal;                                            \
+        dirty_ = true;                                                \
+        return S_OK;                                                  \
+    }
+
+// The embedded-object members activities and nodes share, answered E_NOTIMPL until the embedded
+// objects are built.
+#define SCHEDRA_PENDING_OBJECT_MEMBERS(Class)        \
+    HRESULT Class::get_ObjectEx(IDispatch** pVal)    \
+    {                                                \
+        if (pVal) *pVal = nullptr;                   \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::put_ObjectEx(IDispatch*)          \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::InitObject()                      \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::ObjectRelease()                   \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::ObjectActivate(SHORT, LONG_PTR)   \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::CloneObject()                     \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::CreateOleObject()                 \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::ObjectClose()                     \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }                                                \
+    HRESULT Class::ShowProperty(LONG_PTR)            \
+    {                                                \
+        return E_NOTIMPL;                            \
+    }

@@ -1,0 +1,42 @@
+#pragma once
+// Where the network objects stand on the sheet: node points (cached per node, one cache for
+// the screen and one for print), the end points and anchor of an activity, whether an activity
+// shows in a clip rectangle, and how an object finds its project document and time unit.
+// Plain functions: every interface they take they let go before they return, except the
+// document they hand out.
+#include <platform/com/com_ptr.h>
+#include <platform/gdi/types.h>
+
+#include <schedra/iprojact.h>
+#include <schedra/iprojnode.h>
+
+namespace schedra {
+
+// The document of a layer (its IProjLayer's Document); null when any step yields nothing.
+platform::ComPtr<IUnknown> GetDocumentFromLayer(IUnknown* layer);
+// The document of the object's Layer; null for a null object or when any step yields nothing.
+platform::ComPtr<IUnknown> GetDocumentFromNode(IProjNode* node);
+platform::ComPtr<IUnknown> GetDocumentFromAct(IProjAct* act);
+// The document's time unit (0 day, 1 hour, 2 minute); 0 without a document or time scale.
+SHORT GetTimeUnitOfNode(IProjNode* node);
+
+// The node's point: without `recalc` the node's cache for bPrint; otherwise computed through
+// the document's sheet (a row at or past the item count moves the node to the last row and is
+// drawn in column 1; an event node that can be one sits half a column right) and cached.
+HRESULT CalcNodePoint(IProjNode* node, LONG& x, LONG& y, LONG bPrint, bool recalc);
+// The cached points of the activity's start and end node.
+HRESULT GetActNodePoints(IProjAct* act, LONG& x1, LONG& y1, LONG& x2, LONG& y2, LONG bPrint);
+// The anchor of the activity's line: midway in x; in y by shape (3, 4 its own row, 5 the end
+// node, 6 the start node, else midway).
+HRESULT CalcActLinePoints(IProjAct* act, LONG& x, LONG& y, LONG bPrint);
+// The activity's print end points and whether to draw it in the clip rectangle (`draw`); ends
+// outside the rectangle are pulled to 100 units beyond its edge.
+HRESULT CalcActDrawGeometry(IProjAct* act, LONG& x1, LONG& y1, LONG& x2, LONG& y2, const RECT* clip, LONG& draw);
+// The screen point of the activity's movable node (its own row for the shapes 3 and 4).
+HRESULT CalcMovableNodePoint(IProjAct* act, LONG& x, LONG& y);
+
+// The point of a node at a sheet position, moved half a column right for an event node.
+HRESULT NodePointOnSheet(IUnknown* document, LONG column, SHORT row, LONG sub_line, bool event, LONG bPrint,
+                         POINT& point);
+
+}  // namespace schedra

@@ -1,0 +1,32 @@
+#pragma once
+// Pieces that the activity and node records share: the font block, the leader, the blocks of
+// objects the records can carry (embedded objects and extension data), and the refusal of a
+// record written by a newer program.
+//
+// The object blocks are read past and dropped: their lengths are checked against what the
+// stream holds, and no class is created because a record names it.
+#include <platform/com/com_ptr.h>
+#include <platform/storage/font.h>
+#include <platform/storage/stream.h>
+
+#include <schedra/iprojleader.h>
+
+namespace schedra {
+
+// The variant form of the font (an object of the standard font class).
+HRESULT WriteFontVariant(IStream* stream, IFontDisp* font);
+// A font from its variant form; a value that is no font leaves `font` null (S_OK).
+HRESULT ReadFontVariant(IStream* stream, platform::ComPtr<IFontDisp>& font);
+
+// u32 n, then n bytes of a compound-file image (an embedded object).
+HRESULT SkipImageBlock(IStream* stream);
+// A class id, u32 n, then n bytes of a compound-file image (an extension-data object).
+HRESULT SkipObjectBlock(IStream* stream);
+
+// A new leader label read from its record.
+HRESULT ReadLeader(IStream* stream, platform::ComPtr<IProjLeader>& leader);
+
+// The message that a record comes from a newer program; answers E_FAIL for the reader to pass on.
+HRESULT RefuseNewerRecord();
+
+}  // namespace schedra

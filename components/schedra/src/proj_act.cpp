@@ -1,0 +1,879 @@
+#include "proj_act.h"
+
+#include <chronoruler/iqtimescale.h>
+#include <common/record_forms.h>
+#include <common/stream_io.h>
+#include <platform/com/color.h>
+#include <platform/com/runtime.h>
+#include <platform/storage/hglobal.h>
+#include <rostelstore/irostel.h>
+#include <schedra/iplanwork.h>
+#include <schedra/iprojlayer.h>
+
+#include <cmath>
+
+#include "item_helpers.h"
+#include "member_access.h"
+#include "net_geometry.h"
+#include "net_records.h"
+#include "proj_leader.h"
+#include "schedra_strings.h"
+#include "system_defaults.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+// Record flags.
+constexpr std::uint16_t kAccrossHoliday = 0x0001, kFix = 0x0004, kVert = 0x0008, kLeader = 0x0010, kFont = 0x0020,
+                        kImage = 0x0040, kObject = 0x0080, kRevision = 0x8000;
+constexpr std::uint16_t kNoNode = 0xFFFF;
+
+ComPtr<IProjNode> node_of(IUnknown* unk)
+{
+    ComPtr<IProjNode> node;
+    if (unk) unk->QueryInterface(IID_IProjNode, node.put_void());
+    return node;
+}
+
+// A date on the linear day scale on which dates before 1899-12-30 count backwards in days but
+// forwards in the time of day.
+double linear_days(DATE d)
+{
+    if (d > -5.787037037037037e-06) return d;
+    const double whole = std::ceil(d);
+    return whole - (d - whole);
+}
+
+// The key of a node for the shapes 3 and 4: row * 100 + sub-line.
+LONG node_key(IProjNode* node)
+{
+    SHORT row = 0;
+    LONG sub = 0;
+    node->get_HeadingPosition(&row);
+    node->get_VertID(&sub);
+    return row * 100 + sub;
+}
+
+// A copy of an object that keeps itself in a stream, made through a memory stream.
+ComPtr<IUnknown> copy_by_stream(IUnknown* object)
+{
+    ComPtr<IPersistStream> persist;
+    ComPtr<IPersistStreamInit> persist_init;
+    CLSID clsid{};
+    if (SUCCEEDED(object->QueryInterface(IID_IPersistStreamInit, persist_init.put_void())) && persist_init)
+        persist_init->GetClassID(&clsid);
+    else if (SUCCEEDED(object->QueryInterface(IID_IPersistStream, persist.put_void())) && persist)
+        persist->GetClassID(&clsid);
+    else
+        return {};
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return {};
+    HRESULT hr = persist_init ? persist_init->Save(stream.get(), FALSE) : persist->Save(stream.get(), FALSE);
+    if (FAILED(hr)) return {};
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ComPtr<IUnknown> copy;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, copy.put_void()))) return {};
+    ComPtr<IPersistStreamInit> in_init;
+    ComPtr<IPersistStream> in;
+    if (SUCCEEDED(copy->QueryInterface(IID_IPersistStreamInit, in_init.put_void())) && in_init)
+        hr = in_init->Load(stream.get());
+    else if (SUCCEEDED(copy->QueryInterface(IID_IPersistStream, in.put_void())) && in)
+        hr = in->Load(stream.get());
+    else
+        hr = E_NOINTERFACE;
+    return SUCCEEDED(hr) ? copy : ComPtr<IUnknown>();
+}
+
+}  // namespace
+
+std::span<const platform::DispMember> CProjAct::dispatch_table(const IProjAct*)
+{
+    using C = CProjAct;
+    using namespace platform;
+    static const DispMember table[] = {
+        disp_property<&C::get_IsAccrossHoliday, &C::put_IsAccrossHoliday>(1, u"IsAccrossHoliday", VT_I4),
+        disp_property<&C::get_ActID, &C::put_ActID>(2, u"ActID", VT_I4),
+        disp_property<&C::get_Cost, &C::put_Cost>(3, u"Cost", VT_R8),
+        disp_property<&C::get_EndNode, &C::put_EndNode>(6, u"EndNode", VT_UNKNOWN),
+        disp_property<&C::get_IsFix, &C::put_IsFix>(8, u"IsFix", VT_I4),
+        disp_property<&C::get_Heading, &C::put_Heading>(10, u"Heading", VT_BSTR),
+        disp_property<&C::get_HeadingPosition, &C::put_HeadingPosition>(11, u"HeadingPosition", VT_I2),
+        disp_property<&C::get_Layer, &C::put_Layer>(12, u"Layer", VT_UNKNOWN),
+        disp_property<&C::get_Leader, &C::put_Leader>(13, u"Leader", VT_UNKNOWN),
+        disp_property<&C::get_Name, &C::put_Name>(15, u"Name", VT_BSTR),
+        disp_property<&C::get_Ratio, &C::put_Ratio>(17, u"Ratio", VT_I2),
+        disp_property<&C::get_Shape, &C::put_Shape>(18, u"Shape", VT_I2),
+        disp_property<&C::get_StartNode, &C::put_StartNode>(21, u"StartNode", VT_UNKNOWN),
+        disp_property<&C::get_URL, &C::put_URL>(26, u"URL", VT_BSTR),
+        disp_property<&C::get_IsVert, &C::put_IsVert>(27, u"IsVert", VT_I4),
+        disp_property_ref<&C::get_TextFont, &C::put_TextFont, &C::put_TextFont>(29, u"TextFont", VT_DISPATCH,
+                                                                                 disp_font),
+        disp_property<&C::get_TextColor, &C::put_TextColor>(30, u"TextColor", VT_UI4, disp_color),
+        disp_method<&C::Clone>(32, u"Clone", VT_UNKNOWN),
+        disp_property_get<&C::get_MovableNode>(39, u"MovableNode", VT_UNKNOWN),
+        disp_property<&C::get_IsCritical, &C::put_IsCritical>(40, u"IsCritical", VT_I4),
+        disp_property<&C::get_IsMark, &C::put_IsMark>(41, u"IsMark", VT_I4),
+        disp_method<&C::InitFromNode>(44, u"InitFromNode"),
+        disp_method<&C::RecalcDays>(45, u"RecalcDays"),
+        disp_method<&C::IsNullAct>(46, u"IsNullAct"),
+        disp_method<&C::InitLeader>(49, u"InitLeader"),
+        disp_method<&C::ResetLeader>(50, u"ResetLeader"),
+        disp_property_get<&C::get_HeadingPositionY>(55, u"HeadingPositionY", VT_I4),
+        disp_property_get<&C::get_oldLineStyle>(66, u"oldLineStyle", VT_I2),
+        disp_method<&C::SetFormatID>(67, u"SetFormatID"),
+        disp_method<&C::_updateLeader2>(70, u"_updateLeader2"),
+    };
+    return table;
+}
+
+// ---- life ----
+
+void CProjAct::final_release()
+{
+    // A node's lists borrow their activities: an activity that goes away takes itself out.
+    IUnknown* const self = controlling_unknown();
+    if (start_node_) start_node_->DeleteNext(self);
+    if (end_node_) end_node_->DeletePrev(self);
+}
+
+HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)
+{
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IProjObject) {
+        IProjObject* face = &object_face_;
+        face->AddRef();
+        *ppv = face;
+        return S_OK;
+    }
+    if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
+    if (riid == IID_IQRect2 && attrs_.box1) return attrs_.box1->QueryInterface(riid, ppv);
+    if (riid == kIidWebView && browser_) return browser_->QueryInterface(riid, ppv);
+    return E_NOINTERFACE;
+}
+
+ComPtr<IUnknown> CProjAct::object_document()
+{
+    return GetDocumentFromLayer(layer_.get());
+}
+
+// ---- plain fields ----
+
+SCHEDRA_PLAIN_FIELD(CProjAct, IsAccrossHoliday, LONG, is_accross_holiday)
+SCHEDRA_PLAIN_FIELD(CProjAct, ActID, LONG, act_id)
+SCHEDRA_PLAIN_FIELD(CProjAct, Cost, DOUBLE, cost)
+SCHEDRA_PLAIN_FIELD(CProjAct, IsFix, LONG, is_fix)
+SCHEDRA_PLAIN_FIELD(CProjAct, IsVert, LONG, is_vert)
+SCHEDRA_PLAIN_FIELD(CProjAct, TextColor, OLE_COLOR, text_color)
+SCHEDRA_PLAIN_FIELD(CProjAct, IsCritical, LONG, is_critical)
+SCHEDRA_TEXT_FIELD(CProjAct, Name, name)
+SCHEDRA_TEXT_FIELD(CProjAct, URL, url)
+SCHEDRA_RANGED_FIELD(CProjAct, Ratio, ratio, 100)
+
+
+HRESULT CProjAct::get_Shape(SHORT* pVal)
+{
+    return answer(v_.shape, pVal);
+}
+HRESULT CProjAct::put_Shape(SHORT newVal)
+{
+    if (static_cast<USHORT>(newVal) > 6) return E_INVALIDARG;
+    if (newVal == 3 || newVal == 4) {
+        // The arc keeps the row and sub-line the activity showed until now.
+        SHORT row = 0;
+        LONG sub = 1;
+        get_HeadingPosition(&row);
+        get_HeadingPositionY(&sub);
+        v_.heading_position = row;
+        v_.heading_position_y = sub;
+    }
+    v_.shape = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+HRESULT CProjAct::get_oldLineStyle(SHORT* pVal)
+{
+    return answer(v_.old_line_style, pVal);
+}
+HRESULT CProjAct::get_IsMark(LONG* pVal)
+{
+    return answer(is_mark_, pVal);
+}
+HRESULT CProjAct::put_IsMark(LONG newVal)
+{
+    is_mark_ = newVal;
+    return S_OK;
+}
+HRESULT CProjAct::get_TextFont(IFontDisp** pVal)
+{
+    if (!pVal) return E_POINTER;
+    return font_.copy_to(pVal);
+}
+HRESULT CProjAct::put_TextFont(IFontDisp* newVal)
+{
+    font_ = private_font_copy(newVal);
+    dirty_ = true;
+    return S_OK;
+}
+HRESULT CProjAct::put_Float(LONG)
+{
+    return S_OK;
+}
+HRESULT CProjAct::put_EndID(LONG)
+{
+    return E_NOTIMPL;
+}
+HRESULT CProjAct::HitTest(LONG, LONG, SHORT*, IUnknown**)
+{
+    return S_FALSE;
+}
+HRESULT CProjAct::PtInPreArea(LONG, LONG)
+{
+    // The pre-area is never set, so it holds no point.
+    return S_FALSE;
+}
+
+// ---- links ----
+
+HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown* node, bool start)
+{
+    IUnknown* const self = controlling_unknown();
+    if (slot) {
+        if (start)
+            slot->DeleteNext(self);
+        else
+            slot->DeletePrev(self);
+        slot = nullptr;
+    }
+    if (!node) return S_OK;
+    ComPtr<IProjNode> next = node_of(node);
+    if (!next) return S_OK;
+    slot = next;
+    if (start)
+        slot->AddNext(self);
+    else
+        slot->AddPrev(self);
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjAct::get_StartNode(IUnknown** pVal)
+{
+    return answer_unknown(start_node_, pVal);
+}
+HRESULT CProjAct::put_StartNode(IUnknown* newVal)
+{
+    return set_node(start_node_, newVal, true);
+}
+HRESULT CProjAct::get_EndNode(IUnknown** pVal)
+{
+    return answer_unknown(end_node_, pVal);
+}
+HRESULT CProjAct::put_EndNode(IUnknown* newVal)
+{
+    return set_node(end_node_, newVal, false);
+}
+
+HRESULT CProjAct::get_Layer(IUnknown** pVal)
+{
+    return answer_unknown(layer_, pVal);
+}
+HRESULT CProjAct::put_Layer(IUnknown* newVal)
+{
+    layer_ = nullptr;
+    if (!newVal) return S_OK;
+    ComPtr<IProjLayer> layer;
+    const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());
+    if (FAILED(hr) || !layer) return E_NOINTERFACE;
+    layer->QueryInterface(IID_IUnknown, layer_.put_void());
+    dirty_ = true;
+    return hr;
+}
+
+HRESULT CProjAct::get_Sysquote(IUnknown** pVal)
+{
+    return answer_unknown(sysquote_, pVal);
+}
+HRESULT CProjAct::put_Sysquote(IUnknown* newVal)
+{
+    sysquote_ = nullptr;
+    if (!newVal) return S_OK;
+    sysquote_ = copy_by_stream(newVal);
+    if (!sysquote_) return S_OK;
+    dirty_ = true;
+    ComPtr<IObjectWithSite> sited;
+    if (SUCCEEDED(sysquote_->QueryInterface(IID_IObjectWithSite, sited.put_void())) && sited)
+        sited->SetSite(controlling_unknown());
+    return S_OK;
+}
+
+HRESULT CProjAct::get_BrowserUnknown(IUnknown** pVal)
+{
+    return answer_unknown(browser_, pVal);
+}
+HRESULT CProjAct::put_BrowserUnknown(IUnknown* newVal)
+{
+    browser_ = nullptr;
+    if (!newVal) return S_OK;
+    return newVal->QueryInterface(kIidWebView, browser_.put_void());
+}
+
+// ---- leader ----
+
+HRESULT CProjAct::get_Leader(IUnknown** pVal)
+{
+    return answer_unknown(leader_, pVal);
+}
+HRESULT CProjAct::put_Leader(IUnknown* newVal)
+{
+    return PutLeaderIn(leader_, newVal, dirty_);
+}
+HRESULT CProjAct::InitLeader()
+{
+    return InitLeaderIn(leader_, object_document().get(), dirty_);
+}
+HRESULT CProjAct::ResetLeader()
+{
+    leader_ = nullptr;
+    dirty_ = true;
+    return S_OK;
+}
+HRESULT CProjAct::_updateLeader2()
+{
+    return leader_ ? leader_->_updateLeader2() : S_FALSE;
+}
+
+// ---- heading members ----
+
+HRESULT CProjAct::get_MovableNode(IUnknown** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    ComPtr<IProjNode> chosen;
+    switch (v_.shape) {
+    case 3:
+    case 4:
+        if (!start_node_ || !end_node_) return S_OK;
+        {
+            const LONG s = node_key(start_node_.get()), e = node_key(end_node_.get());
+            const bool start_wins = v_.shape == 3 ? s < e : s > e;
+            chosen = start_wins ? start_node_ : end_node_;
+        }
+        break;
+    case 0:
+    case 1:
+    case 2:
+    case 5: chosen = end_node_; break;
+    case 6: chosen = start_node_; break;
+    default: return E_FAIL;
+    }
+    return answer_unknown(chosen, pVal);
+}
+
+HRESULT CProjAct::movable_node(ComPtr<IProjNode>& node)
+{
+    ComPtr<IUnknown> unk;
+    const HRESULT hr = get_MovableNode(unk.put());
+    node = node_of(unk.get());
+    return hr;
+}
+
+namespace {
+bool own_row(SHORT shape)
+{
+    return shape == 3 || shape == 4;
+}
+}  // namespace
+
+HRESULT CProjAct::get_Heading(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    if (own_row(v_.shape)) {
+        if (!layer_) return answer_text(strings::kHeadingUnknown, pVal);
+        return answer_text(GetRootChildName(object_document().get(), v_.heading_position), pVal);
+    }
+    ComPtr<IProjNode> node;
+    const HRESULT hr = movable_node(node);
+    if (FAILED(hr)) return hr;
+    if (!node) return answer_text(strings::kHeadingUnavailable, pVal);
+    return node->get_Heading(pVal);
+}
+
+HRESULT CProjAct::put_Heading(BSTR newVal)
+{
+    if (own_row(v_.shape)) {
+        if (!layer_) return E_FAIL;
+        if (auto item = GetRootChildObject(object_document().get(), v_.heading_position))
+            SetItemName(item.get(), platform::bstr_view(newVal));
+        return S_OK;
+    }
+    ComPtr<IProjNode> node;
+    const HRESULT hr = movable_node(node);
+    if (FAILED(hr)) return hr;
+    return node ? node->put_Heading(newVal) : S_OK;
+}
+
+HRESULT CProjAct::get_HeadingPosition(SHORT* pVal)
+{
+    if (!pVal) return E_POINTER;
+    if (own_row(v_.shape)) return answer(v_.heading_position, pVal);
+    *pVal = 0;
+    ComPtr<IProjNode> node;
+    const HRESULT hr = movable_node(node);
+    if (FAILED(hr)) return hr;
+    return node ? node->get_HeadingPosition(pVal) : S_OK;
+}
+
+HRESULT CProjAct::put_HeadingPosition(SHORT newVal)
+{
+    if (own_row(v_.shape)) {
+        v_.heading_position = newVal;
+        return S_OK;
+    }
+    ComPtr<IProjNode> node;
+    const HRESULT hr = movable_node(node);
+    if (FAILED(hr)) return hr;
+    return node ? node->put_HeadingPosition(newVal) : S_OK;
+}
+
+HRESULT CProjAct::get_HeadingPositionY(LONG* pVal)
+{
+    if (!pVal) return E_INVALIDARG;
+    if (own_row(v_.shape)) return answer(v_.heading_position_y, pVal);
+    ComPtr<IProjNode> node;
+    movable_node(node);
+    if (!node) return E_NOINTERFACE;
+    const HRESULT hr = node->get_VertID(pVal);
+    if (SUCCEEDED(hr)) v_.heading_position_y = *pVal;
+    return hr;
+}
+
+HRESULT CProjAct::put_HeadingPositionY(LONG newVal)
+{
+    if (newVal < 1 || newVal > 50) return E_INVALIDARG;
+    if (!own_row(v_.shape)) {
+        ComPtr<IProjNode> node;
+        movable_node(node);
+        if (!node) return E_NOINTERFACE;
+        const HRESULT hr = node->put_VertID(newVal);
+        if (FAILED(hr)) return hr;
+    }
+    v_.heading_position_y = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjAct::get_HeadingObject(IUnknown** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    if (own_row(v_.shape)) {
+        *pVal = GetRootChildObject(object_document().get(), v_.heading_position).detach();
+        return S_OK;
+    }
+    ComPtr<IProjNode> node;
+    movable_node(node);
+    return node ? node->get_HeadingObject(pVal) : S_OK;
+}
+
+HRESULT CProjAct::put_HeadingObject(IUnknown* newVal)
+{
+    if (!own_row(v_.shape)) {
+        ComPtr<IProjNode> node;
+        movable_node(node);
+        return node ? node->put_HeadingObject(newVal) : S_OK;
+    }
+    ComPtr<IRostel> given;
+    if (!newVal || FAILED(newVal->QueryInterface(IID_IRostel, given.put_void())) || !given) return E_NOINTERFACE;
+    ComPtr<IUnknown> clone;
+    HRESULT hr = given->Clone(clone.put());
+    if (FAILED(hr)) return hr;
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    if (FAILED(hr = SaveObjectToMemoryStorage(clone.get(), bytes.put(), storage.put()))) return hr;
+    const ComPtr<IUnknown> item = GetRootChildObject(object_document().get(), v_.heading_position);
+    ComPtr<IPersistStorage> target;
+    if (!item || FAILED(item->QueryInterface(IID_IPersistStorage, target.put_void())) || !target) return S_OK;
+    return target->Load(storage.get());
+}
+
+HRESULT CProjAct::AddHeadingMember(BSTR bstrName, IUnknown** ppItem)
+{
+    if (ppItem) *ppItem = nullptr;
+    ComPtr<IProjNode> node;
+    movable_node(node);
+    return node ? node->AddHeadingMember(bstrName, ppItem) : S_FALSE;
+}
+
+// ---- making activities ----
+
+HRESULT CProjAct::InitFromNode(IUnknown* pLayer, IUnknown* pStart, IUnknown* pEnd)
+{
+    ComPtr<IProjLayer> layer;
+    if (!pLayer || FAILED(pLayer->QueryInterface(IID_IProjLayer, layer.put_void())) || !layer) return E_NOINTERFACE;
+    put_Layer(pLayer);
+    put_StartNode(pStart);
+    put_EndNode(pEnd);
+    v_.name.clear();
+    v_.is_critical = 0;
+    v_.is_fix = 1;
+    is_mark_ = 0;
+    const ComPtr<IUnknown> doc = object_document();
+    if (auto plan = doc ? doc.query<IPlanwork>() : ComPtr<IPlanwork>()) {
+        plan->get_DefLineShape(&v_.shape);
+        plan->get_DefLineStyle(&v_.old_line_style);
+    } else {
+        v_.shape = 5;
+        v_.old_line_style = 0;
+    }
+    layer->get_BarHeight1(&attrs_.bar_height1);
+    layer->get_BarHeight2(&attrs_.bar_height2);
+    layer->get_BarLeft(&attrs_.bar_left);
+    layer->get_BarRight(&attrs_.bar_right);
+    ComPtr<IUnknown> layer_box;
+    layer->get_DrawAttribute(0, layer_box.put());
+    if (auto box = layer_box ? layer_box.query<IQRect2>() : ComPtr<IQRect2>()) {
+        box->UpdateCache();
+        ComPtr<IUnknown> copy;
+        if (SUCCEEDED(box->Clone(copy.put())) && copy) attrs_.box1 = copy.query<IQRect2>();
+        if (attrs_.box1) {
+            attrs_.box1->put_LineStyle(v_.old_line_style);
+            attrs_.box1->UpdateCache();
+        }
+    }
+    v_.work = 0;
+    v_.is_vert = 0;
+    v_.is_fix = v_.is_accross_holiday = (v_.old_line_style == 1 || v_.old_line_style == 2) ? 0 : 1;
+    recompute_terms();
+    v_.is_critical = 0;
+    v_.cost = 0;
+    v_.text_color = GetSysColor(COLOR_WINDOWTEXT);
+    v_.act_id = -1;
+    layer->GetNewActID(controlling_unknown(), &v_.act_id);
+    v_.ratio = 0;
+    const ComPtr<IProjNode>& row_node = v_.shape == 3 ? end_node_ : start_node_;
+    if ((v_.shape == 3 || v_.shape == 4) && row_node) {
+        row_node->get_HeadingPosition(&v_.heading_position);
+        row_node->get_VertID(&v_.heading_position_y);
+    }
+    dirty_ = true;
+    return RecalcDays();
+}
+
+HRESULT CProjAct::Clone(IUnknown** ppUnk)
+{
+    if (!ppUnk) return E_POINTER;
+    LeaderCloneScope cloning;
+    return clone_object(controlling_unknown(), ppUnk);
+}
+
+void CProjAct::clone_hook(IUnknown* copy)
+{
+    ComPtr<IProjAct> act;
+    if (SUCCEEDED(copy->QueryInterface(IID_IProjAct, act.put_void())) && act) act->put_Layer(layer_.get());
+}
+
+HRESULT CProjAct::CloneFromNode(IUnknown* pLayer, IUnknown* pStart, IUnknown* pEnd, IUnknown** ppAct)
+{
+    if (!ppAct) return E_POINTER;
+    *ppAct = nullptr;
+    ComPtr<IUnknown> copy;
+    HRESULT hr = Clone(copy.put());
+    if (FAILED(hr)) return hr;
+    const auto act = copy.query<IProjAct>();
+    if (!act) return E_NOINTERFACE;
+    act->put_Layer(pLayer);
+    act->put_StartNode(pStart);
+    act->put_EndNode(pEnd);
+    act->RecalcDays();
+    *ppAct = copy.detach();
+    return S_OK;
+}
+
+HRESULT CProjAct::IsNullAct()
+{
+    if (start_node_.get() == end_node_.get()) return S_OK;
+    const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>();
+    if (!layer) return S_FALSE;
+    return layer->IsSamePosition(start_node_.get(), end_node_.get());
+}
+
+// ---- terms ----
+
+void CProjAct::recompute_terms()
+{
+    const ComPtr<IUnknown> doc = object_document();
+    const auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+    DATE from = 0, to = 0;
+    const bool nodes = start_node_ && end_node_ && SUCCEEDED(start_node_->get_Date(&from)) &&
+                       SUCCEEDED(end_node_->get_Date(&to));
+    SHORT unit = 0, per_column = 1;
+    if (scale) {
+        scale->get_TimeUnit(&unit);
+        scale->get_TimeScale(&per_column);
+    }
+    if (scale && nodes) {
+        const double d = linear_days(to) - linear_days(from);
+        if (unit == 0) {
+            v_.days = static_cast<LONG>(d);
+            if (attrs_.is_workdays && !v_.is_accross_holiday) v_.work = v_.days;
+        } else if ((unit == 1 || unit == 2) && per_column != 0) {
+            const double parts = unit == 1 ? d * 24 : d * 1440;
+            v_.days = static_cast<LONG>(static_cast<std::int32_t>(static_cast<std::int64_t>(parts))) / per_column;
+        }
+    }
+    v_.workdays = 0;
+    if (scale && nodes) scale->GetWorkDays(from, to, &v_.workdays);
+    if (scale && unit <= 0 && attrs_.is_workdays && v_.is_accross_holiday) v_.work = v_.workdays;
+}
+
+HRESULT CProjAct::RecalcDays()
+{
+    recompute_terms();
+    is_mark_ = 1;
+    return S_OK;
+}
+
+// ---- the record ----
+
+HRESULT CProjAct::SetFormatID(SHORT nRevision)
+{
+    switch (nRevision) {
+    case 2: revision_ = 2; return S_OK;
+    case 0:
+    case 1: revision_ = 0; return S_OK;
+    default: return E_INVALIDARG;
+    }
+}
+
+void CProjAct::on_init_new()
+{
+    if (leader_) common::InitNewPart(leader_.get());
+}
+
+bool CProjAct::parts_dirty()
+{
+    return common::PartIsDirty(leader_.get()) || common::PartIsDirty(sysquote_.get());
+}
+
+HRESULT CProjAct::GetSizeMax(ULARGE_INTEGER* pCbSize)
+{
+    return common::SavedSize(this, pCbSize);
+}
+
+HRESULT CProjAct::save_stream(IStream* pStm, BOOL fClearDirty)
+{
+    std::uint16_t flags = static_cast<std::uint16_t>(((v_.old_line_style << 4) | v_.shape) << 8);
+    if (v_.is_accross_holiday) flags |= kAccrossHoliday;
+    if (v_.is_fix) flags |= kFix;
+    if (v_.is_vert) flags |= kVert;
+    if (leader_) flags |= kLeader;
+    if (font_) flags |= kFont;
+    if (revision_ >= 1) flags |= kRevision;
+    // A missing node is written as "no node", which is what readers make of it.
+    SHORT start = -1, end = -1;
+    if (start_node_) start_node_->GetNodeID(&start);
+    if (end_node_) end_node_->GetNodeID(&end);
+    HRESULT hr = common::write_u16(pStm, flags);
+    if (SUCCEEDED(hr)) hr = common::write_i32(pStm, v_.act_id);
+    if (SUCCEEDED(hr)) hr = common::write_i32(pStm, v_.work);
+    if (SUCCEEDED(hr)) hr = common::write_i16(pStm, v_.ratio);
+    if (SUCCEEDED(hr)) hr = common::write_u16(pStm, static_cast<std::uint16_t>(v_.days));
+    if (SUCCEEDED(hr)) hr = common::write_u16(pStm, static_cast<std::uint16_t>(v_.workdays));
+    if (SUCCEEDED(hr)) hr = common::write_i16(pStm, start);
+    if (SUCCEEDED(hr)) hr = common::write_i16(pStm, end);
+    if (SUCCEEDED(hr)) hr = common::write_f64(pStm, v_.cost);
+    if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.name);
+    if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.url);
+    if (SUCCEEDED(hr) && font_) {
+        hr = WriteFontVariant(pStm, font_.get());
+        if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
+    }
+    if (SUCCEEDED(hr) && leader_) {
+        ComPtr<IPersistStreamInit> persist;
+        hr = leader_->QueryInterface(IID_IPersistStreamInit, persist.put_void());
+        if (SUCCEEDED(hr)) hr = persist->Save(pStm, fClearDirty);
+    }
+    if (SUCCEEDED(hr) && revision_ >= 1) {
+        hr = common::write_u16(pStm, static_cast<std::uint16_t>(revision_ & 7));
+        if (SUCCEEDED(hr)) hr = common::write_i16(pStm, v_.heading_position);
+        if (SUCCEEDED(hr)) hr = common::write_i16(pStm, static_cast<SHORT>(v_.heading_position_y));
+        if (SUCCEEDED(hr)) hr = SaveDrawAttributes(pStm, attrs_, fClearDirty);
+        if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.ext_json);
+        if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
+    }
+    if (FAILED(hr)) return hr;
+    if (fClearDirty) dirty_ = false;
+    return S_OK;
+}
+
+// Reads the whole record into new values first, so that a record that fails leaves the
+// activity as it was; the node links are set last, through the layer.
+HRESULT CProjAct::load_stream(IStream* pStm)
+{
+    ActValues v = v_;
+    DrawAttributeSet attrs = attrs_;
+    std::uint16_t flags = 0, ratio = 0, days = 0, workdays = 0, start = kNoNode, end = kNoNode;
+    std::int32_t id = 0, work = 0;
+    double cost = 0;
+    common::CountedText name, url;
+    HRESULT hr = common::read_u16(pStm, flags);
+    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, id);
+    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, work);
+    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, ratio);
+    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, days);
+    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, workdays);
+    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, start);
+    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, end);
+    if (SUCCEEDED(hr)) hr = common::read_f64(pStm, cost);
+    if (SUCCEEDED(hr)) hr = common::ReadCountedString(pStm, name);
+    if (SUCCEEDED(hr)) hr = common::ReadCountedString(pStm, url);
+    if (FAILED(hr)) return hr;
+    v.is_accross_holiday = (flags & kAccrossHoliday) ? 1 : 0;
+    v.is_fix = (flags & kFix) ? 1 : 0;
+    v.is_vert = (flags & kVert) ? 1 : 0;
+    v.shape = static_cast<SHORT>((flags >> 8) & 15);
+    v.old_line_style = static_cast<SHORT>((flags >> 12) & 7);
+    v.is_critical = 0;
+    v.act_id = id;
+    v.work = work;
+    v.ratio = static_cast<SHORT>(ratio);
+    v.days = static_cast<std::int16_t>(days);
+    v.workdays = static_cast<std::int16_t>(workdays);
+    v.cost = cost;
+    v.name = name.value_or(u"");
+    v.url = url.value_or(u"");
+    ComPtr<IFontDisp> font = font_;
+    if (flags & kFont) {
+        if (FAILED(hr = ReadFontVariant(pStm, font))) return hr;
+        if (FAILED(hr = common::read_u32(pStm, v.text_color))) return hr;
+    }
+    // Embedded objects and extension objects are read past and dropped (see net_records.h).
+    if ((flags & kImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
+    ComPtr<IProjLeader> leader;
+    if ((flags & kLeader) && FAILED(hr = ReadLeader(pStm, leader))) return hr;
+    if ((flags & kObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
+    const bool has_block = (flags & kRevision) != 0;
+    if (has_block) {
+        std::uint16_t revision = 0;
+        std::int16_t row = 0, sub = 0;
+        if (FAILED(hr = common::read_u16(pStm, revision))) return hr;
+        if ((revision & 7) > 2) return RefuseNewerRecord();
+        if (FAILED(hr = common::read_i16(pStm, row))) return hr;
+        if (FAILED(hr = common::read_i16(pStm, sub))) return hr;
+        if (FAILED(hr = LoadDrawAttributes(pStm, attrs))) return hr;
+        common::CountedText ext;
+        if (FAILED(hr = common::ReadCountedString(pStm, ext))) return hr;
+        if ((revision & 7) > 1 && FAILED(hr = common::read_u32(pStm, v.text_color))) return hr;
+        v.heading_position = row;
+        v.heading_position_y = sub;
+        v.ext_json = ext;
+    } else {
+        attrs.is_workdays = 0;
+    }
+    v_ = std::move(v);
+    attrs_ = std::move(attrs);
+    font_ = font;
+    leader_ = leader;
+    sysquote_ = nullptr;
+    // The nodes: the layer's nodes at the record's indexes, each told of this activity.
+    put_StartNode(nullptr);
+    put_EndNode(nullptr);
+    if (const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>()) {
+        ComPtr<IUnknown> node;
+        if (start != kNoNode && SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(start), node.put())))
+            put_StartNode(node.get());
+        node = nullptr;
+        if (end != kNoNode && SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(end), node.put())))
+            put_EndNode(node.get());
+    }
+    if (!has_block && own_row(v_.shape)) {
+        ComPtr<IProjNode> node;
+        movable_node(node);
+        if (!node) node = end_node_;
+        if (node) {
+            node->get_HeadingPosition(&v_.heading_position);
+            node->get_VertID(&v_.heading_position_y);
+        }
+    }
+    revision_ = 2;
+    is_mark_ = 0;
+    return InitNew();
+}
+
+// ---- members of other parts of the activity, still to come ----
+
+SCHEDRA_PENDING_OBJECT_MEMBERS(CProjAct)
+
+#define SCHEDRA_ACT_LATER_GET(Name, Type)     \
+    HRESULT CProjAct::get_##Name(Type* pVal)  \
+    {                                         \
+        if (pVal) *pVal = {};                 \
+        return E_NOTIMPL;                     \
+    }
+#define SCHEDRA_ACT_LATER_PUT(Name, Type) \
+    HRESULT CProjAct::put_##Name(Type)    \
+    {                                     \
+        return E_NOTIMPL;                 \
+    }
+#define SCHEDRA_ACT_LATER(Name, Type) SCHEDRA_ACT_LATER_GET(Name, Type) SCHEDRA_ACT_LATER_PUT(Name, Type)
+
+SCHEDRA_ACT_LATER(EndDate, DATE)
+SCHEDRA_ACT_LATER_GET(EndID, LONG)
+SCHEDRA_ACT_LATER_GET(Float, LONG)
+SCHEDRA_ACT_LATER(LineStyle, SHORT)
+SCHEDRA_ACT_LATER(StartDate, DATE)
+SCHEDRA_ACT_LATER(StartID, LONG)
+SCHEDRA_ACT_LATER(SysEndDate, DATE)
+SCHEDRA_ACT_LATER(SysStartDate, DATE)
+SCHEDRA_ACT_LATER(Term, LONG)
+SCHEDRA_ACT_LATER(TermWithoutHoliday, LONG)
+SCHEDRA_ACT_LATER(Work, LONG)
+SCHEDRA_ACT_LATER(LineColor, OLE_COLOR)
+SCHEDRA_ACT_LATER(BarFore, OLE_COLOR)
+SCHEDRA_ACT_LATER(BarBack, OLE_COLOR)
+SCHEDRA_ACT_LATER(BarShadow, OLE_COLOR)
+SCHEDRA_ACT_LATER(IsSlant, LONG)
+SCHEDRA_ACT_LATER(BarHeight1, SHORT)
+SCHEDRA_ACT_LATER(BarHeight2, SHORT)
+SCHEDRA_ACT_LATER(BarLeft, SHORT)
+SCHEDRA_ACT_LATER(BarRight, SHORT)
+SCHEDRA_ACT_LATER(IsWorkDays, LONG)
+#undef SCHEDRA_ACT_LATER
+#undef SCHEDRA_ACT_LATER_GET
+#undef SCHEDRA_ACT_LATER_PUT
+
+HRESULT CProjAct::get_DrawAttribute(SHORT, IUnknown** pVal)
+{
+    if (pVal) *pVal = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CProjAct::put_DrawAttribute(SHORT, IUnknown*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CProjAct::Reschedule()
+{
+    return E_NOTIMPL;
+}
+HRESULT CProjAct::GetNextNodeID(SHORT, LONG* pnID)
+{
+    if (pnID) *pnID = 0;
+    return E_NOTIMPL;
+}
+HRESULT CProjAct::ActualSet(LONG)
+{
+    return E_NOTIMPL;
+}
+HRESULT CProjAct::hit_region(IUnknown*, HDC, LONG, HRGN* region)
+{
+    if (region) *region = nullptr;
+    return E_NOTIMPL;
+}
+
+}  // namespace schedra

@@ -1,0 +1,226 @@
+#pragma once
+// CProjAct (ProjAct): one activity, an arrow of a layer's network from a start node to an end
+// node. It keeps itself in both nodes' lists (the start node's leaving and the end node's
+// entering activities) whenever its nodes change, and lets go of them when it goes away.
+//
+// Its record (ActStreamRecord, closed by its DrawAttributeSet) is here; the JSON form, the date
+// and term members other than RecalcDays, the bar and line members, the embedded object, the
+// item faces and the hit region answer E_NOTIMPL until they are built.
+#include <common/json_helpers.h>
+#include <common/persistent_object.h>
+#include <common/release_check.h>
+#include <common/xml_face.h>
+#include <platform/com/dispatch.h>
+
+#include <optional>
+#include <schedra/ids.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojleader.h>
+#include <schedra/iprojnode.h>
+#include <string>
+
+#include "com_clone.h"
+#include "draw_attribute_set.h"
+#include "proj_object_face.h"
+
+namespace schedra {
+
+// The web view interface through which the application's web companion browser is held.
+inline constexpr IID kIidWebView = make_guid("A0D6DF20-3B92-416D-AA0C-437A9C727857");
+
+struct ActValues {
+    LONG is_accross_holiday = 0;
+    LONG act_id = 0;
+    std::u16string name;
+    LONG is_fix = 0;
+    LONG is_vert = 0;
+    LONG is_critical = 0;
+    double cost = 0;
+    SHORT old_line_style = 0;  // 0 to 7
+    SHORT shape = 0;           // 0 to 6
+    SHORT ratio = 0;           // 0 to 100
+    LONG work = 0;
+    std::u16string url;
+    OLE_COLOR text_color = 0;
+    std::optional<std::u16string> ext_json;
+    SHORT heading_position = 0;  // own row of the shapes 3 and 4
+    LONG heading_position_y = 1;
+    LONG days = 0;
+    LONG workdays = 0;
+};
+
+class CProjAct final
+    : public common::PersistentObject<CProjAct, platform::DispatchImpl<CProjAct, IProjAct>,
+                                      platform::SupportErrorInfoImpl<IID_IProjAct>,
+                                      common::IQReleaseCheckImpl<CProjAct>, common::IQXmlImpl<CProjAct>,
+                                      common::IQJsonImpl<CProjAct>>,
+      public CComClone {
+public:
+    static constexpr const CLSID& kClassId = CLSID_ProjAct;
+    static constexpr SHORT kObjectType = 1;
+    static constexpr HRESULT kJsonRequestAnswer = E_NOTIMPL;
+    static std::span<const platform::DispMember> dispatch_table(const IProjAct*);
+
+    const ActValues& values() const { return v_; }
+    const DrawAttributeSet& draw_attributes() const { return attrs_; }
+    SHORT record_revision() const { return revision_; }
+
+    // IProjAct
+    HRESULT get_IsAccrossHoliday(LONG* pVal) override;
+    HRESULT put_IsAccrossHoliday(LONG newVal) override;
+    HRESULT get_ActID(LONG* pVal) override;
+    HRESULT put_ActID(LONG newVal) override;
+    HRESULT get_Cost(DOUBLE* pVal) override;
+    HRESULT put_Cost(DOUBLE newVal) override;
+    HRESULT get_EndDate(DATE* pVal) override;
+    HRESULT put_EndDate(DATE newVal) override;
+    HRESULT get_EndID(LONG* pVal) override;
+    HRESULT put_EndID(LONG newVal) override;
+    HRESULT get_EndNode(IUnknown** pVal) override;
+    HRESULT put_EndNode(IUnknown* newVal) override;
+    HRESULT get_Sysquote(IUnknown** pVal) override;
+    HRESULT put_Sysquote(IUnknown* newVal) override;
+    HRESULT get_IsFix(LONG* pVal) override;
+    HRESULT put_IsFix(LONG newVal) override;
+    HRESULT get_Float(LONG* pVal) override;
+    HRESULT put_Float(LONG newVal) override;
+    HRESULT get_Heading(BSTR* pVal) override;
+    HRESULT put_Heading(BSTR newVal) override;
+    HRESULT get_HeadingPosition(SHORT* pVal) override;
+    HRESULT put_HeadingPosition(SHORT newVal) override;
+    HRESULT get_Layer(IUnknown** pVal) override;
+    HRESULT put_Layer(IUnknown* newVal) override;
+    HRESULT get_Leader(IUnknown** pVal) override;
+    HRESULT put_Leader(IUnknown* newVal) override;
+    HRESULT get_LineStyle(SHORT* pVal) override;
+    HRESULT put_LineStyle(SHORT newVal) override;
+    HRESULT get_Name(BSTR* pVal) override;
+    HRESULT put_Name(BSTR newVal) override;
+    HRESULT get_ObjectEx(IDispatch** pVal) override;
+    HRESULT put_ObjectEx(IDispatch* newVal) override;
+    HRESULT get_Ratio(SHORT* pVal) override;
+    HRESULT put_Ratio(SHORT newVal) override;
+    HRESULT get_Shape(SHORT* pVal) override;
+    HRESULT put_Shape(SHORT newVal) override;
+    HRESULT get_StartDate(DATE* pVal) override;
+    HRESULT put_StartDate(DATE newVal) override;
+    HRESULT get_StartID(LONG* pVal) override;
+    HRESULT put_StartID(LONG newVal) override;
+    HRESULT get_StartNode(IUnknown** pVal) override;
+    HRESULT put_StartNode(IUnknown* newVal) override;
+    HRESULT get_SysEndDate(DATE* pVal) override;
+    HRESULT put_SysEndDate(DATE newVal) override;
+    HRESULT get_SysStartDate(DATE* pVal) override;
+    HRESULT put_SysStartDate(DATE newVal) override;
+    HRESULT get_Term(LONG* pVal) override;
+    HRESULT put_Term(LONG newVal) override;
+    HRESULT get_TermWithoutHoliday(LONG* pVal) override;
+    HRESULT put_TermWithoutHoliday(LONG newVal) override;
+    HRESULT get_URL(BSTR* pVal) override;
+    HRESULT put_URL(BSTR newVal) override;
+    HRESULT get_IsVert(LONG* pVal) override;
+    HRESULT put_IsVert(LONG newVal) override;
+    HRESULT get_Work(LONG* pVal) override;
+    HRESULT put_Work(LONG newVal) override;
+    HRESULT get_TextFont(IFontDisp** pVal) override;
+    HRESULT put_TextFont(IFontDisp* newVal) override;
+    HRESULT get_TextColor(OLE_COLOR* pVal) override;
+    HRESULT put_TextColor(OLE_COLOR newVal) override;
+    HRESULT get_HeadingObject(IUnknown** pVal) override;
+    HRESULT put_HeadingObject(IUnknown* newVal) override;
+    HRESULT Clone(IUnknown** ppUnk) override;
+    HRESULT InitObject() override;
+    HRESULT ObjectRelease() override;
+    HRESULT ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) override;
+    HRESULT CloneObject() override;
+    HRESULT CreateOleObject() override;
+    HRESULT ObjectClose() override;
+    HRESULT get_MovableNode(IUnknown** pVal) override;
+    HRESULT get_IsCritical(LONG* pVal) override;
+    HRESULT put_IsCritical(LONG newVal) override;
+    HRESULT get_IsMark(LONG* pVal) override;
+    HRESULT put_IsMark(LONG newVal) override;
+    HRESULT ShowProperty(LONG_PTR hWndParent) override;
+    HRESULT Reschedule() override;
+    HRESULT InitFromNode(IUnknown* pLayer, IUnknown* pStart, IUnknown* pEnd) override;
+    HRESULT RecalcDays() override;
+    HRESULT IsNullAct() override;
+    HRESULT CloneFromNode(IUnknown* pLayer, IUnknown* pStart, IUnknown* pEnd, IUnknown** ppAct) override;
+    HRESULT GetNextNodeID(SHORT nMode, LONG* pnID) override;
+    HRESULT InitLeader() override;
+    HRESULT ResetLeader() override;
+    HRESULT ActualSet(LONG nColumn) override;
+    HRESULT get_BrowserUnknown(IUnknown** pVal) override;
+    HRESULT put_BrowserUnknown(IUnknown* newVal) override;
+    HRESULT AddHeadingMember(BSTR bstrName, IUnknown** ppItem) override;
+    HRESULT get_DrawAttribute(SHORT nIndex, IUnknown** pVal) override;
+    HRESULT put_DrawAttribute(SHORT nIndex, IUnknown* newVal) override;
+    HRESULT get_HeadingPositionY(LONG* pVal) override;
+    HRESULT put_HeadingPositionY(LONG newVal) override;
+    HRESULT get_LineColor(OLE_COLOR* pVal) override;
+    HRESULT put_LineColor(OLE_COLOR newVal) override;
+    HRESULT get_BarFore(OLE_COLOR* pVal) override;
+    HRESULT put_BarFore(OLE_COLOR newVal) override;
+    HRESULT get_BarBack(OLE_COLOR* pVal) override;
+    HRESULT put_BarBack(OLE_COLOR newVal) override;
+    HRESULT get_BarShadow(OLE_COLOR* pVal) override;
+    HRESULT put_BarShadow(OLE_COLOR newVal) override;
+    HRESULT get_IsSlant(LONG* pVal) override;
+    HRESULT put_IsSlant(LONG newVal) override;
+    HRESULT get_BarHeight1(SHORT* pVal) override;
+    HRESULT put_BarHeight1(SHORT newVal) override;
+    HRESULT get_BarHeight2(SHORT* pVal) override;
+    HRESULT put_BarHeight2(SHORT newVal) override;
+    HRESULT get_BarLeft(SHORT* pVal) override;
+    HRESULT put_BarLeft(SHORT newVal) override;
+    HRESULT get_BarRight(SHORT* pVal) override;
+    HRESULT put_BarRight(SHORT newVal) override;
+    HRESULT get_IsWorkDays(LONG* pVal) override;
+    HRESULT put_IsWorkDays(LONG newVal) override;
+    HRESULT get_oldLineStyle(SHORT* pVal) override;
+    HRESULT SetFormatID(SHORT nRevision) override;
+    HRESULT PtInPreArea(LONG x, LONG y) override;
+    HRESULT HitTest(LONG x, LONG y, SHORT* pnMode, IUnknown** ppObject) override;
+    HRESULT _updateLeader2() override;
+
+    // The IProjObject face's needs (ProjObjectFace).
+    platform::ComPtr<IFontDisp>& own_font() { return font_; }
+    platform::ComPtr<IUnknown> object_document();
+    OLE_COLOR& text_color() { return v_.text_color; }
+    HRESULT set_text_font(IFontDisp* font) { return put_TextFont(font); }
+    HRESULT hit_region(IUnknown* helper, HDC dc, LONG bPrint, HRGN* region);
+
+    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
+
+    // Public for the object template.
+    void final_release() override;
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override;
+
+private:
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+    void on_init_new() override;
+    bool parts_dirty() override;
+    void clone_hook(IUnknown* copy) override;
+
+    // The node the heading members follow, as IProjNode (null when there is none).
+    HRESULT movable_node(platform::ComPtr<IProjNode>& node);
+    // The two term computations of RecalcDays (days, then workdays).
+    void recompute_terms();
+    // Sets a node link, keeping the node's list in step (AddNext/DeleteNext or AddPrev/DeletePrev).
+    HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown* node, bool start);
+
+    ActValues v_;
+    DrawAttributeSet attrs_;
+    platform::ComPtr<IUnknown> layer_;
+    platform::ComPtr<IProjLeader> leader_;
+    platform::ComPtr<IFontDisp> font_;
+    platform::ComPtr<IUnknown> sysquote_;
+    platform::ComPtr<IUnknown> browser_;
+    platform::ComPtr<IProjNode> start_node_, end_node_;
+    LONG is_mark_ = 0;
+    SHORT revision_ = 2;
+    ProjObjectFace<CProjAct> object_face_{*this};
+};
+
+}  // namespace schedra

@@ -1,0 +1,48 @@
+#pragma once
+// CProjActs (ProjActs): a list of activities. A layer's list owns its activities and gives each
+// one it loads the layer, so that the activity's record can find its nodes; the lists a node
+// keeps of its entering and leaving activities hold no references. Besides the collection
+// template it keeps a progress date for its owner and the sort mode of its enumeration.
+#include <schedra/iprojacts.h>
+#include <schedra/ids.h>
+
+#include "proj_collection.h"
+
+namespace schedra {
+
+class CProjActs final : public CProjCollection<CProjActs, IProjActs, IID_IProjActs, CLSID_ProjAct> {
+public:
+    static constexpr const CLSID& kClassId = CLSID_ProjActs;
+    static std::span<const platform::DispMember> dispatch_table(const IProjActs*);
+
+    HRESULT get__NewEnum(IUnknown** pVal) override { return new_enum(pVal); }
+    HRESULT get_Today(DATE* pVal) override;
+    HRESULT put_Today(DATE newVal) override;
+    HRESULT get_Count(SHORT* pVal) override { return count(pVal); }
+    HRESULT Add(VARIANT varItem) override;
+    HRESULT Item(SHORT nIndex, IDispatch** ppItem) override { return item(nIndex, ppItem); }
+    HRESULT get_Layer(IUnknown** pVal) override { return owner(pVal); }
+    HRESULT put_Layer(IUnknown* newVal) override;
+    HRESULT FindIndex(IUnknown* pUnk, SHORT* pIndex) override { return find_index(pUnk, pIndex); }
+    HRESULT Remove(VARIANT varItem, LONG bRelease) override { return remove(varItem, bRelease); }
+    HRESULT RemoveAll(LONG bRelease) override { return remove_all(bRelease); }
+    HRESULT ClearActs() override { return remove_all(0); }
+    HRESULT get_DocVersion(SHORT* pVal) override { return doc_version(pVal); }
+    HRESULT get_ObjVersion(SHORT* pVal) override { return obj_version(pVal); }
+    HRESULT get_SortMode(SHORT* pVal) override;
+    HRESULT put_SortMode(SHORT newVal) override;
+
+    common::Json json_value() const { return json_list(); }
+
+private:
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override { return collection_save(pStm, fClearDirty); }
+    HRESULT attach_item(IUnknown* member) override;
+    HRESULT create_member(REFCLSID clsid, IUnknown** out) override;
+    void release_member(IUnknown* member) override;
+    ActSortKey sort_key_of(IUnknown* member) override;
+
+    DATE today_ = 0;
+};
+
+}  // namespace schedra

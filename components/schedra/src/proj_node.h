@@ -1,0 +1,211 @@
+#pragma once
+// CProjNode (ProjNode): a node of a layer's network, an event where activities meet. It stands
+// on the sheet at a column of the time scale (HorzID), an item row (HeadingPosition) and a
+// sub-line of that row (VertID), and caches its drawing point for the screen and for print.
+// It lists the activities entering (PrevActs) and leaving (NextActs) it without holding them:
+// the layer's activity list owns them, and each activity keeps itself in its nodes' lists.
+//
+// Its record (NodeStreamRecord) and JSON form (NodeJson, with the "cur_node" requests) are here;
+// the embedded object, the extension object, the property dialog and the network walks answer
+// E_NOTIMPL until they are built.
+#include <common/json_helpers.h>
+#include <common/persistent_object.h>
+#include <common/release_check.h>
+#include <common/xml_face.h>
+#include <platform/com/dispatch.h>
+
+#include <optional>
+#include <schedra/icommonnode.h>
+#include <schedra/ids.h>
+#include <schedra/iprojleader.h>
+#include <schedra/iprojnode.h>
+#include <string>
+
+#include "com_clone.h"
+#include "proj_acts.h"
+#include "proj_object_face.h"
+
+namespace schedra {
+
+// What a node keeps apart from its links and caches: its record's and JSON form's content.
+struct NodeValues {
+    DATE date = 0;
+    LONG is_fix = 0;
+    LONG is_event = 0;
+    std::u16string name;
+    SHORT style = 0;       // 0 to 10; 10 is the half node
+    SHORT text_align = 8;  // 0 to 8; 8 is bottom centre
+    LONG is_vert = 0;
+    std::u16string url;
+    OLE_COLOR text_color = 0;
+    std::optional<std::u16string> ext_json;
+    LONG horz_id = 0;
+    LONG vert_id = 1;
+    SHORT heading_position = 0;
+};
+
+class CProjNode final
+    : public common::PersistentObject<CProjNode, platform::DispatchImpl<CProjNode, IProjNode>,
+                                      platform::SupportErrorInfoImpl<IID_IProjNode>,
+                                      common::IQReleaseCheckImpl<CProjNode>, common::IQXmlImpl<CProjNode>,
+                                      common::IQJsonImpl<CProjNode>>,
+      public CComClone {
+public:
+    static constexpr const CLSID& kClassId = CLSID_ProjNode;
+    static constexpr SHORT kObjectType = 0;
+    static std::span<const platform::DispMember> dispatch_table(const IProjNode*);
+
+    const NodeValues& values() const { return v_; }
+
+    // IProjNode
+    HRESULT get_Date(DATE* pVal) override;
+    HRESULT put_Date(DATE newVal) override;
+    HRESULT get_IsFix(LONG* pVal) override;
+    HRESULT put_IsFix(LONG newVal) override;
+    HRESULT get_Layer(IUnknown** pVal) override;
+    HRESULT put_Layer(IUnknown* newVal) override;
+    HRESULT get_Leader(IUnknown** pVal) override;
+    HRESULT put_Leader(IUnknown* newVal) override;
+    HRESULT get_Name(BSTR* pVal) override;
+    HRESULT put_Name(BSTR newVal) override;
+    HRESULT get_ObjectEx(IDispatch** pVal) override;
+    HRESULT put_ObjectEx(IDispatch* newVal) override;
+    HRESULT get_Style(SHORT* pVal) override;
+    HRESULT put_Style(SHORT newVal) override;
+    HRESULT get_TextAlign(SHORT* pVal) override;
+    HRESULT put_TextAlign(SHORT newVal) override;
+    HRESULT get_IsVert(LONG* pVal) override;
+    HRESULT put_IsVert(LONG newVal) override;
+    HRESULT get_TextFont(IFontDisp** pVal) override;
+    HRESULT put_TextFont(IFontDisp* newVal) override;
+    HRESULT get_TextColor(OLE_COLOR* pVal) override;
+    HRESULT put_TextColor(OLE_COLOR newVal) override;
+    HRESULT get_Sysquote(IUnknown** pVal) override;
+    HRESULT put_Sysquote(IUnknown* newVal) override;
+    HRESULT Clone(IUnknown** ppUnk) override;
+    HRESULT InitObject() override;
+    HRESULT ObjectRelease() override;
+    HRESULT ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) override;
+    HRESULT CloneObject() override;
+    HRESULT CreateOleObject() override;
+    HRESULT ObjectClose() override;
+    HRESULT get_IsEvent(LONG* pVal) override;
+    HRESULT put_IsEvent(LONG newVal) override;
+    HRESULT get_URL(BSTR* pVal) override;
+    HRESULT put_URL(BSTR newVal) override;
+    HRESULT ShowProperty(LONG_PTR hWndParent) override;
+    HRESULT get_IsDate(LONG* pVal) override;
+    HRESULT get_DateFormat(BSTR* pVal) override;
+    HRESULT put_DateFormat(BSTR newVal) override;
+    HRESULT get_HeadingObject(IUnknown** pVal) override;
+    HRESULT put_HeadingObject(IUnknown* newVal) override;
+    HRESULT get_Heading(BSTR* pVal) override;
+    HRESULT put_Heading(BSTR newVal) override;
+    HRESULT get_HeadingPosition(SHORT* pVal) override;
+    HRESULT put_HeadingPosition(SHORT newVal) override;
+    HRESULT get_HorzID(LONG* pVal) override;
+    HRESULT put_HorzID(LONG newVal) override;
+    HRESULT get_VertID(LONG* pVal) override;
+    HRESULT put_VertID(LONG newVal) override;
+    HRESULT MoveLinkNode(LONG nOffset) override;
+    HRESULT RecalcDays() override;
+    HRESULT get_IsMark(LONG* pVal) override;
+    HRESULT put_IsMark(LONG newVal) override;
+    HRESULT get_PrevActs(IUnknown** pVal) override;
+    HRESULT get_NextActs(IUnknown** pVal) override;
+    HRESULT get_CommonNode(IUnknown** pVal) override;
+    HRESULT put_CommonNode(IUnknown* newVal) override;
+    HRESULT CanDelete() override;
+    HRESULT AddNext(IUnknown* pAct) override;
+    HRESULT AddPrev(IUnknown* pAct) override;
+    HRESULT InitFromID(IUnknown* pLayer, LONG nHorzID, SHORT nHeading, LONG nVertID) override;
+    HRESULT InitFromDate(IUnknown* pLayer, IUnknown* pRefNode, DATE dtDate) override;
+    HRESULT OptimizeTerm(LONG nOffset) override;
+    HRESULT GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork, IUnknown** ppActs, LONG* pbError) override;
+    HRESULT NodeInForwardPath(IUnknown* pNode) override;
+    HRESULT NodeInBackwardPath(IUnknown* pNode) override;
+    HRESULT IsLastNode() override;
+    HRESULT NodeInPath(IUnknown* pNode, LONG bForward) override;
+    HRESULT InitLeader() override;
+    HRESULT ResetLeader() override;
+    HRESULT DeleteNext(IUnknown* pAct) override;
+    HRESULT DeletePrev(IUnknown* pAct) override;
+    HRESULT OnUpdateTimeFromPosition() override;
+    HRESULT GetNodeID(SHORT* pnID) override;
+    HRESULT get_BrowserUnknown(IUnknown** pVal) override;
+    HRESULT put_BrowserUnknown(IUnknown* newVal) override;
+    HRESULT OnUpdatePositionFromTime() override;
+    HRESULT get_CanEvent(LONG* pVal) override;
+    HRESULT get__dispPoint(LONG bPrint, POINT* pVal) override;
+    HRESULT put__dispPoint(LONG bPrint, POINT newVal) override;
+    HRESULT get_IsVisible(LONG bPrint, LONG* pVal) override;
+    HRESULT put_IsVisible(LONG bPrint, LONG newVal) override;
+    HRESULT RecalcPosition(LONG bPrint, POINT* pPoint) override;
+    HRESULT AddHeadingMember(BSTR bstrName, IUnknown** ppItem) override;
+    HRESULT get_IsOutlineRef(LONG* pVal) override;
+    HRESULT AddOutlineRef() override;
+    HRESULT ReleaseOutlineRef() override;
+    HRESULT GetHalfNodeCode(SHORT* pnCode) override;
+    HRESULT SetFormatID(SHORT nRevision) override;
+    HRESULT _updateLeader2() override;
+
+    // The IProjObject face's needs (ProjObjectFace).
+    platform::ComPtr<IFontDisp>& own_font() { return font_; }
+    platform::ComPtr<IUnknown> object_document();
+    OLE_COLOR& text_color() { return v_.text_color; }
+    HRESULT set_text_font(IFontDisp* font) { return put_TextFont(font); }
+    HRESULT hit_region(IUnknown* helper, HDC dc, LONG bPrint, HRGN* region);
+
+    // IQJson: the node's JSON form and the "cur_node" requests.
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+
+    // The whole JSON object (repairing a missing row first, as the writer always has).
+    common::Json json_value();
+    // Reads a NodeJson into this node; false when a required member is missing.
+    bool read_json(common::Json& j);
+
+    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
+
+    // Public for the object template.
+    HRESULT final_construct() override;
+    void final_release() override;
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override;
+
+private:
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+    void on_init_new() override;
+    bool parts_dirty() override;
+    void clone_hook(IUnknown* copy) override;
+
+    bool leader_to_store() const;
+    bool is_date_label() const;
+    platform::ComPtr<IUnknown> row_item(HRESULT& hr);
+    HRESULT place(LONG bPrint, POINT& point);
+    static HRESULT link(CProjActs* list, IUnknown* act);
+    static HRESULT unlink(CProjActs* list, IUnknown* act);
+
+    NodeValues v_;
+    platform::ComPtr<IUnknown> layer_;
+    platform::ComPtr<IProjLeader> leader_;
+    platform::ComPtr<IFontDisp> font_;
+    platform::ComPtr<IUnknown> sysquote_;
+    platform::ComPtr<CProjActs> prev_acts_, next_acts_, critical_acts_;
+    platform::ComPtr<ICommonNode> common_node_;
+    bool leader_stored_ = false;
+    POINT screen_point_{};
+    POINT print_point_{};
+    LONG screen_visible_ = 1;
+    LONG is_mark_ = 0;
+    LONG critical_need_ = 0;
+    LONG critical_work_ = 0;
+    LONG critical_error_ = 0;
+    SHORT outline_refs_ = 0;
+    SHORT revision_ = 1;
+    ProjObjectFace<CProjNode> object_face_{*this};
+};
+
+}  // namespace schedra

@@ -1,0 +1,101 @@
+#include "proj_nodes.h"
+
+#include <schedra/iprojlayer.h>
+
+#include "proj_node.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+std::span<const platform::DispMember> CProjNodes::dispatch_table(const IProjNodes*)
+{
+    using C = CProjNodes;
+    using namespace platform;
+    static const DispMember table[] = {
+        disp_property_get<&C::get__NewEnum>(DISPID_NEWENUM, u"_NewEnum", VT_UNKNOWN),
+        disp_property_get<&C::get_Count>(1, u"Count", VT_I2),
+        disp_method<&C::Add>(2, u"Add"),
+        disp_method<&C::Item>(3, u"Item", VT_DISPATCH),
+        disp_property<&C::get_Layer, &C::put_Layer>(4, u"Layer", VT_UNKNOWN),
+        disp_method<&C::FindIndex>(5, u"FindIndex", VT_I2),
+        disp_method<&C::Remove>(6, u"Remove"),
+        disp_method<&C::RemoveAll>(7, u"RemoveAll"),
+        disp_property_get<&C::get_DocVersion>(8, u"DocVersion", VT_I2),
+        disp_property_get<&C::get_ObjVersion>(9, u"ObjVersion", VT_I2),
+        disp_method<&C::GetMinSize>(10, u"GetMinSize", VT_I2),
+    };
+    return table;
+}
+
+HRESULT CProjNodes::Add(VARIANT varItem)
+{
+    IUnknown* const unk = varItem.punkVal;  // the tag is not looked at
+    if (!unk) return E_INVALIDARG;
+    ComPtr<IProjNode> node;
+    if (FAILED(unk->QueryInterface(IID_IProjNode, node.put_void())) || !node) return E_NOINTERFACE;
+    return add_member(unk);
+}
+
+HRESULT CProjNodes::put_Layer(IUnknown* newVal)
+{
+    set_owner(nullptr);
+    if (!newVal) {
+        for (IUnknown* member : members()) {
+            ComPtr<IProjNode> node;
+            if (member && SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node)
+                node->put_Layer(nullptr);
+        }
+        return S_OK;
+    }
+    ComPtr<IProjLayer> layer;
+    if (FAILED(newVal->QueryInterface(IID_IProjLayer, layer.put_void())) || !layer) return E_NOINTERFACE;
+    set_owner(layer.get());
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjNodes::GetMinSize(SHORT nRow, SHORT* pnMin)
+{
+    if (!pnMin) return E_POINTER;
+    LONG min = 2;
+    for (IUnknown* member : members()) {
+        ComPtr<IProjNode> node;
+        if (!member || FAILED(member->QueryInterface(IID_IProjNode, node.put_void())) || !node) continue;
+        SHORT row = 0;
+        LONG vert = 0;
+        node->get_HeadingPosition(&row);
+        node->get_VertID(&vert);
+        if (row == nRow && vert + 1 > min) min = vert + 1;
+    }
+    *pnMin = static_cast<SHORT>(min);
+    return S_OK;
+}
+
+HRESULT CProjNodes::attach_item(IUnknown* member)
+{
+    ComPtr<IProjNode> node;
+    if (SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node) node->put_Layer(owner_ptr());
+    return S_OK;
+}
+
+HRESULT CProjNodes::create_member(REFCLSID clsid, IUnknown** out)
+{
+    if (clsid != CLSID_ProjNode) return CProjCollection::create_member(clsid, out);
+    return CProjNode::create_instance(nullptr, IID_IUnknown, reinterpret_cast<void**>(out));
+}
+
+void CProjNodes::release_member(IUnknown* member)
+{
+    ComPtr<IProjNode> node;
+    if (SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node) node->ObjectRelease();
+    member->Release();
+}
+
+void CProjNodes::clone_hook(IUnknown* copy)
+{
+    ComPtr<IProjNodes> nodes;
+    if (SUCCEEDED(copy->QueryInterface(IID_IProjNodes, nodes.put_void())) && nodes) nodes->put_Layer(owner_ptr());
+}
+
+}  // namespace schedra
