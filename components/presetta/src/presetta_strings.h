@@ -145,8 +145,12 @@ inline constexpr std::u16string_view kCentreLines = u"中央線";
 inline constexpr std::u16string_view kMousePosition = u"マウス座標";
 inline constexpr std::u16string_view kSplitPrinting = u"分割印刷";
 // Captions of the four guide lines' dialogs, by row of the line-kind list.
-inline constexpr std::array<std::u16string_view, 4> kGuideLineNames = {u"グリッド線", u"余白線", u"中央線",
-                                                                       u"分割線"};
+inline constexpr std::array<std::u16string_view, 4> kGuideLineNames = {
+    u"グリッド線",
+    u"余白線",
+    u"中央線",
+    u"分割線",
+};
 // A paper the printer service names with an empty text.
 inline constexpr std::u16string_view kUnnamedPaper = u"<null>";
 inline constexpr std::u16string_view kFormWidthCaption = u"印刷書式の幅";

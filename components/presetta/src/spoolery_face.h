@@ -15,25 +15,27 @@ inline constexpr CLSID kSpooleryServiceClass = make_guid("7598CB87-E00C-11D2-80C
 
 PLATFORM_INTERFACE(ISpooleryService, IUnknown, "7598CB86-E00C-11D2-80C2-00104B115836")
 {
-    virtual HRESULT STDMETHODCALLTYPE GetDefaultPaperSize(LONG * pcx, LONG * pcy) = 0;                            // 1
-    virtual HRESULT STDMETHODCALLTYPE GetPrinterOffset(LONG * pleft, LONG * ptop, LONG * pright, LONG * pbottom) = 0;  // 2
-    virtual HRESULT STDMETHODCALLTYPE GetLogPaperCount(LONG * pCount) = 0;                                         // 3
-    virtual HRESULT STDMETHODCALLTYPE GetPhysPaperCount(LONG * pCount) = 0;                                        // 4
-    virtual HRESULT STDMETHODCALLTYPE GetLogPaperName(SHORT nLogID, BSTR * bstrName) = 0;                          // 5
-    virtual HRESULT STDMETHODCALLTYPE GetLogPaperSize(SHORT nLogID, LONG * pcx, LONG * pcy) = 0;                   // 6
-    virtual HRESULT STDMETHODCALLTYPE GetLogPaperID(LONG cx, LONG cy, LONG * nIndex) = 0;                          // 7
+    virtual HRESULT STDMETHODCALLTYPE GetDefaultPaperSize(LONG * pcx, LONG * pcy) = 0;  // 1
+    virtual HRESULT STDMETHODCALLTYPE GetPrinterOffset(LONG * pleft, LONG * ptop, LONG * pright,
+                                                       LONG * pbottom) = 0;                       // 2
+    virtual HRESULT STDMETHODCALLTYPE GetLogPaperCount(LONG * pCount) = 0;                        // 3
+    virtual HRESULT STDMETHODCALLTYPE GetPhysPaperCount(LONG * pCount) = 0;                       // 4
+    virtual HRESULT STDMETHODCALLTYPE GetLogPaperName(SHORT nLogID, BSTR * bstrName) = 0;         // 5
+    virtual HRESULT STDMETHODCALLTYPE GetLogPaperSize(SHORT nLogID, LONG * pcx, LONG * pcy) = 0;  // 6
+    virtual HRESULT STDMETHODCALLTYPE GetLogPaperID(LONG cx, LONG cy, LONG * nIndex) = 0;         // 7
     virtual HRESULT STDMETHODCALLTYPE DoPreparePrinting(LONG cx, LONG cy, LONG bMulti, DVTARGETDEVICE * *pptd,
                                                         LONG * pCol, LONG * pRow, SHORT * pdmOri, SHORT * pdmPaper,
-                                                        SIZE * pszPhys, SIZE * pszOverlap) = 0;               // 8
-    virtual HRESULT STDMETHODCALLTYPE GetPhysPaperName(LONG cx, LONG cy, BSTR * pbstrName) = 0;                    // 9
-    virtual HRESULT STDMETHODCALLTYPE get_PhysPaperOnly(LONG * pVal) = 0;                                          // 10
-    virtual HRESULT STDMETHODCALLTYPE put_PhysPaperOnly(LONG newVal) = 0;                                          // 11
-    virtual HRESULT STDMETHODCALLTYPE PaperSizeDialog(HWND hParent, LONG * pHorz, LONG * pVert, SHORT * pRet) = 0;  // 12
+                                                        SIZE * pszPhys, SIZE * pszOverlap) = 0;  // 8
+    virtual HRESULT STDMETHODCALLTYPE GetPhysPaperName(LONG cx, LONG cy, BSTR * pbstrName) = 0;  // 9
+    virtual HRESULT STDMETHODCALLTYPE get_PhysPaperOnly(LONG * pVal) = 0;                        // 10
+    virtual HRESULT STDMETHODCALLTYPE put_PhysPaperOnly(LONG newVal) = 0;                        // 11
+    virtual HRESULT STDMETHODCALLTYPE PaperSizeDialog(HWND hParent, LONG * pHorz, LONG * pVert,
+                                                      SHORT * pRet) = 0;                                           // 12
     virtual HRESULT STDMETHODCALLTYPE get_CanPrint(LONG * pVal) = 0;                                               // 13
     virtual HRESULT STDMETHODCALLTYPE GetPhysPaperInfo(LONG cx, LONG cy, SHORT * pdmPaper, SHORT * pdmOri) = 0;    // 14
     virtual HRESULT STDMETHODCALLTYPE get_IsCustomSizePaper(SHORT nID, LONG * pVal) = 0;                           // 15
     virtual HRESULT STDMETHODCALLTYPE DoPrintSetup(LONG cx, LONG cy, LONG bMulti) = 0;                             // 16
-    virtual HRESULT STDMETHODCALLTYPE AdviseNotifySink(IUnknown * pSinkUnk, DWORD * pdwAdvise) = 0;               // 17
+    virtual HRESULT STDMETHODCALLTYPE AdviseNotifySink(IUnknown * pSinkUnk, DWORD * pdwAdvise) = 0;                // 17
     virtual HRESULT STDMETHODCALLTYPE UnadviseNotifySink(DWORD dwAdvise) = 0;                                      // 18
     virtual HRESULT STDMETHODCALLTYPE CreateTargetDevice(DVTARGETDEVICE * *pptd) = 0;                              // 19
     virtual HRESULT STDMETHODCALLTYPE DeleteTargetDevice(DVTARGETDEVICE * ptd) = 0;                                // 20

@@ -184,9 +184,12 @@ BOOL CTablonNew::OnInitDialog()
         SetDlgItemInt(kWidth, width / 10, true);
         SetDlgItemInt(kHeight, height / 10, true);
         const std::pair<int, HRESULT (STDMETHODCALLTYPE ITablonSystem::*)(LONG*)> flags[] = {
-            {kWhole, &ITablonSystem::get_Full},           {kGrid, &ITablonSystem::get_Grid},
-            {kMargins, &ITablonSystem::get_PrinterOffset}, {kCentre, &ITablonSystem::get_CenterLine},
-            {kMouse, &ITablonSystem::get_CursorPosition},  {kSplit, &ITablonSystem::get_MultiPaper},
+            {kWhole, &ITablonSystem::get_Full},
+            {kGrid, &ITablonSystem::get_Grid},
+            {kMargins, &ITablonSystem::get_PrinterOffset},
+            {kCentre, &ITablonSystem::get_CenterLine},
+            {kMouse, &ITablonSystem::get_CursorPosition},
+            {kSplit, &ITablonSystem::get_MultiPaper},
         };
         for (const auto& [id, get] : flags) {
             LONG on = 0;
@@ -202,8 +205,9 @@ BOOL CTablonNew::OnInitDialog()
         const std::u16string text(name);
         SendDlgItemMessage(kLineKinds, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
-    SendDlgItemMessage(kLineKinds, LB_SETITEMHEIGHT, 0,
-                       std::max<LPARAM>(1, (client.bottom - client.top) / static_cast<LONG>(strings::kGuideLineNames.size())));
+    SendDlgItemMessage(
+        kLineKinds, LB_SETITEMHEIGHT, 0,
+        std::max<LPARAM>(1, (client.bottom - client.top) / static_cast<LONG>(strings::kGuideLineNames.size())));
 
     if (custom_form_ == 0) {
         fill_papers();
@@ -491,9 +495,12 @@ HRESULT CTablonNew::OnApply()
     }
     if (tablon_) {
         const std::pair<int, HRESULT (STDMETHODCALLTYPE ITablonSystem::*)(LONG)> flags[] = {
-            {kWhole, &ITablonSystem::put_Full},           {kGrid, &ITablonSystem::put_Grid},
-            {kMargins, &ITablonSystem::put_PrinterOffset}, {kCentre, &ITablonSystem::put_CenterLine},
-            {kMouse, &ITablonSystem::put_CursorPosition},  {kSplit, &ITablonSystem::put_MultiPaper},
+            {kWhole, &ITablonSystem::put_Full},
+            {kGrid, &ITablonSystem::put_Grid},
+            {kMargins, &ITablonSystem::put_PrinterOffset},
+            {kCentre, &ITablonSystem::put_CenterLine},
+            {kMouse, &ITablonSystem::put_CursorPosition},
+            {kSplit, &ITablonSystem::put_MultiPaper},
         };
         for (const auto& [id, put] : flags)
             (tablon_.get()->*put)(IsDlgButtonChecked(id) == BST_CHECKED ? 1 : 0);

@@ -45,7 +45,8 @@ platform::ComPtr<IVeltaSystem> first_system(const std::vector<platform::ComPtr<I
 }
 
 CVeltaSysNew::CVeltaSysNew()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kNewItemsTitle), std::u16string(strings::kNewItemsTitle))
+    : PropertyPageImpl(page_template(), std::u16string(strings::kNewItemsTitle),
+                       std::u16string(strings::kNewItemsTitle))
 {}
 
 BOOL CVeltaSysNew::OnInitDialog()

@@ -7,8 +7,9 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <array>
 #include <nlohmann/json.hpp>
+
+#include <array>
 #include <spanset/ids.h>
 #include <sysquote/ids.h>
 
@@ -153,9 +154,8 @@ HRESULT CVeltaSystem::ShowProperty(HWND hWnd)
     if (FAILED(taken)) return taken;
 
     const auto colours = colour_alias_list();
-    static const CLSID pages[] = {CLSID_VeltaSysNew,         CLSID_TablonNew,   kLayerDefaultsPage,
-                                  CLSID_QCalDispProp,        CLSID_RostelFieldSetProp, CLSID_QSysquoteProp,
-                                  kStockColourPage,          kFramedFontPage};
+    static const CLSID pages[] = {CLSID_VeltaSysNew,        CLSID_TablonNew,     kLayerDefaultsPage, CLSID_QCalDispProp,
+                                  CLSID_RostelFieldSetProp, CLSID_QSysquoteProp, kStockColourPage,   kFramedFontPage};
     IUnknown* objects[] = {static_cast<IVeltaSystem*>(this)};
     const std::u16string caption(strings::kSystemCaption);
     const HRESULT hr =

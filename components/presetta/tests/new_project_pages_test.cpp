@@ -1,13 +1,12 @@
 // The new-project pages offscreen, over a system object: the blank-row page and the print-form
 // page with a stand-in printer service (papers, typed sizes and their limits, custom forms, the
 // guide lines' dialogs and samples).
+#include <common/first_start.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 
 #include <penline/ids.h>
 #include <penline/iveltadrawhelper.h>
-
-#include <common/first_start.h>
 
 #include "dialog_support.h"
 #include "new_project_fakes.h"
@@ -348,9 +347,9 @@ TEST_F(FormPageTest, GuideLineRowsDrawTheirSamples)
 {
     open<CTablonNew>();
     ComPtr<IVeltaDrawHelper> helper;
-    ASSERT_EQ(CoCreateInstance(CLSID_VeltaDrawHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaDrawHelper,
-                               helper.put_void()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_VeltaDrawHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaDrawHelper, helper.put_void()),
+        S_OK);
     // The sample's form rectangle, as the helper lays it out in a 200 x 60 row.
     HDC scratch = platform::CreateRecordingDC(300, 100);
     RECT form{2, 2, 198, 58};
@@ -360,8 +359,8 @@ TEST_F(FormPageTest, GuideLineRowsDrawTheirSamples)
     DeleteDC(scratch);
     const int l = form.left + 1, t = form.top + 1, r = form.right - 1, b = form.bottom - 1;
     auto segment = [](int x0, int y0, int x1, int y1) {
-        return "MoveToEx(" + std::to_string(x0) + ", " + std::to_string(y0) + ")\nLineTo(" + std::to_string(x1) +
-               ", " + std::to_string(y1) + ")\n";
+        return "MoveToEx(" + std::to_string(x0) + ", " + std::to_string(y0) + ")\nLineTo(" + std::to_string(x1) + ", " +
+               std::to_string(y1) + ")\n";
     };
     struct Case {
         int row;

@@ -3,11 +3,12 @@
 // leaving the defaults file alone), the new-project frame, and a new project made from the
 // defaults with a stand-in project document.
 #include <common/first_start.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
 #include <platform/testing/process.h>
 
-#include <spanset/ids.h>
-
 #include <optional>
+#include <spanset/ids.h>
 
 #include "dialog_support.h"
 #include "new_project_fakes.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kFrameTab = 221;
 constexpr int kFrameApply = 6;
+constexpr int kColourList = 202;
 constexpr CLSID kLayerDefaultsPage = make_guid("E6A442D9-C1C0-4CC9-8F6C-B87B5EFD0B76");
 constexpr CLSID kPlanworkDocument = make_guid("85867894-2870-11D3-A535-00104B115836");
 
@@ -144,12 +146,13 @@ protected:
 
 TEST(ColourAliases, TheNineColourLabelsInOrderAsCompactJson)
 {
-    EXPECT_EQ(presetta::colour_alias_list(),
-              std::u16string(u"[{\"alias\":\"休日\",\"key\":\"Holiday\"},{\"alias\":\"日付線１\",\"key\":\"DateLine1\"},"
-                             u"{\"alias\":\"日付線２\",\"key\":\"DateLine2\"},{\"alias\":\"項目域\",\"key\":\"ItemArea\"},"
-                             u"{\"alias\":\"カレンダー域\",\"key\":\"CalendarArea\"},"
-                             u"{\"alias\":\"作業線\",\"key\":\"LineColor\"},{\"alias\":\"バー塗潰\",\"key\":\"BarFore\"},"
-                             u"{\"alias\":\"バー下地\",\"key\":\"BarBack\"},{\"alias\":\"バー影\",\"key\":\"BarShadow\"}]"));
+    EXPECT_EQ(
+        presetta::colour_alias_list(),
+        std::u16string(u"[{\"alias\":\"休日\",\"key\":\"Holiday\"},{\"alias\":\"日付線１\",\"key\":\"DateLine1\"},"
+                       u"{\"alias\":\"日付線２\",\"key\":\"DateLine2\"},{\"alias\":\"項目域\",\"key\":\"ItemArea\"},"
+                       u"{\"alias\":\"カレンダー域\",\"key\":\"CalendarArea\"},"
+                       u"{\"alias\":\"作業線\",\"key\":\"LineColor\"},{\"alias\":\"バー塗潰\",\"key\":\"BarFore\"},"
+                       u"{\"alias\":\"バー下地\",\"key\":\"BarBack\"},{\"alias\":\"バー影\",\"key\":\"BarShadow\"}]"));
 }
 
 TEST_F(FramesTest, TheDefaultsFrameShowsItsEightPagesOverTheSystemObject)
@@ -157,14 +160,41 @@ TEST_F(FramesTest, TheDefaultsFrameShowsItsEightPagesOverTheSystemObject)
     system_->put_BlankLines(5);
     std::vector<std::u16string> titles;
     std::u16string shown_count, caption;
-    std::vector<std::u16string> colour_labels;
+    std::vector<std::u16string> colour_names;
+    std::vector<std::string> colour_drawings;
     when_shown([&](QDialog* d) {
         titles = tab_titles(d);
         caption = d->windowTitle().toStdU16String();
         shown_count = text_in(d, CVeltaSysNew::kRowCount);
+        // The colour page lists the object's colours and draws each under its label.
+        select_tab(d, 6);
+        HWND colours = item_of(d, kColourList);
+        for (int i = 0, n = static_cast<int>(SendMessage(colours, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+            colour_names.push_back(platform::ui::list_box_text(colours, i));
+            HDC dc = platform::CreateRecordingDC(300, 40);
+            DRAWITEMSTRUCT dis{};
+            dis.CtlType = ODT_LISTBOX;
+            dis.CtlID = kColourList;
+            dis.itemID = static_cast<UINT>(i);
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.hwndItem = colours;
+            dis.hDC = dc;
+            dis.rcItem = RECT{0, 0, 300, 28};
+            SendMessage(GetParent(colours), WM_DRAWITEM, kColourList, reinterpret_cast<LPARAM>(&dis));
+            colour_drawings.push_back(platform::GetRecordedCalls(dc));
+            DeleteDC(dc);
+        }
         click(d, IDCANCEL);
     });
     EXPECT_EQ(system_->ShowProperty(nullptr), S_FALSE);
+    EXPECT_EQ(colour_names,
+              (std::vector<std::u16string>{u"Holiday", u"DateLine1", u"DateLine2", u"ItemArea", u"CalendarArea",
+                                           u"LineColor", u"BarFore", u"BarBack", u"BarShadow"}));
+    const char* labels[] = {"休日",   "日付線１", "日付線２", "項目域", "カレンダー域",
+                            "作業線", "バー塗潰", "バー下地", "バー影"};
+    ASSERT_EQ(colour_drawings.size(), std::size(labels));
+    for (std::size_t i = 0; i < std::size(labels); ++i)
+        EXPECT_NE(colour_drawings[i].find(labels[i]), std::string::npos) << labels[i] << " in\n" << colour_drawings[i];
     EXPECT_EQ(titles, page_titles({CLSID_VeltaSysNew, CLSID_TablonNew, kLayerDefaultsPage, CLSID_QCalDispProp,
                                    CLSID_RostelFieldSetProp, make_guid("4490429A-A2ED-11D3-A822-00104B115836"),
                                    make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD"),
@@ -205,8 +235,8 @@ TEST_F(FramesTest, CancelRestoresTheDefaultsAndTheCalendarSetsAndOkKeepsThem)
         EXPECT_TRUE(stepped);
         EXPECT_EQ(blank_lines(), c.kept ? 7 : 5);
         EXPECT_EQ(display_mode(), c.kept ? 2 : 1);
-        EXPECT_EQ(stored_rows(10), c.kept ? (std::vector<std::string>{"2:%mm月:0"})
-                                          : (std::vector<std::string>{"7:%d:0", "11:%aa:0"}));
+        EXPECT_EQ(stored_rows(10),
+                  c.kept ? (std::vector<std::string>{"2:%mm月:0"}) : (std::vector<std::string>{"7:%d:0", "11:%aa:0"}));
         EXPECT_EQ(stored_rows(20), (std::vector<std::string>{"5:第%W週:0"}));
         EXPECT_EQ(digest(), file_before) << "the frames never save the defaults file";
     }
@@ -215,7 +245,7 @@ TEST_F(FramesTest, CancelRestoresTheDefaultsAndTheCalendarSetsAndOkKeepsThem)
 TEST_F(FramesTest, TheNewProjectFrameResetsTheTermAndShowsItsThreePages)
 {
     auto term = owned<IProjTemplate>(face());
-    for (const auto [button, answer] : {std::pair{IDOK, S_OK}, std::pair{IDCANCEL, S_FALSE}}) {
+    for (const auto& [button, answer] : {std::pair{IDOK, S_OK}, std::pair{IDCANCEL, S_FALSE}}) {
         term->put_Name(bstr("旧").get());
         term->put_IsNew(0);
         system_->put_BlankLines(9);
