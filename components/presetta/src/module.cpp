@@ -8,6 +8,8 @@
 #include "draw_attr.h"
 #include "rostel_field.h"
 #include "rostel_field_set.h"
+#include "tablon_new.h"
+#include "velta_sys_new.h"
 #include "velta_system.h"
 
 namespace {
@@ -33,6 +35,10 @@ const ClassEntry kClasses[] = {
      &create_class_instance<presetta::CRostelFieldSet>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
     {&CLSID_VeltaSystem, u"Presetta.VeltaSystem.1", u"Presetta.VeltaSystem", u"VeltaSystem Class",
      &create_class_instance<presetta::CVeltaSystem>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_VeltaSysNew, u"Presetta.VeltaSysNew.1", u"Presetta.VeltaSysNew", u"VeltaSysNew Class",
+     &create_class_instance<presetta::CVeltaSysNew>, u"Apartment", 0, &LIBID_PRESETTALib},
+    {&CLSID_TablonNew, u"Presetta.TablonNew.1", u"Presetta.TablonNew", u"TablonNew Class",
+     &create_class_instance<presetta::CTablonNew>, u"Apartment", 0, &LIBID_PRESETTALib},
 };
 
 }  // namespace

@@ -123,6 +123,44 @@ inline constexpr std::u16string_view kFieldSetFontAliases = u"[{\"key\":\"Font\"
 // The face of a new item column's font.
 inline constexpr std::u16string_view kFieldFontFace = u"ＭＳ Ｐ明朝";
 
+// ---- The new-project pages and the system object's frames --------------------------------------
+inline constexpr std::u16string_view kNewItemsTitle = u"項目";
+inline constexpr std::u16string_view kNewItemsHint = u"プロジェクト新規作成の時の空白行数を設定できます。";
+inline constexpr std::u16string_view kBlankRows = u"空白行：";
+inline constexpr std::u16string_view kRowsUnit = u"行";
+inline constexpr std::u16string_view kActivityNameButton = u"作業名表示ボタン";
+inline constexpr std::u16string_view kTooManyItems = u"項目数が16000を超えています";
+
+inline constexpr std::u16string_view kFormTitle = u"書式";
+inline constexpr std::u16string_view kSystemForms = u"ＶＥＬＴＡシステム書式：";
+inline constexpr std::u16string_view kCustomForms = u"カスタム書式：";
+inline constexpr std::u16string_view kWidthLabel = u"横：";
+inline constexpr std::u16string_view kHeightLabel = u"縦：";
+inline constexpr std::u16string_view kMillimetres = u"(mm)";
+inline constexpr std::u16string_view kDisplayGroup = u"表示：";
+inline constexpr std::u16string_view kWholePage = u"全体";
+inline constexpr std::u16string_view kGrid = u"グリッド";
+inline constexpr std::u16string_view kMarginLines = u"余白線";
+inline constexpr std::u16string_view kCentreLines = u"中央線";
+inline constexpr std::u16string_view kMousePosition = u"マウス座標";
+inline constexpr std::u16string_view kSplitPrinting = u"分割印刷";
+// Captions of the four guide lines' dialogs, by row of the line-kind list.
+inline constexpr std::array<std::u16string_view, 4> kGuideLineNames = {
+    u"グリッド線",
+    u"余白線",
+    u"中央線",
+    u"分割線",
+};
+// A paper the printer service names with an empty text.
+inline constexpr std::u16string_view kUnnamedPaper = u"<null>";
+inline constexpr std::u16string_view kFormWidthCaption = u"印刷書式の幅";
+inline constexpr std::u16string_view kFormHeightCaption = u"印刷書式の高さ";
+inline constexpr std::u16string_view kSizeBelowLimit = u"サイズが下限以下です\n10mmに設定します";
+inline constexpr std::u16string_view kSizeAboveLimit = u"サイズが上限以上です\n3,200mmに設定します";
+
+inline constexpr std::u16string_view kSystemCaption = u"ＶＥＬＴＡシステム";
+inline constexpr std::u16string_view kNewProjectCaption = u"新規プロジェクト";
+
 // The pattern with its "%s" replaced by the name. The patterns are the library's own; nothing
 // from outside is used as a pattern.
 std::u16string format_message(std::u16string_view pattern, std::u16string_view name);

@@ -262,22 +262,6 @@ HRESULT CVeltaSystem::disp_DoOrganizeWMasterLib(LONGLONG hWnd)
     return DoOrganizeWMasterLib(reinterpret_cast<HWND>(static_cast<LONG_PTR>(hWnd)));
 }
 
-// ---- the frames and the new project: not offered by this object yet ----------------------------
-
-HRESULT CVeltaSystem::ShowProperty(HWND)
-{
-    return E_NOTIMPL;
-}
-HRESULT CVeltaSystem::ShowNewProjectDialog(HWND)
-{
-    return E_NOTIMPL;
-}
-HRESULT CVeltaSystem::CreateNewProject(HWND, IUnknown** ppDoc)
-{
-    if (ppDoc) *ppDoc = nullptr;
-    return E_NOTIMPL;
-}
-
 // ---- own values -------------------------------------------------------------------------------
 
 HRESULT CVeltaSystem::set_short(SHORT& member, SHORT value, int low, int high)

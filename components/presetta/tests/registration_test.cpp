@@ -56,6 +56,8 @@ TEST_F(Registered, TheCalendarPagesAreRegistered)
     const Page pages[] = {
         {&CLSID_QCalSetProp, {u"Presetta.QCalSetProp.1", u"Presetta.QCalSetProp"}},
         {&CLSID_QCalDispProp, {u"Presetta.QCalDispProp.1", u"Presetta.QCalDispProp"}},
+        {&CLSID_VeltaSysNew, {u"Presetta.VeltaSysNew.1", u"Presetta.VeltaSysNew"}},
+        {&CLSID_TablonNew, {u"Presetta.TablonNew.1", u"Presetta.TablonNew"}},
     };
     for (const auto& page : pages) {
         ComPtr<IPropertyPage> made;

@@ -355,14 +355,5 @@ TEST_F(SystemFaces, FontsPassToTheFormDefaultsAndTheCalendarDisplay)
     EXPECT_TRUE(system->changed());
 }
 
-TEST_F(SystemFaces, TheFramesAreNotOfferedHere)
-{
-    auto system = make_system();
-    ComPtr<IUnknown> doc;
-    EXPECT_EQ(system->ShowProperty(nullptr), E_NOTIMPL);
-    EXPECT_EQ(system->ShowNewProjectDialog(nullptr), E_NOTIMPL);
-    EXPECT_EQ(system->CreateNewProject(nullptr, doc.put()), E_NOTIMPL);
-}
-
 }  // namespace
 }  // namespace presetta_test

@@ -23,6 +23,8 @@ inline constexpr CLSID CLSID_RostelFieldProp = make_guid("0AEDEE07-E402-11D3-A88
 inline constexpr CLSID CLSID_RostelFieldSetProp = make_guid("0AEDEE08-E402-11D3-A886-00104B115836");
 // The system object's new-project page.
 inline constexpr CLSID CLSID_VeltaSysNew = make_guid("44904299-A2ED-11D3-A822-00104B115836");
+// The system object's print-form page of a new project.
+inline constexpr CLSID CLSID_TablonNew = make_guid("68D1BBB3-C3F0-11D3-A85B-00104B115836");
 
 namespace presetta {
 
