@@ -204,7 +204,9 @@ TEST_F(FieldStoreTest, JsonHasTheExactKeysAndRefusesIncompleteColumns)
         auto column = CRostelField::make();
         const std::string before = json_of(static_cast<IQJson*>(column.get()));
         EXPECT_EQ(column->SetJson(bstr(c.json).get()), c.result) << c.json;
-        if (FAILED(c.result)) EXPECT_EQ(json_of(static_cast<IQJson*>(column.get())), before) << c.json;
+        if (FAILED(c.result)) {
+            EXPECT_EQ(json_of(static_cast<IQJson*>(column.get())), before) << c.json;
+        }
     }
     // A set keeps the columns it can read; "font" null leaves it without one.
     ASSERT_EQ(set->SetJson(bstr(R"({"items":[{"id":0,"width":9,"line":{"style":0,"width":1}},{"id":1}],"font":null})")
