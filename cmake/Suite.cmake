@@ -32,6 +32,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/Pch.cmake")
 
 option(SUITE_CHECK_HEADERS "Compile every public header on its own, without precompiled headers" ON)
+set(SUITE_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own sources (not Debug builds)")
 
 set(SUITE_REGISTRY_DIR "${CMAKE_BINARY_DIR}/registry" CACHE INTERNAL "")
 set(SUITE_MACHINE_REGISTRY "${SUITE_REGISTRY_DIR}/machine.db" CACHE INTERNAL "")
@@ -95,6 +96,10 @@ function(suite_test name)
     SUITE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     SUITE_PYTHON="${SUITE_PYTHON}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  # The test sources themselves are compiled with -Og: their code gains nothing from -O2, whose
+  # inlining of the expanded assertions made most of their compile time. The code under test
+  # (the libraries and object libraries they link) keeps the build type's optimisation.
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${SUITE_TEST_OPTIMIZE}>)
   _suite_qt_group(group test ${ARG_DEPS})
   suite_precompile_headers(${name} ${group})
   add_test(NAME ${name} COMMAND ${name})

@@ -13,6 +13,16 @@ using strings::kRequestFailureTail;
 using strings::kRequestSuccessTail;
 using strings::kRequestUndefinedTail;
 
+BSTR JsonToBstr(const Json& value)
+{
+    return Utf8ToBstr(value.dump());
+}
+
+Json JsonFromBstr(BSTR text)
+{
+    return Json::parse(BstrToUtf8(text), nullptr, false);
+}
+
 bool JsonGetBool(Json& source, const std::string& name, bool def)
 {
     try {

@@ -44,6 +44,12 @@ std::u16string Failure(std::u16string_view kind, std::u16string_view key);
 std::u16string UndefinedClass(std::u16string_view kind);
 }  // namespace json_status
 
+// The compact text of a value as a new BSTR (null when out of memory), and the value of a
+// BSTR's text (discarded when it does not parse). The JSON library's writer and parser are
+// instantiated once, here, rather than in every unit that makes an IQJsonImpl class.
+BSTR JsonToBstr(const Json& value);
+Json JsonFromBstr(BSTR text);
+
 // Replaces *status (freeing what the caller passed in) with a new BSTR of `text`. A null
 // status pointer is left alone.
 void SetStatusText(BSTR* status, std::u16string_view text);
@@ -81,7 +87,7 @@ public:
             if (!json) return E_POINTER;
             *json = nullptr;
             return JsonGuard([&] {
-                *json = Utf8ToBstr(static_cast<const T*>(this)->json_value().dump());
+                *json = JsonToBstr(static_cast<const T*>(this)->json_value());
                 return *json ? S_OK : E_OUTOFMEMORY;
             });
         } else {
@@ -92,7 +98,7 @@ public:
     {
         if constexpr (requires(T& t, Json& j) { t.read_json(j); }) {
             return JsonGuard([&] {
-                Json j = Json::parse(BstrToUtf8(json), nullptr, false);
+                Json j = JsonFromBstr(json);
                 if (j.is_discarded()) return E_FAIL;
                 return static_cast<T*>(this)->read_json(j) ? S_OK : E_FAIL;
             });
