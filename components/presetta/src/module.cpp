@@ -7,7 +7,9 @@
 #include "cal_set_prop.h"
 #include "draw_attr.h"
 #include "rostel_field.h"
+#include "rostel_field_prop.h"
 #include "rostel_field_set.h"
+#include "rostel_field_set_prop.h"
 #include "velta_system.h"
 
 namespace {
@@ -33,6 +35,11 @@ const ClassEntry kClasses[] = {
      &create_class_instance<presetta::CRostelFieldSet>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
     {&CLSID_VeltaSystem, u"Presetta.VeltaSystem.1", u"Presetta.VeltaSystem", u"VeltaSystem Class",
      &create_class_instance<presetta::CVeltaSystem>, u"Apartment", class_programmable, &LIBID_PRESETTALib},
+    {&CLSID_RostelFieldProp, u"Presetta.RostelFieldProp.1", u"Presetta.RostelFieldProp", u"RostelFieldProp Class",
+     &create_class_instance<presetta::CRostelFieldProp>, u"Apartment", 0, &LIBID_PRESETTALib},
+    {&CLSID_RostelFieldSetProp, u"Presetta.RostelFieldSetProp.1", u"Presetta.RostelFieldSetProp",
+     u"RostelFieldSetProp Class", &create_class_instance<presetta::CRostelFieldSetProp>, u"Apartment", 0,
+     &LIBID_PRESETTALib},
 };
 
 }  // namespace

@@ -123,6 +123,19 @@ inline constexpr std::u16string_view kFieldSetFontAliases = u"[{\"key\":\"Font\"
 // The face of a new item column's font.
 inline constexpr std::u16string_view kFieldFontFace = u"ＭＳ Ｐ明朝";
 
+// ---- The item column pages ------------------------------------------------------------------
+inline constexpr std::u16string_view kFieldWidthLabel = u"幅：";
+inline constexpr std::u16string_view kFieldNumberLabel = u"項目域番号：";
+// "%d" is the column's number counted from 1.
+inline constexpr std::u16string_view kFieldNumberPattern = u"項目域番号： %d";
+inline constexpr std::u16string_view kFieldWidthRange = u"４から３０の範囲で指定してください";
+inline constexpr std::u16string_view kFieldSetPageHint =
+    u"項目をダブルクリックして編集するか、項目を選択して右のボタンをクリックしてください。";
+inline constexpr std::array<std::u16string_view, 4> kFieldSetColumns = {u"ID", u"線種", u"幅", u"フォント"};
+// A column's font: its face and its size in whole points.
+inline constexpr std::u16string_view kFontPattern = u"%s %dpt";
+inline constexpr std::u16string_view kNoFont = u"未設定";
+
 // The pattern with its "%s" replaced by the name. The patterns are the library's own; nothing
 // from outside is used as a pattern.
 std::u16string format_message(std::u16string_view pattern, std::u16string_view name);

@@ -56,6 +56,8 @@ TEST_F(Registered, TheCalendarPagesAreRegistered)
     const Page pages[] = {
         {&CLSID_QCalSetProp, {u"Presetta.QCalSetProp.1", u"Presetta.QCalSetProp"}},
         {&CLSID_QCalDispProp, {u"Presetta.QCalDispProp.1", u"Presetta.QCalDispProp"}},
+        {&CLSID_RostelFieldProp, {u"Presetta.RostelFieldProp.1", u"Presetta.RostelFieldProp"}},
+        {&CLSID_RostelFieldSetProp, {u"Presetta.RostelFieldSetProp.1", u"Presetta.RostelFieldSetProp"}},
     };
     for (const auto& page : pages) {
         ComPtr<IPropertyPage> made;
