@@ -10,6 +10,8 @@
 #include "rostel_field_prop.h"
 #include "rostel_field_set.h"
 #include "rostel_field_set_prop.h"
+#include "velta_sys_layer.h"
+#include "velta_sys_layer2.h"
 #include "velta_system.h"
 
 namespace {
@@ -40,6 +42,10 @@ const ClassEntry kClasses[] = {
     {&CLSID_RostelFieldSetProp, u"Presetta.RostelFieldSetProp.1", u"Presetta.RostelFieldSetProp",
      u"RostelFieldSetProp Class", &create_class_instance<presetta::CRostelFieldSetProp>, u"Apartment", 0,
      &LIBID_PRESETTALib},
+    {&CLSID_VeltaSysLayer, u"Presetta.VeltaSysLayer.1", u"Presetta.VeltaSysLayer", u"VeltaSysLayer Class",
+     &create_class_instance<presetta::CVeltaSysLayer>, u"Apartment", 0, &LIBID_PRESETTALib},
+    {&CLSID_VeltaSysLayer2, u"Presetta.VeltaSysLayer2.1", u"Presetta.VeltaSysLayer2", u"VeltaSysLayer2 Class",
+     &create_class_instance<presetta::CVeltaSysLayer2>, u"Apartment", 0, &LIBID_PRESETTALib},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "rostel_field_set_prop.h"
 
 #include <platform/gdi/api.h>
+#include <platform/gdi/owner.h>
 #include <platform/storage/font.h>
 #include <platform/text/format.h>
 
@@ -302,12 +303,11 @@ void CRostelFieldSetProp::draw_row(const DRAWITEMSTRUCT& dis)
         line->get_Width(&line_width);
         LONG_PTR pen = 0;
         if (SUCCEEDED(line->CreatePenEx(&pen)) && pen) {
-            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(pen));
+            platform::GdiOwner<HPEN> owned(reinterpret_cast<HPEN>(pen));
+            platform::GdiSelection selected(dc, owned.get());
             const int y = (cell.top + cell.bottom) / 2;
             MoveToEx(dc, cell.left + line_width + 1, y, nullptr);
             LineTo(dc, cell.right - line_width - 1, y);
-            SelectObject(dc, old);
-            DeleteObject(reinterpret_cast<HGDIOBJ>(pen));
         }
         SHORT width = 0;
         field->get_Width(&width);
