@@ -7,9 +7,13 @@
 #include "cal_set_prop.h"
 #include "draw_attr.h"
 #include "rostel_field.h"
+#include "rostel_field_prop.h"
 #include "rostel_field_set.h"
 #include "tablon_new.h"
 #include "velta_sys_new.h"
+#include "rostel_field_set_prop.h"
+#include "velta_sys_layer.h"
+#include "velta_sys_layer2.h"
 #include "velta_system.h"
 
 namespace {
@@ -39,6 +43,15 @@ const ClassEntry kClasses[] = {
      &create_class_instance<presetta::CVeltaSysNew>, u"Apartment", 0, &LIBID_PRESETTALib},
     {&CLSID_TablonNew, u"Presetta.TablonNew.1", u"Presetta.TablonNew", u"TablonNew Class",
      &create_class_instance<presetta::CTablonNew>, u"Apartment", 0, &LIBID_PRESETTALib},
+    {&CLSID_RostelFieldProp, u"Presetta.RostelFieldProp.1", u"Presetta.RostelFieldProp", u"RostelFieldProp Class",
+     &create_class_instance<presetta::CRostelFieldProp>, u"Apartment", 0, &LIBID_PRESETTALib},
+    {&CLSID_RostelFieldSetProp, u"Presetta.RostelFieldSetProp.1", u"Presetta.RostelFieldSetProp",
+     u"RostelFieldSetProp Class", &create_class_instance<presetta::CRostelFieldSetProp>, u"Apartment", 0,
+     &LIBID_PRESETTALib},
+    {&CLSID_VeltaSysLayer, u"Presetta.VeltaSysLayer.1", u"Presetta.VeltaSysLayer", u"VeltaSysLayer Class",
+     &create_class_instance<presetta::CVeltaSysLayer>, u"Apartment", 0, &LIBID_PRESETTALib},
+    {&CLSID_VeltaSysLayer2, u"Presetta.VeltaSysLayer2.1", u"Presetta.VeltaSysLayer2", u"VeltaSysLayer2 Class",
+     &create_class_instance<presetta::CVeltaSysLayer2>, u"Apartment", 0, &LIBID_PRESETTALib},
 };
 
 }  // namespace

@@ -161,6 +161,51 @@ inline constexpr std::u16string_view kSizeAboveLimit = u"サイズが上限以�
 inline constexpr std::u16string_view kSystemCaption = u"ＶＥＬＴＡシステム";
 inline constexpr std::u16string_view kNewProjectCaption = u"新規プロジェクト";
 
+// ---- The item column pages ------------------------------------------------------------------
+inline constexpr std::u16string_view kFieldWidthLabel = u"幅：";
+inline constexpr std::u16string_view kFieldNumberLabel = u"項目域番号：";
+// "%d" is the column's number counted from 1.
+inline constexpr std::u16string_view kFieldNumberPattern = u"項目域番号： %d";
+inline constexpr std::u16string_view kFieldWidthRange = u"４から３０の範囲で指定してください";
+inline constexpr std::u16string_view kFieldSetPageHint =
+    u"項目をダブルクリックして編集するか、項目を選択して右のボタンをクリックしてください。";
+inline constexpr std::array<std::u16string_view, 4> kFieldSetColumns = {u"ID", u"線種", u"幅", u"フォント"};
+// A column's font: its face and its size in whole points.
+inline constexpr std::u16string_view kFontPattern = u"%s %dpt";
+inline constexpr std::u16string_view kNoFont = u"未設定";
+
+// ---- The layer drawing pages ----------------------------------------------------------------
+inline constexpr std::u16string_view kLayerPageTitle = u"レイヤ";
+inline constexpr std::u16string_view kLayerDisplayLabel = u"作業線：";
+inline constexpr std::u16string_view kLayerTextLabel = u"文字：";
+inline constexpr std::u16string_view kLayerFormatLabel = u"日付：";
+inline constexpr std::u16string_view kLayerHolidayLabel = u"休日：";
+inline constexpr std::u16string_view kLayerLeaderTypeLabel = u"罫線：";
+inline constexpr std::u16string_view kLayerLeaderStyleLabel = u"引出線：";
+inline constexpr std::u16string_view kLayerSampleLabel = u"サンプル：";
+inline constexpr std::array<std::u16string_view, 3> kLeaderAligns = {u"左端", u"中央", u"右端"};
+// Text formats 0-7: which day counts the date texts show.
+inline constexpr std::array<std::u16string_view, 8> kTextFormats = {
+    u"所要/実働/暦日", u"所要/実働", u"所要/暦日", u"実働/暦日", u"所要", u"実働", u"暦日", u"なし",
+};
+// Holiday styles 0-3.
+inline constexpr std::array<std::u16string_view, 4> kHolidayStyles = {u"なし", u"点線", u"破線", u"実線"};
+// The text a leader type's cell frames.
+inline constexpr std::u16string_view kLeaderSampleText = u"文字";
+inline constexpr std::u16string_view kArrowLabel = u"矢印：";
+inline constexpr std::array<std::u16string_view, 3> kArrowTypes = {u"標準", u"塗潰し", u"なし"};
+inline constexpr std::u16string_view kSlantCheck = u"ネット傾斜";
+inline constexpr std::u16string_view kBarHeightLabel = u"太さ：";
+// Bar heights, thickest first.
+inline constexpr std::array<std::u16string_view, 5> kBarHeights = {u"極太", u"太い", u"標準", u"細い", u"極細"};
+inline constexpr std::u16string_view kBarLeftLabel = u"左端：";
+inline constexpr std::u16string_view kBarRightLabel = u"右端：";
+inline constexpr std::array<std::u16string_view, 4> kBarEnds = {u"標準", u"矢形状", u"ラウンド", u"セリフ"};
+inline constexpr std::u16string_view kNodeRadiusCheck = u"結合点サイズ";
+inline constexpr std::u16string_view kSampleGuidance = u"クリックすることで、描画スタイルを変更できます。";
+// The title of the box dialog the sample opens.
+inline constexpr std::u16string_view kBoxDialogTitle = u"作業線";
+
 // The pattern with its "%s" replaced by the name. The patterns are the library's own; nothing
 // from outside is used as a pattern.
 std::u16string format_message(std::u16string_view pattern, std::u16string_view name);

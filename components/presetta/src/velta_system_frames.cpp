@@ -31,8 +31,7 @@ using Json = nlohmann::json;
 constexpr CLSID kPlanworkDocument = make_guid("85867894-2870-11D3-A535-00104B115836");
 constexpr IID kPlanworkFace = make_guid("85867893-2870-11D3-A535-00104B115836");
 
-// Pages of the defaults frame not declared by this library's own headers.
-constexpr CLSID kLayerDefaultsPage = make_guid("E6A442D9-C1C0-4CC9-8F6C-B87B5EFD0B76");
+// The colour page of the defaults frame, which this library's own headers do not declare.
 constexpr CLSID kStockColourPage = make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD");
 
 struct ColourLabel {
@@ -154,7 +153,7 @@ HRESULT CVeltaSystem::ShowProperty(HWND hWnd)
     if (FAILED(taken)) return taken;
 
     const auto colours = colour_alias_list();
-    static const CLSID pages[] = {CLSID_VeltaSysNew,        CLSID_TablonNew,     kLayerDefaultsPage, CLSID_QCalDispProp,
+    static const CLSID pages[] = {CLSID_VeltaSysNew,        CLSID_TablonNew,     CLSID_VeltaSysLayer2, CLSID_QCalDispProp,
                                   CLSID_RostelFieldSetProp, CLSID_QSysquoteProp, kStockColourPage,   kFramedFontPage};
     IUnknown* objects[] = {static_cast<IVeltaSystem*>(this)};
     const std::u16string caption(strings::kSystemCaption);

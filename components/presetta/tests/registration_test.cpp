@@ -58,6 +58,10 @@ TEST_F(Registered, TheCalendarPagesAreRegistered)
         {&CLSID_QCalDispProp, {u"Presetta.QCalDispProp.1", u"Presetta.QCalDispProp"}},
         {&CLSID_VeltaSysNew, {u"Presetta.VeltaSysNew.1", u"Presetta.VeltaSysNew"}},
         {&CLSID_TablonNew, {u"Presetta.TablonNew.1", u"Presetta.TablonNew"}},
+        {&CLSID_RostelFieldProp, {u"Presetta.RostelFieldProp.1", u"Presetta.RostelFieldProp"}},
+        {&CLSID_RostelFieldSetProp, {u"Presetta.RostelFieldSetProp.1", u"Presetta.RostelFieldSetProp"}},
+        {&CLSID_VeltaSysLayer, {u"Presetta.VeltaSysLayer.1", u"Presetta.VeltaSysLayer"}},
+        {&CLSID_VeltaSysLayer2, {u"Presetta.VeltaSysLayer2.1", u"Presetta.VeltaSysLayer2"}},
     };
     for (const auto& page : pages) {
         ComPtr<IPropertyPage> made;

@@ -1,11 +1,15 @@
 // The item columns and their set: members, lengths, defaults, ownership, the stream forms,
 // Clone and the property frames.
 #include <platform/storage/ole_persist.h>
+#include <platform/testing/when_shown.h>
 
-#include <penline/ids.h>
-#include <penline/iqline.h>
+#include <QDialog>
+#include <QPushButton>
+#include <QTabBar>
 
 #include <cstring>
+#include <penline/ids.h>
+#include <penline/iqline.h>
 
 #include "field_frame.h"
 #include "rostel_field_util.h"
@@ -245,7 +249,8 @@ TEST_F(FieldTest, HeaderWordsGiveVersionAndIndex)
     Bytes older;
     le16(older, 0);
     le32(older, 0x0000FF);
-    for (const Case& c : {Case{0x1003, 3, false}, Case{0x0003, 3, true}, Case{0xF003, 3, true}, Case{0x1FFF, 4095, false}}) {
+    for (const Case& c :
+         {Case{0x1003, 3, false}, Case{0x0003, 3, true}, Case{0xF003, 3, true}, Case{0x1FFF, 4095, false}}) {
         auto column = CRostelField::make();
         auto stream = MemStream::make(column_record(c.header, c.older ? older : line2(2, 4, 0x0000FF), 3));
         ASSERT_EQ(column->Load(stream.get()), S_OK) << std::hex << c.header;
@@ -259,7 +264,9 @@ TEST_F(FieldTest, HeaderWordsGiveVersionAndIndex)
         EXPECT_EQ(color, 0x0000FFu) << std::hex << c.header;
         // An older record keeps the converted line and ignores the block's style (3).
         EXPECT_EQ(style, c.older ? 0 : 3) << std::hex << c.header;
-        if (!c.older) EXPECT_EQ(width, 4) << std::hex << c.header;
+        if (!c.older) {
+            EXPECT_EQ(width, 4) << std::hex << c.header;
+        }
     }
 }
 
@@ -406,8 +413,9 @@ TEST_F(FieldFrameTest, ACancelledColumnFrameRestoresTheColumn)
     EXPECT_EQ(g_call.pages, (std::vector<CLSID>{CLSID_RostelFieldProp, CLSID_QLine2Prop,
                                                 make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD"),
                                                 make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6")}));
-    EXPECT_EQ(g_call.colors, u"[{\"key\":\"TextColor\",\"alias\":\"項目名\"},{\"key\":\"LineColor\",\"alias\":\"段線\"},"
-                             u"{\"key\":\"Color\",\"alias\":\"区切線\"}]");
+    EXPECT_EQ(g_call.colors,
+              u"[{\"key\":\"TextColor\",\"alias\":\"項目名\"},{\"key\":\"LineColor\",\"alias\":\"段線\"},"
+              u"{\"key\":\"Color\",\"alias\":\"区切線\"}]");
     EXPECT_EQ(g_call.fonts, u"[{\"key\":\"Font\",\"alias\":\"項目名\"}]");
     // Restored from the JSON taken after the new number was set.
     std::string expected = before;
@@ -434,10 +442,22 @@ TEST_F(FieldFrameTest, ACancelledSetFrameRestoresTheSet)
 }
 
 // Without the column page in the stock library the frame answers as for a missing page.
-TEST_F(FieldTest, TheRealFrameRefusesTheMissingColumnPage)
+TEST_F(FieldTest, TheRealFrameOpensOnTheColumnPage)
 {
-    auto column = CRostelField::make();
-    EXPECT_TRUE(FAILED(column->ShowProperty(nullptr, 0)));
+    struct Case {
+        int button;
+        HRESULT answer;
+    };
+    for (const Case c : {Case{IDOK, S_OK}, Case{IDCANCEL, S_FALSE}}) {
+        auto column = CRostelField::make();
+        std::u16string tab;
+        platform::testing::when_shown([&](QDialog* d) {
+            if (auto* tabs = d->findChild<QTabBar*>()) tab = tabs->tabText(0).toStdU16String();
+            if (auto* b = d->findChild<QPushButton*>(QString::number(c.button))) b->click();
+        });
+        EXPECT_EQ(column->ShowProperty(nullptr, 0), c.answer);
+        EXPECT_EQ(tab, u"項目域");
+    }
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ namespace {
 constexpr int kFrameTab = 221;
 constexpr int kFrameApply = 6;
 constexpr int kColourList = 202;
-constexpr CLSID kLayerDefaultsPage = make_guid("E6A442D9-C1C0-4CC9-8F6C-B87B5EFD0B76");
 constexpr CLSID kPlanworkDocument = make_guid("85867894-2870-11D3-A535-00104B115836");
 
 // The tab titles a frame shows.
@@ -88,8 +87,8 @@ protected:
         ASSERT_EQ(system_->LoadDefault(bstr(utf8(kProgramKey)).get()), S_OK);
         ui_->boxes.clear();
         // Pages built elsewhere stand in as empty pages until their library offers them.
-        if (!creatable(kLayerDefaultsPage))
-            layer_page_.emplace(kLayerDefaultsPage, &platform::create_class_instance<TrivialPage<1>>);
+        if (!creatable(CLSID_VeltaSysLayer2))
+            layer_page_.emplace(CLSID_VeltaSysLayer2, &platform::create_class_instance<TrivialPage<1>>);
         if (!creatable(CLSID_RostelFieldSetProp))
             field_page_.emplace(CLSID_RostelFieldSetProp, &platform::create_class_instance<TrivialPage<2>>);
         FakePlanwork::answer = S_OK;
@@ -195,7 +194,7 @@ TEST_F(FramesTest, TheDefaultsFrameShowsItsEightPagesOverTheSystemObject)
     ASSERT_EQ(colour_drawings.size(), std::size(labels));
     for (std::size_t i = 0; i < std::size(labels); ++i)
         EXPECT_NE(colour_drawings[i].find(labels[i]), std::string::npos) << labels[i] << " in\n" << colour_drawings[i];
-    EXPECT_EQ(titles, page_titles({CLSID_VeltaSysNew, CLSID_TablonNew, kLayerDefaultsPage, CLSID_QCalDispProp,
+    EXPECT_EQ(titles, page_titles({CLSID_VeltaSysNew, CLSID_TablonNew, CLSID_VeltaSysLayer2, CLSID_QCalDispProp,
                                    CLSID_RostelFieldSetProp, make_guid("4490429A-A2ED-11D3-A822-00104B115836"),
                                    make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD"),
                                    make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6")}));

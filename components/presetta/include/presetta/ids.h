@@ -21,6 +21,10 @@ inline constexpr CLSID CLSID_QCalDispProp = make_guid("894D2CF1-AD2B-11D3-A834-0
 inline constexpr CLSID CLSID_VeltaSysProp2 = make_guid("3AC57066-A61A-4D2E-9916-09FA975E1082");
 inline constexpr CLSID CLSID_RostelFieldProp = make_guid("0AEDEE07-E402-11D3-A886-00104B115836");
 inline constexpr CLSID CLSID_RostelFieldSetProp = make_guid("0AEDEE08-E402-11D3-A886-00104B115836");
+// The layer drawing pages of the system defaults (the older one is registered for hosts that
+// still name it).
+inline constexpr CLSID CLSID_VeltaSysLayer = make_guid("4B853806-B2A5-11D3-A843-00104B115836");
+inline constexpr CLSID CLSID_VeltaSysLayer2 = make_guid("E6A442D9-C1C0-4CC9-8F6C-B87B5EFD0B76");
 // The system object's new-project page.
 inline constexpr CLSID CLSID_VeltaSysNew = make_guid("44904299-A2ED-11D3-A822-00104B115836");
 // The system object's print-form page of a new project.
