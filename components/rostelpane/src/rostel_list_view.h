@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "control_faces.h"
 #include "tree_widget.h"
 #include "view_core.h"
 #include "view_face.h"
@@ -24,9 +25,10 @@
 namespace rostelpane {
 
 class CRostelListView final
-    : public platform::ui::ControlObject<CRostelListView, ViewFace<CRostelListView, IRostelListView>,
+    : public PersistentControl<CRostelListView, CLSID_RostelListView, IRostelListView, kNoEventInterface, ViewFace<CRostelListView, IRostelListView>,
                                          platform::SupportErrorInfoImpl<IID_IRostelListView>, IRostelNotifySink,
-                                         DropTargetFace<CRostelListView>, DragSourceFace, common::IQReleaseCheckImpl<CRostelListView>>,
+                                         DropTargetFace<CRostelListView>, DragSourceFace, ViewSafetyFace<CRostelListView>,
+                               common::IQReleaseCheckImpl<CRostelListView>>,
       private ViewCore::Owner,
       private WidgetOwner {
 public:

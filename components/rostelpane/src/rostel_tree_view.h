@@ -14,6 +14,7 @@
 #include <rostelstore/irosteldocument.h>
 #include <unordered_map>
 
+#include "control_faces.h"
 #include "tree_widget.h"
 #include "view_core.h"
 #include "view_face.h"
@@ -24,9 +25,10 @@ namespace rostelpane {
 
 
 class CRostelTreeView final
-    : public platform::ui::ControlObject<CRostelTreeView, ViewFace<CRostelTreeView, IRostelTreeView>,
+    : public PersistentControl<CRostelTreeView, CLSID_RostelTreeView, IRostelTreeView, kNoEventInterface, ViewFace<CRostelTreeView, IRostelTreeView>,
                                          platform::SupportErrorInfoImpl<IID_IRostelTreeView>, IRostelNotifySink,
-                                         DropTargetFace<CRostelTreeView>, DragSourceFace, common::IQReleaseCheckImpl<CRostelTreeView>>,
+                                         DropTargetFace<CRostelTreeView>, DragSourceFace, ViewSafetyFace<CRostelTreeView>,
+                               common::IQReleaseCheckImpl<CRostelTreeView>>,
       private ViewCore::Owner,
       private WidgetOwner {
 public:
