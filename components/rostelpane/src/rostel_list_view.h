@@ -55,6 +55,7 @@ public:
     int drop_position(POINTL pt, QTreeWidgetItem** row) const;
     DWORD drag_effect(IRostelDocument* source, DWORD keys, POINTL pt);
     void drag_entered(IRostelDocument*) {}
+    void show_drop_mark(const QRect& mark);
 
     void frame_changed();
 

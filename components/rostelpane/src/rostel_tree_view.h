@@ -63,6 +63,7 @@ public:
     int drop_position(POINTL pt, QTreeWidgetItem** node) const;
     DWORD drag_effect(IRostelDocument* source, DWORD keys, POINTL pt);
     void drag_entered(IRostelDocument* source);
+    void show_drop_mark(const QRect& mark);
 
     void frame_changed();
 
@@ -89,6 +90,8 @@ private:
     bool keeps(IUnknown* item) override;
 
     void make_tree(HWND hwnd);
+    // Where a node's label (its text, with a margin) lies in the viewport.
+    QRect label_rect(QTreeWidgetItem* node) const;
     HRESULT take_document(IUnknown* pDoc);
     void fill();
     QTreeWidgetItem* insert_node(QTreeWidgetItem* parent, IUnknown* item);

@@ -6,6 +6,8 @@
 #include <platform/com/ole.h>
 #include <platform/ui/data_transfer.h>
 
+#include <QRect>
+
 #include "view_core.h"
 
 class QTreeWidgetItem;
@@ -165,7 +167,8 @@ public:
 };
 
 // The drop target of a view: only item documents are taken. D answers core(), item_of(node),
-// drop_position(point, &node), drag_effect(source, keys, point) and drag_entered(source).
+// drop_position(point, &node), drag_effect(source, keys, point) (which shows the drop mark),
+// drag_entered(source) and show_drop_mark(rect).
 template <typename D> class DropTargetFace : public IDropTarget {
 public:
     using interface_type = IDropTarget;
@@ -190,6 +193,7 @@ public:
     HRESULT STDMETHODCALLTYPE DragLeave() override
     {
         ViewCore::drop_cursor(DROPEFFECT_NONE, false);
+        self()->show_drop_mark(QRect());
         source_.reset();
         return S_OK;
     }
@@ -199,6 +203,7 @@ public:
         if (!source_) source_ = ViewCore::source_document(pDataObj);
         const DWORD effect = source_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
         ViewCore::drop_cursor(DROPEFFECT_NONE, false);
+        self()->show_drop_mark(QRect());
         source_.reset();
         QTreeWidgetItem* at = nullptr;
         const int pos = self()->drop_position(pt, &at);
