@@ -189,7 +189,9 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
         const std::size_t boxes = ui_->boxes.size();
         EXPECT_EQ(target->Drop(data.get(), 0, pt, &effect), c.result);
         EXPECT_EQ(ui_->boxes.size(), boxes + (c.answer ? 1 : 0));
-        if (c.answer) EXPECT_EQ(utf8(ui_->boxes.back().text), "上書きしてもよろしいですか？");
+        if (c.answer) {
+            EXPECT_EQ(utf8(ui_->boxes.back().text), "上書きしてもよろしいですか？");
+        }
         platform::ui::pump_messages();
         EXPECT_EQ(shown(view.get()), std::string("項目マスター(") + c.tree + ")");
         source->Init(1);
@@ -328,10 +330,9 @@ TEST_F(TreeViewTest, TheDropPlaceIsMarkedInvertedAndErasedWhenTheDragEnds)
                                               : QPoint(width - 2, r.center().y());
         const QPoint g = tree->viewport()->mapToGlobal(at);
         const POINTL pt{g.x(), g.y()};
-        if (!entered)
-            ASSERT_EQ(target->DragEnter(data.get(), MK_LBUTTON, pt, &effect), S_OK);
-        else
-            ASSERT_EQ(target->DragOver(MK_LBUTTON, pt, &effect), S_OK);
+        const HRESULT hr = entered ? target->DragOver(MK_LBUTTON, pt, &effect)
+                                   : target->DragEnter(data.get(), MK_LBUTTON, pt, &effect);
+        ASSERT_EQ(hr, S_OK);
         entered = true;
         const QRect mark = tree->drop_mark();
         if (where == "icon") {
