@@ -115,6 +115,10 @@ public:
 
     void set_dirty() { this->dirty_ = true; }
 
+    // The extent is stored with the properties, so a new one is an unsaved change too.
+    HRESULT STDMETHODCALLTYPE SetExtent(DWORD aspect, SIZEL* size) override { return extent_to(aspect, size); }
+    HRESULT STDMETHODCALLTYPE SetContentExtent(LPSIZEL size) override { return extent_to(DVASPECT_CONTENT, size); }
+
 protected:
     HRESULT load_stream(IStream* pStm) override
     {
@@ -148,6 +152,14 @@ protected:
 
 private:
     D* derived() { return static_cast<D*>(this); }
+    HRESULT extent_to(DWORD aspect, SIZEL* size)
+    {
+        const SIZEL before = this->control_core().extent;
+        const HRESULT hr = this->control_core().set_extent(aspect, size);
+        const SIZEL after = this->control_core().extent;
+        if (SUCCEEDED(hr) && (after.cx != before.cx || after.cy != before.cy)) set_dirty();
+        return hr;
+    }
 };
 
 }  // namespace rostelpane

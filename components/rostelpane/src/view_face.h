@@ -144,6 +144,7 @@ private:
         platform::ComPtr<IUnknown> face;
         return SUCCEEDED(static_cast<D*>(this)->QueryInterface(riid, face.put_void()));
     }
+    // One setting for every persistence face: they all load the same record.
     DWORD enabled_ = INTERFACESAFE_FOR_UNTRUSTED_DATA;
 };
 

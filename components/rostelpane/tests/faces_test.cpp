@@ -172,6 +172,14 @@ TEST_F(FacesTest, ViewSettingsAndExtentSurviveAStreamAndAStorage)
                                                 : view.query<IRostelListView>()->put_EditMode(3),
                   E_INVALIDARG);
         EXPECT_EQ(stream_face->IsDirty(), S_FALSE);
+        // A new extent, by either face, is an unsaved change.
+        SIZEL same{7000, 3000};
+        EXPECT_EQ(view.query<IQuickActivate>()->SetContentExtent(&same), S_OK);
+        EXPECT_EQ(stream_face->IsDirty(), S_FALSE);
+        SIZEL wider{7100, 3000};
+        EXPECT_EQ(view.query<IQuickActivate>()->SetContentExtent(&wider), S_OK);
+        EXPECT_EQ(stream_face->IsDirty(), S_OK);
+        EXPECT_EQ(view.query<IOleObject>()->SetExtent(DVASPECT_CONTENT, &size), S_OK);
 
         auto saved = stream_of();
         EXPECT_EQ(stream_face->Save(saved.get(), FALSE), S_OK);
