@@ -425,12 +425,23 @@ int CRostelListView::drop_position(POINTL pt, QTreeWidgetItem** out) const
     return 0;
 }
 
+void CRostelListView::show_drop_mark(const QRect& mark)
+{
+    if (list_) list_->set_drop_mark(mark);
+}
+
 DWORD CRostelListView::drag_effect(IRostelDocument* source, DWORD keys, POINTL pt)
 {
+    show_drop_mark(QRect());
     QTreeWidgetItem* row = nullptr;
-    if (drop_position(pt, &row) < 0) return DROPEFFECT_NONE;
+    const int pos = drop_position(pt, &row);
+    if (pos < 0) return DROPEFFECT_NONE;
     if (platform::same_object(source, core_.doc.get()) && list_ && row == list_->currentItem())
         return DROPEFFECT_NONE;
+    const QRect r = list_->visualItemRect(row);
+    const QRect strip(r.left(), r.top(), r.width(), 3);
+    if (pos == 2) show_drop_mark(strip);
+    if (pos == 3) show_drop_mark(strip.translated(0, r.height() - 3));
     // Unlike the tree, the list takes drops in any edit mode of its own.
     return ViewCore::keys_effect(keys);
 }

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "control_faces.h"
 #include "tree_widget.h"
 #include "view_core.h"
 #include "view_face.h"
@@ -24,9 +25,10 @@
 namespace rostelpane {
 
 class CRostelListView final
-    : public platform::ui::ControlObject<CRostelListView, ViewFace<CRostelListView, IRostelListView>,
+    : public PersistentControl<CRostelListView, CLSID_RostelListView, IRostelListView, kNoEventInterface, ViewFace<CRostelListView, IRostelListView>,
                                          platform::SupportErrorInfoImpl<IID_IRostelListView>, IRostelNotifySink,
-                                         DropTargetFace<CRostelListView>, DragSourceFace, common::IQReleaseCheckImpl<CRostelListView>>,
+                                         DropTargetFace<CRostelListView>, DragSourceFace, ViewSafetyFace<CRostelListView>,
+                               common::IQReleaseCheckImpl<CRostelListView>>,
       private ViewCore::Owner,
       private WidgetOwner {
 public:
@@ -53,6 +55,7 @@ public:
     int drop_position(POINTL pt, QTreeWidgetItem** row) const;
     DWORD drag_effect(IRostelDocument* source, DWORD keys, POINTL pt);
     void drag_entered(IRostelDocument*) {}
+    void show_drop_mark(const QRect& mark);
 
     void frame_changed();
 

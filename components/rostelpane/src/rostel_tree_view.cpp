@@ -92,6 +92,7 @@ void CRostelTreeView::make_tree(HWND hwnd)
     GetClientRect(hwnd, &r);
     tree_->setGeometry(0, 0, r.right, r.bottom);
     tree_->setFrameShape(core_.is_frame ? QFrame::Box : QFrame::NoFrame);
+    tree_->enlarge_rows(2);
     tree_->show();
     RegisterDragDrop(hwnd, static_cast<IDropTarget*>(this));
     fill();
@@ -488,6 +489,14 @@ HRESULT CRostelTreeView::OnChanged(LONG lCHID, IUnknown* pUnk)
 
 // ---- dropping ----
 
+QRect CRostelTreeView::label_rect(QTreeWidgetItem* node) const
+{
+    const QRect row = tree_->visualItemRect(node);
+    const int left = row.left() + tree_->iconSize().width() + 4;
+    const int right = left + tree_->fontMetrics().horizontalAdvance(node->text(0)) + 8;
+    return QRect(QPoint(left, row.top()), QPoint(right - 1, row.bottom()));
+}
+
 int CRostelTreeView::drop_position(POINTL pt, QTreeWidgetItem** out) const
 {
     *out = nullptr;
@@ -498,13 +507,17 @@ int CRostelTreeView::drop_position(POINTL pt, QTreeWidgetItem** out) const
     *out = node;
     const QRect row = tree_->visualItemRect(node);
     if (at.x() < row.left()) return at.x() >= row.left() - tree_->indentation() ? 1 : -1;  // the button
-    const int icon_right = row.left() + tree_->iconSize().width() + 4;
-    if (at.x() < icon_right) return 1;
-    const int label_right = icon_right + tree_->fontMetrics().horizontalAdvance(node->text(0)) + 8;
-    if (at.x() >= label_right) return -1;
+    const QRect label = label_rect(node);
+    if (at.x() < label.left()) return 1;  // the icon
+    if (at.x() > label.right()) return -1;
     if (at.y() < row.top() + 3) return 2;
     if (at.y() > row.bottom() - 3) return 3;
     return 0;
+}
+
+void CRostelTreeView::show_drop_mark(const QRect& mark)
+{
+    if (tree_) tree_->set_drop_mark(mark);
 }
 
 void CRostelTreeView::drag_entered(IRostelDocument* source)
@@ -522,12 +535,20 @@ void CRostelTreeView::drag_entered(IRostelDocument* source)
 
 DWORD CRostelTreeView::drag_effect(IRostelDocument* source, DWORD keys, POINTL pt)
 {
+    show_drop_mark(QRect());
     if (core_.edit_mode == 0 || core_.edit_mode == 1 || drag_refused_) return DROPEFFECT_NONE;
     QTreeWidgetItem* node = nullptr;
     const int pos = drop_position(pt, &node);
     if (pos < 0) return DROPEFFECT_NONE;
     if (platform::same_object(source, core_.doc.get()) && tree_ && node == tree_->currentItem())
         return DROPEFFECT_NONE;
+    // On the icon or the button the whole label is marked (a drop as a child); on the label's
+    // edges a strip across the control marks the place between two rows.
+    const QRect row = tree_->visualItemRect(node);
+    const int width = tree_->viewport()->width();
+    if (pos == 1) show_drop_mark(label_rect(node));
+    if (pos == 2) show_drop_mark(QRect(0, row.top(), width, 3));
+    if (pos == 3) show_drop_mark(QRect(0, row.bottom() - 2, width, 3));
     return core_.effect_for(keys, true);
 }
 

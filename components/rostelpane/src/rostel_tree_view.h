@@ -14,6 +14,7 @@
 #include <rostelstore/irosteldocument.h>
 #include <unordered_map>
 
+#include "control_faces.h"
 #include "tree_widget.h"
 #include "view_core.h"
 #include "view_face.h"
@@ -24,9 +25,10 @@ namespace rostelpane {
 
 
 class CRostelTreeView final
-    : public platform::ui::ControlObject<CRostelTreeView, ViewFace<CRostelTreeView, IRostelTreeView>,
+    : public PersistentControl<CRostelTreeView, CLSID_RostelTreeView, IRostelTreeView, kNoEventInterface, ViewFace<CRostelTreeView, IRostelTreeView>,
                                          platform::SupportErrorInfoImpl<IID_IRostelTreeView>, IRostelNotifySink,
-                                         DropTargetFace<CRostelTreeView>, DragSourceFace, common::IQReleaseCheckImpl<CRostelTreeView>>,
+                                         DropTargetFace<CRostelTreeView>, DragSourceFace, ViewSafetyFace<CRostelTreeView>,
+                               common::IQReleaseCheckImpl<CRostelTreeView>>,
       private ViewCore::Owner,
       private WidgetOwner {
 public:
@@ -61,6 +63,7 @@ public:
     int drop_position(POINTL pt, QTreeWidgetItem** node) const;
     DWORD drag_effect(IRostelDocument* source, DWORD keys, POINTL pt);
     void drag_entered(IRostelDocument* source);
+    void show_drop_mark(const QRect& mark);
 
     void frame_changed();
 
@@ -87,6 +90,8 @@ private:
     bool keeps(IUnknown* item) override;
 
     void make_tree(HWND hwnd);
+    // Where a node's label (its text, with a margin) lies in the viewport.
+    QRect label_rect(QTreeWidgetItem* node) const;
     HRESULT take_document(IUnknown* pDoc);
     void fill();
     QTreeWidgetItem* insert_node(QTreeWidgetItem* parent, IUnknown* item);

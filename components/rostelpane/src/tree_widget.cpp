@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "view_core.h"
 #include "view_images.h"
@@ -36,6 +38,46 @@ void NodeItem::setData(int column, int role, const QVariant& value)
         return;
     }
     QTreeWidgetItem::setData(column, role, value);
+}
+
+namespace {
+
+// Rows a few pixels taller than the style's, so that the drop strips at their edges are easy to hit.
+class TallerRows final : public QStyledItemDelegate {
+public:
+    TallerRows(QObject* parent, int extra) : QStyledItemDelegate(parent), extra_(extra) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, extra_);
+    }
+
+private:
+    int extra_;
+};
+
+}  // namespace
+
+void TreeWidget::enlarge_rows(int extra)
+{
+    setItemDelegate(new TallerRows(this, extra));
+}
+
+void TreeWidget::set_drop_mark(const QRect& mark)
+{
+    if (mark == drop_mark_) return;
+    viewport()->update(drop_mark_);
+    drop_mark_ = mark;
+    viewport()->update(drop_mark_);
+}
+
+void TreeWidget::paintEvent(QPaintEvent* e)
+{
+    QTreeWidget::paintEvent(e);
+    if (drop_mark_.isEmpty()) return;
+    // Inverting keeps the mark visible on any row colour and needs nothing kept to erase it.
+    QPainter painter(viewport());
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.fillRect(drop_mark_, Qt::black);
 }
 
 TreeWidget::TreeWidget(QWidget* parent, WidgetOwner* owner) : QTreeWidget(parent), owner_(owner)

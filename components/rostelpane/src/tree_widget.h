@@ -49,6 +49,13 @@ public:
     TreeWidget(QWidget* parent, WidgetOwner* owner);
     WidgetOwner* owner() const { return owner_; }
 
+    // Makes every row `extra` pixels taller than the style would make it.
+    void enlarge_rows(int extra);
+    // The drop place shown while a drag is over the control, inverted over whatever is drawn
+    // there (viewport coordinates); an empty rectangle erases it.
+    void set_drop_mark(const QRect& mark);
+    QRect drop_mark() const { return drop_mark_; }
+
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -56,8 +63,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
+    QRect drop_mark_;
     WidgetOwner* owner_;
     QPoint press_;
     QTreeWidgetItem* pressed_ = nullptr;

@@ -125,9 +125,19 @@ TEST_F(ListViewTest, DropsGoBeforeAfterOrOverARowNeverAsAChild)
     };
     auto target = view.query<IDropTarget>();
     DWORD effect = 0;
-    ASSERT_EQ(target->DragEnter(data.get(), 0, at(top_[1].get(), 1), &effect), S_OK);
+    auto* widget = list_of(view.get())->list();
+    const QRect b = list->visualItemRect(list_of(view.get())->row_of(top_[1].get()));
+    // The place between rows is marked by an inverted strip along the row's edge; the middle of
+    // a row (an overwrite) is not marked.
+    ASSERT_EQ(target->DragEnter(data.get(), 0, at(top_[1].get(), b.height() - 2), &effect), S_OK);
+    EXPECT_EQ(widget->drop_mark(), QRect(b.left(), b.bottom() - 2, b.width(), 3));
+    ASSERT_EQ(target->DragOver(0, at(top_[1].get(), 8), &effect), S_OK);
+    EXPECT_TRUE(widget->drop_mark().isEmpty());
+    ASSERT_EQ(target->DragOver(0, at(top_[1].get(), 1), &effect), S_OK);
+    EXPECT_EQ(widget->drop_mark(), QRect(b.left(), b.top(), b.width(), 3));
     EXPECT_EQ(effect, DROPEFFECT_MOVE);
     EXPECT_EQ(target->Drop(data.get(), 0, at(top_[1].get(), 1), &effect), S_OK);
+    EXPECT_TRUE(widget->drop_mark().isEmpty());
     EXPECT_EQ(rows(view.get()), (std::vector<std::string>{"A", "S", "B", "C"}));
     ASSERT_EQ(target->DragEnter(data.get(), MK_CONTROL, at(top_[0].get(), 8), &effect), S_OK);
     EXPECT_EQ(effect, DROPEFFECT_COPY);

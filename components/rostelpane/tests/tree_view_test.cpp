@@ -3,6 +3,7 @@
 // activation with its host messages.
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <platform/ui/screenshot.h>
 
 #include <map>
 
@@ -188,7 +189,9 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
         const std::size_t boxes = ui_->boxes.size();
         EXPECT_EQ(target->Drop(data.get(), 0, pt, &effect), c.result);
         EXPECT_EQ(ui_->boxes.size(), boxes + (c.answer ? 1 : 0));
-        if (c.answer) EXPECT_EQ(utf8(ui_->boxes.back().text), "上書きしてもよろしいですか？");
+        if (c.answer) {
+            EXPECT_EQ(utf8(ui_->boxes.back().text), "上書きしてもよろしいですか？");
+        }
         platform::ui::pump_messages();
         EXPECT_EQ(shown(view.get()), std::string("項目マスター(") + c.tree + ")");
         source->Init(1);
@@ -266,6 +269,105 @@ TEST_F(TreeViewTest, ADragIsOneUndoStepAndACancelledOneNone)
     EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2),C(B))");
     ASSERT_EQ(engine()->Undo(), S_OK);
     EXPECT_EQ(json(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, RowsAreTwoPixelsTallerThanTheStylesRows)
+{
+    auto view = open();
+    QTreeWidget* tree = tree_of(view.get());
+    // A plain tree with the same font, icons and texts shows what the style alone makes of a row
+    // (rows are as high as the first one, whose Japanese text may need a taller font).
+    QTreeWidget plain;
+    plain.setFont(tree->font());
+    plain.setIconSize(tree->iconSize());
+    plain.setHeaderHidden(true);
+    plain.setUniformRowHeights(true);
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    auto* row = new QTreeWidgetItem(&plain, QStringList{first->text(0)});
+    row->setIcon(0, first->icon(0));
+    plain.resize(400, 400);
+    plain.show();
+    const int styled = plain.visualItemRect(row).height();
+    ASSERT_GT(styled, 0);
+    EXPECT_EQ(tree->visualItemRect(node(view.get(), top_[1].get())).height(), styled + 2);
+}
+
+TEST_F(TreeViewTest, TheDropPlaceIsMarkedInvertedAndErasedWhenTheDragEnds)
+{
+    auto view = open();
+    auto* tree = static_cast<rostelpane::TreeWidget*>(tree_of(view.get()));
+    ComPtr<IRostelDocument> source = source_document("S");
+    ComPtr<IDataObject> data = source.query<IDataObject>();
+    auto target = view.query<IDropTarget>();
+    const int width = tree->viewport()->width();
+    struct Case {
+        const char* what;
+        IRostel* item;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"the icon marks the label", top_[0].get(), "icon"},
+        {"the top edge marks a strip above", top_[1].get(), "top"},
+        {"the bottom edge marks a strip below", top_[2].get(), "bottom"},
+        {"the middle marks nothing", top_[1].get(), "middle"},
+        {"past the label marks nothing", top_[1].get(), "past"},
+    };
+    DWORD effect = 0;
+    bool entered = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect r = tree->visualItemRect(node(view.get(), c.item));
+        const int text_x = r.left() + tree->iconSize().width() + 10;
+        const std::string where = c.where;
+        const QPoint at = where == "icon"     ? QPoint(r.left() + 8, r.center().y())
+                          : where == "top"    ? QPoint(text_x, r.top() + 1)
+                          : where == "bottom" ? QPoint(text_x, r.bottom() - 1)
+                          : where == "middle" ? QPoint(text_x, r.center().y())
+                                              : QPoint(width - 2, r.center().y());
+        const QPoint g = tree->viewport()->mapToGlobal(at);
+        const POINTL pt{g.x(), g.y()};
+        const HRESULT hr = entered ? target->DragOver(MK_LBUTTON, pt, &effect)
+                                   : target->DragEnter(data.get(), MK_LBUTTON, pt, &effect);
+        ASSERT_EQ(hr, S_OK);
+        entered = true;
+        const QRect mark = tree->drop_mark();
+        if (where == "icon") {
+            EXPECT_EQ(mark.top(), r.top());
+            EXPECT_EQ(mark.bottom(), r.bottom());
+            EXPECT_GT(mark.left(), r.left() + tree->iconSize().width());  // the label, not the icon
+            EXPECT_LT(mark.right(), width - 1);
+        } else if (where == "top") {
+            EXPECT_EQ(mark, QRect(0, r.top(), width, 3));
+        } else if (where == "bottom") {
+            EXPECT_EQ(mark, QRect(0, r.bottom() - 2, width, 3));
+        } else {
+            EXPECT_TRUE(mark.isEmpty()) << mark.x() << "," << mark.y() << " " << mark.width() << "x" << mark.height();
+        }
+    }
+    target->DragLeave();
+    EXPECT_TRUE(tree->drop_mark().isEmpty());
+
+    // The strip is drawn inverted over the row: the white background turns black, then back.
+    HWND window = nullptr;
+    ASSERT_EQ(view.query<IOleWindow>()->GetWindow(&window), S_OK);
+    const QRect r = tree->visualItemRect(node(view.get(), top_[1].get()));
+    const QPoint probe = tree->viewport()->mapTo(window->widget(), QPoint(width - 4, r.top() + 1));
+    const QPoint g = tree->viewport()->mapToGlobal(QPoint(r.left() + tree->iconSize().width() + 10, r.top() + 1));
+    const QColor before = platform::ui::screenshot(window).pixelColor(probe);
+    ASSERT_EQ(target->DragEnter(data.get(), MK_LBUTTON, POINTL{g.x(), g.y()}, &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    const QColor marked = platform::ui::screenshot(window).pixelColor(probe);
+    EXPECT_EQ(marked.red(), 255 - before.red());
+    EXPECT_EQ(marked.green(), 255 - before.green());
+    EXPECT_EQ(marked.blue(), 255 - before.blue());
+    // Dropping erases the mark too.
+    EXPECT_EQ(target->Drop(data.get(), 0, POINTL{g.x(), g.y()}, &effect), S_OK);
+    EXPECT_TRUE(tree->drop_mark().isEmpty());
+    source->Init(1);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ BOOL CRostelProp::OnInitDialog()
 {
     HWND bar = GetDlgItem(kToolbar);
     SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    images_ = make_page_images();
+    SendMessage(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
     for (const ToolButton& b : kTools) {
         TBBUTTON tb{};
         tb.iBitmap = b.image;
@@ -117,6 +119,7 @@ void CRostelProp::OnObjectsChanged()
 
 void CRostelProp::OnDestroy()
 {
+    ::SendDlgItemMessage(hwnd(), kToolbar, TB_SETIMAGELIST, 0, 0);
     item_.reset();
     doc_.reset();
     browser_.reset();

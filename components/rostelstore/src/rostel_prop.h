@@ -7,6 +7,8 @@
 #include <platform/com/com_ptr.h>
 #include <platform/ui/propertypage.h>
 
+#include "prop_images.h"
+
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
@@ -77,6 +79,7 @@ private:
     SHORT edit_mode_ = 0;
     bool root_ = false;
     bool filling_ = false;
+    ImageListOwner images_;  // the toolbar's, which does not own them
 };
 
 }  // namespace rostelstore

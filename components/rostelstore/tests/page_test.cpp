@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "prop_images.h"
 #include "rostel_prop.h"
 #include "test_util.h"
 
@@ -196,6 +197,49 @@ TEST_F(PageTest, TheBrowserPaneGivesItsAddressAndGoesToTheLink)
     command(CRostelProp::kGo);
     ASSERT_EQ(browser->visited.size(), 1u);
     EXPECT_EQ(browser->visited[0], u"https://example.org/a");
+}
+
+TEST_F(PageTest, TheToolbarButtonsShowTheirOwnImages)
+{
+    open(top_[0].get());
+    HWND bar = item(CRostelProp::kToolbar);
+    auto images = reinterpret_cast<HIMAGELIST>(SendMessage(bar, TB_GETIMAGELIST, 0, 0));
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), rostelstore::kPageImageCount);
+    int cx = 0, cy = 0;
+    EXPECT_TRUE(ImageList_GetIconSize(images, &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cy, 16);
+    const std::pair<int, int> buttons[] = {{CRostelProp::kNew, 2},  {CRostelProp::kDelete, 3}, {CRostelProp::kChildren, 4},
+                                           {CRostelProp::kUp, 5},   {CRostelProp::kDown, 6},   {CRostelProp::kPrev, 7},
+                                           {CRostelProp::kNext, 8}};
+    for (const auto& [command, image] : buttons) {
+        const auto index = SendMessage(bar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
+        TBBUTTON tb{};
+        ASSERT_TRUE(SendMessage(bar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tb)));
+        EXPECT_EQ(tb.iBitmap, image) << command;
+    }
+
+    // Every button's image is drawn and tells itself apart from the others; the places no
+    // button shows stay transparent.
+    const QImage strip = rostelstore::page_image_strip();
+    auto tile = [&](int i) { return strip.copy(i * 16, 0, 16, 16); };
+    auto drawn_pixels = [&](const QImage& one) {
+        int n = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                n += one.pixel(x, y) != rostelstore::kPageImageKey;
+        return n;
+    };
+    for (int i = 0; i < rostelstore::kPageImageCount; ++i) {
+        const bool shown = i >= 2 && i <= 8;
+        if (shown)
+            EXPECT_GT(drawn_pixels(tile(i)), 12) << i;
+        else
+            EXPECT_EQ(drawn_pixels(tile(i)), 0) << i;
+        for (int j = 2; shown && j < i; ++j)
+            EXPECT_NE(tile(i), tile(j)) << i << " " << j;
+    }
 }
 
 }  // namespace
