@@ -70,6 +70,8 @@ public:
     HRESULT get_BarLeft(SHORT* v) override { return *v = 0, S_OK; }
     HRESULT get_BarRight(SHORT* v) override { return *v = 0, S_OK; }
     HRESULT get_DrawAttribute(SHORT, IUnknown** v) override { return *v = nullptr, S_OK; }
+    HRESULT get_IsSlant(LONG* v) override { return *v = 0, S_OK; }
+    HRESULT get_IsLock(LONG* v) override { return *v = 0, S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjNodes) return nodes->QueryInterface(riid, ppv);

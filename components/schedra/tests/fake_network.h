@@ -196,6 +196,9 @@ public:
         return box->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
     }
 
+    HRESULT get_IsSlant(LONG* pVal) override { return *pVal = is_slant, S_OK; }
+    HRESULT get_IsLock(LONG* pVal) override { return *pVal = is_lock, S_OK; }
+
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjNodes && nodes) return nodes->QueryInterface(riid, ppv);
@@ -234,6 +237,8 @@ public:
     ComPtr<schedra::CProjActs> acts;
     ComPtr<IUnknown> document;
     ComPtr<IQRect2> box;
+    LONG is_slant = 1;
+    LONG is_lock = 0;
     LONG layer_id = 1;
     LONG last_id = 0;
 };
