@@ -3,9 +3,9 @@
 // node. It keeps itself in both nodes' lists (the start node's leaving and the end node's
 // entering activities) whenever its nodes change, and lets go of them when it goes away.
 //
-// Its record (ActStreamRecord, closed by its DrawAttributeSet) is here; the JSON form, the date
-// and term members, the bar and line members (act_terms.cpp, act_attributes.cpp), the embedded object, the
-// item faces and the hit region answer E_NOTIMPL until they are built.
+// Its record (ActStreamRecord, closed by its DrawAttributeSet) is here, its dates and terms in
+// act_terms.cpp and its bar and line attributes in act_attributes.cpp; the JSON form, the
+// embedded object, the item faces and the hit region answer E_NOTIMPL until they are built.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>

@@ -236,6 +236,30 @@ TEST_F(ActTermsTest, TermPutRefusesMovesBeyondItsLimit)
     LONG column = 0;
     end->get_HorzID(&column);
     EXPECT_EQ(column, 10);
+    EXPECT_EQ(act->put_Term(13), S_OK);
+    end->get_HorzID(&column);
+    EXPECT_EQ(column, 13);
+    EXPECT_EQ(act->values().days, 13);
+    EXPECT_EQ(act->IsDirty(), S_OK);
+}
+
+TEST_F(ActTermsTest, TermWithoutHolidayPutCountsWorkingColumns)
+{
+    scale->put_IsHoliday(2, 1);
+    scale->put_IsHoliday(3, 1);
+    act->RecalcDays();
+    struct Case {
+        LONG show, term, column;
+    };
+    // With holiday columns shown the end skips them; without, columns are working days already.
+    const Case cases[] = {{1, 10, 12}, {0, 7, 7}};
+    for (const auto& c : cases) {
+        doc->show_holiday = c.show;
+        EXPECT_EQ(act->put_TermWithoutHoliday(c.term), S_OK);
+        LONG column = 0;
+        end->get_HorzID(&column);
+        EXPECT_EQ(column, c.column);
+    }
 }
 
 }  // namespace

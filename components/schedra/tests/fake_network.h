@@ -16,6 +16,7 @@
 #include <schedra/schedra.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -64,7 +65,12 @@ public:
     HRESULT get_DefLineShape(SHORT* pVal) override { return *pVal = def_line_shape, S_OK; }
     HRESULT get_DefLineStyle(SHORT* pVal) override { return *pVal = def_line_style, S_OK; }
     HRESULT get_ActivityFont(IFontDisp** pVal) override { return activity_font.copy_to(pVal); }
-    HRESULT InitMark() override { return S_OK; }
+    HRESULT InitMark() override
+    {
+        ++init_marks;
+        for (auto& clear : on_init_mark) clear();
+        return S_OK;
+    }
 
     // IQSheetDC
     HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override { return *pVal = unit_width * (bPrint ? 2 : 1), S_OK; }
@@ -87,6 +93,7 @@ public:
         if (SUCCEEDED(hr)) hr = _SHtoLP(1, yKid, nVID, py, bPrint);
         return hr;
     }
+    HRESULT get_Columns(LONG, LONG* pVal) override { return *pVal = columns, S_OK; }
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
@@ -128,6 +135,9 @@ public:
     SHORT def_line_style = 0;
     ComPtr<IFontDisp> activity_font;
     LONG unit_width = 25;
+    LONG columns = 1000;
+    std::vector<std::function<void()>> on_init_mark;  // clears the marks of each layer
+    int init_marks = 0;
     SHORT item_count = 10;
     std::vector<SHORT> hidden_rows;
     HRESULT sheet_result = S_OK;
@@ -232,6 +242,11 @@ public:
         return act.get();
     }
     IUnknown* identity() { return static_cast<IProjLayer*>(this); }
+    void clear_marks()
+    {
+        for (IUnknown* n : nodes->members()) n ? platform::ComPtr<IUnknown>(n).query<IProjNode>()->put_IsMark(0) : S_OK;
+        for (IUnknown* a : acts->members()) a ? platform::ComPtr<IUnknown>(a).query<IProjAct>()->put_IsMark(0) : S_OK;
+    }
 
     ComPtr<schedra::CProjNodes> nodes;
     ComPtr<schedra::CProjActs> acts;
@@ -274,9 +289,11 @@ protected:
         doc = FakeDocument::make();
         layer = FakeLayer::make();
         layer->document = ComPtr<IUnknown>(static_cast<IQSheetDC*>(doc.get()));
+        doc->on_init_mark.push_back([l = layer.get()] { l->clear_marks(); });
     }
     void TearDown() override
     {
+        doc->on_init_mark.clear();
         layer->clear();
         layer = nullptr;
         doc = nullptr;
