@@ -72,6 +72,12 @@ public:
         return S_OK;
     }
 
+    HRESULT RemoveCommonNode(IUnknown* pGroup) override
+    {
+        removed_groups.push_back(pGroup);
+        return S_OK;
+    }
+
     // IQSheetDC
     HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override { return *pVal = unit_width * (bPrint ? 2 : 1), S_OK; }
     HRESULT get_ItemCount(SHORT* pVal) override { return *pVal = item_count, S_OK; }
@@ -138,6 +144,7 @@ public:
     LONG columns = 1000;
     std::vector<std::function<void()>> on_init_mark;  // clears the marks of each layer
     int init_marks = 0;
+    std::vector<IUnknown*> removed_groups;  // compared only
     SHORT item_count = 10;
     std::vector<SHORT> hidden_rows;
     HRESULT sheet_result = S_OK;
