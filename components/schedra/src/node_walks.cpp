@@ -451,21 +451,18 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
             if (!holds(act)) critical_acts_->add_member(act);
         };
         // Takes the activities of a successor's memo list, read through its enumerator (which
-        // lends its entries); a list just emptied takes them without looking for duplicates.
+        // lends its entries), each once.
         auto take_list = [&](IUnknown* list, bool replace) {
             if (replace) critical_acts_->ClearActs();
             ComPtr<IEnumVARIANT> entries;
             if (!list || FAILED(list->QueryInterface(IID_IEnumVARIANT, entries.put_void())) || !entries) return;
-            const bool fresh = critical_acts_->members().empty();
+            // What the memo holds already, looked up once per merge rather than once per entry.
+            std::unordered_set<IUnknown*> held(critical_acts_->members().begin(), critical_acts_->members().end());
             entries->Reset();
             VARIANT v;
             VariantInit(&v);
-            while (entries->Next(1, &v, nullptr) == S_OK) {
-                if (fresh)
-                    critical_acts_->add_member(v.punkVal);
-                else
-                    append(v.punkVal);
-            }
+            while (entries->Next(1, &v, nullptr) == S_OK)
+                if (held.insert(v.punkVal).second) critical_acts_->add_member(v.punkVal);
         };
         bool examined = false;
 
