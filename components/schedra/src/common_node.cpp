@@ -6,27 +6,15 @@
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
 
+#include "member_access.h"
+
 namespace schedra {
 
 using platform::ComPtr;
 
 namespace {
 
-IUnknown* unknown_of(IUnknown* unk)
-{
-    if (!unk) return nullptr;
-    IUnknown* id = nullptr;
-    unk->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&id));
-    if (id) id->Release();  // compared only
-    return id;
-}
 
-ComPtr<IProjNode> node_of(IUnknown* unk)
-{
-    ComPtr<IProjNode> node;
-    if (unk) unk->QueryInterface(IID_IProjNode, node.put_void());
-    return node;
-}
 
 VARIANT holding(IUnknown* unk)
 {

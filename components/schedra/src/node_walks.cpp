@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "member_access.h"
+
 #include "proj_node.h"
 #include "schedra_strings.h"
 
@@ -30,21 +32,7 @@ thread_local int walk_depth = 0;
 // Nodes whose critical term is being computed on the current path: meeting one again is a cycle.
 thread_local std::unordered_set<IUnknown*>* critical_path = nullptr;
 
-IUnknown* unknown_of(IUnknown* unk)
-{
-    if (!unk) return nullptr;
-    IUnknown* id = nullptr;
-    unk->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&id));
-    if (id) id->Release();  // only compared, never used
-    return id;
-}
 
-ComPtr<IProjNode> node_of(IUnknown* unk)
-{
-    ComPtr<IProjNode> node;
-    if (unk) unk->QueryInterface(IID_IProjNode, node.put_void());
-    return node;
-}
 
 ComPtr<IProjAct> act_of(IUnknown* unk)
 {

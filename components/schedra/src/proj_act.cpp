@@ -31,12 +31,6 @@ constexpr std::uint16_t kAccrossHoliday = 0x0001, kFix = 0x0004, kVert = 0x0008,
                         kImage = 0x0040, kObject = 0x0080, kRevision = 0x8000;
 constexpr std::uint16_t kNoNode = 0xFFFF;
 
-ComPtr<IProjNode> node_of(IUnknown* unk)
-{
-    ComPtr<IProjNode> node;
-    if (unk) unk->QueryInterface(IID_IProjNode, node.put_void());
-    return node;
-}
 
 // The key of a node for the shapes 3 and 4: row * 100 + sub-line.
 LONG node_key(IProjNode* node)
