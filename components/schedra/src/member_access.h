@@ -5,10 +5,29 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/storage/font.h>
+#include <schedra/iprojnode.h>
 
 #include <string>
 
 namespace schedra {
+
+// The object's controlling IUnknown, for identity comparisons only (no reference is kept).
+inline IUnknown* unknown_of(IUnknown* unk)
+{
+    if (!unk) return nullptr;
+    IUnknown* id = nullptr;
+    unk->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&id));
+    if (id) id->Release();
+    return id;
+}
+
+// The object as a node, or null.
+inline platform::ComPtr<IProjNode> node_of(IUnknown* unk)
+{
+    platform::ComPtr<IProjNode> node;
+    if (unk) unk->QueryInterface(IID_IProjNode, node.put_void());
+    return node;
+}
 
 template <typename T> HRESULT answer(const T& value, T* out)
 {

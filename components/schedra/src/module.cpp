@@ -2,6 +2,7 @@
 // table as they are built, in the order of the library's class table.
 #include <platform/com/module.h>
 
+#include "common_node.h"
 #include "module_state.h"
 #include "proj_act.h"
 #include "proj_acts.h"
@@ -25,6 +26,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjLeader>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjActs, u"Schedra.ProjActs.1", u"Schedra.ProjActs", u"ProjActs Class",
      &create_class_instance<schedra::CProjActs>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_CommonNode, u"Schedra.CommonNode.1", u"Schedra.CommonNode", u"CommonNode Class",
+     &create_class_instance<schedra::CCommonNode>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjNodes, u"Schedra.ProjNodes.1", u"Schedra.ProjNodes", u"ProjNodes Class",
      &create_class_instance<schedra::CProjNodes>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", u"SubItems Class",

@@ -1,4 +1,5 @@
 #include "net_geometry.h"
+#include "member_access.h"
 
 #include <chronoruler/iqtimescale.h>
 #include <schedra/iprojlayer.h>
@@ -17,12 +18,6 @@ template <typename Owner> ComPtr<IUnknown> layer_of(Owner* owner)
     return layer;
 }
 
-ComPtr<IProjNode> node_of(IUnknown* unk)
-{
-    ComPtr<IProjNode> node;
-    if (unk) unk->QueryInterface(IID_IProjNode, node.put_void());
-    return node;
-}
 
 ComPtr<IProjNode> start_node(IProjAct* act)
 {

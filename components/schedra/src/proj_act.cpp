@@ -31,21 +31,6 @@ constexpr std::uint16_t kAccrossHoliday = 0x0001, kFix = 0x0004, kVert = 0x0008,
                         kImage = 0x0040, kObject = 0x0080, kRevision = 0x8000;
 constexpr std::uint16_t kNoNode = 0xFFFF;
 
-ComPtr<IProjNode> node_of(IUnknown* unk)
-{
-    ComPtr<IProjNode> node;
-    if (unk) unk->QueryInterface(IID_IProjNode, node.put_void());
-    return node;
-}
-
-// A date on the linear day scale on which dates before 1899-12-30 count backwards in days but
-// forwards in the time of day.
-double linear_days(DATE d)
-{
-    if (d > -5.787037037037037e-06) return d;
-    const double whole = std::ceil(d);
-    return whole - (d - whole);
-}
 
 // The key of a node for the shapes 3 and 4: row * 100 + sub-line.
 LONG node_key(IProjNode* node)
@@ -605,40 +590,6 @@ HRESULT CProjAct::IsNullAct()
 
 // ---- terms ----
 
-void CProjAct::recompute_terms()
-{
-    const ComPtr<IUnknown> doc = object_document();
-    const auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
-    DATE from = 0, to = 0;
-    const bool nodes = start_node_ && end_node_ && SUCCEEDED(start_node_->get_Date(&from)) &&
-                       SUCCEEDED(end_node_->get_Date(&to));
-    SHORT unit = 0, per_column = 1;
-    if (scale) {
-        scale->get_TimeUnit(&unit);
-        scale->get_TimeScale(&per_column);
-    }
-    if (scale && nodes) {
-        const double d = linear_days(to) - linear_days(from);
-        if (unit == 0) {
-            v_.days = static_cast<LONG>(d);
-            if (attrs_.is_workdays && !v_.is_accross_holiday) v_.work = v_.days;
-        } else if ((unit == 1 || unit == 2) && per_column != 0) {
-            const double parts = unit == 1 ? d * 24 : d * 1440;
-            v_.days = static_cast<LONG>(static_cast<std::int32_t>(static_cast<std::int64_t>(parts))) / per_column;
-        }
-    }
-    v_.workdays = 0;
-    if (scale && nodes) scale->GetWorkDays(from, to, &v_.workdays);
-    if (scale && unit <= 0 && attrs_.is_workdays && v_.is_accross_holiday) v_.work = v_.workdays;
-}
-
-HRESULT CProjAct::RecalcDays()
-{
-    recompute_terms();
-    is_mark_ = 1;
-    return S_OK;
-}
-
 // ---- the record ----
 
 HRESULT CProjAct::SetFormatID(SHORT nRevision)
@@ -810,66 +761,7 @@ HRESULT CProjAct::load_stream(IStream* pStm)
 
 SCHEDRA_PENDING_OBJECT_MEMBERS(CProjAct)
 
-#define SCHEDRA_ACT_LATER_GET(Name, Type)     \
-    HRESULT CProjAct::get_##Name(Type* pVal)  \
-    {                                         \
-        if (pVal) *pVal = {};                 \
-        return E_NOTIMPL;                     \
-    }
-#define SCHEDRA_ACT_LATER_PUT(Name, Type) \
-    HRESULT CProjAct::put_##Name(Type)    \
-    {                                     \
-        return E_NOTIMPL;                 \
-    }
-#define SCHEDRA_ACT_LATER(Name, Type) SCHEDRA_ACT_LATER_GET(Name, Type) SCHEDRA_ACT_LATER_PUT(Name, Type)
 
-SCHEDRA_ACT_LATER(EndDate, DATE)
-SCHEDRA_ACT_LATER_GET(EndID, LONG)
-SCHEDRA_ACT_LATER_GET(Float, LONG)
-SCHEDRA_ACT_LATER(LineStyle, SHORT)
-SCHEDRA_ACT_LATER(StartDate, DATE)
-SCHEDRA_ACT_LATER(StartID, LONG)
-SCHEDRA_ACT_LATER(SysEndDate, DATE)
-SCHEDRA_ACT_LATER(SysStartDate, DATE)
-SCHEDRA_ACT_LATER(Term, LONG)
-SCHEDRA_ACT_LATER(TermWithoutHoliday, LONG)
-SCHEDRA_ACT_LATER(Work, LONG)
-SCHEDRA_ACT_LATER(LineColor, OLE_COLOR)
-SCHEDRA_ACT_LATER(BarFore, OLE_COLOR)
-SCHEDRA_ACT_LATER(BarBack, OLE_COLOR)
-SCHEDRA_ACT_LATER(BarShadow, OLE_COLOR)
-SCHEDRA_ACT_LATER(IsSlant, LONG)
-SCHEDRA_ACT_LATER(BarHeight1, SHORT)
-SCHEDRA_ACT_LATER(BarHeight2, SHORT)
-SCHEDRA_ACT_LATER(BarLeft, SHORT)
-SCHEDRA_ACT_LATER(BarRight, SHORT)
-SCHEDRA_ACT_LATER(IsWorkDays, LONG)
-#undef SCHEDRA_ACT_LATER
-#undef SCHEDRA_ACT_LATER_GET
-#undef SCHEDRA_ACT_LATER_PUT
-
-HRESULT CProjAct::get_DrawAttribute(SHORT, IUnknown** pVal)
-{
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::put_DrawAttribute(SHORT, IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::Reschedule()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::GetNextNodeID(SHORT, LONG* pnID)
-{
-    if (pnID) *pnID = 0;
-    return E_NOTIMPL;
-}
-HRESULT CProjAct::ActualSet(LONG)
-{
-    return E_NOTIMPL;
-}
 HRESULT CProjAct::hit_region(IUnknown*, HDC, LONG, HRGN* region)
 {
     if (region) *region = nullptr;

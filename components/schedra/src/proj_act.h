@@ -3,9 +3,9 @@
 // node. It keeps itself in both nodes' lists (the start node's leaving and the end node's
 // entering activities) whenever its nodes change, and lets go of them when it goes away.
 //
-// Its record (ActStreamRecord, closed by its DrawAttributeSet) is here; the JSON form, the date
-// and term members other than RecalcDays, the bar and line members, the embedded object, the
-// item faces and the hit region answer E_NOTIMPL until they are built.
+// Its record (ActStreamRecord, closed by its DrawAttributeSet) is here, its dates and terms in
+// act_terms.cpp and its bar and line attributes in act_attributes.cpp; the JSON form, the
+// embedded object, the item faces and the hit region answer E_NOTIMPL until they are built.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <schedra/ids.h>
+#include <chronoruler/iqtimescale.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojleader.h>
 #include <schedra/iprojnode.h>
@@ -108,10 +109,10 @@ public:
     HRESULT put_StartID(LONG newVal) override;
     HRESULT get_StartNode(IUnknown** pVal) override;
     HRESULT put_StartNode(IUnknown* newVal) override;
-    HRESULT get_SysEndDate(DATE* pVal) override;
-    HRESULT put_SysEndDate(DATE newVal) override;
-    HRESULT get_SysStartDate(DATE* pVal) override;
-    HRESULT put_SysStartDate(DATE newVal) override;
+    HRESULT get_SysEndDate(VARIANT* pVal) override;
+    HRESULT put_SysEndDate(VARIANT newVal) override;
+    HRESULT get_SysStartDate(VARIANT* pVal) override;
+    HRESULT put_SysStartDate(VARIANT newVal) override;
     HRESULT get_Term(LONG* pVal) override;
     HRESULT put_Term(LONG newVal) override;
     HRESULT get_TermWithoutHoliday(LONG* pVal) override;
@@ -141,7 +142,7 @@ public:
     HRESULT get_IsMark(LONG* pVal) override;
     HRESULT put_IsMark(LONG newVal) override;
     HRESULT ShowProperty(LONG_PTR hWndParent) override;
-    HRESULT Reschedule() override;
+    HRESULT Reschedule(DATE dtToday, LONG nColumn) override;
     HRESULT InitFromNode(IUnknown* pLayer, IUnknown* pStart, IUnknown* pEnd) override;
     HRESULT RecalcDays() override;
     HRESULT IsNullAct() override;
@@ -207,6 +208,9 @@ private:
     HRESULT movable_node(platform::ComPtr<IProjNode>& node);
     // The two term computations of RecalcDays (days, then workdays).
     void recompute_terms();
+    // The document and its time scale through the layer; false when either is missing or the
+    // scale reports no time units per column.
+    bool time_scale(platform::ComPtr<IUnknown>& doc, platform::ComPtr<IQTimeScale>& scale);
     // Sets a node link, keeping the node's list in step (AddNext/DeleteNext or AddPrev/DeletePrev).
     HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown* node, bool start);
 

@@ -687,44 +687,6 @@ HRESULT CProjNode::put_BrowserUnknown(IUnknown*)
 {
     return E_NOTIMPL;
 }
-HRESULT CProjNode::MoveLinkNode(LONG)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::RecalcDays()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::OptimizeTerm(LONG)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::GetCriticalTerm(IUnknown*, LONG*, LONG*, IUnknown** ppActs, LONG*)
-{
-    if (ppActs) *ppActs = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::NodeInForwardPath(IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::NodeInBackwardPath(IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::IsLastNode()
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::NodeInPath(IUnknown*, LONG)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::GetHalfNodeCode(SHORT* pnCode)
-{
-    if (pnCode) *pnCode = 0;
-    return E_NOTIMPL;
-}
 
 // ---- persistence ----
 

@@ -14,6 +14,8 @@ inline constexpr std::u16string_view kNewerFormat = u"新しいファイル形�
 inline constexpr std::u16string_view kHeadingUnavailable = u"<項目名取得不能>";
 // The heading of an activity on its own row that belongs to no layer.
 inline constexpr std::u16string_view kHeadingUnknown = u"不明";
+// A node drag refused because an activity that has to follow would leave the schedule.
+inline constexpr std::u16string_view kMoveOutOfTerm = u"工期を外れる作業線があります";
 // Added to a node's JSON when its row had to be repaired.
 inline constexpr const char* kIllegalKidPosition = "illegal kid position";
 

@@ -16,6 +16,7 @@
 #include <schedra/schedra.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -64,7 +65,18 @@ public:
     HRESULT get_DefLineShape(SHORT* pVal) override { return *pVal = def_line_shape, S_OK; }
     HRESULT get_DefLineStyle(SHORT* pVal) override { return *pVal = def_line_style, S_OK; }
     HRESULT get_ActivityFont(IFontDisp** pVal) override { return activity_font.copy_to(pVal); }
-    HRESULT InitMark() override { return S_OK; }
+    HRESULT InitMark() override
+    {
+        ++init_marks;
+        for (auto& clear : on_init_mark) clear();
+        return S_OK;
+    }
+
+    HRESULT RemoveCommonNode(IUnknown* pGroup) override
+    {
+        removed_groups.push_back(pGroup);
+        return S_OK;
+    }
 
     // IQSheetDC
     HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override { return *pVal = unit_width * (bPrint ? 2 : 1), S_OK; }
@@ -87,6 +99,7 @@ public:
         if (SUCCEEDED(hr)) hr = _SHtoLP(1, yKid, nVID, py, bPrint);
         return hr;
     }
+    HRESULT get_Columns(LONG, LONG* pVal) override { return *pVal = columns, S_OK; }
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
@@ -128,6 +141,10 @@ public:
     SHORT def_line_style = 0;
     ComPtr<IFontDisp> activity_font;
     LONG unit_width = 25;
+    LONG columns = 1000;
+    std::vector<std::function<void()>> on_init_mark;  // clears the marks of each layer
+    int init_marks = 0;
+    std::vector<IUnknown*> removed_groups;  // compared only
     SHORT item_count = 10;
     std::vector<SHORT> hidden_rows;
     HRESULT sheet_result = S_OK;
@@ -196,6 +213,9 @@ public:
         return box->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
     }
 
+    HRESULT get_IsSlant(LONG* pVal) override { return *pVal = is_slant, S_OK; }
+    HRESULT get_IsLock(LONG* pVal) override { return *pVal = is_lock, S_OK; }
+
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjNodes && nodes) return nodes->QueryInterface(riid, ppv);
@@ -229,11 +249,18 @@ public:
         return act.get();
     }
     IUnknown* identity() { return static_cast<IProjLayer*>(this); }
+    void clear_marks()
+    {
+        for (IUnknown* n : nodes->members()) n ? platform::ComPtr<IUnknown>(n).query<IProjNode>()->put_IsMark(0) : S_OK;
+        for (IUnknown* a : acts->members()) a ? platform::ComPtr<IUnknown>(a).query<IProjAct>()->put_IsMark(0) : S_OK;
+    }
 
     ComPtr<schedra::CProjNodes> nodes;
     ComPtr<schedra::CProjActs> acts;
     ComPtr<IUnknown> document;
     ComPtr<IQRect2> box;
+    LONG is_slant = 1;
+    LONG is_lock = 0;
     LONG layer_id = 1;
     LONG last_id = 0;
 };
@@ -269,9 +296,11 @@ protected:
         doc = FakeDocument::make();
         layer = FakeLayer::make();
         layer->document = ComPtr<IUnknown>(static_cast<IQSheetDC*>(doc.get()));
+        doc->on_init_mark.push_back([l = layer.get()] { l->clear_marks(); });
     }
     void TearDown() override
     {
+        doc->on_init_mark.clear();
         layer->clear();
         layer = nullptr;
         doc = nullptr;

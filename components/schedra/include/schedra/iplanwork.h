@@ -11,4 +11,6 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE get_DefLineStyle(SHORT * pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ActivityFont(IFontDisp * *pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE InitMark() = 0;
+    // Takes a shared-node group out of the document's list of groups.
+    virtual HRESULT STDMETHODCALLTYPE RemoveCommonNode(IUnknown * pGroup) = 0;
 };

@@ -4,6 +4,7 @@
 // label, bar and line attributes and embedded object. The trailing comments give the dispatch
 // identifiers (a property's get and put share one).
 #include <platform/com/dispatch.h>
+#include <platform/com/variant.h>
 #include <platform/storage/font.h>
 
 PLATFORM_INTERFACE(IProjAct, IDispatch, "51318927-562E-11D4-A947-00104B115836")
@@ -50,10 +51,10 @@ PLATFORM_INTERFACE(IProjAct, IDispatch, "51318927-562E-11D4-A947-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE put_StartID(LONG newVal) = 0;                          // 20
     virtual HRESULT STDMETHODCALLTYPE get_StartNode(IUnknown * *pVal) = 0;                   // 21
     virtual HRESULT STDMETHODCALLTYPE put_StartNode(IUnknown * newVal) = 0;                  // 21
-    virtual HRESULT STDMETHODCALLTYPE get_SysEndDate(DATE * pVal) = 0;                       // 22
-    virtual HRESULT STDMETHODCALLTYPE put_SysEndDate(DATE newVal) = 0;                       // 22
-    virtual HRESULT STDMETHODCALLTYPE get_SysStartDate(DATE * pVal) = 0;                     // 23
-    virtual HRESULT STDMETHODCALLTYPE put_SysStartDate(DATE newVal) = 0;                     // 23
+    virtual HRESULT STDMETHODCALLTYPE get_SysEndDate(VARIANT * pVal) = 0;                    // 22
+    virtual HRESULT STDMETHODCALLTYPE put_SysEndDate(VARIANT newVal) = 0;                    // 22
+    virtual HRESULT STDMETHODCALLTYPE get_SysStartDate(VARIANT * pVal) = 0;                  // 23
+    virtual HRESULT STDMETHODCALLTYPE put_SysStartDate(VARIANT newVal) = 0;                  // 23
     virtual HRESULT STDMETHODCALLTYPE get_Term(LONG * pVal) = 0;                             // 24
     virtual HRESULT STDMETHODCALLTYPE put_Term(LONG newVal) = 0;                             // 24
     virtual HRESULT STDMETHODCALLTYPE get_TermWithoutHoliday(LONG * pVal) = 0;               // 25
@@ -83,7 +84,7 @@ PLATFORM_INTERFACE(IProjAct, IDispatch, "51318927-562E-11D4-A947-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE get_IsMark(LONG * pVal) = 0;                           // 41
     virtual HRESULT STDMETHODCALLTYPE put_IsMark(LONG newVal) = 0;                           // 41
     virtual HRESULT STDMETHODCALLTYPE ShowProperty(LONG_PTR hWndParent) = 0;                 // 42
-    virtual HRESULT STDMETHODCALLTYPE Reschedule() = 0;                                      // 43
+    virtual HRESULT STDMETHODCALLTYPE Reschedule(DATE dtToday, LONG nColumn) = 0;                  // 43
     virtual HRESULT STDMETHODCALLTYPE InitFromNode(IUnknown * pLayer, IUnknown * pStart, IUnknown * pEnd) = 0;  // 44
     virtual HRESULT STDMETHODCALLTYPE RecalcDays() = 0;                                      // 45
     virtual HRESULT STDMETHODCALLTYPE IsNullAct() = 0;                                       // 46

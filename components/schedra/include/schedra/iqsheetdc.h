@@ -12,4 +12,6 @@ PLATFORM_INTERFACE(IQSheetDC, IUnknown, "1FDCAB92-1170-11D3-A50E-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE _SHtoLP(SHORT nDir, LONG nSeg, LONG nOff, LONG * pnPos, LONG bPrint) = 0;
     virtual HRESULT STDMETHODCALLTYPE SHtoLP(LONG xKid, LONG nHID, LONG yKid, LONG nVID, LONG * px, LONG * py,
                                              LONG bPrint) = 0;
+    // The number of columns of the sheet (for print or for the screen).
+    virtual HRESULT STDMETHODCALLTYPE get_Columns(LONG bPrint, LONG * pVal) = 0;
 };

@@ -1,0 +1,376 @@
+// The activity's dates, terms, work, progress and rescheduling. The activity has no dates of its
+// own: they are its nodes', and its lengths come from them through the document's time scale.
+#include <platform/text/number.h>
+#include <schedra/iplanwork.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "net_geometry.h"
+#include "proj_act.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+constexpr double kHalfSecondDays = 5.787037037037037e-06;
+
+// A date on the continuous day scale: before 1899-12-30 OLE dates count days backwards but the
+// time of day forwards.
+double continuous_days(DATE d)
+{
+    if (d > -kHalfSecondDays) return d;
+    return 2 * std::ceil(d) - d;
+}
+
+// A difference of days as whole time units (0 days, 1 hours, 2 minutes), half a second added in
+// the direction of its sign before the fraction is cut off.
+std::int64_t whole_units(double d, SHORT unit)
+{
+    const double s = d < 0 ? -1.0 : 1.0;
+    switch (unit) {
+    case 0: return static_cast<std::int64_t>(d + s * kHalfSecondDays);
+    case 1: return static_cast<std::int64_t>(d * 24 + s * 1.388888888888889e-04);
+    default: return static_cast<std::int64_t>(d * 1440 + s * 8.333333333333333e-03);
+    }
+}
+
+// A date normalised to whole seconds through the system time form; 0 when it cannot be.
+DATE whole_seconds(DATE d)
+{
+    SYSTEMTIME st{};
+    DOUBLE out = 0;
+    if (!VariantTimeToSystemTime(d, &st) || !SystemTimeToVariantTime(&st, &out)) return 0;
+    return out;
+}
+
+LONG show_holiday(IUnknown* doc)
+{
+    LONG show = 1;
+    ComPtr<IPlanwork> plan;
+    if (doc && SUCCEEDED(doc->QueryInterface(IID_IPlanwork, plan.put_void())) && plan) plan->get_IsShowHoliday(&show);
+    return show;
+}
+
+void init_marks(IUnknown* doc)
+{
+    ComPtr<IPlanwork> plan;
+    if (doc && SUCCEEDED(doc->QueryInterface(IID_IPlanwork, plan.put_void())) && plan) plan->InitMark();
+}
+
+LONG column_of(IProjNode* node)
+{
+    LONG c = 0;
+    node->get_HorzID(&c);
+    return c;
+}
+
+DATE date_of(IProjNode* node)
+{
+    DATE d = 0;
+    node->get_Date(&d);
+    return d;
+}
+
+SHORT per_column(IQTimeScale* scale)
+{
+    SHORT n = 0;
+    scale->get_TimeScale(&n);
+    return n;
+}
+
+HRESULT sys_date(IProjNode* node, VARIANT* out)
+{
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    if (!node) return S_OK;
+    DATE d = 0;
+    const HRESULT hr = node->get_Date(&d);
+    if (FAILED(hr)) return hr;
+    out->vt = VT_DATE;
+    out->date = whole_seconds(d);
+    return S_OK;
+}
+
+}  // namespace
+
+bool CProjAct::time_scale(ComPtr<IUnknown>& doc, ComPtr<IQTimeScale>& scale)
+{
+    doc = object_document();
+    scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+    return scale && per_column(scale.get()) != 0;
+}
+
+// ---- dates and columns ----
+
+HRESULT CProjAct::get_StartDate(DATE* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = 0;
+    return start_node_ ? start_node_->get_Date(pVal) : S_OK;
+}
+HRESULT CProjAct::put_StartDate(DATE newVal)
+{
+    if (!start_node_) return S_OK;
+    const HRESULT hr = start_node_->put_Date(newVal);
+    return FAILED(hr) ? hr : S_OK;
+}
+HRESULT CProjAct::get_EndDate(DATE* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = 0;
+    return end_node_ ? end_node_->get_Date(pVal) : S_OK;
+}
+HRESULT CProjAct::put_EndDate(DATE newVal)
+{
+    return end_node_ ? end_node_->put_Date(newVal) : S_FALSE;
+}
+HRESULT CProjAct::get_SysStartDate(VARIANT* pVal)
+{
+    return sys_date(start_node_.get(), pVal);
+}
+HRESULT CProjAct::put_SysStartDate(VARIANT newVal)
+{
+    return put_StartDate(whole_seconds(newVal.date));
+}
+HRESULT CProjAct::get_SysEndDate(VARIANT* pVal)
+{
+    return sys_date(end_node_.get(), pVal);
+}
+HRESULT CProjAct::put_SysEndDate(VARIANT newVal)
+{
+    return put_EndDate(whole_seconds(newVal.date));
+}
+HRESULT CProjAct::get_StartID(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = -1;
+    return start_node_ ? start_node_->get_HorzID(pVal) : S_OK;
+}
+HRESULT CProjAct::put_StartID(LONG newVal)
+{
+    return start_node_ ? start_node_->put_HorzID(newVal) : S_OK;
+}
+HRESULT CProjAct::get_EndID(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = -1;
+    if (!end_node_) return S_OK;
+    DATE d = 0;
+    HRESULT hr = end_node_->get_Date(&d);
+    if (FAILED(hr)) return hr;
+    // The end column is where the end node's date falls, in the end node's own document.
+    ComPtr<IUnknown> layer;
+    end_node_->get_Layer(layer.put());
+    const ComPtr<IUnknown> doc = GetDocumentFromLayer(layer.get());
+    const auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+    if (!scale) return S_OK;
+    return scale->GetID(d, show_holiday(doc.get()), pVal);
+}
+
+// ---- terms and work ----
+
+HRESULT CProjAct::get_Term(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = 0;
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    if (!time_scale(doc, scale)) return E_FAIL;
+    *pVal = per_column(scale.get()) * v_.days;
+    return S_OK;
+}
+
+HRESULT CProjAct::put_Term(LONG newVal)
+{
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    if (!end_node_ || !time_scale(doc, scale)) return E_FAIL;
+    LONG cur = 0;
+    get_Term(&cur);
+    const std::int64_t moves = (static_cast<std::int64_t>(newVal) - cur) / per_column(scale.get());
+    if (moves > 32000 || moves < -32000) return S_FALSE;
+    end_node_->MoveLinkNode(static_cast<LONG>(moves));
+    init_marks(doc.get());
+    end_node_->RecalcDays();
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjAct::get_TermWithoutHoliday(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = 0;
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    if (!time_scale(doc, scale)) return E_FAIL;
+    LONG workdays = 0;
+    if (start_node_ && end_node_) scale->GetWorkDays(date_of(start_node_.get()), date_of(end_node_.get()), &workdays);
+    *pVal = per_column(scale.get()) * workdays;
+    return S_OK;
+}
+
+HRESULT CProjAct::put_TermWithoutHoliday(LONG newVal)
+{
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    if (!start_node_ || !end_node_ || !time_scale(doc, scale) || !doc.query<IPlanwork>()) return E_FAIL;
+    const LONG s = column_of(start_node_.get()), e = column_of(end_node_.get());
+    const LONG q = newVal / per_column(scale.get());
+    LONG units = 0;
+    scale->get_Units(&units);
+    LONG target = s + q;
+    if (show_holiday(doc.get())) scale->_calcMaxNextWorkDayID(s, q, &target);
+    if (target > units) target = units + 1;
+    if (target != e) {
+        end_node_->MoveLinkNode(target - e);
+        init_marks(doc.get());
+        start_node_->RecalcDays();
+    }
+    return S_OK;
+}
+
+HRESULT CProjAct::get_Work(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    *pVal = time_scale(doc, scale) ? per_column(scale.get()) * v_.work : v_.work;
+    return S_OK;
+}
+
+HRESULT CProjAct::put_Work(LONG newVal)
+{
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    v_.work = time_scale(doc, scale) ? newVal / per_column(scale.get()) : newVal;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjAct::get_Float(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    LONG term = 0, work = 0;
+    if (v_.is_accross_holiday)
+        get_TermWithoutHoliday(&term);
+    else
+        get_Term(&term);
+    get_Work(&work);
+    *pVal = term - work;
+    return S_OK;
+}
+
+void CProjAct::recompute_terms()
+{
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    const bool usable = time_scale(doc, scale);
+    const bool nodes = start_node_ && end_node_;
+    SHORT unit = -1;
+    if (usable) scale->get_TimeUnit(&unit);
+    if (usable && nodes) {
+        const double d = continuous_days(date_of(end_node_.get())) - continuous_days(date_of(start_node_.get()));
+        if (unit == 0) {
+            v_.days = static_cast<LONG>(whole_units(d, 0));
+            if (attrs_.is_workdays && !v_.is_accross_holiday) v_.work = v_.days;
+        } else if (unit == 1 || unit == 2) {
+            const auto parts = static_cast<std::int32_t>(whole_units(d, unit));
+            v_.days = parts / per_column(scale.get());
+        }
+    }
+    v_.workdays = 0;
+    if (usable && nodes) scale->GetWorkDays(date_of(start_node_.get()), date_of(end_node_.get()), &v_.workdays);
+    if (usable && unit <= 0 && attrs_.is_workdays && v_.is_accross_holiday) v_.work = v_.workdays;
+}
+
+HRESULT CProjAct::RecalcDays()
+{
+    recompute_terms();
+    is_mark_ = 1;
+    return S_OK;
+}
+
+// ---- progress ----
+
+HRESULT CProjAct::ActualSet(LONG nColumn)
+{
+    if (!start_node_ || !end_node_) return E_FAIL;
+    const LONG s = column_of(start_node_.get()), e = column_of(end_node_.get()), c = nColumn;
+    SHORT ratio = 0;
+    if (s < c && s <= e) ratio = c < e ? static_cast<SHORT>(MulDiv(c - s, 100, e - s)) : 100;
+    if (ratio != v_.ratio) {
+        v_.ratio = ratio;
+        dirty_ = true;
+    }
+    return S_OK;
+}
+
+HRESULT CProjAct::Reschedule(DATE dtToday, LONG nColumn)
+{
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    if (!start_node_ || !end_node_ || !time_scale(doc, scale)) return E_FAIL;
+    const LONG s = column_of(start_node_.get()), e = column_of(end_node_.get());
+    if (!(s < nColumn && nColumn < e)) return S_FALSE;
+    LONG elapsed = 0;
+    if (v_.is_accross_holiday) {
+        scale->GetWorkDays(date_of(start_node_.get()), dtToday, &elapsed);
+    } else {
+        SHORT unit = 0;
+        scale->get_TimeUnit(&unit);
+        const double d = continuous_days(dtToday) - continuous_days(date_of(start_node_.get()));
+        if (unit == 0)
+            elapsed = static_cast<LONG>(whole_units(d, 0));
+        else if (unit == 1 || unit == 2)
+            elapsed = static_cast<LONG>(static_cast<double>(whole_units(d, unit)) / per_column(scale.get()));
+    }
+    v_.work = MulDiv(v_.work, 100 - v_.ratio, 100) + elapsed;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjAct::GetNextNodeID(SHORT nMode, LONG* pnID)
+{
+    if (!pnID) return E_POINTER;
+    *pnID = 0;
+    ComPtr<IUnknown> doc;
+    ComPtr<IQTimeScale> scale;
+    if (!start_node_ || !end_node_ || !time_scale(doc, scale)) return E_FAIL;
+    const LONG w = v_.work, s = column_of(start_node_.get()), e = column_of(end_node_.get());
+    const LONG show = show_holiday(doc.get());
+    LONG units = 0;
+    scale->get_Units(&units);
+    const LONG limit = std::min<LONG>(s + w, units);
+    if (nMode == 0) return *pnID = e - s, S_OK;
+    if ((nMode == 1 && show == 0) || (nMode == 2 && show != 0)) return *pnID = w, S_OK;
+    if (nMode == 2) {
+        // Columns without holidays: the last column whose working-day index reaches the target.
+        LONG base = 0;
+        scale->GetHSkipID(s, &base);
+        const LONG target = base + w;
+        const LONG step = w >= 0 ? -1 : 1;
+        if ((w >= 0 && limit < s) || (w < 0 && limit > s)) return S_FALSE;
+        for (LONG i = limit;; i += step) {
+            LONG id = 0;
+            scale->GetHSkipID(i, &id);
+            if (id == target) return *pnID = i - s, S_OK;
+            if (id < target) return *pnID = i - s + 1, S_OK;
+            if (i == s) break;
+        }
+        return S_FALSE;
+    }
+    LONG xref = 0, size = 0;
+    scale->GetXRefID(s, &xref);
+    scale->GetHSkipSize(&size);
+    const LONG k = std::clamp<LONG>(xref + w, 0, size);
+    if (k == 0) return *pnID = -s, S_OK;
+    LONG id = 0;
+    scale->GetHSkipID(k - 1, &id);
+    *pnID = id + 1 - s;
+    return S_OK;
+}
+
+}  // namespace schedra

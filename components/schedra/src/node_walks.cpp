@@ -1,0 +1,696 @@
+// The node's walks over the arrow network: path search, critical term, term optimisation, day
+// recomputation and the linked move. Every walk uses the visit marks (IsMark) of nodes and
+// activities, cleared by the document before the walk, and the InputNode of shared-node groups.
+#include "node_walks.h"
+
+#include <chronoruler/iqtimescale.h>
+#include <platform/ui/service.h>
+#include <pthread.h>
+#include <schedra/icommonnode.h>
+#include <schedra/iplanwork.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iqsheetdc.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "member_access.h"
+
+#include "proj_node.h"
+#include "schedra_strings.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+thread_local int walk_depth = 0;
+// Nodes whose critical term is being computed on the current path: meeting one again is a cycle.
+thread_local std::unordered_set<IUnknown*>* critical_path = nullptr;
+
+
+
+ComPtr<IProjAct> act_of(IUnknown* unk)
+{
+    ComPtr<IProjAct> act;
+    if (unk) unk->QueryInterface(IID_IProjAct, act.put_void());
+    return act;
+}
+
+// The activities of a node list, as a snapshot (a walk may change the lists it passes).
+std::vector<ComPtr<IProjAct>> acts_of(IUnknown* list_unknown)
+{
+    std::vector<ComPtr<IProjAct>> out;
+    ComPtr<IProjActs> acts;
+    if (!list_unknown || FAILED(list_unknown->QueryInterface(IID_IProjActs, acts.put_void())) || !acts) return out;
+    SHORT n = 0;
+    acts->get_Count(&n);
+    out.reserve(static_cast<std::size_t>(std::max<SHORT>(n, 0)));
+    for (SHORT i = 0; i < n; ++i) {
+        ComPtr<IDispatch> item;
+        if (acts->Item(i, item.put()) == S_OK && item)
+            if (auto a = act_of(item.get())) out.push_back(a);
+    }
+    return out;
+}
+
+std::vector<ComPtr<IProjAct>> next_acts(IProjNode* node)
+{
+    ComPtr<IUnknown> list;
+    node->get_NextActs(list.put());
+    return acts_of(list.get());
+}
+
+std::vector<ComPtr<IProjAct>> prev_acts(IProjNode* node)
+{
+    ComPtr<IUnknown> list;
+    node->get_PrevActs(list.put());
+    return acts_of(list.get());
+}
+
+ComPtr<ICommonNode> group_of(IProjNode* node)
+{
+    ComPtr<IUnknown> unk;
+    ComPtr<ICommonNode> group;
+    if (SUCCEEDED(node->get_CommonNode(unk.put())) && unk) unk->QueryInterface(IID_ICommonNode, group.put_void());
+    return group;
+}
+
+std::vector<ComPtr<IProjNode>> members_of(ICommonNode* group)
+{
+    std::vector<ComPtr<IProjNode>> out;
+    SHORT n = 0;
+    group->get_Count(&n);
+    for (SHORT i = 0; i < n; ++i) {
+        ComPtr<IDispatch> item;
+        if (group->Item(i, item.put()) == S_OK && item)
+            if (auto m = node_of(item.get())) out.push_back(m);
+    }
+    return out;
+}
+
+// The node's group when its InputNode is empty (the walk has not entered it yet), else null.
+ComPtr<ICommonNode> group_to_enter(IProjNode* node)
+{
+    auto group = group_of(node);
+    if (!group) return {};
+    ComPtr<IUnknown> input;
+    group->get_InputNode(input.put());
+    return input ? ComPtr<ICommonNode>() : group;
+}
+
+bool marked(IProjNode* n)
+{
+    LONG m = 0;
+    n->get_IsMark(&m);
+    return m != 0;
+}
+bool marked(IProjAct* a)
+{
+    LONG m = 0;
+    a->get_IsMark(&m);
+    return m != 0;
+}
+
+ComPtr<IProjNode> end_of(IProjAct* a)
+{
+    ComPtr<IUnknown> unk;
+    a->get_EndNode(unk.put());
+    return node_of(unk.get());
+}
+ComPtr<IProjNode> start_of(IProjAct* a)
+{
+    ComPtr<IUnknown> unk;
+    a->get_StartNode(unk.put());
+    return node_of(unk.get());
+}
+
+template <typename Getter, typename Obj> LONG read(Obj* o, Getter g)
+{
+    LONG v = 0;
+    (o->*g)(&v);
+    return v;
+}
+
+// Whether a path of leaving activities from `start` comes back to a node already on it; the
+// members of a shared-node group count as one node.
+bool pushes_round_a_cycle(IProjNode* start)
+{
+    auto key_of = [](IProjNode* n) {
+        auto g = group_of(n);
+        return g ? unknown_of(g.get()) : unknown_of(n);
+    };
+    auto successors = [&](IUnknown* key, IProjNode* n) {
+        std::vector<ComPtr<IProjNode>> nodes{ComPtr<IProjNode>(n)};
+        if (auto g = group_of(n); g && unknown_of(g.get()) == key) nodes = members_of(g.get());
+        std::vector<ComPtr<IProjNode>> out;
+        for (auto& m : nodes)
+            for (auto& a : next_acts(m.get()))
+                if (auto e = end_of(a.get())) out.push_back(e);
+        return out;
+    };
+    enum : char { kOpen = 1, kDone = 2 };
+    std::unordered_map<IUnknown*, char> state;
+    struct Frame {
+        IUnknown* key;
+        std::vector<ComPtr<IProjNode>> next;
+        std::size_t at = 0;
+    };
+    std::vector<Frame> stack;
+    IUnknown* k0 = key_of(start);
+    state[k0] = kOpen;
+    stack.push_back({k0, successors(k0, start)});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.at == f.next.size()) {
+            state[f.key] = kDone;
+            stack.pop_back();
+            continue;
+        }
+        IProjNode* n = f.next[f.at++].get();
+        IUnknown* k = key_of(n);
+        const char s = state[k];
+        if (s == kOpen) return true;
+        if (s == kDone) continue;
+        state[k] = kOpen;
+        auto next = successors(k, n);
+        stack.push_back({k, std::move(next)});
+    }
+    return false;
+}
+
+struct WalkCall {
+    const std::function<HRESULT()>* walk;
+    HRESULT hr;
+};
+
+void* run_walk_thread(void* arg)
+{
+    auto* call = static_cast<WalkCall*>(arg);
+    walk_depth = 1;
+    call->hr = (*call->walk)();
+    walk_depth = 0;
+    return nullptr;
+}
+
+}  // namespace
+
+HRESULT RunWalk(const std::function<HRESULT()>& walk)
+{
+    if (walk_depth > 0) return walk();
+    WalkCall call{&walk, E_FAIL};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, std::size_t{512} << 20);  // reserved, committed only as used
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attr, &run_walk_thread, &call) == 0;
+    pthread_attr_destroy(&attr);
+    if (!started) {
+        walk_depth = 1;
+        call.hr = walk();
+        walk_depth = 0;
+        return call.hr;
+    }
+    pthread_join(thread, nullptr);
+    return call.hr;
+}
+
+// ---- linked moves ----
+
+LONG CheckLinkedMove(IProjNode* node, LONG& delta, LONG largest)
+{
+    if (!node) return 0;
+    if (read(node, &IProjNode::get_IsFix)) {
+        if (!marked(node)) node->put_IsMark(1);
+        return 1;
+    }
+    const bool was_marked = marked(node);
+    node->put_IsMark(1);
+    for (auto& a : next_acts(node)) {
+        if (marked(a.get())) continue;
+        a->put_IsMark(1);
+        if (!read(a.get(), &IProjAct::get_IsFix)) continue;
+        auto e = end_of(a.get());
+        if (e && delta != 0 && !marked(e.get()) && !CheckLinkedMove(e.get(), delta, largest)) return 0;
+    }
+    if (auto group = group_to_enter(node)) {
+        IUnknown* self = unknown_of(node);
+        group->put_InputNode(self);
+        LONG ok = 1;
+        for (auto& m : members_of(group.get())) {
+            if (unknown_of(m.get()) == self || delta == 0 || marked(m.get())) continue;
+            if (!CheckLinkedMove(m.get(), delta, largest)) {
+                ok = 0;
+                break;
+            }
+        }
+        group->put_InputNode(nullptr);
+        if (!ok) return 0;
+    }
+    if (was_marked) return 1;
+    const LONG to = read(node, &IProjNode::get_HorzID) + delta;
+    return to >= 0 && to <= largest ? 1 : 0;
+}
+
+LONG ApplyLinkedMove(IProjNode* node, LONG& delta, LONG largest)
+{
+    if (!node) return 0;
+    if (read(node, &IProjNode::get_IsFix)) {
+        if (!marked(node)) node->put_IsMark(1);
+        return 0;
+    }
+    const bool was_marked = marked(node);
+    node->put_IsMark(1);
+    for (auto& a : next_acts(node)) {
+        if (marked(a.get())) continue;
+        a->put_IsMark(1);
+        const LONG fixed = read(a.get(), &IProjAct::get_IsFix);
+        auto s = start_of(a.get());
+        auto e = end_of(a.get());
+        if (!e || marked(e.get())) continue;
+        const LONG sc = s ? read(s.get(), &IProjNode::get_HorzID) : 0;
+        const LONG ec = read(e.get(), &IProjNode::get_HorzID);
+        if (fixed ? delta != 0 : (delta > 0 && sc >= ec)) ApplyLinkedMove(e.get(), delta, largest);
+    }
+    if (auto group = group_to_enter(node)) {
+        IUnknown* self = unknown_of(node);
+        group->put_InputNode(self);
+        for (auto& m : members_of(group.get()))
+            if (unknown_of(m.get()) != self) ApplyLinkedMove(m.get(), delta, largest);
+        group->put_InputNode(nullptr);
+    }
+    if (was_marked) return 1;
+    const LONG column = read(node, &IProjNode::get_HorzID);
+    LONG to = column + delta;
+    if (to < 0) {
+        delta -= to;
+        to = 0;
+    } else if (to > largest) {
+        delta -= to - largest;
+        to = largest;
+    }
+    if (to != column) {
+        node->put_HorzID(to);
+        ComPtr<IUnknown> layer;
+        node->get_Layer(layer.put());
+        ComPtr<IRostel> item;
+        ComPtr<IUnknown> doc;
+        if (layer && SUCCEEDED(layer->QueryInterface(IID_IRostel, item.put_void())) && item) item->get_Document(doc.put());
+        ComPtr<IQTimeScale> scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+        if (scale) {
+            LONG show = 1;
+            if (auto plan = doc.query<IPlanwork>()) plan->get_IsShowHoliday(&show);
+            DATE date = 0;
+            if (SUCCEEDED(scale->GetTime(to, show, &date))) node->put_Date(date);
+        }
+    }
+    return 1;
+}
+
+// ---- the node's members ----
+
+HRESULT CProjNode::IsLastNode()
+{
+    if (!next_acts_->members().empty()) return S_FALSE;
+    if (common_node_) {
+        IUnknown* self = controlling_unknown();
+        for (auto& m : members_of(common_node_.get()))
+            if (unknown_of(m.get()) != self && !next_acts(m.get()).empty()) return S_FALSE;
+    }
+    return S_OK;
+}
+
+HRESULT CProjNode::NodeInForwardPath(IUnknown* pNode)
+{
+    return NodeInPath(pNode, 1);
+}
+HRESULT CProjNode::NodeInBackwardPath(IUnknown* pNode)
+{
+    return NodeInPath(pNode, 0);
+}
+
+HRESULT CProjNode::NodeInPath(IUnknown* pNode, LONG bForward)
+{
+    IUnknown* const target = unknown_of(pNode);
+    IUnknown* const self = controlling_unknown();
+    if (!target || target == self) return S_OK;
+    return RunWalk([&]() -> HRESULT {
+        if (is_mark_) return S_FALSE;
+        put_IsMark(1);
+        for (auto& a : bForward ? next_acts(this) : prev_acts(this)) {
+            auto n = bForward ? end_of(a.get()) : start_of(a.get());
+            if (!n) continue;
+            if (unknown_of(n.get()) == target) return S_OK;
+            if (n->NodeInPath(pNode, bForward) == S_OK) return S_OK;
+        }
+        if (auto group = group_to_enter(this)) {
+            group->put_InputNode(self);
+            for (auto& m : members_of(group.get())) {
+                if (unknown_of(m.get()) == self) continue;
+                if (unknown_of(m.get()) == target || m->NodeInPath(pNode, bForward) == S_OK) {
+                    group->put_InputNode(nullptr);
+                    return S_OK;
+                }
+            }
+            group->put_InputNode(nullptr);
+        }
+        return S_FALSE;
+    });
+}
+
+namespace {
+
+struct ActTerms {
+    LONG w, t, tw, ah, ls, f;
+};
+
+ActTerms terms_of(IProjAct* a)
+{
+    ActTerms v{};
+    v.w = read(a, &IProjAct::get_Work);
+    v.t = read(a, &IProjAct::get_Term);
+    v.tw = read(a, &IProjAct::get_TermWithoutHoliday);
+    v.ah = read(a, &IProjAct::get_IsAccrossHoliday);
+    SHORT ls = 0;
+    a->get_LineStyle(&ls);
+    v.ls = ls;
+    v.f = read(a, &IProjAct::get_IsFix);
+    return v;
+}
+
+LONG demand(const ActTerms& v)
+{
+    const LONG stretched = std::max<LONG>(0, v.tw - v.t + v.w);
+    if (!v.ah) return stretched;
+    if (v.ls == 1 || v.ls == 2) return v.f ? stretched : 0;
+    return v.w;
+}
+
+bool overdrawn(const ActTerms& v)
+{
+    return v.ah ? v.w > v.tw : v.w > v.t;
+}
+
+}  // namespace
+
+HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork, IUnknown** ppActs, LONG* pbError)
+{
+    if (!pnNeed || !pnWork || !ppActs || !pbError) return E_POINTER;
+    *ppActs = nullptr;
+    return RunWalk([&]() -> HRESULT {
+        std::unordered_set<IUnknown*> path_here;
+        const bool outermost = critical_path == nullptr;
+        if (outermost) critical_path = &path_here;
+        struct Reset {
+            bool on;
+            ~Reset()
+            {
+                if (on) critical_path = nullptr;
+            }
+        } reset{outermost};
+
+        IUnknown* const self = controlling_unknown();
+        IUnknown* const target = unknown_of(pTarget);
+        if (critical_path->count(self)) {
+            // Back on the current path: the network has a cycle.
+            *pbError = 1;
+            critical_error_ = 1;
+            return S_FALSE;
+        }
+        critical_path->insert(self);
+        struct Leave {
+            IUnknown* self;
+            ~Leave()
+            {
+                if (critical_path) critical_path->erase(self);
+            }
+        } leave{self};
+
+        // Searched in place: an index of the memo list would cost a table per node of a chain.
+        auto holds = [&](IUnknown* act) {
+            const auto& m = critical_acts_->members();
+            return std::find(m.begin(), m.end(), act) != m.end();
+        };
+        auto append = [&](IUnknown* act) {
+            if (!holds(act)) critical_acts_->add_member(act);
+        };
+        // Takes the activities of a successor's memo list, read through its enumerator (which
+        // lends its entries), each once.
+        auto take_list = [&](IUnknown* list, bool replace) {
+            if (replace) critical_acts_->ClearActs();
+            ComPtr<IEnumVARIANT> entries;
+            if (!list || FAILED(list->QueryInterface(IID_IEnumVARIANT, entries.put_void())) || !entries) return;
+            // What the memo holds already, looked up once per merge rather than once per entry.
+            std::unordered_set<IUnknown*> held(critical_acts_->members().begin(), critical_acts_->members().end());
+            entries->Reset();
+            VARIANT v;
+            VariantInit(&v);
+            while (entries->Next(1, &v, nullptr) == S_OK)
+                if (held.insert(v.punkVal).second) critical_acts_->add_member(v.punkVal);
+        };
+        bool examined = false;
+
+        if (auto group = group_to_enter(this)) {
+            group->put_InputNode(self);
+            for (auto& m : members_of(group.get())) {
+                IUnknown* const mid = unknown_of(m.get());
+                if (mid == self || mid == target) continue;
+                examined = true;
+                LONG n = 0, w = 0, e = 0;
+                ComPtr<IUnknown> list;
+                m->GetCriticalTerm(pTarget, &n, &w, list.put(), &e);
+                if (e) critical_error_ = 1;
+                if (n > critical_need_) {
+                    critical_need_ = n;
+                    critical_work_ = w;
+                    take_list(list.get(), true);
+                } else if (n == critical_need_) {
+                    take_list(list.get(), false);
+                }
+            }
+            group->put_InputNode(nullptr);
+        }
+
+        if (is_mark_) {
+            *pnNeed = critical_need_;
+            *pnWork = critical_work_;
+            *pbError = critical_error_;
+            critical_acts_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
+            return S_OK;
+        }
+
+        for (auto& a : next_acts(this)) {
+            examined = true;
+            auto e = end_of(a.get());
+            if (read(a.get(), &IProjAct::get_Work) < 0) continue;
+            const ActTerms v = terms_of(a.get());
+            IUnknown* const act = unknown_of(a.get());
+            const bool ends_here = e && (unknown_of(e.get()) == target || (!target && e->IsLastNode() == S_OK));
+            if (ends_here) {
+                const LONG n = demand(v);
+                if (n > critical_need_) {
+                    critical_need_ = n;
+                    critical_work_ = v.tw;
+                    critical_acts_->ClearActs();
+                    append(act);
+                } else if (n == critical_need_) {
+                    append(act);
+                }
+            } else if (e) {
+                LONG n = 0, w = 0, err = 0;
+                ComPtr<IUnknown> list;
+                e->GetCriticalTerm(pTarget, &n, &w, list.put(), &err);
+                if (err) critical_error_ = 1;
+                n += demand(v);
+                w += v.tw;
+                if (n > critical_need_) {
+                    critical_need_ = n;
+                    critical_work_ = w;
+                    take_list(list.get(), true);
+                    append(act);
+                } else if (n == critical_need_) {
+                    take_list(list.get(), false);
+                    append(act);
+                }
+            }
+            if (overdrawn(v)) critical_error_ = 1;
+        }
+
+        critical_acts_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
+        *pbError = critical_error_;
+        if (examined) {
+            *pnNeed = critical_need_;
+            *pnWork = critical_work_;
+        }
+        is_mark_ = 1;
+        return critical_acts_->members().empty() ? S_FALSE : S_OK;
+    });
+}
+
+HRESULT CProjNode::OptimizeTerm(LONG nOffset)
+{
+    ComPtr<IProjLayer> layer;
+    if (!layer_ || FAILED(layer_->QueryInterface(IID_IProjLayer, layer.put_void())) || !layer) return S_FALSE;
+    return RunWalk([&]() -> HRESULT {
+        // A cycle would push its nodes round for ever: the outermost call refuses it first.
+        thread_local bool optimizing = false;
+        const bool outermost = !optimizing;
+        if (outermost && pushes_round_a_cycle(this)) return S_FALSE;
+        optimizing = true;
+        struct Reset {
+            bool on;
+            ~Reset()
+            {
+                if (on) optimizing = false;
+            }
+        } reset{outermost};
+
+        LONG locked = 0;
+        layer->get_IsLock(&locked);
+        const ComPtr<IUnknown> doc = object_document();
+        LONG show = 1;
+        if (auto plan = doc ? doc.query<IPlanwork>() : ComPtr<IPlanwork>()) plan->get_IsShowHoliday(&show);
+        const auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+        const auto sheet = doc ? doc.query<IQSheetDC>() : ComPtr<IQSheetDC>();
+        if (nOffset != 0 && !v_.is_fix) {
+            LONG columns = 0;
+            const bool bounded = sheet && SUCCEEDED(sheet->get_Columns(0, &columns));
+            LONG to = v_.horz_id + nOffset;
+            if (to < 0) to = 0;
+            if (bounded && to > columns) to = columns;
+            v_.horz_id = to;
+            DATE date = 0;
+            if (scale && SUCCEEDED(scale->GetTime(to, show, &date))) v_.date = date;
+        }
+        const bool was_marked = is_mark_ != 0;
+        is_mark_ = 1;
+        for (auto& a : next_acts(this)) {
+            auto e = end_of(a.get());
+            const LONG w = read(a.get(), &IProjAct::get_Work);
+            const LONG ah = read(a.get(), &IProjAct::get_IsAccrossHoliday);
+            LONG k = 0;
+            a->GetNextNodeID(static_cast<SHORT>(ah ? 1 : 2), &k);
+            if (locked || !e) continue;
+            const LONG d = v_.horz_id - read(e.get(), &IProjNode::get_HorzID) + k;
+            const bool end_marked = marked(e.get());
+            if (!was_marked) {
+                if (w < 0) {
+                    if (!end_marked || d > 0)
+                        e->OptimizeTerm(d);
+                    else if (d < 0)
+                        OptimizeTerm(-d);
+                } else if (!(end_marked && d < 1)) {
+                    e->OptimizeTerm(d);
+                }
+            } else if (d > 0) {
+                e->OptimizeTerm(d);
+            } else if (w < 0 && d < 0) {
+                OptimizeTerm(-d);
+            }
+        }
+        if (auto group = group_to_enter(this)) {
+            IUnknown* const self = controlling_unknown();
+            group->put_InputNode(self);
+            for (auto& m : members_of(group.get()))
+                if (unknown_of(m.get()) != self) m->OptimizeTerm(nOffset);
+            group->put_InputNode(nullptr);
+        }
+        dirty_ = true;
+        return S_OK;
+    });
+}
+
+HRESULT CProjNode::RecalcDays()
+{
+    return RunWalk([&]() -> HRESULT {
+        is_mark_ = 1;
+        for (auto& a : prev_acts(this)) {
+            if (marked(a.get())) continue;
+            a->put_IsMark(1);
+            a->RecalcDays();
+        }
+        for (auto& a : next_acts(this)) {
+            if (marked(a.get())) continue;
+            a->put_IsMark(1);
+            a->RecalcDays();
+            auto e = end_of(a.get());
+            if (e && !marked(e.get())) e->RecalcDays();
+        }
+        if (auto group = group_to_enter(this)) {
+            IUnknown* const self = controlling_unknown();
+            group->put_InputNode(self);
+            for (auto& m : members_of(group.get()))
+                if (unknown_of(m.get()) != self && !marked(m.get())) m->RecalcDays();
+            group->put_InputNode(nullptr);
+        }
+        dirty_ = true;
+        return S_OK;
+    });
+}
+
+HRESULT CProjNode::MoveLinkNode(LONG nOffset)
+{
+    const ComPtr<IUnknown> doc = object_document();
+    const auto plan = doc ? doc.query<IPlanwork>() : ComPtr<IPlanwork>();
+    const auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+    if (!plan || !scale) return S_FALSE;
+    LONG show = 1;
+    plan->get_IsShowHoliday(&show);
+    plan->InitMark();
+    LONG largest = 0;
+    scale->GetTimeCount(show, &largest);
+    const LONG fix = v_.is_fix;
+    v_.is_fix = 0;
+    IProjNode* const self = this;
+    LONG delta = nOffset;
+    const bool possible = RunWalk([&] { return CheckLinkedMove(self, delta, largest) ? S_OK : S_FALSE; }) == S_OK;
+    HRESULT hr = S_FALSE;
+    if (!possible) {
+        AfxMessageBox(std::u16string(strings::kMoveOutOfTerm), MB_OK | MB_ICONSTOP);
+    } else {
+        const auto members = common_node_ ? members_of(common_node_.get()) : std::vector<ComPtr<IProjNode>>{};
+        for (auto& m : members) {
+            if (unknown_of(m.get()) == controlling_unknown()) continue;
+            m->put_HorzID(v_.horz_id);
+            m->put_VertID(v_.vert_id);
+            m->put_HeadingPosition(v_.heading_position);
+            m->put_IsFix(0);
+        }
+        plan->InitMark();
+        delta = nOffset;
+        RunWalk([&] { return ApplyLinkedMove(self, delta, largest), S_OK; });
+        for (auto& m : members)
+            if (unknown_of(m.get()) != controlling_unknown()) m->put_IsFix(fix);
+        hr = S_OK;
+    }
+    dirty_ = true;
+    v_.is_fix = fix;
+    return hr;
+}
+
+HRESULT CProjNode::GetHalfNodeCode(SHORT* pnCode)
+{
+    if (!pnCode) return E_INVALIDARG;
+    *pnCode = 0;
+    if (v_.style != 10) return S_OK;
+    int bits = 0;
+    for (auto& a : next_acts(this)) {
+        SHORT row = 0;
+        a->get_HeadingPosition(&row);
+        LONG mine = v_.heading_position, theirs = row;
+        if (row == v_.heading_position) {
+            a->get_HeadingPositionY(&theirs);
+            mine = v_.vert_id;
+        }
+        if (theirs < mine) bits |= 1;
+        if (theirs > mine) bits |= 2;
+    }
+    *pnCode = static_cast<SHORT>(3 - bits);
+    return S_OK;
+}
+
+}  // namespace schedra

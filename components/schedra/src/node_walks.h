@@ -1,0 +1,22 @@
+#pragma once
+// The network walks' shared steps: the two passes of a linked node move, and the runner that
+// gives a walk a stack deep enough for a long chain of nodes.
+#include <schedra/iprojnode.h>
+
+#include <functional>
+
+namespace schedra {
+
+// Whether every node that has to follow `node` moved by `delta` columns stays within 0 ...
+// `largest`; non-zero when it does. Marks what it visits.
+LONG CheckLinkedMove(IProjNode* node, LONG& delta, LONG largest);
+// Moves `node` and the nodes that follow it, shortening `delta` where a node reaches an edge;
+// non-zero when the node was not fixed. Marks what it visits.
+LONG ApplyLinkedMove(IProjNode* node, LONG& delta, LONG largest);
+
+// Runs a walk. The outermost walk of a thread runs on a helper thread with a large stack (the
+// walks recurse once per node along a path, and a layer may chain tens of thousands of nodes);
+// walks started from inside a walk run directly.
+HRESULT RunWalk(const std::function<HRESULT()>& walk);
+
+}  // namespace schedra
