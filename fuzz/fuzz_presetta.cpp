@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
+
 #include "cal_display.h"
 #include "cal_set.h"
 
@@ -31,8 +33,9 @@ const bool kSetUp = [] {
 #ifdef FUZZ_MACHINE_REGISTRY
     setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
 #endif
-    const auto user = std::filesystem::temp_directory_path() / "fuzz_presetta_user.db";
-    setenv("VELTA_REGISTRY_USER", user.c_str(), 0);
+    // A user store of this process's own, removed when it ends.
+    static const fuzz::ScratchFolder scratch("presetta");
+    scratch.use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);

@@ -14,7 +14,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -81,19 +80,19 @@ void load_item_json(std::span<const std::uint8_t> bytes)
     release_tree(item.get());
 }
 
+// Private registry stores and item files of this process's own, removed when it ends.
+const fuzz::ScratchFolder& scratch()
+{
+    static const fuzz::ScratchFolder folder("rostelstore");
+    return folder;
+}
+
 void load_itm_file(std::span<const std::uint8_t> bytes)
 {
-    static const std::string path = "/tmp/fuzz_rostelstore_" + std::to_string(::getpid()) + ".itm";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    } else {
-        return;
-    }
+    const std::u16string path = scratch().write("input.itm", bytes);
     ComPtr<IPersistFile> file;
     if (FAILED(rostelstore::CRostelDocument::create_instance(nullptr, IID_IPersistFile, file.put_void()))) return;
-    const std::u16string wide(path.begin(), path.end());
-    file->Load(wide.c_str(), 0);
+    file->Load(path.c_str(), 0);
     if (ComPtr<IRostelDocument> doc = file.query<IRostelDocument>()) doc->Init(1);
 }
 
@@ -101,10 +100,8 @@ void load_itm_file(std::span<const std::uint8_t> bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Private registry stores of this process's own, removed when it ends, and message boxes
-    // recorded rather than shown.
-    static const fuzz::ScratchFolder scratch("rostelstore");
-    scratch.use_private_registry();
+    // Message boxes are recorded rather than shown.
+    scratch().use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);
