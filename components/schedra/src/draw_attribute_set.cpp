@@ -1,5 +1,6 @@
 #include "draw_attribute_set.h"
 
+#include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/stream_io.h>
 #include <penline/ids.h>
@@ -34,7 +35,75 @@ template <typename I> HRESULT load_part(IStream* stream, REFCLSID clsid, ComPtr<
     return persist->Load(stream);
 }
 
+template <typename I> ComPtr<I> make_part(REFCLSID clsid)
+{
+    ComPtr<I> made;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<I>(), made.put_void()))) return {};
+    return made;
+}
+
+// Hands the member, when present and not null, to the attribute's own SetJson.
+void part_from_json(common::Json& j, const char* key, IUnknown* part)
+{
+    if (!part) return;
+    const auto it = j.find(key);
+    if (it != j.end() && !it->is_null()) common::SubObjectFromJson(part, *it);
+}
+
 }  // namespace
+
+common::Json DrawAttributesToJson(const DrawAttributeSet& set)
+{
+    common::Json j = common::Json::object();
+    j["is_net1"] = static_cast<bool>(set.line1);
+    j["is_net2"] = static_cast<bool>(set.line2);
+    j["is_bar1"] = static_cast<bool>(set.box1);
+    j["is_bar2"] = static_cast<bool>(set.box2);
+    j["is_slant"] = set.is_slant != 0;
+    j["is_barnet"] = set.is_barnet != 0;
+    j["is_workdays"] = set.is_workdays != 0;
+    if (set.line1) j["net1"] = common::JsonFromSubObject(set.line1.get());
+    if (set.line2) j["net2"] = common::JsonFromSubObject(set.line2.get());
+    if (set.box1) {
+        j["barheight1"] = set.bar_height1;
+        j["barleft"] = set.bar_left;
+        j["barright"] = set.bar_right;
+        j["bar1"] = common::JsonFromSubObject(set.box1.get());
+    }
+    if (set.box2) {
+        j["barheight2"] = set.bar_height2;
+        j["bar2"] = common::JsonFromSubObject(set.box2.get());
+    }
+    return j;
+}
+
+void DrawAttributesFromJson(common::Json& j, DrawAttributeSet& set)
+{
+    if (!j.is_object()) j = common::Json::object();
+    set.is_slant = common::JsonGetBool(j, "is_slant", false) ? 1 : 0;
+    set.is_barnet = common::JsonGetBool(j, "is_barnet", false) ? 1 : 0;
+    set.is_workdays = common::JsonGetBool(j, "is_workdays", false) ? 1 : 0;
+    if (common::JsonGetBool(j, "is_net1", false)) {
+        set.line1 = make_part<IQLine2>(CLSID_QLine2);
+        part_from_json(j, "net1", set.line1.get());
+    }
+    if (common::JsonGetBool(j, "is_net2", false)) {
+        set.line2 = make_part<IQLine2>(CLSID_QLine2);
+        part_from_json(j, "net2", set.line2.get());
+    }
+    if (common::JsonGetBool(j, "is_bar1", false)) {
+        set.bar_height1 = static_cast<SHORT>(common::JsonGetInt(j, "barheight1", 50));
+        set.bar_left = static_cast<SHORT>(common::JsonGetInt(j, "barleft", 0));
+        set.bar_right = static_cast<SHORT>(common::JsonGetInt(j, "barright", 0));
+        if (!set.box1) set.box1 = make_part<IQRect2>(CLSID_QRect2);
+        part_from_json(j, "bar1", set.box1.get());
+    }
+    if (common::JsonGetBool(j, "is_bar2", false)) {
+        set.bar_height2 = static_cast<SHORT>(common::JsonGetInt(j, "barheight2", 50));
+        if (!set.box2) set.box2 = make_part<IQRect2>(CLSID_QRect2);
+        part_from_json(j, "bar2", set.box2.get());
+    }
+}
 
 HRESULT SaveDrawAttributes(IStream* stream, const DrawAttributeSet& set, BOOL fClearDirty)
 {

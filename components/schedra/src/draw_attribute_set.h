@@ -10,6 +10,11 @@
 //
 // The reader makes the line and box attributes it finds (always of the attribute classes, never
 // a class the stream names) and leaves the absent ones as they were.
+//
+// Its JSON form (DrawAttributeJson): "is_net1", "is_net2", "is_bar1", "is_bar2" (presence),
+// "is_slant", "is_barnet", "is_workdays", then "net1"/"net2" (each line's own JSON),
+// "barheight1", "barleft", "barright", "bar1" and "barheight2", "bar2" for the present ones.
+#include <nlohmann/json_fwd.hpp>
 #include <platform/com/com_ptr.h>
 #include <platform/storage/stream.h>
 
@@ -37,5 +42,11 @@ HRESULT LoadDrawAttributes(IStream* stream, DrawAttributeSet& set);
 // Whether an attribute of the set has unsaved changes; starting them all clean.
 bool DrawAttributesDirty(const DrawAttributeSet& set);
 void InitNewDrawAttributes(const DrawAttributeSet& set);
+
+nlohmann::json DrawAttributesToJson(const DrawAttributeSet& set);
+// Takes the flags; a line whose "is_" flag is set is replaced by a new one (given its member when
+// there is one), a box whose flag is set is kept or made and given its sizes and member. An
+// attribute whose flag is clear stays as it was.
+void DrawAttributesFromJson(nlohmann::json& j, DrawAttributeSet& set);
 
 }  // namespace schedra

@@ -4,8 +4,8 @@
 // entering activities) whenever its nodes change, and lets go of them when it goes away.
 //
 // Its record (ActStreamRecord, closed by its DrawAttributeSet) is here, its dates and terms in
-// act_terms.cpp and its bar and line attributes in act_attributes.cpp; the JSON form, the
-// embedded object, the item faces and the hit region answer E_NOTIMPL until they are built.
+// act_terms.cpp, its bar and line attributes in act_attributes.cpp, its JSON form in
+// act_json.cpp; the embedded object, the item faces and the hit region answer E_NOTIMPL until they are built.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -59,7 +59,6 @@ class CProjAct final
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjAct;
     static constexpr SHORT kObjectType = 1;
-    static constexpr HRESULT kJsonRequestAnswer = E_NOTIMPL;
     static std::span<const platform::DispMember> dispatch_table(const IProjAct*);
 
     const ActValues& values() const { return v_; }
@@ -192,6 +191,14 @@ public:
     HRESULT hit_region(IUnknown* helper, HDC dc, LONG bPrint, HRGN* region);
 
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
+
+    // IQJson: the activity's JSON form (ActJson) and the "cur_act" requests.
+    common::Json json_value() const;
+    // Reads an ActJson into a copy and takes it only when the whole read succeeds; false (the
+    // activity as it was) when a required member is missing or the leader cannot be read.
+    bool read_json(common::Json& j);
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
     // Public for the object template.
     void final_release() override;

@@ -1,5 +1,7 @@
 #include "proj_node.h"
 
+#include "json_requests.h"
+
 #include <chronoruler/iqtimescale.h>
 #include <common/date_format.h>
 #include <common/json_forms.h>
@@ -921,34 +923,15 @@ HRESULT CProjNode::SetJson(BSTR json)
     });
 }
 
-namespace {
-
-// The "cur_node" requests: "node" is known but not served, any other class is not known.
-template <typename Step> HRESULT node_request(std::u16string_view kind, BSTR className, BSTR* status, Step step)
-{
-    const bool current = common::IsRequestKey(className, "cur_node");
-    if (!current && !common::IsRequestKey(className, "node")) {
-        common::SetStatusText(status, common::json_status::UndefinedClass(kind));
-        return E_FAIL;
-    }
-    if (!current || FAILED(step())) {
-        common::SetStatusText(status, common::json_status::Failure(kind, platform::bstr_view(className)));
-        return E_FAIL;
-    }
-    common::SetStatusText(status, common::json_status::Success(kind, u"cur_node"));
-    return S_OK;
-}
-
-}  // namespace
 
 HRESULT CProjNode::Post(BSTR className, BSTR json, BSTR* status)
 {
-    return node_request(u"POST", className, status, [&] { return SetJson(json); });
+    return ObjectRequest(u"POST", className, status, "cur_node", "node", [&] { return SetJson(json); });
 }
 
 HRESULT CProjNode::Get(BSTR className, BSTR* json, BSTR* status)
 {
-    return node_request(u"GET", className, status, [&] { return GetJson(json); });
+    return ObjectRequest(u"GET", className, status, "cur_node", "node", [&] { return GetJson(json); });
 }
 
 }  // namespace schedra

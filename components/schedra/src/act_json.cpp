@@ -1,0 +1,162 @@
+// The activity's JSON form (ActJson) and its "cur_act" requests.
+#include <common/json_forms.h>
+#include <schedra/iprojlayer.h>
+
+#include "json_requests.h"
+#include "proj_act.h"
+#include "proj_leader.h"
+
+namespace schedra {
+
+using common::Json;
+using platform::ComPtr;
+
+namespace {
+
+// A node's index as the JSON form names it: -1 for a missing node (or one that cannot say).
+int node_index(IProjNode* node)
+{
+    SHORT id = -1;
+    if (!node || FAILED(node->GetNodeID(&id))) return -1;
+    return id;
+}
+
+// A number member as a double; 0 when it is missing or not a number.
+double json_get_double(Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+}  // namespace
+
+Json CProjAct::json_value() const
+{
+    Json j = Json::object();
+    j["is_leader"] = static_cast<bool>(leader_);
+    j["is_font"] = static_cast<bool>(font_);
+    j["is_obj"] = false;
+    j["is_ext"] = false;
+    j["is_acholiday"] = v_.is_accross_holiday != 0;
+    j["is_fix"] = v_.is_fix != 0;
+    j["is_vert"] = v_.is_vert != 0;
+    j["is_critical"] = v_.is_critical != 0;
+    j["shape"] = v_.shape;
+    j["style"] = v_.old_line_style;
+    j["id"] = v_.act_id;
+    j["need"] = v_.work;
+    j["ratio"] = v_.ratio;
+    j["days"] = v_.days;
+    j["workdays"] = v_.workdays;
+    j["n1"] = node_index(start_node_.get());
+    j["n2"] = node_index(end_node_.get());
+    j["cost"] = v_.cost;
+    j["name"] = common::ToUtf8(v_.name);
+    j["url"] = common::ToUtf8(v_.url);
+    if (font_) j["font"] = common::FontToJson(font_.get());
+    j["textcolor"] = common::ColorToJson(v_.text_color);
+    if (leader_) j["leader"] = common::JsonFromSubObject(leader_.get());
+    j["std_kid"] = v_.heading_position;
+    j["std_y"] = v_.heading_position_y;
+    j["renderdata"] = DrawAttributesToJson(attrs_);
+    j["is_object"] = false;
+    j["is_sysquote"] = false;
+    const bool ext = v_.ext_json && !v_.ext_json->empty();
+    j["is_extjson"] = ext;
+    if (ext) {
+        // The extension text is kept as JSON; a text that is not JSON travels as a string.
+        const std::string text = common::ToUtf8(*v_.ext_json);
+        Json parsed = Json::parse(text, nullptr, false);
+        j["extjson"] = parsed.is_discarded() ? Json(text) : std::move(parsed);
+    }
+    return j;
+}
+
+bool CProjAct::read_json(Json& j)
+{
+    if (!j.is_object()) return false;
+    ActValues v = v_;
+    common::JsonGetBool(j, "is_obj", false);
+    common::JsonGetBool(j, "is_ext", false);
+    v.is_accross_holiday = common::JsonGetBool(j, "is_acholiday", false) ? 1 : 0;
+    v.is_fix = common::JsonGetBool(j, "is_fix", false) ? 1 : 0;
+    v.is_vert = common::JsonGetBool(j, "is_vert", false) ? 1 : 0;
+    v.is_critical = common::JsonGetBool(j, "is_critical", false) ? 1 : 0;
+    const bool is_font = common::JsonGetBool(j, "is_font", false);
+    const bool is_leader = common::JsonGetBool(j, "is_leader", false);
+
+    const int shape = common::JsonGetInt(j, "shape", -1);
+    if (shape == -1) return false;
+    const int style = common::JsonGetInt(j, "style", -1);
+    if (style == -1) return false;
+    const int id = common::JsonGetInt(j, "id", -1);
+    if (id == -1) return false;
+    v.shape = static_cast<SHORT>(shape);
+    v.old_line_style = static_cast<SHORT>(style);
+    v.act_id = id;
+    v.work = common::JsonGetInt(j, "need", 0);
+    v.ratio = static_cast<SHORT>(common::JsonGetInt(j, "ratio", 0));
+    v.days = common::JsonGetInt(j, "days", 0);
+    v.workdays = common::JsonGetInt(j, "workdays", 0);
+    const int start = common::JsonGetInt(j, "n1", -1);
+    if (start == -1) return false;
+    const int end = common::JsonGetInt(j, "n2", -1);
+    if (end == -1) return false;
+    v.cost = json_get_double(j, "cost");
+    v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
+    v.url = common::Utf8ToU16(common::JsonGetString(j, "url", ""));
+
+    ComPtr<IFontDisp> font;
+    if (is_font && j.contains("font") && !j["font"].is_null()) font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j["font"]));
+    v.text_color = common::JsonToColor(common::JsonGetValue(j, "textcolor"), 0);
+
+    ComPtr<IProjLeader> leader;
+    if (is_leader) {
+        const auto made = CProjLeader::make();
+        if (!made) return false;
+        leader = ComPtr<IProjLeader>(static_cast<IProjLeader*>(made.get()));
+        const Json value = common::JsonGetValue(j, "leader");
+        if (value.is_null()) return false;
+        common::SubObjectFromJson(leader.get(), value);
+    }
+
+    if (common::JsonGetBool(j, "is_extjson", false))
+        v.ext_json = common::Utf8ToU16(common::JsonGetValue(j, "extjson").dump());
+    else
+        v.ext_json.reset();
+    v.heading_position = static_cast<SHORT>(common::JsonGetInt(j, "std_kid", 0));
+    v.heading_position_y = common::JsonGetInt(j, "std_y", 1);
+
+    DrawAttributeSet attrs = attrs_;
+    Json render = common::JsonGetValue(j, "renderdata");
+    DrawAttributesFromJson(render, attrs);
+
+    // The whole form has been read: take it.
+    v_ = std::move(v);
+    attrs_ = std::move(attrs);
+    font_ = font;
+    leader_ = leader;
+    sysquote_ = nullptr;
+    put_StartNode(nullptr);
+    put_EndNode(nullptr);
+    if (const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>()) {
+        ComPtr<IUnknown> node;
+        if (SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(start), node.put()))) put_StartNode(node.get());
+        node = nullptr;
+        if (SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(end), node.put()))) put_EndNode(node.get());
+    }
+    is_mark_ = 0;
+    return SUCCEEDED(InitNew());
+}
+
+HRESULT CProjAct::Post(BSTR className, BSTR json, BSTR* status)
+{
+    return ObjectRequest(u"POST", className, status, "cur_act", "act", [&] { return SetJson(json); });
+}
+
+HRESULT CProjAct::Get(BSTR className, BSTR* json, BSTR* status)
+{
+    return ObjectRequest(u"GET", className, status, "cur_act", "act", [&] { return GetJson(json); });
+}
+
+}  // namespace schedra
