@@ -40,8 +40,9 @@ HRESULT sheet_of_act(IProjAct* act, ComPtr<IQSheetDC>& sheet)
     return doc->QueryInterface(IID_IQSheetDC, sheet.put_void());
 }
 
-// The y of the activity's own row (shapes 3 and 4).
-HRESULT own_row_y(IProjAct* act, LONG& y, LONG bPrint)
+}  // namespace
+
+HRESULT ActOwnRowY(IProjAct* act, LONG& y, LONG bPrint)
 {
     ComPtr<IQSheetDC> sheet;
     HRESULT hr = sheet_of_act(act, sheet);
@@ -52,6 +53,8 @@ HRESULT own_row_y(IProjAct* act, LONG& y, LONG bPrint)
     act->get_HeadingPositionY(&sub);
     return sheet->_SHtoLP(1, row, sub, &y, bPrint);
 }
+
+namespace {
 
 }  // namespace
 
@@ -160,7 +163,7 @@ HRESULT CalcActLinePoints(IProjAct* act, LONG& x, LONG& y, LONG bPrint)
     act->get_Shape(&shape);
     switch (shape) {
     case 3:
-    case 4: return own_row_y(act, y, bPrint);
+    case 4: return ActOwnRowY(act, y, bPrint);
     case 5: y = y2; break;
     case 6: y = y1; break;
     default: y = (y1 + y2) / 2; break;
@@ -224,7 +227,7 @@ HRESULT CalcMovableNodePoint(IProjAct* act, LONG& x, LONG& y)
     act->get_Shape(&shape);
     if (shape == 3 || shape == 4) {
         LONG own = y;
-        if (SUCCEEDED(own_row_y(act, own, 0))) y = own;
+        if (SUCCEEDED(ActOwnRowY(act, own, 0))) y = own;
     }
     return S_OK;
 }

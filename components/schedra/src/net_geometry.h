@@ -32,6 +32,9 @@ HRESULT CalcActLinePoints(IProjAct* act, LONG& x, LONG& y, LONG bPrint);
 // The activity's print end points and whether to draw it in the clip rectangle (`draw`); ends
 // outside the rectangle are pulled to 100 units beyond its edge.
 HRESULT CalcActDrawGeometry(IProjAct* act, LONG& x1, LONG& y1, LONG& x2, LONG& y2, const RECT* clip, LONG& draw);
+// The y of the activity's own row (shapes 3 and 4) on the document's sheet: E_FAIL without a
+// document, E_NOINTERFACE when the document has no sheet.
+HRESULT ActOwnRowY(IProjAct* act, LONG& y, LONG bPrint);
 // The screen point of the activity's movable node (its own row for the shapes 3 and 4).
 HRESULT CalcMovableNodePoint(IProjAct* act, LONG& x, LONG& y);
 

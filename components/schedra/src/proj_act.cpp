@@ -2,6 +2,8 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <common/record_forms.h>
+#include <penline/iqrect2.h>
+#include <penline/iveltadrawhelper.h>
 #include <common/stream_io.h>
 #include <platform/com/color.h>
 #include <platform/com/runtime.h>
@@ -795,10 +797,37 @@ HRESULT CProjAct::load_stream(IStream* pStm)
 SCHEDRA_PENDING_OBJECT_MEMBERS(CProjAct)
 
 
-HRESULT CProjAct::hit_region(IUnknown*, HDC, LONG, HRGN* region)
+HRESULT CProjAct::hit_region(IUnknown* helper, HDC dc, LONG bPrint, HRGN* region)
 {
-    if (region) *region = nullptr;
-    return E_NOTIMPL;
+    if (!helper || !region) return E_INVALIDARG;
+    ComPtr<IVeltaDrawHelper> draw;
+    if (FAILED(helper->QueryInterface(IID_IVeltaDrawHelper, draw.put_void())) || !draw) return E_NOINTERFACE;
+    *region = nullptr;
+    LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GetActNodePoints(this, x1, y1, x2, y2, bPrint);
+    // Read through the activity's own getters: an activity that follows its layer's box takes
+    // its private copy here, as drawing it would.
+    SHORT style = 0, shape = 0, weight = 1;
+    get_LineStyle(&style);
+    get_Shape(&shape);
+    ComPtr<IUnknown> attribute;
+    get_DrawAttribute(0, attribute.put());
+    ComPtr<IQRect2> box;
+    if (attribute && SUCCEEDED(attribute->QueryInterface(IID_IQRect2, box.put_void())) && box &&
+        FAILED(box->get_LineWidth(&weight)))
+        weight = 1;
+    draw->put_LineStyle(style);
+    draw->put_LineShape(shape);
+    draw->put_ArrowWeight(weight);
+    if (own_row(shape)) {
+        // The arc needs its apex: midway between the nodes, on the activity's own row.
+        LONG apex = 0;
+        if (FAILED(ActOwnRowY(this, apex, bPrint))) return E_NOINTERFACE;
+        draw->put_STDx((x1 + x2) / 2);
+        draw->put_STDy(apex);
+    }
+    draw->CreateActivityRgn(dc, POINT{x1, y1}, POINT{x2, y2}, region);
+    return S_OK;
 }
 
 }  // namespace schedra
