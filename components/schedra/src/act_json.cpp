@@ -1,6 +1,5 @@
 // The activity's JSON form (ActJson) and its "cur_act" requests.
 #include <common/json_forms.h>
-#include <schedra/iprojlayer.h>
 
 #include "json_requests.h"
 #include "proj_act.h"
@@ -137,14 +136,7 @@ bool CProjAct::read_json(Json& j)
     font_ = font;
     leader_ = leader;
     sysquote_ = nullptr;
-    put_StartNode(nullptr);
-    put_EndNode(nullptr);
-    if (const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>()) {
-        ComPtr<IUnknown> node;
-        if (SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(start), node.put()))) put_StartNode(node.get());
-        node = nullptr;
-        if (SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(end), node.put()))) put_EndNode(node.get());
-    }
+    link_nodes(start, end);
     is_mark_ = 0;
     return SUCCEEDED(InitNew());
 }

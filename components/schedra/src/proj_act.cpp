@@ -285,6 +285,18 @@ HRESULT CProjAct::get_StartNode(IUnknown** pVal)
 {
     return answer_unknown(start_node_, pVal);
 }
+void CProjAct::link_nodes(int start, int end)
+{
+    put_StartNode(nullptr);
+    put_EndNode(nullptr);
+    const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>();
+    if (!layer) return;
+    ComPtr<IUnknown> node;
+    if (start != -1 && SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(start), node.put()))) put_StartNode(node.get());
+    node = nullptr;
+    if (end != -1 && SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(end), node.put()))) put_EndNode(node.get());
+}
+
 HRESULT CProjAct::put_StartNode(IUnknown* newVal)
 {
     return set_node(start_node_, newVal, true);
@@ -768,16 +780,7 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     leader_ = leader;
     sysquote_ = nullptr;
     // The nodes: the layer's nodes at the record's indexes, each told of this activity.
-    put_StartNode(nullptr);
-    put_EndNode(nullptr);
-    if (const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>()) {
-        ComPtr<IUnknown> node;
-        if (start != kNoNode && SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(start), node.put())))
-            put_StartNode(node.get());
-        node = nullptr;
-        if (end != kNoNode && SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(end), node.put())))
-            put_EndNode(node.get());
-    }
+    link_nodes(start == kNoNode ? -1 : start, end == kNoNode ? -1 : end);
     if (!has_block && own_row(v_.shape)) {
         ComPtr<IProjNode> node;
         movable_node(node);

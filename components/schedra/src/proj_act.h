@@ -220,6 +220,8 @@ private:
     bool time_scale(platform::ComPtr<IUnknown>& doc, platform::ComPtr<IQTimeScale>& scale);
     // Sets a node link, keeping the node's list in step (AddNext/DeleteNext or AddPrev/DeletePrev).
     HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown* node, bool start);
+    // Drops both node links and links the layer's nodes at the indexes (-1: none), each told.
+    void link_nodes(int start, int end);
 
     ActValues v_;
     DrawAttributeSet attrs_;

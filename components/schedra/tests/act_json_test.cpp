@@ -199,12 +199,7 @@ TEST_F(ActJsonTest, CurActRequests)
     ComPtr<IQJson> face;
     ASSERT_EQ(act->QueryInterface(IID_IQJson, face.put_void()), S_OK);
     const std::string text = form([](Json&) {});
-    struct Case {
-        const char* cls;
-        bool post;
-        HRESULT result;
-        std::u16string status;
-    } cases[] = {
+    expect_requests(face.get(), text, {
         {"cur_act", true, S_OK, u"POST-[cur_act]処理が正常に実行されました(Velta-X64)"},
         {"cur_act", false, S_OK, u"GET-[cur_act]処理が正常に実行されました(Velta-X64)"},
         {"act", true, E_FAIL, u"POST-[act]処理を実行中にエラーが発生しました(Velta-X64)"},
@@ -212,14 +207,7 @@ TEST_F(ActJsonTest, CurActRequests)
         {"cur_node", true, E_FAIL, u"POST処理で定義されていないクラスが指定されました(Velta-X64)"},
         {"cur_node", false, E_FAIL, u"GET処理で定義されていないクラスが指定されました(Velta-X64)"},
         {"CUR_ACT", true, E_FAIL, u"POST処理で定義されていないクラスが指定されました(Velta-X64)"},
-    };
-    for (const Case& c : cases) {
-        platform::Bstr status, out;
-        const HRESULT hr = c.post ? face->Post(bstr(c.cls).get(), bstr(text).get(), status.put())
-                                  : face->Get(bstr(c.cls).get(), out.put(), status.put());
-        EXPECT_EQ(hr, c.result) << c.cls;
-        EXPECT_EQ(status.view(), c.status) << c.cls;
-    }
+    });
     platform::Bstr out, status;
     ASSERT_EQ(face->Get(bstr("cur_act").get(), out.put(), status.put()), S_OK);
     EXPECT_EQ(Json::parse(common::ToUtf8(out.str()))["n2"], 1);

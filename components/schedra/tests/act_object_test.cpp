@@ -126,15 +126,7 @@ TEST_F(ActObjectTest, HitRegionOfAStraightActivityWithoutABoxUsesArrowWeightOne)
     // The helper's own region between the cached points, as configured.
     HRGN direct = nullptr;
     h->CreateActivityRgn(dc, POINT{100, 40}, POINT{201, 40}, &direct);
-    ASSERT_TRUE(direct);
-    RECT got{}, expected{};
-    GetRgnBox(rgn, &got);
-    GetRgnBox(direct, &expected);
-    EXPECT_EQ(got.left, expected.left);
-    EXPECT_EQ(got.top, expected.top);
-    EXPECT_EQ(got.right, expected.right);
-    EXPECT_EQ(got.bottom, expected.bottom);
-    EXPECT_GT(got.right, got.left);
+    expect_same_region_box(rgn, direct);
     DeleteObject(rgn);
     DeleteObject(direct);
     DeleteDC(dc);

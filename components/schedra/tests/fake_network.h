@@ -10,6 +10,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
+#include <platform/gdi/api.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
@@ -311,5 +312,20 @@ protected:
     ComPtr<FakeDocument> doc;
     ComPtr<FakeLayer> layer;
 };
+
+// Both regions exist and have the same bounding box (a region built through an object against
+// the draw helper's own).
+inline void expect_same_region_box(HRGN got, HRGN expected)
+{
+    ASSERT_TRUE(got);
+    ASSERT_TRUE(expected);
+    RECT a{}, b{};
+    GetRgnBox(got, &a);
+    GetRgnBox(expected, &b);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(a.right, b.right);
+    EXPECT_EQ(a.bottom, b.bottom);
+}
 
 }  // namespace schedra_test

@@ -330,14 +330,9 @@ TEST_F(NodeTest, TheHitRegionIsTheDrawHelpersNodeRegionAtTheCachedPoint)
     // The helper's own region for style 4 at that point.
     HRGN direct = nullptr;
     helper.query<IVeltaDrawHelper>()->CreateNodeRgn(dc, 4, POINT{100, 100}, 0, &direct);
-    ASSERT_TRUE(direct);
-    RECT got{}, expected{};
+    expect_same_region_box(rgn, direct);
+    RECT got{};
     GetRgnBox(rgn, &got);
-    GetRgnBox(direct, &expected);
-    EXPECT_EQ(got.left, expected.left);
-    EXPECT_EQ(got.top, expected.top);
-    EXPECT_EQ(got.right, expected.right);
-    EXPECT_EQ(got.bottom, expected.bottom);
     EXPECT_EQ(got.top, 100 - 12 - 1);
     DeleteObject(rgn);
     DeleteObject(direct);

@@ -417,26 +417,14 @@ TEST_F(RecordsTest, CurNodeRequests)
     auto node = CProjNode::make();
     ComPtr<IQJson> face = node.query<IQJson>();
     const std::string text = json_text(node->controlling_unknown());
-    struct Case {
-        const char* cls;
-        bool post;
-        HRESULT result;
-        std::u16string status;
-    } cases[] = {
+    expect_requests(face.get(), text, {
         {"cur_node", true, S_OK, u"POST-[cur_node]処理が正常に実行されました(Velta-X64)"},
         {"cur_node", false, S_OK, u"GET-[cur_node]処理が正常に実行されました(Velta-X64)"},
         {"node", true, E_FAIL, u"POST-[node]処理を実行中にエラーが発生しました(Velta-X64)"},
         {"node", false, E_FAIL, u"GET-[node]処理を実行中にエラーが発生しました(Velta-X64)"},
         {"cur_act", true, E_FAIL, u"POST処理で定義されていないクラスが指定されました(Velta-X64)"},
         {"cur_act", false, E_FAIL, u"GET処理で定義されていないクラスが指定されました(Velta-X64)"},
-    };
-    for (const Case& c : cases) {
-        platform::Bstr status, out;
-        const HRESULT hr = c.post ? face->Post(bstr(c.cls).get(), bstr(text).get(), status.put())
-                                  : face->Get(bstr(c.cls).get(), out.put(), status.put());
-        EXPECT_EQ(hr, c.result) << c.cls;
-        EXPECT_EQ(status.view(), c.status) << c.cls;
-    }
+    });
     platform::Bstr status;
     EXPECT_EQ(face->Post(bstr("cur_node").get(), bstr("{}").get(), status.put()), E_FAIL);
     EXPECT_EQ(status.view(), u"POST-[cur_node]処理を実行中にエラーが発生しました(Velta-X64)");

@@ -224,4 +224,22 @@ inline VARIANT pointer_variant(IUnknown* p)
     return v;
 }
 
+// One request of the object's JSON face and what it should answer.
+struct RequestCase {
+    const char* cls;
+    bool post;  // Post with `text`, else Get
+    HRESULT result;
+    std::u16string status;
+};
+inline void expect_requests(IQJson* face, const std::string& text, std::initializer_list<RequestCase> cases)
+{
+    for (const RequestCase& c : cases) {
+        platform::Bstr status, out;
+        const HRESULT hr = c.post ? face->Post(bstr(c.cls).get(), bstr(text).get(), status.put())
+                                  : face->Get(bstr(c.cls).get(), out.put(), status.put());
+        EXPECT_EQ(hr, c.result) << c.cls;
+        EXPECT_EQ(status.view(), c.status) << c.cls;
+    }
+}
+
 }  // namespace schedra_test
