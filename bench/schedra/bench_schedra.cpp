@@ -213,6 +213,40 @@ void BM_CloneActivities(benchmark::State& state)
 }
 BENCHMARK(BM_CloneActivities)->Unit(benchmark::kMillisecond);
 
+// The JSON form of the layer's 10,000 activities: the list's text, then each activity reading
+// its own text back (every read relinks both nodes through the layer).
+void BM_ActsGetJson(benchmark::State& state)
+{
+    auto layer = make_layer(kNodes + 1);
+    ComPtr<IQJson> list = layer->acts.query<IQJson>();
+    for (auto _ : state) {
+        platform::Bstr text;
+        if (FAILED(list->GetJson(text.put()))) std::abort();
+        benchmark::DoNotOptimize(text.get());
+    }
+    layer->clear();
+}
+BENCHMARK(BM_ActsGetJson)->Unit(benchmark::kMillisecond);
+
+void BM_ActsSetJson(benchmark::State& state)
+{
+    auto layer = make_layer(kNodes + 1);
+    std::vector<ComPtr<IQJson>> acts;
+    std::vector<platform::Bstr> texts;
+    for (IUnknown* member : layer->acts->members()) {
+        acts.push_back(ComPtr<IUnknown>(member).query<IQJson>());
+        texts.emplace_back();
+        if (FAILED(acts.back()->GetJson(texts.back().put()))) std::abort();
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < acts.size(); ++i)
+            if (FAILED(acts[i]->SetJson(texts[i].get()))) std::abort();
+    }
+    acts.clear();
+    layer->clear();
+}
+BENCHMARK(BM_ActsSetJson)->Unit(benchmark::kMillisecond);
+
 // ---- the network walks on 10,000 activities, as one long chain and as a braided network
 // (rows of nodes where each node leads to the next node of its own row and of the row below) ----
 
