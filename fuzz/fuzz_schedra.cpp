@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the readers of the network objects: the sub-item master list's record
 // (its counted strings, the collection stream and the item documents' records inside it), its
 // JSON form, the leader label's record and JSON form, the activity's and the node's records
-// (with the line and box attributes, fonts and object blocks inside them), the node's JSON form
-// and node references. The first byte picks the reader. A refused read must leave the object as
+// (with the line and box attributes, fonts and object blocks inside them), the activity's and the
+// node's JSON forms and node references. The first byte picks the reader. A refused read must leave the object as
 // it was.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
@@ -142,6 +142,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         const platform::Bstr node_json = platform::Bstr::adopt(node_text);
         fuzz::write_seed("node.json", 6, common::BstrToUtf8(node_json.get()));
         fuzz::write_seed("noderef", 7, R"({"layer":1,"node":0})");
+        BSTR act_text = nullptr;
+        sample_act()->GetJson(&act_text);
+        const platform::Bstr act_json = platform::Bstr::adopt(act_text);
+        auto act_form = common::Json::parse(common::BstrToUtf8(act_json.get()));
+        act_form["n1"] = 0;
+        act_form["n2"] = 1;
+        act_form["renderdata"] = {{"is_net1", true}, {"is_bar1", true}, {"barheight1", 7}};
+        fuzz::write_seed("act.json", 8, act_form.dump());
         list->RemoveAll(TRUE);
     });
     return 0;
@@ -151,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 8) {
+    switch (input->first % 9) {
     case 0: {
         auto list = sample_list();
         fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*list), input->rest);
@@ -189,7 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read_json(*node, input->rest);
         break;
     }
-    default: read_node_ref(input->rest); break;
+    case 7: read_node_ref(input->rest); break;
+    default: {
+        auto act = sample_act();
+        read_json(*act, input->rest);
+        break;
+    }
     }
     return 0;
 }
