@@ -75,6 +75,8 @@ public:
     HRESULT get_DrawAttribute(SHORT, IUnknown** v) override { return *v = nullptr, S_OK; }
     HRESULT get_IsSlant(LONG* v) override { return *v = 0, S_OK; }
     HRESULT get_IsLock(LONG* v) override { return *v = 0, S_OK; }
+    HRESULT get_StartNode(IUnknown** v) override { return *v = nullptr, S_OK; }
+    HRESULT put_StartNode(IUnknown*) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjNodes) return nodes->QueryInterface(riid, ppv);
@@ -267,6 +269,7 @@ public:
         return S_OK;
     }
     HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
+    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQTimeScale) return scale->QueryInterface(riid, ppv);

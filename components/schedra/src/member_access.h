@@ -146,8 +146,4 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
     HRESULT Class::ObjectClose()                     \
     {                                                \
         return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::ShowProperty(LONG_PTR)            \
-    {                                                \
-        return E_NOTIMPL;                            \
     }

@@ -170,6 +170,12 @@ HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)
         *ppv = face;
         return S_OK;
     }
+    if (riid == IID_IPerPropertyBrowsing) {
+        IPerPropertyBrowsing* face = &browsing_face_;
+        face->AddRef();
+        *ppv = face;
+        return S_OK;
+    }
     if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
     if (riid == IID_IQRect2 && attrs_.box1) return attrs_.box1->QueryInterface(riid, ppv);
     if (riid == kIidWebView && browser_) return browser_->QueryInterface(riid, ppv);

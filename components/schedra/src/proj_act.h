@@ -23,6 +23,7 @@
 #include "com_clone.h"
 #include "draw_attribute_set.h"
 #include "proj_object_face.h"
+#include "stock_page_browsing.h"
 
 namespace schedra {
 
@@ -234,6 +235,8 @@ private:
     LONG is_mark_ = 0;
     SHORT revision_ = 2;
     ProjObjectFace<CProjAct> object_face_{*this};
+    // The property dialog's stock colour and font pages find the properties through this face.
+    StockPageBrowsing<CProjAct, IProjAct> browsing_face_{*this};
 };
 
 }  // namespace schedra

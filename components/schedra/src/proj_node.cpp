@@ -175,6 +175,12 @@ HRESULT CProjNode::query_extra_interface(REFIID riid, void** ppv)
         *ppv = face;
         return S_OK;
     }
+    if (riid == IID_IPerPropertyBrowsing) {
+        IPerPropertyBrowsing* face = &browsing_face_;
+        face->AddRef();
+        *ppv = face;
+        return S_OK;
+    }
     if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
     return E_NOINTERFACE;
 }

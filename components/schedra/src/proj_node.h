@@ -24,6 +24,7 @@
 #include "com_clone.h"
 #include "proj_acts.h"
 #include "proj_object_face.h"
+#include "stock_page_browsing.h"
 
 namespace schedra {
 
@@ -206,6 +207,8 @@ private:
     SHORT outline_refs_ = 0;
     SHORT revision_ = 1;
     ProjObjectFace<CProjNode> object_face_{*this};
+    // The property dialog's stock colour and font pages find the properties through this face.
+    StockPageBrowsing<CProjNode, IProjNode> browsing_face_{*this};
 };
 
 }  // namespace schedra

@@ -19,4 +19,15 @@ inline constexpr std::u16string_view kMoveOutOfTerm = u"工期を外れる作業
 // Added to a node's JSON when its row had to be repaired.
 inline constexpr const char* kIllegalKidPosition = "illegal kid position";
 
+// The captions of the property dialogs, and the names under which their colour and font pages
+// list the objects' colours and fonts.
+inline constexpr std::u16string_view kActDialogCaption = u"作業線";
+inline constexpr std::u16string_view kNodeDialogCaption = u"結合点";
+inline constexpr std::u16string_view kActTextAlias = u"作業名";
+inline constexpr std::u16string_view kActLineAlias = u"作業線";
+inline constexpr std::u16string_view kActBarForeAlias = u"バー塗潰";
+inline constexpr std::u16string_view kActBarBackAlias = u"バー下地";
+inline constexpr std::u16string_view kActBarShadowAlias = u"バー影";
+inline constexpr std::u16string_view kNodeTextAlias = u"注釈";
+
 }  // namespace schedra::strings

@@ -14,6 +14,7 @@
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
+#include <revertix/revertix.h>
 #include <schedra/schedra.h>
 
 #include <cmath>
@@ -54,6 +55,22 @@ public:
     HRESULT get_LeaderStyle(SHORT* pVal) override { return *pVal = 1, S_OK; }
 };
 
+// The document's JSON face as its undo engine meets it: each "jsonbackup" snapshot is a new
+// numbered text, so that every snapshot taken shows in `snapshots`.
+class FakeBackup final : public platform::ComObject<FakeBackup, IQJson> {
+public:
+    HRESULT GetJson(BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetJson(BSTR) override { return E_NOTIMPL; }
+    HRESULT Post(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+    HRESULT Get(BSTR className, BSTR* json, BSTR*) override
+    {
+        if (platform::bstr_view(className) != u"jsonbackup") return E_FAIL;
+        *json = platform::bstr_from(u"{\"n\":" + common::Utf8ToU16(std::to_string(++snapshots)) + u"}");
+        return S_OK;
+    }
+    int snapshots = 0;
+};
+
 // Sheet geometry: column c, row r, sub-line v stand at x = c * unit + 1000, y = r * 100 + v * 10
 // (print: both doubled). Rows listed in `hidden_rows` are not visible.
 class FakeDocument final
@@ -76,6 +93,11 @@ public:
     HRESULT RemoveCommonNode(IUnknown* pGroup) override
     {
         removed_groups.push_back(pGroup);
+        return S_OK;
+    }
+    HRESULT RequestNotify(IUnknown* pSender, LONG nDispID) override
+    {
+        notices.emplace_back(pSender, nDispID);
         return S_OK;
     }
 
@@ -108,6 +130,9 @@ public:
         if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
         if (riid == IID_ITestVeltaSystem && system) return system->QueryInterface(riid, ppv);
         if (riid == IID_IProjLayers && layers) return layers->QueryInterface(riid, ppv);
+        if (riid == IID_IQCmdProc && undo) return undo->QueryInterface(riid, ppv);
+        if (riid == IID_IQJson && backup) return backup->QueryInterface(riid, ppv);
+        if (riid == IID_ISubItems && sub_items) return sub_items->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -153,6 +178,20 @@ public:
     ComPtr<IRostelDocument> items;
     ComPtr<FakeSystem> system;
     ComPtr<IUnknown> layers;
+    std::vector<std::pair<IUnknown*, LONG>> notices;  // RequestNotify: sender (compared only), dispid
+    ComPtr<IQCmdProc> undo;
+    ComPtr<FakeBackup> backup;
+    ComPtr<IUnknown> sub_items;
+
+    // A real undo engine over this document, its first snapshot taken.
+    void add_undo_engine()
+    {
+        backup = FakeBackup::make();
+        CoCreateInstance(CLSID_QCmdProc, nullptr, CLSCTX_INPROC_SERVER, IID_IQCmdProc, undo.put_void());
+        ASSERT_TRUE(undo);
+        undo->put_Document(static_cast<IQSheetDC*>(this));
+        undo->Init(10, 0, 0);
+    }
 };
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,
@@ -175,6 +214,7 @@ public:
         acts = nullptr;
         nodes = nullptr;
         document = nullptr;
+        start_node = nullptr;
     }
 
     HRESULT get_Document(IUnknown** pVal) override { return document.copy_to(pVal); }
@@ -216,6 +256,12 @@ public:
 
     HRESULT get_IsSlant(LONG* pVal) override { return *pVal = is_slant, S_OK; }
     HRESULT get_IsLock(LONG* pVal) override { return *pVal = is_lock, S_OK; }
+    HRESULT get_StartNode(IUnknown** pVal) override { return start_node.copy_to(pVal); }
+    HRESULT put_StartNode(IUnknown* newVal) override
+    {
+        start_node = ComPtr<IUnknown>(newVal);
+        return S_OK;
+    }
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
@@ -264,6 +310,7 @@ public:
     LONG is_lock = 0;
     LONG layer_id = 1;
     LONG last_id = 0;
+    ComPtr<IUnknown> start_node;
 };
 
 // The document's layer list: layers by index, and the index of a layer.

@@ -19,4 +19,7 @@ PLATFORM_INTERFACE(IProjLayer, IRostel, "51318924-562E-11D4-A947-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE get_DrawAttribute(SHORT nIndex, IUnknown * *pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsSlant(LONG * pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsLock(LONG * pVal) = 0;
+    // The layer's start node, or null.
+    virtual HRESULT STDMETHODCALLTYPE get_StartNode(IUnknown * *pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StartNode(IUnknown * newVal) = 0;
 };
