@@ -544,6 +544,26 @@ TEST_F(DialogTest, OkInTheNodeDialogDropsLeadersAtOffsetZeroAndOfEvents)
     }
 }
 
+// A node outside any layer has no document and no undo engine: its dialog still shows and its
+// Cancel still puts it back.
+TEST_F(DialogTest, ANodeWithoutALayerIsEditedAndPutBackAlone)
+{
+    auto loose = CProjNode::make();
+    loose->put_Name(bstr("alone").get());
+    NodePage::change = [](IUnknown* object) { as<IProjNode>(object, IID_IProjNode)->put_Name(bstr("renamed").get()); };
+    for (const int button : {IDCANCEL, IDOK}) {
+        when_shown([&](QDialog* d) {
+            apply_page<NodePage>(d, 0);
+            press(d, button);
+        });
+        EXPECT_EQ(loose->ShowProperty(0), button == IDOK ? S_OK : S_FALSE);
+        platform::Bstr name;
+        loose->get_Name(name.put());
+        EXPECT_EQ(name.view(), button == IDOK ? u"renamed" : u"alone");
+    }
+    EXPECT_EQ(steps(), 0);
+}
+
 // The node dialog's snapshot names the start node by its index and carries the sub-item
 // choice; restoring an index outside the node list leaves the layer without a start node.
 TEST_F(DialogTest, NodeSnapshotNamesTheStartNodeAndTheSubItemChoice)
