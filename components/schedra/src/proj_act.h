@@ -5,7 +5,8 @@
 //
 // Its record (ActStreamRecord, closed by its DrawAttributeSet) is here, its dates and terms in
 // act_terms.cpp, its bar and line attributes in act_attributes.cpp, its JSON form in
-// act_json.cpp; the embedded object and the item faces answer E_NOTIMPL until they are built.
+// act_json.cpp, its property dialog in act_dialog.cpp; the embedded object and the item faces
+// answer E_NOTIMPL until they are built.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>

@@ -5,9 +5,9 @@
 // It lists the activities entering (PrevActs) and leaving (NextActs) it without holding them:
 // the layer's activity list owns them, and each activity keeps itself in its nodes' lists.
 //
-// Its record (NodeStreamRecord) and JSON form (NodeJson, with the "cur_node" requests) are here;
-// the embedded object, the extension object, the property dialog and the network walks answer
-// E_NOTIMPL until they are built.
+// Its record (NodeStreamRecord) and JSON form (NodeJson, with the "cur_node" requests) are here,
+// its property dialog in node_dialog.cpp and its network walks in node_walks.cpp; the embedded
+// object and the extension object answer E_NOTIMPL until they are built.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
