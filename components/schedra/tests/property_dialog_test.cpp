@@ -343,11 +343,27 @@ TEST_F(DialogTest, PagesCaptionsAndAliasesOfBothDialogs)
 }
 
 // What the pages applied before Cancel is taken back: the name, the nodes' dates, the sub-item
-// choice, the leader's offsets (exactly, though the JSON form rounds them to pixels) and the
-// font; no undo step is recorded, the hold is let go and every view is told.
+// choice, the leader's offsets and the font's size (both exactly, though the JSON form rounds
+// them to pixels and whole points); no undo step is recorded, the hold is let go and every view
+// is told.
 TEST_F(DialogTest, CancelInTheActivityDialogPutsTheActivityAndItsNodesBack)
 {
     a->put_Leader(leader_with(packed(150, 120)).get());
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = const_cast<LPOLESTR>(u"ＭＳ 明朝");
+    desc.cySize.int64 = 105000;  // 10.5 points
+    desc.sWeight = 400;
+    ComPtr<IFontDisp> font;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    a->put_TextFont(font.get());
+    const auto font_size = [&] {
+        ComPtr<IFontDisp> held_font;
+        a->get_TextFont(held_font.put());
+        CY size{};
+        if (auto f = as<IFont>(held_font.get(), IID_IFont)) f->get_Size(&size);
+        return size.int64;
+    };
     ActPage::change = [&](IUnknown* object) {
         auto act = as<IProjAct>(object, IID_IProjAct);
         ASSERT_TRUE(act);
@@ -355,6 +371,7 @@ TEST_F(DialogTest, CancelInTheActivityDialogPutsTheActivityAndItsNodesBack)
         n1->put_Date(kDay0 + 1);
         n2->put_Date(kDay0 + 12);
         subs->put_SubMasterID(2);
+        act->put_TextFont(nullptr);
     };
     LeaderPage::change = [&](IUnknown*) {
         ComPtr<IUnknown> leader;
@@ -376,6 +393,7 @@ TEST_F(DialogTest, CancelInTheActivityDialogPutsTheActivityAndItsNodesBack)
     EXPECT_EQ(date_of(n2), kDay0 + 10);
     EXPECT_EQ(sub_master(), 1);
     EXPECT_EQ(leader_offset(a), packed(150, 120));
+    EXPECT_EQ(font_size(), 105000);
     EXPECT_EQ(steps(), 0);
     EXPECT_EQ(held(), 0);
     LONG can_undo = -1;
