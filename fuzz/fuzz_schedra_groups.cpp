@@ -36,6 +36,7 @@ public:
         return layers[static_cast<std::size_t>(nIndex)]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppItem));
     }
     HRESULT FindIndex(IUnknown*, SHORT* pIndex) override { return *pIndex = -1, E_INVALIDARG; }
+    HRESULT GetMinSize(SHORT, SHORT* pnMin) override { return *pnMin = 2, S_OK; }
     std::vector<ComPtr<schedra::CProjNodes>> layers;
 };
 
@@ -48,6 +49,15 @@ public:
     HRESULT get_ActivityFont(IFontDisp** pVal) override { return *pVal = nullptr, S_OK; }
     HRESULT InitMark() override { return S_OK; }
     HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
+    // The item area and the change notices are not asked for here.
+    HRESULT get_ItemFont(IFontDisp** v) override { return *v = nullptr, E_NOTIMPL; }
+    HRESULT put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT get_ItemFontColor(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_ItemFontColor(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT InsertAfterItemFieldString(SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveItemField(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT NotifyChanged() override { return S_OK; }
+    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjLayers) return layers->QueryInterface(riid, ppv);

@@ -75,6 +75,7 @@ public:
     HRESULT get_DrawAttribute(SHORT, IUnknown** v) override { return *v = nullptr, S_OK; }
     HRESULT get_IsSlant(LONG* v) override { return *v = 0, S_OK; }
     HRESULT get_IsLock(LONG* v) override { return *v = 0, S_OK; }
+    HRESULT put_IsActualLine(LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjNodes) return nodes->QueryInterface(riid, ppv);
@@ -267,6 +268,15 @@ public:
         return S_OK;
     }
     HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
+    // The item area and the change notices are not asked for here.
+    HRESULT get_ItemFont(IFontDisp** v) override { return *v = nullptr, E_NOTIMPL; }
+    HRESULT put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT get_ItemFontColor(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_ItemFontColor(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT InsertAfterItemFieldString(SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveItemField(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT NotifyChanged() override { return S_OK; }
+    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQTimeScale) return scale->QueryInterface(riid, ppv);

@@ -19,4 +19,6 @@ PLATFORM_INTERFACE(IProjLayer, IRostel, "51318924-562E-11D4-A947-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE get_DrawAttribute(SHORT nIndex, IUnknown * *pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsSlant(LONG * pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsLock(LONG * pVal) = 0;
+    // Switches the layer's progress line on or off.
+    virtual HRESULT STDMETHODCALLTYPE put_IsActualLine(LONG newVal) = 0;
 };
