@@ -4,6 +4,13 @@
 #include <common/stream_io.h>
 #include <penline/ids.h>
 #include <penline/iqline.h>
+#include <platform/testing/when_shown.h>
+#include <platform/ui.h>
+#include <platform/ui/propertypage.h>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QWidget>
 
 #include <vector>
 
@@ -408,6 +415,171 @@ TEST_F(ThunderTest, OnlyTheLineColourIsOfferedToTheColourPage)
         EXPECT_EQ(browsing->MapPropertyToPage(id, &page), id == 8 ? S_OK : E_INVALIDARG) << id;
     browsing->MapPropertyToPage(8, &page);
     EXPECT_EQ(page, CLSID_StockColorPage);
+}
+
+// ---- the property dialog ----
+
+// The progress-line page as the frame meets it: it notes whether it was handed the line and, when
+// the user has changed it, puts its date on the line.
+class FakeThunderPage final : public platform::ui::PropertyPageImpl<FakeThunderPage> {
+public:
+    static inline FakeThunderPage* shown = nullptr;
+    static inline bool given_the_line = false;
+    static inline DATE date = 0;
+
+    FakeThunderPage() : PropertyPageImpl(page_template(), u"fake progress line") {}
+    ~FakeThunderPage() override
+    {
+        if (shown == this) shown = nullptr;
+    }
+    void edit(DATE d)
+    {
+        date = d;
+        SetDirty(true);
+    }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        shown = this;
+        given_the_line = objects().size() == 1 && objects()[0].query<IQThunderLine>();
+        return TRUE;
+    }
+    HRESULT OnApply() override { return objects()[0].query<IQThunderLine>()->put_Today(date); }
+
+private:
+    static platform::ui::DialogTemplate page_template()
+    {
+        platform::ui::DialogTemplate t;
+        t.cx = 100;
+        t.cy = 50;
+        t.style = WS_CHILD;
+        return t;
+    }
+};
+
+HWND control(const QWidget* parent, int id)
+{
+    auto* w = parent->findChild<QWidget*>(QString::number(id));
+    return w ? platform::ui::window_from_widget(w) : nullptr;
+}
+
+constexpr int kFrameTab = 221, kWidthList = 204, kColourList = 202;
+
+void select_tab(QDialog* frame, int index)
+{
+    HWND tab = control(frame, kFrameTab);
+    SendMessage(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    NMHDR nm{tab, static_cast<UINT_PTR>(kFrameTab), TCN_SELCHANGE};
+    SendMessage(GetParent(tab), WM_NOTIFY, kFrameTab, reinterpret_cast<LPARAM>(&nm));
+}
+
+void press(QDialog* frame, int id)
+{
+    if (auto* b = frame->findChild<QPushButton*>(QString::number(id))) b->click();
+}
+
+// A line on its layer, the document with an undo engine that holds the document as it was
+// opened, and the progress-line page registered for this program.
+class ThunderDialogTest : public ThunderTest {
+protected:
+    void SetUp() override
+    {
+        ThunderTest::SetUp();
+        register_class(CLSID_ThunderProp, &platform::create_class_instance<FakeThunderPage>);
+        doc->add_undo();
+        ASSERT_EQ(line->put_Layer(layer_unknown()), S_OK);
+        FakeThunderPage::given_the_line = false;
+    }
+    void TearDown() override
+    {
+        doc->undo = nullptr;
+        ThunderTest::TearDown();
+    }
+    LONG can_undo() const
+    {
+        LONG can = -1;
+        doc->undo->CanUndo(&can);
+        return can;
+    }
+    LONG held() const
+    {
+        LONG on = -1;
+        doc->undo->IsSemapho(&on);
+        return on;
+    }
+};
+
+TEST_F(ThunderDialogTest, CancelPutsTheDocumentBackFromItsBackupAndNotifiesMinusTwelve)
+{
+    std::u16string caption;
+    std::vector<std::u16string> tabs;
+    LONG held_while_shown = 0;
+    platform::testing::when_shown([&](QDialog* d) {
+        caption = d->windowTitle().toStdU16String();
+        HWND tab = control(d, kFrameTab);
+        for (int i = 0, n = static_cast<int>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+            char16_t buf[100] = {};
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = buf;
+            item.cchTextMax = 100;
+            SendMessage(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            tabs.emplace_back(buf);
+        }
+        held_while_shown = held();
+        // The pages changed the document before the user thought better of it.
+        doc->backup = R"({"doc":2})";
+        press(d, IDCANCEL);
+    });
+    EXPECT_EQ(line->ShowProperty(nullptr), S_FALSE);
+    EXPECT_EQ(caption, u"進捗線のプロパティ");
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(tabs[0], u"fake progress line");
+    EXPECT_EQ(tabs[1], u"描画");
+    EXPECT_TRUE(FakeThunderPage::given_the_line);
+    EXPECT_EQ(held_while_shown, 1);
+
+    EXPECT_EQ(doc->backup, R"({"doc":1})");
+    const std::vector<std::pair<IUnknown*, LONG>> notices = {{nullptr, -12}};
+    EXPECT_EQ(doc->notices, notices);
+    EXPECT_EQ(can_undo(), 0);  // no step was recorded
+    EXPECT_EQ(held(), 0);
+}
+
+TEST_F(ThunderDialogTest, OkRecordsOneUndoStepAndNotifiesMinusOne)
+{
+    std::vector<std::u16string> colours;
+    platform::testing::when_shown([&](QDialog* d) {
+        ASSERT_TRUE(FakeThunderPage::shown);
+        FakeThunderPage::shown->edit(kDay0 + 6);
+        select_tab(d, 1);  // the page left is applied
+        HWND widths = control(d, kWidthList);
+        SendMessage(widths, CB_SETCURSEL, 5, 0);
+        SendMessage(GetParent(widths), WM_COMMAND, MAKEWPARAM(kWidthList, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(widths));
+        select_tab(d, 2);
+        HWND list = control(d, kColourList);
+        for (int i = 0, n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)); i < n; ++i)
+            colours.push_back(platform::ui::list_box_text(list, i));
+        doc->backup = R"({"doc":2})";
+        press(d, IDOK);
+    });
+    EXPECT_EQ(line->ShowProperty(nullptr), S_OK);
+    EXPECT_EQ(today(), kDay0 + 6);
+    SHORT width = 0;
+    pen()->get_Width(&width);
+    EXPECT_EQ(width, 10);  // the sixth entry of the line page
+    EXPECT_EQ(colours, std::vector<std::u16string>{u"LineColor"});
+
+    const std::vector<std::pair<IUnknown*, LONG>> notices = {{nullptr, -1}};
+    EXPECT_EQ(doc->notices, notices);
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(doc->backup, R"({"doc":2})");
+    ASSERT_EQ(can_undo(), 1);
+    ASSERT_EQ(doc->undo->Undo(), S_OK);
+    EXPECT_EQ(doc->backup, R"({"doc":1})");
+    EXPECT_EQ(can_undo(), 0);  // exactly one step
 }
 
 }  // namespace
