@@ -29,8 +29,7 @@ std::span<const platform::DispMember> CProjItem::dispatch_table(const IProjItem*
     static const DispMember table[] = {
         disp_property<&C::get_Document, &C::put_Document>(1, u"Document", VT_UNKNOWN),
         disp_property<&C::get_ItemObject, &C::put_ItemObject>(2, u"ItemObject", VT_UNKNOWN),
-        disp_property_ref<&C::get_ItemFont, &C::put_ItemFont, &C::put_ItemFont>(3, u"ItemFont", VT_DISPATCH,
-                                                                                 disp_font),
+        disp_property_ref<&C::get_ItemFont, &C::put_ItemFont, &C::put_ItemFont>(3, u"ItemFont", VT_DISPATCH, disp_font),
         disp_property<&C::get_TextColor, &C::put_TextColor>(4, u"TextColor", VT_UI4, disp_color),
         disp_property<&C::get_LineColor, &C::put_LineColor>(5, u"LineColor", VT_UI4, disp_color),
         disp_property<&C::get_HeadingPosition, &C::put_HeadingPosition>(6, u"HeadingPosition", VT_I2),

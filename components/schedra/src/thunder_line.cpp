@@ -2,15 +2,18 @@
 // the JSON form and the "tline" requests, and its property dialog.
 #include "thunder_line.h"
 
-#include <chronoruler/iqtimescale.h>
 #include <common/json_forms.h>
 #include <common/object_json.h>
 #include <common/stock_frame.h>
 #include <common/stream_io.h>
-#include <penline/ids.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
 
+#include <algorithm>
+#include <chronoruler/iqtimescale.h>
+#include <iterator>
+#include <limits>
+#include <penline/ids.h>
 #include <revertix/revertix.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
@@ -325,15 +328,25 @@ HRESULT CQThunderLine::InsertAct(IUnknown* pAct)
     ComPtr<IProjAct> act;
     if (!pAct || FAILED(pAct->QueryInterface(IID_IProjAct, act.put_void())) || !act) return E_NOINTERFACE;
     LONG y = 0;
-    anchor_y(pAct, y);
-    // Before the first member that stands lower; members at the same height keep their order.
-    auto at = acts_.begin();
-    for (; at != acts_.end(); ++at) {
-        LONG member_y = 0;
-        if (anchor_y(*at, member_y) && member_y > y) break;
-    }
-    acts_.insert(at, pAct);
+    const bool anchored = anchor_y(pAct, y);
+    // Before the first activity that stands lower; activities at the same height keep their
+    // order. The heights never decrease along the list, and the first one above y is always an
+    // anchored activity's own.
+    const auto at = std::upper_bound(acts_.begin(), acts_.end(), y,
+                                     [](LONG value, const PassedAct& member) { return value < member.y; });
+    LONG kept = y;
+    if (!anchored) kept = at == acts_.begin() ? std::numeric_limits<LONG>::min() : std::prev(at)->y;
+    acts_.insert(at, PassedAct{pAct, kept});
     return S_OK;
+}
+
+std::vector<IUnknown*> CQThunderLine::acts() const
+{
+    std::vector<IUnknown*> out;
+    out.reserve(acts_.size());
+    for (const PassedAct& member : acts_)
+        out.push_back(member.act);
+    return out;
 }
 
 HRESULT CQThunderLine::ClearAct()
@@ -345,9 +358,9 @@ HRESULT CQThunderLine::ClearAct()
 
 HRESULT CQThunderLine::Reschedule()
 {
-    for (IUnknown* member : acts_) {
+    for (const PassedAct& member : acts_) {
         ComPtr<IProjAct> act;
-        if (member && SUCCEEDED(member->QueryInterface(IID_IProjAct, act.put_void())) && act)
+        if (member.act && SUCCEEDED(member.act->QueryInterface(IID_IProjAct, act.put_void())) && act)
             act->Reschedule(v_.today, v_.today_id);
     }
     dirty_ = true;
@@ -363,7 +376,7 @@ HRESULT CQThunderLine::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched)
     if (!rgVar || (celt != 1 && !pCeltFetched)) return E_POINTER;
     ULONG given = 0;
     while (given < celt && pos_ < acts_.size())
-        rgVar[given++].punkVal = acts_[pos_++];  // lent: no type tag and no reference
+        rgVar[given++].punkVal = acts_[pos_++].act;  // lent: no type tag and no reference
     if (pCeltFetched) *pCeltFetched = given;
     return given == celt ? S_OK : S_FALSE;
 }
@@ -540,9 +553,9 @@ HRESULT CQThunderLine::ShowProperty(HWND hWndOwner)
     IUnknown* objects[] = {controlling_unknown()};
     const CLSID pages[] = {CLSID_ThunderProp, CLSID_QLine2Prop, common::kStockPageLibraryClass};
     const std::u16string caption(strings::kProgressLine);
-    const HRESULT hr = common::ShowStockPropertyFrame(hWndOwner ? hWndOwner : GetActiveWindow(), caption.c_str(),
-                                                      objects, 1, pages, 3, doc.get(),
-                                                      aliases.empty() ? nullptr : aliases.c_str());
+    const HRESULT hr =
+        common::ShowStockPropertyFrame(hWndOwner ? hWndOwner : GetActiveWindow(), caption.c_str(), objects, 1, pages, 3,
+                                       doc.get(), aliases.empty() ? nullptr : aliases.c_str());
     if (hr == S_FALSE) {
         if (undo) {
             undo->Revoke();

@@ -6,6 +6,10 @@
 // (ClearAct) before it lets activities go. The line holds its layer, which the layer breaks
 // with put_Layer(null).
 //
+// The order is taken when an activity is inserted: the layer fills the list anew (ClearAct, then
+// InsertAct for each activity) whenever the network has moved, so each activity's anchor is found
+// once and an insertion is a binary search.
+//
 // Its record (ProgressLineRecord, little-endian):
 //   the line in the older form (6 bytes), u16 flags (bits 12-15 the record revision, bit 0
 //   IsShowHandle), i16 TodayID, f64 Today, and from revision 2 on the line's own record
@@ -21,7 +25,6 @@
 #include <penline/iqline2.h>
 #include <schedra/ids.h>
 #include <schedra/iqthunderline.h>
-
 #include <vector>
 
 #include "com_clone.h"
@@ -52,7 +55,7 @@ public:
 
     const ThunderValues& values() const { return v_; }
     // The activities passed, in order (borrowed pointers).
-    const std::vector<IUnknown*>& acts() const { return acts_; }
+    std::vector<IUnknown*> acts() const;
 
     // IQThunderLine
     HRESULT get_IsShowHandle(LONG* pVal) override;
@@ -110,7 +113,14 @@ private:
     platform::ComPtr<IQLine2> line_;
     platform::ComPtr<IQLine> old_line_;
     platform::ComPtr<IUnknown> layer_;
-    std::vector<IUnknown*> acts_;  // borrowed: the layer owns the activities
+    // An activity passed (borrowed: the layer owns the activities) and the height it was sorted
+    // by: its anchor's y when it was inserted, or for one without an anchor the height of the
+    // anchored activity before it, so that the heights never decrease along the list.
+    struct PassedAct {
+        IUnknown* act;
+        LONG y;
+    };
+    std::vector<PassedAct> acts_;
     std::size_t pos_ = 0;
 };
 

@@ -11,10 +11,10 @@
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
+#include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
-#include <revertix/revertix.h>
 #include <schedra/schedra.h>
 
 #include <cmath>

@@ -3,7 +3,6 @@
 // row while its colour sets every row; the row line; the document's members it passes on, the
 // faces it hands out for its parts, and its JSON as the document's backup.
 #include <penline/ids.h>
-
 #include <vector>
 
 #include "fake_network.h"
@@ -299,7 +298,7 @@ TEST_F(ItemTest, TheDocumentsMembersArePassedOn)
     EXPECT_EQ(item->InsertAfterItemFieldString(4, field->controlling_unknown()), S_OK);
     EXPECT_EQ(item->RemoveItemField(field->controlling_unknown()), S_OK);
     const std::vector<std::pair<SHORT, IUnknown*>> edits = {{4, field->controlling_unknown()},
-                                                           {-1, field->controlling_unknown()}};
+                                                            {-1, field->controlling_unknown()}};
     EXPECT_EQ(doc->field_edits, edits);
     doc->layers = nullptr;
 }

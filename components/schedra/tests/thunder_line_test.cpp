@@ -2,8 +2,6 @@
 // activities it passes in vertical order and their rescheduling, its record with the older pen
 // form, and its JSON form with the "tline" requests (a refused read leaves the line as it was).
 #include <common/stream_io.h>
-#include <penline/ids.h>
-#include <penline/iqline.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
 #include <platform/ui/propertypage.h>
@@ -12,6 +10,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <penline/ids.h>
+#include <penline/iqline.h>
 #include <vector>
 
 #include "fake_network.h"
@@ -217,7 +217,8 @@ TEST_F(ThunderTest, ActivitiesAreKeptInTheVerticalOrderOfTheirAnchors)
     auto* a = layer->add_act(layer->add_node(0, 0, 4), layer->add_node(5, 0, 4));
     auto* b = layer->add_act(layer->add_node(1, 0, 2), layer->add_node(6, 0, 2));
     auto* c = layer->add_act(layer->add_node(2, 0, 4), layer->add_node(7, 0, 4));
-    for (auto* act : {a, b, c}) ASSERT_EQ(line->InsertAct(act->controlling_unknown()), S_OK);
+    for (auto* act : {a, b, c})
+        ASSERT_EQ(line->InsertAct(act->controlling_unknown()), S_OK);
     const std::vector<IUnknown*> order = {b->controlling_unknown(), a->controlling_unknown(), c->controlling_unknown()};
     EXPECT_EQ(line->acts(), order);
     EXPECT_EQ(line->InsertAct(member(1)->controlling_unknown()), E_NOINTERFACE);
@@ -229,10 +230,19 @@ TEST_F(ThunderTest, ActivitiesAreKeptInTheVerticalOrderOfTheirAnchors)
     walk->Reset();
     std::vector<IUnknown*> seen;
     VARIANT v;
-    while (walk->Next(1, &v, nullptr) == S_OK) seen.push_back(v.punkVal);
+    while (walk->Next(1, &v, nullptr) == S_OK)
+        seen.push_back(v.punkVal);
     EXPECT_EQ(seen, order);
     EXPECT_EQ(line->ClearAct(), S_OK);
     EXPECT_TRUE(line->acts().empty());
+
+    // An activity without an anchor goes in at height 0 and is passed over by later insertions.
+    auto* loose = layer->add_act(nullptr, nullptr);
+    for (auto* act : {a, loose, b, c})
+        ASSERT_EQ(line->InsertAct(act->controlling_unknown()), S_OK);
+    const std::vector<IUnknown*> mixed = {loose->controlling_unknown(), b->controlling_unknown(),
+                                          a->controlling_unknown(), c->controlling_unknown()};
+    EXPECT_EQ(line->acts(), mixed);
 }
 
 TEST_F(ThunderTest, RescheduleReplansTheActivitiesItPasses)
@@ -284,8 +294,7 @@ TEST_F(ThunderTest, ARevisionOneRecordIsReadThroughTheOlderPenAndWrittenBackAsRe
     ComPtr<IUnknown> converted;
     pen()->ConvertTo1(converted.put());
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 6), saved_part(converted.get()));
-    EXPECT_EQ(Bytes(written.begin() + 6, written.begin() + 18),
-              record_tail(0x2001, 7, kDay0 + 7));
+    EXPECT_EQ(Bytes(written.begin() + 6, written.begin() + 18), record_tail(0x2001, 7, kDay0 + 7));
     EXPECT_EQ(Bytes(written.begin() + 18, written.end()), saved_part(pen().get()));
 
     // Revision 1 again leaves the pen's own record out.
@@ -337,9 +346,8 @@ TEST_F(ThunderTest, TheJsonFormListsItsKeysAndReadsThemBack)
     line->put_IsShowHandle(1);
     pen()->put_Width(4);
     const std::string text = json_text(line->controlling_unknown());
-    EXPECT_EQ(text,
-              R"({"id":5,"is_handle":true,"line":{"color":{"b":0,"g":0,"r":255},"style":0,"width":4},)"
-              R"("today":{"day":6,"hour":0,"min":0,"month":4,"sec":0,"year":2024}})");
+    EXPECT_EQ(text, R"({"id":5,"is_handle":true,"line":{"color":{"b":0,"g":0,"r":255},"style":0,"width":4},)"
+                    R"("today":{"day":6,"hour":0,"min":0,"month":4,"sec":0,"year":2024}})");
 
     auto copy = CQThunderLine::make();
     ASSERT_EQ(copy->SetJson(bstr(text).get()), S_OK);
@@ -362,8 +370,7 @@ TEST_F(ThunderTest, AShownLineNeedsItsDateAndARefusedReadChangesNothing)
     EXPECT_EQ(line->values().is_show_handle, 0);
     EXPECT_EQ(line->values().today, 0.0);
 
-    ASSERT_EQ(line->SetJson(bstr(R"({"id":3,"is_handle":true,"today":{"year":2024,"month":4,"day":4}})").get()),
-              S_OK);
+    ASSERT_EQ(line->SetJson(bstr(R"({"id":3,"is_handle":true,"today":{"year":2024,"month":4,"day":4}})").get()), S_OK);
     const std::string before = json_text(line->controlling_unknown());
     for (const char* refused : {R"({"id":5,"is_handle":false})", R"({"id":5,"today":null})", R"([1,2])",
                                 R"({"id":5,"today":{"year":2024},"line":{"style":-1,"width":2}})", "not json"}) {
