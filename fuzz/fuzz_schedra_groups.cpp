@@ -17,6 +17,7 @@
 
 #include "common_node.h"
 #include "fuzz_support.h"
+#include "planwork_stub.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
 
@@ -40,24 +41,14 @@ public:
     std::vector<ComPtr<schedra::CProjNodes>> layers;
 };
 
-class FuzzDocument final : public platform::ComObject<FuzzDocument, platform::DispatchImpl<FuzzDocument, IPlanwork>> {
+class FuzzDocument final : public platform::ComObject<FuzzDocument, schedra_test::PlanworkStub<FuzzDocument>> {
 public:
-    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     HRESULT get_IsShowHoliday(LONG* pVal) override { return *pVal = 1, S_OK; }
     HRESULT get_DefLineShape(SHORT* pVal) override { return *pVal = 0, S_OK; }
     HRESULT get_DefLineStyle(SHORT* pVal) override { return *pVal = 0, S_OK; }
     HRESULT get_ActivityFont(IFontDisp** pVal) override { return *pVal = nullptr, S_OK; }
     HRESULT InitMark() override { return S_OK; }
     HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
-    // The item area and the change notices are not asked for here.
-    HRESULT get_ItemFont(IFontDisp** v) override { return *v = nullptr, E_NOTIMPL; }
-    HRESULT put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
-    HRESULT get_ItemFontColor(OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT put_ItemFontColor(OLE_COLOR) override { return E_NOTIMPL; }
-    HRESULT InsertAfterItemFieldString(SHORT, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT RemoveItemField(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT NotifyChanged() override { return S_OK; }
-    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjLayers) return layers->QueryInterface(riid, ppv);

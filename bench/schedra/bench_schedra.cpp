@@ -22,6 +22,7 @@
 #include "proj_nodes.h"
 #include "q_line2.h"
 #include "q_rect2.h"
+#include "planwork_stub.h"
 #include "rostel_stub.h"
 #include "thunder_line.h"
 #include "time_scale.h"
@@ -257,9 +258,8 @@ BENCHMARK(BM_ActsSetJson)->Unit(benchmark::kMillisecond);
 constexpr int kActs = 10000;
 constexpr DATE kDay0 = 45383.0;
 
-class WalkDocument final : public platform::ComObject<WalkDocument, platform::DispatchImpl<WalkDocument, IPlanwork>> {
+class WalkDocument final : public platform::ComObject<WalkDocument, schedra_test::PlanworkStub<WalkDocument>> {
 public:
-    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     HRESULT get_IsShowHoliday(LONG* v) override { return *v = 1, S_OK; }
     HRESULT get_DefLineShape(SHORT* v) override { return *v = 0, S_OK; }
     HRESULT get_DefLineStyle(SHORT* v) override { return *v = 0, S_OK; }
@@ -271,15 +271,6 @@ public:
         return S_OK;
     }
     HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
-    // The item area and the change notices are not asked for here.
-    HRESULT get_ItemFont(IFontDisp** v) override { return *v = nullptr, E_NOTIMPL; }
-    HRESULT put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
-    HRESULT get_ItemFontColor(OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT put_ItemFontColor(OLE_COLOR) override { return E_NOTIMPL; }
-    HRESULT InsertAfterItemFieldString(SHORT, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT RemoveItemField(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT NotifyChanged() override { return S_OK; }
-    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQTimeScale) return scale->QueryInterface(riid, ppv);
@@ -388,23 +379,18 @@ BENCHMARK(BM_LinkedMove)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The sheet the anchors are found on: column c, row r, sub-line v at x = 25 c, y = 100 r + 10 v.
 class SheetDocument final
-    : public platform::ComObject<SheetDocument, platform::DispatchImpl<SheetDocument, IPlanwork>, IQSheetDC> {
+    : public platform::ComObject<SheetDocument, schedra_test::PlanworkStub<SheetDocument>, IQSheetDC> {
 public:
-    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     HRESULT get_IsShowHoliday(LONG* v) override { return *v = 1, S_OK; }
     HRESULT get_DefLineShape(SHORT* v) override { return *v = 0, S_OK; }
     HRESULT get_DefLineStyle(SHORT* v) override { return *v = 0, S_OK; }
     HRESULT get_ActivityFont(IFontDisp** v) override { return *v = nullptr, S_OK; }
     HRESULT InitMark() override { return S_OK; }
     HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
-    HRESULT get_ItemFont(IFontDisp** v) override { return *v = nullptr, E_NOTIMPL; }
-    HRESULT put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
-    HRESULT get_ItemFontColor(OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT put_ItemFontColor(OLE_COLOR) override { return E_NOTIMPL; }
-    HRESULT InsertAfterItemFieldString(SHORT, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT RemoveItemField(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT NotifyChanged() override { return S_OK; }
-    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
+    using PlanworkStub::get_ItemFont;
+    using PlanworkStub::get_ItemFontColor;
+    using PlanworkStub::put_ItemFont;
+    using PlanworkStub::put_ItemFontColor;
 
     HRESULT get_ColumnUnitWidth(LONG, LONG* v) override { return *v = 25, S_OK; }
     HRESULT get_ItemCount(SHORT* v) override { return *v = kRows, S_OK; }
