@@ -17,6 +17,7 @@
 
 #include "common_node.h"
 #include "fuzz_support.h"
+#include "planwork_stub.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
 
@@ -36,12 +37,12 @@ public:
         return layers[static_cast<std::size_t>(nIndex)]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppItem));
     }
     HRESULT FindIndex(IUnknown*, SHORT* pIndex) override { return *pIndex = -1, E_INVALIDARG; }
+    HRESULT GetMinSize(SHORT, SHORT* pnMin) override { return *pnMin = 2, S_OK; }
     std::vector<ComPtr<schedra::CProjNodes>> layers;
 };
 
-class FuzzDocument final : public platform::ComObject<FuzzDocument, platform::DispatchImpl<FuzzDocument, IPlanwork>> {
+class FuzzDocument final : public platform::ComObject<FuzzDocument, schedra_test::PlanworkStub<FuzzDocument>> {
 public:
-    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     HRESULT get_IsShowHoliday(LONG* pVal) override { return *pVal = 1, S_OK; }
     HRESULT get_DefLineShape(SHORT* pVal) override { return *pVal = 0, S_OK; }
     HRESULT get_DefLineStyle(SHORT* pVal) override { return *pVal = 0, S_OK; }

@@ -12,15 +12,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "net_geometry.h"
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
 #include "q_line2.h"
 #include "q_rect2.h"
+#include "planwork_stub.h"
 #include "rostel_stub.h"
+#include "thunder_line.h"
 #include "time_scale.h"
 
 namespace {
@@ -77,6 +81,7 @@ public:
     HRESULT get_IsLock(LONG* v) override { return *v = 0, S_OK; }
     HRESULT get_StartNode(IUnknown** v) override { return *v = nullptr, S_OK; }
     HRESULT put_StartNode(IUnknown*) override { return S_OK; }
+    HRESULT put_IsActualLine(LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjNodes) return nodes->QueryInterface(riid, ppv);
@@ -255,9 +260,8 @@ BENCHMARK(BM_ActsSetJson)->Unit(benchmark::kMillisecond);
 constexpr int kActs = 10000;
 constexpr DATE kDay0 = 45383.0;
 
-class WalkDocument final : public platform::ComObject<WalkDocument, platform::DispatchImpl<WalkDocument, IPlanwork>> {
+class WalkDocument final : public platform::ComObject<WalkDocument, schedra_test::PlanworkStub<WalkDocument>> {
 public:
-    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     HRESULT get_IsShowHoliday(LONG* v) override { return *v = 1, S_OK; }
     HRESULT get_DefLineShape(SHORT* v) override { return *v = 0, S_OK; }
     HRESULT get_DefLineStyle(SHORT* v) override { return *v = 0, S_OK; }
@@ -372,6 +376,117 @@ void BM_LinkedMove(benchmark::State& state)
 BENCHMARK(BM_CriticalTerm)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimizeTerm)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkedMove)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// ---- the progress line's activity order: 10,000 activities inserted one by one in random
+// vertical order, beside the floor of finding each activity's anchor once ----
+
+// The sheet the anchors are found on: column c, row r, sub-line v at x = 25 c, y = 100 r + 10 v.
+class SheetDocument final
+    : public platform::ComObject<SheetDocument, schedra_test::PlanworkStub<SheetDocument>, IQSheetDC> {
+public:
+    HRESULT get_IsShowHoliday(LONG* v) override { return *v = 1, S_OK; }
+    HRESULT get_DefLineShape(SHORT* v) override { return *v = 0, S_OK; }
+    HRESULT get_DefLineStyle(SHORT* v) override { return *v = 0, S_OK; }
+    HRESULT get_ActivityFont(IFontDisp** v) override { return *v = nullptr, S_OK; }
+    HRESULT InitMark() override { return S_OK; }
+    HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
+    using PlanworkStub::get_ItemFont;
+    using PlanworkStub::get_ItemFontColor;
+    using PlanworkStub::put_ItemFont;
+    using PlanworkStub::put_ItemFontColor;
+
+    HRESULT get_ColumnUnitWidth(LONG, LONG* v) override { return *v = 25, S_OK; }
+    HRESULT get_ItemCount(SHORT* v) override { return *v = kRows, S_OK; }
+    HRESULT get_ItemVisibility(SHORT, LONG* v) override { return *v = 1, S_OK; }
+    HRESULT _SHtoLP(SHORT dir, LONG seg, LONG off, LONG* pos, LONG) override
+    {
+        return *pos = dir == 0 ? seg * 25 + off : seg * 100 + off * 10, S_OK;
+    }
+    HRESULT SHtoLP(LONG x, LONG h, LONG y, LONG v, LONG* px, LONG* py, LONG print) override
+    {
+        _SHtoLP(0, x, h, px, print);
+        return _SHtoLP(1, y, v, py, print);
+    }
+    HRESULT get_Columns(LONG, LONG* v) override { return *v = 30000, S_OK; }
+    HRESULT FindItemIndex(IUnknown*, SHORT* v) override { return *v = -1, S_OK; }
+    HRESULT get_ItemObject(SHORT, IUnknown** v) override { return *v = nullptr, E_NOTIMPL; }
+    HRESULT get_ItemLine(SHORT, IUnknown** v) override { return *v = nullptr, E_NOTIMPL; }
+    HRESULT get_ItemFont(SHORT, IFontDisp** v) override { return *v = nullptr, E_NOTIMPL; }
+    HRESULT put_ItemFont(SHORT, IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT get_ItemFontColor(SHORT, OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_ItemFontColor(SHORT, OLE_COLOR) override { return E_NOTIMPL; }
+
+    static constexpr SHORT kRows = 2000;
+};
+
+// A layer of kActs activities, each between two nodes of its own at a random row and sub-line.
+struct PassedLayer {
+    ComPtr<SheetDocument> doc = SheetDocument::make();
+    ComPtr<BenchLayer> layer = BenchLayer::make();
+    std::vector<IUnknown*> acts;
+
+    PassedLayer()
+    {
+        CoInitialize(nullptr);
+        layer->document = ComPtr<IUnknown>(static_cast<IPlanwork*>(doc.get()));
+        std::mt19937 random(20240401);
+        std::uniform_int_distribution<int> row(0, SheetDocument::kRows - 1), sub_line(1, 9);
+        for (int i = 0; i < kActs; ++i) {
+            const auto r = static_cast<SHORT>(row(random));
+            const LONG v = sub_line(random);
+            schedra::CProjNode* ends[2];
+            for (int k = 0; k < 2; ++k) {
+                auto node = schedra::CProjNode::make();
+                node->InitFromID(layer->self(), i % 100 + k * 5, r, v);
+                IUnknown* unk = node->controlling_unknown();
+                unk->AddRef();
+                layer->nodes->Add(pointer(unk));
+                ends[k] = node.get();
+            }
+            auto act = schedra::CProjAct::make();
+            act->InitFromNode(layer->self(), ends[0]->controlling_unknown(), ends[1]->controlling_unknown());
+            IUnknown* unk = act->controlling_unknown();
+            unk->AddRef();
+            layer->acts->Add(pointer(unk));
+            acts.push_back(unk);
+        }
+    }
+    ~PassedLayer()
+    {
+        layer->clear();
+        layer->document = nullptr;
+    }
+};
+
+void BM_ThunderInsertAct(benchmark::State& state)
+{
+    PassedLayer network;
+    auto line = schedra::CQThunderLine::make();
+    for (auto _ : state) {
+        line->ClearAct();
+        for (IUnknown* act : network.acts)
+            line->InsertAct(act);
+    }
+    if (line->acts().size() != network.acts.size()) std::abort();
+    line->ClearAct();
+    state.SetItemsProcessed(state.iterations() * kActs);
+}
+BENCHMARK(BM_ThunderInsertAct)->Unit(benchmark::kMillisecond);
+
+void BM_AnchorsOnce(benchmark::State& state)
+{
+    PassedLayer network;
+    for (auto _ : state) {
+        for (IUnknown* act : network.acts) {
+            LONG x = 0, y = 0;
+            schedra::CalcMovableNodePoint(ComPtr<IUnknown>(act).query<IProjAct>().get(), x, y);
+            benchmark::DoNotOptimize(y);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kActs);
+}
+BENCHMARK(BM_AnchorsOnce)->Unit(benchmark::kMillisecond);
+
 
 BENCHMARK_MAIN();
 

@@ -21,8 +21,8 @@ HRESULT CProjAct::ShowProperty(LONG_PTR hWndParent)
 {
     std::vector<CLSID> pages{kActPropPage, kActBarPropPage};
     if (leader_) pages.push_back(kLeaderPropPage);
-    pages.push_back(kStockColorPage);
-    pages.push_back(kStockFontPage);
+    pages.push_back(kSuiteColorPage);
+    pages.push_back(kSuiteFontPage);
 
     const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>();
     const ComPtr<IUnknown> document = layer ? object_document() : ComPtr<IUnknown>();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "day_scale.h"
 #include "net_geometry.h"
 #include "proj_act.h"
 
@@ -14,16 +15,6 @@ namespace schedra {
 using platform::ComPtr;
 
 namespace {
-
-constexpr double kHalfSecondDays = 5.787037037037037e-06;
-
-// A date on the continuous day scale: before 1899-12-30 OLE dates count days backwards but the
-// time of day forwards.
-double continuous_days(DATE d)
-{
-    if (d > -kHalfSecondDays) return d;
-    return 2 * std::ceil(d) - d;
-}
 
 // A difference of days as whole time units (0 days, 1 hours, 2 minutes), half a second added in
 // the direction of its sign before the fraction is cut off.

@@ -6,10 +6,12 @@
 #include "module_state.h"
 #include "proj_act.h"
 #include "proj_acts.h"
+#include "proj_item.h"
 #include "proj_leader.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
 #include "sub_items.h"
+#include "thunder_line.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjLeader>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjActs, u"Schedra.ProjActs.1", u"Schedra.ProjActs", u"ProjActs Class",
      &create_class_instance<schedra::CProjActs>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_QThunderLine, u"Schedra.QThunderLine.1", u"Schedra.QThunderLine", u"QThunderLine Class",
+     &create_class_instance<schedra::CQThunderLine>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjItem, u"Schedra.ProjItem.1", u"Schedra.ProjItem", u"ProjItem Class",
+     &create_class_instance<schedra::CProjItem>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_CommonNode, u"Schedra.CommonNode.1", u"Schedra.CommonNode", u"CommonNode Class",
      &create_class_instance<schedra::CCommonNode>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjNodes, u"Schedra.ProjNodes.1", u"Schedra.ProjNodes", u"ProjNodes Class",

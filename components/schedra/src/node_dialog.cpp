@@ -12,8 +12,8 @@ HRESULT CProjNode::ShowProperty(LONG_PTR hWndParent)
 {
     std::vector<CLSID> pages{kNodePropPage};
     if (leader_) pages.push_back(kLeaderPropPage);
-    pages.push_back(kStockColorPage);
-    pages.push_back(kStockFontPage);
+    pages.push_back(kSuiteColorPage);
+    pages.push_back(kSuiteFontPage);
 
     const platform::ComPtr<IUnknown> document = object_document();
     PropertyDialogStep step(document.get());

@@ -24,7 +24,7 @@
 #include "com_clone.h"
 #include "draw_attribute_set.h"
 #include "proj_object_face.h"
-#include "stock_page_browsing.h"
+#include "property_browsing.h"
 
 namespace schedra {
 

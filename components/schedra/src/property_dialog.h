@@ -21,13 +21,14 @@
 
 namespace schedra {
 
-// The pages of the network objects, by class identifier.
+// The pages of the network objects, by class identifier (the colour and font pages are the
+// suite's own stock pages, which list what the objects map to the system's stock pages).
 inline constexpr CLSID kActPropPage = make_guid("E099D939-5870-11D4-A94B-00104B115836");
 inline constexpr CLSID kActBarPropPage = make_guid("8E36A21F-FA76-4AE7-93C5-A831AF71C27D");
 inline constexpr CLSID kLeaderPropPage = make_guid("654D85A3-56DD-11D4-A948-00104B115836");
 inline constexpr CLSID kNodePropPage = make_guid("654D85A7-56DD-11D4-A948-00104B115836");
-inline constexpr CLSID kStockColorPage = make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD");
-inline constexpr CLSID kStockFontPage = make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6");
+inline constexpr CLSID kSuiteColorPage = make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD");
+inline constexpr CLSID kSuiteFontPage = make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6");
 
 // One property dialog as one step of the document's undo engine (nothing at all when the
 // document has no engine). Made before the frame opens: it holds the engine back from taking

@@ -18,6 +18,8 @@ inline constexpr std::u16string_view kHeadingUnknown = u"不明";
 inline constexpr std::u16string_view kMoveOutOfTerm = u"工期を外れる作業線があります";
 // Added to a node's JSON when its row had to be repaired.
 inline constexpr const char* kIllegalKidPosition = "illegal kid position";
+// The caption of the progress line's property frame, and the label of its colour there.
+inline constexpr std::u16string_view kProgressLine = u"進捗線";
 
 // The captions of the property dialogs, and the names under which their colour and font pages
 // list the objects' colours and fonts.

@@ -11,20 +11,24 @@
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
+#include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
 #include <revertix/revertix.h>
 #include <schedra/schedra.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_node.h"
+#include "member_access.h"
 #include "proj_nodes.h"
 #include "rostel_stub.h"
 #include "test_util.h"
@@ -55,26 +59,10 @@ public:
     HRESULT get_LeaderStyle(SHORT* pVal) override { return *pVal = 1, S_OK; }
 };
 
-// The document's JSON face as its undo engine meets it: each "jsonbackup" snapshot is a new
-// numbered text, so that every snapshot taken shows in `snapshots`.
-class FakeBackup final : public platform::ComObject<FakeBackup, IQJson> {
-public:
-    HRESULT GetJson(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetJson(BSTR) override { return E_NOTIMPL; }
-    HRESULT Post(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-    HRESULT Get(BSTR className, BSTR* json, BSTR*) override
-    {
-        if (platform::bstr_view(className) != u"jsonbackup") return E_FAIL;
-        *json = platform::bstr_from(u"{\"n\":" + common::Utf8ToU16(std::to_string(++snapshots)) + u"}");
-        return S_OK;
-    }
-    int snapshots = 0;
-};
-
 // Sheet geometry: column c, row r, sub-line v stand at x = c * unit + 1000, y = r * 100 + v * 10
 // (print: both doubled). Rows listed in `hidden_rows` are not visible.
 class FakeDocument final
-    : public platform::ComObject<FakeDocument, platform::DispatchImpl<FakeDocument, IPlanwork>, IQSheetDC> {
+    : public platform::ComObject<FakeDocument, platform::DispatchImpl<FakeDocument, IPlanwork>, IQSheetDC, IQJson> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
 
@@ -95,12 +83,6 @@ public:
         removed_groups.push_back(pGroup);
         return S_OK;
     }
-    HRESULT RequestNotify(IUnknown* pSender, LONG nDispID) override
-    {
-        notices.emplace_back(pSender, nDispID);
-        return S_OK;
-    }
-
     // IQSheetDC
     HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override { return *pVal = unit_width * (bPrint ? 2 : 1), S_OK; }
     HRESULT get_ItemCount(SHORT* pVal) override { return *pVal = item_count, S_OK; }
@@ -131,8 +113,8 @@ public:
         if (riid == IID_ITestVeltaSystem && system) return system->QueryInterface(riid, ppv);
         if (riid == IID_IProjLayers && layers) return layers->QueryInterface(riid, ppv);
         if (riid == IID_IQCmdProc && undo) return undo->QueryInterface(riid, ppv);
-        if (riid == IID_IQJson && backup) return backup->QueryInterface(riid, ppv);
         if (riid == IID_ISubItems && sub_items) return sub_items->QueryInterface(riid, ppv);
+        if (riid == field_set_iid && field_set) return field_set->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -178,19 +160,118 @@ public:
     ComPtr<IRostelDocument> items;
     ComPtr<FakeSystem> system;
     ComPtr<IUnknown> layers;
-    std::vector<std::pair<IUnknown*, LONG>> notices;  // RequestNotify: sender (compared only), dispid
-    ComPtr<IQCmdProc> undo;
-    ComPtr<FakeBackup> backup;
-    ComPtr<IUnknown> sub_items;
 
-    // A real undo engine over this document, its first snapshot taken.
-    void add_undo_engine()
+    // ---- the item area: the document's item font and colour, and per row the item shown, its
+    // row line, font and colour ----
+    HRESULT get_ItemFont(IFontDisp** pVal) override { return item_font.copy_to(pVal); }
+    HRESULT put_ItemFont(IFontDisp* newVal) override
     {
-        backup = FakeBackup::make();
+        if (FAILED(item_result)) return item_result;
+        item_font = ComPtr<IFontDisp>(newVal);
+        return S_OK;
+    }
+    HRESULT get_ItemFontColor(OLE_COLOR* pVal) override { return *pVal = item_color, S_OK; }
+    HRESULT put_ItemFontColor(OLE_COLOR newVal) override
+    {
+        if (FAILED(item_result)) return item_result;
+        item_color = newVal;
+        return S_OK;
+    }
+    HRESULT InsertAfterItemFieldString(SHORT nField, IUnknown* pObj) override
+    {
+        field_edits.emplace_back(nField, pObj);
+        return S_OK;
+    }
+    HRESULT RemoveItemField(IUnknown* pObj) override
+    {
+        field_edits.emplace_back(-1, pObj);
+        return S_OK;
+    }
+    HRESULT NotifyChanged() override { return ++views_notified, S_OK; }
+    HRESULT RequestNotify(IUnknown* pSender, LONG nDispID) override
+    {
+        notices.emplace_back(pSender, nDispID);
+        return S_OK;
+    }
+    HRESULT FindItemIndex(IUnknown* pItem, SHORT* pnIndex) override
+    {
+        *pnIndex = -1;
+        for (std::size_t i = 0; i < row_items.size(); ++i)
+            if (row_items[i] && schedra::unknown_of(row_items[i].get()) == schedra::unknown_of(pItem))
+                *pnIndex = static_cast<SHORT>(i);
+        return S_OK;
+    }
+    HRESULT get_ItemObject(SHORT nIndex, IUnknown** pVal) override
+    {
+        *pVal = nullptr;
+        if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= row_items.size()) return E_INVALIDARG;
+        return row_items[static_cast<std::size_t>(nIndex)].copy_to(pVal);
+    }
+    HRESULT get_ItemLine(SHORT nIndex, IUnknown** pVal) override
+    {
+        *pVal = nullptr;
+        const auto it = row_lines.find(nIndex);
+        return it == row_lines.end() ? S_OK : it->second->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
+    }
+    HRESULT get_ItemFont(SHORT nIndex, IFontDisp** pVal) override { return row_fonts[nIndex].copy_to(pVal); }
+    HRESULT put_ItemFont(SHORT nIndex, IFontDisp* newVal) override
+    {
+        row_fonts[nIndex] = ComPtr<IFontDisp>(newVal);
+        return S_OK;
+    }
+    HRESULT get_ItemFontColor(SHORT nIndex, OLE_COLOR* pVal) override { return *pVal = row_colors[nIndex], S_OK; }
+    HRESULT put_ItemFontColor(SHORT nIndex, OLE_COLOR newVal) override { return row_colors[nIndex] = newVal, S_OK; }
+
+    // ---- the document's backup ("jsonbackup"), the only class its requests take ----
+    HRESULT GetJson(BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetJson(BSTR) override { return E_NOTIMPL; }
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override
+    {
+        backup_requests.push_back("GET " + common::BstrToUtf8(className));
+        if (status) *status = platform::bstr_from(u"got");
+        if (!common::IsRequestKey(className, "jsonbackup")) return E_FAIL;
+        *json = common::Utf8ToBstr(backup);
+        return S_OK;
+    }
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override
+    {
+        backup_requests.push_back("POST " + common::BstrToUtf8(className));
+        if (status) *status = platform::bstr_from(u"posted");
+        if (!common::IsRequestKey(className, "jsonbackup")) return E_FAIL;
+        backup = common::BstrToUtf8(json);
+        return S_OK;
+    }
+
+    // A real undo engine attached to this document, with a first snapshot taken.
+    void add_undo()
+    {
         CoCreateInstance(CLSID_QCmdProc, nullptr, CLSCTX_INPROC_SERVER, IID_IQCmdProc, undo.put_void());
         ASSERT_TRUE(undo);
-        undo->put_Document(static_cast<IQSheetDC*>(this));
-        undo->Init(10, 0, 0);
+        undo->put_Document(static_cast<IQJson*>(this));
+        undo->CommitCateg(1);
+    }
+
+    ComPtr<IFontDisp> item_font;
+    OLE_COLOR item_color = 0;
+    HRESULT item_result = S_OK;  // what put_ItemFont and put_ItemFontColor answer on failure
+    std::vector<std::pair<SHORT, IUnknown*>> field_edits;  // -1: removed; compared only
+    int views_notified = 0;
+    std::vector<std::pair<IUnknown*, LONG>> notices;
+    std::vector<ComPtr<IUnknown>> row_items;
+    std::map<SHORT, ComPtr<IUnknown>> row_lines;
+    std::map<SHORT, ComPtr<IFontDisp>> row_fonts;
+    std::map<SHORT, OLE_COLOR> row_colors;
+    std::string backup = R"({"doc":1})";
+    std::vector<std::string> backup_requests;
+    ComPtr<IQCmdProc> undo;
+    IID field_set_iid = GUID_NULL;  // the field set's interface, answered by `field_set`
+    ComPtr<IUnknown> field_set;
+    ComPtr<IUnknown> sub_items;
+
+    // The undo steps taken: every snapshot the undo engine asked for.
+    int snapshots() const
+    {
+        return static_cast<int>(std::count(backup_requests.begin(), backup_requests.end(), std::string("GET jsonbackup")));
     }
 };
 
@@ -262,6 +343,11 @@ public:
         start_node = ComPtr<IUnknown>(newVal);
         return S_OK;
     }
+    HRESULT put_IsActualLine(LONG newVal) override
+    {
+        actual_line.push_back(newVal);
+        return S_OK;
+    }
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
@@ -311,6 +397,7 @@ public:
     LONG layer_id = 1;
     LONG last_id = 0;
     ComPtr<IUnknown> start_node;
+    std::vector<LONG> actual_line;  // what put_IsActualLine was told
 };
 
 // The document's layer list: layers by index, and the index of a layer.
@@ -332,7 +419,15 @@ public:
         *pIndex = -1;
         return E_INVALIDARG;
     }
+    HRESULT GetMinSize(SHORT nRow, SHORT* pnMin) override
+    {
+        min_size_rows.push_back(nRow);
+        *pnMin = min_size;
+        return S_OK;
+    }
     std::vector<ComPtr<FakeLayer>> layers;
+    SHORT min_size = 5;
+    std::vector<SHORT> min_size_rows;
 };
 
 // A layer with a document, both torn down with the fixture.

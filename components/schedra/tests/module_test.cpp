@@ -48,6 +48,7 @@ TEST_F(ModuleTest, EveryClassIsCreatedByClassIdAndBothProgIds)
         {&CLSID_ProjNodes, u"Schedra.ProjNodes.1", u"Schedra.ProjNodes", &IID_IProjNodes},
         {&CLSID_ProjLeader, u"Schedra.ProjLeader.1", u"Schedra.ProjLeader", &IID_IProjLeader},
         {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", &IID_ISubItems},
+        {&CLSID_QThunderLine, u"Schedra.QThunderLine.1", u"Schedra.QThunderLine", &IID_IQThunderLine},
     };
     for (const RegisteredClass& c : classes) {
         expect_registered(c);
@@ -82,6 +83,18 @@ TEST_F(ModuleTest, ClipboardFormatsAreRegisteredWhenTheLibraryLoads)
     EXPECT_EQ(RegisterClipboardFormat(u"Embedded Object"), first + 2);
     EXPECT_EQ(RegisterClipboardFormat(u"Embed Source"), first + 3);
     EXPECT_EQ(RegisterClipboardFormat(u"Object Descriptor"), first + 4);
+}
+
+// The heading item keeps nothing of its own, so it has no persistence to report its class by.
+TEST_F(ModuleTest, TheHeadingItemIsCreatedByClassIdAndBothProgIds)
+{
+    ComPtr<IProjItem> item;
+    EXPECT_EQ(CoCreateInstance(CLSID_ProjItem, nullptr, CLSCTX_INPROC_SERVER, IID_IProjItem, item.put_void()), S_OK);
+    for (const char16_t* name : {u"Schedra.ProjItem.1", u"Schedra.ProjItem"}) {
+        CLSID found{};
+        EXPECT_EQ(CLSIDFromProgID(name, &found), S_OK);
+        EXPECT_EQ(found, CLSID_ProjItem);
+    }
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ protected:
 
         doc->add_time_scale(100);
         ASSERT_EQ(doc->time_scale->CreateFromDays(kDay0, 100, nullptr, nullptr, 0, 1), S_OK);
-        doc->add_undo_engine();
+        doc->add_undo();
         subs = schedra::CSubItems::make();
         for (int i = 0; i < 3; ++i) {
             ComPtr<IUnknown> items;
@@ -236,7 +236,7 @@ protected:
         a->put_Name(bstr("foundation").get());
         a->RecalcDays();
         b->RecalcDays();
-        snapshots_ = doc->backup->snapshots;
+        snapshots_ = doc->snapshots();
     }
     void TearDown() override
     {
@@ -260,7 +260,7 @@ protected:
         return on;
     }
     // The undo steps recorded since the set-up.
-    int steps() const { return doc->backup->snapshots - snapshots_; }
+    int steps() const { return doc->snapshots() - snapshots_; }
     IUnknown* unknown(CProjNode* node) { return node->controlling_unknown(); }
 
     ComPtr<schedra::CSubItems> subs;

@@ -13,7 +13,15 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE InitMark() = 0;
     // Takes a shared-node group out of the document's list of groups.
     virtual HRESULT STDMETHODCALLTYPE RemoveCommonNode(IUnknown * pGroup) = 0;
-    // Tells the document's listeners, all but the sender, that the member with the dispatch
-    // identifier changed; the network objects send no sender and -1 (everything changed).
+    // The default font and text colour of the item area, the edits of the item field set, and
+    // the change notices to the document's views (NotifyChanged) and listeners (RequestNotify,
+    // with the changed member's dispatch identifier: -1 for everything).
+    virtual HRESULT STDMETHODCALLTYPE get_ItemFont(IFontDisp * *pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ItemFont(IFontDisp * newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ItemFontColor(OLE_COLOR * pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ItemFontColor(OLE_COLOR newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InsertAfterItemFieldString(SHORT nField, IUnknown * pObj) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveItemField(IUnknown * pObj) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NotifyChanged() = 0;
     virtual HRESULT STDMETHODCALLTYPE RequestNotify(IUnknown * pSender, LONG nDispID) = 0;
 };

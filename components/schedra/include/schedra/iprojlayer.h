@@ -22,4 +22,6 @@ PLATFORM_INTERFACE(IProjLayer, IRostel, "51318924-562E-11D4-A947-00104B115836")
     // The layer's start node, or null.
     virtual HRESULT STDMETHODCALLTYPE get_StartNode(IUnknown * *pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_StartNode(IUnknown * newVal) = 0;
+    // Switches the layer's progress line on or off.
+    virtual HRESULT STDMETHODCALLTYPE put_IsActualLine(LONG newVal) = 0;
 };

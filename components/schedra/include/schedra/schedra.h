@@ -6,6 +6,7 @@
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
+#include <schedra/iprojitem.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
 #include <schedra/iprojleader.h>
@@ -13,4 +14,5 @@
 #include <schedra/iprojnodes.h>
 #include <schedra/iprojobject.h>
 #include <schedra/iqsheetdc.h>
+#include <schedra/iqthunderline.h>
 #include <schedra/isubitems.h>
