@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "date_order.h"
 #include "net_geometry.h"
 #include "proj_act.h"
 
@@ -14,16 +15,6 @@ namespace schedra {
 using platform::ComPtr;
 
 namespace {
-
-constexpr double kHalfSecondDays = 5.787037037037037e-06;
-
-// A date on the continuous day scale: before 1899-12-30 OLE dates count days backwards but the
-// time of day forwards.
-double continuous_days(DATE d)
-{
-    if (d > -kHalfSecondDays) return d;
-    return 2 * std::ceil(d) - d;
-}
 
 // A difference of days as whole time units (0 days, 1 hours, 2 minutes), half a second added in
 // the direction of its sign before the fraction is cut off.
@@ -272,7 +263,7 @@ void CProjAct::recompute_terms()
     SHORT unit = -1;
     if (usable) scale->get_TimeUnit(&unit);
     if (usable && nodes) {
-        const double d = continuous_days(date_of(end_node_.get())) - continuous_days(date_of(start_node_.get()));
+        const double d = ContinuousDays(date_of(end_node_.get())) - ContinuousDays(date_of(start_node_.get()));
         if (unit == 0) {
             v_.days = static_cast<LONG>(whole_units(d, 0));
             if (attrs_.is_workdays && !v_.is_accross_holiday) v_.work = v_.days;
@@ -321,7 +312,7 @@ HRESULT CProjAct::Reschedule(DATE dtToday, LONG nColumn)
     } else {
         SHORT unit = 0;
         scale->get_TimeUnit(&unit);
-        const double d = continuous_days(dtToday) - continuous_days(date_of(start_node_.get()));
+        const double d = ContinuousDays(dtToday) - ContinuousDays(date_of(start_node_.get()));
         if (unit == 0)
             elapsed = static_cast<LONG>(whole_units(d, 0));
         else if (unit == 1 || unit == 2)

@@ -10,6 +10,8 @@
 #include "proj_node.h"
 #include "proj_nodes.h"
 #include "sub_items.h"
+#include "print_range.h"
+#include "print_ranges.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjNodes>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", u"SubItems Class",
      &create_class_instance<schedra::CSubItems>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_PrintRange, u"Schedra.PrintRange.1", u"Schedra.PrintRange", u"PrintRange Class",
+     &create_class_instance<schedra::CPrintRange>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_PrintRanges, u"Schedra.PrintRanges.1", u"Schedra.PrintRanges", u"PrintRanges Class",
+     &create_class_instance<schedra::CPrintRanges>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -78,6 +78,11 @@ public:
         removed_groups.push_back(pGroup);
         return S_OK;
     }
+    HRESULT NotifyChanged() override { return ++notified, S_OK; }
+    HRESULT get_CurrentRange(IUnknown** pVal) override { return current_range.copy_to(pVal); }
+    HRESULT put_CurrentRange(IUnknown* newVal) override { return current_range = ComPtr<IUnknown>(newVal), S_OK; }
+    HRESULT get_ViewMode(SHORT* pVal) override { return *pVal = view_mode, S_OK; }
+    HRESULT put_ViewMode(SHORT newVal) override { return view_mode = newVal, S_OK; }
 
     // IQSheetDC
     HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override { return *pVal = unit_width * (bPrint ? 2 : 1), S_OK; }
@@ -108,6 +113,7 @@ public:
         if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
         if (riid == IID_ITestVeltaSystem && system) return system->QueryInterface(riid, ppv);
         if (riid == IID_IProjLayers && layers) return layers->QueryInterface(riid, ppv);
+        if (draw_attr && riid != IID_IUnknown && SUCCEEDED(draw_attr->QueryInterface(riid, ppv))) return S_OK;
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -153,6 +159,10 @@ public:
     ComPtr<IRostelDocument> items;
     ComPtr<FakeSystem> system;
     ComPtr<IUnknown> layers;
+    int notified = 0;
+    ComPtr<IUnknown> current_range;
+    SHORT view_mode = 0;
+    ComPtr<IUnknown> draw_attr;  // answers the document's drawing attributes when set
 };
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,

@@ -48,6 +48,8 @@ TEST_F(ModuleTest, EveryClassIsCreatedByClassIdAndBothProgIds)
         {&CLSID_ProjNodes, u"Schedra.ProjNodes.1", u"Schedra.ProjNodes", &IID_IProjNodes},
         {&CLSID_ProjLeader, u"Schedra.ProjLeader.1", u"Schedra.ProjLeader", &IID_IProjLeader},
         {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", &IID_ISubItems},
+        {&CLSID_PrintRange, u"Schedra.PrintRange.1", u"Schedra.PrintRange", &IID_IPrintRange},
+        {&CLSID_PrintRanges, u"Schedra.PrintRanges.1", u"Schedra.PrintRanges", &IID_IPrintRanges},
     };
     for (const RegisteredClass& c : classes) {
         expect_registered(c);

@@ -14,3 +14,6 @@
 #include <schedra/iprojobject.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/isubitems.h>
+#include <schedra/iprintrange.h>
+#include <schedra/iprintranges.h>
+#include <schedra/iprojoutlines.h>
