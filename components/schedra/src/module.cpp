@@ -12,6 +12,7 @@
 #include "sub_items.h"
 #include "print_range.h"
 #include "print_ranges.h"
+#include "proj_outlines.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CPrintRange>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_PrintRanges, u"Schedra.PrintRanges.1", u"Schedra.PrintRanges", u"PrintRanges Class",
      &create_class_instance<schedra::CPrintRanges>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjOutlines, u"Schedra.ProjOutlines.1", u"Schedra.ProjOutlines", u"ProjOutlines Class",
+     &create_class_instance<schedra::CProjOutlines>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the
