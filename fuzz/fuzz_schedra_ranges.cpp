@@ -10,11 +10,8 @@
 #include <common/json_forms.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
-#include <platform/com/object.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
-#include <schedra/iplanwork.h>
-#include <schedra/iprojlayers.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -23,72 +20,15 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_schedra_document.h"
 #include "fuzz_support.h"
 #include "print_range.h"
 #include "print_ranges.h"
-#include "proj_node.h"
-#include "proj_nodes.h"
 #include "proj_outlines.h"
 
 namespace {
 
 using platform::ComPtr;
-
-// The layer list: each "layer" is a node list, which is all a node reference asks of a layer.
-class FuzzLayers final : public platform::ComObject<FuzzLayers, platform::DispatchImpl<FuzzLayers, IProjLayers>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const IProjLayers*) { return {}; }
-    HRESULT get_Count(SHORT* pVal) override { return *pVal = static_cast<SHORT>(layers.size()), S_OK; }
-    HRESULT Item(SHORT nIndex, IDispatch** ppItem) override
-    {
-        *ppItem = nullptr;
-        if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= layers.size()) return E_INVALIDARG;
-        return layers[static_cast<std::size_t>(nIndex)]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppItem));
-    }
-    HRESULT FindIndex(IUnknown*, SHORT* pIndex) override { return *pIndex = -1, E_INVALIDARG; }
-    std::vector<ComPtr<schedra::CProjNodes>> layers;
-};
-
-class FuzzDocument final : public platform::ComObject<FuzzDocument, platform::DispatchImpl<FuzzDocument, IPlanwork>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
-    HRESULT get_IsShowHoliday(LONG* pVal) override { return *pVal = 1, S_OK; }
-    HRESULT get_DefLineShape(SHORT* pVal) override { return *pVal = 0, S_OK; }
-    HRESULT get_DefLineStyle(SHORT* pVal) override { return *pVal = 0, S_OK; }
-    HRESULT get_ActivityFont(IFontDisp** pVal) override { return *pVal = nullptr, S_OK; }
-    HRESULT InitMark() override { return S_OK; }
-    HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
-    HRESULT NotifyChanged() override { return S_OK; }
-    HRESULT get_CurrentRange(IUnknown** pVal) override { return *pVal = nullptr, S_OK; }
-    HRESULT put_CurrentRange(IUnknown*) override { return S_OK; }
-    HRESULT get_ViewMode(SHORT* pVal) override { return *pVal = 0, S_OK; }
-    HRESULT put_ViewMode(SHORT) override { return S_OK; }
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IProjLayers) return layers->QueryInterface(riid, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ComPtr<FuzzLayers> layers = FuzzLayers::make();
-};
-
-ComPtr<FuzzDocument> sample_document()
-{
-    auto doc = FuzzDocument::make();
-    for (int l = 0; l < 2; ++l) {
-        auto nodes = schedra::CProjNodes::make();
-        for (int n = 0; n < 3; ++n) {
-            auto node = schedra::CProjNode::make();
-            node->controlling_unknown()->AddRef();
-            VARIANT v;
-            VariantInit(&v);
-            v.punkVal = node->controlling_unknown();
-            nodes->Add(v);
-        }
-        doc->layers->layers.push_back(nodes);
-    }
-    return doc;
-}
 
 std::string sample_range_json(int from, int to)
 {
@@ -128,7 +68,7 @@ ComPtr<schedra::CPrintRanges> sample_list()
 }
 
 // Two outlines over the document's nodes, one of them naming a node twice.
-ComPtr<schedra::CProjOutlines> sample_outlines(FuzzDocument* doc)
+ComPtr<schedra::CProjOutlines> sample_outlines(fuzz::FuzzDocument* doc)
 {
     auto outlines = schedra::CProjOutlines::make();
     outlines->put_Document(static_cast<IPlanwork*>(doc));
@@ -160,7 +100,7 @@ void check_round_trip(schedra::CPrintRange& range)
 }
 
 // Every node holds outline references exactly while an entry names it.
-void check_outline_refs(FuzzDocument& doc, schedra::CProjOutlines& outlines)
+void check_outline_refs(fuzz::FuzzDocument& doc, schedra::CProjOutlines& outlines)
 {
     for (const auto& nodes : doc.layers->layers) {
         for (IUnknown* member : nodes->members()) {
@@ -177,7 +117,7 @@ void check_outline_refs(FuzzDocument& doc, schedra::CProjOutlines& outlines)
 
 void read_outlines(fuzz::Bytes bytes, bool json)
 {
-    auto doc = sample_document();
+    auto doc = fuzz::make_document(2, 3);
     auto outlines = sample_outlines(doc.get());
     if (json)
         read_json(*outlines, bytes);
@@ -186,7 +126,7 @@ void read_outlines(fuzz::Bytes bytes, bool json)
     check_outline_refs(*doc, *outlines);
     outlines->RemoveAll(0);
     check_outline_refs(*doc, *outlines);
-    for (auto& nodes : doc->layers->layers) nodes->RemoveAll(1);
+    doc->clear();
 }
 
 }  // namespace
@@ -209,7 +149,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         const platform::Bstr json = platform::Bstr::adopt(text);
         fuzz::write_seed("ranges.json", 3, common::BstrToUtf8(json.get()));
         list->RemoveAll(1);
-        auto doc = sample_document();
+        auto doc = fuzz::make_document(2, 3);
         auto outlines = sample_outlines(doc.get());
         fuzz::write_seed("outlines", 4, fuzz::saved(*outlines));
         BSTR outline_text = nullptr;
@@ -217,7 +157,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         const platform::Bstr outline_json = platform::Bstr::adopt(outline_text);
         fuzz::write_seed("outlines.json", 5, common::BstrToUtf8(outline_json.get()));
         outlines->RemoveAll(0);
-        for (auto& nodes : doc->layers->layers) nodes->RemoveAll(1);
+        doc->clear();
     });
     return 0;
 }

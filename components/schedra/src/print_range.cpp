@@ -47,10 +47,14 @@ std::span<const platform::DispMember> CPrintRange::dispatch_table(const IPrintRa
         disp_property<&C::get_StartID, &C::put_StartID>(4, u"StartID", VT_I4),
         disp_property<&C::get_EndID, &C::put_EndID>(5, u"EndID", VT_I4),
         disp_property<&C::get_Name, &C::put_Name>(6, u"Name", VT_BSTR),
+        disp_property<&C::get_Heading, &C::put_Heading>(7, u"Heading", VT_BSTR),
+        disp_property<&C::get_HeadingPosition, &C::put_HeadingPosition>(8, u"HeadingPosition", VT_I2),
+        disp_property<&C::get_HeadingObject, &C::put_HeadingObject>(9, u"HeadingObject", VT_UNKNOWN),
         disp_method<&C::Clone>(10, u"Clone", VT_UNKNOWN),
         disp_method<&C::RecalcDays>(11, u"RecalcDays"),
         disp_method<&C::InsertItem>(12, u"InsertItem"),
         disp_method<&C::DeleteItem>(13, u"DeleteItem"),
+        disp_method_byref<&C::GetRangeRect, VT_I4, VT_I4, VT_I4, VT_I4>(14, u"GetRangeRect"),
         disp_method<&C::OnUpdatePositionFromTime>(15, u"OnUpdatePositionFromTime"),
         disp_property_as<&C::get_ManagedStartDate, &C::put_ManagedStartDate, VT_DATE>(16, u"ManagedStartDate"),
         disp_property_as<&C::get_ManagedEndDate, &C::put_ManagedEndDate, VT_DATE>(17, u"ManagedEndDate"),
@@ -117,43 +121,55 @@ HRESULT CPrintRange::get_EndDate(DATE* pVal)
     return answer(v_.end_date, pVal);
 }
 
-HRESULT CPrintRange::put_StartDate(DATE newVal)
+HRESULT CPrintRange::put_valid_date(DATE& field, DATE value)
 {
     LONG show = 1;
     const auto scale = time_scale(show);
     LONG valid = 0;
-    if (scale && SUCCEEDED(scale->get_IsValidDate(newVal, &valid)) && valid) {
-        v_.start_date = newVal;
-        dirty_ = true;
-    }
-    return S_OK;
-}
-HRESULT CPrintRange::put_EndDate(DATE newVal)
-{
-    LONG show = 1;
-    const auto scale = time_scale(show);
-    LONG valid = 0;
-    if (scale && SUCCEEDED(scale->get_IsValidDate(newVal, &valid)) && valid) {
-        v_.end_date = newVal;
+    if (scale && SUCCEEDED(scale->get_IsValidDate(value, &valid)) && valid) {
+        field = value;
         dirty_ = true;
     }
     return S_OK;
 }
 
-HRESULT CPrintRange::get_StartID(LONG* pVal)
+HRESULT CPrintRange::put_StartDate(DATE newVal)
+{
+    return put_valid_date(v_.start_date, newVal);
+}
+HRESULT CPrintRange::put_EndDate(DATE newVal)
+{
+    return put_valid_date(v_.end_date, newVal);
+}
+
+HRESULT CPrintRange::column_now(DATE date, LONG* pVal) const
 {
     if (!pVal) return E_POINTER;
     LONG show = 1;
     const auto scale = time_scale(show);
-    *pVal = scale ? column_of(scale.get(), v_.start_date, show) : 0;
+    *pVal = scale ? column_of(scale.get(), date, show) : 0;
     return S_OK;
+}
+
+HRESULT CPrintRange::get_StartID(LONG* pVal)
+{
+    return column_now(v_.start_date, pVal);
 }
 HRESULT CPrintRange::get_EndID(LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    LONG show = 1;
-    const auto scale = time_scale(show);
-    *pVal = scale ? column_of(scale.get(), v_.end_date, show) : 0;
+    return column_now(v_.end_date, pVal);
+}
+
+HRESULT CPrintRange::move_to_column(IQTimeScale* scale, LONG show, LONG id, DATE& date, LONG& column, const DATE* after)
+{
+    if (column_of(scale, date, show) == id) return S_OK;
+    DATE at = 0;
+    const HRESULT hr = scale->GetTime(id, show, &at);
+    if (FAILED(hr)) return hr;
+    if (after && !DateLater(at, *after)) return E_INVALIDARG;
+    date = at;
+    column = id;
+    dirty_ = true;
     return S_OK;
 }
 
@@ -165,18 +181,10 @@ HRESULT CPrintRange::put_column(LONG id, bool end)
     LONG count = 0;
     scale->GetTimeCount(show, &count);
     if (id < 0 || id > count) return E_INVALIDARG;
+    if (end) return move_to_column(scale.get(), show, id, v_.end_date, v_.end_id, &v_.start_date);
     // The record keeps 15 bits of the start column.
-    if (!end && id > kMaxStartColumn) return E_INVALIDARG;
-    DATE& date = end ? v_.end_date : v_.start_date;
-    if (column_of(scale.get(), date, show) == id) return S_OK;
-    DATE at = 0;
-    const HRESULT hr = scale->GetTime(id, show, &at);
-    if (FAILED(hr)) return hr;
-    if (end && !DateLater(at, v_.start_date)) return E_INVALIDARG;
-    date = at;
-    (end ? v_.end_id : v_.start_id) = id;
-    dirty_ = true;
-    return S_OK;
+    if (id > kMaxStartColumn) return E_INVALIDARG;
+    return move_to_column(scale.get(), show, id, v_.start_date, v_.start_id, nullptr);
 }
 
 HRESULT CPrintRange::put_StartID(LONG newVal)
@@ -386,57 +394,49 @@ HRESULT CPrintRange::GetRangeRect(LONG bPrint, LONG* pLeft, LONG* pTop, LONG* pR
 
 // ---- the management range ----
 
+// A management date, or the print limit when it is a sentinel or lies outside the print span.
+DATE CPrintRange::managed_or_print(DATE managed, DATE print) const
+{
+    const bool outside = DateLater(v_.start_date, managed) || DateLater(managed, v_.end_date);
+    return is_sentinel(managed) || outside ? print : managed;
+}
+
 HRESULT CPrintRange::get_ManagedStartDate(DATE* pVal)
 {
-    if (!pVal) return E_POINTER;
-    const DATE m = v_.managed_start_date;
-    const bool print = is_sentinel(m) || DateLater(v_.start_date, m) || DateLater(m, v_.end_date);
-    *pVal = print ? v_.start_date : m;
-    return S_OK;
+    return answer(managed_or_print(v_.managed_start_date, v_.start_date), pVal);
 }
 HRESULT CPrintRange::get_ManagedEndDate(DATE* pVal)
 {
-    if (!pVal) return E_POINTER;
-    const DATE m = v_.managed_end_date;
-    const bool print = is_sentinel(m) || DateLater(v_.start_date, m) || DateLater(m, v_.end_date);
-    *pVal = print ? v_.end_date : m;
+    return answer(managed_or_print(v_.managed_end_date, v_.end_date), pVal);
+}
+
+HRESULT CPrintRange::put_managed_date(DATE& field, DATE value)
+{
+    if (!document_) return S_OK;
+    if (DateLater(v_.start_date, value) || DateLater(value, v_.end_date)) return E_INVALIDARG;
+    field = value;
+    dirty_ = true;
     return S_OK;
 }
 
 HRESULT CPrintRange::put_ManagedStartDate(DATE newVal)
 {
-    if (!document_) return S_OK;
-    if (DateLater(v_.start_date, newVal) || DateLater(newVal, v_.end_date)) return E_INVALIDARG;
-    v_.managed_start_date = newVal;
-    dirty_ = true;
-    return S_OK;
+    return put_managed_date(v_.managed_start_date, newVal);
 }
 HRESULT CPrintRange::put_ManagedEndDate(DATE newVal)
 {
-    if (!document_) return S_OK;
-    if (DateLater(v_.start_date, newVal) || DateLater(newVal, v_.end_date)) return E_INVALIDARG;
-    v_.managed_end_date = newVal;
-    dirty_ = true;
-    return S_OK;
+    return put_managed_date(v_.managed_end_date, newVal);
 }
 
 HRESULT CPrintRange::get_ManagedStartID(LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    LONG show = 1;
-    const auto scale = time_scale(show);
     const DATE m = v_.managed_start_date;
-    *pVal = scale ? column_of(scale.get(), is_sentinel(m) ? v_.start_date : m, show) : 0;
-    return S_OK;
+    return column_now(is_sentinel(m) ? v_.start_date : m, pVal);
 }
 HRESULT CPrintRange::get_ManagedEndID(LONG* pVal)
 {
-    if (!pVal) return E_POINTER;
-    LONG show = 1;
-    const auto scale = time_scale(show);
     const DATE m = v_.managed_end_date;
-    *pVal = scale ? column_of(scale.get(), is_sentinel(m) ? v_.end_date : m, show) : 0;
-    return S_OK;
+    return column_now(is_sentinel(m) ? v_.end_date : m, pVal);
 }
 
 HRESULT CPrintRange::put_managed_column(LONG id, bool end)
@@ -445,16 +445,9 @@ HRESULT CPrintRange::put_managed_column(LONG id, bool end)
     const auto scale = time_scale(show);
     if (!scale) return S_OK;
     if (id < v_.start_id || id > v_.end_id) return E_INVALIDARG;
-    DATE& date = end ? v_.managed_end_date : v_.managed_start_date;
-    if (column_of(scale.get(), date, show) == id) return S_OK;
-    DATE at = 0;
-    const HRESULT hr = scale->GetTime(id, show, &at);
-    if (FAILED(hr)) return hr;
-    if (end && !DateLater(at, v_.managed_start_date)) return E_INVALIDARG;
-    date = at;
-    (end ? v_.managed_end_id : v_.managed_start_id) = id;
-    dirty_ = true;
-    return S_OK;
+    if (end)
+        return move_to_column(scale.get(), show, id, v_.managed_end_date, v_.managed_end_id, &v_.managed_start_date);
+    return move_to_column(scale.get(), show, id, v_.managed_start_date, v_.managed_start_id, nullptr);
 }
 
 HRESULT CPrintRange::put_ManagedStartID(LONG newVal)
@@ -525,13 +518,6 @@ void CPrintRange::clone_hook(IUnknown* copy)
 {
     ComPtr<IPrintRange> range;
     if (SUCCEEDED(copy->QueryInterface(IID_IPrintRange, range.put_void())) && range) range->put_Document(document_.get());
-}
-
-HRESULT CPrintRange::GetSizeMax(ULARGE_INTEGER* pCbSize)
-{
-    if (!pCbSize) return E_POINTER;
-    pCbSize->QuadPart = 4;
-    return S_OK;
 }
 
 HRESULT CPrintRange::save_stream(IStream* pStm, BOOL fClearDirty)

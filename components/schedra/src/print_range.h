@@ -106,8 +106,6 @@ public:
     HRESULT _isMinerRange(LONG nMin, LONG nMax) override;
     HRESULT _isMinerManagedRange(LONG nMin, LONG nMax) override;
 
-    HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
-
     // IQJson: the JSON form and the "cur_range" requests.
     common::Json json_value() const;
     // Reads a print-range object into this range; false (and the range as it was) when a
@@ -130,10 +128,19 @@ private:
     // The item of row n (0 header, 1 footer): E_INVALIDARG for another n, E_FAIL without a
     // document or item document; null (S_OK) without a root or an item at the row.
     platform::ComPtr<IUnknown> row_item(SHORT n, HRESULT& hr, bool& has_root);
+    // The column of the date now (0 without a document or time scale).
+    HRESULT column_now(DATE date, LONG* pVal) const;
+    // Stores a date the time scale holds.
+    HRESULT put_valid_date(DATE& field, DATE value);
+    // Moves the date and its stored column to column id; the end of a span must lie after the
+    // date `after` points to.
+    HRESULT move_to_column(IQTimeScale* scale, LONG show, LONG id, DATE& date, LONG& column, const DATE* after);
     // Sets a column of the print span (the end one with `end`), as put_StartID and put_EndID do.
     HRESULT put_column(LONG id, bool end);
     // Sets a column of the management range.
     HRESULT put_managed_column(LONG id, bool end);
+    DATE managed_or_print(DATE managed, DATE print) const;
+    HRESULT put_managed_date(DATE& field, DATE value);
 
     PrintRangeValues v_;
     platform::ComPtr<IUnknown> document_;

@@ -9,7 +9,8 @@
 //   JSON               {"dateformat", "outlines": [OutlineRef ...] or null, "textstyle"}, with
 //                      the "outlines" requests
 //
-// Node references are resolved through the document, so the document is set before a load.
+// Node references are resolved through the document, so the document is set before a load. A
+// property frame edits the four bar colours on the stock colour page.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "color_pages.h"
 #include "node_ref.h"
 
 namespace schedra {
@@ -29,12 +31,15 @@ namespace schedra {
 class CProjOutlines final
     : public common::PersistentObject<CProjOutlines, platform::DispatchImpl<CProjOutlines, IProjOutlines>,
                                       platform::SupportErrorInfoImpl<IID_IProjOutlines>,
+                                      ColorPagesImpl<CProjOutlines>, ColorBrowsingImpl<CProjOutlines>,
                                       common::IQReleaseCheckImpl<CProjOutlines>,
                                       common::IQXmlImpl<CProjOutlines>, common::IQJsonImpl<CProjOutlines>> {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjOutlines;
     static constexpr std::string_view kJsonRequestKey = "outlines";
     static std::span<const platform::DispMember> dispatch_table(const IProjOutlines*);
+    // LineColor, BarFore, BarBack and BarShadow, shown on the stock colour page.
+    static bool is_color_property(DISPID id) { return id >= 13 && id <= 16; }
 
     const std::vector<OutlineRef>& entries() const { return entries_; }
 

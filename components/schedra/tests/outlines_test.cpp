@@ -2,6 +2,7 @@
 // references on the nodes, the bar boxes falling back to the document's defaults, the record
 // (golden bytes, an entry whose node left its layer, a write that fails) and the JSON form with
 // its "outlines" requests.
+#include <penline/ids.h>
 #include <penline/iqrect2.h>
 #include <presetta/ids.h>
 #include <presetta/iveltadrawattr.h>
@@ -238,6 +239,27 @@ TEST_F(OutlinesTest, BarBoxesFallBackToTheDocumentsDefaults)
     EXPECT_NE(box.get(), ComPtr<IUnknown>(given.get()).get());
     EXPECT_EQ(l->put_DrawAttribute(0, layer_unknown()), S_OK);
     EXPECT_EQ(l->get_BarFore(&c), E_FAIL);
+}
+
+TEST_F(OutlinesTest, BarColoursAreEditedOnTheStockColourPage)
+{
+    auto l = outlines(false);
+    ComPtr<ISpecifyPropertyPages> pages;
+    ASSERT_EQ(l->QueryInterface(IID_ISpecifyPropertyPages, pages.put_void()), S_OK);
+    CAUUID got{};
+    ASSERT_EQ(pages->GetPages(&got), S_OK);
+    ASSERT_EQ(got.cElems, 1u);
+    EXPECT_EQ(got.pElems[0], CLSID_StockColorPage);
+    CoTaskMemFree(got.pElems);
+    ComPtr<IPerPropertyBrowsing> browsing;
+    ASSERT_EQ(l->QueryInterface(IID_IPerPropertyBrowsing, browsing.put_void()), S_OK);
+    for (DISPID id : {13, 14, 15, 16}) {
+        CLSID page{};
+        EXPECT_EQ(browsing->MapPropertyToPage(id, &page), S_OK) << id;
+        EXPECT_EQ(page, CLSID_StockColorPage);
+    }
+    CLSID page{};
+    EXPECT_EQ(browsing->MapPropertyToPage(8, &page), E_INVALIDARG);
 }
 
 TEST_F(OutlinesTest, RecordGoldenBytesAndNodesThatLeftTheirLayer)

@@ -122,6 +122,9 @@ TEST_F(PrintRangeTest, NewRangeRecordIsSixtyGoldenBytes)
     Bytes golden = head(0x8000, 0, 0, 0, 0.0, 0.0, u"印刷範囲");
     management(golden, 0x0101, 0, 0, 0.0, 0.0);
     ASSERT_EQ(golden.size(), 60u);
+    ULARGE_INTEGER size{};
+    EXPECT_EQ(static_cast<IPersistStreamInit*>(r.get())->GetSizeMax(&size), S_OK);
+    EXPECT_EQ(size.QuadPart, 60u) << "the size of what Save writes";
     EXPECT_EQ(saved(r.get(), TRUE), golden);
     EXPECT_EQ(static_cast<IPersistStreamInit*>(r.get())->IsDirty(), S_FALSE);
     LONG sync = 0;
@@ -501,6 +504,38 @@ TEST_F(PrintRangeTest, RangeRequests)
     expect_requests(json_face(r.get()), "{}",
                     {{"cur_range", true, E_FAIL, u"POST-[cur_range]処理を実行中にエラーが発生しました(Velta-X64)"}});
     EXPECT_EQ(r->values().end_id, 10);
+}
+
+TEST_F(PrintRangeTest, ScriptsReachRowsAndTheRectangleByName)
+{
+    auto r = range_of(range_json(3, 10, 1, 4));
+    IDispatch* face = static_cast<IPrintRange*>(r.get());
+    DISPID id = DISPID_UNKNOWN;
+    ASSERT_EQ(platform::dispatch_get_id(face, u"GetRangeRect", &id), S_OK);
+    LONG edges[4] = {};
+    VARIANT args[5] = {};  // in reverse order: bottom, right, top, left, bPrint
+    for (int i = 0; i < 4; ++i) {
+        args[i].vt = VT_BYREF | VT_I4;
+        args[i].plVal = &edges[3 - i];
+    }
+    args[4].vt = VT_I4;
+    args[4].lVal = 0;
+    DISPPARAMS dp{args, nullptr, 5, 0};
+    ASSERT_EQ(face->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(edges[0], 3 * 25 + 1000);
+    EXPECT_EQ(edges[1], 100);
+    EXPECT_EQ(edges[2], 11 * 25 + 1000);
+    EXPECT_EQ(edges[3], 500);
+
+    ASSERT_EQ(platform::dispatch_get_id(face, u"Heading", &id), S_OK);
+    VARIANT which{};
+    which.vt = VT_I2;
+    which.iVal = 1;
+    DISPPARAMS one{&which, nullptr, 1, 0};
+    platform::Variant name;
+    ASSERT_EQ(face->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &one, name.put(), nullptr, nullptr), S_OK);
+    ASSERT_EQ(name.get().vt, VT_BSTR);
+    EXPECT_EQ(platform::bstr_view(name.get().bstrVal), u"row 4");
 }
 
 // ---- the list ----
