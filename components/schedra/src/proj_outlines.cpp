@@ -3,6 +3,7 @@
 #include <common/record_forms.h>
 #include <common/stream_io.h>
 #include <common/text_convert.h>
+#include <penline/ids.h>
 #include <presetta/iveltadrawattr.h>
 #include <schedra/iplanwork.h>
 
@@ -62,6 +63,17 @@ std::span<const platform::DispMember> CProjOutlines::dispatch_table(const IProjO
         disp_property<&C::get_ItemEnd, &C::put_ItemEnd>(22, u"ItemEnd", VT_UNKNOWN),
     };
     return table;
+}
+
+std::span<const CLSID> CProjOutlines::property_pages()
+{
+    static const CLSID pages[] = {CLSID_StockColorPage};
+    return pages;
+}
+
+const CLSID* CProjOutlines::page_of_property(DISPID id)
+{
+    return id >= 13 && id <= 16 ? &CLSID_StockColorPage : nullptr;
 }
 
 HRESULT CProjOutlines::final_construct()

@@ -13,6 +13,7 @@
 // property frame edits the four bar colours on the stock colour page.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
+#include <common/property_faces.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/dispatch.h>
@@ -23,7 +24,6 @@
 #include <string_view>
 #include <vector>
 
-#include "color_pages.h"
 #include "node_ref.h"
 
 namespace schedra {
@@ -31,15 +31,17 @@ namespace schedra {
 class CProjOutlines final
     : public common::PersistentObject<CProjOutlines, platform::DispatchImpl<CProjOutlines, IProjOutlines>,
                                       platform::SupportErrorInfoImpl<IID_IProjOutlines>,
-                                      ColorPagesImpl<CProjOutlines>, ColorBrowsingImpl<CProjOutlines>,
+                                      common::PropertyPagesImpl<CProjOutlines>,
+                                      common::PropertyBrowsingImpl<CProjOutlines>,
                                       common::IQReleaseCheckImpl<CProjOutlines>,
                                       common::IQXmlImpl<CProjOutlines>, common::IQJsonImpl<CProjOutlines>> {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjOutlines;
     static constexpr std::string_view kJsonRequestKey = "outlines";
     static std::span<const platform::DispMember> dispatch_table(const IProjOutlines*);
-    // LineColor, BarFore, BarBack and BarShadow, shown on the stock colour page.
-    static bool is_color_property(DISPID id) { return id >= 13 && id <= 16; }
+    // LineColor, BarFore, BarBack and BarShadow, edited on the stock colour page.
+    static std::span<const CLSID> property_pages();
+    static const CLSID* page_of_property(DISPID id);
 
     const std::vector<OutlineRef>& entries() const { return entries_; }
 

@@ -1,28 +1,30 @@
 #pragma once
-// The faces through which a property frame edits the colours of a network object: the object
-// names the stock colour page as its one page, and maps each of its colour properties to it. T
-// offers
-//   static bool is_color_property(DISPID)
+// The property faces of objects whose properties a property frame edits on pages named by class
+// identifier. T offers
+//   static std::span<const CLSID> property_pages()          its pages, in the frame's order
+//   static const CLSID* page_of_property(DISPID)            the stock page that edits a property
+//                                                           (null: none)
 #include <platform/com/enum.h>
 #include <platform/com/ole.h>
 
-#include <penline/ids.h>
+#include <span>
 
-namespace schedra {
+namespace common {
 
-template <typename T> class ColorPagesImpl : public ISpecifyPropertyPages {
+template <typename T> class PropertyPagesImpl : public ISpecifyPropertyPages {
 public:
     using interface_type = ISpecifyPropertyPages;  // for the object template
 
     HRESULT GetPages(CAUUID* pPages) override
     {
         if (!pPages) return E_POINTER;
-        const GUID pages[] = {CLSID_StockColorPage};
-        return platform::fill_cauuid(pPages, pages, 1);
+        const auto pages = T::property_pages();
+        return platform::fill_cauuid(pPages, pages.data(), static_cast<ULONG>(pages.size()));
     }
 };
 
-template <typename T> class ColorBrowsingImpl : public IPerPropertyBrowsing {
+// A property browser is told only which stock page edits a property.
+template <typename T> class PropertyBrowsingImpl : public IPerPropertyBrowsing {
 public:
     using interface_type = IPerPropertyBrowsing;  // for the object template
 
@@ -34,8 +36,9 @@ public:
     HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) override
     {
         if (!pClsid) return E_POINTER;
-        if (!T::is_color_property(dispID)) return E_INVALIDARG;
-        *pClsid = CLSID_StockColorPage;
+        const CLSID* page = T::page_of_property(dispID);
+        if (!page) return E_INVALIDARG;
+        *pClsid = *page;
         return S_OK;
     }
     HRESULT GetPredefinedStrings(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override
@@ -47,4 +50,4 @@ public:
     HRESULT GetPredefinedValue(DISPID, DWORD, VARIANT*) override { return E_NOTIMPL; }
 };
 
-}  // namespace schedra
+}  // namespace common
