@@ -5,9 +5,9 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayers.h>
-
 #include <vector>
 
 #include "proj_node.h"
@@ -23,7 +23,8 @@ public:
     {
         *ppItem = nullptr;
         if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= layers.size()) return E_INVALIDARG;
-        return layers[static_cast<std::size_t>(nIndex)]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppItem));
+        return layers[static_cast<std::size_t>(nIndex)]->QueryInterface(IID_IDispatch,
+                                                                        reinterpret_cast<void**>(ppItem));
     }
     HRESULT FindIndex(IUnknown*, SHORT* pIndex) override { return *pIndex = -1, E_INVALIDARG; }
     std::vector<platform::ComPtr<schedra::CProjNodes>> layers;

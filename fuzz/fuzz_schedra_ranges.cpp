@@ -191,8 +191,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list->RemoveAll(1);
         break;
     }
-    case 4: read_outlines(input->rest, false); break;
-    default: read_outlines(input->rest, true); break;
+    case 4:
+        read_outlines(input->rest, false);
+        break;
+    default:
+        read_outlines(input->rest, true);
+        break;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <common/record_forms.h>
 #include <common/stream_io.h>
+
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iplanwork.h>
@@ -271,8 +272,7 @@ HRESULT CPrintRange::put_HeadingPosition(SHORT n, SHORT newVal)
 {
     if (n != 0 && n != 1) return E_INVALIDARG;
     ComPtr<IRostelDocument> items;
-    if (!document_ || FAILED(document_->QueryInterface(IID_IRostelDocument, items.put_void())) || !items)
-        return E_FAIL;
+    if (!document_ || FAILED(document_->QueryInterface(IID_IRostelDocument, items.put_void())) || !items) return E_FAIL;
     const ComPtr<IUnknown> root = GetItemDocumentRoot(document_.get());
     if (!root) return S_FALSE;
     // A signed comparison: a negative row passes.
@@ -517,7 +517,8 @@ HRESULT CPrintRange::Clone(IUnknown** ppClone)
 void CPrintRange::clone_hook(IUnknown* copy)
 {
     ComPtr<IPrintRange> range;
-    if (SUCCEEDED(copy->QueryInterface(IID_IPrintRange, range.put_void())) && range) range->put_Document(document_.get());
+    if (SUCCEEDED(copy->QueryInterface(IID_IPrintRange, range.put_void())) && range)
+        range->put_Document(document_.get());
 }
 
 HRESULT CPrintRange::save_stream(IStream* pStm, BOOL fClearDirty)

@@ -143,7 +143,8 @@ HRESULT CPrintRanges::create_member(REFCLSID clsid, IUnknown** out)
 void CPrintRanges::clone_hook(IUnknown* copy)
 {
     ComPtr<IPrintRanges> ranges;
-    if (SUCCEEDED(copy->QueryInterface(IID_IPrintRanges, ranges.put_void())) && ranges) ranges->put_Document(owner_ptr());
+    if (SUCCEEDED(copy->QueryInterface(IID_IPrintRanges, ranges.put_void())) && ranges)
+        ranges->put_Document(owner_ptr());
 }
 
 }  // namespace schedra

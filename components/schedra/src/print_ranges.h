@@ -5,15 +5,13 @@
 // leaves the list as it was.
 #include <schedra/ids.h>
 #include <schedra/iprintranges.h>
-
 #include <string_view>
 
 #include "proj_collection.h"
 
 namespace schedra {
 
-class CPrintRanges final
-    : public CProjCollection<CPrintRanges, IPrintRanges, IID_IPrintRanges, CLSID_PrintRange> {
+class CPrintRanges final : public CProjCollection<CPrintRanges, IPrintRanges, IID_IPrintRanges, CLSID_PrintRange> {
 public:
     static constexpr const CLSID& kClassId = CLSID_PrintRanges;
     static constexpr std::string_view kJsonRequestKey = "print_ranges";

@@ -3,6 +3,7 @@
 #include <common/record_forms.h>
 #include <common/stream_io.h>
 #include <common/text_convert.h>
+
 #include <penline/ids.h>
 #include <presetta/iveltadrawattr.h>
 #include <schedra/iplanwork.h>
@@ -382,7 +383,8 @@ HRESULT CProjOutlines::save_stream(IStream* pStm, BOOL fClearDirty)
         if (SUCCEEDED(hr)) hr = WriteNodeRef(entry.start.get(), pStm);
         if (SUCCEEDED(hr)) hr = WriteNodeRef(entry.end.get(), pStm);
         if (SUCCEEDED(hr))
-            hr = common::WriteCountedString(pStm, entry.name.empty() ? common::CountedText{} : common::CountedText{entry.name});
+            hr = common::WriteCountedString(pStm, entry.name.empty() ? common::CountedText{}
+                                                                     : common::CountedText{entry.name});
     }
     if (FAILED(hr)) return hr;
     if (fClearDirty) dirty_ = false;

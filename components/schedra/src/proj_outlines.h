@@ -29,12 +29,11 @@
 namespace schedra {
 
 class CProjOutlines final
-    : public common::PersistentObject<CProjOutlines, platform::DispatchImpl<CProjOutlines, IProjOutlines>,
-                                      platform::SupportErrorInfoImpl<IID_IProjOutlines>,
-                                      common::PropertyPagesImpl<CProjOutlines>,
-                                      common::PropertyBrowsingImpl<CProjOutlines>,
-                                      common::IQReleaseCheckImpl<CProjOutlines>,
-                                      common::IQXmlImpl<CProjOutlines>, common::IQJsonImpl<CProjOutlines>> {
+    : public common::PersistentObject<
+          CProjOutlines, platform::DispatchImpl<CProjOutlines, IProjOutlines>,
+          platform::SupportErrorInfoImpl<IID_IProjOutlines>, common::PropertyPagesImpl<CProjOutlines>,
+          common::PropertyBrowsingImpl<CProjOutlines>, common::IQReleaseCheckImpl<CProjOutlines>,
+          common::IQXmlImpl<CProjOutlines>, common::IQJsonImpl<CProjOutlines>> {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjOutlines;
     static constexpr std::string_view kJsonRequestKey = "outlines";

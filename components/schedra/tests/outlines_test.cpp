@@ -211,9 +211,9 @@ TEST_F(OutlinesTest, BarBoxesFallBackToTheDocumentsDefaults)
     EXPECT_EQ(l->get_DrawAttribute(2, box.put()), E_INVALIDARG);
 
     ComPtr<IVeltaDrawAttr> attrs;
-    ASSERT_EQ(CoCreateInstance(CLSID_VeltaDrawAttr, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaDrawAttr,
-                               attrs.put_void()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_VeltaDrawAttr, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaDrawAttr, attrs.put_void()),
+        S_OK);
     ASSERT_EQ(attrs->SetFromSystem(nullptr), S_OK);  // the built-in boxes
     doc->draw_attr = ComPtr<IUnknown>(attrs.get());
     for (SHORT n : {0, 1}) {

@@ -68,8 +68,12 @@ template <typename T> Bytes saved(T* object, BOOL clear = FALSE)
 // A print-range JSON object over columns and rows, with the dates of those columns.
 Json range_json(int x1, int x2, int from, int to)
 {
-    return Json{{"x1", x1}, {"x2", x2}, {"from", from}, {"to", to},
-                {"start", common::DateToJson(day(x1))}, {"end", common::DateToJson(day(x2))}};
+    return Json{{"x1", x1},
+                {"x2", x2},
+                {"from", from},
+                {"to", to},
+                {"start", common::DateToJson(day(x1))},
+                {"end", common::DateToJson(day(x2))}};
 }
 
 class PrintRangeTest : public NetworkTest {
@@ -177,8 +181,9 @@ TEST_F(PrintRangeTest, OlderRecordsLoadAndAreWrittenBackWithTheManagementBlock)
         EXPECT_EQ(static_cast<IPersistStreamInit*>(r.get())->IsDirty(), S_FALSE) << c.what;
 
         Bytes back = head(0x8003, 10, 1, 4, day(3), day(10));
-        management(back, static_cast<std::uint16_t>(c.sync ? 0x0101 : 0x0001), static_cast<std::uint16_t>(c.managed_start),
-                   static_cast<std::uint16_t>(c.managed_end), c.managed_from, c.managed_to);
+        management(back, static_cast<std::uint16_t>(c.sync ? 0x0101 : 0x0001),
+                   static_cast<std::uint16_t>(c.managed_start), static_cast<std::uint16_t>(c.managed_end),
+                   c.managed_from, c.managed_to);
         EXPECT_EQ(saved(r.get()), back) << c.what;
     }
     // Revision 0 is written without the extension block.
@@ -309,9 +314,9 @@ TEST_F(PrintRangeTest, RowsFollowInsertedAndDeletedItems)
     };
     // Header 2, footer 5 on a tree of 10 rows.
     const Case cases[] = {
-        {"insert before", true, 1, 3, 6},   {"insert at header", true, 2, 3, 6}, {"insert inside", true, 4, 2, 6},
+        {"insert before", true, 1, 3, 6},    {"insert at header", true, 2, 3, 6}, {"insert inside", true, 4, 2, 6},
         {"insert at footer", true, 5, 2, 6}, {"insert after", true, 6, 2, 5},     {"delete before", false, 1, 1, 4},
-        {"delete header", false, 2, 2, 4},  {"delete inside", false, 4, 2, 4},  {"delete footer", false, 5, 2, 5},
+        {"delete header", false, 2, 2, 4},   {"delete inside", false, 4, 2, 4},   {"delete footer", false, 5, 2, 5},
     };
     for (const Case& c : cases) {
         auto r = range_of(range_json(1, 10, 2, 5));
@@ -410,7 +415,7 @@ TEST_F(PrintRangeTest, RangeTests)
         HRESULT out, narrow;
     };
     const Case cases[] = {
-        {3, 10, S_FALSE, S_FALSE}, {5, 5, S_OK, S_OK},       {3, 8, S_FALSE, S_OK},
+        {3, 10, S_FALSE, S_FALSE}, {5, 5, S_OK, S_OK},        {3, 8, S_FALSE, S_OK},
         {3, 9, S_FALSE, S_FALSE},  {100, 120, S_OK, S_FALSE}, {0, 0, S_OK, S_OK},
     };
     for (const Case& c : cases) {
@@ -460,9 +465,18 @@ TEST_F(PrintRangeTest, JsonReadingCases)
         return k;
     };
     const std::string refused[] = {
-        with("from", 65535).dump(), with("from", -1).dump(), with("to", 65535).dump(), without("x1").dump(),
-        without("x2").dump(),       without("to").dump(),    without("start").dump(),  with("end", nullptr).dump(),
-        with("x1", 32768).dump(),   with("x1", -3).dump(),   "[1, 2]",                 "{\"x1\": ",
+        with("from", 65535).dump(),
+        with("from", -1).dump(),
+        with("to", 65535).dump(),
+        without("x1").dump(),
+        without("x2").dump(),
+        without("to").dump(),
+        without("start").dump(),
+        with("end", nullptr).dump(),
+        with("x1", 32768).dump(),
+        with("x1", -3).dump(),
+        "[1, 2]",
+        "{\"x1\": ",
     };
     for (const std::string& text : refused) {
         EXPECT_EQ(r->SetJson(bstr(text).get()), E_FAIL) << text;
@@ -480,8 +494,8 @@ TEST_F(PrintRangeTest, JsonFormListsItsKeysInOrder)
     std::vector<std::string> keys;
     for (auto it = back.begin(); it != back.end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"end", "end_M", "from", "is_sync", "name", "start", "start_M", "to",
-                                              "x1", "x1_M", "x2", "x2_M"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"end", "end_M", "from", "is_sync", "name", "start", "start_M", "to", "x1",
+                                              "x1_M", "x2", "x2_M"}));
     EXPECT_EQ(back["start"], common::DateToJson(day(3)));
     EXPECT_EQ(back["x2_M"], 10);
     EXPECT_EQ(back["is_sync"], true);
@@ -491,15 +505,16 @@ TEST_F(PrintRangeTest, RangeRequests)
 {
     auto r = range();
     const std::string text = range_json(3, 10, 1, 4).dump();
-    expect_requests(json_face(r.get()), text,
-                    {
-                        {"print_range", true, E_FAIL, u"POST-[print_range]処理を実行中にエラーが発生しました(Velta-X64)"},
-                        {"cur_range", true, S_OK, u"POST-[cur_range]処理が正常に実行されました(Velta-X64)"},
-                        {"Cur_range", true, E_FAIL, u"POST処理で定義されていないクラスが指定されました(Velta-X64)"},
-                        {"print_range", false, E_FAIL, u"GET-[print_range]処理を実行中にエラーが発生しました(Velta-X64)"},
-                        {"cur_range", false, S_OK, u"GET-[cur_range]処理が正常に実行されました(Velta-X64)"},
-                        {"print_ranges", false, E_FAIL, u"GET処理で定義されていないクラスが指定されました(Velta-X64)"},
-                    });
+    expect_requests(
+        json_face(r.get()), text,
+        {
+            {"print_range", true, E_FAIL, u"POST-[print_range]処理を実行中にエラーが発生しました(Velta-X64)"},
+            {"cur_range", true, S_OK, u"POST-[cur_range]処理が正常に実行されました(Velta-X64)"},
+            {"Cur_range", true, E_FAIL, u"POST処理で定義されていないクラスが指定されました(Velta-X64)"},
+            {"print_range", false, E_FAIL, u"GET-[print_range]処理を実行中にエラーが発生しました(Velta-X64)"},
+            {"cur_range", false, S_OK, u"GET-[cur_range]処理が正常に実行されました(Velta-X64)"},
+            {"print_ranges", false, E_FAIL, u"GET処理で定義されていないクラスが指定されました(Velta-X64)"},
+        });
     EXPECT_EQ(r->values().end_id, 10);
     expect_requests(json_face(r.get()), "{}",
                     {{"cur_range", true, E_FAIL, u"POST-[cur_range]処理を実行中にエラーが発生しました(Velta-X64)"}});
@@ -643,8 +658,9 @@ TEST_F(PrintRangesTest, ListRequests)
                         {"cur_range", false, E_FAIL, u"GET処理で定義されていないクラスが指定されました(Velta-X64)"},
                     });
     EXPECT_EQ(starts(l.get()), (std::vector<LONG>{20}));
-    expect_requests(static_cast<IQJson*>(l.get()), "[{}]",
-                    {{"print_ranges", true, E_FAIL, u"POST-[print_ranges]処理を実行中にエラーが発生しました(Velta-X64)"}});
+    expect_requests(
+        static_cast<IQJson*>(l.get()), "[{}]",
+        {{"print_ranges", true, E_FAIL, u"POST-[print_ranges]処理を実行中にエラーが発生しました(Velta-X64)"}});
     EXPECT_EQ(starts(l.get()), (std::vector<LONG>{20}));
     l->RemoveAll(1);
 }
@@ -654,7 +670,7 @@ TEST_F(PrintRangesTest, CleanUpDropsNarrowAndOutlyingRangesAndTheCurrentOne)
     auto l = list();
     add(l.get(), 3, 10);
     auto* narrow = add(l.get(), 20, 25);  // five columns
-    add(l.get(), 100, 110);              // after the last column
+    add(l.get(), 100, 110);               // after the last column
     doc->current_range = ComPtr<IUnknown>(static_cast<IPrintRange*>(narrow));
     EXPECT_EQ(l->CleanUp(), S_OK);
     EXPECT_EQ(starts(l.get()), (std::vector<LONG>{3}));
