@@ -16,48 +16,14 @@
 #include <vector>
 
 #include "common_node.h"
+#include "fuzz_schedra_document.h"
 #include "fuzz_support.h"
-#include "planwork_stub.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
 
 namespace {
 
 using platform::ComPtr;
-
-// The layer list: each "layer" is a node list, which is all the group asks of a layer.
-class FuzzLayers final : public platform::ComObject<FuzzLayers, platform::DispatchImpl<FuzzLayers, IProjLayers>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const IProjLayers*) { return {}; }
-    HRESULT get_Count(SHORT* pVal) override { return *pVal = static_cast<SHORT>(layers.size()), S_OK; }
-    HRESULT Item(SHORT nIndex, IDispatch** ppItem) override
-    {
-        *ppItem = nullptr;
-        if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= layers.size()) return E_INVALIDARG;
-        return layers[static_cast<std::size_t>(nIndex)]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppItem));
-    }
-    HRESULT FindIndex(IUnknown*, SHORT* pIndex) override { return *pIndex = -1, E_INVALIDARG; }
-    HRESULT GetMinSize(SHORT, SHORT* pnMin) override { return *pnMin = 2, S_OK; }
-    std::vector<ComPtr<schedra::CProjNodes>> layers;
-};
-
-class FuzzDocument final : public platform::ComObject<FuzzDocument, schedra_test::PlanworkStub<FuzzDocument>> {
-public:
-    HRESULT get_IsShowHoliday(LONG* pVal) override { return *pVal = 1, S_OK; }
-    HRESULT get_DefLineShape(SHORT* pVal) override { return *pVal = 0, S_OK; }
-    HRESULT get_DefLineStyle(SHORT* pVal) override { return *pVal = 0, S_OK; }
-    HRESULT get_ActivityFont(IFontDisp** pVal) override { return *pVal = nullptr, S_OK; }
-    HRESULT InitMark() override { return S_OK; }
-    HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
-    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IProjLayers) return layers->QueryInterface(riid, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ComPtr<FuzzLayers> layers = FuzzLayers::make();
-};
 
 void check_members(schedra::CCommonNode& group)
 {
@@ -89,19 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    auto doc = FuzzDocument::make();
-    for (int l = 0; l < 2; ++l) {
-        auto nodes = schedra::CProjNodes::make();
-        for (int n = 0; n < 3; ++n) {
-            auto node = schedra::CProjNode::make();
-            node->controlling_unknown()->AddRef();
-            VARIANT v;
-            VariantInit(&v);
-            v.punkVal = node->controlling_unknown();
-            nodes->Add(v);
-        }
-        doc->layers->layers.push_back(nodes);
-    }
+    auto doc = fuzz::make_document(2, 3);
     auto group = schedra::CCommonNode::make();
     group->put_Document(static_cast<IPlanwork*>(doc.get()));
     if (input->first % 2 == 0) {
@@ -115,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (IUnknown* m : std::vector<IUnknown*>(group->members()))
         ComPtr<IUnknown>(m).query<IProjNode>()->put_CommonNode(nullptr);
     group->RemoveAll(1);
-    for (auto& nodes : doc->layers->layers) nodes->RemoveAll(1);
+    doc->clear();
     return 0;
 }

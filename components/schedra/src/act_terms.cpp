@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "day_scale.h"
+#include "date_order.h"
 #include "net_geometry.h"
 #include "proj_act.h"
 
@@ -263,7 +263,7 @@ void CProjAct::recompute_terms()
     SHORT unit = -1;
     if (usable) scale->get_TimeUnit(&unit);
     if (usable && nodes) {
-        const double d = continuous_days(date_of(end_node_.get())) - continuous_days(date_of(start_node_.get()));
+        const double d = ContinuousDays(date_of(end_node_.get())) - ContinuousDays(date_of(start_node_.get()));
         if (unit == 0) {
             v_.days = static_cast<LONG>(whole_units(d, 0));
             if (attrs_.is_workdays && !v_.is_accross_holiday) v_.work = v_.days;
@@ -312,7 +312,7 @@ HRESULT CProjAct::Reschedule(DATE dtToday, LONG nColumn)
     } else {
         SHORT unit = 0;
         scale->get_TimeUnit(&unit);
-        const double d = continuous_days(dtToday) - continuous_days(date_of(start_node_.get()));
+        const double d = ContinuousDays(dtToday) - ContinuousDays(date_of(start_node_.get()));
         if (unit == 0)
             elapsed = static_cast<LONG>(whole_units(d, 0));
         else if (unit == 1 || unit == 2)

@@ -11,6 +11,9 @@
 #include "proj_node.h"
 #include "proj_nodes.h"
 #include "sub_items.h"
+#include "print_range.h"
+#include "print_ranges.h"
+#include "proj_outlines.h"
 #include "thunder_line.h"
 
 namespace {
@@ -38,6 +41,12 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjNodes>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", u"SubItems Class",
      &create_class_instance<schedra::CSubItems>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_PrintRange, u"Schedra.PrintRange.1", u"Schedra.PrintRange", u"PrintRange Class",
+     &create_class_instance<schedra::CPrintRange>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_PrintRanges, u"Schedra.PrintRanges.1", u"Schedra.PrintRanges", u"PrintRanges Class",
+     &create_class_instance<schedra::CPrintRanges>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjOutlines, u"Schedra.ProjOutlines.1", u"Schedra.ProjOutlines", u"ProjOutlines Class",
+     &create_class_instance<schedra::CProjOutlines>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -20,7 +20,7 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iqsheetdc.h>
 
-#include "day_scale.h"
+#include "date_order.h"
 #include "member_access.h"
 #include "net_geometry.h"
 #include "net_records.h"
@@ -184,8 +184,8 @@ HRESULT CQThunderLine::put_Today(DATE newVal)
     DATE start = 0, end = 0;
     scale->get_StartDate(&start);
     scale->get_EndTime(&end);
-    const double day = continuous_days(newVal);
-    if (day < continuous_days(start) || day > continuous_days(end)) return E_INVALIDARG;
+    const double day = ContinuousDays(newVal);
+    if (day < ContinuousDays(start) || day > ContinuousDays(end)) return E_INVALIDARG;
     dirty_ = true;
     v_.today = newVal;
     return scale->GetID(v_.today, show, &v_.today_id);

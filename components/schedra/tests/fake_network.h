@@ -83,6 +83,11 @@ public:
         removed_groups.push_back(pGroup);
         return S_OK;
     }
+    HRESULT get_CurrentRange(IUnknown** pVal) override { return current_range.copy_to(pVal); }
+    HRESULT put_CurrentRange(IUnknown* newVal) override { return current_range = ComPtr<IUnknown>(newVal), S_OK; }
+    HRESULT get_ViewMode(SHORT* pVal) override { return *pVal = view_mode, S_OK; }
+    HRESULT put_ViewMode(SHORT newVal) override { return view_mode = newVal, S_OK; }
+
     // IQSheetDC
     HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override { return *pVal = unit_width * (bPrint ? 2 : 1), S_OK; }
     HRESULT get_ItemCount(SHORT* pVal) override { return *pVal = item_count, S_OK; }
@@ -115,6 +120,7 @@ public:
         if (riid == IID_IQCmdProc && undo) return undo->QueryInterface(riid, ppv);
         if (riid == IID_ISubItems && sub_items) return sub_items->QueryInterface(riid, ppv);
         if (riid == field_set_iid && field_set) return field_set->QueryInterface(riid, ppv);
+        if (draw_attr && riid != IID_IUnknown && SUCCEEDED(draw_attr->QueryInterface(riid, ppv))) return S_OK;
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -273,6 +279,9 @@ public:
     {
         return static_cast<int>(std::count(backup_requests.begin(), backup_requests.end(), std::string("GET jsonbackup")));
     }
+    ComPtr<IUnknown> current_range;
+    SHORT view_mode = 0;
+    ComPtr<IUnknown> draw_attr;  // answers the document's drawing attributes when set
 };
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,

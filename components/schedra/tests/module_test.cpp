@@ -49,6 +49,9 @@ TEST_F(ModuleTest, EveryClassIsCreatedByClassIdAndBothProgIds)
         {&CLSID_ProjLeader, u"Schedra.ProjLeader.1", u"Schedra.ProjLeader", &IID_IProjLeader},
         {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", &IID_ISubItems},
         {&CLSID_QThunderLine, u"Schedra.QThunderLine.1", u"Schedra.QThunderLine", &IID_IQThunderLine},
+        {&CLSID_PrintRange, u"Schedra.PrintRange.1", u"Schedra.PrintRange", &IID_IPrintRange},
+        {&CLSID_PrintRanges, u"Schedra.PrintRanges.1", u"Schedra.PrintRanges", &IID_IPrintRanges},
+        {&CLSID_ProjOutlines, u"Schedra.ProjOutlines.1", u"Schedra.ProjOutlines", &IID_IProjOutlines},
     };
     for (const RegisteredClass& c : classes) {
         expect_registered(c);

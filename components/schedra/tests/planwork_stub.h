@@ -1,6 +1,6 @@
 #pragma once
-// The project document's face for fakes that play only a few of its members: the item area and
-// the change notices answer as a document without them would, so that a fake writes only the
+// The project document's face for fakes that play only a few of its members: the item area, the
+// change notices, the current print range and the view mode answer as a document without them would, so that a fake writes only the
 // members it plays. It has no dispatch table.
 #include <platform/com/dispatch.h>
 
@@ -22,6 +22,10 @@ public:
     HRESULT RemoveItemField(IUnknown*) override { return E_NOTIMPL; }
     HRESULT NotifyChanged() override { return S_OK; }
     HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
+    HRESULT get_CurrentRange(IUnknown** v) override { return *v = nullptr, S_OK; }
+    HRESULT put_CurrentRange(IUnknown*) override { return S_OK; }
+    HRESULT get_ViewMode(SHORT* v) override { return *v = 0, S_OK; }
+    HRESULT put_ViewMode(SHORT) override { return S_OK; }
 };
 
 }  // namespace schedra_test

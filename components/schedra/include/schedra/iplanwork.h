@@ -24,4 +24,10 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE RemoveItemField(IUnknown * pObj) = 0;
     virtual HRESULT STDMETHODCALLTYPE NotifyChanged() = 0;
     virtual HRESULT STDMETHODCALLTYPE RequestNotify(IUnknown * pSender, LONG nDispID) = 0;
+    // The current print range (a print range or null).
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentRange(IUnknown * *pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CurrentRange(IUnknown * newVal) = 0;
+    // 0 to 2; the outline list sets 2 when an outline is added.
+    virtual HRESULT STDMETHODCALLTYPE get_ViewMode(SHORT * pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ViewMode(SHORT newVal) = 0;
 };

@@ -16,3 +16,6 @@
 #include <schedra/iqsheetdc.h>
 #include <schedra/iqthunderline.h>
 #include <schedra/isubitems.h>
+#include <schedra/iprintrange.h>
+#include <schedra/iprintranges.h>
+#include <schedra/iprojoutlines.h>
