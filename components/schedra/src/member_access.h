@@ -111,42 +111,8 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
         return S_OK;                                                  \
     }
 
-// The embedded-object members activities and nodes share, answered E_NOTIMPL until the embedded
-// objects are built.
+// The property dialog of activities and nodes, answered E_NOTIMPL until it is built.
 #define SCHEDRA_PENDING_OBJECT_MEMBERS(Class)        \
-    HRESULT Class::get_ObjectEx(IDispatch** pVal)    \
-    {                                                \
-        if (pVal) *pVal = nullptr;                   \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::put_ObjectEx(IDispatch*)          \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::InitObject()                      \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::ObjectRelease()                   \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::ObjectActivate(SHORT, LONG_PTR)   \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::CloneObject()                     \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::CreateOleObject()                 \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::ObjectClose()                     \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
     HRESULT Class::ShowProperty(LONG_PTR)            \
     {                                                \
         return E_NOTIMPL;                            \

@@ -173,7 +173,7 @@ HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)
     if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
     if (riid == IID_IQRect2 && attrs_.box1) return attrs_.box1->QueryInterface(riid, ppv);
     if (riid == kIidWebView && browser_) return browser_->QueryInterface(riid, ppv);
-    return E_NOINTERFACE;
+    return query_embed_faces(riid, ppv);
 }
 
 ComPtr<IUnknown> CProjAct::object_document()
@@ -656,7 +656,7 @@ void CProjAct::on_init_new()
 
 bool CProjAct::parts_dirty()
 {
-    return common::PartIsDirty(leader_.get()) || common::PartIsDirty(sysquote_.get());
+    return common::PartIsDirty(leader_.get()) || embed_.is_dirty() || common::PartIsDirty(sysquote_.get());
 }
 
 HRESULT CProjAct::GetSizeMax(ULARGE_INTEGER* pCbSize)
@@ -779,6 +779,7 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     font_ = font;
     leader_ = leader;
     sysquote_ = nullptr;
+    ObjectRelease();
     // The nodes: the layer's nodes at the record's indexes, each told of this activity.
     link_nodes(start == kNoNode ? -1 : start, end == kNoNode ? -1 : end);
     if (!has_block && own_row(v_.shape)) {

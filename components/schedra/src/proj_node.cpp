@@ -176,7 +176,7 @@ HRESULT CProjNode::query_extra_interface(REFIID riid, void** ppv)
         return S_OK;
     }
     if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
-    return E_NOINTERFACE;
+    return query_embed_faces(riid, ppv);
 }
 
 ComPtr<IUnknown> CProjNode::object_document()
@@ -721,7 +721,7 @@ void CProjNode::on_init_new()
 
 bool CProjNode::parts_dirty()
 {
-    return common::PartIsDirty(leader_.get()) || common::PartIsDirty(sysquote_.get());
+    return common::PartIsDirty(leader_.get()) || embed_.is_dirty() || common::PartIsDirty(sysquote_.get());
 }
 
 HRESULT CProjNode::GetSizeMax(ULARGE_INTEGER* pCbSize)
@@ -817,6 +817,7 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     leader_ = leader;
     leader_stored_ = leader_stored;
     sysquote_ = nullptr;
+    ObjectRelease();
     revision_ = 1;
     is_mark_ = 0;
     return InitNew();

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "com_clone.h"
+#include "embedded_object.h"
 #include "proj_acts.h"
 #include "proj_object_face.h"
 
@@ -88,7 +89,7 @@ public:
     HRESULT ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) override;
     HRESULT CloneObject() override;
     HRESULT CreateOleObject() override;
-    HRESULT ObjectClose() override;
+    HRESULT ObjectClose(LONG nOption) override;
     HRESULT get_IsEvent(LONG* pVal) override;
     HRESULT put_IsEvent(LONG newVal) override;
     HRESULT get_URL(BSTR* pVal) override;
@@ -206,6 +207,22 @@ private:
     SHORT outline_refs_ = 0;
     SHORT revision_ = 1;
     ProjObjectFace<CProjNode> object_face_{*this};
+
+    // ---- The embedded object and its container faces (node_embed.cpp). ----
+public:
+    EmbeddedObject& embedded() { return embed_; }
+    void mark_dirty() { dirty_ = true; }
+    // The client site's monikers of the embedded object, and what the object reports through
+    // the advise sink (0 data or view changed, 1 saved, 2 closed, 3 renamed).
+    HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk);
+    HRESULT OnEmbeddedObjectChanged(LONG code);
+    // The client site, the advise sink and the embedded object's view; E_NOINTERFACE for any
+    // other interface.
+    HRESULT query_embed_faces(REFIID riid, void** ppv);
+
+private:
+    EmbeddedObject embed_;
+    EmbedSiteFace<CProjNode> site_face_{*this};
 };
 
 }  // namespace schedra

@@ -18,5 +18,13 @@ inline constexpr std::u16string_view kHeadingUnknown = u"不明";
 inline constexpr std::u16string_view kMoveOutOfTerm = u"工期を外れる作業線があります";
 // Added to a node's JSON when its row had to be repaired.
 inline constexpr const char* kIllegalKidPosition = "illegal kid position";
+// The item column that tells whether an activity holds an embedded object.
+inline constexpr std::u16string_view kObjectPresent = u"あり";
+inline constexpr std::u16string_view kObjectAbsent = u"なし";
+// The names of embedded objects: "作業線<name>のオブジェクト(number in hex)" for an activity's,
+// "結合点のオブジェクト(counter)" for a node's.
+inline constexpr std::u16string_view kActObjectBefore = u"作業線<";
+inline constexpr std::u16string_view kActObjectAfter = u">のオブジェクト(";
+inline constexpr std::u16string_view kNodeObjectBefore = u"結合点のオブジェクト(";
 
 }  // namespace schedra::strings

@@ -78,6 +78,7 @@ public:
         removed_groups.push_back(pGroup);
         return S_OK;
     }
+    HRESULT NotifyChanged() override { return ++views_notified, S_OK; }
 
     // IQSheetDC
     HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override { return *pVal = unit_width * (bPrint ? 2 : 1), S_OK; }
@@ -108,6 +109,7 @@ public:
         if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
         if (riid == IID_ITestVeltaSystem && system) return system->QueryInterface(riid, ppv);
         if (riid == IID_IProjLayers && layers) return layers->QueryInterface(riid, ppv);
+        if (riid == IID_IOleObject && ole) return ole->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -153,6 +155,8 @@ public:
     ComPtr<IRostelDocument> items;
     ComPtr<FakeSystem> system;
     ComPtr<IUnknown> layers;
+    int views_notified = 0;
+    ComPtr<IUnknown> ole;  // the document's OLE face (monikers), when a test gives it one
 };
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,
@@ -221,9 +225,23 @@ public:
     {
         if (riid == IID_IProjNodes && nodes) return nodes->QueryInterface(riid, ppv);
         if (riid == IID_IProjActs && acts) return acts->QueryInterface(riid, ppv);
+        if (riid == IID_IEnumVARIANT && acts) return acts->QueryInterface(riid, ppv);
+        if (riid == IID_IRostelColumn && columns) return columns->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
+    // As an item: its activities are its children, found by index; its own siblings and parent
+    // are what the test gives it.
+    HRESULT FindIndex(SHORT nIndex, IUnknown** ppUnk) override
+    {
+        *ppUnk = nullptr;
+        ComPtr<IDispatch> item;
+        if (acts->Item(nIndex, item.put()) != S_OK || !item) return S_FALSE;
+        return item->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnk));
+    }
+    HRESULT get_Next(IUnknown** pVal) override { return next_sibling.copy_to(pVal), next_sibling ? S_OK : S_FALSE; }
+    HRESULT get_Parent(IUnknown** pVal) override { return parent.copy_to(pVal), parent ? S_OK : S_FALSE; }
+    HRESULT get_Name(BSTR* pVal) override { return *pVal = SysAllocString(name.c_str()), S_OK; }
 
     // A new node of this layer at the position (with the date, when one is given), added to its
     // list; borrowed from the list.
@@ -264,6 +282,9 @@ public:
     LONG is_lock = 0;
     LONG layer_id = 1;
     LONG last_id = 0;
+    ComPtr<IUnknown> columns;  // the layer's column face
+    ComPtr<IUnknown> next_sibling, parent;
+    std::u16string name = u"Layer";
 };
 
 // The document's layer list: layers by index, and the index of a layer.
@@ -285,7 +306,14 @@ public:
         *pIndex = -1;
         return E_INVALIDARG;
     }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
     std::vector<ComPtr<FakeLayer>> layers;
+    ComPtr<IUnknown> items;  // the list as an item document
 };
 
 // A layer with a document, both torn down with the fixture.

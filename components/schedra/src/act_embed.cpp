@@ -1,0 +1,116 @@
+// The activity as the container of one embedded object: the object members of IProjAct, the
+// client site's monikers and what the activity does when its object reports a change.
+#include <revertix/revertix.h>
+#include <schedra/iplanwork.h>
+
+#include "net_geometry.h"
+#include "proj_act.h"
+#include "schedra_strings.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+std::u16string CProjAct::object_name() const
+{
+    char hex[16];
+    const int n = std::snprintf(hex, sizeof hex, "%lX", static_cast<unsigned long>(static_cast<ULONG>(v_.act_id)));
+    std::u16string name(strings::kActObjectBefore);
+    name += v_.name;
+    name += strings::kActObjectAfter;
+    for (int i = 0; i < n; ++i)
+        name.push_back(static_cast<char16_t>(hex[i]));
+    name += u')';
+    return name;
+}
+
+HRESULT CProjAct::query_embed_faces(REFIID riid, void** ppv)
+{
+    IUnknown* face = site_face_.face_for(riid);
+    if (riid == IID_IRostel) face = static_cast<IRostel*>(&item_face_);
+    if (riid == IID_IEnumVARIANT) face = static_cast<IEnumVARIANT*>(&item_face_);
+    if (riid == IID_IRostelColumn) face = &column_face_;
+    if (!face) return E_NOINTERFACE;
+    face->AddRef();
+    *ppv = face;
+    return S_OK;
+}
+
+HRESULT CProjAct::get_ObjectEx(IDispatch** pVal)
+{
+    return embed_.get_dispatch(pVal);
+}
+
+HRESULT CProjAct::put_ObjectEx(IDispatch* newVal)
+{
+    if (!newVal) return ObjectRelease();
+    const HRESULT hr = embed_.put(newVal, site_face_.site());
+    if (FAILED(hr)) return hr;
+    InitObject();
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjAct::InitObject()
+{
+    return embed_.init(site_face_.sink(), [this] { return object_name(); });
+}
+
+HRESULT CProjAct::ObjectRelease()
+{
+    return embed_.release();
+}
+
+HRESULT CProjAct::ObjectActivate(SHORT nVerb, LONG_PTR hWndParent)
+{
+    return embed_.activate(nVerb, reinterpret_cast<HWND>(hWndParent));
+}
+
+HRESULT CProjAct::CloneObject()
+{
+    return embed_.clone_copy();
+}
+
+HRESULT CProjAct::CreateOleObject()
+{
+    return embed_.create();
+}
+
+HRESULT CProjAct::ObjectClose(LONG nOption)
+{
+    return embed_.close(static_cast<DWORD>(nOption));
+}
+
+HRESULT CProjAct::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk)
+{
+    bool marked = false;
+    const HRESULT hr =
+        embed_.moniker(layer_.get(), dwAssign, dwWhichMoniker, [this] { return object_name(); }, ppmk, marked);
+    if (marked) dirty_ = true;
+    return hr;
+}
+
+HRESULT CProjAct::OnEmbeddedObjectChanged(LONG code)
+{
+    switch (code) {
+    case 0:
+    case 1: dirty_ = true; break;
+    case 2: {
+        // The object was edited and closed: the pending step is dropped and the views redrawn.
+        const ComPtr<IUnknown> doc = object_document();
+        if (!doc) break;
+        ComPtr<IQCmdProc> engine;
+        if (SUCCEEDED(doc->QueryInterface(IID_IQCmdProc, engine.put_void())) && engine) {
+            engine->Revoke();
+            engine->Commit();
+        }
+        ComPtr<IPlanwork> plan;
+        if (SUCCEEDED(doc->QueryInterface(IID_IPlanwork, plan.put_void())) && plan) plan->NotifyChanged();
+        break;
+    }
+    default: break;
+    }
+    return S_OK;
+}
+
+}  // namespace schedra
