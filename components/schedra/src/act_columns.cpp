@@ -1,13 +1,13 @@
 // The activity's item columns: the cell texts of the fourteen activity columns, and the column
 // definitions of the item data it carries.
-#include <chronoruler/iqtimescale.h>
 #include <platform/com/datetime.h>
+
+#include <chronoruler/iqtimescale.h>
+#include <cmath>
+#include <cstdio>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
-
-#include <cmath>
-#include <cstdio>
 
 #include "act_faces.h"
 #include "draw_text_helpers.h"
@@ -162,11 +162,16 @@ bool ActColumnFace::cell_text(SHORT id, std::u16string& text) const
     char buffer[32];
     text.clear();
     switch (id) {
-    case 0: append_ascii(text, buffer, std::snprintf(buffer, sizeof buffer, "%08lX", static_cast<unsigned long>(static_cast<ULONG>(v.act_id)))); return true;
+    case 0:
+        append_ascii(
+            text, buffer,
+            std::snprintf(buffer, sizeof buffer, "%08lX", static_cast<unsigned long>(static_cast<ULONG>(v.act_id))));
+        return true;
     case 1: {
         ComPtr<IProjLayer> layer;
         platform::Bstr name;
-        if (IUnknown* l = owner_.layer_unknown(); l && SUCCEEDED(l->QueryInterface(IID_IProjLayer, layer.put_void())) && layer)
+        if (IUnknown* l = owner_.layer_unknown();
+            l && SUCCEEDED(l->QueryInterface(IID_IProjLayer, layer.put_void())) && layer)
             layer->get_Name(name.put());
         text = name.view();
         return true;
@@ -177,8 +182,12 @@ bool ActColumnFace::cell_text(SHORT id, std::u16string& text) const
         text = heading.view();
         return true;
     }
-    case 3: text = v.name; return true;
-    case 4: date_text(node_date(owner_.start_node()), scale && unit != 0, text); return true;
+    case 3:
+        text = v.name;
+        return true;
+    case 4:
+        date_text(node_date(owner_.start_node()), scale && unit != 0, text);
+        return true;
     case 5: {
         DATE end = node_date(owner_.end_node());
         if (scale && unit == 0) {
@@ -189,15 +198,32 @@ bool ActColumnFace::cell_text(SHORT id, std::u16string& text) const
         date_text(end, scale && unit != 0, text);
         return true;
     }
-    case 6: append_ascii(text, buffer, std::snprintf(buffer, sizeof buffer, "%d%%", v.ratio)); return true;
-    case 7: term_text(v.days, scale, text); return true;
-    case 8: term_text(v.workdays, scale, text); return true;
-    case 9: term_text(v.work, scale, text); return true;
-    case 10: term_text((v.is_accross_holiday ? v.workdays : v.days) - v.work, scale, text); return true;
-    case 11: FormatNumberText(text, v.cost, u"-", u",", u"", u""); return true;
-    case 12: text = v.url; return true;
-    case 13: text = owner_.embedded().has_object() ? strings::kObjectPresent : strings::kObjectAbsent; return true;
-    default: return false;
+    case 6:
+        append_ascii(text, buffer, std::snprintf(buffer, sizeof buffer, "%d%%", v.ratio));
+        return true;
+    case 7:
+        term_text(v.days, scale, text);
+        return true;
+    case 8:
+        term_text(v.workdays, scale, text);
+        return true;
+    case 9:
+        term_text(v.work, scale, text);
+        return true;
+    case 10:
+        term_text((v.is_accross_holiday ? v.workdays : v.days) - v.work, scale, text);
+        return true;
+    case 11:
+        FormatNumberText(text, v.cost, u"-", u",", u"", u"");
+        return true;
+    case 12:
+        text = v.url;
+        return true;
+    case 13:
+        text = owner_.embedded().has_object() ? strings::kObjectPresent : strings::kObjectAbsent;
+        return true;
+    default:
+        return false;
     }
 }
 

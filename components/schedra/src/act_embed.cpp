@@ -84,8 +84,8 @@ HRESULT CProjAct::ObjectClose(LONG nOption)
 HRESULT CProjAct::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk)
 {
     bool marked = false;
-    const HRESULT hr =
-        embed_.moniker(layer_.get(), dwAssign, dwWhichMoniker, [this] { return object_name(); }, ppmk, marked);
+    const HRESULT hr = embed_.moniker(
+        layer_.get(), dwAssign, dwWhichMoniker, [this] { return object_name(); }, ppmk, marked);
     if (marked) dirty_ = true;
     return hr;
 }
@@ -94,7 +94,9 @@ HRESULT CProjAct::OnEmbeddedObjectChanged(LONG code)
 {
     switch (code) {
     case 0:
-    case 1: dirty_ = true; break;
+    case 1:
+        dirty_ = true;
+        break;
     case 2: {
         // The object was edited and closed: the pending step is dropped and the views redrawn.
         const ComPtr<IUnknown> doc = object_document();
@@ -108,7 +110,8 @@ HRESULT CProjAct::OnEmbeddedObjectChanged(LONG code)
         if (SUCCEEDED(doc->QueryInterface(IID_IPlanwork, plan.put_void())) && plan) plan->NotifyChanged();
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return S_OK;
 }

@@ -10,9 +10,9 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/enum.h>
+
 #include <rostelstore/irostel.h>
 #include <rostelstore/irostelcolumn.h>
-
 #include <string>
 
 namespace schedra {

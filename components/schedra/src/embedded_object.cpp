@@ -1,6 +1,7 @@
 #include "embedded_object.h"
 
 #include <platform/storage/ole_persist.h>
+
 #include <schedra/iprojlayer.h>
 
 #include "com_clone.h"
@@ -178,7 +179,8 @@ HRESULT EmbeddedObject::moniker(IUnknown* layer, DWORD assign, DWORD which, cons
         if (left && right) CreateGenericComposite(left.get(), right.get(), result.put());
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (!result) return E_FAIL;
     *out = result.detach();
@@ -195,10 +197,14 @@ HRESULT EmbeddedObject::object_relative(IOleObject* document, DWORD assign, cons
     case OLEGETMONIKER_ONLYIFTHERE:
         if (!moniker_assigned_) return E_FAIL;
         break;
-    case OLEGETMONIKER_UNASSIGN: moniker_assigned_ = false; return E_FAIL;
+    case OLEGETMONIKER_UNASSIGN:
+        moniker_assigned_ = false;
+        return E_FAIL;
     case OLEGETMONIKER_FORCEASSIGN:
-    case OLEGETMONIKER_TEMPFORUSER: break;
-    default: return E_FAIL;
+    case OLEGETMONIKER_TEMPFORUSER:
+        break;
+    default:
+        return E_FAIL;
     }
     const std::u16string item = name ? name() : std::u16string();
     ComPtr<IMoniker> made;

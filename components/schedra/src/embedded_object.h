@@ -75,12 +75,10 @@ public:
     // first assignment (not the temporary one) hands the item moniker to the document's
     // SetMoniker and sets `marked`; unassigning clears the assignment and builds nothing, and
     // only-if-there builds only while assigned. S_OK with a moniker, else E_FAIL.
-    HRESULT moniker(IUnknown* layer, DWORD assign, DWORD which, const ObjectNamer& name, IMoniker** out,
-                    bool& marked);
+    HRESULT moniker(IUnknown* layer, DWORD assign, DWORD which, const ObjectNamer& name, IMoniker** out, bool& marked);
 
 private:
-    HRESULT object_relative(IOleObject* document, DWORD assign, const ObjectNamer& name, IMoniker** out,
-                            bool& marked);
+    HRESULT object_relative(IOleObject* document, DWORD assign, const ObjectNamer& name, IMoniker** out, bool& marked);
 
     platform::ComPtr<IOleObject> object_;
     platform::ComPtr<IViewObject2> view_;

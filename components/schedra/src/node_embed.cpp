@@ -1,7 +1,6 @@
 // The node as the container of one embedded object: the object members of IProjNode, the
 // client site's monikers and what the node does when its object reports a change.
 #include <revertix/revertix.h>
-
 #include <string>
 
 #include "proj_node.h"
@@ -95,7 +94,9 @@ HRESULT CProjNode::OnEmbeddedObjectChanged(LONG code)
 {
     switch (code) {
     case 0:
-    case 1: dirty_ = true; break;
+    case 1:
+        dirty_ = true;
+        break;
     case 2: {
         // The object was edited and closed: the pending step is dropped and recorded afresh.
         const ComPtr<IUnknown> doc = object_document();
@@ -108,7 +109,8 @@ HRESULT CProjNode::OnEmbeddedObjectChanged(LONG code)
         dirty_ = true;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return S_OK;
 }

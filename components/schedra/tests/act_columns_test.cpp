@@ -1,5 +1,6 @@
 // The cell texts of the activity's item columns, with and without a time scale.
 #include <platform/com/object.h>
+
 #include <rostelstore/irostelcolumn.h>
 
 #include "fake_network.h"

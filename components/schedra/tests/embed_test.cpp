@@ -130,7 +130,7 @@ template <typename I> void expect_answers_without_object(I* owner)
     EXPECT_EQ(owner->CreateOleObject(), E_FAIL);
     ComPtr<IMoniker> moniker;
     EXPECT_EQ(ComPtr<IUnknown>(owner).template query<IOleClientSite>()->GetMoniker(OLEGETMONIKER_FORCEASSIGN,
-                                                                                  OLEWHICHMK_OBJREL, moniker.put()),
+                                                                                   OLEWHICHMK_OBJREL, moniker.put()),
               E_NOINTERFACE);
 }
 
