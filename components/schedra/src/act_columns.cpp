@@ -151,14 +151,16 @@ HRESULT ActColumnFace::put_ColFormat(SHORT nIndex, SHORT newVal)
     return columns ? columns->put_ColFormat(nIndex, newVal) : E_FAIL;
 }
 
-bool ActColumnFace::cell_text(SHORT id, std::u16string& text) const
+bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, std::u16string& text) const
 {
     const ActValues& v = owner_.values();
-    const ComPtr<IUnknown> doc = GetDocumentFromLayer(owner_.layer_unknown());
+    // Only the dates and the terms look at the time scale.
     ComPtr<IQTimeScale> scale;
-    if (doc) doc->QueryInterface(IID_IQTimeScale, scale.put_void());
     SHORT unit = 0;
-    if (scale && FAILED(scale->get_TimeUnit(&unit))) unit = 0;
+    if (doc && ((id >= 4 && id <= 5) || (id >= 7 && id <= 10)) &&
+        SUCCEEDED(doc->QueryInterface(IID_IQTimeScale, scale.put_void())) && scale &&
+        FAILED(scale->get_TimeUnit(&unit)))
+        unit = 0;
     char buffer[32];
     text.clear();
     switch (id) {
@@ -240,7 +242,7 @@ HRESULT ActColumnFace::get_ColName(SHORT nIndex, BSTR* pVal)
         FAILED(list_columns->get_ColID(nIndex, &id)))
         id = nIndex;
     std::u16string text;
-    if (!cell_text(id, text)) return E_INVALIDARG;
+    if (!cell_text(id, doc.get(), text)) return E_INVALIDARG;
     return answer_text(text, pVal);
 }
 

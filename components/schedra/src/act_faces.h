@@ -143,8 +143,9 @@ public:
     HRESULT put_ColID(SHORT nIndex, SHORT newVal) override;
     SHORT FindIndex(SHORT nID) override;
 
-    // The cell text of a column identifier; false for an identifier outside 0..13.
-    bool cell_text(SHORT id, std::u16string& text) const;
+    // The cell text of a column identifier in the activity's document (may be null); false for
+    // an identifier outside 0..13.
+    bool cell_text(SHORT id, IUnknown* doc, std::u16string& text) const;
 
 private:
     // The column face of the item data (null when there is none).
