@@ -36,59 +36,7 @@ HRESULT CProjAct::query_embed_faces(REFIID riid, void** ppv)
     return S_OK;
 }
 
-HRESULT CProjAct::get_ObjectEx(IDispatch** pVal)
-{
-    return embed_.get_dispatch(pVal);
-}
-
-HRESULT CProjAct::put_ObjectEx(IDispatch* newVal)
-{
-    if (!newVal) return ObjectRelease();
-    const HRESULT hr = embed_.put(newVal, site_face_.site());
-    if (FAILED(hr)) return hr;
-    InitObject();
-    dirty_ = true;
-    return S_OK;
-}
-
-HRESULT CProjAct::InitObject()
-{
-    return embed_.init(site_face_.sink(), [this] { return object_name(); });
-}
-
-HRESULT CProjAct::ObjectRelease()
-{
-    return embed_.release();
-}
-
-HRESULT CProjAct::ObjectActivate(SHORT nVerb, LONG_PTR hWndParent)
-{
-    return embed_.activate(nVerb, reinterpret_cast<HWND>(hWndParent));
-}
-
-HRESULT CProjAct::CloneObject()
-{
-    return embed_.clone_copy();
-}
-
-HRESULT CProjAct::CreateOleObject()
-{
-    return embed_.create();
-}
-
-HRESULT CProjAct::ObjectClose(LONG nOption)
-{
-    return embed_.close(static_cast<DWORD>(nOption));
-}
-
-HRESULT CProjAct::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk)
-{
-    bool marked = false;
-    const HRESULT hr = embed_.moniker(
-        layer_.get(), dwAssign, dwWhichMoniker, [this] { return object_name(); }, ppmk, marked);
-    if (marked) dirty_ = true;
-    return hr;
-}
+SCHEDRA_EMBEDDED_OBJECT_MEMBERS(CProjAct, [this] { return object_name(); })
 
 HRESULT CProjAct::OnEmbeddedObjectChanged(LONG code)
 {

@@ -149,3 +149,53 @@ private:
 };
 
 }  // namespace schedra
+
+// The object members of an owner (an activity or a node) over its EmbeddedObject embed_, client
+// site face site_face_ and layer layer_, which names its object with `namer` (an ObjectNamer).
+// ObjectEx put with null lets the object go; a put that succeeds inits the object and marks the
+// owner, and the first assignment of its moniker marks the owner too.
+#define SCHEDRA_EMBEDDED_OBJECT_MEMBERS(Class, namer)                                                                  \
+    HRESULT Class::get_ObjectEx(IDispatch** pVal)                                                                      \
+    {                                                                                                                  \
+        return embed_.get_dispatch(pVal);                                                                              \
+    }                                                                                                                  \
+    HRESULT Class::put_ObjectEx(IDispatch* newVal)                                                                     \
+    {                                                                                                                  \
+        if (!newVal) return ObjectRelease();                                                                           \
+        const HRESULT hr = embed_.put(newVal, site_face_.site());                                                      \
+        if (FAILED(hr)) return hr;                                                                                     \
+        InitObject();                                                                                                  \
+        dirty_ = true;                                                                                                 \
+        return S_OK;                                                                                                   \
+    }                                                                                                                  \
+    HRESULT Class::InitObject()                                                                                        \
+    {                                                                                                                  \
+        return embed_.init(site_face_.sink(), namer);                                                                  \
+    }                                                                                                                  \
+    HRESULT Class::ObjectRelease()                                                                                     \
+    {                                                                                                                  \
+        return embed_.release();                                                                                       \
+    }                                                                                                                  \
+    HRESULT Class::ObjectActivate(SHORT nVerb, LONG_PTR hWndParent)                                                    \
+    {                                                                                                                  \
+        return embed_.activate(nVerb, reinterpret_cast<HWND>(hWndParent));                                             \
+    }                                                                                                                  \
+    HRESULT Class::CloneObject()                                                                                       \
+    {                                                                                                                  \
+        return embed_.clone_copy();                                                                                    \
+    }                                                                                                                  \
+    HRESULT Class::CreateOleObject()                                                                                   \
+    {                                                                                                                  \
+        return embed_.create();                                                                                        \
+    }                                                                                                                  \
+    HRESULT Class::ObjectClose(LONG nOption)                                                                           \
+    {                                                                                                                  \
+        return embed_.close(static_cast<DWORD>(nOption));                                                              \
+    }                                                                                                                  \
+    HRESULT Class::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk)                                   \
+    {                                                                                                                  \
+        bool marked = false;                                                                                           \
+        const HRESULT hr = embed_.moniker(layer_.get(), dwAssign, dwWhichMoniker, namer, ppmk, marked);                \
+        if (marked) dirty_ = true;                                                                                     \
+        return hr;                                                                                                     \
+    }

@@ -21,6 +21,14 @@ inline IUnknown* unknown_of(IUnknown* unk)
     return id;
 }
 
+// Holds the value's face `iid` in `slot`, which is emptied first: S_OK for null, else the
+// query's result (nothing held when it fails).
+inline HRESULT hold_face(platform::ComPtr<IUnknown>& slot, IUnknown* value, REFIID iid)
+{
+    slot = nullptr;
+    return value ? value->QueryInterface(iid, slot.put_void()) : S_OK;
+}
+
 // The object as a node, or null.
 inline platform::ComPtr<IProjNode> node_of(IUnknown* unk)
 {

@@ -3,6 +3,8 @@
 #include <revertix/revertix.h>
 #include <string>
 
+#include "member_access.h"
+#include "proj_act.h"  // kIidWebView
 #include "proj_node.h"
 #include "schedra_strings.h"
 
@@ -30,6 +32,7 @@ std::u16string next_node_object_name()
 HRESULT CProjNode::query_embed_faces(REFIID riid, void** ppv)
 {
     if (riid == IID_IViewObject2 && embed_.view()) return embed_.view()->QueryInterface(riid, ppv);
+    if (riid == kIidWebView && browser_) return browser_->QueryInterface(riid, ppv);
     IUnknown* face = site_face_.face_for(riid);
     if (!face) return E_NOINTERFACE;
     face->AddRef();
@@ -37,57 +40,23 @@ HRESULT CProjNode::query_embed_faces(REFIID riid, void** ppv)
     return S_OK;
 }
 
-HRESULT CProjNode::get_ObjectEx(IDispatch** pVal)
-{
-    return embed_.get_dispatch(pVal);
-}
+SCHEDRA_EMBEDDED_OBJECT_MEMBERS(CProjNode, next_node_object_name)
 
-HRESULT CProjNode::put_ObjectEx(IDispatch* newVal)
+HRESULT CProjNode::put_Sysquote(IUnknown* newVal)
 {
-    if (!newVal) return ObjectRelease();
-    const HRESULT hr = embed_.put(newVal, site_face_.site());
-    if (FAILED(hr)) return hr;
-    InitObject();
-    dirty_ = true;
+    if (KeepSitedStreamCopy(sysquote_, newVal, controlling_unknown())) dirty_ = true;
     return S_OK;
 }
 
-HRESULT CProjNode::InitObject()
+HRESULT CProjNode::get_BrowserUnknown(IUnknown** pVal)
 {
-    return embed_.init(site_face_.sink(), next_node_object_name);
+    return answer_unknown(browser_, pVal);
 }
 
-HRESULT CProjNode::ObjectRelease()
+HRESULT CProjNode::put_BrowserUnknown(IUnknown* newVal)
 {
-    return embed_.release();
-}
-
-HRESULT CProjNode::ObjectActivate(SHORT nVerb, LONG_PTR hWndParent)
-{
-    return embed_.activate(nVerb, reinterpret_cast<HWND>(hWndParent));
-}
-
-HRESULT CProjNode::CloneObject()
-{
-    return embed_.clone_copy();
-}
-
-HRESULT CProjNode::CreateOleObject()
-{
-    return embed_.create();
-}
-
-HRESULT CProjNode::ObjectClose(LONG nOption)
-{
-    return embed_.close(static_cast<DWORD>(nOption));
-}
-
-HRESULT CProjNode::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk)
-{
-    bool marked = false;
-    const HRESULT hr = embed_.moniker(layer_.get(), dwAssign, dwWhichMoniker, next_node_object_name, ppmk, marked);
-    if (marked) dirty_ = true;
-    return hr;
+    // The browser is the application's, not part of the node's state: the node stays clean.
+    return hold_face(browser_, newVal, kIidWebView);
 }
 
 HRESULT CProjNode::OnEmbeddedObjectChanged(LONG code)

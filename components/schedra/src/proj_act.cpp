@@ -44,37 +44,6 @@ LONG node_key(IProjNode* node)
     return row * 100 + sub;
 }
 
-// A copy of an object that keeps itself in a stream, made through a memory stream.
-ComPtr<IUnknown> copy_by_stream(IUnknown* object)
-{
-    ComPtr<IPersistStream> persist;
-    ComPtr<IPersistStreamInit> persist_init;
-    CLSID clsid{};
-    if (SUCCEEDED(object->QueryInterface(IID_IPersistStreamInit, persist_init.put_void())) && persist_init)
-        persist_init->GetClassID(&clsid);
-    else if (SUCCEEDED(object->QueryInterface(IID_IPersistStream, persist.put_void())) && persist)
-        persist->GetClassID(&clsid);
-    else
-        return {};
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return {};
-    HRESULT hr = persist_init ? persist_init->Save(stream.get(), FALSE) : persist->Save(stream.get(), FALSE);
-    if (FAILED(hr)) return {};
-    LARGE_INTEGER zero{};
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    ComPtr<IUnknown> copy;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, copy.put_void()))) return {};
-    ComPtr<IPersistStreamInit> in_init;
-    ComPtr<IPersistStream> in;
-    if (SUCCEEDED(copy->QueryInterface(IID_IPersistStreamInit, in_init.put_void())) && in_init)
-        hr = in_init->Load(stream.get());
-    else if (SUCCEEDED(copy->QueryInterface(IID_IPersistStream, in.put_void())) && in)
-        hr = in->Load(stream.get());
-    else
-        hr = E_NOINTERFACE;
-    return SUCCEEDED(hr) ? copy : ComPtr<IUnknown>();
-}
-
 }  // namespace
 
 std::span<const platform::DispMember> CProjAct::dispatch_table(const IProjAct*)
@@ -332,14 +301,7 @@ HRESULT CProjAct::get_Sysquote(IUnknown** pVal)
 }
 HRESULT CProjAct::put_Sysquote(IUnknown* newVal)
 {
-    sysquote_ = nullptr;
-    if (!newVal) return S_OK;
-    sysquote_ = copy_by_stream(newVal);
-    if (!sysquote_) return S_OK;
-    dirty_ = true;
-    ComPtr<IObjectWithSite> sited;
-    if (SUCCEEDED(sysquote_->QueryInterface(IID_IObjectWithSite, sited.put_void())) && sited)
-        sited->SetSite(controlling_unknown());
+    if (KeepSitedStreamCopy(sysquote_, newVal, controlling_unknown())) dirty_ = true;
     return S_OK;
 }
 
@@ -349,9 +311,7 @@ HRESULT CProjAct::get_BrowserUnknown(IUnknown** pVal)
 }
 HRESULT CProjAct::put_BrowserUnknown(IUnknown* newVal)
 {
-    browser_ = nullptr;
-    if (!newVal) return S_OK;
-    return newVal->QueryInterface(kIidWebView, browser_.put_void());
+    return hold_face(browser_, newVal, kIidWebView);
 }
 
 // ---- leader ----

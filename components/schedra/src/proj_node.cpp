@@ -691,19 +691,6 @@ HRESULT CProjNode::get_Sysquote(IUnknown** pVal)
 {
     return answer_unknown(sysquote_, pVal);
 }
-HRESULT CProjNode::put_Sysquote(IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::get_BrowserUnknown(IUnknown** pVal)
-{
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::put_BrowserUnknown(IUnknown*)
-{
-    return E_NOTIMPL;
-}
 
 // ---- persistence ----
 

@@ -216,13 +216,14 @@ public:
     // the advise sink (0 data or view changed, 1 saved, 2 closed, 3 renamed).
     HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk);
     HRESULT OnEmbeddedObjectChanged(LONG code);
-    // The client site, the advise sink and the embedded object's view; E_NOINTERFACE for any
-    // other interface.
+    // The client site, the advise sink, the embedded object's view and the browser's web view;
+    // E_NOINTERFACE for any other interface.
     HRESULT query_embed_faces(REFIID riid, void** ppv);
 
 private:
     EmbeddedObject embed_;
     EmbedSiteFace<CProjNode> site_face_{*this};
+    platform::ComPtr<IUnknown> browser_;
 };
 
 }  // namespace schedra

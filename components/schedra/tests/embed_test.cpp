@@ -321,5 +321,49 @@ TEST_F(EmbedTest, NodeObjectsDrawConsecutiveNumbers)
     EXPECT_TRUE(keep->closed);
 }
 
+PLATFORM_INTERFACE(ITestWebView, IUnknown, "A0D6DF20-3B92-416D-AA0C-437A9C727857"){};
+class FakeBrowser final : public platform::ComObject<FakeBrowser, ITestWebView> {};
+
+TEST_F(EmbedTest, TheNodeKeepsACopyOfItsSysquoteAndTheBrowserItself)
+{
+    const auto node = static_cast<IProjNode*>(n1);
+    ComPtr<IUnknown> got;
+
+    // The browser is held as its web view; anything else is refused and none is kept.
+    auto browser = FakeBrowser::make();
+    clean(n1);
+    EXPECT_EQ(node->put_BrowserUnknown(browser->controlling_unknown()), S_OK);
+    EXPECT_EQ(node->get_BrowserUnknown(got.put()), S_OK);
+    EXPECT_EQ(got.get(), browser->controlling_unknown());
+    EXPECT_FALSE(dirty(n1));
+    ComPtr<ITestWebView> view;
+    EXPECT_EQ(n1->controlling_unknown()->QueryInterface(IID_ITestWebView, view.put_void()), S_OK);
+    EXPECT_EQ(node->put_BrowserUnknown(static_cast<IDispatch*>(given.get())), E_NOINTERFACE);
+    EXPECT_EQ(node->get_BrowserUnknown(got.put()), S_OK);
+    EXPECT_FALSE(got);
+
+    // The Sysquote object is a copy, sited at the node; an object without stream persistence
+    // is not kept.
+    ComPtr<IRostel> quote;
+    ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, quote.put_void()), S_OK);
+    quote->put_Name(bstr("quote").get());
+    EXPECT_EQ(node->put_Sysquote(quote.get()), S_OK);
+    EXPECT_TRUE(dirty(n1));
+    ASSERT_EQ(node->get_Sysquote(got.put()), S_OK);
+    ASSERT_TRUE(got);
+    EXPECT_NE(got.get(), schedra::unknown_of(quote.get()));
+    platform::Bstr name;
+    got.query<IRostel>()->get_Name(name.put());
+    EXPECT_EQ(name.view(), u"quote");
+    ComPtr<IUnknown> site;
+    got.query<IObjectWithSite>()->GetSite(IID_IUnknown, site.put_void());
+    EXPECT_EQ(site.get(), n1->controlling_unknown());
+    clean(n1);
+    EXPECT_EQ(node->put_Sysquote(static_cast<IDispatch*>(given.get())), S_OK);
+    EXPECT_EQ(node->get_Sysquote(got.put()), S_OK);
+    EXPECT_FALSE(got);
+    EXPECT_FALSE(dirty(n1));
+}
+
 }  // namespace
 }  // namespace schedra_test
