@@ -26,11 +26,11 @@ std::u16string CProjAct::object_name() const
 
 HRESULT CProjAct::query_embed_faces(REFIID riid, void** ppv)
 {
-    IUnknown* face = site_face_.face_for(riid);
+    IUnknown* face = nullptr;
     if (riid == IID_IRostel) face = static_cast<IRostel*>(&item_face_);
     if (riid == IID_IEnumVARIANT) face = static_cast<IEnumVARIANT*>(&item_face_);
     if (riid == IID_IRostelColumn) face = &column_face_;
-    if (!face) return E_NOINTERFACE;
+    if (!face) return site_face_.query(riid, ppv);
     face->AddRef();
     *ppv = face;
     return S_OK;

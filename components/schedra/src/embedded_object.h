@@ -99,12 +99,21 @@ public:
     EmbedSiteFace(const EmbedSiteFace&) = delete;
     EmbedSiteFace& operator=(const EmbedSiteFace&) = delete;
 
-    // The faces the owner hands out from its QueryInterface; null for other interfaces.
-    IUnknown* face_for(REFIID riid)
+    // What the owner hands out for the object from its QueryInterface: the client site, the
+    // advise sink and (while there is one) the object's view; E_NOINTERFACE for the rest.
+    HRESULT query(REFIID riid, void** ppv)
     {
-        if (riid == IID_IOleClientSite) return static_cast<IOleClientSite*>(this);
-        if (riid == IID_IAdviseSink) return static_cast<IAdviseSink*>(this);
-        return nullptr;
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid == IID_IViewObject2 && owner_.embedded().view())
+            return owner_.embedded().view()->QueryInterface(riid, ppv);
+        IUnknown* face = nullptr;
+        if (riid == IID_IOleClientSite) face = static_cast<IOleClientSite*>(this);
+        if (riid == IID_IAdviseSink) face = static_cast<IAdviseSink*>(this);
+        if (!face) return E_NOINTERFACE;
+        face->AddRef();
+        *ppv = face;
+        return S_OK;
     }
     IOleClientSite* site() { return this; }
     IAdviseSink* sink() { return this; }

@@ -31,13 +31,8 @@ std::u16string next_node_object_name()
 
 HRESULT CProjNode::query_embed_faces(REFIID riid, void** ppv)
 {
-    if (riid == IID_IViewObject2 && embed_.view()) return embed_.view()->QueryInterface(riid, ppv);
     if (riid == kIidWebView && browser_) return browser_->QueryInterface(riid, ppv);
-    IUnknown* face = site_face_.face_for(riid);
-    if (!face) return E_NOINTERFACE;
-    face->AddRef();
-    *ppv = face;
-    return S_OK;
+    return site_face_.query(riid, ppv);
 }
 
 SCHEDRA_EMBEDDED_OBJECT_MEMBERS(CProjNode, next_node_object_name)

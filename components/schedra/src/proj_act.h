@@ -254,8 +254,8 @@ public:
     HRESULT OnEmbeddedObjectChanged(LONG code);
     // The object's name as host name and moniker item: "作業線<Name>のオブジェクト(ActID)".
     std::u16string object_name() const;
-    // The client site, advise sink, IRostel, IEnumVARIANT and IRostelColumn faces; E_NOINTERFACE
-    // for any other interface.
+    // The client site, advise sink, IRostel, IEnumVARIANT and IRostelColumn faces and the
+    // embedded object's view; E_NOINTERFACE for any other interface.
     HRESULT query_embed_faces(REFIID riid, void** ppv);
 
 private:

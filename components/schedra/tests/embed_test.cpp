@@ -60,6 +60,10 @@ TEST_F(EmbedTest, TheActivityKeepsACopySitedAdvisedAndNamed)
     EXPECT_EQ(held->host_app, u"Schedra.Module");
     EXPECT_EQ(held->host_object, u"作業線<Foundation>のオブジェクト(2A)");
     EXPECT_FALSE(given->site);  // the given object itself is not kept
+    ComPtr<IViewObject2> view;
+    EXPECT_EQ(act->controlling_unknown()->QueryInterface(IID_IViewObject2, view.put_void()), S_OK);
+    EXPECT_EQ(schedra::unknown_of(view.get()), schedra::unknown_of(static_cast<IOleObject*>(held)));
+    view = nullptr;
 
     // Activation goes to the object with its own site; Close passes the option on.
     EXPECT_EQ(act->ObjectActivate(OLEIVERB_SHOW, 0), S_OK);
@@ -80,6 +84,7 @@ TEST_F(EmbedTest, TheActivityKeepsACopySitedAdvisedAndNamed)
     EXPECT_TRUE(keep->closed);
     EXPECT_EQ(keep->close_option, OLECLOSE_NOSAVE);
     EXPECT_EQ(held_fake(act), nullptr);
+    EXPECT_EQ(act->controlling_unknown()->QueryInterface(IID_IViewObject2, view.put_void()), E_NOINTERFACE);
     EXPECT_FALSE(act->embedded().copy_storage());
     EXPECT_TRUE(act->embedded().storage());
 }
