@@ -1,6 +1,5 @@
 // The activity as the container of one embedded object: the object members of IProjAct, the
 // client site's monikers and what the activity does when its object reports a change.
-#include <revertix/revertix.h>
 #include <schedra/iplanwork.h>
 
 #include "net_geometry.h"
@@ -49,11 +48,7 @@ HRESULT CProjAct::OnEmbeddedObjectChanged(LONG code)
         // The object was edited and closed: the pending step is dropped and the views redrawn.
         const ComPtr<IUnknown> doc = object_document();
         if (!doc) break;
-        ComPtr<IQCmdProc> engine;
-        if (SUCCEEDED(doc->QueryInterface(IID_IQCmdProc, engine.put_void())) && engine) {
-            engine->Revoke();
-            engine->Commit();
-        }
+        DropPendingStep(doc.get(), 1);
         ComPtr<IPlanwork> plan;
         if (SUCCEEDED(doc->QueryInterface(IID_IPlanwork, plan.put_void())) && plan) plan->NotifyChanged();
         break;

@@ -2,6 +2,7 @@
 
 #include <platform/storage/ole_persist.h>
 
+#include <revertix/revertix.h>
 #include <schedra/iprojlayer.h>
 
 #include "com_clone.h"
@@ -216,6 +217,15 @@ HRESULT EmbeddedObject::object_relative(IOleObject* document, DWORD assign, cons
     }
     *out = made.detach();
     return S_OK;
+}
+
+void DropPendingStep(IUnknown* document, int commits)
+{
+    ComPtr<IQCmdProc> engine;
+    if (!document || FAILED(document->QueryInterface(IID_IQCmdProc, engine.put_void())) || !engine) return;
+    engine->Revoke();
+    for (int i = 0; i < commits; ++i)
+        engine->Commit();
 }
 
 }  // namespace schedra

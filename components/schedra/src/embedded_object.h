@@ -88,6 +88,10 @@ private:
     bool moniker_assigned_ = false;
 };
 
+// What an owner does when its object closes after an edit: the document's undo engine (when
+// the document has one) drops the step in progress and then commits `commits` times.
+void DropPendingStep(IUnknown* document, int commits);
+
 // The owner's client site and advise sink as one member face that shares the owner's identity
 // and reference count. The owner offers: EmbeddedObject& embedded(); IUnknown*
 // controlling_unknown(); void mark_dirty(); HRESULT GetMoniker(DWORD, DWORD, IMoniker**) (its

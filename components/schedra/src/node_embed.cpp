@@ -1,6 +1,5 @@
 // The node as the container of one embedded object: the object members of IProjNode, the
 // client site's monikers and what the node does when its object reports a change.
-#include <revertix/revertix.h>
 #include <string>
 
 #include "member_access.h"
@@ -63,13 +62,7 @@ HRESULT CProjNode::OnEmbeddedObjectChanged(LONG code)
         break;
     case 2: {
         // The object was edited and closed: the pending step is dropped and recorded afresh.
-        const ComPtr<IUnknown> doc = object_document();
-        ComPtr<IQCmdProc> engine;
-        if (doc && SUCCEEDED(doc->QueryInterface(IID_IQCmdProc, engine.put_void())) && engine) {
-            engine->Revoke();
-            engine->Commit();
-            engine->Commit();
-        }
+        DropPendingStep(object_document().get(), 2);
         dirty_ = true;
         break;
     }
