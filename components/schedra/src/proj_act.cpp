@@ -127,6 +127,8 @@ void CProjAct::final_release()
     IUnknown* const self = controlling_unknown();
     if (start_node_) start_node_->DeleteNext(self);
     if (end_node_) end_node_->DeletePrev(self);
+    // The embedded object is let go of while the activity is still whole: it may call back.
+    ObjectRelease();
 }
 
 HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)

@@ -163,6 +163,8 @@ void CProjNode::final_release()
     // The lists borrow their activities: they are emptied, never released, here.
     for (auto* list : {prev_acts_.get(), next_acts_.get(), critical_acts_.get()})
         if (list) list->ClearActs();
+    // The embedded object is let go of while the node is still whole: it may call back.
+    ObjectRelease();
 }
 
 HRESULT CProjNode::query_extra_interface(REFIID riid, void** ppv)
