@@ -5,6 +5,7 @@
 #include <penline/ids.h>
 #include <platform/com/runtime.h>
 #include <platform/storage/hglobal.h>
+#include <rostelstore/irostelcolumn.h>
 #include <schedra/iplanwork.h>
 #include <schedra/schedra.h>
 
@@ -487,6 +488,44 @@ void BM_AnchorsOnce(benchmark::State& state)
 }
 BENCHMARK(BM_AnchorsOnce)->Unit(benchmark::kMillisecond);
 
+
+// ---- the fourteen cell texts of 10,000 activities (a day-unit time scale, so the end-day rule
+// and the scaled terms run), beside the floor of handing out fourteen texts as BSTRs ----
+
+void BM_ActCellTexts(benchmark::State& state)
+{
+    Network net(1);
+    std::vector<ComPtr<IRostelColumn>> columns;
+    for (auto* act : net.doc->acts)
+        columns.push_back(ComPtr<IUnknown>(act->controlling_unknown()).query<IRostelColumn>());
+    for (auto _ : state) {
+        for (const auto& face : columns)
+            for (SHORT id = 0; id < 14; ++id) {
+                BSTR text = nullptr;
+                if (face->get_ColName(id, &text) != S_OK) std::abort();
+                benchmark::DoNotOptimize(text);
+                SysFreeString(text);
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(columns.size()) * 14);
+}
+BENCHMARK(BM_ActCellTexts)->Unit(benchmark::kMillisecond);
+
+void BM_CellTextsFloor(benchmark::State& state)
+{
+    static const char16_t* const texts[] = {u"00001A2B", u"Layer", u"row", u"作業名", u"2024/04/01", u"2024/04/02",
+                                            u"0%", u"2", u"2", u"3", u"-1", u"0", u"", u"なし"};
+    for (auto _ : state) {
+        for (int i = 0; i < kActs; ++i)
+            for (const char16_t* t : texts) {
+                BSTR text = SysAllocString(t);
+                benchmark::DoNotOptimize(text);
+                SysFreeString(text);
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * kActs * 14);
+}
+BENCHMARK(BM_CellTextsFloor)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
 

@@ -136,6 +136,7 @@ bool CProjAct::read_json(Json& j)
     font_ = font;
     leader_ = leader;
     sysquote_ = nullptr;
+    ObjectRelease();
     link_nodes(start, end);
     is_mark_ = 0;
     return SUCCEEDED(InitNew());

@@ -2,6 +2,7 @@
 
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
+#include <platform/storage/hglobal.h>
 #include <platform/storage/ole_persist.h>
 
 namespace schedra {
@@ -71,6 +72,52 @@ HRESULT CloneFontDisp(IUnknown* font, IFontDisp** copy)
     if (FAILED(face->Clone(cloned.put())) || !cloned) return S_OK;
     cloned->QueryInterface(IID_IFontDisp, reinterpret_cast<void**>(copy));
     return S_OK;
+}
+
+namespace {
+
+// A copy of an object that keeps itself in a stream, made through a memory stream.
+ComPtr<IUnknown> copy_by_stream(IUnknown* object)
+{
+    ComPtr<IPersistStream> persist;
+    ComPtr<IPersistStreamInit> persist_init;
+    CLSID clsid{};
+    if (SUCCEEDED(object->QueryInterface(IID_IPersistStreamInit, persist_init.put_void())) && persist_init)
+        persist_init->GetClassID(&clsid);
+    else if (SUCCEEDED(object->QueryInterface(IID_IPersistStream, persist.put_void())) && persist)
+        persist->GetClassID(&clsid);
+    else
+        return {};
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return {};
+    HRESULT hr = persist_init ? persist_init->Save(stream.get(), FALSE) : persist->Save(stream.get(), FALSE);
+    if (FAILED(hr)) return {};
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ComPtr<IUnknown> copy;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, copy.put_void()))) return {};
+    ComPtr<IPersistStreamInit> in_init;
+    ComPtr<IPersistStream> in;
+    if (SUCCEEDED(copy->QueryInterface(IID_IPersistStreamInit, in_init.put_void())) && in_init)
+        hr = in_init->Load(stream.get());
+    else if (SUCCEEDED(copy->QueryInterface(IID_IPersistStream, in.put_void())) && in)
+        hr = in->Load(stream.get());
+    else
+        hr = E_NOINTERFACE;
+    return SUCCEEDED(hr) ? copy : ComPtr<IUnknown>();
+}
+
+}  // namespace
+
+bool KeepSitedStreamCopy(ComPtr<IUnknown>& slot, IUnknown* object, IUnknown* site)
+{
+    slot = nullptr;
+    if (!object) return false;
+    slot = copy_by_stream(object);
+    if (!slot) return false;
+    ComPtr<IObjectWithSite> sited;
+    if (SUCCEEDED(slot->QueryInterface(IID_IObjectWithSite, sited.put_void())) && sited) sited->SetSite(site);
+    return true;
 }
 
 }  // namespace schedra

@@ -3,6 +3,7 @@
 // record carries, plus what its class gives a copy in its clone hook), the save of an object
 // into a memory storage, and a copy of a font.
 #include <common/memory_storage.h>
+#include <platform/com/com_ptr.h>
 #include <platform/com/unknown.h>
 #include <platform/storage/font.h>
 
@@ -36,6 +37,12 @@ protected:
 // bytes and the storage. Without IPersistStorage: E_NOINTERFACE; a failing save is answered;
 // both outs stay null on failure.
 HRESULT SaveObjectToMemoryStorage(IUnknown* object, ILockBytes** bytes, IStorage** storage);
+
+// Keeps in `slot` a copy of an object that keeps itself in a stream (IPersistStreamInit or
+// IPersistStream), made in process from its class through a memory stream, and gives the copy
+// `site` when it answers IObjectWithSite. The slot is emptied first; a null object, one without
+// stream persistence or one that cannot be copied leaves it empty. True when a copy is kept.
+bool KeepSitedStreamCopy(platform::ComPtr<IUnknown>& slot, IUnknown* object, IUnknown* site);
 
 // An independent copy of the font: its IFontDisp, or null when there is no font or a step is
 // missing. Always S_OK.

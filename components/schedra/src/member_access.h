@@ -21,6 +21,14 @@ inline IUnknown* unknown_of(IUnknown* unk)
     return id;
 }
 
+// Holds the value's face `iid` in `slot`, which is emptied first: S_OK for null, else the
+// query's result (nothing held when it fails).
+inline HRESULT hold_face(platform::ComPtr<IUnknown>& slot, IUnknown* value, REFIID iid)
+{
+    slot = nullptr;
+    return value ? value->QueryInterface(iid, slot.put_void()) : S_OK;
+}
+
 // The object as a node, or null.
 inline platform::ComPtr<IProjNode> node_of(IUnknown* unk)
 {
@@ -111,39 +119,3 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
         return S_OK;                                                  \
     }
 
-// The embedded-object members activities and nodes share, answered E_NOTIMPL until the embedded
-// objects are built.
-#define SCHEDRA_PENDING_OBJECT_MEMBERS(Class)        \
-    HRESULT Class::get_ObjectEx(IDispatch** pVal)    \
-    {                                                \
-        if (pVal) *pVal = nullptr;                   \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::put_ObjectEx(IDispatch*)          \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::InitObject()                      \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::ObjectRelease()                   \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::ObjectActivate(SHORT, LONG_PTR)   \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::CloneObject()                     \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::CreateOleObject()                 \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }                                                \
-    HRESULT Class::ObjectClose()                     \
-    {                                                \
-        return E_NOTIMPL;                            \
-    }

@@ -44,37 +44,6 @@ LONG node_key(IProjNode* node)
     return row * 100 + sub;
 }
 
-// A copy of an object that keeps itself in a stream, made through a memory stream.
-ComPtr<IUnknown> copy_by_stream(IUnknown* object)
-{
-    ComPtr<IPersistStream> persist;
-    ComPtr<IPersistStreamInit> persist_init;
-    CLSID clsid{};
-    if (SUCCEEDED(object->QueryInterface(IID_IPersistStreamInit, persist_init.put_void())) && persist_init)
-        persist_init->GetClassID(&clsid);
-    else if (SUCCEEDED(object->QueryInterface(IID_IPersistStream, persist.put_void())) && persist)
-        persist->GetClassID(&clsid);
-    else
-        return {};
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return {};
-    HRESULT hr = persist_init ? persist_init->Save(stream.get(), FALSE) : persist->Save(stream.get(), FALSE);
-    if (FAILED(hr)) return {};
-    LARGE_INTEGER zero{};
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    ComPtr<IUnknown> copy;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, copy.put_void()))) return {};
-    ComPtr<IPersistStreamInit> in_init;
-    ComPtr<IPersistStream> in;
-    if (SUCCEEDED(copy->QueryInterface(IID_IPersistStreamInit, in_init.put_void())) && in_init)
-        hr = in_init->Load(stream.get());
-    else if (SUCCEEDED(copy->QueryInterface(IID_IPersistStream, in.put_void())) && in)
-        hr = in->Load(stream.get());
-    else
-        hr = E_NOINTERFACE;
-    return SUCCEEDED(hr) ? copy : ComPtr<IUnknown>();
-}
-
 }  // namespace
 
 std::span<const platform::DispMember> CProjAct::dispatch_table(const IProjAct*)
@@ -158,6 +127,8 @@ void CProjAct::final_release()
     IUnknown* const self = controlling_unknown();
     if (start_node_) start_node_->DeleteNext(self);
     if (end_node_) end_node_->DeletePrev(self);
+    // The embedded object is let go of while the activity is still whole: it may call back.
+    ObjectRelease();
 }
 
 HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)
@@ -179,7 +150,7 @@ HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)
     if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
     if (riid == IID_IQRect2 && attrs_.box1) return attrs_.box1->QueryInterface(riid, ppv);
     if (riid == kIidWebView && browser_) return browser_->QueryInterface(riid, ppv);
-    return E_NOINTERFACE;
+    return query_embed_faces(riid, ppv);
 }
 
 ComPtr<IUnknown> CProjAct::object_document()
@@ -338,14 +309,7 @@ HRESULT CProjAct::get_Sysquote(IUnknown** pVal)
 }
 HRESULT CProjAct::put_Sysquote(IUnknown* newVal)
 {
-    sysquote_ = nullptr;
-    if (!newVal) return S_OK;
-    sysquote_ = copy_by_stream(newVal);
-    if (!sysquote_) return S_OK;
-    dirty_ = true;
-    ComPtr<IObjectWithSite> sited;
-    if (SUCCEEDED(sysquote_->QueryInterface(IID_IObjectWithSite, sited.put_void())) && sited)
-        sited->SetSite(controlling_unknown());
+    if (KeepSitedStreamCopy(sysquote_, newVal, controlling_unknown())) dirty_ = true;
     return S_OK;
 }
 
@@ -355,9 +319,7 @@ HRESULT CProjAct::get_BrowserUnknown(IUnknown** pVal)
 }
 HRESULT CProjAct::put_BrowserUnknown(IUnknown* newVal)
 {
-    browser_ = nullptr;
-    if (!newVal) return S_OK;
-    return newVal->QueryInterface(kIidWebView, browser_.put_void());
+    return hold_face(browser_, newVal, kIidWebView);
 }
 
 // ---- leader ----
@@ -662,7 +624,7 @@ void CProjAct::on_init_new()
 
 bool CProjAct::parts_dirty()
 {
-    return common::PartIsDirty(leader_.get()) || common::PartIsDirty(sysquote_.get());
+    return common::PartIsDirty(leader_.get()) || embed_.is_dirty() || common::PartIsDirty(sysquote_.get());
 }
 
 HRESULT CProjAct::GetSizeMax(ULARGE_INTEGER* pCbSize)
@@ -785,6 +747,7 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     font_ = font;
     leader_ = leader;
     sysquote_ = nullptr;
+    ObjectRelease();
     // The nodes: the layer's nodes at the record's indexes, each told of this activity.
     link_nodes(start == kNoNode ? -1 : start, end == kNoNode ? -1 : end);
     if (!has_block && own_row(v_.shape)) {
@@ -803,7 +766,6 @@ HRESULT CProjAct::load_stream(IStream* pStm)
 
 // ---- members of other parts of the activity, still to come ----
 
-SCHEDRA_PENDING_OBJECT_MEMBERS(CProjAct)
 
 
 HRESULT CProjAct::hit_region(IUnknown* helper, HDC dc, LONG bPrint, HRGN* region)

@@ -23,6 +23,8 @@
 
 #include "com_clone.h"
 #include "draw_attribute_set.h"
+#include "act_faces.h"
+#include "embedded_object.h"
 #include "proj_object_face.h"
 #include "property_browsing.h"
 
@@ -136,7 +138,7 @@ public:
     HRESULT ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) override;
     HRESULT CloneObject() override;
     HRESULT CreateOleObject() override;
-    HRESULT ObjectClose() override;
+    HRESULT ObjectClose(LONG nOption) override;
     HRESULT get_MovableNode(IUnknown** pVal) override;
     HRESULT get_IsCritical(LONG* pVal) override;
     HRESULT put_IsCritical(LONG newVal) override;
@@ -238,6 +240,34 @@ private:
     ProjObjectFace<CProjAct> object_face_{*this};
     // The property dialog's stock colour and font pages find the properties through this face.
     StockPageBrowsing<CProjAct, IProjAct> browsing_face_{*this};
+
+    // ---- The embedded object and its container faces (act_embed.cpp), the item face and the
+    // item columns (act_item_face.cpp, act_columns.cpp). ----
+public:
+    EmbeddedObject& embedded() { return embed_; }
+    const EmbeddedObject& embedded() const { return embed_; }
+    void mark_dirty() { dirty_ = true; }
+    IUnknown* layer_unknown() const { return layer_.get(); }
+    IUnknown* sysquote_unknown() const { return sysquote_.get(); }
+    IProjNode* start_node() const { return start_node_.get(); }
+    IProjNode* end_node() const { return end_node_.get(); }
+    LONG& show_children() { return show_children_; }
+    // The client site's monikers of the embedded object, and what the object reports through
+    // the advise sink (0 data or view changed, 1 saved, 2 closed, 3 renamed).
+    HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk);
+    HRESULT OnEmbeddedObjectChanged(LONG code);
+    // The object's name as host name and moniker item: "作業線<Name>のオブジェクト(ActID)".
+    std::u16string object_name() const;
+    // The client site, advise sink, IRostel, IEnumVARIANT and IRostelColumn faces and the
+    // embedded object's view; E_NOINTERFACE for any other interface.
+    HRESULT query_embed_faces(REFIID riid, void** ppv);
+
+private:
+    EmbeddedObject embed_;
+    EmbedSiteFace<CProjAct> site_face_{*this};
+    ActItemFace item_face_{*this};
+    ActColumnFace column_face_{*this};
+    LONG show_children_ = 0;
 };
 
 }  // namespace schedra

@@ -163,6 +163,8 @@ void CProjNode::final_release()
     // The lists borrow their activities: they are emptied, never released, here.
     for (auto* list : {prev_acts_.get(), next_acts_.get(), critical_acts_.get()})
         if (list) list->ClearActs();
+    // The embedded object is let go of while the node is still whole: it may call back.
+    ObjectRelease();
 }
 
 HRESULT CProjNode::query_extra_interface(REFIID riid, void** ppv)
@@ -182,7 +184,7 @@ HRESULT CProjNode::query_extra_interface(REFIID riid, void** ppv)
         return S_OK;
     }
     if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
-    return E_NOINTERFACE;
+    return query_embed_faces(riid, ppv);
 }
 
 ComPtr<IUnknown> CProjNode::object_document()
@@ -691,24 +693,10 @@ HRESULT CProjNode::hit_region(IUnknown* helper, HDC dc, LONG bPrint, HRGN* regio
 
 // ---- members of other parts of the node, still to come ----
 
-SCHEDRA_PENDING_OBJECT_MEMBERS(CProjNode)
 
 HRESULT CProjNode::get_Sysquote(IUnknown** pVal)
 {
     return answer_unknown(sysquote_, pVal);
-}
-HRESULT CProjNode::put_Sysquote(IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::get_BrowserUnknown(IUnknown** pVal)
-{
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CProjNode::put_BrowserUnknown(IUnknown*)
-{
-    return E_NOTIMPL;
 }
 
 // ---- persistence ----
@@ -727,7 +715,7 @@ void CProjNode::on_init_new()
 
 bool CProjNode::parts_dirty()
 {
-    return common::PartIsDirty(leader_.get()) || common::PartIsDirty(sysquote_.get());
+    return common::PartIsDirty(leader_.get()) || embed_.is_dirty() || common::PartIsDirty(sysquote_.get());
 }
 
 HRESULT CProjNode::GetSizeMax(ULARGE_INTEGER* pCbSize)
@@ -823,6 +811,7 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     leader_ = leader;
     leader_stored_ = leader_stored;
     sysquote_ = nullptr;
+    ObjectRelease();
     revision_ = 1;
     is_mark_ = 0;
     return InitNew();

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "com_clone.h"
+#include "embedded_object.h"
 #include "proj_acts.h"
 #include "proj_object_face.h"
 #include "property_browsing.h"
@@ -89,7 +90,7 @@ public:
     HRESULT ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) override;
     HRESULT CloneObject() override;
     HRESULT CreateOleObject() override;
-    HRESULT ObjectClose() override;
+    HRESULT ObjectClose(LONG nOption) override;
     HRESULT get_IsEvent(LONG* pVal) override;
     HRESULT put_IsEvent(LONG newVal) override;
     HRESULT get_URL(BSTR* pVal) override;
@@ -209,6 +210,23 @@ private:
     ProjObjectFace<CProjNode> object_face_{*this};
     // The property dialog's stock colour and font pages find the properties through this face.
     StockPageBrowsing<CProjNode, IProjNode> browsing_face_{*this};
+
+    // ---- The embedded object and its container faces (node_embed.cpp). ----
+public:
+    EmbeddedObject& embedded() { return embed_; }
+    void mark_dirty() { dirty_ = true; }
+    // The client site's monikers of the embedded object, and what the object reports through
+    // the advise sink (0 data or view changed, 1 saved, 2 closed, 3 renamed).
+    HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk);
+    HRESULT OnEmbeddedObjectChanged(LONG code);
+    // The client site, the advise sink, the embedded object's view and the browser's web view;
+    // E_NOINTERFACE for any other interface.
+    HRESULT query_embed_faces(REFIID riid, void** ppv);
+
+private:
+    EmbeddedObject embed_;
+    EmbedSiteFace<CProjNode> site_face_{*this};
+    platform::ComPtr<IUnknown> browser_;
 };
 
 }  // namespace schedra

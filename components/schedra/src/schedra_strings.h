@@ -31,5 +31,13 @@ inline constexpr std::u16string_view kActBarForeAlias = u"バー塗潰";
 inline constexpr std::u16string_view kActBarBackAlias = u"バー下地";
 inline constexpr std::u16string_view kActBarShadowAlias = u"バー影";
 inline constexpr std::u16string_view kNodeTextAlias = u"注釈";
+// The item column that tells whether an activity holds an embedded object.
+inline constexpr std::u16string_view kObjectPresent = u"あり";
+inline constexpr std::u16string_view kObjectAbsent = u"なし";
+// The names of embedded objects: "作業線<name>のオブジェクト(number in hex)" for an activity's,
+// "結合点のオブジェクト(counter)" for a node's.
+inline constexpr std::u16string_view kActObjectBefore = u"作業線<";
+inline constexpr std::u16string_view kActObjectAfter = u">のオブジェクト(";
+inline constexpr std::u16string_view kNodeObjectBefore = u"結合点のオブジェクト(";
 
 }  // namespace schedra::strings

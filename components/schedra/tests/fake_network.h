@@ -121,6 +121,7 @@ public:
         if (riid == IID_ISubItems && sub_items) return sub_items->QueryInterface(riid, ppv);
         if (riid == field_set_iid && field_set) return field_set->QueryInterface(riid, ppv);
         if (draw_attr && riid != IID_IUnknown && SUCCEEDED(draw_attr->QueryInterface(riid, ppv))) return S_OK;
+        if (riid == IID_IOleObject && ole) return ole->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -282,6 +283,7 @@ public:
     ComPtr<IUnknown> current_range;
     SHORT view_mode = 0;
     ComPtr<IUnknown> draw_attr;  // answers the document's drawing attributes when set
+    ComPtr<IUnknown> ole;  // the document's OLE face (monikers), when a test gives it one
 };
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,
@@ -362,9 +364,23 @@ public:
     {
         if (riid == IID_IProjNodes && nodes) return nodes->QueryInterface(riid, ppv);
         if (riid == IID_IProjActs && acts) return acts->QueryInterface(riid, ppv);
+        if (riid == IID_IEnumVARIANT && acts) return acts->QueryInterface(riid, ppv);
+        if (riid == IID_IRostelColumn && columns) return columns->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
+    // As an item: its activities are its children, found by index; its own siblings and parent
+    // are what the test gives it.
+    HRESULT FindIndex(SHORT nIndex, IUnknown** ppUnk) override
+    {
+        *ppUnk = nullptr;
+        ComPtr<IDispatch> item;
+        if (acts->Item(nIndex, item.put()) != S_OK || !item) return S_FALSE;
+        return item->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnk));
+    }
+    HRESULT get_Next(IUnknown** pVal) override { return next_sibling.copy_to(pVal), next_sibling ? S_OK : S_FALSE; }
+    HRESULT get_Parent(IUnknown** pVal) override { return parent.copy_to(pVal), parent ? S_OK : S_FALSE; }
+    HRESULT get_Name(BSTR* pVal) override { return *pVal = SysAllocString(name.c_str()), S_OK; }
 
     // A new node of this layer at the position (with the date, when one is given), added to its
     // list; borrowed from the list.
@@ -407,6 +423,9 @@ public:
     LONG last_id = 0;
     ComPtr<IUnknown> start_node;
     std::vector<LONG> actual_line;  // what put_IsActualLine was told
+    ComPtr<IUnknown> columns;  // the layer's column face
+    ComPtr<IUnknown> next_sibling, parent;
+    std::u16string name = u"Layer";
 };
 
 // The document's layer list: layers by index, and the index of a layer.
@@ -434,9 +453,16 @@ public:
         *pnMin = min_size;
         return S_OK;
     }
-    std::vector<ComPtr<FakeLayer>> layers;
     SHORT min_size = 5;
     std::vector<SHORT> min_size_rows;
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::vector<ComPtr<FakeLayer>> layers;
+    ComPtr<IUnknown> items;  // the list as an item document
 };
 
 // A layer with a document, both torn down with the fixture.

@@ -77,7 +77,7 @@ PLATFORM_INTERFACE(IProjAct, IDispatch, "51318927-562E-11D4-A947-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) = 0;  // 35
     virtual HRESULT STDMETHODCALLTYPE CloneObject() = 0;                                     // 36
     virtual HRESULT STDMETHODCALLTYPE CreateOleObject() = 0;                                 // 37
-    virtual HRESULT STDMETHODCALLTYPE ObjectClose() = 0;                                     // 38
+    virtual HRESULT STDMETHODCALLTYPE ObjectClose(LONG nOption) = 0;                         // 38
     virtual HRESULT STDMETHODCALLTYPE get_MovableNode(IUnknown * *pVal) = 0;                 // 39
     virtual HRESULT STDMETHODCALLTYPE get_IsCritical(LONG * pVal) = 0;                       // 40
     virtual HRESULT STDMETHODCALLTYPE put_IsCritical(LONG newVal) = 0;                       // 40

@@ -39,7 +39,7 @@ PLATFORM_INTERFACE(IProjNode, IDispatch, "5131892A-562E-11D4-A947-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) = 0;  // 16
     virtual HRESULT STDMETHODCALLTYPE CloneObject() = 0;                                     // 17
     virtual HRESULT STDMETHODCALLTYPE CreateOleObject() = 0;                                 // 18
-    virtual HRESULT STDMETHODCALLTYPE ObjectClose() = 0;                                     // 19
+    virtual HRESULT STDMETHODCALLTYPE ObjectClose(LONG nOption) = 0;                         // 19
     virtual HRESULT STDMETHODCALLTYPE get_IsEvent(LONG * pVal) = 0;                          // 20
     virtual HRESULT STDMETHODCALLTYPE put_IsEvent(LONG newVal) = 0;                          // 20
     virtual HRESULT STDMETHODCALLTYPE get_URL(BSTR * pVal) = 0;                              // 21

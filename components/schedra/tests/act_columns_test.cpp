@@ -1,0 +1,211 @@
+// The cell texts of the activity's item columns, with and without a time scale.
+#include <platform/com/object.h>
+
+#include <rostelstore/irostelcolumn.h>
+
+#include "fake_network.h"
+
+namespace schedra_test {
+namespace {
+
+// The layer's column face: widths and formats by index, recorded when put.
+class FakeColumns final : public platform::ComObject<FakeColumns, IRostelColumn> {
+public:
+    SHORT last_width = 0;
+    HRESULT get_Columns(SHORT* pVal) override { return *pVal = 14, S_OK; }
+    HRESULT GetColumnInfo(SHORT, BSTR*, SHORT*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT get_ColWidth(SHORT nIndex, SHORT* pVal) override { return *pVal = static_cast<SHORT>(nIndex * 10), S_OK; }
+    HRESULT put_ColWidth(SHORT, SHORT newVal) override { return last_width = newVal, S_OK; }
+    HRESULT get_ColFormat(SHORT, SHORT* pVal) override { return *pVal = 2, S_OK; }
+    HRESULT put_ColFormat(SHORT, SHORT) override { return E_ACCESSDENIED; }
+    HRESULT get_ColName(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT put_ColName(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT get_IsColVisible(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsColVisible(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT get_IsColPrint(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsColPrint(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT ItemDown(SHORT) override { return E_NOTIMPL; }
+    HRESULT ItemUp(SHORT) override { return E_NOTIMPL; }
+    HRESULT ColumnUpdate() override { return E_NOTIMPL; }
+    HRESULT get_ColID(SHORT, SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_ColID(SHORT, SHORT) override { return E_NOTIMPL; }
+    SHORT FindIndex(SHORT) override { return -1; }
+};
+
+constexpr DATE kApril1 = 45383.0;  // 2024-04-01 00:00
+
+class ColumnsTest : public NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        doc->add_items(3);
+        start = layer->add_node(0, 1, 1, kApril1);
+        end = layer->add_node(4, 1, 1, kApril1 + 4);
+        act = layer->add_act(start, end);
+        columns = ComPtr<IUnknown>(act->controlling_unknown()).query<IRostelColumn>();
+        ASSERT_TRUE(columns);
+    }
+
+    // The activity with these members of its JSON form changed (the stored counts among them).
+    void set(const common::Json& changes)
+    {
+        platform::Bstr text;
+        ComPtr<IQJson> face(static_cast<IQJson*>(act));
+        ASSERT_EQ(face->GetJson(text.put()), S_OK);
+        common::Json j = common::Json::parse(common::BstrToUtf8(text.get()));
+        for (auto& [key, value] : changes.items())
+            j[key] = value;
+        ASSERT_EQ(face->SetJson(bstr(j.dump()).get()), S_OK);
+    }
+    std::string cell(SHORT index)
+    {
+        platform::Bstr text;
+        const HRESULT hr = columns->get_ColName(index, text.put());
+        EXPECT_EQ(hr, S_OK) << index;
+        return common::BstrToUtf8(text.get());
+    }
+    void use_time_scale(SHORT unit, SHORT scale)
+    {
+        doc->add_time_scale();
+        ASSERT_EQ(doc->time_scale->put_TimeUnit(unit), S_OK);
+        ASSERT_EQ(doc->time_scale->put_TimeScale(scale), S_OK);
+    }
+
+    schedra::CProjNode *start = nullptr, *end = nullptr;
+    schedra::CProjAct* act = nullptr;
+    platform::ComPtr<IRostelColumn> columns;
+};
+
+TEST_F(ColumnsTest, TheTextsOfTheActivitysOwnFields)
+{
+    set({{"id", 0x1A2B}, {"name", "Foundation"}, {"url", "https://example.org/a"}, {"ratio", 40}});
+    EXPECT_EQ(cell(0), "00001A2B");
+    EXPECT_EQ(cell(1), "Layer");
+    EXPECT_EQ(cell(2), "row 1");
+    EXPECT_EQ(cell(3), "Foundation");
+    EXPECT_EQ(cell(6), "40%");
+    EXPECT_EQ(cell(12), "https://example.org/a");
+    EXPECT_EQ(cell(13), "なし");
+    set({{"id", 0}, {"ratio", 0}});
+    EXPECT_EQ(cell(0), "00000000");
+    EXPECT_EQ(cell(6), "0%");
+}
+
+TEST_F(ColumnsTest, CostsAreCutToWholeNumbersInGroupsOfThree)
+{
+    const std::pair<double, const char*> cases[] = {
+        {1234567.89, "1,234,567"}, {999, "999"}, {-1500, "-1,500"}, {-0.5, "-0"}, {0, "0"}, {1000, "1,000"},
+    };
+    for (const auto& [cost, text] : cases) {
+        act->put_Cost(cost);
+        EXPECT_EQ(cell(11), text) << cost;
+    }
+}
+
+TEST_F(ColumnsTest, TermsAreTheStoredCountsTimesTheScale)
+{
+    struct Case {
+        const char* what;
+        SHORT unit, scale;  // unit -1: no time scale
+        bool across;
+        const char* days;
+        const char* workdays;
+        const char* work;
+        const char* float_text;
+    };
+    static const Case cases[] = {
+        {"no time scale", -1, 1, false, "10", "8", "12", "-2"},
+        {"no time scale, across holidays", -1, 1, true, "10", "8", "12", "-4"},
+        {"days", 0, 1, false, "10", "8", "12", "-2"},
+        {"8-hour slots", 1, 8, false, "80", "64", "96", "-16"},
+        {"8-hour slots, across holidays", 1, 8, true, "80", "64", "96", "-32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->time_scale = nullptr;
+        if (c.unit >= 0) use_time_scale(c.unit, c.scale);
+        set({{"days", 10}, {"workdays", 8}, {"need", 12}, {"is_acholiday", c.across}});
+        EXPECT_EQ(cell(7), c.days);
+        EXPECT_EQ(cell(8), c.workdays);
+        EXPECT_EQ(cell(9), c.work);
+        EXPECT_EQ(cell(10), c.float_text);
+    }
+    // A stored count of 3 with 8-hour slots shows 24, as the activity's Term does.
+    use_time_scale(1, 8);
+    set({{"days", 3}});
+    EXPECT_EQ(cell(7), "24");
+    LONG term = 0;
+    act->get_Term(&term);
+    EXPECT_EQ(term, 24);
+}
+
+TEST_F(ColumnsTest, DatesShowTheEndDayWhenOnlyDaysAreShown)
+{
+    struct Case {
+        const char* what;
+        SHORT unit;  // -1: no time scale
+        DATE from, to;
+        const char* start_text;
+        const char* end_text;
+    };
+    static const Case cases[] = {
+        {"days: the end is the day before the end point", 0, kApril1, kApril1 + 4, "2024/04/01", "2024/04/04"},
+        {"hours: the end point itself", 1, kApril1, kApril1 + 4, "2024/04/01 00:00", "2024/04/05 00:00"},
+        {"no time scale: the end point's day", -1, kApril1, kApril1 + 4, "2024/04/01", "2024/04/05"},
+        {"equal dates", 0, kApril1 + 2, kApril1 + 2, "2024/04/03", "2024/04/03"},
+        {"an end within the start's day", 0, kApril1, kApril1 + 0.5, "2024/04/01", "2024/03/31"},
+        // Before 1899-12-30 days count backwards but hours forwards: -2.5 is 12:00 on 12-28.
+        {"negative dates", 0, -2.5, -1.0, "1899/12/28", "1899/12/28"},
+        // 06:00 on 12-29 lies before 18:00 on 12-29, though -1.25 > -1.75.
+        {"a negative end before its start", 0, -1.75, -1.25, "1899/12/29", "1899/12/29"},
+        {"negative dates with hours", 1, -2.5, -1.25, "1899/12/28 12:00", "1899/12/29 06:00"},
+        {"dates that cannot be split", 0, 1e7, 1e7, "-001/-1/-1", "-001/-1/-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->time_scale = nullptr;
+        if (c.unit >= 0) use_time_scale(c.unit, 1);
+        start->put_Date(c.from);
+        end->put_Date(c.to);
+        EXPECT_EQ(cell(4), c.start_text);
+        EXPECT_EQ(cell(5), c.end_text);
+    }
+}
+
+TEST_F(ColumnsTest, TheRestOfTheColumnFace)
+{
+    platform::Bstr text(u"untouched");
+    EXPECT_EQ(columns->get_ColName(14, text.put()), E_INVALIDARG);
+    EXPECT_EQ(columns->get_ColName(-1, text.put()), E_INVALIDARG);
+    EXPECT_EQ(columns->put_ColName(0, text.get()), E_NOTIMPL);
+
+    // Widths and formats are the layer's.
+    auto layer_columns = FakeColumns::make();
+    layer->columns = ComPtr<IUnknown>(layer_columns->controlling_unknown());
+    SHORT value = 0;
+    EXPECT_EQ(columns->get_ColWidth(3, &value), S_OK);
+    EXPECT_EQ(value, 30);
+    EXPECT_EQ(columns->put_ColWidth(3, 77), S_OK);
+    EXPECT_EQ(layer_columns->last_width, 77);
+    EXPECT_EQ(columns->get_ColFormat(3, &value), S_OK);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(columns->put_ColFormat(3, 1), E_ACCESSDENIED);
+
+    LONG flag = 0;
+    EXPECT_EQ(columns->get_IsColVisible(5, &flag), S_OK);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(columns->get_IsColPrint(5, &flag), S_OK);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(columns->get_ColID(9, &value), S_OK);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(columns->FindIndex(12), 12);
+
+    // Without item data the activity has no columns of its own.
+    value = 5;
+    EXPECT_EQ(columns->get_Columns(&value), S_OK);
+    EXPECT_EQ(value, 0);
+}
+
+}  // namespace
+}  // namespace schedra_test

@@ -1,0 +1,430 @@
+// Activities and nodes as containers of an embedded object, with an in-process stand-in object.
+#include <revertix/revertix.h>
+
+#include "embed_fakes.h"
+#include "member_access.h"
+
+namespace schedra_test {
+namespace {
+
+class EmbedTest : public NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        register_class(kFakeEmbedClass, &platform::create_class_instance<FakeEmbed>);
+        FakeEmbed::fail_load = false;
+        n1 = layer->add_node(1, 0, 1, 45383.0);
+        n2 = layer->add_node(5, 0, 1, 45387.0);
+        act = layer->add_act(n1, n2);
+        act->put_Name(bstr("Foundation").get());
+        act->put_ActID(0x2A);
+        given = FakeEmbed::make();
+        given->text = u"given text";
+    }
+    void TearDown() override
+    {
+        FakeEmbed::fail_load = false;
+        NetworkTest::TearDown();
+    }
+
+    template <typename Owner> static bool dirty(Owner* owner)
+    {
+        return ComPtr<IUnknown>(owner->controlling_unknown()).query<IPersistStreamInit>()->IsDirty() == S_OK;
+    }
+    template <typename Owner> static void clean(Owner* owner)
+    {
+        ComPtr<IUnknown>(owner->controlling_unknown()).query<IPersistStreamInit>()->InitNew();
+    }
+    template <typename Owner> static ComPtr<IOleClientSite> site_of(Owner* owner)
+    {
+        return ComPtr<IUnknown>(owner->controlling_unknown()).query<IOleClientSite>();
+    }
+
+    schedra::CProjNode *n1 = nullptr, *n2 = nullptr;
+    schedra::CProjAct* act = nullptr;
+    ComPtr<FakeEmbed> given;
+};
+
+TEST_F(EmbedTest, TheActivityKeepsACopySitedAdvisedAndNamed)
+{
+    clean(act);
+    ASSERT_EQ(act->put_ObjectEx(static_cast<IDispatch*>(given.get())), S_OK);
+    FakeEmbed* held = held_fake(act);
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held, given.get());
+    EXPECT_EQ(held->text, u"given text");
+    EXPECT_TRUE(dirty(act));
+    EXPECT_EQ(schedra::unknown_of(held->site.get()), act->controlling_unknown());
+    EXPECT_TRUE(held->sink);
+    EXPECT_TRUE(held->view_sink);
+    EXPECT_TRUE(held->contained);
+    EXPECT_EQ(held->host_app, u"Schedra.Module");
+    EXPECT_EQ(held->host_object, u"作業線<Foundation>のオブジェクト(2A)");
+    EXPECT_FALSE(given->site);  // the given object itself is not kept
+    ComPtr<IViewObject2> view;
+    EXPECT_EQ(act->controlling_unknown()->QueryInterface(IID_IViewObject2, view.put_void()), S_OK);
+    EXPECT_EQ(schedra::unknown_of(view.get()), schedra::unknown_of(static_cast<IOleObject*>(held)));
+    view = nullptr;
+
+    // Activation goes to the object with its own site; Close passes the option on.
+    EXPECT_EQ(act->ObjectActivate(OLEIVERB_SHOW, 0), S_OK);
+    EXPECT_EQ(held->last_verb, OLEIVERB_SHOW);
+    EXPECT_EQ(act->ObjectActivate(99, 0), E_UNEXPECTED);
+    EXPECT_EQ(act->ObjectClose(OLECLOSE_NOSAVE), S_OK);
+    EXPECT_EQ(held->close_option, OLECLOSE_NOSAVE);
+    EXPECT_EQ(act->CloneObject(), S_OK);
+    EXPECT_TRUE(act->embedded().copy_storage());
+
+    // Release: the object is let go of as its container lets go, and the storage stays.
+    ComPtr<FakeEmbed> keep(held);
+    EXPECT_EQ(act->ObjectRelease(), S_OK);
+    EXPECT_FALSE(keep->contained);
+    EXPECT_FALSE(keep->sink);
+    EXPECT_FALSE(keep->view_sink);
+    EXPECT_FALSE(keep->site);
+    EXPECT_TRUE(keep->closed);
+    EXPECT_EQ(keep->close_option, OLECLOSE_NOSAVE);
+    EXPECT_EQ(held_fake(act), nullptr);
+    EXPECT_EQ(act->controlling_unknown()->QueryInterface(IID_IViewObject2, view.put_void()), E_NOINTERFACE);
+    EXPECT_FALSE(act->embedded().copy_storage());
+    EXPECT_TRUE(act->embedded().storage());
+}
+
+TEST_F(EmbedTest, APutThatCannotCopyTheObjectAnswersTheFailureAndKeepsTheObjectHeld)
+{
+    ASSERT_EQ(act->put_ObjectEx(static_cast<IDispatch*>(given.get())), S_OK);
+    FakeEmbed* const held = held_fake(act);
+
+    // Not an embeddable object at all.
+    auto not_ole = schedra::CProjAct::make();
+    EXPECT_EQ(act->put_ObjectEx(static_cast<IProjAct*>(not_ole.get())), E_NOINTERFACE);
+    EXPECT_EQ(held_fake(act), held);
+
+    auto other = FakeEmbed::make();
+    other->text = u"other";
+    other->fail_save = true;
+    EXPECT_EQ(act->put_ObjectEx(static_cast<IDispatch*>(other.get())), STG_E_WRITEFAULT);
+    EXPECT_EQ(held_fake(act), held);
+    other->fail_save = false;
+    FakeEmbed::fail_load = true;
+    EXPECT_EQ(act->put_ObjectEx(static_cast<IDispatch*>(other.get())), STG_E_READFAULT);
+    FakeEmbed::fail_load = false;
+    ASSERT_EQ(held_fake(act), held);
+    EXPECT_EQ(held->text, u"given text");
+    EXPECT_TRUE(held->contained);
+    EXPECT_TRUE(held->site);
+
+    // A good put replaces it; a null put lets it go.
+    EXPECT_EQ(act->put_ObjectEx(static_cast<IDispatch*>(other.get())), S_OK);
+    EXPECT_EQ(held_fake(act)->text, u"other");
+    EXPECT_EQ(act->put_ObjectEx(nullptr), S_OK);
+    EXPECT_EQ(held_fake(act), nullptr);
+}
+
+// What each member answers on an activity or a node that holds no object.
+template <typename I> void expect_answers_without_object(I* owner)
+{
+    ComPtr<IDispatch> object;
+    EXPECT_EQ(owner->get_ObjectEx(object.put()), S_OK);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(owner->InitObject(), E_FAIL);
+    EXPECT_EQ(owner->CloneObject(), E_FAIL);
+    EXPECT_EQ(owner->ObjectClose(0), E_POINTER);
+    EXPECT_EQ(owner->ObjectActivate(0, 0), S_OK);
+    EXPECT_EQ(owner->ObjectRelease(), S_OK);
+    // Objects of other programs cannot be inserted: it ends as a cancelled Insert Object dialog.
+    EXPECT_EQ(owner->CreateOleObject(), E_FAIL);
+    ComPtr<IMoniker> moniker;
+    EXPECT_EQ(ComPtr<IUnknown>(owner).template query<IOleClientSite>()->GetMoniker(OLEGETMONIKER_FORCEASSIGN,
+                                                                                   OLEWHICHMK_OBJREL, moniker.put()),
+              E_NOINTERFACE);
+}
+
+TEST_F(EmbedTest, MembersWithoutAnObject)
+{
+    {
+        SCOPED_TRACE("activity");
+        expect_answers_without_object(static_cast<IProjAct*>(act));
+    }
+    {
+        SCOPED_TRACE("node");
+        expect_answers_without_object(static_cast<IProjNode*>(n1));
+    }
+    EXPECT_TRUE(act->embedded().storage());  // made by CreateOleObject, for a later object
+    EXPECT_EQ(site_of(act)->ShowObject(), E_NOTIMPL);
+    EXPECT_EQ(site_of(act)->RequestNewObjectLayout(), E_NOTIMPL);
+    EXPECT_EQ(site_of(act)->OnShowWindow(TRUE), S_OK);
+    IOleContainer* container = nullptr;
+    EXPECT_EQ(site_of(n1)->GetContainer(&container), E_NOINTERFACE);
+    EXPECT_EQ(container, nullptr);
+}
+
+TEST_F(EmbedTest, ChangesReportedByTheObjectMarkTheOwner)
+{
+    doc->ole = MonikerDocument::make();
+    for (bool node : {false, true}) {
+        SCOPED_TRACE(node ? "node" : "activity");
+        const HRESULT put = node ? n1->put_ObjectEx(static_cast<IDispatch*>(given.get()))
+                                 : act->put_ObjectEx(static_cast<IDispatch*>(given.get()));
+        ASSERT_EQ(put, S_OK);
+        FakeEmbed* held = node ? held_fake(n1) : held_fake(act);
+        const auto is_dirty = [&] { return node ? dirty(n1) : dirty(act); };
+        const auto make_clean = [&] { node ? clean(n1) : clean(act); };
+
+        make_clean();
+        held->sink->OnRename(nullptr);
+        EXPECT_FALSE(is_dirty());
+        held->view_sink->OnViewChange(DVASPECT_CONTENT, -1);
+        EXPECT_TRUE(is_dirty());
+        make_clean();
+        held->sink->OnDataChange(nullptr, nullptr);
+        EXPECT_TRUE(is_dirty());
+        make_clean();
+        held->sink->OnSave();
+        EXPECT_TRUE(is_dirty());
+
+        // A dirty object makes its owner dirty.
+        make_clean();
+        held->dirty = true;
+        EXPECT_TRUE(is_dirty());
+        held->dirty = false;
+        EXPECT_FALSE(is_dirty());
+
+        // The close notice: the activity has the document's views redrawn; the node marks itself.
+        make_clean();
+        const int notified = doc->views_notified;
+        held->sink->OnClose();
+        EXPECT_EQ(doc->views_notified, notified + (node ? 0 : 1));
+        EXPECT_EQ(is_dirty(), node);
+    }
+}
+
+TEST_F(EmbedTest, TheSiteSavesAChangedObjectIntoItsStorage)
+{
+    ASSERT_EQ(act->put_ObjectEx(static_cast<IDispatch*>(given.get())), S_OK);
+    FakeEmbed* held = held_fake(act);
+    clean(act);
+    EXPECT_EQ(site_of(act)->SaveObject(), S_OK);  // unchanged: nothing done
+    EXPECT_FALSE(dirty(act));
+    EXPECT_FALSE(act->embedded().copy_storage());
+
+    held->text = u"edited";
+    held->dirty = true;
+    EXPECT_EQ(site_of(act)->SaveObject(), S_OK);
+    EXPECT_TRUE(dirty(act));
+    EXPECT_TRUE(act->embedded().copy_storage());  // the state before the save
+    auto reloaded = FakeEmbed::make();
+    ASSERT_EQ(reloaded->Load(act->embedded().storage()), S_OK);
+    EXPECT_EQ(reloaded->text, u"edited");
+    auto before = FakeEmbed::make();
+    ASSERT_EQ(before->Load(act->embedded().copy_storage()), S_OK);
+    EXPECT_EQ(before->text, u"edited");
+
+    held->dirty = true;
+    held->fail_save = true;
+    EXPECT_EQ(site_of(act)->SaveObject(), STG_E_WRITEFAULT);
+}
+
+TEST_F(EmbedTest, TheActivityNamesItsObjectOnceInTheDocument)
+{
+    auto document = MonikerDocument::make();
+    doc->ole = document;
+    ASSERT_EQ(act->put_ObjectEx(static_cast<IDispatch*>(given.get())), S_OK);
+    const auto site = site_of(act);
+    const auto moniker = [&](DWORD assign, DWORD which, std::string& name) {
+        ComPtr<IMoniker> m;
+        const HRESULT hr = site->GetMoniker(assign, which, m.put());
+        name = m ? display_name(m.get()) : "";
+        return hr;
+    };
+    std::string name;
+    clean(act);
+    EXPECT_EQ(moniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJREL, name), E_FAIL);
+    EXPECT_EQ(moniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_OBJREL, name), S_OK);
+    EXPECT_EQ(name, "\\作業線<Foundation>のオブジェクト(2A)");
+    EXPECT_EQ(document->monikers_set, 0);
+    EXPECT_FALSE(dirty(act));
+
+    EXPECT_EQ(moniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, name), S_OK);
+    EXPECT_EQ(name, "\\作業線<Foundation>のオブジェクト(2A)");
+    EXPECT_EQ(document->monikers_set, 1);
+    EXPECT_TRUE(dirty(act));
+    clean(act);
+    EXPECT_EQ(moniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, name), S_OK);
+    EXPECT_EQ(moniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJREL, name), S_OK);
+    EXPECT_EQ(document->monikers_set, 1);
+    EXPECT_FALSE(dirty(act));
+
+    EXPECT_EQ(moniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJFULL, name), S_OK);
+    EXPECT_EQ(name, "!Project\\作業線<Foundation>のオブジェクト(2A)");
+    EXPECT_EQ(moniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER, name), S_OK);
+    EXPECT_EQ(name, "!Project");
+    EXPECT_EQ(moniker(OLEGETMONIKER_ONLYIFTHERE, 7, name), E_FAIL);
+
+    // Unassigned: nothing until the next forced assignment, which is stored again.
+    EXPECT_EQ(moniker(OLEGETMONIKER_UNASSIGN, OLEWHICHMK_OBJREL, name), E_FAIL);
+    EXPECT_EQ(moniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJREL, name), E_FAIL);
+    EXPECT_EQ(moniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJFULL, name), E_FAIL);
+    EXPECT_EQ(moniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, name), S_OK);
+    EXPECT_EQ(document->monikers_set, 2);
+
+    // A document without a name of its own names none of its objects; without a layer, none.
+    document->named = false;
+    EXPECT_EQ(moniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, name), E_FAIL);
+    act->put_Layer(nullptr);
+    EXPECT_EQ(moniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_CONTAINER, name), E_FAIL);
+    act->put_Layer(layer_unknown());
+}
+
+TEST_F(EmbedTest, NodeObjectsDrawConsecutiveNumbers)
+{
+    auto document = MonikerDocument::make();
+    doc->ole = document;
+    ASSERT_EQ(n1->put_ObjectEx(static_cast<IDispatch*>(given.get())), S_OK);
+    FakeEmbed* held = held_fake(n1);
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held, given.get());
+    EXPECT_EQ(schedra::unknown_of(held->site.get()), n1->controlling_unknown());
+    EXPECT_EQ(held->host_app, u"Schedra.Module");
+    const std::string host = common::ToUtf8(held->host_object);
+    int first = 0;
+    ASSERT_EQ(std::sscanf(host.c_str(), "結合点のオブジェクト(%d)", &first), 1) << host;
+
+    // The node hands out its object's view.
+    ComPtr<IViewObject2> view;
+    EXPECT_EQ(n1->controlling_unknown()->QueryInterface(IID_IViewObject2, view.put_void()), S_OK);
+    EXPECT_EQ(schedra::unknown_of(view.get()), schedra::unknown_of(static_cast<IOleObject*>(held)));
+
+    const auto site = site_of(n1);
+    std::vector<std::string> names;
+    clean(n1);
+    for (int i = 0; i < 2; ++i) {
+        ComPtr<IMoniker> m;
+        ASSERT_EQ(site->GetMoniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, m.put()), S_OK);
+        names.push_back(display_name(m.get()));
+        if (i == 0) {
+            EXPECT_TRUE(dirty(n1));
+            clean(n1);
+        }
+    }
+    EXPECT_EQ(names[0], "\\結合点のオブジェクト(" + std::to_string(first + 1) + ")");
+    EXPECT_EQ(names[1], "\\結合点のオブジェクト(" + std::to_string(first + 2) + ")");
+    EXPECT_EQ(document->monikers_set, 1);
+    EXPECT_FALSE(dirty(n1));
+
+    ComPtr<IMoniker> m;
+    EXPECT_EQ(site->GetMoniker(OLEGETMONIKER_UNASSIGN, OLEWHICHMK_OBJREL, m.put()), E_FAIL);
+    EXPECT_EQ(site->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJREL, m.put()), E_FAIL);
+    EXPECT_FALSE(m);
+
+    // The object goes with a reload of the node's record.
+    ComPtr<FakeEmbed> keep(held);
+    MemStream stream;
+    ASSERT_EQ(ComPtr<IUnknown>(n1->controlling_unknown()).query<IPersistStreamInit>()->Save(&stream, FALSE), S_OK);
+    stream.rewind();
+    ASSERT_EQ(ComPtr<IUnknown>(n1->controlling_unknown()).query<IPersistStreamInit>()->Load(&stream), S_OK);
+    EXPECT_EQ(held_fake(n1), nullptr);
+    EXPECT_TRUE(keep->closed);
+}
+
+PLATFORM_INTERFACE(ITestWebView, IUnknown, "A0D6DF20-3B92-416D-AA0C-437A9C727857"){};
+class FakeBrowser final : public platform::ComObject<FakeBrowser, ITestWebView> {};
+
+TEST_F(EmbedTest, TheNodeKeepsACopyOfItsSysquoteAndTheBrowserItself)
+{
+    const auto node = static_cast<IProjNode*>(n1);
+    ComPtr<IUnknown> got;
+
+    // The browser is held as its web view; anything else is refused and none is kept.
+    auto browser = FakeBrowser::make();
+    clean(n1);
+    EXPECT_EQ(node->put_BrowserUnknown(browser->controlling_unknown()), S_OK);
+    EXPECT_EQ(node->get_BrowserUnknown(got.put()), S_OK);
+    EXPECT_EQ(got.get(), browser->controlling_unknown());
+    EXPECT_FALSE(dirty(n1));
+    ComPtr<ITestWebView> view;
+    EXPECT_EQ(n1->controlling_unknown()->QueryInterface(IID_ITestWebView, view.put_void()), S_OK);
+    EXPECT_EQ(node->put_BrowserUnknown(static_cast<IDispatch*>(given.get())), E_NOINTERFACE);
+    EXPECT_EQ(node->get_BrowserUnknown(got.put()), S_OK);
+    EXPECT_FALSE(got);
+
+    // The Sysquote object is a copy, sited at the node; an object without stream persistence
+    // is not kept.
+    ComPtr<IRostel> quote;
+    ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, quote.put_void()), S_OK);
+    quote->put_Name(bstr("quote").get());
+    EXPECT_EQ(node->put_Sysquote(quote.get()), S_OK);
+    EXPECT_TRUE(dirty(n1));
+    ASSERT_EQ(node->get_Sysquote(got.put()), S_OK);
+    ASSERT_TRUE(got);
+    EXPECT_NE(got.get(), schedra::unknown_of(quote.get()));
+    platform::Bstr name;
+    got.query<IRostel>()->get_Name(name.put());
+    EXPECT_EQ(name.view(), u"quote");
+    ComPtr<IUnknown> site;
+    got.query<IObjectWithSite>()->GetSite(IID_IUnknown, site.put_void());
+    EXPECT_EQ(site.get(), n1->controlling_unknown());
+    clean(n1);
+    EXPECT_EQ(node->put_Sysquote(static_cast<IDispatch*>(given.get())), S_OK);
+    EXPECT_EQ(node->get_Sysquote(got.put()), S_OK);
+    EXPECT_FALSE(got);
+    EXPECT_FALSE(dirty(n1));
+}
+
+// An undo engine that records the steps it is told to drop and to commit.
+class RecordingEngine final : public platform::ComObject<RecordingEngine, IQCmdProc> {
+public:
+    std::vector<std::string> log;
+    HRESULT Init(SHORT, ULONG, ULONG) override { return E_NOTIMPL; }
+    HRESULT Submit(IUnknown*, LONG) override { return E_NOTIMPL; }
+    HRESULT Commit() override { return log.push_back("Commit"), S_OK; }
+    HRESULT Revoke() override { return log.push_back("Revoke"), S_OK; }
+    HRESULT RollBack() override { return E_NOTIMPL; }
+    HRESULT Backup() override { return E_NOTIMPL; }
+    HRESULT Recover() override { return E_NOTIMPL; }
+    HRESULT Undo() override { return E_NOTIMPL; }
+    HRESULT Redo() override { return E_NOTIMPL; }
+    HRESULT CanUndo(LONG*) override { return E_NOTIMPL; }
+    HRESULT CanRedo(LONG*) override { return E_NOTIMPL; }
+    HRESULT ClearCommands() override { return E_NOTIMPL; }
+    HRESULT SetReference() override { return E_NOTIMPL; }
+    HRESULT IsReference(LONG*) override { return E_NOTIMPL; }
+    HRESULT IsSemapho(LONG*) override { return E_NOTIMPL; }
+    HRESULT SetSemapho(LONG) override { return E_NOTIMPL; }
+    HRESULT IncrementPointer() override { return E_NOTIMPL; }
+    HRESULT DiscardAfter() override { return E_NOTIMPL; }
+    HRESULT GetUndoMenuStrings(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetRedoMenuStrings(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetMaxCommands(SHORT*) override { return E_NOTIMPL; }
+    HRESULT SetMaxCommands(SHORT) override { return E_NOTIMPL; }
+    HRESULT SetCommandName(SHORT) override { return E_NOTIMPL; }
+    HRESULT ClearCommandName() override { return E_NOTIMPL; }
+    HRESULT ResetReference() override { return E_NOTIMPL; }
+    HRESULT SubmitCommand(GUID, SHORT, SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_Document(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_Document(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_UndoMax(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_UndoMax(SHORT) override { return E_NOTIMPL; }
+    HRESULT get_FileBackupCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_FileBackupCount(SHORT) override { return E_NOTIMPL; }
+    HRESULT FullCommit() override { return E_NOTIMPL; }
+    HRESULT StreamOut(BSTR) override { return E_NOTIMPL; }
+    HRESULT CommitCateg(SHORT) override { return E_NOTIMPL; }
+};
+
+TEST_F(EmbedTest, TheCloseNoticeDropsTheStepInProgress)
+{
+    auto engine = RecordingEngine::make();
+    layer->document = ComPtr<IUnknown>(engine->controlling_unknown());
+    ASSERT_EQ(act->put_ObjectEx(static_cast<IDispatch*>(given.get())), S_OK);
+    ASSERT_EQ(n1->put_ObjectEx(static_cast<IDispatch*>(given.get())), S_OK);
+    held_fake(act)->sink->OnClose();
+    EXPECT_EQ(engine->log, (std::vector<std::string>{"Revoke", "Commit"}));
+    engine->log.clear();
+    held_fake(n1)->sink->OnClose();
+    EXPECT_EQ(engine->log, (std::vector<std::string>{"Revoke", "Commit", "Commit"}));
+}
+
+}  // namespace
+}  // namespace schedra_test
