@@ -520,18 +520,9 @@ HRESULT CProjAct::put_HeadingObject(IUnknown* newVal)
         movable_node(node);
         return node ? node->put_HeadingObject(newVal) : S_OK;
     }
-    ComPtr<IRostel> given;
-    if (!newVal || FAILED(newVal->QueryInterface(IID_IRostel, given.put_void())) || !given) return E_NOINTERFACE;
-    ComPtr<IUnknown> clone;
-    HRESULT hr = given->Clone(clone.put());
-    if (FAILED(hr)) return hr;
-    ComPtr<ILockBytes> bytes;
-    ComPtr<IStorage> storage;
-    if (FAILED(hr = SaveObjectToMemoryStorage(clone.get(), bytes.put(), storage.put()))) return hr;
     const ComPtr<IUnknown> item = GetRootChildObject(object_document().get(), v_.heading_position);
-    ComPtr<IPersistStorage> target;
-    if (!item || FAILED(item->QueryInterface(IID_IPersistStorage, target.put_void())) || !target) return S_OK;
-    return target->Load(storage.get());
+    const HRESULT hr = LoadItemFromCopy(item.get(), newVal);
+    return hr == S_FALSE ? S_OK : hr;
 }
 
 HRESULT CProjAct::AddHeadingMember(BSTR bstrName, IUnknown** ppItem)

@@ -48,6 +48,8 @@ TEST_F(ModuleTest, EveryClassIsCreatedByClassIdAndBothProgIds)
         {&CLSID_ProjNodes, u"Schedra.ProjNodes.1", u"Schedra.ProjNodes", &IID_IProjNodes},
         {&CLSID_ProjLeader, u"Schedra.ProjLeader.1", u"Schedra.ProjLeader", &IID_IProjLeader},
         {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", &IID_ISubItems},
+        {&CLSID_ProjComment, u"Schedra.ProjComment.1", u"Schedra.ProjComment", &IID_IProjComment},
+        {&CLSID_ProjComments, u"Schedra.ProjComments.1", u"Schedra.ProjComments", &IID_IProjComments},
     };
     for (const RegisteredClass& c : classes) {
         expect_registered(c);

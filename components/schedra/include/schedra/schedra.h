@@ -6,6 +6,8 @@
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
+#include <schedra/iprojcomment.h>
+#include <schedra/iprojcomments.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
 #include <schedra/iprojleader.h>
