@@ -1,6 +1,7 @@
 // The comment's JSON form (CommentJson) and its "cur_cmt" requests.
 #include <common/json_forms.h>
 #include <common/object_json.h>
+#include <common/persistent_object.h>
 
 #include "json_requests.h"
 #include "proj_comment.h"
@@ -77,7 +78,10 @@ bool CProjComment::read_json(Json& j)
     // The frame line reads its member on a copy; what it refuses is ignored, as before.
     ComPtr<IQLine2> line = new_frame_line();
     if (line && frame_line_) frame_line_->CopyTo(line.get());
-    if (line) common::SetObjectJson(line.get(), common::JsonGetValue(j, "frame"));
+    if (line) {
+        common::SetObjectJson(line.get(), common::JsonGetValue(j, "frame"));
+        common::InitNewPart(line.get());
+    }
 
     v.comment_tag = static_cast<SHORT>(common::JsonGetInt(j, "id", kNone));
     v.url = common::Utf8ToU16(common::JsonGetString(j, "url", ""));
