@@ -164,12 +164,7 @@ HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)
 {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (riid == IID_IProjObject) {
-        IProjObject* face = &object_face_;
-        face->AddRef();
-        *ppv = face;
-        return S_OK;
-    }
+    if (riid == IID_IProjObject) return object_face_.hand_out(ppv);
     if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
     if (riid == IID_IQRect2 && attrs_.box1) return attrs_.box1->QueryInterface(riid, ppv);
     if (riid == kIidWebView && browser_) return browser_->QueryInterface(riid, ppv);
@@ -228,17 +223,7 @@ HRESULT CProjAct::put_IsMark(LONG newVal)
     is_mark_ = newVal;
     return S_OK;
 }
-HRESULT CProjAct::get_TextFont(IFontDisp** pVal)
-{
-    if (!pVal) return E_POINTER;
-    return font_.copy_to(pVal);
-}
-HRESULT CProjAct::put_TextFont(IFontDisp* newVal)
-{
-    font_ = private_font_copy(newVal);
-    dirty_ = true;
-    return S_OK;
-}
+SCHEDRA_OWN_FONT(CProjAct)
 HRESULT CProjAct::put_Float(LONG)
 {
     return S_OK;

@@ -117,12 +117,7 @@ HRESULT CProjComment::query_extra_interface(REFIID riid, void** ppv)
 {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (riid == IID_IProjObject) {
-        IProjObject* face = &object_face_;
-        face->AddRef();
-        *ppv = face;
-        return S_OK;
-    }
+    if (riid == IID_IProjObject) return object_face_.hand_out(ppv);
     // The frame line and the browser object answer for the comment.
     if (riid == IID_IQLine2 && frame_line_) return frame_line_->QueryInterface(riid, ppv);
     if (riid == kIidWebView && browser_) return browser_->QueryInterface(riid, ppv);
@@ -201,17 +196,7 @@ HRESULT CProjComment::put_FrameColor(OLE_COLOR newVal)
     return frame_line_ ? frame_line_->put_Color(newVal) : S_OK;
 }
 
-HRESULT CProjComment::get_TextFont(IFontDisp** pVal)
-{
-    if (!pVal) return E_POINTER;
-    return font_.copy_to(pVal);
-}
-HRESULT CProjComment::put_TextFont(IFontDisp* newVal)
-{
-    font_ = private_font_copy(newVal);
-    dirty_ = true;
-    return S_OK;
-}
+SCHEDRA_OWN_FONT(CProjComment)
 
 HRESULT CProjComment::get_Layer(IUnknown** pVal)
 {

@@ -41,27 +41,12 @@ std::span<const platform::DispMember> CProjComments::dispatch_table(const IProjC
 
 HRESULT CProjComments::Add(VARIANT varItem)
 {
-    IUnknown* const unk = varItem.punkVal;  // the tag is not looked at
-    if (!unk) return E_INVALIDARG;
-    if (!comment_of(unk)) return E_NOINTERFACE;
-    return add_member(unk);
+    return add_member_of<IProjComment>(varItem);
 }
 
-// A layer becomes the owner and leaves the comments as they are; letting the layer go takes it
-// from every comment as well.
 HRESULT CProjComments::put_Layer(IUnknown* newVal)
 {
-    set_owner(nullptr);
-    if (!newVal) {
-        for (IUnknown* member : members())
-            if (const auto comment = comment_of(member)) comment->put_Layer(nullptr);
-        return S_OK;
-    }
-    ComPtr<IProjLayer> layer;
-    if (FAILED(newVal->QueryInterface(IID_IProjLayer, layer.put_void())) || !layer) return E_NOINTERFACE;
-    set_owner(layer.get());
-    dirty_ = true;
-    return S_OK;
+    return put_layer_of<IProjComment>(newVal);
 }
 
 bool CProjComments::read_json(common::Json& j)

@@ -169,12 +169,7 @@ HRESULT CProjNode::query_extra_interface(REFIID riid, void** ppv)
 {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (riid == IID_IProjObject) {
-        IProjObject* face = &object_face_;
-        face->AddRef();
-        *ppv = face;
-        return S_OK;
-    }
+    if (riid == IID_IProjObject) return object_face_.hand_out(ppv);
     if (riid == IID_IProjLeader && leader_) return leader_->QueryInterface(riid, ppv);
     return E_NOINTERFACE;
 }
@@ -210,17 +205,7 @@ HRESULT CProjNode::put_HorzID(LONG newVal)
     return S_OK;
 }
 
-HRESULT CProjNode::get_TextFont(IFontDisp** pVal)
-{
-    if (!pVal) return E_POINTER;
-    return font_.copy_to(pVal);
-}
-HRESULT CProjNode::put_TextFont(IFontDisp* newVal)
-{
-    font_ = private_font_copy(newVal);
-    dirty_ = true;
-    return S_OK;
-}
+SCHEDRA_OWN_FONT(CProjNode)
 
 // ---- layer, leader, group ----
 
