@@ -48,6 +48,7 @@ public:
     HRESULT get_ActivityFont(IFontDisp** pVal) override { return *pVal = nullptr, S_OK; }
     HRESULT InitMark() override { return S_OK; }
     HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
+    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IProjLayers) return layers->QueryInterface(riid, ppv);

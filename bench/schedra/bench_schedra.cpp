@@ -267,6 +267,7 @@ public:
         return S_OK;
     }
     HRESULT RemoveCommonNode(IUnknown*) override { return S_OK; }
+    HRESULT RequestNotify(IUnknown*, LONG) override { return S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQTimeScale) return scale->QueryInterface(riid, ppv);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "com_clone.h"
+#include "object_property_map.h"
 #include "proj_object_face.h"
 
 namespace schedra {
@@ -48,6 +49,7 @@ struct CommentValues {
 class CProjComment final
     : public common::PersistentObject<CProjComment, platform::DispatchImpl<CProjComment, IProjComment>,
                                       platform::SupportErrorInfoImpl<IID_IProjComment>,
+                                      PropertyPagesFace<CProjComment>, PropertyBrowsingFace<CProjComment>,
                                       common::IQReleaseCheckImpl<CProjComment>, common::IQXmlImpl<CProjComment>,
                                       common::IQJsonImpl<CProjComment>>,
       public CComClone {
@@ -56,6 +58,8 @@ public:
     static constexpr SHORT kObjectType = 2;
     static constexpr SHORT kLatestRevision = 3;
     static std::span<const platform::DispMember> dispatch_table(const IProjComment*);
+    // The pages of the comment's property frame and the colour and font properties they edit.
+    static std::span<const PropertyMapEntry> property_map();
 
     const CommentValues& values() const { return v_; }
     SHORT record_revision() const { return revision_; }

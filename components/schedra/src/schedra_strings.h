@@ -20,3 +20,13 @@ inline constexpr std::u16string_view kMoveOutOfTerm = u"工期を外れる作業
 inline constexpr const char* kIllegalKidPosition = "illegal kid position";
 
 }  // namespace schedra::strings
+
+namespace schedra::strings {
+
+// The comment's property frame: its caption (also the label of the comment's text colour and
+// font) and the labels of its frame and fill colours.
+inline constexpr std::u16string_view kCommentCaption = u"注釈";
+inline constexpr std::u16string_view kCommentFrameLabel = u"枠線";
+inline constexpr std::u16string_view kCommentFillLabel = u"塗潰";
+
+}  // namespace schedra::strings

@@ -13,6 +13,7 @@
 #include <platform/gdi/api.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
+#include <revertix/revertix.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/schedra.h>
 
@@ -78,6 +79,11 @@ public:
         removed_groups.push_back(pGroup);
         return S_OK;
     }
+    HRESULT RequestNotify(IUnknown* pSender, LONG dispID) override
+    {
+        notices.push_back({pSender, dispID});
+        return S_OK;
+    }
 
     // IQSheetDC
     HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override { return *pVal = unit_width * (bPrint ? 2 : 1), S_OK; }
@@ -108,6 +114,7 @@ public:
         if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
         if (riid == IID_ITestVeltaSystem && system) return system->QueryInterface(riid, ppv);
         if (riid == IID_IProjLayers && layers) return layers->QueryInterface(riid, ppv);
+        if (riid == IID_IQCmdProc && undo) return undo->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -153,6 +160,8 @@ public:
     ComPtr<IRostelDocument> items;
     ComPtr<FakeSystem> system;
     ComPtr<IUnknown> layers;
+    std::vector<std::pair<IUnknown*, LONG>> notices;  // RequestNotify's sender (compared only) and id
+    ComPtr<IUnknown> undo;                            // answers IQCmdProc
 };
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,

@@ -13,4 +13,7 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE InitMark() = 0;
     // Takes a shared-node group out of the document's list of groups.
     virtual HRESULT STDMETHODCALLTYPE RemoveCommonNode(IUnknown * pGroup) = 0;
+    // Tells the document's listeners, all but the sender, that the property dispID (-1: any)
+    // changed.
+    virtual HRESULT STDMETHODCALLTYPE RequestNotify(IUnknown * pSender, LONG dispID) = 0;
 };
