@@ -50,7 +50,8 @@ ComPtr<schedra::CProjComments> sample_list()
 {
     auto list = schedra::CProjComments::make();
     for (SHORT revision : {3, 0}) {
-        IUnknown* member = sample_comment(revision)->controlling_unknown();
+        const auto comment = sample_comment(revision);
+        IUnknown* member = comment->controlling_unknown();
         member->AddRef();
         VARIANT v;
         VariantInit(&v);
