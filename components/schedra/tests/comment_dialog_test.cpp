@@ -1,7 +1,6 @@
 // The comment's property dialog in the stock frame, offscreen: its pages and labels, one undo
 // step around it, Cancel putting the comment back, and its property map.
-#include <platform/gdi/api.h>
-#include <platform/gdi/devices.h>
+#include <common/testing/stock_frame_driving.h>
 #include <platform/registry.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
@@ -10,6 +9,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -19,68 +19,15 @@
 namespace schedra_test {
 namespace {
 
+using common::testing::colour_page_entries;
+using common::testing::frame_select_tab;
+using common::testing::frame_tab_titles;
 using platform::testing::when_shown;
 using schedra::CProjComment;
-
-constexpr int kFrameTab = 221;
-constexpr int kColourList = 202;
-
-HWND item_of(const QWidget* parent, int id)
-{
-    auto* w = parent->findChild<QWidget*>(QString::number(id));
-    return w ? platform::ui::window_from_widget(w) : nullptr;
-}
 
 void click(const QWidget* parent, int id)
 {
     if (auto* b = parent->findChild<QAbstractButton*>(QString::number(id))) b->click();
-}
-
-std::vector<std::u16string> tab_titles(QDialog* frame)
-{
-    HWND tab = item_of(frame, kFrameTab);
-    std::vector<std::u16string> out;
-    const auto n = SendMessage(tab, TCM_GETITEMCOUNT, 0, 0);
-    for (int i = 0; i < n; ++i) {
-        char16_t buf[100] = {};
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = buf;
-        item.cchTextMax = 100;
-        SendMessage(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        out.emplace_back(buf);
-    }
-    return out;
-}
-
-void select_tab(QDialog* frame, int index)
-{
-    HWND tab = item_of(frame, kFrameTab);
-    SendMessage(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    NMHDR nm{tab, static_cast<UINT_PTR>(kFrameTab), TCN_SELCHANGE};
-    SendMessage(GetParent(tab), WM_NOTIFY, kFrameTab, reinterpret_cast<LPARAM>(&nm));
-}
-
-// What each page's labels draw on the colour page: the label texts found in the drawing.
-std::vector<std::string> colour_drawings(QDialog* frame)
-{
-    HWND colours = item_of(frame, kColourList);
-    std::vector<std::string> out;
-    for (int i = 0, n = static_cast<int>(SendMessage(colours, LB_GETCOUNT, 0, 0)); i < n; ++i) {
-        HDC dc = platform::CreateRecordingDC(300, 40);
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_LISTBOX;
-        dis.CtlID = kColourList;
-        dis.itemID = static_cast<UINT>(i);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.hwndItem = colours;
-        dis.hDC = dc;
-        dis.rcItem = RECT{0, 0, 300, 28};
-        SendMessage(GetParent(colours), WM_DRAWITEM, kColourList, reinterpret_cast<LPARAM>(&dis));
-        out.push_back(platform::GetRecordedCalls(dc));
-        DeleteDC(dc);
-    }
-    return out;
 }
 
 // The comment page of the project document's page library, which is not built here: an empty
@@ -226,22 +173,28 @@ TEST_F(CommentDialogTest, TheFrameShowsFourPagesAndLabelsTheColours)
     auto comment = edited();
     std::vector<std::u16string> titles;
     std::u16string caption;
-    std::vector<std::string> drawings;
+    std::vector<common::testing::ColourEntry> colours;
     when_shown([&](QDialog* d) {
-        titles = tab_titles(d);
+        titles = frame_tab_titles(d);
         caption = d->windowTitle().toStdU16String();
-        select_tab(d, 2);
-        drawings = colour_drawings(d);
+        frame_select_tab(d, 2);
+        colours = colour_page_entries(d);
         click(d, IDCANCEL);
     });
     EXPECT_EQ(comment->ShowProperty(0), S_FALSE);
     ASSERT_EQ(titles.size(), 4u);
     EXPECT_EQ(titles[0], FakeCommentPage::kTitle);
     EXPECT_EQ(caption.rfind(u"注釈", 0), 0u);
-    ASSERT_EQ(drawings.size(), 3u);
+    // The colour page lists the comment's three colours, each drawn under its label.
+    ASSERT_EQ(colours.size(), 3u);
+    std::vector<std::u16string> names;
     std::string all;
-    for (const auto& d : drawings)
-        all += d;
+    for (const auto& entry : colours) {
+        names.push_back(entry.name);
+        all += entry.drawing;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"BackColor", u"FrameColor", u"TextColor"}));
     for (const char* label : {"注釈", "枠線", "塗潰"})
         EXPECT_NE(all.find(label), std::string::npos) << label;
 }
