@@ -100,6 +100,17 @@ ComPtr<IUnknown> GetRowItem(IUnknown* document, SHORT row, HRESULT& hr)
     return root_child(document, row);
 }
 
+HRESULT AnswerRowItem(IUnknown* document, SHORT row, IUnknown** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    HRESULT hr = S_OK;
+    ComPtr<IUnknown> item = GetRowItem(document, row, hr);
+    if (FAILED(hr)) return hr;
+    *out = item.detach();
+    return S_OK;
+}
+
 HRESULT LoadItemFromCopy(IUnknown* target, IUnknown* given)
 {
     const auto item = item_of(given);

@@ -28,6 +28,9 @@ platform::ComPtr<IUnknown> GetRootChildObject(IUnknown* document, SHORT index);
 // E_FAIL and null without a document that has an item document; null and S_OK without a root
 // or an item at the row.
 platform::ComPtr<IUnknown> GetRowItem(IUnknown* document, SHORT row, HRESULT& hr);
+// The item at the row handed out with its reference (null when there is none), or GetRowItem's
+// failure; E_POINTER for a null out-pointer.
+HRESULT AnswerRowItem(IUnknown* document, SHORT row, IUnknown** out);
 // Makes `target` take over the content of `given`: a copy of the given item (its Clone) is saved
 // into a memory storage and the target loads from it, so the tree keeps its own object.
 // E_NOINTERFACE when `given` is no item; S_FALSE, with no effect, when the target is missing or

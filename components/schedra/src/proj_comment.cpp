@@ -391,13 +391,7 @@ HRESULT CProjComment::put_Heading(BSTR newVal)
 
 HRESULT CProjComment::get_HeadingObject(IUnknown** pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    HRESULT hr = S_OK;
-    ComPtr<IUnknown> item = row_item(hr);
-    if (FAILED(hr)) return hr;
-    *pVal = item.detach();
-    return S_OK;
+    return AnswerRowItem(object_document().get(), v_.heading_position, pVal);
 }
 
 HRESULT CProjComment::put_HeadingObject(IUnknown* newVal)

@@ -307,13 +307,7 @@ ComPtr<IUnknown> CProjNode::row_item(HRESULT& hr)
 
 HRESULT CProjNode::get_HeadingObject(IUnknown** pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    HRESULT hr = S_OK;
-    ComPtr<IUnknown> item = row_item(hr);
-    if (FAILED(hr)) return hr;
-    *pVal = item.detach();
-    return S_OK;
+    return AnswerRowItem(object_document().get(), v_.heading_position, pVal);
 }
 
 HRESULT CProjNode::put_HeadingObject(IUnknown* newVal)
