@@ -235,6 +235,26 @@ TEST_F(CommentDialogTest, WithoutTheFrameLibraryTheStepIsClosedAndTheViewsAreTol
     EXPECT_EQ(doc->notices.size(), 1u);
 }
 
+TEST_F(CommentDialogTest, TheFrameStandsOverTheGivenWindowElseTheActiveOne)
+{
+    HWND given = platform::ui::create_window(nullptr, RECT{0, 0, 200, 100}, WS_POPUP, {});
+    HWND active = platform::ui::create_window(nullptr, RECT{0, 0, 200, 100}, WS_POPUP, {});
+    ASSERT_TRUE(IsWindow(given) && IsWindow(active));
+    ui_->active = active;
+    auto comment = edited();
+    for (HWND owner : {given, HWND{}}) {
+        QWidget* parent = nullptr;
+        when_shown([&](QDialog* d) {
+            parent = d->parentWidget();
+            click(d, IDCANCEL);
+        });
+        EXPECT_EQ(comment->ShowProperty(reinterpret_cast<LONG_PTR>(owner)), S_FALSE);
+        EXPECT_EQ(parent, (owner ? given : active)->widget());
+    }
+    DestroyWindow(given);
+    DestroyWindow(active);
+}
+
 TEST_F(CommentDialogTest, PropertyMap)
 {
     auto comment = CProjComment::make();
