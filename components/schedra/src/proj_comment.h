@@ -6,7 +6,8 @@
 //
 // Its record (CommentStreamRecord, revisions 0 to 3) is in comment_record.cpp and its JSON form
 // (CommentJson) with the "cur_cmt" requests in comment_json.cpp. Both read into new values and
-// a new frame line and take them only when the whole form was read.
+// a new frame line and take them only when the whole form was read. Its property dialog and
+// property map are in comment_dialog.cpp.
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
