@@ -3,6 +3,7 @@
 // leaving the defaults file alone), the new-project frame, and a new project made from the
 // defaults with a stand-in project document.
 #include <common/first_start.h>
+#include <common/testing/stock_frame_driving.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/testing/process.h>
@@ -19,40 +20,13 @@
 
 using namespace presetta_test;
 using presetta::CVeltaSysNew;
+using common::testing::frame_select_tab;
+using common::testing::frame_tab_titles;
 
 namespace {
 
-constexpr int kFrameTab = 221;
 constexpr int kFrameApply = 6;
-constexpr int kColourList = 202;
 constexpr CLSID kPlanworkDocument = make_guid("85867894-2870-11D3-A535-00104B115836");
-
-// The tab titles a frame shows.
-std::vector<std::u16string> tab_titles(QDialog* frame)
-{
-    HWND tab = item_of(frame, kFrameTab);
-    std::vector<std::u16string> out;
-    const auto n = SendMessage(tab, TCM_GETITEMCOUNT, 0, 0);
-    for (int i = 0; i < n; ++i) {
-        char16_t buf[100] = {};
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = buf;
-        item.cchTextMax = 100;
-        SendMessage(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        out.emplace_back(buf);
-    }
-    return out;
-}
-
-// Moves the frame to another tab as a click on it would.
-void select_tab(QDialog* frame, int index)
-{
-    HWND tab = item_of(frame, kFrameTab);
-    SendMessage(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    NMHDR nm{tab, static_cast<UINT_PTR>(kFrameTab), TCN_SELCHANGE};
-    SendMessage(GetParent(tab), WM_NOTIFY, kFrameTab, reinterpret_cast<LPARAM>(&nm));
-}
 
 // The titles of the pages, each made by its class identifier.
 std::vector<std::u16string> page_titles(std::initializer_list<CLSID> pages)
@@ -162,26 +136,14 @@ TEST_F(FramesTest, TheDefaultsFrameShowsItsEightPagesOverTheSystemObject)
     std::vector<std::u16string> colour_names;
     std::vector<std::string> colour_drawings;
     when_shown([&](QDialog* d) {
-        titles = tab_titles(d);
+        titles = frame_tab_titles(d);
         caption = d->windowTitle().toStdU16String();
         shown_count = text_in(d, CVeltaSysNew::kRowCount);
         // The colour page lists the object's colours and draws each under its label.
-        select_tab(d, 6);
-        HWND colours = item_of(d, kColourList);
-        for (int i = 0, n = static_cast<int>(SendMessage(colours, LB_GETCOUNT, 0, 0)); i < n; ++i) {
-            colour_names.push_back(platform::ui::list_box_text(colours, i));
-            HDC dc = platform::CreateRecordingDC(300, 40);
-            DRAWITEMSTRUCT dis{};
-            dis.CtlType = ODT_LISTBOX;
-            dis.CtlID = kColourList;
-            dis.itemID = static_cast<UINT>(i);
-            dis.itemAction = ODA_DRAWENTIRE;
-            dis.hwndItem = colours;
-            dis.hDC = dc;
-            dis.rcItem = RECT{0, 0, 300, 28};
-            SendMessage(GetParent(colours), WM_DRAWITEM, kColourList, reinterpret_cast<LPARAM>(&dis));
-            colour_drawings.push_back(platform::GetRecordedCalls(dc));
-            DeleteDC(dc);
+        frame_select_tab(d, 6);
+        for (const auto& entry : common::testing::colour_page_entries(d)) {
+            colour_names.push_back(entry.name);
+            colour_drawings.push_back(entry.drawing);
         }
         click(d, IDCANCEL);
     });
@@ -252,9 +214,9 @@ TEST_F(FramesTest, TheNewProjectFrameResetsTheTermAndShowsItsThreePages)
         std::u16string shown_count;
         LONG is_new_while_shown = 0;
         when_shown([&](QDialog* d) {
-            titles = tab_titles(d);
+            titles = frame_tab_titles(d);
             term->get_IsNew(&is_new_while_shown);
-            select_tab(d, 1);
+            frame_select_tab(d, 1);
             shown_count = text_in(d, CVeltaSysNew::kRowCount);
             click(d, button);
         });

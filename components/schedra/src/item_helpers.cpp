@@ -1,5 +1,7 @@
 #include "item_helpers.h"
 
+#include "com_clone.h"
+
 #include <platform/com/memory.h>
 #include <platform/com/variant.h>
 #include <platform/ui/window.h>
@@ -85,6 +87,43 @@ std::u16string GetRootChildName(IUnknown* document, SHORT index)
 ComPtr<IUnknown> GetRootChildObject(IUnknown* document, SHORT index)
 {
     return root_child(document, index);
+}
+
+ComPtr<IUnknown> GetRowItem(IUnknown* document, SHORT row, HRESULT& hr)
+{
+    hr = S_OK;
+    ComPtr<IRostelDocument> items;
+    if (!document || FAILED(document->QueryInterface(IID_IRostelDocument, items.put_void())) || !items) {
+        hr = E_FAIL;
+        return {};
+    }
+    return root_child(document, row);
+}
+
+HRESULT AnswerRowItem(IUnknown* document, SHORT row, IUnknown** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    HRESULT hr = S_OK;
+    ComPtr<IUnknown> item = GetRowItem(document, row, hr);
+    if (FAILED(hr)) return hr;
+    *out = item.detach();
+    return S_OK;
+}
+
+HRESULT LoadItemFromCopy(IUnknown* target, IUnknown* given)
+{
+    const auto item = item_of(given);
+    if (!item) return E_NOINTERFACE;
+    ComPtr<IUnknown> clone;
+    HRESULT hr = item->Clone(clone.put());
+    if (FAILED(hr)) return hr;
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    if (FAILED(hr = SaveObjectToMemoryStorage(clone.get(), bytes.put(), storage.put()))) return hr;
+    ComPtr<IPersistStorage> persist;
+    if (!target || FAILED(target->QueryInterface(IID_IPersistStorage, persist.put_void())) || !persist) return S_FALSE;
+    return persist->Load(storage.get());
 }
 
 void FillItemComboEx(HWND box, IUnknown* parent, int& index, int depth)

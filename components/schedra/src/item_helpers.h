@@ -24,6 +24,19 @@ platform::ComPtr<IUnknown> GetItemDocumentRoot(IUnknown* document);
 std::u16string GetRootChildName(IUnknown* document, SHORT index);
 platform::ComPtr<IUnknown> GetRootChildObject(IUnknown* document, SHORT index);
 
+// The item at the row (the root's child at the 0-based index) of the document's item tree:
+// E_FAIL and null without a document that has an item document; null and S_OK without a root
+// or an item at the row.
+platform::ComPtr<IUnknown> GetRowItem(IUnknown* document, SHORT row, HRESULT& hr);
+// The item at the row handed out with its reference (null when there is none), or GetRowItem's
+// failure; E_POINTER for a null out-pointer.
+HRESULT AnswerRowItem(IUnknown* document, SHORT row, IUnknown** out);
+// Makes `target` take over the content of `given`: a copy of the given item (its Clone) is saved
+// into a memory storage and the target loads from it, so the tree keeps its own object.
+// E_NOINTERFACE when `given` is no item; S_FALSE, with no effect, when the target is missing or
+// cannot load a storage; otherwise the result of the first failing step or of the load.
+HRESULT LoadItemFromCopy(IUnknown* target, IUnknown* given);
+
 // Inserts the parent's children into the extended combo box from `index` on, each followed by
 // its own children one level deeper: the name as text, image and selected image 1 for a leaf
 // and 2 for an item with children, overlay 2, indent 2 per level. `index` ends at the next free

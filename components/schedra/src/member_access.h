@@ -119,3 +119,18 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
         return S_OK;                                                  \
     }
 
+// The object's own text font font_: the getter hands it out (null when the object follows the
+// document's font), the putter keeps a private copy of what it is given (none for null) and
+// marks the object.
+#define SCHEDRA_OWN_FONT(Class)                                 \
+    HRESULT Class::get_TextFont(IFontDisp** pVal)               \
+    {                                                           \
+        if (!pVal) return E_POINTER;                            \
+        return font_.copy_to(pVal);                             \
+    }                                                           \
+    HRESULT Class::put_TextFont(IFontDisp* newVal)              \
+    {                                                           \
+        font_ = ::schedra::private_font_copy(newVal);           \
+        dirty_ = true;                                          \
+        return S_OK;                                            \
+    }

@@ -7,6 +7,8 @@
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_item.h"
+#include "proj_comment.h"
+#include "proj_comments.h"
 #include "proj_leader.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
@@ -47,6 +49,10 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CPrintRanges>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjOutlines, u"Schedra.ProjOutlines.1", u"Schedra.ProjOutlines", u"ProjOutlines Class",
      &create_class_instance<schedra::CProjOutlines>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjComment, u"Schedra.ProjComment.1", u"Schedra.ProjComment", u"ProjComment Class",
+     &create_class_instance<schedra::CProjComment>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjComments, u"Schedra.ProjComments.1", u"Schedra.ProjComments", u"ProjComments Class",
+     &create_class_instance<schedra::CProjComments>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -135,12 +135,7 @@ HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)
 {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (riid == IID_IProjObject) {
-        IProjObject* face = &object_face_;
-        face->AddRef();
-        *ppv = face;
-        return S_OK;
-    }
+    if (riid == IID_IProjObject) return object_face_.hand_out(ppv);
     if (riid == IID_IPerPropertyBrowsing) {
         IPerPropertyBrowsing* face = &browsing_face_;
         face->AddRef();
@@ -205,17 +200,7 @@ HRESULT CProjAct::put_IsMark(LONG newVal)
     is_mark_ = newVal;
     return S_OK;
 }
-HRESULT CProjAct::get_TextFont(IFontDisp** pVal)
-{
-    if (!pVal) return E_POINTER;
-    return font_.copy_to(pVal);
-}
-HRESULT CProjAct::put_TextFont(IFontDisp* newVal)
-{
-    font_ = private_font_copy(newVal);
-    dirty_ = true;
-    return S_OK;
-}
+SCHEDRA_OWN_FONT(CProjAct)
 HRESULT CProjAct::put_Float(LONG)
 {
     return S_OK;
@@ -488,18 +473,9 @@ HRESULT CProjAct::put_HeadingObject(IUnknown* newVal)
         movable_node(node);
         return node ? node->put_HeadingObject(newVal) : S_OK;
     }
-    ComPtr<IRostel> given;
-    if (!newVal || FAILED(newVal->QueryInterface(IID_IRostel, given.put_void())) || !given) return E_NOINTERFACE;
-    ComPtr<IUnknown> clone;
-    HRESULT hr = given->Clone(clone.put());
-    if (FAILED(hr)) return hr;
-    ComPtr<ILockBytes> bytes;
-    ComPtr<IStorage> storage;
-    if (FAILED(hr = SaveObjectToMemoryStorage(clone.get(), bytes.put(), storage.put()))) return hr;
     const ComPtr<IUnknown> item = GetRootChildObject(object_document().get(), v_.heading_position);
-    ComPtr<IPersistStorage> target;
-    if (!item || FAILED(item->QueryInterface(IID_IPersistStorage, target.put_void())) || !target) return S_OK;
-    return target->Load(storage.get());
+    const HRESULT hr = LoadItemFromCopy(item.get(), newVal);
+    return hr == S_FALSE ? S_OK : hr;
 }
 
 HRESULT CProjAct::AddHeadingMember(BSTR bstrName, IUnknown** ppItem)

@@ -46,29 +46,12 @@ HRESULT CProjActs::put_Today(DATE newVal)
 
 HRESULT CProjActs::Add(VARIANT varItem)
 {
-    IUnknown* const unk = varItem.punkVal;  // the tag is not looked at
-    if (!unk) return E_INVALIDARG;
-    ComPtr<IProjAct> act;
-    if (FAILED(unk->QueryInterface(IID_IProjAct, act.put_void())) || !act) return E_NOINTERFACE;
-    return add_member(unk);
+    return add_member_of<IProjAct>(varItem);
 }
 
 HRESULT CProjActs::put_Layer(IUnknown* newVal)
 {
-    set_owner(nullptr);
-    if (!newVal) {
-        for (IUnknown* member : members()) {
-            ComPtr<IProjAct> act;
-            if (member && SUCCEEDED(member->QueryInterface(IID_IProjAct, act.put_void())) && act) act->put_Layer(nullptr);
-        }
-        return S_OK;
-    }
-    ComPtr<IProjLayer> layer;
-    const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());
-    if (FAILED(hr) || !layer) return E_NOINTERFACE;
-    set_owner(layer.get());
-    dirty_ = true;
-    return hr;
+    return put_layer_of<IProjAct>(newVal);
 }
 
 HRESULT CProjActs::get_SortMode(SHORT* pVal)

@@ -26,6 +26,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/runtime.h>
 #include <platform/com/variant.h>
+#include <schedra/iprojlayer.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -184,6 +185,36 @@ public:
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.push_back(member);
         if (!positions_.empty()) positions_.emplace(member, members_.size() - 1);  // keeps a first entry
+        this->dirty_ = true;
+        return S_OK;
+    }
+    // Add of the lists of one kind of member (I): the pointer field of the VARIANT whatever its
+    // tag; null: E_INVALIDARG; an object without I: E_NOINTERFACE; otherwise add_member.
+    template <typename I> HRESULT add_member_of(const VARIANT& item)
+    {
+        IUnknown* const unk = item.punkVal;
+        if (!unk) return E_INVALIDARG;
+        platform::ComPtr<I> member;
+        if (FAILED(unk->QueryInterface(uuidof<I>(), member.put_void())) || !member) return E_NOINTERFACE;
+        return add_member(unk);
+    }
+    // The Layer property of a layer's lists of members I: a layer becomes the owner and marks the
+    // list, its members left as they are; null lets the owner go and takes the layer from every
+    // member as well, without marking; anything else: E_NOINTERFACE, and the list has no owner.
+    template <typename I> HRESULT put_layer_of(IUnknown* layer)
+    {
+        set_owner(nullptr);
+        if (!layer) {
+            for (IUnknown* entry : members_) {
+                platform::ComPtr<I> member;
+                if (entry && SUCCEEDED(entry->QueryInterface(uuidof<I>(), member.put_void())) && member)
+                    member->put_Layer(nullptr);
+            }
+            return S_OK;
+        }
+        platform::ComPtr<IProjLayer> owner;
+        if (FAILED(layer->QueryInterface(IID_IProjLayer, owner.put_void())) || !owner) return E_NOINTERFACE;
+        set_owner(owner.get());
         this->dirty_ = true;
         return S_OK;
     }

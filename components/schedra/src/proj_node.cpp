@@ -171,12 +171,7 @@ HRESULT CProjNode::query_extra_interface(REFIID riid, void** ppv)
 {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (riid == IID_IProjObject) {
-        IProjObject* face = &object_face_;
-        face->AddRef();
-        *ppv = face;
-        return S_OK;
-    }
+    if (riid == IID_IProjObject) return object_face_.hand_out(ppv);
     if (riid == IID_IPerPropertyBrowsing) {
         IPerPropertyBrowsing* face = &browsing_face_;
         face->AddRef();
@@ -218,17 +213,7 @@ HRESULT CProjNode::put_HorzID(LONG newVal)
     return S_OK;
 }
 
-HRESULT CProjNode::get_TextFont(IFontDisp** pVal)
-{
-    if (!pVal) return E_POINTER;
-    return font_.copy_to(pVal);
-}
-HRESULT CProjNode::put_TextFont(IFontDisp* newVal)
-{
-    font_ = private_font_copy(newVal);
-    dirty_ = true;
-    return S_OK;
-}
+SCHEDRA_OWN_FONT(CProjNode)
 
 // ---- layer, leader, group ----
 
@@ -325,45 +310,22 @@ HRESULT CProjNode::put_DateFormat(BSTR newVal)
 // a root or an item at the row.
 ComPtr<IUnknown> CProjNode::row_item(HRESULT& hr)
 {
-    hr = S_OK;
-    const ComPtr<IUnknown> doc = object_document();
-    ComPtr<IRostelDocument> items;
-    if (!doc || FAILED(doc->QueryInterface(IID_IRostelDocument, items.put_void())) || !items) {
-        hr = E_FAIL;
-        return {};
-    }
-    ComPtr<IUnknown> root, item;
-    items->get_Root(root.put());
-    if (const auto r = rostel_of(root.get())) r->FindIndex(v_.heading_position, item.put());
-    return item;
+    return GetRowItem(object_document().get(), v_.heading_position, hr);
 }
 
 HRESULT CProjNode::get_HeadingObject(IUnknown** pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    HRESULT hr = S_OK;
-    ComPtr<IUnknown> item = row_item(hr);
-    if (FAILED(hr)) return hr;
-    *pVal = item.detach();
-    return S_OK;
+    return AnswerRowItem(object_document().get(), v_.heading_position, pVal);
 }
 
 HRESULT CProjNode::put_HeadingObject(IUnknown* newVal)
 {
-    const auto given = rostel_of(newVal);
-    if (!given) return E_NOINTERFACE;
-    ComPtr<IUnknown> clone;
-    HRESULT hr = given->Clone(clone.put());
-    if (FAILED(hr)) return hr;
-    ComPtr<ILockBytes> bytes;
-    ComPtr<IStorage> storage;
-    if (FAILED(hr = SaveObjectToMemoryStorage(clone.get(), bytes.put(), storage.put()))) return hr;
+    if (!rostel_of(newVal)) return E_NOINTERFACE;
+    HRESULT hr = S_OK;
     const ComPtr<IUnknown> item = row_item(hr);
     if (FAILED(hr)) return hr;
-    ComPtr<IPersistStorage> target;
-    if (!item || FAILED(item->QueryInterface(IID_IPersistStorage, target.put_void())) || !target) return E_FAIL;
-    return target->Load(storage.get());
+    hr = LoadItemFromCopy(item.get(), newVal);
+    return hr == S_FALSE ? E_FAIL : hr;
 }
 
 HRESULT CProjNode::get_Heading(BSTR* pVal)

@@ -30,29 +30,12 @@ std::span<const platform::DispMember> CProjNodes::dispatch_table(const IProjNode
 
 HRESULT CProjNodes::Add(VARIANT varItem)
 {
-    IUnknown* const unk = varItem.punkVal;  // the tag is not looked at
-    if (!unk) return E_INVALIDARG;
-    ComPtr<IProjNode> node;
-    if (FAILED(unk->QueryInterface(IID_IProjNode, node.put_void())) || !node) return E_NOINTERFACE;
-    return add_member(unk);
+    return add_member_of<IProjNode>(varItem);
 }
 
 HRESULT CProjNodes::put_Layer(IUnknown* newVal)
 {
-    set_owner(nullptr);
-    if (!newVal) {
-        for (IUnknown* member : members()) {
-            ComPtr<IProjNode> node;
-            if (member && SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node)
-                node->put_Layer(nullptr);
-        }
-        return S_OK;
-    }
-    ComPtr<IProjLayer> layer;
-    if (FAILED(newVal->QueryInterface(IID_IProjLayer, layer.put_void())) || !layer) return E_NOINTERFACE;
-    set_owner(layer.get());
-    dirty_ = true;
-    return S_OK;
+    return put_layer_of<IProjNode>(newVal);
 }
 
 HRESULT CProjNodes::GetMinSize(SHORT nRow, SHORT* pnMin)

@@ -36,6 +36,14 @@ public:
     ULONG AddRef() override { return owner_.controlling_unknown()->AddRef(); }
     ULONG Release() override { return owner_.controlling_unknown()->Release(); }
 
+    // This face with a reference, for the owner's QueryInterface.
+    HRESULT hand_out(void** ppv)
+    {
+        AddRef();
+        *ppv = static_cast<IProjObject*>(this);
+        return S_OK;
+    }
+
     HRESULT CreateHitRegion(IUnknown* pHelper, HDC hDC, LONG bPrint, HRGN* phRgn) override
     {
         return self().hit_region(pHelper, hDC, bPrint, phRgn);

@@ -41,3 +41,13 @@ inline constexpr std::u16string_view kActObjectAfter = u">のオブジェクト(
 inline constexpr std::u16string_view kNodeObjectBefore = u"結合点のオブジェクト(";
 
 }  // namespace schedra::strings
+
+namespace schedra::strings {
+
+// The comment's property frame: its caption (also the label of the comment's text colour and
+// font) and the labels of its frame and fill colours.
+inline constexpr std::u16string_view kCommentCaption = u"注釈";
+inline constexpr std::u16string_view kCommentFrameLabel = u"枠線";
+inline constexpr std::u16string_view kCommentFillLabel = u"塗潰";
+
+}  // namespace schedra::strings

@@ -14,6 +14,7 @@
 #include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
+#include <revertix/revertix.h>
 #include <rostelstore/irosteldocument.h>
 #include <revertix/revertix.h>
 #include <schedra/schedra.h>

@@ -52,6 +52,8 @@ TEST_F(ModuleTest, EveryClassIsCreatedByClassIdAndBothProgIds)
         {&CLSID_PrintRange, u"Schedra.PrintRange.1", u"Schedra.PrintRange", &IID_IPrintRange},
         {&CLSID_PrintRanges, u"Schedra.PrintRanges.1", u"Schedra.PrintRanges", &IID_IPrintRanges},
         {&CLSID_ProjOutlines, u"Schedra.ProjOutlines.1", u"Schedra.ProjOutlines", &IID_IProjOutlines},
+        {&CLSID_ProjComment, u"Schedra.ProjComment.1", u"Schedra.ProjComment", &IID_IProjComment},
+        {&CLSID_ProjComments, u"Schedra.ProjComments.1", u"Schedra.ProjComments", &IID_IProjComments},
     };
     for (const RegisteredClass& c : classes) {
         expect_registered(c);

@@ -7,6 +7,8 @@
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 #include <schedra/iprojitem.h>
+#include <schedra/iprojcomment.h>
+#include <schedra/iprojcomments.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
 #include <schedra/iprojleader.h>
