@@ -5,6 +5,7 @@
 #include "common_node.h"
 #include "module_state.h"
 #include "proj_act.h"
+#include "proj_layer.h"
 #include "proj_acts.h"
 #include "proj_leader.h"
 #include "proj_node.h"
@@ -32,6 +33,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjNodes>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_SubItems, u"Schedra.SubItems.1", u"Schedra.SubItems", u"SubItems Class",
      &create_class_instance<schedra::CSubItems>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjLayer, u"Schedra.ProjLayer.1", u"Schedra.ProjLayer", u"ProjLayer Class",
+     &create_class_instance<schedra::CProjLayer>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -21,6 +21,7 @@
 #include <map>
 #include <vector>
 
+#include "not_implemented_faces.h"
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_node.h"
@@ -57,7 +58,8 @@ public:
 // Sheet geometry: column c, row r, sub-line v stand at x = c * unit + 1000, y = r * 100 + v * 10
 // (print: both doubled). Rows listed in `hidden_rows` are not visible.
 class FakeDocument final
-    : public platform::ComObject<FakeDocument, platform::DispatchImpl<FakeDocument, IPlanwork>, IQSheetDC> {
+    : public platform::ComObject<FakeDocument, platform::DispatchImpl<FakeDocument, schedra::PlanworkNotImpl<IPlanwork>>,
+                                 IQSheetDC> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
 
@@ -157,7 +159,7 @@ public:
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,
 // column, row and sub-line, dates within half a second); activity numbers are handed out from 1.
-class FakeLayer final : public platform::ComObject<FakeLayer, RostelStub<IProjLayer>> {
+class FakeLayer final : public platform::ComObject<FakeLayer, RostelStub<schedra::ProjLayerNotImpl<IProjLayer>>> {
 public:
     HRESULT final_construct() override
     {
@@ -267,7 +269,9 @@ public:
 };
 
 // The document's layer list: layers by index, and the index of a layer.
-class FakeLayers final : public platform::ComObject<FakeLayers, platform::DispatchImpl<FakeLayers, IProjLayers>> {
+class FakeLayers final : public platform::ComObject<
+                                 FakeLayers, platform::DispatchImpl<FakeLayers, schedra::ProjLayersNotImpl<
+                                                                    schedra::RostelDocumentNotImpl<IProjLayers>>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IProjLayers*) { return {}; }
     HRESULT get_Count(SHORT* pVal) override { return *pVal = static_cast<SHORT>(layers.size()), S_OK; }
