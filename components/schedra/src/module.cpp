@@ -6,6 +6,7 @@
 #include "module_state.h"
 #include "proj_act.h"
 #include "proj_layer.h"
+#include "proj_layers.h"
 #include "proj_acts.h"
 #include "proj_leader.h"
 #include "proj_node.h"
@@ -35,6 +36,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CSubItems>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjLayer, u"Schedra.ProjLayer.1", u"Schedra.ProjLayer", u"ProjLayer Class",
      &create_class_instance<schedra::CProjLayer>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjLayers, u"Schedra.ProjLayers.1", u"Schedra.ProjLayers", u"ProjLayers Class",
+     &create_class_instance<schedra::CProjLayers>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the
