@@ -4,6 +4,7 @@
 
 #include "common_node.h"
 #include "module_state.h"
+#include "planwork.h"
 #include "proj_act.h"
 #include "proj_layer.h"
 #include "proj_layers.h"
@@ -20,6 +21,8 @@ using platform::ClassEntry;
 using platform::create_class_instance;
 
 const ClassEntry kClasses[] = {
+    {&CLSID_Planwork, u"Schedra.Planwork.1", u"Schedra.Planwork", u"Planwork Class",
+     &create_class_instance<schedra::CPlanwork>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjAct, u"Schedra.ProjAct.1", u"Schedra.ProjAct", u"ProjAct Class",
      &create_class_instance<schedra::CProjAct>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjNode, u"Schedra.ProjNode.1", u"Schedra.ProjNode", u"ProjNode Class",

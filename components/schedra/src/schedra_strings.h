@@ -35,3 +35,10 @@ inline constexpr std::u16string_view kLayerDateFormats[] = {u"所要/実働/暦�
                                                             u"実働/暦日",      u"所要",      u"実働",
                                                             u"暦日",           u"なし"};
 }  // namespace schedra::strings
+
+// The project document's registry key of the system defaults and the labels of its stock pages.
+namespace schedra::strings {
+inline constexpr std::u16string_view kDefaultsKey = u"Software\\QUELLARCorp\\Velta-X";
+inline constexpr std::u16string_view kAliasTitle = u"タイトル";
+inline constexpr std::u16string_view kAliasItemName = u"項目名";
+}  // namespace schedra::strings
