@@ -22,6 +22,7 @@
 #include <platform/com/dispatch.h>
 #include <schedra/ids.h>
 #include <schedra/iplanwork.h>
+#include <schedra/iqsheetdc.h>
 
 #include <optional>
 #include <string>
@@ -59,7 +60,7 @@ std::optional<std::u16string> MakeFontAliasList(SHORT selector);
 
 class CPlanwork final
     : public common::PersistentObject<CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>,
-                                      IEnumVARIANT, IObjectWithSite, platform::SupportErrorInfoImpl<IID_IPlanwork>,
+                                      IEnumVARIANT, IObjectWithSite, QSheetDCNotImpl<IQSheetDC>, platform::SupportErrorInfoImpl<IID_IPlanwork>,
                                       platform::ConnectionPointContainerImpl<CPlanwork>,
                                       common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>> {
 public:

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "by_name.h"
+#include "proj_leader.h"
 #include "proj_acts.h"
 #include "proj_nodes.h"
 
@@ -704,6 +705,7 @@ HRESULT CProjLayer::Clone(IUnknown** ppUnk)
 {
     if (!ppUnk) return E_POINTER;
     *ppUnk = nullptr;
+    LeaderCloneScope cloning;  // the leaders of the layer's nodes and activities save as held
     return clone_object(controlling_unknown(), ppUnk);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// Bases that answer every member of the document's, the layer's and the layer list's interfaces
-// with E_NOTIMPL. The classes derive from them and override the members they implement, so
-// that each interface is complete while its members are written one group at a time; test
-// fakes derive from them too and play only the members a test needs.
+// Bases that answer every member of the document's, the sheet's, the layer's and the layer
+// list's interfaces with E_NOTIMPL (a row search with -1). The classes derive from them and
+// override the members they implement, so that each interface is complete while its members are
+// written one group at a time; test fakes derive from them too and play only the members a test
+// needs.
 #include <rostelstore/irostel.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
+#include <schedra/iqsheetdc.h>
 
 namespace schedra {
 
@@ -439,5 +441,82 @@ public:
     HRESULT get_NextEx(IUnknown**) override { return E_NOTIMPL; }
     HRESULT get_PrevEx(SHORT, IUnknown**) override { return E_NOTIMPL; }
     HRESULT RemoveAll() override { return E_NOTIMPL; }
+};
+
+template <typename Base> class QSheetDCNotImpl : public Base {
+public:
+    using interface_type = Base;
+
+    HRESULT get_ColumnHeaderHeight(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_ColumnHeaderHeight(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_RowHeaderWidth(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_RowHeaderWidth(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_ColumnUnitWidth(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_ColumnUnitWidth(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_RowUnitHeight(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_RowUnitHeight(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_CalUnitHeight(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_CalUnitHeight(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_Columns(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_Columns(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_Rows(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_Rows(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_LeftColumn(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_LeftColumn(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_TopRow(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_TopRow(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_CurrentColumn(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_CurrentColumn(LONG) override { return E_NOTIMPL; }
+    HRESULT get_CurrentRow(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_CurrentRow(LONG) override { return E_NOTIMPL; }
+    HRESULT get_UnitPerPage(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_UnitPerPage(LONG) override { return E_NOTIMPL; }
+    HRESULT get_IsSkip(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsSkip(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_ItemFieldWidth(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_ItemFieldWidth(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT CalInit(SHORT, SHORT, RECT*, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT CalRelease() override { return E_NOTIMPL; }
+    HRESULT get_IsDrawLine(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsDrawLine(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT get_RightColumn(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_RightColumn(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_BottomRow(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_BottomRow(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT GetDateStatus(SHORT, LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT get_ItemHeight(SHORT, SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_ItemHeight(SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT get_ItemObject(SHORT, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_ItemObject(SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_ItemFont(SHORT, IFontDisp**) override { return E_NOTIMPL; }
+    HRESULT put_ItemFont(SHORT, IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT get_ItemFontColor(SHORT, OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_ItemFontColor(SHORT, OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT get_ItemLine(SHORT, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_ItemLine(SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_ItemText(SHORT, SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT put_ItemText(SHORT, SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT get_SubItemCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT get_SheetWidth(LONG*) override { return E_NOTIMPL; }
+    HRESULT get_SheetHeight(LONG*) override { return E_NOTIMPL; }
+    HRESULT DrawCalText(HDC, RECT*, LONG) override { return E_NOTIMPL; }
+    HRESULT get_ItemCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT _SHtoLP(SHORT, LONG, LONG, LONG*, LONG) override { return E_NOTIMPL; }
+    HRESULT SHtoLP(LONG, LONG, LONG, LONG, LONG*, LONG*, LONG) override { return E_NOTIMPL; }
+    HRESULT _LPtoSH(SHORT, LONG, LONG*, LONG*, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT LPtoSH(LONG, LONG, LONG*, LONG*, LONG*, LONG*, LONG) override { return E_NOTIMPL; }
+    SHORT FindItemIndex(IUnknown*) override { return -1; }
+    HRESULT AdjustHeight(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT get_MaxPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT get_CurrentPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_CurrentPage(SHORT) override { return E_NOTIMPL; }
+    HRESULT get_MinColumnUnitWidth(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT get_rawItemFieldWidth(LONG*) override { return E_NOTIMPL; }
+    HRESULT DrawHoliday(HDC, RECT*, LONG) override { return E_NOTIMPL; }
+    HRESULT get_ItemVisibility(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_ItemVisibility(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT SelectHolidayClip(HDC, SHORT) override { return E_NOTIMPL; }
+    HRESULT _backupHolidayClip() override { return E_NOTIMPL; }
+    HRESULT _releaseHolidayClip() override { return E_NOTIMPL; }
 };
 }  // namespace schedra

@@ -59,7 +59,7 @@ public:
 // (print: both doubled). Rows listed in `hidden_rows` are not visible.
 class FakeDocument final
     : public platform::ComObject<FakeDocument, platform::DispatchImpl<FakeDocument, schedra::PlanworkNotImpl<IPlanwork>>,
-                                 IQSheetDC> {
+                                 schedra::QSheetDCNotImpl<IQSheetDC>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
 
