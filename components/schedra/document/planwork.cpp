@@ -294,6 +294,14 @@ void CPlanwork::release_parts()
     if (auto subs = sub_items_ ? sub_items_.query<ISubItems>() : ComPtr<ISubItems>()) subs->RemoveAll(1);
     sub_items_ = nullptr;
     sys_draw_obj_ = nullptr;
+    if (form_) {
+        ComPtr<IDispatch> face = form_.query<IDispatch>();
+        LPOLESTR names[] = {const_cast<LPOLESTR>(u"ObjectRelease")};
+        DISPID id = 0;
+        DISPPARAMS none{};
+        if (face && SUCCEEDED(face->GetIDsOfNames(IID_NULL, names, 1, 0, &id)))
+            face->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
+    }
     wmaster_ = nullptr;
     ymaster_ = nullptr;
     template_ = nullptr;
@@ -497,6 +505,19 @@ HRESULT CPlanwork::put_ViewMode(SHORT newVal)
     dirty_ = true;
     return S_OK;
 }
+HRESULT CPlanwork::get_Name(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = SysAllocStringLen(name_.data(), static_cast<UINT>(name_.size()));
+    return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+HRESULT CPlanwork::put_Name(BSTR newVal)
+{
+    name_.assign(newVal ? newVal : u"", newVal ? SysStringLen(newVal) : 0);
+    dirty_ = true;
+    return S_OK;
+}
+
 HRESULT CPlanwork::get_ActivityFont(IFontDisp** pVal)
 {
     if (!pVal) return E_POINTER;

@@ -15,6 +15,8 @@
 // object that asked for a notice is not told. The members of the other faces (the sheet, the
 // stream and files, the JSON face, the item face, the print-form faces) come with their parts.
 #include <common/persistent_object.h>
+#include <platform/com/enum.h>
+#include <platform/com/ole.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/com_ptr.h>
@@ -60,7 +62,8 @@ std::optional<std::u16string> MakeFontAliasList(SHORT selector);
 
 class CPlanwork final
     : public common::PersistentObject<CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>,
-                                      IEnumVARIANT, IObjectWithSite, QSheetDCNotImpl<IQSheetDC>, platform::SupportErrorInfoImpl<IID_IPlanwork>,
+                                      IEnumVARIANT, ISpecifyPropertyPages, IPerPropertyBrowsing, IObjectWithSite,
+                                      IObjectSafety, QSheetDCNotImpl<IQSheetDC>, platform::SupportErrorInfoImpl<IID_IPlanwork>,
                                       platform::ConnectionPointContainerImpl<CPlanwork>,
                                       common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>> {
 public:
@@ -103,6 +106,8 @@ public:
     HRESULT get_ActivityFont(IFontDisp** pVal) override;
     HRESULT get_DefLineShape(SHORT* pVal) override;
     HRESULT get_DefLineStyle(SHORT* pVal) override;
+    HRESULT get_Name(BSTR* pVal) override;
+    HRESULT put_Name(BSTR newVal) override;
 
     // ---- IPlanwork: layer numbers and shared-node groups ----
     HRESULT GetNewLayerID(IUnknown* pLayerUnk, SHORT* pnLayerID) override;
@@ -115,6 +120,15 @@ public:
     HRESULT Skip(ULONG celt) override;
     HRESULT Reset() override;
     HRESULT Clone(IEnumVARIANT** ppEnum) override;
+
+    // ---- ISpecifyPropertyPages, IPerPropertyBrowsing, IObjectSafety ----
+    HRESULT GetPages(CAUUID* pPages) override;
+    HRESULT GetDisplayString(DISPID dispID, BSTR* pBstr) override;
+    HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) override;
+    HRESULT GetPredefinedStrings(DISPID dispID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override;
+    HRESULT GetPredefinedValue(DISPID dispID, DWORD dwCookie, VARIANT* pVarOut) override;
+    HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSupportedOptions, DWORD* pdwEnabledOptions) override;
+    HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) override;
 
     // ---- IObjectWithSite ----
     HRESULT SetSite(IUnknown* pUnkSite) override;
@@ -204,6 +218,7 @@ private:
     SHORT view_mode_ = 0;
     LONG current_outside_list_ = 0;
     int layout_refreshes_ = 0;
+    DWORD safety_options_ = 0;
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};

@@ -337,6 +337,32 @@ HRESULT CProjLayers::nothing(IUnknown** pVal)
     return S_FALSE;
 }
 
+HRESULT CProjLayers::get_Name(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    auto plan = plan_of(document_);
+    return plan ? plan->get_Name(pVal) : S_FALSE;
+}
+HRESULT CProjLayers::put_Name(BSTR newVal)
+{
+    auto plan = plan_of(document_);
+    return plan ? plan->put_Name(newVal) : S_FALSE;
+}
+HRESULT CProjLayers::get_URL(BSTR* pVal)
+{
+    if (pVal) *pVal = nullptr;
+    return E_NOTIMPL;
+}
+// The user type name of the document's embedded object; the document's embedded objects come
+// with its item face, so the list answers the text for none.
+HRESULT CProjLayers::get_ObjectName(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = SysAllocString(u" ");
+    return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+
 HRESULT CProjLayers::get_Children(IDispatch** pVal)
 {
     if (!pVal) return E_POINTER;

@@ -86,6 +86,10 @@ public:
     HRESULT ShowProperty(HWND hWnd) override;
 
     // ---- IRostel (the list as the root item) ----
+    HRESULT get_Name(BSTR* pVal) override;
+    HRESULT put_Name(BSTR newVal) override;
+    HRESULT get_URL(BSTR* pVal) override;
+    HRESULT get_ObjectName(BSTR* pVal) override;
     HRESULT get_Children(IDispatch** pVal) override;
     HRESULT get_ShowChildren(LONG* pVal) override;
     HRESULT put_ShowChildren(LONG newVal) override { return show_children_ = newVal, S_OK; }

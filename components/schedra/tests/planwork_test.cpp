@@ -361,3 +361,36 @@ TEST_F(PlanworkTest, SharedNodeGroupsAreDetachedWhenTheDocumentEmpties)
 
 }  // namespace
 }  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+TEST_F(PlanworkTest, StockPagesEditTheFontsAndTextColours)
+{
+    auto doc = new_document(false);
+    auto pages = part(doc.get(), IID_ISpecifyPropertyPages).query<ISpecifyPropertyPages>();
+    CAUUID list{};
+    ASSERT_EQ(pages->GetPages(&list), S_OK);
+    EXPECT_EQ(list.cElems, 6u);
+    CoTaskMemFree(list.pElems);
+    auto browsing = part(doc.get(), IID_IPerPropertyBrowsing).query<IPerPropertyBrowsing>();
+    CLSID font{}, colour{};
+    EXPECT_EQ(browsing->MapPropertyToPage(55, &font), S_OK);  // ActivityFont
+    EXPECT_EQ(browsing->MapPropertyToPage(29, &colour), S_OK);  // ItemFontColor
+    EXPECT_NE(font, colour);
+    EXPECT_EQ(browsing->MapPropertyToPage(1, &font), E_INVALIDARG);
+}
+
+TEST_F(PlanworkTest, TheLayerListAnswersWithTheDocumentsName)
+{
+    auto doc = new_document();
+    doc->put_Name(bstr("工程").get());
+    auto root = part(part(doc.get(), IID_IProjLayers).get(), IID_IRostel).query<IRostel>();
+    platform::Bstr name;
+    ASSERT_EQ(root->get_Name(name.put()), S_OK);
+    EXPECT_EQ(name.view(), u"工程");
+    doc->Init(1);
+}
+
+}  // namespace
+}  // namespace schedra_test
