@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "act_mapper.h"
-#include "not_implemented_faces.h"
+#include <schedra/not_implemented_faces.h>
 
 struct IProjLayers;
 struct IProjLayer;

@@ -29,7 +29,7 @@
 #include "act_mapper.h"
 #include "com_clone.h"
 #include "draw_attribute_set.h"
-#include "not_implemented_faces.h"
+#include <schedra/not_implemented_faces.h>
 
 namespace schedra {
 

@@ -14,7 +14,7 @@
 
 #include <array>
 
-#include "not_implemented_faces.h"
+#include <schedra/not_implemented_faces.h>
 #include "proj_collection.h"
 
 namespace schedra {

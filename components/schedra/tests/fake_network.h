@@ -21,7 +21,7 @@
 #include <map>
 #include <vector>
 
-#include "not_implemented_faces.h"
+#include <schedra/not_implemented_faces.h>
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_node.h"

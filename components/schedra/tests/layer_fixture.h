@@ -6,7 +6,7 @@
 #include <presetta/iveltadrawattr.h>
 #include <schedra/schedra.h>
 
-#include "not_implemented_faces.h"
+#include <schedra/not_implemented_faces.h>
 #include "proj_act.h"
 #include "proj_layer.h"
 #include "proj_node.h"
