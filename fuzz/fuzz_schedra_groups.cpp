@@ -9,6 +9,7 @@
 #include <platform/ui/service.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayers.h>
+#include <schedra/not_implemented_faces.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +26,7 @@ namespace {
 using platform::ComPtr;
 
 // The layer list: each "layer" is a node list, which is all the group asks of a layer.
-class FuzzLayers final : public platform::ComObject<FuzzLayers, platform::DispatchImpl<FuzzLayers, IProjLayers>> {
+class FuzzLayers final : public platform::ComObject<FuzzLayers, platform::DispatchImpl<FuzzLayers, schedra::ProjLayersNotImpl<schedra::RostelDocumentNotImpl<IProjLayers>>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IProjLayers*) { return {}; }
     HRESULT get_Count(SHORT* pVal) override { return *pVal = static_cast<SHORT>(layers.size()), S_OK; }
@@ -39,7 +40,7 @@ public:
     std::vector<ComPtr<schedra::CProjNodes>> layers;
 };
 
-class FuzzDocument final : public platform::ComObject<FuzzDocument, platform::DispatchImpl<FuzzDocument, IPlanwork>> {
+class FuzzDocument final : public platform::ComObject<FuzzDocument, platform::DispatchImpl<FuzzDocument, schedra::PlanworkNotImpl<IPlanwork>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     HRESULT get_IsShowHoliday(LONG* pVal) override { return *pVal = 1, S_OK; }

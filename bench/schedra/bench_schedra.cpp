@@ -6,6 +6,7 @@
 #include <platform/com/runtime.h>
 #include <platform/storage/hglobal.h>
 #include <schedra/iplanwork.h>
+#include <schedra/not_implemented_faces.h>
 #include <schedra/schedra.h>
 
 #include <benchmark/benchmark.h>
@@ -40,7 +41,7 @@ const bool g_com_up = [] {
 }();
 
 // The layer members the activities and nodes call: its lists and the nodes by index.
-class BenchLayer final : public platform::ComObject<BenchLayer, schedra_test::RostelStub<IProjLayer>> {
+class BenchLayer final : public platform::ComObject<BenchLayer, schedra_test::RostelStub<schedra::ProjLayerNotImpl<IProjLayer>>> {
 public:
     HRESULT final_construct() override
     {
@@ -253,7 +254,7 @@ BENCHMARK(BM_ActsSetJson)->Unit(benchmark::kMillisecond);
 constexpr int kActs = 10000;
 constexpr DATE kDay0 = 45383.0;
 
-class WalkDocument final : public platform::ComObject<WalkDocument, platform::DispatchImpl<WalkDocument, IPlanwork>> {
+class WalkDocument final : public platform::ComObject<WalkDocument, platform::DispatchImpl<WalkDocument, schedra::PlanworkNotImpl<IPlanwork>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     HRESULT get_IsShowHoliday(LONG* v) override { return *v = 1, S_OK; }

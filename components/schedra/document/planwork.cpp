@@ -55,22 +55,6 @@ template <typename I> HRESULT hand_out(const ComPtr<I>& held, IUnknown** pVal)
     return held->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
 }
 
-// Calls a method by name through the object's dispatch face with one object argument.
-HRESULT InvokeWithObject(IUnknown* object, const char16_t* name, IUnknown* argument)
-{
-    ComPtr<IDispatch> face;
-    if (!object || FAILED(object->QueryInterface(IID_IDispatch, face.put_void())) || !face) return E_NOINTERFACE;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    DISPID id = 0;
-    if (const HRESULT hr = face->GetIDsOfNames(IID_NULL, names, 1, 0, &id); FAILED(hr)) return hr;
-    VARIANT arg;
-    VariantInit(&arg);
-    arg.vt = VT_UNKNOWN;
-    arg.punkVal = argument;  // borrowed for the call
-    DISPPARAMS params{&arg, nullptr, 1, 0};
-    return face->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-}
-
 std::optional<std::u16string> alias_list(SHORT selector, std::u16string_view key)
 {
     nlohmann::json list = nlohmann::json::array();
@@ -176,14 +160,7 @@ void CPlanwork::on_init_new()
 
 void CPlanwork::each_layer(const std::function<void(IProjLayer*)>& visit) const
 {
-    SHORT n = 0;
-    if (!layers_ || FAILED(layers_->get_Count(&n))) return;
-    for (SHORT i = 0; i < n; ++i) {
-        ComPtr<IDispatch> item;
-        if (layers_->Item(i, item.put()) != S_OK || !item) continue;
-        ComPtr<IProjLayer> layer;
-        if (SUCCEEDED(item->QueryInterface(IID_IProjLayer, layer.put_void())) && layer) visit(layer.get());
-    }
+    ForEachItem<IProjLayer>(layers_.get(), visit);
 }
 
 // ---- life cycle ----
@@ -235,17 +212,7 @@ HRESULT CPlanwork::create_parts()
         const HRESULT hr = create(CLSID_ProjOutlines, outlines);
         if (FAILED(hr) && !not_built_yet(hr)) return hr;
         if (outlines) {
-            VARIANT prepare;
-            VariantInit(&prepare);
-            prepare.vt = VT_I2;
-            prepare.iVal = 0;
-            ComPtr<IDispatch> face = outlines.query<IDispatch>();
-            LPOLESTR names[] = {const_cast<LPOLESTR>(u"Init")};
-            DISPID id = 0;
-            if (face && SUCCEEDED(face->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) {
-                DISPPARAMS args{&prepare, nullptr, 1, 0};
-                face->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &args, nullptr, nullptr, nullptr);
-            }
+            InvokeByName(outlines.get(), u"Init", {ShortArg(0)});
             PutObjectByName(outlines.get(), u"Document", self());
             outlines_ = outlines;
         }
@@ -294,14 +261,7 @@ void CPlanwork::release_parts()
     if (auto subs = sub_items_ ? sub_items_.query<ISubItems>() : ComPtr<ISubItems>()) subs->RemoveAll(1);
     sub_items_ = nullptr;
     sys_draw_obj_ = nullptr;
-    if (form_) {
-        ComPtr<IDispatch> face = form_.query<IDispatch>();
-        LPOLESTR names[] = {const_cast<LPOLESTR>(u"ObjectRelease")};
-        DISPID id = 0;
-        DISPPARAMS none{};
-        if (face && SUCCEEDED(face->GetIDsOfNames(IID_NULL, names, 1, 0, &id)))
-            face->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
-    }
+    if (form_) InvokeByName(form_.get(), u"ObjectRelease");
     wmaster_ = nullptr;
     ymaster_ = nullptr;
     template_ = nullptr;
@@ -609,7 +569,7 @@ void CPlanwork::BindFormClassObjects()
         meta_class_->QueryInterface(IID_IRostelFieldSet, field_set_.put_void());
     }
     if (field_set_) field_set_->Renumber();
-    if (form_) InvokeWithObject(form_.get(), u"SetQSysUnknown", self());
+    if (form_) InvokeByName(form_.get(), u"SetQSysUnknown", {ObjectArg(self())});
 }
 
 HRESULT CPlanwork::ShowPropertyFrame(HWND owner, LPCOLESTR caption, IUnknown* object, ULONG page_count,

@@ -3,6 +3,9 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/enum.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace schedra {
 
 using platform::ComPtr;
@@ -41,11 +44,43 @@ HRESULT PutByName(IUnknown* object, const char16_t* name, const VARIANT& value)
 
 HRESULT PutObjectByName(IUnknown* object, const char16_t* name, IUnknown* value)
 {
+    return PutByName(object, name, ObjectArg(value));
+}
+
+HRESULT InvokeByName(IUnknown* object, const char16_t* name, std::initializer_list<VARIANT> args)
+{
+    ComPtr<IDispatch> face;
+    DISPID id = 0;
+    if (const HRESULT hr = dispid_of(object, name, face, id); FAILED(hr)) return hr;
+    std::vector<VARIANT> reversed(args.begin(), args.end());  // DISPPARAMS holds the last first
+    std::reverse(reversed.begin(), reversed.end());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    return face->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+}
+
+VARIANT ObjectArg(IUnknown* value)
+{
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_UNKNOWN;
-    v.punkVal = value;  // borrowed for the call
-    return PutByName(object, name, v);
+    v.punkVal = value;
+    return v;
+}
+VARIANT ShortArg(SHORT value)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+VARIANT LongArg(LONG value)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
 }
 
 DATE DateByName(IUnknown* object, const char16_t* name, DATE fallback)

@@ -6,6 +6,8 @@
 #include <platform/com/variant.h>
 
 #include <functional>
+#include <initializer_list>
+#include <platform/com/com_ptr.h>
 
 namespace schedra {
 
@@ -17,6 +19,28 @@ HRESULT PutByName(IUnknown* object, const char16_t* name, const VARIANT& value);
 HRESULT PutObjectByName(IUnknown* object, const char16_t* name, IUnknown* value);
 // The value of a DATE (or convertible) property; `fallback` when it cannot be read.
 DATE DateByName(IUnknown* object, const char16_t* name, DATE fallback = 0);
+
+// Calls the method by name with the arguments (in the order the method takes them); a failure
+// when the object has no dispatch face or no such method.
+HRESULT InvokeByName(IUnknown* object, const char16_t* name, std::initializer_list<VARIANT> args = {});
+VARIANT ObjectArg(IUnknown* value);  // borrowed for the call
+VARIANT ShortArg(SHORT value);
+VARIANT LongArg(LONG value);
+
+// Calls `visit` with every member of a list that answers Count and Item (nodes, activities,
+// layers), taken through Item one at a time and asked for the interface I; members that do not
+// answer it are passed over. Nothing happens without a list.
+template <typename I, typename List> void ForEachItem(List* list, const std::function<void(I*)>& visit)
+{
+    SHORT n = 0;
+    if (!list || FAILED(list->get_Count(&n))) return;
+    for (SHORT i = 0; i < n; ++i) {
+        platform::ComPtr<IDispatch> item;
+        if (list->Item(i, item.put()) != S_OK || !item) continue;
+        platform::ComPtr<I> face;
+        if (SUCCEEDED(item->QueryInterface(uuidof<I>(), face.put_void())) && face) visit(face.get());
+    }
+}
 
 // Calls `visit` with every member of the collection, in order, through the collection's own
 // enumerator (members are borrowed). Nothing happens without a collection or an enumerator.

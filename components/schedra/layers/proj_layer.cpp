@@ -163,24 +163,12 @@ void CProjLayer::on_init_new()
 
 void CProjLayer::each_act(const std::function<void(IProjAct*)>& visit) const
 {
-    SHORT n = 0;
-    if (!acts_ || FAILED(acts_->get_Count(&n))) return;
-    for (SHORT i = 0; i < n; ++i) {
-        ComPtr<IDispatch> item;
-        if (acts_->Item(i, item.put()) != S_OK || !item) continue;
-        if (auto act = as<IProjAct>(item.get())) visit(act.get());
-    }
+    ForEachItem<IProjAct>(acts_.get(), visit);
 }
 
 void CProjLayer::each_node(const std::function<void(IProjNode*)>& visit) const
 {
-    SHORT n = 0;
-    if (!nodes_ || FAILED(nodes_->get_Count(&n))) return;
-    for (SHORT i = 0; i < n; ++i) {
-        ComPtr<IDispatch> item;
-        if (nodes_->Item(i, item.put()) != S_OK || !item) continue;
-        if (auto node = as<IProjNode>(item.get())) visit(node.get());
-    }
+    ForEachItem<IProjNode>(nodes_.get(), visit);
 }
 
 bool CProjLayer::has_act(IUnknown* act) const
@@ -254,18 +242,7 @@ HRESULT CProjLayer::_removeAllContents()
     nodes_ = nullptr;
     if (comments_) {
         PutObjectByName(comments_.get(), u"Layer", nullptr);
-        if (auto list = as<IDispatch>(comments_.get())) {
-            VARIANT release;
-            VariantInit(&release);
-            release.vt = VT_I4;
-            release.lVal = 1;
-            LPOLESTR names[] = {const_cast<LPOLESTR>(u"RemoveAll")};
-            DISPID id = 0;
-            if (SUCCEEDED(list->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) {
-                DISPPARAMS args{&release, nullptr, 1, 0};
-                list->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &args, nullptr, nullptr, nullptr);
-            }
-        }
+        InvokeByName(comments_.get(), u"RemoveAll", {LongArg(1)});
     }
     comments_ = nullptr;
     if (thunder_) PutObjectByName(thunder_.get(), u"Layer", nullptr);
@@ -281,19 +258,7 @@ HRESULT CProjLayer::Empty()
 {
     if (acts_) acts_->RemoveAll(1);
     if (nodes_) nodes_->RemoveAll(1);
-    if (comments_) {
-        ComPtr<IDispatch> list = as<IDispatch>(comments_.get());
-        LPOLESTR names[] = {const_cast<LPOLESTR>(u"RemoveAll")};
-        DISPID id = 0;
-        if (list && SUCCEEDED(list->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) {
-            VARIANT release;
-            VariantInit(&release);
-            release.vt = VT_I4;
-            release.lVal = 1;
-            DISPPARAMS args{&release, nullptr, 1, 0};
-            list->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &args, nullptr, nullptr, nullptr);
-        }
-    }
+    if (comments_) InvokeByName(comments_.get(), u"RemoveAll", {LongArg(1)});
     start_node_ = nullptr;
     current_node_ = nullptr;
     current_act_ = nullptr;
@@ -453,20 +418,18 @@ HRESULT CProjLayer::get_ActualLineColor(OLE_COLOR* pVal)
     if (!pVal) return E_POINTER;
     *pVal = 0;
     if (!thunder_) return S_OK;
-    VARIANT v;
+    VARIANT v, colour;
     VariantInit(&v);
-    if (SUCCEEDED(GetByName(thunder_.get(), u"LineColor", &v)) && v.vt == VT_I4) *pVal = static_cast<OLE_COLOR>(v.lVal);
+    VariantInit(&colour);
+    if (SUCCEEDED(GetByName(thunder_.get(), u"LineColor", &v)) && SUCCEEDED(VariantChangeType(&colour, &v, 0, VT_I4)))
+        *pVal = static_cast<OLE_COLOR>(colour.lVal);
     VariantClear(&v);
     return S_OK;
 }
 HRESULT CProjLayer::put_ActualLineColor(OLE_COLOR newVal)
 {
     if (!thunder_) return S_OK;
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = static_cast<LONG>(newVal);
-    return PutByName(thunder_.get(), u"LineColor", v);
+    return PutByName(thunder_.get(), u"LineColor", LongArg(static_cast<LONG>(newVal)));
 }
 
 // ---- object properties ----

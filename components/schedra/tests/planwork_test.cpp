@@ -33,11 +33,9 @@ public:
     HRESULT query_extra_interface(REFIID riid, void** ppv) override { return platform::delegate_query(inner.get(), riid, ppv); }
     void final_release() override
     {
-        ComPtr<IPlanwork> doc;
-        if (inner && SUCCEEDED(inner->QueryInterface(IID_IPlanwork, doc.put_void())) && doc) {
-            doc->Init(1);
-            doc->Release();  // the reference just taken came through us
-            doc.detach();
+        {
+            ComPtr<IPlanwork> doc;  // let go before the inner object goes
+            if (inner && SUCCEEDED(inner->QueryInterface(IID_IPlanwork, doc.put_void())) && doc) doc->Init(1);
         }
         inner = nullptr;
     }
