@@ -1,12 +1,15 @@
 #include "planwork.h"
 
-#include <chronoruler/ids.h>
-#include <calrest/iwmaster.h>
-#include <calrest/iymaster.h>
-#include <chronoruler/iqtimescale.h>
 #include <common/object_json.h>
 #include <common/stock_frame.h>
 #include <common/text_convert.h>
+
+#include <nlohmann/json.hpp>
+
+#include <calrest/iwmaster.h>
+#include <calrest/iymaster.h>
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
@@ -21,8 +24,6 @@
 #include <spanset/ids.h>
 #include <spanset/iprojtemplate.h>
 #include <sysquote/iqsysquote.h>
-
-#include <nlohmann/json.hpp>
 
 #include "by_name.h"
 #include "proj_layers.h"
@@ -81,8 +82,7 @@ CPlanwork::CPlanwork()
           return layers_ && layer && layers_->FindIndex(layer, &at) == S_OK;
       }),
       notify_point_(this, IID_IPropertyNotifySink)
-{
-}
+{}
 
 CPlanwork::~CPlanwork() = default;
 
@@ -126,22 +126,14 @@ HRESULT CPlanwork::query_extra_interface(REFIID riid, void** ppv)
         IUnknown* part;
     };
     const Entry entries[] = {
-        {kIidTablonDocument, form_.get()},
-        {IID_IRostelDocument, items_.get()},
-        {IID_IProjLayers, layers_.get()},
-        {IID_ISubItems, sub_items_.get()},
-        {kIidPrintRanges, print_ranges_.get()},
-        {IID_IQTimeScale, time_scale_.get()},
-        {IID_IProjTemplate, template_.get()},
-        {IID_IQCalSet, cal_set_.get()},
-        {IID_IRostelFieldSet, field_set_.get()},
-        {IID_IQSysquote, sysquote_.get()},
-        {IID_IVeltaSystem, system_.get()},
-        {kIidQDrawObj, sys_draw_obj_.get()},
-        {IID_IWMaster, wmaster_.get()},
-        {IID_IYMaster, ymaster_.get()},
-        {IID_IVeltaDrawAttr, draw_attr_.get()},
-        {kIidProjOutlines, outlines_.get()},
+        {kIidTablonDocument, form_.get()},       {IID_IRostelDocument, items_.get()},
+        {IID_IProjLayers, layers_.get()},        {IID_ISubItems, sub_items_.get()},
+        {kIidPrintRanges, print_ranges_.get()},  {IID_IQTimeScale, time_scale_.get()},
+        {IID_IProjTemplate, template_.get()},    {IID_IQCalSet, cal_set_.get()},
+        {IID_IRostelFieldSet, field_set_.get()}, {IID_IQSysquote, sysquote_.get()},
+        {IID_IVeltaSystem, system_.get()},       {kIidQDrawObj, sys_draw_obj_.get()},
+        {IID_IWMaster, wmaster_.get()},          {IID_IYMaster, ymaster_.get()},
+        {IID_IVeltaDrawAttr, draw_attr_.get()},  {kIidProjOutlines, outlines_.get()},
         {IID_IQCmdProc, cmd_proc_.get()},
     };
     for (const Entry& e : entries)
@@ -337,8 +329,11 @@ HRESULT CPlanwork::RequestNotify(IUnknown* pSender, LONG dispID)
         break;
     case -5:
     case -4:
-    case -3: tell_layers = false; break;
-    case -2: break;
+    case -3:
+        tell_layers = false;
+        break;
+    case -2:
+        break;
     case 1:
     case 16:
         recalc_sheet_layout();
@@ -348,7 +343,9 @@ HRESULT CPlanwork::RequestNotify(IUnknown* pSender, LONG dispID)
         dirty_ = true;
         recalc_sheet_layout();
         break;
-    default: recalc_sheet_layout(); break;
+    default:
+        recalc_sheet_layout();
+        break;
     }
     NotifySinksExceptCaller(pSender, dispID);
     if (tell_layers && layers_) layers_->RequestNotify(pSender, static_cast<ULONG>(dispID), nullptr);
@@ -404,14 +401,23 @@ HRESULT CPlanwork::get_EventLayer(IUnknown** pVal)
 
 // ---- parts and settings ----
 
-HRESULT CPlanwork::get_Layers(IUnknown** pVal) { return hand_out(layers_, pVal); }
-HRESULT CPlanwork::get_TimeScale(IUnknown** pVal) { return hand_out(time_scale_, pVal); }
+HRESULT CPlanwork::get_Layers(IUnknown** pVal)
+{
+    return hand_out(layers_, pVal);
+}
+HRESULT CPlanwork::get_TimeScale(IUnknown** pVal)
+{
+    return hand_out(time_scale_, pVal);
+}
 HRESULT CPlanwork::get_Outlines(IUnknown** pVal)
 {
     if (!pVal) return E_INVALIDARG;
     return hand_out(outlines_, pVal);
 }
-HRESULT CPlanwork::get_CurrentLayer(IUnknown** pVal) { return hand_out(current_layer_, pVal); }
+HRESULT CPlanwork::get_CurrentLayer(IUnknown** pVal)
+{
+    return hand_out(current_layer_, pVal);
+}
 
 HRESULT CPlanwork::put_CurrentLayer(IUnknown* newVal)
 {
@@ -431,12 +437,12 @@ HRESULT CPlanwork::put_CurrentLayer(IUnknown* newVal)
     return S_OK;
 }
 
-#define PLANWORK_VALUE(Name, Type, field)           \
-    HRESULT CPlanwork::get_##Name(Type* pVal)       \
-    {                                               \
-        if (!pVal) return E_POINTER;                \
-        *pVal = field;                              \
-        return S_OK;                                \
+#define PLANWORK_VALUE(Name, Type, field)                                                                              \
+    HRESULT CPlanwork::get_##Name(Type* pVal)                                                                          \
+    {                                                                                                                  \
+        if (!pVal) return E_POINTER;                                                                                   \
+        *pVal = field;                                                                                                 \
+        return S_OK;                                                                                                   \
     }
 PLANWORK_VALUE(IsShowHoliday, LONG, is_show_holiday_)
 PLANWORK_VALUE(IsCritical, LONG, is_critical_)

@@ -15,23 +15,23 @@
 // object that asked for a notice is not told. The members of the other faces (the sheet, the
 // stream and files, the JSON face, the item face, the print-form faces) come with their parts.
 #include <common/persistent_object.h>
-#include <platform/com/enum.h>
-#include <platform/com/ole.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
 #include <platform/com/dispatch.h>
+#include <platform/com/enum.h>
+#include <platform/com/ole.h>
+
+#include <optional>
 #include <schedra/ids.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iqsheetdc.h>
-
-#include <optional>
+#include <schedra/not_implemented_faces.h>
 #include <string>
 #include <vector>
 
 #include "act_mapper.h"
-#include <schedra/not_implemented_faces.h>
 
 struct IProjLayers;
 struct IProjLayer;
@@ -61,11 +61,11 @@ std::optional<std::u16string> MakeColorAliasList(SHORT selector);
 std::optional<std::u16string> MakeFontAliasList(SHORT selector);
 
 class CPlanwork final
-    : public common::PersistentObject<CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>,
-                                      IEnumVARIANT, ISpecifyPropertyPages, IPerPropertyBrowsing, IObjectWithSite,
-                                      IObjectSafety, QSheetDCNotImpl<IQSheetDC>, platform::SupportErrorInfoImpl<IID_IPlanwork>,
-                                      platform::ConnectionPointContainerImpl<CPlanwork>,
-                                      common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>> {
+    : public common::PersistentObject<
+          CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>, IEnumVARIANT, ISpecifyPropertyPages,
+          IPerPropertyBrowsing, IObjectWithSite, IObjectSafety, QSheetDCNotImpl<IQSheetDC>,
+          platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
+          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>> {
 public:
     static constexpr const CLSID& kClassId = CLSID_Planwork;
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);

@@ -1,8 +1,9 @@
 // The stock faces of the project document: the pages its property frame shows (the stock font
 // and colour pages for its fonts and text colours, then the print form's, calendar set's, item
 // field set's and system strings' pages), which page edits which property, and object safety.
-#include <penline/ids.h>
 #include <platform/com/enum.h>
+
+#include <penline/ids.h>
 #include <presetta/ids.h>
 #include <sysquote/ids.h>
 
@@ -26,7 +27,7 @@ constexpr DWORD kSafeOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAF
 HRESULT CPlanwork::GetPages(CAUUID* pPages)
 {
     if (!pPages) return E_POINTER;
-    const GUID pages[] = {kStockFontPage, CLSID_StockColorPage, kQDrawObjPropEx,
+    const GUID pages[] = {kStockFontPage,    CLSID_StockColorPage,     kQDrawObjPropEx,
                           CLSID_QCalSetProp, CLSID_RostelFieldSetProp, CLSID_QSysquoteProp};
     return platform::fill_cauuid(pPages, pages, static_cast<ULONG>(std::size(pages)));
 }
@@ -43,11 +44,16 @@ HRESULT CPlanwork::MapPropertyToPage(DISPID dispID, CLSID* pClsid)
     switch (dispID) {
     case kActivityFont:
     case kCalFont:
-    case kItemFont: *pClsid = kStockFontPage; return S_OK;
+    case kItemFont:
+        *pClsid = kStockFontPage;
+        return S_OK;
     case kActivityFontColor:
     case kCalFontColor:
-    case kItemFontColor: *pClsid = CLSID_StockColorPage; return S_OK;
-    default: return E_INVALIDARG;
+    case kItemFontColor:
+        *pClsid = CLSID_StockColorPage;
+        return S_OK;
+    default:
+        return E_INVALIDARG;
     }
 }
 

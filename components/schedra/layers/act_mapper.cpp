@@ -1,6 +1,7 @@
 #include "act_mapper.h"
 
 #include <platform/com/com_ptr.h>
+
 #include <schedra/iprojact.h>
 #include <schedra/iprojlayer.h>
 
@@ -32,8 +33,10 @@ bool CActMapper::renumber(IUnknown* object, std::uint16_t fresh)
         SHORT layer_id = -1;
         ComPtr<IUnknown> layer_unk;
         act->get_Layer(layer_unk.put());
-        if (auto layer = layer_unk ? layer_unk.query<IProjLayer>() : ComPtr<IProjLayer>()) layer->get_LayerID(&layer_id);
-        act->put_ActID(static_cast<LONG>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(layer_id)) << 16 | fresh));
+        if (auto layer = layer_unk ? layer_unk.query<IProjLayer>() : ComPtr<IProjLayer>())
+            layer->get_LayerID(&layer_id);
+        act->put_ActID(
+            static_cast<LONG>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(layer_id)) << 16 | fresh));
         return true;
     }
     if (ComPtr<IProjLayer> layer; SUCCEEDED(object->QueryInterface(IID_IProjLayer, layer.put_void())) && layer) {

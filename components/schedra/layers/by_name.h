@@ -2,12 +2,12 @@
 // Properties read and written by name through an object's dispatch interface, and a walk over
 // the members of a collection. The layer and the document reach the comments and the progress
 // line this way, so that they depend on nothing but the names of those classes' properties.
+#include <platform/com/com_ptr.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/variant.h>
 
 #include <functional>
 #include <initializer_list>
-#include <platform/com/com_ptr.h>
 
 namespace schedra {
 

@@ -78,14 +78,38 @@ HRESULT CProjLayer::get_bar1_color(HRESULT (STDMETHODCALLTYPE IQRect2::*getter)(
     return (attrs_.box1.get()->*getter)(pVal);
 }
 
-HRESULT CProjLayer::get_LineColor(OLE_COLOR* pVal) { return get_bar1_color(&IQRect2::get_LineColor, pVal); }
-HRESULT CProjLayer::put_LineColor(OLE_COLOR v) { return set_bar1_color(&IQRect2::put_LineColor, v); }
-HRESULT CProjLayer::get_BarFore(OLE_COLOR* pVal) { return get_bar1_color(&IQRect2::get_ForeColor, pVal); }
-HRESULT CProjLayer::put_BarFore(OLE_COLOR v) { return set_bar1_color(&IQRect2::put_ForeColor, v); }
-HRESULT CProjLayer::get_BarBack(OLE_COLOR* pVal) { return get_bar1_color(&IQRect2::get_BackColor, pVal); }
-HRESULT CProjLayer::put_BarBack(OLE_COLOR v) { return set_bar1_color(&IQRect2::put_BackColor, v); }
-HRESULT CProjLayer::get_BarShadow(OLE_COLOR* pVal) { return get_bar1_color(&IQRect2::get_ShadowColor, pVal); }
-HRESULT CProjLayer::put_BarShadow(OLE_COLOR v) { return set_bar1_color(&IQRect2::put_ShadowColor, v); }
+HRESULT CProjLayer::get_LineColor(OLE_COLOR* pVal)
+{
+    return get_bar1_color(&IQRect2::get_LineColor, pVal);
+}
+HRESULT CProjLayer::put_LineColor(OLE_COLOR v)
+{
+    return set_bar1_color(&IQRect2::put_LineColor, v);
+}
+HRESULT CProjLayer::get_BarFore(OLE_COLOR* pVal)
+{
+    return get_bar1_color(&IQRect2::get_ForeColor, pVal);
+}
+HRESULT CProjLayer::put_BarFore(OLE_COLOR v)
+{
+    return set_bar1_color(&IQRect2::put_ForeColor, v);
+}
+HRESULT CProjLayer::get_BarBack(OLE_COLOR* pVal)
+{
+    return get_bar1_color(&IQRect2::get_BackColor, pVal);
+}
+HRESULT CProjLayer::put_BarBack(OLE_COLOR v)
+{
+    return set_bar1_color(&IQRect2::put_BackColor, v);
+}
+HRESULT CProjLayer::get_BarShadow(OLE_COLOR* pVal)
+{
+    return get_bar1_color(&IQRect2::get_ShadowColor, pVal);
+}
+HRESULT CProjLayer::put_BarShadow(OLE_COLOR v)
+{
+    return set_bar1_color(&IQRect2::put_ShadowColor, v);
+}
 
 HRESULT CProjLayer::SetCriticalDrawAttribute(IUnknown* pBox)
 {

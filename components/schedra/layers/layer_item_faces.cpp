@@ -2,10 +2,10 @@
 // (IRostelColumn). Its position, siblings and parent come from the document's layer list; its
 // children are its activities.
 #include <platform/com/variant.h>
-#include <schedra/iplanwork.h>
-#include <schedra/iprojlayers.h>
 
 #include <cstdio>
+#include <schedra/iplanwork.h>
+#include <schedra/iprojlayers.h>
 
 #include "proj_layer.h"
 #include "schedra_strings.h"
@@ -20,10 +20,20 @@ struct LayerColumn {
     const char16_t* name;
     SHORT format;
 };
-constexpr LayerColumn kActColumns[CProjLayer::kColumns] = {
-    {u"番号", 1}, {u"レイヤ名", 0}, {u"項目名", 0}, {u"作業名", 0},   {u"開始", 0},     {u"終了", 0},
-    {u"進捗率", 1}, {u"期間", 1},   {u"実働", 1},   {u"所要", 1}, {u"フロート", 1}, {u"コスト", 1},
-    {u"ハイパーリンク先", 0}, {u"オブジェクト", 0}};
+constexpr LayerColumn kActColumns[CProjLayer::kColumns] = {{u"番号", 1},
+                                                           {u"レイヤ名", 0},
+                                                           {u"項目名", 0},
+                                                           {u"作業名", 0},
+                                                           {u"開始", 0},
+                                                           {u"終了", 0},
+                                                           {u"進捗率", 1},
+                                                           {u"期間", 1},
+                                                           {u"実働", 1},
+                                                           {u"所要", 1},
+                                                           {u"フロート", 1},
+                                                           {u"コスト", 1},
+                                                           {u"ハイパーリンク先", 0},
+                                                           {u"オブジェクト", 0}};
 
 HRESULT give(BSTR* out, std::u16string_view text)
 {
@@ -39,7 +49,10 @@ bool in_table(SHORT index, std::size_t size)
 
 }  // namespace
 
-HRESULT CProjLayer::get_Name(BSTR* pVal) { return give(pVal, name_); }
+HRESULT CProjLayer::get_Name(BSTR* pVal)
+{
+    return give(pVal, name_);
+}
 HRESULT CProjLayer::put_Name(BSTR newVal)
 {
     name_.assign(newVal ? newVal : u"", newVal ? SysStringLen(newVal) : 0);
@@ -75,14 +88,20 @@ HRESULT CProjLayer::get_ShowChildren(LONG* pVal)
     *pVal = show_children_;
     return S_OK;
 }
-HRESULT CProjLayer::put_ShowChildren(LONG newVal) { return show_children_ = newVal, S_OK; }
+HRESULT CProjLayer::put_ShowChildren(LONG newVal)
+{
+    return show_children_ = newVal, S_OK;
+}
 HRESULT CProjLayer::get_EditMode(SHORT* pVal)
 {
     if (!pVal) return E_POINTER;
     *pVal = 1;
     return S_OK;
 }
-HRESULT CProjLayer::get_ObjectName(BSTR* pVal) { return give(pVal, u""); }
+HRESULT CProjLayer::get_ObjectName(BSTR* pVal)
+{
+    return give(pVal, u"");
+}
 
 HRESULT CProjLayer::get_Count(SHORT* pVal)
 {
@@ -215,8 +234,14 @@ HRESULT CProjLayer::GetSelfPosition(SHORT* pnPos, SHORT* pnRange)
     return S_OK;
 }
 
-HRESULT CProjLayer::get_Head(IUnknown** pVal) { return list_item(0, pVal); }
-HRESULT CProjLayer::get_Sibling(SHORT nPos, IUnknown** pVal) { return list_item(nPos, pVal); }
+HRESULT CProjLayer::get_Head(IUnknown** pVal)
+{
+    return list_item(0, pVal);
+}
+HRESULT CProjLayer::get_Sibling(SHORT nPos, IUnknown** pVal)
+{
+    return list_item(nPos, pVal);
+}
 HRESULT CProjLayer::get_Tail(IUnknown** pVal)
 {
     SHORT pos = 0, range = 1;
@@ -385,12 +410,16 @@ HRESULT CProjLayer::get_ColName(SHORT nIndex, BSTR* pVal)
         char text[8];
         std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(static_cast<std::uint16_t>(layer_id_)));
         std::u16string hex;
-        for (const char* c = text; *c; ++c) hex.push_back(static_cast<char16_t>(*c));
+        for (const char* c = text; *c; ++c)
+            hex.push_back(static_cast<char16_t>(*c));
         return give(pVal, hex);
     }
-    case 2: return give(pVal, name_);
-    case 3: return give(pVal, is_show_ ? strings::kLayerYes : strings::kLayerNo);
-    case 4: return give(pVal, is_actual_line_ ? strings::kLayerYes : strings::kLayerNo);
+    case 2:
+        return give(pVal, name_);
+    case 3:
+        return give(pVal, is_show_ ? strings::kLayerYes : strings::kLayerNo);
+    case 4:
+        return give(pVal, is_actual_line_ ? strings::kLayerYes : strings::kLayerNo);
     case 5:
         if (activity_style_ == 0 || activity_style_ == 1)
             return give(pVal, attrs_.is_slant ? strings::kLayerNetSlant : strings::kLayerNetFlat);
@@ -403,7 +432,8 @@ HRESULT CProjLayer::get_ColName(SHORT nIndex, BSTR* pVal)
         return give(pVal, in_table(date_format_, std::size(strings::kLayerDateFormats))
                               ? strings::kLayerDateFormats[date_format_]
                               : strings::kLayerUnknown);
-    default: return E_INVALIDARG;
+    default:
+        return E_INVALIDARG;
     }
 }
 

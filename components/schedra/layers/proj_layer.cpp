@@ -1,16 +1,16 @@
 #include "proj_layer.h"
 
 #include <platform/com/variant.h>
-#include <chronoruler/iqtimescale.h>
-#include <schedra/iplanwork.h>
 
 #include <atomic>
+#include <chronoruler/iqtimescale.h>
 #include <cmath>
 #include <cstdio>
+#include <schedra/iplanwork.h>
 
 #include "by_name.h"
-#include "proj_leader.h"
 #include "proj_acts.h"
+#include "proj_leader.h"
 #include "proj_nodes.h"
 
 namespace schedra {
@@ -58,8 +58,8 @@ bool is_comment(IUnknown* unk)
 double DateToLinear(DATE d)
 {
     if (d >= 0) return d;
-    const double whole = std::trunc(d);     // -1
-    return whole + (whole - d);             // -1 + 0.25
+    const double whole = std::trunc(d);  // -1
+    return whole + (whole - d);          // -1 + 0.25
 }
 
 std::u16string TakeNewLayerName()
@@ -67,12 +67,12 @@ std::u16string TakeNewLayerName()
     char text[16];
     std::snprintf(text, sizeof text, "%04u", static_cast<unsigned>(g_layer_names.fetch_add(1)));
     std::u16string name = u"レイヤ";
-    for (const char* c = text; *c; ++c) name.push_back(static_cast<char16_t>(*c));
+    for (const char* c = text; *c; ++c)
+        name.push_back(static_cast<char16_t>(*c));
     return name;
 }
 
-CProjLayer::CProjLayer()
-    : act_ids_([this](IUnknown* act) { return has_act(act); })
+CProjLayer::CProjLayer() : act_ids_([this](IUnknown* act) { return has_act(act); })
 {
     attrs_.is_slant = 1;
     name_ = TakeNewLayerName();
@@ -321,12 +321,12 @@ template <typename T> HRESULT CProjLayer::put_marked(T& field, T value)
     return S_OK;
 }
 
-#define LAYER_GET(Name, field)                      \
-    HRESULT CProjLayer::get_##Name(decltype(field)* pVal) \
-    {                                               \
-        if (!pVal) return E_INVALIDARG;             \
-        *pVal = field;                              \
-        return S_OK;                                \
+#define LAYER_GET(Name, field)                                                                                         \
+    HRESULT CProjLayer::get_##Name(decltype(field)* pVal)                                                              \
+    {                                                                                                                  \
+        if (!pVal) return E_INVALIDARG;                                                                                \
+        *pVal = field;                                                                                                 \
+        return S_OK;                                                                                                   \
     }
 LAYER_GET(ActivityStyle, activity_style_)
 LAYER_GET(IsActualLine, is_actual_line_)
@@ -355,24 +355,72 @@ LAYER_GET(IsBarNet, attrs_.is_barnet)
 LAYER_GET(IsWorkDays, attrs_.is_workdays)
 #undef LAYER_GET
 
-HRESULT CProjLayer::put_ActivityStyle(SHORT v) { return put_ranged<SHORT>(activity_style_, v, 0, 3); }
-HRESULT CProjLayer::put_IsActualLine(LONG v) { return put_marked(is_actual_line_, v); }
-HRESULT CProjLayer::put_Color(OLE_COLOR v) { return put_marked(color_, v); }
-HRESULT CProjLayer::put_CostCurve(SHORT v) { return put_ranged<SHORT>(cost_curve_, v, 0, 14); }
-HRESULT CProjLayer::put_DateFormat(SHORT v) { return put_ranged<SHORT>(date_format_, v, 0, 7); }
-HRESULT CProjLayer::put_HolidayStyle(SHORT v) { return put_ranged<SHORT>(holiday_style_, v, 0, 3); }
-HRESULT CProjLayer::put_IsLock(LONG v) { return put_marked(is_lock_, v); }
-HRESULT CProjLayer::put_Offset(SHORT v) { return put_ranged<SHORT>(offset_, v, -16, 16); }
-HRESULT CProjLayer::put_IsShow(LONG v) { return put_marked(is_show_, v); }
-HRESULT CProjLayer::put_IsShowCurve(LONG v) { return put_marked(is_show_curve_, v); }
-HRESULT CProjLayer::put_TextStyle(SHORT v) { return put_ranged<SHORT>(text_style_, v, 0, 3); }
-HRESULT CProjLayer::put_CanEdit(LONG v) { return can_edit_ = v, S_OK; }
+HRESULT CProjLayer::put_ActivityStyle(SHORT v)
+{
+    return put_ranged<SHORT>(activity_style_, v, 0, 3);
+}
+HRESULT CProjLayer::put_IsActualLine(LONG v)
+{
+    return put_marked(is_actual_line_, v);
+}
+HRESULT CProjLayer::put_Color(OLE_COLOR v)
+{
+    return put_marked(color_, v);
+}
+HRESULT CProjLayer::put_CostCurve(SHORT v)
+{
+    return put_ranged<SHORT>(cost_curve_, v, 0, 14);
+}
+HRESULT CProjLayer::put_DateFormat(SHORT v)
+{
+    return put_ranged<SHORT>(date_format_, v, 0, 7);
+}
+HRESULT CProjLayer::put_HolidayStyle(SHORT v)
+{
+    return put_ranged<SHORT>(holiday_style_, v, 0, 3);
+}
+HRESULT CProjLayer::put_IsLock(LONG v)
+{
+    return put_marked(is_lock_, v);
+}
+HRESULT CProjLayer::put_Offset(SHORT v)
+{
+    return put_ranged<SHORT>(offset_, v, -16, 16);
+}
+HRESULT CProjLayer::put_IsShow(LONG v)
+{
+    return put_marked(is_show_, v);
+}
+HRESULT CProjLayer::put_IsShowCurve(LONG v)
+{
+    return put_marked(is_show_curve_, v);
+}
+HRESULT CProjLayer::put_TextStyle(SHORT v)
+{
+    return put_ranged<SHORT>(text_style_, v, 0, 3);
+}
+HRESULT CProjLayer::put_CanEdit(LONG v)
+{
+    return can_edit_ = v, S_OK;
+}
 // The property takes the code 0 to 2 and answers it; the stream and JSON forms carry the code.
-HRESULT CProjLayer::put_ArrowAngle(SHORT v) { return put_ranged<SHORT>(arrow_angle_, v, 0, 2); }
+HRESULT CProjLayer::put_ArrowAngle(SHORT v)
+{
+    return put_ranged<SHORT>(arrow_angle_, v, 0, 2);
+}
 // The size code travels in the stream and JSON forms; the property itself only marks.
-HRESULT CProjLayer::put_ArrowSize(SHORT) { return dirty_ = true, S_OK; }
-HRESULT CProjLayer::put_ArrowType(SHORT v) { return put_ranged<SHORT>(arrow_type_, v, 0, 2); }
-HRESULT CProjLayer::put_IsSlant(LONG v) { return attrs_.is_slant = v, S_OK; }
+HRESULT CProjLayer::put_ArrowSize(SHORT)
+{
+    return dirty_ = true, S_OK;
+}
+HRESULT CProjLayer::put_ArrowType(SHORT v)
+{
+    return put_ranged<SHORT>(arrow_type_, v, 0, 2);
+}
+HRESULT CProjLayer::put_IsSlant(LONG v)
+{
+    return attrs_.is_slant = v, S_OK;
+}
 HRESULT CProjLayer::put_BarHeight1(SHORT v)
 {
     if (v < 1 || v > 150) return E_INVALIDARG;
@@ -393,10 +441,22 @@ HRESULT CProjLayer::put_BarRight(SHORT v)
     if (v < 0 || v > 3) return E_INVALIDARG;
     return attrs_.bar_right = v, S_OK;
 }
-HRESULT CProjLayer::put_IsRemove(LONG v) { return put_marked(is_remove_, v); }
-HRESULT CProjLayer::put_LayerType(SHORT v) { return put_marked(layer_type_, v); }
-HRESULT CProjLayer::put_IsBarNet(LONG v) { return put_marked(attrs_.is_barnet, v); }
-HRESULT CProjLayer::put_IsWorkDays(LONG v) { return attrs_.is_workdays = v, S_OK; }
+HRESULT CProjLayer::put_IsRemove(LONG v)
+{
+    return put_marked(is_remove_, v);
+}
+HRESULT CProjLayer::put_LayerType(SHORT v)
+{
+    return put_marked(layer_type_, v);
+}
+HRESULT CProjLayer::put_IsBarNet(LONG v)
+{
+    return put_marked(attrs_.is_barnet, v);
+}
+HRESULT CProjLayer::put_IsWorkDays(LONG v)
+{
+    return attrs_.is_workdays = v, S_OK;
+}
 
 HRESULT CProjLayer::get_ActualDate(DATE* pVal)
 {
@@ -434,13 +494,34 @@ HRESULT CProjLayer::put_ActualLineColor(OLE_COLOR newVal)
 
 // ---- object properties ----
 
-HRESULT CProjLayer::get_Activities(IUnknown** pVal) { return hand_out(acts_, pVal); }
-HRESULT CProjLayer::get_Nodes(IUnknown** pVal) { return hand_out(nodes_, pVal); }
-HRESULT CProjLayer::get_Comments(IUnknown** pVal) { return hand_out(comments_, pVal); }
-HRESULT CProjLayer::get_CurrentActivity(IUnknown** pVal) { return hand_out(current_act_, pVal); }
-HRESULT CProjLayer::get_CurrentNode(IUnknown** pVal) { return hand_out(current_node_, pVal); }
-HRESULT CProjLayer::get_CurrentComment(IUnknown** pVal) { return hand_out(current_comment_, pVal); }
-HRESULT CProjLayer::get_StartNode(IUnknown** pVal) { return hand_out(start_node_, pVal); }
+HRESULT CProjLayer::get_Activities(IUnknown** pVal)
+{
+    return hand_out(acts_, pVal);
+}
+HRESULT CProjLayer::get_Nodes(IUnknown** pVal)
+{
+    return hand_out(nodes_, pVal);
+}
+HRESULT CProjLayer::get_Comments(IUnknown** pVal)
+{
+    return hand_out(comments_, pVal);
+}
+HRESULT CProjLayer::get_CurrentActivity(IUnknown** pVal)
+{
+    return hand_out(current_act_, pVal);
+}
+HRESULT CProjLayer::get_CurrentNode(IUnknown** pVal)
+{
+    return hand_out(current_node_, pVal);
+}
+HRESULT CProjLayer::get_CurrentComment(IUnknown** pVal)
+{
+    return hand_out(current_comment_, pVal);
+}
+HRESULT CProjLayer::get_StartNode(IUnknown** pVal)
+{
+    return hand_out(start_node_, pVal);
+}
 
 namespace {
 template <typename I> HRESULT put_current(ComPtr<I>& field, IUnknown* value, bool& dirty)
@@ -454,9 +535,18 @@ template <typename I> HRESULT put_current(ComPtr<I>& field, IUnknown* value, boo
 }
 }  // namespace
 
-HRESULT CProjLayer::put_CurrentActivity(IUnknown* v) { return put_current(current_act_, v, dirty_); }
-HRESULT CProjLayer::put_CurrentNode(IUnknown* v) { return put_current(current_node_, v, dirty_); }
-HRESULT CProjLayer::put_StartNode(IUnknown* v) { return put_current(start_node_, v, dirty_); }
+HRESULT CProjLayer::put_CurrentActivity(IUnknown* v)
+{
+    return put_current(current_act_, v, dirty_);
+}
+HRESULT CProjLayer::put_CurrentNode(IUnknown* v)
+{
+    return put_current(current_node_, v, dirty_);
+}
+HRESULT CProjLayer::put_StartNode(IUnknown* v)
+{
+    return put_current(start_node_, v, dirty_);
+}
 HRESULT CProjLayer::put_CurrentComment(IUnknown* v)
 {
     current_comment_ = nullptr;
@@ -656,9 +746,8 @@ HRESULT CProjLayer::GetActualDateRange(DATE* pdtFrom, DATE* pdtTo)
         }
         take(d, end);
     });
-    ForEachMember(comments_.get(), [&](IUnknown* comment) {
-        take(DateByName(comment, u"StartDate"), DateByName(comment, u"EndDate"));
-    });
+    ForEachMember(comments_.get(),
+                  [&](IUnknown* comment) { take(DateByName(comment, u"StartDate"), DateByName(comment, u"EndDate")); });
     *pdtFrom = any ? from : 0;
     *pdtTo = any ? to : 0;
     return any ? S_OK : S_FALSE;

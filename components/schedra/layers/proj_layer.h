@@ -15,6 +15,8 @@
 #include <common/xml_face.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/dispatch.h>
+
+#include <array>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/ids.h>
 #include <schedra/iprojact.h>
@@ -22,14 +24,12 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
-
-#include <array>
+#include <schedra/not_implemented_faces.h>
 #include <string>
 
 #include "act_mapper.h"
 #include "com_clone.h"
 #include "draw_attribute_set.h"
-#include <schedra/not_implemented_faces.h>
 
 namespace schedra {
 

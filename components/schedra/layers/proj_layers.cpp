@@ -15,9 +15,8 @@ struct ListColumn {
     const char16_t* name;
     SHORT format;
 };
-constexpr ListColumn kListColumns[CProjLayers::kColumns] = {{u" ", 2},       {u"番号", 1}, {u"レイヤ名", 0},
-                                                            {u"可視", 2},    {u"進捗", 2}, {u"タイプ", 0},
-                                                            {u"文字", 0},    {u"日付", 0}};
+constexpr ListColumn kListColumns[CProjLayers::kColumns] = {
+    {u" ", 2}, {u"番号", 1}, {u"レイヤ名", 0}, {u"可視", 2}, {u"進捗", 2}, {u"タイプ", 0}, {u"文字", 0}, {u"日付", 0}};
 
 bool in_columns(SHORT n)
 {
@@ -245,7 +244,8 @@ HRESULT CProjLayers::put_Edit(IUnknown* newVal)
     ComPtr<IProjAct> act;
     if (SUCCEEDED(newVal->QueryInterface(IID_IProjAct, act.put_void())) && act) {
         ComPtr<IUnknown> current_layer;
-        if (auto plan = plan_of(document_); plan && SUCCEEDED(plan->get_CurrentLayer(current_layer.put())) && current_layer)
+        if (auto plan = plan_of(document_);
+            plan && SUCCEEDED(plan->get_CurrentLayer(current_layer.put())) && current_layer)
             if (auto layer = current_layer.query<IProjLayer>()) layer->put_CurrentActivity(newVal);
     }
     return S_OK;
@@ -449,7 +449,7 @@ HRESULT CProjLayers::get_ChildNext(IUnknown* pUnk, IUnknown** pVal)
     if (list.empty()) return S_FALSE;
     SHORT at = -1;
     if (find_index(pUnk, &at) != S_OK) return E_INVALIDARG;
-    IUnknown* next = list.size() == 1 ? self()
+    IUnknown* next = list.size() == 1                                 ? self()
                      : static_cast<std::size_t>(at) + 1 < list.size() ? list[static_cast<std::size_t>(at) + 1]
                                                                       : list[static_cast<std::size_t>(at) - 1];
     next->AddRef();
@@ -482,7 +482,10 @@ HRESULT CProjLayers::get_Parent(IUnknown** pVal)
     *pVal = nullptr;
     return S_OK;
 }
-HRESULT CProjLayers::get_Sysquote(IUnknown** pVal) { return get_Parent(pVal); }
+HRESULT CProjLayers::get_Sysquote(IUnknown** pVal)
+{
+    return get_Parent(pVal);
+}
 
 HRESULT CProjLayers::FindIndex(SHORT nIndex, IUnknown** ppUnk)
 {
@@ -580,7 +583,10 @@ HRESULT CProjLayers::get_IsColVisible(SHORT, LONG* pVal)
     *pVal = 1;
     return S_OK;
 }
-HRESULT CProjLayers::get_IsColPrint(SHORT, LONG* pVal) { return get_IsColVisible(0, pVal); }
+HRESULT CProjLayers::get_IsColPrint(SHORT, LONG* pVal)
+{
+    return get_IsColVisible(0, pVal);
+}
 HRESULT CProjLayers::ColumnUpdate()
 {
     auto plan = plan_of(document_);

@@ -7,14 +7,14 @@
 // The list holds its document without a reference (the document holds the list and detaches
 // it before letting it go). The JSON face of the list waits for the layers' JSON form.
 #include <platform/com/connection.h>
+
+#include <array>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/ids.h>
 #include <schedra/iprojlayers.h>
-
-#include <array>
-
 #include <schedra/not_implemented_faces.h>
+
 #include "proj_collection.h"
 
 namespace schedra {

@@ -4,9 +4,9 @@
 // it, a layer list.
 #include <presetta/ids.h>
 #include <presetta/iveltadrawattr.h>
+#include <schedra/not_implemented_faces.h>
 #include <schedra/schedra.h>
 
-#include <schedra/not_implemented_faces.h>
 #include "proj_act.h"
 #include "proj_layer.h"
 #include "proj_node.h"
@@ -14,7 +14,8 @@
 
 namespace schedra_test {
 
-class LayerDoc final : public platform::ComObject<LayerDoc, platform::DispatchImpl<LayerDoc, schedra::PlanworkNotImpl<IPlanwork>>> {
+class LayerDoc final
+    : public platform::ComObject<LayerDoc, platform::DispatchImpl<LayerDoc, schedra::PlanworkNotImpl<IPlanwork>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
 
@@ -45,7 +46,8 @@ class LayerTest : public SchedraTest {
 protected:
     void TearDown() override
     {
-        for (auto& l : layers_) l->Init(1);
+        for (auto& l : layers_)
+            l->Init(1);
         layers_.clear();
         doc = nullptr;
         SchedraTest::TearDown();

@@ -15,7 +15,10 @@ using schedra::CProjLayers;
 class RecordingLayer final
     : public platform::ComObject<RecordingLayer, RostelStub<schedra::ProjLayerNotImpl<IProjLayer>>> {
 public:
-    HRESULT MoveItemNode(SHORT a, SHORT b) override { return calls.push_back("move " + std::to_string(a) + "," + std::to_string(b)), S_OK; }
+    HRESULT MoveItemNode(SHORT a, SHORT b) override
+    {
+        return calls.push_back("move " + std::to_string(a) + "," + std::to_string(b)), S_OK;
+    }
     HRESULT InsertItemNode(SHORT a) override { return calls.push_back("insert " + std::to_string(a)), S_OK; }
     HRESULT DeleteItemNode(SHORT a) override { return calls.push_back("delete " + std::to_string(a)), S_OK; }
     HRESULT IsExistData(SHORT) override { return ++asked, has_data ? S_OK : S_FALSE; }
@@ -126,7 +129,8 @@ TEST_F(LayerListTest, RowOperationsFanOutToEveryLayer)
     list->InsertItemNode(2);
     list->DeleteItemNode(5);
     EXPECT_EQ(list->IsDirty(), S_OK);
-    for (auto* l : {a, b, c}) EXPECT_EQ(l->calls, (std::vector<std::string>{"move 1,4", "insert 2", "delete 5"}));
+    for (auto* l : {a, b, c})
+        EXPECT_EQ(l->calls, (std::vector<std::string>{"move 1,4", "insert 2", "delete 5"}));
     b->has_data = true;
     EXPECT_EQ(list->IsExistData(3), S_OK);
     EXPECT_EQ(c->asked, 0);  // the rest are not asked
@@ -144,7 +148,7 @@ TEST_F(LayerListTest, DateRangeCombinesLayersInTimeOrder)
     EXPECT_EQ(to, 0.0);
     a->range = true, a->from = 10, a->to = 20;
     b->range = true, b->from = -1.75, b->to = -1.5;  // 1899-12-29 18:00 to 12:00 counted as times
-    c->range = true, c->from = -1.25, c->to = 5;      // 1899-12-29 06:00: earlier than -1.75
+    c->range = true, c->from = -1.25, c->to = 5;     // 1899-12-29 06:00: earlier than -1.75
     EXPECT_EQ(list->GetActualDateRange(&from, &to), S_OK);
     EXPECT_EQ(from, -1.25);
     EXPECT_EQ(to, 20);

@@ -10,8 +10,14 @@ namespace {
 using schedra::CActMapper;
 using schedra::CProjLayer;
 
-std::u16string text_of(BSTR b) { return b ? std::u16string(b, SysStringLen(b)) : std::u16string(); }
-std::string ascii(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+std::u16string text_of(BSTR b)
+{
+    return b ? std::u16string(b, SysStringLen(b)) : std::u16string();
+}
+std::string ascii(std::u16string_view text)
+{
+    return std::string(text.begin(), text.end());
+}
 
 TEST_F(LayerTest, NewLayersTakeNamesInSequenceThatAreNeverReused)
 {

@@ -1,8 +1,9 @@
 // The project document: its composition and interface map, Init(0)/Init(1), its change notices,
 // the binding of the print form's class objects, the alias lists and the layer numbers.
+#include <common/first_start.h>
+
 #include <calrest/iwmaster.h>
 #include <chronoruler/iqtimescale.h>
-#include <common/first_start.h>
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
@@ -30,7 +31,10 @@ PLATFORM_INTERFACE(ITestOuter, IUnknown, "7E5A00F1-0000-4000-8000-0000000000F1")
 // An object that aggregates a document and hands every other interface to it.
 class Outer final : public platform::ComObject<Outer, ITestOuter> {
 public:
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override { return platform::delegate_query(inner.get(), riid, ppv); }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        return platform::delegate_query(inner.get(), riid, ppv);
+    }
     void final_release() override
     {
         {
@@ -67,7 +71,8 @@ class FakeForm final : public platform::ComObject<FakeForm, platform::DispatchIm
 public:
     static std::span<const platform::DispMember> dispatch_table(const ITestForm*)
     {
-        static const platform::DispMember table[] = {platform::disp_method<&FakeForm::SetQSysUnknown>(1, u"SetQSysUnknown")};
+        static const platform::DispMember table[] = {
+            platform::disp_method<&FakeForm::SetQSysUnknown>(1, u"SetQSysUnknown")};
         return table;
     }
     HRESULT SetQSysUnknown(IUnknown* pUnk) override { return host = pUnk, ++calls, S_OK; }
@@ -127,7 +132,8 @@ TEST_F(PlanworkTest, PartsAnswerOnlyAfterInit)
     }
     doc->put_ViewMode(1);
     ASSERT_EQ(doc->Init(0), S_OK);
-    for (std::size_t i = 0; i < std::size(parts); ++i) EXPECT_TRUE(part(doc.get(), *parts[i])) << "part " << i;
+    for (std::size_t i = 0; i < std::size(parts); ++i)
+        EXPECT_TRUE(part(doc.get(), *parts[i])) << "part " << i;
     // A view mode other than 0 makes no system object; the template is the document's own.
     EXPECT_FALSE(part(doc.get(), IID_IVeltaSystem));
     ComPtr<IUnknown> layers;
@@ -148,7 +154,8 @@ TEST_F(PlanworkTest, PartsAnswerOnlyAfterInit)
     EXPECT_EQ(doc->Init(2), S_OK);  // does nothing
     EXPECT_TRUE(part(doc.get(), IID_IProjLayers));
     EXPECT_EQ(doc->Init(1), S_OK);
-    for (const IID* iid : parts) EXPECT_FALSE(part(doc.get(), *iid));
+    for (const IID* iid : parts)
+        EXPECT_FALSE(part(doc.get(), *iid));
 }
 
 TEST_F(PlanworkTest, ViewModeZeroTakesTheSystemsDefaultsAndTemplate)
@@ -229,8 +236,9 @@ TEST_F(PlanworkTest, RequestNotifySkipsTheSenderAndTellsTheLayersByKind)
     auto first = PropertySink::make(), second = PropertySink::make();
     auto items = ListSink::make();
     ComPtr<IConnectionPoint> point, list_point;
-    part(doc.get(), IID_IConnectionPointContainer).query<IConnectionPointContainer>()->FindConnectionPoint(
-        IID_IPropertyNotifySink, point.put());
+    part(doc.get(), IID_IConnectionPointContainer)
+        .query<IConnectionPointContainer>()
+        ->FindConnectionPoint(IID_IPropertyNotifySink, point.put());
     part(part(doc.get(), IID_IProjLayers).get(), IID_IConnectionPointContainer)
         .query<IConnectionPointContainer>()
         ->FindConnectionPoint(IID_IRostelNotifySink, list_point.put());
@@ -373,7 +381,7 @@ TEST_F(PlanworkTest, StockPagesEditTheFontsAndTextColours)
     CoTaskMemFree(list.pElems);
     auto browsing = part(doc.get(), IID_IPerPropertyBrowsing).query<IPerPropertyBrowsing>();
     CLSID font{}, colour{};
-    EXPECT_EQ(browsing->MapPropertyToPage(55, &font), S_OK);  // ActivityFont
+    EXPECT_EQ(browsing->MapPropertyToPage(55, &font), S_OK);    // ActivityFont
     EXPECT_EQ(browsing->MapPropertyToPage(29, &colour), S_OK);  // ItemFontColor
     EXPECT_NE(font, colour);
     EXPECT_EQ(browsing->MapPropertyToPage(1, &font), E_INVALIDARG);
@@ -387,6 +395,59 @@ TEST_F(PlanworkTest, TheLayerListAnswersWithTheDocumentsName)
     platform::Bstr name;
     ASSERT_EQ(root->get_Name(name.put()), S_OK);
     EXPECT_EQ(name.view(), u"工程");
+    doc->Init(1);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+TEST_F(PlanworkTest, TheDocumentWalksItsLayers)
+{
+    auto doc = new_document();
+    auto layers = part(doc.get(), IID_IProjLayers).query<IProjLayers>();
+    std::vector<ComPtr<CProjLayer>> made;
+    for (int i = 0; i < 2; ++i) {
+        made.push_back(CProjLayer::make());
+        made.back()->put_Document(part(doc.get(), IID_IUnknown).get());
+        made.back()->Init(0);
+        IUnknown* u = static_cast<IProjLayer*>(made.back().get());
+        u->AddRef();
+        layers->Add(pointer_variant(u));
+    }
+    auto node = schedra::CProjNode::make();
+    node->put_Layer(static_cast<IProjLayer*>(made[1].get()));
+    node->put_IsMark(1);
+    IUnknown* n = node->controlling_unknown();
+    n->AddRef();
+    ComPtr<IUnknown> nodes;
+    made[1]->get_Nodes(nodes.put());
+    nodes.query<IProjNodes>()->Add(pointer_variant(n));
+    EXPECT_EQ(doc->InitMark(), S_OK);
+    LONG mark = 1;
+    node->get_IsMark(&mark);
+    EXPECT_EQ(mark, 0);
+
+    // The document enumerates its layers through the list's own cursor.
+    auto layers_enum = part(doc.get(), IID_IEnumVARIANT).query<IEnumVARIANT>();
+    ASSERT_TRUE(layers_enum);
+    layers_enum->Reset();
+    VARIANT v;
+    VariantInit(&v);
+    ULONG got = 0;
+    ASSERT_EQ(layers_enum->Next(1, &v, &got), S_OK);
+    EXPECT_EQ(v.punkVal, static_cast<IUnknown*>(static_cast<IProjLayer*>(made[0].get())));
+
+    // The current layer shows its mark in the layer list.
+    ASSERT_EQ(doc->put_CurrentLayer(static_cast<IProjLayer*>(made[1].get())), S_OK);
+    platform::Bstr mark_text;
+    made[1]->get_ColName(0, mark_text.put());
+    EXPECT_EQ(mark_text.view(), u"●");
+    ComPtr<IUnknown> current;
+    layers->get_Current(current.put());
+    EXPECT_EQ(current.get(), static_cast<IUnknown*>(static_cast<IProjLayer*>(made[1].get())));
     doc->Init(1);
 }
 
