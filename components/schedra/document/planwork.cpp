@@ -36,24 +36,10 @@ using platform::ComPtr;
 
 namespace {
 
-// Classes made by others that are not installed yet leave their part empty.
-bool not_built_yet(HRESULT hr)
-{
-    return hr == REGDB_E_CLASSNOTREG || hr == CLASS_E_CLASSNOTAVAILABLE;
-}
-
 template <typename I> HRESULT create(REFCLSID clsid, ComPtr<I>& out)
 {
     out = nullptr;
     return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<I>(), out.put_void());
-}
-
-template <typename I> HRESULT hand_out(const ComPtr<I>& held, IUnknown** pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    if (!held) return S_OK;
-    return held->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
 }
 
 std::optional<std::u16string> alias_list(SHORT selector, std::u16string_view key)
@@ -183,12 +169,12 @@ HRESULT CPlanwork::create_parts()
     template_ = nullptr;
     if (system_) {
         system_->QueryInterface(IID_IProjTemplate, template_.put_void());
-    } else if (const HRESULT hr = create(CLSID_ProjTemplate, template_); FAILED(hr) && !not_built_yet(hr)) {
+    } else if (const HRESULT hr = create(CLSID_ProjTemplate, template_); FAILED(hr) && !NotInstalledYet(hr)) {
         return hr;
     }
 
-    if (const HRESULT hr = create(CLSID_VeltaDrawAttr, draw_attr_); FAILED(hr) && !not_built_yet(hr)) return hr;
-    if (const HRESULT hr = create(CLSID_RostelDocument, items_); FAILED(hr) && !not_built_yet(hr)) return hr;
+    if (const HRESULT hr = create(CLSID_VeltaDrawAttr, draw_attr_); FAILED(hr) && !NotInstalledYet(hr)) return hr;
+    if (const HRESULT hr = create(CLSID_RostelDocument, items_); FAILED(hr) && !NotInstalledYet(hr)) return hr;
     {
         ComPtr<IProjLayers> layers;
         if (const HRESULT hr = CProjLayers::create_instance(nullptr, IID_IProjLayers, layers.put_void()); FAILED(hr))
@@ -202,7 +188,7 @@ HRESULT CPlanwork::create_parts()
     {
         ComPtr<IUnknown> outlines;
         const HRESULT hr = create(CLSID_ProjOutlines, outlines);
-        if (FAILED(hr) && !not_built_yet(hr)) return hr;
+        if (FAILED(hr) && !NotInstalledYet(hr)) return hr;
         if (outlines) {
             InvokeByName(outlines.get(), u"Init", {ShortArg(0)});
             PutObjectByName(outlines.get(), u"Document", self());
@@ -212,13 +198,13 @@ HRESULT CPlanwork::create_parts()
     {
         ComPtr<IUnknown> ranges;
         const HRESULT hr = create(CLSID_PrintRanges, ranges);
-        if (FAILED(hr) && !not_built_yet(hr)) return hr;
+        if (FAILED(hr) && !NotInstalledYet(hr)) return hr;
         if (ranges) {
             PutObjectByName(ranges.get(), u"Document", self());
             print_ranges_ = ranges;
         }
     }
-    if (const HRESULT hr = create(CLSID_QTimeScale, time_scale_); FAILED(hr) && !not_built_yet(hr)) return hr;
+    if (const HRESULT hr = create(CLSID_QTimeScale, time_scale_); FAILED(hr) && !NotInstalledYet(hr)) return hr;
     if (time_scale_) {
         time_scale_->QueryInterface(IID_IWMaster, wmaster_.put_void());
         time_scale_->QueryInterface(IID_IYMaster, ymaster_.put_void());
@@ -403,20 +389,20 @@ HRESULT CPlanwork::get_EventLayer(IUnknown** pVal)
 
 HRESULT CPlanwork::get_Layers(IUnknown** pVal)
 {
-    return hand_out(layers_, pVal);
+    return HandOutUnknown(layers_, pVal);
 }
 HRESULT CPlanwork::get_TimeScale(IUnknown** pVal)
 {
-    return hand_out(time_scale_, pVal);
+    return HandOutUnknown(time_scale_, pVal);
 }
 HRESULT CPlanwork::get_Outlines(IUnknown** pVal)
 {
     if (!pVal) return E_INVALIDARG;
-    return hand_out(outlines_, pVal);
+    return HandOutUnknown(outlines_, pVal);
 }
 HRESULT CPlanwork::get_CurrentLayer(IUnknown** pVal)
 {
-    return hand_out(current_layer_, pVal);
+    return HandOutUnknown(current_layer_, pVal);
 }
 
 HRESULT CPlanwork::put_CurrentLayer(IUnknown* newVal)

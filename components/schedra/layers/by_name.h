@@ -27,6 +27,21 @@ VARIANT ObjectArg(IUnknown* value);  // borrowed for the call
 VARIANT ShortArg(SHORT value);
 VARIANT LongArg(LONG value);
 
+// A held member handed out as IUnknown with a reference of its own; null and S_OK when none.
+template <typename I> HRESULT HandOutUnknown(const platform::ComPtr<I>& held, IUnknown** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    if (!held) return S_OK;
+    return held->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
+}
+
+// A part made by another library that is not installed yet: its member stays empty.
+inline bool NotInstalledYet(HRESULT hr)
+{
+    return hr == REGDB_E_CLASSNOTREG || hr == CLASS_E_CLASSNOTAVAILABLE;
+}
+
 // Calls `visit` with every member of a list that answers Count and Item (nodes, activities,
 // layers), taken through Item one at a time and asked for the interface I; members that do not
 // answer it are passed over. Nothing happens without a list.

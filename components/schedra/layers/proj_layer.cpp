@@ -29,20 +29,6 @@ template <typename I> ComPtr<I> as(IUnknown* unk)
     return out;
 }
 
-template <typename I> HRESULT hand_out(const ComPtr<I>& held, IUnknown** pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    if (!held) return S_OK;
-    return held->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
-}
-
-// Classes made by others that are not registered yet leave their member empty.
-bool not_built_yet(HRESULT hr)
-{
-    return hr == REGDB_E_CLASSNOTREG || hr == CLASS_E_CLASSNOTAVAILABLE;
-}
-
 // The comment class is known by its class identifier only.
 bool is_comment(IUnknown* unk)
 {
@@ -207,7 +193,7 @@ HRESULT CProjLayer::Init(SHORT nMode)
         ComPtr<IUnknown> comments;
         const HRESULT hr =
             CoCreateInstance(CLSID_ProjComments, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, comments.put_void());
-        if (FAILED(hr) && !not_built_yet(hr)) return hr;
+        if (FAILED(hr) && !NotInstalledYet(hr)) return hr;
         if (comments) {
             PutObjectByName(comments.get(), u"Layer", self);
             comments_ = comments;
@@ -217,7 +203,7 @@ HRESULT CProjLayer::Init(SHORT nMode)
         ComPtr<IUnknown> line;
         const HRESULT hr =
             CoCreateInstance(CLSID_QThunderLine, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, line.put_void());
-        if (FAILED(hr) && !not_built_yet(hr)) return hr;
+        if (FAILED(hr) && !NotInstalledYet(hr)) return hr;
         if (line) {
             PutObjectByName(line.get(), u"Document", document_);
             PutObjectByName(line.get(), u"Layer", self);
@@ -496,31 +482,31 @@ HRESULT CProjLayer::put_ActualLineColor(OLE_COLOR newVal)
 
 HRESULT CProjLayer::get_Activities(IUnknown** pVal)
 {
-    return hand_out(acts_, pVal);
+    return HandOutUnknown(acts_, pVal);
 }
 HRESULT CProjLayer::get_Nodes(IUnknown** pVal)
 {
-    return hand_out(nodes_, pVal);
+    return HandOutUnknown(nodes_, pVal);
 }
 HRESULT CProjLayer::get_Comments(IUnknown** pVal)
 {
-    return hand_out(comments_, pVal);
+    return HandOutUnknown(comments_, pVal);
 }
 HRESULT CProjLayer::get_CurrentActivity(IUnknown** pVal)
 {
-    return hand_out(current_act_, pVal);
+    return HandOutUnknown(current_act_, pVal);
 }
 HRESULT CProjLayer::get_CurrentNode(IUnknown** pVal)
 {
-    return hand_out(current_node_, pVal);
+    return HandOutUnknown(current_node_, pVal);
 }
 HRESULT CProjLayer::get_CurrentComment(IUnknown** pVal)
 {
-    return hand_out(current_comment_, pVal);
+    return HandOutUnknown(current_comment_, pVal);
 }
 HRESULT CProjLayer::get_StartNode(IUnknown** pVal)
 {
-    return hand_out(start_node_, pVal);
+    return HandOutUnknown(start_node_, pVal);
 }
 
 namespace {
