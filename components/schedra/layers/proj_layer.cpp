@@ -173,6 +173,9 @@ HRESULT CProjLayer::Init(SHORT nMode)
         return S_OK;
     }
     if (nMode != 0) return S_OK;
+    // Members a previous set-up left are let go properly, not overwritten while they still hold
+    // the layer.
+    if (nodes_ || acts_ || comments_ || thunder_) _removeAllContents();
     IUnknown* const self = controlling_unknown();
     {
         ComPtr<IProjNodes> nodes;
