@@ -453,3 +453,36 @@ TEST_F(PlanworkTest, TheDocumentWalksItsLayers)
 
 }  // namespace
 }  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+TEST_F(PlanworkTest, AnEventNodeReachesToTheNextColumn)
+{
+    auto doc = new_document();
+    auto scale = part(doc.get(), IID_IQTimeScale).query<IQTimeScale>();
+    ASSERT_TRUE(scale);
+    scale->put_StartDate(45383.0);  // 2024-04-01, days
+    scale->put_Units(30);
+    auto layer = CProjLayer::make();
+    layer->put_Document(part(doc.get(), IID_IUnknown).get());
+    layer->Init(0);
+    auto node = schedra::CProjNode::make();
+    node->put_Layer(static_cast<IProjLayer*>(layer.get()));
+    node->put_Date(45385.0);
+    node->put_IsEvent(1);
+    IUnknown* n = node->controlling_unknown();
+    n->AddRef();
+    ComPtr<IUnknown> nodes;
+    layer->get_Nodes(nodes.put());
+    nodes.query<IProjNodes>()->Add(pointer_variant(n));
+    DATE from = 0, to = 0;
+    ASSERT_EQ(layer->GetActualDateRange(&from, &to), S_OK);
+    EXPECT_EQ(from, 45385.0);
+    EXPECT_EQ(to, 45386.0);
+    layer->Init(1);
+    doc->Init(1);
+}
+
+}  // namespace
+}  // namespace schedra_test
