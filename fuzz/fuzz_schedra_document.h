@@ -8,6 +8,7 @@
 
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayers.h>
+#include <schedra/not_implemented_faces.h>
 #include <vector>
 
 #include "planwork_stub.h"
@@ -16,7 +17,7 @@
 
 namespace fuzz {
 
-class FuzzLayers final : public platform::ComObject<FuzzLayers, platform::DispatchImpl<FuzzLayers, IProjLayers>> {
+class FuzzLayers final : public platform::ComObject<FuzzLayers, platform::DispatchImpl<FuzzLayers, schedra::ProjLayersNotImpl<schedra::RostelDocumentNotImpl<IProjLayers>>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IProjLayers*) { return {}; }
     HRESULT get_Count(SHORT* pVal) override { return *pVal = static_cast<SHORT>(layers.size()), S_OK; }

@@ -9,6 +9,7 @@
 #include <platform/ui/service.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayers.h>
+#include <schedra/not_implemented_faces.h>
 
 #include <algorithm>
 #include <cstdint>

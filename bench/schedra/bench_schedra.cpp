@@ -7,6 +7,7 @@
 #include <platform/storage/hglobal.h>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/iplanwork.h>
+#include <schedra/not_implemented_faces.h>
 #include <schedra/schedra.h>
 
 #include <benchmark/benchmark.h>
@@ -45,7 +46,7 @@ const bool g_com_up = [] {
 }();
 
 // The layer members the activities and nodes call: its lists and the nodes by index.
-class BenchLayer final : public platform::ComObject<BenchLayer, schedra_test::RostelStub<IProjLayer>> {
+class BenchLayer final : public platform::ComObject<BenchLayer, schedra_test::RostelStub<schedra::ProjLayerNotImpl<IProjLayer>>> {
 public:
     HRESULT final_construct() override
     {
@@ -383,7 +384,8 @@ BENCHMARK(BM_LinkedMove)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The sheet the anchors are found on: column c, row r, sub-line v at x = 25 c, y = 100 r + 10 v.
 class SheetDocument final
-    : public platform::ComObject<SheetDocument, schedra_test::PlanworkStub<SheetDocument>, IQSheetDC> {
+    : public platform::ComObject<SheetDocument, schedra_test::PlanworkStub<SheetDocument>,
+                                 schedra::QSheetDCNotImpl<IQSheetDC>> {
 public:
     HRESULT get_IsShowHoliday(LONG* v) override { return *v = 1, S_OK; }
     HRESULT get_DefLineShape(SHORT* v) override { return *v = 0, S_OK; }
@@ -409,7 +411,7 @@ public:
         return _SHtoLP(1, y, v, py, print);
     }
     HRESULT get_Columns(LONG, LONG* v) override { return *v = 30000, S_OK; }
-    HRESULT FindItemIndex(IUnknown*, SHORT* v) override { return *v = -1, S_OK; }
+    SHORT FindItemIndex(IUnknown*) override { return -1; }
     HRESULT get_ItemObject(SHORT, IUnknown** v) override { return *v = nullptr, E_NOTIMPL; }
     HRESULT get_ItemLine(SHORT, IUnknown** v) override { return *v = nullptr, E_NOTIMPL; }
     HRESULT get_ItemFont(SHORT, IFontDisp** v) override { return *v = nullptr, E_NOTIMPL; }

@@ -3,6 +3,7 @@
 #include <platform/com/object.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <schedra/not_implemented_faces.h>
 
 #include <QToolButton>
 
@@ -54,8 +55,17 @@ public:
     }
 };
 
+// The project document's face: its other members answer E_NOTIMPL.
+struct PlanworkFace : schedra::PlanworkNotImpl<IPlanwork> {
+    using interface_type = IPlanwork;
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
+
 using FakeItem = FakeDocument<IProjItem>;
-using FakePlanwork = FakeDocument<IPlanwork>;
+using FakePlanwork = FakeDocument<PlanworkFace>;
 
 HRESULT g_frame_answer = S_OK;
 SHORT g_frame_width = 0;

@@ -4,7 +4,10 @@
 
 #include "common_node.h"
 #include "module_state.h"
+#include "planwork.h"
 #include "proj_act.h"
+#include "proj_layer.h"
+#include "proj_layers.h"
 #include "proj_acts.h"
 #include "proj_item.h"
 #include "proj_comment.h"
@@ -25,6 +28,8 @@ using platform::ClassEntry;
 using platform::create_class_instance;
 
 const ClassEntry kClasses[] = {
+    {&CLSID_Planwork, u"Schedra.Planwork.1", u"Schedra.Planwork", u"Planwork Class",
+     &create_class_instance<schedra::CPlanwork>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjAct, u"Schedra.ProjAct.1", u"Schedra.ProjAct", u"ProjAct Class",
      &create_class_instance<schedra::CProjAct>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjNode, u"Schedra.ProjNode.1", u"Schedra.ProjNode", u"ProjNode Class",
@@ -53,6 +58,10 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjComment>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjComments, u"Schedra.ProjComments.1", u"Schedra.ProjComments", u"ProjComments Class",
      &create_class_instance<schedra::CProjComments>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjLayer, u"Schedra.ProjLayer.1", u"Schedra.ProjLayer", u"ProjLayer Class",
+     &create_class_instance<schedra::CProjLayer>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_ProjLayers, u"Schedra.ProjLayers.1", u"Schedra.ProjLayers", u"ProjLayers Class",
+     &create_class_instance<schedra::CProjLayers>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -218,6 +218,16 @@ public:
         this->dirty_ = true;
         return S_OK;
     }
+    // Puts the member at the position (at most the end), taking over the caller's reference; the
+    // list is marked.
+    HRESULT insert_member(std::size_t at, IUnknown* member)
+    {
+        if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
+        members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(std::min(at, members_.size())), member);
+        positions_.clear();
+        this->dirty_ = true;
+        return S_OK;
+    }
     // Takes the entry holding the pointer of the VARIANT (its type tag is not examined) out of
     // the list; with `release` the member is let go through release_member. Marks the list.
     HRESULT remove(const VARIANT& member, LONG release, std::size_t* removed_at = nullptr)

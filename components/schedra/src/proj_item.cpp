@@ -101,8 +101,7 @@ HRESULT CProjItem::put_ItemObject(IUnknown* newVal)
         heading_position_ = -1;
         return S_OK;
     }
-    SHORT row = -1;
-    if (FAILED(sheet_->FindItemIndex(item_.get(), &row))) row = -1;
+    const SHORT row = sheet_->FindItemIndex(item_.get());
     heading_position_ = row;
     if (row < 0) {
         is_title_ = 1;

@@ -51,3 +51,25 @@ inline constexpr std::u16string_view kCommentFrameLabel = u"枠線";
 inline constexpr std::u16string_view kCommentFillLabel = u"塗潰";
 
 }  // namespace schedra::strings
+
+// The cells of a layer's row in the layer list.
+namespace schedra::strings {
+inline constexpr std::u16string_view kLayerCurrentMark = u"●";
+inline constexpr std::u16string_view kLayerYes = u"○";
+inline constexpr std::u16string_view kLayerNo = u"×";
+inline constexpr std::u16string_view kLayerNetSlant = u"ネット(傾斜あり)";
+inline constexpr std::u16string_view kLayerNetFlat = u"ネット(傾斜なし)";
+inline constexpr std::u16string_view kLayerBar = u"バー";
+inline constexpr std::u16string_view kLayerUnknown = u"不明";
+inline constexpr std::u16string_view kLayerTextStyles[] = {u"なし", u"矩形", u"文字", u"逆文字"};
+inline constexpr std::u16string_view kLayerDateFormats[] = {u"所要/実働/暦日", u"所要/実働", u"所要/暦日",
+                                                            u"実働/暦日",      u"所要",      u"実働",
+                                                            u"暦日",           u"なし"};
+}  // namespace schedra::strings
+
+// The project document's registry key of the system defaults and the labels of its stock pages.
+namespace schedra::strings {
+inline constexpr std::u16string_view kDefaultsKey = u"Software\\QUELLARCorp\\Velta-X";
+inline constexpr std::u16string_view kAliasTitle = u"タイトル";
+inline constexpr std::u16string_view kAliasItemName = u"項目名";
+}  // namespace schedra::strings

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include <schedra/not_implemented_faces.h>
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_node.h"
@@ -63,7 +64,8 @@ public:
 // Sheet geometry: column c, row r, sub-line v stand at x = c * unit + 1000, y = r * 100 + v * 10
 // (print: both doubled). Rows listed in `hidden_rows` are not visible.
 class FakeDocument final
-    : public platform::ComObject<FakeDocument, platform::DispatchImpl<FakeDocument, IPlanwork>, IQSheetDC, IQJson> {
+    : public platform::ComObject<FakeDocument, platform::DispatchImpl<FakeDocument, schedra::PlanworkNotImpl<IPlanwork>>,
+                                 schedra::QSheetDCNotImpl<IQSheetDC>, IQJson> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
 
@@ -201,13 +203,13 @@ public:
         notices.emplace_back(pSender, nDispID);
         return S_OK;
     }
-    HRESULT FindItemIndex(IUnknown* pItem, SHORT* pnIndex) override
+    SHORT FindItemIndex(IUnknown* pItem) override
     {
-        *pnIndex = -1;
+        SHORT index = -1;
         for (std::size_t i = 0; i < row_items.size(); ++i)
             if (row_items[i] && schedra::unknown_of(row_items[i].get()) == schedra::unknown_of(pItem))
-                *pnIndex = static_cast<SHORT>(i);
-        return S_OK;
+                index = static_cast<SHORT>(i);
+        return index;
     }
     HRESULT get_ItemObject(SHORT nIndex, IUnknown** pVal) override
     {
@@ -289,7 +291,7 @@ public:
 
 // A layer over real node and activity lists. IsSamePosition is the layer's rule (same layer,
 // column, row and sub-line, dates within half a second); activity numbers are handed out from 1.
-class FakeLayer final : public platform::ComObject<FakeLayer, RostelStub<IProjLayer>> {
+class FakeLayer final : public platform::ComObject<FakeLayer, RostelStub<schedra::ProjLayerNotImpl<IProjLayer>>> {
 public:
     HRESULT final_construct() override
     {
@@ -430,7 +432,9 @@ public:
 };
 
 // The document's layer list: layers by index, and the index of a layer.
-class FakeLayers final : public platform::ComObject<FakeLayers, platform::DispatchImpl<FakeLayers, IProjLayers>> {
+class FakeLayers final : public platform::ComObject<
+                                 FakeLayers, platform::DispatchImpl<FakeLayers, schedra::ProjLayersNotImpl<
+                                                                    schedra::RostelDocumentNotImpl<IProjLayers>>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IProjLayers*) { return {}; }
     HRESULT get_Count(SHORT* pVal) override { return *pVal = static_cast<SHORT>(layers.size()), S_OK; }
@@ -456,14 +460,14 @@ public:
     }
     SHORT min_size = 5;
     std::vector<SHORT> min_size_rows;
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    // The list's moves through its item tree are those of the item document `items`, when given.
+    HRESULT MoveNextEx() override { return items ? items.query<IRostelDocument>()->MoveNextEx() : E_NOTIMPL; }
+    HRESULT MovePrevEx(SHORT nLevel) override
     {
-        if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return items ? items.query<IRostelDocument>()->MovePrevEx(nLevel) : E_NOTIMPL;
     }
     std::vector<ComPtr<FakeLayer>> layers;
-    ComPtr<IUnknown> items;  // the list as an item document
+    ComPtr<IUnknown> items;  // the item document whose moves the list plays
 };
 
 // A layer with a document, both torn down with the fixture.

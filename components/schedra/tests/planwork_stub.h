@@ -1,16 +1,17 @@
 #pragma once
-// The project document's face for fakes that play only a few of its members: the item area, the
-// change notices, the current print range and the view mode answer as a document without them would, so that a fake writes only the
+// The project document's face for fakes that play only a few of its members (the rest answer
+// E_NOTIMPL): the item area, the change notices, the current print range and the view mode answer as a document without them would, so that a fake writes only the
 // members it plays. It has no dispatch table.
 #include <platform/com/dispatch.h>
 
 #include <schedra/iplanwork.h>
+#include <schedra/not_implemented_faces.h>
 
 #include <span>
 
 namespace schedra_test {
 
-template <typename Derived> class PlanworkStub : public platform::DispatchImpl<Derived, IPlanwork> {
+template <typename Derived> class PlanworkStub : public platform::DispatchImpl<Derived, schedra::PlanworkNotImpl<IPlanwork>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
 

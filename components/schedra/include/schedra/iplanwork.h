@@ -1,33 +1,144 @@
 #pragma once
-// IPlanwork: the project document. Only the members the network objects call are declared here
-// so far.
+// IPlanwork: the project document: its life cycle and change notices, its parts, its settings,
+// the layer and print-range management and the operations the other objects of a project call
+// on it. Dispatch identifiers as trailing comments.
 #include <platform/com/dispatch.h>
+#include <platform/com/ole.h>
 #include <platform/storage/font.h>
 
 PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
 {
-    virtual HRESULT STDMETHODCALLTYPE get_IsShowHoliday(LONG * pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_DefLineShape(SHORT * pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_DefLineStyle(SHORT * pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ActivityFont(IFontDisp * *pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE InitMark() = 0;
-    // Takes a shared-node group out of the document's list of groups.
-    virtual HRESULT STDMETHODCALLTYPE RemoveCommonNode(IUnknown * pGroup) = 0;
-    // The default font and text colour of the item area, the edits of the item field set, and
-    // the change notices to the document's views (NotifyChanged) and listeners (RequestNotify,
-    // with the changed member's dispatch identifier: -1 for everything).
-    virtual HRESULT STDMETHODCALLTYPE get_ItemFont(IFontDisp * *pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ItemFont(IFontDisp * newVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ItemFontColor(OLE_COLOR * pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ItemFontColor(OLE_COLOR newVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE InsertAfterItemFieldString(SHORT nField, IUnknown * pObj) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RemoveItemField(IUnknown * pObj) = 0;
-    virtual HRESULT STDMETHODCALLTYPE NotifyChanged() = 0;
-    virtual HRESULT STDMETHODCALLTYPE RequestNotify(IUnknown * pSender, LONG nDispID) = 0;
-    // The current print range (a print range or null).
-    virtual HRESULT STDMETHODCALLTYPE get_CurrentRange(IUnknown * *pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_CurrentRange(IUnknown * newVal) = 0;
-    // 0 to 2; the outline list sets 2 when an outline is added.
-    virtual HRESULT STDMETHODCALLTYPE get_ViewMode(SHORT * pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ViewMode(SHORT newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Init(SHORT nMode) = 0;                                        // 1
+    virtual HRESULT STDMETHODCALLTYPE NotifyChanged() = 0;                                          // 2
+    virtual HRESULT STDMETHODCALLTYPE RequestNotify(IUnknown * pSender, LONG dispID) = 0;           // 3
+    virtual HRESULT STDMETHODCALLTYPE get_DocumentGUID(BSTR * pVal) = 0;                            // 4
+    virtual HRESULT STDMETHODCALLTYPE InitMark() = 0;                                               // 5
+    virtual HRESULT STDMETHODCALLTYPE InitNodeMark() = 0;                                           // 6
+    virtual HRESULT STDMETHODCALLTYPE _updateLeader2() = 0;                                         // 7
+    virtual HRESULT STDMETHODCALLTYPE Clone(IUnknown * *ppClone) = 0;                               // 8
+    virtual HRESULT STDMETHODCALLTYPE get_Event(SHORT nType, IUnknown * *pVal) = 0;                 // 9
+    virtual HRESULT STDMETHODCALLTYPE put_Event(SHORT nType, IUnknown * newVal) = 0;                // 9
+    virtual HRESULT STDMETHODCALLTYPE get_EventLayer(IUnknown * *pVal) = 0;                         // 10
+    virtual HRESULT STDMETHODCALLTYPE get_SubItems(IUnknown * *pVal) = 0;                           // 11
+    virtual HRESULT STDMETHODCALLTYPE put_SubItems(IUnknown * newVal) = 0;                          // 11
+    virtual HRESULT STDMETHODCALLTYPE get_RefItem(IUnknown * *pVal) = 0;                            // 12
+    virtual HRESULT STDMETHODCALLTYPE put_RefItem(IUnknown * newVal) = 0;                           // 12
+    virtual HRESULT STDMETHODCALLTYPE get_Form(IUnknown * *pVal) = 0;                               // 13
+    virtual HRESULT STDMETHODCALLTYPE put_Form(IUnknown * newVal) = 0;                              // 13
+    virtual HRESULT STDMETHODCALLTYPE get_Layers(IUnknown * *pVal) = 0;                             // 14
+    virtual HRESULT STDMETHODCALLTYPE put_Layers(IUnknown * newVal) = 0;                            // 14
+    virtual HRESULT STDMETHODCALLTYPE get_PrintRanges(IUnknown * *pVal) = 0;                        // 15
+    virtual HRESULT STDMETHODCALLTYPE put_PrintRanges(IUnknown * newVal) = 0;                       // 15
+    virtual HRESULT STDMETHODCALLTYPE get_TimeScale(IUnknown * *pVal) = 0;                          // 16
+    virtual HRESULT STDMETHODCALLTYPE put_TimeScale(IUnknown * newVal) = 0;                         // 16
+    virtual HRESULT STDMETHODCALLTYPE get_CalendarSetting(IUnknown * *pVal) = 0;                    // 17
+    virtual HRESULT STDMETHODCALLTYPE put_CalendarSetting(IUnknown * newVal) = 0;                   // 17
+    virtual HRESULT STDMETHODCALLTYPE get_ItemFieldSetting(IUnknown * *pVal) = 0;                   // 18
+    virtual HRESULT STDMETHODCALLTYPE put_ItemFieldSetting(IUnknown * newVal) = 0;                  // 18
+    virtual HRESULT STDMETHODCALLTYPE get_ExtString(IUnknown * *pVal) = 0;                          // 19
+    virtual HRESULT STDMETHODCALLTYPE put_ExtString(IUnknown * newVal) = 0;                         // 19
+    virtual HRESULT STDMETHODCALLTYPE get_Sysquote(IUnknown * *pVal) = 0;                           // 20
+    virtual HRESULT STDMETHODCALLTYPE put_Sysquote(IUnknown * newVal) = 0;                          // 20
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentLayer(IUnknown * *pVal) = 0;                       // 21
+    virtual HRESULT STDMETHODCALLTYPE put_CurrentLayer(IUnknown * newVal) = 0;                      // 21
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentRange(IUnknown * *pVal) = 0;                       // 22
+    virtual HRESULT STDMETHODCALLTYPE put_CurrentRange(IUnknown * newVal) = 0;                      // 22
+    virtual HRESULT STDMETHODCALLTYPE get_Root(IUnknown * *pVal) = 0;                               // 23
+    virtual HRESULT STDMETHODCALLTYPE put_Root(IUnknown * newVal) = 0;                              // 23
+    virtual HRESULT STDMETHODCALLTYPE get_Outlines(IUnknown * *pVal) = 0;                           // 24
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR * pVal) = 0;                                    // 25
+    virtual HRESULT STDMETHODCALLTYPE put_Name(BSTR newVal) = 0;                                    // 25
+    virtual HRESULT STDMETHODCALLTYPE get_IsShowHoliday(LONG * pVal) = 0;                           // 26
+    virtual HRESULT STDMETHODCALLTYPE put_IsShowHoliday(LONG newVal) = 0;                           // 26
+    virtual HRESULT STDMETHODCALLTYPE get_ActivityFontColor(OLE_COLOR * pVal) = 0;                  // 27
+    virtual HRESULT STDMETHODCALLTYPE put_ActivityFontColor(OLE_COLOR newVal) = 0;                  // 27
+    virtual HRESULT STDMETHODCALLTYPE get_CalFontColor(OLE_COLOR * pVal) = 0;                       // 28
+    virtual HRESULT STDMETHODCALLTYPE put_CalFontColor(OLE_COLOR newVal) = 0;                       // 28
+    virtual HRESULT STDMETHODCALLTYPE get_ItemFontColor(OLE_COLOR * pVal) = 0;                      // 29
+    virtual HRESULT STDMETHODCALLTYPE put_ItemFontColor(OLE_COLOR newVal) = 0;                      // 29
+    virtual HRESULT STDMETHODCALLTYPE get_ScreenFontSize(SHORT * pVal) = 0;                         // 30
+    virtual HRESULT STDMETHODCALLTYPE put_ScreenFontSize(SHORT newVal) = 0;                         // 30
+    virtual HRESULT STDMETHODCALLTYPE get_IsCritical(LONG * pVal) = 0;                              // 31
+    virtual HRESULT STDMETHODCALLTYPE put_IsCritical(LONG newVal) = 0;                              // 31
+    virtual HRESULT STDMETHODCALLTYPE get_IsOptimizeCritical(LONG * pVal) = 0;                      // 32
+    virtual HRESULT STDMETHODCALLTYPE put_IsOptimizeCritical(LONG newVal) = 0;                      // 32
+    virtual HRESULT STDMETHODCALLTYPE get_IsItemExpand(LONG * pVal) = 0;                            // 33
+    virtual HRESULT STDMETHODCALLTYPE put_IsItemExpand(LONG newVal) = 0;                            // 33
+    virtual HRESULT STDMETHODCALLTYPE get_IsPermanent(LONG * pVal) = 0;                             // 34
+    virtual HRESULT STDMETHODCALLTYPE put_IsPermanent(LONG newVal) = 0;                             // 34
+    virtual HRESULT STDMETHODCALLTYPE get_ViewMode(SHORT * pVal) = 0;                               // 35
+    virtual HRESULT STDMETHODCALLTYPE put_ViewMode(SHORT newVal) = 0;                               // 35
+    virtual HRESULT STDMETHODCALLTYPE get_NodeRadius(SHORT * pVal) = 0;                             // 36
+    virtual HRESULT STDMETHODCALLTYPE put_NodeRadius(SHORT newVal) = 0;                             // 36
+    virtual HRESULT STDMETHODCALLTYPE get_IsPrevMonth(LONG * pVal) = 0;                             // 37
+    virtual HRESULT STDMETHODCALLTYPE put_IsPrevMonth(LONG newVal) = 0;                             // 37
+    virtual HRESULT STDMETHODCALLTYPE get_IsNextMonth(LONG * pVal) = 0;                             // 38
+    virtual HRESULT STDMETHODCALLTYPE put_IsNextMonth(LONG newVal) = 0;                             // 38
+    virtual HRESULT STDMETHODCALLTYPE get_IsPrevWeek(LONG * pVal) = 0;                              // 39
+    virtual HRESULT STDMETHODCALLTYPE put_IsPrevWeek(LONG newVal) = 0;                              // 39
+    virtual HRESULT STDMETHODCALLTYPE get_IsNextWeek(LONG * pVal) = 0;                              // 40
+    virtual HRESULT STDMETHODCALLTYPE put_IsNextWeek(LONG newVal) = 0;                              // 40
+    virtual HRESULT STDMETHODCALLTYPE get_PrintHeaderPosition(SHORT * pVal) = 0;                    // 41
+    virtual HRESULT STDMETHODCALLTYPE put_PrintHeaderPosition(SHORT newVal) = 0;                    // 41
+    virtual HRESULT STDMETHODCALLTYPE get_PrintFooterPosition(SHORT * pVal) = 0;                    // 42
+    virtual HRESULT STDMETHODCALLTYPE put_PrintFooterPosition(SHORT newVal) = 0;                    // 42
+    virtual HRESULT STDMETHODCALLTYPE get_DispMode(SHORT * pVal) = 0;                               // 43
+    virtual HRESULT STDMETHODCALLTYPE put_DispMode(SHORT newVal) = 0;                               // 43
+    virtual HRESULT STDMETHODCALLTYPE get_Holiday_Color(OLE_COLOR * pVal) = 0;                      // 44
+    virtual HRESULT STDMETHODCALLTYPE put_Holiday_Color(OLE_COLOR newVal) = 0;                      // 44
+    virtual HRESULT STDMETHODCALLTYPE get_CalendarArea_Color(OLE_COLOR * pVal) = 0;                 // 45
+    virtual HRESULT STDMETHODCALLTYPE put_CalendarArea_Color(OLE_COLOR newVal) = 0;                 // 45
+    virtual HRESULT STDMETHODCALLTYPE get_ItemArea_Color(OLE_COLOR * pVal) = 0;                     // 46
+    virtual HRESULT STDMETHODCALLTYPE put_ItemArea_Color(OLE_COLOR newVal) = 0;                     // 46
+    virtual HRESULT STDMETHODCALLTYPE get_TotalTerm(LONG * pVal) = 0;                               // 47
+    virtual HRESULT STDMETHODCALLTYPE get_TotalWork(LONG * pVal) = 0;                               // 48
+    virtual HRESULT STDMETHODCALLTYPE get_TotalCost(DOUBLE * pVal) = 0;                             // 49
+    virtual HRESULT STDMETHODCALLTYPE get_RatedTerm(LONG * pVal) = 0;                               // 50
+    virtual HRESULT STDMETHODCALLTYPE get_RatedWork(LONG * pVal) = 0;                               // 51
+    virtual HRESULT STDMETHODCALLTYPE get_RatedCost(DOUBLE * pVal) = 0;                             // 52
+    virtual HRESULT STDMETHODCALLTYPE get_CanPrintFieldItem(LONG * pVal) = 0;                       // 53
+    virtual HRESULT STDMETHODCALLTYPE get_Svg(BSTR * pVal) = 0;                                     // 54
+    virtual HRESULT STDMETHODCALLTYPE get_ActivityFont(IFontDisp * *pVal) = 0;                      // 55
+    virtual HRESULT STDMETHODCALLTYPE put_ActivityFont(IFontDisp * newVal) = 0;                     // 55
+    virtual HRESULT STDMETHODCALLTYPE get_CalFont(IFontDisp * *pVal) = 0;                           // 56
+    virtual HRESULT STDMETHODCALLTYPE put_CalFont(IFontDisp * newVal) = 0;                          // 56
+    virtual HRESULT STDMETHODCALLTYPE get_ItemFont(IFontDisp * *pVal) = 0;                          // 57
+    virtual HRESULT STDMETHODCALLTYPE put_ItemFont(IFontDisp * newVal) = 0;                         // 57
+    virtual HRESULT STDMETHODCALLTYPE get_DefLineShape(SHORT * pVal) = 0;                           // 58
+    virtual HRESULT STDMETHODCALLTYPE put_DefLineShape(SHORT newVal) = 0;                           // 58
+    virtual HRESULT STDMETHODCALLTYPE get_DefLineStyle(SHORT * pVal) = 0;                           // 59
+    virtual HRESULT STDMETHODCALLTYPE put_DefLineStyle(SHORT newVal) = 0;                           // 59
+    virtual HRESULT STDMETHODCALLTYPE get_IsAutoRelocate(LONG * pVal) = 0;                          // 60
+    virtual HRESULT STDMETHODCALLTYPE put_IsAutoRelocate(LONG newVal) = 0;                          // 60
+    virtual HRESULT STDMETHODCALLTYPE get_PageSetMode(SHORT * pVal) = 0;                            // 61
+    virtual HRESULT STDMETHODCALLTYPE put_PageSetMode(SHORT newVal) = 0;                            // 61
+    virtual HRESULT STDMETHODCALLTYPE SetViewPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2) = 0;  // 62
+    virtual HRESULT STDMETHODCALLTYPE MoveCalSet(SHORT nID, SHORT nNewID) = 0;                      // 63
+    virtual HRESULT STDMETHODCALLTYPE GetMinUnitWidth(SHORT nDispMode, LONG * pnUnitWidth) = 0;     // 64
+    virtual HRESULT STDMETHODCALLTYPE AutoResizeField(IUnknown * pFieldUnk) = 0;                    // 65
+    virtual HRESULT STDMETHODCALLTYPE SetFormatID(SHORT nRev) = 0;                                  // 66
+    virtual HRESULT STDMETHODCALLTYPE get_ExtID(BSTR bstrName, SHORT * pVal) = 0;                   // 67
+    virtual HRESULT STDMETHODCALLTYPE _AddSysquote(BSTR bstrName, BSTR bstrVal) = 0;                // 68
+    virtual HRESULT STDMETHODCALLTYPE _SetFormSysquote(BSTR bstrName, BSTR bstrVal) = 0;            // 69
+    virtual HRESULT STDMETHODCALLTYPE AddLayer(SHORT nActStyle, SHORT nTextStyle, SHORT nDateFormat,
+                                               SHORT nHolidayStyle, IUnknown * *ppLayerUnk) = 0;   // 70
+    virtual HRESULT STDMETHODCALLTYPE InsertLayer(IUnknown * pLayerUnk) = 0;                       // 71
+    virtual HRESULT STDMETHODCALLTYPE DeleteLayer(IUnknown * pLayerUnk, LONG bUpdate) = 0;         // 72
+    virtual HRESULT STDMETHODCALLTYPE CanDeleteLayer(IUnknown * pLayerUnk) = 0;                    // 73
+    virtual HRESULT STDMETHODCALLTYPE HideLayer(IUnknown * pLayerUnk, LONG bUpdate) = 0;           // 74
+    virtual HRESULT STDMETHODCALLTYPE CanHideLayer(IUnknown * pLayerUnk) = 0;                      // 75
+    virtual HRESULT STDMETHODCALLTYPE SetLayersProperty(IUnknown * pLayerUnk, LONG bUpdate) = 0;   // 76
+    virtual HRESULT STDMETHODCALLTYPE GetNewLayerID(IUnknown * pLayerUnk, SHORT * pnLayerID) = 0;  // 77
+    virtual HRESULT STDMETHODCALLTYPE RemoveLayerID(SHORT nLayerID) = 0;                           // 78
+    virtual HRESULT STDMETHODCALLTYPE InitLayerID() = 0;                                           // 79
+    virtual HRESULT STDMETHODCALLTYPE RemoveCommonNode(IUnknown * pCommonUnk) = 0;                 // 80
+    virtual HRESULT STDMETHODCALLTYPE AddPrintRange(LONG nStartID, LONG nEndID, SHORT nKID_From, SHORT nKID_To,
+                                                    IUnknown * *ppRange) = 0;                                     // 81
+    virtual HRESULT STDMETHODCALLTYPE DeletePrintRange(IUnknown * pRangeUnk, LONG bUpdate) = 0;                   // 82
+    virtual HRESULT STDMETHODCALLTYPE CheckFieldSet() = 0;                                                        // 83
+    virtual HRESULT STDMETHODCALLTYPE RemoveItemField(IUnknown * pUnk) = 0;                                       // 84
+    virtual HRESULT STDMETHODCALLTYPE InsertAfterItemFieldString(SHORT nFieldNum, IUnknown * pUnk) = 0;           // 85
+    virtual HRESULT STDMETHODCALLTYPE LinkCheck(IUnknown * pNode1Unk, IUnknown * pNode2Unk, SHORT * pnLink) = 0;  // 86
+    virtual HRESULT STDMETHODCALLTYPE InitCriticalMark() = 0;                                                     // 87
+    virtual HRESULT STDMETHODCALLTYPE ShowProperty(HWND hWnd, SHORT nMode) = 0;                                   // 88
 };

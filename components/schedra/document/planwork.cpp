@@ -1,0 +1,623 @@
+#include "planwork.h"
+
+#include <common/object_json.h>
+#include <common/stock_frame.h>
+#include <common/text_convert.h>
+
+#include <nlohmann/json.hpp>
+
+#include <calrest/iwmaster.h>
+#include <calrest/iymaster.h>
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>
+#include <presetta/ids.h>
+#include <presetta/iqcalset.h>
+#include <presetta/irostelfieldset.h>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
+#include <revertix/revertix.h>
+#include <rostelstore/ids.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/icommonnode.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojlayers.h>
+#include <spanset/ids.h>
+#include <spanset/iprojtemplate.h>
+#include <sysquote/iqsysquote.h>
+
+#include "by_name.h"
+#include "proj_layers.h"
+#include "schedra_strings.h"
+#include "sub_items.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+template <typename I> HRESULT create(REFCLSID clsid, ComPtr<I>& out)
+{
+    out = nullptr;
+    return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<I>(), out.put_void());
+}
+
+std::optional<std::u16string> alias_list(SHORT selector, std::u16string_view key)
+{
+    nlohmann::json list = nlohmann::json::array();
+    if (selector == 15) common::MakeKeyAliasArray(key, strings::kAliasTitle, list);
+    if (selector == 16) common::MakeKeyAliasArray(key, strings::kAliasItemName, list);
+    if (list.empty()) return std::nullopt;
+    return common::Utf8ToU16(list.dump());
+}
+
+}  // namespace
+
+std::optional<std::u16string> MakeColorAliasList(SHORT selector)
+{
+    return alias_list(selector, u"TextColor");
+}
+std::optional<std::u16string> MakeFontAliasList(SHORT selector)
+{
+    return alias_list(selector, u"Font");
+}
+
+CPlanwork::CPlanwork()
+    : layer_ids_([this](IUnknown* layer) {
+          SHORT at = -1;
+          return layers_ && layer && layers_->FindIndex(layer, &at) == S_OK;
+      }),
+      notify_point_(this, IID_IPropertyNotifySink)
+{}
+
+CPlanwork::~CPlanwork() = default;
+
+HRESULT CPlanwork::final_construct()
+{
+    if (const HRESULT hr = CoCreateGuid(&document_guid_); FAILED(hr)) return hr;
+    return InitNew();
+}
+
+void CPlanwork::final_release()
+{
+    Init(1);
+    layer_ids_.Clear();
+    ClearCommonNodes();
+    if (cmd_proc_) cmd_proc_->put_Document(nullptr);
+    cmd_proc_ = nullptr;
+    notify_point_.clear();
+}
+
+std::span<const platform::DispMember> CPlanwork::dispatch_table(const IPlanwork*)
+{
+    using C = CPlanwork;
+    using namespace platform;
+    static const DispMember table[] = {
+        disp_method<&C::Init>(1, u"Init"),
+        disp_method<static_cast<HRESULT (C::*)()>(&C::NotifyChanged)>(2, u"NotifyChanged"),
+        disp_method<&C::RequestNotify>(3, u"RequestNotify"),
+        disp_property_get<&C::get_DocumentGUID>(4, u"DocumentGUID", VT_BSTR),
+        disp_property_get<&C::get_Layers>(14, u"Layers", VT_UNKNOWN),
+        disp_property_get<&C::get_TimeScale>(16, u"TimeScale", VT_UNKNOWN),
+        disp_property<&C::get_CurrentLayer, &C::put_CurrentLayer>(21, u"CurrentLayer", VT_UNKNOWN),
+    };
+    return table;
+}
+
+HRESULT CPlanwork::query_extra_interface(REFIID riid, void** ppv)
+{
+    // The parts answer for their own interfaces, in this order; a part not set answers nothing.
+    struct Entry {
+        const IID& iid;
+        IUnknown* part;
+    };
+    const Entry entries[] = {
+        {kIidTablonDocument, form_.get()},       {IID_IRostelDocument, items_.get()},
+        {IID_IProjLayers, layers_.get()},        {IID_ISubItems, sub_items_.get()},
+        {kIidPrintRanges, print_ranges_.get()},  {IID_IQTimeScale, time_scale_.get()},
+        {IID_IProjTemplate, template_.get()},    {IID_IQCalSet, cal_set_.get()},
+        {IID_IRostelFieldSet, field_set_.get()}, {IID_IQSysquote, sysquote_.get()},
+        {IID_IVeltaSystem, system_.get()},       {kIidQDrawObj, sys_draw_obj_.get()},
+        {IID_IWMaster, wmaster_.get()},          {IID_IYMaster, ymaster_.get()},
+        {IID_IVeltaDrawAttr, draw_attr_.get()},  {kIidProjOutlines, outlines_.get()},
+        {IID_IQCmdProc, cmd_proc_.get()},
+    };
+    for (const Entry& e : entries)
+        if (riid == e.iid) return platform::delegate_query(e.part, riid, ppv);
+    return ComObject::query_extra_interface(riid, ppv);
+}
+
+void CPlanwork::on_init_new()
+{
+    for (IUnknown* part : {static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get()),
+                           sub_items_.get(), print_ranges_.get(), static_cast<IUnknown*>(time_scale_.get()),
+                           static_cast<IUnknown*>(draw_attr_.get()), outlines_.get()})
+        common::InitNewPart(part);
+    format_version_ = 13;
+}
+
+void CPlanwork::each_layer(const std::function<void(IProjLayer*)>& visit) const
+{
+    ForEachItem<IProjLayer>(layers_.get(), visit);
+}
+
+// ---- life cycle ----
+
+void CPlanwork::renew_cmd_proc(bool make_new)
+{
+    if (cmd_proc_) {
+        LONG referenced = 0;
+        cmd_proc_->IsReference(&referenced);
+        if (referenced) return;  // it is handing a snapshot back to us: it stays
+        cmd_proc_->ClearCommands();
+        cmd_proc_->put_Document(nullptr);
+        cmd_proc_ = nullptr;
+    }
+    if (!make_new) return;
+    if (SUCCEEDED(create(CLSID_QCmdProc, cmd_proc_)) && cmd_proc_) cmd_proc_->put_Document(self());
+}
+
+HRESULT CPlanwork::create_parts()
+{
+    if (!system_ && view_mode_ == 0) {
+        ComPtr<IVeltaSystem> system;
+        if (const HRESULT hr = create(CLSID_VeltaSystem, system); FAILED(hr)) return hr;
+        platform::Bstr key(strings::kDefaultsKey);
+        if (const HRESULT hr = system->LoadDefault(key.get()); FAILED(hr)) return hr;
+        system_ = system;
+    }
+    template_ = nullptr;
+    if (system_) {
+        system_->QueryInterface(IID_IProjTemplate, template_.put_void());
+    } else if (const HRESULT hr = create(CLSID_ProjTemplate, template_); FAILED(hr) && !NotInstalledYet(hr)) {
+        return hr;
+    }
+
+    if (const HRESULT hr = create(CLSID_VeltaDrawAttr, draw_attr_); FAILED(hr) && !NotInstalledYet(hr)) return hr;
+    if (const HRESULT hr = create(CLSID_RostelDocument, items_); FAILED(hr) && !NotInstalledYet(hr)) return hr;
+    {
+        ComPtr<IProjLayers> layers;
+        if (const HRESULT hr = CProjLayers::create_instance(nullptr, IID_IProjLayers, layers.put_void()); FAILED(hr))
+            return hr;
+        layers->Init(0);
+        layers->put_Document(self());
+        layers_ = layers;
+    }
+    if (const HRESULT hr = CSubItems::create_instance(nullptr, IID_IUnknown, sub_items_.put_void()); FAILED(hr))
+        return hr;
+    {
+        ComPtr<IUnknown> outlines;
+        const HRESULT hr = create(CLSID_ProjOutlines, outlines);
+        if (FAILED(hr) && !NotInstalledYet(hr)) return hr;
+        if (outlines) {
+            InvokeByName(outlines.get(), u"Init", {ShortArg(0)});
+            PutObjectByName(outlines.get(), u"Document", self());
+            outlines_ = outlines;
+        }
+    }
+    {
+        ComPtr<IUnknown> ranges;
+        const HRESULT hr = create(CLSID_PrintRanges, ranges);
+        if (FAILED(hr) && !NotInstalledYet(hr)) return hr;
+        if (ranges) {
+            PutObjectByName(ranges.get(), u"Document", self());
+            print_ranges_ = ranges;
+        }
+    }
+    if (const HRESULT hr = create(CLSID_QTimeScale, time_scale_); FAILED(hr) && !NotInstalledYet(hr)) return hr;
+    if (time_scale_) {
+        time_scale_->QueryInterface(IID_IWMaster, wmaster_.put_void());
+        time_scale_->QueryInterface(IID_IYMaster, ymaster_.put_void());
+    }
+    node_radius_ = 0;
+    page_set_mode_ = 2;
+    unit_per_page_ = 0;
+    recalc_sheet_layout();
+    return S_OK;
+}
+
+// Lets the parts go, each detached from the document first, so that no part is left holding
+// a pointer to it.
+void CPlanwork::release_parts()
+{
+    layer_ids_.Clear();
+    ClearCommonNodes();
+    if (outlines_) {
+        PutObjectByName(outlines_.get(), u"Document", nullptr);
+        outlines_ = nullptr;
+    }
+    if (items_) items_->Init(1);
+    items_ = nullptr;
+    if (layers_) {
+        layers_->Init(1);
+        layers_->put_Document(nullptr);
+        layers_->RemoveAll(1);
+    }
+    layers_ = nullptr;
+    if (print_ranges_) PutObjectByName(print_ranges_.get(), u"Document", nullptr);
+    print_ranges_ = nullptr;
+    if (auto subs = sub_items_ ? sub_items_.query<ISubItems>() : ComPtr<ISubItems>()) subs->RemoveAll(1);
+    sub_items_ = nullptr;
+    sys_draw_obj_ = nullptr;
+    if (form_) InvokeByName(form_.get(), u"ObjectRelease");
+    wmaster_ = nullptr;
+    ymaster_ = nullptr;
+    template_ = nullptr;
+    draw_attr_ = nullptr;
+    cal_set_ = nullptr;
+    field_set_ = nullptr;
+    sysquote_ = nullptr;
+    time_scale_ = nullptr;
+    ext_data_ = nullptr;
+    meta_class_ = nullptr;
+    system_ = nullptr;
+    activity_font_ = nullptr;
+    item_font_ = nullptr;
+    cal_font_ = nullptr;
+    ref_item_ = nullptr;
+}
+
+HRESULT CPlanwork::Init(SHORT nMode)
+{
+    if (nMode == 0) {
+        renew_cmd_proc(true);
+        // Parts a previous set-up left in place are let go properly rather than overwritten.
+        if (layers_ || items_ || time_scale_ || draw_attr_) {
+            auto system = system_;
+            release_parts();
+            system_ = system;
+        }
+        return create_parts();
+    }
+    if (nMode == 1) {
+        renew_cmd_proc(false);
+        release_parts();
+    }
+    return S_OK;
+}
+
+// ---- notices ----
+
+HRESULT CPlanwork::NotifySinksExceptCaller(IUnknown* caller, DISPID dispid)
+{
+    ComPtr<IPropertyNotifySink> skip;
+    if (caller) caller->QueryInterface(IID_IPropertyNotifySink, skip.put_void());
+    notify_point_.fire<IPropertyNotifySink>([&](IPropertyNotifySink* sink) {
+        if (skip && sink == skip.get()) return;
+        sink->OnChanged(dispid);
+    });
+    return S_OK;
+}
+
+void CPlanwork::optimize_current_layer()
+{
+    if (!is_critical_ || !current_layer_) return;
+    platform::Bstr message;
+    current_layer_->OptimizeTerm(is_optimize_critical_, message.put());
+}
+
+HRESULT CPlanwork::NotifyChanged()
+{
+    optimize_current_layer();
+    recalc_sheet_layout();
+    NotifySinksExceptCaller(nullptr, -1);
+    if (layers_) layers_->RequestNotify(nullptr, static_cast<ULONG>(-1), nullptr);
+    return S_OK;
+}
+
+HRESULT CPlanwork::RequestNotify(IUnknown* pSender, LONG dispID)
+{
+    bool tell_layers = true;
+    switch (dispID) {
+    case -12:
+        optimize_current_layer();
+        recalc_sheet_layout();
+        break;
+    case -5:
+    case -4:
+    case -3:
+        tell_layers = false;
+        break;
+    case -2:
+        break;
+    case 1:
+    case 16:
+        recalc_sheet_layout();
+        tell_layers = false;
+        break;
+    case 2:
+        dirty_ = true;
+        recalc_sheet_layout();
+        break;
+    default:
+        recalc_sheet_layout();
+        break;
+    }
+    NotifySinksExceptCaller(pSender, dispID);
+    if (tell_layers && layers_) layers_->RequestNotify(pSender, static_cast<ULONG>(dispID), nullptr);
+    return S_OK;
+}
+
+HRESULT CPlanwork::get_DocumentGUID(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    OLECHAR text[64];
+    StringFromGUID2(document_guid_, text, 64);
+    *pVal = SysAllocString(text);
+    return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CPlanwork::InitMark()
+{
+    each_layer([](IProjLayer* layer) { layer->InitMark(); });
+    return S_OK;
+}
+HRESULT CPlanwork::InitNodeMark()
+{
+    each_layer([](IProjLayer* layer) { layer->InitNodeMark(); });
+    return S_OK;
+}
+HRESULT CPlanwork::_updateLeader2()
+{
+    each_layer([](IProjLayer* layer) { layer->_updateLeader2(); });
+    return S_OK;
+}
+
+HRESULT CPlanwork::Clone(IUnknown** ppClone)
+{
+    if (!ppClone) return E_POINTER;
+    *ppClone = nullptr;
+    return CloneThroughStorage(self(), ppClone);
+}
+
+HRESULT CPlanwork::get_Event(SHORT, IUnknown** pVal)
+{
+    if (pVal) *pVal = nullptr;
+    return S_FALSE;
+}
+HRESULT CPlanwork::put_Event(SHORT nType, IUnknown*)
+{
+    return nType == 0 || nType == 1 ? S_OK : S_FALSE;
+}
+HRESULT CPlanwork::get_EventLayer(IUnknown** pVal)
+{
+    if (pVal) *pVal = nullptr;
+    return S_FALSE;
+}
+
+// ---- parts and settings ----
+
+HRESULT CPlanwork::get_Layers(IUnknown** pVal)
+{
+    return HandOutUnknown(layers_, pVal);
+}
+HRESULT CPlanwork::get_TimeScale(IUnknown** pVal)
+{
+    return HandOutUnknown(time_scale_, pVal);
+}
+HRESULT CPlanwork::get_Outlines(IUnknown** pVal)
+{
+    if (!pVal) return E_INVALIDARG;
+    return HandOutUnknown(outlines_, pVal);
+}
+HRESULT CPlanwork::get_CurrentLayer(IUnknown** pVal)
+{
+    return HandOutUnknown(current_layer_, pVal);
+}
+
+HRESULT CPlanwork::put_CurrentLayer(IUnknown* newVal)
+{
+    if (!layers_) return S_OK;
+    layers_->put_Current(newVal);
+    SHORT at = -1;
+    if (layers_->FindIndex(newVal, &at) == S_OK) {
+        current_outside_list_ = 0;
+    } else {
+        ComPtr<IProjLayer> layer;
+        const HRESULT hr = newVal ? newVal->QueryInterface(IID_IProjLayer, layer.put_void()) : E_NOINTERFACE;
+        if (FAILED(hr)) return hr;
+        current_outside_list_ = 1;
+    }
+    current_layer_ = nullptr;
+    if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IProjLayer, current_layer_.put_void()))) dirty_ = true;
+    return S_OK;
+}
+
+#define PLANWORK_VALUE(Name, Type, field)                                                                              \
+    HRESULT CPlanwork::get_##Name(Type* pVal)                                                                          \
+    {                                                                                                                  \
+        if (!pVal) return E_POINTER;                                                                                   \
+        *pVal = field;                                                                                                 \
+        return S_OK;                                                                                                   \
+    }
+PLANWORK_VALUE(IsShowHoliday, LONG, is_show_holiday_)
+PLANWORK_VALUE(IsCritical, LONG, is_critical_)
+PLANWORK_VALUE(IsOptimizeCritical, LONG, is_optimize_critical_)
+PLANWORK_VALUE(ViewMode, SHORT, view_mode_)
+PLANWORK_VALUE(DefLineShape, SHORT, def_line_shape_)
+PLANWORK_VALUE(DefLineStyle, SHORT, def_line_style_)
+#undef PLANWORK_VALUE
+
+HRESULT CPlanwork::put_IsCritical(LONG newVal)
+{
+    is_critical_ = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+HRESULT CPlanwork::put_IsOptimizeCritical(LONG newVal)
+{
+    is_optimize_critical_ = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+HRESULT CPlanwork::put_ViewMode(SHORT newVal)
+{
+    if (newVal < 0 || newVal > 2) return E_INVALIDARG;
+    view_mode_ = newVal;
+    dirty_ = true;
+    return S_OK;
+}
+HRESULT CPlanwork::get_Name(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = SysAllocStringLen(name_.data(), static_cast<UINT>(name_.size()));
+    return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+HRESULT CPlanwork::put_Name(BSTR newVal)
+{
+    name_.assign(newVal ? newVal : u"", newVal ? SysStringLen(newVal) : 0);
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CPlanwork::get_ActivityFont(IFontDisp** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = activity_font_.get();
+    if (*pVal) (*pVal)->AddRef();
+    return S_OK;
+}
+
+// ---- layer numbers and shared-node groups ----
+
+HRESULT CPlanwork::GetNewLayerID(IUnknown* pLayerUnk, SHORT* pnLayerID)
+{
+    if (!pnLayerID) return E_POINTER;
+    const std::uint16_t id = layer_ids_.NextFreeID();
+    *pnLayerID = static_cast<SHORT>(id);
+    ComPtr<IUnknown> identity;
+    if (pLayerUnk) pLayerUnk->QueryInterface(IID_IUnknown, identity.put_void());
+    layer_ids_.Register(id, identity.get());
+    return S_OK;
+}
+
+HRESULT CPlanwork::RemoveLayerID(SHORT nLayerID)
+{
+    if (nLayerID == 0) return S_FALSE;
+    layer_ids_.Remove(static_cast<std::uint16_t>(nLayerID));
+    return S_OK;
+}
+
+HRESULT CPlanwork::InitLayerID()
+{
+    layer_ids_.Clear();
+    each_layer([&](IProjLayer* layer) {
+        ComPtr<IUnknown> doc;
+        if (SUCCEEDED(layer->get_Document(doc.put())) && !doc) layer->put_Document(self());
+        SHORT id = -1;
+        layer->get_LayerID(&id);
+        ComPtr<IUnknown> identity;
+        layer->QueryInterface(IID_IUnknown, identity.put_void());
+        layer_ids_.Register(static_cast<std::uint16_t>(id), identity.get());
+        layer->InitActID();
+    });
+    return S_OK;
+}
+
+HRESULT CPlanwork::RemoveCommonNode(IUnknown* pCommonUnk)
+{
+    for (auto it = common_nodes_.begin(); it != common_nodes_.end(); ++it) {
+        if (it->get() != pCommonUnk) continue;
+        [[maybe_unused]] IUnknown* kept = it->detach();  // taken out without releasing it
+        common_nodes_.erase(it);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+void CPlanwork::add_common_node(IUnknown* group)
+{
+    if (group) common_nodes_.push_back(ComPtr<IUnknown>(group));
+}
+
+void CPlanwork::ClearCommonNodes()
+{
+    auto groups = std::move(common_nodes_);
+    common_nodes_.clear();
+    for (auto& group : groups) {
+        ComPtr<ICommonNode> face;
+        if (group && SUCCEEDED(group->QueryInterface(IID_ICommonNode, face.put_void())) && face)
+            face->put_Document(nullptr);
+    }
+}
+
+// ---- the print form's class objects ----
+
+void CPlanwork::set_form(IUnknown* form, IUnknown* meta_class)
+{
+    form_ = ComPtr<IUnknown>(form);
+    meta_class_ = ComPtr<IUnknown>(meta_class);
+}
+
+void CPlanwork::BindFormClassObjects()
+{
+    sysquote_ = nullptr;
+    cal_set_ = nullptr;
+    field_set_ = nullptr;
+    sys_draw_obj_ = nullptr;
+    if (meta_class_) {
+        meta_class_->QueryInterface(IID_IQSysquote, sysquote_.put_void());
+        meta_class_->QueryInterface(IID_IQCalSet, cal_set_.put_void());
+        meta_class_->QueryInterface(IID_IRostelFieldSet, field_set_.put_void());
+    }
+    if (field_set_) field_set_->Renumber();
+    if (form_) InvokeByName(form_.get(), u"SetQSysUnknown", {ObjectArg(self())});
+}
+
+HRESULT CPlanwork::ShowPropertyFrame(HWND owner, LPCOLESTR caption, IUnknown* object, ULONG page_count,
+                                     const CLSID* pages, IUnknown* context, LPCOLESTR color_aliases,
+                                     LPCOLESTR font_aliases)
+{
+    IUnknown* objects[] = {object};
+    return common::ShowStockPropertyFrame(owner, caption, objects, 1, pages, page_count, context, color_aliases,
+                                          font_aliases);
+}
+
+// ---- the layers as an enumeration ----
+
+namespace {
+ComPtr<IEnumVARIANT> layer_enum(IProjLayers* layers)
+{
+    ComPtr<IEnumVARIANT> e;
+    if (layers) layers->QueryInterface(IID_IEnumVARIANT, e.put_void());
+    return e;
+}
+}  // namespace
+
+HRESULT CPlanwork::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched)
+{
+    auto e = layer_enum(layers_.get());
+    return e ? e->Next(celt, rgVar, pCeltFetched) : S_FALSE;
+}
+HRESULT CPlanwork::Skip(ULONG celt)
+{
+    auto e = layer_enum(layers_.get());
+    return e ? e->Skip(celt) : S_FALSE;
+}
+HRESULT CPlanwork::Reset()
+{
+    auto e = layer_enum(layers_.get());
+    return e ? e->Reset() : S_FALSE;
+}
+HRESULT CPlanwork::Clone(IEnumVARIANT** ppEnum)
+{
+    auto e = layer_enum(layers_.get());
+    return e ? e->Clone(ppEnum) : S_FALSE;
+}
+
+// ---- the site (the document's parent item) ----
+
+HRESULT CPlanwork::SetSite(IUnknown* pUnkSite)
+{
+    site_ = ComPtr<IUnknown>(pUnkSite);
+    return S_OK;
+}
+HRESULT CPlanwork::GetSite(REFIID riid, void** ppvSite)
+{
+    if (!ppvSite) return E_POINTER;
+    *ppvSite = nullptr;
+    if (!site_) return E_FAIL;
+    return site_->QueryInterface(riid, ppvSite);
+}
+
+}  // namespace schedra

@@ -1,0 +1,314 @@
+#pragma once
+// CProjLayer (ProjLayer): one layer of a project: its node, activity and comment collections and
+// its progress line, its display settings, its number within the project, the registry of its
+// activity numbers and its current node, activity and comment.
+//
+// The layer answers its item face (IRostel, the base of IProjLayer) and the column face of its
+// activity list in layer_item_faces.cpp, its draw attributes in layer_draw_attributes.cpp. The
+// members that editing, the schedule computations, the stream and the JSON form add answer
+// E_NOTIMPL until they are built.
+//
+// The layer holds its document without a reference: the document holds its layers (through
+// its layer list) and lets each of them go, with its document cleared, before it goes itself.
+#include <common/persistent_object.h>
+#include <common/release_check.h>
+#include <common/xml_face.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/dispatch.h>
+
+#include <array>
+#include <rostelstore/irostelcolumn.h>
+#include <schedra/ids.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojnode.h>
+#include <schedra/iprojnodes.h>
+#include <schedra/not_implemented_faces.h>
+#include <string>
+
+#include "act_mapper.h"
+#include "com_clone.h"
+#include "draw_attribute_set.h"
+
+namespace schedra {
+
+// Identifiers of the classes a layer reaches that are built elsewhere.
+inline constexpr IID kIidQThunderLine = make_guid("9788EEF3-64F2-11D4-A960-00104B115836");
+
+// The name the next new layer takes, "レイヤ0001" for the first of the process; the counter is
+// never reset.
+std::u16string TakeNewLayerName();
+
+// A date as a point in time, for comparing: a negative OLE date counts its time of day away
+// from 1899-12-30 (-1.25, 1899-12-29 06:00, is -0.75).
+double DateToLinear(DATE d);
+
+class CProjLayer final
+    : public common::PersistentObject<CProjLayer, platform::DispatchImpl<CProjLayer, ProjLayerNotImpl<IProjLayer>>,
+                                      platform::SupportErrorInfoImpl<IID_IProjLayer>, IRostelColumn,
+                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>>,
+      public CComClone {
+public:
+    static constexpr const CLSID& kClassId = CLSID_ProjLayer;
+    static constexpr std::size_t kColumns = 14;
+    static std::span<const platform::DispMember> dispatch_table(const IProjLayer*);
+
+    CProjLayer();
+    ~CProjLayer() override;
+
+    // ---- IRostel (the layer as an item node) ----
+    HRESULT get_Name(BSTR* pVal) override;
+    HRESULT put_Name(BSTR newVal) override;
+    HRESULT get_URL(BSTR* pVal) override;
+    HRESULT put_URL(BSTR) override { return E_NOTIMPL; }
+    HRESULT get_ObjectEx(IDispatch** pVal) override;
+    HRESULT put_ObjectEx(IDispatch*) override { return S_FALSE; }
+    HRESULT get_Sysquote(IUnknown** pVal) override;
+    HRESULT put_Sysquote(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_Parent(IUnknown** pVal) override;
+    HRESULT put_Parent(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_Children(IDispatch** pVal) override;
+    HRESULT put_Children(IDispatch*) override { return E_NOTIMPL; }
+    HRESULT get_AutoActivate(SHORT* pVal) override;
+    HRESULT put_AutoActivate(SHORT) override { return S_OK; }
+    HRESULT get_ShowChildren(LONG* pVal) override;
+    HRESULT put_ShowChildren(LONG newVal) override;
+    HRESULT get_Count(SHORT* pVal) override;
+    HRESULT Add(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT InsertHead(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT InsertAfter(IUnknown*, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT Remove(IUnknown* pUnk) override;
+    HRESULT _GetInternalPointer(void** ppVal) override;
+    HRESULT ShowProperty(HWND hWnd) override;
+    HRESULT get_ChildNext(IUnknown* pUnk, IUnknown** pVal) override;
+    HRESULT CreateOleObject() override { return E_NOTIMPL; }
+    HRESULT InitObject() override { return E_NOTIMPL; }
+    HRESULT ObjectRelease() override { return E_NOTIMPL; }
+    HRESULT ObjectActivate(SHORT, HWND) override { return E_NOTIMPL; }
+    HRESULT Clear() override;
+    HRESULT NotifyChanged(LONG lCHID) override;
+    HRESULT MoveChild() override;
+    HRESULT MoveHead() override { return S_FALSE; }
+    HRESULT MoveNext() override { return S_FALSE; }
+    HRESULT MoveParent() override { return S_FALSE; }
+    HRESULT MovePrev() override { return S_FALSE; }
+    HRESULT MoveTail() override { return S_FALSE; }
+    HRESULT MovePosition(SHORT) override { return S_FALSE; }
+    HRESULT DeleteSelf(LONG) override { return S_FALSE; }
+    HRESULT get_Document(IUnknown** pVal) override;
+    HRESULT put_Document(IUnknown* newVal) override;
+    HRESULT GetSelfPosition(SHORT* pnPos, SHORT* pnRange) override;
+    HRESULT get_Next(IUnknown** pVal) override;
+    HRESULT get_Prev(IUnknown** pVal) override;
+    HRESULT get_Head(IUnknown** pVal) override;
+    HRESULT get_Tail(IUnknown** pVal) override;
+    HRESULT get_Sibling(SHORT nPos, IUnknown** pVal) override;
+    HRESULT get_ObjectName(BSTR* pVal) override;
+    HRESULT FindIndex(SHORT nIndex, IUnknown** ppUnk) override;
+    HRESULT Clone(IUnknown** ppUnk) override;
+    HRESULT InsertBefore(IUnknown*, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetVisible(LONG bShow) override;
+    HRESULT get_ChildCount(SHORT* pVal) override { return get_Count(pVal); }
+    HRESULT get_EditMode(SHORT* pVal) override;
+    HRESULT put_EditMode(SHORT) override { return S_OK; }
+    HRESULT MoveNextEx() override;
+    HRESULT MovePrevEx(SHORT nLevel) override;
+    HRESULT AddEx(IUnknown*, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_NextEx(IUnknown** pVal) override;
+    HRESULT get_PrevEx(SHORT nLevel, IUnknown** pVal) override;
+    HRESULT RemoveAll() override { return Clear(); }
+
+    // ---- IProjLayer: the layer's own properties ----
+    HRESULT get_Activities(IUnknown** pVal) override;
+    HRESULT put_Activities(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_ActivityStyle(SHORT* pVal) override;
+    HRESULT put_ActivityStyle(SHORT newVal) override;
+    HRESULT get_ActualDate(DATE* pVal) override;
+    HRESULT put_ActualDate(DATE newVal) override;
+    HRESULT get_IsActualLine(LONG* pVal) override;
+    HRESULT put_IsActualLine(LONG newVal) override;
+    HRESULT get_Color(OLE_COLOR* pVal) override;
+    HRESULT put_Color(OLE_COLOR newVal) override;
+    HRESULT get_CostCurve(SHORT* pVal) override;
+    HRESULT put_CostCurve(SHORT newVal) override;
+    HRESULT get_CurrentActivity(IUnknown** pVal) override;
+    HRESULT put_CurrentActivity(IUnknown* newVal) override;
+    HRESULT get_CurrentNode(IUnknown** pVal) override;
+    HRESULT put_CurrentNode(IUnknown* newVal) override;
+    HRESULT get_CurrentComment(IUnknown** pVal) override;
+    HRESULT put_CurrentComment(IUnknown* newVal) override;
+    HRESULT get_DateFormat(SHORT* pVal) override;
+    HRESULT put_DateFormat(SHORT newVal) override;
+    HRESULT get_HolidayStyle(SHORT* pVal) override;
+    HRESULT put_HolidayStyle(SHORT newVal) override;
+    HRESULT get_LayerID(SHORT* pVal) override;
+    HRESULT put_LayerID(SHORT newVal) override;
+    HRESULT get_IsLock(LONG* pVal) override;
+    HRESULT put_IsLock(LONG newVal) override;
+    HRESULT get_Nodes(IUnknown** pVal) override;
+    HRESULT put_Nodes(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_Offset(SHORT* pVal) override;
+    HRESULT put_Offset(SHORT newVal) override;
+    HRESULT get_IsShow(LONG* pVal) override;
+    HRESULT put_IsShow(LONG newVal) override;
+    HRESULT get_IsShowCurve(LONG* pVal) override;
+    HRESULT put_IsShowCurve(LONG newVal) override;
+    HRESULT get_StartNode(IUnknown** pVal) override;
+    HRESULT put_StartNode(IUnknown* newVal) override;
+    HRESULT get_TextStyle(SHORT* pVal) override;
+    HRESULT put_TextStyle(SHORT newVal) override;
+    HRESULT InitMark() override;
+    HRESULT InitNodeMark() override;
+    HRESULT InitActivityMark() override;
+    HRESULT InitCriticalMark() override;
+    HRESULT GetActualDateRange(DATE* pdtFrom, DATE* pdtTo) override;
+    HRESULT GetMinSize(SHORT nSeg, SHORT* pnMin) override;
+    HRESULT get_ActualLineColor(OLE_COLOR* pVal) override;
+    HRESULT put_ActualLineColor(OLE_COLOR newVal) override;
+    HRESULT get_CanEdit(LONG* pVal) override;
+    HRESULT put_CanEdit(LONG newVal) override;
+    HRESULT IsSamePosition(IUnknown* pNodeUnk1, IUnknown* pNodeUnk2) override;
+    HRESULT get_Comments(IUnknown** pVal) override;
+    HRESULT put_Comments(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetNewActID(IUnknown* pActUnk, LONG* pnActID) override;
+    HRESULT RemoveActID(LONG nActID) override;
+    HRESULT ResetCurrentContents() override;
+    HRESULT GetNodePointer(SHORT nIndex, IUnknown** ppNode) override;
+    HRESULT IsExistLayerLinkable(IUnknown* pNode) override;
+    HRESULT SearchNodeFromPos(LONG x, SHORT kid, LONG y, IUnknown** ppNode) override;
+    HRESULT Empty() override;
+    HRESULT InitActID() override;
+    HRESULT Init(SHORT nMode) override;
+    HRESULT SetFileDefaultFont() override;
+    HRESULT _FindActivityFromIDRange(LONG nStartID, LONG nEndID, IUnknown* pActs) override;
+    HRESULT get_ArrowAngle(SHORT* pVal) override;
+    HRESULT put_ArrowAngle(SHORT newVal) override;
+    HRESULT get_ArrowSize(SHORT* pVal) override;
+    HRESULT put_ArrowSize(SHORT newVal) override;
+    HRESULT get_ArrowType(SHORT* pVal) override;
+    HRESULT put_ArrowType(SHORT newVal) override;
+    HRESULT get_IsSlant(LONG* pVal) override;
+    HRESULT put_IsSlant(LONG newVal) override;
+    HRESULT get_BarHeight1(SHORT* pVal) override;
+    HRESULT put_BarHeight1(SHORT newVal) override;
+    HRESULT get_BarHeight2(SHORT* pVal) override;
+    HRESULT put_BarHeight2(SHORT newVal) override;
+    HRESULT get_BarLeft(SHORT* pVal) override;
+    HRESULT put_BarLeft(SHORT newVal) override;
+    HRESULT get_BarRight(SHORT* pVal) override;
+    HRESULT put_BarRight(SHORT newVal) override;
+    HRESULT get_IsRemove(LONG* pVal) override;
+    HRESULT put_IsRemove(LONG newVal) override;
+    HRESULT get_LayerType(SHORT* pVal) override;
+    HRESULT put_LayerType(SHORT newVal) override;
+    HRESULT get_IsBarNet(LONG* pVal) override;
+    HRESULT put_IsBarNet(LONG newVal) override;
+    HRESULT get_IsWorkDays(LONG* pVal) override;
+    HRESULT put_IsWorkDays(LONG newVal) override;
+    HRESULT _removeAllContents() override;
+
+    // ---- IProjLayer: draw attributes ----
+    HRESULT get_DrawAttribute(SHORT nIndex, IUnknown** pVal) override;
+    HRESULT put_DrawAttribute(SHORT nIndex, IUnknown* newVal) override;
+    HRESULT get_LineColor(OLE_COLOR* pVal) override;
+    HRESULT put_LineColor(OLE_COLOR newVal) override;
+    HRESULT get_BarFore(OLE_COLOR* pVal) override;
+    HRESULT put_BarFore(OLE_COLOR newVal) override;
+    HRESULT get_BarBack(OLE_COLOR* pVal) override;
+    HRESULT put_BarBack(OLE_COLOR newVal) override;
+    HRESULT get_BarShadow(OLE_COLOR* pVal) override;
+    HRESULT put_BarShadow(OLE_COLOR newVal) override;
+    HRESULT SetCriticalDrawAttribute(IUnknown* pBox) override;
+    HRESULT _applyLayerColor() override;
+    HRESULT _clearDrawAttribute() override;
+
+    // ---- IRostelColumn (the columns of the layer's activity list) ----
+    HRESULT get_Columns(SHORT* pVal) override;
+    HRESULT GetColumnInfo(SHORT nIndex, BSTR* pName, SHORT* pFmt, SHORT* pWidth) override;
+    HRESULT get_ColWidth(SHORT nIndex, SHORT* pVal) override;
+    HRESULT put_ColWidth(SHORT nIndex, SHORT newVal) override;
+    HRESULT get_ColFormat(SHORT nIndex, SHORT* pVal) override;
+    HRESULT put_ColFormat(SHORT nIndex, SHORT newVal) override;
+    HRESULT get_ColName(SHORT nIndex, BSTR* pVal) override;
+    HRESULT put_ColName(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT get_IsColVisible(SHORT nIndex, LONG* pVal) override;
+    HRESULT put_IsColVisible(SHORT, LONG) override { return S_OK; }
+    HRESULT get_IsColPrint(SHORT nIndex, LONG* pVal) override;
+    HRESULT put_IsColPrint(SHORT, LONG) override { return S_OK; }
+    HRESULT ItemDown(SHORT) override { return S_OK; }
+    HRESULT ItemUp(SHORT) override { return S_OK; }
+    HRESULT ColumnUpdate() override { return S_OK; }
+    HRESULT get_ColID(SHORT nIndex, SHORT* pVal) override;
+    HRESULT put_ColID(SHORT, SHORT) override { return S_OK; }
+    SHORT FindIndex(SHORT nID) override { return nID; }
+
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override;
+
+    // Gives another layer this layer's document.
+    void ShareDocument(IProjLayer* other) const;
+    IUnknown* document() const { return document_; }
+    // The box attributes the layer holds (null when it holds none).
+    IQRect2* bar1() const { return attrs_.box1.get(); }
+    IQRect2* bar2() const { return attrs_.box2.get(); }
+    const CActMapper& act_ids() const { return act_ids_; }
+
+private:
+    HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
+    HRESULT save_stream(IStream*, BOOL) override { return E_NOTIMPL; }
+    bool parts_dirty() override;
+    void on_init_new() override;
+
+    // Every activity (node) of the layer, in collection order.
+    void each_act(const std::function<void(IProjAct*)>& visit) const;
+    void each_node(const std::function<void(IProjNode*)>& visit) const;
+    bool has_act(IUnknown* act) const;
+    // The layer list of the document and this layer's place in it.
+    platform::ComPtr<IRostel> layer_list() const;
+    HRESULT list_item(SHORT position, IUnknown** pVal) const;
+    // The document's default box for index 0 or 1 (QRects(0) or QRects(4)), or null.
+    platform::ComPtr<IQRect2> default_box(SHORT index) const;
+    // bar1, made from the document's default box when the layer holds none; null without both.
+    IQRect2* ensure_bar1();
+    HRESULT set_bar1_color(HRESULT (STDMETHODCALLTYPE IQRect2::*setter)(OLE_COLOR), OLE_COLOR value);
+    HRESULT get_bar1_color(HRESULT (STDMETHODCALLTYPE IQRect2::*getter)(OLE_COLOR*), OLE_COLOR* pVal);
+    template <typename T> HRESULT put_ranged(T& field, T value, T low, T high);
+    template <typename T> HRESULT put_marked(T& field, T value);
+
+    DrawAttributeSet attrs_;
+    SHORT layer_type_ = 0;
+    platform::ComPtr<IProjNodes> nodes_;
+    platform::ComPtr<IProjActs> acts_;
+    platform::ComPtr<IUnknown> comments_;
+    platform::ComPtr<IUnknown> thunder_;
+    IUnknown* document_ = nullptr;  // borrowed, see above
+    platform::ComPtr<IProjNode> current_node_;
+    platform::ComPtr<IProjAct> current_act_;
+    platform::ComPtr<IUnknown> current_comment_;
+    platform::ComPtr<IProjNode> start_node_;
+    platform::ComPtr<IEnumVARIANT> act_enum_;
+    LONG is_actual_line_ = 0;
+    OLE_COLOR color_ = 0xC0C0C0;
+    SHORT cost_curve_ = 9;
+    SHORT holiday_style_ = 0;
+    SHORT layer_id_ = -1;  // 0xFFFF: none
+    std::u16string name_;
+    SHORT offset_ = 0;
+    CActMapper act_ids_;
+    LONG is_lock_ = 0;
+    LONG is_show_ = 1;
+    LONG is_show_curve_ = 1;
+    LONG can_edit_ = 1;
+    LONG show_children_ = 1;
+    SHORT activity_style_ = 0;
+    SHORT date_format_ = 0;
+    SHORT text_style_ = 0;
+    SHORT arrow_angle_ = 0;  // the code 0 to 2
+    SHORT arrow_size_ = 0;
+    SHORT arrow_type_ = 0;
+    SHORT revision_ = 2;
+    LONG is_remove_ = 1;
+    std::array<SHORT, kColumns> col_widths_{70, 80, 100, 150, 80, 80, 60, 40, 40, 40, 60, 60, 200, 100};
+};
+
+}  // namespace schedra
