@@ -9,6 +9,9 @@
 
 PLATFORM_INTERFACE(IProjLayers, IRostelDocument, "CDE931C6-5AAB-11D4-A94E-00104B115836")
 {
+    // The item document's own Add and Remove stay callable beside the list's.
+    using IRostelDocument::Add;
+    using IRostelDocument::Remove;
     virtual HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown * *pVal) = 0;                    // -4
     virtual HRESULT STDMETHODCALLTYPE get_Count(SHORT * pVal) = 0;                           // 1
     virtual HRESULT STDMETHODCALLTYPE Add(VARIANT varItem) = 0;                              // 2
