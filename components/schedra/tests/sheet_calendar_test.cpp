@@ -55,7 +55,7 @@ protected:
         set->Add(7, bstr("%dd").get(), 0);
         set->put_DateLine1(5);  // weeks
         set->put_DateLine2(-1);
-        sheet = platform::ComPtr<FakeSheet>::adopt(new FakeSheet);
+        sheet = FakeSheet::make();
         src.document = sheet.get();
         src.scale = scale.get();
         src.cal_set = set.get();
