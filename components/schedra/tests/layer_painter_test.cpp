@@ -1,14 +1,19 @@
 // The layer painter over a real layer beside a small sheet: the order of the element painters
 // in the two passes, the offset of a non-current layer, the draw helper's settings, and which
 // nodes a page shows at its edges.
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>
 #include <penline/ids.h>
 #include <penline/iveltadrawhelper.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <schedra/iqsheetdc.h>
+#include <schedra/iqthunderline.h>
 
 #include "layer_fixture.h"
 #include "layer_painter.h"
+#include "net_geometry.h"
+#include "print_element_painter.h"
 
 namespace schedra_test {
 namespace {
@@ -29,6 +34,25 @@ public:
     {
         *px = 100 + 10 * xKid;
         *py = 50 + 20 * yKid + nVID;
+        return S_OK;
+    }
+    HRESULT get_RowUnitHeight(LONG, LONG* pVal) override { return *pVal = 50, S_OK; }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IQTimeScale) {
+            if (!scale) {
+                CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale, scale.put_void());
+                if (scale) scale->CreateFromDays(45292.0, 60, nullptr, nullptr, 0, 1);
+            }
+            if (scale) return scale->QueryInterface(riid, ppv);
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ComPtr<IQTimeScale> scale;
+    HRESULT _SHtoLP(SHORT nDir, LONG nSeg, LONG nOff, LONG* pnPos, LONG) override
+    {
+        *pnPos = nDir == 0 ? 100 + 10 * nSeg + nOff : 50 + 20 * nSeg + nOff;
         return S_OK;
     }
     IUnknown* unknown() { return static_cast<IPlanwork*>(this); }
@@ -185,6 +209,71 @@ TEST_F(LayerPainterTest, PageEdgeNodesShowOnOnePageOnly)
     EXPECT_EQ(1, visible(right_end));
     EXPECT_EQ(0, visible(outside));
     EXPECT_EQ(1, visible(inside));
+}
+
+class PrintElementTest : public LayerPainterTest {
+protected:
+    ComPtr<schedra::CProjLayer> sheet_layer()
+    {
+        auto l = schedra::CProjLayer::make();
+        l->put_Document(sheet_doc->unknown());
+        l->Init(0);
+        layers_.push_back(l);
+        return l;
+    }
+};
+
+TEST_F(PrintElementTest, TheProgressLineBendsUpAtAnActivityHalfDone)
+{
+    auto l = sheet_layer();
+    auto* from = add_node(l.get(), 1, 0, 1, 0);  // (110, 51)
+    auto* to = add_node(l.get(), 5, 0, 1, 0);    // (150, 51)
+    LONG x = 0, y = 0;
+    schedra::CalcNodePoint(static_cast<IProjNode*>(from), x, y, 1, true);
+    schedra::CalcNodePoint(static_cast<IProjNode*>(to), x, y, 1, true);
+    auto* act = add_act(l.get(), 1);
+    act->put_StartNode(from->controlling_unknown());
+    act->put_EndNode(to->controlling_unknown());
+    act->put_Ratio(50);
+    act->put_Shape(1);
+    ComPtr<IQThunderLine> thunder;
+    ASSERT_EQ(S_OK, l->QueryInterface(IID_IQThunderLine, thunder.put_void()));
+    thunder->put_ID(2);
+    ASSERT_EQ(S_OK, thunder->InsertAct(act->controlling_unknown()));
+
+    schedra::PrintElementPainter painter(state);
+    platform::ClearRecordedCalls(dc);
+    painter.PaintProgressLine(dc, l.get(), clip);
+    const std::string calls = platform::GetRecordedCalls(dc);
+    // From the top of column 2 to the activity's middle, 60 % of a row of 50 above its line,
+    // down to the bottom of the page, and back up with the base line's pen.
+    EXPECT_NE(std::string::npos, calls.find("MoveToEx(120, 50)\nLineTo(130, 21)\nLineTo(120, 300)\n")) << calls;
+    EXPECT_NE(std::string::npos, calls.find("LineTo(120, 50)")) << calls;
+}
+
+TEST_F(PrintElementTest, AFixedNodeGetsItsMarkUnlessItsLayerDrawsBars)
+{
+    auto l = sheet_layer();
+    auto* node = add_node(l.get(), 5, 1, 1, 0);
+    node->put_IsFix(1);
+    schedra::PrintElementPainter painter(state);
+    for (SHORT style : {0, 2}) {
+        l->put_ActivityStyle(style);
+        platform::ClearRecordedCalls(dc);
+        painter.PaintNode(dc, static_cast<IProjNode*>(node), clip);
+        const std::string calls = platform::GetRecordedCalls(dc);
+        EXPECT_EQ(style == 0, calls.find("PolyDraw") != std::string::npos) << style << calls;
+    }
+}
+
+TEST_F(PrintElementTest, ANodeOnTheRightEdgeWithoutIncomingActivitiesDrawsNothing)
+{
+    auto l = sheet_layer();
+    auto* node = add_node(l.get(), 20, 1, 1, 0);  // x = 300 = clip.right
+    schedra::PrintElementPainter painter(state);
+    platform::ClearRecordedCalls(dc);
+    painter.PaintNode(dc, static_cast<IProjNode*>(node), clip);
+    EXPECT_EQ("", platform::GetRecordedCalls(dc));
 }
 
 }  // namespace
