@@ -223,6 +223,69 @@ protected:
     }
 };
 
+TEST_F(PrintElementTest, ABarActivityShowsItsNameAndFiguresAndABarHeightOf25As10)
+{
+    auto l = sheet_layer();
+    l->put_ActivityStyle(2);
+    l->put_DateFormat(4);  // the work
+    l->put_TextStyle(2);
+    auto* from = add_node(l.get(), 1, 0, 1, 0);
+    auto* to = add_node(l.get(), 5, 0, 1, 0);
+    LONG x = 0, y = 0;
+    schedra::CalcNodePoint(static_cast<IProjNode*>(from), x, y, 1, true);
+    schedra::CalcNodePoint(static_cast<IProjNode*>(to), x, y, 1, true);
+    auto* act = add_act(l.get(), 1);
+    act->put_StartNode(from->controlling_unknown());
+    act->put_EndNode(to->controlling_unknown());
+    act->put_BarHeight1(25);
+    act->put_Name(bstr("dig").get());
+    act->put_Work(5);
+    schedra::PrintElementPainter painter(state);
+    platform::ClearRecordedCalls(dc);
+    painter.PaintActivity(dc, static_cast<IProjAct*>(act), clip, false, 0, 0, true);
+    const std::string calls = platform::GetRecordedCalls(dc);
+    SHORT bar = 0, disp = -1;
+    state.drawHelper->get_BarHeight1(&bar);
+    state.drawHelper->get_DispMode(&disp);
+    EXPECT_EQ(10, bar);
+    EXPECT_EQ(2, disp);
+    EXPECT_NE(std::string::npos, calls.find("\"5\"")) << calls;
+    EXPECT_NE(std::string::npos, calls.find("\"dig\"")) << calls;
+
+    // In the holiday pass an activity that does not cross holidays is not drawn at all.
+    platform::ClearRecordedCalls(dc);
+    painter.PaintActivity(dc, static_cast<IProjAct*>(act), clip, false, 0, 1, true);
+    const std::string holiday_pass = platform::GetRecordedCalls(dc);
+    EXPECT_EQ(std::string::npos, holiday_pass.find("\"dig\""));
+    EXPECT_EQ(std::string::npos, holiday_pass.find("Polygon")) << holiday_pass;
+}
+
+TEST_F(PrintElementTest, AZeroLengthActivityIsADummyLineWithoutTexts)
+{
+    auto l = sheet_layer();
+    auto* from = add_node(l.get(), 3, 0, 1, 0);
+    auto* to = add_node(l.get(), 3, 1, 1, 0);
+    LONG x = 0, y = 0;
+    schedra::CalcNodePoint(static_cast<IProjNode*>(from), x, y, 1, true);
+    schedra::CalcNodePoint(static_cast<IProjNode*>(to), x, y, 1, true);
+    auto* act = add_act(l.get(), 1);
+    act->put_StartNode(from->controlling_unknown());
+    act->put_EndNode(to->controlling_unknown());
+    act->put_Name(bstr("zero").get());
+    act->put_Work(3);
+    schedra::PrintElementPainter painter(state);
+    platform::ClearRecordedCalls(dc);
+    painter.PaintActivity(dc, static_cast<IProjAct*>(act), clip, false, 0, 0, true);
+    const std::string calls = platform::GetRecordedCalls(dc);
+    SHORT line_style = -1, hide = -1;
+    state.drawHelper->get_LineStyle(&line_style);
+    state.drawHelper->get_HideType(&hide);
+    EXPECT_EQ(1, line_style);
+    EXPECT_EQ(1, hide);
+    EXPECT_EQ(std::string::npos, calls.find("\"zero\""));
+    EXPECT_EQ(std::string::npos, calls.find("\"3\""));
+}
+
 TEST_F(PrintElementTest, TheProgressLineBendsUpAtAnActivityHalfDone)
 {
     auto l = sheet_layer();
