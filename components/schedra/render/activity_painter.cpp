@@ -4,6 +4,7 @@
 #include "element_geometry.h"
 #include "net_geometry.h"
 #include "print_element_painter.h"
+#include "render_util.h"
 
 #include <penline/iqrect2.h>
 #include <platform/com/color.h>
@@ -21,36 +22,12 @@
 namespace schedra {
 
 using platform::ComPtr;
+using render::font_handle;
+using render::font_points;
+using render::is_metafile;
+using render::query;
 
 namespace {
-
-template <typename I> ComPtr<I> query(IUnknown* unk, REFIID iid)
-{
-    ComPtr<I> out;
-    if (unk) unk->QueryInterface(iid, out.put_void());
-    return out;
-}
-
-bool is_metafile(HDC dc)
-{
-    const DWORD type = GetObjectType(dc);
-    return type == OBJ_METADC || type == OBJ_ENHMETADC;
-}
-
-LONG font_points(IFontDisp* font)
-{
-    const ComPtr<IFont> f = query<IFont>(font, IID_IFont);
-    CY size{};
-    if (!f || FAILED(f->get_Size(&size))) return 0;
-    return static_cast<LONG>(size.int64 / 10000);
-}
-
-HFONT font_handle(IFontDisp* font)
-{
-    HFONT h = nullptr;
-    if (const ComPtr<IFont> f = query<IFont>(font, IID_IFont)) f->get_hFont(&h);
-    return h;
-}
 
 // The box attribute an activity is drawn with: its own, else the first of the drawing
 // attributes (of the system object when the document has none).

@@ -3,6 +3,7 @@
 #include "layer_painter.h"
 
 #include "net_geometry.h"
+#include "render_util.h"
 
 #include <platform/com/color.h>
 #include <platform/gdi/api.h>
@@ -46,15 +47,6 @@ SHORT act_count(IUnknown* acts)
     return count;
 }
 
-bool is_layer(IProjLayer* layer, IUnknown* other)
-{
-    if (!layer || !other) return false;
-    ComPtr<IUnknown> a, b;
-    layer->QueryInterface(IID_IUnknown, a.put_void());
-    other->QueryInterface(IID_IUnknown, b.put_void());
-    return a.get() == b.get();
-}
-
 }  // namespace
 
 void EachNode(IProjLayer* layer, const std::function<void(IProjNode*)>& visit)
@@ -81,16 +73,17 @@ LONG PrintVisibilityInRect(IProjNode* node, const RECT& clip)
     LONG x = 0, y = 0;
     CalcNodePoint(node, x, y, 1, true);
     if (x < clip.left - 1 || x > clip.right + 1 || y < clip.top - 1 || y > clip.bottom + 1) return 0;
-    if (x == clip.right) {
-        ComPtr<IUnknown> prev;
-        node->get_PrevActs(prev.put());
-        if (act_count(prev.get()) == 0) return 0;
-    } else if (x == clip.left) {
-        ComPtr<IUnknown> next;
-        node->get_NextActs(next.put());
-        if (act_count(next.get()) == 0) return 0;
-    }
+    if (x == clip.right && !NodeHasActs(node, true)) return 0;
+    if (x == clip.left && !NodeHasActs(node, false)) return 0;
     return 1;
+}
+
+bool NodeHasActs(IProjNode* node, bool incoming)
+{
+    ComPtr<IUnknown> acts;
+    if (incoming) node->get_PrevActs(acts.put());
+    else node->get_NextActs(acts.put());
+    return act_count(acts.get()) > 0;
 }
 
 void UpdateNodePointsInRect(IProjLayer* layer, const RECT& clip)
@@ -102,7 +95,7 @@ void DrawLayerActivities(HDC dc, const FormDrawState& state, ElementPainter& pai
                          const RECT& clip, bool is_actual_line, int mode)
 {
     if (!layer) return;
-    const bool is_current = is_layer(layer, state.currentLayer);
+    const bool is_current = render::same_object(layer, state.currentLayer);
     OLE_COLOR color = 0;
     layer->get_Color(&color);
     COLORREF layer_color = 0;
@@ -123,7 +116,7 @@ void DrawLayer(HDC dc, const FormDrawState& state, ElementPainter& painter, IPro
 
     // A layer other than the current one is drawn lower by two units per offset step.
     LONG shift = 0;
-    if (!is_layer(layer, state.currentLayer)) {
+    if (!render::same_object(layer, state.currentLayer)) {
         SHORT offset = 0;
         layer->get_Offset(&offset);
         shift = (2 * state.barOffset * offset) / 3;

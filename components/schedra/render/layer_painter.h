@@ -18,6 +18,8 @@ void DrawLayerActivities(HDC dc, const FormDrawState& state, ElementPainter& pai
 void UpdateNodePointsInRect(IProjLayer* layer, const RECT& clip);
 // The print visibility of one node on the page of `clip`, its print point recomputed.
 LONG PrintVisibilityInRect(IProjNode* node, const RECT& clip);
+// Whether the node ends (incoming) or starts any activity.
+bool NodeHasActs(IProjNode* node, bool incoming);
 
 // The members of a layer's node, activity or comment collection, in order.
 void EachNode(IProjLayer* layer, const std::function<void(IProjNode*)>& visit);

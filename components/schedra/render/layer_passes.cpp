@@ -2,6 +2,7 @@
 #include "layer_passes.h"
 
 #include "layer_painter.h"
+#include "render_util.h"
 
 #include <platform/gdi/api.h>
 #include <platform/text/number.h>
@@ -10,17 +11,9 @@
 namespace schedra {
 
 using platform::ComPtr;
+using render::same_object;
 
 namespace {
-
-bool same_object(IUnknown* a, IUnknown* b)
-{
-    if (!a || !b) return false;
-    ComPtr<IUnknown> x, y;
-    a->QueryInterface(IID_IUnknown, x.put_void());
-    b->QueryInterface(IID_IUnknown, y.put_void());
-    return x.get() == y.get();
-}
 
 bool font_of(IFontDisp* font, LOGFONTW& lf)
 {

@@ -5,6 +5,7 @@
 #include "element_geometry.h"
 #include "layer_painter.h"
 #include "net_geometry.h"
+#include "render_util.h"
 
 #include <penline/iqline2.h>
 #include <platform/com/color.h>
@@ -20,14 +21,12 @@
 namespace schedra {
 
 using platform::ComPtr;
+using render::font_points;
+using render::is_metafile;
+using render::query;
+using render::same_object;
 
 namespace {
-
-bool is_metafile(HDC dc)
-{
-    const DWORD type = GetObjectType(dc);
-    return type == OBJ_METADC || type == OBJ_ENHMETADC;
-}
 
 COLORREF translate(OLE_COLOR c)
 {
@@ -36,32 +35,10 @@ COLORREF translate(OLE_COLOR c)
     return out;
 }
 
-template <typename I> ComPtr<I> query(IUnknown* unk, REFIID iid)
-{
-    ComPtr<I> out;
-    if (unk) unk->QueryInterface(iid, out.put_void());
-    return out;
-}
-
-bool same_object(IUnknown* a, IUnknown* b)
-{
-    if (!a || !b) return false;
-    return query<IUnknown>(a, IID_IUnknown).get() == query<IUnknown>(b, IID_IUnknown).get();
-}
-
 ComPtr<IQSheetDC> sheet_of_layer(IUnknown* layer)
 {
     const ComPtr<IUnknown> doc = GetDocumentFromLayer(layer);
     return query<IQSheetDC>(doc.get(), IID_IQSheetDC);
-}
-
-// Points of the font for line heights: the font's, else none.
-LONG font_points(IFontDisp* font)
-{
-    const ComPtr<IFont> f = query<IFont>(font, IID_IFont);
-    CY size{};
-    if (!f || FAILED(f->get_Size(&size))) return 0;
-    return static_cast<LONG>(size.int64 / 10000);
 }
 
 }  // namespace
@@ -72,16 +49,9 @@ void PrintElementPainter::PaintNode(HDC dc, IProjNode* node, const RECT& clip)
     LONG x = 0, y = 0;
     if (FAILED(CalcNodePoint(node, x, y, 1, true))) return;
     if (x < clip.left - 1 || x > clip.right + 1 || y < clip.top - 1 || y > clip.bottom + 1) return;
-    if (x == clip.right) {
-        ComPtr<IUnknown> prev;
-        node->get_PrevActs(prev.put());
-        const ComPtr<IProjActs> acts = query<IProjActs>(prev.get(), IID_IProjActs);
-        SHORT count = 0;
-        if (acts) acts->get_Count(&count);
-        if (count == 0) {
-            node->put_IsVisible(1, 0);
-            return;
-        }
+    if (x == clip.right && !NodeHasActs(node, true)) {
+        node->put_IsVisible(1, 0);
+        return;
     }
     node->put_IsVisible(1, 1);
     const int r = state_.nodeRadius ? state_.nodeRadius : state_.unit;

@@ -2,6 +2,7 @@
 #include "cal_text.h"
 
 #include "draw_text_helpers.h"
+#include "render_util.h"
 #include <schedra/iplanwork.h>
 #include <schedra/iprintrange.h>
 #include <schedra/iqsheetdc.h>
@@ -43,12 +44,6 @@ template <typename F> void with_pen(HDC dc, HPEN pen, F&& draw)
     HGDIOBJ old = pen ? SelectObject(dc, pen) : nullptr;
     draw();
     if (pen) SelectObject(dc, old ? old : GetStockObject(BLACK_PEN));
-}
-
-bool is_metafile(HDC dc)
-{
-    const DWORD type = GetObjectType(dc);
-    return type == OBJ_METADC || type == OBJ_ENHMETADC;
 }
 
 LONG sheet_value(IQSheetDC* sheet, HRESULT (STDMETHODCALLTYPE IQSheetDC::*get)(LONG, LONG*), bool print)
@@ -390,7 +385,7 @@ void CCalText::draw_date_line(HDC dc, CalBandRow& row, HPEN pen, LONG top, bool 
 void CCalText::DrawTextStep(HDC dc, bool print)
 {
     if (!dc) return;
-    const bool metafile = is_metafile(dc);
+    const bool metafile = render::is_metafile(dc);
     for (size_t i = 0; i < rows.size(); ++i) {
         CalBandRow& row = rows[i];
         if (!print) {

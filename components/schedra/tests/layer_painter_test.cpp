@@ -221,6 +221,20 @@ protected:
         layers_.push_back(l);
         return l;
     }
+    // An activity of the layer between two new nodes, their print points computed; borrowed.
+    schedra::CProjAct* linked_act(schedra::CProjLayer* l, LONG from_column, SHORT from_row, LONG to_column,
+                                  SHORT to_row)
+    {
+        auto* from = add_node(l, from_column, from_row, 1, 0);
+        auto* to = add_node(l, to_column, to_row, 1, 0);
+        LONG x = 0, y = 0;
+        schedra::CalcNodePoint(static_cast<IProjNode*>(from), x, y, 1, true);
+        schedra::CalcNodePoint(static_cast<IProjNode*>(to), x, y, 1, true);
+        auto* act = add_act(l, 1);
+        act->put_StartNode(from->controlling_unknown());
+        act->put_EndNode(to->controlling_unknown());
+        return act;
+    }
 };
 
 TEST_F(PrintElementTest, ABarActivityShowsItsNameAndFiguresAndABarHeightOf25As10)
@@ -229,14 +243,7 @@ TEST_F(PrintElementTest, ABarActivityShowsItsNameAndFiguresAndABarHeightOf25As10
     l->put_ActivityStyle(2);
     l->put_DateFormat(4);  // the work
     l->put_TextStyle(2);
-    auto* from = add_node(l.get(), 1, 0, 1, 0);
-    auto* to = add_node(l.get(), 5, 0, 1, 0);
-    LONG x = 0, y = 0;
-    schedra::CalcNodePoint(static_cast<IProjNode*>(from), x, y, 1, true);
-    schedra::CalcNodePoint(static_cast<IProjNode*>(to), x, y, 1, true);
-    auto* act = add_act(l.get(), 1);
-    act->put_StartNode(from->controlling_unknown());
-    act->put_EndNode(to->controlling_unknown());
+    auto* act = linked_act(l.get(), 1, 0, 5, 0);  // from (110, 51) to (150, 51)
     act->put_BarHeight1(25);
     act->put_Name(bstr("dig").get());
     act->put_Work(5);
@@ -263,14 +270,7 @@ TEST_F(PrintElementTest, ABarActivityShowsItsNameAndFiguresAndABarHeightOf25As10
 TEST_F(PrintElementTest, AZeroLengthActivityIsADummyLineWithoutTexts)
 {
     auto l = sheet_layer();
-    auto* from = add_node(l.get(), 3, 0, 1, 0);
-    auto* to = add_node(l.get(), 3, 1, 1, 0);
-    LONG x = 0, y = 0;
-    schedra::CalcNodePoint(static_cast<IProjNode*>(from), x, y, 1, true);
-    schedra::CalcNodePoint(static_cast<IProjNode*>(to), x, y, 1, true);
-    auto* act = add_act(l.get(), 1);
-    act->put_StartNode(from->controlling_unknown());
-    act->put_EndNode(to->controlling_unknown());
+    auto* act = linked_act(l.get(), 3, 0, 3, 1);
     act->put_Name(bstr("zero").get());
     act->put_Work(3);
     schedra::PrintElementPainter painter(state);
@@ -289,14 +289,7 @@ TEST_F(PrintElementTest, AZeroLengthActivityIsADummyLineWithoutTexts)
 TEST_F(PrintElementTest, TheProgressLineBendsUpAtAnActivityHalfDone)
 {
     auto l = sheet_layer();
-    auto* from = add_node(l.get(), 1, 0, 1, 0);  // (110, 51)
-    auto* to = add_node(l.get(), 5, 0, 1, 0);    // (150, 51)
-    LONG x = 0, y = 0;
-    schedra::CalcNodePoint(static_cast<IProjNode*>(from), x, y, 1, true);
-    schedra::CalcNodePoint(static_cast<IProjNode*>(to), x, y, 1, true);
-    auto* act = add_act(l.get(), 1);
-    act->put_StartNode(from->controlling_unknown());
-    act->put_EndNode(to->controlling_unknown());
+    auto* act = linked_act(l.get(), 1, 0, 5, 0);  // from (110, 51) to (150, 51)
     act->put_Ratio(50);
     act->put_Shape(1);
     ComPtr<IQThunderLine> thunder;
