@@ -1,23 +1,23 @@
 // The print painter of an activity: its line or bar through the draw helper, then its name and
 // its duration figures.
-#include "draw_text_helpers.h"
-#include "element_geometry.h"
-#include "net_geometry.h"
-#include "print_element_painter.h"
-#include "render_util.h"
-
-#include <penline/iqrect2.h>
 #include <platform/com/color.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/font.h>
 #include <platform/text/number.h>
+
+#include <algorithm>
+#include <penline/iqrect2.h>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojleader.h>
 #include <schedra/iqsheetdc.h>
 
-#include <algorithm>
+#include "draw_text_helpers.h"
+#include "element_geometry.h"
+#include "net_geometry.h"
+#include "print_element_painter.h"
+#include "render_util.h"
 
 namespace schedra {
 
@@ -157,8 +157,10 @@ void PrintElementPainter::PaintActivity(HDC dc, IProjAct* act, const RECT& clip,
         brush = nullptr;
         if (bars) {
             LONG_PTR b = 0;
-            if (hide_pen) brush = GetStockObject(NULL_BRUSH);
-            else if (SUCCEEDED(attr->CreateBrush(&b)) && b) brush = reinterpret_cast<HGDIOBJ>(b);
+            if (hide_pen)
+                brush = GetStockObject(NULL_BRUSH);
+            else if (SUCCEEDED(attr->CreateBrush(&b)) && b)
+                brush = reinterpret_cast<HGDIOBJ>(b);
         }
         attr->get_LineWidth(&width);
         OLE_COLOR c = 0;
@@ -211,7 +213,8 @@ void PrintElementPainter::PaintActivity(HDC dc, IProjAct* act, const RECT& clip,
     }
     if (mode != 0) return;
     LONG relocate_flag = 1;
-    if (const ComPtr<IPlanwork> plan = query<IPlanwork>(doc.get(), IID_IPlanwork)) plan->get_IsAutoRelocate(&relocate_flag);
+    if (const ComPtr<IPlanwork> plan = query<IPlanwork>(doc.get(), IID_IPlanwork))
+        plan->get_IsAutoRelocate(&relocate_flag);
     const bool relocate = relocate_flag != 0;
 
     // ---- name ----
@@ -253,8 +256,10 @@ void PrintElementPainter::PaintActivity(HDC dc, IProjAct* act, const RECT& clip,
         act->get_HeadingPosition(&row);
         act->get_HeadingPositionY(&sub);
         const ComPtr<IQSheetDC> sheet = query<IQSheetDC>(doc.get(), IID_IQSheetDC);
-        if (sheet && SUCCEEDED(sheet->_SHtoLP(1, row, sub, &row_y, 1))) anchor.y = row_y + sign * d;
-        else anchor.y = std::min(y1, y2) + sign * 3;
+        if (sheet && SUCCEEDED(sheet->_SHtoLP(1, row, sub, &row_y, 1)))
+            anchor.y = row_y + sign * d;
+        else
+            anchor.y = std::min(y1, y2) + sign * 3;
         break;
     }
     case 5:

@@ -23,12 +23,18 @@ RECT PlaceTextBox(POINT anchor, SIZE text, UINT flags, bool vertical)
     const LONG w = vertical ? text.cy : text.cx + 4;
     const LONG h = vertical ? text.cx + 4 : text.cy;
     RECT box{};
-    if ((flags & 6) == 6) box.left = anchor.x - w / 2;
-    else if (flags & 2) box.left = anchor.x - w;
-    else box.left = anchor.x;
-    if ((flags & 24) == 24) box.top = anchor.y - h / 2;
-    else if (flags & 8) box.top = anchor.y - h;
-    else box.top = anchor.y;
+    if ((flags & 6) == 6)
+        box.left = anchor.x - w / 2;
+    else if (flags & 2)
+        box.left = anchor.x - w;
+    else
+        box.left = anchor.x;
+    if ((flags & 24) == 24)
+        box.top = anchor.y - h / 2;
+    else if (flags & 8)
+        box.top = anchor.y - h;
+    else
+        box.top = anchor.y;
     box.right = box.left + w;
     box.bottom = box.top + h;
     return box;
@@ -51,8 +57,10 @@ NodeMark FixedNodeMark(POINT p, int radius, SHORT node_style)
 {
     const LONG c = radius + 5;
     LONG s = 0;
-    if (node_style == 4 || node_style == 5) s = -(c + radius);
-    else if (node_style == 6 || node_style == 7) s = c + radius;
+    if (node_style == 4 || node_style == 5)
+        s = -(c + radius);
+    else if (node_style == 6 || node_style == 7)
+        s = c + radius;
     const LONG X = p.x, Y = p.y + s, L = X - c, R = X + c, T = Y - c, B = Y + c, q = (2 * c) / 4;
     NodeMark mark{};
     mark.points = {POINT{L, Y},     POINT{L, T + q}, POINT{L + q, T}, POINT{X, T},     POINT{R - q, T},
@@ -101,8 +109,10 @@ UINT CommentTextFlags(SHORT align)
     default:
         break;
     }
-    if ((align & 0xFF00) == 0x100) flags |= DT_VCENTER;
-    else if ((align & 0xFF00) == 0x200) flags |= DT_BOTTOM;
+    if ((align & 0xFF00) == 0x100)
+        flags |= DT_VCENTER;
+    else if ((align & 0xFF00) == 0x200)
+        flags |= DT_BOTTOM;
     return flags;
 }
 

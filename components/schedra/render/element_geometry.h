@@ -51,7 +51,6 @@ UINT CommentTextFlags(SHORT align);
 
 // The point where the progress line passes an activity with progress `ratio` percent; nullopt
 // for a shape without a rule. `row_y` is the y of the activity's own row (shapes 3 and 4).
-std::optional<POINT> ProgressPoint(SHORT shape, POINT start, POINT end, LONG ratio, LONG row_unit_height,
-                                   LONG row_y);
+std::optional<POINT> ProgressPoint(SHORT shape, POINT start, POINT end, LONG ratio, LONG row_unit_height, LONG row_y);
 
 }  // namespace schedra

@@ -2,9 +2,10 @@
 // The document's drawing state for one drawing of the sheet into a form rectangle, and the
 // painters of the network elements that the layer painter runs. Every size of a printed sheet
 // derives from `unit`.
-#include <penline/iveltadrawhelper.h>
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/types.h>
+
+#include <penline/iveltadrawhelper.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>

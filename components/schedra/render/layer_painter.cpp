@@ -2,14 +2,15 @@
 // layer, and the order in which the elements are painted.
 #include "layer_painter.h"
 
-#include "net_geometry.h"
-#include "render_util.h"
-
 #include <platform/com/color.h>
 #include <platform/gdi/api.h>
+
 #include <schedra/iprojacts.h>
 #include <schedra/iprojcomments.h>
 #include <schedra/iprojnodes.h>
+
+#include "net_geometry.h"
+#include "render_util.h"
 
 namespace schedra {
 
@@ -57,8 +58,8 @@ void EachNode(IProjLayer* layer, const std::function<void(IProjNode*)>& visit)
 
 void EachActivity(IProjLayer* layer, const std::function<void(IProjAct*)>& visit)
 {
-    each_member<IProjActs, IProjAct>(layer_part(layer, &IProjLayer::get_Activities).get(), IID_IProjActs,
-                                     IID_IProjAct, visit);
+    each_member<IProjActs, IProjAct>(layer_part(layer, &IProjLayer::get_Activities).get(), IID_IProjActs, IID_IProjAct,
+                                     visit);
 }
 
 void EachComment(IProjLayer* layer, const std::function<void(IUnknown*)>& visit)
@@ -81,8 +82,10 @@ LONG PrintVisibilityInRect(IProjNode* node, const RECT& clip)
 bool NodeHasActs(IProjNode* node, bool incoming)
 {
     ComPtr<IUnknown> acts;
-    if (incoming) node->get_PrevActs(acts.put());
-    else node->get_NextActs(acts.put());
+    if (incoming)
+        node->get_PrevActs(acts.put());
+    else
+        node->get_NextActs(acts.put());
     return act_count(acts.get()) > 0;
 }
 

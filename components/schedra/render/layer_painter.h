@@ -2,9 +2,9 @@
 // Painting one layer of the network: the layer's display settings go to the draw helper, a
 // layer other than the current one is drawn lower by its offset, then its nodes, activities,
 // comments and progress line are painted.
-#include "form_draw_state.h"
-
 #include <functional>
+
+#include "form_draw_state.h"
 
 namespace schedra {
 

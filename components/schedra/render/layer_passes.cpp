@@ -1,12 +1,13 @@
 // The layer passes of a sheet drawing and the font selection for the form's resolution.
 #include "layer_passes.h"
 
-#include "layer_painter.h"
-#include "render_util.h"
-
 #include <platform/gdi/api.h>
 #include <platform/text/number.h>
+
 #include <schedra/iprojlayers.h>
+
+#include "layer_painter.h"
+#include "render_util.h"
 
 namespace schedra {
 
@@ -76,7 +77,8 @@ void DrawLayersFirstPass(HDC dc, const FormDrawState& state, ElementPainter& pai
         DrawLayer(dc, state, painter, layer, clip, 1);
         RestoreDC(dc, saved);
     };
-    for (const auto& layer : layers.others) pass(layer.get());
+    for (const auto& layer : layers.others)
+        pass(layer.get());
     if (layers.current) pass(layers.current.get());
 }
 
@@ -85,7 +87,8 @@ void DrawLayersSecondPass(HDC dc, FormDrawState& state, ElementPainter& painter,
 {
     HGDIOBJ old_font = SelectScaledFont(dc, state, activity_font);
     const COLORREF old_color = SetTextColor(dc, activity_color);
-    for (const auto& layer : layers.others) DrawLayer(dc, state, painter, layer.get(), clip, 0);
+    for (const auto& layer : layers.others)
+        DrawLayer(dc, state, painter, layer.get(), clip, 0);
     SetTextColor(dc, activity_color);
     if (layers.current) DrawLayer(dc, state, painter, layers.current.get(), clip, 0);
     SetTextColor(dc, old_color);
@@ -115,7 +118,8 @@ HGDIOBJ SelectVerticalFont(HDC dc, FormDrawState& state, IFontDisp* font)
     if (state.dpi != 96 && state.dpi > 0) lf.lfHeight = MulDiv(lf.lfHeight, 96, state.dpi);
     if (lf.lfFaceName[0] != u'@') {
         constexpr std::size_t kFace = sizeof(lf.lfFaceName) / sizeof(lf.lfFaceName[0]);
-        for (std::size_t i = kFace - 1; i > 0; --i) lf.lfFaceName[i] = lf.lfFaceName[i - 1];
+        for (std::size_t i = kFace - 1; i > 0; --i)
+            lf.lfFaceName[i] = lf.lfFaceName[i - 1];
         lf.lfFaceName[0] = u'@';
         lf.lfFaceName[kFace - 1] = 0;
     }

@@ -1,11 +1,11 @@
 #pragma once
 // The two layer passes of a sheet drawing (the holiday pass, then the full pass), and the font
 // selection for a form whose resolution is not the screen's.
-#include "form_draw_state.h"
-
 #include <platform/storage/font.h>
 
 #include <vector>
+
+#include "form_draw_state.h"
 
 namespace schedra {
 

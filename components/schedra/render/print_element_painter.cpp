@@ -1,22 +1,23 @@
 // Nodes, comments and the progress line of a layer on a printed sheet.
 #include "print_element_painter.h"
 
-#include "draw_text_helpers.h"
-#include "element_geometry.h"
-#include "layer_painter.h"
-#include "net_geometry.h"
-#include "render_util.h"
-
-#include <penline/iqline2.h>
 #include <platform/com/color.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/font.h>
 #include <platform/text/number.h>
 #include <platform/ui/monitor.h>
+
+#include <penline/iqline2.h>
 #include <schedra/iprojacts.h>
 #include <schedra/iprojcomment.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/iqthunderline.h>
+
+#include "draw_text_helpers.h"
+#include "element_geometry.h"
+#include "layer_painter.h"
+#include "net_geometry.h"
+#include "render_util.h"
 
 namespace schedra {
 
@@ -158,7 +159,8 @@ void PrintElementPainter::PaintComment(HDC dc, IUnknown* comment_unk, const RECT
             if (points == 0) points = GetSystemMetrics(SM_CYCAPTION);
             std::u16string copy = body;
             state_.drawHelper->MultiLineTextOut(dc, copy.data(), static_cast<SHORT>(copy.size()), &area,
-                                                static_cast<SHORT>(flags), static_cast<SHORT>(MulDiv(points, 130, 100)));
+                                                static_cast<SHORT>(flags),
+                                                static_cast<SHORT>(MulDiv(points, 130, 100)));
         } else {
             if (flags & (DT_VCENTER | DT_BOTTOM)) {
                 RECT measured = area;

@@ -1,10 +1,10 @@
 #pragma once
 // The painters of nodes, comments and the progress line of a layer on a printed sheet.
-#include "form_draw_state.h"
-
 #include <platform/storage/font.h>
 
 #include <string>
+
+#include "form_draw_state.h"
 
 namespace schedra {
 

@@ -140,16 +140,22 @@ void CalBandRow::Reset(const platform::DateTime& start, LONG start_x, LONG top, 
     case kCalCumWeek:
         base = CalDays(base);
         interval = base.valid() ? weekday(base) : 1;
-        if (!base.valid()) count = 0;
-        else if (CalDays(start).value() < base.value()) count = -1;
-        else count = whole_days(base, start) / 7;
+        if (!base.valid())
+            count = 0;
+        else if (CalDays(start).value() < base.value())
+            count = -1;
+        else
+            count = whole_days(base, start) / 7;
         break;
     case kCalCumDay:
         base = CalDays(base);
         interval = time_unit == 0 ? 10 : 1;
-        if (!base.valid()) count = 0;
-        else if (show_holiday) count = CalDays(start).value() < base.value() ? -1 : whole_days(base, start);
-        else count = working_days_from_base(start);
+        if (!base.valid())
+            count = 0;
+        else if (show_holiday)
+            count = CalDays(start).value() < base.value() ? -1 : whole_days(base, start);
+        else
+            count = working_days_from_base(start);
         break;
     case kCalCumWorkDay:
         base = CalDays(base);
@@ -396,8 +402,10 @@ void CalBandRow::Close(LONG new_x)
             if (t != b) count += step;
         } else if (within_end) {
             bool passed;
-            if (b == 7) passed = t == 7 || (t < y && y != 7);
-            else passed = y < t ? (y < b && b <= t) : (t < y ? (b > y || b <= t) : false);
+            if (b == 7)
+                passed = t == 7 || (t < y && y != 7);
+            else
+                passed = y < t ? (y < b && b <= t) : (t < y ? (b > y || b <= t) : false);
             if (!passed) count += step;
         }
         break;

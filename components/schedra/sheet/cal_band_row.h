@@ -2,10 +2,10 @@
 // One row of the calendar band (or one of the two date lines): its kind decides where a new cell
 // begins as the band painter steps from column to column, which running number it keeps, and
 // what a closed cell shows.
-#include <chronoruler/iqtimescale.h>
 #include <platform/com/datetime.h>
 #include <platform/gdi/types.h>
 
+#include <chronoruler/iqtimescale.h>
 #include <string>
 
 namespace schedra {

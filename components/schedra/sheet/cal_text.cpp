@@ -1,22 +1,22 @@
 // The calendar band painter: rows of date texts, date lines and holiday shading, column by column.
 #include "cal_text.h"
 
-#include "draw_text_helpers.h"
-#include "render_util.h"
+#include <platform/com/runtime.h>
+#include <platform/gdi/api.h>
+#include <platform/storage/font.h>
+
+#include <cstdlib>
+#include <penline/ids.h>
+#include <penline/iqline2.h>
+#include <presetta/iqcaldisplay.h>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprintrange.h>
 #include <schedra/iqsheetdc.h>
 
-#include <penline/ids.h>
-#include <penline/iqline2.h>
-#include <platform/com/runtime.h>
-#include <platform/gdi/api.h>
-#include <platform/storage/font.h>
-#include <presetta/iqcaldisplay.h>
-#include <presetta/iveltadrawattr.h>
-#include <presetta/iveltasystem.h>
-
-#include <cstdlib>
+#include "draw_text_helpers.h"
+#include "render_util.h"
 
 namespace schedra {
 
@@ -230,8 +230,8 @@ void CCalText::InitBand(const RECT& rect, IUnknown* document, const platform::Da
     InitBand(rect, CalBandEnv::FromDocument(document, cal_set_.get(), print), start, text_color, print);
 }
 
-void CCalText::InitBand(const RECT& rect, const CalBandEnv& env, const platform::DateTime& start,
-                        COLORREF text_color, bool print)
+void CCalText::InitBand(const RECT& rect, const CalBandEnv& env, const platform::DateTime& start, COLORREF text_color,
+                        bool print)
 {
     band = rect;
     right_edge = rect.right;
@@ -276,8 +276,7 @@ void CCalText::InitBand(const RECT& rect, const CalBandEnv& env, const platform:
         for (int i = 1; i < 3; ++i) {
             if (!sets[i].base.valid() || sets[i].base.value() < sets[0].base.value()) sets[i].base = sets[0].base;
             if (sets[i].end_column > sets[0].end_column) sets[i].end_column = sets[0].end_column;
-            if (!sets[i].limit.valid() || sets[i].limit.value() > sets[0].limit.value())
-                sets[i].limit = sets[0].limit;
+            if (!sets[i].limit.valid() || sets[i].limit.value() > sets[0].limit.value()) sets[i].limit = sets[0].limit;
         }
     }
     auto reset = [&](CalBandRow& row, LONG top) {
@@ -290,13 +289,16 @@ void CCalText::InitBand(const RECT& rect, const CalBandEnv& env, const platform:
     };
     reset(line1, rect.top);
     reset(line2, rect.top);
-    for (size_t i = 0; i < rows.size(); ++i) reset(rows[i], rect.top + static_cast<LONG>(i) * row_height);
+    for (size_t i = 0; i < rows.size(); ++i)
+        reset(rows[i], rect.top + static_cast<LONG>(i) * row_height);
 }
 
 void CCalText::take_column()
 {
-    for (CalBandRow* row : {&line1, &line2}) row->Take(current, x, current_column);
-    for (CalBandRow& row : rows) row.Take(current, x, current_column);
+    for (CalBandRow* row : {&line1, &line2})
+        row->Take(current, x, current_column);
+    for (CalBandRow& row : rows)
+        row.Take(current, x, current_column);
 }
 
 void CCalText::AdvanceColumn()
@@ -314,7 +316,8 @@ bool CCalText::IsFinished()
 {
     auto finish = [&] {
         finished = true;
-        for (CalBandRow& row : rows) row.done = true;
+        for (CalBandRow& row : rows)
+            row.done = true;
     };
     if (right_edge > 0 && x >= right_edge + column_width) finish();
     if (static_cast<unsigned long>(current_column) > static_cast<unsigned long>(end_column)) {
@@ -329,8 +332,10 @@ void CCalText::FinishBand()
 {
     x -= column_width;
     finished = true;
-    for (CalBandRow* row : {&line1, &line2}) row->Close(x);
-    for (CalBandRow& row : rows) row.Close(x);
+    for (CalBandRow* row : {&line1, &line2})
+        row->Close(x);
+    for (CalBandRow& row : rows)
+        row.Close(x);
 }
 
 void CCalText::SeekColumn(LONG column)
@@ -390,7 +395,8 @@ void CCalText::DrawTextStep(HDC dc, bool print)
         CalBandRow& row = rows[i];
         if (!print) {
             if (band.right > band.left) {
-                with_pen(dc, shared_pen(COLOR_BTNHIGHLIGHT), [&] { line(dc, band.left + 1, row.y, band.right, row.y); });
+                with_pen(dc, shared_pen(COLOR_BTNHIGHLIGHT),
+                         [&] { line(dc, band.left + 1, row.y, band.right, row.y); });
                 if (row.y + sheet.CalUnitHeight < sheet.ColumnHeaderHeight - 2) {
                     const LONG by = row.y + sheet.CalUnitHeight - 1;
                     with_pen(dc, shared_pen(COLOR_BTNSHADOW), [&] { line(dc, band.left + 1, by, band.right, by); });
@@ -403,9 +409,8 @@ void CCalText::DrawTextStep(HDC dc, bool print)
         if (!(begins || finished)) continue;
         if (row.x != row.cell_start_x) {
             if (!print) {
-                with_pen(dc, shared_pen(COLOR_BTNHIGHLIGHT), [&] {
-                    line(dc, row.cell_start_x, row.y, row.cell_start_x, row.y + row.height - 1);
-                });
+                with_pen(dc, shared_pen(COLOR_BTNHIGHLIGHT),
+                         [&] { line(dc, row.cell_start_x, row.y, row.cell_start_x, row.y + row.height - 1); });
                 with_pen(dc, shared_pen(COLOR_BTNSHADOW),
                          [&] { line(dc, row.x - 1, row.y, row.x - 1, row.y + row.height - 1); });
             } else {

@@ -2,15 +2,15 @@
 // CCalText: the calendar band painter. It paints the rows of date texts above the chart, the
 // vertical date lines through the chart and the holiday shading, column by column, and collects
 // the holiday areas as two clip regions (A: shifted left, B: the exact columns).
-#include "cal_band_row.h"
-
-#include <chronoruler/iqtimescale.h>
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/types.h>
-#include <presetta/iqcalset.h>
 
+#include <chronoruler/iqtimescale.h>
 #include <memory>
+#include <presetta/iqcalset.h>
 #include <vector>
+
+#include "cal_band_row.h"
 
 struct IQLine2;
 

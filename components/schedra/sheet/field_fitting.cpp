@@ -71,8 +71,10 @@ bool TextFitsRow(LONG row_units, LONG row_unit_height, LONG char_width, std::u16
 {
     const LONG h = row_units * row_unit_height;
     LONG margin = 2;
-    if (h > 2 * char_width) margin = char_width / 2;
-    else if (h > char_width) margin = row_unit_height / 4;
+    if (h > 2 * char_width)
+        margin = char_width / 2;
+    else if (h > char_width)
+        margin = row_unit_height / 4;
     const LONG space = h - 2 * margin;
     return space >= CountLines(text) * MulDiv(points, 120, 100);
 }
@@ -80,7 +82,8 @@ bool TextFitsRow(LONG row_units, LONG row_unit_height, LONG char_width, std::u16
 LONG ColumnWidthFor(const std::vector<std::pair<std::u16string_view, LONG>>& texts, LONG char_width)
 {
     LONG w = 4;
-    for (const auto& [text, cw] : texts) w = std::max<LONG>(w, MulDiv(MulDiv(cw, 130, 100), MaxLineLength(text), char_width));
+    for (const auto& [text, cw] : texts)
+        w = std::max<LONG>(w, MulDiv(MulDiv(cw, 130, 100), MaxLineLength(text), char_width));
     return std::min<LONG>(w, 50);
 }
 

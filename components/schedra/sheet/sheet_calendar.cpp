@@ -25,16 +25,20 @@ HBRUSH SheetCalendar::holiday_brush(COLORREF color)
 HRESULT SheetCalendar::CalInit(const SheetCalendarSource& src, SHORT nCalID, SHORT nID, const RECT* prc, LONG bLink,
                                LONG bPrint)
 {
-    if (bLink && src.cal_set) painter_ = std::make_unique<CCalText>(src.scale, src.cal_set);
-    else painter_ = std::make_unique<CCalText>(nCalID, src.scale);
+    if (bLink && src.cal_set)
+        painter_ = std::make_unique<CCalText>(src.scale, src.cal_set);
+    else
+        painter_ = std::make_unique<CCalText>(nCalID, src.scale);
     platform::DateTime start;
     if (src.scale) {
         DATE d = 0;
         if (SUCCEEDED(src.scale->GetTime(nID, src.show_holiday ? 1 : 0, &d))) start = platform::DateTime(d);
     }
     RECT band{};
-    if (prc) band = *prc;
-    else if (bPrint && src.form_area) band = *src.form_area;
+    if (prc)
+        band = *prc;
+    else if (bPrint && src.form_area)
+        band = *src.form_area;
     painter_->InitBand(band, src.document, start, src.cal_font_color, bPrint != 0);
     return S_OK;
 }
@@ -101,9 +105,12 @@ HRESULT SheetCalendar::DrawHoliday(const SheetCalendarSource& src, HDC hdc, LONG
 HRESULT SheetCalendar::SelectHolidayClip(HDC hdc, SHORT nMode)
 {
     HRGN region = nullptr;
-    if (nMode == 1 || nMode == 17) region = saved_a_;
-    else if (nMode == 2 || nMode == 18) region = saved_b_;
-    else return E_FAIL;
+    if (nMode == 1 || nMode == 17)
+        region = saved_a_;
+    else if (nMode == 2 || nMode == 18)
+        region = saved_b_;
+    else
+        return E_FAIL;
     if (!region || !hdc) return E_FAIL;
     const int result = ExtSelectClipRgn(hdc, region, RGN_DIFF);
     if (result == ERROR) return E_FAIL;

@@ -2,10 +2,10 @@
 // The calendar operations of the document's sheet face: one band painter at a time, the holiday
 // regions saved from it for later drawings to keep clear of, and the per-column questions about
 // date lines and holidays. The document holds one and forwards its IQSheetDC members here.
-#include "cal_text.h"
-
 #include <memory>
 #include <optional>
+
+#include "cal_text.h"
 
 namespace schedra {
 
@@ -30,8 +30,7 @@ public:
     SheetCalendar(const SheetCalendar&) = delete;
     SheetCalendar& operator=(const SheetCalendar&) = delete;
 
-    HRESULT CalInit(const SheetCalendarSource& src, SHORT nCalID, SHORT nID, const RECT* prc, LONG bLink,
-                    LONG bPrint);
+    HRESULT CalInit(const SheetCalendarSource& src, SHORT nCalID, SHORT nID, const RECT* prc, LONG bLink, LONG bPrint);
     HRESULT CalRelease();
     HRESULT IsDrawLine(SHORT nID, LONG* pVal);
     HRESULT GetDateStatus(const SheetCalendarSource& src, SHORT nID, LONG* pbLine, LONG* pbHoliday);
@@ -47,8 +46,8 @@ public:
 
 private:
     HBRUSH holiday_brush(COLORREF color);
-    template <typename Step> HRESULT column_step(const SheetCalendarSource& src, HDC hdc, LONG bPrint, Step step,
-                                                 bool fill_strip);
+    template <typename Step>
+    HRESULT column_step(const SheetCalendarSource& src, HDC hdc, LONG bPrint, Step step, bool fill_strip);
 
     std::unique_ptr<CCalText> painter_;
     HRGN saved_a_ = nullptr;

@@ -1,13 +1,13 @@
 // The calendar band painter over a real time scale and a real calendar set: the cells each row
 // kind opens, their texts, alignments and colours, the date lines, finishing, and the holiday
 // shading with its regions, all read back from the recording device context.
-#include <chronoruler/ids.h>
-#include <chronoruler/iqtimescale.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
-
 #include <regex>
 #include <sstream>
 
@@ -82,14 +82,16 @@ protected:
     }
     void holidays(std::initializer_list<LONG> slots)
     {
-        for (LONG s : slots) scale_->put_IsHoliday(s, 1);
+        for (LONG s : slots)
+            scale_->put_IsHoliday(s, 1);
     }
     void make_set(std::initializer_list<std::pair<SHORT, const char*>> rows, SHORT line1 = -1, SHORT line2 = -1)
     {
         CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet, set_.put_void());
         ASSERT_TRUE(set_);
         set_->RemoveAll();
-        for (const auto& [kind, format] : rows) ASSERT_EQ(S_OK, set_->Add(kind, bstr(format).get(), 0));
+        for (const auto& [kind, format] : rows)
+            ASSERT_EQ(S_OK, set_->Add(kind, bstr(format).get(), 0));
         set_->put_DateLine1(line1);
         set_->put_DateLine2(line2);
     }
@@ -156,9 +158,9 @@ struct KindCase {
     std::vector<LONG> holidays;
     SHORT kind;
     const char* format;
-    DATE base;      // 0: the time scale's start
-    LONG columns;   // columns drawn
-    LONG left;      // first column shown
+    DATE base;     // 0: the time scale's start
+    LONG columns;  // columns drawn
+    LONG left;     // first column shown
     const char* cells;
 };
 
@@ -173,7 +175,8 @@ TEST_P(RowKinds, OpenTheExpectedCells)
 {
     const KindCase& c = GetParam();
     make_scale(c.start, c.days, c.unit, c.scale);
-    for (LONG h : c.holidays) holidays({h});
+    for (LONG h : c.holidays)
+        holidays({h});
     make_set({{c.kind, c.format}});
     if (c.base != 0) base_date(0, c.base);
     show_holiday = c.show_holiday;
@@ -207,14 +210,24 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"fiscal year", kJan1 + 89, 10, 0, 1, true, {}, 0, "%Y", 0, 3, 0, "0-1:2024 2-2:2024"},
         // 累積月 from 31 January: the month ending 28 February is 1, the one ending 31 March 2.
         // (2024 is a leap year: the first month ends with 29 February.)
-        KindCase{"cumulative month", kJan1 + 25, 100, 0, 1, true, {}, 3, "%d", kJan1 + 30, 70, 0,
-                 "5-33:1 34-64:2 65-69:3"},
+        KindCase{
+            "cumulative month", kJan1 + 25, 100, 0, 1, true, {}, 3, "%d", kJan1 + 30, 70, 0, "5-33:1 34-64:2 65-69:3"},
         // The same band scrolled to start on 10 March (column 44) keeps its numbers.
-        KindCase{"cumulative month scrolled", kJan1 + 25, 100, 0, 1, true, {}, 3, "%d", kJan1 + 30, 25, 44,
+        KindCase{"cumulative month scrolled",
+                 kJan1 + 25,
+                 100,
+                 0,
+                 1,
+                 true,
+                 {},
+                 3,
+                 "%d",
+                 kJan1 + 30,
+                 25,
+                 44,
                  "0-20:2 21-24:3"},
         // 累積日 labels 10, 20, 30 right-aligned.
-        KindCase{"cumulative day", kJan1, 60, 0, 1, true, {}, 9, "%d", 0, 30, 0,
-                 "0-9:10 10-19:20 20-29:30"},
+        KindCase{"cumulative day", kJan1, 60, 0, 1, true, {}, 9, "%d", 0, 30, 0, "0-9:10 10-19:20 20-29:30"},
         // 稼動累積日: each working day a cell, holidays join the preceding day.
         KindCase{"working days", kJan1, 20, 0, 1, true, {2, 3}, 10, "%d", 0, 6, 0, "0-0:1 1-3:2 4-4:3 5-5:4"},
         // 稼動累積日 is silent in hours.
@@ -254,7 +267,8 @@ TEST_F(CalTextTest, APrintBandEndsAtItsEndColumnEvenWhenTheRectangleIsWider)
     end_column = 12;
     const auto cells = cells_of(run_band(30));
     ASSERT_FALSE(cells.empty());
-    for (const Cell& c : cells) EXPECT_LT(c.to, 12) << c.text;
+    for (const Cell& c : cells)
+        EXPECT_LT(c.to, 12) << c.text;
     std::vector<Cell> numbers;
     for (const Cell& c : cells)
         if (c.flags == 0x26) numbers.push_back(c);
@@ -271,14 +285,16 @@ TEST_F(CalTextTest, FinishesAColumnPastTheRightEdgeOrPastTheEndColumn)
     CCalText by_width(scale_.get(), set_.get());
     by_width.InitBand(RECT{0, 0, kLeft + 4 * kWidth, 100}, env(50), platform::DateTime(kJan1), 0, true);
     int steps = 0;
-    while (!by_width.IsFinished()) by_width.AdvanceColumn(), ++steps;
+    while (!by_width.IsFinished())
+        by_width.AdvanceColumn(), ++steps;
     EXPECT_EQ(5, steps);  // x reaches right edge + one column width
 
     CCalText by_end(scale_.get(), set_.get());
     end_column = 6;
     by_end.InitBand(RECT{0, 0, 0, 100}, env(50), platform::DateTime(kJan1), 0, true);
     steps = 0;
-    while (!by_end.IsFinished()) by_end.AdvanceColumn(), ++steps;
+    while (!by_end.IsFinished())
+        by_end.AdvanceColumn(), ++steps;
     EXPECT_EQ(7, steps);
     EXPECT_TRUE(by_end.rows[0].done);
 }
@@ -318,13 +334,15 @@ TEST_F(CalTextTest, ALineOnlyPainterDrawsDateLineOneAndNoTexts)
     e.line1_color = 0x0000FF;
     painter.InitBand(RECT{0, 0, kLeft + 10 * kWidth, 300}, e, platform::DateTime(kJan1 + 2), 0, true);
     platform::ClearRecordedCalls(dc_.dc);
-    while (!painter.IsFinished()) painter.DrawTextStep(dc_.dc, true), painter.AdvanceColumn();
+    while (!painter.IsFinished())
+        painter.DrawTextStep(dc_.dc, true), painter.AdvanceColumn();
     const std::string calls = dc_.calls();
     EXPECT_EQ(std::string::npos, calls.find("DrawTextW"));
     // Sunday 7 January is column 4.
     EXPECT_NE(std::string::npos, calls.find("MoveToEx(140, 60)\nLineTo(140, 300)"));
     size_t lines = 0;
-    for (size_t at = calls.find("LineTo("); at != std::string::npos; at = calls.find("LineTo(", at + 1)) ++lines;
+    for (size_t at = calls.find("LineTo("); at != std::string::npos; at = calls.find("LineTo(", at + 1))
+        ++lines;
     EXPECT_EQ(1u, lines);
 }
 
@@ -345,13 +363,15 @@ TEST_F(CalTextTest, HolidayShadingByColumnAndInMonthModesByRunsOfThree)
     };
     for (const ShadeRun& run : runs) {
         make_scale(kJan1, 20);
-        for (LONG h : run.holidays) holidays({h});
+        for (LONG h : run.holidays)
+            holidays({h});
         make_set({{7, "%dd"}});
         display_mode = run.mode;
         CCalText painter(scale_.get(), set_.get());
         painter.InitBand(RECT{0, 0, kLeft + 8 * kWidth, 300}, env(8), platform::DateTime(kJan1), 0, true);
         platform::ClearRecordedCalls(dc_.dc);
-        while (!painter.IsFinished()) painter.DrawHolidayStep(dc_.dc, true), painter.AdvanceColumn();
+        while (!painter.IsFinished())
+            painter.DrawHolidayStep(dc_.dc, true), painter.AdvanceColumn();
         std::vector<std::string> seen;
         std::istringstream in(dc_.calls());
         for (std::string line; std::getline(in, line);)
@@ -380,7 +400,8 @@ TEST_F(CalTextTest, NoShadingWithoutHolidayFillOrWithHolidaysHidden)
         CCalText painter(scale_.get(), set_.get());
         painter.InitBand(RECT{0, 0, kLeft + 8 * kWidth, 300}, e, platform::DateTime(kJan1), 0, true);
         platform::ClearRecordedCalls(dc_.dc);
-        while (!painter.IsFinished()) painter.DrawHolidayStep(dc_.dc, true), painter.AdvanceColumn();
+        while (!painter.IsFinished())
+            painter.DrawHolidayStep(dc_.dc, true), painter.AdvanceColumn();
         EXPECT_EQ(std::string::npos, dc_.calls().find("PatBlt"));
         EXPECT_EQ(nullptr, painter.region_a);
     }

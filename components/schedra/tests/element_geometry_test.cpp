@@ -27,12 +27,12 @@ TEST(ElementGeometry, TextBoxesArePlacedByTheirFlags)
     };
     // Text 20 x 10 at (100, 50): horizontal boxes are 24 x 10, vertical ones 10 x 24.
     const Case cases[] = {
-        {14, false, {88, 40, 112, 50}},   // centred, bottom at the anchor
-        {6, false, {88, 50, 112, 60}},    // centred, top at the anchor
-        {10, false, {76, 40, 100, 50}},   // right, bottom
-        {0, false, {100, 50, 124, 60}},   // left, top
-        {30, false, {88, 45, 112, 55}},   // centred both ways
-        {14, true, {95, 26, 105, 50}},    // vertical text
+        {14, false, {88, 40, 112, 50}},  // centred, bottom at the anchor
+        {6, false, {88, 50, 112, 60}},   // centred, top at the anchor
+        {10, false, {76, 40, 100, 50}},  // right, bottom
+        {0, false, {100, 50, 124, 60}},  // left, top
+        {30, false, {88, 45, 112, 55}},  // centred both ways
+        {14, true, {95, 26, 105, 50}},   // vertical text
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.box, edges(PlaceTextBox(POINT{100, 50}, SIZE{20, 10}, c.flags, c.vertical))) << c.flags;
@@ -55,12 +55,14 @@ TEST(ElementGeometry, TheFixedNodeMarkHasThirteenPointsAroundTheNode)
     const NodeMark mark = FixedNodeMark(POINT{100, 100}, 3, 0);  // c = 8, q = 4
     const std::vector<LONG> xs = [&] {
         std::vector<LONG> v;
-        for (const POINT& p : mark.points) v.push_back(p.x);
+        for (const POINT& p : mark.points)
+            v.push_back(p.x);
         return v;
     }();
     const std::vector<LONG> ys = [&] {
         std::vector<LONG> v;
-        for (const POINT& p : mark.points) v.push_back(p.y);
+        for (const POINT& p : mark.points)
+            v.push_back(p.y);
         return v;
     }();
     EXPECT_EQ((std::vector<LONG>{92, 92, 96, 100, 104, 108, 108, 108, 104, 100, 96, 92, 92}), xs);
@@ -78,7 +80,8 @@ TEST(ElementGeometry, DurationFiguresFollowTheDateFormat)
     const std::pair<SHORT, const char16_t*> cases[] = {
         {0, u"5/4/6"}, {1, u"5/4"}, {2, u"5/6"}, {3, u"4/6"}, {4, u"5"}, {5, u"4"}, {6, u"6"}, {7, u""},
     };
-    for (const auto& [format, text] : cases) EXPECT_EQ(std::u16string(text), DurationFigures(format, 5, 4, 6)) << format;
+    for (const auto& [format, text] : cases)
+        EXPECT_EQ(std::u16string(text), DurationFigures(format, 5, 4, 6)) << format;
 }
 
 TEST(ElementGeometry, BarHeight25IsDrawnAs10)

@@ -15,8 +15,11 @@ TEST(FieldFitting, LinesAndLongestLines)
         LONG lines, longest;
     };
     const Case cases[] = {
-        {u"", 0, 0},          {u"\n\n", 0, 4},          {u"a\n\nb", 2, 4},
-        {u"abcdef", 1, 6},    {u"\nab\r\ncdefgh\n", 2, 6},  // a carriage return belongs to its line
+        {u"", 0, 0},
+        {u"\n\n", 0, 4},
+        {u"a\n\nb", 2, 4},
+        {u"abcdef", 1, 6},
+        {u"\nab\r\ncdefgh\n", 2, 6},  // a carriage return belongs to its line
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.lines, CountLines(c.text)) << c.lines;

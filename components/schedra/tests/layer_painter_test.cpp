@@ -1,12 +1,13 @@
 // The layer painter over a real layer beside a small sheet: the order of the element painters
 // in the two passes, the offset of a non-current layer, the draw helper's settings, and which
 // nodes a page shows at its edges.
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
+
 #include <chronoruler/ids.h>
 #include <chronoruler/iqtimescale.h>
 #include <penline/ids.h>
 #include <penline/iveltadrawhelper.h>
-#include <platform/gdi/api.h>
-#include <platform/gdi/devices.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/iqthunderline.h>
 
@@ -122,9 +123,9 @@ TEST_F(LayerPainterTest, TheFullPassPaintsNodesThenActivitiesThenTheProgressLine
 {
     layer->put_IsActualLine(1);
     state.currentLayer = static_cast<IProjLayer*>(layer.get());
-    EXPECT_EQ((std::vector<std::string>{"node y0=0", "node y0=0", "act mode=0 current color=255 y0=0",
-                                        "progress y0=0"}),
-              paint(0));
+    EXPECT_EQ(
+        (std::vector<std::string>{"node y0=0", "node y0=0", "act mode=0 current color=255 y0=0", "progress y0=0"}),
+        paint(0));
 }
 
 TEST_F(LayerPainterTest, TheHolidayPassPaintsActivitiesOnly)
@@ -187,10 +188,10 @@ TEST_F(LayerPainterTest, PageEdgeNodesShowOnOnePageOnly)
     edge_layer->Init(0);
     layers_.push_back(edge_layer);
     // x = 100 + 10c: column 0 lies on the left edge, column 20 on the right edge of the clip.
-    auto* left_start = add_node(edge_layer.get(), 0, 0, 1, 0);   // only starts an activity
-    auto* left_end = add_node(edge_layer.get(), 0, 1, 1, 0);     // only ends one
-    auto* right_start = add_node(edge_layer.get(), 20, 2, 1, 0); // only starts one
-    auto* right_end = add_node(edge_layer.get(), 20, 3, 1, 0);   // only ends one
+    auto* left_start = add_node(edge_layer.get(), 0, 0, 1, 0);    // only starts an activity
+    auto* left_end = add_node(edge_layer.get(), 0, 1, 1, 0);      // only ends one
+    auto* right_start = add_node(edge_layer.get(), 20, 2, 1, 0);  // only starts one
+    auto* right_end = add_node(edge_layer.get(), 20, 3, 1, 0);    // only ends one
     auto* outside = add_node(edge_layer.get(), 25, 0, 1, 0);
     auto* inside = add_node(edge_layer.get(), 5, 0, 1, 0);
     auto* act1 = add_act(edge_layer.get(), 1);

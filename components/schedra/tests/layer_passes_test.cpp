@@ -1,9 +1,10 @@
 // The two layer passes of a sheet drawing and the fonts of a form at another resolution.
-#include <penline/ids.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/storage/font.h>
 #include <platform/text/number.h>
+
+#include <penline/ids.h>
 
 #include "layer_fixture.h"
 #include "layer_passes.h"

@@ -1,14 +1,17 @@
 // The calendar operations of the sheet face over a small fake sheet: the column protocol of the
 // band texts and the holiday shading, the date-line questions, and the saved holiday regions.
-#include <chronoruler/ids.h>
-#include <chronoruler/iqtimescale.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/not_implemented_faces.h>
 
+#include "planwork.h"
+#include "proj_layer.h"
 #include "sheet_calendar.h"
 #include "test_util.h"
 
@@ -36,7 +39,8 @@ public:
 std::size_t count_of(const std::string& text, const std::string& what)
 {
     std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -48,7 +52,8 @@ protected:
         CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale, scale.put_void());
         ASSERT_TRUE(scale);
         ASSERT_EQ(S_OK, scale->CreateFromDays(kJan1, 40, nullptr, nullptr, 0, 1));
-        for (LONG s : {2, 3, 6}) scale->put_IsHoliday(s, 1);
+        for (LONG s : {2, 3, 6})
+            scale->put_IsHoliday(s, 1);
         CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet, set.put_void());
         ASSERT_TRUE(set);
         set->RemoveAll();
@@ -73,7 +78,8 @@ protected:
         RECT band{0, 0, 200, 300};
         ASSERT_EQ(S_OK, cal.CalInit(src, -1, 0, &band, 1, 1));
         int steps = 0;
-        while (cal.DrawHoliday(src, dc, 1) == S_OK) ASSERT_LT(++steps, 100);
+        while (cal.DrawHoliday(src, dc, 1) == S_OK)
+            ASSERT_LT(++steps, 100);
         ASSERT_EQ(S_OK, cal.BackupHolidayClip());
         cal.CalRelease();
     }
@@ -108,7 +114,8 @@ TEST_F(SheetCalendarTest, BandTextsRunUntilFinishedWithTheHolidayBrushAroundEach
     platform::ClearRecordedCalls(dc);
     HRESULT hr = S_OK;
     int steps = 0;
-    while ((hr = cal.DrawCalText(src, dc, 1)) == S_OK) ASSERT_LT(++steps, 100);
+    while ((hr = cal.DrawCalText(src, dc, 1)) == S_OK)
+        ASSERT_LT(++steps, 100);
     EXPECT_EQ(S_FALSE, hr);
     EXPECT_EQ(11, steps);  // columns 0..10, finished when x reaches one column past the right edge
     const std::string text = calls();
@@ -128,7 +135,8 @@ TEST_F(SheetCalendarTest, ALineOnlyBandDrawsNoTexts)
     RECT band{0, 0, 200, 300};
     ASSERT_EQ(S_OK, cal.CalInit(src, 5, 0, &band, 0, 1));
     platform::ClearRecordedCalls(dc);
-    for (int steps = 0; cal.DrawCalText(src, dc, 1) == S_OK;) ASSERT_LT(++steps, 100);
+    for (int steps = 0; cal.DrawCalText(src, dc, 1) == S_OK;)
+        ASSERT_LT(++steps, 100);
     const std::string text = calls();
     EXPECT_EQ(std::string::npos, text.find("DrawTextW"));
     EXPECT_EQ(std::string::npos, text.find("ExtTextOutW"));
@@ -202,8 +210,8 @@ TEST_F(SheetCalendarTest, SelectHolidayClipByMode)
         bool point_in_b_clipped;  // (168, 100) lies in region B only
     };
     const Case cases[] = {
-        {1, S_OK, true, false}, {17, S_OK, true, false}, {2, S_OK, false, true}, {18, S_OK, false, true},
-        {3, E_FAIL, false, false},
+        {1, S_OK, true, false},  {17, S_OK, true, false},   {2, S_OK, false, true},
+        {18, S_OK, false, true}, {3, E_FAIL, false, false},
     };
     for (const Case& c : cases) {
         SelectClipRgn(dc, nullptr);
@@ -216,6 +224,31 @@ TEST_F(SheetCalendarTest, SelectHolidayClipByMode)
     SelectClipRgn(dc, inside);
     DeleteObject(inside);
     EXPECT_EQ(S_FALSE, cal.SelectHolidayClip(dc, 2));
+}
+
+// The document answers the calendar members of its sheet face through the same operations.
+TEST_F(SchedraTest, TheDocumentsSheetFaceRunsTheBand)
+{
+    register_class(CLSID_Planwork, &platform::create_class_instance<schedra::CPlanwork>);
+    register_class(CLSID_ProjLayer, &platform::create_class_instance<schedra::CProjLayer>);
+    ComPtr<IPlanwork> doc;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IPlanwork, doc.put_void()));
+    doc->put_ViewMode(1);
+    ASSERT_EQ(S_OK, doc->Init(0));
+    ComPtr<IQSheetDC> sheet;
+    ASSERT_EQ(S_OK, doc->QueryInterface(IID_IQSheetDC, sheet.put_void()));
+    HDC dc = platform::CreateRecordingDC(200, 200);
+    EXPECT_EQ(E_FAIL, sheet->DrawCalText(dc, nullptr, 1));
+    EXPECT_EQ(S_FALSE, sheet->_releaseHolidayClip());
+    RECT band{0, 0, 200, 200};
+    ASSERT_EQ(S_OK, sheet->CalInit(-1, 0, &band, 1, 1));
+    int steps = 0;
+    while (sheet->DrawHoliday(dc, nullptr, 1) == S_OK) ASSERT_LT(++steps, 10000);
+    EXPECT_EQ(S_OK, sheet->_backupHolidayClip());
+    EXPECT_EQ(S_OK, sheet->CalRelease());
+    EXPECT_EQ(E_FAIL, sheet->SelectHolidayClip(dc, 3));
+    DeleteDC(dc);
+    doc->Init(1);
 }
 
 }  // namespace
