@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "act_mapper.h"
+#include "sheet_calendar.h"
 
 struct IProjLayers;
 struct IProjLayer;
@@ -156,6 +157,18 @@ public:
     int layout_refreshes() const { return layout_refreshes_; }
     const CActMapper& layer_ids() const { return layer_ids_; }
 
+    // ---- IQSheetDC: the calendar band, date lines and holiday clip ----
+    HRESULT CalInit(SHORT nCalID, SHORT nID, RECT* prc, LONG bLink, LONG bPrint) override;
+    HRESULT CalRelease() override;
+    HRESULT get_IsDrawLine(SHORT nID, LONG* pVal) override;
+    HRESULT GetDateStatus(SHORT nID, LONG* pbLine, LONG* pbHoliday) override;
+    HRESULT DrawCalText(HDC hDC, RECT* prc, LONG bPrint) override;
+    HRESULT DrawHoliday(HDC hDC, RECT* prc, LONG bPrint) override;
+    HRESULT SelectHolidayClip(HDC hDC, SHORT nMode) override;
+    HRESULT _backupHolidayClip() override;
+    HRESULT _releaseHolidayClip() override;
+    SheetCalendar& sheet_calendar() { return calendar_; }
+
 private:
     HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
     HRESULT save_stream(IStream*, BOOL) override { return E_NOTIMPL; }
@@ -219,6 +232,9 @@ private:
     LONG current_outside_list_ = 0;
     int layout_refreshes_ = 0;
     DWORD safety_options_ = 0;
+
+    SheetCalendar calendar_;
+    SheetCalendarSource calendar_source();
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};

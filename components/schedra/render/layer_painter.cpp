@@ -1,0 +1,171 @@
+// The layer painter: the draw helper's settings from the layer, the offset of a non-current
+// layer, and the order in which the elements are painted.
+#include "layer_painter.h"
+
+#include <platform/com/color.h>
+#include <platform/gdi/api.h>
+
+#include <schedra/iprojacts.h>
+#include <schedra/iprojcomments.h>
+#include <schedra/iprojnodes.h>
+
+#include "net_geometry.h"
+#include "render_util.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+template <typename Coll, typename Item, typename Visit>
+void each_member(IUnknown* collection, REFIID coll_iid, REFIID item_iid, Visit&& visit)
+{
+    ComPtr<Coll> coll;
+    if (!collection || FAILED(collection->QueryInterface(coll_iid, coll.put_void())) || !coll) return;
+    SHORT count = 0;
+    coll->get_Count(&count);
+    for (SHORT i = 0; i < count; ++i) {
+        ComPtr<IDispatch> disp;
+        if (FAILED(coll->Item(i, disp.put())) || !disp) continue;
+        ComPtr<Item> item;
+        if (SUCCEEDED(disp->QueryInterface(item_iid, item.put_void())) && item) visit(item.get());
+    }
+}
+
+ComPtr<IUnknown> layer_part(IProjLayer* layer, HRESULT (STDMETHODCALLTYPE IProjLayer::*get)(IUnknown**))
+{
+    ComPtr<IUnknown> part;
+    if (layer) (layer->*get)(part.put());
+    return part;
+}
+
+SHORT act_count(IUnknown* acts)
+{
+    ComPtr<IProjActs> list;
+    SHORT count = 0;
+    if (acts && SUCCEEDED(acts->QueryInterface(IID_IProjActs, list.put_void())) && list) list->get_Count(&count);
+    return count;
+}
+
+}  // namespace
+
+void EachNode(IProjLayer* layer, const std::function<void(IProjNode*)>& visit)
+{
+    each_member<IProjNodes, IProjNode>(layer_part(layer, &IProjLayer::get_Nodes).get(), IID_IProjNodes, IID_IProjNode,
+                                       visit);
+}
+
+void EachActivity(IProjLayer* layer, const std::function<void(IProjAct*)>& visit)
+{
+    each_member<IProjActs, IProjAct>(layer_part(layer, &IProjLayer::get_Activities).get(), IID_IProjActs, IID_IProjAct,
+                                     visit);
+}
+
+void EachComment(IProjLayer* layer, const std::function<void(IUnknown*)>& visit)
+{
+    each_member<IProjComments, IUnknown>(layer_part(layer, &IProjLayer::get_Comments).get(), IID_IProjComments,
+                                         IID_IUnknown, visit);
+}
+
+LONG PrintVisibilityInRect(IProjNode* node, const RECT& clip)
+{
+    if (!node) return 0;
+    LONG x = 0, y = 0;
+    CalcNodePoint(node, x, y, 1, true);
+    if (x < clip.left - 1 || x > clip.right + 1 || y < clip.top - 1 || y > clip.bottom + 1) return 0;
+    if (x == clip.right && !NodeHasActs(node, true)) return 0;
+    if (x == clip.left && !NodeHasActs(node, false)) return 0;
+    return 1;
+}
+
+bool NodeHasActs(IProjNode* node, bool incoming)
+{
+    ComPtr<IUnknown> acts;
+    if (incoming)
+        node->get_PrevActs(acts.put());
+    else
+        node->get_NextActs(acts.put());
+    return act_count(acts.get()) > 0;
+}
+
+void UpdateNodePointsInRect(IProjLayer* layer, const RECT& clip)
+{
+    EachNode(layer, [&](IProjNode* node) { node->put_IsVisible(1, PrintVisibilityInRect(node, clip)); });
+}
+
+void DrawLayerActivities(HDC dc, const FormDrawState& state, ElementPainter& painter, IProjLayer* layer,
+                         const RECT& clip, bool is_actual_line, int mode)
+{
+    if (!layer) return;
+    const bool is_current = render::same_object(layer, state.currentLayer);
+    OLE_COLOR color = 0;
+    layer->get_Color(&color);
+    COLORREF layer_color = 0;
+    OleTranslateColor(color, nullptr, &layer_color);
+    EachActivity(layer, [&](IProjAct* act) {
+        painter.PaintActivity(dc, act, clip, is_current, layer_color, mode, state.showHoliday);
+        if (mode == 0 && is_actual_line) layer->CheckActualLine(act);
+    });
+}
+
+void DrawLayer(HDC dc, const FormDrawState& state, ElementPainter& painter, IProjLayer* layer, const RECT& clip,
+               int mode)
+{
+    if (!layer) return;
+    LONG actual = 0;
+    layer->get_IsActualLine(&actual);
+    if (mode == 0 && actual) layer->InitActualLine(0);
+
+    // A layer other than the current one is drawn lower by two units per offset step.
+    LONG shift = 0;
+    if (!render::same_object(layer, state.currentLayer)) {
+        SHORT offset = 0;
+        layer->get_Offset(&offset);
+        shift = (2 * state.barOffset * offset) / 3;
+        if (shift) OffsetWindowOrgEx(dc, 0, -shift, nullptr);
+    }
+
+    SHORT style = 0, arrow = 0, bar_height = 0, bar_left = 0, bar_right = 0;
+    LONG bar_net = 0, slant = 0;
+    layer->get_ActivityStyle(&style);
+    layer->get_ArrowType(&arrow);
+    layer->get_BarHeight1(&bar_height);
+    layer->get_BarLeft(&bar_left);
+    layer->get_BarRight(&bar_right);
+    layer->get_IsBarNet(&bar_net);
+    layer->get_IsSlant(&slant);
+    if (IVeltaDrawHelper* helper = state.drawHelper.get()) {
+        const SHORT radius = state.nodeRadius ? state.nodeRadius : state.unit;
+        helper->put_PrintImage(1);
+        helper->put_DispMode(style);
+        helper->put_BarOffset(state.barOffset);
+        helper->put_NodeRadius(radius);
+        helper->put_ArrowLength(static_cast<SHORT>(3 * radius));
+        helper->put_ArrowType(arrow);
+        helper->put_UnitWidth(state.columnUnitWidth);
+        helper->put_UnitHeight(state.rowUnitHeight);
+        helper->put_BarHeight1(bar_height);
+        helper->put_LeftLim(bar_left);
+        helper->put_RightLim(bar_right);
+        helper->put_IsBarNet(bar_net);
+        helper->put_IsSlant(slant);
+    }
+
+    if (mode == 0) {
+        EachNode(layer, [&](IProjNode* node) { painter.PaintNode(dc, node, clip); });
+        DrawLayerActivities(dc, state, painter, layer, clip, actual != 0, 0);
+    } else {
+        UpdateNodePointsInRect(layer, clip);
+        DrawLayerActivities(dc, state, painter, layer, clip, actual != 0, 1);
+    }
+
+    if (shift) OffsetWindowOrgEx(dc, 0, shift, nullptr);
+
+    if (mode == 0) {
+        EachComment(layer, [&](IUnknown* comment) { painter.PaintComment(dc, comment, clip); });
+        if (actual) painter.PaintProgressLine(dc, layer, clip);
+    }
+}
+
+}  // namespace schedra

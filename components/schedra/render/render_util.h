@@ -1,0 +1,48 @@
+#pragma once
+// Small steps the painters share: interface look-ups, object identity, metafile targets and
+// the fonts of network texts.
+#include <platform/com/com_ptr.h>
+#include <platform/gdi/api.h>
+#include <platform/storage/font.h>
+
+namespace schedra::render {
+
+template <typename I> platform::ComPtr<I> query(IUnknown* unk, REFIID iid)
+{
+    platform::ComPtr<I> out;
+    if (unk) unk->QueryInterface(iid, out.put_void());
+    return out;
+}
+
+// Whether two pointers reach the same object.
+inline bool same_object(IUnknown* a, IUnknown* b)
+{
+    if (!a || !b) return false;
+    return query<IUnknown>(a, IID_IUnknown).get() == query<IUnknown>(b, IID_IUnknown).get();
+}
+
+// Metafiles have no measuring device: texts on them are measured from the font size.
+inline bool is_metafile(HDC dc)
+{
+    const DWORD type = GetObjectType(dc);
+    return type == OBJ_METADC || type == OBJ_ENHMETADC;
+}
+
+// A font's size in whole points; 0 without a font.
+inline LONG font_points(IFontDisp* font)
+{
+    const auto f = query<IFont>(font, IID_IFont);
+    CY size{};
+    if (!f || FAILED(f->get_Size(&size))) return 0;
+    return static_cast<LONG>(size.int64 / 10000);
+}
+
+// The font's handle, kept by the font; null without one.
+inline HFONT font_handle(IFontDisp* font)
+{
+    HFONT h = nullptr;
+    if (const auto f = query<IFont>(font, IID_IFont)) f->get_hFont(&h);
+    return h;
+}
+
+}  // namespace schedra::render
