@@ -9,36 +9,15 @@
 #include "by_name.h"
 #include "layer_fixture.h"
 #include "schedra_strings.h"
+#include "stream_bytes.h"
 
 namespace schedra_test {
 namespace {
 
 using schedra::CProjLayer;
 
-void put_le16(Bytes& b, std::uint16_t v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put_le32(Bytes& b, std::uint32_t v)
-{
-    put_le16(b, static_cast<std::uint16_t>(v));
-    put_le16(b, static_cast<std::uint16_t>(v >> 16));
-}
-void append(Bytes& b, const Bytes& more)
-{
-    b.insert(b.end(), more.begin(), more.end());
-}
-
-// What an object's own Save writes.
-Bytes saved_form(IUnknown* object)
-{
-    ComPtr<IPersistStreamInit> persist;
-    object->QueryInterface(IID_IPersistStreamInit, persist.put_void());
-    auto out = MemStream::make();
-    EXPECT_EQ(persist->Save(out.get(), FALSE), S_OK);
-    return out->data();
-}
+using common::testing::le16;
+using common::testing::le32;
 
 Bytes saved_layer(CProjLayer* layer, BOOL clear = FALSE)
 {
@@ -125,13 +104,13 @@ protected:
         // IsActualLine, IsLock, IsShow, IsShowCurve; ArrowAngle 2, ArrowType 1
         std::uint16_t flags = 0x0F | 2 << 4 | 1 << 8;
         if (revision >= 1) flags |= 0x0400;
-        put_le16(b, flags);
+        le16(b, flags);
         if (revision >= 1) {
-            put_le16(b, static_cast<std::uint16_t>(revision));
-            put_le16(b, 0x04 | 0x10);  // bar1 present, IsSlant
-            put_le16(b, 50);           // BarHeight1
-            put_le16(b, 0);            // BarLeft
-            put_le16(b, 0);            // BarRight
+            le16(b, static_cast<std::uint16_t>(revision));
+            le16(b, 0x04 | 0x10);  // bar1 present, IsSlant
+            le16(b, 50);           // BarHeight1
+            le16(b, 0);            // BarLeft
+            le16(b, 0);            // BarRight
             ComPtr<IUnknown> bar1;
             layer->get_DrawAttribute(0, bar1.put());
             if (!bar1) {
@@ -140,15 +119,15 @@ protected:
             }
             append(b, saved_form(bar1.get()));
         }
-        put_le32(b, 0x00123456);
+        le32(b, 0x00123456);
         for (std::uint16_t v : {3, 1, 5, 0xFFFE, 1, 2, 3})
-            put_le16(b, v);
-        put_le32(b, static_cast<std::uint32_t>(name.size() * 2 + 2));
+            le16(b, v);
+        le32(b, static_cast<std::uint32_t>(name.size() * 2 + 2));
         for (char16_t c : name)
-            put_le16(b, c);
-        put_le16(b, 0);
+            le16(b, c);
+        le16(b, 0);
         for (std::uint16_t v : {1, 0, 0xFFFF, 0})  // current node, activity, comment; start node
-            put_le16(b, v);
+            le16(b, v);
         return b;
     }
 

@@ -7,6 +7,7 @@
 #include <rostelstore/ids.h>
 
 #include "sheet_block.h"
+#include "stream_bytes.h"
 #include "test_util.h"
 
 namespace schedra_test {
@@ -15,26 +16,8 @@ namespace {
 using schedra::SheetGeometry;
 using schedra::SheetRowRecord;
 
-void put_le16(Bytes& b, std::uint16_t v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put_le32(Bytes& b, std::uint32_t v)
-{
-    put_le16(b, static_cast<std::uint16_t>(v));
-    put_le16(b, static_cast<std::uint16_t>(v >> 16));
-}
-void append(Bytes& b, const Bytes& more)
-{
-    b.insert(b.end(), more.begin(), more.end());
-}
-Bytes saved_form(IUnknown* object)
-{
-    auto out = MemStream::make();
-    EXPECT_EQ(ComPtr<IUnknown>(object).query<IPersistStreamInit>()->Save(out.get(), FALSE), S_OK);
-    return out->data();
-}
+using common::testing::le16;
+using common::testing::le32;
 
 class SheetBlockTest : public SchedraTest {
 protected:
@@ -110,25 +93,25 @@ TEST_F(SheetBlockTest, TheBlockAsItsLayoutLaysItOut)
     Bytes want;
     // Values outside the 16-bit range are clamped, never wrapped.
     for (std::uint16_t v : {0xFFFF, 2, 0x7FFF, 7, 120, 0x8000, 5, 6, 16, 8, 3})
-        put_le16(want, v);
-    put_le16(want, 2);
+        le16(want, v);
+    le16(want, 2);
     SHORT position = -1, range = 0;
     children[1]->GetSelfPosition(&position, &range);
-    put_le16(want, 0x1003);  // format 1, height 3
-    put_le16(want, static_cast<std::uint16_t>(position));
-    put_le16(want, 0x0102);  // a font, two texts
+    le16(want, 0x1003);  // format 1, height 3
+    le16(want, static_cast<std::uint16_t>(position));
+    le16(want, 0x0102);  // a font, two texts
     append(want, font_form(rows[0].font.get()));
-    put_le32(want, 0x00112233);
+    le32(want, 0x00112233);
     append(want, saved_form(rows[0].line.get()));
-    put_le32(want, 6);
+    le32(want, 6);
     for (char16_t c : std::u16string(u"基礎"))
-        put_le16(want, c);
-    put_le16(want, 0);
-    put_le32(want, 2);  // the empty text: just the terminator
-    put_le16(want, 0);
-    put_le16(want, 0x0FFF);  // format 0, height 4095
-    put_le16(want, 0xFFFF);  // no item
-    put_le16(want, 0x0200);  // hidden
+        le16(want, c);
+    le16(want, 0);
+    le32(want, 2);  // the empty text: just the terminator
+    le16(want, 0);
+    le16(want, 0x0FFF);  // format 0, height 4095
+    le16(want, 0xFFFF);  // no item
+    le16(want, 0x0200);  // hidden
     ComPtr<IUnknown> older;
     ASSERT_EQ(rows[1].line->ConvertTo1(older.put()), S_OK);
     append(want, saved_form(older.get()));
