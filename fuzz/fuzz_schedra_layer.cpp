@@ -154,7 +154,8 @@ std::vector<std::uint8_t> sample_block()
     CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IQLine2, b.line.put_void());
     if (!a.line || !b.line) std::abort();
     a.texts = {u"基礎", u""};
-    FONTDESC desc{40, const_cast<LPOLESTR>(u"ＭＳ ゴシック"), CY{100000}, 400, 128, FALSE, FALSE, FALSE};
+    FONTDESC desc{40, const_cast<LPOLESTR>(u"ＭＳ ゴシック"), CY{}, 400, 128, FALSE, FALSE, FALSE};
+    desc.cySize.int64 = 100000;  // 10 pt
     OleCreateFontIndirect(&desc, IID_IFontDisp, a.font.put_void());
     b.format = 0;
     b.hidden = true;

@@ -89,8 +89,8 @@ HRESULT load_part(IUnknown* part, IStream* stm)
 
 HRESULT CProjLayer::save_members(IStream* stm, BOOL fClearDirty)
 {
-    for (IUnknown* part : {static_cast<IUnknown*>(nodes_.get()), static_cast<IUnknown*>(acts_.get()),
-                           comments_.get(), thunder_.get()}) {
+    for (IUnknown* part :
+         {static_cast<IUnknown*>(nodes_.get()), static_cast<IUnknown*>(acts_.get()), comments_.get(), thunder_.get()}) {
         const HRESULT hr = save_part(part, stm, fClearDirty);
         if (FAILED(hr)) return hr;
     }
@@ -102,10 +102,9 @@ HRESULT CProjLayer::save_stream(IStream* stm, BOOL fClearDirty)
     HRESULT hr = save_members(stm, fClearDirty);
     if (FAILED(hr)) return hr;
     // The 2-bit fields are kept to their width so that a stray value cannot reach the next one.
-    std::uint16_t flags = static_cast<std::uint16_t>((is_actual_line_ ? 0x01 : 0) | (is_lock_ ? 0x02 : 0) |
-                                                     (is_show_ ? 0x04 : 0) | (is_show_curve_ ? 0x08 : 0) |
-                                                     (arrow_angle_ & 3) << 4 | (arrow_size_ & 3) << 6 |
-                                                     (arrow_type_ & 3) << 8);
+    std::uint16_t flags = static_cast<std::uint16_t>(
+        (is_actual_line_ ? 0x01 : 0) | (is_lock_ ? 0x02 : 0) | (is_show_ ? 0x04 : 0) | (is_show_curve_ ? 0x08 : 0) |
+        (arrow_angle_ & 3) << 4 | (arrow_size_ & 3) << 6 | (arrow_type_ & 3) << 8);
     if (revision_ >= 1) flags |= kHasRevision;
     hr = common::write_u16(stm, flags);
     if (SUCCEEDED(hr) && revision_ >= 1) {
@@ -139,7 +138,8 @@ HRESULT CProjLayer::load_stream(IStream* stm)
     ComPtr<IStream> before;
     const SHORT revision_before = revision_;
     const bool dirty_before = IsDirty() == S_OK;
-    if (nodes_ && acts_ && comments_ && thunder_ && SUCCEEDED(platform::create_memory_stream(nullptr, 0, before.put()))) {
+    if (nodes_ && acts_ && comments_ && thunder_ &&
+        SUCCEEDED(platform::create_memory_stream(nullptr, 0, before.put()))) {
         revision_ = kNewestRevision;
         if (FAILED(save_stream(before.get(), FALSE))) before = nullptr;
         revision_ = revision_before;
@@ -157,8 +157,8 @@ HRESULT CProjLayer::load_stream(IStream* stm)
 
 HRESULT CProjLayer::read_members(IStream* stm)
 {
-    for (IUnknown* part : {static_cast<IUnknown*>(nodes_.get()), static_cast<IUnknown*>(acts_.get()),
-                           comments_.get(), thunder_.get()}) {
+    for (IUnknown* part :
+         {static_cast<IUnknown*>(nodes_.get()), static_cast<IUnknown*>(acts_.get()), comments_.get(), thunder_.get()}) {
         const HRESULT hr = load_part(part, stm);
         if (FAILED(hr)) return hr;
     }

@@ -84,11 +84,10 @@ HRESULT load_line(SheetRowRecord& row, IStream* stream)
 
 HRESULT SaveSheetRow(const SheetRowRecord& row, bool with_document, IStream* stream, BOOL fClearDirty)
 {
-    if (row.texts.size() > kMaxTexts || row.height < 0 || row.height > kMaxHeight || row.format < -8 ||
-        row.format > 7)
+    if (row.texts.size() > kMaxTexts || row.height < 0 || row.height > kMaxHeight || row.format < -8 || row.format > 7)
         return E_INVALIDARG;
-    const auto header = static_cast<std::uint16_t>((static_cast<unsigned>(row.format) & 0xF) << 12 |
-                                                    static_cast<unsigned>(row.height));
+    const auto header =
+        static_cast<std::uint16_t>((static_cast<unsigned>(row.format) & 0xF) << 12 | static_cast<unsigned>(row.height));
     HRESULT hr = common::write_u16(stream, header);
     if (FAILED(hr)) return hr;
     SHORT position = -1;
@@ -100,8 +99,8 @@ HRESULT SaveSheetRow(const SheetRowRecord& row, bool with_document, IStream* str
     }
     hr = common::write_i16(stream, position);
     if (FAILED(hr)) return hr;
-    const auto flags = static_cast<std::uint16_t>(row.texts.size() | (row.font ? kHasFont : 0) |
-                                                  (row.hidden ? kHidden : 0));
+    const auto flags =
+        static_cast<std::uint16_t>(row.texts.size() | (row.font ? kHasFont : 0) | (row.hidden ? kHidden : 0));
     hr = common::write_u16(stream, flags);
     if (FAILED(hr)) return hr;
     if (row.font) {

@@ -1,6 +1,7 @@
 // The layer's stream form: its bytes in each revision, round trips, the conversion of older
 // layers, and streams it refuses without changing.
 #include <common/stream_io.h>
+
 #include <penline/ids.h>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
@@ -209,11 +210,11 @@ TEST_F(LayerStreamTest, OlderRevisionsRenumberTheirActivitiesAndEndAtTheNewest)
         ASSERT_EQ(load_layer(back.get(), bytes), S_OK);
         std::vector<LONG> ids;
         schedra::ForEachItem<IProjAct>(member_of(back.get(), &CProjLayer::get_Activities).query<IProjActs>().get(),
-                              [&](IProjAct* a) {
-                                  LONG id = 0;
-                                  a->get_ActID(&id);
-                                  ids.push_back(id);
-                              });
+                                       [&](IProjAct* a) {
+                                           LONG id = 0;
+                                           a->get_ActID(&id);
+                                           ids.push_back(id);
+                                       });
         const std::vector<LONG> want =
             revision == 2 ? std::vector<LONG>{0x00050007, 0x00050003} : std::vector<LONG>{0x00050001, 0x00050002};
         EXPECT_EQ(ids, want);

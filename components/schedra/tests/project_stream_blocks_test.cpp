@@ -93,7 +93,8 @@ TEST_F(CommonNodeBlockTest, TheBlockIsACountAndEachGroupsOwnStream)
     EXPECT_EQ(in->position(), want.size());
     ComPtr<IUnknown> owner;
     read[0].query<ICommonNode>()->get_Document(owner.put());
-    EXPECT_EQ(owner.query<IUnknown>().get(), ComPtr<IUnknown>(static_cast<IPlanwork*>(doc.get())).query<IUnknown>().get());
+    EXPECT_EQ(owner.query<IUnknown>().get(),
+              ComPtr<IUnknown>(static_cast<IPlanwork*>(doc.get())).query<IUnknown>().get());
 }
 
 TEST_F(CommonNodeBlockTest, ACountBeyondTheStreamOrACutGroupFails)

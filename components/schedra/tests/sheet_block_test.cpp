@@ -1,9 +1,10 @@
 // The sheet block of the project stream: its bytes with rows of both formats, a font, a hidden
 // row and texts; round trips; the repair of an empty sheet; rows it refuses to write or read.
 #include <common/record_forms.h>
-#include <penline/ids.h>
 #include <platform/storage/font.h>
 #include <platform/storage/ole_persist.h>
+
+#include <penline/ids.h>
 #include <rostelstore/ids.h>
 
 #include "sheet_block.h"
@@ -27,7 +28,8 @@ protected:
         ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, root.put_void()), S_OK);
         for (int i = 0; i < 2; ++i) {
             ComPtr<IRostel> child;
-            ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, child.put_void()), S_OK);
+            ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, child.put_void()),
+                      S_OK);
             root->Add(child.get());
             children.push_back(child);
         }
@@ -49,7 +51,8 @@ protected:
     }
     static ComPtr<IFontDisp> font()
     {
-        FONTDESC desc{40, const_cast<LPOLESTR>(u"ＭＳ ゴシック"), CY{100000}, 400, 128, FALSE, FALSE, FALSE};
+        FONTDESC desc{40, const_cast<LPOLESTR>(u"ＭＳ ゴシック"), CY{}, 400, 128, FALSE, FALSE, FALSE};
+        desc.cySize.int64 = 100000;  // 10 pt
         ComPtr<IFontDisp> f;
         EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, f.put_void()), S_OK);
         return f;
@@ -205,9 +208,9 @@ TEST_F(SheetBlockTest, UnrepresentableRowsAreRefusedAndDamagedBlocksFail)
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
         SheetGeometry g{};
         std::vector<SheetRowRecord> read;
-        ASSERT_TRUE(FAILED(schedra::LoadSheetBlock(g, read, root.get(),
-                                                   MemStream::make(Bytes(good.begin(), good.begin() + static_cast<long>(cut))).get(),
-                                                   {})))
+        ASSERT_TRUE(FAILED(schedra::LoadSheetBlock(
+            g, read, root.get(), MemStream::make(Bytes(good.begin(), good.begin() + static_cast<long>(cut))).get(),
+            {})))
             << cut;
     }
 }
