@@ -23,6 +23,7 @@
 
 #include "by_name.h"
 #include "net_records.h"
+#include "part_stream.h"
 #include "proj_layer.h"
 
 namespace schedra {
@@ -71,18 +72,6 @@ template <typename I, typename List> ComPtr<I> item_at(List* list, std::uint16_t
     return as<I>(item.get());
 }
 
-HRESULT save_part(IUnknown* part, IStream* stm, BOOL fClearDirty)
-{
-    auto persist = as<IPersistStreamInit>(part);
-    return persist ? persist->Save(stm, fClearDirty) : E_UNEXPECTED;
-}
-
-HRESULT load_part(IUnknown* part, IStream* stm)
-{
-    auto persist = as<IPersistStreamInit>(part);
-    return persist ? persist->Load(stm) : E_UNEXPECTED;
-}
-
 }  // namespace
 
 // ---- save ----
@@ -91,7 +80,7 @@ HRESULT CProjLayer::save_members(IStream* stm, BOOL fClearDirty)
 {
     for (IUnknown* part :
          {static_cast<IUnknown*>(nodes_.get()), static_cast<IUnknown*>(acts_.get()), comments_.get(), thunder_.get()}) {
-        const HRESULT hr = save_part(part, stm, fClearDirty);
+        const HRESULT hr = SavePart(part, stm, fClearDirty);
         if (FAILED(hr)) return hr;
     }
     return S_OK;
@@ -159,7 +148,7 @@ HRESULT CProjLayer::read_members(IStream* stm)
 {
     for (IUnknown* part :
          {static_cast<IUnknown*>(nodes_.get()), static_cast<IUnknown*>(acts_.get()), comments_.get(), thunder_.get()}) {
-        const HRESULT hr = load_part(part, stm);
+        const HRESULT hr = LoadPart(part, stm);
         if (FAILED(hr)) return hr;
     }
     return S_OK;

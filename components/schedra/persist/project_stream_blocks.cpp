@@ -6,6 +6,7 @@
 #include <schedra/icommonnode.h>
 
 #include "common_node.h"
+#include "part_stream.h"
 
 namespace schedra {
 
@@ -73,10 +74,7 @@ HRESULT SaveCommonNodes(std::span<const platform::ComPtr<IUnknown>> groups, IStr
     HRESULT hr = common::write_u16(stream, static_cast<std::uint16_t>(groups.size()));
     for (const auto& group : groups) {
         if (FAILED(hr)) break;
-        platform::ComPtr<IPersistStreamInit> persist;
-        if (!group || FAILED(group->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist)
-            return E_NOINTERFACE;
-        hr = persist->Save(stream, fClearDirty);
+        hr = SavePart(group.get(), stream, fClearDirty);
     }
     return hr;
 }
@@ -94,9 +92,7 @@ HRESULT LoadCommonNodes(IUnknown* document, IStream* stream, std::vector<platfor
         hr = CCommonNode::create_instance(nullptr, IID_ICommonNode, group.put_void());
         if (FAILED(hr)) return hr;
         group->put_Document(document);
-        platform::ComPtr<IPersistStreamInit> persist;
-        group->QueryInterface(IID_IPersistStreamInit, persist.put_void());
-        hr = persist ? persist->Load(stream) : E_NOINTERFACE;
+        hr = LoadPart(group.get(), stream);
         if (FAILED(hr)) {
             group->put_Document(nullptr);
             return hr;

@@ -11,6 +11,8 @@
 #include <penline/ids.h>
 #include <penline/iqline.h>
 
+#include "part_stream.h"
+
 namespace schedra {
 
 using platform::ComPtr;
@@ -21,22 +23,6 @@ constexpr std::uint16_t kHasFont = 0x100;
 constexpr std::uint16_t kHidden = 0x200;
 constexpr std::size_t kMaxTexts = 255;
 constexpr SHORT kMaxHeight = 4095;
-
-HRESULT save_object(IUnknown* object, IStream* stream, BOOL fClearDirty)
-{
-    ComPtr<IPersistStreamInit> persist;
-    if (!object || FAILED(object->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist)
-        return E_NOINTERFACE;
-    return persist->Save(stream, fClearDirty);
-}
-
-HRESULT load_object(IUnknown* object, IStream* stream)
-{
-    ComPtr<IPersistStreamInit> persist;
-    if (!object || FAILED(object->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist)
-        return E_NOINTERFACE;
-    return persist->Load(stream);
-}
 
 template <typename I> HRESULT create(REFCLSID clsid, ComPtr<I>& out)
 {
@@ -49,12 +35,12 @@ template <typename I> HRESULT create(REFCLSID clsid, ComPtr<I>& out)
 HRESULT save_line(const SheetRowRecord& row, IStream* stream, BOOL fClearDirty)
 {
     if (!row.line) return E_UNEXPECTED;
-    if (row.format > 0) return save_object(row.line.get(), stream, fClearDirty);
+    if (row.format > 0) return SavePart(row.line.get(), stream, fClearDirty);
     row.line->put_IsExType(1);
     ComPtr<IUnknown> older;
     HRESULT hr = row.line->ConvertTo1(older.put());
     if (FAILED(hr)) return hr;
-    return save_object(older.get(), stream, fClearDirty);
+    return SavePart(older.get(), stream, fClearDirty);
 }
 
 HRESULT load_line(SheetRowRecord& row, IStream* stream)
@@ -63,12 +49,12 @@ HRESULT load_line(SheetRowRecord& row, IStream* stream)
     HRESULT hr = create(CLSID_QLine2, line);
     if (FAILED(hr)) return hr;
     if (row.format > 0) {
-        hr = load_object(line.get(), stream);
+        hr = LoadPart(line.get(), stream);
         if (FAILED(hr)) return hr;
     } else {
         ComPtr<IQLine> older;
         hr = create(CLSID_QLine, older);
-        if (SUCCEEDED(hr)) hr = load_object(older.get(), stream);
+        if (SUCCEEDED(hr)) hr = LoadPart(older.get(), stream);
         if (FAILED(hr)) return hr;
         line->put_IsExType(1);
         hr = line->ConvertFrom1(older.get());
