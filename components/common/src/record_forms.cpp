@@ -1,5 +1,6 @@
 #include <common/record_forms.h>
 #include <common/stream_io.h>
+#include <common/stream_room.h>
 #include <platform/com/com_ptr.h>
 #include <platform/storage/font.h>
 #include <platform/storage/ole_persist.h>
@@ -37,6 +38,7 @@ HRESULT ReadCountedString(IStream* stream, CountedText& text)
     }
     if (n == 1) return E_FAIL;
     if (n > kMaxCountedStringBytes) return E_ACCESSDENIED;
+    if (!StreamHolds(stream, n)) return E_FAIL;
     std::vector<std::uint8_t> bytes(n);
     if (FAILED(read_exact(stream, bytes))) return E_FAIL;
     if (bytes[n - 1] != 0 || bytes[n - 2] != 0) return E_FAIL;

@@ -6,7 +6,8 @@
 // The layer answers its item face (IRostel, the base of IProjLayer) and the column face of its
 // activity list in layer_item_faces.cpp, its draw attributes in layer_draw_attributes.cpp. The
 // members that editing, the schedule computations, the stream and the JSON form add answer
-// E_NOTIMPL until they are built.
+// E_NOTIMPL until they are built. Its stream form and the conversion of older layers are in
+// layer_stream.cpp.
 //
 // The layer holds its document without a reference: the document holds its layers (through
 // its layer list) and lets each of them go, with its document cleared, before it goes itself.
@@ -207,6 +208,8 @@ public:
     HRESULT get_IsWorkDays(LONG* pVal) override;
     HRESULT put_IsWorkDays(LONG newVal) override;
     HRESULT _removeAllContents() override;
+    HRESULT _convert2000Style() override;
+    HRESULT SetFormatID(SHORT nRev) override;
 
     // ---- IProjLayer: draw attributes ----
     HRESULT get_DrawAttribute(SHORT nIndex, IUnknown** pVal) override;
@@ -254,8 +257,8 @@ public:
     const CActMapper& act_ids() const { return act_ids_; }
 
 private:
-    HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
-    HRESULT save_stream(IStream*, BOOL) override { return E_NOTIMPL; }
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     bool parts_dirty() override;
     void on_init_new() override;
 
@@ -274,6 +277,11 @@ private:
     HRESULT get_bar1_color(HRESULT (STDMETHODCALLTYPE IQRect2::*getter)(OLE_COLOR*), OLE_COLOR* pVal);
     template <typename T> HRESULT put_ranged(T& field, T value, T low, T high);
     template <typename T> HRESULT put_marked(T& field, T value);
+    // The stream form (layer_stream.cpp): the reading itself, which load_stream undoes on failure.
+    HRESULT read_stream(IStream* pStm);
+    HRESULT read_members(IStream* pStm);
+    HRESULT save_members(IStream* pStm, BOOL fClearDirty);
+    void renumber_acts();
 
     DrawAttributeSet attrs_;
     SHORT layer_type_ = 0;
