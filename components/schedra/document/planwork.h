@@ -28,6 +28,7 @@
 #include <schedra/iplanwork.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/not_implemented_faces.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ std::optional<std::u16string> MakeColorAliasList(SHORT selector);
 std::optional<std::u16string> MakeFontAliasList(SHORT selector);
 // A pattern of our own with its "%0Nd" fields filled in order from the numbers.
 std::u16string FormatNumbers(std::u16string_view pattern, std::initializer_list<int> numbers);
+// The calendar display mode that rows of these kinds call for under a time unit (0 day, 1 hour,
+// 2 minute); nothing when no row gives a candidate.
+std::optional<LONG> DisplayModeForRows(SHORT time_unit, std::span<const SHORT> kinds);
 // The number of item rows of the document's sheet; nothing while the sheet has no item-row list.
 std::optional<SHORT> SheetItemRowCount(IUnknown* document);
 

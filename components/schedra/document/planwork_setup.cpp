@@ -498,20 +498,29 @@ int display_candidate(SHORT unit, SHORT kind)
 }
 }  // namespace
 
+std::optional<LONG> DisplayModeForRows(SHORT time_unit, std::span<const SHORT> kinds)
+{
+    int smallest = 50;
+    for (SHORT kind : kinds)
+        if (const int c = display_candidate(time_unit, kind); c > 0) smallest = std::min(smallest, c);
+    static constexpr LONG kModeOfCandidate[] = {0, 0, 1, 2, 3, 4, 5, 0, 1, 2, 6, 5, 0};
+    if (smallest == 50) return std::nullopt;
+    return kModeOfCandidate[smallest];
+}
+
 HRESULT CPlanwork::derive_display_mode_from_time_unit()
 {
     SHORT count = 0;
     if (!cal_set_ || FAILED(cal_set_->get_Count(&count))) return S_OK;
     SHORT unit = 0;
     if (time_scale_) time_scale_->get_TimeUnit(&unit);
-    int smallest = 50;
+    std::vector<SHORT> kinds;
     for (SHORT i = 0; i < count; ++i) {
         SHORT kind = 0;
         if (const HRESULT hr = cal_set_->get_ID(i, &kind); FAILED(hr)) return hr;
-        if (const int c = display_candidate(unit, kind); c > 0) smallest = std::min(smallest, c);
+        kinds.push_back(kind);
     }
-    static constexpr LONG kModeOfCandidate[] = {0, 0, 1, 2, 3, 4, 5, 0, 1, 2, 6, 5, 0};
-    if (smallest < 50) cal_set_->put_DisplayMode(kModeOfCandidate[smallest]);
+    if (const auto mode = DisplayModeForRows(unit, kinds)) cal_set_->put_DisplayMode(*mode);
     return S_OK;
 }
 
