@@ -15,6 +15,7 @@
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprintranges.h>
+#include <schedra/iprojoutlines.h>
 #include <schedra/iprojlayers.h>
 #include <schedra/isubitems.h>
 #include <spanset/iprojtemplate.h>
@@ -371,14 +372,14 @@ HRESULT CPlanwork::InitOption(IUnknown* pUnk)
 
 HRESULT CPlanwork::make_outlines()
 {
-    if (outlines_) PutObjectByName(outlines_.get(), u"Document", nullptr);
+    if (auto old = outlines_ ? outlines_.query<IProjOutlines>() : ComPtr<IProjOutlines>()) old->put_Document(nullptr);
     outlines_ = nullptr;
-    ComPtr<IUnknown> outlines;
+    ComPtr<IProjOutlines> outlines;
     const HRESULT hr = create_part(CLSID_ProjOutlines, outlines);
     if (FAILED(hr)) return NotInstalledYet(hr) ? S_OK : hr;
-    InvokeByName(outlines.get(), u"Init", {ShortArg(0)});
-    PutObjectByName(outlines.get(), u"Document", self());
-    outlines_ = outlines;
+    outlines->Init(0);
+    outlines->put_Document(self());
+    outlines->QueryInterface(IID_IUnknown, outlines_.put_void());
     return S_OK;
 }
 

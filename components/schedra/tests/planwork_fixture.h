@@ -67,6 +67,7 @@ protected:
     {
         SchedraTest::SetUp();
         RecordingCmdProc::log = &steps;
+        register_overrides();  // registered first, so they win over the classes below
         register_class(CLSID_Planwork, &platform::create_class_instance<schedra::CPlanwork>);
         register_class(CLSID_ProjLayer, &platform::create_class_instance<schedra::CProjLayer>);
         register_class(CLSID_PrintRanges, &platform::create_class_instance<schedra::CPrintRanges>);
@@ -81,6 +82,8 @@ protected:
         RecordingCmdProc::log = nullptr;
         SchedraTest::TearDown();
     }
+    // Classes a test plays itself in place of the real ones.
+    virtual void register_overrides() {}
     // A document set up without a system object (view mode 1).
     ComPtr<IPlanwork> new_document()
     {

@@ -64,6 +64,35 @@ TEST_F(PlanworkLayers, AddedLayersGetFreshIdentifiersAndNamesInOneStepEach)
     EXPECT_EQ(doc->InsertLayer(nullptr), E_NOINTERFACE);
 }
 
+HRESULT refuse_creation(IUnknown*, REFIID, void** ppv)
+{
+    *ppv = nullptr;
+    return E_OUTOFMEMORY;
+}
+
+class PlanworkNoLayerClass : public PlanworkFixture {
+protected:
+    void register_overrides() override
+    {
+        register_class(CLSID_ProjLayer, &refuse_creation);
+        register_class(CLSID_PrintRange, &refuse_creation);
+    }
+};
+
+TEST_F(PlanworkNoLayerClass, ALayerOrRangeThatCannotBeMadeRevokesItsStepAndSaysWhy)
+{
+    auto doc = new_document();
+    IUnknown* out = nullptr;
+    EXPECT_TRUE(FAILED(doc->AddLayer(0, 2, 7, 1, &out)));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "revoke", "commit"}));
+    steps.clear();
+    EXPECT_EQ(doc->AddPrintRange(0, 1, 0, 0, &out), E_OUTOFMEMORY);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "revoke", "commit"}));
+    EXPECT_EQ(layer_count(doc.get()), 0);
+}
+
 TEST_F(PlanworkLayers, DeletingAskForLayersWithDataAndMovesTheCurrentLayer)
 {
     auto doc = new_document();

@@ -351,6 +351,30 @@ TEST_F(PlanworkProperties, SystemObjectAndSubMasterDefaults)
     EXPECT_TRUE(part(doc.get(), IID_IProjTemplate));
 }
 
+class PropertySink final : public platform::ComObject<PropertySink, IPropertyNotifySink> {
+public:
+    HRESULT OnChanged(DISPID id) override { return seen.push_back(id), S_OK; }
+    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+    std::vector<DISPID> seen;
+};
+
+TEST_F(PlanworkProperties, ReleaseNoticeAndDefaultFonts)
+{
+    auto doc = new_document();
+    auto sink = PropertySink::make();
+    auto container = part(doc.get(), IID_IConnectionPointContainer).query<IConnectionPointContainer>();
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put()), S_OK);
+    DWORD cookie = 0;
+    point->Advise(static_cast<IPropertyNotifySink*>(sink.get()), &cookie);
+    EXPECT_EQ(doc->NotifyRelease(), S_OK);
+    EXPECT_EQ(sink->seen, std::vector<DISPID>{-2});
+    EXPECT_EQ(doc->SetSystemDefaultFont(), S_FALSE);  // no system object
+    EXPECT_EQ(doc->SetFileDefaultFont(), S_OK);
+    EXPECT_EQ(sink->seen.back(), -1);
+    point->Unadvise(cookie);
+}
+
 // An activity of the layer with the figures the totals read.
 void add_act(IProjLayer* layer, SHORT line_style, LONG work, LONG term, LONG term_without, LONG across, SHORT ratio,
              DOUBLE cost)
