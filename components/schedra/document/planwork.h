@@ -300,6 +300,10 @@ private:
     platform::ComPtr<IProjLayer> make_managed_layer(SHORT act_style, SHORT text_style, SHORT date_format,
                                                     SHORT holiday_style);
     void name_new_layer(IProjLayer* layer);
+    HRESULT append_layer(IProjLayer* layer);
+    // A new layer made, appended and named (without an undo step of its own).
+    HRESULT add_new_layer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
+                          platform::ComPtr<IProjLayer>& made);
     // Initialises the item document: its root named and at least one blank item under it.
     HRESULT init_item_document(LONG blank_lines);
     // Pieces of the project set-up, in the order it runs them.

@@ -121,26 +121,42 @@ void CPlanwork::name_new_layer(IProjLayer* layer)
     layer->put_Name(name.get());
 }
 
+// Appends a layer to the list, which adopts a reference of its own; the list's answer.
+HRESULT CPlanwork::append_layer(IProjLayer* layer)
+{
+    if (!layers_) return E_FAIL;
+    ComPtr<IUnknown> identity;
+    layer->QueryInterface(IID_IUnknown, identity.put_void());
+    IUnknown* handed = identity.get();
+    handed->AddRef();
+    const HRESULT hr = layers_->Add(unknown_variant(handed));
+    if (FAILED(hr)) handed->Release();
+    return hr;
+}
+
+HRESULT CPlanwork::add_new_layer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
+                                 ComPtr<IProjLayer>& made)
+{
+    made = nullptr;
+    if (!layers_) return E_FAIL;
+    auto layer = make_managed_layer(act_style, text_style, date_format, holiday_style);
+    if (!layer) return CLASS_E_CLASSNOTAVAILABLE;
+    if (const HRESULT hr = append_layer(layer.get()); FAILED(hr)) return hr;
+    name_new_layer(layer.get());
+    made = layer;
+    return S_OK;
+}
+
 HRESULT CPlanwork::AddLayer(SHORT nActStyle, SHORT nTextStyle, SHORT nDateFormat, SHORT nHolidayStyle,
                             IUnknown** ppLayerUnk)
 {
-    if (!layers_) return E_FAIL;
     UndoStep step(cmd_proc_.get());
-    auto layer = make_managed_layer(nActStyle, nTextStyle, nDateFormat, nHolidayStyle);
-    if (!layer) {
+    ComPtr<IProjLayer> layer;
+    if (const HRESULT hr = add_new_layer(nActStyle, nTextStyle, nDateFormat, nHolidayStyle, layer); FAILED(hr)) {
         // Nothing was made: the step is dropped and the caller learns why.
-        step.revoke();
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    ComPtr<IUnknown> identity;
-    layer->QueryInterface(IID_IUnknown, identity.put_void());
-    identity->AddRef();  // the list adopts the reference handed to Add
-    if (const HRESULT hr = layers_->Add(unknown_variant(identity.get())); FAILED(hr)) {
-        identity->Release();
         step.revoke();
         return hr;
     }
-    name_new_layer(layer.get());
     HRESULT hr = S_OK;
     if (ppLayerUnk) hr = layer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppLayerUnk));
     step.commit();
@@ -152,14 +168,9 @@ HRESULT CPlanwork::InsertLayer(IUnknown* pLayerUnk)
     ComPtr<IProjLayer> layer;
     if (!pLayerUnk || FAILED(pLayerUnk->QueryInterface(IID_IProjLayer, layer.put_void())) || !layer)
         return E_NOINTERFACE;
-    if (!layers_) return E_FAIL;
     UndoStep step(cmd_proc_.get());
-    ComPtr<IUnknown> identity;
-    layer->QueryInterface(IID_IUnknown, identity.put_void());
-    identity->AddRef();
-    const HRESULT hr = layers_->Add(unknown_variant(identity.get()));
+    const HRESULT hr = append_layer(layer.get());
     if (FAILED(hr)) {
-        identity->Release();
         step.revoke();
         return hr;
     }

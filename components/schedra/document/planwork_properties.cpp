@@ -67,6 +67,15 @@ ComPtr<IFontDisp> font_copy(IUnknown* font)
     return disp;
 }
 
+// The member becomes the value's face I when it has one; otherwise nothing changes.
+template <typename I> bool replace_if_answers(IUnknown* value, ComPtr<I>& member)
+{
+    ComPtr<I> face;
+    if (!value || FAILED(value->QueryInterface(uuidof<I>(), face.put_void())) || !face) return false;
+    member = face;
+    return true;
+}
+
 HRESULT hand_out_font(const ComPtr<IFontDisp>& font, IFontDisp** pVal)
 {
     if (!pVal) return E_POINTER;
@@ -280,10 +289,7 @@ HRESULT CPlanwork::get_ItemFieldSetting(IUnknown** pVal)
 }
 HRESULT CPlanwork::put_ItemFieldSetting(IUnknown* newVal)
 {
-    ComPtr<IRostelFieldSet> set;
-    if (!newVal || FAILED(newVal->QueryInterface(IID_IRostelFieldSet, set.put_void())) || !set) return S_OK;
-    field_set_ = set;
-    dirty_ = true;
+    if (replace_if_answers(newVal, field_set_)) dirty_ = true;
     return S_OK;
 }
 HRESULT CPlanwork::get_ExtString(IUnknown** pVal)
@@ -292,10 +298,7 @@ HRESULT CPlanwork::get_ExtString(IUnknown** pVal)
 }
 HRESULT CPlanwork::put_ExtString(IUnknown* newVal)
 {
-    ComPtr<IQSysquote> strings;
-    if (!newVal || FAILED(newVal->QueryInterface(IID_IQSysquote, strings.put_void())) || !strings) return S_OK;
-    sysquote_ = strings;
-    dirty_ = true;
+    if (replace_if_answers(newVal, sysquote_)) dirty_ = true;
     return S_OK;
 }
 HRESULT CPlanwork::get_Sysquote(IUnknown** pVal)

@@ -125,22 +125,11 @@ bool CPlanwork::setup_first_layer()
         system_->get_IsSlant(&slant);
         act_style = mode < 2 ? (slant ? 0 : 1) : mode;
     }
-    if (!layers_) return false;
-    auto layer = make_managed_layer(act_style, text_style, date_format, holiday_style);
-    if (!layer) return false;
+    ComPtr<IProjLayer> layer;
+    if (FAILED(add_new_layer(act_style, text_style, date_format, holiday_style, layer))) return false;
+    current_layer_ = layer;
     ComPtr<IUnknown> identity;
     layer->QueryInterface(IID_IUnknown, identity.put_void());
-    identity->AddRef();
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_UNKNOWN;
-    v.punkVal = identity.get();
-    if (FAILED(layers_->Add(v))) {
-        identity->Release();
-        return false;
-    }
-    name_new_layer(layer.get());
-    current_layer_ = layer;
     layers_->put_Current(identity.get());
     return true;
 }
