@@ -153,23 +153,9 @@ HRESULT CPlanwork::put_Form(IUnknown* newVal)
         InvokeByName(form_.get(), u"SetQSysUnknown", {ObjectArg(self())});
         if (meta_class_) meta_class_->QueryInterface(IID_IQSysquote, old_strings.put_void());
         meta_class_ = nullptr;
-        VARIANT meta;
-        VariantInit(&meta);
-        if (SUCCEEDED(GetByName(form_.get(), u"MetaClass", &meta)) && meta.vt == VT_UNKNOWN && meta.punkVal)
-            meta.punkVal->QueryInterface(kIidQSysClass, meta_class_.put_void());
-        else if (meta.vt == VT_DISPATCH && meta.pdispVal)
-            meta.pdispVal->QueryInterface(kIidQSysClass, meta_class_.put_void());
-        VariantClear(&meta);
-        if (meta_class_) {
-            VARIANT font;
-            VariantInit(&font);
-            if (SUCCEEDED(GetByName(meta_class_.get(), u"ActivityFont", &font)) && font.vt == VT_DISPATCH && font.pdispVal)
-                put_ActivityFont(static_cast<IFontDisp*>(font.pdispVal));
-            VariantClear(&font);
-            if (SUCCEEDED(GetByName(meta_class_.get(), u"CalendarFont", &font)) && font.vt == VT_DISPATCH && font.pdispVal)
-                put_CalFont(static_cast<IFontDisp*>(font.pdispVal));
-            VariantClear(&font);
-        }
+        if (auto meta = ObjectByName(form_.get(), u"MetaClass"))
+            meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
+        apply_meta_form_fonts();
         dirty_ = true;
     } else {
         form_ = nullptr;
@@ -769,16 +755,10 @@ HRESULT CPlanwork::SetFormatID(SHORT nRev)
     if (cal_set_) cal_set_->put_DocVersion(row->cal_set);
     if (meta_class_) {
         // The meta form's own sets, reached through its meta-form face by name.
-        VARIANT part;
-        VariantInit(&part);
-        if (SUCCEEDED(GetByName(meta_class_.get(), u"ItemFieldSetting", &part)) &&
-            (part.vt == VT_UNKNOWN || part.vt == VT_DISPATCH) && part.punkVal)
-            if (auto set = ComPtr<IUnknown>(part.punkVal).query<IRostelFieldSet>()) set->put_DocVersion(row->field_sets);
-        VariantClear(&part);
-        if (SUCCEEDED(GetByName(meta_class_.get(), u"CalendarSetting", &part)) &&
-            (part.vt == VT_UNKNOWN || part.vt == VT_DISPATCH) && part.punkVal)
-            if (auto set = ComPtr<IUnknown>(part.punkVal).query<IQCalSet>()) set->put_DocVersion(row->meta_cal_set);
-        VariantClear(&part);
+        if (auto fields = ObjectByName(meta_class_.get(), u"ItemFieldSetting"))
+            if (auto set = fields.query<IRostelFieldSet>()) set->put_DocVersion(row->field_sets);
+        if (auto cal = ObjectByName(meta_class_.get(), u"CalendarSetting"))
+            if (auto set = cal.query<IQCalSet>()) set->put_DocVersion(row->meta_cal_set);
     }
     if (form_) {
         ForEachMember(form_.get(), [&](IUnknown* object) {
@@ -791,15 +771,11 @@ HRESULT CPlanwork::SetFormatID(SHORT nRev)
             const bool holds_object = SUCCEEDED(VariantChangeType(&type, &type, 0, VT_I4)) && type.lVal == 10;
             VariantClear(&type);
             if (!holds_object) return;
-            VARIANT held;
-            VariantInit(&held);
-            if (SUCCEEDED(GetByName(draw_obj.get(), u"Object", &held)) &&
-                (held.vt == VT_UNKNOWN || held.vt == VT_DISPATCH) && held.punkVal) {
+            if (auto held = ObjectByName(draw_obj.get(), u"Object")) {
                 ComPtr<IUnknown> graph;
-                if (SUCCEEDED(held.punkVal->QueryInterface(kIidQGraph, graph.put_void())) && graph)
+                if (SUCCEEDED(held->QueryInterface(kIidQGraph, graph.put_void())) && graph)
                     PutByName(graph.get(), u"DocVersion", ShortArg(row->graphs));
             }
-            VariantClear(&held);
         });
     }
     each_layer([&](IProjLayer* layer) { layer->SetFormatID(row->layers); });

@@ -47,8 +47,9 @@ template <typename I> HRESULT create_part(REFCLSID clsid, ComPtr<I>& out)
     return SUCCEEDED(hr) && !out ? E_NOINTERFACE : hr;
 }
 
-// An object property read by name, or null.
-ComPtr<IUnknown> object_by_name(IUnknown* object, const char16_t* name)
+}  // namespace
+
+ComPtr<IUnknown> ObjectByName(IUnknown* object, const char16_t* name)
 {
     ComPtr<IUnknown> value;
     VARIANT v;
@@ -58,6 +59,8 @@ ComPtr<IUnknown> object_by_name(IUnknown* object, const char16_t* name)
     VariantClear(&v);
     return value;
 }
+
+namespace {
 
 LONG long_by_name(IUnknown* object, const char16_t* name, LONG fallback)
 {
@@ -231,9 +234,9 @@ void CPlanwork::apply_meta_form_fonts()
     if (!meta_class_) return;
     ComPtr<IUnknown> meta;
     if (FAILED(meta_class_->QueryInterface(kIidVeltaMetaForm, meta.put_void())) || !meta) return;
-    if (auto font = object_by_name(meta.get(), u"ActivityFont"))
+    if (auto font = ObjectByName(meta.get(), u"ActivityFont"))
         if (auto disp = font.query<IFontDisp>()) put_ActivityFont(disp.get());
-    if (auto font = object_by_name(meta.get(), u"CalendarFont"))
+    if (auto font = ObjectByName(meta.get(), u"CalendarFont"))
         if (auto disp = font.query<IFontDisp>()) put_CalFont(disp.get());
 }
 
@@ -253,7 +256,7 @@ void CPlanwork::make_form(bool share_master)
             SUCCEEDED(master->QueryInterface(kIidTablonDocument, form.put_void())) && form) {
             form_ = share_master ? form : form_from(form.get(), u"CloneDocument");
             if (form_) {
-                if (auto meta = object_by_name(form_.get(), u"MetaClass"))
+                if (auto meta = ObjectByName(form_.get(), u"MetaClass"))
                     meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
                 apply_meta_form_fonts();
                 return;

@@ -320,20 +320,95 @@ TEST_F(PlanworkProperties, DateLineColoursReachTheCalendarSetAndTheDrawingAttrib
     EXPECT_EQ(c, 0x00BB00u);  // the calendar set answers first
 }
 
+// A draw object of the form (type 10 holds an object) and a graph, each keeping the version it
+// is told.
+PLATFORM_INTERFACE(ITestDrawObj, IDispatch, "7E5A0104-0000-4000-8000-000000000104")
+{
+    virtual HRESULT STDMETHODCALLTYPE put_ObjVersion(SHORT v) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Type(SHORT * p) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Object(IUnknown * *p) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DocVersion(SHORT v) = 0;
+};
+class FakeDrawObj final : public platform::ComObject<FakeDrawObj, platform::DispatchImpl<FakeDrawObj, ITestDrawObj>> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const ITestDrawObj*)
+    {
+        using C = FakeDrawObj;
+        static const platform::DispMember table[] = {
+            platform::disp_property_put<&C::put_ObjVersion>(1, u"ObjVersion", VT_I2),
+            platform::disp_property_get<&C::get_Type>(2, u"Type", VT_I2),
+            platform::disp_property_get<&C::get_Object>(3, u"Object", VT_UNKNOWN),
+            platform::disp_property_put<&C::put_DocVersion>(4, u"DocVersion", VT_I2)};
+        return table;
+    }
+    HRESULT put_ObjVersion(SHORT v) override { return version = v, S_OK; }
+    HRESULT get_Type(SHORT* p) override { return *p = type, S_OK; }
+    HRESULT get_Object(IUnknown** p) override { return held.copy_to(p); }
+    HRESULT put_DocVersion(SHORT v) override { return version = v, S_OK; }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == (graph ? schedra::kIidQGraph : schedra::kIidQDrawObj)) return QueryInterface(IID_ITestDrawObj, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    SHORT version = -1, type = 1;
+    bool graph = false;
+    ComPtr<IUnknown> held;
+};
+// A form whose enumerator walks its draw objects.
+class DrawForm final : public platform::ComObject<DrawForm, platform::DispatchImpl<DrawForm, ITestForm2>, IEnumVARIANT> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const ITestForm2*) { return {}; }
+    HRESULT SetQSysUnknown(IUnknown*) override { return S_OK; }
+    HRESULT get_MetaClass(IUnknown** p) override { return *p = nullptr, S_OK; }
+    HRESULT Next(ULONG, VARIANT* v, ULONG* got) override
+    {
+        if (at >= objects.size()) return *got = 0, S_FALSE;
+        v->vt = VT_UNKNOWN;
+        v->punkVal = objects[at++];  // lent, as the forms' enumerator does
+        return *got = 1, S_OK;
+    }
+    HRESULT Skip(ULONG) override { return S_OK; }
+    HRESULT Reset() override { return at = 0, S_OK; }
+    HRESULT Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == schedra::kIidTablonDocument) return QueryInterface(IID_ITestForm2, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::vector<IUnknown*> objects;
+    std::size_t at = 0;
+};
+
 TEST_F(PlanworkProperties, FormatVersionsFollowTheTable)
 {
     auto doc = new_document();
     auto* d = impl(doc.get());
-    doc->SetFormatID(205);
-    EXPECT_EQ(d->format_version(), 12);
-    doc->SetFormatID(100);
-    EXPECT_EQ(d->format_version(), 12);  // not a known edition: nothing changes
-    doc->SetFormatID(110);
-    EXPECT_EQ(d->format_version(), 11);
-    doc->SetFormatID(61);
-    EXPECT_EQ(d->format_version(), 6);
-    doc->SetFormatID(0);
-    EXPECT_EQ(d->format_version(), 13);
+    auto graph = FakeDrawObj::make();
+    graph->graph = true;
+    auto holder = FakeDrawObj::make();
+    holder->type = 10;
+    holder->held = ComPtr<IUnknown>(static_cast<ITestDrawObj*>(graph.get()));
+    auto line = FakeDrawObj::make();
+    auto form = DrawForm::make();
+    form->objects = {static_cast<ITestDrawObj*>(holder.get()), static_cast<ITestDrawObj*>(line.get())};
+    d->set_form(static_cast<ITestForm2*>(form.get()), nullptr);
+    struct Case {
+        SHORT rev;
+        LONG version;
+        SHORT objects, graphs;
+    };
+    // An unknown edition (100) changes nothing, so it follows the row before it.
+    const Case cases[] = {{205, 12, 0, 2}, {100, 12, 0, 2}, {110, 11, 0, 1}, {61, 6, 0, 0}, {0, 13, 1, 3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc->SetFormatID(c.rev), S_OK);
+        EXPECT_EQ(d->format_version(), c.version) << c.rev;
+        EXPECT_EQ(holder->version, c.objects) << c.rev;
+        EXPECT_EQ(line->version, c.objects) << c.rev;
+        EXPECT_EQ(graph->version, c.graphs) << c.rev;
+    }
+    d->set_form(nullptr, nullptr);
 }
 
 TEST_F(PlanworkProperties, SystemObjectAndSubMasterDefaults)
