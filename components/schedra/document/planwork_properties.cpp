@@ -630,32 +630,25 @@ HRESULT CPlanwork::put_DefLineStyle(SHORT newVal)
     return S_OK;
 }
 
-HRESULT CPlanwork::get_DateLine1_Color(OLE_COLOR* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = 0;
-    if (cal_set_) return cal_set_->get_DateLine1_Color(pVal);
-    return draw_attr_ ? draw_attr_->get_DateLine1(pVal) : S_OK;
-}
-HRESULT CPlanwork::put_DateLine1_Color(OLE_COLOR newVal)
-{
-    if (cal_set_) cal_set_->put_DateLine1_Color(newVal);
-    if (draw_attr_) draw_attr_->put_DateLine1(newVal);
-    return S_OK;
-}
-HRESULT CPlanwork::get_DateLine2_Color(OLE_COLOR* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = 0;
-    if (cal_set_) return cal_set_->get_DateLine2_Color(pVal);
-    return draw_attr_ ? draw_attr_->get_DateLine2(pVal) : S_OK;
-}
-HRESULT CPlanwork::put_DateLine2_Color(OLE_COLOR newVal)
-{
-    if (cal_set_) cal_set_->put_DateLine2_Color(newVal);
-    if (draw_attr_) draw_attr_->put_DateLine2(newVal);
-    return S_OK;
-}
+// The date-line colours go to the calendar set and the drawing attributes alike; the calendar
+// set answers first.
+#define PLANWORK_DATE_LINE(N)                                                                                          \
+    HRESULT CPlanwork::get_DateLine##N##_Color(OLE_COLOR* pVal)                                                        \
+    {                                                                                                                  \
+        if (!pVal) return E_POINTER;                                                                                   \
+        *pVal = 0;                                                                                                     \
+        if (cal_set_) return cal_set_->get_DateLine##N##_Color(pVal);                                                  \
+        return draw_attr_ ? draw_attr_->get_DateLine##N(pVal) : S_OK;                                                  \
+    }                                                                                                                  \
+    HRESULT CPlanwork::put_DateLine##N##_Color(OLE_COLOR newVal)                                                       \
+    {                                                                                                                  \
+        if (cal_set_) cal_set_->put_DateLine##N##_Color(newVal);                                                       \
+        if (draw_attr_) draw_attr_->put_DateLine##N(newVal);                                                           \
+        return S_OK;                                                                                                   \
+    }
+PLANWORK_DATE_LINE(1)
+PLANWORK_DATE_LINE(2)
+#undef PLANWORK_DATE_LINE
 
 HRESULT CPlanwork::get_IsAutoRelocate(LONG* pVal)
 {
