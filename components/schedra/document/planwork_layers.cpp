@@ -186,8 +186,7 @@ HRESULT CPlanwork::CanDeleteLayer(IUnknown* pLayerUnk)
     if (index_of(layers_.get(), pLayerUnk) < 0) return S_FALSE;
     ComPtr<IProjLayer> layer;
     if (FAILED(pLayerUnk->QueryInterface(IID_IProjLayer, layer.put_void())) || !layer) return S_FALSE;
-    if (layer->IsEmpty() == S_FALSE &&
-        AfxMessageBox(strings::kDeleteLayerQuestion, MB_YESNO | MB_ICONQUESTION) == IDNO)
+    if (layer->IsEmpty() == S_FALSE && AfxMessageBox(strings::kDeleteLayerQuestion, MB_YESNO | MB_ICONQUESTION) == IDNO)
         return S_FALSE;
     return S_OK;
 }
@@ -276,8 +275,7 @@ HRESULT CPlanwork::HideLayer(IUnknown* pLayerUnk, LONG bUpdate)
 HRESULT CPlanwork::SetLayersProperty(IUnknown* pLayerUnk, LONG bUpdate)
 {
     ComPtr<IProjLayer> from;
-    if (!pLayerUnk || FAILED(pLayerUnk->QueryInterface(IID_IProjLayer, from.put_void())) || !from)
-        return E_NOINTERFACE;
+    if (!pLayerUnk || FAILED(pLayerUnk->QueryInterface(IID_IProjLayer, from.put_void())) || !from) return E_NOINTERFACE;
     SHORT act_style = 0, text_style = 0, date_format = 0, holiday_style = 0, arrow = 0, bar_height = 0, bar_left = 0,
           bar_right = 0;
     LONG slant = 0, bar_net = 0;

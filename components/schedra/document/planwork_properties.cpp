@@ -51,7 +51,8 @@ ComPtr<IRostelField> first_field(IRostelFieldSet* set)
 {
     ComPtr<IRostelField> field;
     ComPtr<IUnknown> item;
-    if (set && SUCCEEDED(set->get_Item(0, item.put())) && item) item->QueryInterface(IID_IRostelField, field.put_void());
+    if (set && SUCCEEDED(set->get_Item(0, item.put())) && item)
+        item->QueryInterface(IID_IRostelField, field.put_void());
     return field;
 }
 
@@ -89,18 +90,25 @@ int row_rank(SHORT kind)
 {
     switch (kind) {
     case 2:
-    case 3: return 1;
-    case 4: return 2;
+    case 3:
+        return 1;
+    case 4:
+        return 2;
     case 5:
     case 6:
     case 8:
     case 9:
-    case 10: return 3;
+    case 10:
+        return 3;
     case 7:
-    case 11: return 4;
-    case 12: return 5;
-    case 13: return 6;
-    default: return 0;
+    case 11:
+        return 4;
+    case 12:
+        return 5;
+    case 13:
+        return 6;
+    default:
+        return 0;
     }
 }
 
@@ -145,8 +153,7 @@ HRESULT CPlanwork::put_Form(IUnknown* newVal)
     // The argument is checked before anything is let go, so that a wrong object leaves the
     // document with its form and class object.
     ComPtr<IUnknown> form;
-    if (newVal && (FAILED(newVal->QueryInterface(kIidTablonDocument, form.put_void())) || !form))
-        return E_NOINTERFACE;
+    if (newVal && (FAILED(newVal->QueryInterface(kIidTablonDocument, form.put_void())) || !form)) return E_NOINTERFACE;
     ComPtr<IQSysquote> old_strings;
     if (form) {
         form_ = form;
@@ -195,8 +202,7 @@ HRESULT CPlanwork::put_Layers(IUnknown* newVal)
     if (layers_) layers_->put_Document(nullptr);
     layers_ = nullptr;
     ComPtr<IProjLayers> layers;
-    if (!newVal || FAILED(newVal->QueryInterface(IID_IProjLayers, layers.put_void())) || !layers)
-        return E_NOINTERFACE;
+    if (!newVal || FAILED(newVal->QueryInterface(IID_IProjLayers, layers.put_void())) || !layers) return E_NOINTERFACE;
     layers->put_Document(self());
     layers_ = layers;
     dirty_ = true;
@@ -208,11 +214,11 @@ HRESULT CPlanwork::get_PrintRanges(IUnknown** pVal)
 }
 HRESULT CPlanwork::put_PrintRanges(IUnknown* newVal)
 {
-    if (auto old = print_ranges_ ? print_ranges_.query<IPrintRanges>() : ComPtr<IPrintRanges>()) old->put_Document(nullptr);
+    if (auto old = print_ranges_ ? print_ranges_.query<IPrintRanges>() : ComPtr<IPrintRanges>())
+        old->put_Document(nullptr);
     print_ranges_ = nullptr;
     ComPtr<IPrintRanges> ranges;
-    if (!newVal || FAILED(newVal->QueryInterface(IID_IPrintRanges, ranges.put_void())) || !ranges)
-        return E_NOINTERFACE;
+    if (!newVal || FAILED(newVal->QueryInterface(IID_IPrintRanges, ranges.put_void())) || !ranges) return E_NOINTERFACE;
     ranges->put_Document(self());
     ranges->QueryInterface(IID_IUnknown, print_ranges_.put_void());
     dirty_ = true;

@@ -1,8 +1,8 @@
 // Print ranges made one per month or per week of a period, each widened by the neighbouring
 // months or weeks the document's flags ask for, spanning every item row, named after its main
 // month or week and carrying that month's or week's dates as its managed dates.
-#include <platform/com/variant.h>
 #include <platform/com/runtime.h>
+#include <platform/com/variant.h>
 #include <platform/ui/service.h>
 
 #include <chronoruler/iqtimescale.h>

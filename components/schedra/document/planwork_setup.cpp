@@ -3,6 +3,8 @@
 // (CreateNewProject); and re-applying the default fonts.
 #include <platform/com/runtime.h>
 
+#include <calrest/iwmaster.h>
+#include <calrest/iymaster.h>
 #include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
 #include <presetta/iqcaldisplay.h>
@@ -13,15 +15,12 @@
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
-#include <schedra/iprojlayer.h>
 #include <schedra/iprintranges.h>
-#include <schedra/iprojoutlines.h>
+#include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
+#include <schedra/iprojoutlines.h>
 #include <schedra/isubitems.h>
 #include <spanset/iprojtemplate.h>
-
-#include <calrest/iwmaster.h>
-#include <calrest/iymaster.h>
 
 #include "by_name.h"
 #include "com_clone.h"
@@ -377,7 +376,8 @@ HRESULT CPlanwork::make_outlines()
 
 HRESULT CPlanwork::make_print_ranges()
 {
-    if (auto old = print_ranges_ ? print_ranges_.query<IPrintRanges>() : ComPtr<IPrintRanges>()) old->put_Document(nullptr);
+    if (auto old = print_ranges_ ? print_ranges_.query<IPrintRanges>() : ComPtr<IPrintRanges>())
+        old->put_Document(nullptr);
     print_ranges_ = nullptr;
     current_range_ = nullptr;
     ComPtr<IPrintRanges> ranges;
@@ -486,7 +486,8 @@ int display_candidate(SHORT unit, SHORT kind)
     case 2:
         if (kind <= 11) return 12;
         return kind == 12 ? 11 : 10;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 }  // namespace

@@ -129,10 +129,7 @@ protected:
         layer->get_Name(name.put());
         return name.get() ? std::u16string(name.get()) : std::u16string();
     }
-    static bool same(IUnknown* a, IUnknown* b)
-    {
-        return part(a, IID_IUnknown).get() == part(b, IID_IUnknown).get();
-    }
+    static bool same(IUnknown* a, IUnknown* b) { return part(a, IID_IUnknown).get() == part(b, IID_IUnknown).get(); }
     static ComPtr<IUnknown> current(IPlanwork* doc)
     {
         ComPtr<IUnknown> c;

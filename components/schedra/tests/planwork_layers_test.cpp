@@ -140,7 +140,7 @@ TEST_F(PlanworkLayers, HidingTheCurrentLayerMovesOnToTheNextShownOneWrapping)
     EXPECT_TRUE(same(current(doc.get()).get(), c.get()));
     EXPECT_EQ(doc->HideLayer(a.get(), 0), S_OK);
     EXPECT_TRUE(same(current(doc.get()).get(), c.get()));  // not the current one: it stays
-    EXPECT_EQ(doc->HideLayer(c.get(), 0), S_FALSE);         // the last shown layer stays
+    EXPECT_EQ(doc->HideLayer(c.get(), 0), S_FALSE);        // the last shown layer stays
     b->put_IsShow(1);
     EXPECT_EQ(doc->HideLayer(c.get(), 0), S_OK);
     EXPECT_TRUE(same(current(doc.get()).get(), b.get()));  // wrapped round past the hidden first

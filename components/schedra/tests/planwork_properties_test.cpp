@@ -2,19 +2,18 @@
 // identifier text, the time-scale check, header and footer rows, the display mode taken from
 // the print form's calendar rows, the extension strings, the older-format table, date-line
 // colours, drawing defaults and the totals over the layers.
-#include <chronoruler/ids.h>
 #include <calrest/iwmaster.h>
+#include <chronoruler/ids.h>
 #include <chronoruler/iqtimescale.h>
+#include <functional>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
-#include <spanset/iprojtemplate.h>
+#include <regex>
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
+#include <spanset/iprojtemplate.h>
 #include <sysquote/ids.h>
 #include <sysquote/iqsysquote.h>
-
-#include <functional>
-#include <regex>
 
 #include "planwork_fixture.h"
 #include "proj_act.h"
@@ -84,7 +83,8 @@ TEST_F(PlanworkProperties, TheIdentifierIsInRegistryForm)
     ASSERT_EQ(doc->get_DocumentGUID(id.put()), S_OK);
     const std::string text = common::BstrToUtf8(id.get());
     EXPECT_EQ(text.size(), 38u);
-    EXPECT_TRUE(std::regex_match(text, std::regex("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}")))
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}")))
         << text;
 }
 
@@ -133,8 +133,7 @@ TEST_F(PlanworkProperties, ATimeScaleMustHoldTheLayersDates)
 
 // An object that aggregates a document and answers the sheet's item-row count itself.
 PLATFORM_INTERFACE(ISheetOuter, IUnknown, "7E5A0101-0000-4000-8000-000000000101"){};
-class SheetOuter final
-    : public platform::ComObject<SheetOuter, ISheetOuter, schedra::QSheetDCNotImpl<IQSheetDC>> {
+class SheetOuter final : public platform::ComObject<SheetOuter, ISheetOuter, schedra::QSheetDCNotImpl<IQSheetDC>> {
 public:
     HRESULT get_ItemCount(SHORT* pVal) override { return *pVal = rows, S_OK; }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
@@ -238,8 +237,8 @@ TEST_F(PlanworkProperties, TheDisplayModeFollowsTheFinestCalendarRow)
         std::initializer_list<SHORT> kinds;
         SHORT mode;
     };
-    const Case cases[] = {{{}, 4}, {{0, 1}, 4}, {{1, 2}, 3}, {{2, 4}, 2}, {{5}, 1}, {{2, 7}, 0}, {{7, 12}, 5},
-                          {{13, 2}, 6}};
+    const Case cases[] = {{{}, 4},  {{0, 1}, 4}, {{1, 2}, 3},  {{2, 4}, 2},
+                          {{5}, 1}, {{2, 7}, 0}, {{7, 12}, 5}, {{13, 2}, 6}};
     for (const Case& c : cases) {
         auto form = form_with_rows(c.kinds);
         ASSERT_EQ(doc->put_Form(static_cast<ITestForm2*>(form.get())), S_OK);
@@ -356,7 +355,8 @@ public:
     ComPtr<IUnknown> held;
 };
 // A form whose enumerator walks its draw objects.
-class DrawForm final : public platform::ComObject<DrawForm, platform::DispatchImpl<DrawForm, ITestForm2>, IEnumVARIANT> {
+class DrawForm final
+    : public platform::ComObject<DrawForm, platform::DispatchImpl<DrawForm, ITestForm2>, IEnumVARIANT> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const ITestForm2*) { return {}; }
     HRESULT SetQSysUnknown(IUnknown*) override { return S_OK; }

@@ -116,9 +116,22 @@ TEST_F(PlanworkSetup, DisplayModeCandidatesOfAGivenFormsRows)
         std::optional<LONG> mode;
     };
     const Case cases[] = {
-        {0, {0, 1}, 4},  {0, {2, 3}, 3},  {0, {4, 2}, 2},  {0, {5, 6}, 1},   {0, {7, 0}, 0},  {0, {13}, 0},
-        {1, {0}, 2},     {1, {8}, 1},     {1, {11}, 0},    {1, {12, 0}, 5},  {2, {3}, 0},     {2, {12}, 5},
-        {2, {13, 13}, 6}, {0, {}, std::nullopt}, {3, {7}, std::nullopt}, {0, {14, -1}, std::nullopt},
+        {0, {0, 1}, 4},
+        {0, {2, 3}, 3},
+        {0, {4, 2}, 2},
+        {0, {5, 6}, 1},
+        {0, {7, 0}, 0},
+        {0, {13}, 0},
+        {1, {0}, 2},
+        {1, {8}, 1},
+        {1, {11}, 0},
+        {1, {12, 0}, 5},
+        {2, {3}, 0},
+        {2, {12}, 5},
+        {2, {13, 13}, 6},
+        {0, {}, std::nullopt},
+        {3, {7}, std::nullopt},
+        {0, {14, -1}, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(schedra::DisplayModeForRows(c.unit, c.kinds), c.mode)
