@@ -100,6 +100,9 @@ std::span<const platform::DispMember> CPlanwork::dispatch_table(const IPlanwork*
         disp_property_get<&C::get_Layers>(14, u"Layers", VT_UNKNOWN),
         disp_property_get<&C::get_TimeScale>(16, u"TimeScale", VT_UNKNOWN),
         disp_property<&C::get_CurrentLayer, &C::put_CurrentLayer>(21, u"CurrentLayer", VT_UNKNOWN),
+        disp_method<&C::InitOption>(91, u"InitOption"),
+        disp_method<&C::SetSystemUnknown>(99, u"SetSystemUnknown"),
+        disp_method<&C::NotifyRelease>(100, u"NotifyRelease"),
     };
     return table;
 }

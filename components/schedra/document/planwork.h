@@ -28,6 +28,7 @@
 #include <schedra/iplanwork.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/not_implemented_faces.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,21 @@ inline constexpr IID kIidQSysClass = make_guid("1A4FBDF3-5754-11D3-A7A5-00104B11
 inline constexpr IID kIidQDrawObj = make_guid("7598CB8E-E00C-11D2-80C2-00104B115836");
 inline constexpr IID kIidPrintRanges = make_guid("60607283-5ACB-11D4-A94E-00104B115836");
 inline constexpr IID kIidProjOutlines = make_guid("4557FE30-ED97-47B9-8A4D-3A9FBEDB23BA");
+inline constexpr IID kIidQGraph = make_guid("1FDCAB96-1170-11D3-A50E-00104B115836");
 
 // The labels the stock colour and font pages show for the properties of the page selected.
 // Selector 15 labels the title's, 16 the item names'; others have none (nullopt).
 std::optional<std::u16string> MakeColorAliasList(SHORT selector);
 std::optional<std::u16string> MakeFontAliasList(SHORT selector);
+// A pattern of our own with its "%0Nd" fields filled in order from the numbers.
+std::u16string FormatNumbers(std::u16string_view pattern, std::initializer_list<int> numbers);
+// An object property of another class's object read by name, or null.
+platform::ComPtr<IUnknown> ObjectByName(IUnknown* object, const char16_t* name);
+// The calendar display mode that rows of these kinds call for under a time unit (0 day, 1 hour,
+// 2 minute); nothing when no row gives a candidate.
+std::optional<LONG> DisplayModeForRows(SHORT time_unit, std::span<const SHORT> kinds);
+// The number of item rows of the document's sheet; nothing while the sheet has no item-row list.
+std::optional<SHORT> SheetItemRowCount(IUnknown* document);
 
 class CPlanwork final
     : public common::PersistentObject<
@@ -135,6 +146,118 @@ public:
     HRESULT SetSite(IUnknown* pUnkSite) override;
     HRESULT GetSite(REFIID riid, void** ppvSite) override;
 
+    // ---- IPlanwork: document properties and drawing defaults ----
+    HRESULT get_SubItems(IUnknown** pVal) override;
+    HRESULT put_SubItems(IUnknown* newVal) override;
+    HRESULT get_RefItem(IUnknown** pVal) override;
+    HRESULT put_RefItem(IUnknown* newVal) override;
+    HRESULT get_Form(IUnknown** pVal) override;
+    HRESULT put_Form(IUnknown* newVal) override;
+    HRESULT put_Layers(IUnknown* newVal) override;
+    HRESULT get_PrintRanges(IUnknown** pVal) override;
+    HRESULT put_PrintRanges(IUnknown* newVal) override;
+    HRESULT put_TimeScale(IUnknown* newVal) override;
+    HRESULT get_CalendarSetting(IUnknown** pVal) override;
+    HRESULT put_CalendarSetting(IUnknown* newVal) override;
+    HRESULT get_ItemFieldSetting(IUnknown** pVal) override;
+    HRESULT put_ItemFieldSetting(IUnknown* newVal) override;
+    HRESULT get_ExtString(IUnknown** pVal) override;
+    HRESULT put_ExtString(IUnknown* newVal) override;
+    HRESULT get_Sysquote(IUnknown** pVal) override;
+    HRESULT put_Sysquote(IUnknown* newVal) override;
+    HRESULT get_CurrentRange(IUnknown** pVal) override;
+    HRESULT put_CurrentRange(IUnknown* newVal) override;
+    HRESULT get_Root(IUnknown** pVal) override;
+    HRESULT put_Root(IUnknown* newVal) override;
+    HRESULT put_IsShowHoliday(LONG newVal) override;
+    HRESULT get_ActivityFontColor(OLE_COLOR* pVal) override;
+    HRESULT put_ActivityFontColor(OLE_COLOR newVal) override;
+    HRESULT get_CalFontColor(OLE_COLOR* pVal) override;
+    HRESULT put_CalFontColor(OLE_COLOR newVal) override;
+    HRESULT get_ItemFontColor(OLE_COLOR* pVal) override;
+    HRESULT put_ItemFontColor(OLE_COLOR newVal) override;
+    HRESULT get_ScreenFontSize(SHORT* pVal) override;
+    HRESULT put_ScreenFontSize(SHORT newVal) override;
+    HRESULT get_IsItemExpand(LONG* pVal) override;
+    HRESULT put_IsItemExpand(LONG newVal) override;
+    HRESULT get_IsPermanent(LONG* pVal) override;
+    HRESULT put_IsPermanent(LONG newVal) override;
+    HRESULT get_NodeRadius(SHORT* pVal) override;
+    HRESULT put_NodeRadius(SHORT newVal) override;
+    HRESULT get_IsPrevMonth(LONG* pVal) override;
+    HRESULT put_IsPrevMonth(LONG newVal) override;
+    HRESULT get_IsNextMonth(LONG* pVal) override;
+    HRESULT put_IsNextMonth(LONG newVal) override;
+    HRESULT get_IsPrevWeek(LONG* pVal) override;
+    HRESULT put_IsPrevWeek(LONG newVal) override;
+    HRESULT get_IsNextWeek(LONG* pVal) override;
+    HRESULT put_IsNextWeek(LONG newVal) override;
+    HRESULT get_PrintHeaderPosition(SHORT* pVal) override;
+    HRESULT put_PrintHeaderPosition(SHORT newVal) override;
+    HRESULT get_PrintFooterPosition(SHORT* pVal) override;
+    HRESULT put_PrintFooterPosition(SHORT newVal) override;
+    HRESULT get_DispMode(SHORT* pVal) override;
+    HRESULT put_DispMode(SHORT newVal) override;
+    HRESULT get_Holiday_Color(OLE_COLOR* pVal) override;
+    HRESULT put_Holiday_Color(OLE_COLOR newVal) override;
+    HRESULT get_CalendarArea_Color(OLE_COLOR* pVal) override;
+    HRESULT put_CalendarArea_Color(OLE_COLOR newVal) override;
+    HRESULT get_ItemArea_Color(OLE_COLOR* pVal) override;
+    HRESULT put_ItemArea_Color(OLE_COLOR newVal) override;
+    HRESULT get_TotalTerm(LONG* pVal) override;
+    HRESULT get_TotalWork(LONG* pVal) override;
+    HRESULT get_TotalCost(DOUBLE* pVal) override;
+    HRESULT get_RatedTerm(LONG* pVal) override;
+    HRESULT get_RatedWork(LONG* pVal) override;
+    HRESULT get_RatedCost(DOUBLE* pVal) override;
+    HRESULT get_Svg(BSTR* pVal) override;
+    HRESULT put_ActivityFont(IFontDisp* newVal) override;
+    HRESULT get_CalFont(IFontDisp** pVal) override;
+    HRESULT put_CalFont(IFontDisp* newVal) override;
+    HRESULT get_ItemFont(IFontDisp** pVal) override;
+    HRESULT put_ItemFont(IFontDisp* newVal) override;
+    HRESULT put_DefLineShape(SHORT newVal) override;
+    HRESULT put_DefLineStyle(SHORT newVal) override;
+    HRESULT get_IsAutoRelocate(LONG* pVal) override;
+    HRESULT put_IsAutoRelocate(LONG newVal) override;
+    HRESULT SetViewPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2) override;
+    HRESULT MoveCalSet(SHORT nID, SHORT nNewID) override;
+    HRESULT SetFormatID(SHORT nRev) override;
+    HRESULT get_ExtID(BSTR bstrName, SHORT* pVal) override;
+    HRESULT _AddSysquote(BSTR bstrName, BSTR bstrVal) override;
+    HRESULT _SetFormSysquote(BSTR bstrName, BSTR bstrVal) override;
+    HRESULT get_DateLine1_Color(OLE_COLOR* pVal) override;
+    HRESULT put_DateLine1_Color(OLE_COLOR newVal) override;
+    HRESULT get_DateLine2_Color(OLE_COLOR* pVal) override;
+    HRESULT put_DateLine2_Color(OLE_COLOR newVal) override;
+    HRESULT get_SubMasterID(SHORT* pVal) override;
+    HRESULT put_SubMasterID(SHORT newVal) override;
+    HRESULT SetSystemUnknown(IUnknown* pSystemUnk) override;
+    HRESULT NotifyRelease() override;
+    // ---- IPlanwork: layer and print-range management, print-range generation, set-up ----
+    HRESULT AddLayer(SHORT nActStyle, SHORT nTextStyle, SHORT nDateFormat, SHORT nHolidayStyle,
+                     IUnknown** ppLayerUnk) override;
+    HRESULT InsertLayer(IUnknown* pLayerUnk) override;
+    HRESULT DeleteLayer(IUnknown* pLayerUnk, LONG bUpdate) override;
+    HRESULT CanDeleteLayer(IUnknown* pLayerUnk) override;
+    HRESULT HideLayer(IUnknown* pLayerUnk, LONG bUpdate) override;
+    HRESULT CanHideLayer(IUnknown* pLayerUnk) override;
+    HRESULT SetLayersProperty(IUnknown* pLayerUnk, LONG bUpdate) override;
+    HRESULT AddPrintRange(LONG nStartID, LONG nEndID, SHORT nKID_From, SHORT nKID_To, IUnknown** ppRange) override;
+    HRESULT DeletePrintRange(IUnknown* pRangeUnk, LONG bUpdate) override;
+    HRESULT GenerateMonthlyRange(DATE dtStart, DATE dtEnd, LONG bItemMin) override;
+    HRESULT GenerateWeeklyRange(DATE dtStart, DATE dtEnd, LONG bItemMin) override;
+    HRESULT InitOption(IUnknown* pUnk) override;
+    HRESULT _NewProject(IUnknown* pItemDoc, IUnknown* pScale, IUnknown* pFormDoc, IUnknown* pSubItems) override;
+    HRESULT CreateNewProject(HWND hWnd, IUnknown* pSystemUnk) override;
+    HRESULT SetSystemDefaultFont() override;
+    HRESULT SetFileDefaultFont() override;
+
+    // The calendar display mode that the finest calendar row kind calls for; nothing without a
+    // calendar set.
+    void derive_display_mode_from_rows();
+    LONG format_version() const { return format_version_; }
+
     // ---- service routines ----
     // Tells every advised sink but the caller's of a change; always S_OK.
     HRESULT NotifySinksExceptCaller(IUnknown* caller, DISPID dispid);
@@ -175,6 +298,45 @@ private:
     void on_init_new() override;
 
     IUnknown* self() { return controlling_unknown(); }
+    // One undo step: the guard goes up when it is made; commit() lowers it and commits,
+    // revoke() lowers it and drops the step; an untouched step commits when it ends.
+    class UndoStep {
+    public:
+        explicit UndoStep(IQCmdProc* engine);
+        ~UndoStep();
+        UndoStep(const UndoStep&) = delete;
+        UndoStep& operator=(const UndoStep&) = delete;
+        void commit();
+        void revoke();
+
+    private:
+        IQCmdProc* engine_;
+    };
+    platform::ComPtr<IProjLayer> make_managed_layer(SHORT act_style, SHORT text_style, SHORT date_format,
+                                                    SHORT holiday_style);
+    void name_new_layer(IProjLayer* layer);
+    HRESULT append_layer(IProjLayer* layer);
+    // A new layer made, appended and named (without an undo step of its own).
+    HRESULT add_new_layer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
+                          platform::ComPtr<IProjLayer>& made);
+    // Initialises the item document: its root named and at least one blank item under it.
+    HRESULT init_item_document(LONG blank_lines);
+    // Pieces of the project set-up, in the order it runs them.
+    bool setup_first_layer();
+    HRESULT make_item_document();
+    HRESULT fill_sub_items();
+    HRESULT time_scale_from_template();
+    void adopt_time_scale(const platform::ComPtr<IQTimeScale>& scale);
+    void apply_system_fonts();
+    void apply_meta_form_fonts();
+    void make_form(bool share_master);
+    void apply_holiday_view();
+    HRESULT make_outlines();
+    HRESULT make_print_ranges();
+    void release_layer_list();
+    HRESULT derive_display_mode_from_time_unit();
+
+
     // Makes a new undo engine unless the one held is handing a snapshot back.
     void renew_cmd_proc(bool make_new);
     HRESULT create_parts();
@@ -235,6 +397,15 @@ private:
 
     SheetCalendar calendar_;
     SheetCalendarSource calendar_source();
+    OLE_COLOR activity_font_color_ = 0;
+    OLE_COLOR cal_font_color_ = 0;
+    OLE_COLOR item_font_color_ = 0;
+    LONG is_item_expand_ = 0;
+    LONG is_prev_month_ = 0;
+    LONG is_next_month_ = 0;
+    LONG is_prev_week_ = 1;
+    LONG is_next_week_ = 1;
+    SHORT item_rows_flag_ = 1;
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};

@@ -159,6 +159,13 @@ public:
     HRESULT put_StartNode(IUnknown* newVal) override;
     HRESULT get_TextStyle(SHORT* pVal) override;
     HRESULT put_TextStyle(SHORT newVal) override;
+    // The layer's totals of term, work and cost over its activities.
+    HRESULT get_TotalTerm(LONG* pVal) override;
+    HRESULT get_TotalWork(LONG* pVal) override;
+    HRESULT get_TotalCost(DOUBLE* pVal) override;
+    HRESULT get_RatedTerm(LONG* pVal) override;
+    HRESULT get_RatedWork(LONG* pVal) override;
+    HRESULT get_RatedCost(DOUBLE* pVal) override;
     HRESULT InitMark() override;
     HRESULT InitNodeMark() override;
     HRESULT InitActivityMark() override;

@@ -73,3 +73,15 @@ inline constexpr std::u16string_view kDefaultsKey = u"Software\\QUELLARCorp\\Vel
 inline constexpr std::u16string_view kAliasTitle = u"タイトル";
 inline constexpr std::u16string_view kAliasItemName = u"項目名";
 }  // namespace schedra::strings
+
+// The project document's layer and print-range management and print-range generation.
+namespace schedra::strings {
+inline constexpr std::u16string_view kNewLayerName = u"レイヤ%04d";
+inline constexpr std::u16string_view kNewPrintRangeName = u"印刷範囲%04d";
+inline constexpr std::u16string_view kDeleteLayerQuestion = u"このレイヤにはデータが存在します\n削除しますか";
+inline constexpr std::u16string_view kMonthlyRangeName = u"月間(%04d年%02d月)";
+inline constexpr std::u16string_view kWeeklyRangeName = u"週間(%04d年%02d月%02d日)";
+inline constexpr std::u16string_view kPeriodTooShort =
+    u"プロジェクトの期間が短いため、\n必要な印刷範囲を設定できませんでした";
+inline constexpr std::u16string_view kRootItemName = u"工事種類";
+}  // namespace schedra::strings

@@ -141,4 +141,20 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE LinkCheck(IUnknown * pNode1Unk, IUnknown * pNode2Unk, SHORT * pnLink) = 0;  // 86
     virtual HRESULT STDMETHODCALLTYPE InitCriticalMark() = 0;                                                     // 87
     virtual HRESULT STDMETHODCALLTYPE ShowProperty(HWND hWnd, SHORT nMode) = 0;                                   // 88
+    virtual HRESULT STDMETHODCALLTYPE GenerateMonthlyRange(DATE dtStart, DATE dtEnd, LONG bItemMin) = 0;          // 89
+    virtual HRESULT STDMETHODCALLTYPE GenerateWeeklyRange(DATE dtStart, DATE dtEnd, LONG bItemMin) = 0;           // 90
+    virtual HRESULT STDMETHODCALLTYPE InitOption(IUnknown * pUnk) = 0;                                            // 91
+    virtual HRESULT STDMETHODCALLTYPE _NewProject(IUnknown * pItemDoc, IUnknown * pScale, IUnknown * pFormDoc,
+                                                  IUnknown * pSubItems) = 0;                                      // 92
+    virtual HRESULT STDMETHODCALLTYPE CreateNewProject(HWND hWnd, IUnknown * pSystemUnk) = 0;                     // 93
+    virtual HRESULT STDMETHODCALLTYPE SetSystemDefaultFont() = 0;                                                 // 94
+    virtual HRESULT STDMETHODCALLTYPE SetFileDefaultFont() = 0;                                                   // 95
+    virtual HRESULT STDMETHODCALLTYPE get_DateLine1_Color(OLE_COLOR * pVal) = 0;                                  // 96
+    virtual HRESULT STDMETHODCALLTYPE put_DateLine1_Color(OLE_COLOR newVal) = 0;                                  // 96
+    virtual HRESULT STDMETHODCALLTYPE get_DateLine2_Color(OLE_COLOR * pVal) = 0;                                  // 97
+    virtual HRESULT STDMETHODCALLTYPE put_DateLine2_Color(OLE_COLOR newVal) = 0;                                  // 97
+    virtual HRESULT STDMETHODCALLTYPE get_SubMasterID(SHORT * pVal) = 0;                                          // 98
+    virtual HRESULT STDMETHODCALLTYPE put_SubMasterID(SHORT newVal) = 0;                                          // 98
+    virtual HRESULT STDMETHODCALLTYPE SetSystemUnknown(IUnknown * pSystemUnk) = 0;                                // 99
+    virtual HRESULT STDMETHODCALLTYPE NotifyRelease() = 0;                                                        // 100
 };

@@ -375,6 +375,21 @@ public:
     HRESULT LinkCheck(IUnknown*, IUnknown*, SHORT*) override { return E_NOTIMPL; }
     HRESULT InitCriticalMark() override { return E_NOTIMPL; }
     HRESULT ShowProperty(HWND, SHORT) override { return E_NOTIMPL; }
+    HRESULT GenerateMonthlyRange(DATE, DATE, LONG) override { return E_NOTIMPL; }
+    HRESULT GenerateWeeklyRange(DATE, DATE, LONG) override { return E_NOTIMPL; }
+    HRESULT InitOption(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT _NewProject(IUnknown*, IUnknown*, IUnknown*, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT CreateNewProject(HWND, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetSystemDefaultFont() override { return E_NOTIMPL; }
+    HRESULT SetFileDefaultFont() override { return E_NOTIMPL; }
+    HRESULT get_DateLine1_Color(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_DateLine1_Color(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT get_DateLine2_Color(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_DateLine2_Color(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT get_SubMasterID(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_SubMasterID(SHORT) override { return E_NOTIMPL; }
+    HRESULT SetSystemUnknown(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT NotifyRelease() override { return E_NOTIMPL; }
 };
 
 template <typename Base> class RostelNotImpl : public Base {

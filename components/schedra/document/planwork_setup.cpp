@@ -1,0 +1,558 @@
+// Setting a document up as a new project: from the system object's defaults (InitOption), from
+// given parts completed by the defaults (_NewProject), or after the system's new-project dialog
+// (CreateNewProject); and re-applying the default fonts.
+#include <platform/com/runtime.h>
+
+#include <calrest/iwmaster.h>
+#include <calrest/iymaster.h>
+#include <chronoruler/iqtimescale.h>
+#include <presetta/ids.h>
+#include <presetta/iqcaldisplay.h>
+#include <presetta/iqcalset.h>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
+#include <revertix/revertix.h>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/iprintranges.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojlayers.h>
+#include <schedra/iprojoutlines.h>
+#include <schedra/isubitems.h>
+#include <spanset/iprojtemplate.h>
+
+#include "by_name.h"
+#include "com_clone.h"
+#include "planwork.h"
+#include "proj_layers.h"
+#include "schedra_strings.h"
+#include "sub_items.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+inline constexpr CLSID kClsidVeltaMetaForm = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
+inline constexpr IID kIidVeltaMetaForm = make_guid("0D6066B2-5754-11D3-A7A5-00104B115836");
+inline constexpr IID kIidTablonSystem = make_guid("00D64C15-A914-11D3-A82D-00104B115836");
+
+template <typename I> HRESULT create_part(REFCLSID clsid, ComPtr<I>& out)
+{
+    out = nullptr;
+    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<I>(), out.put_void());
+    return SUCCEEDED(hr) && !out ? E_NOINTERFACE : hr;
+}
+
+}  // namespace
+
+ComPtr<IUnknown> ObjectByName(IUnknown* object, const char16_t* name)
+{
+    ComPtr<IUnknown> value;
+    VARIANT v;
+    VariantInit(&v);
+    if (object && SUCCEEDED(GetByName(object, name, &v)) && (v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal)
+        value = ComPtr<IUnknown>(v.punkVal);
+    VariantClear(&v);
+    return value;
+}
+
+namespace {
+
+LONG long_by_name(IUnknown* object, const char16_t* name, LONG fallback)
+{
+    VARIANT v;
+    VariantInit(&v);
+    LONG value = fallback;
+    if (SUCCEEDED(GetByName(object, name, &v)) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_I4))) value = v.lVal;
+    VariantClear(&v);
+    return value;
+}
+
+// The form an object answers through an out-parameter method of the form or meta form.
+ComPtr<IUnknown> form_from(IUnknown* object, const char16_t* method)
+{
+    IUnknown* made = nullptr;
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_BYREF | VT_UNKNOWN;
+    arg.ppunkVal = &made;
+    ComPtr<IUnknown> form;
+    if (SUCCEEDED(InvokeByName(object, method, {arg})) && made) {
+        made->QueryInterface(kIidTablonDocument, form.put_void());
+        made->Release();
+    }
+    return form;
+}
+
+}  // namespace
+
+HRESULT CPlanwork::init_item_document(LONG blank_lines)
+{
+    if (!items_) return E_FAIL;
+    items_->Init(0);
+    ComPtr<IUnknown> root_unk;
+    get_Root(root_unk.put());
+    ComPtr<IRostel> root;
+    if (!root_unk || FAILED(root_unk->QueryInterface(IID_IRostel, root.put_void())) || !root) return S_OK;
+    platform::Bstr name(strings::kRootItemName);
+    root->put_Name(name.get());
+    SHORT children = 0;
+    root->get_Count(&children);
+    if (children > 0) return S_OK;
+    for (LONG i = 0; i < std::max<LONG>(1, blank_lines); ++i) {
+        ComPtr<IRostel> item;
+        if (FAILED(create_part(CLSID_Rostel, item))) break;
+        platform::Bstr empty(u"");
+        item->put_Name(empty.get());
+        root->Add(item.get());
+    }
+    return S_OK;
+}
+
+// The first layer of a new project, made current. The full sheet set-up (item rows, screen
+// metrics) belongs with the sheet layout; this is the part the project set-up relies on.
+bool CPlanwork::setup_first_layer()
+{
+    SHORT act_style = 0, text_style = 2, date_format = 7, holiday_style = 1;
+    if (system_) {
+        SHORT mode = 0;
+        LONG slant = 1;
+        system_->get_DisplayMode(&mode);
+        system_->get_TextMode(&text_style);
+        system_->get_TextFormat(&date_format);
+        system_->get_HolidayStyle(&holiday_style);
+        system_->get_IsSlant(&slant);
+        act_style = mode < 2 ? (slant ? 0 : 1) : mode;
+    }
+    ComPtr<IProjLayer> layer;
+    if (FAILED(add_new_layer(act_style, text_style, date_format, holiday_style, layer))) return false;
+    current_layer_ = layer;
+    ComPtr<IUnknown> identity;
+    layer->QueryInterface(IID_IUnknown, identity.put_void());
+    layers_->put_Current(identity.get());
+    return true;
+}
+
+// Item document from the system's defaults: its item master when it has one, else a blank
+// document. A failing item master is repaired in the system's defaults.
+HRESULT CPlanwork::make_item_document()
+{
+    items_ = nullptr;
+    SHORT blank = 1;
+    if (system_) {
+        SHORT master_type = 0;
+        system_->get_MasterType(&master_type);
+        if (master_type != 0) {
+            ComPtr<IUnknown> master;
+            if (SUCCEEDED(system_->get_ItemMaster(master.put())) && master &&
+                SUCCEEDED(master->QueryInterface(IID_IRostelDocument, items_.put_void())) && items_)
+                return S_OK;
+            system_->put_MasterType(0);
+            platform::Bstr key(strings::kDefaultsKey);
+            system_->SaveDefault(key.get());
+        }
+        system_->get_BlankLines(&blank);
+    }
+    if (const HRESULT hr = create_part(CLSID_RostelDocument, items_); FAILED(hr)) return hr;
+    return init_item_document(blank);
+}
+
+HRESULT CPlanwork::fill_sub_items()
+{
+    auto subs = sub_items_ ? sub_items_.query<ISubItems>() : ComPtr<ISubItems>();
+    if (!system_ || !subs) return S_OK;
+    platform::Bstr source;
+    system_->get_ItemDataSource(source.put());
+    subs->put_ItemDataSource(source.get());
+    SHORT count = 0;
+    system_->get_SubMasterCount(&count);
+    for (SHORT i = 0; i < count; ++i) {
+        ComPtr<IUnknown> master;
+        ComPtr<IRostelDocument> doc;
+        if (FAILED(system_->get_SubMasters(i, master.put())) || !master ||
+            FAILED(master->QueryInterface(IID_IRostelDocument, doc.put_void())) || !doc)
+            continue;
+        IUnknown* copy = nullptr;
+        if (FAILED(doc->Clone(&copy)) || !copy) continue;
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_UNKNOWN;
+        v.punkVal = copy;  // the list adopts the clone's reference
+        if (FAILED(subs->Add(v))) copy->Release();
+    }
+    SHORT master_id = 0;
+    system_->get_SubMasterID(&master_id);
+    subs->put_SubMasterID(master_id);
+    return S_OK;
+}
+
+HRESULT CPlanwork::time_scale_from_template()
+{
+    if (!template_) return S_OK;
+    ComPtr<IUnknown> made;
+    if (const HRESULT hr = template_->CreateQTimeScale(made.put()); FAILED(hr)) return hr;
+    ComPtr<IQTimeScale> scale;
+    if (!made) return E_NOINTERFACE;
+    if (const HRESULT hr = made->QueryInterface(IID_IQTimeScale, scale.put_void()); FAILED(hr)) return hr;
+    adopt_time_scale(scale);
+    platform::Bstr name;
+    if (SUCCEEDED(template_->get_Name(name.put()))) put_Name(name.get());
+    return S_OK;
+}
+
+void CPlanwork::adopt_time_scale(const ComPtr<IQTimeScale>& scale)
+{
+    time_scale_ = scale;
+    wmaster_ = nullptr;
+    ymaster_ = nullptr;
+    if (!scale) return;
+    scale->QueryInterface(IID_IWMaster, wmaster_.put_void());
+    scale->QueryInterface(IID_IYMaster, ymaster_.put_void());
+}
+
+void CPlanwork::apply_system_fonts()
+{
+    if (!system_) return;
+    if (auto display = system_.query<IQCalDisplay>()) {
+        ComPtr<IUnknown> font;
+        if (SUCCEEDED(display->get_CalendarFont(font.put())) && font)
+            if (auto disp = font.query<IFontDisp>()) put_CalFont(disp.get());
+    }
+    activity_font_ = nullptr;
+    system_->get_ActivityFont(activity_font_.put());
+    item_font_ = nullptr;
+    system_->get_ItemFont(item_font_.put());
+    if (item_font_) put_ItemFont(ComPtr<IFontDisp>(item_font_).get());
+}
+
+void CPlanwork::apply_meta_form_fonts()
+{
+    if (!meta_class_) return;
+    ComPtr<IUnknown> meta;
+    if (FAILED(meta_class_->QueryInterface(kIidVeltaMetaForm, meta.put_void())) || !meta) return;
+    if (auto font = ObjectByName(meta.get(), u"ActivityFont"))
+        if (auto disp = font.query<IFontDisp>()) put_ActivityFont(disp.get());
+    if (auto font = ObjectByName(meta.get(), u"CalendarFont"))
+        if (auto disp = font.query<IFontDisp>()) put_CalFont(disp.get());
+}
+
+// The print form of a new project: a copy of the system's form master when it asks for a
+// custom form (or the master itself when `share_master`), else the meta form's default form,
+// resized to the system's paper unless that is the default A3 landscape.
+void CPlanwork::make_form(bool share_master)
+{
+    form_ = nullptr;
+    meta_class_ = nullptr;
+    LONG custom = 0;
+    if (system_) system_->get_CustomForm(&custom);
+    if (system_ && custom) {
+        ComPtr<IUnknown> master;
+        ComPtr<IUnknown> form;
+        if (SUCCEEDED(system_->get_FormMaster(master.put())) && master &&
+            SUCCEEDED(master->QueryInterface(kIidTablonDocument, form.put_void())) && form) {
+            form_ = share_master ? form : form_from(form.get(), u"CloneDocument");
+            if (form_) {
+                if (auto meta = ObjectByName(form_.get(), u"MetaClass"))
+                    meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
+                apply_meta_form_fonts();
+                return;
+            }
+        }
+    }
+    ComPtr<IUnknown> meta;
+    if (FAILED(create_part(kClsidVeltaMetaForm, meta))) return;
+    meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
+    form_ = form_from(meta.get(), u"CreateDefaultForm");
+    if (!form_ || !system_) return;
+    ComPtr<IUnknown> paper;
+    if (FAILED(system_->QueryInterface(kIidTablonSystem, paper.put_void())) || !paper) return;
+    const LONG width = long_by_name(paper.get(), u"PaperWidth", 2970);
+    const LONG height = long_by_name(paper.get(), u"PaperHeight", 2100);
+    if (width != 2970 || height != 2100)
+        InvokeByName(form_.get(), u"SetAspect", {LongArg(width), LongArg(height), LongArg(1)});
+}
+
+void CPlanwork::apply_holiday_view()
+{
+    LONG fill = 1;
+    is_show_holiday_ = 1;
+    auto display = system_ ? system_.query<IQCalDisplay>() : ComPtr<IQCalDisplay>();
+    if (display) {
+        display->get_HolidayFill(&fill);
+        display->get_ViewHoliday(&is_show_holiday_);
+    }
+    if (draw_attr_) draw_attr_->SetFromSystem(view_mode_ == 0 ? system_.get() : nullptr);
+    OLE_COLOR colour = 0xFFFFFF;
+    if (fill) {
+        if (draw_attr_)
+            draw_attr_->get_Holiday(&colour);
+        else if (system_)
+            system_->get_Holiday(&colour);
+        COLORREF rgb = 0;
+        if (SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
+    }
+    holiday_color_ = colour;
+    screen_font_size_ = 12;
+}
+
+HRESULT CPlanwork::InitOption(IUnknown* pUnk)
+{
+    {
+        LONG referenced = 0;
+        if (cmd_proc_) cmd_proc_->IsReference(&referenced);
+        if (!referenced) {
+            if (cmd_proc_) cmd_proc_->put_Document(nullptr);
+            cmd_proc_ = nullptr;
+            if (SUCCEEDED(create_part(CLSID_QCmdProc, cmd_proc_))) cmd_proc_->put_Document(self());
+        }
+    }
+    ComPtr<IVeltaSystem> given;
+    if (pUnk) pUnk->QueryInterface(IID_IVeltaSystem, given.put_void());
+    if (!system_ && view_mode_ == 0 && !given) {
+        BindFormClassObjects();
+        init_item_document(1);
+        if (!setup_first_layer()) return E_FAIL;
+        recalc_sheet_layout();
+        return S_OK;
+    }
+    if (given && (system_ || view_mode_ == 0)) {
+        system_ = given;
+        template_ = nullptr;
+        system_->QueryInterface(IID_IProjTemplate, template_.put_void());
+    }
+
+    if (FAILED(create_part(CLSID_VeltaDrawAttr, draw_attr_))) draw_attr_ = nullptr;
+    ext_data_ = nullptr;
+    release_layer_list();
+    {
+        ComPtr<IProjLayers> layers;
+        if (const HRESULT hr = CProjLayers::create_instance(nullptr, IID_IProjLayers, layers.put_void()); FAILED(hr))
+            return hr;
+        layers->Init(0);
+        layers->put_Document(self());
+        layers_ = layers;
+    }
+    if (auto subs = sub_items_ ? sub_items_.query<ISubItems>() : ComPtr<ISubItems>()) subs->RemoveAll(1);
+    sub_items_ = nullptr;
+    if (const HRESULT hr = CSubItems::create_instance(nullptr, IID_IUnknown, sub_items_.put_void()); FAILED(hr))
+        return hr;
+    if (const HRESULT hr = make_outlines(); FAILED(hr)) return hr;
+    if (const HRESULT hr = make_print_ranges(); FAILED(hr)) return hr;
+    if (items_) items_->Init(1);
+    if (const HRESULT hr = make_item_document(); FAILED(hr)) return hr;
+    fill_sub_items();
+    if (const HRESULT hr = time_scale_from_template(); FAILED(hr)) return hr;
+    apply_system_fonts();
+    make_form(false);
+    BindFormClassObjects();
+    apply_holiday_view();
+    if (!setup_first_layer()) return E_FAIL;
+    recalc_sheet_layout();
+    if (cmd_proc_) {
+        cmd_proc_->FullCommit();
+        cmd_proc_->FullCommit();
+        cmd_proc_->Undo();
+        cmd_proc_->ClearCommands();
+        cmd_proc_->FullCommit();
+    }
+    return InitNew();
+}
+
+HRESULT CPlanwork::make_outlines()
+{
+    if (auto old = outlines_ ? outlines_.query<IProjOutlines>() : ComPtr<IProjOutlines>()) old->put_Document(nullptr);
+    outlines_ = nullptr;
+    ComPtr<IProjOutlines> outlines;
+    const HRESULT hr = create_part(CLSID_ProjOutlines, outlines);
+    if (FAILED(hr)) return NotInstalledYet(hr) ? S_OK : hr;
+    outlines->Init(0);
+    outlines->put_Document(self());
+    outlines->QueryInterface(IID_IUnknown, outlines_.put_void());
+    return S_OK;
+}
+
+HRESULT CPlanwork::make_print_ranges()
+{
+    if (auto old = print_ranges_ ? print_ranges_.query<IPrintRanges>() : ComPtr<IPrintRanges>())
+        old->put_Document(nullptr);
+    print_ranges_ = nullptr;
+    current_range_ = nullptr;
+    ComPtr<IPrintRanges> ranges;
+    const HRESULT hr = create_part(CLSID_PrintRanges, ranges);
+    if (FAILED(hr)) return NotInstalledYet(hr) ? S_OK : hr;
+    ranges->put_Document(self());
+    ranges->QueryInterface(IID_IUnknown, print_ranges_.put_void());
+    return S_OK;
+}
+
+void CPlanwork::release_layer_list()
+{
+    layer_ids_.Clear();
+    current_layer_ = nullptr;
+    if (!layers_) return;
+    layers_->Init(1);
+    layers_->put_Document(nullptr);
+    layers_->RemoveAll(1);
+    layers_ = nullptr;
+}
+
+HRESULT CPlanwork::_NewProject(IUnknown* pItemDoc, IUnknown* pScale, IUnknown* pFormDoc, IUnknown* pSubItems)
+{
+    if (!system_) {
+        ComPtr<IVeltaSystem> system;
+        if (const HRESULT hr = create_part(CLSID_VeltaSystem, system); FAILED(hr)) return hr;
+        platform::Bstr key(strings::kDefaultsKey);
+        if (const HRESULT hr = system->LoadDefault(key.get()); FAILED(hr)) return hr;
+        system_ = system;
+        template_ = nullptr;
+        if (SUCCEEDED(system_->QueryInterface(IID_IProjTemplate, template_.put_void())) && template_) template_->Init();
+    }
+    Init(1);
+    if (const HRESULT hr = Init(0); FAILED(hr)) return hr;
+    if (items_) items_->Init(1);
+    items_ = nullptr;
+    if (pItemDoc) {
+        ComPtr<IUnknown> copy;
+        if (const HRESULT hr = CloneThroughStorage(pItemDoc, copy.put()); FAILED(hr)) return hr;
+        if (const HRESULT hr = copy->QueryInterface(IID_IRostelDocument, items_.put_void()); FAILED(hr)) return hr;
+    } else if (system_) {
+        if (const HRESULT hr = make_item_document(); FAILED(hr)) return hr;
+    }
+    if (auto subs = sub_items_ ? sub_items_.query<ISubItems>() : ComPtr<ISubItems>()) subs->RemoveAll(1);
+    sub_items_ = nullptr;
+    if (pSubItems) {
+        ComPtr<IUnknown> copy;
+        if (const HRESULT hr = CloneThroughStorage(pSubItems, copy.put()); FAILED(hr)) return hr;
+        ComPtr<ISubItems> subs;
+        if (const HRESULT hr = copy->QueryInterface(IID_ISubItems, subs.put_void()); FAILED(hr)) return hr;
+        sub_items_ = copy;
+    } else {
+        if (const HRESULT hr = CSubItems::create_instance(nullptr, IID_IUnknown, sub_items_.put_void()); FAILED(hr))
+            return hr;
+        fill_sub_items();
+    }
+    if (pScale) {
+        ComPtr<IUnknown> copy;
+        if (const HRESULT hr = CloneThroughStorage(pScale, copy.put()); FAILED(hr)) return hr;
+        ComPtr<IQTimeScale> scale;
+        if (const HRESULT hr = copy->QueryInterface(IID_IQTimeScale, scale.put_void()); FAILED(hr)) return hr;
+        adopt_time_scale(scale);
+        platform::Bstr name;
+        if (template_ && SUCCEEDED(template_->get_Name(name.put()))) put_Name(name.get());
+    } else if (const HRESULT hr = time_scale_from_template(); FAILED(hr)) {
+        return hr;
+    }
+    apply_system_fonts();
+    if (pFormDoc) {
+        ComPtr<IUnknown> copy;
+        if (const HRESULT hr = CloneThroughStorage(pFormDoc, copy.put()); FAILED(hr)) return hr;
+        put_Form(copy.get());
+        if (const HRESULT hr = derive_display_mode_from_time_unit(); FAILED(hr)) return hr;
+    } else {
+        make_form(true);
+        BindFormClassObjects();
+    }
+    if (const HRESULT hr = make_outlines(); FAILED(hr)) return hr;
+    apply_holiday_view();
+    if (!setup_first_layer()) return E_FAIL;
+    recalc_sheet_layout();
+    if (cmd_proc_) {
+        cmd_proc_->FullCommit();
+        cmd_proc_->Undo();
+    }
+    return InitNew();
+}
+
+namespace {
+// The candidate display step of one calendar row kind under a time unit; 0 for none.
+int display_candidate(SHORT unit, SHORT kind)
+{
+    if (kind < 0 || kind > 13) return 0;
+    switch (unit) {
+    case 0:
+        if (kind <= 1) return 5;
+        if (kind <= 3) return 4;
+        if (kind == 4) return 3;
+        if (kind == 5 || kind == 6 || kind == 8) return 2;
+        return 1;
+    case 1:
+        if (kind <= 4) return 9;
+        if (kind == 5 || kind == 6 || kind == 8) return 8;
+        if (kind <= 11) return 7;
+        return 6;
+    case 2:
+        if (kind <= 11) return 12;
+        return kind == 12 ? 11 : 10;
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+std::optional<LONG> DisplayModeForRows(SHORT time_unit, std::span<const SHORT> kinds)
+{
+    int smallest = 50;
+    for (SHORT kind : kinds)
+        if (const int c = display_candidate(time_unit, kind); c > 0) smallest = std::min(smallest, c);
+    static constexpr LONG kModeOfCandidate[] = {0, 0, 1, 2, 3, 4, 5, 0, 1, 2, 6, 5, 0};
+    if (smallest == 50) return std::nullopt;
+    return kModeOfCandidate[smallest];
+}
+
+HRESULT CPlanwork::derive_display_mode_from_time_unit()
+{
+    SHORT count = 0;
+    if (!cal_set_ || FAILED(cal_set_->get_Count(&count))) return S_OK;
+    SHORT unit = 0;
+    if (time_scale_) time_scale_->get_TimeUnit(&unit);
+    std::vector<SHORT> kinds;
+    for (SHORT i = 0; i < count; ++i) {
+        SHORT kind = 0;
+        if (const HRESULT hr = cal_set_->get_ID(i, &kind); FAILED(hr)) return hr;
+        kinds.push_back(kind);
+    }
+    if (const auto mode = DisplayModeForRows(unit, kinds)) cal_set_->put_DisplayMode(*mode);
+    return S_OK;
+}
+
+HRESULT CPlanwork::CreateNewProject(HWND hWnd, IUnknown* pSystemUnk)
+{
+    ComPtr<IVeltaSystem> given;
+    if (pSystemUnk) pSystemUnk->QueryInterface(IID_IVeltaSystem, given.put_void());
+    if (!system_) {
+        if (given) {
+            system_ = given;
+        } else {
+            ComPtr<IVeltaSystem> system;
+            if (const HRESULT hr = create_part(CLSID_VeltaSystem, system); FAILED(hr)) return hr;
+            platform::Bstr key(strings::kDefaultsKey);
+            if (const HRESULT hr = system->LoadDefault(key.get()); FAILED(hr)) return hr;
+            system_ = system;
+        }
+    } else if (given && given.get() != system_.get()) {
+        system_ = given;
+    }
+    if (system_->ShowNewProjectDialog(hWnd) != S_OK) return S_FALSE;
+    template_ = nullptr;
+    system_->QueryInterface(IID_IProjTemplate, template_.put_void());
+    return InitOption(nullptr);
+}
+
+HRESULT CPlanwork::SetSystemDefaultFont()
+{
+    if (!system_) return S_FALSE;
+    activity_font_ = nullptr;
+    system_->get_ActivityFont(activity_font_.put());
+    return SetFileDefaultFont();
+}
+
+HRESULT CPlanwork::SetFileDefaultFont()
+{
+    each_layer([](IProjLayer* layer) { layer->SetFileDefaultFont(); });
+    return NotifyChanged();
+}
+
+}  // namespace schedra

@@ -1,0 +1,500 @@
+// The document's settings: value ranges and which setters mark the document changed, the
+// identifier text, the time-scale check, header and footer rows, the display mode taken from
+// the print form's calendar rows, the extension strings, the older-format table, date-line
+// colours, drawing defaults and the totals over the layers.
+#include <calrest/iwmaster.h>
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>
+#include <functional>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
+#include <regex>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <spanset/iprojtemplate.h>
+#include <sysquote/ids.h>
+#include <sysquote/iqsysquote.h>
+
+#include "planwork_fixture.h"
+#include "proj_act.h"
+#include "proj_node.h"
+
+namespace schedra_test {
+namespace {
+
+using PlanworkProperties = PlanworkFixture;
+
+TEST_F(PlanworkProperties, SettersCheckTheirRangesAndMarkTheDocument)
+{
+    auto doc = new_document();
+    struct Case {
+        const char* what;
+        std::function<HRESULT(IPlanwork*)> set;
+        HRESULT expected;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"font 5", [](IPlanwork* d) { return d->put_ScreenFontSize(5); }, E_INVALIDARG, false},
+        {"font 6", [](IPlanwork* d) { return d->put_ScreenFontSize(6); }, S_OK, true},
+        {"font 120", [](IPlanwork* d) { return d->put_ScreenFontSize(120); }, S_OK, true},
+        {"font 121", [](IPlanwork* d) { return d->put_ScreenFontSize(121); }, E_INVALIDARG, false},
+        {"font -9", [](IPlanwork* d) { return d->put_ScreenFontSize(-9); }, S_OK, true},
+        {"radius 2", [](IPlanwork* d) { return d->put_NodeRadius(2); }, E_INVALIDARG, false},
+        {"radius 3", [](IPlanwork* d) { return d->put_NodeRadius(3); }, S_OK, false},
+        {"radius 50", [](IPlanwork* d) { return d->put_NodeRadius(50); }, S_OK, false},
+        {"radius 51", [](IPlanwork* d) { return d->put_NodeRadius(51); }, E_INVALIDARG, false},
+        {"view mode 3", [](IPlanwork* d) { return d->put_ViewMode(3); }, E_INVALIDARG, false},
+        {"line shape 6", [](IPlanwork* d) { return d->put_DefLineShape(6); }, S_OK, true},
+        {"line shape 7", [](IPlanwork* d) { return d->put_DefLineShape(7); }, E_INVALIDARG, false},
+        {"line style 3", [](IPlanwork* d) { return d->put_DefLineStyle(3); }, S_OK, true},
+        {"line style 6", [](IPlanwork* d) { return d->put_DefLineStyle(6); }, E_INVALIDARG, false},
+        {"permanent same", [](IPlanwork* d) { return d->put_IsPermanent(0); }, S_FALSE, false},
+        {"permanent new", [](IPlanwork* d) { return d->put_IsPermanent(1); }, S_OK, true},
+        {"holiday colour", [](IPlanwork* d) { return d->put_Holiday_Color(0x123456); }, S_OK, false},
+        {"auto relocate", [](IPlanwork* d) { return d->put_IsAutoRelocate(0); }, S_OK, false},
+        {"date line", [](IPlanwork* d) { return d->put_DateLine1_Color(0x10); }, S_OK, false},
+        {"prev month", [](IPlanwork* d) { return d->put_IsPrevMonth(2); }, S_OK, true},
+    };
+    for (const Case& c : cases) {
+        clean(doc.get());
+        EXPECT_EQ(c.set(doc.get()), c.expected) << c.what;
+        EXPECT_EQ(dirty(doc.get()), c.marks) << c.what;
+    }
+    SHORT v = 0;
+    doc->get_ScreenFontSize(&v);
+    EXPECT_EQ(v, -9);
+    doc->get_DefLineShape(&v);
+    EXPECT_EQ(v, 6);
+    doc->get_DefLineStyle(&v);
+    EXPECT_EQ(v, 3);
+    doc->get_NodeRadius(&v);
+    EXPECT_EQ(v, 50);
+    auto attrs = part(doc.get(), IID_IVeltaDrawAttr).query<IVeltaDrawAttr>();
+    ASSERT_TRUE(attrs);
+    attrs->get_NodeRadius(&v);
+    EXPECT_EQ(v, 50);  // the drawing attributes keep the radius
+    EXPECT_EQ(doc->get_NodeRadius(nullptr), E_INVALIDARG);
+}
+
+TEST_F(PlanworkProperties, TheIdentifierIsInRegistryForm)
+{
+    auto doc = new_document();
+    platform::Bstr id;
+    ASSERT_EQ(doc->get_DocumentGUID(id.put()), S_OK);
+    const std::string text = common::BstrToUtf8(id.get());
+    EXPECT_EQ(text.size(), 38u);
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}")))
+        << text;
+}
+
+// A time scale starting on `start` and running `days` days.
+ComPtr<IQTimeScale> time_scale(DATE start, LONG days)
+{
+    ComPtr<IQTimeScale> scale;
+    CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale, scale.put_void());
+    EXPECT_TRUE(scale);
+    scale->put_StartDate(start);
+    scale->put_EndDate(start + days);
+    return scale;
+}
+
+TEST_F(PlanworkProperties, ATimeScaleMustHoldTheLayersDates)
+{
+    auto doc = new_document();
+    auto layer = add_layer(doc.get());
+    ASSERT_TRUE(layer);
+    // One node on 1 March 2024 (45352).
+    auto node = schedra::CProjNode::make();
+    node->put_Layer(layer.get());
+    node->put_Date(45352);
+    IUnknown* n = node->controlling_unknown();
+    n->AddRef();
+    ComPtr<IUnknown> nodes;
+    layer->get_Nodes(nodes.put());
+    nodes.query<IProjNodes>()->Add(pointer_variant(n));
+
+    ComPtr<IUnknown> before;
+    doc->get_TimeScale(before.put());
+    auto too_late = time_scale(45360, 30);
+    EXPECT_EQ(doc->put_TimeScale(too_late.get()), E_FAIL);
+    ComPtr<IUnknown> now;
+    doc->get_TimeScale(now.put());
+    EXPECT_EQ(now.get(), before.get());
+
+    auto holding = time_scale(45340, 30);
+    EXPECT_EQ(doc->put_TimeScale(holding.get()), S_OK);
+    now = nullptr;
+    doc->get_TimeScale(now.put());
+    EXPECT_TRUE(same(now.get(), holding.get()));
+    EXPECT_EQ(doc->put_TimeScale(nullptr), S_OK);
+    EXPECT_EQ(doc->put_TimeScale(layer.get()), E_NOINTERFACE);
+}
+
+// An object that aggregates a document and answers the sheet's item-row count itself.
+PLATFORM_INTERFACE(ISheetOuter, IUnknown, "7E5A0101-0000-4000-8000-000000000101"){};
+class SheetOuter final : public platform::ComObject<SheetOuter, ISheetOuter, schedra::QSheetDCNotImpl<IQSheetDC>> {
+public:
+    HRESULT get_ItemCount(SHORT* pVal) override { return *pVal = rows, S_OK; }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        return platform::delegate_query(inner.get(), riid, ppv);
+    }
+    void final_release() override
+    {
+        if (auto doc = inner ? inner.query<IPlanwork>() : ComPtr<IPlanwork>()) doc->Init(1);
+        inner = nullptr;
+    }
+    ComPtr<IUnknown> inner;
+    SHORT rows = 6;
+};
+
+TEST_F(PlanworkProperties, HeaderAndFooterPositionsFollowTheItemRows)
+{
+    auto plain = new_document();
+    EXPECT_EQ(plain->put_PrintHeaderPosition(1), S_FALSE);  // no item-row list yet
+    EXPECT_EQ(plain->put_PrintFooterPosition(1), S_FALSE);
+
+    auto outer = SheetOuter::make();
+    ASSERT_EQ(CoCreateInstance(CLSID_Planwork, static_cast<ISheetOuter*>(outer.get()), CLSCTX_INPROC_SERVER,
+                               IID_IUnknown, outer->inner.put_void()),
+              S_OK);
+    auto doc = outer->inner.query<IPlanwork>();
+    doc->put_ViewMode(1);
+    doc->Init(0);
+    EXPECT_EQ(doc->put_PrintHeaderPosition(-2), E_INVALIDARG);
+    EXPECT_EQ(doc->put_PrintHeaderPosition(7), E_INVALIDARG);
+    EXPECT_EQ(doc->put_PrintHeaderPosition(5), S_OK);
+    EXPECT_EQ(doc->put_PrintFooterPosition(2), S_OK);
+    SHORT footer = 0;
+    doc->get_PrintFooterPosition(&footer);
+    EXPECT_EQ(footer, 5);  // never above the header
+    EXPECT_EQ(doc->put_PrintFooterPosition(-1), S_OK);
+    doc->get_PrintFooterPosition(&footer);
+    EXPECT_EQ(footer, -1);
+}
+
+// The print-form side: a form that answers its class object by name, and a class object with a
+// real calendar set and system strings.
+PLATFORM_INTERFACE(ITestForm2, IDispatch, "7E5A0102-0000-4000-8000-000000000102")
+{
+    virtual HRESULT STDMETHODCALLTYPE SetQSysUnknown(IUnknown * pUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MetaClass(IUnknown * *pVal) = 0;
+};
+class FakeForm final : public platform::ComObject<FakeForm, platform::DispatchImpl<FakeForm, ITestForm2>> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const ITestForm2*)
+    {
+        static const platform::DispMember table[] = {
+            platform::disp_method<&FakeForm::SetQSysUnknown>(1, u"SetQSysUnknown"),
+            platform::disp_property_get<&FakeForm::get_MetaClass>(2, u"MetaClass", VT_UNKNOWN)};
+        return table;
+    }
+    HRESULT SetQSysUnknown(IUnknown*) override { return S_OK; }
+    HRESULT get_MetaClass(IUnknown** pVal) override { return meta.copy_to(pVal); }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == schedra::kIidTablonDocument) return QueryInterface(IID_ITestForm2, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ComPtr<IUnknown> meta;
+};
+PLATFORM_INTERFACE(ITestMeta, IUnknown, "7E5A0103-0000-4000-8000-000000000103"){};
+class FakeMeta final : public platform::ComObject<FakeMeta, ITestMeta> {
+public:
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == schedra::kIidQSysClass) return QueryInterface(IID_ITestMeta, ppv);
+        if (riid == IID_IQCalSet) return platform::delegate_query(cal_set.get(), riid, ppv);
+        if (riid == IID_IQSysquote) return platform::delegate_query(sysquote.get(), riid, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ComPtr<IUnknown> cal_set, sysquote;
+};
+
+ComPtr<FakeForm> form_with_rows(std::initializer_list<SHORT> kinds)
+{
+    auto meta = FakeMeta::make();
+    CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, meta->cal_set.put_void());
+    CoCreateInstance(CLSID_QSysquote, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, meta->sysquote.put_void());
+    auto set = meta->cal_set.query<IQCalSet>();
+    set->RemoveAll();
+    for (SHORT kind : kinds) {
+        platform::Bstr format(u"");
+        set->Add(kind, format.get(), 0);
+    }
+    auto form = FakeForm::make();
+    form->meta = ComPtr<IUnknown>(static_cast<ITestMeta*>(meta.get()));
+    return form;
+}
+
+TEST_F(PlanworkProperties, TheDisplayModeFollowsTheFinestCalendarRow)
+{
+    auto doc = new_document();
+    struct Case {
+        std::initializer_list<SHORT> kinds;
+        SHORT mode;
+    };
+    const Case cases[] = {{{}, 4},  {{0, 1}, 4}, {{1, 2}, 3},  {{2, 4}, 2},
+                          {{5}, 1}, {{2, 7}, 0}, {{7, 12}, 5}, {{13, 2}, 6}};
+    for (const Case& c : cases) {
+        auto form = form_with_rows(c.kinds);
+        ASSERT_EQ(doc->put_Form(static_cast<ITestForm2*>(form.get())), S_OK);
+        SHORT mode = -1;
+        doc->get_DispMode(&mode);
+        EXPECT_EQ(mode, c.mode) << "first kind " << (c.kinds.size() ? *c.kinds.begin() : -1);
+    }
+    // Something that is no form changes nothing.
+    ComPtr<IUnknown> before;
+    doc->get_Form(before.put());
+    EXPECT_EQ(doc->put_Form(layers(doc.get()).get()), E_NOINTERFACE);
+    ComPtr<IUnknown> after;
+    doc->get_Form(after.put());
+    EXPECT_EQ(before.get(), after.get());
+    EXPECT_TRUE(part(doc.get(), IID_IQCalSet));
+}
+
+TEST_F(PlanworkProperties, ExtensionStringsAreFoundAddedAndCarriedToANewForm)
+{
+    auto doc = new_document();
+    auto form = form_with_rows({7});
+    ASSERT_EQ(doc->put_Form(static_cast<ITestForm2*>(form.get())), S_OK);
+    auto strings = part(doc.get(), IID_IQSysquote).query<IQSysquote>();
+    ASSERT_TRUE(strings);
+    SHORT ext_min = 0, ext_max = 0, sys_min = 0, sys_max = 0;
+    strings->GetExtRange(&ext_min, &ext_max);
+    strings->GetSystemRange(&sys_min, &sys_max);
+
+    platform::Bstr name(u"発注者"), text(u"東都建設");
+    SHORT id = 0;
+    EXPECT_EQ(doc->get_ExtID(name.get(), &id), S_FALSE);
+    EXPECT_EQ(id, -1);
+    clean(doc.get());
+    ASSERT_EQ(doc->_SetFormSysquote(name.get(), text.get()), S_OK);
+    EXPECT_TRUE(dirty(doc.get()));
+    ASSERT_EQ(doc->get_ExtID(name.get(), &id), S_OK);
+    SHORT new_max = 0;
+    strings->GetExtRange(&ext_min, &new_max);
+    EXPECT_EQ(new_max, std::max(ext_max, sys_max) + 1);
+    platform::Bstr format, value;
+    strings->get_ExtFormat(new_max, format.put());
+    strings->get_ExtText(new_max, value.put());
+    EXPECT_EQ(std::u16string(format.get()), u"発注者 %s");
+    EXPECT_EQ(std::u16string(value.get()), u"東都建設");
+
+    // Setting it again replaces the text; a new form takes the old form's strings over.
+    platform::Bstr other(u"西都建設");
+    ASSERT_EQ(doc->_SetFormSysquote(name.get(), other.get()), S_OK);
+    auto next = form_with_rows({7});
+    ASSERT_EQ(doc->put_Form(static_cast<ITestForm2*>(next.get())), S_OK);
+    auto carried = part(doc.get(), IID_IQSysquote).query<IQSysquote>();
+    ASSERT_NE(carried.get(), strings.get());
+    ASSERT_EQ(doc->get_ExtID(name.get(), &id), S_OK);
+    platform::Bstr moved;
+    carried->get_ExtText(id, moved.put());
+    EXPECT_EQ(std::u16string(moved.get()), u"西都建設");
+}
+
+TEST_F(PlanworkProperties, DateLineColoursReachTheCalendarSetAndTheDrawingAttributes)
+{
+    auto doc = new_document();
+    auto form = form_with_rows({7});
+    doc->put_Form(static_cast<ITestForm2*>(form.get()));
+    auto set = part(doc.get(), IID_IQCalSet).query<IQCalSet>();
+    auto attrs = part(doc.get(), IID_IVeltaDrawAttr).query<IVeltaDrawAttr>();
+    ASSERT_TRUE(set && attrs);
+    doc->put_DateLine1_Color(0x0000AA);
+    doc->put_DateLine2_Color(0x00BB00);
+    OLE_COLOR c = 0;
+    set->get_DateLine1_Color(&c);
+    EXPECT_EQ(c, 0x0000AAu);
+    attrs->get_DateLine1(&c);
+    EXPECT_EQ(c, 0x0000AAu);
+    attrs->get_DateLine2(&c);
+    EXPECT_EQ(c, 0x00BB00u);
+    attrs->put_DateLine2(0x111111);
+    doc->get_DateLine2_Color(&c);
+    EXPECT_EQ(c, 0x00BB00u);  // the calendar set answers first
+}
+
+// A draw object of the form (type 10 holds an object) and a graph, each keeping the version it
+// is told.
+PLATFORM_INTERFACE(ITestDrawObj, IDispatch, "7E5A0104-0000-4000-8000-000000000104")
+{
+    virtual HRESULT STDMETHODCALLTYPE put_ObjVersion(SHORT v) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Type(SHORT * p) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Object(IUnknown * *p) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DocVersion(SHORT v) = 0;
+};
+class FakeDrawObj final : public platform::ComObject<FakeDrawObj, platform::DispatchImpl<FakeDrawObj, ITestDrawObj>> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const ITestDrawObj*)
+    {
+        using C = FakeDrawObj;
+        static const platform::DispMember table[] = {
+            platform::disp_property_put<&C::put_ObjVersion>(1, u"ObjVersion", VT_I2),
+            platform::disp_property_get<&C::get_Type>(2, u"Type", VT_I2),
+            platform::disp_property_get<&C::get_Object>(3, u"Object", VT_UNKNOWN),
+            platform::disp_property_put<&C::put_DocVersion>(4, u"DocVersion", VT_I2)};
+        return table;
+    }
+    HRESULT put_ObjVersion(SHORT v) override { return version = v, S_OK; }
+    HRESULT get_Type(SHORT* p) override { return *p = type, S_OK; }
+    HRESULT get_Object(IUnknown** p) override { return held.copy_to(p); }
+    HRESULT put_DocVersion(SHORT v) override { return version = v, S_OK; }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == (graph ? schedra::kIidQGraph : schedra::kIidQDrawObj)) return QueryInterface(IID_ITestDrawObj, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    SHORT version = -1, type = 1;
+    bool graph = false;
+    ComPtr<IUnknown> held;
+};
+// A form whose enumerator walks its draw objects.
+class DrawForm final
+    : public platform::ComObject<DrawForm, platform::DispatchImpl<DrawForm, ITestForm2>, IEnumVARIANT> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const ITestForm2*) { return {}; }
+    HRESULT SetQSysUnknown(IUnknown*) override { return S_OK; }
+    HRESULT get_MetaClass(IUnknown** p) override { return *p = nullptr, S_OK; }
+    HRESULT Next(ULONG, VARIANT* v, ULONG* got) override
+    {
+        if (at >= objects.size()) return *got = 0, S_FALSE;
+        v->vt = VT_UNKNOWN;
+        v->punkVal = objects[at++];  // lent, as the forms' enumerator does
+        return *got = 1, S_OK;
+    }
+    HRESULT Skip(ULONG) override { return S_OK; }
+    HRESULT Reset() override { return at = 0, S_OK; }
+    HRESULT Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == schedra::kIidTablonDocument) return QueryInterface(IID_ITestForm2, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::vector<IUnknown*> objects;
+    std::size_t at = 0;
+};
+
+TEST_F(PlanworkProperties, FormatVersionsFollowTheTable)
+{
+    auto doc = new_document();
+    auto* d = impl(doc.get());
+    auto graph = FakeDrawObj::make();
+    graph->graph = true;
+    auto holder = FakeDrawObj::make();
+    holder->type = 10;
+    holder->held = ComPtr<IUnknown>(static_cast<ITestDrawObj*>(graph.get()));
+    auto line = FakeDrawObj::make();
+    auto form = DrawForm::make();
+    form->objects = {static_cast<ITestDrawObj*>(holder.get()), static_cast<ITestDrawObj*>(line.get())};
+    d->set_form(static_cast<ITestForm2*>(form.get()), nullptr);
+    struct Case {
+        SHORT rev;
+        LONG version;
+        SHORT objects, graphs;
+    };
+    // An unknown edition (100) changes nothing, so it follows the row before it.
+    const Case cases[] = {{205, 12, 0, 2}, {100, 12, 0, 2}, {110, 11, 0, 1}, {61, 6, 0, 0}, {0, 13, 1, 3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc->SetFormatID(c.rev), S_OK);
+        EXPECT_EQ(d->format_version(), c.version) << c.rev;
+        EXPECT_EQ(holder->version, c.objects) << c.rev;
+        EXPECT_EQ(line->version, c.objects) << c.rev;
+        EXPECT_EQ(graph->version, c.graphs) << c.rev;
+    }
+    d->set_form(nullptr, nullptr);
+}
+
+TEST_F(PlanworkProperties, SystemObjectAndSubMasterDefaults)
+{
+    auto doc = new_document();
+    SHORT id = 0;
+    EXPECT_EQ(doc->get_SubMasterID(&id), S_OK);
+    EXPECT_EQ(doc->SetSystemUnknown(layers(doc.get()).get()), E_NOINTERFACE);
+    EXPECT_FALSE(part(doc.get(), IID_IVeltaSystem));
+    ComPtr<IUnknown> system;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, system.put_void()),
+              S_OK);
+    EXPECT_EQ(doc->SetSystemUnknown(system.get()), S_OK);
+    EXPECT_TRUE(same(part(doc.get(), IID_IVeltaSystem).get(), system.get()));
+    EXPECT_TRUE(part(doc.get(), IID_IProjTemplate));
+}
+
+class PropertySink final : public platform::ComObject<PropertySink, IPropertyNotifySink> {
+public:
+    HRESULT OnChanged(DISPID id) override { return seen.push_back(id), S_OK; }
+    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+    std::vector<DISPID> seen;
+};
+
+TEST_F(PlanworkProperties, ReleaseNoticeAndDefaultFonts)
+{
+    auto doc = new_document();
+    auto sink = PropertySink::make();
+    auto container = part(doc.get(), IID_IConnectionPointContainer).query<IConnectionPointContainer>();
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put()), S_OK);
+    DWORD cookie = 0;
+    point->Advise(static_cast<IPropertyNotifySink*>(sink.get()), &cookie);
+    EXPECT_EQ(doc->NotifyRelease(), S_OK);
+    EXPECT_EQ(sink->seen, std::vector<DISPID>{-2});
+    EXPECT_EQ(doc->SetSystemDefaultFont(), S_FALSE);  // no system object
+    EXPECT_EQ(doc->SetFileDefaultFont(), S_OK);
+    EXPECT_EQ(sink->seen.back(), -1);
+    point->Unadvise(cookie);
+}
+
+// An activity of the layer with the figures the totals read.
+void add_act(IProjLayer* layer, SHORT line_style, LONG work, LONG term, LONG term_without, LONG across, SHORT ratio,
+             DOUBLE cost)
+{
+    auto act = schedra::CProjAct::make();
+    act->put_Layer(layer);
+    act->put_LineStyle(line_style);
+    act->put_Work(work);
+    act->put_Term(term);
+    act->put_TermWithoutHoliday(term_without);
+    act->put_IsAccrossHoliday(across);
+    act->put_Ratio(ratio);
+    act->put_Cost(cost);
+    IUnknown* a = act->controlling_unknown();
+    a->AddRef();
+    ComPtr<IUnknown> acts;
+    layer->get_Activities(acts.put());
+    acts.query<IProjActs>()->Add(pointer_variant(a));
+}
+
+TEST_F(PlanworkProperties, TotalsSumTheActivitiesOfEveryLayer)
+{
+    auto doc = new_document();
+    auto first = add_layer(doc.get());
+    auto second = add_layer(doc.get());
+    add_act(first.get(), 1, 0, 9, 9, 0, 50, 0);  // a dummy without work
+    add_act(first.get(), 1, 2, 4, 3, 0, 50, 0);
+    add_act(first.get(), 0, 3, 10, 7, 1, 50, 1000);
+    add_act(second.get(), 0, 5, 6, 6, 0, 33, 1000.5);
+    LONG work = 0, rated_work = 0;
+    DOUBLE cost = 0, rated_cost = 0;
+    first->get_TotalWork(&work);
+    first->get_RatedWork(&rated_work);
+    EXPECT_EQ(work, 5);
+    EXPECT_EQ(rated_work, 1 + 2);  // 1 and 1.5 rounded away from zero
+    second->get_RatedCost(&rated_cost);
+    EXPECT_DOUBLE_EQ(rated_cost, 33 * 1000.5 * 0.01);
+
+    doc->get_TotalWork(&work);
+    doc->get_TotalCost(&cost);
+    doc->get_RatedCost(&rated_cost);
+    EXPECT_EQ(work, 10);
+    EXPECT_DOUBLE_EQ(cost, 2000.5);
+    EXPECT_DOUBLE_EQ(rated_cost, 500 + 33 * 1000.5 * 0.01);
+}
+
+}  // namespace
+}  // namespace schedra_test
