@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "act_mapper.h"
+#include "sheet_state.h"
 
 struct IProjLayers;
 struct IProjLayer;
@@ -156,6 +157,109 @@ public:
     int layout_refreshes() const { return layout_refreshes_; }
     const CActMapper& layer_ids() const { return layer_ids_; }
 
+    // ---- IQSheetDC: the sheet geometry and the item rows ----
+    HRESULT get_ColumnHeaderHeight(LONG bPrint, LONG* pVal) override;
+    HRESULT put_ColumnHeaderHeight(LONG bPrint, LONG newVal) override;
+    HRESULT get_RowHeaderWidth(LONG bPrint, LONG* pVal) override;
+    HRESULT put_RowHeaderWidth(LONG bPrint, LONG newVal) override;
+    HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override;
+    HRESULT put_ColumnUnitWidth(LONG bPrint, LONG newVal) override;
+    HRESULT get_RowUnitHeight(LONG bPrint, LONG* pVal) override;
+    HRESULT put_RowUnitHeight(LONG bPrint, LONG newVal) override;
+    HRESULT get_CalUnitHeight(LONG bPrint, LONG* pVal) override;
+    HRESULT put_CalUnitHeight(LONG bPrint, LONG newVal) override;
+    HRESULT get_Columns(LONG bPrint, LONG* pVal) override;
+    HRESULT put_Columns(LONG bPrint, LONG newVal) override;
+    HRESULT get_Rows(LONG bPrint, LONG* pVal) override;
+    HRESULT put_Rows(LONG bPrint, LONG newVal) override;
+    HRESULT get_LeftColumn(LONG bPrint, LONG* pVal) override;
+    HRESULT put_LeftColumn(LONG bPrint, LONG newVal) override;
+    HRESULT get_TopRow(LONG bPrint, LONG* pVal) override;
+    HRESULT put_TopRow(LONG bPrint, LONG newVal) override;
+    HRESULT get_CurrentColumn(LONG* pVal) override;
+    HRESULT put_CurrentColumn(LONG newVal) override;
+    HRESULT get_CurrentRow(LONG* pVal) override;
+    HRESULT put_CurrentRow(LONG newVal) override;
+    HRESULT get_UnitPerPage(LONG* pVal) override;
+    HRESULT put_UnitPerPage(LONG newVal) override;
+    HRESULT get_IsSkip(LONG nID, LONG* pVal) override;
+    HRESULT put_IsSkip(LONG nID, LONG newVal) override;
+    HRESULT get_ItemFieldWidth(LONG bPrint, LONG* pVal) override;
+    HRESULT get_RightColumn(LONG bPrint, LONG* pVal) override;
+    HRESULT put_RightColumn(LONG bPrint, LONG newVal) override;
+    HRESULT get_BottomRow(LONG bPrint, LONG* pVal) override;
+    HRESULT put_BottomRow(LONG bPrint, LONG newVal) override;
+    HRESULT get_ItemHeight(SHORT nIndex, SHORT* pVal) override;
+    HRESULT put_ItemHeight(SHORT nIndex, SHORT newVal) override;
+    HRESULT get_ItemObject(SHORT nIndex, IUnknown** pVal) override;
+    HRESULT get_ItemFont(SHORT nIndex, IFontDisp** pVal) override;
+    HRESULT put_ItemFont(SHORT nIndex, IFontDisp* newVal) override;
+    HRESULT get_ItemFontColor(SHORT nIndex, OLE_COLOR* pVal) override;
+    HRESULT put_ItemFontColor(SHORT nIndex, OLE_COLOR newVal) override;
+    HRESULT get_ItemLine(SHORT nIndex, IUnknown** pVal) override;
+    HRESULT put_ItemLine(SHORT nIndex, IUnknown* newVal) override;
+    HRESULT get_ItemText(SHORT nIndex, SHORT nSubIndex, BSTR* pVal) override;
+    HRESULT put_ItemText(SHORT nIndex, SHORT nSubIndex, BSTR newVal) override;
+    HRESULT get_SubItemCount(SHORT* pVal) override;
+    HRESULT get_SheetWidth(LONG* pVal) override;
+    HRESULT get_SheetHeight(LONG* pVal) override;
+    HRESULT get_ItemCount(SHORT* pVal) override;
+    HRESULT _SHtoLP(SHORT nDir, LONG nSeg, LONG nOff, LONG* pnPos, LONG bPrint) override;
+    HRESULT SHtoLP(LONG xKid, LONG nHID, LONG yKid, LONG nVID, LONG* px, LONG* py, LONG bPrint) override;
+    HRESULT _LPtoSH(SHORT nDir, LONG nz, LONG* pseg, LONG* pz, LONG bOnline, LONG bPrint) override;
+    HRESULT LPtoSH(LONG x, LONG y, LONG* pxKid, LONG* pHID, LONG* pyKid, LONG* pVID, LONG bPrint) override;
+    SHORT FindItemIndex(IUnknown* pUnk) override;
+    HRESULT AdjustHeight(SHORT nKID, LONG y) override;
+    HRESULT get_MaxPage(SHORT* pVal) override;
+    HRESULT get_CurrentPage(SHORT* pVal) override;
+    HRESULT put_CurrentPage(SHORT newVal) override;
+    HRESULT get_MinColumnUnitWidth(LONG bPrint, LONG* pVal) override;
+    HRESULT get_rawItemFieldWidth(LONG* pVal) override;
+    HRESULT get_ItemVisibility(SHORT nIndex, LONG* pVal) override;
+    HRESULT put_ItemVisibility(SHORT nIndex, LONG newVal) override;
+
+    // ---- the sheet layout (document-internal) ----
+    SheetState& sheet() { return sheet_; }
+    const SheetState& sheet() const { return sheet_; }
+    RECT GetFormAreaRect() const;
+    SIZE GetScreenCellSize() const;
+    SIZE GetPrintCellSize() const;
+    LONG GetCalRowCount() const;
+    LONG GetItemFieldUnits(bool print);
+    LONG AdjustUnitCount(LONG n) const;
+    LONG GetTimeUnitFactor(LONG mode) const;
+    LONG GetScaledUnitFactor(LONG mode) const;
+    LONG CalendarDisplayMode() const;
+    void RecalcColumnUnitWidth();
+    void FitDisplayModeToTimeUnit();
+    LONG RecalcSheetLayout();
+    // The print page grid inside the form area: the whole layout, the page count, and the
+    // first row unit of a vertical page (its rows stretched to fill the page).
+    LONG CalcPrintLayout(const RECT& area);
+    LONG CalcPrintPages(const RECT& area);
+    LONG CalcPageTopRow(const RECT& area, LONG page);
+    void ResetSheetMetrics() { sheet_.Reset(); }
+    void BuildPrintRows();
+    int RebuildItemTreeFromRows();
+    void ReleaseSheetRows();
+    // The print row visibility rules: the header and footer blocks, the current print range.
+    bool RowInHeaderOrFooter(LONG index) const;
+    bool CurrentRangeRows(SHORT& first, SHORT& last) const;
+    void set_page_state(SHORT page_set_mode, SHORT unit_per_page, SHORT header, SHORT footer)
+    {
+        page_set_mode_ = page_set_mode, unit_per_page_ = unit_per_page;
+        print_header_position_ = header, print_footer_position_ = footer;
+    }
+    void set_sheet_fonts(IFontDisp* item, IFontDisp* cal);
+    void set_current_range(IUnknown* range) { current_range_ = platform::ComPtr<IUnknown>(range); }
+    void set_screen_font_size(SHORT size) { screen_font_size_ = size; }
+    void set_show_holiday(LONG show) { is_show_holiday_ = show; }
+    void set_item_expand(LONG expand) { is_item_expand_ = expand; }
+    void set_cal_set(IQCalSet* cal_set);
+    void set_field_set(IRostelFieldSet* field_set);
+    void set_modified(bool modified) { dirty_ = modified; }
+    LONG max_page() const { return max_page_; }
+
 private:
     HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
     HRESULT save_stream(IStream*, BOOL) override { return E_NOTIMPL; }
@@ -219,6 +323,10 @@ private:
     LONG current_outside_list_ = 0;
     int layout_refreshes_ = 0;
     DWORD safety_options_ = 0;
+    SheetState sheet_;
+    SHORT current_page_ = 1;
+    LONG max_page_ = 1;
+    LONG is_item_expand_ = 0;
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};
