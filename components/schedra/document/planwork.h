@@ -238,6 +238,8 @@ public:
     LONG CalcPrintLayout(const RECT& area);
     LONG CalcPrintPages(const RECT& area);
     LONG CalcPageTopRow(const RECT& area, LONG page);
+    // The first print column and the span of the print; sets the print Columns.
+    void PrintColumnSpan(LONG& first, LONG& span);
     void ResetSheetMetrics() { sheet_.Reset(); }
     void BuildPrintRows();
     int RebuildItemTreeFromRows();
@@ -270,7 +272,11 @@ private:
     void renew_cmd_proc(bool make_new);
     HRESULT create_parts();
     void release_parts();
-    void recalc_sheet_layout() { ++layout_refreshes_; }
+    void recalc_sheet_layout()
+    {
+        ++layout_refreshes_;
+        RecalcSheetLayout();
+    }
     void optimize_current_layer();
     // Every layer of the layer list (borrowed), in order.
     void each_layer(const std::function<void(IProjLayer*)>& visit) const;
@@ -327,6 +333,7 @@ private:
     SHORT current_page_ = 1;
     LONG max_page_ = 1;
     LONG is_item_expand_ = 0;
+    LONG print_column_width_ = 1;  // the column width the cell size and display mode ask for
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};

@@ -1,6 +1,9 @@
 #pragma once
 // A real project document (set up without a system object) whose sheet a test shapes directly:
 // rows of given heights, metrics, fonts.
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
 #include <schedra/ids.h>
 
 #include <initializer_list>
@@ -42,6 +45,27 @@ protected:
         for (SHORT h : heights) {
             auto row = schedra::CreateItemRow();
             row->height = h;
+            sheet().items->push_back(std::move(row));
+        }
+        sheet().BuildRowStarts();
+    }
+    // Items named "item 0" ... in the document's item tree, one row each (height 1), in order.
+    void add_rows_with_items(int count)
+    {
+        ComPtr<IRostelDocument> items = doc.query<IRostelDocument>();
+        ASSERT_TRUE(items);
+        items->Init(0);
+        ComPtr<IUnknown> root;
+        items->get_Root(root.put());
+        ASSERT_TRUE(root);
+        sheet().items = std::make_unique<schedra::SheetRowList>();
+        for (int i = 0; i < count; ++i) {
+            ComPtr<IRostel> item;
+            ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void()), S_OK);
+            item->put_Name(bstr("item " + std::to_string(i)).get());
+            root.query<IRostel>()->Add(item.get());
+            auto row = schedra::CreateItemRow();
+            item->QueryInterface(IID_IUnknown, row->item.put_void());
             sheet().items->push_back(std::move(row));
         }
         sheet().BuildRowStarts();
