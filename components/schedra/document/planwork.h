@@ -262,6 +262,23 @@ public:
     void set_modified(bool modified) { dirty_ = modified; }
     LONG max_page() const { return max_page_; }
 
+    // ---- the screen metrics from the form area, and a new project's sheet ----
+    HRESULT get_PageSetMode(SHORT* pVal) override;
+    HRESULT put_PageSetMode(SHORT newVal) override;
+    HRESULT _checkXDC(LONG nWidth, LONG nHeight) override;
+    HRESULT _updateXDC() override;
+    // Lays the screen sheet out to match the form area (in page-set mode 0).
+    void DeriveScreenMetrics();
+    // The project's first layer, made current, and one item row per top-level item: 1 when
+    // the sheet was built, 0 when no layer could be made (nothing else changes then).
+    int InitNewSheet();
+    void SetCurrentLayer(IUnknown* layer);
+    // A new layer with the document, the four styles and the system's layer defaults; then
+    // appended to the layer list with a new identifier and name. Null when it cannot be made.
+    platform::ComPtr<IProjLayer> CreateLayer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style);
+    platform::ComPtr<IProjLayer> AddNewLayer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style);
+    void set_system(IVeltaSystem* system);
+
 private:
     HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
     HRESULT save_stream(IStream*, BOOL) override { return E_NOTIMPL; }

@@ -73,3 +73,8 @@ inline constexpr std::u16string_view kDefaultsKey = u"Software\\QUELLARCorp\\Vel
 inline constexpr std::u16string_view kAliasTitle = u"タイトル";
 inline constexpr std::u16string_view kAliasItemName = u"項目名";
 }  // namespace schedra::strings
+
+// The name a new layer of a project gets, followed by its identifier in four digits.
+namespace schedra::strings {
+inline constexpr std::u16string_view kNewLayerName = u"レイヤ";
+}  // namespace schedra::strings

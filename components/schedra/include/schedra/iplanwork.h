@@ -141,4 +141,8 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE LinkCheck(IUnknown * pNode1Unk, IUnknown * pNode2Unk, SHORT * pnLink) = 0;  // 86
     virtual HRESULT STDMETHODCALLTYPE InitCriticalMark() = 0;                                                     // 87
     virtual HRESULT STDMETHODCALLTYPE ShowProperty(HWND hWnd, SHORT nMode) = 0;                                   // 88
+    // Whether the schedule fits into the schedule area scaled to a paper of nWidth x nHeight:
+    // S_OK when it does, S_FALSE when not. _updateXDC lays the sheet out again.
+    virtual HRESULT STDMETHODCALLTYPE _checkXDC(LONG nWidth, LONG nHeight) = 0;
+    virtual HRESULT STDMETHODCALLTYPE _updateXDC() = 0;
 };

@@ -375,6 +375,8 @@ public:
     HRESULT LinkCheck(IUnknown*, IUnknown*, SHORT*) override { return E_NOTIMPL; }
     HRESULT InitCriticalMark() override { return E_NOTIMPL; }
     HRESULT ShowProperty(HWND, SHORT) override { return E_NOTIMPL; }
+    HRESULT _checkXDC(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT _updateXDC() override { return E_NOTIMPL; }
 };
 
 template <typename Base> class RostelNotImpl : public Base {
