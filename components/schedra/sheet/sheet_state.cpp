@@ -19,15 +19,17 @@ void reset_metrics(SheetMetrics& m)
 }
 
 // Entry i is the total height of the rows before row i; the last entry is the total.
-template <typename RowRange> std::vector<LONG> row_starts_over(const RowRange& rows)
+template <typename RowRange> std::vector<LONG> row_starts_over(const RowRange& rows, bool& rise)
 {
     std::vector<LONG> starts;
+    rise = true;
     if (rows.empty()) return starts;
     starts.reserve(rows.size() + 1);
     LONG total = 0;
     starts.push_back(0);
     for (const auto& row : rows) {
         total += row->height;
+        rise = rise && row->height >= 0;
         starts.push_back(total);
     }
     return starts;
@@ -67,7 +69,8 @@ std::optional<LONG> at_start(const std::vector<LONG>& table, LONG index, const A
 
 // Walks rows of the given heights (their starts in `table`) for the row holding z.
 template <typename RowRange>
-SheetPosition walk_rows(const RowRange& rows, const std::vector<LONG>& table, const Axis& a, LONG z, bool online)
+SheetPosition walk_rows(const RowRange& rows, const std::vector<LONG>& table, bool rise, const Axis& a, LONG z,
+                        bool online)
 {
     SheetPosition out;
     const LONG n = static_cast<LONG>(rows.size());
@@ -89,8 +92,7 @@ SheetPosition walk_rows(const RowRange& rows, const std::vector<LONG>& table, co
         out.in_range = true;
         return out;
     };
-    const bool table_fits = static_cast<LONG>(table.size()) == n + 1 &&
-                            std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r->height >= 0; });
+    const bool table_fits = rise && static_cast<LONG>(table.size()) == n + 1;
     if (table_fits) {
         // Row ends rise with the rows, so the first row that holds z is found by halving. Without
         // the on-line rule a point just past a row's end goes on to the next row.
@@ -139,12 +141,12 @@ void SheetState::Reset()
 
 void SheetState::BuildRowStarts()
 {
-    row_starts = items ? row_starts_over(*items) : std::vector<LONG>{};
+    row_starts = items ? row_starts_over(*items, row_starts_rise) : std::vector<LONG>{};
 }
 
 void SheetState::BuildPrintRowStarts()
 {
-    print_row_starts = print_rows ? row_starts_over(*print_rows) : std::vector<LONG>{};
+    print_row_starts = print_rows ? row_starts_over(*print_rows, print_row_starts_rise) : std::vector<LONG>{};
 }
 
 LONG PrintRowOf(const SheetState& s, LONG item_row)
@@ -195,8 +197,8 @@ SheetPosition LogicalToSheet(const SheetState& s, SHORT direction, LONG z, bool 
         out.in_range = out.written = true;
         return out;
     }
-    if (print) return walk_rows(*s.print_rows, s.print_row_starts, a, z, online);
-    return walk_rows(*s.items, s.row_starts, a, z, online);
+    if (print) return walk_rows(*s.print_rows, s.print_row_starts, s.print_row_starts_rise, a, z, online);
+    return walk_rows(*s.items, s.row_starts, s.row_starts_rise, a, z, online);
 }
 
 }  // namespace schedra

@@ -63,6 +63,9 @@ struct SheetState {
     std::vector<std::pair<LONG, LONG>> print_map;          // (item row, print row or -1), then (rows, print rows)
     LONG print_column_unit_width = 1, print_row_unit_height = 1;
     std::vector<LONG> row_starts, print_row_starts;
+    // Whether the table rises with the rows (no row of negative height), so that a row can be
+    // found by halving it.
+    bool row_starts_rise = true, print_row_starts_rise = true;
 
     // The page grid of the print layout.
     std::vector<ULONG> page_row_starts;
