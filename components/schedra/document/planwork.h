@@ -261,6 +261,7 @@ public:
     void set_field_set(IRostelFieldSet* field_set);
     void set_modified(bool modified) { dirty_ = modified; }
     LONG max_page() const { return max_page_; }
+    void set_unit_size(LONG print, LONG value, LONG& print_value, LONG& screen_value, LONG& shared);
 
     // ---- the screen metrics from the form area, and a new project's sheet ----
     HRESULT get_PageSetMode(SHORT* pVal) override;

@@ -27,6 +27,25 @@ SHORT settle_mode(SHORT& mode)
     return mode;
 }
 
+// The page size or count the page-set mode asks for: returns the count and sets the size where
+// the mode fixes it. `columns` is what every column on one page would take; mode 2 asks for
+// pages of `mode2_width` columns.
+LONG requested_count(SHORT& mode, LONG unit_per_page, LONG asked, LONG columns, LONG mode2_width, LONG& size)
+{
+    switch (settle_mode(mode)) {
+    case 0:
+        size = asked;
+        return unit_per_page;
+    case 1:
+        return unit_per_page;
+    case 2:
+        size = mode2_width;
+        return columns;
+    default:
+        return columns;
+    }
+}
+
 // Divides the chart width; a count of 0 in the growing modes leaves everything as it was.
 void split(SHORT mode, LONG length, LONG& size, LONG& count)
 {
@@ -79,22 +98,8 @@ LONG CPlanwork::CalcPrintLayout(const RECT& area)
     s.print_row_height = r;
     s.print.szUnit.cy = r;
 
-    LONG count = unit_per_page_;
-    switch (settle_mode(page_set_mode_)) {
-    case 0:
-        s.print.szUnit.cx = s.print.rad;
-        break;
-    case 1:
-        count = unit_per_page_;
-        break;
-    case 2:
-        s.print.szUnit.cx = minimum;
-        count = s.print.pt1.x;
-        break;
-    default:
-        count = s.print.pt1.x;
-        break;
-    }
+    LONG count =
+        requested_count(page_set_mode_, unit_per_page_, s.print.rad, s.print.pt1.x, minimum, s.print.szUnit.cx);
     split(page_set_mode_, area.right - s.print.ptOrg.x, s.print.szUnit.cx, count);
     unit_per_page_ = static_cast<SHORT>(count);
     s.print.sz0.cy = r > 0 ? (area.bottom - s.print.ptOrg.y) / r + 1 : 0;
@@ -123,22 +128,8 @@ LONG CPlanwork::CalcPrintPages(const RECT& area)
     const LONG width = area.right - s.raw_item_field_width - area.left;
     if (s.print.rad == 0) s.print.rad = 1;
 
-    LONG count = unit_per_page_;
-    switch (settle_mode(page_set_mode_)) {
-    case 0:
-        s.print.szUnit.cx = s.print.rad;
-        break;
-    case 1:
-        count = unit_per_page_;
-        break;
-    case 2:
-        count = span;
-        s.print.szUnit.cx = print_column_width_;
-        break;
-    default:
-        count = span;
-        break;
-    }
+    LONG count =
+        requested_count(page_set_mode_, unit_per_page_, s.print.rad, span, print_column_width_, s.print.szUnit.cx);
     split(page_set_mode_, width, s.print.szUnit.cx, count);
     unit_per_page_ = static_cast<SHORT>(count);
     LONG c = count;

@@ -34,6 +34,19 @@ template <typename T> HRESULT answer(T* out, T value)
 
 // ---- sizes ----
 
+// A unit size goes to the print value, or to the screen value and the size shared with the
+// leader labels.
+void CPlanwork::set_unit_size(LONG print, LONG value, LONG& print_value, LONG& screen_value, LONG& shared)
+{
+    if (print) {
+        print_value = value;
+    } else {
+        screen_value = value;
+        shared = value;
+    }
+    dirty_ = true;
+}
+
 HRESULT CPlanwork::get_ColumnHeaderHeight(LONG bPrint, LONG* pVal)
 {
     return answer(pVal, (bPrint ? sheet_.print : sheet_.screen).ptOrg.y);
@@ -57,13 +70,7 @@ HRESULT CPlanwork::get_ColumnUnitWidth(LONG bPrint, LONG* pVal)
 }
 HRESULT CPlanwork::put_ColumnUnitWidth(LONG bPrint, LONG newVal)
 {
-    if (bPrint) {
-        sheet_.print_column_unit_width = newVal;
-    } else {
-        sheet_.screen.szUnit.cx = newVal;
-        CurrentScreenUnitWidth = newVal;
-    }
-    dirty_ = true;
+    set_unit_size(bPrint, newVal, sheet_.print_column_unit_width, sheet_.screen.szUnit.cx, CurrentScreenUnitWidth);
     return S_OK;
 }
 HRESULT CPlanwork::get_RowUnitHeight(LONG bPrint, LONG* pVal)
@@ -72,13 +79,7 @@ HRESULT CPlanwork::get_RowUnitHeight(LONG bPrint, LONG* pVal)
 }
 HRESULT CPlanwork::put_RowUnitHeight(LONG bPrint, LONG newVal)
 {
-    if (bPrint) {
-        sheet_.print_row_unit_height = newVal;
-    } else {
-        sheet_.screen.szUnit.cy = newVal;
-        CurrentScreenUnitHeight = newVal;
-    }
-    dirty_ = true;
+    set_unit_size(bPrint, newVal, sheet_.print_row_unit_height, sheet_.screen.szUnit.cy, CurrentScreenUnitHeight);
     return S_OK;
 }
 HRESULT CPlanwork::get_CalUnitHeight(LONG bPrint, LONG* pVal)

@@ -137,6 +137,7 @@ void SheetState::Reset()
     print_map.clear();
     row_starts.clear();
     print_row_starts.clear();
+    row_starts_rise = print_row_starts_rise = true;
 }
 
 void SheetState::BuildRowStarts()
