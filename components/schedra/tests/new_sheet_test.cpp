@@ -131,6 +131,35 @@ TEST_F(NewSheetTest, TheFitCheckScalesTheAreaToThePaperAsked)
     EXPECT_EQ(doc->_updateXDC(), S_OK);
 }
 
+TEST_F(NewSheetTest, ColumnsPerPageAreKeptWithinTheFormArea)
+{
+    set_form(RECT{100, 50, 700, 450});
+    auto& s = sheet();
+    s.screen.pt1 = {45, 6};
+    impl()->set_page_state(0, 0, -1, -1);
+    impl()->set_modified(false);
+    LONG v = 0;
+    EXPECT_EQ(sheet_face->put_UnitPerPage(30), S_OK);
+    EXPECT_TRUE(impl()->modified());
+    EXPECT_EQ(sheet_face->get_UnitPerPage(&v), S_OK);
+    EXPECT_EQ(v, 30);
+    EXPECT_EQ(s.print.rad, 600 / 30);  // the width asked for in page-set mode 0
+    EXPECT_EQ(s.print.ptOrg.x, 100);   // no item field in print
+    EXPECT_EQ(s.print.ptOrg.y, 50);    // no calendar rows
+    EXPECT_EQ(s.print.pt1.x, 45);
+    EXPECT_EQ(s.print.pt1.y, 6);
+    EXPECT_EQ(sheet_face->get_ItemFieldWidth(1, &v), S_OK);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(sheet_face->put_UnitPerPage(1000), S_OK);
+    EXPECT_EQ(sheet_face->get_UnitPerPage(&v), S_OK);
+    EXPECT_EQ(v, 600);  // no more than the chart is wide
+    // Other modes leave the asked width alone.
+    impl()->set_page_state(2, 0, -1, -1);
+    s.print.rad = 7;
+    EXPECT_EQ(sheet_face->put_UnitPerPage(10), S_OK);
+    EXPECT_EQ(s.print.rad, 7);
+}
+
 TEST_F(NewSheetTest, ANewSheetWithoutASystemObject)
 {
     add_rows_with_items(3);
