@@ -34,6 +34,7 @@
 
 #include "act_mapper.h"
 #include "sheet_calendar.h"
+#include "sheet_state.h"
 
 struct IProjLayers;
 struct IProjLayer;
@@ -291,6 +292,128 @@ public:
     HRESULT _backupHolidayClip() override;
     HRESULT _releaseHolidayClip() override;
     SheetCalendar& sheet_calendar() { return calendar_; }
+    // ---- IQSheetDC: the sheet geometry and the item rows ----
+    HRESULT get_ColumnHeaderHeight(LONG bPrint, LONG* pVal) override;
+    HRESULT put_ColumnHeaderHeight(LONG bPrint, LONG newVal) override;
+    HRESULT get_RowHeaderWidth(LONG bPrint, LONG* pVal) override;
+    HRESULT put_RowHeaderWidth(LONG bPrint, LONG newVal) override;
+    HRESULT get_ColumnUnitWidth(LONG bPrint, LONG* pVal) override;
+    HRESULT put_ColumnUnitWidth(LONG bPrint, LONG newVal) override;
+    HRESULT get_RowUnitHeight(LONG bPrint, LONG* pVal) override;
+    HRESULT put_RowUnitHeight(LONG bPrint, LONG newVal) override;
+    HRESULT get_CalUnitHeight(LONG bPrint, LONG* pVal) override;
+    HRESULT put_CalUnitHeight(LONG bPrint, LONG newVal) override;
+    HRESULT get_Columns(LONG bPrint, LONG* pVal) override;
+    HRESULT put_Columns(LONG bPrint, LONG newVal) override;
+    HRESULT get_Rows(LONG bPrint, LONG* pVal) override;
+    HRESULT put_Rows(LONG bPrint, LONG newVal) override;
+    HRESULT get_LeftColumn(LONG bPrint, LONG* pVal) override;
+    HRESULT put_LeftColumn(LONG bPrint, LONG newVal) override;
+    HRESULT get_TopRow(LONG bPrint, LONG* pVal) override;
+    HRESULT put_TopRow(LONG bPrint, LONG newVal) override;
+    HRESULT get_CurrentColumn(LONG* pVal) override;
+    HRESULT put_CurrentColumn(LONG newVal) override;
+    HRESULT get_CurrentRow(LONG* pVal) override;
+    HRESULT put_CurrentRow(LONG newVal) override;
+    HRESULT get_UnitPerPage(LONG* pVal) override;
+    HRESULT put_UnitPerPage(LONG newVal) override;
+    HRESULT get_IsSkip(LONG nID, LONG* pVal) override;
+    HRESULT put_IsSkip(LONG nID, LONG newVal) override;
+    HRESULT get_ItemFieldWidth(LONG bPrint, LONG* pVal) override;
+    HRESULT get_RightColumn(LONG bPrint, LONG* pVal) override;
+    HRESULT put_RightColumn(LONG bPrint, LONG newVal) override;
+    HRESULT get_BottomRow(LONG bPrint, LONG* pVal) override;
+    HRESULT put_BottomRow(LONG bPrint, LONG newVal) override;
+    HRESULT get_ItemHeight(SHORT nIndex, SHORT* pVal) override;
+    HRESULT put_ItemHeight(SHORT nIndex, SHORT newVal) override;
+    HRESULT get_ItemObject(SHORT nIndex, IUnknown** pVal) override;
+    HRESULT get_ItemFont(SHORT nIndex, IFontDisp** pVal) override;
+    HRESULT put_ItemFont(SHORT nIndex, IFontDisp* newVal) override;
+    HRESULT get_ItemFontColor(SHORT nIndex, OLE_COLOR* pVal) override;
+    HRESULT put_ItemFontColor(SHORT nIndex, OLE_COLOR newVal) override;
+    HRESULT get_ItemLine(SHORT nIndex, IUnknown** pVal) override;
+    HRESULT put_ItemLine(SHORT nIndex, IUnknown* newVal) override;
+    HRESULT get_ItemText(SHORT nIndex, SHORT nSubIndex, BSTR* pVal) override;
+    HRESULT put_ItemText(SHORT nIndex, SHORT nSubIndex, BSTR newVal) override;
+    HRESULT get_SubItemCount(SHORT* pVal) override;
+    HRESULT get_SheetWidth(LONG* pVal) override;
+    HRESULT get_SheetHeight(LONG* pVal) override;
+    HRESULT get_ItemCount(SHORT* pVal) override;
+    HRESULT _SHtoLP(SHORT nDir, LONG nSeg, LONG nOff, LONG* pnPos, LONG bPrint) override;
+    HRESULT SHtoLP(LONG xKid, LONG nHID, LONG yKid, LONG nVID, LONG* px, LONG* py, LONG bPrint) override;
+    HRESULT _LPtoSH(SHORT nDir, LONG nz, LONG* pseg, LONG* pz, LONG bOnline, LONG bPrint) override;
+    HRESULT LPtoSH(LONG x, LONG y, LONG* pxKid, LONG* pHID, LONG* pyKid, LONG* pVID, LONG bPrint) override;
+    SHORT FindItemIndex(IUnknown* pUnk) override;
+    HRESULT AdjustHeight(SHORT nKID, LONG y) override;
+    HRESULT get_MaxPage(SHORT* pVal) override;
+    HRESULT get_CurrentPage(SHORT* pVal) override;
+    HRESULT put_CurrentPage(SHORT newVal) override;
+    HRESULT get_MinColumnUnitWidth(LONG bPrint, LONG* pVal) override;
+    HRESULT get_rawItemFieldWidth(LONG* pVal) override;
+    HRESULT get_ItemVisibility(SHORT nIndex, LONG* pVal) override;
+    HRESULT put_ItemVisibility(SHORT nIndex, LONG newVal) override;
+
+    // ---- the sheet layout (document-internal) ----
+    SheetState& sheet() { return sheet_; }
+    const SheetState& sheet() const { return sheet_; }
+    RECT GetFormAreaRect() const;
+    SIZE GetScreenCellSize() const;
+    SIZE GetPrintCellSize() const;
+    LONG GetCalRowCount() const;
+    LONG GetItemFieldUnits(bool print);
+    LONG AdjustUnitCount(LONG n) const;
+    LONG GetTimeUnitFactor(LONG mode) const;
+    LONG GetScaledUnitFactor(LONG mode) const;
+    LONG CalendarDisplayMode() const;
+    void RecalcColumnUnitWidth();
+    void FitDisplayModeToTimeUnit();
+    LONG RecalcSheetLayout();
+    // The print page grid inside the form area: the whole layout, the page count, and the
+    // first row unit of a vertical page (its rows stretched to fill the page).
+    LONG CalcPrintLayout(const RECT& area);
+    LONG CalcPrintPages(const RECT& area);
+    LONG CalcPageTopRow(const RECT& area, LONG page);
+    // The first print column and the span of the print; sets the print Columns.
+    void PrintColumnSpan(LONG& first, LONG& span);
+    void ResetSheetMetrics() { sheet_.Reset(); }
+    void BuildPrintRows();
+    int RebuildItemTreeFromRows();
+    void ReleaseSheetRows();
+    // The print row visibility rules: the header and footer blocks, the current print range.
+    bool RowInHeaderOrFooter(LONG index) const;
+    bool CurrentRangeRows(SHORT& first, SHORT& last) const;
+    void set_page_state(SHORT page_set_mode, SHORT unit_per_page, SHORT header, SHORT footer)
+    {
+        page_set_mode_ = page_set_mode, unit_per_page_ = unit_per_page;
+        print_header_position_ = header, print_footer_position_ = footer;
+    }
+    void set_sheet_fonts(IFontDisp* item, IFontDisp* cal);
+    void set_current_range(IUnknown* range) { current_range_ = platform::ComPtr<IUnknown>(range); }
+    void set_screen_font_size(SHORT size) { screen_font_size_ = size; }
+    void set_show_holiday(LONG show) { is_show_holiday_ = show; }
+    void set_item_expand(LONG expand) { is_item_expand_ = expand; }
+    void set_cal_set(IQCalSet* cal_set);
+    void set_field_set(IRostelFieldSet* field_set);
+    void set_modified(bool modified) { dirty_ = modified; }
+    LONG max_page() const { return max_page_; }
+    void set_unit_size(LONG print, LONG value, LONG& print_value, LONG& screen_value, LONG& shared);
+
+    // ---- the screen metrics from the form area, and a new project's sheet ----
+    HRESULT get_PageSetMode(SHORT* pVal) override;
+    HRESULT put_PageSetMode(SHORT newVal) override;
+    HRESULT _checkXDC(LONG nWidth, LONG nHeight) override;
+    HRESULT _updateXDC() override;
+    // Lays the screen sheet out to match the form area (in page-set mode 0).
+    void DeriveScreenMetrics();
+    // The project's first layer, made current, and one item row per top-level item: 1 when
+    // the sheet was built, 0 when no layer could be made (nothing else changes then).
+    int InitNewSheet();
+    void SetCurrentLayer(IUnknown* layer);
+    // A new layer with the document, the four styles and the system's layer defaults; then
+    // appended to the layer list with a new identifier and name. Null when it cannot be made.
+    platform::ComPtr<IProjLayer> CreateLayer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style);
+    platform::ComPtr<IProjLayer> AddNewLayer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style);
+    void set_system(IVeltaSystem* system);
 
 private:
     HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
@@ -341,7 +464,11 @@ private:
     void renew_cmd_proc(bool make_new);
     HRESULT create_parts();
     void release_parts();
-    void recalc_sheet_layout() { ++layout_refreshes_; }
+    void recalc_sheet_layout()
+    {
+        ++layout_refreshes_;
+        RecalcSheetLayout();
+    }
     void optimize_current_layer();
     // Every layer of the layer list (borrowed), in order.
     void each_layer(const std::function<void(IProjLayer*)>& visit) const;
@@ -394,13 +521,17 @@ private:
     LONG current_outside_list_ = 0;
     int layout_refreshes_ = 0;
     DWORD safety_options_ = 0;
+    SheetState sheet_;
+    SHORT current_page_ = 1;
+    LONG max_page_ = 1;
+    LONG is_item_expand_ = 0;
+    LONG print_column_width_ = 1;  // the column width the cell size and display mode ask for
 
     SheetCalendar calendar_;
     SheetCalendarSource calendar_source();
     OLE_COLOR activity_font_color_ = 0;
     OLE_COLOR cal_font_color_ = 0;
     OLE_COLOR item_font_color_ = 0;
-    LONG is_item_expand_ = 0;
     LONG is_prev_month_ = 0;
     LONG is_next_month_ = 0;
     LONG is_prev_week_ = 1;

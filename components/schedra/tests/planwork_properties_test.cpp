@@ -152,8 +152,8 @@ public:
 TEST_F(PlanworkProperties, HeaderAndFooterPositionsFollowTheItemRows)
 {
     auto plain = new_document();
-    EXPECT_EQ(plain->put_PrintHeaderPosition(1), S_FALSE);  // no item-row list yet
-    EXPECT_EQ(plain->put_PrintFooterPosition(1), S_FALSE);
+    EXPECT_EQ(plain->put_PrintHeaderPosition(1), E_INVALIDARG);  // no item rows yet
+    EXPECT_EQ(plain->put_PrintFooterPosition(1), E_INVALIDARG);
 
     auto outer = SheetOuter::make();
     ASSERT_EQ(CoCreateInstance(CLSID_Planwork, static_cast<ISheetOuter*>(outer.get()), CLSCTX_INPROC_SERVER,

@@ -157,4 +157,8 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE put_SubMasterID(SHORT newVal) = 0;                                          // 98
     virtual HRESULT STDMETHODCALLTYPE SetSystemUnknown(IUnknown * pSystemUnk) = 0;                                // 99
     virtual HRESULT STDMETHODCALLTYPE NotifyRelease() = 0;                                                        // 100
+    // Whether the schedule fits into the schedule area scaled to a paper of nWidth x nHeight:
+    // S_OK when it does, S_FALSE when not. _updateXDC lays the sheet out again.
+    virtual HRESULT STDMETHODCALLTYPE _checkXDC(LONG nWidth, LONG nHeight) = 0;
+    virtual HRESULT STDMETHODCALLTYPE _updateXDC() = 0;
 };

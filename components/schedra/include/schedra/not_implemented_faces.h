@@ -390,6 +390,8 @@ public:
     HRESULT put_SubMasterID(SHORT) override { return E_NOTIMPL; }
     HRESULT SetSystemUnknown(IUnknown*) override { return E_NOTIMPL; }
     HRESULT NotifyRelease() override { return E_NOTIMPL; }
+    HRESULT _checkXDC(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT _updateXDC() override { return E_NOTIMPL; }
 };
 
 template <typename Base> class RostelNotImpl : public Base {
