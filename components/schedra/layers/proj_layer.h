@@ -243,6 +243,27 @@ public:
     HRESULT put_ColID(SHORT, SHORT) override { return S_OK; }
     SHORT FindIndex(SHORT nID) override { return nID; }
 
+    // ---- IProjLayer: editing (layer_editing.cpp) ----
+    HRESULT AddNode(LONG x, LONG y, LONG bPrint, IUnknown** ppNodeUnk) override;
+    HRESULT AddAct(IUnknown* pNode1Unk, IUnknown* pNode2Unk, IUnknown** ppActUnk) override;
+    HRESULT AddComment(LONG nStartID, LONG nEndID, SHORT nKID, IUnknown** ppCmtUnk) override;
+    HRESULT InsertComment(IUnknown* pCmtUnk) override;
+    HRESULT InsertNode(IUnknown* pNodeUnk, LONG bActInsert, IUnknown** ppNewUnk) override;
+    HRESULT DeleteAct(IUnknown* pUnk, LONG bUpdate) override;
+    HRESULT DeleteNode(IUnknown* pUnk, LONG bUpdate) override;
+    HRESULT DeleteComment(IUnknown* pUnk, LONG bUpdate) override;
+    HRESULT MergeNode(IUnknown* pNodeUnk1, IUnknown* pNodeUnk2) override;
+    HRESULT CheckActivity(LONG bUpdate) override;
+    HRESULT OptimizeTerm(LONG bCalc, BSTR* pbstr) override;
+    HRESULT IsEmpty() override;
+    HRESULT IsCommentOverlap(IUnknown* pCmtUnk) override;
+    HRESULT _updateLeader2() override;
+
+    // ---- IProjLayer: schedule computations (layer_schedule.cpp) ----
+    HRESULT GetCriticalTerm(IUnknown* pNode1, IUnknown* pNode2, LONG* pnNeed, LONG* pnWork) override;
+    HRESULT OnUpdateTimeFromPosition() override;
+    HRESULT RecalcDays() override;
+
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
 
     // Gives another layer this layer's document.
@@ -274,6 +295,9 @@ private:
     HRESULT get_bar1_color(HRESULT (STDMETHODCALLTYPE IQRect2::*getter)(OLE_COLOR*), OLE_COLOR* pVal);
     template <typename T> HRESULT put_ranged(T& field, T value, T low, T high);
     template <typename T> HRESULT put_marked(T& field, T value);
+    // The frame of DeleteAct, DeleteNode and DeleteComment (layer_editing.cpp).
+    HRESULT delete_member(IUnknown* list, IUnknown* object, LONG bUpdate, const std::function<void()>& before,
+                          const std::function<void()>& after);
 
     DrawAttributeSet attrs_;
     SHORT layer_type_ = 0;

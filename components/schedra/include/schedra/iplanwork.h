@@ -141,4 +141,12 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE LinkCheck(IUnknown * pNode1Unk, IUnknown * pNode2Unk, SHORT * pnLink) = 0;  // 86
     virtual HRESULT STDMETHODCALLTYPE InitCriticalMark() = 0;                                                     // 87
     virtual HRESULT STDMETHODCALLTYPE ShowProperty(HWND hWnd, SHORT nMode) = 0;                                   // 88
+    virtual HRESULT STDMETHODCALLTYPE LoopCheck(IUnknown * pNodeUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckNode(IUnknown * pNodeUnk, LONG nDev) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckActivity(LONG bUpdate) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OnEditOptimize(SHORT nMode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanOptimize(SHORT nFlag, LONG * pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CanOffset(IUnknown * pLayerUnk, LONG inp_x, LONG inp_y, LONG bPrint) = 0;
+    virtual HRESULT STDMETHODCALLTYPE UpdateSegmentHeight() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResetCurrentContents() = 0;
 };
