@@ -259,6 +259,16 @@ public:
     HRESULT IsCommentOverlap(IUnknown* pCmtUnk) override;
     HRESULT _updateLeader2() override;
 
+    // ---- IProjLayer: queries (layer_queries.cpp) ----
+    HRESULT GetNodeInRect(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint, IUnknown* pUnks) override;
+    HRESULT GetActInNode(IUnknown* pNodesUnk, IUnknown* pActsUnk) override;
+    HRESULT GetCommentInRect(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint,
+                             IUnknown* pCmtsUnk) override;
+    HRESULT GetStayNode(IUnknown* pMovesUnk, IUnknown* pStaysUnk) override;
+    HRESULT GetProjectRange(LONG* pnX_Min, SHORT* pnKID_Min, LONG* pnX_Max, SHORT* pnKID_Max) override;
+    HRESULT GetProjectRect(LONG bPrint, LONG* pnLeft, LONG* pnTop, LONG* pnRight, LONG* pnBottom) override;
+    HRESULT GetPivotCommentPos(IUnknown* pCmtsUnk, LONG* px, LONG* py, LONG bPrint) override;
+
     // ---- IProjLayer: schedule computations (layer_schedule.cpp) ----
     HRESULT GetCriticalTerm(IUnknown* pNode1, IUnknown* pNode2, LONG* pnNeed, LONG* pnWork) override;
     HRESULT OnUpdateTimeFromPosition() override;
