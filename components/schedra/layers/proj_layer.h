@@ -273,6 +273,16 @@ public:
     HRESULT GetCriticalTerm(IUnknown* pNode1, IUnknown* pNode2, LONG* pnNeed, LONG* pnWork) override;
     HRESULT OnUpdateTimeFromPosition() override;
     HRESULT RecalcDays() override;
+    HRESULT CheckActualLine(IUnknown* pAct) override;
+    HRESULT InitActualLine(LONG bHandle) override;
+    HRESULT Reschedule(DATE dtActual, LONG bForceUpdate) override;
+    HRESULT ActualSet(DATE dtActual, LONG bForceUpdate) override;
+    HRESULT _actualSet(DATE dtActual, LONG bForceUpdate, LONG bRedraw) override;
+    HRESULT OnUpdatePositionFromTime() override;
+    HRESULT SetPivotNode() override;
+    HRESULT GetMoveNode(IUnknown* pNode, LONG nDev, IUnknown* pNodes) override;
+    HRESULT UpdateSegmentHeight() override;
+    HRESULT DevideAct(IUnknown* pAct, LONG bInsert, LONG bPrev, IUnknown** ppNode) override;
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
 

@@ -2,6 +2,8 @@
 // Layers of a small document that has a real undo engine, a sheet on a plain grid and a JSON
 // face the engine takes its snapshots from, so that every recorded undo step shows as one
 // snapshot. The grid: column c, offset h is x = 10c + h; row r, sub-line v is y = 100r + 10v.
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>
 #include <common/json_face.h>
 #include <revertix/revertix.h>
 #include <schedra/iqsheetdc.h>
@@ -74,6 +76,7 @@ public:
     {
         if (riid == IID_IQCmdProc && engine) return engine->QueryInterface(riid, ppv);
         if (riid == IID_IProjLayers && layers) return layers->QueryInterface(riid, ppv);
+        if (riid == IID_IQTimeScale && time_scale) return time_scale->QueryInterface(riid, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -81,6 +84,7 @@ public:
 
     ComPtr<IQCmdProc> engine;
     ComPtr<IUnknown> layers;
+    ComPtr<IQTimeScale> time_scale;
     LONG columns = 100;
     SHORT items = 5;
     SHORT item_height = 4;
@@ -120,6 +124,15 @@ protected:
         l->Init(0);
         layers_.push_back(l);
         return l;
+    }
+    // A real time scale of 100 days: the progress line places itself on it.
+    void add_time_scale()
+    {
+        CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale, doc->time_scale.put_void());
+        ASSERT_TRUE(doc->time_scale);
+        doc->time_scale->put_StartDate(45383.0);
+        doc->time_scale->put_Units(100);
+        ASSERT_EQ(doc->time_scale->CreateFromDays(45383.0, 100, nullptr, nullptr, 0, 1), S_OK);
     }
     static IProjLayer* face(schedra::CProjLayer* l) { return l; }
     // A node of the layer at the sheet position, made through AddNode; borrowed from the layer.
