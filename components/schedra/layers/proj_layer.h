@@ -259,6 +259,9 @@ public:
     HRESULT IsCommentOverlap(IUnknown* pCmtUnk) override;
     HRESULT _updateLeader2() override;
 
+    // ---- IProjLayer: cycle events (layer_cycle_events.cpp) ----
+    HRESULT AddCycleEvent(IUnknown* pNodeUnk, SHORT nCycleMode, DATE dtEnd) override;
+
     // ---- IProjLayer: queries (layer_queries.cpp) ----
     HRESULT GetNodeInRect(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint, IUnknown* pUnks) override;
     HRESULT GetActInNode(IUnknown* pNodesUnk, IUnknown* pActsUnk) override;

@@ -125,14 +125,15 @@ protected:
         layers_.push_back(l);
         return l;
     }
-    // A real time scale of 100 days: the progress line places itself on it.
-    void add_time_scale()
+    // A real time scale of days (100 from 2024-04-01 unless told): the progress line and nodes
+    // placed by date stand on it.
+    void add_time_scale(DATE first = 45383.0, LONG days = 100)
     {
         CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale, doc->time_scale.put_void());
         ASSERT_TRUE(doc->time_scale);
-        doc->time_scale->put_StartDate(45383.0);
-        doc->time_scale->put_Units(100);
-        ASSERT_EQ(doc->time_scale->CreateFromDays(45383.0, 100, nullptr, nullptr, 0, 1), S_OK);
+        doc->time_scale->put_StartDate(first);
+        doc->time_scale->put_Units(days);
+        ASSERT_EQ(doc->time_scale->CreateFromDays(first, days, nullptr, nullptr, 0, 1), S_OK);
     }
     static IProjLayer* face(schedra::CProjLayer* l) { return l; }
     // A node of the layer at the sheet position, made through AddNode; borrowed from the layer.
