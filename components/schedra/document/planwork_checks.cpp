@@ -17,6 +17,7 @@
 #include <schedra/iprojleader.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iqsheetdc.h>
+#include <functional>
 #include <vector>
 
 #include "by_name.h"
@@ -45,6 +46,26 @@ bool marked(IProjNode* node)
     return mark != 0;
 }
 
+// Hands `visit` every other member of the node's shared-node group, unless the group is being
+// walked already (its InputNode is set); stops at, and answers, the first visit answering true.
+bool through_group(IProjNode* node, const std::function<bool(IProjNode*)>& visit)
+{
+    auto group = group_of(node);
+    if (!group) return false;
+    ComPtr<IUnknown> input;
+    group->get_InputNode(input.put());
+    if (input) return false;
+    group->put_InputNode(node);
+    std::vector<ComPtr<IProjNode>> members;
+    ForEachItem<IProjNode>(group.get(), [&](IProjNode* m) { members.emplace_back(m); });
+    const auto self = Identity(node);
+    bool found = false;
+    for (const auto& m : members)
+        if (!found && Identity(m.get()) != self) found = visit(m.get());
+    group->put_InputNode(nullptr);
+    return found;
+}
+
 // Depth first from the node; a node met again on the current path closes a loop. Reaching one
 // member of a shared-node group reaches all of them.
 bool visit_for_loop(IProjNode* node)
@@ -65,24 +86,7 @@ bool visit_for_loop(IProjNode* node)
         if (visit_for_loop(Query<IProjNode>(end.get()).get())) return true;
         act->put_IsMark(1);  // explored: no later path walks it again
     }
-    if (auto group = group_of(node)) {
-        ComPtr<IUnknown> input;
-        group->get_InputNode(input.put());
-        if (!input) {
-            group->put_InputNode(node);
-            std::vector<ComPtr<IProjNode>> members;
-            ForEachItem<IProjNode>(group.get(), [&](IProjNode* m) { members.emplace_back(m); });
-            const auto self = Identity(node);
-            for (const auto& m : members) {
-                if (Identity(m.get()) == self) continue;
-                if (visit_for_loop(m.get())) {
-                    group->put_InputNode(nullptr);
-                    return true;
-                }
-            }
-            group->put_InputNode(nullptr);
-        }
-    }
+    if (through_group(node, [](IProjNode* m) { return visit_for_loop(m); })) return true;
     node->put_IsMark(0);
     return false;
 }
@@ -97,32 +101,12 @@ void collect_moving(IProjNode* node, LONG nDev, std::vector<ComPtr<IProjNode>>& 
     LONG fixed = 0;
     node->get_IsFix(&fixed);
     if (fixed || !nDev) return;
-    ComPtr<IUnknown> next;
-    node->get_NextActs(next.put());
-    std::vector<ComPtr<IProjNode>> dragged;
-    ForEachItem<IProjAct>(Query<IProjActs>(next.get()).get(), [&](IProjAct* act) {
-        ComPtr<IUnknown> end;
-        act->get_EndNode(end.put());
-        auto end_node = Query<IProjNode>(end.get());
-        LONG act_fixed = 0;
-        act->get_IsFix(&act_fixed);
-        if (end_node && !marked(end_node.get()) && act_fixed) dragged.push_back(end_node);
-    });
-    for (const auto& n : dragged)
+    for (const auto& n : FixedSuccessors(node))
         collect_moving(n.get(), nDev, out);
-    if (auto group = group_of(node)) {
-        ComPtr<IUnknown> input;
-        group->get_InputNode(input.put());
-        if (!input) {
-            group->put_InputNode(node);
-            std::vector<ComPtr<IProjNode>> members;
-            ForEachItem<IProjNode>(group.get(), [&](IProjNode* m) { members.emplace_back(m); });
-            const auto self = Identity(node);
-            for (const auto& m : members)
-                if (Identity(m.get()) != self) collect_moving(m.get(), nDev, out);
-            group->put_InputNode(nullptr);
-        }
-    }
+    through_group(node, [&](IProjNode* m) {
+        collect_moving(m, nDev, out);
+        return false;
+    });
 }
 
 ComPtr<IProjLayer> layer_of(IProjNode* node)

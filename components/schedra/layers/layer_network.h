@@ -5,8 +5,10 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/variant.h>
 
+#include <schedra/iprojnode.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace schedra {
 
@@ -37,6 +39,10 @@ bool ListHas(IUnknown* list, IUnknown* object);
 // Takes the object out of the node, activity or comment list, releasing the list's reference
 // when `release` is set.
 HRESULT ListRemove(IUnknown* list, IUnknown* object, bool release);
+
+// The unmarked end nodes of the node's fixed outgoing activities: the nodes a move of the node
+// drags along.
+std::vector<platform::ComPtr<IProjNode>> FixedSuccessors(IProjNode* node);
 
 // The message with its "%s" replaced by the layer's name (the name never reaches a format
 // routine).

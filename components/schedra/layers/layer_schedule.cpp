@@ -277,9 +277,16 @@ HRESULT CProjLayer::GetMoveNode(IUnknown* pNode, LONG nDev, IUnknown* pNodes)
     LONG fixed = 0;
     node->get_IsFix(&fixed);
     if (fixed || !nDev) return S_OK;
+    for (const auto& end : FixedSuccessors(node.get()))
+        GetMoveNode(end.get(), nDev, pNodes);
+    return S_OK;
+}
+
+std::vector<ComPtr<IProjNode>> FixedSuccessors(IProjNode* node)
+{
+    std::vector<ComPtr<IProjNode>> out;
     ComPtr<IUnknown> next;
     node->get_NextActs(next.put());
-    std::vector<ComPtr<IUnknown>> dragged;
     ForEachItem<IProjAct>(Query<IProjActs>(next.get()).get(), [&](IProjAct* act) {
         ComPtr<IUnknown> end_unk;
         act->get_EndNode(end_unk.put());
@@ -287,11 +294,9 @@ HRESULT CProjLayer::GetMoveNode(IUnknown* pNode, LONG nDev, IUnknown* pNodes)
         LONG end_mark = 0, act_fixed = 0;
         if (end) end->get_IsMark(&end_mark);
         act->get_IsFix(&act_fixed);
-        if (end && !end_mark && act_fixed) dragged.push_back(end_unk);
+        if (end && !end_mark && act_fixed) out.push_back(end);
     });
-    for (const auto& end : dragged)
-        GetMoveNode(end.get(), nDev, pNodes);
-    return S_OK;
+    return out;
 }
 
 HRESULT CProjLayer::UpdateSegmentHeight()
