@@ -128,6 +128,18 @@ public:
     HRESULT InitLayerID() override;
     HRESULT RemoveCommonNode(IUnknown* pCommonUnk) override;
 
+    // ---- IPlanwork: network checks (planwork_checks.cpp) ----
+    HRESULT LinkCheck(IUnknown* pNode1Unk, IUnknown* pNode2Unk, SHORT* pnLink) override;
+    HRESULT InitCriticalMark() override;
+    HRESULT LoopCheck(IUnknown* pNodeUnk) override;
+    HRESULT CheckNode(IUnknown* pNodeUnk, LONG nDev) override;
+    HRESULT CheckActivity(LONG bUpdate) override;
+    HRESULT OnEditOptimize(SHORT nMode) override;
+    HRESULT get_CanOptimize(SHORT nFlag, LONG* pVal) override;
+    HRESULT CanOffset(IUnknown* pLayerUnk, LONG inp_x, LONG inp_y, LONG bPrint) override;
+    HRESULT UpdateSegmentHeight() override;
+    HRESULT ResetCurrentContents() override;
+
     // ---- IEnumVARIANT: the layers, through the layer list's own enumerator ----
     HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
     HRESULT Skip(ULONG celt) override;

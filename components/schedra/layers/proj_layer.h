@@ -253,6 +253,50 @@ public:
     HRESULT put_ColID(SHORT, SHORT) override { return S_OK; }
     SHORT FindIndex(SHORT nID) override { return nID; }
 
+    // ---- IProjLayer: editing (layer_editing.cpp) ----
+    HRESULT AddNode(LONG x, LONG y, LONG bPrint, IUnknown** ppNodeUnk) override;
+    HRESULT AddAct(IUnknown* pNode1Unk, IUnknown* pNode2Unk, IUnknown** ppActUnk) override;
+    HRESULT AddComment(LONG nStartID, LONG nEndID, SHORT nKID, IUnknown** ppCmtUnk) override;
+    HRESULT InsertComment(IUnknown* pCmtUnk) override;
+    HRESULT InsertNode(IUnknown* pNodeUnk, LONG bActInsert, IUnknown** ppNewUnk) override;
+    HRESULT DeleteAct(IUnknown* pUnk, LONG bUpdate) override;
+    HRESULT DeleteNode(IUnknown* pUnk, LONG bUpdate) override;
+    HRESULT DeleteComment(IUnknown* pUnk, LONG bUpdate) override;
+    HRESULT MergeNode(IUnknown* pNodeUnk1, IUnknown* pNodeUnk2) override;
+    HRESULT CheckActivity(LONG bUpdate) override;
+    HRESULT OptimizeTerm(LONG bCalc, BSTR* pbstr) override;
+    HRESULT IsEmpty() override;
+    HRESULT IsCommentOverlap(IUnknown* pCmtUnk) override;
+    HRESULT _updateLeader2() override;
+
+    // ---- IProjLayer: cycle events (layer_cycle_events.cpp) ----
+    HRESULT AddCycleEvent(IUnknown* pNodeUnk, SHORT nCycleMode, DATE dtEnd) override;
+
+    // ---- IProjLayer: queries (layer_queries.cpp) ----
+    HRESULT GetNodeInRect(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint, IUnknown* pUnks) override;
+    HRESULT GetActInNode(IUnknown* pNodesUnk, IUnknown* pActsUnk) override;
+    HRESULT GetCommentInRect(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint,
+                             IUnknown* pCmtsUnk) override;
+    HRESULT GetStayNode(IUnknown* pMovesUnk, IUnknown* pStaysUnk) override;
+    HRESULT GetProjectRange(LONG* pnX_Min, SHORT* pnKID_Min, LONG* pnX_Max, SHORT* pnKID_Max) override;
+    HRESULT GetProjectRect(LONG bPrint, LONG* pnLeft, LONG* pnTop, LONG* pnRight, LONG* pnBottom) override;
+    HRESULT GetPivotCommentPos(IUnknown* pCmtsUnk, LONG* px, LONG* py, LONG bPrint) override;
+
+    // ---- IProjLayer: schedule computations (layer_schedule.cpp) ----
+    HRESULT GetCriticalTerm(IUnknown* pNode1, IUnknown* pNode2, LONG* pnNeed, LONG* pnWork) override;
+    HRESULT OnUpdateTimeFromPosition() override;
+    HRESULT RecalcDays() override;
+    HRESULT CheckActualLine(IUnknown* pAct) override;
+    HRESULT InitActualLine(LONG bHandle) override;
+    HRESULT Reschedule(DATE dtActual, LONG bForceUpdate) override;
+    HRESULT ActualSet(DATE dtActual, LONG bForceUpdate) override;
+    HRESULT _actualSet(DATE dtActual, LONG bForceUpdate, LONG bRedraw) override;
+    HRESULT OnUpdatePositionFromTime() override;
+    HRESULT SetPivotNode() override;
+    HRESULT GetMoveNode(IUnknown* pNode, LONG nDev, IUnknown* pNodes) override;
+    HRESULT UpdateSegmentHeight() override;
+    HRESULT DevideAct(IUnknown* pAct, LONG bInsert, LONG bPrev, IUnknown** ppNode) override;
+
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
 
     // Gives another layer this layer's document.
@@ -289,6 +333,9 @@ private:
     HRESULT read_members(IStream* pStm);
     HRESULT save_members(IStream* pStm, BOOL fClearDirty);
     void renumber_acts();
+    // The frame of DeleteAct, DeleteNode and DeleteComment (layer_editing.cpp).
+    HRESULT delete_member(IUnknown* list, IUnknown* object, LONG bUpdate, const std::function<void()>& before,
+                          const std::function<void()>& after);
 
     DrawAttributeSet attrs_;
     SHORT layer_type_ = 0;

@@ -85,3 +85,12 @@ inline constexpr std::u16string_view kPeriodTooShort =
     u"プロジェクトの期間が短いため、\n必要な印刷範囲を設定できませんでした";
 inline constexpr std::u16string_view kRootItemName = u"工事種類";
 }  // namespace schedra::strings
+
+// Messages of a layer's term optimisation and of the document's network checks; "%s" stands for
+// the layer's name.
+namespace schedra::strings {
+inline constexpr std::u16string_view kSelectStartNode = u"開始結合点を選択して下さい :レイヤ<%s>";
+inline constexpr std::u16string_view kLoopInLayer = u"レイヤ<%s>で循環工程が存在します";
+inline constexpr std::u16string_view kCriticalPathFailed = u"クリティカルパス検出に失敗しました<%s>";
+inline constexpr std::u16string_view kSharedNodesRefuse = u"レイヤ間結合が存在するため実行できません";
+}  // namespace schedra::strings

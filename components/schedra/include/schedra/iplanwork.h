@@ -161,4 +161,12 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     // S_OK when it does, S_FALSE when not. _updateXDC lays the sheet out again.
     virtual HRESULT STDMETHODCALLTYPE _checkXDC(LONG nWidth, LONG nHeight) = 0;
     virtual HRESULT STDMETHODCALLTYPE _updateXDC() = 0;
+    virtual HRESULT STDMETHODCALLTYPE LoopCheck(IUnknown * pNodeUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckNode(IUnknown * pNodeUnk, LONG nDev) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckActivity(LONG bUpdate) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OnEditOptimize(SHORT nMode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanOptimize(SHORT nFlag, LONG * pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CanOffset(IUnknown * pLayerUnk, LONG inp_x, LONG inp_y, LONG bPrint) = 0;
+    virtual HRESULT STDMETHODCALLTYPE UpdateSegmentHeight() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResetCurrentContents() = 0;
 };

@@ -392,6 +392,14 @@ public:
     HRESULT NotifyRelease() override { return E_NOTIMPL; }
     HRESULT _checkXDC(LONG, LONG) override { return E_NOTIMPL; }
     HRESULT _updateXDC() override { return E_NOTIMPL; }
+    HRESULT LoopCheck(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT CheckNode(IUnknown*, LONG) override { return E_NOTIMPL; }
+    HRESULT CheckActivity(LONG) override { return E_NOTIMPL; }
+    HRESULT OnEditOptimize(SHORT) override { return E_NOTIMPL; }
+    HRESULT get_CanOptimize(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT CanOffset(IUnknown*, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT UpdateSegmentHeight() override { return E_NOTIMPL; }
+    HRESULT ResetCurrentContents() override { return E_NOTIMPL; }
 };
 
 template <typename Base> class RostelNotImpl : public Base {

@@ -1,0 +1,380 @@
+// The schedule computations of a layer over its network: the critical term between two nodes,
+// dates from sheet positions and back, the progress line's activities, the pivot node, the nodes
+// that move with a dragged one, the row heights the network needs and the splitting of an
+// activity at one of its ends.
+#include <schedra/iplanwork.h>
+#include <schedra/iprojcomment.h>
+#include <schedra/iprojcomments.h>
+#include <schedra/iqsheetdc.h>
+#include <schedra/iqthunderline.h>
+#include <tuple>
+#include <vector>
+
+#include "by_name.h"
+#include "layer_network.h"
+#include "proj_layer.h"
+#include "undo_step.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+HRESULT CProjLayer::GetCriticalTerm(IUnknown* pNode1, IUnknown* pNode2, LONG* pnNeed, LONG* pnWork)
+{
+    auto plan = Query<IPlanwork>(document_);
+    if (!plan) return E_FAIL;
+    SHORT link = 0;
+    if (FAILED(plan->LinkCheck(pNode1, pNode2, &link))) return E_FAIL;
+    if (link == 0) return S_FALSE;
+    LONG need = 0, work = 0, error = 0;
+    plan->InitCriticalMark();
+    plan->InitMark();
+    auto from = Query<IProjNode>(link == 2 ? pNode2 : pNode1);
+    IUnknown* const target = link == 2 ? pNode1 : pNode2;
+    if (!from) return E_FAIL;
+    ComPtr<IUnknown> path;
+    const HRESULT hr = from->GetCriticalTerm(target, &need, &work, path.put(), &error);
+    if (FAILED(hr)) return hr;
+    if (pnNeed) *pnNeed = need;
+    if (pnWork) *pnWork = work;
+    LONG shown = 0;
+    plan->get_IsCritical(&shown);
+    if (shown) {
+        const LONG mark = error || work < need ? 2 : 1;
+        ForEachItem<IProjAct>(Query<IProjActs>(path.get()).get(), [&](IProjAct* act) { act->put_IsCritical(mark); });
+    }
+    return S_OK;
+}
+
+HRESULT CProjLayer::OnUpdateTimeFromPosition()
+{
+    auto sheet = Query<IQSheetDC>(document_);
+    if (!sheet) return E_FAIL;
+    LONG n = 0;
+    sheet->get_Columns(0, &n);
+    each_node([&](IProjNode* node) {
+        LONG column = 0;
+        node->get_HorzID(&column);
+        if (column > n) node->put_HorzID(n);
+    });
+    each_node([](IProjNode* node) { node->OnUpdateTimeFromPosition(); });
+    RecalcDays();
+    auto comments = Query<IProjComments>(comments_.get());
+    std::vector<ComPtr<IProjComment>> collapsed;
+    ForEachItem<IProjComment>(comments.get(), [&](IProjComment* comment) {
+        LONG start = 0, end = 0;
+        comment->get_StartID(&start);
+        comment->get_EndID(&end);
+        if (start > n) comment->put_StartID(start = n);
+        if (end > n) comment->put_EndID(end = n);
+        if (start == end)
+            collapsed.emplace_back(comment);
+        else
+            comment->RecalcDays();
+    });
+    for (const auto& comment : collapsed) {
+        if (Identity(current_comment_.get()) == Identity(comment.get())) current_comment_ = nullptr;
+        ListRemove(comments.get(), comment.get(), true);
+    }
+    if (auto line = Query<IQThunderLine>(thunder_.get())) line->RecalcDays();
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjLayer::RecalcDays()
+{
+    each_act([](IProjAct* act) { act->RecalcDays(); });
+    return S_OK;
+}
+
+}  // namespace schedra
+
+namespace schedra {
+
+namespace {
+
+// A dummy activity only ties events together: dotted or dashed, unless it is fixed with work of
+// its own.
+bool is_dummy(IProjAct* act)
+{
+    SHORT style = 0;
+    LONG fixed = 0, work = 0;
+    act->get_LineStyle(&style);
+    act->get_IsFix(&fixed);
+    act->get_Work(&work);
+    return (style == 1 || style == 2) && !(fixed && work != 0);
+}
+
+SHORT ratio_of(IProjAct* act)
+{
+    SHORT r = 0;
+    act->get_Ratio(&r);
+    return r;
+}
+
+// The activities entering (`incoming`) or leaving the node at one end of the activity.
+std::vector<ComPtr<IProjAct>> neighbours(IProjAct* act, bool incoming)
+{
+    std::vector<ComPtr<IProjAct>> out;
+    ComPtr<IUnknown> node_unk, list;
+    if (incoming)
+        act->get_StartNode(node_unk.put());
+    else
+        act->get_EndNode(node_unk.put());
+    auto node = Query<IProjNode>(node_unk.get());
+    if (!node) return out;
+    if (incoming)
+        node->get_PrevActs(list.put());
+    else
+        node->get_NextActs(list.put());
+    ForEachItem<IProjAct>(Query<IProjActs>(list.get()).get(), [&](IProjAct* a) { out.emplace_back(a); });
+    return out;
+}
+
+bool any_real(const std::vector<ComPtr<IProjAct>>& acts, bool (*test)(SHORT ratio))
+{
+    for (const auto& a : acts)
+        if (!is_dummy(a.get()) && test(ratio_of(a.get()))) return true;
+    return false;
+}
+bool unfinished(SHORT ratio)
+{
+    return ratio != 100;
+}
+bool started(SHORT ratio)
+{
+    return ratio != 0;
+}
+
+}  // namespace
+
+HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
+{
+    auto line = Query<IQThunderLine>(thunder_.get());
+    if (!line) return S_FALSE;
+    auto act = Query<IProjAct>(pAct);
+    if (!act) return E_NOINTERFACE;
+    LONG c = 0, s = 0, e = 0;
+    line->get_ID(&c);
+    act->get_StartID(&s);
+    act->get_EndID(&e);
+    if (is_dummy(act.get())) {
+        if (c < s || c >= e) return S_FALSE;
+        const auto before = neighbours(act.get(), true);
+        if (before.empty()) return S_FALSE;
+        if (!any_real(before, unfinished)) {
+            const auto after = neighbours(act.get(), false);
+            if (after.empty() || any_real(after, started)) return S_FALSE;
+        }
+    }
+    const SHORT r = ratio_of(act.get());
+    if (r == 0) {
+        if (s > c || any_real(neighbours(act.get(), true), unfinished)) return S_FALSE;
+    } else if (r == 100) {
+        if (c > e) return S_FALSE;
+        const auto after = neighbours(act.get(), false);
+        if (any_real(after, started)) return S_FALSE;
+        if (c == e && any_real(after, [](SHORT) { return true; })) return S_FALSE;
+    }
+    return line->InsertAct(pAct);
+}
+
+HRESULT CProjLayer::InitActualLine(LONG bHandle)
+{
+    if (auto line = Query<IQThunderLine>(thunder_.get())) {
+        line->ClearAct();
+        line->put_IsShowHandle(bHandle);
+        line->RecalcDays();
+    }
+    return S_OK;
+}
+
+// The progress line takes the date when asked to (its own date otherwise) and starts afresh.
+static HRESULT take_actual_date(IQThunderLine* line, DATE dtActual, LONG bForceUpdate)
+{
+    DATE today = 0;
+    line->get_Today(&today);
+    if (today != dtActual && bForceUpdate) line->put_Today(dtActual);
+    return S_OK;
+}
+
+HRESULT CProjLayer::Reschedule(DATE dtActual, LONG bForceUpdate)
+{
+    auto line = Query<IQThunderLine>(thunder_.get());
+    if (!line) return S_FALSE;
+    take_actual_date(line.get(), dtActual, bForceUpdate);
+    line->ClearAct();
+    each_act([&](IProjAct* act) { CheckActualLine(act); });
+    line->Reschedule();
+    dirty_ = true;
+    if (auto plan = Query<IPlanwork>(document_)) plan->RequestNotify(nullptr, -12);
+    return S_OK;
+}
+
+HRESULT CProjLayer::_actualSet(DATE dtActual, LONG bForceUpdate, LONG bRedraw)
+{
+    auto line = Query<IQThunderLine>(thunder_.get());
+    if (!line) return S_FALSE;
+    take_actual_date(line.get(), dtActual, bForceUpdate);
+    LONG column = 0;
+    line->get_ID(&column);
+    each_act([&](IProjAct* act) { act->ActualSet(column); });
+    if (bRedraw) {
+        if (auto plan = Query<IPlanwork>(document_)) plan->RequestNotify(nullptr, -12);
+    }
+    return S_OK;
+}
+
+HRESULT CProjLayer::ActualSet(DATE dtActual, LONG bForceUpdate)
+{
+    return _actualSet(dtActual, bForceUpdate, 1);
+}
+
+HRESULT CProjLayer::OnUpdatePositionFromTime()
+{
+    if (!Query<IPlanwork>(document_)) return E_FAIL;
+    each_node([](IProjNode* node) { node->OnUpdatePositionFromTime(); });
+    ForEachItem<IProjComment>(Query<IProjComments>(comments_.get()).get(),
+                              [](IProjComment* comment) { comment->OnUpdatePositionFromTime(); });
+    if (auto line = Query<IQThunderLine>(thunder_.get())) line->OnUpdatePositionFromTime();
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjLayer::SetPivotNode()
+{
+    ComPtr<IProjNode> best;
+    LONG best_column = 0, best_sub = 0;
+    SHORT best_row = 0;
+    each_node([&](IProjNode* node) {
+        LONG column = 0, sub = 0;
+        SHORT row = 0;
+        node->get_HorzID(&column);
+        node->get_HeadingPosition(&row);
+        node->get_VertID(&sub);
+        if (!best || std::tie(column, row, sub) < std::tie(best_column, best_row, best_sub)) {
+            best = ComPtr<IProjNode>(node);
+            best_column = column, best_row = row, best_sub = sub;
+        }
+    });
+    if (!best) return S_FALSE;
+    start_node_ = best;
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT CProjLayer::GetMoveNode(IUnknown* pNode, LONG nDev, IUnknown* pNodes)
+{
+    auto node = Query<IProjNode>(pNode);
+    if (!node) return E_NOINTERFACE;
+    auto into = Query<IProjNodes>(pNodes);
+    if (!into) return E_INVALIDARG;
+    LONG mark = 0;
+    node->get_IsMark(&mark);
+    if (mark) return S_OK;
+    node->put_IsMark(1);
+    into->Add(PointerArg(Identity(pNode).get()));
+    LONG fixed = 0;
+    node->get_IsFix(&fixed);
+    if (fixed || !nDev) return S_OK;
+    for (const auto& end : FixedSuccessors(node.get()))
+        GetMoveNode(end.get(), nDev, pNodes);
+    return S_OK;
+}
+
+std::vector<ComPtr<IProjNode>> FixedSuccessors(IProjNode* node)
+{
+    std::vector<ComPtr<IProjNode>> out;
+    ComPtr<IUnknown> next;
+    node->get_NextActs(next.put());
+    ForEachItem<IProjAct>(Query<IProjActs>(next.get()).get(), [&](IProjAct* act) {
+        ComPtr<IUnknown> end_unk;
+        act->get_EndNode(end_unk.put());
+        auto end = Query<IProjNode>(end_unk.get());
+        LONG end_mark = 0, act_fixed = 0;
+        if (end) end->get_IsMark(&end_mark);
+        act->get_IsFix(&act_fixed);
+        if (end && !end_mark && act_fixed) out.push_back(end);
+    });
+    return out;
+}
+
+HRESULT CProjLayer::UpdateSegmentHeight()
+{
+    auto sheet = Query<IQSheetDC>(document_);
+    if (!sheet) return E_FAIL;
+    each_node([&](IProjNode* node) {
+        SHORT row = 0;
+        LONG sub = 0;
+        node->get_HeadingPosition(&row);
+        node->get_VertID(&sub);
+        sheet->AdjustHeight(row, sub);
+    });
+    each_act([&](IProjAct* act) {
+        SHORT shape = 0, row = 0;
+        LONG sub = 0;
+        act->get_Shape(&shape);
+        if (shape != 3 && shape != 4) return;
+        act->get_HeadingPosition(&row);
+        act->get_HeadingPositionY(&sub);
+        sheet->AdjustHeight(row, sub);
+    });
+    return S_OK;
+}
+
+HRESULT CProjLayer::DevideAct(IUnknown* pAct, LONG bInsert, LONG bPrev, IUnknown** ppNode)
+{
+    if (!ppNode) return E_POINTER;
+    *ppNode = nullptr;
+    auto act = Query<IProjAct>(pAct);
+    if (!act) return E_INVALIDARG;
+    ComPtr<IUnknown> end_unk;
+    if (bPrev)
+        act->get_StartNode(end_unk.put());
+    else
+        act->get_EndNode(end_unk.put());
+    auto end = Query<IProjNode>(end_unk.get());
+    if (!end) return E_FAIL;
+    ComPtr<IUnknown> clone_unk;
+    HRESULT hr = end->Clone(clone_unk.put());
+    if (FAILED(hr)) return hr;
+    auto clone = Query<IProjNode>(clone_unk.get());
+    if (!clone) return E_FAIL;
+    clone->put_Layer(controlling_unknown());
+    UndoStep step(document_);
+    IUnknown* const adopted = Identity(clone.get()).detach();
+    hr = nodes_->Add(PointerArg(adopted));
+    if (hr != S_OK) {
+        adopted->Release();
+        step.revoke();
+        return FAILED(hr) ? hr : E_FAIL;
+    }
+    IUnknown* answer = adopted;
+    ComPtr<IUnknown> joining;
+    if (!bPrev) {
+        act->put_EndNode(adopted);
+        end->DeletePrev(pAct);
+        if (bInsert) {
+            AddAct(adopted, end_unk.get(), joining.put());
+            answer = end_unk.get();
+        }
+    } else {
+        act->put_StartNode(adopted);
+        end->DeleteNext(pAct);
+        if (bInsert) AddAct(end_unk.get(), adopted, joining.put());
+    }
+    LONG event = 0;
+    clone->get_IsEvent(&event);
+    if (event) {
+        clone->put_Style(0);
+        clone->put_IsEvent(0);
+        clone->put_IsVert(0);
+    }
+    clone->put_Name(platform::Bstr(u"").get());
+    dirty_ = true;
+    answer->AddRef();
+    *ppNode = answer;
+    return S_OK;
+}
+
+}  // namespace schedra

@@ -1,0 +1,259 @@
+// The document's network checks on a real document: loops (across layers through shared-node
+// groups), merging nodes dropped onto others, how two nodes are linked, the optimisation refused
+// with shared nodes, and whether a moved network stays on the sheet.
+#include <chronoruler/iqtimescale.h>
+#include <revertix/revertix.h>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/icommonnode.h>
+
+#include <schedra/schedra.h>
+
+#include "planwork.h"
+#include "proj_layer.h"
+#include "proj_node.h"
+#include "test_util.h"
+
+namespace schedra_test {
+namespace {
+
+using schedra::CPlanwork;
+using schedra::CProjLayer;
+
+class ChecksTest : public SchedraTest {
+protected:
+    void SetUp() override
+    {
+        SchedraTest::SetUp();
+        register_class(CLSID_Planwork, &platform::create_class_instance<CPlanwork>);
+        register_class(CLSID_ProjLayer, &platform::create_class_instance<CProjLayer>);
+        ASSERT_EQ(CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IPlanwork, doc.put_void()), S_OK);
+        doc->put_ViewMode(1);
+        ASSERT_EQ(doc->Init(0), S_OK);
+        // A sheet of 100 days and 5 item rows.
+        auto scale = ComPtr<IUnknown>(doc.get()).query<IQTimeScale>();
+        ASSERT_EQ(scale->CreateFromDays(45383.0, 100, nullptr, nullptr, 0, 1), S_OK);
+        auto items = ComPtr<IUnknown>(doc.get()).query<IRostelDocument>();
+        ASSERT_TRUE(items);
+        ComPtr<IUnknown> root;
+        items->get_Root(root.put());
+        if (!root) {
+            items->Init(0);
+            items->get_Root(root.put());
+        }
+        ASSERT_TRUE(root.query<IRostel>());
+        for (int i = 0; i < 5; ++i) {
+            ComPtr<IRostel> item;
+            ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void()), S_OK);
+            root.query<IRostel>()->Add(item.get());
+        }
+    }
+    void TearDown() override
+    {
+        doc->Init(1);
+        doc = nullptr;
+        SchedraTest::TearDown();
+    }
+    CPlanwork* impl() { return static_cast<CPlanwork*>(doc.get()); }
+    // A new layer in the document's layer list; borrowed.
+    IProjLayer* add_layer()
+    {
+        auto layer = CProjLayer::make();
+        layer->put_Document(ComPtr<IUnknown>(doc.get()).query<IUnknown>().get());
+        layer->Init(0);
+        ComPtr<IUnknown> list;
+        doc->get_Layers(list.put());
+        IUnknown* unk = static_cast<IProjLayer*>(layer.get());
+        unk->AddRef();
+        EXPECT_EQ(list.query<IProjLayers>()->Add(pointer_variant(unk)), S_OK);
+        return layer.get();
+    }
+    // A node of the layer at the position; borrowed from the layer.
+    static IProjNode* node(IProjLayer* layer, LONG column, SHORT row = 0, LONG sub = 1)
+    {
+        auto n = schedra::CProjNode::make();
+        n->put_Layer(layer);
+        n->put_HorzID(column);
+        n->put_HeadingPosition(row);
+        n->put_VertID(sub);
+        IUnknown* unk = n->controlling_unknown();
+        unk->AddRef();
+        ComPtr<IUnknown> nodes;
+        layer->get_Nodes(nodes.put());
+        EXPECT_EQ(nodes.query<IProjNodes>()->Add(pointer_variant(unk)), S_OK);
+        return n.get();
+    }
+    static IProjAct* act(IProjLayer* layer, IProjNode* a, IProjNode* b)
+    {
+        ComPtr<IUnknown> unk;
+        EXPECT_EQ(layer->AddAct(a, b, unk.put()), S_OK);
+        return unk.query<IProjAct>().get();
+    }
+    void group(IProjNode* a, IProjNode* b)
+    {
+        ComPtr<ICommonNode> g;
+        ASSERT_EQ(CoCreateInstance(CLSID_CommonNode, nullptr, CLSCTX_INPROC_SERVER, IID_ICommonNode, g.put_void()), S_OK);
+        g->put_Document(ComPtr<IUnknown>(doc.get()).query<IUnknown>().get());
+        g->AttachNode(a);
+        g->AttachNode(b);
+        impl()->add_common_node(g.get());
+    }
+    static SHORT count(IProjLayer* layer, bool nodes)
+    {
+        ComPtr<IUnknown> list;
+        SHORT n = -1;
+        if (nodes) {
+            layer->get_Nodes(list.put());
+            list.query<IProjNodes>()->get_Count(&n);
+        } else {
+            layer->get_Activities(list.put());
+            list.query<IProjActs>()->get_Count(&n);
+        }
+        return n;
+    }
+
+    ComPtr<IPlanwork> doc;
+};
+
+TEST_F(ChecksTest, ALoopIsAClosedPathAlongActivities)
+{
+    IProjLayer* l = add_layer();
+    IProjNode* a = node(l, 1);
+    IProjNode* b = node(l, 3);
+    IProjNode* c = node(l, 5);
+    act(l, a, b);
+    act(l, b, c);
+    EXPECT_EQ(doc->LoopCheck(a), S_FALSE);
+    act(l, c, a);
+    EXPECT_EQ(doc->LoopCheck(a), S_OK);
+}
+
+TEST_F(ChecksTest, SharedNodeGroupsCloseALoopAcrossLayers)
+{
+    IProjLayer* one = add_layer();
+    IProjLayer* two = add_layer();
+    IProjNode* x = node(one, 1);
+    IProjNode* p = node(one, 4);
+    IProjNode* q = node(two, 4);
+    IProjNode* y = node(two, 8);
+    act(one, x, p);
+    act(two, q, y);
+    EXPECT_EQ(doc->LoopCheck(x), S_FALSE);
+    group(p, q);
+    EXPECT_EQ(doc->LoopCheck(x), S_FALSE) << "one group only joins the chains";
+    group(x, y);
+    EXPECT_EQ(doc->LoopCheck(x), S_OK);
+}
+
+TEST_F(ChecksTest, ADiamondIsNoLoopAndItsJoinIsExploredOnce)
+{
+    IProjLayer* l = add_layer();
+    IProjNode* a = node(l, 1);
+    IProjNode* b = node(l, 3, 0);
+    IProjNode* c = node(l, 3, 1);
+    IProjNode* d = node(l, 5);
+    IProjNode* e = node(l, 7);
+    act(l, a, b);
+    act(l, a, c);
+    act(l, b, d);
+    act(l, c, d);
+    IProjAct* tail = act(l, d, e);
+    EXPECT_EQ(doc->LoopCheck(a), S_FALSE);
+    LONG explored = 0;
+    tail->get_IsMark(&explored);
+    EXPECT_EQ(explored, 1) << "the join's activity is marked after its first walk";
+}
+
+TEST_F(ChecksTest, CheckNodeMergesWhatAMoveDroppedOntoOtherNodes)
+{
+    struct Case {
+        LONG dev;
+        SHORT nodes_left;
+    };
+    for (const Case& k : {Case{0, 3}, Case{1, 2}}) {
+        IProjLayer* l = add_layer();
+        IProjLayer* other = add_layer();
+        // The moved node m sits on s; its fixed successor f sits on t.
+        IProjNode* m = node(l, 2);
+        IProjNode* s = node(l, 2);
+        IProjNode* f = node(l, 6);
+        IProjNode* t = node(l, 6);
+        IProjNode* elsewhere = node(other, 2);  // same place in another layer: left alone
+        act(l, m, f)->put_IsFix(1);
+        act(l, node(l, 0), s);
+        ASSERT_EQ(doc->CheckNode(m, k.dev), S_OK);
+        EXPECT_EQ(count(l, true), k.nodes_left + 1) << k.dev;  // with the predecessor of s
+        EXPECT_EQ(count(l, false), 2) << "no activity lost";
+        EXPECT_EQ(count(other, true), 1);
+        ComPtr<IUnknown> prev;
+        m->get_PrevActs(prev.put());
+        SHORT n = 0;
+        prev.query<IProjActs>()->get_Count(&n);
+        EXPECT_EQ(n, 1) << "s's activity now ends at m";
+        (void)t, (void)elsewhere;  // they stand where the moved nodes land
+    }
+}
+
+TEST_F(ChecksTest, LinkCheckTellsTheDirection)
+{
+    IProjLayer* l = add_layer();
+    IProjNode* a = node(l, 1);
+    IProjNode* b = node(l, 3);
+    IProjNode* c = node(l, 5);
+    IProjNode* apart = node(l, 9, 2);
+    act(l, a, b);
+    act(l, b, c);
+    SHORT link = -1;
+    EXPECT_EQ(doc->LinkCheck(a, apart, &link), S_FALSE);
+    EXPECT_EQ(link, 0);
+    EXPECT_EQ(doc->LinkCheck(a, c, &link), S_OK);
+    EXPECT_EQ(link, 1);
+    EXPECT_EQ(doc->LinkCheck(c, a, &link), S_OK);
+    EXPECT_EQ(link, 2);
+}
+
+TEST_F(ChecksTest, OptimizingEveryLayerIsRefusedWithSharedNodes)
+{
+    IProjLayer* one = add_layer();
+    IProjLayer* two = add_layer();
+    EXPECT_EQ(doc->OnEditOptimize(2), E_INVALIDARG);
+    EXPECT_EQ(doc->OnEditOptimize(0), E_FAIL) << "no current layer";
+    LONG can = -1;
+    EXPECT_EQ(doc->get_CanOptimize(1, &can), S_OK);
+    EXPECT_EQ(can, 0);
+    EXPECT_EQ(doc->get_CanOptimize(2, &can), E_INVALIDARG);
+    one->put_StartNode(node(one, 1));
+    EXPECT_EQ(doc->get_CanOptimize(1, &can), S_OK);
+    EXPECT_EQ(can, 1);
+
+    group(node(one, 4), node(two, 4));
+    ui_->boxes.clear();
+    EXPECT_EQ(doc->OnEditOptimize(1), S_FALSE);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"レイヤ間結合が存在するため実行できません");
+    EXPECT_TRUE(ui_->boxes[0].type & MB_ICONSTOP);
+}
+
+TEST_F(ChecksTest, AMovedNetworkMustStayLeftOfTheLastColumn)
+{
+    // The sheet answers the point (0, 0) as column 0, row 0: the start node goes to column 0.
+    ComPtr<IQTimeScale> scale = ComPtr<IUnknown>(doc.get()).query<IQTimeScale>();
+    ASSERT_TRUE(scale);
+    LONG columns = 0;
+    scale->GetTimeCount(1, &columns);
+    ASSERT_GT(columns, 2);
+    for (LONG offset : {LONG(0), LONG(-1)}) {
+        IProjLayer* l = add_layer();
+        IProjNode* start = node(l, 0);
+        l->put_StartNode(start);
+        IProjNode* last = node(l, 0);
+        last->put_HorzID(columns + offset);  // column C, or C - 1
+        const HRESULT fits = doc->CanOffset(l, 0, 0, 0);
+        EXPECT_EQ(fits, offset == 0 ? S_FALSE : S_OK) << offset;
+    }
+    EXPECT_EQ(doc->CanOffset(doc.get(), 0, 0, 0), E_NOINTERFACE);
+}
+
+}  // namespace
+}  // namespace schedra_test
