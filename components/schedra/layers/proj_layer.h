@@ -10,6 +10,7 @@
 //
 // The layer holds its document without a reference: the document holds its layers (through
 // its layer list) and lets each of them go, with its document cleared, before it goes itself.
+#include <common/json_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -17,6 +18,7 @@
 #include <platform/com/dispatch.h>
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/ids.h>
 #include <schedra/iprojact.h>
@@ -47,7 +49,7 @@ double DateToLinear(DATE d);
 class CProjLayer final
     : public common::PersistentObject<CProjLayer, platform::DispatchImpl<CProjLayer, ProjLayerNotImpl<IProjLayer>>,
                                       platform::SupportErrorInfoImpl<IID_IProjLayer>, IRostelColumn,
-                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>>,
+                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>, IQJson>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjLayer;
@@ -243,6 +245,12 @@ public:
     HRESULT put_ColID(SHORT, SHORT) override { return S_OK; }
     SHORT FindIndex(SHORT nID) override { return nID; }
 
+    // ---- IQJson (layer_json.cpp) ----
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
 
     // Gives another layer this layer's document.
@@ -274,6 +282,14 @@ private:
     HRESULT get_bar1_color(HRESULT (STDMETHODCALLTYPE IQRect2::*getter)(OLE_COLOR*), OLE_COLOR* pVal);
     template <typename T> HRESULT put_ranged(T& field, T value, T low, T high);
     template <typename T> HRESULT put_marked(T& field, T value);
+    // The layer's JSON object, its selection object, and reading a layer object: fresh members
+    // filled from it. take_layer_json puts the layer back as it was when the reading fails.
+    nlohmann::json layer_json() const;
+    nlohmann::json selection_json() const;
+    bool read_layer_json(nlohmann::json& j);
+    bool take_layer_json(nlohmann::json& j);
+    // Hands a request on to a member's own JSON face under the same key.
+    HRESULT forward_post(IUnknown* member, BSTR className, BSTR json);
 
     DrawAttributeSet attrs_;
     SHORT layer_type_ = 0;
