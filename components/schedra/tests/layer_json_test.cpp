@@ -173,6 +173,9 @@ TEST_F(LayerJsonTest, RequestsAnswerTheirStatusTexts)
     auto bare = new_layer();
     expect_requests(json_face(bare.get()), node,
                     {{"cur_node", true, E_FAIL, post_err(u"cur_node")}, {"cur_cmt", true, E_FAIL, post_err(u"cur_cmt")}});
+    // The comment list takes "cmts" itself: a text it refuses is the layer's failure.
+    expect_requests(json_face(layer.get()), "5", {{"cmts", true, E_FAIL, post_err(u"cmts")}});
+    expect_requests(json_face(layer.get()), "[]", {{"cmts", true, S_OK, post_ok(u"cmts")}});
     // The selection holds the lists and the start node only.
     platform::Bstr out, status;
     ASSERT_EQ(json_face(layer.get())->Get(bstr("selected").get(), out.put(), status.put()), S_OK);
@@ -206,6 +209,7 @@ TEST_F(LayerJsonTest, LayerListGivesItsLayersInOrderAndTakesThemBack)
         ASSERT_EQ(static_cast<IQJson*>(other.get())->Post(bstr(key).get(), text.get(), post_status.put()), S_OK);
         EXPECT_EQ(post_status.view(), post_ok(common::Utf8ToU16(key).c_str()));
         EXPECT_EQ(json_text(static_cast<IProjLayers*>(other.get())), common::ToUtf8(text.view()));
+        other->Init(1);  // the item positions that "jsonbackup" set up hold the list itself
         other->RemoveAll(1);
     }
     expect_requests(face, "[",
