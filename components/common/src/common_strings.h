@@ -10,6 +10,8 @@ namespace common::strings {
 inline constexpr std::u16string_view kRequestSuccessTail = u"]処理が正常に実行されました(Velta-X64)";
 inline constexpr std::u16string_view kRequestFailureTail = u"]処理を実行中にエラーが発生しました(Velta-X64)";
 inline constexpr std::u16string_view kRequestUndefinedTail = u"処理で定義されていないクラスが指定されました(Velta-X64)";
+// "<kind>-[<key>" or "<kind>" + this tail: the text could not be converted to or from JSON.
+inline constexpr std::u16string_view kRequestNotConvertibleTail = u"処理中にJson変換ができませんでした(Velta-X64)";
 
 // Eras: full name, one character, Latin initial.
 inline constexpr std::u16string_view kShowa[3] = {u"昭和", u"昭", u"S"};

@@ -10,6 +10,7 @@
 namespace common {
 
 using strings::kRequestFailureTail;
+using strings::kRequestNotConvertibleTail;
 using strings::kRequestSuccessTail;
 using strings::kRequestUndefinedTail;
 
@@ -117,6 +118,13 @@ std::u16string Failure(std::u16string_view kind, std::u16string_view key)
 std::u16string UndefinedClass(std::u16string_view kind)
 {
     return std::u16string(kind) + std::u16string(kRequestUndefinedTail);
+}
+
+std::u16string NotConvertible(std::u16string_view kind, std::u16string_view key)
+{
+    std::u16string text(kind);
+    if (!key.empty()) text += u"-[" + std::u16string(key) + u"]";
+    return text + std::u16string(kRequestNotConvertibleTail);
 }
 
 }  // namespace json_status

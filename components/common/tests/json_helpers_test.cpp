@@ -156,6 +156,13 @@ TEST(JsonRequest, StatusTextsForEveryOutcome)
     }
 }
 
+TEST(JsonRequest, NotConvertibleTextWithAndWithoutKey)
+{
+    EXPECT_EQ(common::json_status::NotConvertible(u"GET", u"jsonbackup"),
+              u"GET-[jsonbackup]処理中にJson変換ができませんでした(Velta-X64)");
+    EXPECT_EQ(common::json_status::NotConvertible(u"POST"), u"POST処理中にJson変換ができませんでした(Velta-X64)");
+}
+
 TEST(JsonRequest, StatusBstrPassedInIsReplaced)
 {
     Scale s;

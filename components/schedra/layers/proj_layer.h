@@ -11,6 +11,7 @@
 //
 // The layer holds its document without a reference: the document holds its layers (through
 // its layer list) and lets each of them go, with its document cleared, before it goes itself.
+#include <common/json_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -18,6 +19,7 @@
 #include <platform/com/dispatch.h>
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/ids.h>
 #include <schedra/iprojact.h>
@@ -48,7 +50,7 @@ double DateToLinear(DATE d);
 class CProjLayer final
     : public common::PersistentObject<CProjLayer, platform::DispatchImpl<CProjLayer, ProjLayerNotImpl<IProjLayer>>,
                                       platform::SupportErrorInfoImpl<IID_IProjLayer>, IRostelColumn,
-                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>>,
+                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>, IQJson>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjLayer;
@@ -296,6 +298,11 @@ public:
     HRESULT GetMoveNode(IUnknown* pNode, LONG nDev, IUnknown* pNodes) override;
     HRESULT UpdateSegmentHeight() override;
     HRESULT DevideAct(IUnknown* pAct, LONG bInsert, LONG bPrev, IUnknown** ppNode) override;
+    // ---- IQJson (layer_json.cpp) ----
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
 
@@ -336,6 +343,14 @@ private:
     // The frame of DeleteAct, DeleteNode and DeleteComment (layer_editing.cpp).
     HRESULT delete_member(IUnknown* list, IUnknown* object, LONG bUpdate, const std::function<void()>& before,
                           const std::function<void()>& after);
+    // The layer's JSON object, its selection object, and reading a layer object: fresh members
+    // filled from it. take_layer_json puts the layer back as it was when the reading fails.
+    nlohmann::json layer_json() const;
+    nlohmann::json selection_json() const;
+    bool read_layer_json(nlohmann::json& j);
+    bool take_layer_json(nlohmann::json& j);
+    // Hands a request on to a member's own JSON face under the same key.
+    HRESULT forward_post(IUnknown* member, BSTR className, BSTR json);
 
     DrawAttributeSet attrs_;
     SHORT layer_type_ = 0;

@@ -5,7 +5,7 @@
 // layer list. Item views hear of changes through its IRostelNotifySink connection point.
 //
 // The list holds its document without a reference (the document holds the list and detaches
-// it before letting it go). The JSON face of the list waits for the layers' JSON form.
+// it before letting it go).
 #include <platform/com/connection.h>
 
 #include <array>
@@ -144,6 +144,13 @@ public:
     SHORT FindIndex(SHORT nID) override { return nID; }
 
     std::span<platform::ConnectionPoint* const> connection_points() { return points_; }
+
+    // ---- IQJson (layer_list_json.cpp): an array of the layers' own JSON, in list order ----
+    common::Json json_value() const { return json_list(); }
+    // New layers, one for each element; false (the list as it was) when one refuses its element.
+    bool read_json(common::Json& j);
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
 private:
     HRESULT load_stream(IStream* pStm) override { return collection_load(pStm); }

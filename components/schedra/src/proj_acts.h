@@ -33,6 +33,9 @@ public:
     HRESULT put_SortMode(SHORT newVal) override;
 
     common::Json json_value() const { return json_list(); }
+    // New activities of this layer, one for each element; false (the list as it was) when one of them
+    // refuses its element (network_lists_json.cpp).
+    bool read_json(common::Json& j);
 
 private:
     HRESULT load_stream(IStream* pStm) override;

@@ -12,6 +12,8 @@ namespace schedra {
 class CProjComments final : public CProjCollection<CProjComments, IProjComments, IID_IProjComments, CLSID_ProjComment> {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjComments;
+    // The layer hands its "cmts" requests on to the list.
+    static constexpr std::string_view kJsonRequestKey = "cmts";
     static std::span<const platform::DispMember> dispatch_table(const IProjComments*);
 
     HRESULT get__NewEnum(IUnknown** pVal) override { return new_enum(pVal); }

@@ -27,6 +27,9 @@ public:
     HRESULT GetMinSize(SHORT nRow, SHORT* pnMin) override;
 
     common::Json json_value() const { return json_list(); }
+    // New nodes of this layer, one for each element; false (the list as it was) when one of them
+    // refuses its element (network_lists_json.cpp).
+    bool read_json(common::Json& j);
 
 private:
     HRESULT load_stream(IStream* pStm) override { return collection_load(pStm); }

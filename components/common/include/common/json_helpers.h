@@ -42,6 +42,9 @@ std::u16string Success(std::u16string_view kind, std::u16string_view key);
 std::u16string Failure(std::u16string_view kind, std::u16string_view key);
 // "POST処理で定義されていないクラスが指定されました(Velta-X64)", and the same with "GET".
 std::u16string UndefinedClass(std::u16string_view kind);
+// "POST-[key]処理中にJson変換ができませんでした(Velta-X64)"; without a key
+// "POST処理中にJson変換ができませんでした(Velta-X64)". The same with "GET".
+std::u16string NotConvertible(std::u16string_view kind, std::u16string_view key = {});
 }  // namespace json_status
 
 // The compact text of a value as a new BSTR (null when out of memory), and the value of a

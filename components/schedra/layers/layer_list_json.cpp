@@ -1,0 +1,94 @@
+// The layer list's JSON face: the array of its layers' own JSON, and its requests "layers" (the
+// array through GetJson/SetJson) and "jsonbackup" (the layers' backups).
+#include <common/json_helpers.h>
+#include <common/object_json.h>
+
+#include "proj_layers.h"
+
+namespace schedra {
+
+using common::Json;
+using platform::ComPtr;
+
+namespace {
+
+constexpr std::u16string_view kPost = u"POST";
+constexpr std::u16string_view kGet = u"GET";
+
+}  // namespace
+
+bool CProjLayers::read_json(Json& j)
+{
+    // The old layers are torn down as Remove does, once the new ones are in place.
+    std::vector<ComPtr<IUnknown>> old(members().begin(), members().end());
+    if (!set_items_from_json(j, CLSID_ProjLayer)) return false;
+    for (auto& layer : old)
+        if (layer) release_member(layer.detach());
+    return true;
+}
+
+HRESULT CProjLayers::Post(BSTR className, BSTR json, BSTR* status)
+{
+    const std::u16string_view key = platform::bstr_view(className);
+    if (common::IsRequestKey(className, "layers")) {
+        const bool ok = SUCCEEDED(SetJson(json));
+        common::SetStatusText(status, ok ? common::json_status::Success(kPost, key)
+                                         : common::json_status::Failure(kPost, key));
+        return ok ? S_OK : E_FAIL;
+    }
+    if (!common::IsRequestKey(className, "jsonbackup")) {
+        common::SetStatusText(status, common::json_status::UndefinedClass(kPost));
+        return E_FAIL;
+    }
+    return common::JsonGuard([&] {
+        const Json j = common::JsonFromBstr(json);
+        if (j.is_discarded()) {
+            common::SetStatusText(status, common::json_status::Failure(kPost, key));
+            return E_FAIL;
+        }
+        // Each element becomes a new layer through its own backup; one that refuses it is left out.
+        Members made;
+        for (const Json* element : JsonElements(j)) {
+            ComPtr<IUnknown> layer;
+            if (FAILED(create_member(CLSID_ProjLayer, layer.put())) || !layer) continue;
+            ComPtr<IProjLayer> face;
+            if (FAILED(layer->QueryInterface(IID_IProjLayer, face.put_void())) || !face) continue;
+            if (!common::SetJsonBackup(layer.get(), *element)) {
+                face->Init(1);
+                continue;
+            }
+            made.push_back(layer.detach());
+        }
+        Init(1);
+        Init(0);
+        RemoveAll(TRUE);
+        for (IUnknown* layer : made)
+            add_member(layer);
+        common::SetStatusText(status, common::json_status::Success(kPost, key));
+        return S_OK;
+    });
+}
+
+HRESULT CProjLayers::Get(BSTR className, BSTR* json, BSTR* status)
+{
+    const std::u16string_view key = platform::bstr_view(className);
+    if (common::IsRequestKey(className, "layers")) {
+        const bool ok = SUCCEEDED(GetJson(json));
+        common::SetStatusText(status, ok ? common::json_status::Success(kGet, key)
+                                         : common::json_status::Failure(kGet, key));
+        return ok ? S_OK : E_FAIL;
+    }
+    if (!common::IsRequestKey(className, "jsonbackup")) {
+        if (json) *json = nullptr;
+        common::SetStatusText(status, common::json_status::UndefinedClass(kGet));
+        return E_FAIL;
+    }
+    if (SUCCEEDED(GetJson(json))) {
+        common::SetStatusText(status, common::json_status::Success(kGet, key));
+        return S_OK;
+    }
+    common::SetStatusText(status, common::json_status::NotConvertible(kGet, key));
+    return E_FAIL;
+}
+
+}  // namespace schedra
