@@ -1,6 +1,7 @@
 #pragma once
 // Faces the item and the item document answer alike: the fixed members of the column face, the
 // site of IObjectWithSite, and the standard safe-for-scripting answer.
+#include <common/site_faces.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/ole.h>
 
@@ -41,43 +42,8 @@ private:
     }
 };
 
-// IObjectWithSite keeping the site's IUnknown.
-class ObjectWithSiteImpl : public IObjectWithSite {
-public:
-    using interface_type = IObjectWithSite;
-
-    HRESULT STDMETHODCALLTYPE SetSite(IUnknown* pUnkSite) override
-    {
-        site_.reset();
-        if (pUnkSite) pUnkSite->QueryInterface(IID_IUnknown, site_.put_void());
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetSite(REFIID riid, void** ppvSite) override
-    {
-        if (!ppvSite) return E_POINTER;
-        *ppvSite = nullptr;
-        if (!site_) return E_FAIL;
-        return site_->QueryInterface(riid, ppvSite);
-    }
-
-protected:
-    platform::ComPtr<IUnknown> site_;
-};
-
-// IObjectSafety: safe for untrusted callers and data; any setting is accepted.
-class ObjectSafetyImpl : public IObjectSafety {
-public:
-    using interface_type = IObjectSafety;
-
-    HRESULT STDMETHODCALLTYPE GetInterfaceSafetyOptions(REFIID, DWORD* pdwSupportedOptions,
-                                                        DWORD* pdwEnabledOptions) override
-    {
-        if (!pdwSupportedOptions || !pdwEnabledOptions) return E_POINTER;
-        *pdwSupportedOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-        *pdwEnabledOptions = *pdwSupportedOptions;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE SetInterfaceSafetyOptions(REFIID, DWORD, DWORD) override { return S_OK; }
-};
+// The script-host faces are the shared ones.
+using common::ObjectSafetyImpl;
+using common::ObjectWithSiteImpl;
 
 }  // namespace rostelstore

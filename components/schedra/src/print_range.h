@@ -15,6 +15,8 @@
 //
 // The record keeps 15 bits of the start column: columns of 32768 or more are refused where they
 // are set. A refused record or JSON text leaves the range as it was.
+#include <common/event_source.h>
+#include <common/property_faces.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -56,10 +58,13 @@ class CPrintRange final
     : public common::PersistentObject<CPrintRange, platform::DispatchImpl<CPrintRange, IPrintRange>,
                                       platform::SupportErrorInfoImpl<IID_IPrintRange>,
                                       common::IQReleaseCheckImpl<CPrintRange>, common::IQXmlImpl<CPrintRange>,
-                                      common::IQJsonImpl<CPrintRange>>,
+                                      common::IQJsonImpl<CPrintRange>, common::PropertyPagesImpl<CPrintRange>,
+                                      common::EventSourceImpl<IID__IPrintRangeEvents>>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_PrintRange;
+    // The range names no property pages.
+    static std::span<const CLSID> property_pages() { return {}; }
     static std::span<const platform::DispMember> dispatch_table(const IPrintRange*);
 
     const PrintRangeValues& values() const { return v_; }

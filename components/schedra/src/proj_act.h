@@ -7,6 +7,7 @@
 // act_terms.cpp, its bar and line attributes in act_attributes.cpp, its JSON form in
 // act_json.cpp, its property dialog in act_dialog.cpp; the embedded object and the item faces
 // answer E_NOTIMPL until they are built.
+#include <common/event_source.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -58,7 +59,8 @@ class CProjAct final
     : public common::PersistentObject<CProjAct, platform::DispatchImpl<CProjAct, IProjAct>,
                                       platform::SupportErrorInfoImpl<IID_IProjAct>,
                                       common::IQReleaseCheckImpl<CProjAct>, common::IQXmlImpl<CProjAct>,
-                                      common::IQJsonImpl<CProjAct>>,
+                                      common::IQJsonImpl<CProjAct>, DispatchPagesImpl<CProjAct, IProjAct>,
+                                      common::EventSourceImpl<IID__IProjActEvents>>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjAct;

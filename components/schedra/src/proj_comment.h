@@ -8,6 +8,7 @@
 // (CommentJson) with the "cur_cmt" requests in comment_json.cpp. Both read into new values and
 // a new frame line and take them only when the whole form was read. Its property dialog and
 // property map are in comment_dialog.cpp.
+#include <common/event_source.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -52,7 +53,7 @@ class CProjComment final
                                       platform::SupportErrorInfoImpl<IID_IProjComment>,
                                       PropertyPagesFace<CProjComment>, PropertyBrowsingFace<CProjComment>,
                                       common::IQReleaseCheckImpl<CProjComment>, common::IQXmlImpl<CProjComment>,
-                                      common::IQJsonImpl<CProjComment>>,
+                                      common::IQJsonImpl<CProjComment>, common::EventSourceImpl<IID__IProjCommentEvents>>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjComment;

@@ -5,6 +5,7 @@
 // and row unit height; in the 18-byte stream record and in JSON they are pixels at the screen
 // unit size current when they are written, so that a record read back keeps pixels until
 // _updateLeader2 converts them.
+#include <common/event_source.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -54,7 +55,7 @@ class CProjLeader
     : public common::PersistentObject<CProjLeader, platform::DispatchImpl<CProjLeader, IProjLeader>,
                                       platform::SupportErrorInfoImpl<IID_IProjLeader>,
                                       common::IQReleaseCheckImpl<CProjLeader>, common::IQXmlImpl<CProjLeader>,
-                                      common::IQJsonImpl<CProjLeader>> {
+                                      common::IQJsonImpl<CProjLeader>, common::EventSourceImpl<>> {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjLeader;
     static std::span<const platform::DispMember> dispatch_table(const IProjLeader*);

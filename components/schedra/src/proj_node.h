@@ -8,6 +8,7 @@
 // Its record (NodeStreamRecord) and JSON form (NodeJson, with the "cur_node" requests) are here,
 // its property dialog in node_dialog.cpp and its network walks in node_walks.cpp; the embedded
 // object and the extension object answer E_NOTIMPL until they are built.
+#include <common/event_source.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -50,7 +51,8 @@ class CProjNode final
     : public common::PersistentObject<CProjNode, platform::DispatchImpl<CProjNode, IProjNode>,
                                       platform::SupportErrorInfoImpl<IID_IProjNode>,
                                       common::IQReleaseCheckImpl<CProjNode>, common::IQXmlImpl<CProjNode>,
-                                      common::IQJsonImpl<CProjNode>>,
+                                      common::IQJsonImpl<CProjNode>, DispatchPagesImpl<CProjNode, IProjNode>,
+                                      common::EventSourceImpl<IID__IProjNodeEvents>>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjNode;

@@ -11,6 +11,8 @@
 //
 // Node references are resolved through the document, so the document is set before a load. A
 // property frame edits the four bar colours on the stock colour page.
+#include <common/event_source.h>
+#include <common/site_faces.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/property_faces.h>
@@ -33,7 +35,8 @@ class CProjOutlines final
           CProjOutlines, platform::DispatchImpl<CProjOutlines, IProjOutlines>,
           platform::SupportErrorInfoImpl<IID_IProjOutlines>, common::PropertyPagesImpl<CProjOutlines>,
           common::PropertyBrowsingImpl<CProjOutlines>, common::IQReleaseCheckImpl<CProjOutlines>,
-          common::IQXmlImpl<CProjOutlines>, common::IQJsonImpl<CProjOutlines>> {
+          common::IQXmlImpl<CProjOutlines>, common::IQJsonImpl<CProjOutlines>, common::ObjectSafetyImpl,
+          common::EventSourceImpl<IID__IProjOutlinesEvents>, common::ObjectWithSiteImpl> {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjOutlines;
     static constexpr std::string_view kJsonRequestKey = "outlines";

@@ -4,6 +4,7 @@
 // stock font page. Property browsers and the suite's stock frame learn nothing else from it: no
 // display strings or predefined values are offered.
 #include <platform/com/dispatch.h>
+#include <platform/com/enum.h>
 #include <platform/com/ole.h>
 
 #include <penline/ids.h>
@@ -43,6 +44,29 @@ public:
         return E_NOTIMPL;
     }
     HRESULT GetPredefinedValue(DISPID, DWORD, VARIANT*) override { return E_NOTIMPL; }
+};
+
+// ISpecifyPropertyPages over the same reading of the dispatch table: the stock colour page when a
+// property is flagged as a colour, then the stock font page when one is flagged as a font, so
+// that a frame shows every page the browsing face can name.
+template <typename T, typename I> class DispatchPagesImpl : public ISpecifyPropertyPages {
+public:
+    using interface_type = ISpecifyPropertyPages;  // for the object template
+
+    HRESULT GetPages(CAUUID* pPages) override
+    {
+        if (!pPages) return E_POINTER;
+        bool color = false, font = false;
+        for (const platform::DispMember& member : T::dispatch_table(static_cast<const I*>(nullptr))) {
+            color = color || (member.flags & platform::disp_color);
+            font = font || (member.flags & platform::disp_font);
+        }
+        GUID pages[2];
+        ULONG count = 0;
+        if (color) pages[count++] = CLSID_StockColorPage;
+        if (font) pages[count++] = kStockFontPage;
+        return platform::fill_cauuid(pPages, pages, count);
+    }
 };
 
 // The same face as a member of an object that hands it out from its own QueryInterface, sharing
