@@ -226,11 +226,14 @@ endfunction()
 # batch of a target's sources and parses them once. A target joins by name: its sources must get
 # on with each other in one unit (no two files defining the same name in an anonymous namespace
 # or as a static function, no file-wide macros or `using namespace` that change a neighbour's
-# meaning). The version blocks stay units of their own (they change with every commit).
-# The batch size trades CPU time against the parallelism of a build with many jobs and the cost of
-# rebuilding a batch after one of its files changes.
+# meaning, no member or variable named like a Qt keyword macro such as `slots`). The version
+# blocks stay units of their own (they change with every commit).
+# The batch size trades CPU time against the cost of rebuilding a batch after one of its files
+# changes: 16 leaves most targets one or two units. SUITE_UNITY_BATCH=0 puts each target in one
+# unit, which checks every pair of its files against each other (do that after adding files to a
+# target that opts in); SUITE_UNITY_BUILD=OFF compiles every file on its own.
 option(SUITE_UNITY_BUILD "Compile the targets that opt in (suite_unity_build) as unity units" ON)
-set(SUITE_UNITY_BATCH 8 CACHE STRING "Sources per unity unit of the targets that opt in")
+set(SUITE_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of the targets that opt in (0: one unit per target)")
 function(suite_unity_build)
   cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
   if(NOT SUITE_UNITY_BUILD)
