@@ -26,6 +26,8 @@
 #       compiles each header under the folder on its own (twice over, for the include guard),
 #       with the usage requirements of <target> and USES only; the helpers above check their
 #       module's include/ folder
+#   suite_unity_build(<target>... [BATCH <n>])
+#       compiles the targets' sources in batches, each batch as one unit (opt-in per target)
 #   suite_add_subdirectories([FIRST <folder>...])
 #       every sub-folder with a CMakeLists.txt, the FIRST ones in the order given
 
@@ -59,6 +61,7 @@ function(suite_version_block target module_name)
   set(SUITE_SPECIAL_BUILD "${SUITE_BUILD_NUMBER_EFFECTIVE}")
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/version_block.cpp.in" "${out}" @ONLY)
+  set_source_files_properties("${out}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(${target} PRIVATE "${out}")
   target_link_libraries(${target} PRIVATE platform_version)
 endfunction()
@@ -216,6 +219,32 @@ function(suite_check_headers target dir)
   # Only the parse matters: no optimisation and no debug information keep the check cheap.
   target_compile_options(${target}_header_check PRIVATE -O0 -g0)
   set_target_properties(${target}_header_check PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# Unity builds. Most of a unit's compile time goes into parsing the headers it shares with its
+# neighbours (the standard library, Qt, GoogleTest, the JSON library); a unity unit includes a
+# batch of a target's sources and parses them once. A target joins by name: its sources must get
+# on with each other in one unit (no two files defining the same name in an anonymous namespace
+# or as a static function, no file-wide macros or `using namespace` that change a neighbour's
+# meaning, no member or variable named like a Qt keyword macro such as `slots`). The version
+# blocks stay units of their own (they change with every commit).
+# The batch size trades CPU time against the cost of rebuilding a batch after one of its files
+# changes: 16 leaves most targets one or two units. SUITE_UNITY_BATCH=0 puts each target in one
+# unit, which checks every pair of its files against each other (do that after adding files to a
+# target that opts in); SUITE_UNITY_BUILD=OFF compiles every file on its own.
+option(SUITE_UNITY_BUILD "Compile the targets that opt in (suite_unity_build) as unity units" ON)
+set(SUITE_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of the targets that opt in (0: one unit per target)")
+function(suite_unity_build)
+  cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
+  if(NOT SUITE_UNITY_BUILD)
+    return()
+  endif()
+  if("${ARG_BATCH}" STREQUAL "")
+    set(ARG_BATCH ${SUITE_UNITY_BATCH})
+  endif()
+  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+  endforeach()
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt: the FIRST ones in the

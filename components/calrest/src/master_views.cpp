@@ -13,7 +13,7 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr int kLabel = -1;
+constexpr int kViewLabel = -1;
 // Style bits of the grids that only describe the look of a desktop control.
 constexpr DWORD kDisableNoScroll = 0x1000;  // LBS_DISABLENOSCROLL
 
@@ -223,8 +223,8 @@ DialogTemplate CYMstView::layout_template()
                                      kDisableNoScroll | WS_BORDER | WS_HSCROLL | WS_TABSTOP));
     // One label per row of the grid, from January at the top.
     for (int m = 0; m < 12; ++m)
-        t.controls.push_back(
-            control(kLabel, ControlKind::Static, 0, 4 + m * 182 / 12, 16, 9, std::u16string(strings::kMonthLabels[m])));
+        t.controls.push_back(control(kViewLabel, ControlKind::Static, 0, 4 + m * 182 / 12, 16, 9,
+                                     std::u16string(strings::kMonthLabels[m])));
     return t;
 }
 
@@ -320,11 +320,11 @@ DialogTemplate CWMstView::layout_template()
     t.cx = 130;
     t.cy = 115;
     for (int d = 0; d < 7; ++d)
-        t.controls.push_back(control(kLabel, ControlKind::Static, kColumns[d], 7, 16, 9,
+        t.controls.push_back(control(kViewLabel, ControlKind::Static, kColumns[d], 7, 16, 9,
                                      std::u16string(strings::kWeekdayHeaders[d]), SS_CENTER));
     for (int w = 0; w < 5; ++w) {
         t.controls.push_back(
-            control(kLabel, ControlKind::Static, 2, kRows[w] + 5, 10, 9, std::u16string(strings::kWeekLabels[w])));
+            control(kViewLabel, ControlKind::Static, 2, kRows[w] + 5, 10, 9, std::u16string(strings::kWeekLabels[w])));
         for (int d = 0; d < 7; ++d)
             t.controls.push_back(
                 control(kFirstCell + w * 7 + d, ControlKind::Button, kColumns[d], kRows[w], 16, 19, {}, BS_OWNERDRAW));

@@ -64,13 +64,6 @@ template <typename Lib> std::string default_of(Lib* lib)
     return utf8(name.view());
 }
 
-Bytes saved(IUnknown* object)
-{
-    auto s = stream_of();
-    EXPECT_EQ(ComPtr<IUnknown>(object).query<IPersistStreamInit>()->Save(s.get(), TRUE), S_OK);
-    return s->data();
-}
-
 // The weekly record of the library file: the name as a Unicode archive string, then the 35
 // flags as a byte array.
 void week_record(Bytes& b, const std::u16string& name, std::initializer_list<int> indexes)

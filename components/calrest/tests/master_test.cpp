@@ -27,14 +27,6 @@ ComPtr<IYMaster> empty_year()
     return m;
 }
 
-Bytes saved(IUnknown* object)
-{
-    auto persist = ComPtr<IUnknown>(object).query<IPersistStreamInit>();
-    auto s = stream_of();
-    EXPECT_EQ(persist->Save(s.get(), TRUE), S_OK);
-    return s->data();
-}
-
 std::string base64_zeros(std::size_t groups)
 {
     std::string s;

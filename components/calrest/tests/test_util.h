@@ -6,6 +6,7 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
+#include <platform/com/ole.h>
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
 #include <platform/storage/stream.h>
@@ -42,6 +43,15 @@ using common::testing::stream_of;
 inline std::string utf8(std::u16string_view text)
 {
     return common::ToUtf8(text);
+}
+
+// The bytes an object saves through its stream face.
+inline Bytes saved(IUnknown* object)
+{
+    auto persist = platform::ComPtr<IUnknown>(object).query<IPersistStreamInit>();
+    auto s = stream_of();
+    EXPECT_EQ(persist->Save(s.get(), TRUE), S_OK);
+    return s->data();
 }
 
 inline Bytes read_file(const std::filesystem::path& p)

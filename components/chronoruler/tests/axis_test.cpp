@@ -188,7 +188,7 @@ TEST(Calendar, DaySplitAgreesWithSplitDate)
     struct Walk {
         LONG unit, scale;
         DATE start;
-        LONG slots;
+        LONG slot_count;
     };
     const Walk walks[] = {{0, 1, date(1899, 12, 1) + 0.3, 100},
                           {0, 1, date(2023, 12, 20), 800},
@@ -201,7 +201,7 @@ TEST(Calendar, DaySplitAgreesWithSplitDate)
         chronoruler::DateFields walked{};
         std::int64_t day = 0;
         bool known = false;
-        for (LONG a = -3; a < w.slots; ++a)
+        for (LONG a = -3; a < w.slot_count; ++a)
             check(axis.slot_to_date(a), walked, day, known);
     }
 }

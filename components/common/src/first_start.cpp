@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char16_t* kDefaultKey = u"Software\\QUELLARCorp\\Velta-X\\Default";
+constexpr const char16_t* kFirstStartKey = u"Software\\QUELLARCorp\\Velta-X\\Default";
 constexpr const char16_t* kQCalKey = u"Software\\QUELLARCorp\\Velta-X\\QCal";
 constexpr const char* kShippedLeaf = "defaults/defaults.xml";
 
@@ -78,7 +78,7 @@ fs::path ShippedDefaultsFile()
 HRESULT PrepareUserDefaults(const fs::path& shipped)
 {
     platform::RegKey key;
-    if (!open_key(kDefaultKey, key)) return E_FAIL;
+    if (!open_key(kFirstStartKey, key)) return E_FAIL;
     if (has_value(key.get(), u"XmlFile")) return S_OK;
 
     const fs::path folder = fs::path(platform::registry_user_store_path()).parent_path();

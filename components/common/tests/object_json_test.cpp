@@ -52,7 +52,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class Plain final : public IUnknown {
+class PlainObject final : public IUnknown {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
@@ -91,7 +91,7 @@ TEST(ObjectJson, MemberJsonPassesThroughTheMembersFace)
     m.text = u"{}";
     m.fail = true;
     EXPECT_TRUE(common::GetObjectJson(&m).is_null());
-    Plain plain;
+    PlainObject plain;
     EXPECT_TRUE(common::GetObjectJson(&plain).is_null());
     EXPECT_TRUE(common::GetObjectJson(nullptr).is_null());
 
@@ -118,7 +118,7 @@ TEST(ObjectJson, BackupGoesUnderJsonbackup)
     m.fail = true;
     EXPECT_TRUE(common::GetJsonBackup(&m).is_null());
     EXPECT_FALSE(common::SetJsonBackup(&m, Json{{"b", 2}}));
-    Plain plain;
+    PlainObject plain;
     EXPECT_TRUE(common::GetJsonBackup(&plain).is_null());
     EXPECT_TRUE(common::SetJsonBackup(&plain, Json::object()));
 }

@@ -16,7 +16,7 @@ using platform::GdiOwner;
 
 namespace {
 
-int sign(int v)
+int region_sign(int v)
 {
     return (v > 0) - (v < 0);
 }
@@ -101,8 +101,8 @@ HRGN CVeltaDrawHelper::bent_region(HDC dc, POINT pt1, POINT pt2, bool down_first
 {
     if (pt1.x == pt2.x && pt1.y == pt2.y) return nullptr;
     const int r = s_.NodeRadius;
-    const int sx = sign(std::clamp<long>(long(pt2.x) - pt1.x, -32000, 32000));
-    const int sy = sign(std::clamp<long>(long(pt2.y) - pt1.y, -32000, 32000));
+    const int sx = region_sign(std::clamp<long>(long(pt2.x) - pt1.x, -32000, 32000));
+    const int sy = region_sign(std::clamp<long>(long(pt2.y) - pt1.y, -32000, 32000));
     if (pt1.x == pt2.x) return segment_region(dc, {pt1.x, pt1.y + sy * r}, {pt2.x, pt2.y - sy * r}, t);
     if (pt1.y == pt2.y) return segment_region(dc, {pt1.x + sx * r, pt1.y}, {pt2.x - sx * r, pt2.y}, t);
     POINT a1, b1, a2, b2;

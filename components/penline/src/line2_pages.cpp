@@ -56,7 +56,7 @@ std::vector<platform::ui::ControlSpec> line_controls(const char16_t* group)
     };
 }
 
-DialogTemplate line_template()
+DialogTemplate line2_template()
 {
     DialogTemplate t;
     t.cx = 285;
@@ -65,7 +65,7 @@ DialogTemplate line_template()
     return t;
 }
 
-DialogTemplate rect_template()
+DialogTemplate rect2_template()
 {
     DialogTemplate t;
     t.cx = 285;
@@ -200,7 +200,7 @@ template <typename Derived> template <class Put> void LineListsPage<Derived>::ap
 
 // ---- QLine2Prop -------------------------------------------------------------------------------
 
-QLine2Prop::QLine2Prop() : LineListsPage(line_template(), strings::kDrawTitle, strings::kLineDoc) {}
+QLine2Prop::QLine2Prop() : LineListsPage(line2_template(), strings::kDrawTitle, strings::kLineDoc) {}
 
 BOOL QLine2Prop::OnInitDialog()
 {
@@ -245,7 +245,7 @@ HRESULT QLine2Prop::OnApply()
 
 // ---- QRect2Prop -------------------------------------------------------------------------------
 
-QRect2Prop::QRect2Prop() : LineListsPage(rect_template(), strings::kDrawTitle, strings::kRectDoc) {}
+QRect2Prop::QRect2Prop() : LineListsPage(rect2_template(), strings::kDrawTitle, strings::kRectDoc) {}
 
 BOOL QRect2Prop::OnInitDialog()
 {

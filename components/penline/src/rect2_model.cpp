@@ -9,7 +9,7 @@ void put_u16(BYTE* p, unsigned v)
     p[0] = static_cast<BYTE>(v & 0xFF);
     p[1] = static_cast<BYTE>((v >> 8) & 0xFF);
 }
-void put_u32(BYTE* p, DWORD v)
+void rect_put_u32(BYTE* p, DWORD v)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<BYTE>((v >> (8 * i)) & 0xFF);
@@ -18,7 +18,7 @@ unsigned get_u16(const BYTE* p)
 {
     return p[0] | (static_cast<unsigned>(p[1]) << 8);
 }
-DWORD get_u32(const BYTE* p)
+DWORD rect_get_u32(const BYTE* p)
 {
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
            (static_cast<DWORD>(p[3]) << 24);
@@ -55,11 +55,11 @@ SHORT pattern_ext_answer(SHORT fill_pattern, SHORT stored)
 Tail to_tail(const Rect2Values& v)
 {
     Tail t{};
-    put_u32(&t[0], v.fore_color);
-    put_u32(&t[4], v.back_color);
+    rect_put_u32(&t[0], v.fore_color);
+    rect_put_u32(&t[4], v.back_color);
     put_u16(&t[8], static_cast<USHORT>(v.fill_pattern) + (v.is_shadow == VARIANT_TRUE ? 0x0100u : 0u));
     put_u16(&t[10], static_cast<USHORT>(v.pattern_ext));
-    put_u32(&t[12], v.shadow_color);
+    rect_put_u32(&t[12], v.shadow_color);
     put_u16(&t[16], static_cast<USHORT>(v.shadow_offset_x));
     put_u16(&t[18], static_cast<USHORT>(v.shadow_offset_y));
     return t;
@@ -68,13 +68,13 @@ Tail to_tail(const Rect2Values& v)
 Rect2Values from_tail(std::span<const BYTE, kTailSize> t)
 {
     Rect2Values v;
-    v.fore_color = get_u32(&t[0]);
-    v.back_color = get_u32(&t[4]);
+    v.fore_color = rect_get_u32(&t[0]);
+    v.back_color = rect_get_u32(&t[4]);
     const unsigned flags = get_u16(&t[8]);
     v.fill_pattern = static_cast<SHORT>(flags & 0x07);
     v.is_shadow = (flags & 0x0100) ? VARIANT_TRUE : VARIANT_FALSE;
     v.pattern_ext = static_cast<SHORT>(get_u16(&t[10]));
-    v.shadow_color = get_u32(&t[12]);
+    v.shadow_color = rect_get_u32(&t[12]);
     v.shadow_offset_x = static_cast<SHORT>(get_u16(&t[16]));
     v.shadow_offset_y = static_cast<SHORT>(get_u16(&t[18]));
     return v;

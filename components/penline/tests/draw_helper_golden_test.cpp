@@ -20,11 +20,11 @@ using platform::GdiOwner;
 
 namespace {
 
-class Canvas {
+class ColourCanvas {
 public:
     // A colour raster (the recording context draws into one), so that grey shadows and gradients
     // show as ink.
-    Canvas(int w, int h) : w_(w), h_(h), dc_(platform::CreateRecordingDC(w, h))
+    ColourCanvas(int w, int h) : w_(w), h_(h), dc_(platform::CreateRecordingDC(w, h))
     {
         const RECT all{0, 0, w, h};
         FillRect(dc_.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -47,7 +47,7 @@ private:
 };
 
 // At most 2 % of the pixels may differ from the golden picture.
-void check_golden(const std::string& name, const std::string& got)
+void check_golden_near(const std::string& name, const std::string& got)
 {
     const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
     if (platform::testing::updating_goldens()) {
@@ -75,7 +75,7 @@ ComPtr<IVeltaDrawHelper> helper()
 
 TEST(DrawHelperGolden, RoutesWithArrowheads)
 {
-    Canvas c(80, 60);
+    ColourCanvas c(80, 60);
     auto h = helper();
     h->put_ArrowType(1);
     const SHORT shapes[] = {0, 1, 5, 6};
@@ -83,22 +83,22 @@ TEST(DrawHelperGolden, RoutesWithArrowheads)
         h->put_LineShape(shapes[i]);
         h->DrawActivity(c.dc(), {4 + i * 2, 4 + i * 14}, {74, 14 + i * 14}, 0);
     }
-    check_golden("helper_routes.txt", c.picture());
+    check_golden_near("helper_routes.txt", c.picture());
 }
 
 TEST(DrawHelperGolden, NodeSymbols)
 {
-    Canvas c(90, 30);
+    ColourCanvas c(90, 30);
     auto h = helper();
     const SHORT styles[] = {2, 3, 4, 6, 8, 9, 11};
     for (int i = 0; i < 7; ++i)
         h->DrawNode(c.dc(), styles[i], {6 + i * 12, 15}, 0);
-    check_golden("helper_nodes.txt", c.picture());
+    check_golden_near("helper_nodes.txt", c.picture());
 }
 
 TEST(DrawHelperGolden, BarWithShadowAndGradient)
 {
-    Canvas c(70, 30);
+    ColourCanvas c(70, 30);
     auto h = helper();
     auto box = make_object<CQRect2, IQRect2>();
     box->SetProperty(0, 1, RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), 1, 0, -1, RGB(128, 128, 128), 3, 3);
@@ -107,12 +107,12 @@ TEST(DrawHelperGolden, BarWithShadowAndGradient)
     h->put_LineShape(6);
     h->put_RightLim(1);
     h->DrawActivity2(c.dc(), {5, 12}, {60, 12}, 0);
-    check_golden("helper_bar.txt", c.picture());
+    check_golden_near("helper_bar.txt", c.picture());
 }
 
 TEST(DrawHelperGolden, HatchedCommentBox)
 {
-    Canvas c(60, 30);
+    ColourCanvas c(60, 30);
     auto h = helper();
     auto box = make_object<CQRect2, IQRect2>();
     box->SetProperty(0, 1, RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), 3, HS_CROSS, 0, 0, 0, 0);
@@ -120,16 +120,16 @@ TEST(DrawHelperGolden, HatchedCommentBox)
     SetBkColor(c.dc(), RGB(255, 255, 255));
     RECT rc{4, 4, 56, 26};
     h->DrawComment2(c.dc(), &rc, 2, 1);
-    check_golden("helper_comment.txt", c.picture());
+    check_golden_near("helper_comment.txt", c.picture());
 }
 
 TEST(DrawHelperGolden, ShapeSampleWithTexts)
 {
-    Canvas c(120, 70);
+    ColourCanvas c(120, 70);
     auto h = helper();
     RECT rc{10, 8, 110, 62};
     h->DrawShapeSample2Ex(c.dc(), &rc, 0, 2, 0, 1, 1, 1);
-    check_golden("helper_sample.txt", c.picture());
+    check_golden_near("helper_sample.txt", c.picture());
 }
 
 }  // namespace

@@ -393,13 +393,13 @@ TEST(QRect2Object, FacesAndPropertyMap)
     EXPECT_EQ(clsid, CLSID_QRect2);
 }
 
-HRESULT g_answer = S_OK;
+HRESULT g_box_frame_answer = S_OK;
 HRESULT frame_that_edits_box(HWND, BSTR, IUnknown* object, const std::array<CLSID, 2>& pages)
 {
     EXPECT_EQ(pages[0], CLSID_QRect2Prop);
     auto box = ComPtr<IUnknown>(object).query<IQRect2>();
     box->SetProperty(4, 30, RGB(0, 0, 255), RGB(1, 1, 1), RGB(2, 2, 2), 5, -1, VARIANT_TRUE, 0, 3, 3);
-    return g_answer;
+    return g_box_frame_answer;
 }
 
 TEST(QRect2Object, CancelledFrameGivesBackFrameAndBox)
@@ -409,7 +409,7 @@ TEST(QRect2Object, CancelledFrameGivesBackFrameAndBox)
     box->SetProperty(1, 5, ole_system_color(COLOR_WINDOWTEXT), RGB(9, 9, 9), RGB(8, 8, 8), 3, 2, 0, 0, 0, 0);
     auto persist = box.query<IPersistStreamInit>();
     persist->InitNew();
-    g_answer = S_FALSE;
+    g_box_frame_answer = S_FALSE;
     EXPECT_EQ(box->ShowProperty(nullptr, nullptr), S_FALSE);
     EXPECT_EQ(persist->IsDirty(), S_FALSE);  // the frame put back is as clean as the box
     auto v = values_of(box.get());
@@ -418,13 +418,13 @@ TEST(QRect2Object, CancelledFrameGivesBackFrameAndBox)
     EXPECT_EQ(v.frame, ole_system_color(COLOR_WINDOWTEXT));
     EXPECT_EQ(v.pattern, 3);
     EXPECT_EQ(v.shadow, VARIANT_FALSE);
-    g_answer = S_OK;
+    g_box_frame_answer = S_OK;
     EXPECT_EQ(box->ShowProperty(nullptr, nullptr), S_OK);
     EXPECT_EQ(persist->IsDirty(), S_OK);
     v = values_of(box.get());
     EXPECT_EQ(v.width, 30);
     EXPECT_EQ(v.pattern, 5);
-    g_answer = E_FAIL;
+    g_box_frame_answer = E_FAIL;
     EXPECT_EQ(box->ShowProperty(nullptr, nullptr), E_FAIL);
     set_stock_frame_for_testing(nullptr);
 }

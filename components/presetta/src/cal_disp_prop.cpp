@@ -22,9 +22,9 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
-using P = CQCalDispProp;
+using CalDispPage = CQCalDispProp;
 
-platform::ui::DialogTemplate page_template()
+platform::ui::DialogTemplate cal_disp_prop_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 385;
@@ -34,18 +34,19 @@ platform::ui::DialogTemplate page_template()
     t.controls = {
         control(-1, ControlKind::Static, 5, 5, 250, 10, text(strings::kCalDispPageHint)),
         control(-1, ControlKind::Static, 5, 22, 55, 8, text(strings::kTimeGridLabel)),
-        control(P::kTimeGrid, ControlKind::ComboBox, 60, 20, 40, 60, {}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+        control(CalDispPage::kTimeGrid, ControlKind::ComboBox, 60, 20, 40, 60, {},
+                CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
         control(-1, ControlKind::GroupBox, 110, 16, 90, 22, text(strings::kHolidayGroup)),
-        control(P::kViewHoliday, ControlKind::Button, 116, 25, 36, 10, text(strings::kHolidayView),
+        control(CalDispPage::kViewHoliday, ControlKind::Button, 116, 25, 36, 10, text(strings::kHolidayView),
                 BS_AUTOCHECKBOX | WS_TABSTOP),
-        control(P::kHolidayFill, ControlKind::Button, 156, 25, 40, 10, text(strings::kHolidayFill),
+        control(CalDispPage::kHolidayFill, ControlKind::Button, 156, 25, 40, 10, text(strings::kHolidayFill),
                 BS_AUTOCHECKBOX | WS_TABSTOP),
-        control(P::kTree, ControlKind::TreeView, 5, 42, 95, 134, {},
+        control(CalDispPage::kTree, ControlKind::TreeView, 5, 42, 95, 134, {},
                 TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS | WS_TABSTOP,
                 WS_EX_CLIENTEDGE),
-        control(P::kTreeAdd, ControlKind::Button, 5, 180, 30, 14, text(strings::kAdd), WS_TABSTOP),
-        control(P::kTreeDelete, ControlKind::Button, 37, 180, 30, 14, text(strings::kDelete), WS_TABSTOP),
-        control(P::kTreeEdit, ControlKind::Button, 69, 180, 30, 14, text(strings::kEdit), WS_TABSTOP),
+        control(CalDispPage::kTreeAdd, ControlKind::Button, 5, 180, 30, 14, text(strings::kAdd), WS_TABSTOP),
+        control(CalDispPage::kTreeDelete, ControlKind::Button, 37, 180, 30, 14, text(strings::kDelete), WS_TABSTOP),
+        control(CalDispPage::kTreeEdit, ControlKind::Button, 69, 180, 30, 14, text(strings::kEdit), WS_TABSTOP),
     };
     CalRowList::add_controls(t.controls, 105, 42);
     return t;
@@ -123,7 +124,7 @@ HTREEITEM next_item(HWND tree, UINT code, HTREEITEM item)
 }  // namespace
 
 CQCalDispProp::CQCalDispProp()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kCalendarPageTitle),
+    : PropertyPageImpl(cal_disp_prop_template(), std::u16string(strings::kCalendarPageTitle),
                        std::u16string(strings::kCalendarPageTitle)),
       rows_(*this, CalRowList::Samples::dates_only)
 {}

@@ -26,7 +26,7 @@ constexpr std::u16string_view kCalendarCategory = u"Calendar";
 // The first word of the stream form; a newer form is refused.
 constexpr DWORD kStreamVersion = 3584;
 // The only class a display stream may name: the standard font.
-const CLSID kFontClasses[] = {CLSID_StdFont};
+const CLSID kDisplayFontClasses[] = {CLSID_StdFont};
 
 std::u16string text_of(BSTR text)
 {
@@ -469,7 +469,7 @@ HRESULT CQCalDisplay::load_stream(IStream* pStm)
     VariantInit(&font);
     DWORD version = 0;
     const HRESULT hr =
-        platform::read_property_map(pStm, kStreamVersion, std::span<VARIANT>(&font, 1), &version, kFontClasses);
+        platform::read_property_map(pStm, kStreamVersion, std::span<VARIANT>(&font, 1), &version, kDisplayFontClasses);
     if (FAILED(hr)) return hr;
     put_CalendarFont(font.vt == VT_DISPATCH || font.vt == VT_UNKNOWN ? font.punkVal : nullptr);
     VariantClear(&font);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kColumnWidths[] = {30, 30, 50, 80, 100};
 
-std::u16string text_of(IQCalSet* set, SHORT row, HRESULT (IQCalSet::*get)(SHORT, BSTR*))
+std::u16string row_text_of(IQCalSet* set, SHORT row, HRESULT (IQCalSet::*get)(SHORT, BSTR*))
 {
     platform::Bstr text;
     (set->*get)(row, text.put());
@@ -108,9 +108,9 @@ void CalRowList::fill()
         LONG line = 0;
         set_->get_ID(row, &kind);
         set_->get_IsLine(row, &line);
-        const std::u16string pattern = text_of(set_.get(), row, &IQCalSet::get_Format);
+        const std::u16string pattern = row_text_of(set_.get(), row, &IQCalSet::get_Format);
         set_cell(lv, row, 1, std::u16string(line ? strings::kLineMark : strings::kNoLineMark));
-        set_cell(lv, row, 2, text_of(set_.get(), row, &IQCalSet::get_Name));
+        set_cell(lv, row, 2, row_text_of(set_.get(), row, &IQCalSet::get_Name));
         set_cell(lv, row, 3, pattern);
         set_cell(lv, row, 4,
                  samples_ == Samples::count_by_kind ? set_row_sample(kind, pattern, now)
@@ -225,7 +225,7 @@ bool CalRowList::edit_row()
     RowFields f;
     f.number = static_cast<SHORT>(row + 1);
     set_->get_ID(r, &f.kind);
-    f.pattern = text_of(set_.get(), r, &IQCalSet::get_Format);
+    f.pattern = row_text_of(set_.get(), r, &IQCalSet::get_Format);
     set_->get_IsLine(r, &f.line);
     set_->get_BaseMode(r, &f.base_mode);
     if (f.base_mode == kBaseOwnDate && SUCCEEDED(set_->get_BaseDate(r, &f.base_date.value))) f.base_date.valid = true;

@@ -13,22 +13,22 @@ namespace presetta {
 
 namespace {
 
-using P = std::u16string_view;
-constexpr P kFiscal[] = {u"%gggc", u"%ggc", u"%gc", u"%gy"};
-constexpr P kYear[] = {u"%ggge年", u"%gge年", u"%ge年", u"%Y年", u"%Y"};
-constexpr P kMonth[] = {u"%mm月", u"%m月", u"%Y年%mm月", u"%Y年%m月", u"%ggge年%mm月", u"%ggge年%m月"};
-constexpr P kMonthCount[] = {u"%dヶ月", u"%d"};
-constexpr P kThird[] = {u"%ggd", u"%gd"};
-constexpr P kWeek[] = {u"%d", u"%dd", u"%dd日", u"第%W週"};
-constexpr P kWeekCount[] = {u"第%d週", u"%d週", u"%d"};
-constexpr P kDay[] = {u"%dd", u"%dd日", u"%d", u"%mm月%dd日", u"%m月%d日", u"%mm/%dd", u"%m/%d"};
-constexpr P kDayCount[] = {u"%d", u"%d日"};
-constexpr P kWeekday[] = {u"%aa", u"%A", u"%a", u"%AA"};
-constexpr P kHour[] = {u"%H時", u"%H:00", u"%H"};
-constexpr P kMinute[] = {u"%M分", u"%M", u"%H:%M", u"%H時%M分"};
+using Pattern = std::u16string_view;
+constexpr Pattern kFiscal[] = {u"%gggc", u"%ggc", u"%gc", u"%gy"};
+constexpr Pattern kYear[] = {u"%ggge年", u"%gge年", u"%ge年", u"%Y年", u"%Y"};
+constexpr Pattern kMonth[] = {u"%mm月", u"%m月", u"%Y年%mm月", u"%Y年%m月", u"%ggge年%mm月", u"%ggge年%m月"};
+constexpr Pattern kMonthCount[] = {u"%dヶ月", u"%d"};
+constexpr Pattern kThird[] = {u"%ggd", u"%gd"};
+constexpr Pattern kWeek[] = {u"%d", u"%dd", u"%dd日", u"第%W週"};
+constexpr Pattern kWeekCount[] = {u"第%d週", u"%d週", u"%d"};
+constexpr Pattern kDay[] = {u"%dd", u"%dd日", u"%d", u"%mm月%dd日", u"%m月%d日", u"%mm/%dd", u"%m/%d"};
+constexpr Pattern kDayCount[] = {u"%d", u"%d日"};
+constexpr Pattern kWeekday[] = {u"%aa", u"%A", u"%a", u"%AA"};
+constexpr Pattern kHour[] = {u"%H時", u"%H:00", u"%H"};
+constexpr Pattern kMinute[] = {u"%M分", u"%M", u"%H:%M", u"%H時%M分"};
 
 // Indexed by row kind; every-other-day rows offer the day presets.
-constexpr std::array<std::span<const P>, kRowKindCount> kPresets = {
+constexpr std::array<std::span<const Pattern>, kRowKindCount> kPresets = {
     kFiscal, kYear, kMonth,    kMonthCount, kThird,   kWeek, kWeekCount,
     kDay,    kDay,  kDayCount, kDayCount,   kWeekday, kHour, kMinute,
 };

@@ -14,7 +14,7 @@ namespace presetta {
 
 namespace {
 
-std::u16string text_of(BSTR text)
+std::u16string set_text_of(BSTR text)
 {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
 }
@@ -138,7 +138,7 @@ HRESULT CQCalSet::put_Format(SHORT nIndex, BSTR newVal)
 {
     CalItem* r = row(nIndex);
     if (!r) return E_INVALIDARG;
-    r->format = text_of(newVal);
+    r->format = set_text_of(newVal);
     dirty_ = true;
     return S_OK;
 }
@@ -174,7 +174,7 @@ HRESULT CQCalSet::append_row(CalItem item)
 
 HRESULT CQCalSet::Add(SHORT nID, BSTR bstrFormat, LONG bLine)
 {
-    return append_row(CalItem::make(nID, text_of(bstrFormat), bLine));
+    return append_row(CalItem::make(nID, set_text_of(bstrFormat), bLine));
 }
 
 HRESULT CQCalSet::Remove(SHORT nIndex)
@@ -190,7 +190,7 @@ HRESULT CQCalSet::Insert(SHORT nIndex, LONG bAfter, SHORT nID, BSTR bstrFormat, 
     if (!row(nIndex)) return E_INVALIDARG;
     if (s_.rows.size() >= static_cast<std::size_t>(std::numeric_limits<SHORT>::max())) return E_OUTOFMEMORY;
     try {
-        s_.rows.insert(s_.rows.begin() + nIndex + (bAfter ? 1 : 0), CalItem::make(nID, text_of(bstrFormat), bLine));
+        s_.rows.insert(s_.rows.begin() + nIndex + (bAfter ? 1 : 0), CalItem::make(nID, set_text_of(bstrFormat), bLine));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -359,7 +359,7 @@ HRESULT CQCalSet::get_Title(BSTR* pVal)
 }
 HRESULT CQCalSet::put_Title(BSTR newVal)
 {
-    title_ = text_of(newVal);
+    title_ = set_text_of(newVal);
     return S_OK;
 }
 

@@ -20,9 +20,9 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
-using P = CQCalSetProp;
+using CalSetPage = CQCalSetProp;
 
-platform::ui::DialogTemplate page_template()
+platform::ui::DialogTemplate cal_set_prop_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 285;
@@ -32,22 +32,24 @@ platform::ui::DialogTemplate page_template()
     auto text = [](std::u16string_view s) { return std::u16string(s); };
     t.controls = {control(-1, ControlKind::Static, 5, 5, 130, 18, text(strings::kCalSetPageHint))};
     CalRowList::add_controls(t.controls, 5, 8);
-    t.controls.insert(
-        t.controls.end(),
-        {
-            control(P::kBaseMode1, ControlKind::ComboBox, 124, 126, 76, 80, {}, list),
-            control(P::kBaseDate1, ControlKind::DateTimePicker, 204, 126, 70, 12, {}, DTS_SHORTDATEFORMAT | WS_TABSTOP),
-            control(P::kBaseMode2, ControlKind::ComboBox, 124, 143, 76, 80, {}, list),
-            control(P::kBaseDate2, ControlKind::DateTimePicker, 204, 143, 70, 12, {}, DTS_SHORTDATEFORMAT | WS_TABSTOP),
-            control(P::kStoreStandard, ControlKind::Button, 154, 180, 58, 14, text(strings::kStoreStandard),
-                    WS_TABSTOP),
-            control(P::kAddToList, ControlKind::Button, 216, 180, 58, 14, text(strings::kAddToList), WS_TABSTOP),
-        });
+    t.controls.insert(t.controls.end(),
+                      {
+                          control(CalSetPage::kBaseMode1, ControlKind::ComboBox, 124, 126, 76, 80, {}, list),
+                          control(CalSetPage::kBaseDate1, ControlKind::DateTimePicker, 204, 126, 70, 12, {},
+                                  DTS_SHORTDATEFORMAT | WS_TABSTOP),
+                          control(CalSetPage::kBaseMode2, ControlKind::ComboBox, 124, 143, 76, 80, {}, list),
+                          control(CalSetPage::kBaseDate2, ControlKind::DateTimePicker, 204, 143, 70, 12, {},
+                                  DTS_SHORTDATEFORMAT | WS_TABSTOP),
+                          control(CalSetPage::kStoreStandard, ControlKind::Button, 154, 180, 58, 14,
+                                  text(strings::kStoreStandard), WS_TABSTOP),
+                          control(CalSetPage::kAddToList, ControlKind::Button, 216, 180, 58, 14,
+                                  text(strings::kAddToList), WS_TABSTOP),
+                      });
     return t;
 }
 
-constexpr int kBaseModeIds[2] = {P::kBaseMode1, P::kBaseMode2};
-constexpr int kBaseDateIds[2] = {P::kBaseDate1, P::kBaseDate2};
+constexpr int kBaseModeIds[2] = {CalSetPage::kBaseMode1, CalSetPage::kBaseMode2};
+constexpr int kBaseDateIds[2] = {CalSetPage::kBaseDate1, CalSetPage::kBaseDate2};
 constexpr SHORT kLineIndex[2] = {QCALSET_LINE1, QCALSET_LINE2};
 
 // The mode's label in the page's messages: "表示モード[旬]".
@@ -97,7 +99,7 @@ int list_calendar(int number, std::u16string_view name, IQCalSet* set)
 }  // namespace
 
 CQCalSetProp::CQCalSetProp()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kCalendarPageTitle),
+    : PropertyPageImpl(cal_set_prop_template(), std::u16string(strings::kCalendarPageTitle),
                        std::u16string(strings::kCalSetPageDocString)),
       rows_(*this, CalRowList::Samples::count_by_kind)
 {}

@@ -11,7 +11,7 @@ namespace presetta {
 
 namespace {
 
-std::u16string text_of(BSTR text)
+std::u16string store_text_of(BSTR text)
 {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
 }
@@ -56,7 +56,7 @@ std::optional<DATE> date_attribute(IXMLDOMElement* element, std::u16string_view 
 
 HRESULT CQCalSet::RegLoad(BSTR bstrKey)
 {
-    const std::u16string key_text = text_of(bstrKey);
+    const std::u16string key_text = store_text_of(bstrKey);
     // An empty key text would read the user's root key itself.
     if (key_text.empty()) return E_INVALIDARG;
     return ReadRegistry(key_text);
@@ -106,7 +106,7 @@ HRESULT CQCalSet::ReadRegistry(const std::u16string& key_text)
 
 HRESULT CQCalSet::RegSave(BSTR bstrKey)
 {
-    const std::u16string key_text = text_of(bstrKey);
+    const std::u16string key_text = store_text_of(bstrKey);
     if (key_text.empty()) return E_INVALIDARG;
     return WriteRegistry(key_text);
 }

@@ -79,7 +79,7 @@ HRESULT read_row(IStream* stream, const Moment& now, CalItem& row)
     return read_base(stream, now, row.base_mode, row.base_date);
 }
 
-std::string utf8(std::u16string_view text)
+std::string stream_utf8(std::u16string_view text)
 {
     return common::ToUtf8(text);
 }
@@ -207,7 +207,8 @@ Json CQCalSet::json_value() const
     j["dm_proj"] = s_.display_mode;
     Json list = Json::array();
     for (const CalItem& r : s_.rows) {
-        Json row = {{"id", r.kind}, {"name", utf8(r.name)}, {"format", utf8(r.format)}, {"mode", r.base_mode}};
+        Json row = {
+            {"id", r.kind}, {"name", stream_utf8(r.name)}, {"format", stream_utf8(r.format)}, {"mode", r.base_mode}};
         if (r.base_mode == kBaseOwnDate) row["date"] = common::DateToJson(r.base_date.value);
         list.push_back(std::move(row));
     }

@@ -13,24 +13,24 @@ namespace presetta {
 
 namespace {
 
-std::u16string text_of(BSTR text)
+std::u16string attr_text_of(BSTR text)
 {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
 }
 
 // 16-bit values are stored sign-extended and read back as their low 16 bits.
-DWORD word_of(SHORT value)
+DWORD attr_word_of(SHORT value)
 {
     return static_cast<DWORD>(static_cast<LONG>(value));
 }
-SHORT short_of(DWORD value)
+SHORT attr_short_of(DWORD value)
 {
     return static_cast<SHORT>(value & 0xFFFF);
 }
 // A stored shadow switch is on when it is not 0 (it is written as -1).
 VARIANT_BOOL switch_of(DWORD value)
 {
-    return short_of(value) ? VARIANT_TRUE : VARIANT_FALSE;
+    return attr_short_of(value) ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 // The five colours, in the order the registry and the XML form read them.
@@ -82,7 +82,7 @@ bool box_values(IQRect2* box, BoxSpec& s)
 
 HRESULT CVeltaDrawAttr::LoadDefault(BSTR bstrKey)
 {
-    const std::u16string key_text = text_of(bstrKey);
+    const std::u16string key_text = attr_text_of(bstrKey);
     take_lists({});
     platform::RegKey key;
     // An empty key text would read the user's root key itself.
@@ -92,7 +92,7 @@ HRESULT CVeltaDrawAttr::LoadDefault(BSTR bstrKey)
 
 HRESULT CVeltaDrawAttr::SaveDefault(BSTR bstrKey)
 {
-    const std::u16string key_text = text_of(bstrKey);
+    const std::u16string key_text = attr_text_of(bstrKey);
     platform::RegKey key;
     if (key_text.empty() || !reg::create_key(HKEY_CURRENT_USER, key_text, key)) return E_INVALIDARG;
     return SaveDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get()));
@@ -118,7 +118,8 @@ void CVeltaDrawAttr::read_registry(HKEY key)
         reg::RegGetDword(key, u"PenStyle", s, style, 0);
         reg::RegGetDword(key, u"PenWidth", s, width, 1);
         platform::ComPtr<IQLine2> line;
-        if (SUCCEEDED(MakeLine({short_of(style), short_of(width), color}, line))) lists.lines.push_back(std::move(line));
+        if (SUCCEEDED(MakeLine({attr_short_of(style), attr_short_of(width), color}, line)))
+            lists.lines.push_back(std::move(line));
     }
     for (std::u16string_view s : kBoxKeys) {
         DWORD frame = 0, fore = 0, back = 0, shadow_color = 0, style = 0, width = 0, pattern = 0, ext = 0, shadow = 0,
@@ -130,13 +131,21 @@ void CVeltaDrawAttr::read_registry(HKEY key)
         reg::RegGetDword(key, u"PenStyle", s, style, 0);
         reg::RegGetDword(key, u"PenWidth", s, width, 1);
         reg::RegGetDword(key, u"FillPattern", s, pattern, 0);
-        reg::RegGetDword(key, u"PatternExt", s, ext, word_of(-1));
+        reg::RegGetDword(key, u"PatternExt", s, ext, attr_word_of(-1));
         reg::RegGetDword(key, u"Shadow", s, shadow, 0);
         reg::RegGetDword(key, u"ShadowOffsetX", s, off_x, 0);
         reg::RegGetDword(key, u"ShadowOffsetY", s, off_y, 0);
-        const BoxSpec spec{short_of(style),   short_of(width),   frame,          fore,
-                           back,              short_of(pattern), short_of(ext),  switch_of(shadow),
-                           shadow_color,      short_of(off_x),   short_of(off_y)};
+        const BoxSpec spec{attr_short_of(style),
+                           attr_short_of(width),
+                           frame,
+                           fore,
+                           back,
+                           attr_short_of(pattern),
+                           attr_short_of(ext),
+                           switch_of(shadow),
+                           shadow_color,
+                           attr_short_of(off_x),
+                           attr_short_of(off_y)};
         platform::ComPtr<IQRect2> box;
         if (SUCCEEDED(MakeBox(spec, box))) lists.rects.push_back(std::move(box));
     }
@@ -149,13 +158,13 @@ void CVeltaDrawAttr::read_registry(HKEY key)
     for (const ShapeEntry& e : kShapes) {
         DWORD value = 0;
         reg::RegGetDrawAttrValue(key, e.name, value);
-        v.*e.member = short_of(value);
+        v.*e.member = attr_short_of(value);
     }
     DWORD slant = 0, arrow = 0;
     reg::RegGetDrawAttrValue(key, u"Slant", slant);
     reg::RegGetDrawAttrValue(key, u"ArrowType", arrow);
     v.is_slant = static_cast<LONG>(slant);
-    v.arrow_type = short_of(arrow);
+    v.arrow_type = attr_short_of(arrow);
     finish_defaults(v);
     v_ = v;
     take_lists(std::move(lists));
@@ -169,8 +178,9 @@ bool CVeltaDrawAttr::write_registry(HKEY key) const
         LineSpec s;
         if (!line_values(lists_.lines[i].get(), s)) continue;
         const std::u16string_view k = kLineKeys[i];
-        all = reg::RegSetDword(key, u"Color", k, s.color) && reg::RegSetDword(key, u"PenStyle", k, word_of(s.style)) &&
-              reg::RegSetDword(key, u"PenWidth", k, word_of(s.width)) && all;
+        all = reg::RegSetDword(key, u"Color", k, s.color) &&
+              reg::RegSetDword(key, u"PenStyle", k, attr_word_of(s.style)) &&
+              reg::RegSetDword(key, u"PenWidth", k, attr_word_of(s.width)) && all;
     }
     for (std::size_t i = 0; i < kBoxKeys.size() && i < lists_.rects.size(); ++i) {
         BoxSpec s;
@@ -179,20 +189,20 @@ bool CVeltaDrawAttr::write_registry(HKEY key) const
         all = reg::RegSetDword(key, u"FrameColor", k, s.frame) && reg::RegSetDword(key, u"ForeColor", k, s.fore) &&
               reg::RegSetDword(key, u"BackColor", k, s.back) &&
               reg::RegSetDword(key, u"ShadowColor", k, s.shadow_color) &&
-              reg::RegSetDword(key, u"PenStyle", k, word_of(s.style)) &&
-              reg::RegSetDword(key, u"PenWidth", k, word_of(s.width)) &&
-              reg::RegSetDword(key, u"FillPattern", k, word_of(s.pattern)) &&
-              reg::RegSetDword(key, u"PatternExt", k, word_of(s.pattern_ext)) &&
-              reg::RegSetDword(key, u"Shadow", k, word_of(s.shadow)) &&
-              reg::RegSetDword(key, u"ShadowOffsetX", k, word_of(s.off_x)) &&
-              reg::RegSetDword(key, u"ShadowOffsetY", k, word_of(s.off_y)) && all;
+              reg::RegSetDword(key, u"PenStyle", k, attr_word_of(s.style)) &&
+              reg::RegSetDword(key, u"PenWidth", k, attr_word_of(s.width)) &&
+              reg::RegSetDword(key, u"FillPattern", k, attr_word_of(s.pattern)) &&
+              reg::RegSetDword(key, u"PatternExt", k, attr_word_of(s.pattern_ext)) &&
+              reg::RegSetDword(key, u"Shadow", k, attr_word_of(s.shadow)) &&
+              reg::RegSetDword(key, u"ShadowOffsetX", k, attr_word_of(s.off_x)) &&
+              reg::RegSetDword(key, u"ShadowOffsetY", k, attr_word_of(s.off_y)) && all;
     }
     for (const ColorEntry& c : kColors)
         all = reg::RegSetDword(key, u"Color", c.name, v_.*c.member) && all;
     for (const ShapeEntry& e : kShapes)
-        all = reg::RegSetDword(key, u"DrawAttribute", e.name, word_of(v_.*e.member)) && all;
+        all = reg::RegSetDword(key, u"DrawAttribute", e.name, attr_word_of(v_.*e.member)) && all;
     all = reg::RegSetDword(key, u"DrawAttribute", u"Slant", static_cast<DWORD>(v_.is_slant)) && all;
-    all = reg::RegSetDword(key, u"DrawAttribute", u"ArrowType", word_of(v_.arrow_type)) && all;
+    all = reg::RegSetDword(key, u"DrawAttribute", u"ArrowType", attr_word_of(v_.arrow_type)) && all;
     return all;
 }
 

@@ -14,7 +14,7 @@ bool usable_category(std::u16string_view category)
     return category.find(u'\'') == std::u16string_view::npos;
 }
 
-std::u16string entry_query(std::u16string_view category)
+std::u16string font_entry_query(std::u16string_view category)
 {
     return u"/dataRoot/Fonts/Font[@categ='" + std::u16string(category) + u"']";
 }
@@ -35,7 +35,7 @@ HRESULT set_flag(IXMLDOMElement* element, std::u16string_view name, BOOL value)
 bool LoadFontFromXml(IXMLDOMDocument* document, std::u16string_view category, IFontDisp** font)
 {
     if (!document || !usable_category(category)) return false;
-    const auto entry = xml::as_element(xml::select_single(document, entry_query(category)).get());
+    const auto entry = xml::as_element(xml::select_single(document, font_entry_query(category)).get());
     if (!entry) return false;
 
     return ReadFontElement(entry.get(), font);
@@ -72,7 +72,7 @@ bool ReadFontElement(IXMLDOMElement* entry, IFontDisp** font)
 bool SaveFontToXml(IXMLDOMDocument* document, std::u16string_view category, IUnknown* font)
 {
     if (!document || !usable_category(category)) return false;
-    auto entry = xml::as_element(xml::select_single(document, entry_query(category)).get());
+    auto entry = xml::as_element(xml::select_single(document, font_entry_query(category)).get());
     if (!entry) {
         auto fonts = xml::select_single(document, u"/dataRoot/Fonts");
         if (!fonts) {

@@ -28,7 +28,7 @@ constexpr CLSID kQStd64ColorProp = make_guid("5D196C19-5CC5-465E-BD67-21247C98D5
 constexpr CLSID kQStd64FontProp = make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6");
 
 // A font in a stored record may only be the standard font.
-const CLSID kFontClasses[] = {CLSID_StdFont};
+const CLSID kFieldFontClasses[] = {CLSID_StdFont};
 
 // The property block: its header, then Width, Font, Style, Color and TextColor.
 constexpr DWORD kBlockHeader = 0x300;
@@ -378,7 +378,7 @@ HRESULT CRostelField::load_stream(IStream* pStm)
     hr = common::read_u32(pStm, reinterpret_cast<std::uint32_t&>(block_header));
     platform::Variant values[5];
     for (auto& v : values)
-        if (SUCCEEDED(hr)) hr = platform::read_variant_from_stream(pStm, v.put(), kFontClasses);
+        if (SUCCEEDED(hr)) hr = platform::read_variant_from_stream(pStm, v.put(), kFieldFontClasses);
     if (FAILED(hr)) return E_FAIL;
 
     index_ = static_cast<SHORT>(header & 0x0FFF);

@@ -12,9 +12,9 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
-using P = CRostelFieldProp;
+using FieldPage = CRostelFieldProp;
 
-platform::ui::DialogTemplate page_template()
+platform::ui::DialogTemplate rostel_field_prop_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 285;
@@ -22,10 +22,11 @@ platform::ui::DialogTemplate page_template()
     t.style = WS_CHILD;
     auto text = [](std::u16string_view s) { return std::u16string(s); };
     t.controls = {
-        control(P::kNumber, ControlKind::Static, 7, 19, 114, 8, text(strings::kFieldNumberLabel)),
+        control(FieldPage::kNumber, ControlKind::Static, 7, 19, 114, 8, text(strings::kFieldNumberLabel)),
         control(-1, ControlKind::Static, 7, 35, 16, 8, text(strings::kFieldWidthLabel)),
-        control(P::kWidth, ControlKind::Edit, 24, 33, 40, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE),
-        control(P::kWidthSpin, ControlKind::UpDown, 64, 33, 9, 14, {},
+        control(FieldPage::kWidth, ControlKind::Edit, 24, 33, 40, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP,
+                WS_EX_CLIENTEDGE),
+        control(FieldPage::kWidthSpin, ControlKind::UpDown, 64, 33, 9, 14, {},
                 UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT),
     };
     return t;
@@ -34,7 +35,8 @@ platform::ui::DialogTemplate page_template()
 }  // namespace
 
 CRostelFieldProp::CRostelFieldProp()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kFieldCaption), std::u16string(strings::kFieldCaption))
+    : PropertyPageImpl(rostel_field_prop_template(), std::u16string(strings::kFieldCaption),
+                       std::u16string(strings::kFieldCaption))
 {}
 
 BOOL CRostelFieldProp::OnInitDialog()

@@ -20,13 +20,13 @@ using common::Json;
 
 namespace {
 
-const CLSID kFontClasses[] = {CLSID_StdFont};
+const CLSID kFieldSetFontClasses[] = {CLSID_StdFont};
 
 // The smallest column record: header, width, line, block header, Width, a null Font, Style,
 // Color, TextColor.
 constexpr std::uint64_t kMinFieldRecord = 2 + 2 + 6 + 4 + 4 + 18 + 4 + 6 + 6;
 
-HRESULT write_font(IStream* stream, IFontDisp* font)
+HRESULT write_field_font(IStream* stream, IFontDisp* font)
 {
     VARIANT v;
     VariantInit(&v);
@@ -333,7 +333,7 @@ HRESULT CRostelFieldSet::save_stream(IStream* pStm, BOOL fClearDirty)
         if (FAILED(column->QueryInterface(record.put())) || !record) return E_NOINTERFACE;
         hr = record->Save(pStm, fClearDirty);
     }
-    if (SUCCEEDED(hr)) hr = write_font(pStm, font_.get());
+    if (SUCCEEDED(hr)) hr = write_field_font(pStm, font_.get());
     return hr;
 }
 
@@ -358,7 +358,7 @@ HRESULT CRostelFieldSet::load_stream(IStream* pStm)
     }
     // A font may only be the standard font: any other class fails the value and creates nothing.
     platform::Variant font;
-    if (FAILED(platform::read_variant_from_stream(pStm, font.put(), kFontClasses))) return E_FAIL;
+    if (FAILED(platform::read_variant_from_stream(pStm, font.put(), kFieldSetFontClasses))) return E_FAIL;
     take_columns(std::move(columns));
     const VARIANT& f = font.get();
     font_ = CloneFont(f.vt == VT_DISPATCH || f.vt == VT_UNKNOWN ? f.punkVal : nullptr);

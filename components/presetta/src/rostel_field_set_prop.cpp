@@ -20,9 +20,9 @@ namespace {
 using platform::ComPtr;
 using platform::ui::control;
 using platform::ui::ControlKind;
-using P = CRostelFieldSetProp;
+using FieldSetPage = CRostelFieldSetProp;
 
-platform::ui::DialogTemplate page_template()
+platform::ui::DialogTemplate rostel_field_set_prop_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 285;
@@ -31,16 +31,16 @@ platform::ui::DialogTemplate page_template()
     auto text = [](std::u16string_view s) { return std::u16string(s); };
     t.controls = {
         control(-1, ControlKind::Static, 3, 3, 183, 17, text(strings::kFieldSetPageHint)),
-        control(P::kAdd, ControlKind::Button, 188, 5, 30, 14, text(strings::kAdd), WS_TABSTOP),
-        control(P::kRemove, ControlKind::Button, 220, 5, 30, 14, text(strings::kDelete), WS_TABSTOP),
-        control(P::kEdit, ControlKind::Button, 252, 5, 30, 14, text(strings::kEdit), WS_TABSTOP),
-        control(P::kList, ControlKind::ListView, 3, 23, 279, 159, {},
+        control(FieldSetPage::kAdd, ControlKind::Button, 188, 5, 30, 14, text(strings::kAdd), WS_TABSTOP),
+        control(FieldSetPage::kRemove, ControlKind::Button, 220, 5, 30, 14, text(strings::kDelete), WS_TABSTOP),
+        control(FieldSetPage::kEdit, ControlKind::Button, 252, 5, 30, 14, text(strings::kEdit), WS_TABSTOP),
+        control(FieldSetPage::kList, ControlKind::ListView, 3, 23, 279, 159, {},
                 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | WS_TABSTOP, WS_EX_CLIENTEDGE),
     };
     return t;
 }
 
-constexpr int kColumnWidths[4] = {40, 100, 50, 250};
+constexpr int kFieldColumnWidths[4] = {40, 100, 50, 250};
 
 ComPtr<IUnknown> clone_of(IUnknown* column)
 {
@@ -74,7 +74,7 @@ std::u16string font_text(IRostelField* field)
 }  // namespace
 
 CRostelFieldSetProp::CRostelFieldSetProp()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kFieldSetCaption),
+    : PropertyPageImpl(rostel_field_set_prop_template(), std::u16string(strings::kFieldSetCaption),
                        std::u16string(strings::kFieldSetCaption))
 {}
 
@@ -94,8 +94,12 @@ BOOL CRostelFieldSetProp::OnInitDialog()
     SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int i = 0; i < 4; ++i) {
         std::u16string header(strings::kFieldSetColumns[static_cast<std::size_t>(i)]);
-        LVCOLUMNW column{
-            LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM, LVCFMT_CENTER, kColumnWidths[i], header.data(), 0, i};
+        LVCOLUMNW column{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM,
+                         LVCFMT_CENTER,
+                         kFieldColumnWidths[i],
+                         header.data(),
+                         0,
+                         i};
         SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
     load_working();

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::u16string_view kValueName = u"RostelFieldSet";
 
-std::u16string text_of(BSTR text)
+std::u16string field_store_text_of(BSTR text)
 {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
 }
@@ -30,7 +30,7 @@ std::u16string text_of(BSTR text)
 
 HRESULT CRostelFieldSet::LoadDefault(BSTR bstrKey)
 {
-    const std::u16string key_text = text_of(bstrKey);
+    const std::u16string key_text = field_store_text_of(bstrKey);
     platform::RegKey key;
     if (key_text.empty() || !reg::create_key(HKEY_CURRENT_USER, key_text, key)) return E_INVALIDARG;
     if (LoadDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get())) != S_OK) SetDefault();
@@ -39,7 +39,7 @@ HRESULT CRostelFieldSet::LoadDefault(BSTR bstrKey)
 
 HRESULT CRostelFieldSet::SaveDefault(BSTR bstrKey)
 {
-    const std::u16string key_text = text_of(bstrKey);
+    const std::u16string key_text = field_store_text_of(bstrKey);
     platform::RegKey key;
     if (key_text.empty() || !reg::create_key(HKEY_CURRENT_USER, key_text, key)) return E_INVALIDARG;
     return SaveDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get()));

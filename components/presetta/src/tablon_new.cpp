@@ -24,9 +24,9 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
-using P = CTablonNew;
+using FormPage = CTablonNew;
 
-platform::ui::DialogTemplate page_template()
+platform::ui::DialogTemplate tablon_new_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 285;
@@ -37,26 +37,29 @@ platform::ui::DialogTemplate page_template()
         return control(id, ControlKind::Button, 152, y, 60, 10, text(label), BS_AUTOCHECKBOX | WS_TABSTOP);
     };
     t.controls = {
-        control(P::kSystemForms, ControlKind::Button, 6, 8, 86, 10, text(strings::kSystemForms),
+        control(FormPage::kSystemForms, ControlKind::Button, 6, 8, 86, 10, text(strings::kSystemForms),
                 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
-        control(P::kCustomForms, ControlKind::Button, 6, 22, 60, 10, text(strings::kCustomForms), BS_AUTORADIOBUTTON),
-        control(P::kCustomButton, ControlKind::Button, 122, 18, 16, 16, u"*", WS_TABSTOP),
-        control(P::kPapers, ControlKind::TreeView, 5, 38, 132, 121, {}, TVS_SHOWSELALWAYS | WS_TABSTOP,
+        control(FormPage::kCustomForms, ControlKind::Button, 6, 22, 60, 10, text(strings::kCustomForms),
+                BS_AUTORADIOBUTTON),
+        control(FormPage::kCustomButton, ControlKind::Button, 122, 18, 16, 16, u"*", WS_TABSTOP),
+        control(FormPage::kPapers, ControlKind::TreeView, 5, 38, 132, 121, {}, TVS_SHOWSELALWAYS | WS_TABSTOP,
                 WS_EX_CLIENTEDGE),
         control(-1, ControlKind::Static, 6, 167, 15, 8, text(strings::kWidthLabel)),
-        control(P::kWidth, ControlKind::Edit, 22, 164, 29, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE),
+        control(FormPage::kWidth, ControlKind::Edit, 22, 164, 29, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP,
+                WS_EX_CLIENTEDGE),
         control(-1, ControlKind::Static, 53, 167, 18, 8, text(strings::kMillimetres)),
         control(-1, ControlKind::Static, 73, 167, 15, 8, text(strings::kHeightLabel)),
-        control(P::kHeight, ControlKind::Edit, 89, 164, 29, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE),
+        control(FormPage::kHeight, ControlKind::Edit, 89, 164, 29, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP,
+                WS_EX_CLIENTEDGE),
         control(-1, ControlKind::Static, 120, 167, 18, 8, text(strings::kMillimetres)),
         control(-1, ControlKind::GroupBox, 143, 34, 75, 143, text(strings::kDisplayGroup)),
-        check(P::kWhole, 53, strings::kWholePage),
-        check(P::kGrid, 74, strings::kGrid),
-        check(P::kMargins, 95, strings::kMarginLines),
-        check(P::kCentre, 116, strings::kCentreLines),
-        check(P::kMouse, 137, strings::kMousePosition),
-        check(P::kSplit, 158, strings::kSplitPrinting),
-        control(P::kLineKinds, ControlKind::ListBox, 224, 7, 54, 170, {},
+        check(FormPage::kWhole, 53, strings::kWholePage),
+        check(FormPage::kGrid, 74, strings::kGrid),
+        check(FormPage::kMargins, 95, strings::kMarginLines),
+        check(FormPage::kCentre, 116, strings::kCentreLines),
+        check(FormPage::kMouse, 137, strings::kMousePosition),
+        check(FormPage::kSplit, 158, strings::kSplitPrinting),
+        control(FormPage::kLineKinds, ControlKind::ListBox, 224, 7, 54, 170, {},
                 LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE),
     };
     // The custom forms and their button are kept for forms of the user's own, which the page
@@ -67,30 +70,30 @@ platform::ui::DialogTemplate page_template()
 }
 
 // The paper list's image: a sheet, 20 pixels wide, on magenta as the transparent colour.
-constexpr int kImageWidth = 20;
-constexpr int kImageHeight = 16;
-constexpr int kItemHeight = 22;
-constexpr COLORREF kTransparent = RGB(255, 0, 255);
+constexpr int kFormImageWidth = 20;
+constexpr int kFormImageHeight = 16;
+constexpr int kFormItemHeight = 22;
+constexpr COLORREF kFormTransparent = RGB(255, 0, 255);
 
 HIMAGELIST make_paper_image()
 {
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(kImageWidth * kImageHeight * 4));
-    for (int y = 0; y < kImageHeight; ++y)
-        for (int x = 0; x < kImageWidth; ++x) {
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(kFormImageWidth * kFormImageHeight * 4));
+    for (int y = 0; y < kFormImageHeight; ++y)
+        for (int x = 0; x < kFormImageWidth; ++x) {
             const bool edge = x == 5 || x == 14 || y == 1 || y == 14;
             const bool inside = x > 5 && x < 14 && y > 1 && y < 14;
             const COLORREF c = edge && x >= 5 && x <= 14 && y >= 1 && y <= 14 ? RGB(96, 96, 96)
                                : inside                                       ? RGB(255, 255, 255)
-                                                                              : kTransparent;
-            const auto at = static_cast<std::size_t>((y * kImageWidth + x) * 4);
+                                                                              : kFormTransparent;
+            const auto at = static_cast<std::size_t>((y * kFormImageWidth + x) * 4);
             bits[at] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
             bits[at + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
             bits[at + 2] = static_cast<std::uint8_t>(c & 0xFF);
         }
-    HIMAGELIST list = ImageList_Create(kImageWidth, kImageHeight, ILC_COLOR32 | ILC_MASK, 1, 0);
+    HIMAGELIST list = ImageList_Create(kFormImageWidth, kFormImageHeight, ILC_COLOR32 | ILC_MASK, 1, 0);
     if (!list) return nullptr;
-    if (HBITMAP strip = CreateBitmap(kImageWidth, kImageHeight, 1, 32, bits.data())) {
-        ImageList_AddMasked(list, strip, kTransparent);
+    if (HBITMAP strip = CreateBitmap(kFormImageWidth, kFormImageHeight, 1, 32, bits.data())) {
+        ImageList_AddMasked(list, strip, kFormTransparent);
         DeleteObject(strip);
     }
     return list;
@@ -103,7 +106,7 @@ template <typename I> platform::ComPtr<I> create_inproc(REFCLSID clsid)
     return made;
 }
 
-HTREEITEM next_item(HWND tree, UINT code, HTREEITEM item)
+HTREEITEM next_form_item(HWND tree, UINT code, HTREEITEM item)
 {
     return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
 }
@@ -148,7 +151,7 @@ void shrink(RECT& rc, int by)
 }  // namespace
 
 CTablonNew::CTablonNew()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kFormTitle), std::u16string(strings::kFormTitle)),
+    : PropertyPageImpl(tablon_new_template(), std::u16string(strings::kFormTitle), std::u16string(strings::kFormTitle)),
       spooler_(create_inproc<ISpooleryService>(kSpooleryServiceClass)),
       helper_(create_inproc<IVeltaDrawHelper>(CLSID_VeltaDrawHelper))
 {}
@@ -174,7 +177,7 @@ BOOL CTablonNew::OnInitDialog()
 
     images_.reset(make_paper_image());
     SendMessage(papers(), TVM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
-    SendMessage(papers(), TVM_SETITEMHEIGHT, kItemHeight, 0);
+    SendMessage(papers(), TVM_SETITEMHEIGHT, kFormItemHeight, 0);
 
     if (tablon_ && spooler_) {
         LONG width = 0, height = 0, paper = -1;
@@ -266,9 +269,9 @@ void CTablonNew::fill_papers()
 void CTablonNew::select_current_paper()
 {
     HWND tree = papers();
-    HTREEITEM first = next_item(tree, TVGN_ROOT, nullptr);
+    HTREEITEM first = next_form_item(tree, TVGN_ROOT, nullptr);
     HTREEITEM chosen = first;
-    for (HTREEITEM item = first; item; item = next_item(tree, TVGN_NEXT, item))
+    for (HTREEITEM item = first; item; item = next_form_item(tree, TVGN_NEXT, item))
         if (item_data(tree, item) == current_paper_) {
             chosen = item;
             break;
@@ -479,7 +482,7 @@ int CTablonNew::checked_size(int id, std::u16string_view caption)
 HRESULT CTablonNew::OnApply()
 {
     HWND tree = papers();
-    if (HTREEITEM selected = next_item(tree, TVGN_CARET, nullptr)) {
+    if (HTREEITEM selected = next_form_item(tree, TVGN_CARET, nullptr)) {
         char16_t buffer[261] = {};
         TVITEMW tv{};
         tv.mask = TVIF_TEXT | TVIF_HANDLE;

@@ -13,7 +13,7 @@ namespace {
 
 using L = LayerControls;
 
-platform::ui::DialogTemplate page_template()
+platform::ui::DialogTemplate velta_sys_layer_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 210;
@@ -28,7 +28,7 @@ constexpr std::array<SHORT, 4> kDisplayCells = {0, 1, 2, 3};
 }  // namespace
 
 CVeltaSysLayer::CVeltaSysLayer()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kLayerPageTitle),
+    : PropertyPageImpl(velta_sys_layer_template(), std::u16string(strings::kLayerPageTitle),
                        std::u16string(strings::kLayerPageTitle)),
       layer_(*this)
 {}

@@ -15,10 +15,10 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
-using P = CVeltaSysLayer2;
+using Layer2Page = CVeltaSysLayer2;
 using L = LayerControls;
 
-platform::ui::DialogTemplate page_template()
+platform::ui::DialogTemplate velta_sys_layer2_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 300;
@@ -30,20 +30,20 @@ platform::ui::DialogTemplate page_template()
     t.controls.insert(t.controls.end(),
                       {
                           control(-1, ControlKind::Static, 210, 8, 30, 8, text(strings::kArrowLabel)),
-                          control(P::kArrowType, ControlKind::ComboBox, 240, 5, 55, 60, {}, list),
-                          control(P::kSlant, ControlKind::Button, 210, 22, 80, 10, text(strings::kSlantCheck),
+                          control(Layer2Page::kArrowType, ControlKind::ComboBox, 240, 5, 55, 60, {}, list),
+                          control(Layer2Page::kSlant, ControlKind::Button, 210, 22, 80, 10, text(strings::kSlantCheck),
                                   BS_AUTOCHECKBOX | WS_TABSTOP),
                           control(-1, ControlKind::Static, 210, 40, 30, 8, text(strings::kBarHeightLabel)),
-                          control(P::kBarHeight, ControlKind::ComboBox, 240, 37, 55, 80, {}, list),
+                          control(Layer2Page::kBarHeight, ControlKind::ComboBox, 240, 37, 55, 80, {}, list),
                           control(-1, ControlKind::Static, 210, 56, 30, 8, text(strings::kBarLeftLabel)),
-                          control(P::kBarLeft, ControlKind::ComboBox, 240, 53, 55, 80, {}, list),
+                          control(Layer2Page::kBarLeft, ControlKind::ComboBox, 240, 53, 55, 80, {}, list),
                           control(-1, ControlKind::Static, 210, 72, 30, 8, text(strings::kBarRightLabel)),
-                          control(P::kBarRight, ControlKind::ComboBox, 240, 69, 55, 80, {}, list),
-                          control(P::kNodeRadiusOn, ControlKind::Button, 210, 88, 80, 10,
+                          control(Layer2Page::kBarRight, ControlKind::ComboBox, 240, 69, 55, 80, {}, list),
+                          control(Layer2Page::kNodeRadiusOn, ControlKind::Button, 210, 88, 80, 10,
                                   text(strings::kNodeRadiusCheck), BS_AUTOCHECKBOX | WS_TABSTOP),
-                          control(P::kNodeRadius, ControlKind::Edit, 210, 100, 40, 12, {}, ES_AUTOHSCROLL | WS_TABSTOP,
-                                  WS_EX_CLIENTEDGE),
-                          control(P::kNodeRadiusSpin, ControlKind::UpDown, 250, 100, 9, 12, {},
+                          control(Layer2Page::kNodeRadius, ControlKind::Edit, 210, 100, 40, 12, {},
+                                  ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE),
+                          control(Layer2Page::kNodeRadiusSpin, ControlKind::UpDown, 250, 100, 9, 12, {},
                                   UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT),
                           control(-1, ControlKind::Static, 40, 182, 200, 8, text(strings::kSampleGuidance)),
                       });
@@ -73,12 +73,12 @@ SHORT bar_end_of_entry(int entry)
     return entry >= 0 && entry <= 3 ? static_cast<SHORT>(entry) : SHORT{0};
 }
 
-constexpr std::array<SHORT, 2> kDisplayCells = {0, 2};
+constexpr std::array<SHORT, 2> kLayer2DisplayCells = {0, 2};
 
 }  // namespace
 
 CVeltaSysLayer2::CVeltaSysLayer2()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kLayerPageTitle),
+    : PropertyPageImpl(velta_sys_layer2_template(), std::u16string(strings::kLayerPageTitle),
                        std::u16string(strings::kLayerPageTitle)),
       layer_(*this)
 {}
@@ -104,7 +104,7 @@ BOOL CVeltaSysLayer2::OnInitDialog()
         v.display_mode = v.display_mode > 1 ? SHORT{2} : SHORT{0};
         display_cell = v.display_mode / 2;
     }
-    layer_.fill(kDisplayCells, display_cell);
+    layer_.fill(kLayer2DisplayCells, display_cell);
     const bool held = layer_.system() != nullptr;
     controls::fill_list(*this, kArrowType, strings::kArrowTypes, held ? arrow_type_ : -1);
     controls::fill_list(*this, kBarLeft, strings::kBarEnds, held ? bar_left_ : -1);

@@ -13,9 +13,9 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
-using P = CVeltaSysNew;
+using NewItemsPage = CVeltaSysNew;
 
-platform::ui::DialogTemplate page_template()
+platform::ui::DialogTemplate velta_sys_new_template()
 {
     platform::ui::DialogTemplate t;
     t.cx = 285;
@@ -24,11 +24,12 @@ platform::ui::DialogTemplate page_template()
     auto text = [](std::u16string_view s) { return std::u16string(s); };
     t.controls = {
         control(-1, ControlKind::Static, 4, 9, 263, 20, text(strings::kNewItemsHint)),
-        control(P::kBlankRows, ControlKind::Button, 9, 35, 36, 10, text(strings::kBlankRows),
+        control(NewItemsPage::kBlankRows, ControlKind::Button, 9, 35, 36, 10, text(strings::kBlankRows),
                 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
-        control(P::kRowCount, ControlKind::Edit, 51, 33, 23, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE),
+        control(NewItemsPage::kRowCount, ControlKind::Edit, 51, 33, 23, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP,
+                WS_EX_CLIENTEDGE),
         control(-1, ControlKind::Static, 79, 36, 8, 8, text(strings::kRowsUnit)),
-        control(P::kActivityName, ControlKind::Button, 144, 35, 76, 10, text(strings::kActivityNameButton),
+        control(NewItemsPage::kActivityName, ControlKind::Button, 144, 35, 76, 10, text(strings::kActivityNameButton),
                 BS_AUTOCHECKBOX | WS_TABSTOP),
     };
     return t;
@@ -45,7 +46,7 @@ platform::ComPtr<IVeltaSystem> first_system(const std::vector<platform::ComPtr<I
 }
 
 CVeltaSysNew::CVeltaSysNew()
-    : PropertyPageImpl(page_template(), std::u16string(strings::kNewItemsTitle),
+    : PropertyPageImpl(velta_sys_new_template(), std::u16string(strings::kNewItemsTitle),
                        std::u16string(strings::kNewItemsTitle))
 {}
 

@@ -30,12 +30,12 @@ template <typename I> HRESULT create(REFCLSID clsid, platform::ComPtr<I>& out)
     return S_OK;
 }
 
-std::u16string text_of(BSTR text)
+std::u16string system_text_of(BSTR text)
 {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
 }
 
-HRESULT hand_out(std::u16string_view text, BSTR* pVal)
+HRESULT system_hand_out(std::u16string_view text, BSTR* pVal)
 {
     if (!pVal) return E_INVALIDARG;
     *pVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
@@ -321,27 +321,27 @@ HRESULT CVeltaSystem::put_IsItemCombo(LONG newVal)
 
 HRESULT CVeltaSystem::get_ItemDataSource(BSTR* pVal)
 {
-    return hand_out(item_data_source_, pVal);
+    return system_hand_out(item_data_source_, pVal);
 }
 HRESULT CVeltaSystem::put_ItemDataSource(BSTR newVal)
 {
-    item_data_source_ = text_of(newVal);
+    item_data_source_ = system_text_of(newVal);
     return S_OK;
 }
 HRESULT CVeltaSystem::get_FormDataSource(BSTR* pVal)
 {
-    return hand_out(form_data_source_, pVal);
+    return system_hand_out(form_data_source_, pVal);
 }
 HRESULT CVeltaSystem::put_FormDataSource(BSTR newVal)
 {
-    form_data_source_ = text_of(newVal);
+    form_data_source_ = system_text_of(newVal);
     return S_OK;
 }
 // The master names are not offered to callers; reading them keeps the stored text, so that a
 // read does not wipe the value the next save writes back.
 HRESULT CVeltaSystem::get_ItemMasterName(BSTR* pVal)
 {
-    return hand_out(u"", pVal);
+    return system_hand_out(u"", pVal);
 }
 HRESULT CVeltaSystem::put_ItemMasterName(BSTR)
 {
@@ -349,7 +349,7 @@ HRESULT CVeltaSystem::put_ItemMasterName(BSTR)
 }
 HRESULT CVeltaSystem::get_FormMasterName(BSTR* pVal)
 {
-    return hand_out(u"", pVal);
+    return system_hand_out(u"", pVal);
 }
 HRESULT CVeltaSystem::put_FormMasterName(BSTR)
 {

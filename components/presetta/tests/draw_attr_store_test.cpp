@@ -11,11 +11,11 @@ namespace {
 
 using DrawAttrStoreTest = PresettaTest;
 
-constexpr const char16_t* kKey = u"Software\\QUELLARCorp\\Velta-X\\DrawTest";
+constexpr const char16_t* kDrawTestKey = u"Software\\QUELLARCorp\\Velta-X\\DrawTest";
 
 DWORD stored_word(std::u16string_view subkey, std::u16string_view name)
 {
-    std::u16string path = std::u16string(kKey) + u"\\" + std::u16string(subkey);
+    std::u16string path = std::u16string(kDrawTestKey) + u"\\" + std::u16string(subkey);
     platform::RegKey key;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS) << utf8(path);
     DWORD value = 0, type = 0, size = sizeof value;
@@ -31,7 +31,7 @@ TEST_F(DrawAttrStoreTest, AnEmptyKeyGivesTheDefaultsAndOneMessagePerValue)
 {
     auto set = builtin_set();
     set->put_BarHeight1(80);
-    ASSERT_EQ(set->LoadDefault(bstr(utf8(kKey)).get()), S_OK);
+    ASSERT_EQ(set->LoadDefault(bstr(utf8(kDrawTestKey)).get()), S_OK);
     // Nine lines of three values, eight boxes of eleven and five colours; the bar values of
     // DrawAttribute are read silently.
     ASSERT_EQ(ui_->boxes.size(), 120u);
@@ -51,7 +51,7 @@ TEST_F(DrawAttrStoreTest, AnEmptyKeyGivesTheDefaultsAndOneMessagePerValue)
     // The subkeys the reads opened are there now.
     for (const char16_t* sub : {u"Color", u"PenStyle", u"PenWidth", u"FrameColor", u"ShadowOffsetY"}) {
         platform::RegKey key;
-        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, (std::u16string(kKey) + u"\\" + sub).c_str(), 0, KEY_READ, key.put()),
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, (std::u16string(kDrawTestKey) + u"\\" + sub).c_str(), 0, KEY_READ, key.put()),
                   ERROR_SUCCESS)
             << utf8(sub);
     }
@@ -66,7 +66,7 @@ TEST_F(DrawAttrStoreTest, SavedDefaultsReadBackWithoutMessages)
     set->put_BarRight(2);
     set->put_ArrowType(1);
     set->put_NodeRadius(9);
-    ASSERT_EQ(set->SaveDefault(bstr(utf8(kKey)).get()), S_OK);
+    ASSERT_EQ(set->SaveDefault(bstr(utf8(kDrawTestKey)).get()), S_OK);
     // Sixteen-bit values are stored sign-extended; the slant keeps the 32-bit flag.
     EXPECT_EQ(stored_word(u"PatternExt", u"Bar1_Normal"), 0xFFFFFFFFu);
     EXPECT_EQ(stored_word(u"PenWidth", u"Net1_Critical"), 2u);
@@ -76,7 +76,7 @@ TEST_F(DrawAttrStoreTest, SavedDefaultsReadBackWithoutMessages)
     EXPECT_EQ(stored_word(u"DrawAttribute", u"BarHeight2"), 100u);
 
     auto back = CVeltaDrawAttr::make();
-    ASSERT_EQ(back->LoadDefault(bstr(utf8(kKey)).get()), S_OK);
+    ASSERT_EQ(back->LoadDefault(bstr(utf8(kDrawTestKey)).get()), S_OK);
     EXPECT_TRUE(ui_->boxes.empty());
     EXPECT_EQ(lines_of(back.get()), lines_of(set.get()));
     EXPECT_EQ(boxes_of(back.get()), boxes_of(set.get()));
@@ -87,7 +87,7 @@ TEST_F(DrawAttrStoreTest, SavedDefaultsReadBackWithoutMessages)
     EXPECT_EQ(back->values().arrow_type, 1);
     EXPECT_EQ(back->values().node_radius, 0);
     // A second load replaces the entries.
-    ASSERT_EQ(back->LoadDefault(bstr(utf8(kKey)).get()), S_OK);
+    ASSERT_EQ(back->LoadDefault(bstr(utf8(kDrawTestKey)).get()), S_OK);
     EXPECT_EQ(back->lists().lines.size(), 9u);
 }
 

@@ -15,12 +15,12 @@ namespace {
 
 using FieldStoreTest = PresettaTest;
 
-constexpr const char16_t* kKey = u"Software\\QUELLARCorp\\Velta-X\\FieldTest";
+constexpr const char16_t* kFieldTestKey = u"Software\\QUELLARCorp\\Velta-X\\FieldTest";
 
 platform::RegKey open_key(std::u16string_view sub)
 {
     platform::RegKey key;
-    const std::u16string path = std::u16string(kKey) + u"\\" + std::u16string(sub);
+    const std::u16string path = std::u16string(kFieldTestKey) + u"\\" + std::u16string(sub);
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.put(),
                              nullptr),
               ERROR_SUCCESS);
@@ -42,7 +42,7 @@ TEST_F(FieldStoreTest, TheRegistryImageIsACompoundFileHoldingTheSetStream)
 {
     auto set = default_set();
     set->Add(new_column(12));
-    ASSERT_EQ(set->SaveDefault(bstr(utf8(kKey)).get()), S_OK);
+    ASSERT_EQ(set->SaveDefault(bstr(utf8(kFieldTestKey)).get()), S_OK);
     const Bytes image = stored_image();
     DWORD size = 0;
     ASSERT_TRUE(presetta::reg::read_dword(open_key(u"DataSize").get(), u"RostelFieldSet", size));
@@ -67,7 +67,7 @@ TEST_F(FieldStoreTest, TheRegistryImageIsACompoundFileHoldingTheSetStream)
     EXPECT_EQ(read.output, "[['Contents']]\n" + hex + "\n");
 
     auto back = CRostelFieldSet::make();
-    ASSERT_EQ(back->LoadDefault(bstr(utf8(kKey)).get()), S_OK);
+    ASSERT_EQ(back->LoadDefault(bstr(utf8(kFieldTestKey)).get()), S_OK);
     EXPECT_EQ(widths_of(*back), (std::vector<SHORT>{20, 4, 6, 12}));
     EXPECT_EQ(back->IsDirty(), S_FALSE);
     EXPECT_TRUE(ui_->boxes.empty());
@@ -79,12 +79,12 @@ TEST_F(FieldStoreTest, AMissingOrDamagedImageGivesTheStandardColumns)
     set->Add(new_column(9));
     // No size value: one message, S_FALSE from the key, the standard columns from LoadDefault.
     platform::RegKey root;
-    ASSERT_TRUE(presetta::reg::create_key(HKEY_CURRENT_USER, kKey, root));
+    ASSERT_TRUE(presetta::reg::create_key(HKEY_CURRENT_USER, kFieldTestKey, root));
     EXPECT_EQ(set->LoadDefaultFromKey(reinterpret_cast<LONG_PTR>(root.get())), S_FALSE);
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_EQ(ui_->boxes[0].text, u"ダブルバイト値<RostelFieldSet>が取得できません");
     EXPECT_EQ(widths_of(*set), (std::vector<SHORT>{9}));
-    ASSERT_EQ(set->LoadDefault(bstr(utf8(kKey)).get()), S_OK);
+    ASSERT_EQ(set->LoadDefault(bstr(utf8(kFieldTestKey)).get()), S_OK);
     EXPECT_EQ(widths_of(*set), (std::vector<SHORT>{9, 20, 4, 6}));
 
     // A size that disagrees with the image, and an image that is no compound file.

@@ -189,7 +189,7 @@ TEST_F(SystemPersist, TheFileFaceWritesACompoundFileAndRefusesOtherFiles)
 
 // ---- JSON ------------------------------------------------------------------------------------
 
-std::vector<std::string> keys_of(const common::Json& j)
+std::vector<std::string> system_keys_of(const common::Json& j)
 {
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -203,14 +203,16 @@ TEST_F(SystemPersist, JsonHasTheExactKeysAndResetsTheMasterType)
     system->put_MasterType(1);
     const auto j = common::Json::parse(json_of(static_cast<IQJson*>(system.get())));
     EXPECT_EQ(system->new_project().master_type, 0);
-    EXPECT_EQ(keys_of(j), (std::vector<std::string>{"actFont", "calDisp", "drawAttr", "form", "is_log", "itemFieldSet",
-                                                   "itmFont", "itm_dmst", "itm_dsrc", "layer", "logFile", "new_dialog",
-                                                   "projTemp", "sysquote", "wmstlib", "ymstlib"}));
-    EXPECT_EQ(keys_of(j["layer"]), (std::vector<std::string>{"dispMode", "holidayStyle", "leaderAlign", "leaderStyle",
-                                                            "leaderType", "textFormat", "textMode"}));
-    EXPECT_EQ(keys_of(j["new_dialog"]),
+    EXPECT_EQ(system_keys_of(j),
+              (std::vector<std::string>{"actFont", "calDisp", "drawAttr", "form", "is_log", "itemFieldSet", "itmFont",
+                                        "itm_dmst", "itm_dsrc", "layer", "logFile", "new_dialog", "projTemp",
+                                        "sysquote", "wmstlib", "ymstlib"}));
+    EXPECT_EQ(system_keys_of(j["layer"]),
+              (std::vector<std::string>{"dispMode", "holidayStyle", "leaderAlign", "leaderStyle", "leaderType",
+                                        "textFormat", "textMode"}));
+    EXPECT_EQ(system_keys_of(j["new_dialog"]),
               (std::vector<std::string>{"actTemp", "blankLines", "itemCombo", "postDays", "preDays"}));
-    EXPECT_EQ(keys_of(j["form"]), (std::vector<std::string>{"frm_dmst", "frm_dsrc", "is_custom", "ksys"}));
+    EXPECT_EQ(system_keys_of(j["form"]), (std::vector<std::string>{"frm_dmst", "frm_dsrc", "is_custom", "ksys"}));
     EXPECT_TRUE(j["actFont"].is_null());
     platform::Bstr out, status;
     EXPECT_EQ(system->Get(bstr("all").get(), out.put(), status.put()), E_NOTIMPL);

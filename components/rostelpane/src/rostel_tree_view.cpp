@@ -19,7 +19,7 @@ using platform::ComPtr;
 
 namespace {
 
-ComPtr<IUnknown> unknown_of(IUnknown* object)
+ComPtr<IUnknown> tree_unknown_of(IUnknown* object)
 {
     ComPtr<IUnknown> unk;
     if (object) object->QueryInterface(IID_IUnknown, unk.put_void());
@@ -135,7 +135,7 @@ HRESULT CRostelTreeView::Attach(IUnknown* pDoc)
     HRESULT hr = take_document(pDoc);
     if (FAILED(hr)) return hr;
     if (FAILED(hr = core_.doc->get_Root(root_.put()))) return hr;
-    root_ = unknown_of(root_.get());
+    root_ = tree_unknown_of(root_.get());
     fill();
     // Attaching only shows the document: its modified state stays as it is.
     return core_.advise(static_cast<IRostelNotifySink*>(this));
@@ -147,7 +147,7 @@ HRESULT CRostelTreeView::AttachEx(IUnknown* pDoc, IUnknown* pRoot)
     Detach();
     HRESULT hr = take_document(pDoc);
     if (FAILED(hr)) return hr;
-    root_ = unknown_of(pRoot);
+    root_ = tree_unknown_of(pRoot);
     core_.doc->put_Edit(pRoot);
     fill();
     return core_.advise(static_cast<IRostelNotifySink*>(this));
@@ -203,14 +203,14 @@ bool CRostelTreeView::keeps(IUnknown* item)
 
 QTreeWidgetItem* CRostelTreeView::node_of(IUnknown* item) const
 {
-    ComPtr<IUnknown> unk = unknown_of(item);
+    ComPtr<IUnknown> unk = tree_unknown_of(item);
     auto it = nodes_.find(unk.get());
     return it == nodes_.end() ? nullptr : it->second;
 }
 
 QTreeWidgetItem* CRostelTreeView::insert_node(QTreeWidgetItem* parent, IUnknown* item)
 {
-    ComPtr<IUnknown> unk = unknown_of(item);
+    ComPtr<IUnknown> unk = tree_unknown_of(item);
     auto* node = new NodeItem(unk.get());
     if (parent)
         parent->addChild(node);
@@ -264,7 +264,7 @@ void CRostelTreeView::insert_children(QTreeWidgetItem* node, IRostel* item, bool
         auto* child = reinterpret_cast<IUnknown*>(v.punkVal);
         ComPtr<IRostel> kid = as_item(child);
         if (!kid) continue;
-        ComPtr<IUnknown> unk = unknown_of(kid.get());
+        ComPtr<IUnknown> unk = tree_unknown_of(kid.get());
         auto* n = new NodeItem(unk.get());
         nodes_[unk.get()] = n;
         batch.push_back(n);
@@ -368,7 +368,7 @@ void CRostelTreeView::user_selected(QTreeWidgetItem* node)
     IUnknown* item = node_item(node);
     if (!item) return;
     core_.select_by_user(item, controlling_unknown());
-    edit_cache_ = unknown_of(item);
+    edit_cache_ = tree_unknown_of(item);
 }
 
 void CRostelTreeView::expanded(QTreeWidgetItem* node, bool open)
@@ -410,7 +410,7 @@ void CRostelTreeView::right_click(QTreeWidgetItem* node, POINT screen)
     if (IUnknown* item = node_item(node)) {
         select_node(node);
         core_.select_by_user(item, nullptr);
-        edit_cache_ = unknown_of(item);
+        edit_cache_ = tree_unknown_of(item);
     }
     core_.context_menu(screen);
 }

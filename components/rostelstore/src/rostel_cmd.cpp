@@ -13,7 +13,7 @@ using platform::ComPtr;
 
 namespace {
 
-constexpr std::uint32_t kFlagShowChildren = 0x8;
+constexpr std::uint32_t kCmdFlagShowChildren = 0x8;
 constexpr std::uint32_t kFlagObject = 0x10;
 // The embedded object goes into a storage of its own beside "Contents": an object that keeps
 // its own "Contents" stream would otherwise overwrite the item's.
@@ -199,7 +199,7 @@ HRESULT CRostelCmd::Backup()
     ComPtr<IDispatch> object;
     node->get_ObjectEx(object.put());
     std::uint32_t flags = static_cast<std::uint32_t>(auto_activate) << 1;
-    if (show) flags |= kFlagShowChildren;
+    if (show) flags |= kCmdFlagShowChildren;
     if (object) flags |= kFlagObject;
     auto text = [](const platform::Bstr& b) -> Text { return b.get() ? Text(b.str()) : std::nullopt; };
     if (FAILED(hr = WriteCountedString(contents.get(), text(name)))) return hr;

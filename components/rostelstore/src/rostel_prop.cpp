@@ -61,7 +61,7 @@ constexpr ToolButton kTools[] = {
     {8, CRostelProp::kNext, strings::kToolNext},
 };
 
-std::u16string text_of(IRostel* item, HRESULT (IRostel::*get)(BSTR*))
+std::u16string prop_text_of(IRostel* item, HRESULT (IRostel::*get)(BSTR*))
 {
     platform::Bstr text;
     if (item) (item->*get)(text.put());
@@ -182,7 +182,7 @@ void CRostelProp::fill()
         filling_ = false;
         return;
     }
-    ::SetDlgItemText(h, kName, text_of(item_.get(), &IRostel::get_Name).c_str());
+    ::SetDlgItemText(h, kName, prop_text_of(item_.get(), &IRostel::get_Name).c_str());
     root_ = is_root();
     edit_mode_ = 0;
     item_->get_EditMode(&edit_mode_);
@@ -197,7 +197,7 @@ void CRostelProp::fill()
         SetFocus(GetDlgItem(kName));
         ::SendDlgItemMessage(h, kName, EM_SETSEL, 0, -1);
     }
-    const std::u16string url = text_of(item_.get(), &IRostel::get_URL);
+    const std::u16string url = prop_text_of(item_.get(), &IRostel::get_URL);
     ::SetDlgItemText(h, kLink, url.c_str());
     EnableWindow(GetDlgItem(kGo), !url.empty() && browser_);
     SHORT activate = 0;

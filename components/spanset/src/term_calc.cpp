@@ -21,7 +21,7 @@ constexpr SHORT kDaySizes[] = {1};
 constexpr SHORT kHourSizes[] = {1, 2, 3, 4, 6, 8, 12};
 constexpr SHORT kMinuteSizes[] = {1, 2, 3, 4, 6, 10, 12, 15, 20, 30};
 
-DATE today()
+DATE today_date()
 {
     return platform::DateTime::today().value();
 }
@@ -94,8 +94,8 @@ bool TermCalculator::load(std::span<IUnknown* const> objects)
     if (SUCCEEDED(template_->get_Name(name.put()))) f_.name = std::u16string(name.view());
     template_->get_StartDate(&f_.start);
     template_->get_EndDate(&f_.end);
-    if (f_.start == 0.0) f_.start = today();
-    if (f_.end == 0.0) f_.end = today();
+    if (f_.start == 0.0) f_.start = today_date();
+    if (f_.end == 0.0) f_.end = today_date();
     template_->get_TimeUnit(&f_.unit);
     template_->get_TimeScale(&f_.slot_size);
     template_->get_WeekMasterID(&f_.week_index);

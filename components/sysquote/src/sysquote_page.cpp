@@ -50,7 +50,7 @@ constexpr Column kColumns[] = {
     {strings::kColumnData, 150, LVCFMT_LEFT},
 };
 
-std::u16string text_of(ISysquoteItem* item, HRESULT (ISysquoteItem::*get)(BSTR*))
+std::u16string page_text_of(ISysquoteItem* item, HRESULT (ISysquoteItem::*get)(BSTR*))
 {
     platform::Bstr text;
     (item->*get)(text.put());
@@ -142,10 +142,10 @@ void CQSysquoteProp::fill_list()
         for (const char c : std::to_string(id))
             number += static_cast<char16_t>(c);
         set_cell(lv, row, 1, number);
-        set_cell(lv, row, 2, text_of(item.get(), &ISysquoteItem::get_Name));
-        set_cell(lv, row, 3, text_of(item.get(), &ISysquoteItem::get_Format));
+        set_cell(lv, row, 2, page_text_of(item.get(), &ISysquoteItem::get_Name));
+        set_cell(lv, row, 3, page_text_of(item.get(), &ISysquoteItem::get_Format));
         const auto supplied = host_supplied_value(host_.get(), sys_id, nullptr);
-        set_cell(lv, row, 4, supplied ? *supplied : text_of(item.get(), &ISysquoteItem::get_Data));
+        set_cell(lv, row, 4, supplied ? *supplied : page_text_of(item.get(), &ISysquoteItem::get_Data));
 
         LVITEMW check{};
         check.stateMask = LVIS_STATEIMAGEMASK;

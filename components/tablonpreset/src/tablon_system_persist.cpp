@@ -18,7 +18,7 @@ namespace xml = common::xml;
 
 namespace {
 
-constexpr CLSID kFontClasses[] = {CLSID_StdFont};
+constexpr CLSID kPersistFontClasses[] = {CLSID_StdFont};
 // The largest font image read from the registry: far beyond any font, small enough to allocate.
 constexpr DWORD kMaxFontImage = 1u << 20;
 
@@ -260,7 +260,8 @@ HRESULT CTablonSystem::load_font_from_registry(HKEY key)
     platform::ComPtr<IStream> stream;
     platform::ComPtr<IFontDisp> font;
     HRESULT hr = common::open_contents_image(image, storage, stream);
-    if (SUCCEEDED(hr)) hr = platform::ole_load_from_stream(stream.get(), IID_IFontDisp, kFontClasses, font.put_void());
+    if (SUCCEEDED(hr))
+        hr = platform::ole_load_from_stream(stream.get(), IID_IFontDisp, kPersistFontClasses, font.put_void());
     if (FAILED(hr)) return E_FAIL;
     set_font(std::move(font));
     return S_OK;

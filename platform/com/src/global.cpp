@@ -40,7 +40,7 @@ bool is_live(GlobalBlock* b)
 }
 
 // At least one byte, so a zero-size block still has an address of its own.
-unsigned char* alloc_bytes(SIZE_T n, bool zero)
+unsigned char* alloc_global_bytes(SIZE_T n, bool zero)
 {
     const SIZE_T real = n ? n : 1;
     return static_cast<unsigned char*>(zero ? std::calloc(real, 1) : std::malloc(real));
@@ -54,7 +54,7 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
     auto* b = static_cast<GlobalBlock*>(std::malloc(sizeof(GlobalBlock)));
     if (!b) return nullptr;
     new (b) GlobalBlock();
-    b->data = alloc_bytes(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
+    b->data = alloc_global_bytes(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
     if (!b->data) {
         std::free(b);
         return nullptr;
@@ -83,7 +83,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
         return hMem;
     }
     if (dwBytes > (SIZE_T{1} << 40)) return nullptr;
-    unsigned char* fresh = alloc_bytes(dwBytes, false);
+    unsigned char* fresh = alloc_global_bytes(dwBytes, false);
     if (!fresh) return nullptr;
     const SIZE_T keep = dwBytes < hMem->size ? dwBytes : hMem->size;
     if (keep) std::memcpy(fresh, hMem->data, keep);

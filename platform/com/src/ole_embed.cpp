@@ -33,7 +33,7 @@ std::u16string display_name_of(IMoniker* moniker)
     return result;
 }
 
-char16_t fold(char16_t c)
+char16_t fold_case(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
@@ -42,7 +42,7 @@ bool equal_ignoring_case(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
+        if (fold_case(a[i]) != fold_case(b[i])) return false;
     return true;
 }
 
@@ -100,7 +100,7 @@ public:
         if (!out) return E_POINTER;
         DWORD h = 0;
         for (char16_t c : display_name_of(this))
-            h = h * 31 + fold(c);
+            h = h * 31 + fold_case(c);
         *out = h;
         return S_OK;
     }

@@ -241,6 +241,10 @@ char32_t vertical_form(char32_t c)
     }
 }
 
+}  // namespace
+
+namespace platform::gdi {
+// A shaped character of a text; in the module's namespace, as the font cache below keeps them.
 struct Glyph {
     QString text;
     int advance = 0;  // device pixels along the baseline
@@ -248,9 +252,6 @@ struct Glyph {
     quint32 id = 0;  // the glyph in the font's own face; 0 = drawn as text (a fallback face has it)
 };
 
-}  // namespace
-
-namespace platform::gdi {
 // Labels are drawn again and again with the same font: each text's glyphs are kept, and so is
 // each character's glyph in the font's face.
 struct TextLayouts {

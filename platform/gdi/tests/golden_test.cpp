@@ -157,7 +157,7 @@ TEST(GdiGolden, NotXorPenTwiceRestoresTheImage)
     EXPECT_EQ(s.image(), before) << "drawing the same figures again must restore every pixel";
 }
 
-LOGFONTW make_font(const char16_t* face, LONG height, LONG escapement = 0)
+LOGFONTW make_logfont(const char16_t* face, LONG height, LONG escapement = 0)
 {
     LOGFONTW lf{};
     lf.lfHeight = height;
@@ -172,7 +172,7 @@ LOGFONTW make_font(const char16_t* face, LONG height, LONG escapement = 0)
 TEST(GdiGolden, DrawTextWordBreakAndAlignmentWithJapaneseText)
 {
     Surface s(220, 180);
-    const LOGFONTW lf = make_font(u"ＭＳ Ｐゴシック", -14);
+    const LOGFONTW lf = make_logfont(u"ＭＳ Ｐゴシック", -14);
     Selected font(s.dc, CreateFontIndirectW(&lf));
     SetBkMode(s.dc, TRANSPARENT);
     RECT r1{10, 10, 150, 70};
@@ -191,7 +191,7 @@ TEST(GdiGolden, DrawTextWordBreakAndAlignmentWithJapaneseText)
 TEST(GdiGolden, VerticalAtFaceDrawsDownwardsWithUprightIdeographs)
 {
     Surface s(80, 240);
-    const LOGFONTW lf = make_font(u"@ＭＳ 明朝", -20, 2700);
+    const LOGFONTW lf = make_logfont(u"@ＭＳ 明朝", -20, 2700);
     Selected font(s.dc, CreateFontIndirectW(&lf));
     SetBkMode(s.dc, TRANSPARENT);
     // The reference point is the top of the first character's cell; the column lies to its left.

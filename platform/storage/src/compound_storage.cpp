@@ -331,7 +331,7 @@ bool contains(const Node& tree, const Node* n)
 }
 
 // Writes a stream's bytes to s: straight from memory, or in pieces read from the image.
-HRESULT write_all(IStream* s, const cfb::StreamData& data)
+HRESULT write_stream_data(IStream* s, const cfb::StreamData& data)
 {
     auto put_all = [s](const std::uint8_t* p, std::size_t n) {
         for (std::size_t pos = 0; pos < n;) {
@@ -371,7 +371,7 @@ HRESULT copy_contents(const Node& src, IStorage* dest, bool skip_streams, bool s
             if (skip_streams) continue;
             ComPtr<IStream> s;
             hr = dest->CreateStream(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put());
-            if (SUCCEEDED(hr)) hr = write_all(s.get(), c->data);
+            if (SUCCEEDED(hr)) hr = write_stream_data(s.get(), c->data);
         } else {
             if (skip_storages) continue;
             ComPtr<IStorage> d;
@@ -752,7 +752,7 @@ public:
             if (!src->is_storage) {
                 ComPtr<IStream> s;
                 hr = dest->CreateStream(target.c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put());
-                if (SUCCEEDED(hr)) hr = write_all(s.get(), src->data);
+                if (SUCCEEDED(hr)) hr = write_stream_data(s.get(), src->data);
             } else {
                 void* tag = nullptr;
                 if (SUCCEEDED(dest->QueryInterface(kStorageImplTag, &tag)) && tag) {

@@ -33,7 +33,7 @@ HRESULT create_named(REFCLSID clsid, std::span<const CLSID> allowed, ComPtr<IUnk
     return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, out.put_void());
 }
 
-HRESULT read_exact(IStream* s, void* p, ULONG n)
+HRESULT ole_read_exact(IStream* s, void* p, ULONG n)
 {
     ULONG got = 0;
     HRESULT hr = s->Read(p, n, &got);
@@ -50,7 +50,7 @@ HRESULT write_exact(IStream* s, const void* p, ULONG n)
 }
 
 // Bytes left between the stream's position and its end.
-std::uint64_t remaining(IStream* s)
+std::uint64_t ole_remaining(IStream* s)
 {
     STATSTG st{};
     ULARGE_INTEGER pos{};
@@ -108,13 +108,13 @@ HRESULT read_bstr(IStream* s, BSTR* out)
 {
     *out = nullptr;
     std::uint8_t head[4];
-    HRESULT hr = read_exact(s, head, 4);
+    HRESULT hr = ole_read_exact(s, head, 4);
     if (FAILED(hr)) return hr;
     const ULONG cb = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<ULONG>(head[3]) << 24);
     if (cb == 0) return S_OK;
-    if (cb < 2 || (cb & 1) || cb > remaining(s)) return E_FAIL;
+    if (cb < 2 || (cb & 1) || cb > ole_remaining(s)) return E_FAIL;
     std::vector<std::uint8_t> bytes(cb);
-    if (FAILED(hr = read_exact(s, bytes.data(), cb))) return hr;
+    if (FAILED(hr = ole_read_exact(s, bytes.data(), cb))) return hr;
     std::u16string text(cb / 2 - 1, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
@@ -250,7 +250,7 @@ HRESULT read_variant_from_stream(IStream* stm, VARIANT* out, std::span<const CLS
     if (!stm || !out) return E_INVALIDARG;
     VariantClear(out);
     std::uint8_t vtb[2];
-    HRESULT hr = read_exact(stm, vtb, 2);
+    HRESULT hr = ole_read_exact(stm, vtb, 2);
     if (FAILED(hr)) return hr;
     const VARTYPE vt = static_cast<VARTYPE>(vtb[0] | (vtb[1] << 8));
     if (vt == VT_UNKNOWN || vt == VT_DISPATCH) {
@@ -271,7 +271,7 @@ HRESULT read_variant_from_stream(IStream* stm, VARIANT* out, std::span<const CLS
     }
     if (const ULONG n = fixed_size(vt)) {
         std::uint8_t b[8];
-        if (FAILED(hr = read_exact(stm, b, n))) return hr;
+        if (FAILED(hr = ole_read_exact(stm, b, n))) return hr;
         std::uint64_t raw = 0;
         for (ULONG i = 0; i < n; ++i)
             raw |= static_cast<std::uint64_t>(b[i]) << (8 * i);
@@ -315,7 +315,7 @@ HRESULT read_property_map(IStream* stm, DWORD max_version, std::span<VARIANT> en
     for (VARIANT& v : entries)
         VariantClear(&v);
     std::uint8_t b[4];
-    HRESULT hr = read_exact(stm, b, 4);
+    HRESULT hr = ole_read_exact(stm, b, 4);
     if (FAILED(hr)) return hr;
     const DWORD ver = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<DWORD>(b[3]) << 24);
     if (version) *version = ver;

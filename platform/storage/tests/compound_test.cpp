@@ -12,8 +12,6 @@ using namespace storage_test;
 
 namespace {
 
-constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x1012
-constexpr DWORD kOpenRead = STGM_READ | STGM_SHARE_EXCLUSIVE;                   // 0x10
 constexpr DWORD kOpenWrite = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;             // 0x12
 constexpr DWORD kChild = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr CLSID kClassA = make_guid("0BE35203-8F91-11CE-9DE3-00AA004BB851");

@@ -14,9 +14,6 @@ using namespace storage_test;
 
 namespace {
 
-constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-constexpr DWORD kOpenRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
-
 std::string utf8(const std::u16string& s)
 {
     std::string out;

@@ -9,9 +9,6 @@ using namespace storage_test;
 
 namespace {
 
-constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-constexpr DWORD kOpenRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
-
 std::uint32_t get32(const Bytes& b, std::size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);

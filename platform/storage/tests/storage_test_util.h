@@ -15,6 +15,10 @@ namespace storage_test {
 using platform::ComPtr;
 using Bytes = std::vector<std::uint8_t>;
 
+// The modes the tests create and open their files in.
+constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x1012
+constexpr DWORD kOpenRead = STGM_READ | STGM_SHARE_EXCLUSIVE;                   // 0x10
+
 inline Bytes pattern(std::size_t n, int seed)
 {
     Bytes b(n);

@@ -28,7 +28,7 @@ constexpr int kImageRole = 0x0100 + 3;
 constexpr int kSelImageRole = 0x0100 + 4;
 constexpr int kOverlayRole = 0x0100 + 5;
 
-LPCWSTR text_param(LPARAM lp)
+LPCWSTR list_text_param(LPARAM lp)
 {
     return reinterpret_cast<LPCWSTR>(lp);
 }
@@ -245,7 +245,7 @@ public:
         switch (msg) {
         case WM_SETTEXT:
             if (combo_->lineEdit()) {
-                combo_->lineEdit()->setText(qstr(text_param(lp)));
+                combo_->lineEdit()->setText(qstr(list_text_param(lp)));
                 return TRUE;
             }
             return CB_ERR;
@@ -254,7 +254,7 @@ public:
         case WM_GETTEXTLENGTH:
             return combo_->currentText().size();
         case CB_ADDSTRING: {
-            const QString s = qstr(text_param(lp));
+            const QString s = qstr(list_text_param(lp));
             int at = n;
             if (style() & CBS_SORT) {
                 at = 0;
@@ -264,7 +264,7 @@ public:
             return insert(at, s, 0);
         }
         case CB_INSERTSTRING:
-            return insert(index < 0 ? n : index, qstr(text_param(lp)), 0);
+            return insert(index < 0 ? n : index, qstr(list_text_param(lp)), 0);
         case CB_DELETESTRING:
             if (index < 0 || index >= n) return CB_ERR;
             combo_->removeItem(index);
@@ -303,11 +303,11 @@ public:
             if (index < 0 || index >= n) return CB_ERR;
             return static_cast<LRESULT>(combo_->itemData(index, kItemDataRole).toULongLong());
         case CB_FINDSTRING:
-            return find_text(texts(), index, qstr(text_param(lp)), false);
+            return find_text(texts(), index, qstr(list_text_param(lp)), false);
         case CB_FINDSTRINGEXACT:
-            return find_text(texts(), index, qstr(text_param(lp)), true);
+            return find_text(texts(), index, qstr(list_text_param(lp)), true);
         case CB_SELECTSTRING: {
-            const int i = find_text(texts(), index, qstr(text_param(lp)), false);
+            const int i = find_text(texts(), index, qstr(list_text_param(lp)), false);
             if (i >= 0) combo_->setCurrentIndex(i);
             return i;
         }
@@ -464,7 +464,7 @@ public:
         if (owner_data())
             item->setData(kItemDataRole, QVariant::fromValue<qulonglong>(static_cast<ULONG_PTR>(lp)));
         else
-            item->setText(qstr(text_param(lp)));
+            item->setText(qstr(list_text_param(lp)));
         if (delegate_)
             item->setSizeHint(
                 QSize(column_width_ > 0 ? column_width_ : list_->viewport()->width(), delegate_->item_height));
@@ -489,7 +489,7 @@ public:
         case LB_ADDSTRING: {
             int at = n;
             if ((style() & LBS_SORT) && !owner_data()) {
-                const QString s = qstr(text_param(lp));
+                const QString s = qstr(list_text_param(lp));
                 at = 0;
                 while (at < n && list_->item(at)->text().compare(s, Qt::CaseInsensitive) <= 0)
                     ++at;
@@ -575,11 +575,11 @@ public:
             if (!valid(index)) return LB_ERR;
             return static_cast<LRESULT>(list_->item(index)->data(kItemDataRole).toULongLong());
         case LB_FINDSTRING:
-            return find_text(texts(), index, qstr(text_param(lp)), false);
+            return find_text(texts(), index, qstr(list_text_param(lp)), false);
         case LB_FINDSTRINGEXACT:
-            return find_text(texts(), index, qstr(text_param(lp)), true);
+            return find_text(texts(), index, qstr(list_text_param(lp)), true);
         case LB_SELECTSTRING: {
-            const int i = find_text(texts(), index, qstr(text_param(lp)), false);
+            const int i = find_text(texts(), index, qstr(list_text_param(lp)), false);
             if (i >= 0 && single()) list_->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
             return i;
         }

@@ -102,7 +102,7 @@ HRESULT storage_bytes(IStorage* stg, std::vector<std::uint8_t>& out)
     return S_OK;
 }
 
-HGLOBAL block_of(const std::uint8_t* data, std::size_t size)
+HGLOBAL block_of_bytes(const std::uint8_t* data, std::size_t size)
 {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, size);
     if (!h) return nullptr;
@@ -278,7 +278,7 @@ HRESULT medium_of_bytes(const std::uint8_t* data, std::size_t size, DWORD tymed,
         if (!(tymed & (TYMED_HGLOBAL | TYMED_ISTREAM))) return DV_E_FORMATETC;
     }
     if (tymed & TYMED_HGLOBAL) {
-        HGLOBAL h = block_of(data, size);
+        HGLOBAL h = block_of_bytes(data, size);
         if (!h) return E_OUTOFMEMORY;
         out.tymed = TYMED_HGLOBAL;
         out.hGlobal = h;

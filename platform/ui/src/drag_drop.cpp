@@ -20,7 +20,7 @@ namespace platform::ui {
 
 namespace {
 
-std::map<HWND, ComPtr<IDropTarget>>& targets()
+std::map<HWND, ComPtr<IDropTarget>>& drop_targets()
 {
     static std::map<HWND, ComPtr<IDropTarget>> t;
     return t;
@@ -32,8 +32,8 @@ std::pair<HWND, IDropTarget*> target_at(QWidget* w)
     for (; w; w = w->parentWidget()) {
         HWND h = window_from_widget(w);
         if (!h) continue;
-        auto it = targets().find(h);
-        if (it != targets().end()) return {h, it->second.get()};
+        auto it = drop_targets().find(h);
+        if (it != drop_targets().end()) return {h, it->second.get()};
     }
     return {nullptr, nullptr};
 }
@@ -216,11 +216,11 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* pDropTarget)
 {
     if (!IsWindow(hwnd)) return DRAGDROP_E_INVALIDHWND;
     if (!pDropTarget) return E_INVALIDARG;
-    auto& t = targets();
+    auto& t = drop_targets();
     if (t.count(hwnd)) return DRAGDROP_E_ALREADYREGISTERED;
     t.emplace(hwnd, ComPtr<IDropTarget>(pDropTarget));
     QObject::connect(hwnd->widget(), &QObject::destroyed, [hwnd] {
-        auto& all = targets();
+        auto& all = drop_targets();
         auto it = all.find(hwnd);
         if (it == all.end()) return;
         ComPtr<IDropTarget> gone = std::move(it->second);
@@ -231,7 +231,7 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* pDropTarget)
 
 HRESULT RevokeDragDrop(HWND hwnd)
 {
-    auto& t = targets();
+    auto& t = drop_targets();
     auto it = t.find(hwnd);
     if (it == t.end()) return IsWindow(hwnd) ? DRAGDROP_E_NOTREGISTERED : DRAGDROP_E_INVALIDHWND;
     ComPtr<IDropTarget> gone = std::move(it->second);

@@ -22,7 +22,7 @@ std::map<const ImageList*, std::unique_ptr<ImageList>>& lists()
     return m;
 }
 
-bool valid(HIMAGELIST l)
+bool valid_list(HIMAGELIST l)
 {
     return l && lists().contains(l);
 }
@@ -91,17 +91,17 @@ bool ImageList::set_overlay(int image, int overlay)
 
 bool image_list_valid(HIMAGELIST list)
 {
-    return valid(list);
+    return valid_list(list);
 }
 
 const QImage* image_list_image(HIMAGELIST list, int index)
 {
-    return valid(list) ? list->image(index) : nullptr;
+    return valid_list(list) ? list->image(index) : nullptr;
 }
 
 int image_list_add(HIMAGELIST list, const QImage& strip, COLORREF key)
 {
-    if (!valid(list)) return -1;
+    if (!valid_list(list)) return -1;
     return list->add(strip, nullptr, key == CLR_NONE ? std::nullopt : std::optional<COLORREF>(key));
 }
 
@@ -109,7 +109,7 @@ int image_list_add(HIMAGELIST list, const QImage& strip, COLORREF key)
 
 using platform::ui::ImageList;
 using platform::ui::lists;
-using platform::ui::valid;
+using platform::ui::valid_list;
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
 {
@@ -128,7 +128,7 @@ BOOL ImageList_Destroy(HIMAGELIST list)
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
 {
 #ifdef PLATFORM_UI_HAVE_GDI
-    if (!valid(list)) return -1;
+    if (!valid_list(list)) return -1;
     const QImage* img = platform::BitmapImage(image);
     if (!img) return -1;
     return list->add(*img, platform::BitmapImage(mask), std::nullopt);
@@ -141,7 +141,7 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF key)
 {
 #ifdef PLATFORM_UI_HAVE_GDI
-    if (!valid(list)) return -1;
+    if (!valid_list(list)) return -1;
     const QImage* img = platform::BitmapImage(image);
     if (!img) return -1;
     return list->add(*img, nullptr, key == CLR_NONE ? std::nullopt : std::optional<COLORREF>(key));
@@ -153,12 +153,12 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF key)
 
 int ImageList_GetImageCount(HIMAGELIST list)
 {
-    return valid(list) ? list->count() : 0;
+    return valid_list(list) ? list->count() : 0;
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
 {
-    if (!valid(list)) return FALSE;
+    if (!valid_list(list)) return FALSE;
     if (cx) *cx = list->width();
     if (cy) *cy = list->height();
     return TRUE;
@@ -166,18 +166,18 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy)
 
 BOOL ImageList_Remove(HIMAGELIST list, int index)
 {
-    return valid(list) && list->remove(index) ? TRUE : FALSE;
+    return valid_list(list) && list->remove(index) ? TRUE : FALSE;
 }
 
 BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay)
 {
-    return valid(list) && list->set_overlay(image, overlay) ? TRUE : FALSE;
+    return valid_list(list) && list->set_overlay(image, overlay) ? TRUE : FALSE;
 }
 
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style)
 {
 #ifdef PLATFORM_UI_HAVE_GDI
-    if (!valid(list) || !dc) return FALSE;
+    if (!valid_list(list) || !dc) return FALSE;
     const QImage* img = list->image(index);
     if (!img) return FALSE;
     QImage composed = *img;

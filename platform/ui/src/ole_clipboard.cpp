@@ -18,7 +18,7 @@ namespace {
 
 constexpr DWORD kTravelMedia = TYMED_HGLOBAL | TYMED_ISTREAM | TYMED_ISTORAGE;
 
-QClipboard* board()
+QClipboard* ole_board()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
@@ -93,7 +93,7 @@ OleMime::~OleMime()
 // The owner's mime data when it is still what the clipboard shows.
 OleMime* owned()
 {
-    QClipboard* cb = board();
+    QClipboard* cb = ole_board();
     if (!g_current || !cb || cb->mimeData() != g_current) return nullptr;
     return g_current;
 }
@@ -118,7 +118,7 @@ public:
     {
         if (!f || !m) return E_POINTER;
         *m = STGMEDIUM{};
-        QClipboard* cb = board();
+        QClipboard* cb = ole_board();
         const QMimeData* md = cb ? cb->mimeData() : nullptr;
         if (!md) return DV_E_FORMATETC;
         QByteArray bytes;
@@ -170,7 +170,7 @@ using namespace platform::ui;
 
 HRESULT OleSetClipboard(IDataObject* pDataObj)
 {
-    QClipboard* cb = board();
+    QClipboard* cb = ole_board();
     if (!cb) return CLIPBRD_E_CANT_OPEN;
     if (!pDataObj) {
         if (owned()) cb->clear();
@@ -187,14 +187,14 @@ HRESULT OleGetClipboard(IDataObject** ppDataObj)
 {
     if (!ppDataObj) return E_INVALIDARG;
     *ppDataObj = nullptr;
-    if (!board()) return CLIPBRD_E_CANT_OPEN;
+    if (!ole_board()) return CLIPBRD_E_CANT_OPEN;
     *ppDataObj = ClipboardReader::make().detach();
     return S_OK;
 }
 
 HRESULT OleFlushClipboard()
 {
-    QClipboard* cb = board();
+    QClipboard* cb = ole_board();
     if (!cb) return CLIPBRD_E_CANT_OPEN;
     OleMime* current = owned();
     if (!current) return S_OK;

@@ -502,18 +502,6 @@ HRESULT Document::loadXML(BSTR xml, VARIANT_BOOL* isSuccessful)
 
 // ---- Saving -------------------------------------------------------------------------------
 
-namespace {
-
-struct SaveBuffer {
-    xmlBufferPtr buf = xmlBufferCreate();
-    ~SaveBuffer()
-    {
-        if (buf) xmlBufferFree(buf);
-    }
-};
-
-}  // namespace
-
 HRESULT Document::serialise(std::string& out)
 {
     const bool declared = doc_->standalone != -1;

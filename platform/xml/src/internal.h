@@ -25,6 +25,15 @@ namespace platform::xml_detail {
 
 class Document;
 
+// A libxml2 output buffer, freed with its holder.
+struct SaveBuffer {
+    xmlBufferPtr buf = xmlBufferCreate();
+    ~SaveBuffer()
+    {
+        if (buf) xmlBufferFree(buf);
+    }
+};
+
 // Reaches the libxml2 node behind any node object of this implementation.
 PLATFORM_INTERFACE(IXmlNodeAccess, IUnknown, "E438AC91-21FA-416C-B84A-31C337087306")
 {

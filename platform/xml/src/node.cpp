@@ -119,13 +119,6 @@ struct XPathObject {
         if (p) xmlXPathFreeObject(p);
     }
 };
-struct SaveBuffer {
-    xmlBufferPtr buf = xmlBufferCreate();
-    ~SaveBuffer()
-    {
-        if (buf) xmlBufferFree(buf);
-    }
-};
 
 }  // namespace
 
