@@ -321,5 +321,25 @@ TEST_F(LayerStreamTest, ANewerRevisionIsRefusedWithItsMessage)
     EXPECT_EQ(saved_layer(layer.get()), before);
 }
 
+
+TEST_F(LayerStreamTest, ACloneIsANewLayerWithTheSameStoredForm)
+{
+    auto layer = sample();
+    ComPtr<IUnknown> copy;
+    ASSERT_EQ(layer->Clone(copy.put()), S_OK);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), unk(layer.get()));
+    auto twin = copy.query<IProjLayer>();
+    ASSERT_TRUE(twin);
+    // The copy holds node and activity lists of its own.
+    ComPtr<IUnknown> nodes;
+    twin->get_Nodes(nodes.put());
+    EXPECT_TRUE(nodes);
+    EXPECT_NE(nodes.get(), member_of(layer.get(), &CProjLayer::get_Nodes).get());
+    ComPtr<IPersistStreamInit> persist = copy.query<IPersistStreamInit>();
+    ASSERT_TRUE(persist);
+    EXPECT_EQ(saved_form(persist.get()), saved_layer(layer.get()));
+}
+
 }  // namespace
 }  // namespace schedra_test
