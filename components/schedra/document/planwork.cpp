@@ -1,5 +1,7 @@
 #include "planwork.h"
 
+#include "co_create.h"
+
 #include <common/object_json.h>
 #include <common/stock_frame.h>
 #include <common/text_convert.h>
@@ -35,12 +37,6 @@ namespace schedra {
 using platform::ComPtr;
 
 namespace {
-
-template <typename I> HRESULT create(REFCLSID clsid, ComPtr<I>& out)
-{
-    out = nullptr;
-    return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<I>(), out.put_void());
-}
 
 std::optional<std::u16string> alias_list(SHORT selector, std::u16string_view key)
 {

@@ -8,12 +8,12 @@
 #include <sysquote/ids.h>
 
 #include "planwork.h"
+#include "property_browsing.h"
 
 namespace schedra {
 
 namespace {
 
-constexpr CLSID kStockFontPage = make_guid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
 constexpr CLSID kQDrawObjPropEx = make_guid("7598CB97-E00C-11D2-80C2-00104B115836");
 
 // The dispatch identifiers of IPlanwork's text colours and fonts.

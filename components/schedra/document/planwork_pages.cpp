@@ -15,7 +15,7 @@ using platform::ComPtr;
 
 namespace {
 
-LONG ceil_div(LONG a, LONG b)
+LONG pages_ceil_div(LONG a, LONG b)
 {
     return b <= 0 ? 0 : (a + b - 1) / b;
 }
@@ -111,7 +111,7 @@ LONG CPlanwork::CalcPrintLayout(const RECT& area)
     const LONG p = current_page_ - 1;
     s.current_column_page = p % std::max<LONG>(s.pages_across, 1);
     const LONG c = std::max<LONG>(s.print.sz0.cx, 1);
-    const LONG n = std::max<LONG>(ceil_div(span, c), 1);
+    const LONG n = std::max<LONG>(pages_ceil_div(span, c), 1);
     s.print.pt0.x = (p % n) * c + first;
     s.print.pt0.y = CalcPageTopRow(area, p / n);
     s.print.pt1.y = s.print_rows ? static_cast<LONG>(s.print_rows->size()) - 1 : 0;
@@ -151,7 +151,7 @@ LONG CPlanwork::CalcPrintPages(const RECT& area)
     if (k > 0) c = (c / k) * k;
     if (c <= 0) c = fallback > 0 ? fallback : 1;
 
-    s.pages_across = std::max<LONG>(ceil_div(span, c), 1);
+    s.pages_across = std::max<LONG>(pages_ceil_div(span, c), 1);
     s.print.sz0.cx = c;
     s.print_column_unit_width = width / c;
     if (page_set_mode_ < 4) s.print.ptOrg.x += width - (width / c) * c;

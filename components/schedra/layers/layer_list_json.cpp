@@ -12,8 +12,8 @@ using platform::ComPtr;
 
 namespace {
 
-constexpr std::u16string_view kPost = u"POST";
-constexpr std::u16string_view kGet = u"GET";
+constexpr std::u16string_view kListPost = u"POST";
+constexpr std::u16string_view kListGet = u"GET";
 
 }  // namespace
 
@@ -32,18 +32,18 @@ HRESULT CProjLayers::Post(BSTR className, BSTR json, BSTR* status)
     const std::u16string_view key = platform::bstr_view(className);
     if (common::IsRequestKey(className, "layers")) {
         const bool ok = SUCCEEDED(SetJson(json));
-        common::SetStatusText(status, ok ? common::json_status::Success(kPost, key)
-                                         : common::json_status::Failure(kPost, key));
+        common::SetStatusText(status, ok ? common::json_status::Success(kListPost, key)
+                                         : common::json_status::Failure(kListPost, key));
         return ok ? S_OK : E_FAIL;
     }
     if (!common::IsRequestKey(className, "jsonbackup")) {
-        common::SetStatusText(status, common::json_status::UndefinedClass(kPost));
+        common::SetStatusText(status, common::json_status::UndefinedClass(kListPost));
         return E_FAIL;
     }
     return common::JsonGuard([&] {
         const Json j = common::JsonFromBstr(json);
         if (j.is_discarded()) {
-            common::SetStatusText(status, common::json_status::Failure(kPost, key));
+            common::SetStatusText(status, common::json_status::Failure(kListPost, key));
             return E_FAIL;
         }
         // Each element becomes a new layer through its own backup; one that refuses it is left out.
@@ -64,7 +64,7 @@ HRESULT CProjLayers::Post(BSTR className, BSTR json, BSTR* status)
         RemoveAll(TRUE);
         for (IUnknown* layer : made)
             add_member(layer);
-        common::SetStatusText(status, common::json_status::Success(kPost, key));
+        common::SetStatusText(status, common::json_status::Success(kListPost, key));
         return S_OK;
     });
 }
@@ -74,20 +74,20 @@ HRESULT CProjLayers::Get(BSTR className, BSTR* json, BSTR* status)
     const std::u16string_view key = platform::bstr_view(className);
     if (common::IsRequestKey(className, "layers")) {
         const bool ok = SUCCEEDED(GetJson(json));
-        common::SetStatusText(status, ok ? common::json_status::Success(kGet, key)
-                                         : common::json_status::Failure(kGet, key));
+        common::SetStatusText(status, ok ? common::json_status::Success(kListGet, key)
+                                         : common::json_status::Failure(kListGet, key));
         return ok ? S_OK : E_FAIL;
     }
     if (!common::IsRequestKey(className, "jsonbackup")) {
         if (json) *json = nullptr;
-        common::SetStatusText(status, common::json_status::UndefinedClass(kGet));
+        common::SetStatusText(status, common::json_status::UndefinedClass(kListGet));
         return E_FAIL;
     }
     if (SUCCEEDED(GetJson(json))) {
-        common::SetStatusText(status, common::json_status::Success(kGet, key));
+        common::SetStatusText(status, common::json_status::Success(kListGet, key));
         return S_OK;
     }
-    common::SetStatusText(status, common::json_status::NotConvertible(kGet, key));
+    common::SetStatusText(status, common::json_status::NotConvertible(kListGet, key));
     return E_FAIL;
 }
 

@@ -11,6 +11,7 @@
 #include <penline/ids.h>
 #include <penline/iqline.h>
 
+#include "co_create.h"
 #include "part_stream.h"
 
 namespace schedra {
@@ -23,12 +24,6 @@ constexpr std::uint16_t kHasFont = 0x100;
 constexpr std::uint16_t kHidden = 0x200;
 constexpr std::size_t kMaxTexts = 255;
 constexpr SHORT kMaxHeight = 4095;
-
-template <typename I> HRESULT create(REFCLSID clsid, ComPtr<I>& out)
-{
-    out = nullptr;
-    return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<I>(), out.put_void());
-}
 
 // The row's line in its stored form: the current line, or for format 0 and below a
 // first-generation copy of it.

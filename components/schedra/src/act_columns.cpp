@@ -10,6 +10,7 @@
 #include <schedra/iprojlayers.h>
 
 #include "act_faces.h"
+#include "date_order.h"
 #include "draw_text_helpers.h"
 #include "member_access.h"
 #include "net_geometry.h"
@@ -21,8 +22,6 @@ namespace schedra {
 using platform::ComPtr;
 
 namespace {
-
-constexpr double kHalfSecondDays = 5.787037037037037e-06;
 
 // ASCII digits and signs as UTF-16.
 void append_ascii(std::u16string& text, const char* ascii, int n)

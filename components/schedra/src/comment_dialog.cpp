@@ -10,6 +10,7 @@
 #include <schedra/iplanwork.h>
 
 #include "proj_comment.h"
+#include "property_browsing.h"
 #include "schedra_strings.h"
 
 namespace schedra {
@@ -19,11 +20,10 @@ using platform::ComPtr;
 
 namespace {
 
-// The stock frame's own colour and font pages, and the system's stock font page that marks a
-// font property.
+// The stock frame's own colour and font pages (the system's stock font page that marks a font
+// property comes with the property browsing helpers).
 constexpr CLSID kColourPage = make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD");
 constexpr CLSID kFontPage = make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6");
-constexpr CLSID kStockFontPage = make_guid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
 
 // The dispatch ids of the comment's colour and font properties.
 constexpr DISPID kBackColor = 2, kTextColor = 4, kTextFont = 15, kFrameColor = 26;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com_clone.h"
+#include "member_access.h"
 #include "schedra_strings.h"
 
 namespace schedra {
@@ -40,13 +41,6 @@ void unpack(LONG value, LONG& low, LONG& high)
 {
     low = static_cast<SHORT>(value & 0xFFFF);
     high = value >> 16;
-}
-
-template <typename T> HRESULT answer(T value, T* out)
-{
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
 }
 
 // A putter: the value is kept when it is in range.

@@ -1,6 +1,7 @@
 // The activity's dates, terms, work, progress and rescheduling against the real time scale of
 // days from 2024-04-01 (column 0), holidays included.
 #include "fake_network.h"
+#include "test_dates.h"
 
 namespace schedra_test {
 namespace {
@@ -8,7 +9,6 @@ namespace {
 using schedra::CProjAct;
 using schedra::CProjNode;
 
-constexpr DATE kDay0 = 45383.0;  // 2024-04-01, column 0
 
 class ActTermsTest : public NetworkTest {
 protected:

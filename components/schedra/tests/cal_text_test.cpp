@@ -13,6 +13,7 @@
 
 #include "cal_text.h"
 #include "test_util.h"
+#include "test_dates.h"
 
 namespace schedra_test {
 namespace {
@@ -20,7 +21,6 @@ namespace {
 using schedra::CalBandEnv;
 using schedra::CCalText;
 
-constexpr DATE kJan1 = 45292.0;  // 2024-01-01, a Monday
 constexpr LONG kLeft = 100;      // row header width
 constexpr LONG kWidth = 10;      // column width
 constexpr LONG kRowHeight = 20;

@@ -5,6 +5,7 @@
 
 #include "common_node.h"
 #include "fake_network.h"
+#include "test_dates.h"
 
 namespace schedra_test {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 using schedra::CCommonNode;
 using schedra::CProjNode;
 
-constexpr DATE kDay0 = 45383.0;
 
 class CommonNodeTest : public NetworkTest {
 protected:

@@ -7,6 +7,7 @@
 
 #include "common_node.h"
 #include "fake_network.h"
+#include "test_dates.h"
 
 namespace schedra_test {
 namespace {
@@ -15,7 +16,6 @@ using schedra::CCommonNode;
 using schedra::CProjAct;
 using schedra::CProjNode;
 
-constexpr DATE kDay0 = 45383.0;  // 2024-04-01, column 0
 
 DISPID id_of(IDispatch* object, const char16_t* name)
 {

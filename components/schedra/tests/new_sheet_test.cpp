@@ -26,16 +26,16 @@ public:
     HRESULT GetPosition(RECT* prc) override { return *prc = area, S_OK; }
     RECT area{};
 };
-class FakeForm final : public platform::ComObject<FakeForm, platform::DispatchImpl<FakeForm, ITestSheetForm>> {
+class SheetForm final : public platform::ComObject<SheetForm, platform::DispatchImpl<SheetForm, ITestSheetForm>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const ITestSheetForm*)
     {
         using namespace platform;
         static const DispMember table[] = {
-            disp_method<&FakeForm::FindSysObject>(1, u"FindSysObject"),
-            disp_property_get<&FakeForm::get_PaperWidth>(2, u"PaperWidth", VT_I4),
-            disp_property_get<&FakeForm::get_PaperHeight>(3, u"PaperHeight", VT_I4),
-            disp_property_get<&FakeForm::get_Dpi>(4, u"Dpi", VT_I2),
+            disp_method<&SheetForm::FindSysObject>(1, u"FindSysObject"),
+            disp_property_get<&SheetForm::get_PaperWidth>(2, u"PaperWidth", VT_I4),
+            disp_property_get<&SheetForm::get_PaperHeight>(3, u"PaperHeight", VT_I4),
+            disp_property_get<&SheetForm::get_Dpi>(4, u"Dpi", VT_I2),
         };
         return table;
     }
@@ -57,7 +57,7 @@ protected:
     // A form whose schedule area is the rectangle.
     void set_form(RECT area)
     {
-        form = FakeForm::make();
+        form = SheetForm::make();
         form->system_object = FormArea::make();
         form->system_object->area = area;
         impl()->set_form(static_cast<ITestSheetForm*>(form.get()), nullptr);
@@ -68,7 +68,7 @@ protected:
         doc->get_CurrentLayer(layer.put());
         return layer ? layer.query<IProjLayer>() : ComPtr<IProjLayer>();
     }
-    ComPtr<FakeForm> form;
+    ComPtr<SheetForm> form;
 };
 
 TEST_F(NewSheetTest, TheScreenFollowsTheFormAreaOnlyInPageSetModeZero)

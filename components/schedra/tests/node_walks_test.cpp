@@ -4,6 +4,7 @@
 #include "node_walks.h"
 
 #include "fake_network.h"
+#include "test_dates.h"
 
 namespace schedra_test {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 using schedra::CProjAct;
 using schedra::CProjNode;
 
-constexpr DATE kDay0 = 45383.0;
 
 class WalksTest : public NetworkTest {
 protected:

@@ -181,13 +181,13 @@ PLATFORM_INTERFACE(ITestForm2, IDispatch, "7E5A0102-0000-4000-8000-000000000102"
     virtual HRESULT STDMETHODCALLTYPE SetQSysUnknown(IUnknown * pUnk) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MetaClass(IUnknown * *pVal) = 0;
 };
-class FakeForm final : public platform::ComObject<FakeForm, platform::DispatchImpl<FakeForm, ITestForm2>> {
+class PropertiesForm final : public platform::ComObject<PropertiesForm, platform::DispatchImpl<PropertiesForm, ITestForm2>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const ITestForm2*)
     {
         static const platform::DispMember table[] = {
-            platform::disp_method<&FakeForm::SetQSysUnknown>(1, u"SetQSysUnknown"),
-            platform::disp_property_get<&FakeForm::get_MetaClass>(2, u"MetaClass", VT_UNKNOWN)};
+            platform::disp_method<&PropertiesForm::SetQSysUnknown>(1, u"SetQSysUnknown"),
+            platform::disp_property_get<&PropertiesForm::get_MetaClass>(2, u"MetaClass", VT_UNKNOWN)};
         return table;
     }
     HRESULT SetQSysUnknown(IUnknown*) override { return S_OK; }
@@ -214,7 +214,7 @@ public:
     ComPtr<IUnknown> cal_set, sysquote;
 };
 
-ComPtr<FakeForm> form_with_rows(std::initializer_list<SHORT> kinds)
+ComPtr<PropertiesForm> form_with_rows(std::initializer_list<SHORT> kinds)
 {
     auto meta = FakeMeta::make();
     CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, meta->cal_set.put_void());
@@ -225,7 +225,7 @@ ComPtr<FakeForm> form_with_rows(std::initializer_list<SHORT> kinds)
         platform::Bstr format(u"");
         set->Add(kind, format.get(), 0);
     }
-    auto form = FakeForm::make();
+    auto form = PropertiesForm::make();
     form->meta = ComPtr<IUnknown>(static_cast<ITestMeta*>(meta.get()));
     return form;
 }
@@ -426,7 +426,7 @@ TEST_F(PlanworkProperties, SystemObjectAndSubMasterDefaults)
     EXPECT_TRUE(part(doc.get(), IID_IProjTemplate));
 }
 
-class PropertySink final : public platform::ComObject<PropertySink, IPropertyNotifySink> {
+class PropertiesSink final : public platform::ComObject<PropertiesSink, IPropertyNotifySink> {
 public:
     HRESULT OnChanged(DISPID id) override { return seen.push_back(id), S_OK; }
     HRESULT OnRequestEdit(DISPID) override { return S_OK; }
@@ -436,7 +436,7 @@ public:
 TEST_F(PlanworkProperties, ReleaseNoticeAndDefaultFonts)
 {
     auto doc = new_document();
-    auto sink = PropertySink::make();
+    auto sink = PropertiesSink::make();
     auto container = part(doc.get(), IID_IConnectionPointContainer).query<IConnectionPointContainer>();
     ComPtr<IConnectionPoint> point;
     ASSERT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put()), S_OK);

@@ -7,6 +7,7 @@
 #include "item_helpers.h"
 #include "print_range.h"
 #include "print_ranges.h"
+#include "test_dates.h"
 
 namespace schedra_test {
 namespace {
@@ -18,7 +19,6 @@ using common::testing::le64f;
 using schedra::CPrintRange;
 using schedra::CPrintRanges;
 
-constexpr DATE kDay0 = 45383.0;  // column 0 of the fake document's time scale
 
 DATE day(int column)
 {
@@ -58,7 +58,7 @@ void management(Bytes& b, std::uint16_t flags, std::uint16_t start, std::uint16_
     le64f(b, to);
 }
 
-template <typename T> Bytes saved(T* object, BOOL clear = FALSE)
+template <typename T> Bytes saved_init(T* object, BOOL clear = FALSE)
 {
     auto s = MemStream::make();
     EXPECT_EQ(static_cast<IPersistStreamInit*>(object)->Save(s.get(), clear), S_OK);
@@ -129,7 +129,7 @@ TEST_F(PrintRangeTest, NewRangeRecordIsSixtyGoldenBytes)
     ULARGE_INTEGER size{};
     EXPECT_EQ(static_cast<IPersistStreamInit*>(r.get())->GetSizeMax(&size), S_OK);
     EXPECT_EQ(size.QuadPart, 60u) << "the size of what Save writes";
-    EXPECT_EQ(saved(r.get(), TRUE), golden);
+    EXPECT_EQ(saved_init(r.get(), TRUE), golden);
     EXPECT_EQ(static_cast<IPersistStreamInit*>(r.get())->IsDirty(), S_FALSE);
     LONG sync = 0;
     r->get_IsSync(&sync);
@@ -184,13 +184,13 @@ TEST_F(PrintRangeTest, OlderRecordsLoadAndAreWrittenBackWithTheManagementBlock)
         management(back, static_cast<std::uint16_t>(c.sync ? 0x0101 : 0x0001),
                    static_cast<std::uint16_t>(c.managed_start), static_cast<std::uint16_t>(c.managed_end),
                    c.managed_from, c.managed_to);
-        EXPECT_EQ(saved(r.get()), back) << c.what;
+        EXPECT_EQ(saved_init(r.get()), back) << c.what;
     }
     // Revision 0 is written without the extension block.
     auto r = loaded(plain);
     EXPECT_EQ(r->SetFormatID(2), E_INVALIDARG);
     EXPECT_EQ(r->SetFormatID(0), S_OK);
-    EXPECT_EQ(saved(r.get()), plain);
+    EXPECT_EQ(saved_init(r.get()), plain);
 }
 
 TEST_F(PrintRangeTest, RefusedRecordsLeaveTheRangeAsItWas)
@@ -198,11 +198,11 @@ TEST_F(PrintRangeTest, RefusedRecordsLeaveTheRangeAsItWas)
     Bytes good = head(0x8003, 10, 1, 4, day(3), day(10), u"A");
     management(good, 0x0001, 5, 8, day(5), day(8));
     auto r = range_of(range_json(20, 30, 2, 3));
-    const Bytes before = saved(r.get());
+    const Bytes before = saved_init(r.get());
     for (std::size_t n = 0; n < good.size(); ++n) {
         auto in = MemStream::make(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
         EXPECT_TRUE(FAILED(static_cast<IPersistStreamInit*>(r.get())->Load(in.get()))) << n;
-        EXPECT_EQ(saved(r.get()), before) << n;
+        EXPECT_EQ(saved_init(r.get()), before) << n;
     }
     Bytes bad_name = head(3, 10, 1, 4, day(3), day(10));
     bad_name.resize(24);
@@ -210,7 +210,7 @@ TEST_F(PrintRangeTest, RefusedRecordsLeaveTheRangeAsItWas)
     le16(bad_name, 0);
     auto in = MemStream::make(bad_name);
     EXPECT_EQ(static_cast<IPersistStreamInit*>(r.get())->Load(in.get()), E_FAIL);
-    EXPECT_EQ(saved(r.get()), before);
+    EXPECT_EQ(saved_init(r.get()), before);
 }
 
 TEST_F(PrintRangeTest, ColumnsFollowTheTimeScale)
@@ -596,7 +596,7 @@ TEST_F(PrintRangesTest, ListTakesRangesAndPassesRowChangesOn)
     EXPECT_EQ(b->values().footer, 4);
 
     // Read back from the list's stream, each range has the list's document.
-    const Bytes bytes = saved(l.get());
+    const Bytes bytes = saved_init(l.get());
     auto back = list();
     auto in = MemStream::make(bytes);
     ASSERT_EQ(static_cast<IPersistStreamInit*>(back.get())->Load(in.get()), S_OK);

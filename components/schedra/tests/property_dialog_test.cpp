@@ -20,6 +20,8 @@
 #include "proj_leader.h"
 #include "property_dialog.h"
 #include "sub_items.h"
+#include "test_dates.h"
+#include "dialog_press.h"
 
 namespace schedra_test {
 namespace {
@@ -29,7 +31,6 @@ using schedra::CProjAct;
 using schedra::CProjLeader;
 using schedra::CProjNode;
 
-constexpr DATE kDay0 = 45383.0;  // 2024-04-01, column 0
 constexpr int kApply = 6;
 
 // A page of the frame that stands in for a page of the network objects: it applies a scripted
@@ -89,11 +90,6 @@ std::vector<std::u16string> tab_titles(QDialog* d)
         for (int i = 0; i < tabs->count(); ++i)
             out.push_back(tabs->tabText(i).toStdU16String());
     return out;
-}
-
-void press(QDialog* d, int id)
-{
-    if (auto* b = d->findChild<QPushButton*>(QString::number(id))) b->click();
 }
 
 // The page at the tab takes its scripted change, as a user's edit and the Apply button would.

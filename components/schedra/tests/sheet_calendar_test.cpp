@@ -14,6 +14,7 @@
 #include "proj_layer.h"
 #include "sheet_calendar.h"
 #include "test_util.h"
+#include "test_dates.h"
 
 namespace schedra_test {
 namespace {
@@ -21,7 +22,6 @@ namespace {
 using schedra::SheetCalendar;
 using schedra::SheetCalendarSource;
 
-constexpr DATE kJan1 = 45292.0;  // 2024-01-01, a Monday
 
 // The print form of a sheet: columns of 10 from x 100, calendar rows of 20, header 40.
 class FakeSheet final : public platform::ComObject<FakeSheet, schedra::QSheetDCNotImpl<IQSheetDC>> {

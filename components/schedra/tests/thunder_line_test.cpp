@@ -16,13 +16,14 @@
 
 #include "fake_network.h"
 #include "thunder_line.h"
+#include "test_dates.h"
+#include "dialog_press.h"
 
 namespace schedra_test {
 namespace {
 
 using schedra::CQThunderLine;
 
-constexpr DATE kDay0 = 45383.0;  // 2024-04-01, column 0
 constexpr DATE kOneSecond = 1.0 / 86400;
 
 Bytes saved(CQThunderLine& line)
@@ -479,11 +480,6 @@ void select_tab(QDialog* frame, int index)
     SendMessage(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     NMHDR nm{tab, static_cast<UINT_PTR>(kFrameTab), TCN_SELCHANGE};
     SendMessage(GetParent(tab), WM_NOTIFY, kFrameTab, reinterpret_cast<LPARAM>(&nm));
-}
-
-void press(QDialog* frame, int id)
-{
-    if (auto* b = frame->findChild<QPushButton*>(QString::number(id))) b->click();
 }
 
 // A line on its layer, the document with an undo engine that holds the document as it was

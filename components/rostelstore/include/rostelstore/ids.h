@@ -16,5 +16,6 @@ inline constexpr CLSID CLSID_RostelNotifySink = make_guid("B69B4E71-0803-11D3-A4
 inline constexpr CLSID CLSID_RostelColumn = make_guid("EF20D012-3506-11D4-A911-00104B115836");
 inline constexpr CLSID CLSID_RostelRow = make_guid("EF20D014-3506-11D4-A911-00104B115836");
 
-// The system strings class, the one data object other components attach to items.
-inline constexpr CLSID CLSID_QSysquote = make_guid("44904296-A2ED-11D3-A822-00104B115836");
+// The system strings class, the one data object other components attach to items: its
+// identifier comes from that library's own list, so both lists can meet in one unit.
+#include <sysquote/ids.h>
