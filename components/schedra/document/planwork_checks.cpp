@@ -32,14 +32,14 @@ using platform::ComPtr;
 
 namespace {
 
-ComPtr<ICommonNode> group_of(IProjNode* node)
+ComPtr<ICommonNode> check_group_of(IProjNode* node)
 {
     ComPtr<IUnknown> group;
     node->get_CommonNode(group.put());
     return Query<ICommonNode>(group.get());
 }
 
-bool marked(IProjNode* node)
+bool check_marked(IProjNode* node)
 {
     LONG mark = 0;
     node->get_IsMark(&mark);
@@ -50,7 +50,7 @@ bool marked(IProjNode* node)
 // walked already (its InputNode is set); stops at, and answers, the first visit answering true.
 bool through_group(IProjNode* node, const std::function<bool(IProjNode*)>& visit)
 {
-    auto group = group_of(node);
+    auto group = check_group_of(node);
     if (!group) return false;
     ComPtr<IUnknown> input;
     group->get_InputNode(input.put());
@@ -71,7 +71,7 @@ bool through_group(IProjNode* node, const std::function<bool(IProjNode*)>& visit
 bool visit_for_loop(IProjNode* node)
 {
     if (!node) return false;
-    if (marked(node)) return true;
+    if (check_marked(node)) return true;
     node->put_IsMark(1);
     ComPtr<IUnknown> next;
     node->get_NextActs(next.put());
@@ -94,7 +94,7 @@ bool visit_for_loop(IProjNode* node)
 // The nodes a move of `node` carries along (see GetMoveNode), across shared-node groups.
 void collect_moving(IProjNode* node, LONG nDev, std::vector<ComPtr<IProjNode>>& out)
 {
-    if (!marked(node)) {
+    if (!check_marked(node)) {
         node->put_IsMark(1);
         out.emplace_back(node);
     }
@@ -163,7 +163,7 @@ HRESULT CPlanwork::CheckNode(IUnknown* pNodeUnk, LONG nDev)
             leader->get_Offset(&offset);
             if (shown && offset != 0) flag = 1;
         }
-        if (marked(m.get())) layer->DeleteNode(m.get(), 0);
+        if (check_marked(m.get())) layer->DeleteNode(m.get(), 0);
     }
     CheckActivity(flag);
     if (flag || is_critical_) NotifyChanged();

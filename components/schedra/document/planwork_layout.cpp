@@ -41,7 +41,7 @@ SIZE font_cell(IFontDisp* font)
 }
 
 // The font's size in whole points; 24 without a font.
-LONG font_points(IFontDisp* font)
+LONG layout_font_points(IFontDisp* font)
 {
     ComPtr<IFont> face;
     CY size{};
@@ -89,7 +89,7 @@ SIZE CPlanwork::GetScreenCellSize() const
 SIZE CPlanwork::GetPrintCellSize() const
 {
     if (!item_font_ && !cal_font_) return {12, 24};
-    const LONG item = font_points(item_font_.get()), cal = font_points(cal_font_.get());
+    const LONG item = layout_font_points(item_font_.get()), cal = layout_font_points(cal_font_.get());
     return {std::max(item / 2, cal / 2), std::max(item, cal)};
 }
 

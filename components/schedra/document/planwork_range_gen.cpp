@@ -51,13 +51,13 @@ bool valid(DATE d)
 
 // Dates before 30 December 1899 count their time of day the other way; the linear count runs
 // straight through.
-double to_linear(DATE d)
+double range_to_linear(DATE d)
 {
     if (d >= 0) return d;
     const double whole = std::ceil(d);
     return whole + (whole - d);
 }
-DATE from_linear(double x)
+DATE range_from_linear(double x)
 {
     if (x >= 0) return x;
     const double whole = std::floor(x);
@@ -66,7 +66,7 @@ DATE from_linear(double x)
 }
 DATE add_days(DATE d, int days)
 {
-    return valid(d) ? from_linear(to_linear(d) + days) : kInvalid;
+    return valid(d) ? range_from_linear(range_to_linear(d) + days) : kInvalid;
 }
 
 bool split(DATE d, SYSTEMTIME& st)
@@ -107,7 +107,7 @@ DATE midnight(DATE d)
 }
 int weekday(DATE d)  // 0 Sunday
 {
-    const long day = static_cast<long>(std::floor(to_linear(d)));
+    const long day = static_cast<long>(std::floor(range_to_linear(d)));
     return static_cast<int>(((day % 7) + 7 + 6) % 7);  // 30 December 1899 was a Saturday
 }
 DATE next_sunday(DATE d)
@@ -116,7 +116,7 @@ DATE next_sunday(DATE d)
 }
 bool not_later(DATE a, DATE b)
 {
-    return to_linear(a) <= to_linear(b) + 1.0 / 172800;
+    return range_to_linear(a) <= range_to_linear(b) + 1.0 / 172800;
 }
 
 // The window end for a pair of widening flags: one, two or three steps after the start.
@@ -132,12 +132,12 @@ HRESULT CPlanwork::GenerateMonthlyRange(DATE dtStart, DATE dtEnd, LONG)
     if (!time_scale_) return E_FAIL;
     DATE start = dtStart, limit = dtEnd;
     DATE scale_start = 0;
-    if (SUCCEEDED(time_scale_->get_StartDate(&scale_start)) && to_linear(scale_start) > to_linear(start))
+    if (SUCCEEDED(time_scale_->get_StartDate(&scale_start)) && range_to_linear(scale_start) > range_to_linear(start))
         start = scale_start;
     LONG units = 0;
     DATE scale_end = 0;
     if (SUCCEEDED(time_scale_->get_Units(&units)) && SUCCEEDED(time_scale_->GetTime(units, 1, &scale_end)) &&
-        to_linear(scale_end) < to_linear(limit))
+        range_to_linear(scale_end) < range_to_linear(limit))
         limit = scale_end;
     const auto rows = SheetItemRowCount(self());
     const SHORT last_row = rows && *rows > 0 ? static_cast<SHORT>(*rows - 1) : 0;
@@ -185,9 +185,9 @@ HRESULT CPlanwork::GenerateWeeklyRange(DATE dtStart, DATE dtEnd, LONG)
     if (!time_scale_) return E_FAIL;
     DATE start = dtStart, limit = dtEnd;
     DATE scale_start = 0, scale_end = 0;
-    if (SUCCEEDED(time_scale_->get_StartDate(&scale_start)) && to_linear(scale_start) > to_linear(start))
+    if (SUCCEEDED(time_scale_->get_StartDate(&scale_start)) && range_to_linear(scale_start) > range_to_linear(start))
         start = scale_start;
-    if (SUCCEEDED(time_scale_->get_EndDate(&scale_end)) && to_linear(scale_end) < to_linear(limit)) limit = scale_end;
+    if (SUCCEEDED(time_scale_->get_EndDate(&scale_end)) && range_to_linear(scale_end) < range_to_linear(limit)) limit = scale_end;
     const auto rows = SheetItemRowCount(self());
     const SHORT last_row = rows && *rows > 0 ? static_cast<SHORT>(*rows - 1) : 0;
 

@@ -20,7 +20,7 @@ namespace chr = std::chrono;
 
 // OLE dates count days from 1899-12-30; the time of day travels along unchanged.
 constexpr chr::sys_days kOleEpoch = chr::sys_days{chr::year{1899} / 12 / 30};
-constexpr double kHalfSecond = 1.0 / 172800;
+constexpr double kCycleHalfSecond = 1.0 / 172800;
 
 struct CycleDate {
     chr::year_month_day day;
@@ -51,7 +51,7 @@ HRESULT CProjLayer::AddCycleEvent(IUnknown* pNodeUnk, SHORT nCycleMode, DATE dtE
     if (!node) return E_NOINTERFACE;
     DATE first = 0;
     node->get_Date(&first);
-    if (first > dtEnd + kHalfSecond) return E_INVALIDARG;
+    if (first > dtEnd + kCycleHalfSecond) return E_INVALIDARG;
 
     UndoStep step(document_);
     const CycleDate start = CycleDate::from(first);
@@ -73,7 +73,7 @@ HRESULT CProjLayer::AddCycleEvent(IUnknown* pNodeUnk, SHORT nCycleMode, DATE dtE
         }
     };
     advance();
-    while (d.day.ok() && d.to_date() <= dtEnd + kHalfSecond) {
+    while (d.day.ok() && d.to_date() <= dtEnd + kCycleHalfSecond) {
         if (!(nCycleMode == 2 && static_cast<unsigned>(d.day.day()) == 31)) {
             ComPtr<IUnknown> copy_unk;
             auto copy = SUCCEEDED(node->Clone(copy_unk.put())) ? Query<IProjNode>(copy_unk.get()) : ComPtr<IProjNode>();

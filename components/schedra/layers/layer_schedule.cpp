@@ -105,7 +105,7 @@ bool is_dummy(IProjAct* act)
     return (style == 1 || style == 2) && !(fixed && work != 0);
 }
 
-SHORT ratio_of(IProjAct* act)
+SHORT schedule_ratio_of(IProjAct* act)
 {
     SHORT r = 0;
     act->get_Ratio(&r);
@@ -134,7 +134,7 @@ std::vector<ComPtr<IProjAct>> neighbours(IProjAct* act, bool incoming)
 bool any_real(const std::vector<ComPtr<IProjAct>>& acts, bool (*test)(SHORT ratio))
 {
     for (const auto& a : acts)
-        if (!is_dummy(a.get()) && test(ratio_of(a.get()))) return true;
+        if (!is_dummy(a.get()) && test(schedule_ratio_of(a.get()))) return true;
     return false;
 }
 bool unfinished(SHORT ratio)
@@ -167,7 +167,7 @@ HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
             if (after.empty() || any_real(after, started)) return S_FALSE;
         }
     }
-    const SHORT r = ratio_of(act.get());
+    const SHORT r = schedule_ratio_of(act.get());
     if (r == 0) {
         if (s > c || any_real(neighbours(act.get(), true), unfinished)) return S_FALSE;
     } else if (r == 100) {

@@ -34,9 +34,9 @@ namespace {
 
 constexpr std::uint16_t kNoIndex = 0xFFFF;
 constexpr std::uint16_t kHasRevision = 0x0400;
-constexpr SHORT kNewestRevision = 2;
+constexpr SHORT kNewestLayerRevision = 2;
 
-template <typename I> ComPtr<I> as(IUnknown* unk)
+template <typename I> ComPtr<I> stream_as(IUnknown* unk)
 {
     ComPtr<I> out;
     if (unk) unk->QueryInterface(uuidof<I>(), out.put_void());
@@ -56,7 +56,7 @@ constexpr MemberRevisions member_revisions(SHORT layer)
 }
 
 // The index of `object` in a list that answers FindIndex; kNoIndex for none or a stranger.
-template <typename List> std::uint16_t index_in(List* list, IUnknown* object)
+template <typename List> std::uint16_t stream_index_in(List* list, IUnknown* object)
 {
     SHORT at = -1;
     if (!list || !object || list->FindIndex(object, &at) != S_OK || at < 0) return kNoIndex;
@@ -69,7 +69,7 @@ template <typename I, typename List> ComPtr<I> item_at(List* list, std::uint16_t
     if (!list || index == kNoIndex) return {};
     ComPtr<IDispatch> item;
     if (list->Item(static_cast<SHORT>(index), item.put()) != S_OK || !item) return {};
-    return as<I>(item.get());
+    return stream_as<I>(item.get());
 }
 
 }  // namespace
@@ -105,10 +105,10 @@ HRESULT CProjLayer::save_stream(IStream* stm, BOOL fClearDirty)
         if (SUCCEEDED(hr)) hr = common::write_i16(stm, v);
     }
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(stm, name_);
-    auto comments = as<IProjComments>(comments_.get());
+    auto comments = stream_as<IProjComments>(comments_.get());
     const std::uint16_t indices[] = {
-        index_in(nodes_.get(), current_node_.get()), index_in(acts_.get(), current_act_.get()),
-        index_in(comments.get(), current_comment_.get()), index_in(nodes_.get(), start_node_.get())};
+        stream_index_in(nodes_.get(), current_node_.get()), stream_index_in(acts_.get(), current_act_.get()),
+        stream_index_in(comments.get(), current_comment_.get()), stream_index_in(nodes_.get(), start_node_.get())};
     for (std::uint16_t index : indices) {
         if (SUCCEEDED(hr)) hr = common::write_u16(stm, index);
     }
@@ -129,7 +129,7 @@ HRESULT CProjLayer::load_stream(IStream* stm)
     const bool dirty_before = IsDirty() == S_OK;
     if (nodes_ && acts_ && comments_ && thunder_ &&
         SUCCEEDED(platform::create_memory_stream(nullptr, 0, before.put()))) {
-        revision_ = kNewestRevision;
+        revision_ = kNewestLayerRevision;
         if (FAILED(save_stream(before.get(), FALSE))) before = nullptr;
         revision_ = revision_before;
     }
@@ -167,7 +167,7 @@ HRESULT CProjLayer::read_stream(IStream* stm)
     hr = common::read_u16(stm, flags);
     if (FAILED(hr)) return hr;
     LONG line_id = 0;
-    if (auto line = as<IQThunderLine>(thunder_.get())) line->get_ID(&line_id);
+    if (auto line = stream_as<IQThunderLine>(thunder_.get())) line->get_ID(&line_id);
     is_actual_line_ = (flags & 0x01) && line_id >= 0 ? 1 : 0;
     is_lock_ = (flags >> 1) & 1;
     is_show_ = (flags >> 2) & 1;
@@ -181,7 +181,7 @@ HRESULT CProjLayer::read_stream(IStream* stm)
         std::uint16_t stored = 0;
         hr = common::read_u16(stm, stored);
         if (FAILED(hr)) return hr;
-        if (stored > kNewestRevision) return RefuseNewerRecord();
+        if (stored > kNewestLayerRevision) return RefuseNewerRecord();
         revision = static_cast<SHORT>(stored);
         DrawAttributeSet read;
         read.is_slant = 1;
@@ -190,7 +190,7 @@ HRESULT CProjLayer::read_stream(IStream* stm)
         attrs_ = read;
     } else {
         revision_ = 0;
-        if (auto attrs = as<IVeltaDrawAttr>(document_)) {
+        if (auto attrs = stream_as<IVeltaDrawAttr>(document_)) {
             IUnknown* lent = nullptr;  // QRects lends its entry
             if (SUCCEEDED(attrs->get_QRects(0, &lent)) && lent) put_DrawAttribute(0, lent);
         }
@@ -228,14 +228,14 @@ HRESULT CProjLayer::read_stream(IStream* stm)
     name_ = name.value_or(std::u16string());
     current_node_ = item_at<IProjNode>(nodes_.get(), indices[0]);
     current_act_ = item_at<IProjAct>(acts_.get(), indices[1]);
-    current_comment_ = item_at<IUnknown>(as<IProjComments>(comments_.get()).get(), indices[2]);
+    current_comment_ = item_at<IUnknown>(stream_as<IProjComments>(comments_.get()).get(), indices[2]);
     start_node_ = item_at<IProjNode>(nodes_.get(), indices[3]);
 
-    if (revision < kNewestRevision)
+    if (revision < kNewestLayerRevision)
         renumber_acts();
     else
         InitActID();
-    revision_ = kNewestRevision;
+    revision_ = kNewestLayerRevision;
     dirty_ = false;
     on_init_new();
     return S_OK;
@@ -250,7 +250,7 @@ void CProjLayer::renumber_acts()
     each_act([&](IProjAct* act) {
         ++number;
         act->put_ActID(high | number);
-        act_ids_.Register(number, as<IUnknown>(act).get());
+        act_ids_.Register(number, stream_as<IUnknown>(act).get());
     });
 }
 
@@ -258,14 +258,14 @@ void CProjLayer::renumber_acts()
 
 HRESULT CProjLayer::SetFormatID(SHORT nRev)
 {
-    if (nRev > kNewestRevision) return E_INVALIDARG;
+    if (nRev > kNewestLayerRevision) return E_INVALIDARG;
     revision_ = nRev < 0 ? 0 : nRev;
     const MemberRevisions to = member_revisions(revision_);
     each_node([&](IProjNode* node) { node->SetFormatID(to.nodes); });
     each_act([&](IProjAct* act) { act->SetFormatID(to.acts); });
-    ForEachItem<IProjComment>(as<IProjComments>(comments_.get()).get(),
+    ForEachItem<IProjComment>(stream_as<IProjComments>(comments_.get()).get(),
                               [&](IProjComment* comment) { comment->SetFormatID(to.comments); });
-    if (auto line = as<IQThunderLine>(thunder_.get())) line->SetFormatID(to.line);
+    if (auto line = stream_as<IQThunderLine>(thunder_.get())) line->SetFormatID(to.line);
     return S_OK;
 }
 
@@ -282,7 +282,7 @@ HRESULT CProjLayer::_convert2000Style()
         if (FAILED(act->get_oldLineStyle(&old_style)) || old_style == layer_style) return;
         ComPtr<IUnknown> copy;
         if (FAILED(bar->Clone(copy.put())) || !copy) return;
-        auto box = as<IQRect2>(copy.get());
+        auto box = stream_as<IQRect2>(copy.get());
         if (!box) return;
         box->put_LineStyle(old_style);
         box->UpdateCache();

@@ -19,7 +19,7 @@ namespace {
 // Parent chains and descents are walked at most this far, so that a cycle cannot hang a view.
 constexpr int kMaxWalk = 32767;
 
-ComPtr<IRostel> item_of(IUnknown* unk)
+ComPtr<IRostel> face_item_of(IUnknown* unk)
 {
     ComPtr<IRostel> item;
     if (unk) unk->QueryInterface(IID_IRostel, item.put_void());
@@ -65,14 +65,14 @@ ComPtr<IRostel> ActItemFace::target() const
     if (SUCCEEDED(data->QueryInterface(IID_IRostelDocument, document.put_void())) && document) {
         ComPtr<IUnknown> root;
         document->get_Root(root.put());
-        return item_of(root.get());
+        return face_item_of(root.get());
     }
-    return item_of(data.get());
+    return face_item_of(data.get());
 }
 
 ComPtr<IRostel> ActItemFace::layer_item() const
 {
-    return item_of(owner_.layer_unknown());
+    return face_item_of(owner_.layer_unknown());
 }
 
 ComPtr<IEnumVARIANT> ActItemFace::data_enum() const
@@ -373,7 +373,7 @@ HRESULT ActItemFace::GetSelfPosition(SHORT* pnPos, SHORT* pnRange)
         if (entries->Next(1, &v, &fetched) != S_OK || fetched == 0) break;
         // Collections lend their members: no tag, no reference.
         IUnknown* const element = v.punkVal;
-        if (item_of(element)) ++range;
+        if (face_item_of(element)) ++range;
         if (unknown_of(element) == self) *pnPos = index;
         ++index;
     }
@@ -439,7 +439,7 @@ HRESULT ActItemFace::get_NextEx(IUnknown** pVal)
     // The last activity: the next item is the next sibling of the nearest ancestor that has one.
     ComPtr<IUnknown> parent(owner_.layer_unknown());
     for (int step = 0; parent && step < kMaxWalk; ++step) {
-        const auto item = item_of(parent.get());
+        const auto item = face_item_of(parent.get());
         if (!item) break;
         ComPtr<IUnknown> next;
         if (item->get_Next(next.put()) == S_OK && next) {
@@ -467,10 +467,10 @@ HRESULT ActItemFace::get_PrevEx(SHORT nLevel, IUnknown** pVal)
     // Each step goes down to the last child; level 0 stays, a negative level goes to the bottom.
     const int steps = nLevel < 0 ? kMaxWalk : nLevel;
     for (int step = 0; step < steps; ++step) {
-        const auto item = item_of(current.get());
+        const auto item = face_item_of(current.get());
         ComPtr<IDispatch> first;
         if (!item || FAILED(item->get_Children(first.put())) || !first) break;
-        const auto child = item_of(first.get());
+        const auto child = face_item_of(first.get());
         ComPtr<IUnknown> last;
         if (!child || FAILED(child->get_Tail(last.put())) || !last) break;
         current = last;

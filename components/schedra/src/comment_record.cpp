@@ -24,9 +24,9 @@ using platform::ComPtr;
 
 namespace {
 
-constexpr std::uint16_t kTransparent = 0x01, kFrame = 0x02, kVert = 0x04, kRevision = 0x10;
+constexpr std::uint16_t kTransparent = 0x01, kFrame = 0x02, kRecordVert = 0x04, kRecordRevision = 0x10;
 // A frame line style that draws nothing (see below).
-constexpr SHORT kNoLineStyle = 5;
+constexpr SHORT kRecordNoLineStyle = 5;
 
 std::uint16_t limits_word(const CommentValues& v)
 {
@@ -93,13 +93,13 @@ HRESULT CProjComment::save_stream(IStream* pStm, BOOL fClearDirty)
     if (!line) {
         line = new_frame_line();
         if (!line) return E_OUTOFMEMORY;
-        line->put_Style(kNoLineStyle);
+        line->put_Style(kRecordNoLineStyle);
     }
     std::uint16_t flags = 0;
     if (v_.is_transparent) flags |= kTransparent;
     if (v_.is_frame) flags |= kFrame;
-    if (v_.is_vert) flags |= kVert;
-    if (r >= 1) flags |= kRevision;
+    if (v_.is_vert) flags |= kRecordVert;
+    if (r >= 1) flags |= kRecordRevision;
     HRESULT hr = common::write_u16(pStm, static_cast<std::uint16_t>(v_.start_id));
     if (SUCCEEDED(hr)) hr = common::write_u16(pStm, static_cast<std::uint16_t>(v_.end_id));
     if (SUCCEEDED(hr)) hr = common::write_i16(pStm, v_.heading_position);
@@ -154,11 +154,11 @@ HRESULT CProjComment::load_stream(IStream* pStm)
     if (FAILED(hr = common::read_u16(pStm, flags))) return hr;
     v.is_transparent = (flags & kTransparent) ? 1 : 0;
     v.is_frame = (flags & kFrame) ? 1 : 0;
-    v.is_vert = (flags & kVert) ? 1 : 0;
+    v.is_vert = (flags & kRecordVert) ? 1 : 0;
 
     ComPtr<IQLine2> line = new_frame_line();
     if (!line) return E_OUTOFMEMORY;
-    if (!(flags & kRevision)) {
+    if (!(flags & kRecordRevision)) {
         if (FAILED(hr = load_older_frame_line(pStm, line.get()))) return hr;
         v.comment_tag = -1;
         v.url.clear();

@@ -11,7 +11,7 @@ using common::Json;
 namespace {
 
 // A required date member: false when it is missing or null.
-bool read_date(Json& j, const char* key, DATE& date)
+bool read_range_date(Json& j, const char* key, DATE& date)
 {
     const Json value = common::JsonGetValue(j, key);
     if (value.is_null()) return false;
@@ -58,13 +58,13 @@ bool CPrintRange::read_json(Json& j)
     v.end_id = common::JsonGetInt(j, "x2", -1);
     if (v.end_id == -1) return false;
     if (!read_row(j, "from", v.header) || !read_row(j, "to", v.footer)) return false;
-    if (!read_date(j, "start", v.start_date) || !read_date(j, "end", v.end_date)) return false;
+    if (!read_range_date(j, "start", v.start_date) || !read_range_date(j, "end", v.end_date)) return false;
     v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
     v.is_sync = common::JsonGetBool(j, "is_sync", true) ? 1 : 0;
     v.managed_start_id = common::JsonGetInt(j, "x1_M", v.start_id);
     v.managed_end_id = common::JsonGetInt(j, "x2_M", v.end_id);
-    if (!read_date(j, "start_M", v.managed_start_date)) v.managed_start_date = v.start_date;
-    if (!read_date(j, "end_M", v.managed_end_date)) v.managed_end_date = v.end_date;
+    if (!read_range_date(j, "start_M", v.managed_start_date)) v.managed_start_date = v.start_date;
+    if (!read_range_date(j, "end_M", v.managed_end_date)) v.managed_end_date = v.end_date;
     if (v.is_sync) v.sync_managed();
     v_ = std::move(v);
     return true;

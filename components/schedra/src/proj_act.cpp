@@ -29,8 +29,8 @@ using platform::ComPtr;
 namespace {
 
 // Record flags.
-constexpr std::uint16_t kAccrossHoliday = 0x0001, kFix = 0x0004, kVert = 0x0008, kLeader = 0x0010, kFont = 0x0020,
-                        kImage = 0x0040, kObject = 0x0080, kRevision = 0x8000;
+constexpr std::uint16_t kAccrossHoliday = 0x0001, kActFix = 0x0004, kActVert = 0x0008, kActLeader = 0x0010, kActFont = 0x0020,
+                        kActImage = 0x0040, kActObject = 0x0080, kActRevision = 0x8000;
 constexpr std::uint16_t kNoNode = 0xFFFF;
 
 
@@ -612,11 +612,11 @@ HRESULT CProjAct::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     std::uint16_t flags = static_cast<std::uint16_t>(((v_.old_line_style << 4) | v_.shape) << 8);
     if (v_.is_accross_holiday) flags |= kAccrossHoliday;
-    if (v_.is_fix) flags |= kFix;
-    if (v_.is_vert) flags |= kVert;
-    if (leader_) flags |= kLeader;
-    if (font_) flags |= kFont;
-    if (revision_ >= 1) flags |= kRevision;
+    if (v_.is_fix) flags |= kActFix;
+    if (v_.is_vert) flags |= kActVert;
+    if (leader_) flags |= kActLeader;
+    if (font_) flags |= kActFont;
+    if (revision_ >= 1) flags |= kActRevision;
     // A missing node is written as "no node", which is what readers make of it.
     SHORT start = -1, end = -1;
     if (start_node_) start_node_->GetNodeID(&start);
@@ -677,8 +677,8 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     if (SUCCEEDED(hr)) hr = common::ReadCountedString(pStm, url);
     if (FAILED(hr)) return hr;
     v.is_accross_holiday = (flags & kAccrossHoliday) ? 1 : 0;
-    v.is_fix = (flags & kFix) ? 1 : 0;
-    v.is_vert = (flags & kVert) ? 1 : 0;
+    v.is_fix = (flags & kActFix) ? 1 : 0;
+    v.is_vert = (flags & kActVert) ? 1 : 0;
     v.shape = static_cast<SHORT>((flags >> 8) & 15);
     v.old_line_style = static_cast<SHORT>((flags >> 12) & 7);
     v.is_critical = 0;
@@ -691,16 +691,16 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     v.name = name.value_or(u"");
     v.url = url.value_or(u"");
     ComPtr<IFontDisp> font = font_;
-    if (flags & kFont) {
+    if (flags & kActFont) {
         if (FAILED(hr = ReadFontVariant(pStm, font))) return hr;
         if (FAILED(hr = common::read_u32(pStm, v.text_color))) return hr;
     }
     // Embedded objects and extension objects are read past and dropped (see net_records.h).
-    if ((flags & kImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
+    if ((flags & kActImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
     ComPtr<IProjLeader> leader;
-    if ((flags & kLeader) && FAILED(hr = ReadLeader(pStm, leader))) return hr;
-    if ((flags & kObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
-    const bool has_block = (flags & kRevision) != 0;
+    if ((flags & kActLeader) && FAILED(hr = ReadLeader(pStm, leader))) return hr;
+    if ((flags & kActObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
+    const bool has_block = (flags & kActRevision) != 0;
     if (has_block) {
         std::uint16_t revision = 0;
         std::int16_t row = 0, sub = 0;

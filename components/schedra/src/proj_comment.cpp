@@ -26,7 +26,7 @@ namespace {
 
 // The frame line a new comment gets: solid, 0.1 mm, black.
 constexpr SHORT kFrameStyle = 0, kFrameWidth = 1;
-constexpr OLE_COLOR kFrameColor = 0;
+constexpr OLE_COLOR kDefaultFrameColor = 0;
 // The frame line style that draws no line.
 constexpr SHORT kNoLineStyle = 5;
 
@@ -42,7 +42,7 @@ bool document_time_scale(IUnknown* doc, ComPtr<IQTimeScale>& scale, LONG& show_h
     return true;
 }
 
-ComPtr<IProjComment> comment_of(IUnknown* unk)
+ComPtr<IProjComment> own_comment_of(IUnknown* unk)
 {
     ComPtr<IProjComment> comment;
     if (unk) unk->QueryInterface(IID_IProjComment, comment.put_void());
@@ -107,7 +107,7 @@ ComPtr<IQLine2> CProjComment::new_frame_line() const
     ComPtr<IQLine2> line;
     if (FAILED(CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IQLine2, line.put_void())) || !line)
         return {};
-    line->SetProperty(kFrameStyle, kFrameWidth, kFrameColor);
+    line->SetProperty(kFrameStyle, kFrameWidth, kDefaultFrameColor);
     LONG ex_type = 0;
     if (frame_line_ && SUCCEEDED(frame_line_->get_IsExType(&ex_type))) line->put_IsExType(ex_type);
     return line;
@@ -292,7 +292,7 @@ HRESULT CProjComment::Invalidate(LONG_PTR hWnd)
 HRESULT CProjComment::IsCommentOverlap(IUnknown* pOther)
 {
     // What is not a comment cannot overlap one.
-    const auto other = comment_of(pOther);
+    const auto other = own_comment_of(pOther);
     if (!other) return E_NOINTERFACE;
     LONG start = 0, end = 0;
     SHORT row = 0;

@@ -36,8 +36,8 @@ namespace {
 constexpr std::u16string_view kDateMarker = u"&DATE";
 
 // Record flags.
-constexpr std::uint16_t kFix = 0x0001, kVert = 0x0002, kEvent = 0x0004, kLeader = 0x0008, kFont = 0x0010,
-                        kImage = 0x0020, kObject = 0x0040, kRevision = 0x0080;
+constexpr std::uint16_t kNodeFix = 0x0001, kNodeVert = 0x0002, kNodeEvent = 0x0004, kNodeLeader = 0x0008, kNodeFont = 0x0010,
+                        kNodeImage = 0x0020, kNodeObject = 0x0040, kNodeRevision = 0x0080;
 
 ComPtr<IRostel> rostel_of(IUnknown* unk)
 {
@@ -56,7 +56,7 @@ bool time_count(IUnknown* doc, LONG& count)
     return SUCCEEDED(scale->GetTimeCount(show, &count));
 }
 
-LONG show_holiday(IUnknown* doc)
+LONG node_show_holiday(IUnknown* doc)
 {
     LONG show = 1;
     if (auto plan = ComPtr<IUnknown>(doc).query<IPlanwork>()) plan->get_IsShowHoliday(&show);
@@ -449,7 +449,7 @@ HRESULT CProjNode::InitFromDate(IUnknown* pLayer, IUnknown* pRefNode, DATE dtDat
     if (!layer_) return S_OK;
     const ComPtr<IUnknown> doc = object_document();
     if (auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>())
-        scale->GetID(dtDate, show_holiday(doc.get()), &v_.horz_id);
+        scale->GetID(dtDate, node_show_holiday(doc.get()), &v_.horz_id);
     if (!doc || !doc.query<IQSheetDC>()) return E_NOINTERFACE;
     POINT p{};
     return place(0, p);
@@ -459,7 +459,7 @@ HRESULT CProjNode::OnUpdateTimeFromPosition()
 {
     const ComPtr<IUnknown> doc = object_document();
     if (auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>()) {
-        scale->GetTime(v_.horz_id, show_holiday(doc.get()), &v_.date);
+        scale->GetTime(v_.horz_id, node_show_holiday(doc.get()), &v_.date);
         dirty_ = true;
     }
     return S_OK;
@@ -689,12 +689,12 @@ HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     leader_stored_ = leader_to_store();
     std::uint16_t flags = static_cast<std::uint16_t>(((v_.text_align * 16) | v_.style) << 8);
-    if (v_.is_fix) flags |= kFix;
-    if (v_.is_vert) flags |= kVert;
-    if (v_.is_event) flags |= kEvent;
-    if (leader_stored_) flags |= kLeader;
-    if (font_) flags |= kFont;
-    if (revision_ >= 1) flags |= kRevision;
+    if (v_.is_fix) flags |= kNodeFix;
+    if (v_.is_vert) flags |= kNodeVert;
+    if (v_.is_event) flags |= kNodeEvent;
+    if (leader_stored_) flags |= kNodeLeader;
+    if (font_) flags |= kNodeFont;
+    if (revision_ >= 1) flags |= kNodeRevision;
     HRESULT hr = common::write_f64(pStm, v_.date);
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.name);
     if (SUCCEEDED(hr)) hr = common::write_u16(pStm, flags);
@@ -738,28 +738,28 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     if (FAILED(hr)) return hr;
     v.date = date;
     v.name = name.value_or(u"");
-    v.is_fix = (flags & kFix) ? 1 : 0;
-    v.is_vert = (flags & kVert) ? 1 : 0;
-    v.is_event = (flags & kEvent) ? 1 : 0;
+    v.is_fix = (flags & kNodeFix) ? 1 : 0;
+    v.is_vert = (flags & kNodeVert) ? 1 : 0;
+    v.is_event = (flags & kNodeEvent) ? 1 : 0;
     v.style = static_cast<SHORT>((flags >> 8) & 15);
     v.text_align = static_cast<SHORT>((flags >> 12) & 15);
     v.horz_id = column;
     v.vert_id = sub;
     v.heading_position = row;
-    const bool leader_stored = (flags & kLeader) != 0;
+    const bool leader_stored = (flags & kNodeLeader) != 0;
     ComPtr<IFontDisp> font = font_;
-    if (flags & kFont) {
+    if (flags & kNodeFont) {
         if (FAILED(hr = ReadFontVariant(pStm, font))) return hr;
         if (FAILED(hr = common::read_u32(pStm, v.text_color))) return hr;
     }
     if (FAILED(hr = common::ReadCountedString(pStm, url))) return hr;
     v.url = url.value_or(u"");
     // Embedded objects and extension objects are read past and dropped (see net_records.h).
-    if ((flags & kImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
+    if ((flags & kNodeImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
     ComPtr<IProjLeader> leader;
     if (leader_stored && FAILED(hr = ReadLeader(pStm, leader))) return hr;
-    if ((flags & kObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
-    if (flags & kRevision) {
+    if ((flags & kNodeObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
+    if (flags & kNodeRevision) {
         std::int16_t revision = 0;
         if (FAILED(hr = common::read_i16(pStm, revision))) return hr;
         if (revision > 1) return RefuseNewerRecord();

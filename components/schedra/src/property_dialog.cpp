@@ -42,7 +42,7 @@ ComPtr<ISubItems> sub_items_of(IUnknown* document)
 using AliasPair = std::pair<std::u16string_view, std::u16string_view>;
 
 // The alias list as compact JSON text; null for an empty list.
-platform::Bstr alias_text(std::initializer_list<AliasPair> pairs)
+platform::Bstr alias_bstr(std::initializer_list<AliasPair> pairs)
 {
     try {
         Json list;
@@ -183,7 +183,7 @@ HRESULT ShowNetworkFrame(LONG_PTR owner, std::u16string_view caption, IUnknown* 
 
 platform::Bstr MakeActColorAliasText()
 {
-    return alias_text({{u"TextColor", strings::kActTextAlias},
+    return alias_bstr({{u"TextColor", strings::kActTextAlias},
                        {u"LineColor", strings::kActLineAlias},
                        {u"BarFore", strings::kActBarForeAlias},
                        {u"BarBack", strings::kActBarBackAlias},
@@ -192,17 +192,17 @@ platform::Bstr MakeActColorAliasText()
 
 platform::Bstr MakeActFontAliasText()
 {
-    return alias_text({{u"TextFont", strings::kActTextAlias}});
+    return alias_bstr({{u"TextFont", strings::kActTextAlias}});
 }
 
 platform::Bstr MakeNodeColorAliasText()
 {
-    return alias_text({{u"TextColor", strings::kNodeTextAlias}});
+    return alias_bstr({{u"TextColor", strings::kNodeTextAlias}});
 }
 
 platform::Bstr MakeNodeFontAliasText()
 {
-    return alias_text({{u"TextFont", strings::kNodeTextAlias}});
+    return alias_bstr({{u"TextFont", strings::kNodeTextAlias}});
 }
 
 // ---- the node dialog's snapshot ----

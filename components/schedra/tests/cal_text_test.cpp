@@ -80,9 +80,9 @@ protected:
         ASSERT_TRUE(scale_);
         ASSERT_EQ(S_OK, scale_->CreateFromDays(start, days, nullptr, nullptr, unit, scale));
     }
-    void holidays(std::initializer_list<LONG> slots)
+    void holidays(std::initializer_list<LONG> holiday_slots)
     {
-        for (LONG s : slots)
+        for (LONG s : holiday_slots)
             scale_->put_IsHoliday(s, 1);
     }
     void make_set(std::initializer_list<std::pair<SHORT, const char*>> rows, SHORT line1 = -1, SHORT line2 = -1)
