@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "act_mapper.h"
+#include "host_faces.h"
 #include "sheet_calendar.h"
 #include "sheet_state.h"
 
@@ -552,6 +553,15 @@ private:
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};
+
+    // ---- the print-form host faces (planwork_sysobj.cpp) ----
+    friend class PlanworkSysObj;
+    friend class PlanworkSysClass;
+    HRESULT query_host_face(REFIID riid, void** ppv);
+    // The schedule drawn into a form's system object: 0 the whole sheet, 1 the sheet body.
+    void paint_system_object(SHORT sys_id, HDC hdc, const RECT& rect, SHORT page);
+    PlanworkSysObj sys_obj_face_{this};
+    PlanworkSysClass sys_class_face_{this};
 };
 
 }  // namespace schedra
