@@ -1,10 +1,15 @@
 #pragma once
 // Faces of the project document that live as small objects inside it: the print-form host faces
-// (IQSysObj, IQSysClass). Each hands IUnknown to the document's controlling object, so a client
+// (IQSysObj, IQSysClass) and the container faces of its embedded object (IOleClientSite,
+// IAdviseSink). Each hands IUnknown to the document's controlling object, so a client
 // holding one of them reaches every other face of the document, and their members may carry the
 // names of members of the document's other faces (IQSysClass::GetClassID beside
-// IPersist::GetClassID) without one implementation serving both.
+// IPersist::GetClassID, IOleClientSite::GetMoniker beside IOleObject::GetMoniker) without one
+// implementation serving both.
+#include <common/memory_storage.h>
 #include <platform/com/com_ptr.h>
+#include <platform/com/ole_control.h>
+#include <platform/com/ole_embed.h>
 #include <platform/com/unknown.h>
 
 #include <penline/iveltadrawhelper.h>
@@ -92,6 +97,43 @@ public:
     HRESULT GetMinSize(LONG*, LONG*) override { return S_OK; }
     HRESULT GetMaxSize(LONG*, LONG*) override { return S_OK; }
     HRESULT GetClassOptions(LONG*) override { return S_OK; }
+};
+
+// The document's own embedded object (read from older editions' project streams), the storage it
+// is saved into, the snapshot CloneObject takes, and whether its relative moniker was assigned.
+struct PlanworkOwnObject {
+    platform::ComPtr<IUnknown> object;
+    platform::ComPtr<IUnknown> second;
+    common::MemoryStorage storage;
+    common::MemoryStorage snapshot;
+    bool moniker_assigned = false;
+};
+
+// The container face an embedded object saves itself and asks for monikers through.
+class PlanworkClientSite final : public PlanworkFace<IOleClientSite> {
+public:
+    using PlanworkFace::PlanworkFace;
+    HRESULT SaveObject() override;
+    HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
+    HRESULT GetContainer(IOleContainer** ppContainer) override;
+    HRESULT ShowObject() override { return E_NOTIMPL; }
+    HRESULT OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+};
+
+// The notices of the embedded object: changes mark the project, saves and closes commit it as one
+// undo step; each is acknowledged with beeps.
+class PlanworkAdviseSink final : public PlanworkFace<IAdviseSink> {
+public:
+    using PlanworkFace::PlanworkFace;
+    void OnDataChange(FORMATETC*, STGMEDIUM*) override { notice(0); }
+    void OnViewChange(DWORD, LONG) override { notice(0); }
+    void OnRename(IMoniker*) override { notice(3); }
+    void OnSave() override { notice(1); }
+    void OnClose() override { notice(2); }
+
+private:
+    void notice(int code);
 };
 
 }  // namespace schedra

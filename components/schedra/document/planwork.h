@@ -562,6 +562,27 @@ private:
     void paint_system_object(SHORT sys_id, HDC hdc, const RECT& rect, SHORT page);
     PlanworkSysObj sys_obj_face_{this};
     PlanworkSysClass sys_class_face_{this};
+
+public:
+    // ---- the project's embedded object and the document's own (planwork_site.cpp) ----
+    HRESULT CreateOleObject() override;
+    HRESULT InitObject() override;
+    HRESULT ObjectRelease() override;
+    HRESULT ObjectActivate(SHORT nVerb, HWND hParent) override;
+    HRESULT CloneObject() override;
+    HRESULT ObjectClose(DWORD dwCloseOption) override;
+    HRESULT get_ObjectEx(IUnknown** pVal) override;
+    HRESULT put_ObjectEx(IUnknown* newVal) override;
+    // The document's own object as a project stream holds it: the object loaded from `storage`.
+    void set_own_object(IUnknown* object, common::MemoryStorage storage);
+    const PlanworkOwnObject& own_object() const { return own_object_; }
+
+private:
+    friend class PlanworkClientSite;
+    friend class PlanworkAdviseSink;
+    PlanworkOwnObject own_object_;
+    PlanworkClientSite client_site_face_{this};
+    PlanworkAdviseSink advise_sink_face_{this};
 };
 
 }  // namespace schedra

@@ -457,6 +457,10 @@ HRESULT CPlanwork::query_host_face(REFIID riid, void** ppv)
         face = static_cast<IQSysObj*>(&sys_obj_face_);
     else if (riid == IID_IQSysClass)
         face = static_cast<IQSysClass*>(&sys_class_face_);
+    else if (riid == IID_IOleClientSite)
+        face = static_cast<IOleClientSite*>(&client_site_face_);
+    else if (riid == IID_IAdviseSink)
+        face = static_cast<IAdviseSink*>(&advise_sink_face_);
     if (!face) return E_NOINTERFACE;
     face->AddRef();
     *ppv = face;

@@ -108,4 +108,6 @@ inline constexpr std::u16string_view kHostDisplayName = u"ＶＥＬＴＡ－Ｘ�
 inline constexpr std::u16string_view kTermDays = u"%d日間";
 inline constexpr std::u16string_view kTermHours = u"%ld時間";
 inline constexpr std::u16string_view kTermMinutes = u"%ld分間";
+// The item name of the document's own embedded object: the project's name and a number.
+inline constexpr std::u16string_view kOwnObjectMoniker = u"プロジェクト<%s>のオブジェクト(%d)";
 }  // namespace schedra::strings

@@ -400,6 +400,14 @@ public:
     HRESULT CanOffset(IUnknown*, LONG, LONG, LONG) override { return E_NOTIMPL; }
     HRESULT UpdateSegmentHeight() override { return E_NOTIMPL; }
     HRESULT ResetCurrentContents() override { return E_NOTIMPL; }
+    HRESULT CreateOleObject() override { return E_NOTIMPL; }
+    HRESULT InitObject() override { return E_NOTIMPL; }
+    HRESULT ObjectRelease() override { return E_NOTIMPL; }
+    HRESULT ObjectActivate(SHORT, HWND) override { return E_NOTIMPL; }
+    HRESULT CloneObject() override { return E_NOTIMPL; }
+    HRESULT ObjectClose(DWORD) override { return E_NOTIMPL; }
+    HRESULT get_ObjectEx(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_ObjectEx(IUnknown*) override { return E_NOTIMPL; }
 };
 
 template <typename Base> class RostelNotImpl : public Base {
