@@ -583,6 +583,22 @@ private:
     PlanworkOwnObject own_object_;
     PlanworkClientSite client_site_face_{this};
     PlanworkAdviseSink advise_sink_face_{this};
+
+public:
+    // ---- the property display (planwork_property.cpp) ----
+    HRESULT ShowProperty(HWND hWnd, SHORT nMode) override;
+
+private:
+    HRESULT show_holiday_masters(HWND owner, LPCOLESTR caption, std::span<const CLSID> pages, IUnknown* context);
+    void fill_term_record();
+    // The term record applied to the time scale and the network re-dated; the failure of the
+    // application is answered with the holiday columns as they were.
+    HRESULT apply_term_record(bool take_name);
+    // Places from dates (re-placing) and dates from places (re-dating), in every layer and print
+    // range.
+    void replace_network_from_dates();
+    void redate_network_from_places();
+    LONG time_scale_columns(bool show_holiday) const;
 };
 
 }  // namespace schedra

@@ -110,4 +110,13 @@ inline constexpr std::u16string_view kTermHours = u"%ld時間";
 inline constexpr std::u16string_view kTermMinutes = u"%ld分間";
 // The item name of the document's own embedded object: the project's name and a number.
 inline constexpr std::u16string_view kOwnObjectMoniker = u"プロジェクト<%s>のオブジェクト(%d)";
+// The captions of the document's property frames.
+inline constexpr std::u16string_view kPropProject = u"プロジェクト";
+inline constexpr std::u16string_view kPropPageSetup = u"印刷ページ";
+inline constexpr std::u16string_view kPropProjectCategory = u"プロジェクトカテゴリ";
+inline constexpr std::u16string_view kPropFormatCategory = u"書式カテゴリ";
+inline constexpr std::u16string_view kPropLayerCategory = u"レイヤカテゴリ";
+inline constexpr std::u16string_view kPropItemCategory = u"項目カテゴリ";
+inline constexpr std::u16string_view kPropCalendarCategory = u"カレンダーカテゴリ";
+inline constexpr std::u16string_view kPropItemArea = u"項目域";
 }  // namespace schedra::strings

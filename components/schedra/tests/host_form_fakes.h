@@ -13,6 +13,7 @@
 #include <sysquote/isysquoteitem.h>
 
 #include <common/stream_io.h>
+#include <revertix/revertix.h>
 #include <string>
 
 #include "planwork_fixture.h"
@@ -27,7 +28,9 @@ PLATFORM_INTERFACE(IHostTestForm, IDispatch, "7E5A00C1-0000-4000-8000-0000000000
     virtual HRESULT STDMETHODCALLTYPE get_PaperHeight(LONG * pVal) = 0;
 };
 
-class HostTestForm final : public platform::ComObject<HostTestForm, platform::DispatchImpl<HostTestForm, IHostTestForm>> {
+// The form's snapshot face keeps its paper width.
+class HostTestForm final
+    : public platform::ComObject<HostTestForm, platform::DispatchImpl<HostTestForm, IHostTestForm>, IBackupObject> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IHostTestForm*)
     {
@@ -43,6 +46,17 @@ public:
     HRESULT get_Dpi(SHORT* pVal) override { return *pVal = dpi, S_OK; }
     HRESULT get_PaperWidth(LONG* pVal) override { return *pVal = paper_width, S_OK; }
     HRESULT get_PaperHeight(LONG* pVal) override { return *pVal = paper_height, S_OK; }
+    HRESULT get_bkoDocument(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_bkoDocument(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT bkoLoad(IStream* stm) override
+    {
+        std::uint32_t w = 0;
+        const HRESULT hr = common::read_u32(stm, w);
+        if (SUCCEEDED(hr)) paper_width = static_cast<LONG>(w);
+        return hr;
+    }
+    HRESULT bkoSave(IStream* stm, LONG) override { return common::write_u32(stm, static_cast<std::uint32_t>(paper_width)); }
+    HRESULT bkoSaveDocument(BSTR) override { return E_NOTIMPL; }
     IUnknown* host = nullptr;  // compared only
     SHORT dpi = 96;
     LONG paper_width = 2970, paper_height = 2100;
