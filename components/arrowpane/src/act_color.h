@@ -4,8 +4,8 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 
-#include <arrowpane/ids.h>
 #include <arrowpane/iactcolor.h>
+#include <arrowpane/ids.h>
 #include <span>
 
 namespace arrowpane {

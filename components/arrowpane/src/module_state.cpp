@@ -9,6 +9,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+
 #include <memory>
 #include <utility>
 
@@ -17,7 +18,7 @@
 namespace arrowpane {
 
 const std::array<WORD, kCursorCount> kCursorResources = {
-    30981, 30980, 30987, 137, 138, 135, 136, 139, 185, 186, 187, 188, 189, 193, 190, 191,
+    30981, 30980, 30987, 137, 138, 135,   136, 139, 185, 186, 187, 188, 189, 193, 190, 191,
     192,   195,   194,   0,   0,   30989, 205, 208, 209, 210, 211, 212, 213, 214, 215,
 };
 
@@ -33,17 +34,39 @@ int g_module_generation = 0;
 Qt::CursorShape module_cursor_shape(int index)
 {
     switch (index) {
-    case 0: return Qt::SplitVCursor;
-    case 1: return Qt::SplitHCursor;
-    case 2: return Qt::PointingHandCursor;
-    case 3: case 4: case 21: return Qt::SizeHorCursor;
-    case 5: case 6: return Qt::SizeVerCursor;
-    case 7: case 22: return Qt::SizeAllCursor;
-    case 8: case 9: case 10: return Qt::CrossCursor;
-    case 11: case 12: return Qt::SizeFDiagCursor;
-    case 13: case 14: return Qt::SizeBDiagCursor;
-    case 15: case 16: case 17: case 18: return Qt::OpenHandCursor;
-    default: return Qt::DragMoveCursor;
+    case 0:
+        return Qt::SplitVCursor;
+    case 1:
+        return Qt::SplitHCursor;
+    case 2:
+        return Qt::PointingHandCursor;
+    case 3:
+    case 4:
+    case 21:
+        return Qt::SizeHorCursor;
+    case 5:
+    case 6:
+        return Qt::SizeVerCursor;
+    case 7:
+    case 22:
+        return Qt::SizeAllCursor;
+    case 8:
+    case 9:
+    case 10:
+        return Qt::CrossCursor;
+    case 11:
+    case 12:
+        return Qt::SizeFDiagCursor;
+    case 13:
+    case 14:
+        return Qt::SizeBDiagCursor;
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+        return Qt::OpenHandCursor;
+    default:
+        return Qt::DragMoveCursor;
     }
 }
 
@@ -55,7 +78,8 @@ HCURSOR load_module_cursor(int index)
     static bool registered = false;  // the pictures live as long as the process
     if (!registered) {
         for (int i = 0; i < kCursorCount; ++i)
-            if (kCursorResources[i]) platform::ui::register_cursor(kCursorResources[i], QCursor(module_cursor_shape(i)));
+            if (kCursorResources[i])
+                platform::ui::register_cursor(kCursorResources[i], QCursor(module_cursor_shape(i)));
         registered = true;
     }
     static const char module_anchor = 0;
@@ -107,11 +131,10 @@ HACCEL CreateViewAccelerators()
 {
     constexpr WORD kVkF6 = 0x75;
     const ACCEL entries[kViewAcceleratorCount] = {
-        {FVIRTKEY | FSHIFT, VK_F1, 57669},       {FVIRTKEY | FCONTROL, 'C', 57634},
-        {FVIRTKEY | FCONTROL, VK_INSERT, 57634}, {FVIRTKEY | FCONTROL, 'X', 57635},
-        {FVIRTKEY | FCONTROL, 'V', 57637},       {FVIRTKEY | FSHIFT, VK_INSERT, 57637},
-        {FVIRTKEY, VK_F1, 57670},                {FVIRTKEY, VK_INSERT, 41001},
-        {FVIRTKEY, kVkF6, 57680},                {FVIRTKEY | FSHIFT, kVkF6, 57681},
+        {FVIRTKEY | FSHIFT, VK_F1, 57669}, {FVIRTKEY | FCONTROL, 'C', 57634}, {FVIRTKEY | FCONTROL, VK_INSERT, 57634},
+        {FVIRTKEY | FCONTROL, 'X', 57635}, {FVIRTKEY | FCONTROL, 'V', 57637}, {FVIRTKEY | FSHIFT, VK_INSERT, 57637},
+        {FVIRTKEY, VK_F1, 57670},          {FVIRTKEY, VK_INSERT, 41001},      {FVIRTKEY, kVkF6, 57680},
+        {FVIRTKEY | FSHIFT, kVkF6, 57681},
     };
     return CreateAcceleratorTable(entries, kViewAcceleratorCount);
 }

@@ -1,10 +1,5 @@
 #include "proj_view.h"
 
-#include <chronoruler/iqtimescale.h>
-#include <penline/ids.h>
-#include <penline/iqline2.h>
-#include <penline/iqrect2.h>
-#include <penline/iveltadrawhelper.h>
 #include <platform/com/color.h>
 #include <platform/com/ole.h>
 #include <platform/com/runtime.h>
@@ -12,6 +7,15 @@
 #include <platform/ui/controls.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/window.h>
+
+#include <algorithm>
+#include <chronoruler/iqtimescale.h>
+#include <cstdint>
+#include <mutex>
+#include <penline/ids.h>
+#include <penline/iqline2.h>
+#include <penline/iqrect2.h>
+#include <penline/iveltadrawhelper.h>
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
@@ -21,12 +25,8 @@
 #include <rostelstore/irostel.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayer.h>
-#include <schedra/iqsheetdc.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <mutex>
 #include <schedra/iprojobject.h>
+#include <schedra/iqsheetdc.h>
 
 #include "module_state.h"
 
@@ -66,7 +66,7 @@ std::span<const platform::DispMember> CProjView::dispatch_table(const IProjView*
         disp_method<&C::Detach>(2, u"Detach"),
         disp_method<&C::Reflesh>(3, u"Reflesh"),
         disp_property<&C::get_IsActivatePropertyPage, &C::put_IsActivatePropertyPage>(4, u"IsActivatePropertyPage",
-                                                                                       VT_I4),
+                                                                                      VT_I4),
         disp_method<&C::AttachShellmate>(5, u"AttachShellmate"),
         disp_method<&C::DetachShellmate>(6, u"DetachShellmate"),
         disp_property<&C::get_InputMode, &C::put_InputMode>(7, u"InputMode", VT_I2),
@@ -100,8 +100,13 @@ CProjView::CProjView()
     pens_[1].reset(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE)));
     pens_[2].reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
     pens_[3].reset(CreatePen(PS_SOLID, 2, RGB(0, 255, 0)));
-    const COLORREF brush_colours[] = {GetSysColor(COLOR_APPWORKSPACE), RGB(24, 24, 24), RGB(64, 64, 0),
-                                      RGB(48, 48, 0), RGB(0, 128, 128), RGB(96, 0, 96), RGB(0, 128, 0)};
+    const COLORREF brush_colours[] = {GetSysColor(COLOR_APPWORKSPACE),
+                                      RGB(24, 24, 24),
+                                      RGB(64, 64, 0),
+                                      RGB(48, 48, 0),
+                                      RGB(0, 128, 128),
+                                      RGB(96, 0, 96),
+                                      RGB(0, 128, 0)};
     for (std::size_t i = 0; i < brushes_.size(); ++i)
         brushes_[i].reset(CreateSolidBrush(brush_colours[i]));
     accelerators_ = CreateViewAccelerators();
@@ -237,7 +242,8 @@ HRESULT CProjView::OnChanged(DISPID dispID)
         if (auto plan = document_.query<IPlanwork>()) plan->ResetCurrentContents();
         ClearSelectionState();
         return S_OK;
-    case -2: return Detach();
+    case -2:
+        return Detach();
     case -12:
         if (auto plan = document_.query<IPlanwork>()) plan->ResetCurrentContents();
         ClearSelectionState();
@@ -260,7 +266,8 @@ HRESULT CProjView::OnChanged(DISPID dispID)
 
 void CProjView::redraw_now()
 {
-    if (HWND hwnd = control_window(); IsWindow(hwnd)) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (HWND hwnd = control_window(); IsWindow(hwnd))
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void CProjView::invalidate(bool erase)
@@ -564,8 +571,8 @@ HRESULT CProjView::SetObjectRects(LPCRECT pos, LPCRECT clip)
     const RECT shown{std::max(pos->left, clip->left), std::max(pos->top, clip->top), std::min(pos->right, clip->right),
                      std::min(pos->bottom, clip->bottom)};
     const bool empty = shown.left >= shown.right || shown.top >= shown.bottom;
-    const bool whole = shown.left == pos->left && shown.top == pos->top && shown.right == pos->right &&
-                       shown.bottom == pos->bottom;
+    const bool whole =
+        shown.left == pos->left && shown.top == pos->top && shown.right == pos->right && shown.bottom == pos->bottom;
     if (!empty && !whole)
         window_region_.reset(CreateRectRgn(shown.left - pos->left, shown.top - pos->top, shown.right - pos->left,
                                            shown.bottom - pos->top));
@@ -601,11 +608,20 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
 bool CProjView::on_message(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& result)
 {
     switch (msg) {
-    case WM_HSCROLL: OnHScroll(LOWORD(wp), static_cast<short>(HIWORD(wp))); break;
-    case WM_VSCROLL: OnVScroll(LOWORD(wp), static_cast<short>(HIWORD(wp))); break;
-    case WM_MOUSEWHEEL: OnMouseWheel(LOWORD(wp), static_cast<short>(HIWORD(wp))); break;
-    case WM_DESTROY: Detach(); return false;
-    default: return false;
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
+        break;
+    case WM_VSCROLL:
+        OnVScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
+        break;
+    case WM_MOUSEWHEEL:
+        OnMouseWheel(LOWORD(wp), static_cast<short>(HIWORD(wp)));
+        break;
+    case WM_DESTROY:
+        Detach();
+        return false;
+    default:
+        return false;
     }
     result = 0;
     return true;

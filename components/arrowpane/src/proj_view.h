@@ -10,9 +10,9 @@
 #include <platform/gdi/owner.h>
 #include <platform/ui/control.h>
 
+#include <array>
 #include <arrowpane/ids.h>
 #include <arrowpane/iprojview.h>
-#include <array>
 #include <span>
 #include <vector>
 
@@ -42,12 +42,12 @@ namespace arrowpane {
 // What IProvideClassInfo2 names as the view's event interface: it fires none.
 inline constexpr IID kProjViewNoEvents{};
 
-class CProjView final
-    : public platform::ui::ControlObject<
-          CProjView, platform::DispatchImpl<CProjView, IProjView>, IPropertyNotifySink,
-          platform::SupportErrorInfoImpl<IID_IProjView>, platform::ProvideClassInfo2Impl<CProjView, CLSID_ProjView, IProjView, kProjViewNoEvents>,
-          platform::ui::OleDocumentFace<CProjView>, platform::ui::OleDocumentViewFace<CProjView>,
-          common::IQReleaseCheckImpl<CProjView>> {
+class CProjView final : public platform::ui::ControlObject<
+                            CProjView, platform::DispatchImpl<CProjView, IProjView>, IPropertyNotifySink,
+                            platform::SupportErrorInfoImpl<IID_IProjView>,
+                            platform::ProvideClassInfo2Impl<CProjView, CLSID_ProjView, IProjView, kProjViewNoEvents>,
+                            platform::ui::OleDocumentFace<CProjView>, platform::ui::OleDocumentViewFace<CProjView>,
+                            common::IQReleaseCheckImpl<CProjView>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IProjView*);
     static CLSID control_class_id() { return CLSID_ProjView; }
@@ -156,10 +156,7 @@ public:
     {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE GetDefaultNodeStyle(SHORT*, SHORT*, SHORT*, SHORT*, SHORT*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT STDMETHODCALLTYPE GetDefaultNodeStyle(SHORT*, SHORT*, SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ChangeSelectedCmtStyle(SHORT, SHORT, SHORT, SHORT, LONG, OLE_COLOR, LONG) override
     {
         return E_NOTIMPL;
@@ -212,8 +209,7 @@ public:
     void OnMouseWheel(UINT keys, short delta);
     bool HitItemColumnEdge(POINT pt, RECT* rect, platform::ComPtr<IRostelField>* field);
     bool HitItemEdge(bool columns, POINT pt, RECT* rect);
-    bool HitItemRow(POINT pt, RECT* rect, platform::ComPtr<IUnknown>* item, LONG* visible, bool* movable,
-                    int* index);
+    bool HitItemRow(POINT pt, RECT* rect, platform::ComPtr<IUnknown>* item, LONG* visible, bool* movable, int* index);
     void InvertItemRows(int first, int last);
     void InvertItemRow(HDC hdc, int index, bool skip_selected);
     // The pane code of a client point: 0 corner, 1 calendar header, 2 item area, 3 network.

@@ -8,9 +8,9 @@
 
 namespace arrowpane {
 
-using PropertyFrameFn = std::function<HRESULT(HWND owner, LPCOLESTR caption, IUnknown* object, ULONG page_count,
-                                              const CLSID* pages, IUnknown* context, LPCOLESTR color_aliases,
-                                              LPCOLESTR font_aliases)>;
+using PropertyFrameFn =
+    std::function<HRESULT(HWND owner, LPCOLESTR caption, IUnknown* object, ULONG page_count, const CLSID* pages,
+                          IUnknown* context, LPCOLESTR color_aliases, LPCOLESTR font_aliases)>;
 
 // Shows the pages over the object; S_OK after OK, S_FALSE after Cancel, E_FAIL when the stock
 // frame's library cannot be had.

@@ -78,11 +78,15 @@ std::optional<LONG> ScrolledPosition(int code, int thumb, LONG current, LONG lin
     case 1:  // line down / right
     case 7:  // bottom / right edge: one line step, not the end
         return std::min(last, current + line_step);
-    case 2: return std::max<LONG>(0, current - page_step);
-    case 3: return std::min(last, current + page_step);
+    case 2:
+        return std::max<LONG>(0, current - page_step);
+    case 3:
+        return std::min(last, current + page_step);
     case 4:
-    case 5: return static_cast<LONG>(static_cast<std::uint16_t>(thumb));
-    default: return std::nullopt;
+    case 5:
+        return static_cast<LONG>(static_cast<std::uint16_t>(thumb));
+    default:
+        return std::nullopt;
     }
 }
 

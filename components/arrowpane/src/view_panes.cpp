@@ -4,6 +4,8 @@
 #include <platform/ui/controls.h>
 #include <platform/ui/monitor.h>
 #include <platform/ui/window.h>
+
+#include <algorithm>
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <revertix/revertix.h>
@@ -11,8 +13,6 @@
 #include <schedra/iprintrange.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iqsheetdc.h>
-
-#include <algorithm>
 
 #include "proj_view.h"
 
@@ -264,8 +264,7 @@ void CProjView::InvertItemRow(HDC hdc, int index, bool skip_selected)
             sheet_->get_ItemObject(static_cast<SHORT>(index), item.put());
             ComPtr<IUnknown> id;
             if (item) item->QueryInterface(IID_IUnknown, id.put_void());
-            if (id && std::find(selected_rows_.begin(), selected_rows_.end(), id.get()) != selected_rows_.end())
-                return;
+            if (id && std::find(selected_rows_.begin(), selected_rows_.end(), id.get()) != selected_rows_.end()) return;
         }
         LONG top = 0, bottom = 0;
         sheet_->_SHtoLP(1, index, 0, &top, 0);
