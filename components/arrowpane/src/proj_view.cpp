@@ -564,7 +564,10 @@ HRESULT CProjView::GetSelectionCountEx(SHORT* pnSelAct, SHORT* pnSelNode, SHORT*
 HRESULT CProjView::SetObjectRects(LPCRECT pos, LPCRECT clip)
 {
     if (!pos || !clip) {
-        if (clip) rc_clip_ = *clip;
+        if (clip) {
+            rc_clip_ = *clip;
+            clip_given_ = true;
+        }
         return S_OK;
     }
     window_region_.reset();
@@ -579,6 +582,7 @@ HRESULT CProjView::SetObjectRects(LPCRECT pos, LPCRECT clip)
     control_core().set_object_rects(pos, clip);
     invalidate(true);
     rc_clip_ = *clip;
+    clip_given_ = true;
     return S_OK;
 }
 

@@ -245,7 +245,9 @@ public:
     DWORD advise_cookie() const { return advise_cookie_; }
     SHORT view_mode() const { return view_mode_; }
     SHORT screen_font_size() const { return screen_font_size_; }
-    const RECT& clip_rect() const { return rc_clip_; }
+    // The visible part of the view as the container last gave it (at activation, or since by
+    // SetObjectRects).
+    const RECT& clip_rect() const { return clip_given_ ? rc_clip_ : control_core().clip(); }
     // The region the window is clipped to when the container shows only part of it (null when
     // the whole window shows), in window coordinates.
     HRGN window_region() const { return window_region_.get(); }
@@ -301,6 +303,7 @@ private:
     LONG drag_state_ = 0;
     HACCEL accelerators_ = nullptr;
     RECT rc_clip_{0, 0, 0, 0};
+    bool clip_given_ = false;
     platform::GdiOwner<HRGN> window_region_;
 
     // The selection: identity pointers of objects their layer owns, no references.

@@ -74,9 +74,9 @@ void CProjView::UpdateLayout()
 {
     if (sheet_) {
         const SheetFigures figures = read_sheet_figures(sheet_.get(), field_set_.get());
-        ComputeLayout(layout_, &figures, rc_clip_, GetSystemMetrics(SM_CYHSCROLL));
+        ComputeLayout(layout_, &figures, clip_rect(), GetSystemMetrics(SM_CYHSCROLL));
     } else {
-        ComputeLayout(layout_, nullptr, rc_clip_, GetSystemMetrics(SM_CYHSCROLL));
+        ComputeLayout(layout_, nullptr, clip_rect(), GetSystemMetrics(SM_CYHSCROLL));
     }
     if (HWND hwnd = control_window(); IsWindow(hwnd)) {
         set_scroll_bar(hwnd, SB_HORZ, HorizontalScroll(layout_));
@@ -147,17 +147,15 @@ bool CProjView::HitItemColumnEdge(POINT pt, RECT* rect, ComPtr<IRostelField>* fi
     if (!columns) return false;
     columns->Reset();
     LONG x = 5 * layout_.item_unit;
-    VARIANT v;
-    VariantInit(&v);
-    ULONG fetched = 0;
-    while (columns->Next(1, &v, &fetched) == S_OK && fetched == 1) {
+    for (;;) {
+        // The set lends its columns as it holds them: nothing handed out is released.
+        VARIANT v;
+        VariantInit(&v);
+        ULONG fetched = 0;
+        if (columns->Next(1, &v, &fetched) != S_OK || fetched != 1) break;
+        IUnknown* lent = v.vt == VT_UNKNOWN ? v.punkVal : v.vt == VT_DISPATCH ? v.pdispVal : nullptr;
         ComPtr<IRostelField> column;
-        if (v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) {
-            IUnknown* unk = v.vt == VT_UNKNOWN ? v.punkVal : v.pdispVal;
-            if (unk) unk->QueryInterface(IID_IRostelField, column.put_void());
-        }
-        VariantClear(&v);
-        if (!column) continue;
+        if (!lent || FAILED(lent->QueryInterface(IID_IRostelField, column.put_void()))) continue;
         SHORT width = 0;
         column->get_Width(&width);
         const LONG column_width = width * layout_.item_unit;

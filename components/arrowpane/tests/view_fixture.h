@@ -22,6 +22,7 @@
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
 #include <revertix/revertix.h>
+#include <schedra/not_implemented_faces.h>
 #include <schedra/schedra.h>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ public:
             *ppv = nullptr;
             return E_NOINTERFACE;
         }
+        if (riid == IID_IQSheetDC && sheet) return sheet->QueryInterface(riid, ppv);
+        if (riid == IID_IPlanwork && plan) return plan->QueryInterface(riid, ppv);
         const HRESULT hr = inner->QueryInterface(riid, ppv);
         if (FAILED(hr) && riid == IID_IQCalSet && cal_set) return cal_set->QueryInterface(riid, ppv);
         return hr;
@@ -119,9 +122,58 @@ public:
 
     ComPtr<IUnknown> inner;
     ComPtr<IUnknown> cal_set;
+    ComPtr<IUnknown> sheet;  // a sheet geometry in place of the document's, when set
+    ComPtr<IUnknown> plan;   // a document face in place of the document's, when set
     std::vector<IID> asked;
     bool refuse_events = false;
     ULONG refs = 1;
+};
+
+// A sheet geometry with the figures a test gives it: the screen metrics, the item rows (their
+// heights in rows, objects and visibility) and the row positions they lead to.
+class FakeSheet final : public platform::ComObject<FakeSheet, schedra::QSheetDCNotImpl<IQSheetDC>> {
+public:
+    arrowpane::SheetFigures f;
+    std::vector<SHORT> heights;
+    std::vector<ComPtr<IUnknown>> items;
+
+    HRESULT get_Columns(LONG, LONG* p) override { return *p = f.columns, S_OK; }
+    HRESULT get_Rows(LONG, LONG* p) override { return *p = f.rows, S_OK; }
+    HRESULT get_RowHeaderWidth(LONG, LONG* p) override { return *p = f.row_header_width, S_OK; }
+    HRESULT get_ColumnHeaderHeight(LONG, LONG* p) override { return *p = f.column_header_height, S_OK; }
+    HRESULT get_ColumnUnitWidth(LONG, LONG* p) override { return *p = f.column_width, S_OK; }
+    HRESULT get_RowUnitHeight(LONG, LONG* p) override { return *p = f.row_height, S_OK; }
+    HRESULT get_UnitPerPage(LONG* p) override { return *p = f.unit_per_page, S_OK; }
+    HRESULT get_LeftColumn(LONG, LONG* p) override { return *p = f.left_column, S_OK; }
+    HRESULT put_LeftColumn(LONG, LONG v) override { return f.left_column = v, S_OK; }
+    HRESULT get_RightColumn(LONG, LONG* p) override { return *p = f.right_column, S_OK; }
+    HRESULT get_TopRow(LONG, LONG* p) override { return *p = f.top_row, S_OK; }
+    HRESULT put_TopRow(LONG, LONG v) override { return f.top_row = v, S_OK; }
+    HRESULT get_BottomRow(LONG, LONG* p) override { return *p = f.bottom_row, S_OK; }
+    HRESULT get_ItemFieldWidth(LONG, LONG* p) override { return *p = f.item_field_width, S_OK; }
+    HRESULT get_ItemCount(SHORT* p) override { return *p = static_cast<SHORT>(heights.size()), S_OK; }
+    HRESULT get_ItemHeight(SHORT i, SHORT* p) override
+    {
+        if (i < 0 || i >= static_cast<SHORT>(heights.size())) return E_INVALIDARG;
+        return *p = heights[i], S_OK;
+    }
+    HRESULT get_ItemObject(SHORT i, IUnknown** p) override
+    {
+        *p = nullptr;
+        if (i < 0 || i >= static_cast<SHORT>(items.size())) return E_INVALIDARG;
+        return items[i].copy_to(p);
+    }
+    HRESULT get_ItemVisibility(SHORT i, LONG* p) override { return *p = i % 2 ? 0 : 1, S_OK; }
+    // Rows: the top of the sheet is the header's lower edge less the rows scrolled away.
+    HRESULT _SHtoLP(SHORT dir, LONG seg, LONG off, LONG* pos, LONG) override
+    {
+        if (dir != 1) return E_NOTIMPL;
+        LONG rows = 0;
+        for (LONG i = 0; i < seg && i < static_cast<LONG>(heights.size()); ++i)
+            rows += heights[i];
+        *pos = f.column_header_height + (rows - f.top_row) * f.row_height + off;
+        return S_OK;
+    }
 };
 
 inline constexpr UINT kViewSiteId = 0xE900;
