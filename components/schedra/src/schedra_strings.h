@@ -120,3 +120,12 @@ inline constexpr std::u16string_view kPropItemCategory = u"項目カテゴリ";
 inline constexpr std::u16string_view kPropCalendarCategory = u"カレンダーカテゴリ";
 inline constexpr std::u16string_view kPropItemArea = u"項目域";
 }  // namespace schedra::strings
+
+// Loading the project stream: the numbered failure ("%03d" the number), the form that could not
+// be taken, and the notice of a repair.
+namespace schedra::strings {
+inline constexpr std::u16string_view kStreamLoadError = u"ファイルの読み込み時にエラーが発生しました(#%03d)";
+inline constexpr std::u16string_view kFormDataError = u"ファイルの読み込み時に書式データにエラーが発生しました";
+inline constexpr std::u16string_view kRepairNotice =
+    u"ファイルが破損しているため、修復を試みます。\n修復後は、一度ファイルを保存し、Veltaを再起動してください。";
+}  // namespace schedra::strings
