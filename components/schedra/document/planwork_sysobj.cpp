@@ -461,6 +461,8 @@ HRESULT CPlanwork::query_host_face(REFIID riid, void** ppv)
         face = static_cast<IOleClientSite*>(&client_site_face_);
     else if (riid == IID_IAdviseSink)
         face = static_cast<IAdviseSink*>(&advise_sink_face_);
+    else if (riid == IID_IDataObject)
+        face = static_cast<IDataObject*>(&data_object_face_);
     if (!face) return E_NOINTERFACE;
     face->AddRef();
     *ppv = face;
