@@ -641,6 +641,9 @@ public:
     // takes the medium over.
     HRESULT CacheClipboardMedium(CLIPFORMAT format, const STGMEDIUM& medium);
     const platform::ui::DataCache& clipboard_cache() const { return clip_cache_; }
+    // What the document as an embedded object hands out for the clipboard: the format cache
+    // filled as a copy fills it, and the document's data object.
+    HRESULT ClipboardDataObject(IDataObject** ppDataObject);
 
 private:
     friend class PlanworkDataObject;

@@ -186,6 +186,14 @@ HRESULT CPlanwork::copy_to_clipboard(bool with_image)
     return E_FAIL;
 }
 
+HRESULT CPlanwork::ClipboardDataObject(IDataObject** ppDataObject)
+{
+    if (!ppDataObject) return E_POINTER;
+    *ppDataObject = nullptr;
+    if (const HRESULT hr = fill_clipboard_cache(true); FAILED(hr)) return hr;
+    return self()->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(ppDataObject));
+}
+
 HRESULT CPlanwork::DoCopy()
 {
     return copy_to_clipboard(true);

@@ -339,6 +339,12 @@ TEST_F(ClipboardTest, DataObjectAnswersCachedCopiesAndDrawsOtherFormats)
     ReleaseStgMedium(&first);
     ReleaseStgMedium(&second);
 
+    // The embedded document's clipboard data is the same object, its cache filled as by a copy.
+    ComPtr<IDataObject> embedded;
+    ASSERT_EQ(impl(doc.get())->ClipboardDataObject(embedded.put()), S_OK);
+    EXPECT_TRUE(same(embedded.get(), data.get()));
+    EXPECT_EQ(offered(doc.get()), (std::vector<CLIPFORMAT>{clip_test_layer_format(), CF_ENHMETAFILE}));
+
     // Any other format gets a freshly drawn image of the schedule.
     FORMATETC text{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     ASSERT_EQ(data->GetData(&text, &m), S_OK);
