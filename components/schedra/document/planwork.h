@@ -561,9 +561,10 @@ private:
     LONG is_next_week_ = 1;
     SHORT item_rows_flag_ = 1;
 
-    // The project stream: the reader (messages only when `report`), its steps, and what older
-    // streams bring along.
-    HRESULT read_project_stream(IStream* stream, bool report);
+    // The project stream: the reader (messages only when `report`; `with_form` false for a
+    // stream saved without a print form, as a document put back may be), its steps, and what
+    // older streams bring along.
+    HRESULT read_project_stream(IStream* stream, bool report, bool with_form);
     HRESULT repair_damaged_form(bool report);
     void adopt_holiday_colour();
     void brief_project_template();

@@ -271,18 +271,19 @@ HRESULT CPlanwork::load_stream(IStream* s)
     const bool had_parts = layers_ || items_ || time_scale_ || draw_attr_;
     const bool was_dirty = dirty_ || parts_dirty();
     const LONG old_version = format_version_;
+    const bool had_form = form_ != nullptr;
     ComPtr<IStream> before;
     if (had_parts && SUCCEEDED(platform::create_memory_stream(nullptr, 0, before.put())) &&
         FAILED(save_stream(before.get(), FALSE)))
         before = nullptr;
 
-    const HRESULT hr = read_project_stream(s, true);
+    const HRESULT hr = read_project_stream(s, true, true);
     if (SUCCEEDED(hr)) return hr;
 
     if (before) {
         LARGE_INTEGER zero{};
         before->Seek(zero, STREAM_SEEK_SET, nullptr);
-        if (FAILED(read_project_stream(before.get(), false))) Init(1);
+        if (FAILED(read_project_stream(before.get(), false, had_form))) Init(1);
     } else {
         Init(1);
     }
@@ -291,7 +292,7 @@ HRESULT CPlanwork::load_stream(IStream* s)
     return hr;
 }
 
-HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
+HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
 {
     // The numbered message of a failing step, then its failure.
     const auto fail = [report](int code, HRESULT hr) {
@@ -301,6 +302,9 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
 
     dirty_ = false;
     Init(1);
+    // The rows name items of the tree just let go: a stream that never reaches its sheet block
+    // must not leave them behind.
+    ReleaseSheetRows();
     if (const HRESULT hr = Init(0); FAILED(hr)) return hr;
 
     std::uint32_t version = 0;
@@ -335,7 +339,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
     }
     meta_class_ = nullptr;
     form_ = nullptr;
-    {
+    if (with_form) {
         ComPtr<IUnknown> form;
         hr = CoCreateInstance(kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
                               form.put_void());
@@ -343,7 +347,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
         if (!form) return E_NOINTERFACE;
         form_ = form;
     }
-    if (FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
+    if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
     if (auto meta = ObjectByName(form_.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
     BindFormClassObjects();
     if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);
