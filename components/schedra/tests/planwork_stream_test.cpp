@@ -16,7 +16,11 @@
 
 #include <map>
 
+#include <common/contents_image.h>
+#include <sysquote/ids.h>
+
 #include "common_node.h"
+#include "part_stream.h"
 #include "planwork_fixture.h"
 #include "project_stream_blocks.h"
 #include "sheet_block.h"
@@ -781,6 +785,74 @@ TEST_F(ProjectStreamTest, SaveRefusesARowItCannotRepresent)
         row->height = 2;
     }
     EXPECT_EQ(face->Save(MemStream::make().get(), TRUE), S_OK);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// The blocks only older editions wrote, after the colours: an embedded object (passed over),
+// system strings (made only of the suite's own class) and the extension JSON text.
+TEST_F(ProjectStreamTest, OlderEditionsBlocksAreCheckedAndOnlyOwnClassesMade)
+{
+    auto doc = sample_document();
+    const auto fields = expected_fields(doc.get(), 13);
+    ComPtr<IUnknown> strings;
+    ASSERT_EQ(CoCreateInstance(CLSID_QSysquote, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, strings.put_void()), S_OK);
+    Bytes image;
+    ASSERT_EQ(common::write_contents_image([&](IStream* s) { return schedra::SavePart(strings.get(), s, FALSE); }, image),
+              S_OK);
+    const auto strings_block = [&](const CLSID& clsid) {
+        auto out = MemStream::make();
+        WriteClassStm(out.get(), clsid);
+        Bytes b = out->data();
+        append(b, u32_bytes(static_cast<std::uint32_t>(image.size())));
+        append(b, image);
+        return b;
+    };
+    Bytes embedded = u32_bytes(5);
+    append(embedded, Bytes{1, 2, 3, 4, 5});
+    const CLSID other_class = make_guid("7E5A0C03-0000-4000-8000-0000000000C3");
+
+    struct Case {
+        const char* what;
+        std::uint16_t bits;
+        Bytes blocks;
+        HRESULT result;
+        std::u16string json;
+    };
+    ComPtr<IQJson> json_face = strings.query<IQJson>();
+    platform::Bstr strings_json;
+    ASSERT_TRUE(json_face && SUCCEEDED(json_face->GetJson(strings_json.put())));
+    Bytes with_json = strings_block(CLSID_QSysquote);
+    append(with_json, text_bytes(u"{\"x\":1}"));
+    Bytes cut_object = u32_bytes(500);
+    append(cut_object, Bytes{1, 2, 3});
+    const Case cases[] = {
+        {"an embedded object is passed over", 0x04, embedded, S_OK, u""},
+        {"an embedded object longer than the stream", 0x04, cut_object, E_FAIL, u""},
+        {"the suite's system strings give their JSON text", 0x08, strings_block(CLSID_QSysquote), S_OK,
+         std::u16string(strings_json.view())},
+        {"another class's block is passed over", 0x08, strings_block(other_class), S_OK, u""},
+        {"an extension text of its own wins", 0x88, with_json, S_OK, u"{\"x\":1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = fields;
+        f[offset_index(f, "content flags")].bytes[0] |= static_cast<std::uint8_t>(c.bits);
+        f.insert(f.begin() + static_cast<long>(offset_index(f, "node radius")), StreamField{"older blocks", c.blocks});
+        auto other = new_document();
+        ui_->boxes.clear();
+        EXPECT_EQ(load(other.get(), joined(f)), c.result);
+        EXPECT_TRUE(ui_->boxes.empty());  // these blocks fail without a message
+        if (FAILED(c.result)) continue;
+        EXPECT_EQ(impl(other.get())->ext_json(), c.json);
+        // The strings an older stream brought are saved with the project no more: they only make
+        // it modified when they change.
+        EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
+    }
 }
 
 }  // namespace
