@@ -548,7 +548,7 @@ HRESULT CPlanwork::repair_damaged_form(bool report)
     return S_OK;
 }
 
-// The holiday colour of a loaded project: white when the system's calendar does not fill
+// The holiday colour of a project: white when the system's calendar does not fill
 // holidays, else the drawing attributes' holiday colour (the system's without them).
 void CPlanwork::adopt_holiday_colour()
 {
@@ -562,7 +562,7 @@ void CPlanwork::adopt_holiday_colour()
         else if (system_)
             system_->get_Holiday(&colour);
         COLORREF rgb = 0;
-        if (colour != 0xFFFFFF && SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
+        if (SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
     }
     holiday_color_ = colour;
 }
