@@ -284,7 +284,7 @@ TEST_F(HitTestOnLayer, CommentPartsAreTheEdgeBandsAndTheBody)
         ComPtr<IUnknown> hit;
         EXPECT_EQ(v_->HitTestComment(kPane, c.pt, &part, &hit), c.part >= 0) << c.pt.x << "," << c.pt.y;
         EXPECT_EQ(part, c.part) << c.pt.x << "," << c.pt.y;
-        if (c.part >= 0) EXPECT_TRUE(hit);
+        EXPECT_EQ(static_cast<bool>(hit), c.part >= 0);
     }
     int part = 7;
     const RECT elsewhere{0, 0, 10, 10};
@@ -362,7 +362,9 @@ TEST_F(GeometryTest, NodesAreHitByCellInWideColumnsAndByShapeInNarrowOnes)
     for (const Case& c : cases) {
         ComPtr<IUnknown> hit;
         EXPECT_EQ(v->HitTestNodeCell(dc, pane, POINT{at.x + c.dx, at.y + c.dy}, &hit), c.hit) << c.dx << "," << c.dy;
-        if (c.hit) EXPECT_EQ(hit.get(), ComPtr<IUnknown>(node.get()).query<IUnknown>().get());
+        if (c.hit) {
+            EXPECT_EQ(hit.get(), ComPtr<IUnknown>(node.get()).query<IUnknown>().get());
+        }
     }
     EXPECT_FALSE(v->HitTestNodeCell(dc, RECT{at.x + 20, at.y + 20, at.x + 100, at.y + 100}, at, nullptr))
         << "a node outside the pane";
