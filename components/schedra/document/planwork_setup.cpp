@@ -262,17 +262,23 @@ void CPlanwork::make_form(bool share_master)
             }
         }
     }
+    make_default_form();
+}
+
+bool CPlanwork::make_default_form()
+{
     ComPtr<IUnknown> meta;
-    if (FAILED(create_part(kClsidVeltaMetaForm, meta))) return;
+    if (FAILED(create_part(kClsidVeltaMetaForm, meta))) return false;
     meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
     form_ = form_from(meta.get(), u"CreateDefaultForm");
-    if (!form_ || !system_) return;
+    if (!form_ || !system_) return false;
     ComPtr<IUnknown> paper;
-    if (FAILED(system_->QueryInterface(kIidTablonSystem, paper.put_void())) || !paper) return;
+    if (FAILED(system_->QueryInterface(kIidTablonSystem, paper.put_void())) || !paper) return false;
     const LONG width = long_by_name(paper.get(), u"PaperWidth", 2970);
     const LONG height = long_by_name(paper.get(), u"PaperHeight", 2100);
     if (width != 2970 || height != 2100)
         InvokeByName(form_.get(), u"SetAspect", {LongArg(width), LongArg(height), LongArg(1)});
+    return true;
 }
 
 void CPlanwork::apply_holiday_view()

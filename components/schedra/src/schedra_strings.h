@@ -94,3 +94,10 @@ inline constexpr std::u16string_view kLoopInLayer = u"レイヤ<%s>で循環工�
 inline constexpr std::u16string_view kCriticalPathFailed = u"クリティカルパス検出に失敗しました<%s>";
 inline constexpr std::u16string_view kSharedNodesRefuse = u"レイヤ間結合が存在するため実行できません";
 }  // namespace schedra::strings
+
+// The project document's JSON reading: the caption of a member's rejection (the member's name is
+// the text) and the notice when no default print form can be had.
+namespace schedra::strings {
+inline constexpr std::u16string_view kJsonReadErrorCaption = u"Json読込エラー";
+inline constexpr std::u16string_view kJsonFormLoadError = u"ファイルの読み込み時にエラーが発生しました(#007)";
+}  // namespace schedra::strings
