@@ -14,6 +14,7 @@
 // Change notices reach views through the document's IPropertyNotifySink connection point; the
 // object that asked for a notice is not told. The members of the other faces (the sheet, the
 // stream and files, the JSON face, the item face, the print-form faces) come with their parts.
+#include <common/json_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -82,7 +83,8 @@ class CPlanwork final
           CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>, IEnumVARIANT, ISpecifyPropertyPages,
           IPerPropertyBrowsing, IObjectWithSite, IObjectSafety, QSheetDCNotImpl<IQSheetDC>,
           platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
-          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>> {
+          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>,
+          IQJson> {
 public:
     static constexpr const CLSID& kClassId = CLSID_Planwork;
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);
@@ -435,9 +437,20 @@ public:
     // The repair of a sheet stored without rows: one row for each top-level item (a new item
     // when the tree has none).
     void RebuildSheetRows();
-    const std::u16string& ext_json() const { return ext_json_; }
+
+    // ---- IQJson: the whole project as JSON, its requests and its backup snapshot ----
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // The extension text: posted under "extjson" (kept unparsed) or brought by a stream; nothing
+    // until one of them gives it.
+    const std::optional<std::u16string>& ext_json() const { return ext_json_; }
+    void set_ext_json(std::optional<std::u16string> text) { ext_json_ = std::move(text); }
 
 private:
+    friend struct PlanworkJson;
+    friend class PlanworkParking;
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     void on_init_new() override;
@@ -476,6 +489,9 @@ private:
     void apply_system_fonts();
     void apply_meta_form_fonts();
     void make_form(bool share_master);
+    // The meta form's default form as the print form, sized to the system's paper; false when
+    // the meta form, its default form or the system's print-form defaults cannot be had.
+    bool make_default_form();
     void apply_holiday_view();
     HRESULT make_outlines();
     HRESULT make_print_ranges();
@@ -574,8 +590,9 @@ private:
     bool fit_form_to_system_paper();
     // One item row per child of the root (the texts for the item columns empty), appended.
     void append_item_rows(IUnknown* root);
-    std::u16string ext_json_;
     platform::ComPtr<IUnknown> own_sysquote_;  // system strings an older stream brought
+    std::optional<std::u16string> ext_json_;
+    bool quiet_json_ = false;  // a JSON read being undone shows no messages
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};

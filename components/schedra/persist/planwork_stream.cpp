@@ -459,12 +459,12 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
             own_sysquote_ = strings;
         }
     }
-    ext_json_.clear();
+    ext_json_.reset();
     if (content.has_extension_json) {
         common::CountedText text;
         if (FAILED(hr = common::ReadCountedString(s, text))) return hr;
         ext_json_ = text.value_or(std::u16string());
-    } else {
+    } else if (!strings_json.empty()) {
         ext_json_ = strings_json;
     }
 

@@ -848,7 +848,7 @@ TEST_F(ProjectStreamTest, OlderEditionsBlocksAreCheckedAndOnlyOwnClassesMade)
         EXPECT_EQ(load(other.get(), joined(f)), c.result);
         EXPECT_TRUE(ui_->boxes.empty());  // these blocks fail without a message
         if (FAILED(c.result)) continue;
-        EXPECT_EQ(impl(other.get())->ext_json(), c.json);
+        EXPECT_EQ(impl(other.get())->ext_json().value_or(std::u16string()), c.json);
         // The strings an older stream brought are saved with the project no more: they only make
         // it modified when they change.
         EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
