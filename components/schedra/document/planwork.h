@@ -59,6 +59,10 @@ inline constexpr IID kIidQDrawObj = make_guid("7598CB8E-E00C-11D2-80C2-00104B115
 inline constexpr IID kIidPrintRanges = make_guid("60607283-5ACB-11D4-A94E-00104B115836");
 inline constexpr IID kIidProjOutlines = make_guid("4557FE30-ED97-47B9-8A4D-3A9FBEDB23BA");
 inline constexpr IID kIidQGraph = make_guid("1FDCAB96-1170-11D3-A50E-00104B115836");
+inline constexpr CLSID kClsidTablonDocument = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID kClsidVeltaMetaForm = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
+inline constexpr IID kIidVeltaMetaForm = make_guid("0D6066B2-5754-11D3-A7A5-00104B115836");
+inline constexpr IID kIidTablonSystem = make_guid("00D64C15-A914-11D3-A82D-00104B115836");
 
 // The labels the stock colour and font pages show for the properties of the page selected.
 // Selector 15 labels the title's, 16 the item names'; others have none (nullopt).
@@ -429,10 +433,17 @@ public:
     platform::ComPtr<IProjLayer> AddNewLayer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style);
     void set_system(IVeltaSystem* system);
 
+    // ---- the project stream ----
+    // The repair of a sheet stored without rows: one row for each top-level item (a new item
+    // when the tree has none).
+    void RebuildSheetRows();
+    const std::u16string& ext_json() const { return ext_json_; }
+
 private:
-    HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
-    HRESULT save_stream(IStream*, BOOL) override { return E_NOTIMPL; }
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     void on_init_new() override;
+    bool parts_dirty() override;
 
     IUnknown* self() { return controlling_unknown(); }
     // One undo step: the guard goes up when it is made; commit() lowers it and commits,
@@ -551,6 +562,21 @@ private:
     LONG is_prev_week_ = 1;
     LONG is_next_week_ = 1;
     SHORT item_rows_flag_ = 1;
+
+    // The project stream: the reader (messages only when `report`), its steps, and what older
+    // streams bring along.
+    HRESULT read_project_stream(IStream* stream, bool report);
+    HRESULT repair_damaged_form(bool report);
+    void adopt_holiday_colour();
+    void brief_project_template();
+    // The print form a new meta form prepares, and its paper fitted to the system's form
+    // defaults; false when one of them is missing.
+    bool make_meta_default_form();
+    bool fit_form_to_system_paper();
+    // One item row per child of the root (the texts for the item columns empty), appended.
+    void append_item_rows(IUnknown* root);
+    std::u16string ext_json_;
+    platform::ComPtr<IUnknown> own_sysquote_;  // system strings an older stream brought
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};

@@ -94,3 +94,12 @@ inline constexpr std::u16string_view kLoopInLayer = u"レイヤ<%s>で循環工�
 inline constexpr std::u16string_view kCriticalPathFailed = u"クリティカルパス検出に失敗しました<%s>";
 inline constexpr std::u16string_view kSharedNodesRefuse = u"レイヤ間結合が存在するため実行できません";
 }  // namespace schedra::strings
+
+// Loading the project stream: the numbered failure ("%03d" the number), the form that could not
+// be taken, and the notice of a repair.
+namespace schedra::strings {
+inline constexpr std::u16string_view kStreamLoadError = u"ファイルの読み込み時にエラーが発生しました(#%03d)";
+inline constexpr std::u16string_view kFormDataError = u"ファイルの読み込み時に書式データにエラーが発生しました";
+inline constexpr std::u16string_view kRepairNotice =
+    u"ファイルが破損しているため、修復を試みます。\n修復後は、一度ファイルを保存し、Veltaを再起動してください。";
+}  // namespace schedra::strings
