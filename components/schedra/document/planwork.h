@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "act_mapper.h"
+#include "planwork_file_faces.h"
 #include "sheet_calendar.h"
 #include "sheet_state.h"
 
@@ -83,8 +84,8 @@ class CPlanwork final
           CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>, IEnumVARIANT, ISpecifyPropertyPages,
           IPerPropertyBrowsing, IObjectWithSite, IObjectSafety, QSheetDCNotImpl<IQSheetDC>,
           platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
-          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>,
-          IQJson> {
+          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>, IQJson, PlanworkFileFace,
+          PlanworkOleFace, PlanworkSnapshotFace> {
 public:
     static constexpr const CLSID& kClassId = CLSID_Planwork;
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);
@@ -596,6 +597,21 @@ private:
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};
+
+public:
+    // ---- files, embedding and snapshots (planwork_file.cpp, planwork_embedding.cpp,
+    // planwork_snapshot.cpp) ----
+    using PersistentObject::Load;
+    using PersistentObject::Save;
+    // IPersistStorage: the storage's "Contents" stream is the project stream. A null storage is
+    // refused, and a save clears the modified state only when it is the document's own storage.
+    HRESULT Load(IStorage* pStg) override;
+    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
+
+private:
+    friend class PlanworkFileFace;
+    friend class PlanworkOleFace;
+    friend class PlanworkSnapshotFace;
 };
 
 }  // namespace schedra
