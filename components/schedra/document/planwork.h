@@ -427,6 +427,33 @@ public:
     platform::ComPtr<IProjLayer> AddNewLayer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style);
     void set_system(IVeltaSystem* system);
 
+    // ---- IPlanwork: the item rows kept in step with the items and the row references
+    // (planwork_items.cpp) ----
+    HRESULT MoveItemRec(IUnknown* pRec, IUnknown* pBaseRec) override;
+    HRESULT InsertItemRec(IUnknown* pRec, IUnknown** ppNew) override;
+    HRESULT InsertItem(IUnknown* pRec, IUnknown** ppNew) override;
+    HRESULT IsExistData(IUnknown* pRec) override;
+    HRESULT DeleteItemRec(IUnknown* pRec) override;
+    HRESULT DeleteItem(IUnknown* pRec) override;
+    HRESULT _insertItemRecMulti(SHORT nItem1, SHORT nItem2, LONG bCopy) override;
+    HRESULT DuplicateItemRec(IUnknown* pBaseRec, IUnknown* pOrgRec, IUnknown** ppNew) override;
+    HRESULT DuplicateItem(IUnknown* pBaseRec, IUnknown* pOrgRec, IUnknown** ppNew) override;
+
+private:
+    // The record of the item's row in the sheet's item rows, or null.
+    SheetItemRow* record_of(IUnknown* item) const;
+    // Puts a new item into the item tree (before `before`, at the end without it) and renumbers
+    // the row references, the print ranges and the print header and footer, as one undo step.
+    HRESULT place_new_item(IRostel* item, IUnknown* before, IUnknown** ppNew);
+    // Inserts `row` before the record of `before`'s row (appends it when there is none).
+    void insert_record(std::unique_ptr<SheetItemRow> row, IUnknown* before);
+    // Inserts a new row with the item `make_item` makes, as one undo step; S_FALSE (nothing
+    // changed) when no item is made.
+    HRESULT insert_row(std::unique_ptr<SheetItemRow> row, IUnknown* before,
+                       const std::function<HRESULT(IUnknown**)>& make_item, IUnknown** ppNew);
+    // The row start tables and the print rows after the item rows changed.
+    void refresh_row_tables();
+
 private:
     HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
     HRESULT save_stream(IStream*, BOOL) override { return E_NOTIMPL; }
