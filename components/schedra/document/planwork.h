@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "act_mapper.h"
+#include "planwork_item_face.h"
 #include "sheet_calendar.h"
 #include "sheet_state.h"
 
@@ -78,10 +79,13 @@ class CPlanwork final
           CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>, IEnumVARIANT, ISpecifyPropertyPages,
           IPerPropertyBrowsing, IObjectWithSite, IObjectSafety, QSheetDCNotImpl<IQSheetDC>,
           platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
-          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>> {
+          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>,
+          platform::DispatchImpl<CPlanwork, PlanworkRostelFace>, PlanworkColumnFace> {
 public:
     static constexpr const CLSID& kClassId = CLSID_Planwork;
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);
+    // The item face's dispatch members (planwork_item_face.cpp).
+    static std::span<const platform::DispMember> dispatch_table(const IRostel*);
 
     CPlanwork();
     ~CPlanwork() override;
@@ -438,6 +442,10 @@ public:
     HRESULT _insertItemRecMulti(SHORT nItem1, SHORT nItem2, LONG bCopy) override;
     HRESULT DuplicateItemRec(IUnknown* pBaseRec, IUnknown* pOrgRec, IUnknown** ppNew) override;
     HRESULT DuplicateItem(IUnknown* pBaseRec, IUnknown* pOrgRec, IUnknown** ppNew) override;
+    // ---- IPlanwork: the item columns and the texts of the item rows (planwork_item_face.cpp) ----
+    HRESULT CheckFieldSet() override;
+    HRESULT RemoveItemField(IUnknown* pUnk) override;
+    HRESULT InsertAfterItemFieldString(SHORT nFieldNum, IUnknown* pUnk) override;
 
 private:
     // The record of the item's row in the sheet's item rows, or null.
