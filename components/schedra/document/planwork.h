@@ -446,6 +446,12 @@ public:
     HRESULT CheckFieldSet() override;
     HRESULT RemoveItemField(IUnknown* pUnk) override;
     HRESULT InsertAfterItemFieldString(SHORT nFieldNum, IUnknown* pUnk) override;
+    // ---- IPlanwork: links between the layers (planwork_links.cpp) ----
+    HRESULT InterLayerLink(IUnknown* pNodeUnk) override;
+    HRESULT InterLayerUnlink(IUnknown* pNodeUnk) override;
+    HRESULT IsExistLayerLinkable(IUnknown* pNodeUnk) override;
+    HRESULT CreateCommonNode(IUnknown* pNodeUnk) override;
+    HRESULT EnumLinkableNode(IUnknown* pNodeUnk, IUnknown* pCommonsUnk, IUnknown** ppCommonUnk) override;
 
 private:
     // The record of the item's row in the sheet's item rows, or null.
@@ -459,6 +465,8 @@ private:
     // changed) when no item is made.
     HRESULT insert_row(std::unique_ptr<SheetItemRow> row, IUnknown* before,
                        const std::function<HRESULT(IUnknown**)>& make_item, IUnknown** ppNew);
+    // Every layer of the list but the current one (borrowed), in order.
+    void each_other_layer(const std::function<void(IProjLayer*)>& visit) const;
     // The row start tables and the print rows after the item rows changed.
     void refresh_row_tables();
 

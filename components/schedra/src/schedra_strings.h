@@ -94,3 +94,8 @@ inline constexpr std::u16string_view kLoopInLayer = u"レイヤ<%s>で循環工�
 inline constexpr std::u16string_view kCriticalPathFailed = u"クリティカルパス検出に失敗しました<%s>";
 inline constexpr std::u16string_view kSharedNodesRefuse = u"レイヤ間結合が存在するため実行できません";
 }  // namespace schedra::strings
+
+// The refusal of a link between layers when no other layer has a node at the same place.
+namespace schedra::strings {
+inline constexpr std::u16string_view kNoLinkableNode = u"連結できる結合点が他のレイヤにありません";
+}  // namespace schedra::strings

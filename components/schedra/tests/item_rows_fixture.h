@@ -3,6 +3,7 @@
 // activities and comments stand on every row, and print ranges over rows: each object carries
 // the name of the item it stands on, so that a test sees at once whether the items, the sheet's
 // rows and the row references still agree after a row operation.
+#include <chronoruler/iqtimescale.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
@@ -28,6 +29,7 @@ protected:
     {
         PlanworkFixture::SetUp();
         doc = new_document();
+        use_days(45383.0, 100);
         make_rows(kRows);
         while (layer_count(doc.get()) < 2)
             add_layer(doc.get());
@@ -54,6 +56,18 @@ protected:
         return r.query<IRostel>();
     }
 
+    // A time scale of `days` days from `first` (holidays shown), so that nodes take columns.
+    void use_days(DATE first, LONG days)
+    {
+        ComPtr<IUnknown> unk;
+        doc->get_TimeScale(unk.put());
+        auto scale = unk ? unk.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+        ASSERT_TRUE(scale);
+        scale->put_StartDate(first);
+        scale->put_Units(days);
+        ASSERT_EQ(scale->CreateFromDays(first, days, nullptr, nullptr, 0, 1), S_OK);
+        plan()->RecalcSheetLayout();
+    }
     // `count` items named "item 0" ..., one sheet row each (height 1), the only children of the
     // item document's root.
     void make_rows(int count)
@@ -78,23 +92,11 @@ protected:
     // the layers apart.
     void fill_layer(IProjLayer* layer, SHORT which)
     {
-        ComPtr<IUnknown> nodes;
-        layer->get_Nodes(nodes.put());
         for (SHORT r = 0; r < kRows; ++r) {
             const auto name = bstr("item " + std::to_string(r));
             IProjNode* ends[2] = {};
-            for (LONG k = 0; k < 2; ++k) {
-                auto node = schedra::CProjNode::make();
-                node->put_Layer(layer);
-                node->put_HorzID(4 * r + k + which);
-                node->put_HeadingPosition(r);
-                node->put_VertID(k + 1);
-                node->put_Name(name.get());
-                IUnknown* n = node->controlling_unknown();
-                n->AddRef();
-                nodes.query<IProjNodes>()->Add(schedra::PointerArg(n));
-                ends[k] = node.get();
-            }
+            for (LONG k = 0; k < 2; ++k)
+                ends[k] = add_node(layer, 4 * r + k + which, r, k + 1, name.get());
             ComPtr<IUnknown> act_unk, cmt_unk;
             ASSERT_EQ(layer->AddAct(ends[0], ends[1], act_unk.put()), S_OK);
             auto act = act_unk.query<IProjAct>();
@@ -105,6 +107,22 @@ protected:
             ASSERT_EQ(layer->AddComment(4 * r, 4 * r + 2, r, cmt_unk.put()), S_OK);
             cmt_unk.query<IProjComment>()->put_Text(name.get());
         }
+    }
+    // A node of the layer at the place, named; borrowed from the layer.
+    static IProjNode* add_node(IProjLayer* layer, LONG column, SHORT row, LONG sub, BSTR name = nullptr)
+    {
+        auto node = schedra::CProjNode::make();
+        node->put_Layer(layer);
+        node->put_HorzID(column);
+        node->put_HeadingPosition(row);
+        node->put_VertID(sub);
+        if (name) node->put_Name(name);
+        IUnknown* n = node->controlling_unknown();
+        n->AddRef();
+        ComPtr<IUnknown> nodes;
+        layer->get_Nodes(nodes.put());
+        nodes.query<IProjNodes>()->Add(schedra::PointerArg(n));
+        return node.get();
     }
     ComPtr<IPrintRange> add_range(SHORT from, SHORT to)
     {
