@@ -29,7 +29,8 @@ LONG merge_sub_line(LONG sub)
     return std::clamp<LONG>(sub, 1, 49);
 }
 
-// A row limited to the item rows 0..items-1 (0 when there are none).
+// A row limited to the item rows 0..items-1 (0 when there are none). Nodes are limited too: a
+// node cannot stand on a row that does not exist, and would otherwise keep its old row.
 SHORT merge_row(LONG row, SHORT items)
 {
     return static_cast<SHORT>(std::clamp<LONG>(row, 0, std::max<LONG>(0, items - 1)));
@@ -217,7 +218,7 @@ HRESULT CProjLayer::offset_merge(IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnkno
             if (p.row == pivot.row) p.sub = push + p.sub + dV;
             p.sub = merge_sub_line(p.sub);
             p.column += dx;
-            p.row = static_cast<SHORT>(p.row + dR);
+            p.row = merge_row(p.row + dR, drop.items);
             move_node_to(copy.get(), p, drop.time_of(p.column));
             if (refresh_leaders) copy->_updateLeader2();
             merge_adopt(nodes_.get(), Identity(copy.get()));
@@ -303,7 +304,7 @@ HRESULT CProjLayer::OffsetNode(IUnknown* pStartUnk, IUnknown* pNodesUnk, IUnknow
             if (p.row == pivot.row) p.sub += dV;
             p.sub = merge_sub_line(p.sub);
             p.column += dx;
-            p.row = static_cast<SHORT>(p.row + dR);
+            p.row = merge_row(p.row + dR, drop.items);
             const DATE date = drop.time_of(p.column);
             move_node_to(node, p, date);
             // The other members of the node's shared-node group move along, in their own layers.
