@@ -35,6 +35,7 @@
 
 #include "act_mapper.h"
 #include "planwork_file_faces.h"
+#include "planwork_item_face.h"
 #include "sheet_calendar.h"
 #include "sheet_state.h"
 
@@ -85,10 +86,13 @@ class CPlanwork final
           IPerPropertyBrowsing, IObjectWithSite, IObjectSafety, QSheetDCNotImpl<IQSheetDC>,
           platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
           common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>, IQJson, PlanworkFileFace,
-          PlanworkOleFace, PlanworkSnapshotFace> {
+          PlanworkOleFace, PlanworkSnapshotFace, platform::DispatchImpl<CPlanwork, PlanworkRostelFace>,
+          PlanworkColumnFace> {
 public:
     static constexpr const CLSID& kClassId = CLSID_Planwork;
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);
+    // The item face's dispatch members (planwork_item_face.cpp).
+    static std::span<const platform::DispMember> dispatch_table(const IRostel*);
 
     CPlanwork();
     ~CPlanwork() override;
@@ -448,6 +452,45 @@ public:
     // until one of them gives it.
     const std::optional<std::u16string>& ext_json() const { return ext_json_; }
     void set_ext_json(std::optional<std::u16string> text) { ext_json_ = std::move(text); }
+
+    // ---- IPlanwork: the item rows kept in step with the items and the row references
+    // (planwork_items.cpp) ----
+    HRESULT MoveItemRec(IUnknown* pRec, IUnknown* pBaseRec) override;
+    HRESULT InsertItemRec(IUnknown* pRec, IUnknown** ppNew) override;
+    HRESULT InsertItem(IUnknown* pRec, IUnknown** ppNew) override;
+    HRESULT IsExistData(IUnknown* pRec) override;
+    HRESULT DeleteItemRec(IUnknown* pRec) override;
+    HRESULT DeleteItem(IUnknown* pRec) override;
+    HRESULT _insertItemRecMulti(SHORT nItem1, SHORT nItem2, LONG bCopy) override;
+    HRESULT DuplicateItemRec(IUnknown* pBaseRec, IUnknown* pOrgRec, IUnknown** ppNew) override;
+    HRESULT DuplicateItem(IUnknown* pBaseRec, IUnknown* pOrgRec, IUnknown** ppNew) override;
+    // ---- IPlanwork: the item columns and the texts of the item rows (planwork_item_face.cpp) ----
+    HRESULT CheckFieldSet() override;
+    HRESULT RemoveItemField(IUnknown* pUnk) override;
+    HRESULT InsertAfterItemFieldString(SHORT nFieldNum, IUnknown* pUnk) override;
+    // ---- IPlanwork: links between the layers (planwork_links.cpp) ----
+    HRESULT InterLayerLink(IUnknown* pNodeUnk) override;
+    HRESULT InterLayerUnlink(IUnknown* pNodeUnk) override;
+    HRESULT IsExistLayerLinkable(IUnknown* pNodeUnk) override;
+    HRESULT CreateCommonNode(IUnknown* pNodeUnk) override;
+    HRESULT EnumLinkableNode(IUnknown* pNodeUnk, IUnknown* pCommonsUnk, IUnknown** ppCommonUnk) override;
+
+private:
+    // The record of the item's row in the sheet's item rows, or null.
+    SheetItemRow* record_of(IUnknown* item) const;
+    // Puts a new item into the item tree (before `before`, at the end without it) and renumbers
+    // the row references, the print ranges and the print header and footer, as one undo step.
+    HRESULT place_new_item(IRostel* item, IUnknown* before, IUnknown** ppNew);
+    // Inserts `row` before the record of `before`'s row (appends it when there is none).
+    void insert_record(std::unique_ptr<SheetItemRow> row, IUnknown* before);
+    // Inserts a new row with the item `make_item` makes, as one undo step; S_FALSE (nothing
+    // changed) when no item is made.
+    HRESULT insert_row(std::unique_ptr<SheetItemRow> row, IUnknown* before,
+                       const std::function<HRESULT(IUnknown**)>& make_item, IUnknown** ppNew);
+    // Every layer of the list but the current one (borrowed), in order.
+    void each_other_layer(const std::function<void(IProjLayer*)>& visit) const;
+    // The row start tables and the print rows after the item rows changed.
+    void refresh_row_tables();
 
 private:
     friend struct PlanworkJson;
