@@ -19,6 +19,12 @@ SheetCalendarSource CPlanwork::calendar_source()
     color = holiday_color_;
     get_Holiday_Color(&color);
     OleTranslateColor(color, nullptr, &src.holiday_color);
+    src.holiday_brush = HolidayBrush();
+    // The print band lies in the form's schedule area and ends at the chart's right edge of the
+    // last drawing into it.
+    const RECT area = GetFormAreaRect();
+    if (area.right > area.left && area.bottom > area.top) src.form_area = area;
+    if (draw_state_.chartRight > draw_state_.rowHeaderWidth) src.schedule_right = draw_state_.chartRight;
     return src;
 }
 

@@ -96,6 +96,7 @@ void PrintElementPainter::PaintNode(HDC dc, IProjNode* node, const RECT& clip)
     SelectObject(dc, old_pen ? old_pen : GetStockObject(BLACK_PEN));
     DeleteObject(brush);
     DeleteObject(pen);
+    paint_node_label(dc, node, POINT{x, y}, r, layer.get(), clip);
 }
 
 void PrintElementPainter::PaintComment(HDC dc, IUnknown* comment_unk, const RECT&)
