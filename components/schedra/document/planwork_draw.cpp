@@ -38,9 +38,9 @@ bool sheet_clip_empty(const RECT& r)
 
 ComPtr<IRostelField> field_at(IRostelFieldSet* set, SHORT index)
 {
-    ComPtr<IUnknown> item;
-    if (!set || FAILED(set->get_Item(index, item.put())) || !item) return {};
-    return query<IRostelField>(item.get(), IID_IRostelField);
+    IUnknown* item = nullptr;  // lent by the set
+    if (!set || FAILED(set->get_Item(index, &item)) || !item) return {};
+    return query<IRostelField>(item, IID_IRostelField);
 }
 
 ComPtr<IFontDisp> field_font(IUnknown* field)

@@ -32,10 +32,9 @@ template <typename Visit> bool each_enumerated_field(IRostelFieldSet* set, Visit
         VariantInit(&v);
         ULONG got = 0;
         if (members->Next(1, &v, &got) != S_OK || got != 1) break;
-        ComPtr<IUnknown> object;
-        if ((v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal) object = ComPtr<IUnknown>(v.punkVal);
-        VariantClear(&v);
-        if (object && !visit(object.get())) break;
+        // The set lends its fields: the variant holds no reference and is not cleared.
+        IUnknown* object = (v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) ? v.punkVal : nullptr;
+        if (object && !visit(object)) break;
     }
     return true;
 }
