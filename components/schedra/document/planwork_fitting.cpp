@@ -150,7 +150,11 @@ HRESULT CPlanwork::AutoResizeField(IUnknown* pFieldUnk)
     if (width < 0) return E_FAIL;
     {
         UndoStep step(cmd_proc_.get());
-        field->put_Width(static_cast<SHORT>(width));
+        // A width the field refuses is the caller's answer, not a change.
+        if (const HRESULT hr = field->put_Width(static_cast<SHORT>(width)); FAILED(hr)) {
+            step.revoke();
+            return hr;
+        }
         step.commit();
     }
     return NotifyChanged();
