@@ -10,6 +10,10 @@
 #include <regex>
 #include <sstream>
 
+#include <presetta/iqcaldisplay.h>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
+
 #include "render_util.h"
 #include "sheet_draw_fixture.h"
 
@@ -168,6 +172,41 @@ TEST_F(SheetDrawingTest, WithoutAFieldSetTheItemFieldIsPlainRowLines)
     EXPECT_NE(std::string::npos,
               calls.find("MoveToEx(20, " + std::to_string(H) + ")\nLineTo(" + std::to_string(W - 1) + ", "))
         << calls;
+}
+
+TEST_F(SheetDrawingTest, HolidaysAreFilledWithTheDocumentsBrushOfTheHolidayColour)
+{
+    doc.query<IQTimeScale>()->put_IsHoliday(3, 1);
+    EXPECT_NE(std::string::npos, draw().find("SelectObject(brush solid #C0C0FF)"));  // as created
+    ComPtr<IVeltaSystem> system;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
+                                     system.put_void()));
+    impl()->set_system(system.get());
+    doc.query<IVeltaDrawAttr>()->put_Holiday(RGB(0, 255, 0));
+    EXPECT_NE(std::string::npos, draw().find("SelectObject(brush solid #00FF00)"));
+    system.query<IQCalDisplay>()->put_HolidayFill(0);
+    const std::string unfilled = draw();
+    EXPECT_EQ(std::string::npos, unfilled.find("SelectObject(brush solid #00FF00)"));
+    EXPECT_NE(std::string::npos, unfilled.find("SelectObject(brush solid #FFFFFF)"));
+    impl()->set_system(nullptr);
+}
+
+TEST_F(SheetDrawingTest, ThePrintBandOfTheSheetFaceLiesInTheFormAreaAndEndsWithTheChart)
+{
+    impl()->set_page_state(1, 30, -1, -1);
+    draw();
+    ASSERT_LT(state().chartRight, area.right);
+    ASSERT_EQ(S_OK, sheet_face->CalInit(-1, 0, nullptr, 1, 1));
+    const schedra::CCalText* band = impl()->sheet_calendar().painter();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(area.left, band->band.left);
+    EXPECT_EQ(area.bottom, band->band.bottom);
+    platform::ClearRecordedCalls(dc);
+    int columns = 0;
+    while (sheet_face->DrawCalText(dc, nullptr, 1) == S_OK)
+        ASSERT_LT(++columns, 100);
+    EXPECT_EQ(state().chartRight, band->right_edge);
+    sheet_face->CalRelease();
 }
 
 // A one-page sheet of two layers as pixels ('#' ink, '.' paper), compared with its golden
