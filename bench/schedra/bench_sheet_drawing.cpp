@@ -4,7 +4,6 @@
 // print form whose schedule area is an A3 landscape page at 96 dpi, a calendar band of two rows
 // and an item field of two columns.
 #include <platform/com/com_ptr.h>
-#include <platform/com/dispatch.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
 
@@ -16,7 +15,7 @@
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 
-#include "form_area.h"
+#include "draw_test_form.h"
 #include "planwork.h"
 #include "project_gen.h"
 
@@ -24,40 +23,9 @@ namespace {
 
 using platform::ComPtr;
 
-PLATFORM_INTERFACE(IBenchDrawForm, IDispatch, "3F6A9C21-5E8B-4D17-9B2A-7C4D1E0F5A63")
-{
-    virtual HRESULT STDMETHODCALLTYPE FindSysObject(SHORT nID, IUnknown * *ppObj) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Dpi(SHORT * pVal) = 0;
-};
-class BenchDrawArea final : public platform::ComObject<BenchDrawArea, schedra::ISheetFormObject> {
-public:
-    HRESULT GetPosition(RECT* prc) override { return *prc = RECT{40, 40, 1547, 1083}, S_OK; }
-};
-class BenchDrawForm final
-    : public platform::ComObject<BenchDrawForm, platform::DispatchImpl<BenchDrawForm, IBenchDrawForm>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const IBenchDrawForm*)
-    {
-        using namespace platform;
-        static const DispMember table[] = {
-            disp_method<&BenchDrawForm::FindSysObject>(1, u"FindSysObject"),
-            disp_property_get<&BenchDrawForm::get_Dpi>(2, u"Dpi", VT_I2),
-        };
-        return table;
-    }
-    HRESULT FindSysObject(SHORT nID, IUnknown** ppObj) override
-    {
-        *ppObj = nullptr;
-        if (nID != 0) return S_FALSE;
-        return area->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppObj));
-    }
-    HRESULT get_Dpi(SHORT* pVal) override { return *pVal = 96, S_OK; }
-    ComPtr<BenchDrawArea> area = BenchDrawArea::make();
-};
-
 struct DrawingProject {
     schedra_bench::GeneratedProject project;
-    ComPtr<BenchDrawForm> form = BenchDrawForm::make();
+    ComPtr<schedra_test::DrawTestForm> form = schedra_test::DrawTestForm::make();
     schedra::CPlanwork* doc = nullptr;
 };
 
@@ -70,7 +38,8 @@ DrawingProject* drawing_project(benchmark::State& state)
         made->project = schedra_bench::GenerateProject();
         if (IPlanwork* doc = made->project.document()) {
             made->doc = static_cast<schedra::CPlanwork*>(doc);
-            made->doc->set_form(static_cast<IBenchDrawForm*>(made->form.get()), nullptr);
+            made->form->system_object->area = RECT{40, 40, 1547, 1083};  // A3 landscape at 96 dpi
+            made->doc->set_form(static_cast<schedra_test::IDrawTestForm*>(made->form.get()), nullptr);
             ComPtr<IQCalSet> cal;
             if (SUCCEEDED(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet,
                                            cal.put_void()))) {
