@@ -284,7 +284,9 @@ void CPlanwork::draw_calendar_band(HDC dc, const RECT& clip, bool text)
     FormDrawState& st = draw_state_;
     if (!time_scale_ || st.rowHeaderWidth >= clip.right) return;
     const SheetCalendarSource src = calendar_source();
-    RECT area = src.form_area ? *src.form_area : st.rect;
+    // The band spans the form's schedule area; a sheet drawn without a form, the rectangle.
+    RECT area = GetFormAreaRect();
+    if (area.right <= area.left || area.bottom <= area.top) area = st.rect;
     SheetCalendar band;
     band.CalInit(src, -1, static_cast<SHORT>(st.leftColumn), &area, 1, 1);
     if (text) {
