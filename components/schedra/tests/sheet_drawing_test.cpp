@@ -6,6 +6,8 @@
 #include <platform/testing/goldens.h>
 #include <platform/text/number.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -207,6 +209,60 @@ TEST_F(SheetDrawingTest, ThePrintBandOfTheSheetFaceLiesInTheFormAreaAndEndsWithT
         ASSERT_LT(++columns, 100);
     EXPECT_EQ(state().chartRight, band->right_edge);
     sheet_face->CalRelease();
+}
+
+// The texts of a metafile's EMR_EXTTEXTOUTW records, with their reference points and the text
+// alignment set before each.
+struct MetaText {
+    LONG x, y;
+    UINT align;
+    std::u16string text;
+};
+std::vector<MetaText> metafile_texts(HENHMETAFILE emf)
+{
+    std::vector<BYTE> bits(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data());
+    const auto u32 = [&](size_t at) {
+        DWORD v = 0;
+        if (at + 4 <= bits.size()) std::memcpy(&v, bits.data() + at, 4);
+        return v;
+    };
+    std::vector<MetaText> out;
+    UINT align = 0;
+    for (size_t at = 0; at + 8 <= bits.size();) {
+        const DWORD type = u32(at), size = u32(at + 4);
+        if (size < 8) break;
+        if (type == 22) align = u32(at + 8);  // EMR_SETTEXTALIGN
+        if (type == 84) {                     // EMR_EXTTEXTOUTW: the EMRTEXT follows bounds and scales
+            MetaText t{static_cast<LONG>(u32(at + 36)), static_cast<LONG>(u32(at + 40)), align, {}};
+            const DWORD chars = u32(at + 44), offset = u32(at + 48);
+            for (DWORD i = 0; i < chars && at + offset + 2 * i + 2 <= bits.size(); ++i)
+                t.text += static_cast<char16_t>(bits[at + offset + 2 * i] | bits[at + offset + 2 * i + 1] << 8);
+            out.push_back(t);
+        }
+        at += size;
+    }
+    return out;
+}
+
+TEST_F(SheetDrawingTest, OnAMetafileTheTitleIsWrittenCentredAtAPoint)
+{
+    impl()->RecalcSheetLayout();
+    HDC meta = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    impl()->DrawWholeSheet(meta, area, 1);
+    HENHMETAFILE emf = CloseEnhMetaFile(meta);
+    ASSERT_TRUE(emf);
+    const auto texts = metafile_texts(emf);
+    DeleteEnhMetaFile(emf);
+    ComPtr<IUnknown> root;
+    doc->get_Root(root.put());
+    platform::Bstr title;
+    root.query<IRostel>()->get_Name(title.put());
+    const auto written = std::find_if(texts.begin(), texts.end(),
+                                      [&](const MetaText& t) { return t.text == std::u16string(title.get()); });
+    ASSERT_NE(texts.end(), written) << texts.size();
+    EXPECT_EQ(static_cast<LONG>(area.left + state().rowHeaderWidth) / 2, written->x);
+    EXPECT_EQ(static_cast<UINT>(TA_CENTER), written->align & TA_CENTER);
 }
 
 // A one-page sheet of two layers as pixels ('#' ink, '.' paper), compared with its golden
