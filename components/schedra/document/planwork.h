@@ -33,9 +33,12 @@
 #include <string>
 #include <vector>
 
+#include <platform/gdi/owner.h>
+
 #include "act_mapper.h"
 #include "planwork_file_faces.h"
 #include "planwork_item_face.h"
+#include "form_draw_state.h"
 #include "sheet_calendar.h"
 #include "sheet_state.h"
 
@@ -474,6 +477,29 @@ public:
     HRESULT IsExistLayerLinkable(IUnknown* pNodeUnk) override;
     HRESULT CreateCommonNode(IUnknown* pNodeUnk) override;
     HRESULT EnumLinkableNode(IUnknown* pNodeUnk, IUnknown* pCommonsUnk, IUnknown** ppCommonUnk) override;
+    // ---- drawing the sheet into a print form, and fitting the item field to its texts ----
+    // The drawing state of the form rectangle in draw_state().rect, from the print metrics.
+    void CalcItemFieldLayout();
+    // The whole sheet (title, calendar band, item field, network), or the sheet without its
+    // calendar band, into the rectangle; the layout must have been recomputed first.
+    void DrawWholeSheet(HDC hdc, const RECT& rect, SHORT page);
+    void DrawSheetBody(HDC hdc, const RECT& rect, SHORT page);
+    // Creates the draw helper on the first drawing; the creation's failure otherwise S_OK.
+    HRESULT EnsureDrawHelper();
+    // The print form's resolution, 96 without a form.
+    SHORT FormDpi() const;
+    FormDrawState& draw_state() { return draw_state_; }
+    // The fill of holiday areas, made from the holiday colour.
+    HBRUSH HolidayBrush();
+    HRESULT get_CanPrintFieldItem(LONG* pVal) override;
+    HRESULT GetMinUnitWidth(SHORT nDispMode, LONG* pnUnitWidth) override;
+    HRESULT AutoResizeField(IUnknown* pFieldUnk) override;
+    // Whether every printed row's text fits its row in every column of the item field.
+    int CheckFieldItemsFit(const RECT& rect);
+    int CheckColumnTextsFit(const RECT& cell, SHORT& column, IUnknown* field);
+    // The width in character units (4 to 50) the field's column needs, or -1.
+    LONG FitFieldWidth(IUnknown* field);
+    LONG ComputeFieldWidth(IUnknown* field, SHORT index);
 
 private:
     // The record of the item's row in the sheet's item rows, or null.
@@ -637,6 +663,23 @@ private:
     platform::ComPtr<IUnknown> own_sysquote_;  // system strings an older stream brought
     std::optional<std::u16string> ext_json_;
     bool quiet_json_ = false;  // a JSON read being undone shows no messages
+    // Drawing into a print form (planwork_draw.cpp).
+    FormDrawState draw_state_;
+    platform::GdiOwner<HBRUSH> holiday_brush_;
+    OLE_COLOR holiday_brush_color_ = 0;
+    template <typename Paint> void sheet_step(HDC dc, const RECT& clip, Paint&& paint);
+    void begin_sheet_drawing(HDC dc, const RECT& rect, SHORT page, bool whole);
+    void end_sheet_drawing(HDC dc);
+    LONG clamped_right(LONG right);
+    void draw_layers_pass(HDC dc, const RECT& clip, bool first);
+    void draw_item_field_grid(HDC dc, const RECT& clip);
+    void draw_item_column_texts(HDC dc, const RECT& cell, SHORT& column, IUnknown* field);
+    void draw_header_text(HDC dc, const RECT& rect);
+    void draw_calendar_band(HDC dc, const RECT& clip, bool text);
+    void draw_item_field_border(HDC dc);
+    // The font of a text in a column of the item field: the row's own in column 0, else the
+    // field's, else the item font.
+    platform::ComPtr<IFontDisp> item_text_font(const SheetItemRow* row, IUnknown* field) const;
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};
