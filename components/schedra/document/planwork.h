@@ -39,6 +39,7 @@
 #include "planwork_file_faces.h"
 #include "planwork_item_face.h"
 #include "form_draw_state.h"
+#include "host_faces.h"
 #include "sheet_calendar.h"
 #include "sheet_state.h"
 
@@ -698,6 +699,51 @@ private:
     friend class PlanworkFileFace;
     friend class PlanworkOleFace;
     friend class PlanworkSnapshotFace;
+    // ---- the print-form host faces (planwork_sysobj.cpp) ----
+    friend class PlanworkSysObj;
+    friend class PlanworkSysClass;
+    HRESULT query_host_face(REFIID riid, void** ppv);
+    // The schedule drawn into a form's system object: 0 the whole sheet, 1 the sheet body.
+    void paint_system_object(SHORT sys_id, HDC hdc, const RECT& rect, SHORT page);
+    PlanworkSysObj sys_obj_face_{this};
+    PlanworkSysClass sys_class_face_{this};
+
+public:
+    // ---- the project's embedded object and the document's own (planwork_site.cpp) ----
+    HRESULT CreateOleObject() override;
+    HRESULT InitObject() override;
+    HRESULT ObjectRelease() override;
+    HRESULT ObjectActivate(SHORT nVerb, HWND hParent) override;
+    HRESULT CloneObject() override;
+    HRESULT ObjectClose(DWORD dwCloseOption) override;
+    HRESULT get_ObjectEx(IUnknown** pVal) override;
+    HRESULT put_ObjectEx(IUnknown* newVal) override;
+    // The document's own object as a project stream holds it: the object loaded from `storage`.
+    void set_own_object(IUnknown* object, common::MemoryStorage storage);
+    const PlanworkOwnObject& own_object() const { return own_object_; }
+
+private:
+    friend class PlanworkClientSite;
+    friend class PlanworkAdviseSink;
+    PlanworkOwnObject own_object_;
+    PlanworkClientSite client_site_face_{this};
+    PlanworkAdviseSink advise_sink_face_{this};
+
+public:
+    // ---- the property display (planwork_property.cpp) ----
+    HRESULT ShowProperty(HWND hWnd, SHORT nMode) override;
+
+private:
+    HRESULT show_holiday_masters(HWND owner, LPCOLESTR caption, std::span<const CLSID> pages, IUnknown* context);
+    void fill_term_record();
+    // The term record applied to the time scale and the network re-dated; the failure of the
+    // application is answered with the holiday columns as they were.
+    HRESULT apply_term_record(bool take_name);
+    // Places from dates (re-placing) and dates from places (re-dating), in every layer and print
+    // range.
+    void replace_network_from_dates();
+    void redate_network_from_places();
+    LONG time_scale_columns(bool show_holiday) const;
 };
 
 }  // namespace schedra
