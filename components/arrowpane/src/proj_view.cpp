@@ -43,6 +43,16 @@ template <typename T> HRESULT answer_value(T* out, T value)
     return S_OK;
 }
 
+// A private copy of an attribute (IQLine2 or IQRect2); none when the source has no such face.
+template <typename I> ComPtr<I> clone_attribute(IUnknown* source)
+{
+    ComPtr<I> face;
+    ComPtr<IUnknown> copy;
+    if (!source || FAILED(source->QueryInterface(uuidof<I>(), face.put_void())) || FAILED(face->Clone(copy.put())))
+        return {};
+    return copy.query<I>();
+}
+
 bool is_creation_mode(SHORT mode)
 {
     return mode == 1 || mode == 2 || mode == 3 || mode == 7;
@@ -147,20 +157,10 @@ HRESULT CProjView::Attach(IUnknown* pUnk)
     if (const HRESULT hr = document_->QueryInterface(IID_IVeltaDrawAttr, draw_attr_.put_void()); FAILED(hr)) return hr;
     // The attributes lent by the drawing attributes are copied: new activities and bars get
     // private copies that the user's choices change.
-    IUnknown* line = nullptr;
-    if (SUCCEEDED(draw_attr_->get_QLines(0, &line)) && line) {
-        ComPtr<IQLine2> face;
-        ComPtr<IUnknown> copy;
-        if (SUCCEEDED(line->QueryInterface(IID_IQLine2, face.put_void())) && SUCCEEDED(face->Clone(copy.put())) && copy)
-            net_draw_attr_ = copy.query<IQLine2>();
-    }
+    IUnknown* line = nullptr;  // lent by the drawing attributes
+    if (SUCCEEDED(draw_attr_->get_QLines(0, &line))) net_draw_attr_ = clone_attribute<IQLine2>(line);
     IUnknown* box = nullptr;
-    if (SUCCEEDED(draw_attr_->get_QRects(0, &box)) && box) {
-        ComPtr<IQRect2> face;
-        ComPtr<IUnknown> copy;
-        if (SUCCEEDED(box->QueryInterface(IID_IQRect2, face.put_void())) && SUCCEEDED(face->Clone(copy.put())) && copy)
-            bar_draw_attr_ = copy.query<IQRect2>();
-    }
+    if (SUCCEEDED(draw_attr_->get_QRects(0, &box))) bar_draw_attr_ = clone_attribute<IQRect2>(box);
     plan->get_DefLineStyle(&line_style_);
     plan->get_DefLineShape(&line_shape_);
     show_scroll_bars(true);
@@ -454,12 +454,7 @@ HRESULT CProjView::get_NetDrawAttribute(IUnknown** pVal)
 
 HRESULT CProjView::put_NetDrawAttribute(IUnknown* newVal)
 {
-    net_draw_attr_ = nullptr;
-    ComPtr<IQLine2> face;
-    ComPtr<IUnknown> copy;
-    if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IQLine2, face.put_void())) &&
-        SUCCEEDED(face->Clone(copy.put())) && copy)
-        net_draw_attr_ = copy.query<IQLine2>();
+    net_draw_attr_ = clone_attribute<IQLine2>(newVal);
     return S_OK;
 }
 
@@ -472,12 +467,7 @@ HRESULT CProjView::get_BarDrawAttribute(IUnknown** pVal)
 
 HRESULT CProjView::put_BarDrawAttribute(IUnknown* newVal)
 {
-    bar_draw_attr_ = nullptr;
-    ComPtr<IQRect2> face;
-    ComPtr<IUnknown> copy;
-    if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IQRect2, face.put_void())) &&
-        SUCCEEDED(face->Clone(copy.put())) && copy)
-        bar_draw_attr_ = copy.query<IQRect2>();
+    bar_draw_attr_ = clone_attribute<IQRect2>(newVal);
     return S_OK;
 }
 

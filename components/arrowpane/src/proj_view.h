@@ -13,6 +13,7 @@
 #include <array>
 #include <arrowpane/ids.h>
 #include <arrowpane/iprojview.h>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -272,6 +273,12 @@ private:
     void invalidate(bool erase);
     void request_notify(LONG code, bool as_self);
     void show_scroll_bars(bool show);
+    // Walks the item rows from the top of the sheet with their pixel extents until the visitor
+    // answers false or a row ends below the drawn sheet.
+    void walk_item_rows(const std::function<bool(SHORT index, LONG top, LONG bottom)>& visit);
+    // Whether an item row lies within the printed part: below the header row, above the footer
+    // row and inside the current print range.
+    bool row_is_movable(SHORT row) const;
 
     platform::ComPtr<IUnknown> document_;
     platform::ComPtr<IQSheetDC> sheet_;

@@ -192,29 +192,7 @@ public:
     HRESULT _isMinerManagedRange(LONG, LONG) override { return E_NOTIMPL; }
 };
 
-class ViewPanesTest : public ViewFixture {
-protected:
-    // A view on a real document whose sheet geometry is a fake with the given figures.
-    ComPtr<IProjView> view_on_sheet(const SheetFigures& figures, std::vector<SHORT> heights = {})
-    {
-        doc_ = new_document();
-        sheet_ = FakeSheet::make();
-        sheet_->f = figures;
-        sheet_->heights = std::move(heights);
-        for (std::size_t i = 0; i < sheet_->heights.size(); ++i)
-            sheet_->items.push_back(ComPtr<IUnknown>(static_cast<IPropertyNotifySink*>(RecordingSink::make().get())));
-        ForwardingDocument& shown = attachable(doc_.get());
-        shown.sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(sheet_.get()));
-        auto view = host();
-        EXPECT_EQ(view->Attach(&shown), S_OK);
-        impl(view.get())->UpdateLayout();
-        return view;
-    }
-    static void send(IProjView* view, UINT msg, WPARAM wp) { SendMessage(impl(view)->control_window(), msg, wp, 0); }
-
-    ComPtr<IPlanwork> doc_;
-    ComPtr<FakeSheet> sheet_;
-};
+class ViewPanesTest : public ViewFixture {};
 
 TEST_F(ViewPanesTest, TheViewLaysItselfOutFromTheDocumentsSheet)
 {

@@ -11,6 +11,7 @@
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
+#include <rostelpane/islmshelhelper.h>
 
 #include "view_fixture.h"
 
@@ -429,6 +430,85 @@ TEST_F(ViewObjectTest, ADocumentThatClosesDetachesItsViews)
     doc->RequestNotify(nullptr, -2);
     EXPECT_EQ(impl(view.get())->document(), nullptr);
     EXPECT_EQ(advised_sinks(doc.get()), sinks - 1);
+}
+
+}  // namespace
+}  // namespace arrowpane_test
+
+namespace arrowpane_test {
+namespace {
+
+// The web companion's helpers as the host hands them over: a shell helper and a browser object.
+class FakeShellHelper final : public platform::ComObject<FakeShellHelper, ISLMShelHelper> {
+public:
+    HRESULT put_SearchDirectory(BSTR) override { return S_OK; }
+    HRESULT CreateSearchesMenu(LONG_PTR) override { return S_OK; }
+    HRESULT GetSearchesURL(LONG, BSTR* url, VARIANT*) override { return *url = nullptr, E_NOTIMPL; }
+    HRESULT DoParamInputDlg(HWND, BSTR* text) override { return *text = nullptr, S_FALSE; }
+};
+
+class FakeBrowserObject final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IProjViewBrowser) {
+            *ppv = this;
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    ULONG refs = 1;
+};
+
+TEST_F(ViewObjectTest, TheHostsHelpersAreHeldUntilReplacedOrDetached)
+{
+    auto view = make_view();
+    auto shell = FakeShellHelper::make();
+    const ULONG shell_refs = references(static_cast<ISLMShelHelper*>(shell.get()));
+    EXPECT_EQ(view->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get())), S_OK);
+    EXPECT_EQ(impl(view.get())->shell_helper(), static_cast<ISLMShelHelper*>(shell.get()));
+    EXPECT_EQ(view->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get())), S_OK) << "replaced by itself";
+    EXPECT_EQ(references(static_cast<ISLMShelHelper*>(shell.get())), shell_refs + 1);
+    EXPECT_EQ(view->DetachShellmate(), S_OK);
+    EXPECT_EQ(references(static_cast<ISLMShelHelper*>(shell.get())), shell_refs);
+
+    FakeBrowserObject browser;
+    EXPECT_EQ(view->AttachBrowser(&browser), S_OK);
+    EXPECT_EQ(impl(view.get())->browser(), static_cast<IUnknown*>(&browser));
+    EXPECT_EQ(view->AttachBrowser(nullptr), S_OK) << "a null browser only lets the old one go";
+    EXPECT_EQ(browser.refs, 1u);
+    view->AttachBrowser(&browser);
+    EXPECT_EQ(view->DetachBrowser(), S_OK);
+    EXPECT_EQ(browser.refs, 1u);
+}
+
+TEST_F(ViewObjectTest, InitBindsTheViewToTheFrameOfItsSiteAndForgetsTheShellHelper)
+{
+    auto loose = make_view();
+    EXPECT_EQ(loose->Init(), E_UNEXPECTED) << "no client site";
+    auto view = host();
+    auto shell = FakeShellHelper::make();
+    view->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get()));
+    ASSERT_EQ(view->Init(), S_OK);
+    EXPECT_NE(impl(view.get())->frame_window(), nullptr);
+    EXPECT_EQ(impl(view.get())->shell_helper(), nullptr);
+}
+
+TEST_F(ViewObjectTest, TheSystemObjectIsTakenByItsFace)
+{
+    auto view = make_view();
+    ComPtr<IUnknown> system;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, system.put_void()),
+              S_OK);
+    const ULONG before = references(system.get());
+    EXPECT_EQ(view->SetSystemUnknown(system.get()), S_OK);
+    EXPECT_GT(references(system.get()), before);
+    EXPECT_EQ(view->SetSystemUnknown(nullptr), S_OK);
+    EXPECT_EQ(references(system.get()), before);
 }
 
 }  // namespace

@@ -271,18 +271,19 @@ HRESULT CPlanwork::load_stream(IStream* s)
     const bool had_parts = layers_ || items_ || time_scale_ || draw_attr_;
     const bool was_dirty = dirty_ || parts_dirty();
     const LONG old_version = format_version_;
+    const bool had_form = form_ != nullptr;
     ComPtr<IStream> before;
     if (had_parts && SUCCEEDED(platform::create_memory_stream(nullptr, 0, before.put())) &&
         FAILED(save_stream(before.get(), FALSE)))
         before = nullptr;
 
-    const HRESULT hr = read_project_stream(s, true);
+    const HRESULT hr = read_project_stream(s, true, true);
     if (SUCCEEDED(hr)) return hr;
 
     if (before) {
         LARGE_INTEGER zero{};
         before->Seek(zero, STREAM_SEEK_SET, nullptr);
-        if (FAILED(read_project_stream(before.get(), false))) Init(1);
+        if (FAILED(read_project_stream(before.get(), false, had_form))) Init(1);
     } else {
         Init(1);
     }
@@ -291,7 +292,7 @@ HRESULT CPlanwork::load_stream(IStream* s)
     return hr;
 }
 
-HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
+HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
 {
     // The numbered message of a failing step, then its failure.
     const auto fail = [report](int code, HRESULT hr) {
@@ -301,6 +302,9 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
 
     dirty_ = false;
     Init(1);
+    // The rows name items of the tree just let go: a stream that never reaches its sheet block
+    // must not leave them behind.
+    ReleaseSheetRows();
     if (const HRESULT hr = Init(0); FAILED(hr)) return hr;
 
     std::uint32_t version = 0;
@@ -335,7 +339,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
     }
     meta_class_ = nullptr;
     form_ = nullptr;
-    {
+    if (with_form) {
         ComPtr<IUnknown> form;
         hr = CoCreateInstance(kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
                               form.put_void());
@@ -343,7 +347,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
         if (!form) return E_NOINTERFACE;
         form_ = form;
     }
-    if (FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
+    if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
     if (auto meta = ObjectByName(form_.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
     BindFormClassObjects();
     if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);
@@ -455,12 +459,12 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report)
             own_sysquote_ = strings;
         }
     }
-    ext_json_.clear();
+    ext_json_.reset();
     if (content.has_extension_json) {
         common::CountedText text;
         if (FAILED(hr = common::ReadCountedString(s, text))) return hr;
         ext_json_ = text.value_or(std::u16string());
-    } else {
+    } else if (!strings_json.empty()) {
         ext_json_ = strings_json;
     }
 
@@ -544,7 +548,7 @@ HRESULT CPlanwork::repair_damaged_form(bool report)
     return S_OK;
 }
 
-// The holiday colour of a loaded project: white when the system's calendar does not fill
+// The holiday colour of a project: white when the system's calendar does not fill
 // holidays, else the drawing attributes' holiday colour (the system's without them).
 void CPlanwork::adopt_holiday_colour()
 {
@@ -558,7 +562,7 @@ void CPlanwork::adopt_holiday_colour()
         else if (system_)
             system_->get_Holiday(&colour);
         COLORREF rgb = 0;
-        if (colour != 0xFFFFFF && SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
+        if (SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
     }
     holiday_color_ = colour;
 }
