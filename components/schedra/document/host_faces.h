@@ -13,7 +13,6 @@
 #include <platform/com/unknown.h>
 #include <platform/ui/data_transfer.h>
 
-#include <penline/iveltadrawhelper.h>
 #include <sysquote/iqsysclass.h>
 #include <sysquote/iqsysobj.h>
 
@@ -71,11 +70,6 @@ public:
     HRESULT NotifyChanged() override;
     HRESULT LoadPropertyStream(IStream* pStm) override;
     HRESULT SavePropertyStream(IStream* pStm, BOOL fClearDirty) override;
-
-    // The draw helper the schedule is drawn with, made on the first drawing and kept; and the
-    // resolution of the form being drawn into.
-    platform::ComPtr<IVeltaDrawHelper> draw_helper;
-    SHORT dpi = 96;
 
 private:
     // The extension ID a field index stands for, when the system strings use it.

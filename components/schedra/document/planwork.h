@@ -703,8 +703,6 @@ private:
     friend class PlanworkSysObj;
     friend class PlanworkSysClass;
     HRESULT query_host_face(REFIID riid, void** ppv);
-    // The schedule drawn into a form's system object: 0 the whole sheet, 1 the sheet body.
-    void paint_system_object(SHORT sys_id, HDC hdc, const RECT& rect, SHORT page);
     PlanworkSysObj sys_obj_face_{this};
     PlanworkSysClass sys_class_face_{this};
 

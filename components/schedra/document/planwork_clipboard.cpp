@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include <common/memory_storage.h>
-#include <penline/ids.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/ui/clipboard.h>
@@ -283,17 +282,12 @@ HRESULT CPlanwork::draw_print_image(STGMEDIUM& medium)
     const int saved = SaveDC(dc);
     SetWindowOrgEx(dc, r.left, r.top, nullptr);
     SetWindowExtEx(dc, r.right - r.left, r.bottom - r.top, nullptr);
-    PlanworkSysObj& sys = sys_obj_face_;
-    if (!sys.draw_helper) {
-        if (const HRESULT hr = CoCreateInstance(CLSID_VeltaDrawHelper, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_IVeltaDrawHelper, sys.draw_helper.put_void());
-            FAILED(hr)) {
-            DeleteEnhMetaFile(CloseEnhMetaFile(dc));
-            return hr;
-        }
+    if (const HRESULT hr = EnsureDrawHelper(); FAILED(hr)) {
+        DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+        return hr;
     }
     RecalcSheetLayout();
-    paint_system_object(0, dc, r, current_page_);
+    DrawWholeSheet(dc, r, current_page_);
     RestoreDC(dc, saved);
     HENHMETAFILE made = CloseEnhMetaFile(dc);
     if (!made) return E_UNEXPECTED;
