@@ -13,6 +13,7 @@
 #include <schedra/iprojlayer.h>
 
 #include "by_name.h"
+#include "form_area.h"
 #include "planwork.h"
 #include "schedra_strings.h"
 
@@ -40,32 +41,12 @@ constexpr DWORD kClipEveryMedium = 0xFFFFFFFF;
 constexpr CLSID kClipTablonView = make_guid("7598CB72-E00C-11D2-80C2-00104B115836");
 constexpr IID kClipTablonSystem = make_guid("00D64C15-A914-11D3-A82D-00104B115836");
 
-LONG clip_long_by_name(IUnknown* object, const char16_t* name)
-{
-    VARIANT v;
-    VariantInit(&v);
-    LONG value = 0;
-    if (object && SUCCEEDED(GetByName(object, name, &v)) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_I4)))
-        value = v.lVal;
-    VariantClear(&v);
-    return value;
-}
-
 VARIANT clip_handle_arg(const void* handle)
 {
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_I8;
     v.llVal = static_cast<LONGLONG>(reinterpret_cast<std::uintptr_t>(handle));
-    return v;
-}
-
-VARIANT clip_long_arg(LONG value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
     return v;
 }
 
@@ -98,7 +79,8 @@ HRESULT CPlanwork::CacheClipboardMedium(CLIPFORMAT format, const STGMEDIUM& medi
 
 HRESULT CPlanwork::RenderPrintImage(STGMEDIUM& medium)
 {
-    const LONG w = clip_long_by_name(form_.get(), u"PaperWidth"), h = clip_long_by_name(form_.get(), u"PaperHeight");
+    const LONG w = ReadFormLong(form_.get(), u"PaperWidth").value_or(0);
+    const LONG h = ReadFormLong(form_.get(), u"PaperHeight").value_or(0);
     ComPtr<IUnknown> view;
     if (const HRESULT hr = CoCreateInstance(kClipTablonView, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                             view.put_void());
@@ -122,8 +104,8 @@ HRESULT CPlanwork::RenderPrintImage(STGMEDIUM& medium)
         SetWindowOrgEx(dc, 0, 0, nullptr);
         SetWindowExtEx(dc, w, h, nullptr);
         SetViewportExtEx(dc, 3 * w, 3 * h, nullptr);
-        InvokeByName(view.get(), u"Draw", {clip_handle_arg(dc), clip_long_arg(0), clip_long_arg(0), clip_long_arg(w),
-                                            clip_long_arg(h)});
+        InvokeByName(view.get(), u"Draw", {clip_handle_arg(dc), LongArg(0), LongArg(0), LongArg(w),
+                                            LongArg(h)});
         made = CloseEnhMetaFile(dc);
     }
     mode = ShortArg(1);
