@@ -139,22 +139,11 @@ void CPlanwork::redate_network_from_places()
 void CPlanwork::fill_term_record()
 {
     if (!template_) return;
-    template_->put_IsNew(FALSE);
-    platform::Bstr name(name_);
-    template_->put_Name(name.get());
+    // Not new, the project's name and its term, as after a load; then what the pages check.
+    brief_project_template();
     if (time_scale_) {
-        DATE start = 0, end = 0;
-        SHORT unit = 0, scale = 0;
         LONG happy = 0;
-        time_scale_->get_StartDate(&start);
-        time_scale_->get_EndDate(&end);
-        time_scale_->get_TimeUnit(&unit);
-        time_scale_->get_TimeScale(&scale);
         time_scale_->get_IsHappy(&happy);
-        template_->put_StartDate(start);
-        template_->put_EndDate(end);
-        template_->put_TimeUnit(unit);
-        template_->put_TimeScale(scale);
         template_->put_IsHappy(happy);
     }
     // The columns the network occupies: the new term must not cut them off.
