@@ -341,11 +341,17 @@ TEST_F(ViewObjectTest, ObjectRectsClipTheWindowToWhatTheContainerShows)
     const RECT apart{500, 500, 600, 600};
     ASSERT_EQ(in_place->SetObjectRects(&pos, &apart), S_OK);
     EXPECT_EQ(v->window_region(), nullptr) << "nothing shows: no region either";
+    const RECT border{0, 0, 300, 150};
+    ASSERT_EQ(view.query<IOleInPlaceActiveObject>()->ResizeBorder(&border, nullptr, TRUE), S_OK);
+    GetWindowRect(v->control_window(), &window);
+    EXPECT_EQ(window.right - window.left, 300) << "a new border is position and clip at once";
+    EXPECT_EQ(v->window_region(), nullptr);
+    EXPECT_EQ(v->clip_rect().right, 300);
     const RECT later{1, 2, 3, 4};
     EXPECT_EQ(in_place->SetObjectRects(nullptr, &later), S_OK);
     EXPECT_EQ(v->clip_rect().bottom, 4) << "without a position only the clip is taken";
     GetWindowRect(v->control_window(), &window);
-    EXPECT_EQ(window.right - window.left, 200);
+    EXPECT_EQ(window.right - window.left, 300);
 }
 
 // The change notices: what each code resets, takes again or detaches, and whether it repaints.
