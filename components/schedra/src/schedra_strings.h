@@ -94,3 +94,24 @@ inline constexpr std::u16string_view kLoopInLayer = u"レイヤ<%s>で循環工�
 inline constexpr std::u16string_view kCriticalPathFailed = u"クリティカルパス検出に失敗しました<%s>";
 inline constexpr std::u16string_view kSharedNodesRefuse = u"レイヤ間結合が存在するため実行できません";
 }  // namespace schedra::strings
+
+// Loading the project stream: the numbered failure ("%03d" the number), the form that could not
+// be taken, and the notice of a repair.
+namespace schedra::strings {
+inline constexpr std::u16string_view kStreamLoadError = u"ファイルの読み込み時にエラーが発生しました(#%03d)";
+inline constexpr std::u16string_view kFormDataError = u"ファイルの読み込み時に書式データにエラーが発生しました";
+inline constexpr std::u16string_view kRepairNotice =
+    u"ファイルが破損しているため、修復を試みます。\n修復後は、一度ファイルを保存し、Veltaを再起動してください。";
+}  // namespace schedra::strings
+
+// The project document's JSON reading: the caption of a member's rejection (the member's name is
+// the text) and the notice when no default print form can be had.
+namespace schedra::strings {
+inline constexpr std::u16string_view kJsonReadErrorCaption = u"Json読込エラー";
+inline constexpr std::u16string_view kJsonFormLoadError = u"ファイルの読み込み時にエラーが発生しました(#007)";
+}  // namespace schedra::strings
+
+// The refusal of a link between layers when no other layer has a node at the same place.
+namespace schedra::strings {
+inline constexpr std::u16string_view kNoLinkableNode = u"連結できる結合点が他のレイヤにありません";
+}  // namespace schedra::strings
