@@ -75,16 +75,6 @@ std::size_t offset_index(const StreamFields& fields, const std::string& name)
         ++i;
     return i;
 }
-std::size_t offset_of(const StreamFields& fields, const std::string& name)
-{
-    std::size_t at = 0;
-    for (const auto& f : fields) {
-        if (f.name == name) return at;
-        at += f.bytes.size();
-    }
-    ADD_FAILURE() << "no field " << name;
-    return at;
-}
 Bytes u16_bytes(int v)
 {
     Bytes b;
