@@ -565,7 +565,7 @@ private:
 
     // The project stream: the reader (messages only when `report`), its steps, and what older
     // streams bring along.
-    HRESULT read_project_stream(IStream* stream, bool report);
+    HRESULT read_project_stream(IStream* stream, bool report, bool snapshot = false);
     HRESULT repair_damaged_form(bool report);
     void adopt_holiday_colour();
     void brief_project_template();
@@ -592,6 +592,12 @@ public:
     HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
 
 private:
+    // The project stream's writer, which also writes the snapshot stream.
+    HRESULT write_project_stream(IStream* s, BOOL fClearDirty, bool snapshot, bool report = true);
+    // The snapshot's reading around the stream's: fresh parts first, and the steps that bring the
+    // restored document up to date last (planwork_snapshot.cpp).
+    HRESULT renew_parts_for_snapshot();
+    void finish_snapshot_load();
     friend class PlanworkFileFace;
     friend class PlanworkOleFace;
     friend class PlanworkSnapshotFace;
