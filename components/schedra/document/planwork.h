@@ -649,9 +649,9 @@ private:
     SHORT item_rows_flag_ = 1;
 
     // The project stream: the reader (messages only when `report`; `with_form` false for a
-    // stream saved without a print form, as a document put back may be), its steps, and what
-    // older streams bring along.
-    HRESULT read_project_stream(IStream* stream, bool report, bool with_form);
+    // stream saved without a print form, as a document put back may be; `snapshot` for the
+    // snapshot layout), its steps, and what older streams bring along.
+    HRESULT read_project_stream(IStream* stream, bool report, bool with_form, bool snapshot = false);
     HRESULT repair_damaged_form(bool report);
     void adopt_holiday_colour();
     void brief_project_template();
@@ -696,6 +696,12 @@ public:
     HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
 
 private:
+    // The project stream's writer, which also writes the snapshot stream.
+    HRESULT write_project_stream(IStream* s, BOOL fClearDirty, bool snapshot, bool report = true);
+    // The snapshot's reading around the stream's: fresh parts first, and the steps that bring the
+    // restored document up to date last (planwork_snapshot.cpp).
+    HRESULT renew_parts_for_snapshot();
+    void finish_snapshot_load();
     friend class PlanworkFileFace;
     friend class PlanworkOleFace;
     friend class PlanworkSnapshotFace;
