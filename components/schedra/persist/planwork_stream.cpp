@@ -247,7 +247,7 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
     content.has_common_nodes = !common_nodes_.empty();
     content.is_auto_relocate = is_auto_relocate_ != 0;
     content.is_optimize_critical = is_optimize_critical_ != 0;
-    content.has_extension_json = snapshot && !ext_json_.empty();
+    content.has_extension_json = snapshot && ext_json_ && !ext_json_->empty();
     hr = common::write_u16(s, PackContentFlags(content));
     if (SUCCEEDED(hr) && content.has_common_nodes) hr = SaveCommonNodes(common_nodes_, s, fClearDirty);
     if (SUCCEEDED(hr)) hr = common::write_i16(s, screen_font_size_);
@@ -260,7 +260,7 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
     }
     for (OLE_COLOR colour : {activity_font_color_, item_font_color_, cal_font_color_})
         if (FAILED(hr = common::write_u32(s, colour))) return hr;
-    if (content.has_extension_json && FAILED(hr = common::WriteCountedString(s, ext_json_))) return hr;
+    if (content.has_extension_json && FAILED(hr = common::WriteCountedString(s, *ext_json_))) return hr;
 
     ViewFlags view;
     view.page_set_mode = page_set_mode_;
