@@ -52,6 +52,8 @@ struct ICommonNode;
 
 namespace schedra {
 
+struct GatheredSets;
+
 // Interfaces of parts whose classes are built elsewhere, reached by identifier only.
 inline constexpr IID kIidTablonDocument = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
 inline constexpr IID kIidQSysClass = make_guid("1A4FBDF3-5754-11D3-A7A5-00104B115836");
@@ -452,6 +454,12 @@ public:
     HRESULT IsExistLayerLinkable(IUnknown* pNodeUnk) override;
     HRESULT CreateCommonNode(IUnknown* pNodeUnk) override;
     HRESULT EnumLinkableNode(IUnknown* pNodeUnk, IUnknown* pCommonsUnk, IUnknown** ppCommonUnk) override;
+    // ---- IPlanwork: sub-projects and area deletion (planwork_subprojects.cpp) ----
+    HRESULT CreateSubProject(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bDelete, LONG bPrint,
+                             IUnknown** ppUnk) override;
+    HRESULT CreateSingleSubProject(IUnknown* pActUnk, LONG bDelete, IUnknown** ppUnk) override;
+    HRESULT DeleteArea(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint) override;
+    HRESULT _FindActivityFromIDRange(LONG nStartID, LONG nEndID, IUnknown** ppActsUnk) override;
 
 private:
     // The record of the item's row in the sheet's item rows, or null.
@@ -465,6 +473,11 @@ private:
     // changed) when no item is made.
     HRESULT insert_row(std::unique_ptr<SheetItemRow> row, IUnknown* before,
                        const std::function<HRESULT(IUnknown**)>& make_item, IUnknown** ppNew);
+    // A sub-project layer holding copies of what `gather` puts into the sets; the gathered
+    // objects leave the current layer when `bDelete` is set.
+    HRESULT make_sub_project(const std::function<void(GatheredSets&)>& gather, LONG bDelete, IUnknown** ppUnk);
+    // Takes the gathered objects out of the current layer as one undo step.
+    void delete_gathered(IUnknown* nodes, IUnknown* acts, IUnknown* comments);
     // Every layer of the list but the current one (borrowed), in order.
     void each_other_layer(const std::function<void(IProjLayer*)>& visit) const;
     // The row start tables and the print rows after the item rows changed.
