@@ -460,6 +460,17 @@ public:
     HRESULT CreateSingleSubProject(IUnknown* pActUnk, LONG bDelete, IUnknown** ppUnk) override;
     HRESULT DeleteArea(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint) override;
     HRESULT _FindActivityFromIDRange(LONG nStartID, LONG nEndID, IUnknown** ppActsUnk) override;
+    // ---- IPlanwork: holiday views and the refresh of places and dates (planwork_holiday.cpp) ----
+    HRESULT ApplyHappyMonday() override;
+    HRESULT RemoveHappyMonday() override;
+    HRESULT get_IsHappy(LONG* pVal) override;
+    HRESULT put_IsHappy(LONG newVal) override;
+    HRESULT _SetProjectHoliday(IUnknown* pSrcUnk, LONG bHoliday) override;
+    HRESULT UpdateViewHoliday(LONG bChange) override;
+    HRESULT _updateTimeFromPosition() override;
+    HRESULT OnUpdateTimeFromPosition() override;
+    HRESULT GetActualDateRange(DATE* pdtStart, DATE* pdtEnd) override;
+    HRESULT GetActualIDRange(LONG* pnStartID, LONG* pnEndID) override;
 
 private:
     // The record of the item's row in the sheet's item rows, or null.
@@ -478,6 +489,14 @@ private:
     HRESULT make_sub_project(const std::function<void(GatheredSets&)>& gather, LONG bDelete, IUnknown** ppUnk);
     // Takes the gathered objects out of the current layer as one undo step.
     void delete_gathered(IUnknown* nodes, IUnknown* acts, IUnknown* comments);
+    // Dates from places (re-dating) and places from dates (re-placing) in every layer and print
+    // range, in list order.
+    void redate_everything();
+    void replace_everything();
+    // A column of one numbering (with or without the holiday columns) as the column of the same
+    // date in the other; unchanged without a time scale or a date.
+    LONG column_to_column(LONG column, bool from_shown, bool to_shown) const;
+    HRESULT set_happy(LONG on);
     // Every layer of the list but the current one (borrowed), in order.
     void each_other_layer(const std::function<void(IProjLayer*)>& visit) const;
     // The row start tables and the print rows after the item rows changed.

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "by_name.h"
 #include "layer_network.h"
 #include "planwork_fixture.h"
 #include "proj_node.h"

@@ -138,7 +138,7 @@ TEST_F(SubProjectTest, AreaDeletionKeepsNodesThatRefuse)
     kept->ReleaseOutlineRef();
 
     // Nothing in the area: nothing changes, not even the modified flag.
-    clean(doc.get());
+    plan()->set_modified(false);
     const std::string before = contents(mine.get());
     EXPECT_EQ(doc->DeleteArea(-50, -50, -40, -40, 0), S_OK);
     EXPECT_EQ(contents(mine.get()), before);
