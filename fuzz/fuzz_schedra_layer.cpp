@@ -117,24 +117,23 @@ ComPtr<IRostel> item_tree()
     return root;
 }
 
-std::vector<std::uint8_t> saved_block(const schedra::SheetGeometry& geometry,
-                                      const std::vector<schedra::SheetRowRecord>& rows)
+std::vector<std::uint8_t> saved_block(const schedra::SheetMetrics& geometry, const schedra::SheetRowList& rows)
 {
     ComPtr<IStream> out;
     if (FAILED(platform::create_memory_stream(nullptr, 0, out.put()))) std::abort();
-    if (FAILED(schedra::SaveSheetBlock(geometry, rows, true, out.get(), FALSE))) std::abort();
+    if (FAILED(schedra::SaveSheetBlock(geometry, &rows, true, out.get(), FALSE))) std::abort();
     return fuzz::contents(out.get());
 }
 
 void read_sheet_block(fuzz::Bytes bytes)
 {
     auto root = item_tree();
-    schedra::SheetGeometry geometry{};
-    std::vector<schedra::SheetRowRecord> rows;
+    schedra::SheetMetrics geometry;
+    schedra::SheetRowList rows;
     if (SUCCEEDED(schedra::LoadSheetBlock(geometry, rows, root.get(), fuzz::stream_over(bytes).get(), {}))) {
         const auto written = saved_block(geometry, rows);
-        schedra::SheetGeometry again_geometry{};
-        std::vector<schedra::SheetRowRecord> again;
+        schedra::SheetMetrics again_geometry;
+        schedra::SheetRowList again;
         if (FAILED(schedra::LoadSheetBlock(again_geometry, again, root.get(), fuzz::stream_over(written).get(), {})) ||
             saved_block(again_geometry, again) != written)
             std::abort();
@@ -146,20 +145,26 @@ void read_sheet_block(fuzz::Bytes bytes)
 std::vector<std::uint8_t> sample_block()
 {
     auto root = item_tree();
-    schedra::SheetRowRecord a, b;
+    auto a = std::make_unique<schedra::SheetItemRow>();
+    auto b = std::make_unique<schedra::SheetItemRow>();
     ComPtr<IUnknown> item;
     root->FindIndex(1, item.put());
-    a.item = item;
-    CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IQLine2, a.line.put_void());
-    CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IQLine2, b.line.put_void());
-    if (!a.line || !b.line) std::abort();
-    a.texts = {u"基礎", u""};
+    a->item = item;
+    CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, a->line.put_void());
+    CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, b->line.put_void());
+    if (!a->line || !b->line) std::abort();
+    a->texts = {u"基礎", u""};
     FONTDESC desc{40, const_cast<LPOLESTR>(u"ＭＳ ゴシック"), CY{}, 400, 128, FALSE, FALSE, FALSE};
     desc.cySize.int64 = 100000;  // 10 pt
-    OleCreateFontIndirect(&desc, IID_IFontDisp, a.font.put_void());
-    b.format = 0;
-    b.hidden = true;
-    auto bytes = saved_block({0, 0, 60, 2, 120, 40, 5, 6, 16, 8, 3}, {a, b});
+    OleCreateFontIndirect(&desc, IID_IFontDisp, a->font.put_void());
+    b->format = 0;
+    b->hidden = 1;
+    schedra::SheetRowList rows;
+    rows.push_back(std::move(a));
+    rows.push_back(std::move(b));
+    schedra::SheetMetrics geometry;
+    schedra::SetGeometryValues(geometry, {0, 0, 60, 2, 120, 40, 5, 6, 16, 8, 3});
+    auto bytes = saved_block(geometry, rows);
     root->RemoveAll();
     return bytes;
 }

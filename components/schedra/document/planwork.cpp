@@ -123,17 +123,10 @@ HRESULT CPlanwork::query_extra_interface(REFIID riid, void** ppv)
     };
     for (const Entry& e : entries)
         if (riid == e.iid) return platform::delegate_query(e.part, riid, ppv);
+    if (const HRESULT hr = query_host_face(riid, ppv); hr != E_NOINTERFACE) return hr;
     return ComObject::query_extra_interface(riid, ppv);
 }
 
-void CPlanwork::on_init_new()
-{
-    for (IUnknown* part : {static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get()),
-                           sub_items_.get(), print_ranges_.get(), static_cast<IUnknown*>(time_scale_.get()),
-                           static_cast<IUnknown*>(draw_attr_.get()), outlines_.get()})
-        common::InitNewPart(part);
-    format_version_ = 13;
-}
 
 void CPlanwork::each_layer(const std::function<void(IProjLayer*)>& visit) const
 {

@@ -14,6 +14,7 @@
 // Change notices reach views through the document's IPropertyNotifySink connection point; the
 // object that asked for a notice is not told. The members of the other faces (the sheet, the
 // stream and files, the JSON face, the item face, the print-form faces) come with their parts.
+#include <common/json_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -32,8 +33,13 @@
 #include <string>
 #include <vector>
 
+#include <platform/gdi/owner.h>
+
 #include "act_mapper.h"
+#include "planwork_file_faces.h"
 #include "planwork_item_face.h"
+#include "form_draw_state.h"
+#include "host_faces.h"
 #include "sheet_calendar.h"
 #include "sheet_state.h"
 
@@ -61,6 +67,10 @@ inline constexpr IID kIidQDrawObj = make_guid("7598CB8E-E00C-11D2-80C2-00104B115
 inline constexpr IID kIidPrintRanges = make_guid("60607283-5ACB-11D4-A94E-00104B115836");
 inline constexpr IID kIidProjOutlines = make_guid("4557FE30-ED97-47B9-8A4D-3A9FBEDB23BA");
 inline constexpr IID kIidQGraph = make_guid("1FDCAB96-1170-11D3-A50E-00104B115836");
+inline constexpr CLSID kClsidTablonDocument = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID kClsidVeltaMetaForm = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
+inline constexpr IID kIidVeltaMetaForm = make_guid("0D6066B2-5754-11D3-A7A5-00104B115836");
+inline constexpr IID kIidTablonSystem = make_guid("00D64C15-A914-11D3-A82D-00104B115836");
 
 // The labels the stock colour and font pages show for the properties of the page selected.
 // Selector 15 labels the title's, 16 the item names'; others have none (nullopt).
@@ -81,8 +91,9 @@ class CPlanwork final
           CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>, IEnumVARIANT, ISpecifyPropertyPages,
           IPerPropertyBrowsing, IObjectWithSite, IObjectSafety, QSheetDCNotImpl<IQSheetDC>,
           platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
-          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>,
-          platform::DispatchImpl<CPlanwork, PlanworkRostelFace>, PlanworkColumnFace> {
+          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>, IQJson, PlanworkFileFace,
+          PlanworkOleFace, PlanworkSnapshotFace, platform::DispatchImpl<CPlanwork, PlanworkRostelFace>,
+          PlanworkColumnFace> {
 public:
     static constexpr const CLSID& kClassId = CLSID_Planwork;
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);
@@ -433,6 +444,21 @@ public:
     platform::ComPtr<IProjLayer> AddNewLayer(SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style);
     void set_system(IVeltaSystem* system);
 
+    // ---- the project stream ----
+    // The repair of a sheet stored without rows: one row for each top-level item (a new item
+    // when the tree has none).
+    void RebuildSheetRows();
+
+    // ---- IQJson: the whole project as JSON, its requests and its backup snapshot ----
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // The extension text: posted under "extjson" (kept unparsed) or brought by a stream; nothing
+    // until one of them gives it.
+    const std::optional<std::u16string>& ext_json() const { return ext_json_; }
+    void set_ext_json(std::optional<std::u16string> text) { ext_json_ = std::move(text); }
+
     // ---- IPlanwork: the item rows kept in step with the items and the row references
     // (planwork_items.cpp) ----
     HRESULT MoveItemRec(IUnknown* pRec, IUnknown* pBaseRec) override;
@@ -471,6 +497,29 @@ public:
     HRESULT OnUpdateTimeFromPosition() override;
     HRESULT GetActualDateRange(DATE* pdtStart, DATE* pdtEnd) override;
     HRESULT GetActualIDRange(LONG* pnStartID, LONG* pnEndID) override;
+    // ---- drawing the sheet into a print form, and fitting the item field to its texts ----
+    // The drawing state of the form rectangle in draw_state().rect, from the print metrics.
+    void CalcItemFieldLayout();
+    // The whole sheet (title, calendar band, item field, network), or the sheet without its
+    // calendar band, into the rectangle; the layout must have been recomputed first.
+    void DrawWholeSheet(HDC hdc, const RECT& rect, SHORT page);
+    void DrawSheetBody(HDC hdc, const RECT& rect, SHORT page);
+    // Creates the draw helper on the first drawing; the creation's failure otherwise S_OK.
+    HRESULT EnsureDrawHelper();
+    // The print form's resolution, 96 without a form.
+    SHORT FormDpi() const;
+    FormDrawState& draw_state() { return draw_state_; }
+    // The fill of holiday areas, made from the holiday colour.
+    HBRUSH HolidayBrush();
+    HRESULT get_CanPrintFieldItem(LONG* pVal) override;
+    HRESULT GetMinUnitWidth(SHORT nDispMode, LONG* pnUnitWidth) override;
+    HRESULT AutoResizeField(IUnknown* pFieldUnk) override;
+    // Whether every printed row's text fits its row in every column of the item field.
+    int CheckFieldItemsFit(const RECT& rect);
+    int CheckColumnTextsFit(const RECT& cell, SHORT& column, IUnknown* field);
+    // The width in character units (4 to 50) the field's column needs, or -1.
+    LONG FitFieldWidth(IUnknown* field);
+    LONG ComputeFieldWidth(IUnknown* field, SHORT index);
 
 private:
     // The record of the item's row in the sheet's item rows, or null.
@@ -503,9 +552,12 @@ private:
     void refresh_row_tables();
 
 private:
-    HRESULT load_stream(IStream*) override { return E_NOTIMPL; }
-    HRESULT save_stream(IStream*, BOOL) override { return E_NOTIMPL; }
+    friend struct PlanworkJson;
+    friend class PlanworkParking;
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     void on_init_new() override;
+    bool parts_dirty() override;
 
     IUnknown* self() { return controlling_unknown(); }
     // One undo step: the guard goes up when it is made; commit() lowers it and commits,
@@ -540,6 +592,9 @@ private:
     void apply_system_fonts();
     void apply_meta_form_fonts();
     void make_form(bool share_master);
+    // The meta form's default form as the print form, sized to the system's paper; false when
+    // the meta form, its default form or the system's print-form defaults cannot be had.
+    bool make_default_form();
     void apply_holiday_view();
     HRESULT make_outlines();
     HRESULT make_print_ranges();
@@ -625,8 +680,102 @@ private:
     LONG is_next_week_ = 1;
     SHORT item_rows_flag_ = 1;
 
+    // The project stream: the reader (messages only when `report`; `with_form` false for a
+    // stream saved without a print form, as a document put back may be), its steps, and what
+    // older streams bring along.
+    HRESULT read_project_stream(IStream* stream, bool report, bool with_form);
+    HRESULT repair_damaged_form(bool report);
+    void adopt_holiday_colour();
+    void brief_project_template();
+    // The print form a new meta form prepares, and its paper fitted to the system's form
+    // defaults; false when one of them is missing.
+    bool make_meta_default_form();
+    bool fit_form_to_system_paper();
+    // One item row per child of the root (the texts for the item columns empty), appended.
+    void append_item_rows(IUnknown* root);
+    platform::ComPtr<IUnknown> own_sysquote_;  // system strings an older stream brought
+    std::optional<std::u16string> ext_json_;
+    bool quiet_json_ = false;  // a JSON read being undone shows no messages
+    // Drawing into a print form (planwork_draw.cpp).
+    FormDrawState draw_state_;
+    platform::GdiOwner<HBRUSH> holiday_brush_;
+    OLE_COLOR holiday_brush_color_ = 0;
+    template <typename Paint> void sheet_step(HDC dc, const RECT& clip, Paint&& paint);
+    void begin_sheet_drawing(HDC dc, const RECT& rect, SHORT page, bool whole);
+    void end_sheet_drawing(HDC dc);
+    LONG clamped_right(LONG right);
+    void draw_layers_pass(HDC dc, const RECT& clip, bool first);
+    void draw_item_field_grid(HDC dc, const RECT& clip);
+    void draw_item_column_texts(HDC dc, const RECT& cell, SHORT& column, IUnknown* field);
+    void draw_header_text(HDC dc, const RECT& rect);
+    void draw_calendar_band(HDC dc, const RECT& clip, bool text);
+    void draw_item_field_border(HDC dc);
+    // The font of a text in a column of the item field: the row's own in column 0, else the
+    // field's, else the item font.
+    platform::ComPtr<IFontDisp> item_text_font(const SheetItemRow* row, IUnknown* field) const;
+
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};
+
+public:
+    // ---- files, embedding and snapshots (planwork_file.cpp, planwork_embedding.cpp,
+    // planwork_snapshot.cpp) ----
+    using PersistentObject::Load;
+    using PersistentObject::Save;
+    // IPersistStorage: the storage's "Contents" stream is the project stream. A null storage is
+    // refused, and a save clears the modified state only when it is the document's own storage.
+    HRESULT Load(IStorage* pStg) override;
+    HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
+
+private:
+    friend class PlanworkFileFace;
+    friend class PlanworkOleFace;
+    friend class PlanworkSnapshotFace;
+    // ---- the print-form host faces (planwork_sysobj.cpp) ----
+    friend class PlanworkSysObj;
+    friend class PlanworkSysClass;
+    HRESULT query_host_face(REFIID riid, void** ppv);
+    // The schedule drawn into a form's system object: 0 the whole sheet, 1 the sheet body.
+    void paint_system_object(SHORT sys_id, HDC hdc, const RECT& rect, SHORT page);
+    PlanworkSysObj sys_obj_face_{this};
+    PlanworkSysClass sys_class_face_{this};
+
+public:
+    // ---- the project's embedded object and the document's own (planwork_site.cpp) ----
+    HRESULT CreateOleObject() override;
+    HRESULT InitObject() override;
+    HRESULT ObjectRelease() override;
+    HRESULT ObjectActivate(SHORT nVerb, HWND hParent) override;
+    HRESULT CloneObject() override;
+    HRESULT ObjectClose(DWORD dwCloseOption) override;
+    HRESULT get_ObjectEx(IUnknown** pVal) override;
+    HRESULT put_ObjectEx(IUnknown* newVal) override;
+    // The document's own object as a project stream holds it: the object loaded from `storage`.
+    void set_own_object(IUnknown* object, common::MemoryStorage storage);
+    const PlanworkOwnObject& own_object() const { return own_object_; }
+
+private:
+    friend class PlanworkClientSite;
+    friend class PlanworkAdviseSink;
+    PlanworkOwnObject own_object_;
+    PlanworkClientSite client_site_face_{this};
+    PlanworkAdviseSink advise_sink_face_{this};
+
+public:
+    // ---- the property display (planwork_property.cpp) ----
+    HRESULT ShowProperty(HWND hWnd, SHORT nMode) override;
+
+private:
+    HRESULT show_holiday_masters(HWND owner, LPCOLESTR caption, std::span<const CLSID> pages, IUnknown* context);
+    void fill_term_record();
+    // The term record applied to the time scale and the network re-dated; the failure of the
+    // application is answered with the holiday columns as they were.
+    HRESULT apply_term_record(bool take_name);
+    // Places from dates (re-placing) and dates from places (re-dating), in every layer and print
+    // range.
+    void replace_network_from_dates();
+    void redate_network_from_places();
+    LONG time_scale_columns(bool show_holiday) const;
 };
 
 }  // namespace schedra

@@ -219,7 +219,9 @@ int CPlanwork::RebuildItemTreeFromRows()
     root->RemoveAll();
     for (const auto& row : *sheet_.items)
         if (row->item) root->Add(row->item.get());
-    root->put_Parent(parent.get());
+    // Handing a root without a parent "no parent" again would take the new children's parent
+    // from them too.
+    if (parent) root->put_Parent(parent.get());
     root->put_Document(document.get());
     // Each row takes the tree's own child at its position.
     ComPtr<IEnumVARIANT> children = root.query<IEnumVARIANT>();

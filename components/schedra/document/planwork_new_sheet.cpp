@@ -44,6 +44,28 @@ ComPtr<IUnknown> new_row_line()
 
 }  // namespace
 
+void CPlanwork::append_item_rows(IUnknown* root)
+{
+    ComPtr<IEnumVARIANT> children = root ? ComPtr<IUnknown>(root).query<IEnumVARIANT>() : ComPtr<IEnumVARIANT>();
+    if (!children) return;
+    if (!sheet_.items) sheet_.items = std::make_unique<SheetRowList>();
+    SHORT fields = 0;
+    if (field_set_) field_set_->get_Count(&fields);
+    const std::vector<std::u16string> texts(fields > 1 ? fields - 1 : 0);
+    children->Reset();
+    for (;;) {
+        bool at_end = false;
+        const ComPtr<IUnknown> child = NextEnumeratedMember(children.get(), at_end);
+        if (at_end) break;
+        auto row = CreateItemRow();
+        row->height = 2;
+        if (child && child.query<IDispatch>()) row->item = child;
+        row->line = new_row_line();
+        row->texts = texts;
+        sheet_.items->push_back(std::move(row));
+    }
+}
+
 void CPlanwork::set_system(IVeltaSystem* system)
 {
     system_ = ComPtr<IVeltaSystem>(system);
@@ -161,23 +183,7 @@ int CPlanwork::InitNewSheet()
 
     ComPtr<IUnknown> root;
     if (items_) items_->get_Root(root.put());
-    if (ComPtr<IEnumVARIANT> children = root ? root.query<IEnumVARIANT>() : ComPtr<IEnumVARIANT>()) {
-        SHORT fields = 0;
-        if (field_set_) field_set_->get_Count(&fields);
-        const std::vector<std::u16string> texts(fields > 1 ? fields - 1 : 0);
-        children->Reset();
-        for (;;) {
-            bool at_end = false;
-            const ComPtr<IUnknown> child = NextEnumeratedMember(children.get(), at_end);
-            if (at_end) break;
-            auto row = CreateItemRow();
-            row->height = 2;
-            if (child && child.query<IDispatch>()) row->item = child;
-            row->line = new_row_line();
-            row->texts = texts;
-            sheet_.items->push_back(std::move(row));
-        }
-    }
+    append_item_rows(root.get());
     sheet_.BuildRowStarts();
     if (time_scale_) time_scale_->GetTimeCount(is_show_holiday_, &sheet_.screen.pt1.x);
     sheet_.screen.rad = 3;

@@ -35,10 +35,6 @@ using platform::ComPtr;
 
 namespace {
 
-inline constexpr CLSID kClsidVeltaMetaForm = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
-inline constexpr IID kIidVeltaMetaForm = make_guid("0D6066B2-5754-11D3-A7A5-00104B115836");
-inline constexpr IID kIidTablonSystem = make_guid("00D64C15-A914-11D3-A82D-00104B115836");
-
 template <typename I> HRESULT create_part(REFCLSID clsid, ComPtr<I>& out)
 {
     out = nullptr;
@@ -262,39 +258,44 @@ void CPlanwork::make_form(bool share_master)
             }
         }
     }
+    if (make_meta_default_form()) fit_form_to_system_paper();
+}
+
+bool CPlanwork::make_meta_default_form()
+{
+    form_ = nullptr;
+    meta_class_ = nullptr;
     ComPtr<IUnknown> meta;
-    if (FAILED(create_part(kClsidVeltaMetaForm, meta))) return;
+    if (FAILED(create_part(kClsidVeltaMetaForm, meta))) return false;
     meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
     form_ = form_from(meta.get(), u"CreateDefaultForm");
-    if (!form_ || !system_) return;
+    return form_ != nullptr;
+}
+
+// The meta form's default print form fitted to the system's paper; false when either is missing.
+bool CPlanwork::make_default_form()
+{
+    return make_meta_default_form() && fit_form_to_system_paper();
+}
+
+bool CPlanwork::fit_form_to_system_paper()
+{
     ComPtr<IUnknown> paper;
-    if (FAILED(system_->QueryInterface(kIidTablonSystem, paper.put_void())) || !paper) return;
+    if (!system_ || FAILED(system_->QueryInterface(kIidTablonSystem, paper.put_void())) || !paper) return false;
     const LONG width = long_by_name(paper.get(), u"PaperWidth", 2970);
     const LONG height = long_by_name(paper.get(), u"PaperHeight", 2100);
     if (width != 2970 || height != 2100)
         InvokeByName(form_.get(), u"SetAspect", {LongArg(width), LongArg(height), LongArg(1)});
+    return true;
 }
 
 void CPlanwork::apply_holiday_view()
 {
-    LONG fill = 1;
     is_show_holiday_ = 1;
-    auto display = system_ ? system_.query<IQCalDisplay>() : ComPtr<IQCalDisplay>();
-    if (display) {
-        display->get_HolidayFill(&fill);
+    if (auto display = system_ ? system_.query<IQCalDisplay>() : ComPtr<IQCalDisplay>())
         display->get_ViewHoliday(&is_show_holiday_);
-    }
     if (draw_attr_) draw_attr_->SetFromSystem(view_mode_ == 0 ? system_.get() : nullptr);
-    OLE_COLOR colour = 0xFFFFFF;
-    if (fill) {
-        if (draw_attr_)
-            draw_attr_->get_Holiday(&colour);
-        else if (system_)
-            system_->get_Holiday(&colour);
-        COLORREF rgb = 0;
-        if (SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
-    }
-    holiday_color_ = colour;
+    adopt_holiday_colour();
     screen_font_size_ = 12;
 }
 

@@ -13,6 +13,8 @@
 
 #include "co_create.h"
 #include "part_stream.h"
+#include "proj_leader.h"
+#include "sheet_rows.h"
 
 namespace schedra {
 
@@ -27,18 +29,19 @@ constexpr SHORT kMaxHeight = 4095;
 
 // The row's line in its stored form: the current line, or for format 0 and below a
 // first-generation copy of it.
-HRESULT save_line(const SheetRowRecord& row, IStream* stream, BOOL fClearDirty)
+HRESULT save_line(const SheetItemRow& row, IStream* stream, BOOL fClearDirty)
 {
-    if (!row.line) return E_UNEXPECTED;
-    if (row.format > 0) return SavePart(row.line.get(), stream, fClearDirty);
-    row.line->put_IsExType(1);
+    ComPtr<IQLine2> line;
+    if (!row.line || FAILED(row.line->QueryInterface(IID_IQLine2, line.put_void())) || !line) return E_UNEXPECTED;
+    if (row.format > 0) return SavePart(line.get(), stream, fClearDirty);
+    line->put_IsExType(1);
     ComPtr<IUnknown> older;
-    HRESULT hr = row.line->ConvertTo1(older.put());
+    HRESULT hr = line->ConvertTo1(older.put());
     if (FAILED(hr)) return hr;
     return SavePart(older.get(), stream, fClearDirty);
 }
 
-HRESULT load_line(SheetRowRecord& row, IStream* stream)
+HRESULT load_line(SheetItemRow& row, IStream* stream)
 {
     ComPtr<IQLine2> line;
     HRESULT hr = create(CLSID_QLine2, line);
@@ -57,13 +60,28 @@ HRESULT load_line(SheetRowRecord& row, IStream* stream)
     }
     line->put_IsExType(1);
     line->UpdateCache();
-    row.line = line;
+    row.line = line.query<IUnknown>();
     return S_OK;
 }
 
 }  // namespace
 
-HRESULT SaveSheetRow(const SheetRowRecord& row, bool with_document, IStream* stream, BOOL fClearDirty)
+SheetGeometryValues GeometryValues(const SheetMetrics& m)
+{
+    return {m.pt0.x, m.pt0.y, m.pt1.x, m.pt1.y, m.ptOrg.x, m.ptOrg.y, m.sz0.cx, m.sz0.cy, m.szUnit.cx, m.szUnit.cy, m.rad};
+}
+
+void SetGeometryValues(SheetMetrics& m, const SheetGeometryValues& v)
+{
+    m.pt0 = {v[0], v[1]};
+    m.pt1 = {v[2], v[3]};
+    m.ptOrg = {v[4], v[5]};
+    m.sz0 = {v[6], v[7]};
+    m.szUnit = {v[8], v[9]};
+    m.rad = v[10];
+}
+
+HRESULT SaveSheetRow(const SheetItemRow& row, bool with_document, IStream* stream, BOOL fClearDirty)
 {
     if (row.texts.size() > kMaxTexts || row.height < 0 || row.height > kMaxHeight || row.format < -8 || row.format > 7)
         return E_INVALIDARG;
@@ -99,9 +117,9 @@ HRESULT SaveSheetRow(const SheetRowRecord& row, bool with_document, IStream* str
     return hr;
 }
 
-HRESULT LoadSheetRow(SheetRowRecord& row, IRostel* root, IStream* stream)
+HRESULT LoadSheetRow(SheetItemRow& row, IRostel* root, IStream* stream)
 {
-    row = SheetRowRecord{};
+    row = std::move(*CreateItemRow());
     std::uint16_t header = 0;
     HRESULT hr = common::read_u16(stream, header);
     if (FAILED(hr)) return hr;
@@ -120,7 +138,7 @@ HRESULT LoadSheetRow(SheetRowRecord& row, IRostel* root, IStream* stream)
     std::uint16_t flags = 0;
     hr = common::read_u16(stream, flags);
     if (FAILED(hr)) return hr;
-    row.hidden = flags & kHidden;
+    row.hidden = (flags & kHidden) ? 1 : 0;
     const std::size_t count = flags & 0xFF;
     if (flags & kHasFont) {
         // Only the standard font is made from a stream; any other class is refused.
@@ -143,38 +161,47 @@ HRESULT LoadSheetRow(SheetRowRecord& row, IRostel* root, IStream* stream)
     return S_OK;
 }
 
-HRESULT SaveSheetBlock(const SheetGeometry& geometry, const std::vector<SheetRowRecord>& rows, bool with_document,
-                       IStream* stream, BOOL fClearDirty)
+HRESULT SaveSheetBlock(const SheetMetrics& geometry, const SheetRowList* rows, bool with_document, IStream* stream,
+                       BOOL fClearDirty)
 {
-    for (LONG value : geometry) {
+    for (LONG value : GeometryValues(geometry)) {
         const auto clamped = static_cast<std::int16_t>(std::clamp<LONG>(value, -32768, 32767));
         const HRESULT hr = common::write_i16(stream, clamped);
         if (FAILED(hr)) return hr;
     }
-    if (rows.size() > 0xFFFF) return E_INVALIDARG;
-    HRESULT hr = common::write_u16(stream, static_cast<std::uint16_t>(rows.size()));
-    for (const SheetRowRecord& row : rows) {
+    const std::size_t count = rows ? rows->size() : 0;
+    if (count > 0xFFFF) return E_INVALIDARG;
+    HRESULT hr = common::write_u16(stream, static_cast<std::uint16_t>(count));
+    if (!rows) return hr;
+    for (const auto& row : *rows) {
         if (FAILED(hr)) break;
-        hr = SaveSheetRow(row, with_document, stream, fClearDirty);
+        hr = row ? SaveSheetRow(*row, with_document, stream, fClearDirty) : E_UNEXPECTED;
     }
     return hr;
 }
 
-HRESULT LoadSheetBlock(SheetGeometry& geometry, std::vector<SheetRowRecord>& rows, IRostel* root, IStream* stream,
+HRESULT LoadSheetBlock(SheetMetrics& geometry, SheetRowList& rows, IRostel* root, IStream* stream,
                        const std::function<void()>& repair)
 {
-    for (LONG& value : geometry) {
+    SheetGeometryValues values = GeometryValues(geometry);
+    for (std::size_t i = 0; i < values.size(); ++i) {
         std::int16_t read = 0;
         const HRESULT hr = common::read_i16(stream, read);
-        if (FAILED(hr)) return hr;
-        value = read;
+        if (FAILED(hr)) {
+            SetGeometryValues(geometry, values);
+            return hr;
+        }
+        values[i] = read;
     }
+    SetGeometryValues(geometry, values);
+    // Leader offsets are written at the screen unit size of the sheet just read.
+    CurrentScreenUnitWidth = geometry.szUnit.cx;
+    CurrentScreenUnitHeight = geometry.szUnit.cy;
     rows.clear();
     std::uint16_t count = 0;
     HRESULT hr = common::read_u16(stream, count);
     if (FAILED(hr)) return hr;
-    constexpr std::size_t kRowsAt = 3;  // pt1_y
-    if (count == 0 && geometry[kRowsAt] == 0) {
+    if (count == 0 && geometry.pt1.y == 0) {
         if (repair) repair();
         return S_OK;
     }
@@ -182,8 +209,8 @@ HRESULT LoadSheetBlock(SheetGeometry& geometry, std::vector<SheetRowRecord>& row
     if (!common::StreamHolds(stream, std::uint64_t{count} * 6)) return E_FAIL;
     rows.reserve(count);
     for (std::uint16_t i = 0; i < count; ++i) {
-        SheetRowRecord row;
-        hr = LoadSheetRow(row, root, stream);
+        auto row = CreateItemRow();
+        hr = LoadSheetRow(*row, root, stream);
         if (FAILED(hr)) return hr;
         rows.push_back(std::move(row));
     }

@@ -28,37 +28,34 @@
 #include <string>
 #include <vector>
 
+#include "sheet_state.h"
+
 namespace schedra {
 
-// One item row of the sheet as the stream carries it.
-struct SheetRowRecord {
-    SHORT height = 2;
-    SHORT format = 1;
-    platform::ComPtr<IUnknown> item;  // the row's item (IRostel), or null
-    platform::ComPtr<IQLine2> line;
-    std::vector<std::u16string> texts;
-    platform::ComPtr<IFontDisp> font;
-    OLE_COLOR font_color = 0;
-    bool hidden = false;
-};
-
 inline constexpr std::size_t kSheetGeometryValues = 11;
-using SheetGeometry = std::array<LONG, kSheetGeometryValues>;
+using SheetGeometryValues = std::array<LONG, kSheetGeometryValues>;
+
+// The eleven values of a sheet form in their stored order, and back.
+SheetGeometryValues GeometryValues(const SheetMetrics& metrics);
+void SetGeometryValues(SheetMetrics& metrics, const SheetGeometryValues& values);
 
 // Writes one row. With `with_document` the row's item names its position in the item tree;
 // without it (or for an item that is not an IRostel) the position is -1.
-HRESULT SaveSheetRow(const SheetRowRecord& row, bool with_document, IStream* stream, BOOL fClearDirty);
-// Reads one row into `row` (reset to its defaults first). With a `root` the stored position is
-// looked up there and must resolve; without one the row gets no item. Every row read is a
-// current-form row (format 1).
-HRESULT LoadSheetRow(SheetRowRecord& row, IRostel* root, IStream* stream);
+HRESULT SaveSheetRow(const SheetItemRow& row, bool with_document, IStream* stream, BOOL fClearDirty);
+// Reads one row into `row` (reset to a new row's defaults first). With a `root` the stored
+// position is looked up there and must resolve; without one the row gets no item. Every row read
+// is a current-form row (format 1).
+HRESULT LoadSheetRow(SheetItemRow& row, IRostel* root, IStream* stream);
 
-HRESULT SaveSheetBlock(const SheetGeometry& geometry, const std::vector<SheetRowRecord>& rows, bool with_document,
-                       IStream* stream, BOOL fClearDirty);
-// Reads the block into `geometry` and `rows`. A block whose row count and row number (pt1_y) are
-// both 0 is a damaged sheet: `repair` runs (the caller shows its notice and rebuilds the rows) and
-// the read succeeds. On failure the values read so far stay in `geometry` and `rows`.
-HRESULT LoadSheetBlock(SheetGeometry& geometry, std::vector<SheetRowRecord>& rows, IRostel* root, IStream* stream,
+// `rows` null: a sheet without a row list (written as no rows).
+HRESULT SaveSheetBlock(const SheetMetrics& geometry, const SheetRowList* rows, bool with_document, IStream* stream,
+                       BOOL fClearDirty);
+// Reads the block into `geometry` and `rows` (emptied first). A block whose row count and row
+// number (pt1_y) are both 0 is a damaged sheet: `repair` runs (the caller shows its notice and
+// rebuilds the rows) and the read succeeds. On failure the values read so far stay in `geometry`
+// and `rows`. Once the geometry is read the screen unit size shared with the leader labels takes
+// its unit width and height.
+HRESULT LoadSheetBlock(SheetMetrics& geometry, SheetRowList& rows, IRostel* root, IStream* stream,
                        const std::function<void()>& repair);
 
 }  // namespace schedra

@@ -14,8 +14,9 @@
 namespace schedra_test {
 namespace {
 
-using schedra::SheetGeometry;
-using schedra::SheetRowRecord;
+using schedra::SheetGeometryValues;
+using schedra::SheetItemRow;
+using schedra::SheetRowList;
 
 using common::testing::le16;
 using common::testing::le32;
@@ -59,21 +60,30 @@ protected:
     }
     // A current-form row of the second item with a font and two texts, and a hidden
     // first-generation row without item, font or texts.
-    std::vector<SheetRowRecord> sample_rows()
+    SheetRowList sample_rows()
     {
-        SheetRowRecord a;
-        a.height = 3;
-        a.item = ComPtr<IUnknown>(children[1].get());
-        a.line = line(2, 0x0000FF);
-        a.texts = {u"基礎", u""};
-        a.font = font();
-        a.font_color = 0x00112233;
-        SheetRowRecord b;
-        b.format = 0;
-        b.height = 4095;
-        b.line = line(0, 0x808080);
-        b.hidden = true;
-        return {a, b};
+        auto a = std::make_unique<SheetItemRow>();
+        a->height = 3;
+        a->item = ComPtr<IUnknown>(children[1].get());
+        a->line = line(2, 0x0000FF).query<IUnknown>();
+        a->texts = {u"基礎", u""};
+        a->font = font();
+        a->font_color = 0x00112233;
+        auto b = std::make_unique<SheetItemRow>();
+        b->format = 0;
+        b->height = 4095;
+        b->line = line(0, 0x808080).query<IUnknown>();
+        b->hidden = 1;
+        SheetRowList rows;
+        rows.push_back(std::move(a));
+        rows.push_back(std::move(b));
+        return rows;
+    }
+    static schedra::SheetMetrics metrics(const SheetGeometryValues& values)
+    {
+        schedra::SheetMetrics m;
+        schedra::SetGeometryValues(m, values);
+        return m;
     }
     static Bytes font_form(IFontDisp* f)
     {
@@ -84,14 +94,14 @@ protected:
 
     ComPtr<IRostel> root;
     std::vector<ComPtr<IRostel>> children;
-    const SheetGeometry geometry{-1, 2, 40000, 7, 120, -40000, 5, 6, 16, 8, 3};
+    const schedra::SheetMetrics geometry = metrics({-1, 2, 40000, 7, 120, -40000, 5, 6, 16, 8, 3});
 };
 
 TEST_F(SheetBlockTest, TheBlockAsItsLayoutLaysItOut)
 {
     const auto rows = sample_rows();
     auto out = MemStream::make();
-    ASSERT_EQ(schedra::SaveSheetBlock(geometry, rows, true, out.get(), FALSE), S_OK);
+    ASSERT_EQ(schedra::SaveSheetBlock(geometry, &rows, true, out.get(), FALSE), S_OK);
 
     Bytes want;
     // Values outside the 16-bit range are clamped, never wrapped.
@@ -103,9 +113,9 @@ TEST_F(SheetBlockTest, TheBlockAsItsLayoutLaysItOut)
     le16(want, 0x1003);  // format 1, height 3
     le16(want, static_cast<std::uint16_t>(position));
     le16(want, 0x0102);  // a font, two texts
-    append(want, font_form(rows[0].font.get()));
+    append(want, font_form(rows[0]->font.get()));
     le32(want, 0x00112233);
-    append(want, saved_form(rows[0].line.get()));
+    append(want, saved_form(rows[0]->line.get()));
     le32(want, 6);
     for (char16_t c : std::u16string(u"基礎"))
         le16(want, c);
@@ -116,7 +126,7 @@ TEST_F(SheetBlockTest, TheBlockAsItsLayoutLaysItOut)
     le16(want, 0xFFFF);  // no item
     le16(want, 0x0200);  // hidden
     ComPtr<IUnknown> older;
-    ASSERT_EQ(rows[1].line->ConvertTo1(older.put()), S_OK);
+    ASSERT_EQ(rows[1]->line.query<IQLine2>()->ConvertTo1(older.put()), S_OK);
     append(want, saved_form(older.get()));
     EXPECT_EQ(out->data(), want);
     EXPECT_EQ(position, 1);
@@ -125,34 +135,35 @@ TEST_F(SheetBlockTest, TheBlockAsItsLayoutLaysItOut)
 TEST_F(SheetBlockTest, RowsReadBackInTheCurrentForm)
 {
     auto out = MemStream::make();
-    ASSERT_EQ(schedra::SaveSheetBlock(geometry, sample_rows(), true, out.get(), FALSE), S_OK);
-    SheetGeometry read_geometry{};
-    std::vector<SheetRowRecord> rows;
+    const auto sample = sample_rows();
+    ASSERT_EQ(schedra::SaveSheetBlock(geometry, &sample, true, out.get(), FALSE), S_OK);
+    schedra::SheetMetrics read_geometry;
+    SheetRowList rows;
     auto in = MemStream::make(out->data());
     ASSERT_EQ(schedra::LoadSheetBlock(read_geometry, rows, root.get(), in.get(), {}), S_OK);
-    EXPECT_EQ(read_geometry, (SheetGeometry{-1, 2, 32767, 7, 120, -32768, 5, 6, 16, 8, 3}));
+    EXPECT_EQ(schedra::GeometryValues(read_geometry), (SheetGeometryValues{-1, 2, 32767, 7, 120, -32768, 5, 6, 16, 8, 3}));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].item.get(), ComPtr<IUnknown>(children[1].get()).query<IUnknown>().get());
-    EXPECT_EQ(rows[0].texts, (std::vector<std::u16string>{u"基礎", u""}));
-    EXPECT_EQ(rows[0].font_color, 0x00112233u);
-    ASSERT_TRUE(rows[0].font);
-    EXPECT_EQ(font_form(rows[0].font.get()), font_form(sample_rows()[0].font.get()));
-    EXPECT_FALSE(rows[1].item);
-    EXPECT_FALSE(rows[1].font);
-    EXPECT_TRUE(rows[1].hidden);
-    EXPECT_EQ(rows[1].height, 4095);
+    EXPECT_EQ(rows[0]->item.get(), ComPtr<IUnknown>(children[1].get()).query<IUnknown>().get());
+    EXPECT_EQ(rows[0]->texts, (std::vector<std::u16string>{u"基礎", u""}));
+    EXPECT_EQ(rows[0]->font_color, 0x00112233u);
+    ASSERT_TRUE(rows[0]->font);
+    EXPECT_EQ(font_form(rows[0]->font.get()), font_form(sample[0]->font.get()));
+    EXPECT_FALSE(rows[1]->item);
+    EXPECT_FALSE(rows[1]->font);
+    EXPECT_TRUE(rows[1]->hidden);
+    EXPECT_EQ(rows[1]->height, 4095);
     // The first-generation row became a current one: it is written in the current form now.
-    EXPECT_EQ(rows[1].format, 1);
+    EXPECT_EQ(rows[1]->format, 1);
     SHORT style = -1;
-    rows[1].line->get_Style(&style);
+    rows[1]->line.query<IQLine2>()->get_Style(&style);
     EXPECT_EQ(style, 0);
     auto again = MemStream::make();
-    ASSERT_EQ(schedra::SaveSheetBlock(read_geometry, rows, true, again.get(), FALSE), S_OK);
+    ASSERT_EQ(schedra::SaveSheetBlock(read_geometry, &rows, true, again.get(), FALSE), S_OK);
     auto in2 = MemStream::make(again->data());
-    std::vector<SheetRowRecord> rows2;
+    SheetRowList rows2;
     ASSERT_EQ(schedra::LoadSheetBlock(read_geometry, rows2, root.get(), in2.get(), {}), S_OK);
     auto third = MemStream::make();
-    ASSERT_EQ(schedra::SaveSheetBlock(read_geometry, rows2, true, third.get(), FALSE), S_OK);
+    ASSERT_EQ(schedra::SaveSheetBlock(read_geometry, &rows2, true, third.get(), FALSE), S_OK);
     EXPECT_EQ(third->data(), again->data());
 }
 
@@ -160,11 +171,12 @@ TEST_F(SheetBlockTest, AnEmptySheetIsRepairedAndNoRowsWithRowsIsNot)
 {
     for (LONG row_count : {0, 7}) {
         SCOPED_TRACE(row_count);
-        SheetGeometry g = geometry;
-        g[3] = row_count;
+        schedra::SheetMetrics g = geometry;
+        g.pt1.y = row_count;
         auto out = MemStream::make();
-        ASSERT_EQ(schedra::SaveSheetBlock(g, {}, true, out.get(), FALSE), S_OK);
-        std::vector<SheetRowRecord> rows(1);
+        ASSERT_EQ(schedra::SaveSheetBlock(g, nullptr, true, out.get(), FALSE), S_OK);
+        SheetRowList rows;
+        rows.push_back(std::make_unique<SheetItemRow>());
         int repaired = 0;
         auto in = MemStream::make(out->data());
         EXPECT_EQ(schedra::LoadSheetBlock(g, rows, root.get(), in.get(), [&] { ++repaired; }), S_OK);
@@ -176,14 +188,15 @@ TEST_F(SheetBlockTest, AnEmptySheetIsRepairedAndNoRowsWithRowsIsNot)
 TEST_F(SheetBlockTest, UnrepresentableRowsAreRefusedAndDamagedBlocksFail)
 {
     auto rows = sample_rows();
-    rows[0].texts.assign(256, u"x");
-    EXPECT_EQ(schedra::SaveSheetBlock(geometry, rows, true, MemStream::make().get(), FALSE), E_INVALIDARG);
+    rows[0]->texts.assign(256, u"x");
+    EXPECT_EQ(schedra::SaveSheetBlock(geometry, &rows, true, MemStream::make().get(), FALSE), E_INVALIDARG);
     rows = sample_rows();
-    rows[1].height = 4096;
-    EXPECT_EQ(schedra::SaveSheetBlock(geometry, rows, true, MemStream::make().get(), FALSE), E_INVALIDARG);
+    rows[1]->height = 4096;
+    EXPECT_EQ(schedra::SaveSheetBlock(geometry, &rows, true, MemStream::make().get(), FALSE), E_INVALIDARG);
 
     auto out = MemStream::make();
-    ASSERT_EQ(schedra::SaveSheetBlock(geometry, sample_rows(), true, out.get(), FALSE), S_OK);
+    rows = sample_rows();
+    ASSERT_EQ(schedra::SaveSheetBlock(geometry, &rows, true, out.get(), FALSE), S_OK);
     const Bytes good = out->data();
     struct Case {
         const char* what;
@@ -201,13 +214,13 @@ TEST_F(SheetBlockTest, UnrepresentableRowsAreRefusedAndDamagedBlocksFail)
         SCOPED_TRACE(c.what);
         Bytes bad = good;
         bad[c.at] = c.value;
-        SheetGeometry g{};
-        std::vector<SheetRowRecord> read;
+        schedra::SheetMetrics g;
+        SheetRowList read;
         EXPECT_TRUE(FAILED(schedra::LoadSheetBlock(g, read, root.get(), MemStream::make(bad).get(), {})));
     }
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
-        SheetGeometry g{};
-        std::vector<SheetRowRecord> read;
+        schedra::SheetMetrics g;
+        SheetRowList read;
         ASSERT_TRUE(FAILED(schedra::LoadSheetBlock(
             g, read, root.get(), MemStream::make(Bytes(good.begin(), good.begin() + static_cast<long>(cut))).get(),
             {})))

@@ -205,4 +205,14 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE OnUpdateTimeFromPosition() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetActualDateRange(DATE * pdtStart, DATE * pdtEnd) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetActualIDRange(LONG * pnStartID, LONG * pnEndID) = 0;
+    // The embedded object of the project (the item document's root item's) and the document's
+    // own object read from older editions' streams.
+    virtual HRESULT STDMETHODCALLTYPE CreateOleObject() = 0;
+    virtual HRESULT STDMETHODCALLTYPE InitObject() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ObjectRelease() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ObjectActivate(SHORT nVerb, HWND hParent) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CloneObject() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ObjectClose(DWORD dwCloseOption) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ObjectEx(IUnknown * *pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ObjectEx(IUnknown * newVal) = 0;
 };

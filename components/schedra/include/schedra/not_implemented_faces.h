@@ -428,6 +428,14 @@ public:
     HRESULT OnUpdateTimeFromPosition() override { return E_NOTIMPL; }
     HRESULT GetActualDateRange(DATE*, DATE*) override { return E_NOTIMPL; }
     HRESULT GetActualIDRange(LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT CreateOleObject() override { return E_NOTIMPL; }
+    HRESULT InitObject() override { return E_NOTIMPL; }
+    HRESULT ObjectRelease() override { return E_NOTIMPL; }
+    HRESULT ObjectActivate(SHORT, HWND) override { return E_NOTIMPL; }
+    HRESULT CloneObject() override { return E_NOTIMPL; }
+    HRESULT ObjectClose(DWORD) override { return E_NOTIMPL; }
+    HRESULT get_ObjectEx(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_ObjectEx(IUnknown*) override { return E_NOTIMPL; }
 };
 
 template <typename Base> class RostelNotImpl : public Base {

@@ -1,0 +1,859 @@
+// The project document's stream: its bytes in each format version (each part's own block taken
+// from that part's Save), round trips, the conversions of older versions, every load message with
+// the document left as it was, the repairs of a damaged form and an empty sheet, and IsDirty.
+#include <common/record_forms.h>
+#include <platform/registry.h>
+#include <platform/text/convert.h>
+#include <platform/storage/font.h>
+#include <platform/storage/ole_persist.h>
+
+#include <presetta/iveltadrawattr.h>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/iprojoutlines.h>
+#include <spanset/iprojtemplate.h>
+
+#include <map>
+
+#include <common/contents_image.h>
+#include <sysquote/ids.h>
+
+#include "common_node.h"
+#include "part_stream.h"
+#include "planwork_fixture.h"
+#include "project_stream_blocks.h"
+#include "sheet_block.h"
+#include "stream_bytes.h"
+#include "stream_form_fakes.h"
+
+namespace schedra_test {
+namespace {
+
+using common::testing::le16;
+using common::testing::le32;
+
+// The stream of a document as named fields, so that a test can write the bytes of one version
+// from the layout and cut or spoil the stream at any field.
+struct StreamField {
+    std::string name;
+    Bytes bytes;
+};
+using StreamFields = std::vector<StreamField>;
+
+Bytes joined(const StreamFields& fields)
+{
+    Bytes all;
+    for (const auto& f : fields)
+        append(all, f.bytes);
+    return all;
+}
+// The stream against its fields, naming the first field that differs.
+void expect_stream(const Bytes& actual, const StreamFields& fields)
+{
+    std::size_t at = 0;
+    for (const auto& f : fields) {
+        const Bytes got(actual.begin() + static_cast<long>(std::min(at, actual.size())),
+                        actual.begin() + static_cast<long>(std::min(at + f.bytes.size(), actual.size())));
+        if (got != f.bytes) {
+            std::size_t i = 0;
+            while (i < got.size() && i < f.bytes.size() && got[i] == f.bytes[i])
+                ++i;
+            ADD_FAILURE() << "field " << f.name << " at " << at << " differs from its byte " << i << " ("
+                          << got.size() << " bytes, " << f.bytes.size() << " expected)";
+            return;
+        }
+        at += f.bytes.size();
+    }
+    EXPECT_EQ(actual.size(), at) << "bytes after the last field";
+}
+// The index of the named field, or the field count.
+std::size_t offset_index(const StreamFields& fields, const std::string& name)
+{
+    std::size_t i = 0;
+    while (i < fields.size() && fields[i].name != name)
+        ++i;
+    return i;
+}
+std::size_t offset_of(const StreamFields& fields, const std::string& name)
+{
+    std::size_t at = 0;
+    for (const auto& f : fields) {
+        if (f.name == name) return at;
+        at += f.bytes.size();
+    }
+    ADD_FAILURE() << "no field " << name;
+    return at;
+}
+Bytes u16_bytes(int v)
+{
+    Bytes b;
+    le16(b, v);
+    return b;
+}
+Bytes u32_bytes(std::uint32_t v)
+{
+    Bytes b;
+    le32(b, v);
+    return b;
+}
+Bytes text_bytes(std::u16string_view text)
+{
+    Bytes b;
+    le32(b, static_cast<std::uint32_t>((text.size() + 1) * 2));
+    for (char16_t c : text)
+        le16(b, c);
+    le16(b, 0);
+    return b;
+}
+Bytes font_bytes(IFontDisp* font)
+{
+    Bytes b;
+    le16(b, VT_DISPATCH);
+    auto out = MemStream::make();
+    EXPECT_EQ(OleSaveToStream(ComPtr<IUnknown>(font).query<IPersistStream>().get(), out.get()), S_OK);
+    append(b, out->data());
+    return b;
+}
+
+ComPtr<IFontDisp> test_font(const char16_t* face, LONGLONG size)
+{
+    FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(face), CY{}, 400, 128, FALSE, FALSE, FALSE};
+    desc.cySize.int64 = size;
+    ComPtr<IFontDisp> f;
+    EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, f.put_void()), S_OK);
+    return f;
+}
+
+class ProjectStreamTest : public PlanworkFixture {
+protected:
+    void register_overrides() override
+    {
+        register_class(schedra::kClsidTablonDocument, &platform::create_class_instance<StreamFakeForm>);
+        register_class(schedra::kClsidVeltaMetaForm, &platform::create_class_instance<StreamFakeMetaForm>);
+    }
+
+    // A project of two items and rows, two layers (the second current), a print form, settings
+    // off their defaults and three fonts.
+    ComPtr<IPlanwork> sample_document()
+    {
+        auto doc = new_document();
+        auto form = StreamFakeForm::make();
+        EXPECT_EQ(doc->put_Form(static_cast<IStreamFakeForm*>(form.get())), S_OK);
+        auto items = part(doc.get(), IID_IRostelDocument).query<IRostelDocument>();
+        EXPECT_TRUE(items);
+        if (items) {
+            items->Init(0);
+            ComPtr<IUnknown> root_unk;
+            items->get_Root(root_unk.put());
+            auto root = root_unk.query<IRostel>();
+            for (const char* name : {"基礎", "躯体"}) {
+                ComPtr<IRostel> item;
+                CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void());
+                item->put_Name(bstr(name).get());
+                root->Add(item.get());
+            }
+        }
+        EXPECT_EQ(impl(doc.get())->InitNewSheet(), 1);
+        auto second = add_layer(doc.get());
+        doc->put_CurrentLayer(second.get());
+        doc->put_Name(bstr("新築工事").get());
+        doc->put_IsAutoRelocate(0);
+        doc->put_IsShowHoliday(0);
+        doc->put_IsOptimizeCritical(1);
+        doc->put_PageSetMode(4);
+        doc.query<IQSheetDC>()->put_UnitPerPage(30);
+        doc->put_NodeRadius(6);
+        doc->put_IsPrevMonth(1);
+        doc->put_IsNextWeek(0);
+        doc->put_PrintHeaderPosition(0);
+        doc->put_PrintFooterPosition(1);
+        doc->put_ScreenFontSize(14);
+        doc->put_ActivityFont(test_font(u"ＭＳ ゴシック", 90000).get());
+        doc->put_ItemFont(test_font(u"ＭＳ 明朝", 100000).get());
+        doc->put_CalFont(test_font(u"Arial", 80000).get());
+        doc->put_ActivityFontColor(0x000000FF);
+        doc->put_ItemFontColor(0x0000FF00);
+        doc->put_CalFontColor(0x00FF0000);
+        // The sheet as a loaded project lays it out.
+        impl(doc.get())->DeriveScreenMetrics();
+        impl(doc.get())->RecalcSheetLayout();
+        return doc;
+    }
+    static ComPtr<IPersistStreamInit> persist(IPlanwork* doc) { return part(doc, IID_IPersistStreamInit).query<IPersistStreamInit>(); }
+    static Bytes saved(IPlanwork* doc, BOOL clear = FALSE)
+    {
+        auto out = MemStream::make();
+        EXPECT_EQ(persist(doc)->Save(out.get(), clear), S_OK);
+        return out->data();
+    }
+    static HRESULT load(IPlanwork* doc, const Bytes& bytes)
+    {
+        return persist(doc)->Load(MemStream::make(bytes).get());
+    }
+    static SHORT current_index(IPlanwork* doc)
+    {
+        SHORT at = -1;
+        auto c = current(doc);
+        if (c) layers(doc)->FindIndex(c.get(), &at);
+        return at;
+    }
+
+    // The stream of `doc` in `version` as the layout lays it out, each part's block from that
+    // part's own Save.
+    StreamFields expected_fields(IPlanwork* doc, LONG version) const
+    {
+        auto* d = impl(doc);
+        StreamFields f;
+        f.push_back({"version", u32_bytes(static_cast<std::uint32_t>(version))});
+        if (auto attributes = part(doc, IID_IVeltaDrawAttr); attributes && version >= 8)
+            f.push_back({"draw attributes", saved_form(attributes.get())});
+        f.push_back({"template", saved_form(part(doc, IID_IProjTemplate).get())});
+        f.push_back({"time scale", saved_form(part(doc, IID_IQTimeScale).get())});
+        f.push_back({"items", saved_form(part(doc, IID_IRostelDocument).get())});
+        f.push_back({"layers", saved_form(part(doc, IID_IProjLayers).get())});
+        f.push_back({"form", saved_form(part(doc, schedra::kIidTablonDocument).get())});
+        f.push_back({"ranges", saved_form(part(doc, schedra::kIidPrintRanges).get())});
+        f.push_back({"sub-items", saved_form(part(doc, IID_ISubItems).get())});
+        {
+            auto out = MemStream::make();
+            EXPECT_EQ(schedra::SaveSheetBlock(d->sheet().screen, d->sheet().items.get(), true, out.get(), FALSE), S_OK);
+            f.push_back({"sheet", out->data()});
+        }
+        SHORT mode = 0;
+        doc->get_PageSetMode(&mode);
+        if (version >= 7) {
+            f.push_back({"page set mode", u16_bytes(mode == 3 || mode == 4 ? 2 : mode)});
+            LONG per_page = 0;
+            doc_sheet(doc)->get_UnitPerPage(&per_page);
+            f.push_back({"unit per page", u16_bytes(per_page)});
+        }
+        f.push_back({"current layer", u16_bytes(current_index(doc))});
+        f.push_back({"current range", u16_bytes(0xFFFF)});
+        platform::Bstr name;
+        doc->get_Name(name.put());
+        f.push_back({"name", text_bytes(name.view())});
+        LONG critical = 0, holiday = 0, relocate = 0, optimize = 0;
+        doc->get_IsCritical(&critical);
+        doc->get_IsShowHoliday(&holiday);
+        doc->get_IsAutoRelocate(&relocate);
+        doc->get_IsOptimizeCritical(&optimize);
+        const bool shared = d->common_node_count() > 0;
+        f.push_back({"content flags", u16_bytes((critical ? 0x01 : 0) | (holiday ? 0x02 : 0) | (shared ? 0x10 : 0) |
+                                               (relocate ? 0x20 : 0) | (optimize ? 0x40 : 0))});
+        if (shared) {
+            Bytes block = u16_bytes(static_cast<int>(d->common_node_count()));
+            for (const auto& g : groups) append(block, saved_form(g.get()));
+            f.push_back({"shared nodes", block});
+        }
+        SHORT font_size = 0;
+        doc->get_ScreenFontSize(&font_size);
+        f.push_back({"screen font size", u16_bytes(font_size)});
+        ComPtr<IFontDisp> activity, item, cal;
+        doc->get_ActivityFont(activity.put());
+        doc->get_ItemFont(item.put());
+        doc->get_CalFont(cal.put());
+        f.push_back({"activity font", font_bytes(activity.get())});
+        f.push_back({"item font", font_bytes(item.get())});
+        f.push_back({"calendar font", font_bytes(cal.get())});
+        OLE_COLOR a = 0, i = 0, c = 0;
+        doc->get_ActivityFontColor(&a);
+        doc->get_ItemFontColor(&i);
+        doc->get_CalFontColor(&c);
+        Bytes colours = u32_bytes(a);
+        append(colours, u32_bytes(i));
+        append(colours, u32_bytes(c));
+        f.push_back({"colours", colours});
+        SHORT radius = 0;
+        doc->get_NodeRadius(&radius);
+        f.push_back({"node radius", u16_bytes(radius)});
+        LONG pm = 0, nm = 0, pw = 0, nw = 0;
+        doc->get_IsPrevMonth(&pm);
+        doc->get_IsNextMonth(&nm);
+        doc->get_IsPrevWeek(&pw);
+        doc->get_IsNextWeek(&nw);
+        f.push_back({"view flags", u16_bytes((mode == 3 || mode == 4 ? 0x01 : 0) | (pm ? 0x02 : 0) | (nm ? 0x04 : 0) |
+                                            (pw ? 0x08 : 0) | (nw ? 0x10 : 0) | (mode == 4 ? 0x20 : 0))});
+        if (version >= 12) {
+            SHORT header = 0, footer = 0;
+            doc->get_PrintHeaderPosition(&header);
+            doc->get_PrintFooterPosition(&footer);
+            f.push_back({"header", u16_bytes(header)});
+            f.push_back({"footer", u16_bytes(footer)});
+            if (auto outlines = part(doc, schedra::kIidProjOutlines)) f.push_back({"outlines", saved_form(outlines.get())});
+        }
+        return f;
+    }
+    static ComPtr<IQSheetDC> doc_sheet(IPlanwork* doc) { return part(doc, IID_IQSheetDC).query<IQSheetDC>(); }
+
+    std::vector<ComPtr<IUnknown>> groups;  // the shared-node groups a test gave its document, in order
+};
+
+TEST_F(ProjectStreamTest, TheCurrentVersionRoundTripsByteForByte)
+{
+    auto doc = sample_document();
+    const Bytes first = saved(doc.get());
+    expect_stream(first, expected_fields(doc.get(), 13));
+    ui_->boxes.clear();
+
+    auto other = new_document();
+    ASSERT_EQ(load(other.get(), first), S_OK);
+    EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
+    EXPECT_EQ(impl(other.get())->format_version(), 13);
+    // Loading tells the project template the project's name and term; every other block comes
+    // back as it was written, and from then on the stream is stable.
+    const Bytes second = saved(other.get());
+    auto written = expected_fields(doc.get(), 13);
+    const auto reread = expected_fields(other.get(), 13);
+    ASSERT_EQ(written.size(), reread.size());
+    for (std::size_t i = 0; i < written.size(); ++i)
+        if (written[i].name != "template") expect_stream(reread[i].bytes, {written[i]});
+    expect_stream(second, reread);
+    auto third = new_document();
+    ASSERT_EQ(load(third.get(), second), S_OK);
+    expect_stream(saved(third.get()), reread);
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    platform::Bstr name;
+    other->get_Name(name.put());
+    EXPECT_EQ(name.view(), u"新築工事");
+    EXPECT_EQ(current_index(other.get()), 1);
+    SHORT mode = 0, radius = 0, header = 0, footer = 0;
+    other->get_PageSetMode(&mode);
+    other->get_NodeRadius(&radius);
+    other->get_PrintHeaderPosition(&header);
+    other->get_PrintFooterPosition(&footer);
+    EXPECT_EQ(mode, 4);
+    EXPECT_EQ(radius, 6);
+    EXPECT_EQ(header, 0);
+    EXPECT_EQ(footer, 1);
+    LONG prev_month = 0, next_week = 1, relocate = 1, optimize = 0;
+    other->get_IsPrevMonth(&prev_month);
+    other->get_IsNextWeek(&next_week);
+    other->get_IsAutoRelocate(&relocate);
+    other->get_IsOptimizeCritical(&optimize);
+    EXPECT_EQ(prev_month, 1);
+    EXPECT_EQ(next_week, 0);
+    EXPECT_EQ(relocate, 0);
+    EXPECT_EQ(optimize, 1);
+    EXPECT_EQ(impl(other.get())->sheet().row_count(), 2);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// The fields of a stream without those of the named ones.
+StreamFields without(StreamFields fields, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        std::erase_if(fields, [&](const StreamField& f) { return f.name == name; });
+    return fields;
+}
+
+struct OlderCase {
+    LONG version;
+    SHORT format_id;  // 0: the stream is written from the layout alone
+    SHORT page_set_mode, node_radius, header, footer;
+    LONG prev_month, next_week;
+};
+
+TEST_F(ProjectStreamTest, OlderVersionsHaveTheirLayoutAndConvertWhenRead)
+{
+    // The sample: page set mode 4, node radius 6, previous month on, next week off, header and
+    // footer rows 0 and 1. What each version keeps of it after loading:
+    const OlderCase cases[] = {
+        {6, 60, 2, 0, -1, -1, 0, 1},  // nothing of the newer fields: a fresh document's values
+        {7, 0, 2, 0, -1, -1, 0, 1},   // the page set mode travels as 2, its view flags are not read
+        {8, 0, 2, 0, -1, -1, 0, 1},   // and the drawing attributes block is there
+        {11, 110, 4, 6, -1, -1, 1, 0},
+        {12, 205, 4, 6, 0, 1, 1, 0},
+    };
+    for (const OlderCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto doc = sample_document();
+        Bytes bytes;
+        if (c.format_id) {
+            ASSERT_EQ(doc->SetFormatID(c.format_id), S_OK);
+            bytes = saved(doc.get());
+            expect_stream(bytes, expected_fields(doc.get(), c.version));
+        } else {
+            // No older edition's identifier asks for these: the stream is the current one with
+            // the fields these versions lack taken out.
+            auto fields = without(expected_fields(doc.get(), 13), {"header", "footer", "outlines"});
+            fields.front().bytes = u32_bytes(static_cast<std::uint32_t>(c.version));
+            if (c.version < 8) fields = without(fields, {"draw attributes"});
+            bytes = joined(fields);
+        }
+        auto other = new_document();
+        ui_->boxes.clear();
+        ASSERT_EQ(load(other.get(), bytes), S_OK);
+        EXPECT_TRUE(ui_->boxes.empty());
+        EXPECT_EQ(persist(other.get())->IsDirty(), S_OK);  // converted: modified
+        EXPECT_EQ(impl(other.get())->format_version(), 13);
+        SHORT mode = 0, radius = -1, header = 0, footer = 0;
+        other->get_PageSetMode(&mode);
+        other->get_NodeRadius(&radius);
+        other->get_PrintHeaderPosition(&header);
+        other->get_PrintFooterPosition(&footer);
+        EXPECT_EQ(mode, c.page_set_mode);
+        EXPECT_EQ(radius, c.node_radius);
+        EXPECT_EQ(header, c.header);
+        EXPECT_EQ(footer, c.footer);
+        LONG prev_month = -1, next_month = -1, prev_week = -1, next_week = -1;
+        other->get_IsPrevMonth(&prev_month);
+        other->get_IsNextMonth(&next_month);
+        other->get_IsPrevWeek(&prev_week);
+        other->get_IsNextWeek(&next_week);
+        EXPECT_EQ(prev_month, c.prev_month);
+        EXPECT_EQ(next_month, 0);
+        EXPECT_EQ(prev_week, 1);
+        EXPECT_EQ(next_week, c.next_week);
+        EXPECT_EQ(current_index(other.get()), 1);
+        EXPECT_EQ(impl(other.get())->sheet().row_count(), 2);
+        // Saved again, it is a current stream.
+        const Bytes again = saved(other.get());
+        ASSERT_GE(again.size(), 4u);
+        EXPECT_EQ(again[0], 13);
+    }
+}
+
+TEST_F(ProjectStreamTest, SharedNodesNoCurrentLayerAndAnEmptyNameAsTheyAreStored)
+{
+    auto doc = sample_document();
+    auto group = schedra::CCommonNode::make();
+    groups.push_back(ComPtr<IUnknown>(group->controlling_unknown()));
+    impl(doc.get())->add_common_node(group->controlling_unknown());
+    doc->put_Name(bstr("").get());
+    // A current layer that is not one of the project's: the stream names none.
+    auto loose = schedra::CProjLayer::make();
+    ASSERT_EQ(doc->put_CurrentLayer(static_cast<IProjLayer*>(loose.get())), S_OK);
+    const auto fields = expected_fields(doc.get(), 13);
+    const Bytes bytes = saved(doc.get());
+    expect_stream(bytes, fields);
+    EXPECT_EQ(fields[offset_index(fields, "current layer")].bytes, (Bytes{0xFF, 0xFF}));
+    EXPECT_EQ(fields[offset_index(fields, "name")].bytes, (Bytes{2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(fields[offset_index(fields, "content flags")].bytes[0] & 0x10, 0x10);
+
+    // No current layer: loading beeps and takes the first layer.
+    auto other = new_document();
+    ui_->beeps.clear();
+    ASSERT_EQ(load(other.get(), bytes), S_OK);
+    EXPECT_EQ(ui_->beeps.size(), 1u);
+    EXPECT_EQ(current_index(other.get()), 0);
+    EXPECT_EQ(impl(other.get())->common_node_count(), 1u);
+    platform::Bstr name;
+    other->get_Name(name.put());
+    EXPECT_EQ(name.view(), u"");
+
+    // A name stored as no string at all reads as the empty name too; without groups the block
+    // and its bit are gone.
+    auto plain = sample_document();
+    auto plain_fields = expected_fields(plain.get(), 13);
+    EXPECT_EQ(offset_index(plain_fields, "shared nodes"), plain_fields.size());
+    EXPECT_EQ(plain_fields[offset_index(plain_fields, "content flags")].bytes[0] & 0x10, 0);
+    plain_fields[offset_index(plain_fields, "name")].bytes = u32_bytes(0);
+    ASSERT_EQ(load(other.get(), joined(plain_fields)), S_OK);
+    other->get_Name(name.put());
+    EXPECT_EQ(name.view(), u"");
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+std::u16string load_message(int code)
+{
+    return schedra::FormatNumbers(u"ファイルの読み込み時にエラーが発生しました(#%03d)", {code});
+}
+
+struct SpoilCase {
+    const char* field;
+    bool cut;      // the stream ends where the field starts; else the field is replaced
+    Bytes bytes;   // the replacement
+    int code;      // the message's number; 0 for the newer-format message
+    HRESULT result;
+};
+
+TEST_F(ProjectStreamTest, EachFailingFieldShowsItsMessageAndLeavesTheDocumentAsItWas)
+{
+    auto source = sample_document();
+    auto group = schedra::CCommonNode::make();
+    groups.push_back(ComPtr<IUnknown>(group->controlling_unknown()));
+    impl(source.get())->add_common_node(group->controlling_unknown());
+    const auto fields = expected_fields(source.get(), 13);
+    ASSERT_EQ(saved(source.get()), joined(fields));
+
+    const Bytes not_a_font = {VT_I4, 0, 0, 0, 0, 0};
+    const SpoilCase cases[] = {
+        {"version", false, u32_bytes(14), 0, E_FAIL},
+        {"draw attributes", true, {}, 1, E_FAIL},
+        {"template", true, {}, 3, E_FAIL},
+        {"time scale", true, {}, 4, E_FAIL},
+        {"items", true, {}, 5, E_FAIL},
+        {"layers", true, {}, 6, E_FAIL},
+        {"ranges", true, {}, 8, E_FAIL},
+        {"sub-items", true, {}, 9, E_FAIL},
+        {"sheet", true, {}, 10, E_FAIL},
+        {"page set mode", true, {}, 11, E_FAIL},
+        {"unit per page", true, {}, 12, E_FAIL},
+        {"current layer", true, {}, 13, E_FAIL},
+        {"current range", true, {}, 14, E_FAIL},
+        {"name", true, {}, 15, E_FAIL},
+        {"content flags", true, {}, 16, E_FAIL},
+        {"shared nodes", true, {}, 17, E_FAIL},
+        {"screen font size", true, {}, 18, E_FAIL},
+        {"activity font", true, {}, 19, E_FAIL},
+        {"activity font", false, not_a_font, 20, DISP_E_TYPEMISMATCH},
+        {"item font", true, {}, 21, E_FAIL},
+        {"item font", false, not_a_font, 22, DISP_E_TYPEMISMATCH},
+        {"calendar font", true, {}, 23, E_FAIL},
+        {"calendar font", false, not_a_font, 24, DISP_E_TYPEMISMATCH},
+    };
+
+    // The document a failed load must leave alone: an opened project, renamed since.
+    auto target = new_document();
+    ASSERT_EQ(load(target.get(), joined(fields)), S_OK);
+    target->put_Name(bstr("開いていた工程").get());
+    const Bytes before = saved(target.get());
+    ASSERT_EQ(persist(target.get())->IsDirty(), S_OK);
+
+    for (const SpoilCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.cut ? " cut" : " spoiled"));
+        Bytes bad;
+        for (const auto& f : fields) {
+            if (f.name == c.field) {
+                if (!c.cut) append(bad, c.bytes);
+                if (c.cut) break;
+                continue;
+            }
+            append(bad, f.bytes);
+        }
+        ui_->boxes.clear();
+        const HRESULT hr = load(target.get(), bad);
+        if (c.cut) {
+            EXPECT_TRUE(FAILED(hr));
+        } else {
+            EXPECT_EQ(hr, c.result);
+        }
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_EQ(ui_->boxes[0].text,
+                  c.code ? load_message(c.code) : u"新しいファイル形式です。\n最新版のプログラムを導入してください。");
+        EXPECT_EQ(ui_->boxes[0].type, static_cast<UINT>(MB_OK));
+        EXPECT_EQ(saved(target.get()), before);
+        EXPECT_EQ(persist(target.get())->IsDirty(), S_OK);
+    }
+}
+
+// Streams whose parts go missing or cannot be read past: no drawing attributes for an older
+// stream, a row naming an item the tree does not hold.
+class ProjectStreamNoDrawAttributes : public ProjectStreamTest {
+protected:
+    static HRESULT not_installed(IUnknown*, REFIID, void** ppv)
+    {
+        *ppv = nullptr;
+        return REGDB_E_CLASSNOTREG;
+    }
+    void register_overrides() override
+    {
+        ProjectStreamTest::register_overrides();
+        register_class(CLSID_VeltaDrawAttr, &not_installed);
+    }
+};
+
+TEST_F(ProjectStreamNoDrawAttributes, AnOlderStreamNeedsTheDrawingAttributes)
+{
+    auto doc = sample_document();
+    ASSERT_FALSE(part(doc.get(), IID_IVeltaDrawAttr));
+    auto fields = expected_fields(doc.get(), 13);
+    fields.front().bytes = u32_bytes(7);
+    auto other = new_document();
+    ui_->boxes.clear();
+    EXPECT_EQ(load(other.get(), joined(without(fields, {"header", "footer", "outlines"}))), E_FAIL);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, load_message(2));
+    // The current version has no use for them.
+    ui_->boxes.clear();
+    EXPECT_EQ(load(other.get(), saved(doc.get())), S_OK);
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(ProjectStreamTest, ARowWhoseItemIsNotInTheTreeFailsTheSheet)
+{
+    auto doc = sample_document();
+    auto fields = expected_fields(doc.get(), 13);
+    Bytes& sheet = fields[offset_index(fields, "sheet")].bytes;
+    // The first row's item position follows the eleven geometry values, the row count and the
+    // row header.
+    sheet[11 * 2 + 2 + 2] = 9;
+    auto other = new_document();
+    ui_->boxes.clear();
+    EXPECT_TRUE(FAILED(load(other.get(), joined(fields))));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, load_message(10));
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+class ProjectStreamRepair : public ProjectStreamTest {
+protected:
+    static constexpr const char16_t* kDefaultsKey = u"Software\\QUELLARCorp\\Velta-X\\Default";
+    void SetUp() override
+    {
+        ProjectStreamTest::SetUp();
+        // The system object a document makes for itself reads the shipped defaults file.
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kDefaultsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string path = platform::utf8_to_utf16(SUITE_SOURCE_DIR "/data/defaults/defaults.xml");
+        RegSetValueEx(key, u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                      static_cast<DWORD>((path.size() + 1) * 2));
+        RegCloseKey(key);
+    }
+    void TearDown() override
+    {
+        for (auto& d : own_)
+            d->Init(1);
+        own_.clear();
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, kDefaultsKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+            RegDeleteValue(key, u"XmlFile");
+            RegCloseKey(key);
+        }
+        ProjectStreamTest::TearDown();
+    }
+    // A document set up with the system object of the defaults (view mode 0).
+    ComPtr<IPlanwork> document_with_system()
+    {
+        ComPtr<IPlanwork> doc;
+        EXPECT_EQ(CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IPlanwork, doc.put_void()), S_OK);
+        EXPECT_EQ(doc->Init(0), S_OK);
+        own_.push_back(doc);
+        return doc;
+    }
+    static void expect_repair_notice(const platform::ui::RecordingUiService::Box& box)
+    {
+        EXPECT_EQ(box.text, u"ファイルが破損しているため、修復を試みます。\n修復後は、一度ファイルを保存し、Veltaを再起動してください。");
+        EXPECT_EQ(box.caption, u"Velta-X");
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    }
+
+private:
+    std::vector<ComPtr<IPlanwork>> own_;
+};
+
+TEST_F(ProjectStreamRepair, ADamagedFormIsRebuiltFromTheMetaFormAndTheRestIsNotRead)
+{
+    auto source = sample_document();
+    auto fields = expected_fields(source.get(), 13);
+    fields[offset_index(fields, "form")].bytes[0] ^= 0xFF;  // not a form's block
+    const Bytes bad = joined(fields);
+
+    auto doc = document_with_system();
+    ui_->boxes.clear();
+    ASSERT_EQ(load(doc.get(), bad), S_OK);
+    // The system object the document makes reports its own defaults; the load adds the notice.
+    ASSERT_FALSE(ui_->boxes.empty());
+    expect_repair_notice(ui_->boxes.back());
+    for (const auto& box : ui_->boxes)
+        EXPECT_EQ(box.text.find(u"ファイルの読み込み時"), std::u16string::npos);
+    auto form = part(doc.get(), schedra::kIidTablonDocument).query<IStreamFakeForm>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(static_cast<StreamFakeForm*>(form.get())->value, StreamFakeMetaForm::kDefaultFormValue);
+    // The blocks before the form were read; what follows it stays as a fresh document has it.
+    EXPECT_EQ(layer_count(doc.get()), 2);
+    EXPECT_EQ(current_index(doc.get()), 0);
+    EXPECT_EQ(impl(doc.get())->sheet().row_count(), 0);
+    platform::Bstr name;
+    doc->get_Name(name.put());
+    EXPECT_NE(name.view(), u"新築工事");
+    SHORT radius = -1, header = 0;
+    doc->get_NodeRadius(&radius);
+    doc->get_PrintHeaderPosition(&header);
+    EXPECT_EQ(radius, 0);
+    EXPECT_EQ(header, -1);
+
+    // Without a system object there are no form defaults to repair with.
+    auto plain = new_document();
+    ASSERT_EQ(load(plain.get(), saved(source.get())), S_OK);
+    plain->put_Name(bstr("元").get());
+    const Bytes before = saved(plain.get());
+    ui_->boxes.clear();
+    EXPECT_EQ(load(plain.get(), bad), E_FAIL);
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    expect_repair_notice(ui_->boxes[0]);
+    EXPECT_EQ(ui_->boxes[1].text, load_message(7));
+    EXPECT_EQ(saved(plain.get()), before);
+}
+
+TEST_F(ProjectStreamRepair, ASheetStoredWithoutRowsGetsARowPerItem)
+{
+    auto source = sample_document();
+    auto fields = expected_fields(source.get(), 13);
+    fields[offset_index(fields, "sheet")].bytes = Bytes(11 * 2 + 2, 0);  // no rows, no row units
+    auto doc = new_document();
+    ui_->boxes.clear();
+    ASSERT_EQ(load(doc.get(), joined(fields)), S_OK);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    expect_repair_notice(ui_->boxes[0]);
+    auto& rows = *impl(doc.get())->sheet().items;
+    ASSERT_EQ(rows.size(), 2u);
+    for (SHORT i = 0; i < 2; ++i) {
+        SHORT position = -1, range = 0;
+        rows[i]->item.query<IRostel>()->GetSelfPosition(&position, &range);
+        EXPECT_EQ(position, i);
+        EXPECT_EQ(rows[i]->height, 2);
+        EXPECT_TRUE(rows[i]->line);
+    }
+
+    // An empty item tree gets an item of its own for its one row.
+    auto empty = new_document();
+    empty->put_Form(static_cast<IStreamFakeForm*>(StreamFakeForm::make().get()));
+    auto items = part(empty.get(), IID_IRostelDocument).query<IRostelDocument>();
+    items->Init(0);
+    ComPtr<IUnknown> root;
+    items->get_Root(root.put());
+    SHORT children = -1;
+    root.query<IRostel>()->get_Count(&children);
+    ASSERT_EQ(children, 0);
+    auto empty_fields = expected_fields(empty.get(), 13);
+    empty_fields[offset_index(empty_fields, "sheet")].bytes = Bytes(11 * 2 + 2, 0);
+    ui_->boxes.clear();
+    ASSERT_EQ(load(doc.get(), joined(empty_fields)), S_OK);
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(impl(doc.get())->sheet().row_count(), 1);
+}
+
+TEST_F(ProjectStreamTest, IsDirtyAsksTheDocumentItsPartsAndItsRowLines)
+{
+    auto doc = new_document();
+    ASSERT_EQ(load(doc.get(), saved(sample_document().get())), S_OK);
+    auto face = persist(doc.get());
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    doc->put_Name(bstr("改").get());  // the document's own bit
+    EXPECT_EQ(face->IsDirty(), S_OK);
+    EXPECT_EQ(face->InitNew(), S_OK);
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    layer_at(doc.get(), 0)->put_Offset(3);  // a part
+    EXPECT_FALSE(dirty(doc.get()));
+    EXPECT_EQ(face->IsDirty(), S_OK);
+    auto out = MemStream::make();
+    ASSERT_EQ(face->Save(out.get(), TRUE), S_OK);  // a clearing save clears the parts too
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    impl(doc.get())->sheet().row(1)->line.query<IQLine2>()->SetProperty(1, 2, 0xFF);  // a row's line
+    EXPECT_EQ(face->IsDirty(), S_OK);
+    face->InitNew();
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    // A row without a line cannot be written back as it was read: it counts as changed, and
+    // the save refuses.
+    impl(doc.get())->sheet().row(0)->line = nullptr;
+    EXPECT_EQ(face->IsDirty(), S_OK);
+    EXPECT_TRUE(FAILED(face->Save(MemStream::make().get(), TRUE)));
+}
+
+TEST_F(ProjectStreamTest, SaveRefusesARowItCannotRepresent)
+{
+    auto doc = sample_document();
+    auto face = persist(doc.get());
+    const struct {
+        const char* what;
+        std::size_t texts;
+        SHORT height;
+    } cases[] = {{"256 texts", 256, 2}, {"a height above 4095", 1, 4096}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* row = impl(doc.get())->sheet().row(0);
+        const auto texts = row->texts;
+        row->texts.assign(c.texts, u"x");
+        row->height = c.height;
+        EXPECT_EQ(face->Save(MemStream::make().get(), TRUE), E_INVALIDARG);
+        EXPECT_EQ(face->IsDirty(), S_OK);
+        row->texts = texts;
+        row->height = 2;
+    }
+    EXPECT_EQ(face->Save(MemStream::make().get(), TRUE), S_OK);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// The blocks only older editions wrote, after the colours: an embedded object (passed over),
+// system strings (made only of the suite's own class) and the extension JSON text.
+TEST_F(ProjectStreamTest, OlderEditionsBlocksAreCheckedAndOnlyOwnClassesMade)
+{
+    auto doc = sample_document();
+    const auto fields = expected_fields(doc.get(), 13);
+    ComPtr<IUnknown> strings;
+    ASSERT_EQ(CoCreateInstance(CLSID_QSysquote, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, strings.put_void()), S_OK);
+    Bytes image;
+    ASSERT_EQ(common::write_contents_image([&](IStream* s) { return schedra::SavePart(strings.get(), s, FALSE); }, image),
+              S_OK);
+    const auto strings_block = [&](const CLSID& clsid) {
+        auto out = MemStream::make();
+        WriteClassStm(out.get(), clsid);
+        Bytes b = out->data();
+        append(b, u32_bytes(static_cast<std::uint32_t>(image.size())));
+        append(b, image);
+        return b;
+    };
+    Bytes embedded = u32_bytes(5);
+    append(embedded, Bytes{1, 2, 3, 4, 5});
+    const CLSID other_class = make_guid("7E5A0C03-0000-4000-8000-0000000000C3");
+
+    struct Case {
+        const char* what;
+        std::uint16_t bits;
+        Bytes blocks;
+        HRESULT result;
+        std::u16string json;
+    };
+    ComPtr<IQJson> json_face = strings.query<IQJson>();
+    platform::Bstr strings_json;
+    ASSERT_TRUE(json_face && SUCCEEDED(json_face->GetJson(strings_json.put())));
+    Bytes with_json = strings_block(CLSID_QSysquote);
+    append(with_json, text_bytes(u"{\"x\":1}"));
+    Bytes cut_object = u32_bytes(500);
+    append(cut_object, Bytes{1, 2, 3});
+    const Case cases[] = {
+        {"an embedded object is passed over", 0x04, embedded, S_OK, u""},
+        {"an embedded object longer than the stream", 0x04, cut_object, E_FAIL, u""},
+        {"the suite's system strings give their JSON text", 0x08, strings_block(CLSID_QSysquote), S_OK,
+         std::u16string(strings_json.view())},
+        {"another class's block is passed over", 0x08, strings_block(other_class), S_OK, u""},
+        {"an extension text of its own wins", 0x88, with_json, S_OK, u"{\"x\":1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = fields;
+        f[offset_index(f, "content flags")].bytes[0] |= static_cast<std::uint8_t>(c.bits);
+        f.insert(f.begin() + static_cast<long>(offset_index(f, "node radius")), StreamField{"older blocks", c.blocks});
+        auto other = new_document();
+        ui_->boxes.clear();
+        EXPECT_EQ(load(other.get(), joined(f)), c.result);
+        EXPECT_TRUE(ui_->boxes.empty());  // these blocks fail without a message
+        if (FAILED(c.result)) continue;
+        EXPECT_EQ(impl(other.get())->ext_json().value_or(std::u16string()), c.json);
+        // The strings an older stream brought are saved with the project no more: they only make
+        // it modified when they change.
+        EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
+    }
+}
+
+}  // namespace
+}  // namespace schedra_test
