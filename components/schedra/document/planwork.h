@@ -741,8 +741,6 @@ private:
     friend class PlanworkSysObj;
     friend class PlanworkSysClass;
     HRESULT query_host_face(REFIID riid, void** ppv);
-    // The schedule drawn into a form's system object: 0 the whole sheet, 1 the sheet body.
-    void paint_system_object(SHORT sys_id, HDC hdc, const RECT& rect, SHORT page);
     PlanworkSysObj sys_obj_face_{this};
     PlanworkSysClass sys_class_face_{this};
 
@@ -782,6 +780,36 @@ private:
     void replace_network_from_dates();
     void redate_network_from_places();
     LONG time_scale_columns(bool show_holiday) const;
+
+public:
+    // ---- the clipboard (planwork_clipboard.cpp) ----
+    HRESULT DoCut() override;
+    HRESULT DoCopy() override;
+    HRESULT DoCopyParts() override;
+    HRESULT DoPaste(IStorage** ppstg) override;
+    // The print image (the whole print form as a print-form view draws it) into an enhanced
+    // metafile, and the current layer saved into a memory compound storage; each fills the
+    // medium only when it made something.
+    HRESULT RenderPrintImage(STGMEDIUM& medium);
+    HRESULT SaveLayerToStorage(STGMEDIUM& medium);
+    // Stores a rendering for a format, in place of an earlier one of that format; the cache
+    // takes the medium over.
+    HRESULT CacheClipboardMedium(CLIPFORMAT format, const STGMEDIUM& medium);
+    const platform::ui::DataCache& clipboard_cache() const { return clip_cache_; }
+    // What the document as an embedded object hands out for the clipboard: the format cache
+    // filled as a copy fills it, and the document's data object.
+    HRESULT ClipboardDataObject(IDataObject** ppDataObject);
+
+private:
+    friend class PlanworkDataObject;
+    // Fills the format cache for a copy: the layer storage, then the print image unless only the
+    // layer is wanted. E_FAIL when no layer storage could be made.
+    HRESULT fill_clipboard_cache(bool with_image);
+    HRESULT copy_to_clipboard(bool with_image);
+    // The schedule drawn into a new metafile over the form area, for formats not cached.
+    HRESULT draw_print_image(STGMEDIUM& medium);
+    platform::ui::DataCache clip_cache_;
+    PlanworkDataObject data_object_face_{this};
 };
 
 }  // namespace schedra
