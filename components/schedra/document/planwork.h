@@ -561,13 +561,13 @@ private:
     LONG is_next_week_ = 1;
     SHORT item_rows_flag_ = 1;
 
-    // The project stream: the reader (messages only when `report`; `with_form` false for a
-    // stream saved without a print form, as a document put back may be), its steps, and what
-    // older streams bring along.
-    HRESULT read_project_stream(IStream* stream, bool report, bool with_form);
-    HRESULT repair_damaged_form(bool report);
+    // The project stream: the reader (`opening` a project, with its messages, or putting back
+    // the copy a refused load kept, silently; `with_form` false for a copy saved without a print
+    // form), its steps, and what older streams bring along.
+    HRESULT read_project_stream(IStream* stream, bool opening, bool with_form);
+    HRESULT repair_damaged_form(bool opening);
     void adopt_holiday_colour();
-    void brief_project_template();
+    void brief_project_template(bool tell_template);
     // The print form a new meta form prepares, and its paper fitted to the system's form
     // defaults; false when one of them is missing.
     bool make_meta_default_form();

@@ -292,11 +292,11 @@ HRESULT CPlanwork::load_stream(IStream* s)
     return hr;
 }
 
-HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
+HRESULT CPlanwork::read_project_stream(IStream* s, bool opening, bool with_form)
 {
     // The numbered message of a failing step, then its failure.
-    const auto fail = [report](int code, HRESULT hr) {
-        if (report) AfxMessageBox(FormatNumbers(strings::kStreamLoadError, {code}), MB_OK);
+    const auto fail = [opening](int code, HRESULT hr) {
+        if (opening) AfxMessageBox(FormatNumbers(strings::kStreamLoadError, {code}), MB_OK);
         return hr;
     };
 
@@ -311,7 +311,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
     HRESULT hr = common::read_u32(s, version);
     if (FAILED(hr)) return hr;
     if (version > static_cast<std::uint32_t>(kCurrentFormatVersion)) {
-        if (report) AfxMessageBox(strings::kNewerFormat, MB_OK);
+        if (opening) AfxMessageBox(strings::kNewerFormat, MB_OK);
         return E_FAIL;
     }
     format_version_ = static_cast<LONG>(version);
@@ -347,10 +347,10 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         if (!form) return E_NOINTERFACE;
         form_ = form;
     }
-    if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
+    if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(opening);
     if (auto meta = ObjectByName(form_.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
     BindFormClassObjects();
-    if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);
+    if (!form_ && opening) AfxMessageBox(strings::kFormDataError, MB_OK);
 
     if (FAILED(hr = planwork_stream_load_part(print_ranges_.get(), s))) return fail(8, hr);
     if (FAILED(hr = planwork_stream_load_part(sub_items_.get(), s))) return fail(9, hr);
@@ -361,10 +361,15 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         ComPtr<IUnknown> root_unknown;
         get_Root(root_unknown.put());
         auto root = root_unknown ? root_unknown.query<IRostel>() : ComPtr<IRostel>();
-        hr = LoadSheetBlock(sheet_.screen, *sheet_.items, root.get(), s, [&] {
-            if (report) MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
-            RebuildSheetRows();
-        });
+        // A sheet without rows is repaired when a project is opened; a document put back keeps
+        // the sheet it had.
+        std::function<void()> repair;
+        if (opening)
+            repair = [this] {
+                MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
+                RebuildSheetRows();
+            };
+        hr = LoadSheetBlock(sheet_.screen, *sheet_.items, root.get(), s, repair);
         if (FAILED(hr)) return fail(10, hr);
     }
     RebuildItemTreeFromRows();
@@ -469,7 +474,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
     }
 
     adopt_holiday_colour();
-    brief_project_template();
+    brief_project_template(opening);
 
     if (version >= 11) {
         std::int16_t radius = 0;
@@ -522,11 +527,11 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
 
 // The print form's block could not be read: the form is rebuilt from a new meta form, and the rest
 // of the stream, whose place can no longer be trusted, is left unread.
-HRESULT CPlanwork::repair_damaged_form(bool report)
+HRESULT CPlanwork::repair_damaged_form(bool opening)
 {
-    if (report) MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
+    if (opening) MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
     if (!make_meta_default_form() || !fit_form_to_system_paper()) {
-        if (report) AfxMessageBox(FormatNumbers(strings::kStreamLoadError, {7}), MB_OK);
+        if (opening) AfxMessageBox(FormatNumbers(strings::kStreamLoadError, {7}), MB_OK);
         return E_FAIL;
     }
     RecalcColumnUnitWidth();
@@ -538,7 +543,7 @@ HRESULT CPlanwork::repair_damaged_form(bool report)
         if (SUCCEEDED(layers_->Item(0, item.put())) && item) item->QueryInterface(IID_IProjLayer, current_layer_.put_void());
     }
     adopt_holiday_colour();
-    brief_project_template();
+    brief_project_template(opening);
     node_radius_ = 0;
     is_prev_month_ = is_next_month_ = 0;
     is_prev_week_ = is_next_week_ = 1;
@@ -567,11 +572,12 @@ void CPlanwork::adopt_holiday_colour()
     holiday_color_ = colour;
 }
 
-// The project template learns that the project is not new, its name and its term; the holiday
-// masters are taken afresh from the time scale.
-void CPlanwork::brief_project_template()
+// The project template of a project being opened learns that the project is not new, its name
+// and its term (one put back keeps the template as it was stored); the holiday masters are taken
+// afresh from the time scale.
+void CPlanwork::brief_project_template(bool tell_template)
 {
-    if (template_) {
+    if (template_ && tell_template) {
         template_->put_IsNew(0);
         platform::Bstr name(name_);
         template_->put_Name(name.get());

@@ -202,7 +202,7 @@ protected:
         f.push_back({"time scale", saved_form(part(doc, IID_IQTimeScale).get())});
         f.push_back({"items", saved_form(part(doc, IID_IRostelDocument).get())});
         f.push_back({"layers", saved_form(part(doc, IID_IProjLayers).get())});
-        f.push_back({"form", saved_form(part(doc, schedra::kIidTablonDocument).get())});
+        if (auto form = part(doc, schedra::kIidTablonDocument)) f.push_back({"form", saved_form(form.get())});
         f.push_back({"ranges", saved_form(part(doc, schedra::kIidPrintRanges).get())});
         f.push_back({"sub-items", saved_form(part(doc, IID_ISubItems).get())});
         {
