@@ -1,5 +1,6 @@
 #include "proj_view.h"
 
+#include <common/stream_io.h>
 #include <platform/com/color.h>
 #include <platform/com/ole.h>
 #include <platform/com/runtime.h>
@@ -41,6 +42,16 @@ template <typename T> HRESULT answer_value(T* out, T value)
     if (!out) return E_POINTER;
     *out = value;
     return S_OK;
+}
+
+// A private copy of an attribute (IQLine2 or IQRect2); none when the source has no such face.
+template <typename I> ComPtr<I> clone_attribute(IUnknown* source)
+{
+    ComPtr<I> face;
+    ComPtr<IUnknown> copy;
+    if (!source || FAILED(source->QueryInterface(uuidof<I>(), face.put_void())) || FAILED(face->Clone(copy.put())))
+        return {};
+    return copy.query<I>();
 }
 
 bool is_creation_mode(SHORT mode)
@@ -147,20 +158,10 @@ HRESULT CProjView::Attach(IUnknown* pUnk)
     if (const HRESULT hr = document_->QueryInterface(IID_IVeltaDrawAttr, draw_attr_.put_void()); FAILED(hr)) return hr;
     // The attributes lent by the drawing attributes are copied: new activities and bars get
     // private copies that the user's choices change.
-    IUnknown* line = nullptr;
-    if (SUCCEEDED(draw_attr_->get_QLines(0, &line)) && line) {
-        ComPtr<IQLine2> face;
-        ComPtr<IUnknown> copy;
-        if (SUCCEEDED(line->QueryInterface(IID_IQLine2, face.put_void())) && SUCCEEDED(face->Clone(copy.put())) && copy)
-            net_draw_attr_ = copy.query<IQLine2>();
-    }
+    IUnknown* line = nullptr;  // lent by the drawing attributes
+    if (SUCCEEDED(draw_attr_->get_QLines(0, &line))) net_draw_attr_ = clone_attribute<IQLine2>(line);
     IUnknown* box = nullptr;
-    if (SUCCEEDED(draw_attr_->get_QRects(0, &box)) && box) {
-        ComPtr<IQRect2> face;
-        ComPtr<IUnknown> copy;
-        if (SUCCEEDED(box->QueryInterface(IID_IQRect2, face.put_void())) && SUCCEEDED(face->Clone(copy.put())) && copy)
-            bar_draw_attr_ = copy.query<IQRect2>();
-    }
+    if (SUCCEEDED(draw_attr_->get_QRects(0, &box))) bar_draw_attr_ = clone_attribute<IQRect2>(box);
     plan->get_DefLineStyle(&line_style_);
     plan->get_DefLineShape(&line_shape_);
     show_scroll_bars(true);
@@ -454,12 +455,7 @@ HRESULT CProjView::get_NetDrawAttribute(IUnknown** pVal)
 
 HRESULT CProjView::put_NetDrawAttribute(IUnknown* newVal)
 {
-    net_draw_attr_ = nullptr;
-    ComPtr<IQLine2> face;
-    ComPtr<IUnknown> copy;
-    if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IQLine2, face.put_void())) &&
-        SUCCEEDED(face->Clone(copy.put())) && copy)
-        net_draw_attr_ = copy.query<IQLine2>();
+    net_draw_attr_ = clone_attribute<IQLine2>(newVal);
     return S_OK;
 }
 
@@ -472,12 +468,7 @@ HRESULT CProjView::get_BarDrawAttribute(IUnknown** pVal)
 
 HRESULT CProjView::put_BarDrawAttribute(IUnknown* newVal)
 {
-    bar_draw_attr_ = nullptr;
-    ComPtr<IQRect2> face;
-    ComPtr<IUnknown> copy;
-    if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IQRect2, face.put_void())) &&
-        SUCCEEDED(face->Clone(copy.put())) && copy)
-        bar_draw_attr_ = copy.query<IQRect2>();
+    bar_draw_attr_ = clone_attribute<IQRect2>(newVal);
     return S_OK;
 }
 
@@ -556,6 +547,57 @@ HRESULT CProjView::GetSelectionCountEx(SHORT* pnSelAct, SHORT* pnSelNode, SHORT*
     *pnSelAct = selected_acts_;
     *pnSelNode = selected_nodes_;
     *pnSelCmt = selected_comments_;
+    return S_OK;
+}
+
+// ---- persistence ----
+
+namespace {
+
+// The stored form: a version word, then the extent in HIMETRIC.
+constexpr std::uint16_t kViewRecordVersion = 1;
+
+}  // namespace
+
+HRESULT CProjView::GetClassID(CLSID* pClassID)
+{
+    if (!pClassID) return E_POINTER;
+    *pClassID = CLSID_ProjView;
+    return S_OK;
+}
+
+HRESULT CProjView::load_stream(IStream* pStm)
+{
+    if (!pStm) return E_POINTER;
+    std::uint16_t version = 0;
+    std::int32_t cx = 0, cy = 0;
+    HRESULT hr = common::read_u16(pStm, version);
+    if (SUCCEEDED(hr) && version != kViewRecordVersion) hr = STG_E_OLDFORMAT;
+    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, cx);
+    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, cy);
+    if (SUCCEEDED(hr) && (cx < 0 || cy < 0)) hr = E_INVALIDARG;
+    if (FAILED(hr)) return hr;
+    control_core().extent = SIZEL{cx, cy};
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CProjView::save_stream(IStream* pStm, BOOL fClearDirty)
+{
+    if (!pStm) return E_POINTER;
+    const SIZEL extent = control_core().extent;
+    HRESULT hr = common::write_u16(pStm, kViewRecordVersion);
+    if (SUCCEEDED(hr)) hr = common::write_i32(pStm, extent.cx);
+    if (SUCCEEDED(hr)) hr = common::write_i32(pStm, extent.cy);
+    if (SUCCEEDED(hr) && fClearDirty) dirty_ = false;
+    return hr;
+}
+
+HRESULT CProjView::GetPages(CAUUID* pPages)
+{
+    if (!pPages) return E_POINTER;
+    pPages->cElems = 0;
+    pPages->pElems = nullptr;
     return S_OK;
 }
 

@@ -176,11 +176,15 @@ void ForEachInEnum(IUnknown* enumerator, const std::function<bool(IUnknown*)>& f
     for (;;) {
         VARIANT v;
         VariantInit(&v);
+        v.punkVal = nullptr;
         ULONG fetched = 0;
         if (items->Next(1, &v, &fetched) != S_OK || fetched != 1) break;
-        IUnknown* unk = v.vt == VT_UNKNOWN ? v.punkVal : v.vt == VT_DISPATCH ? v.pdispVal : nullptr;
+        // The network collections lend their members untagged; a tagged object carries a
+        // reference of its own, which is given back.
+        const bool owned = v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH;
+        IUnknown* unk = v.vt == VT_DISPATCH ? v.pdispVal : (owned || v.vt == VT_EMPTY) ? v.punkVal : nullptr;
         const bool more = !unk || fn(unk);
-        VariantClear(&v);
+        if (owned) VariantClear(&v);
         if (!more) break;
     }
 }

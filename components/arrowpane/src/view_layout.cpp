@@ -98,24 +98,23 @@ SHORT ZoomedFontSize(SHORT size, int delta)
     return static_cast<SHORT>(size >= 0 ? std::clamp(next, 5, 72) : std::clamp(next, -10, -1));
 }
 
+namespace {
+
+// The start of a box of `size` along one axis: centred on the anchor with both bits, before it
+// with the first alone, after it with neither.
+LONG placed_start(LONG anchor, LONG size, int code, int before_bit, int centre_bit)
+{
+    if ((code & before_bit) && (code & centre_bit)) return anchor - size / 2;
+    return (code & before_bit) ? anchor - size : anchor;
+}
+
+}  // namespace
+
 RECT PlaceTextBox(POINT a, LONG cx, LONG cy, int code)
 {
-    RECT r{};
-    if ((code & 2) && (code & 4))
-        r.left = a.x - cx / 2;
-    else if (code & 2)
-        r.left = a.x - cx;
-    else
-        r.left = a.x;
-    r.right = r.left + cx;
-    if ((code & 8) && (code & 16))
-        r.top = a.y - cy / 2;
-    else if (code & 8)
-        r.top = a.y - cy;
-    else
-        r.top = a.y;
-    r.bottom = r.top + cy;
-    return r;
+    const LONG left = placed_start(a.x, cx, code, 2, 4);
+    const LONG top = placed_start(a.y, cy, code, 8, 16);
+    return RECT{left, top, left + cx, top + cy};
 }
 
 bool SegmentMeetsRect(POINT a, POINT b, const RECT& r)

@@ -6,6 +6,7 @@
 #include <platform/ui/window.h>
 
 #include <algorithm>
+#include <functional>
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <revertix/revertix.h>
@@ -170,10 +171,8 @@ bool CProjView::HitItemColumnEdge(POINT pt, RECT* rect, ComPtr<IRostelField>* fi
     return false;
 }
 
-bool CProjView::HitItemEdge(bool columns, POINT pt, RECT* rect)
+void CProjView::walk_item_rows(const std::function<bool(SHORT index, LONG top, LONG bottom)>& visit)
 {
-    if (columns) return HitItemColumnEdge(pt, rect, nullptr);
-    if (!sheet_) return false;
     SHORT count = 0;
     sheet_->get_ItemCount(&count);
     LONG y = layout_.header_height - layout_.top_row * layout_.row_height;
@@ -182,63 +181,62 @@ bool CProjView::HitItemEdge(bool columns, POINT pt, RECT* rect)
         sheet_->get_ItemHeight(i, &height);
         const LONG top = y;
         y += height * layout_.row_height;
-        if (pt.x >= 0 && pt.x < layout_.item_area_width && pt.y >= y - 3 && pt.y <= y + 3) {
-            if (rect) *rect = RECT{0, top, layout_.draw_right, y};
-            return true;
-        }
-        if (y > layout_.draw_bottom) break;
+        if (!visit(i, top, y) || y > layout_.draw_bottom) return;
     }
-    return false;
+}
+
+bool CProjView::HitItemEdge(bool columns, POINT pt, RECT* rect)
+{
+    if (columns) return HitItemColumnEdge(pt, rect, nullptr);
+    if (!sheet_) return false;
+    bool hit = false;
+    walk_item_rows([&](SHORT, LONG top, LONG bottom) {
+        hit = pt.x >= 0 && pt.x < layout_.item_area_width && pt.y >= bottom - 3 && pt.y <= bottom + 3;
+        if (hit && rect) *rect = RECT{0, top, layout_.draw_right, bottom};
+        return !hit;
+    });
+    return hit;
 }
 
 bool CProjView::HitItemRow(POINT pt, RECT* rect, ComPtr<IUnknown>* item, LONG* visible, bool* movable, int* index)
 {
     if (index) *index = -1;
     if (!sheet_) return false;
-    SHORT count = 0;
-    sheet_->get_ItemCount(&count);
-    LONG y = layout_.header_height - layout_.top_row * layout_.row_height;
-    for (SHORT i = 0; i < count; ++i) {
-        SHORT height = 0;
-        sheet_->get_ItemHeight(i, &height);
-        const LONG top = y;
-        y += height * layout_.row_height;
-        if (pt.x >= 0 && pt.x < layout_.item_area_width && pt.y >= top + 4 && pt.y < y - 4) {
-            if (rect) *rect = RECT{0, top, layout_.item_area_width, y};
-            if (item) {
-                *item = nullptr;
-                sheet_->get_ItemObject(i, item->put());
-            }
-            if (visible) {
-                *visible = 0;
-                sheet_->get_ItemVisibility(i, visible);
-            }
-            if (movable) {
-                bool can_move = true;
-                if (auto plan = document_.query<IPlanwork>()) {
-                    SHORT header = -1, footer = -1;
-                    plan->get_PrintHeaderPosition(&header);
-                    plan->get_PrintFooterPosition(&footer);
-                    if (header >= 0 && i <= header) can_move = false;
-                    if (footer >= 0 && i >= footer) can_move = false;
-                    ComPtr<IUnknown> range_unk;
-                    if (SUCCEEDED(plan->get_CurrentRange(range_unk.put())) && range_unk) {
-                        if (auto range = range_unk.query<IPrintRange>()) {
-                            SHORT first = 0, last = 0;
-                            if (SUCCEEDED(range->get_HeadingPosition(0, &first)) &&
-                                SUCCEEDED(range->get_HeadingPosition(1, &last)) && (i < first || i > last))
-                                can_move = false;
-                        }
-                    }
-                }
-                *movable = can_move;
-            }
-            if (index) *index = i;
-            return true;
+    bool hit = false;
+    walk_item_rows([&](SHORT i, LONG top, LONG bottom) {
+        hit = pt.x >= 0 && pt.x < layout_.item_area_width && pt.y >= top + 4 && pt.y < bottom - 4;
+        if (!hit) return true;
+        if (rect) *rect = RECT{0, top, layout_.item_area_width, bottom};
+        if (item) {
+            *item = nullptr;
+            sheet_->get_ItemObject(i, item->put());
         }
-        if (y > layout_.draw_bottom) break;
-    }
-    return false;
+        if (visible) {
+            *visible = 0;
+            sheet_->get_ItemVisibility(i, visible);
+        }
+        if (movable) *movable = row_is_movable(i);
+        if (index) *index = i;
+        return false;
+    });
+    return hit;
+}
+
+bool CProjView::row_is_movable(SHORT row) const
+{
+    auto plan = document_.query<IPlanwork>();
+    if (!plan) return true;
+    SHORT header = -1, footer = -1;
+    plan->get_PrintHeaderPosition(&header);
+    plan->get_PrintFooterPosition(&footer);
+    if ((header >= 0 && row <= header) || (footer >= 0 && row >= footer)) return false;
+    ComPtr<IUnknown> range_unk;
+    if (FAILED(plan->get_CurrentRange(range_unk.put())) || !range_unk) return true;
+    auto range = range_unk.query<IPrintRange>();
+    SHORT first = 0, last = 0;
+    if (range && SUCCEEDED(range->get_HeadingPosition(0, &first)) && SUCCEEDED(range->get_HeadingPosition(1, &last)))
+        return row >= first && row <= last;
+    return true;
 }
 
 void CProjView::InvertItemRows(int first, int last)

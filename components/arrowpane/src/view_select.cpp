@@ -185,7 +185,10 @@ bool CProjView::HitTestComment(const RECT& pane, POINT pt, int* part, ComPtr<IUn
     auto layer = CurrentLayer();
     if (!layer || pt.x < pane.left || pt.x >= pane.right || pt.y < pane.top || pt.y >= pane.bottom) return false;
     bool hit = false;
-    ForEachMember<IProjComments>(layer.get(), [&](IUnknown* member) {
+    // The layer's comment list (the layer may not answer the collection's face itself).
+    ComPtr<IUnknown> comments;
+    if (FAILED(layer->get_Comments(comments.put())) || !comments) return false;
+    ForEachMember<IProjComments>(comments.get(), [&](IUnknown* member) {
         ComPtr<IProjComment> c;
         if (FAILED(member->QueryInterface(IID_IProjComment, c.put_void()))) return true;
         RECT f{};
@@ -273,6 +276,10 @@ void CProjView::SelectInRect(UINT flags, IProjLayer* layer, const RECT& rect)
     ForEachMember<IProjNodes>(nodes.get(), add);
     ForEachMember<IProjActs>(acts.get(), add);
     ForEachMember<IProjComments>(comments.get(), add);
+    // The lists only borrowed the layer's objects: they are emptied without releasing them.
+    if (auto list = nodes.query<IProjNodes>()) list->RemoveAll(0);
+    if (auto list = acts.query<IProjActs>()) list->RemoveAll(0);
+    if (auto list = comments.query<IProjComments>()) list->RemoveAll(0);
     _getSelectionCountEx(&selected_acts_, &selected_nodes_, &selected_comments_);
 }
 

@@ -164,6 +164,24 @@ public:
         return items[i].copy_to(p);
     }
     HRESULT get_ItemVisibility(SHORT i, LONG* p) override { return *p = i % 2 ? 0 : 1, S_OK; }
+    // A point of the network: its column and offset, its item row and the row unit within it.
+    HRESULT LPtoSH(LONG x, LONG y, LONG* column, LONG* offset, LONG* row, LONG* slot, LONG) override
+    {
+        if (x < f.row_header_width || y < f.column_header_height || f.column_width <= 0) return E_FAIL;
+        *column = f.left_column + (x - f.row_header_width) / f.column_width;
+        *offset = (x - f.row_header_width) % f.column_width;
+        LONG top = f.column_header_height - f.top_row * f.row_height;
+        for (std::size_t i = 0; i < heights.size(); ++i) {
+            const LONG bottom = top + heights[i] * f.row_height;
+            if (y >= top && y < bottom) {
+                *row = static_cast<LONG>(i);
+                *slot = (y - top) / f.row_height;
+                return S_OK;
+            }
+            top = bottom;
+        }
+        return E_FAIL;
+    }
     // Rows: the top of the sheet is the header's lower edge less the rows scrolled away.
     HRESULT _SHtoLP(SHORT dir, LONG seg, LONG off, LONG* pos, LONG) override
     {
@@ -281,6 +299,24 @@ protected:
             std::make_unique<ForwardingDocument>(ComPtr<IUnknown>(doc).query<IUnknown>().get(), calendar.get()));
         return *forwards_.back();
     }
+    // A view on a new real document whose sheet geometry is a fake with the given figures and
+    // item rows (doc_ and sheet_).
+    ComPtr<IProjView> view_on_sheet(const arrowpane::SheetFigures& figures, std::vector<SHORT> heights = {})
+    {
+        doc_ = new_document();
+        sheet_ = FakeSheet::make();
+        sheet_->f = figures;
+        sheet_->heights = std::move(heights);
+        for (std::size_t i = 0; i < sheet_->heights.size(); ++i)
+            sheet_->items.push_back(ComPtr<IUnknown>(static_cast<IPropertyNotifySink*>(RecordingSink::make().get())));
+        ForwardingDocument& shown = attachable(doc_.get());
+        shown.sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(sheet_.get()));
+        auto view = host();
+        EXPECT_EQ(view->Attach(&shown), S_OK);
+        impl(view.get())->UpdateLayout();
+        return view;
+    }
+    static void send(IProjView* view, UINT msg, WPARAM wp) { SendMessage(impl(view)->control_window(), msg, wp, 0); }
     // Advises a recording sink on the document.
     ComPtr<RecordingSink> listen(IUnknown* doc)
     {
@@ -325,6 +361,8 @@ protected:
     std::vector<ComPtr<IPlanwork>> docs_;
     std::vector<std::unique_ptr<ForwardingDocument>> forwards_;
     std::vector<std::string> steps;
+    ComPtr<IPlanwork> doc_;
+    ComPtr<FakeSheet> sheet_;
 };
 
 }  // namespace arrowpane_test

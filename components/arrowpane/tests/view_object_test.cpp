@@ -1,5 +1,6 @@
 // The view control object on real project documents: attaching and detaching, the change
 // notices, its members and its own answers to the control plumbing.
+#include <common/testing/mem_stream.h>
 #include <platform/com/variant.h>
 #include <platform/gdi/api.h>
 
@@ -11,6 +12,7 @@
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
+#include <rostelpane/islmshelhelper.h>
 
 #include "view_fixture.h"
 
@@ -339,11 +341,17 @@ TEST_F(ViewObjectTest, ObjectRectsClipTheWindowToWhatTheContainerShows)
     const RECT apart{500, 500, 600, 600};
     ASSERT_EQ(in_place->SetObjectRects(&pos, &apart), S_OK);
     EXPECT_EQ(v->window_region(), nullptr) << "nothing shows: no region either";
+    const RECT border{0, 0, 300, 150};
+    ASSERT_EQ(view.query<IOleInPlaceActiveObject>()->ResizeBorder(&border, nullptr, TRUE), S_OK);
+    GetWindowRect(v->control_window(), &window);
+    EXPECT_EQ(window.right - window.left, 300) << "a new border is position and clip at once";
+    EXPECT_EQ(v->window_region(), nullptr);
+    EXPECT_EQ(v->clip_rect().right, 300);
     const RECT later{1, 2, 3, 4};
     EXPECT_EQ(in_place->SetObjectRects(nullptr, &later), S_OK);
     EXPECT_EQ(v->clip_rect().bottom, 4) << "without a position only the clip is taken";
     GetWindowRect(v->control_window(), &window);
-    EXPECT_EQ(window.right - window.left, 200);
+    EXPECT_EQ(window.right - window.left, 300);
 }
 
 // The change notices: what each code resets, takes again or detaches, and whether it repaints.
@@ -429,6 +437,155 @@ TEST_F(ViewObjectTest, ADocumentThatClosesDetachesItsViews)
     doc->RequestNotify(nullptr, -2);
     EXPECT_EQ(impl(view.get())->document(), nullptr);
     EXPECT_EQ(advised_sinks(doc.get()), sinks - 1);
+}
+
+}  // namespace
+}  // namespace arrowpane_test
+
+namespace arrowpane_test {
+namespace {
+
+// The web companion's helpers as the host hands them over: a shell helper and a browser object.
+class FakeShellHelper final : public platform::ComObject<FakeShellHelper, ISLMShelHelper> {
+public:
+    HRESULT put_SearchDirectory(BSTR) override { return S_OK; }
+    HRESULT CreateSearchesMenu(LONG_PTR) override { return S_OK; }
+    HRESULT GetSearchesURL(LONG, BSTR* url, VARIANT*) override { return *url = nullptr, E_NOTIMPL; }
+    HRESULT DoParamInputDlg(HWND, BSTR* text) override { return *text = nullptr, S_FALSE; }
+};
+
+class FakeBrowserObject final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IProjViewBrowser) {
+            *ppv = this;
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    ULONG refs = 1;
+};
+
+TEST_F(ViewObjectTest, TheHostsHelpersAreHeldUntilReplacedOrDetached)
+{
+    auto view = make_view();
+    auto shell = FakeShellHelper::make();
+    const ULONG shell_refs = references(static_cast<ISLMShelHelper*>(shell.get()));
+    EXPECT_EQ(view->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get())), S_OK);
+    EXPECT_EQ(impl(view.get())->shell_helper(), static_cast<ISLMShelHelper*>(shell.get()));
+    EXPECT_EQ(view->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get())), S_OK) << "replaced by itself";
+    EXPECT_EQ(references(static_cast<ISLMShelHelper*>(shell.get())), shell_refs + 1);
+    EXPECT_EQ(view->DetachShellmate(), S_OK);
+    EXPECT_EQ(references(static_cast<ISLMShelHelper*>(shell.get())), shell_refs);
+
+    FakeBrowserObject browser;
+    EXPECT_EQ(view->AttachBrowser(&browser), S_OK);
+    EXPECT_EQ(impl(view.get())->browser(), static_cast<IUnknown*>(&browser));
+    EXPECT_EQ(view->AttachBrowser(nullptr), S_OK) << "a null browser only lets the old one go";
+    EXPECT_EQ(browser.refs, 1u);
+    view->AttachBrowser(&browser);
+    EXPECT_EQ(view->DetachBrowser(), S_OK);
+    EXPECT_EQ(browser.refs, 1u);
+}
+
+TEST_F(ViewObjectTest, InitBindsTheViewToTheFrameOfItsSiteAndForgetsTheShellHelper)
+{
+    auto loose = make_view();
+    EXPECT_EQ(loose->Init(), E_UNEXPECTED) << "no client site";
+    auto view = host();
+    auto shell = FakeShellHelper::make();
+    view->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get()));
+    ASSERT_EQ(view->Init(), S_OK);
+    EXPECT_NE(impl(view.get())->frame_window(), nullptr);
+    EXPECT_EQ(impl(view.get())->shell_helper(), nullptr);
+}
+
+TEST_F(ViewObjectTest, TheSystemObjectIsTakenByItsFace)
+{
+    auto view = make_view();
+    ComPtr<IUnknown> system;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, system.put_void()),
+              S_OK);
+    const ULONG before = references(system.get());
+    EXPECT_EQ(view->SetSystemUnknown(system.get()), S_OK);
+    EXPECT_GT(references(system.get()), before);
+    EXPECT_EQ(view->SetSystemUnknown(nullptr), S_OK);
+    EXPECT_EQ(references(system.get()), before);
+}
+
+}  // namespace
+}  // namespace arrowpane_test
+
+namespace arrowpane_test {
+namespace {
+
+using common::testing::Bytes;
+using common::testing::le16;
+using common::testing::le32;
+using common::testing::stream_of;
+
+Bytes view_record(int version, std::int32_t cx, std::int32_t cy)
+{
+    Bytes b;
+    le16(b, version);
+    le32(b, static_cast<std::uint32_t>(cx));
+    le32(b, static_cast<std::uint32_t>(cy));
+    return b;
+}
+
+TEST_F(ViewObjectTest, TheViewStoresItsExtentAndRefusesABadRecordWhole)
+{
+    auto view = make_view();
+    auto persist = view.query<IPersistStreamInit>();
+    ASSERT_TRUE(persist);
+    CLSID clsid{};
+    EXPECT_EQ(persist->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_ProjView);
+    EXPECT_EQ(persist->InitNew(), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+
+    auto saved = stream_of();
+    ASSERT_EQ(persist->Save(saved.get(), TRUE), S_OK);
+    EXPECT_EQ(saved->data(), view_record(1, 5080, 5080)) << "the natural extent";
+
+    auto other = make_view();
+    auto other_persist = other.query<IPersistStreamInit>();
+    ASSERT_EQ(other_persist->Load(stream_of(view_record(1, 1234, 567)).get()), S_OK);
+    SIZEL extent{};
+    other.query<IOleObject>()->GetExtent(DVASPECT_CONTENT, &extent);
+    EXPECT_EQ(extent.cx, 1234);
+    EXPECT_EQ(extent.cy, 567);
+
+    struct Refused {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes truncated = view_record(1, 10, 10);
+    truncated.pop_back();
+    const Refused refused[] = {
+        {"another version", view_record(2, 10, 10)},
+        {"a negative width", view_record(1, -1, 10)},
+        {"a negative height", view_record(1, 10, -1)},
+        {"cut short", truncated},
+        {"empty", {}},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_TRUE(FAILED(other_persist->Load(stream_of(r.bytes).get()))) << r.what;
+        other.query<IOleObject>()->GetExtent(DVASPECT_CONTENT, &extent);
+        EXPECT_EQ(extent.cx, 1234) << r.what;
+        EXPECT_EQ(extent.cy, 567) << r.what;
+    }
+
+    auto pages = view.query<ISpecifyPropertyPages>();
+    ASSERT_TRUE(pages);
+    CAUUID list{};
+    EXPECT_EQ(pages->GetPages(&list), S_OK);
+    EXPECT_EQ(list.cElems, 0u);
 }
 
 }  // namespace

@@ -33,10 +33,9 @@ std::uint64_t BytesLeft(IStream* stream);
 // A compound file in memory, and a new one (STGM_CREATE, exclusive, read-write).
 using common::MemoryStorage;
 using common::CreateMemoryStorage;
-// A copy of `image` opened as a compound file with `mode`.
-HRESULT OpenMemoryStorage(std::span<const std::uint8_t> image, DWORD mode, MemoryStorage& out);
-// The committed bytes of a memory compound file.
-HRESULT StorageImage(ILockBytes* bytes, std::vector<std::uint8_t>& image);
+// A copy of an image opened as a compound file, and the committed bytes of one.
+using common::OpenMemoryStorage;
+using common::StorageImage;
 
 // Classes a stream or storage may name: the suite's own data classes, and those a host adds
 // (with a creator for classes of its own process, or without one for classes it has

@@ -272,6 +272,12 @@ bool CPlanwork::make_meta_default_form()
     return form_ != nullptr;
 }
 
+// The meta form's default print form fitted to the system's paper; false when either is missing.
+bool CPlanwork::make_default_form()
+{
+    return make_meta_default_form() && fit_form_to_system_paper();
+}
+
 bool CPlanwork::fit_form_to_system_paper()
 {
     ComPtr<IUnknown> paper;

@@ -19,6 +19,13 @@ using CloneHook = std::function<void(IUnknown* copy)>;
 // An object or a copy without IPersistStorage: E_NOINTERFACE.
 HRESULT CloneThroughStorage(IUnknown* object, IUnknown** copy, const CloneHook& hook = {});
 
+// The storage copy of an object as containers know it: CloneThroughStorage without a hook (a
+// class's own clone hook runs when the class copies itself through CComClone).
+inline HRESULT OleObjectToStorageCopy(IUnknown* source, IUnknown** copy)
+{
+    return CloneThroughStorage(source, copy);
+}
+
 // The cloning mixin of the document objects: a class fills in clone_hook to give the copy what
 // its record does not carry (an owner, a layer).
 class CComClone {

@@ -351,7 +351,11 @@ public:
             if (ok && before_read) before_read(member.get());
             if (ok) ok = common::SetObjectJson(member.get(), *element);
             if (!ok) {
-                release_all(made);
+                // Let go as removed members are, so that members holding parts of their own
+                // (layers) take them down rather than keep each other alive.
+                if (member) release_member(member.detach());
+                for (IUnknown* entry : made)
+                    release_member(entry);
                 return false;
             }
             made.push_back(member.detach());

@@ -174,6 +174,17 @@ PLATFORM_INTERFACE(IOleWindow, IUnknown, "00000114-0000-0000-C000-000000000046")
     virtual HRESULT ContextSensitiveHelp(BOOL fEnterMode) = 0;
 };
 
+// The verbs an object offers, as IOleObject::EnumVerbs hands them out (the caller frees each
+// lpszVerbName with CoTaskMemFree).
+PLATFORM_INTERFACE(IEnumOLEVERB, IUnknown, "00000104-0000-0000-C000-000000000046")
+{
+    virtual HRESULT Next(ULONG celt, OLEVERB * rgelt, ULONG * pceltFetched) = 0;
+    virtual HRESULT Skip(ULONG celt) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumOLEVERB * *ppenum) = 0;
+};
+using LPENUMOLEVERB = IEnumOLEVERB*;
+
 PLATFORM_INTERFACE(IOleClientSite, IUnknown, "00000118-0000-0000-C000-000000000046")
 {
     virtual HRESULT SaveObject() = 0;
