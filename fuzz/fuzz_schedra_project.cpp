@@ -14,14 +14,13 @@
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
 
-#include <rostelstore/ids.h>
-#include <rostelstore/irostel.h>
-#include <rostelstore/irosteldocument.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
 #include <string>
 #include <vector>
 
