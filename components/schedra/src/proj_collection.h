@@ -308,11 +308,17 @@ public:
             attach_item(member.get());
             platform::ComPtr<IPersistStreamInit> persist;
             if (FAILED(member->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) continue;
-            if (FAILED(hr = persist->Load(stream))) break;
+            if (FAILED(hr = persist->Load(stream))) {
+                release_member(member.detach());
+                break;
+            }
             loaded.push_back(member.detach());
         }
         if (FAILED(hr)) {
-            release_all(loaded);
+            // Through the hook, so that members holding parts of their own (layers) let them go.
+            for (IUnknown* entry : loaded)
+                if (entry) release_member(entry);
+            loaded.clear();
             return hr;
         }
         take(std::move(loaded));
