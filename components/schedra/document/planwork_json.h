@@ -84,6 +84,9 @@ struct PlanworkJson {
 
     // A member's rejection, told as the reading's message unless the reading is being undone.
     static void tell_rejected(CPlanwork& doc, const char16_t* member);
+    // The member itself, not a copy (members run to megabytes): a missing one is added as null,
+    // as the typed reads do; a null value when `j` is no object.
+    static Json& member(Json& j, const char* key);
     // Whether every member named is there and not null.
     static bool has_members(Json& j, std::initializer_list<const char*> keys);
 };
