@@ -1,7 +1,7 @@
 #pragma once
 // Faces of the project document that live as small objects inside it: the print-form host faces
-// (IQSysObj, IQSysClass) and the container faces of its embedded object (IOleClientSite,
-// IAdviseSink). Each hands IUnknown to the document's controlling object, so a client
+// (IQSysObj, IQSysClass), the container faces of its embedded object (IOleClientSite,
+// IAdviseSink) and its data object for the clipboard (IDataObject). Each hands IUnknown to the document's controlling object, so a client
 // holding one of them reaches every other face of the document, and their members may carry the
 // names of members of the document's other faces (IQSysClass::GetClassID beside
 // IPersist::GetClassID, IOleClientSite::GetMoniker beside IOleObject::GetMoniker) without one
@@ -11,8 +11,8 @@
 #include <platform/com/ole_control.h>
 #include <platform/com/ole_embed.h>
 #include <platform/com/unknown.h>
+#include <platform/ui/data_transfer.h>
 
-#include <penline/iveltadrawhelper.h>
 #include <sysquote/iqsysclass.h>
 #include <sysquote/iqsysobj.h>
 
@@ -70,11 +70,6 @@ public:
     HRESULT NotifyChanged() override;
     HRESULT LoadPropertyStream(IStream* pStm) override;
     HRESULT SavePropertyStream(IStream* pStm, BOOL fClearDirty) override;
-
-    // The draw helper the schedule is drawn with, made on the first drawing and kept; and the
-    // resolution of the form being drawn into.
-    platform::ComPtr<IVeltaDrawHelper> draw_helper;
-    SHORT dpi = 96;
 
 private:
     // The extension ID a field index stands for, when the system strings use it.
@@ -134,6 +129,22 @@ public:
 
 private:
     void notice(int code);
+};
+
+// The document's data on the clipboard: the formats cached by the last copy, and a freshly drawn
+// print image for any other format.
+class PlanworkDataObject final : public PlanworkFace<IDataObject> {
+public:
+    using PlanworkFace::PlanworkFace;
+    HRESULT GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) override;
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 };
 
 }  // namespace schedra

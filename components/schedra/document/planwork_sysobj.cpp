@@ -4,7 +4,6 @@
 // system draw object keeps with its own properties.
 #include <chronoruler/iqtimescale.h>
 #include <common/stream_io.h>
-#include <penline/ids.h>
 #include <platform/com/color.h>
 #include <platform/com/datetime.h>
 #include <platform/storage/font.h>
@@ -243,23 +242,12 @@ HRESULT PlanworkSysObj::GetClassInfo(BSTR* pTypeName, BSTR* pExtension, BSTR* pD
 HRESULT PlanworkSysObj::DrawSystem(SHORT nSysID, HDC hDC, RECT* pRect, SHORT nPage)
 {
     CPlanwork& d = doc();
-    if (!draw_helper) {
-        if (const HRESULT hr = CoCreateInstance(CLSID_VeltaDrawHelper, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_IVeltaDrawHelper, draw_helper.put_void());
-            FAILED(hr))
-            return hr;
-    }
+    if (const HRESULT hr = d.EnsureDrawHelper(); FAILED(hr)) return hr;
     d.RecalcSheetLayout();
-    dpi = 96;
-    if (d.form_) {
-        VARIANT v;
-        VariantInit(&v);
-        if (SUCCEEDED(GetByName(d.form_.get(), u"Dpi", &v)) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_I2)) &&
-            v.iVal > 0)
-            dpi = v.iVal;
-        VariantClear(&v);
-    }
-    if (pRect && (nSysID == 0 || nSysID == 1)) d.paint_system_object(nSysID, hDC, *pRect, nPage);
+    d.draw_state().dpi = d.FormDpi();
+    if (!pRect) return S_OK;
+    if (nSysID == 0) d.DrawWholeSheet(hDC, *pRect, nPage);
+    if (nSysID == 1) d.DrawSheetBody(hDC, *pRect, nPage);
     return S_OK;
 }
 
@@ -461,15 +449,13 @@ HRESULT CPlanwork::query_host_face(REFIID riid, void** ppv)
         face = static_cast<IOleClientSite*>(&client_site_face_);
     else if (riid == IID_IAdviseSink)
         face = static_cast<IAdviseSink*>(&advise_sink_face_);
+    else if (riid == IID_IDataObject)
+        face = static_cast<IDataObject*>(&data_object_face_);
     if (!face) return E_NOINTERFACE;
     face->AddRef();
     *ppv = face;
     return S_OK;
 }
 
-void CPlanwork::paint_system_object(SHORT sys_id, HDC hdc, const RECT& rect, SHORT page)
-{
-    (void)sys_id, (void)hdc, (void)rect, (void)page;
-}
 
 }  // namespace schedra

@@ -119,6 +119,15 @@ inline constexpr std::u16string_view kPropLayerCategory = u"レイヤカテゴ�
 inline constexpr std::u16string_view kPropItemCategory = u"項目カテゴリ";
 inline constexpr std::u16string_view kPropCalendarCategory = u"カレンダーカテゴリ";
 inline constexpr std::u16string_view kPropItemArea = u"項目域";
+// The clipboard: the formats of one layer (the suite's and the older edition's), the print
+// image's description and the messages of a failed copy or paste.
+inline constexpr std::u16string_view kLayerClipFormat = u"VeltaX64.Document.1";
+inline constexpr std::u16string_view kOldLayerClipFormat = u"Velta2000.Document.1";
+inline constexpr std::u16string_view kPrintImageDescription = u"工程表印刷イメージ";
+inline constexpr std::u16string_view kClipboardCopyFailed = u"クリップボードへのコピーに失敗しました";
+inline constexpr std::u16string_view kAppTitle = u"Velta-X";
+inline constexpr std::u16string_view kPasteCopyToNull = u"Storage CopyTo NULL";
+inline constexpr std::u16string_view kPasteCopyToError = u"Storage CopyTo Error";
 }  // namespace schedra::strings
 
 // Loading the project stream: the numbered failure ("%03d" the number), the form that could not

@@ -83,8 +83,34 @@ public:
     std::uint32_t marker = 0x4154454D, loaded = 0;
 };
 
+// A container that aggregates a project document: the faces it does not answer itself go to the
+// document, which it empties before letting it go.
+template <typename Derived, typename... Faces> class HostAggregator : public platform::ComObject<Derived, Faces...> {
+public:
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override { return platform::delegate_query(inner.get(), riid, ppv); }
+    void final_release() override
+    {
+        {
+            ComPtr<IPlanwork> doc;
+            if (inner && SUCCEEDED(inner->QueryInterface(IID_IPlanwork, doc.put_void())) && doc) doc->Init(1);
+        }
+        inner = nullptr;
+    }
+    ComPtr<IUnknown> inner;
+};
+
 class HostFormFixture : public PlanworkFixture {
 protected:
+    // A document made inside `outer` (set up without a system object).
+    static ComPtr<IPlanwork> aggregate_document(IUnknown* outer, ComPtr<IUnknown>& inner)
+    {
+        EXPECT_EQ(CoCreateInstance(CLSID_Planwork, outer, CLSCTX_INPROC_SERVER, IID_IUnknown, inner.put_void()), S_OK);
+        ComPtr<IPlanwork> doc;
+        outer->QueryInterface(IID_IPlanwork, doc.put_void());
+        doc->put_ViewMode(1);
+        EXPECT_EQ(doc->Init(0), S_OK);
+        return doc;
+    }
     // A form and meta class bound to the document; the meta class holds a calendar set and,
     // unless told otherwise, system strings.
     ComPtr<HostTestMeta> bind_form(IPlanwork* doc, bool with_strings = true)

@@ -25,17 +25,8 @@ PLATFORM_INTERFACE(IDisplayTestOuter, IUnknown, "7E5A00C5-0000-4000-8000-0000000
 
 // A container that aggregates a document and keeps its backups: it answers the backup request
 // with a marker text of its own and records what it is asked to restore.
-class DisplayTestOuter final : public platform::ComObject<DisplayTestOuter, IDisplayTestOuter, IQJson> {
+class DisplayTestOuter final : public HostAggregator<DisplayTestOuter, IDisplayTestOuter, IQJson> {
 public:
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override { return platform::delegate_query(inner.get(), riid, ppv); }
-    void final_release() override
-    {
-        {
-            ComPtr<IPlanwork> doc;
-            if (inner && SUCCEEDED(inner->QueryInterface(IID_IPlanwork, doc.put_void())) && doc) doc->Init(1);
-        }
-        inner = nullptr;
-    }
     HRESULT GetJson(BSTR*) override { return E_NOTIMPL; }
     HRESULT SetJson(BSTR) override { return E_NOTIMPL; }
     HRESULT Get(BSTR key, BSTR* json, BSTR*) override
@@ -49,7 +40,6 @@ public:
         posted.push_back(std::u16string(platform::bstr_view(key)) + u"=" + std::u16string(platform::bstr_view(json)));
         return S_OK;
     }
-    ComPtr<IUnknown> inner;
     std::vector<std::u16string> posted;
 };
 
@@ -75,13 +65,7 @@ protected:
     ComPtr<IPlanwork> document()
     {
         outer = DisplayTestOuter::make();
-        EXPECT_EQ(CoCreateInstance(CLSID_Planwork, static_cast<IDisplayTestOuter*>(outer.get()), CLSCTX_INPROC_SERVER,
-                                   IID_IUnknown, outer->inner.put_void()),
-                  S_OK);
-        ComPtr<IPlanwork> doc;
-        outer->QueryInterface(IID_IPlanwork, doc.put_void());
-        doc->put_ViewMode(1);
-        EXPECT_EQ(doc->Init(0), S_OK);
+        auto doc = aggregate_document(static_cast<IDisplayTestOuter*>(outer.get()), outer->inner);
         bind_form(doc.get());
         // A term with holiday masters of its own, which the document takes over with the scale.
         auto scale = part(doc.get(), IID_IQTimeScale).query<IQTimeScale>();

@@ -8,7 +8,7 @@
 #include <rostelstore/irosteldocument.h>
 
 #include "embed_fakes.h"
-#include "planwork_fixture.h"
+#include "host_form_fakes.h"
 #include "rostel_stub.h"
 
 namespace schedra_test {
@@ -20,22 +20,13 @@ class SiteTestPlain final : public platform::ComObject<SiteTestPlain, ISiteTestP
 PLATFORM_INTERFACE(ISiteTestOuter, IUnknown, "7E5A00C3-0000-4000-8000-0000000000C3"){};
 
 // A container that aggregates a document and answers IOleObject with monikers of its own.
-class SiteTestOuter final : public platform::ComObject<SiteTestOuter, ISiteTestOuter> {
+class SiteTestOuter final : public HostAggregator<SiteTestOuter, ISiteTestOuter> {
 public:
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IOleObject) return platform::delegate_query(monikers.get(), riid, ppv);
-        return platform::delegate_query(inner.get(), riid, ppv);
+        return HostAggregator::query_extra_interface(riid, ppv);
     }
-    void final_release() override
-    {
-        {
-            ComPtr<IPlanwork> doc;
-            if (inner && SUCCEEDED(inner->QueryInterface(IID_IPlanwork, doc.put_void())) && doc) doc->Init(1);
-        }
-        inner = nullptr;
-    }
-    ComPtr<IUnknown> inner;
     ComPtr<MonikerDocument> monikers = MonikerDocument::make();
 };
 
@@ -76,7 +67,7 @@ public:
     ComPtr<SiteTestRoot> root = SiteTestRoot::make();
 };
 
-class SiteTest : public PlanworkFixture {
+class SiteTest : public HostFormFixture {
 protected:
     void register_overrides() override
     {
@@ -108,13 +99,7 @@ protected:
     ComPtr<IPlanwork> aggregated_document(const char* name)
     {
         auto outer = SiteTestOuter::make();
-        EXPECT_EQ(CoCreateInstance(CLSID_Planwork, static_cast<ISiteTestOuter*>(outer.get()), CLSCTX_INPROC_SERVER,
-                                   IID_IUnknown, outer->inner.put_void()),
-                  S_OK);
-        ComPtr<IPlanwork> doc;
-        outer->QueryInterface(IID_IPlanwork, doc.put_void());
-        doc->put_ViewMode(1);
-        EXPECT_EQ(doc->Init(0), S_OK);
+        auto doc = aggregate_document(static_cast<ISiteTestOuter*>(outer.get()), outer->inner);
         doc->put_Name(bstr(name).get());
         outers.push_back(outer);
         return doc;
@@ -127,7 +112,7 @@ protected:
     void TearDown() override
     {
         outers.clear();
-        PlanworkFixture::TearDown();
+        HostFormFixture::TearDown();
     }
     std::vector<ComPtr<SiteTestOuter>> outers;
 };

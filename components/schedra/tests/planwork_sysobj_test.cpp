@@ -307,14 +307,25 @@ TEST_F(SysObjTest, ClassFaceNamesTheProjectAndHoldsTheSystemDrawObject)
     EXPECT_FALSE(part(doc.get(), schedra::kIidQDrawObj));
 }
 
-TEST_F(SysObjTest, DrawingAnUnknownSystemObjectDrawsNothing)
+TEST_F(SysObjTest, SystemObjectsZeroAndOneDrawTheSheetAtTheFormsResolution)
 {
     auto doc = doc_with_words();
-    HDC dc = platform::CreateRecordingDC(400, 300);
-    RECT r{10, 10, 390, 290};
-    ASSERT_EQ(sys(doc.get())->DrawSystem(2, dc, &r, 1), S_OK);
-    EXPECT_EQ(platform::GetRecordedCalls(dc), "");
-    DeleteDC(dc);
+    add_layer(doc.get());
+    form->dpi = 300;
+    std::string drawn[3];
+    for (SHORT id : {0, 1, 2}) {
+        HDC dc = platform::CreateRecordingDC(400, 300);
+        RECT r{10, 10, 390, 290};
+        ASSERT_EQ(sys(doc.get())->DrawSystem(id, dc, &r, 1), S_OK) << id;
+        drawn[id] = platform::GetRecordedCalls(dc);
+        DeleteDC(dc);
+    }
+    EXPECT_NE(drawn[0], "");
+    EXPECT_NE(drawn[1], "");
+    EXPECT_NE(drawn[0], drawn[1]);  // the sheet body has no calendar band
+    EXPECT_EQ(drawn[2], "");       // an object the document does not draw
+    EXPECT_EQ(impl(doc.get())->draw_state().dpi, 300);
+    EXPECT_TRUE(impl(doc.get())->draw_state().drawHelper);
 }
 
 // ---- the form options stream ----

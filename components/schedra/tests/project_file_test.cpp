@@ -2,6 +2,7 @@
 // image of a compound file holding the object's storage form), opening compound and flat files,
 // the file-level messages, and the save rules, with an object whose stream form is a plain
 // byte string so that every byte of the envelope can be checked.
+#include <common/contents_image.h>
 #include <common/memory_storage.h>
 #include <common/stream_io.h>
 #include <platform/archive/archive.h>
@@ -420,6 +421,143 @@ TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
     // The file is still the object's and takes the next save.
     EXPECT_EQ(file_.Save(unk(), nullptr, FALSE, hooks_), S_OK);
     EXPECT_EQ(contents_of_file_probe(path), probe_->payload);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+#include "snapshot_form_fake.h"
+
+namespace schedra_test {
+namespace {
+
+// The project document through its file and storage faces.
+class PlanworkFileTest : public SnapshotProjectTest {
+protected:
+    void SetUp() override
+    {
+        SnapshotProjectTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("schedra_project_files_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(dir_);
+        SnapshotProjectTest::TearDown();
+    }
+    static ComPtr<IPersistFile> file_face(IPlanwork* doc) { return part(doc, IID_IPersistFile).query<IPersistFile>(); }
+    static std::u16string current_file(IPlanwork* doc)
+    {
+        LPOLESTR name = nullptr;
+        EXPECT_EQ(file_face(doc)->GetCurFile(&name), S_OK);
+        std::u16string out = name ? name : u"";
+        CoTaskMemFree(name);
+        return out;
+    }
+    // The fields of a reloaded project against the original's, the project template aside (it
+    // learns the project's name and term on loading).
+    void expect_same_project(IPlanwork* original, IPlanwork* reloaded)
+    {
+        const auto written = expected_fields(original, 13);
+        const auto reread = expected_fields(reloaded, 13);
+        ASSERT_EQ(written.size(), reread.size());
+        for (std::size_t i = 0; i < written.size(); ++i)
+            if (written[i].name != "template") expect_stream(reread[i].bytes, {written[i]});
+    }
+    fs::path dir_;
+};
+
+TEST_F(PlanworkFileTest, TheStorageHoldsTheProjectStreamInContentsAndRestoresTheProject)
+{
+    auto doc = sample_document();
+    common::MemoryStorage memory;
+    ASSERT_EQ(common::CreateMemoryStorage(memory), S_OK);
+    auto storage = part(doc.get(), IID_IPersistStorage).query<IPersistStorage>();
+    impl(doc.get())->set_modified(true);
+    ASSERT_EQ(storage->Save(memory.storage.get(), FALSE), S_OK);
+    EXPECT_EQ(storage->IsDirty(), S_OK);  // not its own storage: still modified
+    EXPECT_EQ(contents_of(memory.storage.get()), saved(doc.get()));
+    ComPtr<IEnumSTATSTG> elements;
+    ASSERT_EQ(memory.storage->EnumElements(0, nullptr, 0, elements.put()), S_OK);
+    STATSTG st[2]{};
+    ULONG n = 0;
+    elements->Next(2, st, &n);
+    for (ULONG i = 0; i < n; ++i)
+        CoTaskMemFree(st[i].pwcsName);
+    EXPECT_EQ(n, 1u);  // nothing but "Contents"
+
+    auto other = document_with_form();
+    ASSERT_EQ(part(other.get(), IID_IPersistStorage).query<IPersistStorage>()->Load(memory.storage.get()), S_OK);
+    expect_same_project(doc.get(), other.get());
+    ASSERT_EQ(storage->Save(memory.storage.get(), TRUE), S_OK);
+    EXPECT_EQ(storage->IsDirty(), S_FALSE);
+}
+
+TEST_F(PlanworkFileTest, AProjectSavedToAFileOpensAsTheSameProject)
+{
+    auto doc = sample_document();
+    impl(doc.get())->set_modified(true);
+    const auto path = dir_ / "工事.velta";
+    EXPECT_EQ(current_file(doc.get()), u"");
+    ASSERT_EQ(file_face(doc.get())->Save(path.u16string().c_str(), TRUE), S_OK);
+    EXPECT_EQ(file_face(doc.get())->IsDirty(), S_FALSE);
+    EXPECT_EQ(current_file(doc.get()), path.u16string());
+    EXPECT_EQ(file_face(doc.get())->SaveCompleted(nullptr), S_OK);
+
+    // The file's "Contents": N and the image of the document's storage, whose own "Contents" is
+    // the project stream.
+    ComPtr<IStorage> file;
+    ASSERT_EQ(StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0,
+                             file.put()),
+              S_OK);
+    const Bytes contents = contents_of(file.get());
+    ASSERT_GT(contents.size(), 4u);
+    common::MemoryStorage image;
+    ASSERT_EQ(common::OpenMemoryStorage(std::span(contents).subspan(4), STGM_READ | STGM_SHARE_EXCLUSIVE, image), S_OK);
+    EXPECT_EQ(contents_of(image.storage.get()), saved(doc.get()));
+
+    auto other = document_with_form();
+    ui_->boxes.clear();
+    ASSERT_EQ(file_face(other.get())->Load(path.u16string().c_str(), STGM_READ), S_OK);
+    EXPECT_TRUE(ui_->boxes.empty());
+    EXPECT_EQ(current_file(other.get()), path.u16string());
+    EXPECT_EQ(file_face(other.get())->IsDirty(), S_FALSE);
+    expect_same_project(doc.get(), other.get());
+}
+
+TEST_F(PlanworkFileTest, AFileThatCannotBeReadLeavesTheDocumentItsFileAndName)
+{
+    auto doc = sample_document();
+    const auto first = dir_ / "first.velta";
+    ASSERT_EQ(file_face(doc.get())->Save(first.u16string().c_str(), TRUE), S_OK);
+    ASSERT_EQ(restore(doc.get(), snapshot(doc.get())), S_OK);  // a stable snapshot from here on
+    impl(doc.get())->set_modified(true);
+    const Bytes before = snapshot(doc.get());
+
+    // A file of another project whose stream ends in the middle of its layers.
+    auto source = sample_document();
+    source->put_Name(bstr("別の工事").get());
+    const auto fields = expected_fields(source.get(), 13);
+    Bytes stream = joined(fields);
+    stream.resize(offset_of(fields, "layers") + 3);
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(common::write_contents_image([&](IStream* s) { return common::write_all(s, stream); }, image), S_OK);
+    Bytes envelope;
+    le32(envelope, static_cast<std::uint32_t>(image.size()));
+    envelope.insert(envelope.end(), image.begin(), image.end());
+    const auto broken = dir_ / "broken.velta";
+    write_compound(broken, envelope);
+
+    ui_->boxes.clear();
+    EXPECT_TRUE(FAILED(file_face(doc.get())->Load(broken.u16string().c_str(), 0)));
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(ui_->boxes[0].text, u"ファイルの読み込み時にエラーが発生しました(#006)");
+    EXPECT_EQ(ui_->boxes[1].text, u"ファイルの読み込み時にエラーが発生しました(#253)");
+    EXPECT_EQ(snapshot(doc.get()), before);
+    EXPECT_EQ(file_face(doc.get())->IsDirty(), S_OK);
+    EXPECT_EQ(current_file(doc.get()), first.u16string());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <platform/com/ole.h>
 #include <platform/storage/font.h>
 
+struct IStorage;
+
 PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
 {
     virtual HRESULT STDMETHODCALLTYPE Init(SHORT nMode) = 0;                                        // 1
@@ -215,4 +217,10 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE ObjectClose(DWORD dwCloseOption) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ObjectEx(IUnknown * *pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ObjectEx(IUnknown * newVal) = 0;
+    // The current layer through the clipboard: cut, copy (with the print image, or the layer
+    // alone) and paste into a given storage or a new one (*ppstg null).
+    virtual HRESULT STDMETHODCALLTYPE DoCut() = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoCopy() = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoCopyParts() = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoPaste(IStorage * *ppstg) = 0;
 };

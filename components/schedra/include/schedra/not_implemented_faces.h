@@ -436,6 +436,10 @@ public:
     HRESULT ObjectClose(DWORD) override { return E_NOTIMPL; }
     HRESULT get_ObjectEx(IUnknown**) override { return E_NOTIMPL; }
     HRESULT put_ObjectEx(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT DoCut() override { return E_NOTIMPL; }
+    HRESULT DoCopy() override { return E_NOTIMPL; }
+    HRESULT DoCopyParts() override { return E_NOTIMPL; }
+    HRESULT DoPaste(IStorage**) override { return E_NOTIMPL; }
 };
 
 template <typename Base> class RostelNotImpl : public Base {
