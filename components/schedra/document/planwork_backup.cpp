@@ -73,7 +73,7 @@ bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form)
     if (!j.is_object()) return false;
     // A missing required member ends the restore before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    Json before = write_backup(doc);
+    PlanworkBefore before(doc, true);
     PlanworkParking parked(doc, restore_form, false);
     bool ok = false;
     try {
@@ -85,7 +85,7 @@ bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form)
         parked.let_go();
         return true;
     }
-    parked.undo([&] { read_backup(doc, before, false); });
+    parked.undo([&] { before.put_back(nullptr); });
     return false;
 }
 

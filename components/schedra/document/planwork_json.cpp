@@ -198,6 +198,31 @@ void PlanworkParking::let_go()
     engine_ = nullptr;
 }
 
+// ---- the project before a reading ----
+
+PlanworkBefore::PlanworkBefore(CPlanwork& doc, bool backup) : doc_(doc), backup_(backup)
+{
+    auto kept = doc.KeepState();
+    snapshot_ = std::move(kept.snapshot);
+    modified_ = kept.modified;
+    ext_data_ = doc.ext_data_;
+    if (!snapshot_) json_ = (backup ? PlanworkJson::write_backup(doc) : PlanworkJson::write_document(doc)).dump();
+}
+
+void PlanworkBefore::put_back(const PlanworkParking* parked)
+{
+    if (snapshot_) {
+        doc_.PutBackState({snapshot_, modified_});
+        doc_.ext_data_ = ext_data_;
+        return;
+    }
+    Json j = Json::parse(json_);
+    if (backup_)
+        PlanworkJson::read_backup(doc_, j, false);
+    else
+        PlanworkJson::read_document(doc_, j, parked);
+}
+
 // ---- writing ----
 
 Json PlanworkJson::write_property(CPlanwork& doc)
@@ -576,7 +601,7 @@ bool PlanworkJson::set_document(CPlanwork& doc, Json& j)
     if (!j.is_object()) return false;
     // A missing required member ends the reading before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    Json before = write_document(doc);
+    PlanworkBefore before(doc, false);
     PlanworkParking parked(doc, true, true);
     bool ok = false;
     try {
@@ -585,7 +610,7 @@ bool PlanworkJson::set_document(CPlanwork& doc, Json& j)
         ok = false;
     }
     if (!ok) {
-        parked.undo([&] { read_document(doc, before, &parked); });
+        parked.undo([&] { before.put_back(&parked); });
         return false;
     }
     parked.let_go();

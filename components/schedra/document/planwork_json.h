@@ -11,6 +11,7 @@
 #include <platform/com/unknown.h>
 
 #include <functional>
+#include <string>
 #include <nlohmann/json_fwd.hpp>
 
 struct IPlanwork;
@@ -42,6 +43,25 @@ private:
     platform::ComPtr<IUnknown> form_, meta_class_;
     platform::ComPtr<IQCmdProc> engine_;
     bool dirty_ = false;
+};
+
+// The project as it was before a reading, put back when the reading fails: the document's
+// snapshot stream in memory when it can write one (a small part of the time its JSON takes),
+// else its JSON form (the backup form for a backup, read back into the same parts).
+class PlanworkBefore {
+public:
+    PlanworkBefore(CPlanwork& doc, bool backup);
+    // Puts the project back without messages; a whole-project reading hands its parking so that
+    // the parked print form takes the new form's place.
+    void put_back(const PlanworkParking* parked);
+
+private:
+    CPlanwork& doc_;
+    bool backup_;
+    platform::ComPtr<IStream> snapshot_;
+    platform::ComPtr<IUnknown> ext_data_;  // the snapshot stream does not carry it
+    bool modified_ = false;
+    std::string json_;  // only without a snapshot
 };
 
 struct PlanworkJson {
