@@ -554,6 +554,7 @@ private:
 private:
     friend struct PlanworkJson;
     friend class PlanworkParking;
+    friend class PlanworkBefore;
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     void on_init_new() override;
