@@ -1,46 +1,10 @@
 // The project document's snapshots: the snapshot stream's layout (every field whatever the
 // format version, the print form's own snapshot, the extension JSON text), restoring it into
 // fresh parts, and the numbered messages of writing and reading with the document kept as it was.
-#include "snapshot_form_fake.h"
+#include "snapshot_project_fixture.h"
 
 namespace schedra_test {
 namespace {
-
-// A stream that takes `room` bytes and refuses every write after them.
-class RoomStream final : public platform::ComObject<RoomStream, IStream> {
-public:
-    explicit RoomStream(std::size_t room) : room_(room) {}
-    HRESULT Read(void*, ULONG, ULONG* got) override { return got ? (*got = 0, S_OK) : S_OK; }
-    HRESULT Write(const void*, ULONG cb, ULONG* written) override
-    {
-        if (written) *written = 0;
-        if (used_ + cb > room_) return STG_E_MEDIUMFULL;
-        used_ += cb;
-        if (written) *written = cb;
-        return S_OK;
-    }
-    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER* pos) override
-    {
-        if (pos) pos->QuadPart = used_;
-        return S_OK;
-    }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return S_OK; }
-    HRESULT Revert() override { return S_OK; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG* st, DWORD) override
-    {
-        *st = STATSTG{};
-        st->cbSize.QuadPart = used_;
-        return S_OK;
-    }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-
-private:
-    std::size_t room_, used_ = 0;
-};
 
 using PlanworkSnapshot = SnapshotProjectTest;
 
@@ -153,7 +117,8 @@ TEST_F(PlanworkSnapshot, APartThatCannotBeWrittenShowsItsNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         ui_->boxes.clear();
-        auto out = RoomStream::make(offset_of(fields, c.field));
+        auto out = MemStream::make();
+        out->room = offset_of(fields, c.field);
         EXPECT_TRUE(FAILED(backup(doc.get())->bkoSave(out.get(), 0)));
         if (c.code)
             ASSERT_EQ(ui_->boxes.size(), 1u) << "one message";

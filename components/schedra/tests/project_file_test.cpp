@@ -147,15 +147,22 @@ bool nobody_holds(const fs::path& path, bool flat)
                                     0, storage.put()));
 }
 
+// A folder of the test's own below the temporary folder, made empty.
+fs::path test_folder(const char* kind)
+{
+    const auto dir = fs::temp_directory_path() / (std::string(kind) + "_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
 class ProjectFileTest : public SchedraTest {
 protected:
     void SetUp() override
     {
         SchedraTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("schedra_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test_folder("schedra_files");
         hooks_.has_print_form = [this] { return has_form_; };
         hooks_.set_modified = [this](bool m) { modified_.push_back(m); };
     }
@@ -390,6 +397,12 @@ TEST_F(ProjectFileTest, SavesWriteTheCurrentFileOrANewOneAndRememberItWhenAsked)
     EXPECT_EQ(file_.Save(unk(), nullptr, FALSE, hooks_), S_OK);
     EXPECT_EQ(contents_of_file_probe(first), Bytes{5});
     EXPECT_TRUE(ui_->boxes.empty());  // saving shows no messages
+
+    // The file opened again is still the object's to write.
+    EXPECT_EQ(file_.Load(unk(), u16(first).c_str(), hooks_), S_OK);
+    probe_->payload = {6};
+    EXPECT_EQ(file_.Save(unk(), nullptr, FALSE, hooks_), S_OK);
+    EXPECT_EQ(contents_of_file_probe(first), Bytes{6});
 }
 
 TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
@@ -426,7 +439,7 @@ TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
 }  // namespace
 }  // namespace schedra_test
 
-#include "snapshot_form_fake.h"
+#include "snapshot_project_fixture.h"
 
 namespace schedra_test {
 namespace {
@@ -437,10 +450,7 @@ protected:
     void SetUp() override
     {
         SnapshotProjectTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("schedra_project_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test_folder("schedra_project_files");
     }
     void TearDown() override
     {
