@@ -3,21 +3,21 @@
 // or a flat one: the "Contents" stream's count and image, the document's storage and its project
 // stream), or it is a snapshot the document restores. A refused open or restore must leave the
 // document as it was; a restored project must take its own snapshot back and then keep it stable.
-#include <QApplication>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
+
+#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <vector>
-
 #include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
+#include <vector>
 
 #include "cmd_proc.h"
 #include "common_node.h"

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
 #include <unistd.h>
 
 #include "project_gen.h"

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-
 #include <unistd.h>
 
 #include "object_archive.h"
@@ -90,9 +89,8 @@ HRESULT create_compound_file(const std::u16string& name, ComPtr<IStorage>& out, 
     std::string path;
     made.clear();
     const bool existed = platform::storage::path_from_utf16(name.c_str(), path) && ::access(path.c_str(), F_OK) == 0;
-    const HRESULT hr = StgCreateDocfile(name.c_str(),
-                                        STGM_CREATE | STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE, 0,
-                                        out.put());
+    const HRESULT hr = StgCreateDocfile(
+        name.c_str(), STGM_CREATE | STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE, 0, out.put());
     if (SUCCEEDED(hr) && !existed) made = path;
     return hr;
 }

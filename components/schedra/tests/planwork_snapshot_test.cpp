@@ -111,9 +111,9 @@ TEST_F(PlanworkSnapshot, APartThatCannotBeWrittenShowsItsNumber)
         const char* field;
         int code;  // 0: no message
     };
-    const Case cases[] = {{"draw attributes", 1}, {"template", 2}, {"time scale", 3}, {"items", 4}, {"layers", 5},
-                          {"form", 0},            {"ranges", 7},   {"sub-items", 8},  {"sheet", 9}, {"name", 0},
-                          {"outlines", 0}};
+    const Case cases[] = {{"draw attributes", 1}, {"template", 2}, {"time scale", 3}, {"items", 4},
+                          {"layers", 5},          {"form", 0},     {"ranges", 7},     {"sub-items", 8},
+                          {"sheet", 9},           {"name", 0},     {"outlines", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         ui_->boxes.clear();
@@ -146,10 +146,21 @@ TEST_F(PlanworkSnapshot, ASnapshotThatCannotBeReadShowsItsNumberAndLeavesTheDocu
         const char* field;  // the stream ends where this field starts
         int code;           // 0: no message
     };
-    const Case cases[] = {{"draw attributes", 1}, {"template", 2}, {"time scale", 3}, {"items", 4},
-                          {"layers", 5},          {"form", 7},     {"ranges", 7},     {"sub-items", 8},
-                          {"sheet", 9},           {"page set mode", 10}, {"unit per page", 11},
-                          {"current layer", 0},   {"name", 0},     {"colours", 0},    {"outlines", 0}};
+    const Case cases[] = {{"draw attributes", 1},
+                          {"template", 2},
+                          {"time scale", 3},
+                          {"items", 4},
+                          {"layers", 5},
+                          {"form", 7},
+                          {"ranges", 7},
+                          {"sub-items", 8},
+                          {"sheet", 9},
+                          {"page set mode", 10},
+                          {"unit per page", 11},
+                          {"current layer", 0},
+                          {"name", 0},
+                          {"colours", 0},
+                          {"outlines", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         ui_->boxes.clear();

@@ -8,10 +8,10 @@
 #include <platform/archive/archive.h>
 #include <platform/testing/process.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -139,8 +139,8 @@ bool nobody_holds(const fs::path& path, bool flat)
 {
     if (flat) {
         ComPtr<IStream> stream;
-        return SUCCEEDED(
-            platform::create_file_stream(path.u16string().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, stream.put()));
+        return SUCCEEDED(platform::create_file_stream(path.u16string().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                                      stream.put()));
     }
     ComPtr<IStorage> storage;
     return SUCCEEDED(StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
@@ -297,14 +297,21 @@ TEST_F(ProjectFileTest, FailedOpensShowTheirMessageAndKeepTheFileAndNameTheyHad)
         std::u16string message;
     };
     const Case cases[] = {
-        {"missing contents", std::nullopt, false, true, S_OK, E_ACCESSDENIED, u"ファイルの読み込み時にエラーが発生しました(#254)"},
-        {"empty contents", Bytes{}, false, true, S_OK, E_ACCESSDENIED, u"ファイルの読み込み時にエラーが発生しました(#254)"},
+        {"missing contents", std::nullopt, false, true, S_OK, E_ACCESSDENIED,
+         u"ファイルの読み込み時にエラーが発生しました(#254)"},
+        {"empty contents", Bytes{}, false, true, S_OK, E_ACCESSDENIED,
+         u"ファイルの読み込み時にエラーが発生しました(#254)"},
         {"short image", short_image, false, true, S_OK, E_FAIL, u"ファイルの読み込み時にエラーが発生しました(#255)"},
-        {"short flat file", Bytes{0x10, 0, 0}, true, true, S_OK, E_FAIL, u"ファイルの読み込み時にエラーが発生しました(#255)"},
-        {"object refuses", envelope_of({3}), false, true, E_UNEXPECTED, E_UNEXPECTED, u"ファイルの読み込み時にエラーが発生しました(#253)"},
-        {"image damaged", not_an_image, true, true, S_OK, STG_E_FILEALREADYEXISTS, u"ファイルの読み込み時にエラーが発生しました(#253)"},
-        {"no print form", envelope_of({3}), false, false, S_OK, E_ACCESSDENIED, u"書式データがありません(IPersistFile::LoadFromStorage)"},
-        {"no object, no form", no_image, false, false, S_OK, E_ACCESSDENIED, u"書式データがありません(IPersistFile::LoadFromStorage)"},
+        {"short flat file", Bytes{0x10, 0, 0}, true, true, S_OK, E_FAIL,
+         u"ファイルの読み込み時にエラーが発生しました(#255)"},
+        {"object refuses", envelope_of({3}), false, true, E_UNEXPECTED, E_UNEXPECTED,
+         u"ファイルの読み込み時にエラーが発生しました(#253)"},
+        {"image damaged", not_an_image, true, true, S_OK, STG_E_FILEALREADYEXISTS,
+         u"ファイルの読み込み時にエラーが発生しました(#253)"},
+        {"no print form", envelope_of({3}), false, false, S_OK, E_ACCESSDENIED,
+         u"書式データがありません(IPersistFile::LoadFromStorage)"},
+        {"no object, no form", no_image, false, false, S_OK, E_ACCESSDENIED,
+         u"書式データがありません(IPersistFile::LoadFromStorage)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,7 +435,7 @@ TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
     EXPECT_EQ(into_current, E_FAIL);
     EXPECT_TRUE(FAILED(into_new));
     EXPECT_EQ(file_bytes(path), before);
-    EXPECT_FALSE(fs::exists(fresh));  // no empty file is left where none was
+    EXPECT_FALSE(fs::exists(fresh));                        // no empty file is left where none was
     EXPECT_EQ(modified_, (std::vector<bool>{true, true}));  // still unsaved
     EXPECT_EQ(current_file(), u16(path));
     // The file is still the object's and takes the next save.
@@ -519,9 +526,9 @@ TEST_F(PlanworkFileTest, AProjectSavedToAFileOpensAsTheSameProject)
     // The file's "Contents": N and the image of the document's storage, whose own "Contents" is
     // the project stream.
     ComPtr<IStorage> file;
-    ASSERT_EQ(StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0,
-                             file.put()),
-              S_OK);
+    ASSERT_EQ(
+        StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, file.put()),
+        S_OK);
     const Bytes contents = contents_of(file.get());
     ASSERT_GT(contents.size(), 4u);
     common::MemoryStorage image;

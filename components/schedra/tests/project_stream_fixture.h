@@ -6,15 +6,14 @@
 #include <platform/storage/font.h>
 #include <platform/storage/ole_persist.h>
 
+#include <map>
 #include <presetta/iveltadrawattr.h>
+#include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojoutlines.h>
-#include <revertix/revertix.h>
 #include <spanset/iprojtemplate.h>
-
-#include <map>
 
 #include "common_node.h"
 #include "planwork_fixture.h"
@@ -54,8 +53,8 @@ inline void expect_stream(const Bytes& actual, const StreamFields& fields)
             std::size_t i = 0;
             while (i < got.size() && i < f.bytes.size() && got[i] == f.bytes[i])
                 ++i;
-            ADD_FAILURE() << "field " << f.name << " at " << at << " differs from its byte " << i << " ("
-                          << got.size() << " bytes, " << f.bytes.size() << " expected)";
+            ADD_FAILURE() << "field " << f.name << " at " << at << " differs from its byte " << i << " (" << got.size()
+                          << " bytes, " << f.bytes.size() << " expected)";
             return;
         }
         at += f.bytes.size();
@@ -181,17 +180,17 @@ protected:
         impl(doc.get())->RecalcSheetLayout();
         return doc;
     }
-    static ComPtr<IPersistStreamInit> persist(IPlanwork* doc) { return part(doc, IID_IPersistStreamInit).query<IPersistStreamInit>(); }
+    static ComPtr<IPersistStreamInit> persist(IPlanwork* doc)
+    {
+        return part(doc, IID_IPersistStreamInit).query<IPersistStreamInit>();
+    }
     static Bytes saved(IPlanwork* doc, BOOL clear = FALSE)
     {
         auto out = MemStream::make();
         EXPECT_EQ(persist(doc)->Save(out.get(), clear), S_OK);
         return out->data();
     }
-    static HRESULT load(IPlanwork* doc, const Bytes& bytes)
-    {
-        return persist(doc)->Load(MemStream::make(bytes).get());
-    }
+    static HRESULT load(IPlanwork* doc, const Bytes& bytes) { return persist(doc)->Load(MemStream::make(bytes).get()); }
     static SHORT current_index(IPlanwork* doc)
     {
         SHORT at = -1;
@@ -250,11 +249,13 @@ protected:
         doc->get_IsOptimizeCritical(&optimize);
         const bool shared = d->common_node_count() > 0;
         const bool ext_json = snapshot && !d->ext_json().empty();
-        f.push_back({"content flags", u16_bytes((critical ? 0x01 : 0) | (holiday ? 0x02 : 0) | (shared ? 0x10 : 0) |
-                                               (relocate ? 0x20 : 0) | (optimize ? 0x40 : 0) | (ext_json ? 0x80 : 0))});
+        f.push_back(
+            {"content flags", u16_bytes((critical ? 0x01 : 0) | (holiday ? 0x02 : 0) | (shared ? 0x10 : 0) |
+                                        (relocate ? 0x20 : 0) | (optimize ? 0x40 : 0) | (ext_json ? 0x80 : 0))});
         if (shared) {
             Bytes block = u16_bytes(static_cast<int>(d->common_node_count()));
-            for (const auto& g : groups) append(block, saved_form(g.get()));
+            for (const auto& g : groups)
+                append(block, saved_form(g.get()));
             f.push_back({"shared nodes", block});
         }
         SHORT font_size = 0;
@@ -285,14 +286,15 @@ protected:
         doc->get_IsPrevWeek(&pw);
         doc->get_IsNextWeek(&nw);
         f.push_back({"view flags", u16_bytes((mode == 3 || mode == 4 ? 0x01 : 0) | (pm ? 0x02 : 0) | (nm ? 0x04 : 0) |
-                                            (pw ? 0x08 : 0) | (nw ? 0x10 : 0) | (mode == 4 ? 0x20 : 0))});
+                                             (pw ? 0x08 : 0) | (nw ? 0x10 : 0) | (mode == 4 ? 0x20 : 0))});
         if (version >= 12) {
             SHORT header = 0, footer = 0;
             doc->get_PrintHeaderPosition(&header);
             doc->get_PrintFooterPosition(&footer);
             f.push_back({"header", u16_bytes(header)});
             f.push_back({"footer", u16_bytes(footer)});
-            if (auto outlines = part(doc, schedra::kIidProjOutlines)) f.push_back({"outlines", saved_form(outlines.get())});
+            if (auto outlines = part(doc, schedra::kIidProjOutlines))
+                f.push_back({"outlines", saved_form(outlines.get())});
         }
         return f;
     }

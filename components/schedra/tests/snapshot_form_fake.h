@@ -15,7 +15,10 @@ public:
     HRESULT get_bkoDocument(IUnknown** pVal) override { return *pVal = nullptr, E_FAIL; }
     HRESULT put_bkoDocument(IUnknown*) override { return E_NOTIMPL; }
     HRESULT bkoLoad(IStream* pstm) override { return read_tagged(pstm, kSnapshotTag); }
-    HRESULT bkoSave(IStream* pstm, LONG fClearDirty) override { return write_tagged(pstm, kSnapshotTag, fClearDirty != 0); }
+    HRESULT bkoSave(IStream* pstm, LONG fClearDirty) override
+    {
+        return write_tagged(pstm, kSnapshotTag, fClearDirty != 0);
+    }
     HRESULT bkoSaveDocument(BSTR) override { return S_FALSE; }
 };
 

@@ -32,7 +32,10 @@ protected:
         EXPECT_EQ(backup(doc)->bkoSave(out.get(), clear), S_OK);
         return out->data();
     }
-    static HRESULT restore(IPlanwork* doc, const Bytes& bytes) { return backup(doc)->bkoLoad(MemStream::make(bytes).get()); }
+    static HRESULT restore(IPlanwork* doc, const Bytes& bytes)
+    {
+        return backup(doc)->bkoLoad(MemStream::make(bytes).get());
+    }
     // Gives the document an extension JSON text, which only a project stream of its own (or a
     // request) brings: the document's stream with the text added is read back into it.
     void give_ext_json(IPlanwork* doc, std::u16string_view text)
