@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "by_name.h"
 #include "common_node.h"
 #include "planwork.h"
 #include "print_range.h"
@@ -75,15 +76,6 @@ const GenClassEntry kGenClasses[] = {
     {&CLSID_ProjLayers, &platform::create_class_instance<schedra::CProjLayers>},
 };
 
-VARIANT gen_pointer(IUnknown* unk)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_UNKNOWN;
-    v.punkVal = unk;
-    return v;
-}
-
 template <typename I> ComPtr<I> gen_query(IUnknown* unk)
 {
     ComPtr<I> out;
@@ -95,7 +87,7 @@ template <typename I> ComPtr<I> gen_query(IUnknown* unk)
 template <typename List> bool gen_adopt(List* list, IUnknown* object)
 {
     object->AddRef();
-    if (list->Add(gen_pointer(object)) == S_OK) return true;
+    if (list->Add(schedra::ObjectArg(object)) == S_OK) return true;
     object->Release();
     return false;
 }

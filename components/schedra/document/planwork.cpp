@@ -123,6 +123,7 @@ HRESULT CPlanwork::query_extra_interface(REFIID riid, void** ppv)
     };
     for (const Entry& e : entries)
         if (riid == e.iid) return platform::delegate_query(e.part, riid, ppv);
+    if (const HRESULT hr = query_host_face(riid, ppv); hr != E_NOINTERFACE) return hr;
     return ComObject::query_extra_interface(riid, ppv);
 }
 

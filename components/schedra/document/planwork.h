@@ -14,6 +14,7 @@
 // Change notices reach views through the document's IPropertyNotifySink connection point; the
 // object that asked for a notice is not told. The members of the other faces (the sheet, the
 // stream and files, the JSON face, the item face, the print-form faces) come with their parts.
+#include <common/json_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -32,8 +33,13 @@
 #include <string>
 #include <vector>
 
+#include <platform/gdi/owner.h>
+
 #include "act_mapper.h"
 #include "planwork_file_faces.h"
+#include "planwork_item_face.h"
+#include "form_draw_state.h"
+#include "host_faces.h"
 #include "sheet_calendar.h"
 #include "sheet_state.h"
 
@@ -51,6 +57,8 @@ struct IQSysquote;
 struct ICommonNode;
 
 namespace schedra {
+
+struct GatheredSets;
 
 // Interfaces of parts whose classes are built elsewhere, reached by identifier only.
 inline constexpr IID kIidTablonDocument = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
@@ -83,11 +91,14 @@ class CPlanwork final
           CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>, IEnumVARIANT, ISpecifyPropertyPages,
           IPerPropertyBrowsing, IObjectWithSite, IObjectSafety, QSheetDCNotImpl<IQSheetDC>,
           platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
-          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>, PlanworkFileFace, PlanworkOleFace,
-          PlanworkSnapshotFace> {
+          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>, IQJson, PlanworkFileFace,
+          PlanworkOleFace, PlanworkSnapshotFace, platform::DispatchImpl<CPlanwork, PlanworkRostelFace>,
+          PlanworkColumnFace> {
 public:
     static constexpr const CLSID& kClassId = CLSID_Planwork;
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);
+    // The item face's dispatch members (planwork_item_face.cpp).
+    static std::span<const platform::DispMember> dispatch_table(const IRostel*);
 
     CPlanwork();
     ~CPlanwork() override;
@@ -437,9 +448,112 @@ public:
     // The repair of a sheet stored without rows: one row for each top-level item (a new item
     // when the tree has none).
     void RebuildSheetRows();
-    const std::u16string& ext_json() const { return ext_json_; }
+
+    // ---- IQJson: the whole project as JSON, its requests and its backup snapshot ----
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
+    HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // The extension text: posted under "extjson" (kept unparsed) or brought by a stream; nothing
+    // until one of them gives it.
+    const std::optional<std::u16string>& ext_json() const { return ext_json_; }
+    void set_ext_json(std::optional<std::u16string> text) { ext_json_ = std::move(text); }
+
+    // ---- IPlanwork: the item rows kept in step with the items and the row references
+    // (planwork_items.cpp) ----
+    HRESULT MoveItemRec(IUnknown* pRec, IUnknown* pBaseRec) override;
+    HRESULT InsertItemRec(IUnknown* pRec, IUnknown** ppNew) override;
+    HRESULT InsertItem(IUnknown* pRec, IUnknown** ppNew) override;
+    HRESULT IsExistData(IUnknown* pRec) override;
+    HRESULT DeleteItemRec(IUnknown* pRec) override;
+    HRESULT DeleteItem(IUnknown* pRec) override;
+    HRESULT _insertItemRecMulti(SHORT nItem1, SHORT nItem2, LONG bCopy) override;
+    HRESULT DuplicateItemRec(IUnknown* pBaseRec, IUnknown* pOrgRec, IUnknown** ppNew) override;
+    HRESULT DuplicateItem(IUnknown* pBaseRec, IUnknown* pOrgRec, IUnknown** ppNew) override;
+    // ---- IPlanwork: the item columns and the texts of the item rows (planwork_item_face.cpp) ----
+    HRESULT CheckFieldSet() override;
+    HRESULT RemoveItemField(IUnknown* pUnk) override;
+    HRESULT InsertAfterItemFieldString(SHORT nFieldNum, IUnknown* pUnk) override;
+    // ---- IPlanwork: links between the layers (planwork_links.cpp) ----
+    HRESULT InterLayerLink(IUnknown* pNodeUnk) override;
+    HRESULT InterLayerUnlink(IUnknown* pNodeUnk) override;
+    HRESULT IsExistLayerLinkable(IUnknown* pNodeUnk) override;
+    HRESULT CreateCommonNode(IUnknown* pNodeUnk) override;
+    HRESULT EnumLinkableNode(IUnknown* pNodeUnk, IUnknown* pCommonsUnk, IUnknown** ppCommonUnk) override;
+    // ---- IPlanwork: sub-projects and area deletion (planwork_subprojects.cpp) ----
+    HRESULT CreateSubProject(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bDelete, LONG bPrint,
+                             IUnknown** ppUnk) override;
+    HRESULT CreateSingleSubProject(IUnknown* pActUnk, LONG bDelete, IUnknown** ppUnk) override;
+    HRESULT DeleteArea(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint) override;
+    HRESULT _FindActivityFromIDRange(LONG nStartID, LONG nEndID, IUnknown** ppActsUnk) override;
+    // ---- IPlanwork: holiday views and the refresh of places and dates (planwork_holiday.cpp) ----
+    HRESULT ApplyHappyMonday() override;
+    HRESULT RemoveHappyMonday() override;
+    HRESULT get_IsHappy(LONG* pVal) override;
+    HRESULT put_IsHappy(LONG newVal) override;
+    HRESULT _SetProjectHoliday(IUnknown* pSrcUnk, LONG bHoliday) override;
+    HRESULT UpdateViewHoliday(LONG bChange) override;
+    HRESULT _updateTimeFromPosition() override;
+    HRESULT OnUpdateTimeFromPosition() override;
+    HRESULT GetActualDateRange(DATE* pdtStart, DATE* pdtEnd) override;
+    HRESULT GetActualIDRange(LONG* pnStartID, LONG* pnEndID) override;
+    // ---- drawing the sheet into a print form, and fitting the item field to its texts ----
+    // The drawing state of the form rectangle in draw_state().rect, from the print metrics.
+    void CalcItemFieldLayout();
+    // The whole sheet (title, calendar band, item field, network), or the sheet without its
+    // calendar band, into the rectangle; the layout must have been recomputed first.
+    void DrawWholeSheet(HDC hdc, const RECT& rect, SHORT page);
+    void DrawSheetBody(HDC hdc, const RECT& rect, SHORT page);
+    // Creates the draw helper on the first drawing; the creation's failure otherwise S_OK.
+    HRESULT EnsureDrawHelper();
+    // The print form's resolution, 96 without a form.
+    SHORT FormDpi() const;
+    FormDrawState& draw_state() { return draw_state_; }
+    // The fill of holiday areas, made from the holiday colour.
+    HBRUSH HolidayBrush();
+    HRESULT get_CanPrintFieldItem(LONG* pVal) override;
+    HRESULT GetMinUnitWidth(SHORT nDispMode, LONG* pnUnitWidth) override;
+    HRESULT AutoResizeField(IUnknown* pFieldUnk) override;
+    // Whether every printed row's text fits its row in every column of the item field.
+    int CheckFieldItemsFit(const RECT& rect);
+    int CheckColumnTextsFit(const RECT& cell, SHORT& column, IUnknown* field);
+    // The width in character units (4 to 50) the field's column needs, or -1.
+    LONG FitFieldWidth(IUnknown* field);
+    LONG ComputeFieldWidth(IUnknown* field, SHORT index);
 
 private:
+    // The record of the item's row in the sheet's item rows, or null.
+    SheetItemRow* record_of(IUnknown* item) const;
+    // Puts a new item into the item tree (before `before`, at the end without it) and renumbers
+    // the row references, the print ranges and the print header and footer, as one undo step.
+    HRESULT place_new_item(IRostel* item, IUnknown* before, IUnknown** ppNew);
+    // Inserts `row` before the record of `before`'s row (appends it when there is none).
+    void insert_record(std::unique_ptr<SheetItemRow> row, IUnknown* before);
+    // Inserts a new row with the item `make_item` makes, as one undo step; S_FALSE (nothing
+    // changed) when no item is made.
+    HRESULT insert_row(std::unique_ptr<SheetItemRow> row, IUnknown* before,
+                       const std::function<HRESULT(IUnknown**)>& make_item, IUnknown** ppNew);
+    // A sub-project layer holding copies of what `gather` puts into the sets; the gathered
+    // objects leave the current layer when `bDelete` is set.
+    HRESULT make_sub_project(const std::function<void(GatheredSets&)>& gather, LONG bDelete, IUnknown** ppUnk);
+    // Takes the gathered objects out of the current layer as one undo step.
+    void delete_gathered(IUnknown* nodes, IUnknown* acts, IUnknown* comments);
+    // Dates from places (re-dating) and places from dates (re-placing) in every layer and print
+    // range, in list order.
+    void redate_everything();
+    void replace_everything();
+    // A column of one numbering (with or without the holiday columns) as the column of the same
+    // date in the other; unchanged without a time scale or a date.
+    LONG column_to_column(LONG column, bool from_shown, bool to_shown) const;
+    HRESULT set_happy(LONG on);
+    // Every layer of the list but the current one (borrowed), in order.
+    void each_other_layer(const std::function<void(IProjLayer*)>& visit) const;
+    // The row start tables and the print rows after the item rows changed.
+    void refresh_row_tables();
+
+private:
+    friend struct PlanworkJson;
+    friend class PlanworkParking;
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     void on_init_new() override;
@@ -478,6 +592,9 @@ private:
     void apply_system_fonts();
     void apply_meta_form_fonts();
     void make_form(bool share_master);
+    // The meta form's default form as the print form, sized to the system's paper; false when
+    // the meta form, its default form or the system's print-form defaults cannot be had.
+    bool make_default_form();
     void apply_holiday_view();
     HRESULT make_outlines();
     HRESULT make_print_ranges();
@@ -563,9 +680,10 @@ private:
     LONG is_next_week_ = 1;
     SHORT item_rows_flag_ = 1;
 
-    // The project stream: the reader (messages only when `report`), its steps, and what older
-    // streams bring along.
-    HRESULT read_project_stream(IStream* stream, bool report, bool snapshot = false);
+    // The project stream: the reader (messages only when `report`; `with_form` false for a
+    // stream saved without a print form, as a document put back may be; `snapshot` for the
+    // snapshot layout), its steps, and what older streams bring along.
+    HRESULT read_project_stream(IStream* stream, bool report, bool with_form, bool snapshot = false);
     HRESULT repair_damaged_form(bool report);
     void adopt_holiday_colour();
     void brief_project_template();
@@ -575,8 +693,26 @@ private:
     bool fit_form_to_system_paper();
     // One item row per child of the root (the texts for the item columns empty), appended.
     void append_item_rows(IUnknown* root);
-    std::u16string ext_json_;
     platform::ComPtr<IUnknown> own_sysquote_;  // system strings an older stream brought
+    std::optional<std::u16string> ext_json_;
+    bool quiet_json_ = false;  // a JSON read being undone shows no messages
+    // Drawing into a print form (planwork_draw.cpp).
+    FormDrawState draw_state_;
+    platform::GdiOwner<HBRUSH> holiday_brush_;
+    OLE_COLOR holiday_brush_color_ = 0;
+    template <typename Paint> void sheet_step(HDC dc, const RECT& clip, Paint&& paint);
+    void begin_sheet_drawing(HDC dc, const RECT& rect, SHORT page, bool whole);
+    void end_sheet_drawing(HDC dc);
+    LONG clamped_right(LONG right);
+    void draw_layers_pass(HDC dc, const RECT& clip, bool first);
+    void draw_item_field_grid(HDC dc, const RECT& clip);
+    void draw_item_column_texts(HDC dc, const RECT& cell, SHORT& column, IUnknown* field);
+    void draw_header_text(HDC dc, const RECT& rect);
+    void draw_calendar_band(HDC dc, const RECT& clip, bool text);
+    void draw_item_field_border(HDC dc);
+    // The font of a text in a column of the item field: the row's own in column 0, else the
+    // field's, else the item font.
+    platform::ComPtr<IFontDisp> item_text_font(const SheetItemRow* row, IUnknown* field) const;
 
     platform::ConnectionPoint notify_point_;
     platform::ConnectionPoint* points_[1] = {&notify_point_};
@@ -603,6 +739,79 @@ private:
     friend class PlanworkFileFace;
     friend class PlanworkOleFace;
     friend class PlanworkSnapshotFace;
+    // ---- the print-form host faces (planwork_sysobj.cpp) ----
+    friend class PlanworkSysObj;
+    friend class PlanworkSysClass;
+    HRESULT query_host_face(REFIID riid, void** ppv);
+    PlanworkSysObj sys_obj_face_{this};
+    PlanworkSysClass sys_class_face_{this};
+
+public:
+    // ---- the project's embedded object and the document's own (planwork_site.cpp) ----
+    HRESULT CreateOleObject() override;
+    HRESULT InitObject() override;
+    HRESULT ObjectRelease() override;
+    HRESULT ObjectActivate(SHORT nVerb, HWND hParent) override;
+    HRESULT CloneObject() override;
+    HRESULT ObjectClose(DWORD dwCloseOption) override;
+    HRESULT get_ObjectEx(IUnknown** pVal) override;
+    HRESULT put_ObjectEx(IUnknown* newVal) override;
+    // The document's own object as a project stream holds it: the object loaded from `storage`.
+    void set_own_object(IUnknown* object, common::MemoryStorage storage);
+    const PlanworkOwnObject& own_object() const { return own_object_; }
+
+private:
+    friend class PlanworkClientSite;
+    friend class PlanworkAdviseSink;
+    PlanworkOwnObject own_object_;
+    PlanworkClientSite client_site_face_{this};
+    PlanworkAdviseSink advise_sink_face_{this};
+
+public:
+    // ---- the property display (planwork_property.cpp) ----
+    HRESULT ShowProperty(HWND hWnd, SHORT nMode) override;
+
+private:
+    HRESULT show_holiday_masters(HWND owner, LPCOLESTR caption, std::span<const CLSID> pages, IUnknown* context);
+    void fill_term_record();
+    // The term record applied to the time scale and the network re-dated; the failure of the
+    // application is answered with the holiday columns as they were.
+    HRESULT apply_term_record(bool take_name);
+    // Places from dates (re-placing) and dates from places (re-dating), in every layer and print
+    // range.
+    void replace_network_from_dates();
+    void redate_network_from_places();
+    LONG time_scale_columns(bool show_holiday) const;
+
+public:
+    // ---- the clipboard (planwork_clipboard.cpp) ----
+    HRESULT DoCut() override;
+    HRESULT DoCopy() override;
+    HRESULT DoCopyParts() override;
+    HRESULT DoPaste(IStorage** ppstg) override;
+    // The print image (the whole print form as a print-form view draws it) into an enhanced
+    // metafile, and the current layer saved into a memory compound storage; each fills the
+    // medium only when it made something.
+    HRESULT RenderPrintImage(STGMEDIUM& medium);
+    HRESULT SaveLayerToStorage(STGMEDIUM& medium);
+    // Stores a rendering for a format, in place of an earlier one of that format; the cache
+    // takes the medium over.
+    HRESULT CacheClipboardMedium(CLIPFORMAT format, const STGMEDIUM& medium);
+    const platform::ui::DataCache& clipboard_cache() const { return clip_cache_; }
+    // What the document as an embedded object hands out for the clipboard: the format cache
+    // filled as a copy fills it, and the document's data object.
+    HRESULT ClipboardDataObject(IDataObject** ppDataObject);
+
+private:
+    friend class PlanworkDataObject;
+    // Fills the format cache for a copy: the layer storage, then the print image unless only the
+    // layer is wanted. E_FAIL when no layer storage could be made.
+    HRESULT fill_clipboard_cache(bool with_image);
+    HRESULT copy_to_clipboard(bool with_image);
+    // The schedule drawn into a new metafile over the form area, for formats not cached.
+    HRESULT draw_print_image(STGMEDIUM& medium);
+    platform::ui::DataCache clip_cache_;
+    PlanworkDataObject data_object_face_{this};
 };
 
 }  // namespace schedra

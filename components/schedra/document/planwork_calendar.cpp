@@ -19,12 +19,21 @@ SheetCalendarSource CPlanwork::calendar_source()
     color = holiday_color_;
     get_Holiday_Color(&color);
     OleTranslateColor(color, nullptr, &src.holiday_color);
+    src.holiday_brush = HolidayBrush();
+    // The print band ends at the chart's right edge of the last drawing into the form.
+    if (draw_state_.chartRight > draw_state_.rowHeaderWidth) src.schedule_right = draw_state_.chartRight;
     return src;
 }
 
 HRESULT CPlanwork::CalInit(SHORT nCalID, SHORT nID, RECT* prc, LONG bLink, LONG bPrint)
 {
-    return calendar_.CalInit(calendar_source(), nCalID, nID, prc, bLink, bPrint);
+    SheetCalendarSource src = calendar_source();
+    // A print band without a rectangle of its own lies in the form's schedule area.
+    if (bPrint && !prc) {
+        const RECT area = GetFormAreaRect();
+        if (area.right > area.left && area.bottom > area.top) src.form_area = area;
+    }
+    return calendar_.CalInit(src, nCalID, nID, prc, bLink, bPrint);
 }
 
 HRESULT CPlanwork::CalRelease()

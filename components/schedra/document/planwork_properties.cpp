@@ -50,8 +50,8 @@ template <typename T> HRESULT copy_out(T* out, T value)
 ComPtr<IRostelField> first_field(IRostelFieldSet* set)
 {
     ComPtr<IRostelField> field;
-    ComPtr<IUnknown> item;
-    if (set && SUCCEEDED(set->get_Item(0, item.put())) && item)
+    IUnknown* item = nullptr;  // lent by the set
+    if (set && SUCCEEDED(set->get_Item(0, &item)) && item)
         item->QueryInterface(IID_IRostelField, field.put_void());
     return field;
 }

@@ -272,6 +272,12 @@ bool CPlanwork::make_meta_default_form()
     return form_ != nullptr;
 }
 
+// The meta form's default print form fitted to the system's paper; false when either is missing.
+bool CPlanwork::make_default_form()
+{
+    return make_meta_default_form() && fit_form_to_system_paper();
+}
+
 bool CPlanwork::fit_form_to_system_paper()
 {
     ComPtr<IUnknown> paper;
@@ -285,24 +291,11 @@ bool CPlanwork::fit_form_to_system_paper()
 
 void CPlanwork::apply_holiday_view()
 {
-    LONG fill = 1;
     is_show_holiday_ = 1;
-    auto display = system_ ? system_.query<IQCalDisplay>() : ComPtr<IQCalDisplay>();
-    if (display) {
-        display->get_HolidayFill(&fill);
+    if (auto display = system_ ? system_.query<IQCalDisplay>() : ComPtr<IQCalDisplay>())
         display->get_ViewHoliday(&is_show_holiday_);
-    }
     if (draw_attr_) draw_attr_->SetFromSystem(view_mode_ == 0 ? system_.get() : nullptr);
-    OLE_COLOR colour = 0xFFFFFF;
-    if (fill) {
-        if (draw_attr_)
-            draw_attr_->get_Holiday(&colour);
-        else if (system_)
-            system_->get_Holiday(&colour);
-        COLORREF rgb = 0;
-        if (SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
-    }
-    holiday_color_ = colour;
+    adopt_holiday_colour();
     screen_font_size_ = 12;
 }
 

@@ -82,7 +82,7 @@ HRESULT PlanworkSnapshotFace::save_snapshot(IStream* stream, bool clear_dirty, b
 
 HRESULT PlanworkSnapshotFace::load_snapshot(IStream* stream, bool report)
 {
-    return document().read_project_stream(stream, report, true);
+    return document().read_project_stream(stream, report, true, true);
 }
 
 // ---- the document's side ----

@@ -298,6 +298,20 @@ public:
     HRESULT GetMoveNode(IUnknown* pNode, LONG nDev, IUnknown* pNodes) override;
     HRESULT UpdateSegmentHeight() override;
     HRESULT DevideAct(IUnknown* pAct, LONG bInsert, LONG bPrev, IUnknown** ppNode) override;
+    // ---- IProjLayer: row references (layer_rows.cpp) ----
+    HRESULT MoveItemNode(SHORT nKID1, SHORT nKID2) override;
+    HRESULT InsertItemNode(SHORT nKID) override;
+    HRESULT IsExistData(SHORT nKID) override;
+    HRESULT DeleteItemNode(SHORT nKID) override;
+    // ---- IProjLayer: merge and offset (layer_merge.cpp) ----
+    HRESULT MergeProject(IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnknown* pCmtsUnk, IUnknown* pStart,
+                         LONG bCopyStart) override;
+    HRESULT OffsetMergeProject(IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnknown* pCmtsUnk, IUnknown* pStart,
+                               LONG bCopyStart, LONG inp_x, LONG inp_y, LONG bPrint) override;
+    HRESULT OffsetMergeProjectEx(IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnknown* pCmtsUnk, IUnknown* pStart,
+                                 LONG bCopyStart, LONG inp_x, LONG inp_y, LONG bPrint, IUnknown* pNewUnk) override;
+    HRESULT OffsetNode(IUnknown* pStartUnk, IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnknown* pCmtsUnk, LONG inp_x,
+                       LONG inp_y, LONG bPrint) override;
     // ---- IQJson (layer_json.cpp) ----
     HRESULT GetJson(BSTR* json) override;
     HRESULT SetJson(BSTR json) override;
@@ -340,6 +354,12 @@ private:
     HRESULT read_members(IStream* pStm);
     HRESULT save_members(IStream* pStm, BOOL fClearDirty);
     void renumber_acts();
+    // Every row reference of the network (nodes, routed activities, comments) through `map`;
+    // marks the layer modified.
+    void renumber_rows(const std::function<SHORT(SHORT)>& map);
+    // The copying offset of OffsetMergeProject and OffsetMergeProjectEx (layer_merge.cpp).
+    HRESULT offset_merge(IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnknown* pCmtsUnk, IUnknown* pStart,
+                         LONG bCopyStart, LONG inp_x, LONG inp_y, LONG bPrint, bool refresh_leaders);
     // The frame of DeleteAct, DeleteNode and DeleteComment (layer_editing.cpp).
     HRESULT delete_member(IUnknown* list, IUnknown* object, LONG bUpdate, const std::function<void()>& before,
                           const std::function<void()>& after);

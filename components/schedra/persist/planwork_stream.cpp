@@ -247,7 +247,7 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
     content.has_common_nodes = !common_nodes_.empty();
     content.is_auto_relocate = is_auto_relocate_ != 0;
     content.is_optimize_critical = is_optimize_critical_ != 0;
-    content.has_extension_json = snapshot && !ext_json_.empty();
+    content.has_extension_json = snapshot && ext_json_ && !ext_json_->empty();
     hr = common::write_u16(s, PackContentFlags(content));
     if (SUCCEEDED(hr) && content.has_common_nodes) hr = SaveCommonNodes(common_nodes_, s, fClearDirty);
     if (SUCCEEDED(hr)) hr = common::write_i16(s, screen_font_size_);
@@ -260,7 +260,7 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
     }
     for (OLE_COLOR colour : {activity_font_color_, item_font_color_, cal_font_color_})
         if (FAILED(hr = common::write_u32(s, colour))) return hr;
-    if (content.has_extension_json && FAILED(hr = common::WriteCountedString(s, ext_json_))) return hr;
+    if (content.has_extension_json && FAILED(hr = common::WriteCountedString(s, *ext_json_))) return hr;
 
     ViewFlags view;
     view.page_set_mode = page_set_mode_;
@@ -287,18 +287,19 @@ HRESULT CPlanwork::load_stream(IStream* s)
     const bool had_parts = layers_ || items_ || time_scale_ || draw_attr_;
     const bool was_dirty = dirty_ || parts_dirty();
     const LONG old_version = format_version_;
+    const bool had_form = form_ != nullptr;
     ComPtr<IStream> before;
     if (had_parts && SUCCEEDED(platform::create_memory_stream(nullptr, 0, before.put())) &&
         FAILED(save_stream(before.get(), FALSE)))
         before = nullptr;
 
-    const HRESULT hr = read_project_stream(s, true);
+    const HRESULT hr = read_project_stream(s, true, true);
     if (SUCCEEDED(hr)) return hr;
 
     if (before) {
         LARGE_INTEGER zero{};
         before->Seek(zero, STREAM_SEEK_SET, nullptr);
-        if (FAILED(read_project_stream(before.get(), false))) Init(1);
+        if (FAILED(read_project_stream(before.get(), false, had_form))) Init(1);
     } else {
         Init(1);
     }
@@ -307,7 +308,7 @@ HRESULT CPlanwork::load_stream(IStream* s)
     return hr;
 }
 
-HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool snapshot)
+HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, bool snapshot)
 {
     // The numbered message of a failing step, then its failure. The project stream numbers its
     // steps #001 to #024; the snapshot stream numbers some of them its own way (0: no message).
@@ -325,6 +326,11 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool snapshot)
         if (const HRESULT hr = renew_parts_for_snapshot(); FAILED(hr)) return hr;
     } else {
         Init(1);
+    }
+    // The rows name items of the tree just let go: a stream that never reaches its sheet block
+    // must not leave them behind.
+    ReleaseSheetRows();
+    if (!snapshot) {
         if (const HRESULT hr = Init(0); FAILED(hr)) return hr;
     }
 
@@ -366,7 +372,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool snapshot)
         }
         meta_class_ = nullptr;
         form_ = nullptr;
-        {
+        if (with_form) {
             ComPtr<IUnknown> form;
             hr = CoCreateInstance(kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
                                   form.put_void());
@@ -374,7 +380,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool snapshot)
             if (!form) return E_NOINTERFACE;
             form_ = form;
         }
-        if (FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
+        if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
         if (auto meta = ObjectByName(form_.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
         BindFormClassObjects();
         if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);
@@ -490,12 +496,12 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool snapshot)
             own_sysquote_ = strings;
         }
     }
-    ext_json_.clear();
+    ext_json_.reset();
     if (content.has_extension_json) {
         common::CountedText text;
         if (FAILED(hr = common::ReadCountedString(s, text))) return hr;
         ext_json_ = text.value_or(std::u16string());
-    } else {
+    } else if (!strings_json.empty()) {
         ext_json_ = strings_json;
     }
 
@@ -583,7 +589,7 @@ HRESULT CPlanwork::repair_damaged_form(bool report)
     return S_OK;
 }
 
-// The holiday colour of a loaded project: white when the system's calendar does not fill
+// The holiday colour of a project: white when the system's calendar does not fill
 // holidays, else the drawing attributes' holiday colour (the system's without them).
 void CPlanwork::adopt_holiday_colour()
 {
@@ -597,7 +603,7 @@ void CPlanwork::adopt_holiday_colour()
         else if (system_)
             system_->get_Holiday(&colour);
         COLORREF rgb = 0;
-        if (colour != 0xFFFFFF && SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
+        if (SUCCEEDED(OleTranslateColor(colour, nullptr, &rgb))) colour = rgb;
     }
     holiday_color_ = colour;
 }

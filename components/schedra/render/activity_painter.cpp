@@ -27,11 +27,7 @@ using render::font_points;
 using render::is_metafile;
 using render::query;
 
-namespace {
-
-// The box attribute an activity is drawn with: its own, else the first of the drawing
-// attributes (of the system object when the document has none).
-ComPtr<IQRect2> box_attribute(IUnknown* own, IUnknown* doc, bool& have_any)
+ComPtr<IQRect2> BoxAttributeOf(IUnknown* own, IUnknown* doc, bool& have_any)
 {
     if (ComPtr<IQRect2> r = query<IQRect2>(own, IID_IQRect2)) {
         have_any = true;
@@ -48,6 +44,8 @@ ComPtr<IQRect2> box_attribute(IUnknown* own, IUnknown* doc, bool& have_any)
     }
     return query<IQRect2>(first, IID_IQRect2);
 }
+
+namespace {
 
 LONG clamp32000(LONG v)
 {
@@ -143,7 +141,7 @@ void PrintElementPainter::PaintActivity(HDC dc, IProjAct* act, const RECT& clip,
     const bool dummy = line_style == 1 || line_style == 2;
 
     bool have_attributes = false;
-    const ComPtr<IQRect2> attr = box_attribute(own.get(), doc.get(), have_attributes);
+    const ComPtr<IQRect2> attr = BoxAttributeOf(own.get(), doc.get(), have_attributes);
     HGDIOBJ pen = GetStockObject(BLACK_PEN), brush = GetStockObject(LTGRAY_BRUSH);
     SHORT width = 1;
     COLORREF color = 0;

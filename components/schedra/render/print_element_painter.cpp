@@ -96,15 +96,20 @@ void PrintElementPainter::PaintNode(HDC dc, IProjNode* node, const RECT& clip)
     SelectObject(dc, old_pen ? old_pen : GetStockObject(BLACK_PEN));
     DeleteObject(brush);
     DeleteObject(pen);
+    paint_node_label(dc, node, POINT{x, y}, r, layer.get(), clip);
 }
 
-void PrintElementPainter::PaintComment(HDC dc, IUnknown* comment_unk, const RECT&)
+void PrintElementPainter::PaintComment(HDC dc, IUnknown* comment_unk, const RECT& clip)
 {
     const ComPtr<IProjComment> comment = query<IProjComment>(comment_unk, IID_IProjComment);
     if (!dc || !comment) return;
     RECT frame{};
     comment->GetFrameRect(1, &frame.left, &frame.top, &frame.right, &frame.bottom);
     if (frame.left >= frame.right || frame.top >= frame.bottom) return;
+    // A comment on another page would be clipped away whole: a print of many pages is spared
+    // drawing (and a metafile recording) every comment on every page.
+    if (frame.right < clip.left || frame.left > clip.right || frame.bottom < clip.top || frame.top > clip.bottom)
+        return;
 
     LONG framed = 0, transparent = 0;
     OLE_COLOR back = 0, text_color = 0;

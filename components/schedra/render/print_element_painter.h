@@ -6,7 +6,14 @@
 
 #include "form_draw_state.h"
 
+struct IQRect2;
+
 namespace schedra {
+
+// The box attribute an element is drawn with: its own, else the first of the drawing
+// attributes (of the system object when the document has none). `have_any` tells whether
+// either kind of attributes was there at all.
+platform::ComPtr<IQRect2> BoxAttributeOf(IUnknown* own, IUnknown* doc, bool& have_any);
 
 class PrintElementPainter : public ElementPainter {
 public:
@@ -25,6 +32,8 @@ private:
     SIZE text_size(HDC dc, const std::u16string& text, IFontDisp* font) const;
     // Moves a label back onto the chart when the document relocates labels.
     void clamp_label(RECT& box, const RECT& clip, bool relocate) const;
+    // The node's name beside it, or in a leader box when the label has been moved away.
+    void paint_node_label(HDC dc, IProjNode* node, POINT p, int radius, IProjLayer* layer, const RECT& clip);
 
     const FormDrawState& state_;
 };

@@ -6,6 +6,8 @@
 #include <platform/text/number.h>
 #include <platform/ui/monitor.h>
 
+#include "item_helpers.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -85,6 +87,13 @@ LONG ColumnWidthFor(const std::vector<std::pair<std::u16string_view, LONG>>& tex
     for (const auto& [text, cw] : texts)
         w = std::max<LONG>(w, MulDiv(MulDiv(cw, 130, 100), MaxLineLength(text), char_width));
     return std::min<LONG>(w, 50);
+}
+
+bool GetStringListAt(const SheetItemRow& row, LONG index, std::u16string& text)
+{
+    if (index < 0 || index > static_cast<LONG>(row.texts.size())) return false;
+    text = index == 0 ? GetItemName(row.item.get()) : row.texts[index - 1];
+    return true;
 }
 
 }  // namespace schedra

@@ -4,9 +4,12 @@
 // needs. The document runs these over its print rows and field set.
 #include <platform/storage/font.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "sheet_state.h"
 
 namespace schedra {
 
@@ -28,5 +31,9 @@ bool TextFitsRow(LONG row_units, LONG row_unit_height, LONG char_width, std::u16
 // The width in character units (4 to 50) a column needs for its texts, each given with the
 // character width of its font.
 LONG ColumnWidthFor(const std::vector<std::pair<std::u16string_view, LONG>>& texts, LONG char_width);
+
+// The text a row shows in a column of the item field: its item's name in column 0, its n-th
+// text in column n. False (and the text left alone) for a column the row has no text for.
+bool GetStringListAt(const SheetItemRow& row, LONG index, std::u16string& text);
 
 }  // namespace schedra

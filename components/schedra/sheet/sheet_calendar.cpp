@@ -3,6 +3,8 @@
 
 #include <platform/gdi/api.h>
 
+#include <utility>
+
 namespace schedra {
 
 SheetCalendar::~SheetCalendar()
@@ -83,7 +85,8 @@ HRESULT SheetCalendar::column_step(const SheetCalendarSource& src, HDC hdc, LONG
         }
         return S_FALSE;
     }
-    HGDIOBJ old = hdc ? SelectObject(hdc, holiday_brush(src.holiday_color)) : nullptr;
+    HBRUSH fill = src.holiday_brush ? src.holiday_brush : holiday_brush(src.holiday_color);
+    HGDIOBJ old = hdc ? SelectObject(hdc, fill) : nullptr;
     step(hdc, print);
     painter_->AdvanceColumn();
     if (hdc) SelectObject(hdc, old ? old : GetStockObject(WHITE_BRUSH));
@@ -142,6 +145,17 @@ HRESULT SheetCalendar::ReleaseHolidayClip()
         if (painter_->region_b) DeleteObject(painter_->region_b), painter_->region_b = nullptr;
     }
     return S_FALSE;
+}
+
+void SheetCalendar::KeepRegionsOf(CCalText& painter)
+{
+    if (!saved_a_)
+        std::swap(saved_a_, painter.region_a);
+    if (painter.region_b) {
+        if (saved_b_) DeleteObject(saved_b_);
+        saved_b_ = painter.region_b;
+        painter.region_b = nullptr;
+    }
 }
 
 }  // namespace schedra

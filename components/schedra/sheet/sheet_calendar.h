@@ -21,6 +21,8 @@ struct SheetCalendarSource {
     // knows them.
     std::optional<RECT> form_area;
     std::optional<LONG> schedule_right;
+    // The document's holiday fill; without one a brush of holiday_color.
+    HBRUSH holiday_brush = nullptr;
 };
 
 class SheetCalendar {
@@ -39,6 +41,9 @@ public:
     HRESULT SelectHolidayClip(HDC hdc, SHORT nMode);
     HRESULT BackupHolidayClip();
     HRESULT ReleaseHolidayClip();
+    // Takes over the holiday regions a finished band painter built: region A only when none is
+    // held, region B in place of the one held.
+    void KeepRegionsOf(CCalText& painter);
 
     CCalText* painter() const { return painter_.get(); }
     HRGN saved_a() const { return saved_a_; }

@@ -95,6 +95,41 @@ inline constexpr std::u16string_view kCriticalPathFailed = u"クリティカル�
 inline constexpr std::u16string_view kSharedNodesRefuse = u"レイヤ間結合が存在するため実行できません";
 }  // namespace schedra::strings
 
+// The project document as the host of its print form: the captions of its system fields, its
+// class names and the formats of the page and term fields.
+namespace schedra::strings {
+inline constexpr std::u16string_view kSysFieldCaptions[] = {
+    u"ＶＥＬＴＡの工程表", u"作成者", u"表題",     u"タイトル", u"開始日", u"終了日", u"ページ",
+    u"期間",               u"注釈",   u"提出日",   u"提出先",   u"名称",   u"郵便番号", u"住所",
+    u"会社名",             u"代表者", u"ファイル名", u"印刷開始日", u"印刷終了日"};
+inline constexpr std::u16string_view kHostTypeName = u"VeltaX.Document";
+inline constexpr std::u16string_view kHostExtension = u".veltax";
+inline constexpr std::u16string_view kHostDisplayName = u"ＶＥＬＴＡ－Ｘのドキュメント";
+inline constexpr std::u16string_view kTermDays = u"%d日間";
+inline constexpr std::u16string_view kTermHours = u"%ld時間";
+inline constexpr std::u16string_view kTermMinutes = u"%ld分間";
+// The item name of the document's own embedded object: the project's name and a number.
+inline constexpr std::u16string_view kOwnObjectMoniker = u"プロジェクト<%s>のオブジェクト(%d)";
+// The captions of the document's property frames.
+inline constexpr std::u16string_view kPropProject = u"プロジェクト";
+inline constexpr std::u16string_view kPropPageSetup = u"印刷ページ";
+inline constexpr std::u16string_view kPropProjectCategory = u"プロジェクトカテゴリ";
+inline constexpr std::u16string_view kPropFormatCategory = u"書式カテゴリ";
+inline constexpr std::u16string_view kPropLayerCategory = u"レイヤカテゴリ";
+inline constexpr std::u16string_view kPropItemCategory = u"項目カテゴリ";
+inline constexpr std::u16string_view kPropCalendarCategory = u"カレンダーカテゴリ";
+inline constexpr std::u16string_view kPropItemArea = u"項目域";
+// The clipboard: the formats of one layer (the suite's and the older edition's), the print
+// image's description and the messages of a failed copy or paste.
+inline constexpr std::u16string_view kLayerClipFormat = u"VeltaX64.Document.1";
+inline constexpr std::u16string_view kOldLayerClipFormat = u"Velta2000.Document.1";
+inline constexpr std::u16string_view kPrintImageDescription = u"工程表印刷イメージ";
+inline constexpr std::u16string_view kClipboardCopyFailed = u"クリップボードへのコピーに失敗しました";
+inline constexpr std::u16string_view kAppTitle = u"Velta-X";
+inline constexpr std::u16string_view kPasteCopyToNull = u"Storage CopyTo NULL";
+inline constexpr std::u16string_view kPasteCopyToError = u"Storage CopyTo Error";
+}  // namespace schedra::strings
+
 // Loading the project stream: the numbered failure ("%03d" the number), the form that could not
 // be taken, and the notice of a repair.
 namespace schedra::strings {
@@ -102,4 +137,16 @@ inline constexpr std::u16string_view kStreamLoadError = u"ファイルの読み�
 inline constexpr std::u16string_view kFormDataError = u"ファイルの読み込み時に書式データにエラーが発生しました";
 inline constexpr std::u16string_view kRepairNotice =
     u"ファイルが破損しているため、修復を試みます。\n修復後は、一度ファイルを保存し、Veltaを再起動してください。";
+}  // namespace schedra::strings
+
+// The project document's JSON reading: the caption of a member's rejection (the member's name is
+// the text) and the notice when no default print form can be had.
+namespace schedra::strings {
+inline constexpr std::u16string_view kJsonReadErrorCaption = u"Json読込エラー";
+inline constexpr std::u16string_view kJsonFormLoadError = u"ファイルの読み込み時にエラーが発生しました(#007)";
+}  // namespace schedra::strings
+
+// The refusal of a link between layers when no other layer has a node at the same place.
+namespace schedra::strings {
+inline constexpr std::u16string_view kNoLinkableNode = u"連結できる結合点が他のレイヤにありません";
 }  // namespace schedra::strings

@@ -19,7 +19,7 @@ TEST_F(CommentTest, ACommentAligned0x201IsMeasuredThenDrawnCentredAtTheBottom)
     state.columnUnitWidth = 10;
     schedra::PrintElementPainter painter(state);
     HDC dc = platform::CreateRecordingDC(400, 400);
-    painter.PaintComment(dc, static_cast<IProjComment*>(comment.get()), RECT{0, 0, 400, 400});
+    painter.PaintComment(dc, static_cast<IProjComment*>(comment.get()), RECT{0, 0, 4000, 4000});
     const std::string calls = platform::GetRecordedCalls(dc);
     DeleteDC(dc);
     const auto measure = calls.find("DrawTextW(\"note\"");
@@ -36,6 +36,18 @@ TEST_F(CommentTest, ACommentWithAnEmptyFrameDrawsNothing)
     schedra::PrintElementPainter painter(state);
     HDC dc = platform::CreateRecordingDC(100, 100);
     painter.PaintComment(dc, static_cast<IProjComment*>(comment.get()), RECT{0, 0, 100, 100});
+    EXPECT_EQ("", platform::GetRecordedCalls(dc));
+    DeleteDC(dc);
+}
+
+TEST_F(CommentTest, ACommentOutsideThePageDrawsNothing)
+{
+    auto comment = placed(1, 5, 0);
+    comment->put_Text(bstr("note").get());
+    schedra::FormDrawState state;
+    schedra::PrintElementPainter painter(state);
+    HDC dc = platform::CreateRecordingDC(100, 100);
+    painter.PaintComment(dc, static_cast<IProjComment*>(comment.get()), RECT{5000, 5000, 6000, 6000});
     EXPECT_EQ("", platform::GetRecordedCalls(dc));
     DeleteDC(dc);
 }

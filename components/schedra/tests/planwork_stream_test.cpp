@@ -1,6 +1,12 @@
 // The project document's stream: its bytes in each format version (each part's own block taken
 // from that part's Save), round trips, the conversions of older versions, every load message with
 // the document left as it was, the repairs of a damaged form and an empty sheet, and IsDirty.
+#include <common/contents_image.h>
+#include <platform/registry.h>
+#include <platform/text/convert.h>
+#include <sysquote/ids.h>
+
+#include "part_stream.h"
 #include "project_stream_fixture.h"
 
 namespace schedra_test {
@@ -312,6 +318,264 @@ TEST_F(ProjectStreamTest, ARowWhoseItemIsNotInTheTreeFailsTheSheet)
     EXPECT_TRUE(FAILED(load(other.get(), joined(fields))));
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_EQ(ui_->boxes[0].text, load_message(10));
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+class ProjectStreamRepair : public ProjectStreamTest {
+protected:
+    static constexpr const char16_t* kDefaultsKey = u"Software\\QUELLARCorp\\Velta-X\\Default";
+    void SetUp() override
+    {
+        ProjectStreamTest::SetUp();
+        // The system object a document makes for itself reads the shipped defaults file.
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kDefaultsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string path = platform::utf8_to_utf16(SUITE_SOURCE_DIR "/data/defaults/defaults.xml");
+        RegSetValueEx(key, u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                      static_cast<DWORD>((path.size() + 1) * 2));
+        RegCloseKey(key);
+    }
+    void TearDown() override
+    {
+        for (auto& d : own_)
+            d->Init(1);
+        own_.clear();
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, kDefaultsKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+            RegDeleteValue(key, u"XmlFile");
+            RegCloseKey(key);
+        }
+        ProjectStreamTest::TearDown();
+    }
+    // A document set up with the system object of the defaults (view mode 0).
+    ComPtr<IPlanwork> document_with_system()
+    {
+        ComPtr<IPlanwork> doc;
+        EXPECT_EQ(CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IPlanwork, doc.put_void()), S_OK);
+        EXPECT_EQ(doc->Init(0), S_OK);
+        own_.push_back(doc);
+        return doc;
+    }
+    static void expect_repair_notice(const platform::ui::RecordingUiService::Box& box)
+    {
+        EXPECT_EQ(box.text, u"ファイルが破損しているため、修復を試みます。\n修復後は、一度ファイルを保存し、Veltaを再起動してください。");
+        EXPECT_EQ(box.caption, u"Velta-X");
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    }
+
+private:
+    std::vector<ComPtr<IPlanwork>> own_;
+};
+
+TEST_F(ProjectStreamRepair, ADamagedFormIsRebuiltFromTheMetaFormAndTheRestIsNotRead)
+{
+    auto source = sample_document();
+    auto fields = expected_fields(source.get(), 13);
+    fields[offset_index(fields, "form")].bytes[0] ^= 0xFF;  // not a form's block
+    const Bytes bad = joined(fields);
+
+    auto doc = document_with_system();
+    ui_->boxes.clear();
+    ASSERT_EQ(load(doc.get(), bad), S_OK);
+    // The system object the document makes reports its own defaults; the load adds the notice.
+    ASSERT_FALSE(ui_->boxes.empty());
+    expect_repair_notice(ui_->boxes.back());
+    for (const auto& box : ui_->boxes)
+        EXPECT_EQ(box.text.find(u"ファイルの読み込み時"), std::u16string::npos);
+    auto form = part(doc.get(), schedra::kIidTablonDocument).query<IStreamFakeForm>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(static_cast<StreamFakeForm*>(form.get())->value, StreamFakeMetaForm::kDefaultFormValue);
+    // The blocks before the form were read; what follows it stays as a fresh document has it.
+    EXPECT_EQ(layer_count(doc.get()), 2);
+    EXPECT_EQ(current_index(doc.get()), 0);
+    EXPECT_EQ(impl(doc.get())->sheet().row_count(), 0);
+    platform::Bstr name;
+    doc->get_Name(name.put());
+    EXPECT_NE(name.view(), u"新築工事");
+    SHORT radius = -1, header = 0;
+    doc->get_NodeRadius(&radius);
+    doc->get_PrintHeaderPosition(&header);
+    EXPECT_EQ(radius, 0);
+    EXPECT_EQ(header, -1);
+
+    // Without a system object there are no form defaults to repair with.
+    auto plain = new_document();
+    ASSERT_EQ(load(plain.get(), saved(source.get())), S_OK);
+    plain->put_Name(bstr("元").get());
+    const Bytes before = saved(plain.get());
+    ui_->boxes.clear();
+    EXPECT_EQ(load(plain.get(), bad), E_FAIL);
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    expect_repair_notice(ui_->boxes[0]);
+    EXPECT_EQ(ui_->boxes[1].text, load_message(7));
+    EXPECT_EQ(saved(plain.get()), before);
+}
+
+TEST_F(ProjectStreamRepair, ASheetStoredWithoutRowsGetsARowPerItem)
+{
+    auto source = sample_document();
+    auto fields = expected_fields(source.get(), 13);
+    fields[offset_index(fields, "sheet")].bytes = Bytes(11 * 2 + 2, 0);  // no rows, no row units
+    auto doc = new_document();
+    ui_->boxes.clear();
+    ASSERT_EQ(load(doc.get(), joined(fields)), S_OK);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    expect_repair_notice(ui_->boxes[0]);
+    auto& rows = *impl(doc.get())->sheet().items;
+    ASSERT_EQ(rows.size(), 2u);
+    for (SHORT i = 0; i < 2; ++i) {
+        SHORT position = -1, range = 0;
+        rows[i]->item.query<IRostel>()->GetSelfPosition(&position, &range);
+        EXPECT_EQ(position, i);
+        EXPECT_EQ(rows[i]->height, 2);
+        EXPECT_TRUE(rows[i]->line);
+    }
+
+    // An empty item tree gets an item of its own for its one row.
+    auto empty = new_document();
+    empty->put_Form(static_cast<IStreamFakeForm*>(StreamFakeForm::make().get()));
+    auto items = part(empty.get(), IID_IRostelDocument).query<IRostelDocument>();
+    items->Init(0);
+    ComPtr<IUnknown> root;
+    items->get_Root(root.put());
+    SHORT children = -1;
+    root.query<IRostel>()->get_Count(&children);
+    ASSERT_EQ(children, 0);
+    auto empty_fields = expected_fields(empty.get(), 13);
+    empty_fields[offset_index(empty_fields, "sheet")].bytes = Bytes(11 * 2 + 2, 0);
+    ui_->boxes.clear();
+    ASSERT_EQ(load(doc.get(), joined(empty_fields)), S_OK);
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(impl(doc.get())->sheet().row_count(), 1);
+}
+
+TEST_F(ProjectStreamTest, IsDirtyAsksTheDocumentItsPartsAndItsRowLines)
+{
+    auto doc = new_document();
+    ASSERT_EQ(load(doc.get(), saved(sample_document().get())), S_OK);
+    auto face = persist(doc.get());
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    doc->put_Name(bstr("改").get());  // the document's own bit
+    EXPECT_EQ(face->IsDirty(), S_OK);
+    EXPECT_EQ(face->InitNew(), S_OK);
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    layer_at(doc.get(), 0)->put_Offset(3);  // a part
+    EXPECT_FALSE(dirty(doc.get()));
+    EXPECT_EQ(face->IsDirty(), S_OK);
+    auto out = MemStream::make();
+    ASSERT_EQ(face->Save(out.get(), TRUE), S_OK);  // a clearing save clears the parts too
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    impl(doc.get())->sheet().row(1)->line.query<IQLine2>()->SetProperty(1, 2, 0xFF);  // a row's line
+    EXPECT_EQ(face->IsDirty(), S_OK);
+    face->InitNew();
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    // A row without a line cannot be written back as it was read: it counts as changed, and
+    // the save refuses.
+    impl(doc.get())->sheet().row(0)->line = nullptr;
+    EXPECT_EQ(face->IsDirty(), S_OK);
+    EXPECT_TRUE(FAILED(face->Save(MemStream::make().get(), TRUE)));
+}
+
+TEST_F(ProjectStreamTest, SaveRefusesARowItCannotRepresent)
+{
+    auto doc = sample_document();
+    auto face = persist(doc.get());
+    const struct {
+        const char* what;
+        std::size_t texts;
+        SHORT height;
+    } cases[] = {{"256 texts", 256, 2}, {"a height above 4095", 1, 4096}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* row = impl(doc.get())->sheet().row(0);
+        const auto texts = row->texts;
+        row->texts.assign(c.texts, u"x");
+        row->height = c.height;
+        EXPECT_EQ(face->Save(MemStream::make().get(), TRUE), E_INVALIDARG);
+        EXPECT_EQ(face->IsDirty(), S_OK);
+        row->texts = texts;
+        row->height = 2;
+    }
+    EXPECT_EQ(face->Save(MemStream::make().get(), TRUE), S_OK);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// The blocks only older editions wrote, after the colours: an embedded object (passed over),
+// system strings (made only of the suite's own class) and the extension JSON text.
+TEST_F(ProjectStreamTest, OlderEditionsBlocksAreCheckedAndOnlyOwnClassesMade)
+{
+    auto doc = sample_document();
+    const auto fields = expected_fields(doc.get(), 13);
+    ComPtr<IUnknown> strings;
+    ASSERT_EQ(CoCreateInstance(CLSID_QSysquote, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, strings.put_void()), S_OK);
+    Bytes image;
+    ASSERT_EQ(common::write_contents_image([&](IStream* s) { return schedra::SavePart(strings.get(), s, FALSE); }, image),
+              S_OK);
+    const auto strings_block = [&](const CLSID& clsid) {
+        auto out = MemStream::make();
+        WriteClassStm(out.get(), clsid);
+        Bytes b = out->data();
+        append(b, u32_bytes(static_cast<std::uint32_t>(image.size())));
+        append(b, image);
+        return b;
+    };
+    Bytes embedded = u32_bytes(5);
+    append(embedded, Bytes{1, 2, 3, 4, 5});
+    const CLSID other_class = make_guid("7E5A0C03-0000-4000-8000-0000000000C3");
+
+    struct Case {
+        const char* what;
+        std::uint16_t bits;
+        Bytes blocks;
+        HRESULT result;
+        std::u16string json;
+    };
+    ComPtr<IQJson> json_face = strings.query<IQJson>();
+    platform::Bstr strings_json;
+    ASSERT_TRUE(json_face && SUCCEEDED(json_face->GetJson(strings_json.put())));
+    Bytes with_json = strings_block(CLSID_QSysquote);
+    append(with_json, text_bytes(u"{\"x\":1}"));
+    Bytes cut_object = u32_bytes(500);
+    append(cut_object, Bytes{1, 2, 3});
+    const Case cases[] = {
+        {"an embedded object is passed over", 0x04, embedded, S_OK, u""},
+        {"an embedded object longer than the stream", 0x04, cut_object, E_FAIL, u""},
+        {"the suite's system strings give their JSON text", 0x08, strings_block(CLSID_QSysquote), S_OK,
+         std::u16string(strings_json.view())},
+        {"another class's block is passed over", 0x08, strings_block(other_class), S_OK, u""},
+        {"an extension text of its own wins", 0x88, with_json, S_OK, u"{\"x\":1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = fields;
+        f[offset_index(f, "content flags")].bytes[0] |= static_cast<std::uint8_t>(c.bits);
+        f.insert(f.begin() + static_cast<long>(offset_index(f, "node radius")), StreamField{"older blocks", c.blocks});
+        auto other = new_document();
+        ui_->boxes.clear();
+        EXPECT_EQ(load(other.get(), joined(f)), c.result);
+        EXPECT_TRUE(ui_->boxes.empty());  // these blocks fail without a message
+        if (FAILED(c.result)) continue;
+        EXPECT_EQ(impl(other.get())->ext_json().value_or(std::u16string()), c.json);
+        // The strings an older stream brought are saved with the project no more: they only make
+        // it modified when they change.
+        EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
+    }
 }
 
 }  // namespace

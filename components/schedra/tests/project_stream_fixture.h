@@ -248,10 +248,9 @@ protected:
         doc->get_IsAutoRelocate(&relocate);
         doc->get_IsOptimizeCritical(&optimize);
         const bool shared = d->common_node_count() > 0;
-        const bool ext_json = snapshot && !d->ext_json().empty();
-        f.push_back(
-            {"content flags", u16_bytes((critical ? 0x01 : 0) | (holiday ? 0x02 : 0) | (shared ? 0x10 : 0) |
-                                        (relocate ? 0x20 : 0) | (optimize ? 0x40 : 0) | (ext_json ? 0x80 : 0))});
+        const bool ext_json = snapshot && d->ext_json() && !d->ext_json()->empty();
+        f.push_back({"content flags", u16_bytes((critical ? 0x01 : 0) | (holiday ? 0x02 : 0) | (shared ? 0x10 : 0) |
+                                               (relocate ? 0x20 : 0) | (optimize ? 0x40 : 0) | (ext_json ? 0x80 : 0))});
         if (shared) {
             Bytes block = u16_bytes(static_cast<int>(d->common_node_count()));
             for (const auto& g : groups)
@@ -276,7 +275,7 @@ protected:
         append(colours, u32_bytes(i));
         append(colours, u32_bytes(c));
         f.push_back({"colours", colours});
-        if (ext_json) f.push_back({"ext json", text_bytes(d->ext_json())});
+        if (ext_json) f.push_back({"ext json", text_bytes(*d->ext_json())});
         SHORT radius = 0;
         doc->get_NodeRadius(&radius);
         f.push_back({"node radius", u16_bytes(radius)});

@@ -3,6 +3,7 @@
 #include <platform/com/object.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/storage.h>
+#include <platform/gdi/api.h>
 #include <platform/ui/data_transfer.h>
 
 #include <QFile>
@@ -198,6 +199,15 @@ HRESULT copy_stg_medium(const FORMATETC&, STGMEDIUM& target, const STGMEDIUM& so
             if (target.pstm) target.pstm->AddRef();
             target.pUnkForRelease = nullptr;
             return S_OK;
+        case TYMED_ENHMF: {
+            if (!source.hGdi) return E_INVALIDARG;
+            HENHMETAFILE copy = CopyEnhMetaFileW(static_cast<HENHMETAFILE>(source.hGdi), nullptr);
+            if (!copy) return E_OUTOFMEMORY;
+            target.tymed = TYMED_ENHMF;
+            target.hGdi = copy;
+            target.pUnkForRelease = nullptr;
+            return S_OK;
+        }
         default:
             return DV_E_TYMED;
         }
@@ -254,6 +264,16 @@ HRESULT bytes_of_medium(const STGMEDIUM& medium, std::vector<std::uint8_t>& out)
         return medium.pstm ? stream_bytes(medium.pstm, out) : E_INVALIDARG;
     case TYMED_ISTORAGE:
         return medium.pstg ? storage_bytes(medium.pstg, out) : E_INVALIDARG;
+    case TYMED_ENHMF: {
+        // An enhanced metafile travels as its record bytes.
+        auto* emf = static_cast<HENHMETAFILE>(medium.hGdi);
+        const UINT size = emf ? GetEnhMetaFileBits(emf, 0, nullptr) : 0;
+        if (!size) return E_INVALIDARG;
+        if (size > kMaxMediumBytes) return E_OUTOFMEMORY;
+        out.resize(size);
+        if (GetEnhMetaFileBits(emf, size, out.data()) != size) return E_FAIL;
+        return S_OK;
+    }
     default:
         return DV_E_TYMED;
     }
@@ -273,6 +293,15 @@ HRESULT medium_of_bytes(const std::uint8_t* data, std::size_t size, DWORD tymed,
                                                  nullptr, 0, stg.put()))) {
             out.tymed = TYMED_ISTORAGE;
             out.pstg = stg.detach();
+            return S_OK;
+        }
+        if (!(tymed & (TYMED_HGLOBAL | TYMED_ISTREAM))) return DV_E_FORMATETC;
+    }
+    if (tymed & TYMED_ENHMF) {
+        // Bytes that are no well-formed metafile are not offered as one.
+        if (HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(size), data)) {
+            out.tymed = TYMED_ENHMF;
+            out.hGdi = emf;
             return S_OK;
         }
         if (!(tymed & (TYMED_HGLOBAL | TYMED_ISTREAM))) return DV_E_FORMATETC;
@@ -413,6 +442,9 @@ void ReleaseStgMedium(STGMEDIUM* medium)
             break;
         case TYMED_ISTORAGE:
             if (medium->pstg) medium->pstg->Release();
+            break;
+        case TYMED_ENHMF:
+            if (medium->hGdi) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(medium->hGdi));
             break;
         default:
             break;

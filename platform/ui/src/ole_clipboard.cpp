@@ -1,12 +1,17 @@
 // The OLE clipboard over QClipboard: a data object put there renders its formats when a reader
 // asks, and a data object taken from there reads whatever the clipboard holds.
 #include <platform/com/object.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/qt.h>
 #include <platform/ui/data_transfer.h>
 #include <platform/ui/qt.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QPicture>
 
 #include <algorithm>
 
@@ -16,7 +21,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr DWORD kTravelMedia = TYMED_HGLOBAL | TYMED_ISTREAM | TYMED_ISTORAGE;
+constexpr DWORD kTravelMedia = TYMED_HGLOBAL | TYMED_ISTREAM | TYMED_ISTORAGE | TYMED_ENHMF;
 
 QClipboard* ole_board()
 {
@@ -43,6 +48,27 @@ QString unicode_text(const QByteArray& b)
     while (len < n && p[len] != 0)
         ++len;
     return QString::fromUtf16(p, len);
+}
+
+// Other programs cannot read the suite's metafiles: a picture is also offered to them as an
+// image (PNG), played at the metafile's own size.
+void offer_picture(QMimeData& out, const QByteArray& bytes)
+{
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+    if (!emf) return;
+    if (const QPicture* picture = platform::MetaFilePicture(emf)) {
+        const QRect box = picture->boundingRect();
+        if (!box.isEmpty() && box.width() <= 8192 && box.height() <= 8192) {
+            QImage image(box.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(-box.topLeft());
+            painter.drawPicture(0, 0, *picture);
+            painter.end();
+            out.setImageData(image);
+        }
+    }
+    DeleteEnhMetaFile(emf);
 }
 
 // The clipboard content while a data object of this process owns the clipboard.
@@ -204,6 +230,7 @@ HRESULT OleFlushClipboard()
         QByteArray bytes = render(current->data(), f);
         if (bytes.isEmpty()) continue;
         if (f == CF_UNICODETEXT) flat->setText(unicode_text(bytes));
+        if (f == CF_ENHMETAFILE) offer_picture(*flat, bytes);
         flat->setData(clipboard_mime_type(f), bytes);
     }
     cb->setMimeData(flat);  // the owner's mime data goes, and with it the data object

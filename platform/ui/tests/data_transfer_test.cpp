@@ -8,6 +8,9 @@
 #include <platform/ui/input_player.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <platform/gdi/api.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -236,6 +239,42 @@ TEST_F(OleClipboard, AnOfferedObjectIsReadBackAsCopiesAndSurvivesTheFlush)
     IDataObject* raw = data.get();
     raw->AddRef();
     EXPECT_EQ(raw->Release(), 1u);
+}
+
+// A metafile is offered as its records, read back as a metafile of its own, and shown to other
+// programs as an image as well.
+TEST_F(OleClipboard, AMetafileTravelsAsItsRecordsAndAsAnImage)
+{
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, u"picture\0");
+    Rectangle(dc, 0, 0, 40, 30);
+    STGMEDIUM m{};
+    m.tymed = TYMED_ENHMF;
+    m.hGdi = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(m.hGdi);
+    const UINT size = GetEnhMetaFileBits(static_cast<HENHMETAFILE>(m.hGdi), 0, nullptr);
+    DataCache* cache = nullptr;
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(platform::ui::create_data_object(data.put(), &cache), S_OK);
+    cache->cache_data(CF_ENHMETAFILE, m);  // the cache frees it
+    ASSERT_EQ(OleSetClipboard(data.get()), S_OK);
+    ASSERT_EQ(OleFlushClipboard(), S_OK);
+
+    ComPtr<IDataObject> board;
+    ASSERT_EQ(OleGetClipboard(board.put()), S_OK);
+    FORMATETC f{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF};
+    STGMEDIUM back{};
+    ASSERT_EQ(board->GetData(&f, &back), S_OK);
+    ASSERT_EQ(back.tymed, TYMED_ENHMF);
+    EXPECT_EQ(GetEnhMetaFileBits(static_cast<HENHMETAFILE>(back.hGdi), 0, nullptr), size);
+    STGMEDIUM copy{};
+    ASSERT_EQ(platform::ui::copy_stg_medium(f, copy, back), S_OK);
+    EXPECT_NE(copy.hGdi, back.hGdi);
+    ReleaseStgMedium(&copy);
+    ReleaseStgMedium(&back);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    // Bytes that are no metafile are not one.
+    const std::uint8_t junk[] = {1, 2, 3, 4};
+    EXPECT_EQ(platform::ui::medium_of_bytes(junk, sizeof junk, TYMED_ENHMF, back), DV_E_FORMATETC);
 }
 
 TEST_F(OleClipboard, AnotherOwnerEndsTheOffer)

@@ -6,6 +6,8 @@
 #include <platform/com/ole.h>
 #include <platform/storage/font.h>
 
+struct IStorage;
+
 PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
 {
     virtual HRESULT STDMETHODCALLTYPE Init(SHORT nMode) = 0;                                        // 1
@@ -169,4 +171,56 @@ PLATFORM_INTERFACE(IPlanwork, IDispatch, "85867893-2870-11D3-A535-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE CanOffset(IUnknown * pLayerUnk, LONG inp_x, LONG inp_y, LONG bPrint) = 0;
     virtual HRESULT STDMETHODCALLTYPE UpdateSegmentHeight() = 0;
     virtual HRESULT STDMETHODCALLTYPE ResetCurrentContents() = 0;
+    // The item rows: the sheet's rows, the item document's items and the network's row
+    // references kept in step.
+    virtual HRESULT STDMETHODCALLTYPE MoveItemRec(IUnknown * pRec, IUnknown * pBaseRec) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InsertItemRec(IUnknown * pRec, IUnknown * *ppNew) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InsertItem(IUnknown * pRec, IUnknown * *ppNew) = 0;
+    virtual HRESULT STDMETHODCALLTYPE IsExistData(IUnknown * pRec) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DeleteItemRec(IUnknown * pRec) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DeleteItem(IUnknown * pRec) = 0;
+    virtual HRESULT STDMETHODCALLTYPE _insertItemRecMulti(SHORT nItem1, SHORT nItem2, LONG bCopy) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DuplicateItemRec(IUnknown * pBaseRec, IUnknown * pOrgRec, IUnknown * *ppNew) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DuplicateItem(IUnknown * pBaseRec, IUnknown * pOrgRec, IUnknown * *ppNew) = 0;
+    // Sub-projects (stand-alone layers holding a copy of part of the current layer) and area
+    // deletion.
+    virtual HRESULT STDMETHODCALLTYPE CreateSubProject(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bDelete,
+                                                       LONG bPrint, IUnknown * *ppUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateSingleSubProject(IUnknown * pActUnk, LONG bDelete, IUnknown * *ppUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DeleteArea(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint) = 0;
+    virtual HRESULT STDMETHODCALLTYPE _FindActivityFromIDRange(LONG nStartID, LONG nEndID, IUnknown * *ppActsUnk) = 0;
+    // Links between nodes of different layers (shared-node groups).
+    virtual HRESULT STDMETHODCALLTYPE InterLayerLink(IUnknown * pNodeUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InterLayerUnlink(IUnknown * pNodeUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE IsExistLayerLinkable(IUnknown * pNodeUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCommonNode(IUnknown * pNodeUnk) = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnumLinkableNode(IUnknown * pNodeUnk, IUnknown * pCommonsUnk,
+                                                       IUnknown * *ppCommonUnk) = 0;
+    // Holiday views and the refresh of places and dates.
+    virtual HRESULT STDMETHODCALLTYPE ApplyHappyMonday() = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveHappyMonday() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsHappy(LONG * pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_IsHappy(LONG newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE _SetProjectHoliday(IUnknown * pSrcUnk, LONG bHoliday) = 0;
+    virtual HRESULT STDMETHODCALLTYPE UpdateViewHoliday(LONG bChange) = 0;
+    virtual HRESULT STDMETHODCALLTYPE _updateTimeFromPosition() = 0;
+    virtual HRESULT STDMETHODCALLTYPE OnUpdateTimeFromPosition() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetActualDateRange(DATE * pdtStart, DATE * pdtEnd) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetActualIDRange(LONG * pnStartID, LONG * pnEndID) = 0;
+    // The embedded object of the project (the item document's root item's) and the document's
+    // own object read from older editions' streams.
+    virtual HRESULT STDMETHODCALLTYPE CreateOleObject() = 0;
+    virtual HRESULT STDMETHODCALLTYPE InitObject() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ObjectRelease() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ObjectActivate(SHORT nVerb, HWND hParent) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CloneObject() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ObjectClose(DWORD dwCloseOption) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ObjectEx(IUnknown * *pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ObjectEx(IUnknown * newVal) = 0;
+    // The current layer through the clipboard: cut, copy (with the print image, or the layer
+    // alone) and paste into a given storage or a new one (*ppstg null).
+    virtual HRESULT STDMETHODCALLTYPE DoCut() = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoCopy() = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoCopyParts() = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoPaste(IStorage * *ppstg) = 0;
 };

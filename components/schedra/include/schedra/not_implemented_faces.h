@@ -400,6 +400,46 @@ public:
     HRESULT CanOffset(IUnknown*, LONG, LONG, LONG) override { return E_NOTIMPL; }
     HRESULT UpdateSegmentHeight() override { return E_NOTIMPL; }
     HRESULT ResetCurrentContents() override { return E_NOTIMPL; }
+    HRESULT MoveItemRec(IUnknown*, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT InsertItemRec(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT InsertItem(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT IsExistData(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT DeleteItemRec(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT DeleteItem(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT _insertItemRecMulti(SHORT, SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT DuplicateItemRec(IUnknown*, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT DuplicateItem(IUnknown*, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT CreateSubProject(LONG, LONG, LONG, LONG, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT CreateSingleSubProject(IUnknown*, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT DeleteArea(LONG, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT _FindActivityFromIDRange(LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT InterLayerLink(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT InterLayerUnlink(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT IsExistLayerLinkable(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT CreateCommonNode(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT EnumLinkableNode(IUnknown*, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT ApplyHappyMonday() override { return E_NOTIMPL; }
+    HRESULT RemoveHappyMonday() override { return E_NOTIMPL; }
+    HRESULT get_IsHappy(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsHappy(LONG) override { return E_NOTIMPL; }
+    HRESULT _SetProjectHoliday(IUnknown*, LONG) override { return E_NOTIMPL; }
+    HRESULT UpdateViewHoliday(LONG) override { return E_NOTIMPL; }
+    HRESULT _updateTimeFromPosition() override { return E_NOTIMPL; }
+    HRESULT OnUpdateTimeFromPosition() override { return E_NOTIMPL; }
+    HRESULT GetActualDateRange(DATE*, DATE*) override { return E_NOTIMPL; }
+    HRESULT GetActualIDRange(LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT CreateOleObject() override { return E_NOTIMPL; }
+    HRESULT InitObject() override { return E_NOTIMPL; }
+    HRESULT ObjectRelease() override { return E_NOTIMPL; }
+    HRESULT ObjectActivate(SHORT, HWND) override { return E_NOTIMPL; }
+    HRESULT CloneObject() override { return E_NOTIMPL; }
+    HRESULT ObjectClose(DWORD) override { return E_NOTIMPL; }
+    HRESULT get_ObjectEx(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_ObjectEx(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT DoCut() override { return E_NOTIMPL; }
+    HRESULT DoCopy() override { return E_NOTIMPL; }
+    HRESULT DoCopyParts() override { return E_NOTIMPL; }
+    HRESULT DoPaste(IStorage**) override { return E_NOTIMPL; }
 };
 
 template <typename Base> class RostelNotImpl : public Base {

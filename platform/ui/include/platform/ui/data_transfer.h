@@ -3,8 +3,9 @@
 // their format enumerators, the OLE clipboard, and drag and drop between registered windows.
 //
 // A format travels under the private MIME type of its clipboard format (clipboard_mime_type),
-// as bytes: an HGLOBAL as its block, a stream as its content and a storage as the image of a
-// compound file. A data object read back from the clipboard answers each format in the medium
+// as bytes: an HGLOBAL as its block, a stream as its content, a storage as the image of a
+// compound file and an enhanced metafile as its records (offered to other programs as a PNG
+// image too). A data object read back from the clipboard answers each format in the medium
 // asked for: a storage when TYMED_ISTORAGE is asked and the bytes are a compound file, else a
 // block or a stream. So the suite's programs exchange their formats with each other; other
 // programs see only the plain text of CF_UNICODETEXT.
@@ -72,7 +73,7 @@ using LPFORMATETC = FORMATETC*;
 struct STGMEDIUM {
     DWORD tymed;
     union {
-        void* hGdi;  // TYMED_GDI, TYMED_MFPICT, TYMED_ENHMF: not carried by this layer
+        void* hGdi;  // TYMED_ENHMF: an HENHMETAFILE; TYMED_GDI, TYMED_MFPICT: not carried by this layer
         HGLOBAL hGlobal;
         LPOLESTR lpszFileName;
         IStream* pstm;
@@ -168,7 +169,8 @@ HGLOBAL CopyGlobalMemory(HGLOBAL target, HGLOBAL source);
 // Copies `source` into `target`. An empty target (TYMED_NULL) takes the source's type: blocks
 // and file names are duplicated, streams and storages shared with a reference (and then done).
 // Into an existing target, blocks are copied byte for byte, streams and storages with CopyTo
-// and files with a file copy. GDI, metafile and other media are refused (DV_E_TYMED).
+// and files with a file copy. An enhanced metafile is copied into an empty target only. GDI and
+// other media are refused (DV_E_TYMED).
 HRESULT copy_stg_medium(const FORMATETC& format, STGMEDIUM& target, const STGMEDIUM& source);
 
 // The bytes under which a medium travels (see the header comment); the medium stays the

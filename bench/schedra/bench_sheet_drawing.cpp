@@ -1,0 +1,114 @@
+// Drawing the generated project of 10,000 activities over 3 layers (project_gen.h) into an
+// enhanced metafile, as a print form's schedule object asks for it: the sheet laid out again,
+// then the whole sheet of one page, or of every page of the print in turn. The project gets a
+// print form whose schedule area is an A3 landscape page at 96 dpi, a calendar band of two rows
+// and an item field of two columns.
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/gdi/api.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <presetta/ids.h>
+#include <presetta/iqcalset.h>
+#include <presetta/irostelfield.h>
+#include <presetta/irostelfieldset.h>
+
+#include "draw_test_form.h"
+#include "planwork.h"
+#include "project_gen.h"
+
+namespace {
+
+using platform::ComPtr;
+
+struct DrawingProject {
+    schedra_bench::GeneratedProject project;
+    ComPtr<schedra_test::DrawTestForm> form = schedra_test::DrawTestForm::make();
+    schedra::CPlanwork* doc = nullptr;
+};
+
+// Made once: drawing changes nothing the benchmarks measure.
+DrawingProject* drawing_project(benchmark::State& state)
+{
+    static std::unique_ptr<DrawingProject> made;
+    if (!made) {
+        made = std::make_unique<DrawingProject>();
+        made->project = schedra_bench::GenerateProject();
+        if (IPlanwork* doc = made->project.document()) {
+            made->doc = static_cast<schedra::CPlanwork*>(doc);
+            made->form->system_object->area = RECT{40, 40, 1547, 1083};  // A3 landscape at 96 dpi
+            made->doc->set_form(static_cast<schedra_test::IDrawTestForm*>(made->form.get()), nullptr);
+            ComPtr<IQCalSet> cal;
+            if (SUCCEEDED(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet,
+                                           cal.put_void()))) {
+                cal->RemoveAll();
+                cal->Add(2, platform::Bstr(u"%d").get(), 0);
+                cal->Add(7, platform::Bstr(u"%d").get(), 0);
+                made->doc->set_cal_set(cal.get());
+            }
+            ComPtr<IRostelFieldSet> fields;
+            if (SUCCEEDED(CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelFieldSet,
+                                           fields.put_void()))) {
+                fields->RemoveAll();
+                for (SHORT width : {12, 6}) {
+                    ComPtr<IRostelField> field;
+                    if (FAILED(CoCreateInstance(CLSID_RostelField, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelField,
+                                                field.put_void())))
+                        break;
+                    field->put_Width(width);
+                    fields->Add(field.detach());
+                }
+                made->doc->set_field_set(fields.get());
+            }
+            if (FAILED(made->doc->EnsureDrawHelper())) made->doc = nullptr;
+        }
+    }
+    if (!made->doc) {
+        state.SkipWithError("the project could not be made: are the component libraries built and registered?");
+        return nullptr;
+    }
+    return made.get();
+}
+
+// One page as the print form asks for it: the layout for the page, then the drawing into a new
+// metafile of the form area's size.
+void draw_page(schedra::CPlanwork* doc, SHORT page)
+{
+    doc->put_CurrentPage(page);
+    doc->RecalcSheetLayout();
+    doc->draw_state().dpi = doc->FormDpi();
+    const RECT area = doc->GetFormAreaRect();
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    doc->DrawWholeSheet(dc, area, page);
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+}
+
+void BM_DrawWholeSheetOnePage(benchmark::State& state)
+{
+    auto* p = drawing_project(state);
+    if (!p) return;
+    for (auto _ : state)
+        draw_page(p->doc, 1);
+    state.counters["activities"] = p->project.figures().activities;
+}
+BENCHMARK(BM_DrawWholeSheetOnePage)->Unit(benchmark::kMillisecond);
+
+void BM_DrawWholeSheetAllPages(benchmark::State& state)
+{
+    auto* p = drawing_project(state);
+    if (!p) return;
+    SHORT pages = 1;
+    for (auto _ : state) {
+        p->doc->RecalcSheetLayout();
+        p->doc->get_MaxPage(&pages);
+        for (SHORT page = 1; page <= pages; ++page)
+            draw_page(p->doc, page);
+    }
+    state.counters["pages"] = pages;
+    state.counters["activities"] = p->project.figures().activities;
+}
+BENCHMARK(BM_DrawWholeSheetAllPages)->Unit(benchmark::kMillisecond);
+
+}  // namespace

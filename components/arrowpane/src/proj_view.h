@@ -1,0 +1,361 @@
+#pragma once
+// CProjView (ProjView): the network view control. It shows one project document in four panes
+// around a split point (corner, calendar header, item area, network), follows the document's
+// change notices through its own IPropertyNotifySink, and keeps the layout metrics, the
+// selection state and the drawing resources that its painters, hit tests and trackers share.
+#include <common/persist_storage.h>
+#include <common/persistent_object.h>
+#include <common/release_check.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/connection.h>
+#include <platform/com/dispatch.h>
+#include <platform/gdi/owner.h>
+#include <platform/ui/control.h>
+
+#include <array>
+#include <arrowpane/ids.h>
+#include <arrowpane/iprojview.h>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "view_layout.h"
+
+struct IPlanwork;
+struct IQSheetDC;
+struct IQTimeScale;
+struct IQCalSet;
+struct IRostelFieldSet;
+struct IVeltaDrawAttr;
+struct IVeltaSystem;
+struct IVeltaDrawHelper;
+struct IQLine2;
+struct IQRect2;
+struct IRostel;
+struct IRostelField;
+struct IProjLayer;
+struct IProjNode;
+struct IProjAct;
+struct IProjComment;
+struct IProjLeader;
+struct ISLMShelHelper;
+
+namespace arrowpane {
+
+// What IProvideClassInfo2 names as the view's event interface: it fires none.
+inline constexpr IID kProjViewNoEvents{};
+
+class CProjView final : public platform::ui::ControlObject<
+                            CProjView, platform::DispatchImpl<CProjView, IProjView>, IPropertyNotifySink,
+                            platform::SupportErrorInfoImpl<IID_IProjView>,
+                            platform::ProvideClassInfo2Impl<CProjView, CLSID_ProjView, IProjView, kProjViewNoEvents>,
+                            platform::ui::OleDocumentFace<CProjView>, platform::ui::OleDocumentViewFace<CProjView>,
+                            common::IQReleaseCheckImpl<CProjView>, common::IPersistStreamInitImpl<CProjView>,
+                            common::IPersistStorageImpl<CProjView>, ISpecifyPropertyPages> {
+    using StreamFace = common::IPersistStreamInitImpl<CProjView>;
+    using StorageFace = common::IPersistStorageImpl<CProjView>;
+
+public:
+    static std::span<const platform::DispMember> dispatch_table(const IProjView*);
+    static CLSID control_class_id() { return CLSID_ProjView; }
+    // The view behind an object of this class (null for anything else).
+    static CProjView* internal(IUnknown* object);
+
+    CProjView();
+    ~CProjView() override;
+    HRESULT final_construct() override;
+
+    // ---- IProjView: the members of the control object ----
+    HRESULT STDMETHODCALLTYPE Attach(IUnknown* pUnk) override;
+    HRESULT STDMETHODCALLTYPE Detach() override;
+    HRESULT STDMETHODCALLTYPE Reflesh() override;
+    HRESULT STDMETHODCALLTYPE get_IsActivatePropertyPage(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_IsActivatePropertyPage(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE AttachShellmate(IUnknown* pUnk) override;
+    HRESULT STDMETHODCALLTYPE DetachShellmate() override;
+    HRESULT STDMETHODCALLTYPE get_InputMode(SHORT* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_InputMode(SHORT newVal) override;
+    HRESULT STDMETHODCALLTYPE get_LineStyle(SHORT* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_LineStyle(SHORT newVal) override;
+    HRESULT STDMETHODCALLTYPE get_LineShape(SHORT* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_LineShape(SHORT newVal) override;
+    HRESULT STDMETHODCALLTYPE SetSystemUnknown(IUnknown* pSystemUnk) override;
+    HRESULT STDMETHODCALLTYPE Init() override;
+    HRESULT STDMETHODCALLTYPE get_SelectedFont(IFontDisp** pVal) override;
+    HRESULT STDMETHODCALLTYPE put_SelectedFont(IFontDisp* newVal) override;
+    HRESULT STDMETHODCALLTYPE get_NetDrawAttribute(IUnknown** pVal) override;
+    HRESULT STDMETHODCALLTYPE put_NetDrawAttribute(IUnknown* newVal) override;
+    HRESULT STDMETHODCALLTYPE get_BarDrawAttribute(IUnknown** pVal) override;
+    HRESULT STDMETHODCALLTYPE put_BarDrawAttribute(IUnknown* newVal) override;
+    HRESULT STDMETHODCALLTYPE get_IsWorkDays(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_IsWorkDays(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_LimitDate(DATE* pVal) override;
+    HRESULT STDMETHODCALLTYPE get_AreaZoom(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_AreaZoom(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_IsItemExpand(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_IsItemExpand(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE AttachBrowser(IUnknown* pUnk) override;
+    HRESULT STDMETHODCALLTYPE DetachBrowser() override;
+    HRESULT STDMETHODCALLTYPE get_IsItemCombo(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_IsItemCombo(LONG newVal) override;
+
+    // ---- IProjView: the selection counts ----
+    HRESULT STDMETHODCALLTYPE _getSelectionCountEx(SHORT* pnSelAct, SHORT* pnSelNode, SHORT* pnSelCmt) override;
+    HRESULT STDMETHODCALLTYPE GetSelectionCountEx(SHORT* pnSelAct, SHORT* pnSelNode, SHORT* pnSelCmt) override;
+
+    // ---- IProjView: members that come with the clipboard and selection attribute work ----
+    HRESULT STDMETHODCALLTYPE get_CanCut(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_CanCopy(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_CanPaste(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoCut() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoCopy() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoPaste() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ResetSelection() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedFont() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedActivityStyle() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedFontAttr(BSTR*, SHORT*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDefaultNetAttr(SHORT*, SHORT*, SHORT*, OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedNetAttr(SHORT*, SHORT*, SHORT*, OLE_COLOR*, LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedNetAttr(SHORT, SHORT, SHORT, LONG, OLE_COLOR, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetDefaultBarAttr(SHORT*, SHORT*, OLE_COLOR*, OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedBarAttr(SHORT*, SHORT*, OLE_COLOR*, LONG*, OLE_COLOR*, LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedBarAttr(SHORT, SHORT, LONG, OLE_COLOR, LONG, OLE_COLOR, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SelectColor(OLE_COLOR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedFontFace(BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedFontSize(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedActColor(OLE_COLOR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoSelectedCut() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoSelectedCopy() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsExistSelection(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoSelectedDelete() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoSelectAll() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedFontColor(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedFontColor(OLE_COLOR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _changeSelectedFontColor(OLE_COLOR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsSelectedFontBold(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IsSelectedFontBold(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsSelectedFontItalic(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IsSelectedFontItalic(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsSelectedFontUnderline(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IsSelectedFontUnderline(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsSelectedFontStrikethrough(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IsSelectedFontStrikethrough(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedBarStyle(SHORT, SHORT, SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedBarStyle(SHORT*, SHORT*, SHORT*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDefaultBarStyle(SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedNodeStyle(SHORT, SHORT, SHORT, SHORT, SHORT, SHORT, BSTR, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetSelectedNodeStyle(SHORT*, SHORT*, SHORT*, SHORT*, SHORT*, SHORT*, BSTR*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetDefaultNodeStyle(SHORT*, SHORT*, SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedCmtStyle(SHORT, SHORT, SHORT, SHORT, LONG, OLE_COLOR, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetSelectedCmtStyle(SHORT*, SHORT*, SHORT*, SHORT*, LONG*, OLE_COLOR*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetDefaultCmtStyle(SHORT*, SHORT*, SHORT*, SHORT*, LONG*, OLE_COLOR*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedCmtFrame(SHORT, SHORT, LONG, OLE_COLOR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedCmtFrame(SHORT*, SHORT*, LONG*, OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDefaultCmtFrame(SHORT*, SHORT*, LONG*, OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypedSelection(SHORT, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedActStyle(SHORT, SHORT, SHORT, SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedActStyle(SHORT*, SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDefaultActStyle(SHORT*, SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedBarShadow(SHORT, LONG, SHORT, LONG, SHORT, LONG, OLE_COLOR, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetSelectedBarShadow(SHORT*, LONG*, SHORT*, LONG*, SHORT*, LONG*, OLE_COLOR*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetDefaultBarShadow(SHORT*, SHORT*, SHORT*, OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedURL(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedURL(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedActNeed(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSelectedActNeed(LONG*) override { return E_NOTIMPL; }
+
+    // ---- IPropertyNotifySink: the document's change notices ----
+    HRESULT STDMETHODCALLTYPE OnChanged(DISPID dispID) override;
+    HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override { return S_OK; }
+
+    // ---- persistence: the view stores no properties of its own, only its extent ----
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
+    HRESULT STDMETHODCALLTYPE IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
+    using StorageFace::SaveCompleted;
+    using StreamFace::InitNew;
+    using StreamFace::Load;
+    using StreamFace::Save;
+    // The view has no property pages of its own.
+    HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
+
+    // ---- the control plumbing this view answers itself ----
+    HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT pos, LPCRECT clip) override;
+    HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT rect, IOleInPlaceUIWindow*, BOOL) override;
+    HRESULT STDMETHODCALLTYPE GetDocument(IUnknown** ppUnk) override;
+
+    HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
+    bool on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+    // ---- the panes (view_panes.cpp) ----
+    void UpdateLayout();
+    void OnHScroll(int code, int pos);
+    void OnVScroll(int code, int pos);
+    void OnMouseWheel(UINT keys, short delta);
+    bool HitItemColumnEdge(POINT pt, RECT* rect, platform::ComPtr<IRostelField>* field);
+    bool HitItemEdge(bool columns, POINT pt, RECT* rect);
+    bool HitItemRow(POINT pt, RECT* rect, platform::ComPtr<IUnknown>* item, LONG* visible, bool* movable, int* index);
+    void InvertItemRows(int first, int last);
+    void InvertItemRow(HDC hdc, int index, bool skip_selected);
+    // The pane code of a client point: 0 corner, 1 calendar header, 2 item area, 3 network.
+    int PaneOf(POINT pt) const;
+
+    // ---- geometry, hit tests and selection (view_select.cpp) ----
+    RECT GetTextRect(HDC hdc, POINT anchor, std::u16string_view text, int code, bool vertical) const;
+    RECT GetLeaderTextRect(IProjLeader* leader, POINT anchor) const;
+    HRGN CreateActivityRegion(HDC hdc, IProjAct* act, SHORT weight);
+    HRGN CreateNodeRegion(HDC hdc, IProjNode* node, double factor);
+    bool HitTestComment(const RECT& pane, POINT pt, int* part, platform::ComPtr<IUnknown>* comment);
+    bool HitTestNodeCell(HDC hdc, const RECT& pane, POINT pt, platform::ComPtr<IUnknown>* node);
+    void SelectInRect(UINT flags, IProjLayer* layer, const RECT& rect);
+    void SelectOne(UINT flags, IUnknown* object);
+    // The activity's label anchor (the midpoint, at the y its shape calls for).
+    POINT ActivityLabelAnchor(IProjAct* act);
+    bool GetActivityTextAnchor(IProjAct* act, POINT p1, POINT p2, POINT* out, SHORT act_style, SHORT text_style);
+    // The document's current layer, or null.
+    platform::ComPtr<IProjLayer> CurrentLayer() const;
+
+    // Clears the selected objects and rows, the cached counts, the row anchor and the hover region.
+    void ClearSelectionState();
+
+    // ---- state the other parts of the view read ----
+    const ViewLayout& layout() const { return layout_; }
+    ViewLayout& layout() { return layout_; }
+    const std::vector<IUnknown*>& selection() const { return selection_; }
+    const std::vector<IUnknown*>& selected_rows() const { return selected_rows_; }
+    std::vector<IUnknown*>& selected_rows() { return selected_rows_; }
+    IUnknown* document() const { return document_.get(); }
+    IQSheetDC* sheet() const { return sheet_.get(); }
+    IVeltaDrawHelper* draw_helper() const { return draw_helper_.get(); }
+    DWORD advise_cookie() const { return advise_cookie_; }
+    SHORT view_mode() const { return view_mode_; }
+    SHORT screen_font_size() const { return screen_font_size_; }
+    // The visible part of the view as the container last gave it (at activation, or since by
+    // SetObjectRects).
+    const RECT& clip_rect() const { return clip_given_ ? rc_clip_ : control_core().clip(); }
+    // The region the window is clipped to when the container shows only part of it (null when
+    // the whole window shows), in window coordinates.
+    HRGN window_region() const { return window_region_.get(); }
+    int paint_count() const { return paint_count_; }
+    int row_anchor() const { return row_anchor_; }
+    void set_row_anchor(int row) { row_anchor_ = row; }
+    HRGN hover_region() const { return hover_region_.get(); }
+    void set_hover_region(HRGN region) { hover_region_.reset(region); }
+    std::vector<IUnknown*>& outline_nodes() { return outline_nodes_; }
+    ISLMShelHelper* shell_helper() const { return shell_helper_.get(); }
+    IUnknown* browser() const { return browser_.get(); }
+    HWND frame_window() const { return frame_window_; }
+    bool cancelled_drag = false;
+
+protected:
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+
+private:
+    IUnknown* identity_for_notices();
+    // Takes the sheet geometry, time scale, calendar rows and item columns from the document.
+    HRESULT take_document_faces();
+    void release_document_faces();
+    void read_view_settings();
+    void redraw_now();
+    void invalidate(bool erase);
+    void request_notify(LONG code, bool as_self);
+    void show_scroll_bars(bool show);
+    // Walks the item rows from the top of the sheet with their pixel extents until the visitor
+    // answers false or a row ends below the drawn sheet.
+    void walk_item_rows(const std::function<bool(SHORT index, LONG top, LONG bottom)>& visit);
+    // Whether an item row lies within the printed part: below the header row, above the footer
+    // row and inside the current print range.
+    bool row_is_movable(SHORT row) const;
+
+    platform::ComPtr<IUnknown> document_;
+    platform::ComPtr<IQSheetDC> sheet_;
+    platform::ComPtr<IQTimeScale> time_scale_;
+    platform::ComPtr<IQCalSet> cal_set_;
+    platform::ComPtr<IRostelFieldSet> field_set_;
+    platform::ComPtr<IVeltaDrawAttr> draw_attr_;
+    platform::ComPtr<IVeltaSystem> system_;
+    platform::ComPtr<IVeltaDrawHelper> draw_helper_;
+    platform::ComPtr<IQLine2> net_draw_attr_;
+    platform::ComPtr<IQRect2> bar_draw_attr_;
+    platform::ComPtr<IFontDisp> selected_font_;
+    platform::ComPtr<IRostel> current_row_;
+    platform::ComPtr<ISLMShelHelper> shell_helper_;
+    platform::ComPtr<IUnknown> browser_;
+    HWND frame_window_ = nullptr;
+    HWND frame_parent_ = nullptr;
+    DWORD advise_cookie_ = 0;
+    SHORT input_mode_ = 0;
+    SHORT line_style_ = 0;
+    SHORT line_shape_ = 5;
+    SHORT view_mode_ = 0;
+    SHORT screen_font_size_ = 10;
+    LONG area_zoom_ = 0;
+    LONG item_expand_ = 1;
+    LONG item_combo_ = 1;
+    LONG activate_property_page_ = 0;
+    LONG work_days_ = 0;
+    LONG drag_state_ = 0;
+    HACCEL accelerators_ = nullptr;
+    RECT rc_clip_{0, 0, 0, 0};
+    bool clip_given_ = false;
+    platform::GdiOwner<HRGN> window_region_;
+
+    // The selection: identity pointers of objects their layer owns, no references.
+    std::vector<IUnknown*> selection_;
+    std::vector<IUnknown*> selected_rows_;
+    SHORT selected_acts_ = 0;
+    SHORT selected_nodes_ = 0;
+    SHORT selected_comments_ = 0;
+    int row_anchor_ = -1;
+    platform::GdiOwner<HRGN> hover_region_;
+    std::vector<IUnknown*> outline_nodes_;
+
+    ViewLayout layout_;
+    int paint_count_ = 0;
+
+    // Pens: button face (two), black, green of width 2. Brushes: application workspace,
+    // RGB(24,24,24), RGB(64,64,0), RGB(48,48,0), RGB(0,128,128), RGB(96,0,96), RGB(0,128,0).
+    std::array<platform::GdiOwner<HPEN>, 4> pens_;
+    std::array<platform::GdiOwner<HBRUSH>, 7> brushes_;
+};
+
+// Brush indexes of the view's own brushes.
+inline constexpr int kRowMarkBrush = 2;  // RGB(64,64,0), the inverting mark of item rows
+
+}  // namespace arrowpane

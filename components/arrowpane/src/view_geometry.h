@@ -1,0 +1,57 @@
+#pragma once
+// The geometry of network objects that painting, hit testing and the trackers share: display
+// points, end points and their visibility, text anchors and boxes. Screen metrics throughout
+// (the print flag is always 0); coordinates are client pixels of the view.
+#include <platform/com/com_ptr.h>
+#include <platform/gdi/types.h>
+
+#include <functional>
+#include <string>
+
+struct IProjNode;
+struct IProjAct;
+struct IProjComment;
+struct IQSheetDC;
+
+namespace arrowpane {
+
+// A node's pixel point: recomputed when asked, else the cached one.
+POINT NodePoint(IProjNode* node, bool recompute);
+// The pixel points of an activity's start and end node; false without both nodes.
+bool ActivityEndPoints(IProjAct* act, POINT* p1, POINT* p2);
+// Whether the activity between p1 and p2 shows in the rectangle (see the shape rules);
+// `heading_y` is the y of its heading row for the heading shapes.
+bool ActivityVisibleIn(IProjAct* act, POINT p1, POINT p2, const RECT& rect, IQSheetDC* sheet);
+// The y of an activity's heading row (shapes 3 and 4); 0 without a sheet.
+LONG ActivityHeadingY(IProjAct* act, IQSheetDC* sheet);
+// A comment's frame, or an empty rectangle and E_FAIL without a comment.
+HRESULT CommentFrame(IProjComment* comment, RECT* rect);
+// Whether the node's point lies in the rectangle grown by 2 pixels on each side.
+bool NodeNearRect(const RECT& rect, IProjNode* node);
+// False for a zero-length activity and when both end x lie left of the rectangle or both right.
+bool ActivityCrossesSpan(const RECT& rect, IProjAct* act);
+
+// Moves the point to the anchor of the node's text by its TextAlign and sets the placement code.
+void GetNodeTextAnchor(IProjNode* node, POINT& point, int& code, int radius);
+// Moves a node text box placed centred above its anchor to the place its TextAlign asks for.
+void OffsetNodeTextRect(IProjNode* node, RECT& rect);
+// The box of the activity's name centred on the point, in the device context's font.
+RECT GetActivityTextRectAt(HDC hdc, IProjAct* act, POINT point);
+// The text's extent in the device context's font.
+SIZE TextExtent(HDC hdc, std::u16string_view text);
+
+// Calls fn for every member of an enumerator, in order, until fn answers false.
+void ForEachInEnum(IUnknown* enumerator, const std::function<bool(IUnknown*)>& fn);
+
+// Calls fn for every member of the collection face C (IProjNodes, IProjActs, IProjComments) that
+// the holder answers, in order, until fn answers false.
+template <typename C> void ForEachMember(IUnknown* holder, const std::function<bool(IUnknown*)>& fn)
+{
+    platform::ComPtr<C> collection;
+    if (!holder || FAILED(holder->QueryInterface(uuidof<C>(), collection.put_void()))) return;
+    platform::ComPtr<IUnknown> enumerator;
+    if (FAILED(collection->get__NewEnum(enumerator.put())) || !enumerator) return;
+    ForEachInEnum(enumerator.get(), fn);
+}
+
+}  // namespace arrowpane

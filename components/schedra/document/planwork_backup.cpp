@@ -1,0 +1,92 @@
+// The project's backup snapshot: the project's JSON with the layers' own backups and the print
+// form's class objects, restored into the parts the document holds (they keep their identity).
+#include <common/json_helpers.h>
+#include <common/object_json.h>
+
+#include <presetta/irostelfieldset.h>
+#include <sysquote/iqsysquote.h>
+
+#include "planwork.h"
+#include "planwork_json.h"
+
+namespace schedra {
+
+using common::Json;
+
+Json PlanworkJson::write_backup(CPlanwork& doc)
+{
+    Json j = write_document(doc, true);
+    j["layers"] = common::GetJsonBackup(doc.layers_.get());
+    j["item_fields"] = common::GetObjectJson(doc.field_set_.get());
+    j["calset"] = common::GetObjectJson(doc.cal_set_.get());
+    j["sysquote"] = common::GetObjectJson(doc.sysquote_.get());
+    return j;
+}
+
+bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form)
+{
+    if (!j.is_object()) return false;
+    common::JsonGetString(j, "version", "1.0");  // not used
+
+    struct Part {
+        const char* key;
+        const char16_t* name;
+        IUnknown* object;
+        bool required;
+    };
+    const Part members[] = {
+        {"draw_attr", u"draw_attr", doc.draw_attr_.get(), true},
+        {"proj_temp", u"proj_temp", doc.template_.get(), true},
+        {"timescale", u"timescale", doc.time_scale_.get(), true},
+        {"item_fields", u"item_fields", doc.field_set_.get(), false},
+        {"calset", u"calset", doc.cal_set_.get(), false},
+        {"sysquote", u"sysquote", doc.sysquote_.get(), false},
+        {"wbs", u"wbs", doc.items_.get(), true},
+    };
+    for (const Part& part : members) {
+        Json value = common::JsonGetValue(j, part.key);
+        if (part.required && value.is_null()) return false;
+        if (!common::SetObjectJson(part.object, value)) return tell_rejected(doc, part.name), false;
+    }
+    Json layers = common::JsonGetValue(j, "layers");
+    if (layers.is_null()) return false;
+    if (!common::SetJsonBackup(doc.layers_.get(), layers)) return tell_rejected(doc, u"layers"), false;
+    // The old layers let go of their numbers as they went; the registry is taken from the new ones.
+    doc.InitLayerID();
+
+    if (restore_form && !read_form(doc, j)) return false;
+
+    const Part optional[] = {{"print_ranges", u"print_ranges", doc.print_ranges_.get(), false},
+                             {"subwbs", u"subwbs", doc.sub_items_.get(), false}};
+    for (const Part& part : optional)
+        if (!common::SetObjectJson(part.object, common::JsonGetValue(j, part.key)))
+            return tell_rejected(doc, part.name), false;
+
+    Json sheet = common::JsonGetValue(j, "sheetDC");
+    if (sheet.is_null()) return false;
+    if (!read_sheet(doc, sheet, true)) return tell_rejected(doc, u"sheetDC"), false;
+    return read_rest(doc, j);
+}
+
+bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form)
+{
+    if (!j.is_object()) return false;
+    // A missing required member ends the restore before anything has changed.
+    if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
+    Json before = write_backup(doc);
+    PlanworkParking parked(doc, restore_form, false);
+    bool ok = false;
+    try {
+        ok = read_backup(doc, j, restore_form);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok) {
+        parked.let_go();
+        return true;
+    }
+    parked.undo([&] { read_backup(doc, before, false); });
+    return false;
+}
+
+}  // namespace schedra

@@ -1,0 +1,617 @@
+// The project as one JSON object: what GetJson writes and SetJson reads, member by member, with
+// the recalculations a reading ends with.
+#include "planwork_json.h"
+
+#include <common/json_forms.h>
+#include <common/json_helpers.h>
+#include <common/object_json.h>
+#include <platform/com/color.h>
+#include <platform/com/runtime.h>
+#include <platform/ui/service.h>
+
+#include <chronoruler/iqtimescale.h>
+#include <penline/ids.h>
+#include <presetta/iqcaldisplay.h>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
+#include <revertix/revertix.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/icommonnode.h>
+#include <schedra/ids.h>
+#include <schedra/iprintrange.h>
+#include <schedra/iprintranges.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojlayers.h>
+#include <schedra/iprojoutlines.h>
+#include <spanset/iprojtemplate.h>
+
+#include "by_name.h"
+#include "planwork.h"
+#include "proj_leader.h"
+#include "schedra_strings.h"
+#include "sheet_rows.h"
+
+namespace schedra {
+
+using common::Json;
+using platform::ComPtr;
+
+namespace {
+
+constexpr CLSID kClsidPlanworkFormDocument = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
+
+template <typename I> ComPtr<I> planwork_json_face(IUnknown* unk)
+{
+    ComPtr<I> out;
+    if (unk) unk->QueryInterface(uuidof<I>(), out.put_void());
+    return out;
+}
+
+// The position of the object in the list as the list answers it, read as a signed number; -1
+// without a list or an object.
+template <typename List> int planwork_json_index(List* list, IUnknown* object)
+{
+    if (!list || !object) return -1;
+    SHORT at = -1;
+    if (FAILED(list->FindIndex(object, &at))) return -1;
+    return at;
+}
+
+// The member at the position of the list as the interface, or null.
+template <typename I, typename List> ComPtr<I> planwork_json_item(List* list, int index)
+{
+    if (!list || index < -0x8000 || index > 0x7FFF) return {};
+    ComPtr<IDispatch> item;
+    if (FAILED(list->Item(static_cast<SHORT>(index), item.put())) || !item) return {};
+    return planwork_json_face<I>(item.get());
+}
+
+ComPtr<IFontDisp> planwork_json_font(const Json& value)
+{
+    ComPtr<IFontDisp> font;
+    font.attach(common::JsonToFont(value));
+    return font;
+}
+
+// A font member: a missing one takes the defaults of the font form, a null one (written for a
+// document without that font) gives no font.
+ComPtr<IFontDisp> planwork_json_font(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    if (it != j.end() && it->is_null()) return {};
+    return planwork_json_font(it == j.end() ? Json::object() : *it);
+}
+
+const char* const kPlanworkSheetKeys[] = {"pt0_x",   "pt0_y",  "pt1_x",     "pt1_y",     "ptOrg_x", "ptOrg_y",
+                                          "sz0_cx",  "sz0_cy", "szUnit_cx", "szUnit_cy", "rad"};
+
+std::array<LONG*, 11> planwork_sheet_values(SheetMetrics& m)
+{
+    return {&m.pt0.x, &m.pt0.y, &m.pt1.x, &m.pt1.y, &m.ptOrg.x, &m.ptOrg.y,
+            &m.sz0.cx, &m.sz0.cy, &m.szUnit.cx, &m.szUnit.cy, &m.rad};
+}
+
+const int kPlanworkSheetDefaults[] = {0, 0, 0, 0, 0, 0, 0, 0, 6, 18, 6};
+
+}  // namespace
+
+// ---- messages ----
+
+void PlanworkJson::tell_rejected(CPlanwork& doc, const char16_t* member)
+{
+    if (doc.quiet_json_) return;
+    const std::u16string caption(strings::kJsonReadErrorCaption);
+    MessageBox(GetActiveWindow(), member, caption.c_str(), MB_OK);
+}
+
+bool PlanworkJson::has_members(Json& j, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        if (common::JsonGetValue(j, key).is_null()) return false;
+    return true;
+}
+
+// ---- parking ----
+
+namespace {
+
+// A print form no longer the document's: it forgets its view site and its host.
+void planwork_json_detach_form(IUnknown* form)
+{
+    if (!form) return;
+    InvokeByName(form, u"SetTablonViewSite", {ObjectArg(nullptr)});
+    InvokeByName(form, u"SetQSysUnknown", {ObjectArg(nullptr)});
+}
+
+void planwork_json_drop_engine(IQCmdProc* engine)
+{
+    if (!engine) return;
+    engine->ClearCommands();
+    engine->put_Document(nullptr);
+}
+
+}  // namespace
+
+PlanworkParking::PlanworkParking(CPlanwork& doc, bool park_form, bool park_engine) : doc_(doc), dirty_(doc.dirty_)
+{
+    if (park_form) {
+        form_parked_ = true;
+        form_ = std::move(doc.form_);
+        meta_class_ = std::move(doc.meta_class_);
+        doc.form_ = nullptr;
+        doc.meta_class_ = nullptr;
+    }
+    LONG referenced = 0;
+    if (doc.cmd_proc_) doc.cmd_proc_->IsReference(&referenced);
+    // An engine handing a snapshot back stays where it is: the renewal of the parts keeps it.
+    if (park_engine && doc.cmd_proc_ && !referenced) {
+        engine_ = std::move(doc.cmd_proc_);
+        doc.cmd_proc_ = nullptr;
+    }
+}
+
+void PlanworkParking::put_form_back() const
+{
+    if (!form_parked_) return;
+    doc_.form_ = form_;
+    doc_.meta_class_ = meta_class_;
+    if (form_) doc_.BindFormClassObjects();
+}
+
+void PlanworkParking::undo(const std::function<void()>& read_back)
+{
+    doc_.quiet_json_ = true;
+    try {
+        read_back();
+    } catch (const std::exception&) {
+        // The document holds what the read-back got to; the parked parts go back regardless.
+    }
+    doc_.quiet_json_ = false;
+    if (form_parked_ && doc_.form_ != form_) {
+        planwork_json_detach_form(doc_.form_.get());
+        put_form_back();
+    }
+    if (engine_) {
+        planwork_json_drop_engine(doc_.cmd_proc_.get());
+        doc_.cmd_proc_ = std::move(engine_);
+    }
+    doc_.dirty_ = dirty_;
+}
+
+void PlanworkParking::let_go()
+{
+    if (form_parked_ && form_ && form_ != doc_.form_) {
+        planwork_json_detach_form(form_.get());
+        InvokeByName(form_.get(), u"ObjectRelease");
+    }
+    form_ = nullptr;
+    meta_class_ = nullptr;
+    planwork_json_drop_engine(engine_.get());
+    engine_ = nullptr;
+}
+
+// ---- writing ----
+
+Json PlanworkJson::write_property(CPlanwork& doc)
+{
+    Json p = Json::object();
+    p["name"] = common::ToUtf8(doc.name_);
+    p["is_critical"] = doc.is_critical_ != 0;
+    p["is_showholiday"] = doc.is_show_holiday_ != 0;
+    p["is_sysquote"] = static_cast<bool>(doc.ext_data_);
+    p["is_common"] = !doc.common_nodes_.empty();
+    p["is_autorelocate"] = doc.is_auto_relocate_ != 0;
+    p["is_optimize"] = doc.is_optimize_critical_ != 0;
+    p["scn_fontsize"] = doc.screen_font_size_;
+    p["noderad"] = doc.node_radius_;
+    p["page_set"] = doc.page_set_mode_;
+    p["page_unit"] = doc.unit_per_page_;
+    p["is_forceunit"] = doc.page_set_mode_ == 3 || doc.page_set_mode_ == 4;
+    p["is_forceunitleft"] = doc.page_set_mode_ == 4;
+    p["prevmonth"] = doc.is_prev_month_ != 0;
+    p["nextmonth"] = doc.is_next_month_ != 0;
+    p["prevweek"] = doc.is_prev_week_ != 0;
+    p["nextweek"] = doc.is_next_week_ != 0;
+    p["header_pos"] = doc.print_header_position_;
+    p["footer_pos"] = doc.print_footer_position_;
+    return p;
+}
+
+Json PlanworkJson::write_item_row(const SheetItemRow& row)
+{
+    Json r = Json::object();
+    r["value"] = row.height;
+    if (auto item = planwork_json_face<IRostel>(row.item.get())) {
+        SHORT pos = -1, range = -1;
+        if (SUCCEEDED(item->GetSelfPosition(&pos, &range))) {
+            r["pos"] = pos;
+            r["range"] = range;
+        }
+    }
+    r["is_font"] = static_cast<bool>(row.font);
+    r["is_hide"] = row.hidden != 0;
+    if (row.font) r["font"] = common::FontToJson(row.font.get());
+    r["fontcolor"] = common::ColorToJson(row.font_color);
+    r["line"] = common::GetObjectJson(row.line.get());
+    Json texts = Json::array();
+    for (std::size_t i = 0; i < row.texts.size(); ++i)
+        texts.push_back(Json{{"id", static_cast<int>(i) + 1}, {"str", common::ToUtf8(row.texts[i])}});
+    r["strdata"] = std::move(texts);
+    return r;
+}
+
+Json PlanworkJson::write_sheet(CPlanwork& doc)
+{
+    Json s = Json::object();
+    const auto values = planwork_sheet_values(doc.sheet_.screen);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        s[kPlanworkSheetKeys[i]] = *values[i];
+    Json rows = Json::array();
+    if (doc.sheet_.items)
+        for (const auto& row : *doc.sheet_.items)
+            if (row) rows.push_back(write_item_row(*row));
+    s["recItems"] = std::move(rows);
+    return s;
+}
+
+Json PlanworkJson::write_document(CPlanwork& doc, bool for_backup)
+{
+    Json j = Json::object();
+    j["version"] = "1.0";
+    j["draw_attr"] = common::GetObjectJson(doc.draw_attr_.get());
+    j["proj_temp"] = common::GetObjectJson(doc.template_.get());
+    j["timescale"] = common::GetObjectJson(doc.time_scale_.get());
+    j["wbs"] = common::GetObjectJson(doc.items_.get());
+    if (!for_backup) j["layers"] = common::GetObjectJson(doc.layers_.get());
+    j["form"] = common::GetObjectJson(doc.form_.get());
+    j["print_ranges"] = common::GetObjectJson(doc.print_ranges_.get());
+    j["subwbs"] = common::GetObjectJson(doc.sub_items_.get());
+    j["sheetDC"] = write_sheet(doc);
+    j["curLayer"] = planwork_json_index(doc.layers_.get(), planwork_json_face<IUnknown>(doc.current_layer_.get()).get());
+    const auto ranges = planwork_json_face<IPrintRanges>(doc.print_ranges_.get());
+    j["curRange"] = planwork_json_index(ranges.get(), planwork_json_face<IUnknown>(doc.current_range_.get()).get());
+    j["is_common"] = !doc.common_nodes_.empty();
+    Json groups = Json::array();
+    for (const auto& group : doc.common_nodes_)
+        groups.push_back(common::GetObjectJson(group.get()));
+    j["commonNodes"] = std::move(groups);
+    j["actFont"] = common::FontToJson(doc.activity_font_.get());
+    j["itmFont"] = common::FontToJson(doc.item_font_.get());
+    j["calFont"] = common::FontToJson(doc.cal_font_.get());
+    j["actColor"] = common::ColorToJson(doc.activity_font_color_);
+    j["itmColor"] = common::ColorToJson(doc.item_font_color_);
+    j["calColor"] = common::ColorToJson(doc.cal_font_color_);
+    j["property"] = write_property(doc);
+    j["is_object"] = false;
+    j["is_sysquote"] = false;
+    j["is_extjson"] = false;
+    j["outlines"] = common::GetObjectJson(doc.outlines_.get());
+    return j;
+}
+
+// ---- reading the members ----
+
+void PlanworkJson::read_property(CPlanwork& doc, Json& p)
+{
+    const auto flag = [&](const char* key, bool def) -> LONG { return common::JsonGetBool(p, key, def) ? 1 : 0; };
+    const auto number = [&](const char* key, int def) { return static_cast<SHORT>(common::JsonGetInt(p, key, def)); };
+    doc.name_ = common::Utf8ToU16(common::JsonGetString(p, "name", ""));
+    doc.is_critical_ = flag("is_critical", false);
+    doc.is_show_holiday_ = flag("is_showholiday", true);
+    common::JsonGetBool(p, "is_sysquote", true);  // read and not used
+    doc.is_auto_relocate_ = flag("is_autorelocate", false);
+    doc.is_optimize_critical_ = flag("is_optimize", false);
+    doc.screen_font_size_ = number("scn_fontsize", 10);
+    doc.node_radius_ = number("noderad", 0);
+    if (doc.draw_attr_ && doc.node_radius_ >= 1) doc.draw_attr_->put_NodeRadius(doc.node_radius_);
+    doc.page_set_mode_ = number("page_set", 2);
+    doc.unit_per_page_ = number("page_unit", 0);
+    if (flag("is_forceunit", true)) doc.page_set_mode_ = flag("is_forceunitleft", false) ? 4 : 3;
+    doc.is_prev_month_ = flag("prevmonth", false);
+    doc.is_next_month_ = flag("nextmonth", false);
+    doc.is_prev_week_ = flag("prevweek", true);
+    doc.is_next_week_ = flag("nextweek", true);
+    doc.print_header_position_ = number("header_pos", -1);
+    doc.print_footer_position_ = number("footer_pos", -1);
+}
+
+bool PlanworkJson::read_item_row(SheetItemRow& row, IPlanwork* doc, Json& e)
+{
+    ResetItemRow(row);
+    // A row takes exactly the texts it is given, also when it was copied or read before.
+    row.texts.clear();
+    const int value = common::JsonGetInt(e, "value", -1);
+    if (value < 0 || value > 65534) return false;
+    row.height = static_cast<SHORT>(value);
+    if (doc) {
+        ComPtr<IUnknown> root_unk;
+        doc->get_Root(root_unk.put());
+        const auto root = planwork_json_face<IRostel>(root_unk.get());
+        const int pos = common::JsonGetInt(e, "pos", -1);
+        const int range = common::JsonGetInt(e, "range", -1);
+        if (!root || pos == -1 || range == -1) return false;
+        row.item = nullptr;
+        if (FAILED(root->FindIndex(static_cast<SHORT>(pos), row.item.put())) || !row.item) return false;
+    }
+    const bool has_font = common::JsonGetBool(e, "is_font", false);
+    row.hidden = common::JsonGetBool(e, "is_hide", false) ? 1 : 0;
+    row.font = nullptr;
+    if (has_font && e.contains("font")) row.font = planwork_json_font(e["font"]);
+    row.font_color = common::JsonToRgb(common::JsonGetValue(e, "fontcolor"));
+    if (!row.line) CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, row.line.put_void());
+    if (row.line) {
+        common::SetObjectJson(row.line.get(), common::JsonGetValue(e, "line"));
+        PrepareRowLine(row.line.get());
+    }
+    Json texts = common::JsonGetValue(e, "strdata");
+    if (texts.is_array())
+        for (Json& t : texts)
+            if (common::JsonGetInt(t, "id", -1) != -1)
+                row.texts.push_back(common::Utf8ToU16(common::JsonGetString(t, "str", "")));
+    return true;
+}
+
+bool PlanworkJson::read_sheet(CPlanwork& doc, Json& s, bool in_place)
+{
+    const auto values = planwork_sheet_values(doc.sheet_.screen);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        *values[i] = common::JsonGetInt(s, kPlanworkSheetKeys[i], kPlanworkSheetDefaults[i]);
+    Json rows = common::JsonGetValue(s, "recItems");
+    if (rows.is_null()) return false;
+    CurrentScreenUnitWidth = doc.sheet_.screen.szUnit.cx;
+    CurrentScreenUnitHeight = doc.sheet_.screen.szUnit.cy;
+    IPlanwork* const face = &doc;
+    auto& items = doc.sheet_.items;
+    doc.sheet_.print_rows.reset();
+    if (in_place) {
+        // A backup's rows update the rows there are; the list then takes the snapshot's number
+        // of rows, so that the rows stay in step with the item tree and the row references.
+        if (!items) return true;
+        std::size_t at = 0;
+        for (Json& e : rows) {
+            if (at == items->size()) items->push_back(CreateItemRow());
+            read_item_row(*(*items)[at++], face, e);
+        }
+        items->resize(at);
+        return true;
+    }
+    if (items)
+        items->clear();
+    else
+        items = std::make_unique<SheetRowList>();
+    for (Json& e : rows) {
+        auto row = CreateItemRow();
+        if (read_item_row(*row, face, e)) items->push_back(std::move(row));
+    }
+    return true;
+}
+
+namespace {
+
+// Rebuilds the holiday colour the calendar's holidays are filled with.
+void planwork_json_holiday(IVeltaSystem* system, IVeltaDrawAttr* attrs, OLE_COLOR& colour)
+{
+    OLE_COLOR c = 0xFFFFFF;
+    LONG fill = 1;
+    if (system)
+        if (auto display = planwork_json_face<IQCalDisplay>(system)) display->get_HolidayFill(&fill);
+    if (fill) {
+        if (attrs)
+            attrs->get_Holiday(&c);
+        else if (system)
+            system->get_Holiday(&c);
+    }
+    COLORREF rgb = 0;
+    colour = SUCCEEDED(OleTranslateColor(c, nullptr, &rgb)) ? rgb : c;
+}
+
+}  // namespace
+
+// ---- reading the project ----
+
+bool PlanworkJson::read_document(CPlanwork& doc, Json& j, const PlanworkParking* restoring)
+{
+    if (!j.is_object()) return false;
+    // The system object is the program's, not the project's: the new parts share it as well.
+    const auto system = doc.system_;
+    doc.Init(1);
+    doc.system_ = system;
+    if (FAILED(doc.Init(0))) return false;
+    common::JsonGetString(j, "version", "1.0");  // not used
+
+    struct Part {
+        const char* key;
+        const char16_t* name;
+        IUnknown* object;
+    };
+    const Part required[] = {{"draw_attr", u"draw_attr", doc.draw_attr_.get()},
+                             {"proj_temp", u"proj_temp", doc.template_.get()},
+                             {"timescale", u"timescale", doc.time_scale_.get()},
+                             {"wbs", u"wbs", doc.items_.get()},
+                             {"layers", u"layers", doc.layers_.get()}};
+    for (const Part& part : required) {
+        Json value = common::JsonGetValue(j, part.key);
+        if (value.is_null()) return false;
+        if (!common::SetObjectJson(part.object, value)) return tell_rejected(doc, part.name), false;
+    }
+    // The layers' own start-up let go of their numbers; the registry is taken from the new ones.
+    doc.InitLayerID();
+
+    if (restoring) {
+        restoring->put_form_back();
+    } else if (!read_form(doc, j)) {
+        return false;
+    }
+
+    const Part optional[] = {{"print_ranges", u"print_ranges", doc.print_ranges_.get()},
+                             {"subwbs", u"subwbs", doc.sub_items_.get()}};
+    for (const Part& part : optional)
+        if (!common::SetObjectJson(part.object, common::JsonGetValue(j, part.key)))
+            return tell_rejected(doc, part.name), false;
+
+    Json sheet = common::JsonGetValue(j, "sheetDC");
+    if (sheet.is_null()) return false;
+    if (!read_sheet(doc, sheet, false)) return tell_rejected(doc, u"sheetDC"), false;
+    return read_rest(doc, j);
+}
+
+bool PlanworkJson::read_rest(CPlanwork& doc, Json& j)
+{
+    doc.sheet_.BuildRowStarts();
+    doc.BuildPrintRows();
+    doc.sheet_.BuildPrintRowStarts();
+
+    doc.current_layer_ = planwork_json_item<IProjLayer>(doc.layers_.get(), common::JsonGetInt(j, "curLayer", 0));
+    const auto ranges = planwork_json_face<IPrintRanges>(doc.print_ranges_.get());
+    doc.current_range_ = planwork_json_item<IUnknown>(ranges.get(), common::JsonGetInt(j, "curRange", -1));
+
+    if (common::JsonGetBool(j, "is_common", false) && !read_common_nodes(doc, j))
+        return tell_rejected(doc, u"commonNodes"), false;
+
+    doc.activity_font_ = planwork_json_font(j, "actFont");
+    doc.item_font_ = planwork_json_font(j, "itmFont");
+    doc.cal_font_ = planwork_json_font(j, "calFont");
+    doc.activity_font_color_ = common::JsonToRgb(common::JsonGetValue(j, "actColor"));
+    doc.item_font_color_ = common::JsonToRgb(common::JsonGetValue(j, "itmColor"));
+    doc.cal_font_color_ = common::JsonToRgb(common::JsonGetValue(j, "calColor"));
+
+    Json property = common::JsonGetValue(j, "property");
+    read_property(doc, property);
+    follow_time_scale(doc);
+
+    common::JsonGetBool(j, "is_object", false);  // read and not used
+    if (common::JsonGetBool(j, "is_sysquote", false) &&
+        !common::SetObjectJson(doc.ext_data_.get(), common::JsonGetValue(j, "sysquote")))
+        return tell_rejected(doc, u"sysquote"), false;
+    common::JsonGetBool(j, "is_extjson", false);  // read and not used
+
+    if (!common::SetObjectJson(doc.outlines_.get(), common::JsonGetValue(j, "outlines")))
+        return tell_rejected(doc, u"outlines"), false;
+    if (auto outlines = planwork_json_face<IProjOutlines>(doc.outlines_.get())) {
+        outlines->put_Document(doc.self());
+        SHORT count = 0;
+        outlines->get_Count(&count);
+        if (doc.view_mode_ != 1) doc.view_mode_ = count >= 1 ? 2 : 0;
+    }
+    doc.DeriveScreenMetrics();
+    doc.recalc_sheet_layout();
+    doc._updateLeader2();
+    return true;
+}
+
+bool PlanworkJson::read_common_nodes(CPlanwork& doc, Json& j)
+{
+    doc.ClearCommonNodes();
+    Json groups = common::JsonGetValue(j, "commonNodes");
+    if (!groups.is_array()) return true;
+    for (const Json& element : groups) {
+        ComPtr<IUnknown> group;
+        if (FAILED(CoCreateInstance(CLSID_CommonNode, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, group.put_void())) ||
+            !group)
+            continue;
+        const auto face = planwork_json_face<ICommonNode>(group.get());
+        if (!face) continue;
+        face->put_Document(doc.self());
+        if (common::SetObjectJson(group.get(), element) && planwork_json_face<IQJson>(group.get()))
+            doc.add_common_node(face.get());
+        else
+            face->put_Document(nullptr);
+    }
+    return true;
+}
+
+void PlanworkJson::follow_time_scale(CPlanwork& doc)
+{
+    planwork_json_holiday(doc.system_.get(), doc.draw_attr_.get(), doc.holiday_color_);
+    if (!doc.template_) return;
+    doc.template_->put_IsNew(0);
+    platform::Bstr name(doc.name_);
+    doc.template_->put_Name(name.get());
+    if (doc.time_scale_) {
+        DATE start = 0, end = 0;
+        SHORT unit = 0, scale = 0;
+        doc.time_scale_->get_StartDate(&start);
+        doc.time_scale_->get_EndDate(&end);
+        doc.time_scale_->get_TimeUnit(&unit);
+        doc.time_scale_->get_TimeScale(&scale);
+        doc.template_->put_StartDate(start);
+        doc.template_->put_EndDate(end);
+        doc.template_->put_TimeUnit(unit);
+        doc.template_->put_TimeScale(scale);
+    }
+    doc.adopt_time_scale(doc.time_scale_);
+}
+
+bool PlanworkJson::read_form(CPlanwork& doc, Json& j)
+{
+    doc.form_ = nullptr;
+    doc.meta_class_ = nullptr;
+    ComPtr<IUnknown> form;
+    if (FAILED(CoCreateInstance(kClsidPlanworkFormDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
+                                form.put_void())) ||
+        !form)
+        return true;  // no print form: the reading goes on without one
+    Json value = common::JsonGetValue(j, "form");
+    if (value.is_null() || common::SetObjectJson(form.get(), value)) {
+        doc.form_ = form;
+        if (auto meta = ObjectByName(form.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, doc.meta_class_.put_void());
+        doc.BindFormClassObjects();
+        return true;
+    }
+    // The form refused its JSON. The reading fails and is undone; what is left to tell is whether
+    // a default form could have taken its place.
+    if (!doc.make_default_form() && !doc.quiet_json_) AfxMessageBox(strings::kJsonFormLoadError, MB_OK);
+    return false;
+}
+
+bool PlanworkJson::set_document(CPlanwork& doc, Json& j)
+{
+    if (!j.is_object()) return false;
+    // A missing required member ends the reading before anything has changed.
+    if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
+    Json before = write_document(doc);
+    PlanworkParking parked(doc, true, true);
+    bool ok = false;
+    try {
+        ok = read_document(doc, j, nullptr);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        parked.undo([&] { read_document(doc, before, &parked); });
+        return false;
+    }
+    parked.let_go();
+    // Dates follow the sheet positions just read.
+    ForEachMember(doc.layers_.get(), [](IUnknown* member) {
+        if (auto layer = planwork_json_face<IProjLayer>(member)) layer->OnUpdateTimeFromPosition();
+    });
+    ForEachMember(doc.print_ranges_.get(), [](IUnknown* member) {
+        if (auto range = planwork_json_face<IPrintRange>(member)) range->RecalcDays();
+    });
+    return true;
+}
+
+// ---- the face ----
+
+HRESULT CPlanwork::GetJson(BSTR* json)
+{
+    if (!json) return E_POINTER;
+    *json = nullptr;
+    return common::JsonGuard([&] {
+        *json = common::JsonToBstr(PlanworkJson::write_document(*this));
+        return *json ? S_OK : E_OUTOFMEMORY;
+    });
+}
+
+HRESULT CPlanwork::SetJson(BSTR json)
+{
+    return common::JsonGuard([&] {
+        Json j = common::JsonFromBstr(json);
+        if (j.is_discarded()) return E_FAIL;
+        return PlanworkJson::set_document(*this, j) ? S_OK : E_FAIL;
+    });
+}
+
+}  // namespace schedra

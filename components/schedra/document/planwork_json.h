@@ -1,0 +1,91 @@
+#pragma once
+// The project document's JSON: the whole project (GetJson/SetJson, the request "all"), the backup
+// snapshot the undo engine keeps under "jsonbackup", and the member forms both are made of. The
+// routines reach the document's private state, which is why they live in one friend.
+//
+// A reading that fails puts the document back as it was before the call (the messages of the
+// failed reading are still shown): the text taken beforehand is read back without messages, and
+// the print form and the undo engine that were parked meanwhile are put back in place.
+#include <platform/com/com_ptr.h>
+#include <platform/com/types.h>
+#include <platform/com/unknown.h>
+
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+
+struct IPlanwork;
+struct IQCmdProc;
+
+namespace schedra {
+
+class CPlanwork;
+struct SheetItemRow;
+
+// What a reading that may be undone sets aside: the print form (when the reading replaces it)
+// with its class object, the undo engine (when the reading renews the parts) and the modified
+// flag. The reading's own replacements are dropped by undo() and the parked ones by let_go().
+class PlanworkParking {
+public:
+    PlanworkParking(CPlanwork& doc, bool park_form, bool park_engine);
+    PlanworkParking(const PlanworkParking&) = delete;
+    PlanworkParking& operator=(const PlanworkParking&) = delete;
+    // Runs the read-back without messages, then puts the parked parts back.
+    void undo(const std::function<void()>& read_back);
+    // The reading stands: the parked form is detached and the parked engine let go.
+    void let_go();
+    // The parked form and its class object in the document again, bound to it.
+    void put_form_back() const;
+
+private:
+    CPlanwork& doc_;
+    bool form_parked_ = false;
+    platform::ComPtr<IUnknown> form_, meta_class_;
+    platform::ComPtr<IQCmdProc> engine_;
+    bool dirty_ = false;
+};
+
+struct PlanworkJson {
+    using Json = nlohmann::json;
+
+    // ---- the whole project ----
+    // The backup form leaves "layers" out: it writes the layers' backup in its place.
+    static Json write_document(CPlanwork& doc, bool for_backup = false);
+    // Rebuilds the project from the value (emptied and made anew first); false when it failed, the
+    // document then holding what was read until then. When `restoring`, the parked print form is
+    // put back in place of the form step.
+    static bool read_document(CPlanwork& doc, Json& j, const PlanworkParking* restoring);
+    // SetJson: the members checked, the reading, and on failure the document put back.
+    static bool set_document(CPlanwork& doc, Json& j);
+
+    // ---- the backup snapshot ----
+    static Json write_backup(CPlanwork& doc);
+    static bool read_backup(CPlanwork& doc, Json& j, bool restore_form);
+    // Post "jsonbackup" and the property display's cancel: read_backup, undone on failure.
+    static bool restore_backup(CPlanwork& doc, Json& j, bool restore_form);
+
+    // ---- member forms ----
+    static Json write_property(CPlanwork& doc);
+    static void read_property(CPlanwork& doc, Json& p);
+    static Json write_sheet(CPlanwork& doc);
+    // The eleven values, then the rows: rebuilt from scratch, or (for a backup) updated in place
+    // and brought to the number of the snapshot's rows. False when "recItems" is missing, the
+    // eleven values being taken all the same.
+    static bool read_sheet(CPlanwork& doc, Json& s, bool in_place);
+    static Json write_item_row(const SheetItemRow& row);
+    // False when the row is rejected; the row keeps what was read until then.
+    static bool read_item_row(SheetItemRow& row, IPlanwork* doc, Json& e);
+    static bool read_common_nodes(CPlanwork& doc, Json& j);
+    // The print form of a reading: a new form from "form"; false when it refused its JSON.
+    static bool read_form(CPlanwork& doc, Json& j);
+    // What follows the sheet in both readings: current layer and range, shared-node groups,
+    // fonts, colours, properties, the time scale's followers, outlines and the layout.
+    static bool read_rest(CPlanwork& doc, Json& j);
+    static void follow_time_scale(CPlanwork& doc);
+
+    // A member's rejection, told as the reading's message unless the reading is being undone.
+    static void tell_rejected(CPlanwork& doc, const char16_t* member);
+    // Whether every member named is there and not null.
+    static bool has_members(Json& j, std::initializer_list<const char*> keys);
+};
+
+}  // namespace schedra

@@ -1,0 +1,548 @@
+// The project document's JSON face: its whole form read back, the readings that fail and leave the
+// project as it was, the requests with their status texts under the request lock, and the backup
+// snapshots the undo engine keeps.
+#include <chronoruler/iqtimescale.h>
+#include <presetta/ids.h>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
+#include <revertix/revertix.h>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojlayers.h>
+
+#include <future>
+
+#include "common_node.h"
+#include "json_form_fake.h"
+#include "module_state.h"
+#include "planwork.h"
+#include "print_range.h"
+#include "print_ranges.h"
+#include "proj_layer.h"
+#include "proj_outlines.h"
+#include "sheet_rows.h"
+#include "test_util.h"
+
+namespace schedra_test {
+namespace {
+
+using common::Json;
+
+constexpr std::u16string_view kReadCaption = u"Json読込エラー";
+constexpr std::u16string_view kNoDefaultForm = u"ファイルの読み込み時にエラーが発生しました(#007)";
+
+// Two texts of a project are the same; where they differ the failure shows the JSON patch.
+void expect_same_project(const std::string& got, const std::string& want)
+{
+    if (got == want) return;
+    ADD_FAILURE() << "the project differs: " << Json::diff(Json::parse(want), Json::parse(got)).dump();
+}
+
+class PlanworkJsonTest : public SchedraTest {
+protected:
+    void SetUp() override
+    {
+        SchedraTest::SetUp();
+        register_class(CLSID_Planwork, &platform::create_class_instance<schedra::CPlanwork>);
+        register_class(CLSID_ProjLayer, &platform::create_class_instance<schedra::CProjLayer>);
+        register_class(CLSID_PrintRanges, &platform::create_class_instance<schedra::CPrintRanges>);
+        register_class(CLSID_PrintRange, &platform::create_class_instance<schedra::CPrintRange>);
+        register_class(CLSID_CommonNode, &platform::create_class_instance<schedra::CCommonNode>);
+        register_class(CLSID_ProjOutlines, &platform::create_class_instance<schedra::CProjOutlines>);
+        register_class(CLSID_JsonFakeFormDocument, &platform::create_class_instance<JsonFakeForm>);
+        doc = project(3);
+    }
+    void TearDown() override
+    {
+        for (auto& d : docs_)
+            d->Init(1);
+        docs_.clear();
+        doc = nullptr;
+        SchedraTest::TearDown();
+    }
+
+    // A project without a system object: a print form, items "row 0" ... with a row each, the
+    // first row with two texts of its own, and two layers, the first current.
+    ComPtr<IPlanwork> project(int rows)
+    {
+        ComPtr<IPlanwork> d;
+        EXPECT_EQ(CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IPlanwork, d.put_void()), S_OK);
+        docs_.push_back(d);
+        d->put_ViewMode(1);
+        EXPECT_EQ(d->Init(0), S_OK);
+        auto* pw = impl(d.get());
+        EXPECT_EQ(d.query<IQTimeScale>()->CreateFromDays(46000.0, 60, nullptr, nullptr, 0, 1), S_OK);
+        ComPtr<IUnknown> form;
+        CoCreateInstance(CLSID_JsonFakeFormDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, form.put_void());
+        pw->set_form(form.get(), nullptr);
+        pw->BindFormClassObjects();
+        auto items = d.query<IRostelDocument>();
+        EXPECT_TRUE(items);
+        items->Init(0);
+        ComPtr<IUnknown> root;
+        items->get_Root(root.put());
+        for (int i = 0; i < rows; ++i) {
+            ComPtr<IRostel> item;
+            EXPECT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void()), S_OK);
+            item->put_Name(bstr("row " + std::to_string(i)).get());
+            root.query<IRostel>()->Add(item.get());
+        }
+        EXPECT_EQ(pw->InitNewSheet(), 1);
+        if (rows > 0) pw->sheet().row(0)->texts = {u"工種", u"second"};
+        ComPtr<IUnknown> second;
+        d->AddLayer(0, 2, 7, 1, second.put());
+        // Read once from its own text, as a project opened from a file: the settings that follow
+        // from others (the template's term, the sheet's totals) are settled.
+        EXPECT_EQ(set_json(d.get(), text_of(d.get())), S_OK);
+        pw->set_modified(false);
+        return d;
+    }
+    static schedra::CPlanwork* impl(IPlanwork* d) { return static_cast<schedra::CPlanwork*>(d); }
+    static ComPtr<IQJson> face(IPlanwork* d) { return ComPtr<IPlanwork>(d).query<IQJson>(); }
+    static std::string text_of(IPlanwork* d) { return common::testing::json_of(face(d).get()); }
+    static Json json_of(IPlanwork* d) { return Json::parse(text_of(d)); }
+    static HRESULT set_json(IPlanwork* d, const std::string& text) { return face(d)->SetJson(bstr(text).get()); }
+    static std::pair<HRESULT, std::u16string> post(IPlanwork* d, const char* key, const std::string& text)
+    {
+        platform::Bstr status;
+        const HRESULT hr = face(d)->Post(bstr(key).get(), bstr(text).get(), status.put());
+        return {hr, std::u16string(status.view())};
+    }
+    static std::pair<HRESULT, std::string> get(IPlanwork* d, const char* key)
+    {
+        platform::Bstr text, status;
+        const HRESULT hr = face(d)->Get(bstr(key).get(), text.put(), status.put());
+        return {hr, text.get() ? common::BstrToUtf8(text.get()) : std::string("<none>")};
+    }
+    static ComPtr<IUnknown> part(IUnknown* d, REFIID iid)
+    {
+        ComPtr<IUnknown> p;
+        d->QueryInterface(iid, p.put_void());
+        return p;
+    }
+    static SHORT layer_count(IPlanwork* d)
+    {
+        SHORT n = 0;
+        part(d, IID_IProjLayers).query<IProjLayers>()->get_Count(&n);
+        return n;
+    }
+    static SHORT row_count(IPlanwork* d) { return impl(d)->sheet().row_count(); }
+    static std::vector<std::u16string> row_texts(IPlanwork* d, LONG row) { return impl(d)->sheet().row(row)->texts; }
+    std::vector<std::u16string> box_texts() const
+    {
+        std::vector<std::u16string> out;
+        for (const auto& box : ui_->boxes)
+            out.push_back(box.text);
+        return out;
+    }
+
+    ComPtr<IPlanwork> doc;
+
+private:
+    std::vector<ComPtr<IPlanwork>> docs_;
+};
+
+TEST_F(PlanworkJsonTest, TheWrittenProjectReadsBackToTheSameText)
+{
+    doc->put_IsCritical(1);
+    doc->put_Name(bstr("工程表 A").get());
+    doc->put_PrintHeaderPosition(1);
+    impl(doc.get())->sheet().row(1)->hidden = 1;
+    // The first reading hands the new name on to the project template as well.
+    ASSERT_EQ(set_json(doc.get(), text_of(doc.get())), S_OK);
+    const std::string first = text_of(doc.get());
+
+    // Compact, members sorted by key, text outside ASCII as its UTF-8 bytes.
+    EXPECT_EQ(first.find('\n'), std::string::npos);
+    EXPECT_EQ(first.find(' '), first.find("工程表 A") + std::string("工程表").size());
+    EXPECT_LT(first.find("\"actColor\""), first.find("\"version\""));
+    const Json j = Json::parse(first);
+    EXPECT_FALSE(j.contains("sysquote"));
+    for (const char* flag : {"is_object", "is_sysquote", "is_extjson"})
+        EXPECT_EQ(j.at(flag), false) << flag;
+    EXPECT_EQ(j.at("version"), "1.0");
+    EXPECT_EQ(j.at("layers").size(), 2u);
+    EXPECT_EQ(j.at("curLayer"), 0);
+    EXPECT_EQ(j.at("sheetDC").at("recItems").size(), 3u);
+
+    const auto old_form = part(doc.get(), schedra::kIidTablonDocument);
+    ASSERT_EQ(set_json(doc.get(), first), S_OK);
+    expect_same_project(text_of(doc.get()), first);
+    EXPECT_TRUE(ui_->boxes.empty());
+    EXPECT_EQ(layer_count(doc.get()), 2);
+    EXPECT_EQ(row_texts(doc.get(), 0), (std::vector<std::u16string>{u"工種", u"second"}));
+    LONG critical = 0;
+    doc->get_IsCritical(&critical);
+    EXPECT_EQ(critical, 1);
+    // The new print form is bound to the document; the old one was let go.
+    auto* old = JsonFakeForm::of(old_form.get());
+    EXPECT_TRUE(old->released);
+    EXPECT_EQ(old->host, nullptr);
+    ASSERT_TRUE(JsonFakeForm::of(doc.get()));
+    EXPECT_NE(JsonFakeForm::of(doc.get()), old);
+    EXPECT_EQ(JsonFakeForm::of(doc.get())->host, part(doc.get(), IID_IUnknown).get());
+}
+
+// A reading that fails leaves the project as it was, whatever the reading had replaced.
+TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(Json)> text;
+        std::vector<std::u16string> boxes;
+    };
+    const auto with = [](const char* key, Json value) {
+        return [key, value](Json j) { return (j[key] = value, j.dump()); };
+    };
+    const Case cases[] = {
+        {"no JSON", [](Json) { return std::string("{\"version\":"); }, {}},
+        {"empty object", [](Json) { return std::string("{}"); }, {}},
+        {"no item document", [](Json j) { return (j.erase("wbs"), j.dump()); }, {}},
+        {"null sheet", with("sheetDC", nullptr), {}},
+        {"layer refused", with("layers", Json::array({5})), {u"layers"}},
+        {"sheet without rows", [](Json j) { return (j["sheetDC"].erase("recItems"), j.dump()); }, {u"sheetDC"}},
+        {"print form refused", with("form", Json{{"reject", true}}), {std::u16string(kNoDefaultForm)}},
+    };
+    const Json base = json_of(doc.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_->boxes.clear();
+        const std::string before = text_of(doc.get());
+        const auto layers = part(doc.get(), IID_IProjLayers);
+        const auto form = part(doc.get(), schedra::kIidTablonDocument);
+        const auto engine = part(doc.get(), IID_IQCmdProc);
+        EXPECT_EQ(set_json(doc.get(), c.text(base)), E_FAIL);
+        EXPECT_EQ(box_texts(), c.boxes);
+        for (const auto& box : ui_->boxes)
+            if (box.text != kNoDefaultForm) EXPECT_EQ(box.caption, kReadCaption);
+        expect_same_project(text_of(doc.get()), before);
+        EXPECT_EQ(part(doc.get(), schedra::kIidTablonDocument).get(), form.get());
+        EXPECT_EQ(part(doc.get(), IID_IQCmdProc).get(), engine.get());
+        if (c.boxes.empty()) EXPECT_EQ(part(doc.get(), IID_IProjLayers).get(), layers.get());
+        EXPECT_FALSE(impl(doc.get())->modified());
+    }
+    EXPECT_EQ(JsonFakeForm::of(doc.get())->host, part(doc.get(), IID_IUnknown).get());
+}
+
+TEST_F(PlanworkJsonTest, ReadingTakesTheDefaultsAndDropsRowsItCannotPlace)
+{
+    Json j = json_of(doc.get());
+    // A page set forced onto units unless said otherwise; the node radius goes to the drawing
+    // attributes only when it is 1 or more.
+    j["property"].erase("is_forceunit");
+    j["property"]["page_set"] = 1;
+    j["property"]["noderad"] = 0;
+    j["draw_attr"]["rad"] = 4;
+    auto& rows = j["sheetDC"]["recItems"];
+    rows[0]["strdata"] = Json::array({Json{{"str", "A"}}, Json{{"id", 1}, {"str", "B"}}, Json{{"id", -1}, {"str", "C"}}});
+    rows[1]["pos"] = -1;
+    rows[2].erase("value");
+    ASSERT_EQ(set_json(doc.get(), j.dump()), S_OK);
+    SHORT mode = 0;
+    doc->get_PageSetMode(&mode);
+    EXPECT_EQ(mode, 3);
+    SHORT attr_radius = 0, radius = -1;
+    part(doc.get(), IID_IVeltaDrawAttr).query<IVeltaDrawAttr>()->get_NodeRadius(&attr_radius);
+    doc->get_NodeRadius(&radius);
+    EXPECT_EQ(radius, 0);
+    EXPECT_EQ(attr_radius, 4);
+    ASSERT_EQ(row_count(doc.get()), 1);
+    EXPECT_EQ(row_texts(doc.get(), 0), std::vector<std::u16string>{u"B"});
+
+    j["property"]["noderad"] = 7;
+    j["property"]["is_forceunit"] = true;
+    j["property"]["is_forceunitleft"] = true;
+    ASSERT_EQ(set_json(doc.get(), j.dump()), S_OK);
+    part(doc.get(), IID_IVeltaDrawAttr).query<IVeltaDrawAttr>()->get_NodeRadius(&attr_radius);
+    doc->get_PageSetMode(&mode);
+    EXPECT_EQ(attr_radius, 7);
+    EXPECT_EQ(mode, 4);
+}
+
+TEST_F(PlanworkJsonTest, ABackupRestoresIntoTheSamePartsAndKeepsThePrintForm)
+{
+    const auto [got, backup] = get(doc.get(), "jsonbackup");
+    ASSERT_EQ(got, S_OK);
+    const Json b = Json::parse(backup);
+    for (const char* member : {"item_fields", "calset", "sysquote", "layers"})
+        EXPECT_TRUE(b.contains(member)) << member;
+    const std::string whole = text_of(doc.get());
+    const auto layers = part(doc.get(), IID_IProjLayers);
+    doc->put_IsCritical(1);
+    ComPtr<IDispatch> second;
+    layers.query<IProjLayers>()->Item(1, second.put());
+    ASSERT_EQ(doc->DeleteLayer(second.get(), 0), S_OK);
+    ASSERT_EQ(layer_count(doc.get()), 1);
+    JsonFakeForm::of(doc.get())->paper = 1234;
+
+    EXPECT_EQ(post(doc.get(), "jsonbackup", backup),
+              std::make_pair(S_OK, std::u16string(u"POST-[jsonbackup]処理が正常に実行されました(Velta-X64)")));
+    LONG critical = 1;
+    doc->get_IsCritical(&critical);
+    EXPECT_EQ(critical, 0);
+    EXPECT_EQ(part(doc.get(), IID_IProjLayers).get(), layers.get());
+    EXPECT_EQ(layer_count(doc.get()), 2);
+    EXPECT_EQ(JsonFakeForm::of(doc.get())->paper, 1234);  // the form is not part of the restore
+    Json now = json_of(doc.get());
+    now["form"] = Json::parse(whole)["form"];
+    expect_same_project(now.dump(), whole);
+    // The layer numbers are those of the restored layers again.
+    SHORT first_id = 0;
+    ComPtr<IDispatch> first;
+    layers.query<IProjLayers>()->Item(0, first.put());
+    first.query<IProjLayer>()->get_LayerID(&first_id);
+    EXPECT_TRUE(impl(doc.get())->layer_ids().Lookup(static_cast<std::uint16_t>(first_id)));
+}
+
+TEST_F(PlanworkJsonTest, ABackupBringsTheRowsToItsOwnNumber)
+{
+    Json b = Json::parse(get(doc.get(), "jsonbackup").second);
+    auto& rows = b["sheetDC"]["recItems"];
+    rows[0]["strdata"] = Json::array({Json{{"id", 1}, {"str", "only"}}});
+    rows.erase(2);
+    ASSERT_EQ(post(doc.get(), "jsonbackup", b.dump()).first, S_OK);
+    ASSERT_EQ(row_count(doc.get()), 2);
+    // The texts read replace the row's own rather than following them.
+    EXPECT_EQ(row_texts(doc.get(), 0), std::vector<std::u16string>{u"only"});
+
+    rows.push_back(rows[1]);
+    rows.push_back(rows[1]);
+    ASSERT_EQ(post(doc.get(), "jsonbackup", b.dump()).first, S_OK);
+    EXPECT_EQ(row_count(doc.get()), 4);
+}
+
+TEST_F(PlanworkJsonTest, ExtensionDataIsReadOnlyUnderTheTopLevelFlag)
+{
+    ASSERT_EQ(doc->put_Sysquote(member(3)->controlling_unknown()), S_OK);
+    const auto ext_value = [&] {
+        ComPtr<IUnknown> ext;
+        doc->get_Sysquote(ext.put());
+        SHORT v = -1;
+        ext.query<ITestMember>()->get_Value(&v);
+        return v;
+    };
+    Json b = Json::parse(get(doc.get(), "jsonbackup").second);
+    b["sysquote"] = Json{{"v", 7}};
+    b["property"]["is_sysquote"] = true;
+    ASSERT_EQ(post(doc.get(), "jsonbackup", b.dump()).first, S_OK);
+    EXPECT_EQ(ext_value(), 3);
+    b["is_sysquote"] = true;
+    ASSERT_EQ(post(doc.get(), "jsonbackup", b.dump()).first, S_OK);
+    EXPECT_EQ(ext_value(), 7);
+    b["sysquote"] = Json{{"v", -1}};
+    ui_->boxes.clear();
+    EXPECT_EQ(post(doc.get(), "jsonbackup", b.dump()).first, E_FAIL);
+    EXPECT_EQ(box_texts(), std::vector<std::u16string>{u"sysquote"});
+    EXPECT_EQ(ext_value(), 7);
+}
+
+std::u16string doc_ok_text(const char* kind, const char* key)
+{
+    return common::Utf8ToU16(std::string(kind) + "-[" + key + "]処理が正常に実行されました(Velta-X64)");
+}
+std::u16string doc_failed_text(const char* kind, const char* key)
+{
+    return common::Utf8ToU16(std::string(kind) + "-[" + key + "]処理を実行中にエラーが発生しました(Velta-X64)");
+}
+const std::u16string kDocPostUndefined = u"POST処理で定義されていないクラスが指定されました(Velta-X64)";
+const std::u16string kDocGetUndefined = u"GET処理で定義されていないクラスが指定されました(Velta-X64)";
+
+TEST_F(PlanworkJsonTest, EveryRequestKeyAnswersItsStatusText)
+{
+    const auto q = face(doc.get());
+    // Keys the document serves for Get, the parts' own and its inline ones; the current layer
+    // has no current activity, node or comment and no current print range is set.
+    std::vector<RequestCase> gets;
+    for (const char* key : {"all", "draw_attr", "proj_temp", "timescale", "wbs", "layers", "cur_layer", "form",
+                            "print_ranges", "subwbs", "sheetDC", "actFont", "itmFont", "calFont", "actColor",
+                            "itmColor", "calColor", "property", "extjson", "outlines", "tline", "jsonbackup"})
+        gets.push_back({key, false, S_OK, doc_ok_text("GET", key)});
+    for (const char* key : {"layer", "act", "node", "cmt", "print_range", "cur_act", "cur_node", "cur_cmt", "cmts",
+                            "cur_range"})
+        gets.push_back({key, false, E_FAIL, doc_failed_text("GET", key)});
+    for (const char* key : {"ALL", "Layers", "", "selected", "jsonbackup "})
+        gets.push_back({key, false, E_FAIL, kDocGetUndefined});
+    for (const RequestCase& c : gets)
+        expect_requests(q.get(), "", {c});
+
+    // Post keys with a text each of them takes.
+    const std::string colour = R"({"r":10,"g":0,"b":0})";
+    expect_requests(q.get(), colour,
+                    {{"actColor", true, S_OK, doc_ok_text("POST", "actColor")},
+                     {"itmColor", true, S_OK, doc_ok_text("POST", "itmColor")},
+                     {"calColor", true, S_OK, doc_ok_text("POST", "calColor")},
+                     {"actFont", true, S_OK, doc_ok_text("POST", "actFont")},
+                     {"property", true, S_OK, doc_ok_text("POST", "property")},
+                     {"form", true, S_OK, doc_ok_text("POST", "form")},
+                     {"extjson", true, S_OK, doc_ok_text("POST", "extjson")},
+                     {"all", true, E_FAIL, doc_failed_text("POST", "all")},
+                     {"sheetDC", true, E_FAIL, doc_failed_text("POST", "sheetDC")},
+                     {"jsonbackup", true, E_FAIL, doc_failed_text("POST", "jsonbackup")},
+                     {"cur_range", true, E_FAIL, doc_failed_text("POST", "cur_range")},
+                     {"cur_act", true, E_FAIL, doc_failed_text("POST", "cur_act")}});
+    for (const char* key : {"layer", "act", "node", "cmt", "print_range"})
+        expect_requests(q.get(), colour, {{key, true, E_FAIL, doc_failed_text("POST", key)}});
+    for (const char* key : {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "cur_layer", "ALL", "Form"})
+        expect_requests(q.get(), colour, {{key, true, E_FAIL, kDocPostUndefined}});
+    // A text that does not parse: the inline keys say so, the property key with its name.
+    expect_requests(q.get(), "{",
+                    {{"actColor", true, E_FAIL, u"POST処理中にJson変換ができませんでした(Velta-X64)"},
+                     {"sheetDC", true, E_FAIL, u"POST処理中にJson変換ができませんでした(Velta-X64)"},
+                     {"property", true, E_FAIL, u"POST-[property]処理中にJson変換ができませんでした(Velta-X64)"},
+                     {"jsonbackup", true, E_FAIL, doc_failed_text("POST", "jsonbackup")},
+                     {"all", true, E_FAIL, doc_failed_text("POST", "all")}});
+}
+
+TEST_F(PlanworkJsonTest, InlineRequestsChangeOnlyTheirMember)
+{
+    EXPECT_EQ(get(doc.get(), "extjson"), std::make_pair(S_OK, std::string("<none>")));
+    const std::string sheet = get(doc.get(), "sheetDC").second;
+    const Json before = json_of(doc.get());
+
+    ASSERT_EQ(post(doc.get(), "actColor", R"({"r":10,"g":0,"b":0})").first, S_OK);
+    OLE_COLOR colour = 0;
+    doc->get_ActivityFontColor(&colour);
+    EXPECT_EQ(colour, 10u);
+    ASSERT_EQ(post(doc.get(), "actColor", R"({"r":10})").first, S_OK);  // a colour without all three is black
+    doc->get_ActivityFontColor(&colour);
+    EXPECT_EQ(colour, 0u);
+    ASSERT_EQ(post(doc.get(), "itmFont", R"({"face":"ＭＳ ゴシック","height":10.6})").first, S_OK);
+    EXPECT_EQ(Json::parse(get(doc.get(), "itmFont").second)["height"], 10);
+    ASSERT_EQ(post(doc.get(), "extjson", "not JSON {").first, S_OK);
+    EXPECT_EQ(get(doc.get(), "extjson").second, "not JSON {");
+
+    // A sheet without rows is refused whole.
+    Json s = Json::parse(sheet);
+    s.erase("recItems");
+    s["pt0_x"] = 99;
+    EXPECT_EQ(post(doc.get(), "sheetDC", s.dump()).first, E_FAIL);
+    EXPECT_EQ(get(doc.get(), "sheetDC").second, sheet);
+
+    Json after = json_of(doc.get());
+    EXPECT_NE(after["itmFont"], before["itmFont"]);
+    after["itmFont"] = before["itmFont"];
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(impl(doc.get())->modified());
+}
+
+TEST_F(PlanworkJsonTest, APartCallingBackIntoTheDocumentHoldsTheOneLock)
+{
+    // The print form calls back into the document while the request holds the lock; another
+    // thread cannot take the lock meanwhile.
+    struct CallBack {
+        bool other_thread_got_it = true;
+        std::pair<HRESULT, std::string> inner;
+    } seen;
+    JsonFakeForm* form = JsonFakeForm::of(doc.get());
+    ASSERT_TRUE(form);
+    form->on_post = [&] {
+        seen.inner = get(doc.get(), "property");
+        seen.other_thread_got_it = std::async(std::launch::async, [] {
+                                       const bool got = schedra::ModuleRequestLock().try_lock();
+                                       if (got) schedra::ModuleRequestLock().unlock();
+                                       return got;
+                                   }).get();
+    };
+    EXPECT_EQ(post(doc.get(), "form", R"({"paper":100})").first, S_OK);
+    EXPECT_EQ(seen.inner.first, S_OK);
+    EXPECT_FALSE(seen.other_thread_got_it);
+    EXPECT_EQ(form->paper, 100);
+    form->on_post = nullptr;
+}
+
+class PlanworkJsonUndoTest : public PlanworkJsonTest {
+protected:
+    ComPtr<IQCmdProc> engine() { return part(doc.get(), IID_IQCmdProc).query<IQCmdProc>(); }
+    // A row added at the end, as an item-record insert leaves the item tree and the rows.
+    void add_row(const char* name)
+    {
+        ComPtr<IUnknown> root;
+        doc.query<IRostelDocument>()->get_Root(root.put());
+        ComPtr<IRostel> item;
+        ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void()), S_OK);
+        item->put_Name(bstr(name).get());
+        root.query<IRostel>()->Add(item.get());
+        auto& rows = *impl(doc.get())->sheet().items;
+        auto row = schedra::CreateItemRow();
+        schedra::CopyItemRow(*row, *rows.front());
+        row->texts.clear();
+        row->item = nullptr;
+        item->QueryInterface(IID_IUnknown, row->item.put_void());
+        rows.push_back(std::move(row));
+        impl(doc.get())->RecalcSheetLayout();
+    }
+    void remove_first_row()
+    {
+        ComPtr<IUnknown> root;
+        doc.query<IRostelDocument>()->get_Root(root.put());
+        auto& rows = *impl(doc.get())->sheet().items;
+        root.query<IRostel>()->Remove(rows.front()->item.get());
+        rows.erase(rows.begin());
+        impl(doc.get())->RecalcSheetLayout();
+    }
+};
+
+TEST_F(PlanworkJsonUndoTest, UndoAndRedoOverEditsGiveBackTheSameProject)
+{
+    auto e = engine();
+    ASSERT_TRUE(e);
+    e->ClearCommands();
+    ASSERT_EQ(e->Commit(), S_OK);
+    std::vector<std::string> states{text_of(doc.get())};
+    const std::function<void()> edits[] = {
+        [&] { doc->put_IsCritical(1); },
+        [&] { add_row("added"); },
+        [&] { doc->put_PrintFooterPosition(1); },
+        [&] { remove_first_row(); },
+    };
+    for (const auto& edit : edits) {
+        edit();
+        ASSERT_EQ(e->Commit(), S_OK);
+        states.push_back(text_of(doc.get()));
+    }
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        ASSERT_EQ(e->Undo(), S_OK) << i;
+        expect_same_project(text_of(doc.get()), states[i]);
+        EXPECT_EQ(row_count(doc.get()), static_cast<SHORT>(json_of(doc.get())["sheetDC"]["recItems"].size()));
+    }
+    EXPECT_EQ(e->Undo(), S_FALSE);
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_EQ(e->Redo(), S_OK) << i;
+        expect_same_project(text_of(doc.get()), states[i]);
+    }
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(PlanworkJsonUndoTest, ANewProjectLeavesOneHistoryEntryOfItself)
+{
+    ComPtr<IVeltaSystem> system;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void()),
+              S_OK);
+    ComPtr<IPlanwork> fresh;
+    ASSERT_EQ(CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IPlanwork, fresh.put_void()), S_OK);
+    ASSERT_EQ(fresh->InitOption(system.get()), S_OK);
+    auto e = part(fresh.get(), IID_IQCmdProc).query<IQCmdProc>();
+    ASSERT_TRUE(e);
+    LONG can = 1;
+    e->CanUndo(&can);
+    EXPECT_EQ(can, 0);
+    e->CanRedo(&can);
+    EXPECT_EQ(can, 0);
+    EXPECT_EQ(layer_count(fresh.get()), 1);
+    const std::string made = text_of(fresh.get());
+    // The one entry is the new project: an edit undone gives it back.
+    fresh->put_IsCritical(1);
+    ASSERT_EQ(e->Commit(), S_OK);
+    e->CanUndo(&can);
+    EXPECT_EQ(can, 1);
+    EXPECT_TRUE(SUCCEEDED(e->Undo()));  // an entry of the whole project answers S_FALSE
+    expect_same_project(text_of(fresh.get()), made);
+    e->CanUndo(&can);
+    EXPECT_EQ(can, 0);
+    fresh->Init(1);
+}
+
+}  // namespace
+}  // namespace schedra_test

@@ -1,0 +1,294 @@
+// The document's property display, offscreen through the stock frame with stand-in pages: the
+// pages and caption of every mode, Cancel and a frame that cannot be shown putting the backup
+// back (the print form only for the page set-up modes), OK applying the term record, and the
+// holiday-master mode.
+#include <calrest/ids.h>
+#include <calrest/iwmaster.h>
+#include <chronoruler/iqtimescale.h>
+#include <common/json_face.h>
+#include <penline/ids.h>
+#include <penline/iqrect2.h>
+#include <schedra/iprintrange.h>
+#include <spanset/iprojtemplate.h>
+
+#include "host_form_fakes.h"
+#include "property_display_fakes.h"
+
+namespace schedra_test {
+namespace {
+
+using platform::testing::when_shown;
+
+constexpr DATE kDisplayStart = 46023.0;  // 2026-01-01
+
+PLATFORM_INTERFACE(IDisplayTestOuter, IUnknown, "7E5A00C5-0000-4000-8000-0000000000C5"){};
+
+// A container that aggregates a document and keeps its backups: it answers the backup request
+// with a marker text of its own and records what it is asked to restore.
+class DisplayTestOuter final : public HostAggregator<DisplayTestOuter, IDisplayTestOuter, IQJson> {
+public:
+    HRESULT GetJson(BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetJson(BSTR) override { return E_NOTIMPL; }
+    HRESULT Get(BSTR key, BSTR* json, BSTR*) override
+    {
+        if (platform::bstr_view(key) != u"jsonbackup") return E_INVALIDARG;
+        *json = platform::bstr_from(u"{\"backup\":7}");
+        return S_OK;
+    }
+    HRESULT Post(BSTR key, BSTR json, BSTR*) override
+    {
+        posted.push_back(std::u16string(platform::bstr_view(key)) + u"=" + std::u16string(platform::bstr_view(json)));
+        return S_OK;
+    }
+    std::vector<std::u16string> posted;
+};
+
+class DisplayTest : public HostFormFixture {
+protected:
+    void register_overrides() override
+    {
+        register_display_pages([this](REFCLSID clsid, platform::ClassCreator make) { register_class(clsid, make); });
+    }
+    void SetUp() override
+    {
+        HostFormFixture::SetUp();
+        DisplayPageScript::reset();
+    }
+    void TearDown() override
+    {
+        DisplayPageScript::reset();
+        outer = nullptr;
+        HostFormFixture::TearDown();
+    }
+    // A document aggregated by the backup-keeping container, with a print form and a term of
+    // 100 days.
+    ComPtr<IPlanwork> document()
+    {
+        outer = DisplayTestOuter::make();
+        auto doc = aggregate_document(static_cast<IDisplayTestOuter*>(outer.get()), outer->inner);
+        bind_form(doc.get());
+        // A term with holiday masters of its own, which the document takes over with the scale.
+        auto scale = part(doc.get(), IID_IQTimeScale).query<IQTimeScale>();
+        ComPtr<IUnknown> week, year;
+        CoCreateInstance(CLSID_WMaster, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, week.put_void());
+        CoCreateInstance(CLSID_YMaster, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, year.put_void());
+        EXPECT_EQ(scale->CreateFromDays(kDisplayStart, 100, year.get(), week.get(), 0, 1), S_OK);
+        EXPECT_EQ(doc->put_TimeScale(scale.get()), S_OK);
+        doc->NotifyChanged();  // the sheet follows the new term
+        doc->put_Name(bstr("工程A").get());
+        steps.clear();
+        return doc;
+    }
+    // Shows mode `mode`, and in the frame runs `step`, which presses a button.
+    HRESULT show(IPlanwork* doc, SHORT mode, const std::function<void(QDialog*)>& step)
+    {
+        shown_tabs.clear();
+        shown_caption.clear();
+        when_shown([&, step](QDialog* d) {
+            shown_tabs = display_tabs(d);
+            shown_caption = d->windowTitle().toStdU16String();
+            step(d);
+        });
+        return doc->ShowProperty(nullptr, mode);
+    }
+    static std::function<void(QDialog*)> pressing(int id)
+    {
+        return [id](QDialog* d) { display_press(d, id); };
+    }
+    static LONG left_column(IPlanwork* doc)
+    {
+        LONG left = -1;
+        part(doc, IID_IQSheetDC).query<IQSheetDC>()->get_LeftColumn(FALSE, &left);
+        return left;
+    }
+
+    ComPtr<DisplayTestOuter> outer;
+    std::vector<std::u16string> shown_tabs;
+    std::u16string shown_caption;
+};
+
+TEST_F(DisplayTest, EveryModeShowsItsPagesUnderItsCaption)
+{
+    auto doc = document();
+    using V = std::vector<std::u16string>;
+    const std::u16string project = u"プロジェクト";
+    const struct {
+        SHORT mode;
+        std::u16string caption;
+        V tabs;
+    } cases[] = {
+        {0, project, {u"ProjNewProp", u"SubItemsProp", u"QSysquoteProp"}},
+        {1, project, {u"PrintRangesProp", u"QSysquoteProp", u"色", u"フォント"}},
+        {2, project, {u"QDrawObjPropEx", u"QCalSetProp", u"RostelFieldSetProp", u"QSysquoteProp", u"色", u"フォント"}},
+        {3, project, {u"ProjNewProp", u"SubItemsProp", u"QCalSetProp", u"RostelFieldSetProp", u"ProjLayersProp2",
+                      u"PrintRangesProp", u"QSysquoteProp", u"色", u"フォント"}},
+        {4, project, {u"ProjLayersProp2"}},
+        {5, project, {u"PrintRangesProp"}},
+        {6, project, {u"QCalSetProp", u"RostelFieldSetProp", u"QSysquoteProp", u"PrintRangesProp"}},
+        {7, u"印刷ページ", {u"VeltaPageSetupProp"}},
+        {8, project, {u"WMasterProp", u"YMasterProp"}},
+        {9, project, {u"ProjNewProp", u"VeltaSysNew", u"QSysquoteProp"}},
+        {10, u"プロジェクトカテゴリ", {u"ProjNewProp"}},
+        {11, u"書式カテゴリ", {u"VeltaPageSetupProp", u"QSysquoteProp", u"PrintRangesProp"}},
+        {12, u"レイヤカテゴリ", {u"ProjLayersProp2"}},
+        {13, u"項目カテゴリ", {u"RostelFieldSetProp"}},
+        {14, u"カレンダーカテゴリ", {u"QCalSetProp"}},
+        {15, u"タイトル", {u"HeadingSubProp", u"HeadingDataProp", u"RostelFieldSetProp", u"色", u"フォント"}},
+        {16, u"項目域", {u"HeadingSubProp", u"HeadingDataProp", u"QLine2Prop", u"色", u"フォント"}},
+        {20, project, {u"ProjNewProp", u"VeltaSysNew", u"QSysquoteProp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        steps.clear();
+        EXPECT_EQ(show(doc.get(), c.mode, pressing(IDCANCEL)), S_FALSE);
+        EXPECT_EQ(shown_caption, c.caption + u"のプロパティ");  // the frame names what it shows
+        EXPECT_EQ(shown_tabs, c.tabs);
+        EXPECT_EQ(steps, (std::vector<std::string>{"+", "revoke", "commit"}));
+    }
+}
+
+TEST_F(DisplayTest, CancelPutsTheBackupBackAndTheFormOnlyForThePageSetUp)
+{
+    auto doc = document();
+    // The page set-up changes the print form's paper before the user cancels.
+    DisplayPageScript::on_show = [this](const std::u16string&, IUnknown*) { form->paper_width = 1000; };
+    const struct {
+        SHORT mode;
+        LONG paper_after;
+    } cases[] = {{7, 2970}, {11, 2970}, {5, 1000}, {13, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        form->paper_width = 2970;
+        outer->posted.clear();
+        EXPECT_EQ(show(doc.get(), c.mode, pressing(IDCANCEL)), S_FALSE);
+        EXPECT_EQ(outer->posted, (std::vector<std::u16string>{u"jsonbackup={\"backup\":7}"}));
+        EXPECT_EQ(form->paper_width, c.paper_after);
+    }
+}
+
+TEST_F(DisplayTest, AFrameThatCannotBeShownCountsAsCancel)
+{
+    auto doc = document();
+    DisplayPageScript::refuse = u"ProjNewProp";
+    EXPECT_EQ(doc->ShowProperty(nullptr, 10), E_FAIL);
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "revoke", "commit"}));
+    EXPECT_EQ(outer->posted, (std::vector<std::u16string>{u"jsonbackup={\"backup\":7}"}));
+}
+
+TEST_F(DisplayTest, OkAppliesTheTermRecordAndKeepsTheNetworkInside)
+{
+    auto doc = document();
+    ComPtr<IUnknown> range;
+    ASSERT_EQ(doc->AddPrintRange(10, 95, 0, 0, range.put()), S_OK);
+    part(doc.get(), IID_IQSheetDC).query<IQSheetDC>()->put_Columns(FALSE, 100);
+    part(doc.get(), IID_IQSheetDC).query<IQSheetDC>()->put_LeftColumn(FALSE, 90);
+    ASSERT_EQ(left_column(doc.get()), 90);
+    steps.clear();
+    // The term page shortens the term to 50 days and names the project anew.
+    DisplayPageScript::apply = [](const std::u16string& page, IUnknown* object) {
+        if (page != u"ProjNewProp") return;
+        ComPtr<IProjTemplate> term;
+        object->QueryInterface(IID_IProjTemplate, term.put_void());
+        term->put_EndDate(kDisplayStart + 49);
+        term->put_Name(platform::Bstr(u"工程B").get());
+        term->put_IsDirty(TRUE);
+    };
+    ASSERT_EQ(show(doc.get(), 10, pressing(IDOK)), S_OK);
+    LONG units = 0;
+    part(doc.get(), IID_IQTimeScale).query<IQTimeScale>()->get_Units(&units);
+    EXPECT_EQ(units, 50);
+    EXPECT_EQ(left_column(doc.get()), 50);
+    LONG end = 0;
+    range.query<IPrintRange>()->get_EndID(&end);
+    EXPECT_EQ(end, 49);
+    platform::Bstr name;
+    doc->get_Name(name.put());
+    EXPECT_EQ(name.view(), u"工程B");
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "full"}));
+    EXPECT_TRUE(outer->posted.empty());
+
+    // The page set-up keeps the project's name, whatever the term record holds.
+    DisplayPageScript::apply = [](const std::u16string&, IUnknown* object) {
+        ComPtr<IProjTemplate> term;
+        object->QueryInterface(IID_IProjTemplate, term.put_void());
+        term->put_Name(platform::Bstr(u"工程C").get());
+    };
+    ASSERT_EQ(show(doc.get(), 7, pressing(IDOK)), S_OK);
+    doc->get_Name(name.put());
+    EXPECT_EQ(name.view(), u"工程B");
+}
+
+TEST_F(DisplayTest, LayerPagesCopyTheCurrentLayersLineStyle)
+{
+    auto doc = document();
+    ComPtr<IUnknown> layer, box;
+    ASSERT_EQ(doc->AddLayer(0, 2, 7, 1, layer.put()), S_OK);
+    doc->put_CurrentLayer(layer.get());
+    ASSERT_EQ(CoCreateInstance(CLSID_QRect2, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, box.put_void()), S_OK);
+    layer.query<IProjLayer>()->put_DrawAttribute(0, box.get());
+    box = nullptr;
+    layer.query<IProjLayer>()->get_DrawAttribute(0, box.put());
+    ASSERT_TRUE(box);
+    box.query<IQRect2>()->put_LineStyle(3);
+    steps.clear();
+    ASSERT_EQ(show(doc.get(), 12, pressing(IDOK)), S_OK);
+    SHORT style = -1;
+    doc->get_DefLineStyle(&style);
+    EXPECT_EQ(style, 3);
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "commit"}));
+}
+
+TEST_F(DisplayTest, HiddenHolidayColumnsStayHiddenWithTheFirstVisibleDate)
+{
+    auto doc = document();
+    auto sheet = part(doc.get(), IID_IQSheetDC).query<IQSheetDC>();
+    auto scale = part(doc.get(), IID_IQTimeScale).query<IQTimeScale>();
+    doc->put_IsShowHoliday(0);
+    sheet->put_Columns(FALSE, 80);
+    sheet->put_LeftColumn(FALSE, 20);
+    DATE first = 0;
+    scale->GetTime(20, FALSE, &first);
+    ASSERT_EQ(show(doc.get(), 5, pressing(IDOK)), S_OK);
+    LONG shown = -1;
+    doc->get_IsShowHoliday(&shown);
+    EXPECT_EQ(shown, 0);
+    DATE after = 0;
+    scale->GetTime(left_column(doc.get()), FALSE, &after);
+    EXPECT_EQ(after, first);
+}
+
+TEST_F(DisplayTest, HolidayMastersAreGivenTheirTextBackOnCancel)
+{
+    auto doc = document();
+    auto week = part(part(doc.get(), IID_IWMaster).get(), IID_IQJson).query<IQJson>();
+    ASSERT_TRUE(week);
+    platform::Bstr before;
+    week->GetJson(before.put());
+    // The weekly page makes Sunday a working day.
+    DisplayPageScript::on_show = [](const std::u16string& page, IUnknown* object) {
+        if (page != u"WMasterProp") return;
+        ComPtr<IUnknown> unk;
+        object->QueryInterface(IID_IWMaster, unk.put_void());
+        ComPtr<IQJson> master = part(unk.get(), IID_IQJson).query<IQJson>();
+        platform::Bstr text;
+        master->GetJson(text.put());
+        std::u16string changed(text.view());
+        const auto at = changed.find(u"1");
+        if (at != std::u16string::npos) changed[at] = u'0';
+        master->SetJson(platform::Bstr(changed).get());
+    };
+    EXPECT_EQ(show(doc.get(), 8, pressing(IDCANCEL)), S_FALSE);
+    platform::Bstr after;
+    week->GetJson(after.put());
+    EXPECT_EQ(after.view(), before.view());
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "revoke", "commit"}));
+
+    ASSERT_NE(before.view(), u"");
+    steps.clear();
+    DisplayPageScript::on_show = nullptr;
+    EXPECT_EQ(show(doc.get(), 8, pressing(IDOK)), S_OK);
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "commit"}));
+}
+
+}  // namespace
+}  // namespace schedra_test
