@@ -11,7 +11,7 @@ using PlanworkSnapshot = SnapshotProjectTest;
 TEST_F(PlanworkSnapshot, ASnapshotRestoresTheProjectWithItsExtensionJsonUnmodified)
 {
     auto doc = sample_document();
-    give_ext_json(doc.get(), u"{\"plugin\":1}");
+    impl(doc.get())->set_ext_json(u"{\"plugin\":1}");
     ui_->boxes.clear();
     const Bytes bytes = snapshot(doc.get());
     const auto fields = expected_fields(doc.get(), 13, true);
@@ -25,6 +25,7 @@ TEST_F(PlanworkSnapshot, ASnapshotRestoresTheProjectWithItsExtensionJsonUnmodifi
     EXPECT_TRUE(ui_->boxes.empty());
     EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
     EXPECT_EQ(impl(other.get())->ext_json(), u"{\"plugin\":1}");
+    EXPECT_EQ(project_json(other.get()), project_json(doc.get()));
     auto reread = expected_fields(other.get(), 13, true);
     ASSERT_EQ(reread.size(), fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -46,7 +47,7 @@ TEST_F(PlanworkSnapshot, ASnapshotRestoresTheProjectWithItsExtensionJsonUnmodifi
 TEST_F(PlanworkSnapshot, AnOlderFormatStillCarriesEveryFieldAndKeepsItsVersion)
 {
     auto doc = sample_document();
-    give_ext_json(doc.get(), u"{}");
+    impl(doc.get())->set_ext_json(u"{}");
     ASSERT_EQ(doc->SetFormatID(60), S_OK);  // format 6: its project stream lacks the newer fields
     const Bytes bytes = snapshot(doc.get());
     const auto fields = expected_fields(doc.get(), 6, true);
@@ -62,20 +63,7 @@ TEST_F(PlanworkSnapshot, AnOlderFormatStillCarriesEveryFieldAndKeepsItsVersion)
     EXPECT_TRUE(ui_->boxes.empty());
     EXPECT_EQ(impl(other.get())->format_version(), 6);
     EXPECT_EQ(impl(other.get())->ext_json(), u"{}");
-    SHORT mode = 0, radius = 0, header = -1, footer = -1;
-    other->get_PageSetMode(&mode);
-    other->get_NodeRadius(&radius);
-    other->get_PrintHeaderPosition(&header);
-    other->get_PrintFooterPosition(&footer);
-    EXPECT_EQ(mode, 4);
-    EXPECT_EQ(radius, 6);
-    EXPECT_EQ(header, 0);
-    EXPECT_EQ(footer, 1);
-    LONG prev_month = 0, next_week = 1;
-    other->get_IsPrevMonth(&prev_month);
-    other->get_IsNextWeek(&next_week);
-    EXPECT_EQ(prev_month, 1);
-    EXPECT_EQ(next_week, 0);
+    expect_sample_settings(other.get());
 }
 
 TEST_F(PlanworkSnapshot, ASnapshotWithoutCurrentLayerRestoresWithoutOne)

@@ -482,6 +482,7 @@ protected:
         ASSERT_EQ(written.size(), reread.size());
         for (std::size_t i = 0; i < written.size(); ++i)
             if (written[i].name != "template") expect_stream(reread[i].bytes, {written[i]});
+        EXPECT_EQ(project_json(reloaded), project_json(original));
     }
     fs::path dir_;
 };

@@ -297,6 +297,25 @@ protected:
         }
         return f;
     }
+    // The page and view settings of the sample project (page set mode 4, node radius 6, header
+    // and footer rows 0 and 1, previous month on, next week off) found in a document read back.
+    static void expect_sample_settings(IPlanwork* doc)
+    {
+        SHORT mode = 0, radius = 0, header = 0, footer = 0;
+        doc->get_PageSetMode(&mode);
+        doc->get_NodeRadius(&radius);
+        doc->get_PrintHeaderPosition(&header);
+        doc->get_PrintFooterPosition(&footer);
+        EXPECT_EQ(mode, 4);
+        EXPECT_EQ(radius, 6);
+        EXPECT_EQ(header, 0);
+        EXPECT_EQ(footer, 1);
+        LONG prev_month = 0, next_week = 1;
+        doc->get_IsPrevMonth(&prev_month);
+        doc->get_IsNextWeek(&next_week);
+        EXPECT_EQ(prev_month, 1);
+        EXPECT_EQ(next_week, 0);
+    }
     static ComPtr<IQSheetDC> doc_sheet(IPlanwork* doc) { return part(doc, IID_IQSheetDC).query<IQSheetDC>(); }
 
     std::vector<ComPtr<IUnknown>> groups;  // the shared-node groups a test gave its document, in order

@@ -1,6 +1,8 @@
 #pragma once
 // The sample projects of the stream's tests with a print form that has a snapshot face, and the
 // snapshot face's own calls.
+#include <nlohmann/json.hpp>
+
 #include "project_stream_fixture.h"
 #include "snapshot_form_fake.h"
 
@@ -25,6 +27,18 @@ protected:
         EXPECT_EQ(doc->put_Form(sample_form().get()), S_OK);
         return doc;
     }
+    // The project's JSON form less what reading a project tells the project template (its name
+    // and term) and the holiday masters it binds afresh from the time scale.
+    static nlohmann::json project_json(IPlanwork* doc)
+    {
+        auto j = nlohmann::json::parse(json_text(doc));
+        j.erase("proj_temp");
+        if (j.contains("timescale")) {
+            j["timescale"].erase("wmaster");
+            j["timescale"].erase("ymaster");
+        }
+        return j;
+    }
     static ComPtr<IBackupObject> backup(IPlanwork* doc) { return part(doc, IID_IBackupObject).query<IBackupObject>(); }
     static Bytes snapshot(IPlanwork* doc, LONG clear = 0)
     {
@@ -35,18 +49,6 @@ protected:
     static HRESULT restore(IPlanwork* doc, const Bytes& bytes)
     {
         return backup(doc)->bkoLoad(MemStream::make(bytes).get());
-    }
-    // Gives the document an extension JSON text, which only a project stream of its own (or a
-    // request) brings: the document's stream with the text added is read back into it.
-    void give_ext_json(IPlanwork* doc, std::u16string_view text)
-    {
-        auto fields = expected_fields(doc, 13);
-        auto& flags = fields[offset_index(fields, "content flags")].bytes;
-        flags[0] = static_cast<std::uint8_t>(flags[0] | 0x80);
-        fields.insert(fields.begin() + static_cast<long>(offset_index(fields, "colours") + 1),
-                      StreamField{"ext json", text_bytes(text)});
-        ASSERT_EQ(load(doc, joined(fields)), S_OK);
-        ASSERT_EQ(impl(doc)->ext_json(), text);
     }
 };
 
