@@ -723,6 +723,8 @@ public:
     // planwork_snapshot.cpp) ----
     using PersistentObject::Load;
     using PersistentObject::Save;
+    using PlanworkFileFace::Load;
+    using PlanworkFileFace::Save;
     // IPersistStorage: the storage's "Contents" stream is the project stream. A null storage is
     // refused, and a save clears the modified state only when it is the document's own storage.
     HRESULT Load(IStorage* pStg) override;

@@ -1,53 +1,17 @@
 // The project document's snapshots: the snapshot stream's layout (every field whatever the
 // format version, the print form's own snapshot, the extension JSON text), restoring it into
 // fresh parts, and the numbered messages of writing and reading with the document kept as it was.
-#include "snapshot_form_fake.h"
+#include "snapshot_project_fixture.h"
 
 namespace schedra_test {
 namespace {
-
-// A stream that takes `room` bytes and refuses every write after them.
-class RoomStream final : public platform::ComObject<RoomStream, IStream> {
-public:
-    explicit RoomStream(std::size_t room) : room_(room) {}
-    HRESULT Read(void*, ULONG, ULONG* got) override { return got ? (*got = 0, S_OK) : S_OK; }
-    HRESULT Write(const void*, ULONG cb, ULONG* written) override
-    {
-        if (written) *written = 0;
-        if (used_ + cb > room_) return STG_E_MEDIUMFULL;
-        used_ += cb;
-        if (written) *written = cb;
-        return S_OK;
-    }
-    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER* pos) override
-    {
-        if (pos) pos->QuadPart = used_;
-        return S_OK;
-    }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return S_OK; }
-    HRESULT Revert() override { return S_OK; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG* st, DWORD) override
-    {
-        *st = STATSTG{};
-        st->cbSize.QuadPart = used_;
-        return S_OK;
-    }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-
-private:
-    std::size_t room_, used_ = 0;
-};
 
 using PlanworkSnapshot = SnapshotProjectTest;
 
 TEST_F(PlanworkSnapshot, ASnapshotRestoresTheProjectWithItsExtensionJsonUnmodified)
 {
     auto doc = sample_document();
-    give_ext_json(doc.get(), u"{\"plugin\":1}");
+    impl(doc.get())->set_ext_json(u"{\"plugin\":1}");
     ui_->boxes.clear();
     const Bytes bytes = snapshot(doc.get());
     const auto fields = expected_fields(doc.get(), 13, true);
@@ -61,6 +25,7 @@ TEST_F(PlanworkSnapshot, ASnapshotRestoresTheProjectWithItsExtensionJsonUnmodifi
     EXPECT_TRUE(ui_->boxes.empty());
     EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
     EXPECT_EQ(impl(other.get())->ext_json(), u"{\"plugin\":1}");
+    EXPECT_EQ(project_json(other.get()), project_json(doc.get()));
     auto reread = expected_fields(other.get(), 13, true);
     ASSERT_EQ(reread.size(), fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -82,7 +47,7 @@ TEST_F(PlanworkSnapshot, ASnapshotRestoresTheProjectWithItsExtensionJsonUnmodifi
 TEST_F(PlanworkSnapshot, AnOlderFormatStillCarriesEveryFieldAndKeepsItsVersion)
 {
     auto doc = sample_document();
-    give_ext_json(doc.get(), u"{}");
+    impl(doc.get())->set_ext_json(u"{}");
     ASSERT_EQ(doc->SetFormatID(60), S_OK);  // format 6: its project stream lacks the newer fields
     const Bytes bytes = snapshot(doc.get());
     const auto fields = expected_fields(doc.get(), 6, true);
@@ -98,20 +63,7 @@ TEST_F(PlanworkSnapshot, AnOlderFormatStillCarriesEveryFieldAndKeepsItsVersion)
     EXPECT_TRUE(ui_->boxes.empty());
     EXPECT_EQ(impl(other.get())->format_version(), 6);
     EXPECT_EQ(impl(other.get())->ext_json(), u"{}");
-    SHORT mode = 0, radius = 0, header = -1, footer = -1;
-    other->get_PageSetMode(&mode);
-    other->get_NodeRadius(&radius);
-    other->get_PrintHeaderPosition(&header);
-    other->get_PrintFooterPosition(&footer);
-    EXPECT_EQ(mode, 4);
-    EXPECT_EQ(radius, 6);
-    EXPECT_EQ(header, 0);
-    EXPECT_EQ(footer, 1);
-    LONG prev_month = 0, next_week = 1;
-    other->get_IsPrevMonth(&prev_month);
-    other->get_IsNextWeek(&next_week);
-    EXPECT_EQ(prev_month, 1);
-    EXPECT_EQ(next_week, 0);
+    expect_sample_settings(other.get());
 }
 
 TEST_F(PlanworkSnapshot, ASnapshotWithoutCurrentLayerRestoresWithoutOne)
@@ -147,13 +99,14 @@ TEST_F(PlanworkSnapshot, APartThatCannotBeWrittenShowsItsNumber)
         const char* field;
         int code;  // 0: no message
     };
-    const Case cases[] = {{"draw attributes", 1}, {"template", 2}, {"time scale", 3}, {"items", 4}, {"layers", 5},
-                          {"form", 0},            {"ranges", 7},   {"sub-items", 8},  {"sheet", 9}, {"name", 0},
-                          {"outlines", 0}};
+    const Case cases[] = {{"draw attributes", 1}, {"template", 2}, {"time scale", 3}, {"items", 4},
+                          {"layers", 5},          {"form", 0},     {"ranges", 7},     {"sub-items", 8},
+                          {"sheet", 9},           {"name", 0},     {"outlines", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         ui_->boxes.clear();
-        auto out = RoomStream::make(offset_of(fields, c.field));
+        auto out = MemStream::make();
+        out->room = offset_of(fields, c.field);
         EXPECT_TRUE(FAILED(backup(doc.get())->bkoSave(out.get(), 0)));
         if (c.code)
             ASSERT_EQ(ui_->boxes.size(), 1u) << "one message";
@@ -181,10 +134,21 @@ TEST_F(PlanworkSnapshot, ASnapshotThatCannotBeReadShowsItsNumberAndLeavesTheDocu
         const char* field;  // the stream ends where this field starts
         int code;           // 0: no message
     };
-    const Case cases[] = {{"draw attributes", 1}, {"template", 2}, {"time scale", 3}, {"items", 4},
-                          {"layers", 5},          {"form", 7},     {"ranges", 7},     {"sub-items", 8},
-                          {"sheet", 9},           {"page set mode", 10}, {"unit per page", 11},
-                          {"current layer", 0},   {"name", 0},     {"colours", 0},    {"outlines", 0}};
+    const Case cases[] = {{"draw attributes", 1},
+                          {"template", 2},
+                          {"time scale", 3},
+                          {"items", 4},
+                          {"layers", 5},
+                          {"form", 7},
+                          {"ranges", 7},
+                          {"sub-items", 8},
+                          {"sheet", 9},
+                          {"page set mode", 10},
+                          {"unit per page", 11},
+                          {"current layer", 0},
+                          {"name", 0},
+                          {"colours", 0},
+                          {"outlines", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         ui_->boxes.clear();

@@ -8,10 +8,10 @@
 #include <platform/archive/archive.h>
 #include <platform/testing/process.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -139,12 +139,22 @@ bool nobody_holds(const fs::path& path, bool flat)
 {
     if (flat) {
         ComPtr<IStream> stream;
-        return SUCCEEDED(
-            platform::create_file_stream(path.u16string().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, stream.put()));
+        return SUCCEEDED(platform::create_file_stream(path.u16string().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                                      stream.put()));
     }
     ComPtr<IStorage> storage;
     return SUCCEEDED(StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
                                     0, storage.put()));
+}
+
+// A folder of the test's own below the temporary folder, made empty.
+fs::path test_folder(const char* kind)
+{
+    const auto dir = fs::temp_directory_path() / (std::string(kind) + "_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
 }
 
 class ProjectFileTest : public SchedraTest {
@@ -152,10 +162,7 @@ protected:
     void SetUp() override
     {
         SchedraTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("schedra_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test_folder("schedra_files");
         hooks_.has_print_form = [this] { return has_form_; };
         hooks_.set_modified = [this](bool m) { modified_.push_back(m); };
     }
@@ -290,14 +297,21 @@ TEST_F(ProjectFileTest, FailedOpensShowTheirMessageAndKeepTheFileAndNameTheyHad)
         std::u16string message;
     };
     const Case cases[] = {
-        {"missing contents", std::nullopt, false, true, S_OK, E_ACCESSDENIED, u"ファイルの読み込み時にエラーが発生しました(#254)"},
-        {"empty contents", Bytes{}, false, true, S_OK, E_ACCESSDENIED, u"ファイルの読み込み時にエラーが発生しました(#254)"},
+        {"missing contents", std::nullopt, false, true, S_OK, E_ACCESSDENIED,
+         u"ファイルの読み込み時にエラーが発生しました(#254)"},
+        {"empty contents", Bytes{}, false, true, S_OK, E_ACCESSDENIED,
+         u"ファイルの読み込み時にエラーが発生しました(#254)"},
         {"short image", short_image, false, true, S_OK, E_FAIL, u"ファイルの読み込み時にエラーが発生しました(#255)"},
-        {"short flat file", Bytes{0x10, 0, 0}, true, true, S_OK, E_FAIL, u"ファイルの読み込み時にエラーが発生しました(#255)"},
-        {"object refuses", envelope_of({3}), false, true, E_UNEXPECTED, E_UNEXPECTED, u"ファイルの読み込み時にエラーが発生しました(#253)"},
-        {"image damaged", not_an_image, true, true, S_OK, STG_E_FILEALREADYEXISTS, u"ファイルの読み込み時にエラーが発生しました(#253)"},
-        {"no print form", envelope_of({3}), false, false, S_OK, E_ACCESSDENIED, u"書式データがありません(IPersistFile::LoadFromStorage)"},
-        {"no object, no form", no_image, false, false, S_OK, E_ACCESSDENIED, u"書式データがありません(IPersistFile::LoadFromStorage)"},
+        {"short flat file", Bytes{0x10, 0, 0}, true, true, S_OK, E_FAIL,
+         u"ファイルの読み込み時にエラーが発生しました(#255)"},
+        {"object refuses", envelope_of({3}), false, true, E_UNEXPECTED, E_UNEXPECTED,
+         u"ファイルの読み込み時にエラーが発生しました(#253)"},
+        {"image damaged", not_an_image, true, true, S_OK, STG_E_FILEALREADYEXISTS,
+         u"ファイルの読み込み時にエラーが発生しました(#253)"},
+        {"no print form", envelope_of({3}), false, false, S_OK, E_ACCESSDENIED,
+         u"書式データがありません(IPersistFile::LoadFromStorage)"},
+        {"no object, no form", no_image, false, false, S_OK, E_ACCESSDENIED,
+         u"書式データがありません(IPersistFile::LoadFromStorage)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,6 +404,12 @@ TEST_F(ProjectFileTest, SavesWriteTheCurrentFileOrANewOneAndRememberItWhenAsked)
     EXPECT_EQ(file_.Save(unk(), nullptr, FALSE, hooks_), S_OK);
     EXPECT_EQ(contents_of_file_probe(first), Bytes{5});
     EXPECT_TRUE(ui_->boxes.empty());  // saving shows no messages
+
+    // The file opened again is still the object's to write.
+    EXPECT_EQ(file_.Load(unk(), u16(first).c_str(), hooks_), S_OK);
+    probe_->payload = {6};
+    EXPECT_EQ(file_.Save(unk(), nullptr, FALSE, hooks_), S_OK);
+    EXPECT_EQ(contents_of_file_probe(first), Bytes{6});
 }
 
 TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
@@ -415,7 +435,7 @@ TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
     EXPECT_EQ(into_current, E_FAIL);
     EXPECT_TRUE(FAILED(into_new));
     EXPECT_EQ(file_bytes(path), before);
-    EXPECT_FALSE(fs::exists(fresh));  // no empty file is left where none was
+    EXPECT_FALSE(fs::exists(fresh));                        // no empty file is left where none was
     EXPECT_EQ(modified_, (std::vector<bool>{true, true}));  // still unsaved
     EXPECT_EQ(current_file(), u16(path));
     // The file is still the object's and takes the next save.
@@ -426,7 +446,7 @@ TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
 }  // namespace
 }  // namespace schedra_test
 
-#include "snapshot_form_fake.h"
+#include "snapshot_project_fixture.h"
 
 namespace schedra_test {
 namespace {
@@ -437,10 +457,7 @@ protected:
     void SetUp() override
     {
         SnapshotProjectTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("schedra_project_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test_folder("schedra_project_files");
     }
     void TearDown() override
     {
@@ -465,6 +482,7 @@ protected:
         ASSERT_EQ(written.size(), reread.size());
         for (std::size_t i = 0; i < written.size(); ++i)
             if (written[i].name != "template") expect_stream(reread[i].bytes, {written[i]});
+        EXPECT_EQ(project_json(reloaded), project_json(original));
     }
     fs::path dir_;
 };
@@ -509,9 +527,9 @@ TEST_F(PlanworkFileTest, AProjectSavedToAFileOpensAsTheSameProject)
     // The file's "Contents": N and the image of the document's storage, whose own "Contents" is
     // the project stream.
     ComPtr<IStorage> file;
-    ASSERT_EQ(StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0,
-                             file.put()),
-              S_OK);
+    ASSERT_EQ(
+        StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, file.put()),
+        S_OK);
     const Bytes contents = contents_of(file.get());
     ASSERT_GT(contents.size(), 4u);
     common::MemoryStorage image;

@@ -6,15 +6,14 @@
 #include <platform/storage/font.h>
 #include <platform/storage/ole_persist.h>
 
+#include <map>
 #include <presetta/iveltadrawattr.h>
+#include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojoutlines.h>
-#include <revertix/revertix.h>
 #include <spanset/iprojtemplate.h>
-
-#include <map>
 
 #include "common_node.h"
 #include "planwork_fixture.h"
@@ -54,8 +53,8 @@ inline void expect_stream(const Bytes& actual, const StreamFields& fields)
             std::size_t i = 0;
             while (i < got.size() && i < f.bytes.size() && got[i] == f.bytes[i])
                 ++i;
-            ADD_FAILURE() << "field " << f.name << " at " << at << " differs from its byte " << i << " ("
-                          << got.size() << " bytes, " << f.bytes.size() << " expected)";
+            ADD_FAILURE() << "field " << f.name << " at " << at << " differs from its byte " << i << " (" << got.size()
+                          << " bytes, " << f.bytes.size() << " expected)";
             return;
         }
         at += f.bytes.size();
@@ -181,17 +180,17 @@ protected:
         impl(doc.get())->RecalcSheetLayout();
         return doc;
     }
-    static ComPtr<IPersistStreamInit> persist(IPlanwork* doc) { return part(doc, IID_IPersistStreamInit).query<IPersistStreamInit>(); }
+    static ComPtr<IPersistStreamInit> persist(IPlanwork* doc)
+    {
+        return part(doc, IID_IPersistStreamInit).query<IPersistStreamInit>();
+    }
     static Bytes saved(IPlanwork* doc, BOOL clear = FALSE)
     {
         auto out = MemStream::make();
         EXPECT_EQ(persist(doc)->Save(out.get(), clear), S_OK);
         return out->data();
     }
-    static HRESULT load(IPlanwork* doc, const Bytes& bytes)
-    {
-        return persist(doc)->Load(MemStream::make(bytes).get());
-    }
+    static HRESULT load(IPlanwork* doc, const Bytes& bytes) { return persist(doc)->Load(MemStream::make(bytes).get()); }
     static SHORT current_index(IPlanwork* doc)
     {
         SHORT at = -1;
@@ -254,7 +253,8 @@ protected:
                                                (relocate ? 0x20 : 0) | (optimize ? 0x40 : 0) | (ext_json ? 0x80 : 0))});
         if (shared) {
             Bytes block = u16_bytes(static_cast<int>(d->common_node_count()));
-            for (const auto& g : groups) append(block, saved_form(g.get()));
+            for (const auto& g : groups)
+                append(block, saved_form(g.get()));
             f.push_back({"shared nodes", block});
         }
         SHORT font_size = 0;
@@ -285,16 +285,36 @@ protected:
         doc->get_IsPrevWeek(&pw);
         doc->get_IsNextWeek(&nw);
         f.push_back({"view flags", u16_bytes((mode == 3 || mode == 4 ? 0x01 : 0) | (pm ? 0x02 : 0) | (nm ? 0x04 : 0) |
-                                            (pw ? 0x08 : 0) | (nw ? 0x10 : 0) | (mode == 4 ? 0x20 : 0))});
+                                             (pw ? 0x08 : 0) | (nw ? 0x10 : 0) | (mode == 4 ? 0x20 : 0))});
         if (version >= 12) {
             SHORT header = 0, footer = 0;
             doc->get_PrintHeaderPosition(&header);
             doc->get_PrintFooterPosition(&footer);
             f.push_back({"header", u16_bytes(header)});
             f.push_back({"footer", u16_bytes(footer)});
-            if (auto outlines = part(doc, schedra::kIidProjOutlines)) f.push_back({"outlines", saved_form(outlines.get())});
+            if (auto outlines = part(doc, schedra::kIidProjOutlines))
+                f.push_back({"outlines", saved_form(outlines.get())});
         }
         return f;
+    }
+    // The page and view settings of the sample project (page set mode 4, node radius 6, header
+    // and footer rows 0 and 1, previous month on, next week off) found in a document read back.
+    static void expect_sample_settings(IPlanwork* doc)
+    {
+        SHORT mode = 0, radius = 0, header = 0, footer = 0;
+        doc->get_PageSetMode(&mode);
+        doc->get_NodeRadius(&radius);
+        doc->get_PrintHeaderPosition(&header);
+        doc->get_PrintFooterPosition(&footer);
+        EXPECT_EQ(mode, 4);
+        EXPECT_EQ(radius, 6);
+        EXPECT_EQ(header, 0);
+        EXPECT_EQ(footer, 1);
+        LONG prev_month = 0, next_week = 1;
+        doc->get_IsPrevMonth(&prev_month);
+        doc->get_IsNextWeek(&next_week);
+        EXPECT_EQ(prev_month, 1);
+        EXPECT_EQ(next_week, 0);
     }
     static ComPtr<IQSheetDC> doc_sheet(IPlanwork* doc) { return part(doc, IID_IQSheetDC).query<IQSheetDC>(); }
 
