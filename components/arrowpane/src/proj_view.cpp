@@ -1,5 +1,6 @@
 #include "proj_view.h"
 
+#include <common/stream_io.h>
 #include <platform/com/color.h>
 #include <platform/com/ole.h>
 #include <platform/com/runtime.h>
@@ -546,6 +547,57 @@ HRESULT CProjView::GetSelectionCountEx(SHORT* pnSelAct, SHORT* pnSelNode, SHORT*
     *pnSelAct = selected_acts_;
     *pnSelNode = selected_nodes_;
     *pnSelCmt = selected_comments_;
+    return S_OK;
+}
+
+// ---- persistence ----
+
+namespace {
+
+// The stored form: a version word, then the extent in HIMETRIC.
+constexpr std::uint16_t kViewRecordVersion = 1;
+
+}  // namespace
+
+HRESULT CProjView::GetClassID(CLSID* pClassID)
+{
+    if (!pClassID) return E_POINTER;
+    *pClassID = CLSID_ProjView;
+    return S_OK;
+}
+
+HRESULT CProjView::load_stream(IStream* pStm)
+{
+    if (!pStm) return E_POINTER;
+    std::uint16_t version = 0;
+    std::int32_t cx = 0, cy = 0;
+    HRESULT hr = common::read_u16(pStm, version);
+    if (SUCCEEDED(hr) && version != kViewRecordVersion) hr = STG_E_OLDFORMAT;
+    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, cx);
+    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, cy);
+    if (SUCCEEDED(hr) && (cx < 0 || cy < 0)) hr = E_INVALIDARG;
+    if (FAILED(hr)) return hr;
+    control_core().extent = SIZEL{cx, cy};
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CProjView::save_stream(IStream* pStm, BOOL fClearDirty)
+{
+    if (!pStm) return E_POINTER;
+    const SIZEL extent = control_core().extent;
+    HRESULT hr = common::write_u16(pStm, kViewRecordVersion);
+    if (SUCCEEDED(hr)) hr = common::write_i32(pStm, extent.cx);
+    if (SUCCEEDED(hr)) hr = common::write_i32(pStm, extent.cy);
+    if (SUCCEEDED(hr) && fClearDirty) dirty_ = false;
+    return hr;
+}
+
+HRESULT CProjView::GetPages(CAUUID* pPages)
+{
+    if (!pPages) return E_POINTER;
+    pPages->cElems = 0;
+    pPages->pElems = nullptr;
     return S_OK;
 }
 

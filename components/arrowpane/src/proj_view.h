@@ -3,6 +3,8 @@
 // around a split point (corner, calendar header, item area, network), follows the document's
 // change notices through its own IPropertyNotifySink, and keeps the layout metrics, the
 // selection state and the drawing resources that its painters, hit tests and trackers share.
+#include <common/persist_storage.h>
+#include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
@@ -48,7 +50,11 @@ class CProjView final : public platform::ui::ControlObject<
                             platform::SupportErrorInfoImpl<IID_IProjView>,
                             platform::ProvideClassInfo2Impl<CProjView, CLSID_ProjView, IProjView, kProjViewNoEvents>,
                             platform::ui::OleDocumentFace<CProjView>, platform::ui::OleDocumentViewFace<CProjView>,
-                            common::IQReleaseCheckImpl<CProjView>> {
+                            common::IQReleaseCheckImpl<CProjView>, common::IPersistStreamInitImpl<CProjView>,
+                            common::IPersistStorageImpl<CProjView>, ISpecifyPropertyPages> {
+    using StreamFace = common::IPersistStreamInitImpl<CProjView>;
+    using StorageFace = common::IPersistStorageImpl<CProjView>;
+
 public:
     static std::span<const platform::DispMember> dispatch_table(const IProjView*);
     static CLSID control_class_id() { return CLSID_ProjView; }
@@ -195,6 +201,19 @@ public:
     HRESULT STDMETHODCALLTYPE OnChanged(DISPID dispID) override;
     HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override { return S_OK; }
 
+    // ---- persistence: the view stores no properties of its own, only its extent ----
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
+    HRESULT STDMETHODCALLTYPE IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
+    using StorageFace::SaveCompleted;
+    using StreamFace::InitNew;
+    using StreamFace::Load;
+    using StreamFace::Save;
+    // The view has no property pages of its own.
+    HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
+
     // ---- the control plumbing this view answers itself ----
     HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT pos, LPCRECT clip) override;
     HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT rect, IOleInPlaceUIWindow*, BOOL) override;
@@ -262,6 +281,10 @@ public:
     IUnknown* browser() const { return browser_.get(); }
     HWND frame_window() const { return frame_window_; }
     bool cancelled_drag = false;
+
+protected:
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
 private:
     IUnknown* identity_for_notices();

@@ -1,5 +1,7 @@
 // The panes: the layout metrics with and without a sheet geometry, the scroll codes, the wheel
 // and its zoom, and the separator and row tests of the item area.
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
 #include <platform/ui/monitor.h>
 
 #include <presetta/irostelfield.h>
@@ -383,6 +385,46 @@ TEST_F(ViewPanesTest, RowsOutsideThePrintedPartCannotBeMoved)
     range->last = 2;
     plan->range = ComPtr<IUnknown>(static_cast<IPrintRange*>(range.get()));
     EXPECT_EQ(movable_rows(), "-mm--") << "rows outside the current print range";
+    view->Detach();
+}
+
+}  // namespace
+}  // namespace arrowpane_test
+
+namespace arrowpane_test {
+namespace {
+
+TEST_F(ViewFixture, ItemRowMarksInvertTheRowBandButSkipSelectedRowsInARange)
+{
+    arrowpane::SheetFigures f;
+    f.columns = 100;
+    f.rows = 10;
+    f.row_header_width = 210;
+    f.column_header_height = 40;
+    f.column_width = 20;
+    f.row_height = 20;
+    f.right_column = 99;
+    f.bottom_row = 9;
+    auto view = view_on_sheet(f, {1, 2, 1});
+    arrowpane::CProjView* v = impl(view.get());
+    HDC dc = platform::CreateRecordingDC(800, 400);
+    ASSERT_NE(dc, nullptr);
+    const auto marks = [&](int index, bool skip) {
+        platform::ClearRecordedCalls(dc);
+        v->InvertItemRow(dc, index, skip);
+        std::string calls = platform::GetRecordedCalls(dc);
+        std::string blits;
+        for (std::size_t at = calls.find("PatBlt"); at != std::string::npos; at = calls.find("PatBlt", at + 1))
+            blits += calls.substr(at, calls.find('\n', at) - at) + ";";
+        return blits;
+    };
+    // Row 1 runs from 60 to 100: the mark leaves one pixel at each end, across the item area.
+    const std::string row1 = marks(1, false);
+    EXPECT_NE(row1.find("PatBlt(0, 61, 210, 38"), std::string::npos) << row1;
+    v->selected_rows().push_back(sheet_->items[1].query<IUnknown>().get());
+    EXPECT_EQ(marks(1, true), "") << "a selected row is left alone within a range";
+    EXPECT_EQ(marks(1, false), row1) << "but marked on its own";
+    DeleteDC(dc);
     view->Detach();
 }
 

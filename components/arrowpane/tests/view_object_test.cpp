@@ -1,5 +1,6 @@
 // The view control object on real project documents: attaching and detaching, the change
 // notices, its members and its own answers to the control plumbing.
+#include <common/testing/mem_stream.h>
 #include <platform/com/variant.h>
 #include <platform/gdi/api.h>
 
@@ -340,11 +341,17 @@ TEST_F(ViewObjectTest, ObjectRectsClipTheWindowToWhatTheContainerShows)
     const RECT apart{500, 500, 600, 600};
     ASSERT_EQ(in_place->SetObjectRects(&pos, &apart), S_OK);
     EXPECT_EQ(v->window_region(), nullptr) << "nothing shows: no region either";
+    const RECT border{0, 0, 300, 150};
+    ASSERT_EQ(view.query<IOleInPlaceActiveObject>()->ResizeBorder(&border, nullptr, TRUE), S_OK);
+    GetWindowRect(v->control_window(), &window);
+    EXPECT_EQ(window.right - window.left, 300) << "a new border is position and clip at once";
+    EXPECT_EQ(v->window_region(), nullptr);
+    EXPECT_EQ(v->clip_rect().right, 300);
     const RECT later{1, 2, 3, 4};
     EXPECT_EQ(in_place->SetObjectRects(nullptr, &later), S_OK);
     EXPECT_EQ(v->clip_rect().bottom, 4) << "without a position only the clip is taken";
     GetWindowRect(v->control_window(), &window);
-    EXPECT_EQ(window.right - window.left, 200);
+    EXPECT_EQ(window.right - window.left, 300);
 }
 
 // The change notices: what each code resets, takes again or detaches, and whether it repaints.
@@ -509,6 +516,76 @@ TEST_F(ViewObjectTest, TheSystemObjectIsTakenByItsFace)
     EXPECT_GT(references(system.get()), before);
     EXPECT_EQ(view->SetSystemUnknown(nullptr), S_OK);
     EXPECT_EQ(references(system.get()), before);
+}
+
+}  // namespace
+}  // namespace arrowpane_test
+
+namespace arrowpane_test {
+namespace {
+
+using common::testing::Bytes;
+using common::testing::le16;
+using common::testing::le32;
+using common::testing::stream_of;
+
+Bytes view_record(int version, std::int32_t cx, std::int32_t cy)
+{
+    Bytes b;
+    le16(b, version);
+    le32(b, static_cast<std::uint32_t>(cx));
+    le32(b, static_cast<std::uint32_t>(cy));
+    return b;
+}
+
+TEST_F(ViewObjectTest, TheViewStoresItsExtentAndRefusesABadRecordWhole)
+{
+    auto view = make_view();
+    auto persist = view.query<IPersistStreamInit>();
+    ASSERT_TRUE(persist);
+    CLSID clsid{};
+    EXPECT_EQ(persist->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_ProjView);
+    EXPECT_EQ(persist->InitNew(), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+
+    auto saved = stream_of();
+    ASSERT_EQ(persist->Save(saved.get(), TRUE), S_OK);
+    EXPECT_EQ(saved->data(), view_record(1, 5080, 5080)) << "the natural extent";
+
+    auto other = make_view();
+    auto other_persist = other.query<IPersistStreamInit>();
+    ASSERT_EQ(other_persist->Load(stream_of(view_record(1, 1234, 567)).get()), S_OK);
+    SIZEL extent{};
+    other.query<IOleObject>()->GetExtent(DVASPECT_CONTENT, &extent);
+    EXPECT_EQ(extent.cx, 1234);
+    EXPECT_EQ(extent.cy, 567);
+
+    struct Refused {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes truncated = view_record(1, 10, 10);
+    truncated.pop_back();
+    const Refused refused[] = {
+        {"another version", view_record(2, 10, 10)},
+        {"a negative width", view_record(1, -1, 10)},
+        {"a negative height", view_record(1, 10, -1)},
+        {"cut short", truncated},
+        {"empty", {}},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_TRUE(FAILED(other_persist->Load(stream_of(r.bytes).get()))) << r.what;
+        other.query<IOleObject>()->GetExtent(DVASPECT_CONTENT, &extent);
+        EXPECT_EQ(extent.cx, 1234) << r.what;
+        EXPECT_EQ(extent.cy, 567) << r.what;
+    }
+
+    auto pages = view.query<ISpecifyPropertyPages>();
+    ASSERT_TRUE(pages);
+    CAUUID list{};
+    EXPECT_EQ(pages->GetPages(&list), S_OK);
+    EXPECT_EQ(list.cElems, 0u);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ struct ICommonNode;
 
 namespace schedra {
 
+struct GatheredSets;
+
 // Interfaces of parts whose classes are built elsewhere, reached by identifier only.
 inline constexpr IID kIidTablonDocument = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
 inline constexpr IID kIidQSysClass = make_guid("1A4FBDF3-5754-11D3-A7A5-00104B115836");
@@ -478,6 +480,23 @@ public:
     HRESULT IsExistLayerLinkable(IUnknown* pNodeUnk) override;
     HRESULT CreateCommonNode(IUnknown* pNodeUnk) override;
     HRESULT EnumLinkableNode(IUnknown* pNodeUnk, IUnknown* pCommonsUnk, IUnknown** ppCommonUnk) override;
+    // ---- IPlanwork: sub-projects and area deletion (planwork_subprojects.cpp) ----
+    HRESULT CreateSubProject(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bDelete, LONG bPrint,
+                             IUnknown** ppUnk) override;
+    HRESULT CreateSingleSubProject(IUnknown* pActUnk, LONG bDelete, IUnknown** ppUnk) override;
+    HRESULT DeleteArea(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom, LONG bPrint) override;
+    HRESULT _FindActivityFromIDRange(LONG nStartID, LONG nEndID, IUnknown** ppActsUnk) override;
+    // ---- IPlanwork: holiday views and the refresh of places and dates (planwork_holiday.cpp) ----
+    HRESULT ApplyHappyMonday() override;
+    HRESULT RemoveHappyMonday() override;
+    HRESULT get_IsHappy(LONG* pVal) override;
+    HRESULT put_IsHappy(LONG newVal) override;
+    HRESULT _SetProjectHoliday(IUnknown* pSrcUnk, LONG bHoliday) override;
+    HRESULT UpdateViewHoliday(LONG bChange) override;
+    HRESULT _updateTimeFromPosition() override;
+    HRESULT OnUpdateTimeFromPosition() override;
+    HRESULT GetActualDateRange(DATE* pdtStart, DATE* pdtEnd) override;
+    HRESULT GetActualIDRange(LONG* pnStartID, LONG* pnEndID) override;
     // ---- drawing the sheet into a print form, and fitting the item field to its texts ----
     // The drawing state of the form rectangle in draw_state().rect, from the print metrics.
     void CalcItemFieldLayout();
@@ -514,6 +533,19 @@ private:
     // changed) when no item is made.
     HRESULT insert_row(std::unique_ptr<SheetItemRow> row, IUnknown* before,
                        const std::function<HRESULT(IUnknown**)>& make_item, IUnknown** ppNew);
+    // A sub-project layer holding copies of what `gather` puts into the sets; the gathered
+    // objects leave the current layer when `bDelete` is set.
+    HRESULT make_sub_project(const std::function<void(GatheredSets&)>& gather, LONG bDelete, IUnknown** ppUnk);
+    // Takes the gathered objects out of the current layer as one undo step.
+    void delete_gathered(IUnknown* nodes, IUnknown* acts, IUnknown* comments);
+    // Dates from places (re-dating) and places from dates (re-placing) in every layer and print
+    // range, in list order.
+    void redate_everything();
+    void replace_everything();
+    // A column of one numbering (with or without the holiday columns) as the column of the same
+    // date in the other; unchanged without a time scale or a date.
+    LONG column_to_column(LONG column, bool from_shown, bool to_shown) const;
+    HRESULT set_happy(LONG on);
     // Every layer of the list but the current one (borrowed), in order.
     void each_other_layer(const std::function<void(IProjLayer*)>& visit) const;
     // The row start tables and the print rows after the item rows changed.
@@ -522,6 +554,7 @@ private:
 private:
     friend struct PlanworkJson;
     friend class PlanworkParking;
+    friend class PlanworkBefore;
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     void on_init_new() override;
@@ -649,12 +682,12 @@ private:
     SHORT item_rows_flag_ = 1;
 
     // The project stream: the reader (messages only when `report`; `with_form` false for a
-    // stream saved without a print form, as a document put back may be), its steps, and what
-    // older streams bring along.
-    HRESULT read_project_stream(IStream* stream, bool report, bool with_form);
+    // stream saved without a print form, as a document put back may be; `snapshot` for the
+    // snapshot layout), its steps, and what older streams bring along.
+    HRESULT read_project_stream(IStream* stream, bool report, bool with_form, bool snapshot = false);
     HRESULT repair_damaged_form(bool report);
     void adopt_holiday_colour();
-    void brief_project_template();
+    void brief_project_template(bool tell_template);
     // The print form a new meta form prepares, and its paper fitted to the system's form
     // defaults; false when one of them is missing.
     bool make_meta_default_form();
@@ -690,12 +723,20 @@ public:
     // planwork_snapshot.cpp) ----
     using PersistentObject::Load;
     using PersistentObject::Save;
+    using PlanworkFileFace::Load;
+    using PlanworkFileFace::Save;
     // IPersistStorage: the storage's "Contents" stream is the project stream. A null storage is
     // refused, and a save clears the modified state only when it is the document's own storage.
     HRESULT Load(IStorage* pStg) override;
     HRESULT Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
 
 private:
+    // The project stream's writer, which also writes the snapshot stream.
+    HRESULT write_project_stream(IStream* s, BOOL fClearDirty, bool snapshot, bool report = true);
+    // The snapshot's reading around the stream's: fresh parts first, and the steps that bring the
+    // restored document up to date last (planwork_snapshot.cpp).
+    HRESULT renew_parts_for_snapshot();
+    void finish_snapshot_load();
     friend class PlanworkFileFace;
     friend class PlanworkOleFace;
     friend class PlanworkSnapshotFace;

@@ -18,6 +18,8 @@
 #include <schedra/iprojnode.h>
 #include <schedra/iqsheetdc.h>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "by_name.h"
@@ -141,10 +143,26 @@ HRESULT CPlanwork::CheckNode(IUnknown* pNodeUnk, LONG nDev)
     ForEachItem<IProjNode>(stays.get(), [&](IProjNode* n) { staying.emplace_back(n); });
     stays->RemoveAll(0);
     InitNodeMark();
+    // Only staying nodes of the same layer on the same column, row and sub-line can coincide with
+    // a moving one: each moving node is compared with those alone, in the staying order.
+    std::map<std::tuple<IUnknown*, LONG, SHORT, LONG>, std::vector<std::size_t>> by_place;
+    const auto place_key = [](IProjNode* node) {
+        ComPtr<IUnknown> layer;
+        node->get_Layer(layer.put());
+        LONG h = 0, v = 0;
+        SHORT r = 0;
+        node->get_HorzID(&h), node->get_HeadingPosition(&r), node->get_VertID(&v);
+        return std::make_tuple(Identity(layer.get()).get(), h, r, v);
+    };
+    for (std::size_t i = 0; i < staying.size(); ++i)
+        by_place[place_key(staying[i].get())].push_back(i);
     for (const auto& n : moving) {
         auto layer = layer_of(n.get());
         if (!layer) continue;
-        for (const auto& m : staying) {
+        const auto candidates = by_place.find(place_key(n.get()));
+        if (candidates == by_place.end()) continue;
+        for (std::size_t i : candidates->second) {
+            const auto& m = staying[i];
             if (layer->IsSamePosition(n.get(), m.get()) != S_OK) continue;
             layer->MergeNode(n.get(), m.get());
             m->put_IsMark(1);

@@ -66,10 +66,21 @@ HRESULT PlanworkRostelFace::get_URL(BSTR* pVal)
 
 HRESULT PlanworkRostelFace::get_ObjectEx(IDispatch** pVal)
 {
-    // The document's embedded object comes with the embedding faces; until then it has none.
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
-    return S_FALSE;
+    const auto plan = document_face<IPlanwork>(this);
+    ComPtr<IUnknown> object;
+    if (!plan || FAILED(plan->get_ObjectEx(object.put())) || !object) return S_FALSE;
+    return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
+}
+
+HRESULT PlanworkRostelFace::put_ObjectEx(IDispatch* newVal)
+{
+    const auto plan = document_face<IPlanwork>(this);
+    if (!plan) return E_FAIL;
+    ComPtr<IUnknown> object;
+    if (newVal) newVal->QueryInterface(IID_IUnknown, object.put_void());
+    return plan->put_ObjectEx(object.get());
 }
 
 HRESULT PlanworkRostelFace::get_Parent(IUnknown** pVal)

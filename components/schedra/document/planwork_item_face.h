@@ -3,8 +3,8 @@
 // host: the root item whose children are the layers, and the columns of the layer list. Nearly
 // everything is passed on to the layer list, which implements the same interfaces for its
 // layers; without a layer list (or when it lacks the interface) the answer is S_FALSE. The name,
-// the extension data and the copy are the document's own (its IPlanwork members of the same
-// signature answer for both faces).
+// the extension data, the copy and the embedded object's operations are the document's own (its
+// IPlanwork members of the same signature answer for both faces).
 //
 // Both faces reach the document through its own QueryInterface, so they need nothing of the
 // document's class.
@@ -18,6 +18,7 @@ class PlanworkRostelFace : public RostelNotImpl<IRostel> {
 public:
     HRESULT get_URL(BSTR* pVal) override;
     HRESULT get_ObjectEx(IDispatch** pVal) override;
+    HRESULT put_ObjectEx(IDispatch* newVal) override;
     HRESULT get_Parent(IUnknown** pVal) override;
     HRESULT get_Children(IDispatch** pVal) override;
     HRESULT get_AutoActivate(SHORT* pVal) override;

@@ -2,7 +2,14 @@
 // it by throwing every part away and reading fresh ones.
 #include <platform/storage/storage.h>
 
+#include <chronoruler/iqtimescale.h>
+#include <schedra/iprintrange.h>
+#include <schedra/iprintranges.h>
+#include <sysquote/iqsysquote.h>
+
+#include "by_name.h"
 #include "planwork.h"
+#include "planwork_stream_parts.h"
 
 namespace schedra {
 
@@ -66,14 +73,70 @@ void PlanworkSnapshotFace::PutBackState(const KeptState& kept)
     document().set_modified(kept.modified);
 }
 
-HRESULT PlanworkSnapshotFace::save_snapshot(IStream*, bool, bool)
+HRESULT PlanworkSnapshotFace::save_snapshot(IStream* stream, bool clear_dirty, bool report)
 {
-    return E_NOTIMPL;
+    CPlanwork& doc = document();
+    const HRESULT hr = doc.write_project_stream(stream, clear_dirty ? TRUE : FALSE, true, report);
+    return FAILED(hr) ? hr : S_OK;
 }
 
-HRESULT PlanworkSnapshotFace::load_snapshot(IStream*, bool)
+HRESULT PlanworkSnapshotFace::load_snapshot(IStream* stream, bool report)
 {
-    return E_NOTIMPL;
+    return document().read_project_stream(stream, report, true, true);
+}
+
+// ---- the document's side ----
+
+HRESULT SaveFormSnapshot(IUnknown* form, IStream* stream, BOOL fClearDirty)
+{
+    ComPtr<IBackupObject> backup;
+    if (!form || FAILED(form->QueryInterface(IID_IBackupObject, backup.put_void())) || !backup) return S_OK;
+    return backup->bkoSave(stream, fClearDirty);
+}
+
+HRESULT LoadFormSnapshot(IUnknown* form, IStream* stream)
+{
+    ComPtr<IBackupObject> backup;
+    if (!form || FAILED(form->QueryInterface(IID_IBackupObject, backup.put_void())) || !backup) return S_OK;
+    return backup->bkoLoad(stream);
+}
+
+HRESULT CPlanwork::renew_parts_for_snapshot()
+{
+    ReleaseSheetRows();
+    auto system = system_;
+    auto form = std::move(form_);
+    auto meta = meta_class_;
+    release_parts();
+    system_ = std::move(system);
+    form_ = std::move(form);
+    meta_class_ = std::move(meta);
+    return create_parts();
+}
+
+void CPlanwork::finish_snapshot_load()
+{
+    BindFormClassObjects();  // the form gets the document as its system object again
+    InitLayerID();
+    // The form's extension strings follow the class object's system strings.
+    SHORT count = 0;
+    if (sysquote_ && SUCCEEDED(sysquote_->get_Count(&count)))
+        for (SHORT i = 1; i <= count; ++i) {
+            platform::Bstr name, text;
+            if (sysquote_->FindName(i, name.put()) != S_OK) continue;
+            sysquote_->get_ExtText(i, text.put());
+            _SetFormSysquote(name.get(), text.get());
+        }
+    if (time_scale_) time_scale_->_updateHoliday();
+    if (auto ranges = print_ranges_ ? print_ranges_.query<IPrintRanges>() : ComPtr<IPrintRanges>())
+        ForEachItem<IPrintRange>(ranges.get(), [](IPrintRange* range) { range->RecalcDays(); });
+    optimize_current_layer();
+    RecalcSheetLayout();
+    _updateLeader2();
+    // The restored project is not modified; it keeps the format version it was taken in.
+    const LONG version = format_version_;
+    InitNew();
+    format_version_ = version;
 }
 
 }  // namespace schedra

@@ -75,6 +75,27 @@ IProjNode* merge_copy_of(const NodeCopies& copies, IProjAct* act, bool start)
     return at == copies.end() ? nullptr : at->second.get();
 }
 
+// Copies every source activity whose two nodes have copies onto those copies; `place` adjusts a
+// copy before it joins the layer's activities with a fresh activity number.
+void merge_copy_acts(CProjLayer& layer, IProjActs* into, IUnknown* sources, const NodeCopies& copies,
+                     const std::function<void(IProjAct* source, IProjAct* copy)>& place)
+{
+    ForEachItem<IProjAct>(Query<IProjActs>(sources).get(), [&](IProjAct* source) {
+        IProjNode* const from = merge_copy_of(copies, source, true);
+        IProjNode* const to = merge_copy_of(copies, source, false);
+        if (!from || !to) return;
+        ComPtr<IUnknown> copy;
+        if (FAILED(source->CloneFromNode(layer.controlling_unknown(), from, to, copy.put())) || !copy) return;
+        auto act = copy.query<IProjAct>();
+        if (!act) return;
+        place(source, act.get());
+        merge_adopt(into, copy);
+        LONG id = -1;
+        layer.GetNewActID(act.get(), &id);
+        act->put_ActID(id);
+    });
+}
+
 // The drop point as column, row and sub-line, with what the placement needs of the document.
 struct DropPlace {
     LONG column = 0, offset = 0, row = 0, sub = 0;
@@ -139,18 +160,7 @@ HRESULT CProjLayer::MergeProject(IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnkno
     const auto pivot = copies.find(Identity(pStart).get());
     const bool pivot_copied = pStart && pivot != copies.end();
     if (bCopyStart && pivot_copied) start_node_ = pivot->second;
-    ForEachItem<IProjAct>(Query<IProjActs>(pActsUnk).get(), [&](IProjAct* source) {
-        IProjNode* const from = merge_copy_of(copies, source, true);
-        IProjNode* const to = merge_copy_of(copies, source, false);
-        if (!from || !to) return;
-        ComPtr<IUnknown> copy;
-        if (FAILED(source->CloneFromNode(self, from, to, copy.put())) || !copy) return;
-        auto act = copy.query<IProjAct>();
-        merge_adopt(acts_.get(), copy);
-        LONG id = -1;
-        GetNewActID(act.get(), &id);
-        act->put_ActID(id);
-    });
+    merge_copy_acts(*this, acts_.get(), pActsUnk, copies, [](IProjAct*, IProjAct*) {});
     if (pivot_copied)
         if (auto plan = Query<IPlanwork>(document_)) plan->CheckNode(pivot->second.get(), 1);
     copies.clear();
@@ -247,14 +257,8 @@ HRESULT CProjLayer::offset_merge(IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnkno
     dirty_ = true;
     UpdateSegmentHeight();
     if (!has_pivot) return S_OK;
-    ForEachItem<IProjAct>(Query<IProjActs>(pActsUnk).get(), [&](IProjAct* source) {
-        IProjNode* const from = merge_copy_of(copies, source, true);
-        IProjNode* const to = merge_copy_of(copies, source, false);
-        if (!from || !to) return;
-        ComPtr<IUnknown> copy;
-        if (FAILED(source->CloneFromNode(self, from, to, copy.put())) || !copy) return;
-        auto act = copy.query<IProjAct>();
-        if (merge_routed(act.get())) {
+    merge_copy_acts(*this, acts_.get(), pActsUnk, copies, [&](IProjAct* source, IProjAct* act) {
+        if (merge_routed(act)) {
             SHORT row = 0;
             LONG sub = 0;
             source->get_HeadingPosition(&row);
@@ -264,10 +268,6 @@ HRESULT CProjLayer::offset_merge(IUnknown* pNodesUnk, IUnknown* pActsUnk, IUnkno
             act->put_HeadingPositionY(merge_sub_line(sub));
         }
         if (refresh_leaders) act->_updateLeader2();
-        merge_adopt(acts_.get(), copy);
-        LONG id = -1;
-        GetNewActID(act.get(), &id);
-        act->put_ActID(id);
     });
     if (auto plan = Query<IPlanwork>(document_)) plan->CheckNode(copies[Identity(pStart).get()].get(), 1);
     return S_OK;

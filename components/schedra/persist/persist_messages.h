@@ -13,8 +13,8 @@ inline constexpr std::u16string_view kFileReadError254 = u"ファイルの読み
 inline constexpr std::u16string_view kFileReadError255 = u"ファイルの読み込み時にエラーが発生しました(#255)";
 inline constexpr std::u16string_view kFileNoFormData = u"書式データがありません(IPersistFile::LoadFromStorage)";
 
-// Snapshots: "(#%d)" takes the number of the step that failed.
-inline constexpr std::u16string_view kSnapshotWriteFailed = u"書き込みに失敗しました(#%d)";
-inline constexpr std::u16string_view kSnapshotReadFailed = u"読み込みに失敗しました(#%d)";
+// Snapshots: "(#%01d)" takes the number of the step that failed.
+inline constexpr std::u16string_view kSnapshotWriteFailed = u"書き込みに失敗しました(#%01d)";
+inline constexpr std::u16string_view kSnapshotReadFailed = u"読み込みに失敗しました(#%01d)";
 
 }  // namespace schedra::strings

@@ -41,7 +41,9 @@
 #include "by_name.h"
 #include "common_node.h"
 #include "part_stream.h"
+#include "persist_messages.h"
 #include "planwork.h"
+#include "planwork_stream_parts.h"
 #include "project_stream_blocks.h"
 #include "schedra_strings.h"
 #include "sheet_block.h"
@@ -49,8 +51,6 @@
 namespace schedra {
 
 using platform::ComPtr;
-
-namespace {
 
 // A part's block: written and read only when the part is there and persists itself as a stream.
 bool planwork_stream_has_block(IUnknown* part)
@@ -161,8 +161,6 @@ std::u16string planwork_stream_json_of(IUnknown* object)
     return std::u16string(text.view());
 }
 
-}  // namespace
-
 // ---- IPersistStreamInit ----
 
 void CPlanwork::on_init_new()
@@ -204,14 +202,32 @@ bool CPlanwork::parts_dirty()
 
 HRESULT CPlanwork::save_stream(IStream* s, BOOL fClearDirty)
 {
-    const LONG version = format_version_;
-    HRESULT hr = common::write_u32(s, static_cast<std::uint32_t>(version));
-    if (SUCCEEDED(hr) && version >= 8) hr = planwork_stream_save_part(draw_attr_.get(), s, fClearDirty);
+    return write_project_stream(s, fClearDirty, false);
+}
+
+// The project stream in the document's format version, or (`snapshot`) the snapshot stream: every
+// field whatever the version, the print form's own snapshot in place of its block, the extension
+// JSON text, and the numbered message of a part that cannot be written.
+HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snapshot, bool report)
+{
+    const LONG version = snapshot ? kCurrentFormatVersion : format_version_;
+    const auto fail = [snapshot, report](int code, HRESULT hr) {
+        if (snapshot && report && FAILED(hr))
+            AfxMessageBox(FormatNumbers(strings::kSnapshotWriteFailed, {code}), MB_OK);
+        return hr;
+    };
+    HRESULT hr = common::write_u32(s, static_cast<std::uint32_t>(format_version_));
+    if (SUCCEEDED(hr) && version >= 8) hr = fail(1, planwork_stream_save_part(draw_attr_.get(), s, fClearDirty));
+    int code = 2;
     for (IUnknown* part : {static_cast<IUnknown*>(template_.get()), static_cast<IUnknown*>(time_scale_.get()),
-                           static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get()), form_.get(),
-                           print_ranges_.get(), sub_items_.get()})
-        if (SUCCEEDED(hr)) hr = planwork_stream_save_part(part, s, fClearDirty);
-    if (SUCCEEDED(hr)) hr = SaveSheetBlock(sheet_.screen, sheet_.items.get(), true, s, fClearDirty);
+                           static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get())})
+        if (SUCCEEDED(hr)) hr = fail(code++, planwork_stream_save_part(part, s, fClearDirty));
+    if (SUCCEEDED(hr))
+        hr = snapshot ? SaveFormSnapshot(form_.get(), s, fClearDirty)
+                      : planwork_stream_save_part(form_.get(), s, fClearDirty);
+    if (SUCCEEDED(hr)) hr = fail(7, planwork_stream_save_part(print_ranges_.get(), s, fClearDirty));
+    if (SUCCEEDED(hr)) hr = fail(8, planwork_stream_save_part(sub_items_.get(), s, fClearDirty));
+    if (SUCCEEDED(hr)) hr = fail(9, SaveSheetBlock(sheet_.screen, sheet_.items.get(), true, s, fClearDirty));
     if (FAILED(hr)) return hr;
     if (version >= 7) {
         hr = common::write_u16(s, static_cast<std::uint16_t>(StoredPageSetMode(page_set_mode_)));
@@ -233,18 +249,21 @@ HRESULT CPlanwork::save_stream(IStream* s, BOOL fClearDirty)
     content.has_common_nodes = !common_nodes_.empty();
     content.is_auto_relocate = is_auto_relocate_ != 0;
     content.is_optimize_critical = is_optimize_critical_ != 0;
+    content.has_extension_json = snapshot && ext_json_ && !ext_json_->empty();
     hr = common::write_u16(s, PackContentFlags(content));
     if (SUCCEEDED(hr) && content.has_common_nodes) hr = SaveCommonNodes(common_nodes_, s, fClearDirty);
     if (SUCCEEDED(hr)) hr = common::write_i16(s, screen_font_size_);
     if (FAILED(hr)) return hr;
-    for (auto get : {&CPlanwork::get_ActivityFont, static_cast<HRESULT (CPlanwork::*)(IFontDisp**)>(&CPlanwork::get_ItemFont),
-                     &CPlanwork::get_CalFont}) {
+    for (auto get :
+         {&CPlanwork::get_ActivityFont, static_cast<HRESULT (CPlanwork::*)(IFontDisp**)>(&CPlanwork::get_ItemFont),
+          &CPlanwork::get_CalFont}) {
         ComPtr<IFontDisp> font;
         (this->*get)(font.put());
         if (FAILED(hr = planwork_stream_write_font(s, font.get()))) return hr;
     }
     for (OLE_COLOR colour : {activity_font_color_, item_font_color_, cal_font_color_})
         if (FAILED(hr = common::write_u32(s, colour))) return hr;
+    if (content.has_extension_json && FAILED(hr = common::WriteCountedString(s, *ext_json_))) return hr;
 
     ViewFlags view;
     view.page_set_mode = page_set_mode_;
@@ -292,20 +311,31 @@ HRESULT CPlanwork::load_stream(IStream* s)
     return hr;
 }
 
-HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
+HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, bool snapshot)
 {
-    // The numbered message of a failing step, then its failure.
-    const auto fail = [report](int code, HRESULT hr) {
-        if (report) AfxMessageBox(FormatNumbers(strings::kStreamLoadError, {code}), MB_OK);
+    // The numbered message of a failing step, then its failure. The project stream numbers its
+    // steps #001 to #024; the snapshot stream numbers some of them its own way (0: no message).
+    const auto fail = [report, snapshot](int code, int snapshot_code, HRESULT hr) {
+        if (report && !snapshot) AfxMessageBox(FormatNumbers(strings::kStreamLoadError, {code}), MB_OK);
+        if (report && snapshot && snapshot_code)
+            AfxMessageBox(FormatNumbers(strings::kSnapshotReadFailed, {snapshot_code}), MB_OK);
         return hr;
     };
 
     dirty_ = false;
-    Init(1);
+    if (snapshot) {
+        // Every part is thrown away and made afresh; the undo engine, the system object and the
+        // print form with its class object stay.
+        if (const HRESULT hr = renew_parts_for_snapshot(); FAILED(hr)) return hr;
+    } else {
+        Init(1);
+    }
     // The rows name items of the tree just let go: a stream that never reaches its sheet block
     // must not leave them behind.
     ReleaseSheetRows();
-    if (const HRESULT hr = Init(0); FAILED(hr)) return hr;
+    if (!snapshot) {
+        if (const HRESULT hr = Init(0); FAILED(hr)) return hr;
+    }
 
     std::uint32_t version = 0;
     HRESULT hr = common::read_u32(s, version);
@@ -315,11 +345,13 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         return E_FAIL;
     }
     format_version_ = static_cast<LONG>(version);
+    // The fields the snapshot stream carries whatever its version says.
+    const std::uint32_t layout = snapshot ? static_cast<std::uint32_t>(kCurrentFormatVersion) : version;
 
-    if (version >= 8) {
-        if (FAILED(hr = planwork_stream_load_part(draw_attr_.get(), s))) return fail(1, hr);
+    if (layout >= 8) {
+        if (FAILED(hr = planwork_stream_load_part(draw_attr_.get(), s))) return fail(1, 1, hr);
     } else if (!draw_attr_) {
-        return fail(2, E_FAIL);
+        return fail(2, 0, E_FAIL);
     } else if (view_mode_ == 0) {
         draw_attr_->SetFromSystem(system_ ? system_.query<IUnknown>().get() : nullptr);
     } else if (view_mode_ == 1) {
@@ -328,32 +360,38 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
     int code = 3;
     for (IUnknown* part : {static_cast<IUnknown*>(template_.get()), static_cast<IUnknown*>(time_scale_.get()),
                            static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get())}) {
-        if (FAILED(hr = planwork_stream_load_part(part, s))) return fail(code, hr);
+        if (FAILED(hr = planwork_stream_load_part(part, s))) return fail(code, code - 1, hr);
         ++code;
     }
 
-    // The print form is read into a new form object; the one held lets go of the document.
-    if (form_) {
-        InvokeByName(form_.get(), u"SetTablonViewSite", {ObjectArg(nullptr)});
-        InvokeByName(form_.get(), u"SetQSysUnknown", {ObjectArg(nullptr)});
+    if (snapshot) {
+        // The print form stays the same object and reads its own snapshot.
+        if (FAILED(hr = LoadFormSnapshot(form_.get(), s))) return fail(0, 7, hr);
+    } else {
+        // The print form is read into a new form object; the one held lets go of the document.
+        if (form_) {
+            InvokeByName(form_.get(), u"SetTablonViewSite", {ObjectArg(nullptr)});
+            InvokeByName(form_.get(), u"SetQSysUnknown", {ObjectArg(nullptr)});
+        }
+        meta_class_ = nullptr;
+        form_ = nullptr;
+        if (with_form) {
+            ComPtr<IUnknown> form;
+            hr = CoCreateInstance(kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
+                                  form.put_void());
+            if (FAILED(hr)) return hr;
+            if (!form) return E_NOINTERFACE;
+            form_ = form;
+        }
+        if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
+        if (auto meta = ObjectByName(form_.get(), u"MetaClass"))
+            meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
+        BindFormClassObjects();
+        if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);
     }
-    meta_class_ = nullptr;
-    form_ = nullptr;
-    if (with_form) {
-        ComPtr<IUnknown> form;
-        hr = CoCreateInstance(kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
-                              form.put_void());
-        if (FAILED(hr)) return hr;
-        if (!form) return E_NOINTERFACE;
-        form_ = form;
-    }
-    if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
-    if (auto meta = ObjectByName(form_.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
-    BindFormClassObjects();
-    if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);
 
-    if (FAILED(hr = planwork_stream_load_part(print_ranges_.get(), s))) return fail(8, hr);
-    if (FAILED(hr = planwork_stream_load_part(sub_items_.get(), s))) return fail(9, hr);
+    if (FAILED(hr = planwork_stream_load_part(print_ranges_.get(), s))) return fail(8, 7, hr);
+    if (FAILED(hr = planwork_stream_load_part(sub_items_.get(), s))) return fail(9, 8, hr);
 
     ReleaseSheetRows();
     sheet_.items = std::make_unique<SheetRowList>();
@@ -361,52 +399,61 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         ComPtr<IUnknown> root_unknown;
         get_Root(root_unknown.put());
         auto root = root_unknown ? root_unknown.query<IRostel>() : ComPtr<IRostel>();
-        hr = LoadSheetBlock(sheet_.screen, *sheet_.items, root.get(), s, [&] {
-            if (report) MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
-            RebuildSheetRows();
-        });
-        if (FAILED(hr)) return fail(10, hr);
+        // A sheet without rows is repaired when a project is read with its messages; a document
+        // put back silently keeps the sheet it had.
+        std::function<void()> repair;
+        if (report)
+            repair = [this] {
+                MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
+                RebuildSheetRows();
+            };
+        hr = LoadSheetBlock(sheet_.screen, *sheet_.items, root.get(), s, repair);
+        if (FAILED(hr)) return fail(10, 9, hr);
     }
     RebuildItemTreeFromRows();
 
-    if (version >= 7) {
+    if (layout >= 7) {
         std::uint16_t mode = 0;
-        if (FAILED(hr = common::read_u16(s, mode))) return fail(11, hr);
+        if (FAILED(hr = common::read_u16(s, mode))) return fail(11, 10, hr);
         page_set_mode_ = static_cast<SHORT>(mode);
-        if (FAILED(hr = common::read_i16(s, unit_per_page_))) return fail(12, hr);
+        if (FAILED(hr = common::read_i16(s, unit_per_page_))) return fail(12, 11, hr);
     }
     std::int16_t layer_index = -1, range_index = -1;
-    if (FAILED(hr = common::read_i16(s, layer_index))) return fail(13, hr);
-    if (layer_index < 0) {
+    if (FAILED(hr = common::read_i16(s, layer_index))) return fail(13, 0, hr);
+    // A project stream without a current layer makes the first one current; a snapshot is taken
+    // as it stands.
+    if (layer_index < 0 && !snapshot) {
         MessageBeep(MB_OK);
         layer_index = 0;
     }
-    if (FAILED(hr = common::read_i16(s, range_index))) return fail(14, hr);
+    if (FAILED(hr = common::read_i16(s, range_index))) return fail(14, 0, hr);
 
     current_layer_ = nullptr;
     if (layers_) {
         ComPtr<IDispatch> item;
-        if (SUCCEEDED(layers_->Item(layer_index, item.put())) && item)
+        if (layer_index >= 0 && SUCCEEDED(layers_->Item(layer_index, item.put())) && item)
             item->QueryInterface(IID_IProjLayer, current_layer_.put_void());
-        if (version < 12)
+        if (layout < 12)
             each_layer([this](IProjLayer* layer) {
-                if (!current_layer_ || ComPtr<IUnknown>(layer).query<IUnknown>().get() != current_layer_.query<IUnknown>().get())
+                if (!current_layer_ ||
+                    ComPtr<IUnknown>(layer).query<IUnknown>().get() != current_layer_.query<IUnknown>().get())
                     layer->_applyLayerColor();
             });
     }
     current_range_ = nullptr;
     if (auto ranges = print_ranges_ ? print_ranges_.query<IPrintRanges>() : ComPtr<IPrintRanges>()) {
         ComPtr<IDispatch> item;
-        if (SUCCEEDED(ranges->Item(range_index, item.put())) && item) current_range_ = item.query<IUnknown>();
+        if (range_index >= 0 && SUCCEEDED(ranges->Item(range_index, item.put())) && item)
+            current_range_ = item.query<IUnknown>();
     }
 
     {
         common::CountedText name;
-        if (FAILED(hr = common::ReadCountedString(s, name))) return fail(15, hr);
+        if (FAILED(hr = common::ReadCountedString(s, name))) return fail(15, 0, hr);
         name_ = name.value_or(std::u16string());
     }
     std::uint16_t content_word = 0;
-    if (FAILED(hr = common::read_u16(s, content_word))) return fail(16, hr);
+    if (FAILED(hr = common::read_u16(s, content_word))) return fail(16, 0, hr);
     const ContentFlags content = UnpackContentFlags(content_word);
     is_critical_ = content.is_critical;
     is_show_holiday_ = content.is_show_holiday;
@@ -418,9 +465,9 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         hr = LoadCommonNodes(self(), s, groups);
         for (auto& group : groups)
             common_nodes_.push_back(std::move(group));
-        if (FAILED(hr)) return fail(17, hr);
+        if (FAILED(hr)) return fail(17, 0, hr);
     }
-    if (FAILED(hr = common::read_i16(s, screen_font_size_))) return fail(18, hr);
+    if (FAILED(hr = common::read_i16(s, screen_font_size_))) return fail(18, 0, hr);
 
     // The item font goes to the document's own font, not to the item field set it would reach.
     const auto put_item_font = [this](IFontDisp* font) {
@@ -430,15 +477,15 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         field_set_ = std::move(fields);
         return put;
     };
-    const std::function<HRESULT(IFontDisp*)> puts[] = {
-        [this](IFontDisp* font) { return put_ActivityFont(font); }, put_item_font,
-        [this](IFontDisp* font) { return put_CalFont(font); }};
+    const std::function<HRESULT(IFontDisp*)> puts[] = {[this](IFontDisp* font) { return put_ActivityFont(font); },
+                                                       put_item_font,
+                                                       [this](IFontDisp* font) { return put_CalFont(font); }};
     for (int i = 0; i < 3; ++i) {
         VARIANT value;
-        if (FAILED(hr = planwork_stream_read_font(s, &value))) return fail(19 + 2 * i, hr);
+        if (FAILED(hr = planwork_stream_read_font(s, &value))) return fail(19 + 2 * i, 0, hr);
         hr = planwork_stream_put_font(value, puts[i]);
         VariantClear(&value);
-        if (FAILED(hr)) return fail(20 + 2 * i, hr);
+        if (FAILED(hr)) return fail(20 + 2 * i, 0, hr);
     }
     for (OLE_COLOR* colour : {&activity_font_color_, &item_font_color_, &cal_font_color_})
         if (FAILED(hr = common::read_u32(s, *colour))) return hr;
@@ -455,7 +502,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         if (FAILED(hr = planwork_stream_read_system_strings(s, strings))) return hr;
         if (strings) {
             if (auto with_site = strings.query<IObjectWithSite>()) with_site->SetSite(self());
-            strings_json = planwork_stream_json_of(strings.get());
+            if (!snapshot) strings_json = planwork_stream_json_of(strings.get());
             own_sysquote_ = strings;
         }
     }
@@ -469,9 +516,9 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
     }
 
     adopt_holiday_colour();
-    brief_project_template();
+    brief_project_template(report);
 
-    if (version >= 11) {
+    if (layout >= 11) {
         std::int16_t radius = 0;
         std::uint16_t view_word = 0;
         if (FAILED(hr = common::read_i16(s, radius))) return hr;
@@ -489,7 +536,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         is_prev_week_ = is_next_week_ = 1;
         is_prev_month_ = is_next_month_ = 0;
     }
-    if (version >= 12) {
+    if (layout >= 12) {
         if (FAILED(hr = common::read_i16(s, print_header_position_))) return hr;
         if (FAILED(hr = common::read_i16(s, print_footer_position_))) return hr;
         if (FAILED(hr = planwork_stream_load_part(outlines_.get(), s))) return hr;
@@ -512,6 +559,10 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form)
         print_header_position_ = print_footer_position_ = -1;
     }
 
+    if (snapshot) {
+        finish_snapshot_load();
+        return S_OK;
+    }
     DeriveScreenMetrics();
     RecalcSheetLayout();
     _updateLeader2();
@@ -535,10 +586,11 @@ HRESULT CPlanwork::repair_damaged_form(bool report)
     current_layer_ = nullptr;
     if (layers_) {
         ComPtr<IDispatch> item;
-        if (SUCCEEDED(layers_->Item(0, item.put())) && item) item->QueryInterface(IID_IProjLayer, current_layer_.put_void());
+        if (SUCCEEDED(layers_->Item(0, item.put())) && item)
+            item->QueryInterface(IID_IProjLayer, current_layer_.put_void());
     }
     adopt_holiday_colour();
-    brief_project_template();
+    brief_project_template(report);
     node_radius_ = 0;
     is_prev_month_ = is_next_month_ = 0;
     is_prev_week_ = is_next_week_ = 1;
@@ -567,11 +619,12 @@ void CPlanwork::adopt_holiday_colour()
     holiday_color_ = colour;
 }
 
-// The project template learns that the project is not new, its name and its term; the holiday
-// masters are taken afresh from the time scale.
-void CPlanwork::brief_project_template()
+// The project template of a project being read learns that the project is not new, its name and
+// its term (a document put back keeps the template as it was stored); the holiday masters are
+// taken afresh from the time scale.
+void CPlanwork::brief_project_template(bool tell_template)
 {
-    if (template_) {
+    if (template_ && tell_template) {
         template_->put_IsNew(0);
         platform::Bstr name(name_);
         template_->put_Name(name.get());
@@ -605,7 +658,8 @@ void CPlanwork::RebuildSheetRows()
         root->get_Count(&children);
         if (children <= 0) {
             ComPtr<IRostel> item;
-            if (SUCCEEDED(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void())) &&
+            if (SUCCEEDED(
+                    CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void())) &&
                 item)
                 root->Add(item.get());
         }

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-
 #include <unistd.h>
 
 #include "object_archive.h"
@@ -59,35 +58,27 @@ bool not_found(HRESULT hr)
     return hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND;
 }
 
-// The "Contents" stream of an open compound file; a missing one is not created.
-HRESULT load_from_storage(IStorage* storage, IUnknown* object, const ProjectFileHooks& hooks)
+// A "Contents" stream that cannot be had: a compound file's that is missing is taken as an empty
+// one (#254, it is not created), a flat file that has gone is not found (#251), and anything else
+// cannot be read (#252).
+HRESULT contents_unavailable(HRESULT hr, bool flat)
 {
-    ComPtr<IStream> contents;
-    const HRESULT hr = common::open_contents(storage, contents.put());
     if (not_found(hr)) {
-        show_file_message(strings::kFileReadError254);
-        return E_ACCESSDENIED;
+        show_file_message(flat ? strings::kFileNotFound251 : strings::kFileReadError254);
+        return flat ? E_FAIL : E_ACCESSDENIED;
     }
-    if (FAILED(hr)) {
-        show_file_message(strings::kFileReadError252);
-        return E_OUTOFMEMORY;
-    }
-    return LoadContentsStream(contents.get(), object, hooks);
+    show_file_message(strings::kFileReadError252);
+    return E_OUTOFMEMORY;
 }
 
-// A file that is not a compound file, read as the "Contents" stream itself.
-HRESULT load_from_flat_file(LPCOLESTR name, IUnknown* object, const ProjectFileHooks& hooks)
+// The "Contents" stream of an open compound file, or a file that is not a compound file read as
+// that stream itself.
+HRESULT load_contents(LPCOLESTR name, IStorage* storage, IUnknown* object, const ProjectFileHooks& hooks)
 {
     ComPtr<IStream> contents;
-    const HRESULT hr = platform::create_file_stream(name, STGM_READ | STGM_SHARE_DENY_WRITE, contents.put());
-    if (not_found(hr)) {
-        show_file_message(strings::kFileNotFound251);
-        return E_FAIL;
-    }
-    if (FAILED(hr)) {
-        show_file_message(strings::kFileReadError252);
-        return E_OUTOFMEMORY;
-    }
+    const HRESULT hr = storage ? common::open_contents(storage, contents.put())
+                               : platform::create_file_stream(name, STGM_READ | STGM_SHARE_DENY_WRITE, contents.put());
+    if (FAILED(hr)) return contents_unavailable(hr, storage == nullptr);
     return LoadContentsStream(contents.get(), object, hooks);
 }
 
@@ -98,9 +89,8 @@ HRESULT create_compound_file(const std::u16string& name, ComPtr<IStorage>& out, 
     std::string path;
     made.clear();
     const bool existed = platform::storage::path_from_utf16(name.c_str(), path) && ::access(path.c_str(), F_OK) == 0;
-    const HRESULT hr = StgCreateDocfile(name.c_str(),
-                                        STGM_CREATE | STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE, 0,
-                                        out.put());
+    const HRESULT hr = StgCreateDocfile(
+        name.c_str(), STGM_CREATE | STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE, 0, out.put());
     if (SUCCEEDED(hr) && !existed) made = path;
     return hr;
 }
@@ -157,16 +147,28 @@ HRESULT SaveContentsStream(IStorage* storage, IUnknown* object, BOOL fSameAsLoad
 HRESULT ProjectFile::Load(IUnknown* object, LPCOLESTR name, const ProjectFileHooks& hooks)
 {
     if (!name) return E_INVALIDARG;
+    // The object's own file opened again: its handle goes first, or its share locks would keep
+    // the new one read-only; a failed open takes the file back.
+    const bool reopening = storage_ && name_ == name;
+    if (reopening) storage_ = nullptr;
+    const auto take_back = [&] {
+        if (reopening) open_compound_file(name, storage_);
+    };
     ComPtr<IStorage> opened;
     HRESULT hr = StgIsStorageFile(name);
     const bool flat = hr == S_FALSE;
     if (hr == S_OK) hr = open_compound_file(name, opened);
     if (FAILED(hr)) {
         show_open_failure(hr);
+        take_back();
         return hr;
     }
-    hr = flat ? load_from_flat_file(name, object, hooks) : load_from_storage(opened.get(), object, hooks);
-    if (FAILED(hr)) return hr;  // the file tried goes; the object's file stays
+    hr = load_contents(name, flat ? nullptr : opened.get(), object, hooks);
+    if (FAILED(hr)) {
+        opened = nullptr;  // the file tried goes; the object's file stays
+        take_back();
+        return hr;
+    }
     storage_ = std::move(opened);
     name_ = name;
     if (hooks.set_modified) hooks.set_modified(false);

@@ -308,11 +308,14 @@ public:
             attach_item(member.get());
             platform::ComPtr<IPersistStreamInit> persist;
             if (FAILED(member->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) continue;
-            if (FAILED(hr = persist->Load(stream))) break;
+            hr = persist->Load(stream);
             loaded.push_back(member.detach());
+            if (FAILED(hr)) break;
         }
         if (FAILED(hr)) {
-            release_all(loaded);
+            // Members already made go the way the list lets its members go (a layer must be taken
+            // apart first), the one that refused its record among them.
+            release_members(loaded);
             return hr;
         }
         take(std::move(loaded));
@@ -345,7 +348,8 @@ public:
             if (ok && before_read) before_read(member.get());
             if (ok) ok = common::SetObjectJson(member.get(), *element);
             if (!ok) {
-                release_all(made);
+                if (member) made.push_back(member.detach());
+                release_members(made);
                 return false;
             }
             made.push_back(member.detach());
@@ -417,6 +421,12 @@ private:
         return found == positions_.end() ? kEnd : found->second;
     }
 
+    void release_members(Members& entries)
+    {
+        for (IUnknown* entry : entries)
+            if (entry) release_member(entry);
+        entries.clear();
+    }
     static void release_all(Members& entries)
     {
         for (IUnknown* entry : entries)

@@ -117,6 +117,7 @@ protected:
         node->put_HorzID(column);
         node->put_HeadingPosition(row);
         node->put_VertID(sub);
+        node->OnUpdateTimeFromPosition();  // its date from its column
         if (name) node->put_Name(name);
         IUnknown* n = node->controlling_unknown();
         n->AddRef();

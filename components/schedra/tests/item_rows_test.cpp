@@ -1,6 +1,9 @@
 // Item rows: the layers' row references follow moved, inserted and deleted rows, and the
 // document's row operations keep the items, the sheet's rows, the row references, the print
 // ranges and the print header and footer in step, each insert as one undo step.
+#include <revertix/revertix.h>
+
+#include <functional>
 #include <map>
 #include <set>
 
@@ -289,6 +292,79 @@ TEST_F(ItemRowsTest, DeletingTheLastRowsPullsTheTopRowBack)
     LONG top = 0;
     sheet_face()->get_TopRow(0, &top);
     EXPECT_EQ(top, 6);  // seven rows of one unit: the last unit is 6
+}
+
+// The same project with the real undo engine, which takes its snapshots from the document's own
+// JSON face: undoing a row operation gives the project back as it was.
+class ItemRowsUndoTest : public ItemRowsFixture {
+protected:
+    void register_overrides() override
+    {
+        ComPtr<IClassFactory> real;
+        ASSERT_EQ(CoGetClassObject(CLSID_QCmdProc, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, real.put_void()),
+                  S_OK);
+        ASSERT_EQ(CoRegisterClassObject(CLSID_QCmdProc, real.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &engine_cookie_),
+                  S_OK);
+    }
+    // The project as the JSON form has it (lines, masters, terms and ranges filled in), so that a
+    // project read back from a snapshot compares equal; then the first snapshot, as after
+    // opening a project.
+    void take_first_snapshot()
+    {
+        platform::Bstr json;
+        ASSERT_EQ(doc.query<IQJson>()->GetJson(json.put()), S_OK);
+        ASSERT_EQ(doc.query<IQJson>()->SetJson(json.get()), S_OK);
+        engine = doc.query<IQCmdProc>();  // reading a project gives it a new undo engine
+        ASSERT_TRUE(engine);
+        engine->Commit();
+    }
+    void TearDown() override
+    {
+        engine = nullptr;
+        ItemRowsFixture::TearDown();
+        CoRevokeClassObject(engine_cookie_);
+    }
+    std::string project_json()
+    {
+        platform::Bstr json;
+        EXPECT_EQ(doc.query<IQJson>()->GetJson(json.put()), S_OK);
+        return text(json.get());
+    }
+
+    ComPtr<IQCmdProc> engine;
+    DWORD engine_cookie_ = 0;
+};
+
+TEST_F(ItemRowsUndoTest, UndoGivesTheProjectBack)
+{
+    add_range(1, 6);
+    doc->put_PrintHeaderPosition(0);
+    doc->put_PrintFooterPosition(6);
+    take_first_snapshot();
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"insert", [&] { ComPtr<IUnknown> made; doc->InsertItemRec(item_at(0).get(), made.put()); }},
+        {"duplicate", [&] { ComPtr<IUnknown> made; doc->DuplicateItemRec(item_at(1).get(), item_at(3).get(), made.put()); }},
+        {"block", [&] { doc->_insertItemRecMulti(4, 2, 1); }},
+        // A move and a deletion raise no step of their own: the caller's step holds them.
+        {"move", [&] { engine->SetSemapho(1); doc->MoveItemRec(item_at(2).get(), item_at(5).get()); engine->SetSemapho(0); engine->Commit(); }},
+        {"delete", [&] { engine->SetSemapho(1); doc->DeleteItemRec(item_at(7).get()); engine->SetSemapho(0); engine->Commit(); }},
+    };
+    for (const auto& c : cases) {
+        const std::string before = project_json();
+        c.edit();
+        EXPECT_NE(project_json(), before) << c.what;
+        LONG can = 0;
+        engine->CanUndo(&can);
+        ASSERT_TRUE(can) << c.what;
+        ASSERT_EQ(engine->Undo(), S_OK) << c.what;
+        const std::string after = project_json();
+        EXPECT_EQ(after, before) << c.what;
+        EXPECT_EQ(disagreements(), std::vector<std::string>{}) << c.what;
+    }
 }
 
 }  // namespace

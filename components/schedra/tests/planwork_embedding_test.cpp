@@ -24,10 +24,7 @@ public:
     HRESULT GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 };
 
 class PlanworkEmbedding : public PlanworkFixture {
@@ -37,7 +34,10 @@ protected:
         register_class(CLSID_ProjLayers, &platform::create_class_instance<schedra::CProjLayers>);
     }
     static ComPtr<IOleObject> ole(IPlanwork* doc) { return part(doc, IID_IOleObject).query<IOleObject>(); }
-    static IDispatch* site_dispatch(IPlanwork* doc) { return static_cast<schedra::PlanworkOleFace*>(impl(doc))->site_dispatch(); }
+    static IDispatch* site_dispatch(IPlanwork* doc)
+    {
+        return static_cast<schedra::PlanworkOleFace*>(impl(doc))->site_dispatch();
+    }
 };
 
 TEST_F(PlanworkEmbedding, TheClientSiteIsKeptWithItsDispatchAndAskedToSaveAModifiedDocumentOnClosing)
@@ -65,7 +65,7 @@ TEST_F(PlanworkEmbedding, TheClientSiteIsKeptWithItsDispatchAndAskedToSaveAModif
         int saves;
     };
     const Case cases[] = {
-        {OLECLOSE_SAVEIFDIRTY, true, 1}, {OLECLOSE_PROMPTSAVE, true, 1}, {OLECLOSE_NOSAVE, true, 0},
+        {OLECLOSE_SAVEIFDIRTY, true, 1},  {OLECLOSE_PROMPTSAVE, true, 1},  {OLECLOSE_NOSAVE, true, 0},
         {OLECLOSE_SAVEIFDIRTY, false, 0}, {OLECLOSE_PROMPTSAVE, false, 0},
     };
     for (const Case& c : cases) {

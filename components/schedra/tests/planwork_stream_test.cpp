@@ -1,293 +1,16 @@
 // The project document's stream: its bytes in each format version (each part's own block taken
 // from that part's Save), round trips, the conversions of older versions, every load message with
 // the document left as it was, the repairs of a damaged form and an empty sheet, and IsDirty.
-#include <common/record_forms.h>
+#include <common/contents_image.h>
 #include <platform/registry.h>
 #include <platform/text/convert.h>
-#include <platform/storage/font.h>
-#include <platform/storage/ole_persist.h>
-
-#include <presetta/iveltadrawattr.h>
-#include <rostelstore/ids.h>
-#include <rostelstore/irostel.h>
-#include <rostelstore/irosteldocument.h>
-#include <schedra/iprojoutlines.h>
-#include <spanset/iprojtemplate.h>
-
-#include <map>
-
-#include <common/contents_image.h>
 #include <sysquote/ids.h>
 
-#include "common_node.h"
 #include "part_stream.h"
-#include "planwork_fixture.h"
-#include "project_stream_blocks.h"
-#include "sheet_block.h"
-#include "stream_bytes.h"
-#include "stream_form_fakes.h"
+#include "project_stream_fixture.h"
 
 namespace schedra_test {
 namespace {
-
-using common::testing::le16;
-using common::testing::le32;
-
-// The stream of a document as named fields, so that a test can write the bytes of one version
-// from the layout and cut or spoil the stream at any field.
-struct StreamField {
-    std::string name;
-    Bytes bytes;
-};
-using StreamFields = std::vector<StreamField>;
-
-Bytes joined(const StreamFields& fields)
-{
-    Bytes all;
-    for (const auto& f : fields)
-        append(all, f.bytes);
-    return all;
-}
-// The stream against its fields, naming the first field that differs.
-void expect_stream(const Bytes& actual, const StreamFields& fields)
-{
-    std::size_t at = 0;
-    for (const auto& f : fields) {
-        const Bytes got(actual.begin() + static_cast<long>(std::min(at, actual.size())),
-                        actual.begin() + static_cast<long>(std::min(at + f.bytes.size(), actual.size())));
-        if (got != f.bytes) {
-            std::size_t i = 0;
-            while (i < got.size() && i < f.bytes.size() && got[i] == f.bytes[i])
-                ++i;
-            ADD_FAILURE() << "field " << f.name << " at " << at << " differs from its byte " << i << " ("
-                          << got.size() << " bytes, " << f.bytes.size() << " expected)";
-            return;
-        }
-        at += f.bytes.size();
-    }
-    EXPECT_EQ(actual.size(), at) << "bytes after the last field";
-}
-// The index of the named field, or the field count.
-std::size_t offset_index(const StreamFields& fields, const std::string& name)
-{
-    std::size_t i = 0;
-    while (i < fields.size() && fields[i].name != name)
-        ++i;
-    return i;
-}
-std::size_t offset_of(const StreamFields& fields, const std::string& name)
-{
-    std::size_t at = 0;
-    for (const auto& f : fields) {
-        if (f.name == name) return at;
-        at += f.bytes.size();
-    }
-    ADD_FAILURE() << "no field " << name;
-    return at;
-}
-Bytes u16_bytes(int v)
-{
-    Bytes b;
-    le16(b, v);
-    return b;
-}
-Bytes u32_bytes(std::uint32_t v)
-{
-    Bytes b;
-    le32(b, v);
-    return b;
-}
-Bytes text_bytes(std::u16string_view text)
-{
-    Bytes b;
-    le32(b, static_cast<std::uint32_t>((text.size() + 1) * 2));
-    for (char16_t c : text)
-        le16(b, c);
-    le16(b, 0);
-    return b;
-}
-Bytes font_bytes(IFontDisp* font)
-{
-    Bytes b;
-    le16(b, VT_DISPATCH);
-    auto out = MemStream::make();
-    EXPECT_EQ(OleSaveToStream(ComPtr<IUnknown>(font).query<IPersistStream>().get(), out.get()), S_OK);
-    append(b, out->data());
-    return b;
-}
-
-ComPtr<IFontDisp> test_font(const char16_t* face, LONGLONG size)
-{
-    FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(face), CY{}, 400, 128, FALSE, FALSE, FALSE};
-    desc.cySize.int64 = size;
-    ComPtr<IFontDisp> f;
-    EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, f.put_void()), S_OK);
-    return f;
-}
-
-class ProjectStreamTest : public PlanworkFixture {
-protected:
-    void register_overrides() override
-    {
-        register_class(schedra::kClsidTablonDocument, &platform::create_class_instance<StreamFakeForm>);
-        register_class(schedra::kClsidVeltaMetaForm, &platform::create_class_instance<StreamFakeMetaForm>);
-    }
-
-    // A project of two items and rows, two layers (the second current), a print form, settings
-    // off their defaults and three fonts.
-    ComPtr<IPlanwork> sample_document()
-    {
-        auto doc = new_document();
-        auto form = StreamFakeForm::make();
-        EXPECT_EQ(doc->put_Form(static_cast<IStreamFakeForm*>(form.get())), S_OK);
-        auto items = part(doc.get(), IID_IRostelDocument).query<IRostelDocument>();
-        EXPECT_TRUE(items);
-        if (items) {
-            items->Init(0);
-            ComPtr<IUnknown> root_unk;
-            items->get_Root(root_unk.put());
-            auto root = root_unk.query<IRostel>();
-            for (const char* name : {"基礎", "躯体"}) {
-                ComPtr<IRostel> item;
-                CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void());
-                item->put_Name(bstr(name).get());
-                root->Add(item.get());
-            }
-        }
-        EXPECT_EQ(impl(doc.get())->InitNewSheet(), 1);
-        auto second = add_layer(doc.get());
-        doc->put_CurrentLayer(second.get());
-        doc->put_Name(bstr("新築工事").get());
-        doc->put_IsAutoRelocate(0);
-        doc->put_IsShowHoliday(0);
-        doc->put_IsOptimizeCritical(1);
-        doc->put_PageSetMode(4);
-        doc.query<IQSheetDC>()->put_UnitPerPage(30);
-        doc->put_NodeRadius(6);
-        doc->put_IsPrevMonth(1);
-        doc->put_IsNextWeek(0);
-        doc->put_PrintHeaderPosition(0);
-        doc->put_PrintFooterPosition(1);
-        doc->put_ScreenFontSize(14);
-        doc->put_ActivityFont(test_font(u"ＭＳ ゴシック", 90000).get());
-        doc->put_ItemFont(test_font(u"ＭＳ 明朝", 100000).get());
-        doc->put_CalFont(test_font(u"Arial", 80000).get());
-        doc->put_ActivityFontColor(0x000000FF);
-        doc->put_ItemFontColor(0x0000FF00);
-        doc->put_CalFontColor(0x00FF0000);
-        // The sheet as a loaded project lays it out.
-        impl(doc.get())->DeriveScreenMetrics();
-        impl(doc.get())->RecalcSheetLayout();
-        return doc;
-    }
-    static ComPtr<IPersistStreamInit> persist(IPlanwork* doc) { return part(doc, IID_IPersistStreamInit).query<IPersistStreamInit>(); }
-    static Bytes saved(IPlanwork* doc, BOOL clear = FALSE)
-    {
-        auto out = MemStream::make();
-        EXPECT_EQ(persist(doc)->Save(out.get(), clear), S_OK);
-        return out->data();
-    }
-    static HRESULT load(IPlanwork* doc, const Bytes& bytes)
-    {
-        return persist(doc)->Load(MemStream::make(bytes).get());
-    }
-    static SHORT current_index(IPlanwork* doc)
-    {
-        SHORT at = -1;
-        auto c = current(doc);
-        if (c) layers(doc)->FindIndex(c.get(), &at);
-        return at;
-    }
-
-    // The stream of `doc` in `version` as the layout lays it out, each part's block from that
-    // part's own Save.
-    StreamFields expected_fields(IPlanwork* doc, LONG version) const
-    {
-        auto* d = impl(doc);
-        StreamFields f;
-        f.push_back({"version", u32_bytes(static_cast<std::uint32_t>(version))});
-        if (auto attributes = part(doc, IID_IVeltaDrawAttr); attributes && version >= 8)
-            f.push_back({"draw attributes", saved_form(attributes.get())});
-        f.push_back({"template", saved_form(part(doc, IID_IProjTemplate).get())});
-        f.push_back({"time scale", saved_form(part(doc, IID_IQTimeScale).get())});
-        f.push_back({"items", saved_form(part(doc, IID_IRostelDocument).get())});
-        f.push_back({"layers", saved_form(part(doc, IID_IProjLayers).get())});
-        f.push_back({"form", saved_form(part(doc, schedra::kIidTablonDocument).get())});
-        f.push_back({"ranges", saved_form(part(doc, schedra::kIidPrintRanges).get())});
-        f.push_back({"sub-items", saved_form(part(doc, IID_ISubItems).get())});
-        {
-            auto out = MemStream::make();
-            EXPECT_EQ(schedra::SaveSheetBlock(d->sheet().screen, d->sheet().items.get(), true, out.get(), FALSE), S_OK);
-            f.push_back({"sheet", out->data()});
-        }
-        SHORT mode = 0;
-        doc->get_PageSetMode(&mode);
-        if (version >= 7) {
-            f.push_back({"page set mode", u16_bytes(mode == 3 || mode == 4 ? 2 : mode)});
-            LONG per_page = 0;
-            doc_sheet(doc)->get_UnitPerPage(&per_page);
-            f.push_back({"unit per page", u16_bytes(per_page)});
-        }
-        f.push_back({"current layer", u16_bytes(current_index(doc))});
-        f.push_back({"current range", u16_bytes(0xFFFF)});
-        platform::Bstr name;
-        doc->get_Name(name.put());
-        f.push_back({"name", text_bytes(name.view())});
-        LONG critical = 0, holiday = 0, relocate = 0, optimize = 0;
-        doc->get_IsCritical(&critical);
-        doc->get_IsShowHoliday(&holiday);
-        doc->get_IsAutoRelocate(&relocate);
-        doc->get_IsOptimizeCritical(&optimize);
-        const bool shared = d->common_node_count() > 0;
-        f.push_back({"content flags", u16_bytes((critical ? 0x01 : 0) | (holiday ? 0x02 : 0) | (shared ? 0x10 : 0) |
-                                               (relocate ? 0x20 : 0) | (optimize ? 0x40 : 0))});
-        if (shared) {
-            Bytes block = u16_bytes(static_cast<int>(d->common_node_count()));
-            for (const auto& g : groups) append(block, saved_form(g.get()));
-            f.push_back({"shared nodes", block});
-        }
-        SHORT font_size = 0;
-        doc->get_ScreenFontSize(&font_size);
-        f.push_back({"screen font size", u16_bytes(font_size)});
-        ComPtr<IFontDisp> activity, item, cal;
-        doc->get_ActivityFont(activity.put());
-        doc->get_ItemFont(item.put());
-        doc->get_CalFont(cal.put());
-        f.push_back({"activity font", font_bytes(activity.get())});
-        f.push_back({"item font", font_bytes(item.get())});
-        f.push_back({"calendar font", font_bytes(cal.get())});
-        OLE_COLOR a = 0, i = 0, c = 0;
-        doc->get_ActivityFontColor(&a);
-        doc->get_ItemFontColor(&i);
-        doc->get_CalFontColor(&c);
-        Bytes colours = u32_bytes(a);
-        append(colours, u32_bytes(i));
-        append(colours, u32_bytes(c));
-        f.push_back({"colours", colours});
-        SHORT radius = 0;
-        doc->get_NodeRadius(&radius);
-        f.push_back({"node radius", u16_bytes(radius)});
-        LONG pm = 0, nm = 0, pw = 0, nw = 0;
-        doc->get_IsPrevMonth(&pm);
-        doc->get_IsNextMonth(&nm);
-        doc->get_IsPrevWeek(&pw);
-        doc->get_IsNextWeek(&nw);
-        f.push_back({"view flags", u16_bytes((mode == 3 || mode == 4 ? 0x01 : 0) | (pm ? 0x02 : 0) | (nm ? 0x04 : 0) |
-                                            (pw ? 0x08 : 0) | (nw ? 0x10 : 0) | (mode == 4 ? 0x20 : 0))});
-        if (version >= 12) {
-            SHORT header = 0, footer = 0;
-            doc->get_PrintHeaderPosition(&header);
-            doc->get_PrintFooterPosition(&footer);
-            f.push_back({"header", u16_bytes(header)});
-            f.push_back({"footer", u16_bytes(footer)});
-            if (auto outlines = part(doc, schedra::kIidProjOutlines)) f.push_back({"outlines", saved_form(outlines.get())});
-        }
-        return f;
-    }
-    static ComPtr<IQSheetDC> doc_sheet(IPlanwork* doc) { return part(doc, IID_IQSheetDC).query<IQSheetDC>(); }
-
-    std::vector<ComPtr<IUnknown>> groups;  // the shared-node groups a test gave its document, in order
-};
 
 TEST_F(ProjectStreamTest, TheCurrentVersionRoundTripsByteForByte)
 {
@@ -318,22 +41,10 @@ TEST_F(ProjectStreamTest, TheCurrentVersionRoundTripsByteForByte)
     other->get_Name(name.put());
     EXPECT_EQ(name.view(), u"新築工事");
     EXPECT_EQ(current_index(other.get()), 1);
-    SHORT mode = 0, radius = 0, header = 0, footer = 0;
-    other->get_PageSetMode(&mode);
-    other->get_NodeRadius(&radius);
-    other->get_PrintHeaderPosition(&header);
-    other->get_PrintFooterPosition(&footer);
-    EXPECT_EQ(mode, 4);
-    EXPECT_EQ(radius, 6);
-    EXPECT_EQ(header, 0);
-    EXPECT_EQ(footer, 1);
-    LONG prev_month = 0, next_week = 1, relocate = 1, optimize = 0;
-    other->get_IsPrevMonth(&prev_month);
-    other->get_IsNextWeek(&next_week);
+    expect_sample_settings(other.get());
+    LONG relocate = 1, optimize = 0;
     other->get_IsAutoRelocate(&relocate);
     other->get_IsOptimizeCritical(&optimize);
-    EXPECT_EQ(prev_month, 1);
-    EXPECT_EQ(next_week, 0);
     EXPECT_EQ(relocate, 0);
     EXPECT_EQ(optimize, 1);
     EXPECT_EQ(impl(other.get())->sheet().row_count(), 2);
@@ -852,6 +563,43 @@ TEST_F(ProjectStreamTest, OlderEditionsBlocksAreCheckedAndOnlyOwnClassesMade)
         // The strings an older stream brought are saved with the project no more: they only make
         // it modified when they change.
         EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
+    }
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// A font names its class: only the standard font is made; the null class and any other class
+// read as no font, and the document keeps the font it had.
+TEST_F(ProjectStreamTest, OnlyTheStandardFontIsMadeFromAStream)
+{
+    auto doc = sample_document();
+    auto fields = expected_fields(doc.get(), 13);
+    const CLSID foreign = make_guid("7E5A0C04-0000-4000-8000-0000000000C4");
+    for (const CLSID* clsid : {&CLSID_NULL, &foreign}) {
+        auto f = fields;
+        auto out = MemStream::make();
+        WriteClassStm(out.get(), *clsid);
+        Bytes variant = u16_bytes(VT_DISPATCH);
+        append(variant, out->data());
+        f[offset_index(f, "activity font")].bytes = variant;
+        auto other = new_document();
+        ui_->boxes.clear();
+        ASSERT_EQ(load(other.get(), joined(f)), S_OK);
+        EXPECT_TRUE(ui_->boxes.empty());
+        ComPtr<IFontDisp> font;
+        other->get_ActivityFont(font.put());
+        EXPECT_FALSE(font);
+        // The other two fonts were read in their places.
+        ComPtr<IFontDisp> cal;
+        other->get_CalFont(cal.put());
+        ASSERT_TRUE(cal);
+        platform::Bstr face;
+        ComPtr<IUnknown>(cal).query<IFont>()->get_Name(face.put());
+        EXPECT_EQ(face.view(), u"Arial");
     }
 }
 

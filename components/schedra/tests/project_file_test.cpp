@@ -2,15 +2,16 @@
 // image of a compound file holding the object's storage form), opening compound and flat files,
 // the file-level messages, and the save rules, with an object whose stream form is a plain
 // byte string so that every byte of the envelope can be checked.
+#include <common/contents_image.h>
 #include <common/memory_storage.h>
 #include <common/stream_io.h>
 #include <platform/archive/archive.h>
 #include <platform/testing/process.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -138,12 +139,22 @@ bool nobody_holds(const fs::path& path, bool flat)
 {
     if (flat) {
         ComPtr<IStream> stream;
-        return SUCCEEDED(
-            platform::create_file_stream(path.u16string().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, stream.put()));
+        return SUCCEEDED(platform::create_file_stream(path.u16string().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                                      stream.put()));
     }
     ComPtr<IStorage> storage;
     return SUCCEEDED(StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
                                     0, storage.put()));
+}
+
+// A folder of the test's own below the temporary folder, made empty.
+fs::path test_folder(const char* kind)
+{
+    const auto dir = fs::temp_directory_path() / (std::string(kind) + "_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
 }
 
 class ProjectFileTest : public SchedraTest {
@@ -151,10 +162,7 @@ protected:
     void SetUp() override
     {
         SchedraTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("schedra_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test_folder("schedra_files");
         hooks_.has_print_form = [this] { return has_form_; };
         hooks_.set_modified = [this](bool m) { modified_.push_back(m); };
     }
@@ -289,14 +297,21 @@ TEST_F(ProjectFileTest, FailedOpensShowTheirMessageAndKeepTheFileAndNameTheyHad)
         std::u16string message;
     };
     const Case cases[] = {
-        {"missing contents", std::nullopt, false, true, S_OK, E_ACCESSDENIED, u"ファイルの読み込み時にエラーが発生しました(#254)"},
-        {"empty contents", Bytes{}, false, true, S_OK, E_ACCESSDENIED, u"ファイルの読み込み時にエラーが発生しました(#254)"},
+        {"missing contents", std::nullopt, false, true, S_OK, E_ACCESSDENIED,
+         u"ファイルの読み込み時にエラーが発生しました(#254)"},
+        {"empty contents", Bytes{}, false, true, S_OK, E_ACCESSDENIED,
+         u"ファイルの読み込み時にエラーが発生しました(#254)"},
         {"short image", short_image, false, true, S_OK, E_FAIL, u"ファイルの読み込み時にエラーが発生しました(#255)"},
-        {"short flat file", Bytes{0x10, 0, 0}, true, true, S_OK, E_FAIL, u"ファイルの読み込み時にエラーが発生しました(#255)"},
-        {"object refuses", envelope_of({3}), false, true, E_UNEXPECTED, E_UNEXPECTED, u"ファイルの読み込み時にエラーが発生しました(#253)"},
-        {"image damaged", not_an_image, true, true, S_OK, STG_E_FILEALREADYEXISTS, u"ファイルの読み込み時にエラーが発生しました(#253)"},
-        {"no print form", envelope_of({3}), false, false, S_OK, E_ACCESSDENIED, u"書式データがありません(IPersistFile::LoadFromStorage)"},
-        {"no object, no form", no_image, false, false, S_OK, E_ACCESSDENIED, u"書式データがありません(IPersistFile::LoadFromStorage)"},
+        {"short flat file", Bytes{0x10, 0, 0}, true, true, S_OK, E_FAIL,
+         u"ファイルの読み込み時にエラーが発生しました(#255)"},
+        {"object refuses", envelope_of({3}), false, true, E_UNEXPECTED, E_UNEXPECTED,
+         u"ファイルの読み込み時にエラーが発生しました(#253)"},
+        {"image damaged", not_an_image, true, true, S_OK, STG_E_FILEALREADYEXISTS,
+         u"ファイルの読み込み時にエラーが発生しました(#253)"},
+        {"no print form", envelope_of({3}), false, false, S_OK, E_ACCESSDENIED,
+         u"書式データがありません(IPersistFile::LoadFromStorage)"},
+        {"no object, no form", no_image, false, false, S_OK, E_ACCESSDENIED,
+         u"書式データがありません(IPersistFile::LoadFromStorage)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,6 +404,12 @@ TEST_F(ProjectFileTest, SavesWriteTheCurrentFileOrANewOneAndRememberItWhenAsked)
     EXPECT_EQ(file_.Save(unk(), nullptr, FALSE, hooks_), S_OK);
     EXPECT_EQ(contents_of_file_probe(first), Bytes{5});
     EXPECT_TRUE(ui_->boxes.empty());  // saving shows no messages
+
+    // The file opened again is still the object's to write.
+    EXPECT_EQ(file_.Load(unk(), u16(first).c_str(), hooks_), S_OK);
+    probe_->payload = {6};
+    EXPECT_EQ(file_.Save(unk(), nullptr, FALSE, hooks_), S_OK);
+    EXPECT_EQ(contents_of_file_probe(first), Bytes{6});
 }
 
 TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
@@ -414,12 +435,147 @@ TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
     EXPECT_EQ(into_current, E_FAIL);
     EXPECT_TRUE(FAILED(into_new));
     EXPECT_EQ(file_bytes(path), before);
-    EXPECT_FALSE(fs::exists(fresh));  // no empty file is left where none was
+    EXPECT_FALSE(fs::exists(fresh));                        // no empty file is left where none was
     EXPECT_EQ(modified_, (std::vector<bool>{true, true}));  // still unsaved
     EXPECT_EQ(current_file(), u16(path));
     // The file is still the object's and takes the next save.
     EXPECT_EQ(file_.Save(unk(), nullptr, FALSE, hooks_), S_OK);
     EXPECT_EQ(contents_of_file_probe(path), probe_->payload);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+#include "snapshot_project_fixture.h"
+
+namespace schedra_test {
+namespace {
+
+// The project document through its file and storage faces.
+class PlanworkFileTest : public SnapshotProjectTest {
+protected:
+    void SetUp() override
+    {
+        SnapshotProjectTest::SetUp();
+        dir_ = test_folder("schedra_project_files");
+    }
+    void TearDown() override
+    {
+        fs::remove_all(dir_);
+        SnapshotProjectTest::TearDown();
+    }
+    static ComPtr<IPersistFile> file_face(IPlanwork* doc) { return part(doc, IID_IPersistFile).query<IPersistFile>(); }
+    static std::u16string current_file(IPlanwork* doc)
+    {
+        LPOLESTR name = nullptr;
+        EXPECT_EQ(file_face(doc)->GetCurFile(&name), S_OK);
+        std::u16string out = name ? name : u"";
+        CoTaskMemFree(name);
+        return out;
+    }
+    // The fields of a reloaded project against the original's, the project template aside (it
+    // learns the project's name and term on loading).
+    void expect_same_project(IPlanwork* original, IPlanwork* reloaded)
+    {
+        const auto written = expected_fields(original, 13);
+        const auto reread = expected_fields(reloaded, 13);
+        ASSERT_EQ(written.size(), reread.size());
+        for (std::size_t i = 0; i < written.size(); ++i)
+            if (written[i].name != "template") expect_stream(reread[i].bytes, {written[i]});
+        EXPECT_EQ(project_json(reloaded), project_json(original));
+    }
+    fs::path dir_;
+};
+
+TEST_F(PlanworkFileTest, TheStorageHoldsTheProjectStreamInContentsAndRestoresTheProject)
+{
+    auto doc = sample_document();
+    common::MemoryStorage memory;
+    ASSERT_EQ(common::CreateMemoryStorage(memory), S_OK);
+    auto storage = part(doc.get(), IID_IPersistStorage).query<IPersistStorage>();
+    impl(doc.get())->set_modified(true);
+    ASSERT_EQ(storage->Save(memory.storage.get(), FALSE), S_OK);
+    EXPECT_EQ(storage->IsDirty(), S_OK);  // not its own storage: still modified
+    EXPECT_EQ(contents_of(memory.storage.get()), saved(doc.get()));
+    ComPtr<IEnumSTATSTG> elements;
+    ASSERT_EQ(memory.storage->EnumElements(0, nullptr, 0, elements.put()), S_OK);
+    STATSTG st[2]{};
+    ULONG n = 0;
+    elements->Next(2, st, &n);
+    for (ULONG i = 0; i < n; ++i)
+        CoTaskMemFree(st[i].pwcsName);
+    EXPECT_EQ(n, 1u);  // nothing but "Contents"
+
+    auto other = document_with_form();
+    ASSERT_EQ(part(other.get(), IID_IPersistStorage).query<IPersistStorage>()->Load(memory.storage.get()), S_OK);
+    expect_same_project(doc.get(), other.get());
+    ASSERT_EQ(storage->Save(memory.storage.get(), TRUE), S_OK);
+    EXPECT_EQ(storage->IsDirty(), S_FALSE);
+}
+
+TEST_F(PlanworkFileTest, AProjectSavedToAFileOpensAsTheSameProject)
+{
+    auto doc = sample_document();
+    impl(doc.get())->set_modified(true);
+    const auto path = dir_ / "工事.velta";
+    EXPECT_EQ(current_file(doc.get()), u"");
+    ASSERT_EQ(file_face(doc.get())->Save(path.u16string().c_str(), TRUE), S_OK);
+    EXPECT_EQ(file_face(doc.get())->IsDirty(), S_FALSE);
+    EXPECT_EQ(current_file(doc.get()), path.u16string());
+    EXPECT_EQ(file_face(doc.get())->SaveCompleted(nullptr), S_OK);
+
+    // The file's "Contents": N and the image of the document's storage, whose own "Contents" is
+    // the project stream.
+    ComPtr<IStorage> file;
+    ASSERT_EQ(
+        StgOpenStorage(path.u16string().c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, file.put()),
+        S_OK);
+    const Bytes contents = contents_of(file.get());
+    ASSERT_GT(contents.size(), 4u);
+    common::MemoryStorage image;
+    ASSERT_EQ(common::OpenMemoryStorage(std::span(contents).subspan(4), STGM_READ | STGM_SHARE_EXCLUSIVE, image), S_OK);
+    EXPECT_EQ(contents_of(image.storage.get()), saved(doc.get()));
+
+    auto other = document_with_form();
+    ui_->boxes.clear();
+    ASSERT_EQ(file_face(other.get())->Load(path.u16string().c_str(), STGM_READ), S_OK);
+    EXPECT_TRUE(ui_->boxes.empty());
+    EXPECT_EQ(current_file(other.get()), path.u16string());
+    EXPECT_EQ(file_face(other.get())->IsDirty(), S_FALSE);
+    expect_same_project(doc.get(), other.get());
+}
+
+TEST_F(PlanworkFileTest, AFileThatCannotBeReadLeavesTheDocumentItsFileAndName)
+{
+    auto doc = sample_document();
+    const auto first = dir_ / "first.velta";
+    ASSERT_EQ(file_face(doc.get())->Save(first.u16string().c_str(), TRUE), S_OK);
+    ASSERT_EQ(restore(doc.get(), snapshot(doc.get())), S_OK);  // a stable snapshot from here on
+    impl(doc.get())->set_modified(true);
+    const Bytes before = snapshot(doc.get());
+
+    // A file of another project whose stream ends in the middle of its layers.
+    auto source = sample_document();
+    source->put_Name(bstr("別の工事").get());
+    const auto fields = expected_fields(source.get(), 13);
+    Bytes stream = joined(fields);
+    stream.resize(offset_of(fields, "layers") + 3);
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(common::write_contents_image([&](IStream* s) { return common::write_all(s, stream); }, image), S_OK);
+    Bytes envelope;
+    le32(envelope, static_cast<std::uint32_t>(image.size()));
+    envelope.insert(envelope.end(), image.begin(), image.end());
+    const auto broken = dir_ / "broken.velta";
+    write_compound(broken, envelope);
+
+    ui_->boxes.clear();
+    EXPECT_TRUE(FAILED(file_face(doc.get())->Load(broken.u16string().c_str(), 0)));
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(ui_->boxes[0].text, u"ファイルの読み込み時にエラーが発生しました(#006)");
+    EXPECT_EQ(ui_->boxes[1].text, u"ファイルの読み込み時にエラーが発生しました(#253)");
+    EXPECT_EQ(snapshot(doc.get()), before);
+    EXPECT_EQ(file_face(doc.get())->IsDirty(), S_OK);
+    EXPECT_EQ(current_file(doc.get()), first.u16string());
 }
 
 }  // namespace

@@ -20,31 +20,32 @@ PLATFORM_INTERFACE(IStreamFakeForm, IDispatch, "7E5A0C01-0000-4000-8000-00000000
     virtual HRESULT STDMETHODCALLTYPE SetAspect(LONG width, LONG height, LONG mode) = 0;
 };
 
-class StreamFakeForm final
-    : public common::PersistentObject<StreamFakeForm, platform::DispatchImpl<StreamFakeForm, IStreamFakeForm>> {
+// The form's side the document reaches, for the fakes of this header and others: the members it
+// calls by name and a block of a tag and a 16-bit value.
+template <typename T, typename... Faces>
+class StreamFakeFormBase
+    : public common::PersistentObject<T, platform::DispatchImpl<T, IStreamFakeForm>, Faces...> {
 public:
     static constexpr const CLSID& kClassId = schedra::kClsidTablonDocument;
     static constexpr std::uint32_t kTag = 0x4D524F46;  // "FORM"
 
     static std::span<const platform::DispMember> dispatch_table(const IStreamFakeForm*)
     {
-        using C = StreamFakeForm;
         static const platform::DispMember table[] = {
-            platform::disp_method<&C::SetQSysUnknown>(1, u"SetQSysUnknown"),
-            platform::disp_method<&C::SetTablonViewSite>(2, u"SetTablonViewSite"),
-            platform::disp_property_get<&C::get_MetaClass>(3, u"MetaClass", VT_UNKNOWN),
-            platform::disp_method<&C::SetAspect>(4, u"SetAspect"),
+            platform::disp_method<&T::SetQSysUnknown>(1, u"SetQSysUnknown"),
+            platform::disp_method<&T::SetTablonViewSite>(2, u"SetTablonViewSite"),
+            platform::disp_property_get<&T::get_MetaClass>(3, u"MetaClass", VT_UNKNOWN),
+            platform::disp_method<&T::SetAspect>(4, u"SetAspect"),
         };
         return table;
     }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == schedra::kIidTablonDocument) {
-            *ppv = static_cast<IStreamFakeForm*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return ComObject::query_extra_interface(riid, ppv);
+        *ppv = nullptr;
+        if (riid != schedra::kIidTablonDocument) return E_NOINTERFACE;
+        *ppv = static_cast<IStreamFakeForm*>(this);
+        this->AddRef();
+        return S_OK;
     }
     HRESULT SetQSysUnknown(IUnknown* pUnk) override { return host = pUnk, S_OK; }
     HRESULT SetTablonViewSite(IUnknown*) override { return S_OK; }
@@ -59,27 +60,33 @@ public:
     LONG paper_width = 0, paper_height = 0;
     IUnknown* host = nullptr;  // compared only
 
-private:
-    HRESULT load_stream(IStream* pStm) override
+protected:
+    HRESULT read_tagged(IStream* pStm, std::uint32_t expected)
     {
         std::uint32_t tag = 0;
         std::int16_t v = 0;
         HRESULT hr = common::read_u32(pStm, tag);
-        if (SUCCEEDED(hr) && tag != kTag) hr = E_FAIL;
+        if (SUCCEEDED(hr) && tag != expected) hr = E_FAIL;
         if (SUCCEEDED(hr)) hr = common::read_i16(pStm, v);
         if (FAILED(hr)) return hr;
         value = v;
-        dirty_ = false;
+        this->dirty_ = false;
         return S_OK;
     }
-    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override
+    HRESULT write_tagged(IStream* pStm, std::uint32_t tag, bool clear)
     {
-        HRESULT hr = common::write_u32(pStm, kTag);
+        HRESULT hr = common::write_u32(pStm, tag);
         if (SUCCEEDED(hr)) hr = common::write_i16(pStm, value);
-        if (SUCCEEDED(hr) && fClearDirty) dirty_ = false;
+        if (SUCCEEDED(hr) && clear) this->dirty_ = false;
         return hr;
     }
+
+private:
+    HRESULT load_stream(IStream* pStm) override { return read_tagged(pStm, kTag); }
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override { return write_tagged(pStm, kTag, fClearDirty); }
 };
+
+class StreamFakeForm final : public StreamFakeFormBase<StreamFakeForm> {};
 
 PLATFORM_INTERFACE(IStreamFakeMetaForm, IDispatch, "7E5A0C02-0000-4000-8000-0000000000C2")
 {

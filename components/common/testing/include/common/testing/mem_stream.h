@@ -23,6 +23,8 @@ public:
     void rewind() { pos_ = 0; }
     // Reads and writes fail with this code once set.
     HRESULT fail_with = S_OK;
+    // Writes that would take the stream past this size are refused (STG_E_MEDIUMFULL).
+    std::size_t room = SIZE_MAX;
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
@@ -40,6 +42,7 @@ public:
     {
         if (pcbWritten) *pcbWritten = 0;
         if (FAILED(fail_with)) return fail_with;
+        if (pos_ + cb > room) return STG_E_MEDIUMFULL;
         if (pos_ + cb > bytes_.size()) bytes_.resize(pos_ + cb);
         if (cb) std::memcpy(bytes_.data() + pos_, pv, cb);
         pos_ += cb;
