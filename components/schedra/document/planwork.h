@@ -778,10 +778,6 @@ private:
     // The term record applied to the time scale and the network re-dated; the failure of the
     // application is answered with the holiday columns as they were.
     HRESULT apply_term_record(bool take_name);
-    // Places from dates (re-placing) and dates from places (re-dating), in every layer and print
-    // range.
-    void replace_network_from_dates();
-    void redate_network_from_places();
     LONG time_scale_columns(bool show_holiday) const;
 
 public:

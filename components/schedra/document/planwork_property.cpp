@@ -122,25 +122,11 @@ LONG CPlanwork::time_scale_columns(bool show_holiday) const
     return n;
 }
 
-void CPlanwork::replace_network_from_dates()
-{
-    each_layer([](IProjLayer* layer) { layer->OnUpdatePositionFromTime(); });
-    ForEachItem<IPrintRange>(print_ranges_.query<IPrintRanges>().get(),
-                             [](IPrintRange* range) { range->OnUpdatePositionFromTime(); });
-}
-
-void CPlanwork::redate_network_from_places()
-{
-    each_layer([](IProjLayer* layer) { layer->OnUpdateTimeFromPosition(); });
-    ForEachItem<IPrintRange>(print_ranges_.query<IPrintRanges>().get(),
-                             [](IPrintRange* range) { range->RecalcDays(); });
-}
-
 void CPlanwork::fill_term_record()
 {
     if (!template_) return;
     // Not new, the project's name and its term, as after a load; then what the pages check.
-    brief_project_template();
+    brief_project_template(true);
     if (time_scale_) {
         LONG happy = 0;
         time_scale_->get_IsHappy(&happy);
@@ -148,11 +134,7 @@ void CPlanwork::fill_term_record()
     }
     // The columns the network occupies: the new term must not cut them off.
     LONG first = -1, last = -1;
-    DATE d1 = 0, d2 = 0;
-    if (layers_ && time_scale_ && layers_->GetActualDateRange(&d1, &d2) == S_OK) {
-        time_scale_->GetID(d1, is_show_holiday_, &first);
-        time_scale_->GetID(d2, is_show_holiday_, &last);
-    }
+    GetActualIDRange(&first, &last);
     template_->put_DataMinID(first);
     template_->put_DataMaxID(last);
     template_->put_IsDirty(FALSE);
@@ -171,28 +153,24 @@ HRESULT CPlanwork::apply_term_record(bool take_name)
         if (!switched) return;
         is_show_holiday_ = 0;
         if (time_scale_) {
-            LONG left = 0, n = 0;
-            DATE d = 0;
+            LONG left = 0;
             get_LeftColumn(FALSE, &left);
-            if (SUCCEEDED(time_scale_->GetTime(left, TRUE, &d)) && SUCCEEDED(time_scale_->GetID(d, FALSE, &n)))
-                put_LeftColumn(FALSE, std::max<LONG>(0, n));
+            put_LeftColumn(FALSE, std::max<LONG>(0, column_to_column(left, true, false)));
             put_Columns(FALSE, time_scale_columns(false));
         }
-        replace_network_from_dates();
+        replace_everything();
     };
     if (switched) {
         is_show_holiday_ = 1;
         if (time_scale_) {
-            LONG left = 0, n = 0;
-            DATE d = 0;
+            LONG left = 0;
             get_LeftColumn(FALSE, &left);
-            if (SUCCEEDED(time_scale_->GetTime(left, FALSE, &d)) && SUCCEEDED(time_scale_->GetID(d, TRUE, &n)))
-                put_LeftColumn(FALSE, n);
+            put_LeftColumn(FALSE, column_to_column(left, false, true));
             LONG units = 0;
             time_scale_->get_Units(&units);
             put_Columns(FALSE, units);
         }
-        replace_network_from_dates();
+        replace_everything();
     }
     if (template_) {
         if (const HRESULT hr = template_->UpdateQTimeScale(time_scale_.get()); FAILED(hr)) {
@@ -210,7 +188,7 @@ HRESULT CPlanwork::apply_term_record(bool take_name)
         LONG end = 0;
         if (SUCCEEDED(range->get_EndID(&end)) && end >= units) range->put_EndID(units - 1);
     });
-    redate_network_from_places();
+    redate_everything();
     if (ranges) ranges->CleanUp();
     hide_again();
     if (cal_set_) cal_set_->UpdateCache();
@@ -306,8 +284,7 @@ HRESULT CPlanwork::show_holiday_masters(HWND owner, LPCOLESTR caption, std::span
             time_scale_->get_Days(&days);
             time_scale_->ChangeStartDate(start, days, FALSE, FALSE);
         }
-        redate_network_from_places();
-        NotifyChanged();
+        OnUpdateTimeFromPosition();
         if (engine) engine->SetSemapho(FALSE), engine->Commit();
         RequestNotify(nullptr, -1);
     } else if (shown == S_FALSE || FAILED(shown)) {
