@@ -341,7 +341,7 @@ TEST_F(ClipboardTest, DataObjectAnswersCachedCopiesAndDrawsOtherFormats)
 
     // The embedded document's clipboard data is the same object, its cache filled as by a copy.
     ComPtr<IDataObject> embedded;
-    ASSERT_EQ(impl(doc.get())->ClipboardDataObject(embedded.put()), S_OK);
+    ASSERT_EQ(part(doc.get(), IID_IOleObject).query<IOleObject>()->GetClipboardData(0, embedded.put()), S_OK);
     EXPECT_TRUE(same(embedded.get(), data.get()));
     EXPECT_EQ(offered(doc.get()), (std::vector<CLIPFORMAT>{clip_test_layer_format(), CF_ENHMETAFILE}));
 
