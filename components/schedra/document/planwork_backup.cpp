@@ -73,20 +73,7 @@ bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form)
     if (!j.is_object()) return false;
     // A missing required member ends the restore before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    PlanworkBefore before(doc, true);
-    PlanworkParking parked(doc, restore_form, false);
-    bool ok = false;
-    try {
-        ok = read_backup(doc, j, restore_form);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (ok) {
-        parked.let_go();
-        return true;
-    }
-    parked.undo([&] { before.put_back(nullptr); });
-    return false;
+    return read_undoably(doc, true, restore_form, [&] { return read_backup(doc, j, restore_form); });
 }
 
 }  // namespace schedra

@@ -11,9 +11,7 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <penline/ids.h>
-#include <presetta/iqcaldisplay.h>
 #include <presetta/iveltadrawattr.h>
-#include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
@@ -24,7 +22,6 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
 #include <schedra/iprojoutlines.h>
-#include <spanset/iprojtemplate.h>
 
 #include "by_name.h"
 #include "planwork.h"
@@ -419,26 +416,6 @@ bool PlanworkJson::read_sheet(CPlanwork& doc, Json& s, bool in_place)
     return true;
 }
 
-namespace {
-
-// Rebuilds the holiday colour the calendar's holidays are filled with.
-void planwork_json_holiday(IVeltaSystem* system, IVeltaDrawAttr* attrs, OLE_COLOR& colour)
-{
-    OLE_COLOR c = 0xFFFFFF;
-    LONG fill = 1;
-    if (system)
-        if (auto display = planwork_json_face<IQCalDisplay>(system)) display->get_HolidayFill(&fill);
-    if (fill) {
-        if (attrs)
-            attrs->get_Holiday(&c);
-        else if (system)
-            system->get_Holiday(&c);
-    }
-    COLORREF rgb = 0;
-    colour = SUCCEEDED(OleTranslateColor(c, nullptr, &rgb)) ? rgb : c;
-}
-
-}  // namespace
 
 // ---- reading the project ----
 
@@ -509,7 +486,8 @@ bool PlanworkJson::read_rest(CPlanwork& doc, Json& j)
 
     Json property = common::JsonGetValue(j, "property");
     read_property(doc, property);
-    follow_time_scale(doc);
+    doc.adopt_holiday_colour();
+    doc.brief_project_template();
 
     common::JsonGetBool(j, "is_object", false);  // read and not used
     if (common::JsonGetBool(j, "is_sysquote", false) &&
@@ -552,27 +530,6 @@ bool PlanworkJson::read_common_nodes(CPlanwork& doc, Json& j)
     return true;
 }
 
-void PlanworkJson::follow_time_scale(CPlanwork& doc)
-{
-    planwork_json_holiday(doc.system_.get(), doc.draw_attr_.get(), doc.holiday_color_);
-    if (!doc.template_) return;
-    doc.template_->put_IsNew(0);
-    platform::Bstr name(doc.name_);
-    doc.template_->put_Name(name.get());
-    if (doc.time_scale_) {
-        DATE start = 0, end = 0;
-        SHORT unit = 0, scale = 0;
-        doc.time_scale_->get_StartDate(&start);
-        doc.time_scale_->get_EndDate(&end);
-        doc.time_scale_->get_TimeUnit(&unit);
-        doc.time_scale_->get_TimeScale(&scale);
-        doc.template_->put_StartDate(start);
-        doc.template_->put_EndDate(end);
-        doc.template_->put_TimeUnit(unit);
-        doc.template_->put_TimeScale(scale);
-    }
-    doc.adopt_time_scale(doc.time_scale_);
-}
 
 bool PlanworkJson::read_form(CPlanwork& doc, Json& j)
 {
@@ -596,24 +553,31 @@ bool PlanworkJson::read_form(CPlanwork& doc, Json& j)
     return false;
 }
 
+bool PlanworkJson::read_undoably(CPlanwork& doc, bool backup, bool park_form, const std::function<bool()>& read)
+{
+    PlanworkBefore before(doc, backup);
+    // A whole-project reading renews the parts, the undo engine with them: the engine is parked.
+    PlanworkParking parked(doc, park_form, !backup);
+    bool ok = false;
+    try {
+        ok = read();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok) {
+        parked.let_go();
+        return true;
+    }
+    parked.undo([&] { before.put_back(backup ? nullptr : &parked); });
+    return false;
+}
+
 bool PlanworkJson::set_document(CPlanwork& doc, Json& j)
 {
     if (!j.is_object()) return false;
     // A missing required member ends the reading before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    PlanworkBefore before(doc, false);
-    PlanworkParking parked(doc, true, true);
-    bool ok = false;
-    try {
-        ok = read_document(doc, j, nullptr);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) {
-        parked.undo([&] { before.put_back(&parked); });
-        return false;
-    }
-    parked.let_go();
+    if (!read_undoably(doc, false, true, [&] { return read_document(doc, j, nullptr); })) return false;
     // Dates follow the sheet positions just read.
     ForEachMember(doc.layers_.get(), [](IUnknown* member) {
         if (auto layer = planwork_json_face<IProjLayer>(member)) layer->OnUpdateTimeFromPosition();

@@ -77,6 +77,10 @@ struct PlanworkJson {
     // SetJson: the members checked, the reading, and on failure the document put back.
     static bool set_document(CPlanwork& doc, Json& j);
 
+    // Runs a reading that leaves the project as it was when it fails (or throws): the project
+    // kept beforehand (`backup`: as a backup), the print form parked when `park_form`.
+    static bool read_undoably(CPlanwork& doc, bool backup, bool park_form, const std::function<bool()>& read);
+
     // ---- the backup snapshot ----
     static Json write_backup(CPlanwork& doc);
     static bool read_backup(CPlanwork& doc, Json& j, bool restore_form);
@@ -100,7 +104,6 @@ struct PlanworkJson {
     // What follows the sheet in both readings: current layer and range, shared-node groups,
     // fonts, colours, properties, the time scale's followers, outlines and the layout.
     static bool read_rest(CPlanwork& doc, Json& j);
-    static void follow_time_scale(CPlanwork& doc);
 
     // A member's rejection, told as the reading's message unless the reading is being undone.
     static void tell_rejected(CPlanwork& doc, const char16_t* member);

@@ -1,10 +1,12 @@
 #pragma once
 // A print form for the project document's JSON tests, registered under the print-form class
 // identifier: its JSON is {"paper": n}; a JSON with "reject": true is refused; it takes the
-// request "form" and records the host it is bound to and whether it was let go.
+// request "form", records the host it is bound to and whether it was let go, and can refuse the
+// document's snapshot.
 #include <common/json_helpers.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+#include <revertix/revertix.h>
 
 #include <functional>
 
@@ -21,8 +23,8 @@ PLATFORM_INTERFACE(IJsonFakeForm, IDispatch, "7E5A0A41-0000-4000-8000-000000000A
     virtual HRESULT STDMETHODCALLTYPE ObjectRelease() = 0;
 };
 
-class JsonFakeForm final
-    : public platform::ComObject<JsonFakeForm, platform::DispatchImpl<JsonFakeForm, IJsonFakeForm>, IQJson> {
+class JsonFakeForm final : public platform::ComObject<JsonFakeForm, platform::DispatchImpl<JsonFakeForm, IJsonFakeForm>,
+                                                      IQJson, IBackupObject> {
 public:
     // The fake behind a document's print form, or null.
     static JsonFakeForm* of(IUnknown* document)
@@ -74,7 +76,15 @@ public:
         return common::IsRequestKey(key, "form") ? GetJson(json) : E_FAIL;
     }
 
+    // The snapshot face: nothing of its own to keep; it can be made to refuse a snapshot.
+    HRESULT get_bkoDocument(IUnknown** pVal) override { return *pVal = nullptr, S_OK; }
+    HRESULT put_bkoDocument(IUnknown*) override { return S_OK; }
+    HRESULT bkoLoad(IStream*) override { return S_OK; }
+    HRESULT bkoSave(IStream*, LONG) override { return refuse_snapshot ? E_FAIL : S_OK; }
+    HRESULT bkoSaveDocument(BSTR) override { return S_OK; }
+
     int paper = 2970;
+    bool refuse_snapshot = false;
     std::function<void()> on_post;  // run when a request reaches the form
     IUnknown* host = nullptr;  // compared only
     bool released = false;

@@ -206,8 +206,12 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
         {"print form refused", with("form", Json{{"reject", true}}), {std::u16string(kNoDefaultForm)}},
     };
     const Json base = json_of(doc.get());
+    // The project is put back from its snapshot stream, or from its JSON form when the snapshot
+    // cannot be written.
+    for (const bool snapshot : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (snapshot ? "" : ", no snapshot"));
+        JsonFakeForm::of(doc.get())->refuse_snapshot = !snapshot;
         ui_->boxes.clear();
         const std::string before = text_of(doc.get());
         const auto layers = part(doc.get(), IID_IProjLayers);
