@@ -87,11 +87,10 @@ HRESULT PlanworkOleFace::InitFromData(IDataObject*, BOOL, DWORD)
     return E_NOTIMPL;
 }
 
-// The document's data object belongs to its clipboard face, which this object does not offer.
+// The document's data object, its formats rendered as a copy renders them.
 HRESULT PlanworkOleFace::GetClipboardData(DWORD, IDataObject** ppDataObject)
 {
-    if (ppDataObject) *ppDataObject = nullptr;
-    return E_NOTIMPL;
+    return document().ClipboardDataObject(ppDataObject);
 }
 
 HRESULT PlanworkOleFace::DoVerb(LONG, MSG*, IOleClientSite*, LONG, HWND, LPCRECT)
