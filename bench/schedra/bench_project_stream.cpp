@@ -62,8 +62,7 @@ StreamProject* stream_project(benchmark::State& state)
         made = std::make_unique<StreamProject>();
         made->project = schedra_bench::GenerateProject();
         if (IPlanwork* doc = made->project.document()) {
-            made->cookies.push_back(
-                stream_bench_register<schedra_test::StreamFakeForm>(schedra::kClsidTablonDocument));
+            made->cookies.push_back(stream_bench_register<schedra_test::StreamFakeForm>(schedra::kClsidTablonDocument));
             made->cookies.push_back(
                 stream_bench_register<schedra_test::StreamFakeMetaForm>(schedra::kClsidVeltaMetaForm));
             auto form = schedra_test::StreamFakeForm::make();
@@ -74,7 +73,8 @@ StreamProject* stream_project(benchmark::State& state)
         }
     }
     if (!made->project.document() || made->bytes.empty()) {
-        state.SkipWithError("the project could not be made or saved: are the component libraries built and registered?");
+        state.SkipWithError(
+            "the project could not be made or saved: are the component libraries built and registered?");
         return nullptr;
     }
     return made.get();

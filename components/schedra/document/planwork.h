@@ -554,6 +554,7 @@ private:
 private:
     friend struct PlanworkJson;
     friend class PlanworkParking;
+    friend class PlanworkBefore;
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     void on_init_new() override;
@@ -686,7 +687,7 @@ private:
     HRESULT read_project_stream(IStream* stream, bool report, bool with_form, bool snapshot = false);
     HRESULT repair_damaged_form(bool report);
     void adopt_holiday_colour();
-    void brief_project_template();
+    void brief_project_template(bool tell_template);
     // The print form a new meta form prepares, and its paper fitted to the system's form
     // defaults; false when one of them is missing.
     bool make_meta_default_form();

@@ -44,11 +44,11 @@ bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form)
         {"wbs", u"wbs", doc.items_.get(), true},
     };
     for (const Part& part : members) {
-        Json value = common::JsonGetValue(j, part.key);
+        const Json& value = member(j, part.key);
         if (part.required && value.is_null()) return false;
         if (!common::SetObjectJson(part.object, value)) return tell_rejected(doc, part.name), false;
     }
-    Json layers = common::JsonGetValue(j, "layers");
+    const Json& layers = member(j, "layers");
     if (layers.is_null()) return false;
     if (!common::SetJsonBackup(doc.layers_.get(), layers)) return tell_rejected(doc, u"layers"), false;
     // The old layers let go of their numbers as they went; the registry is taken from the new ones.
@@ -59,10 +59,10 @@ bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form)
     const Part optional[] = {{"print_ranges", u"print_ranges", doc.print_ranges_.get(), false},
                              {"subwbs", u"subwbs", doc.sub_items_.get(), false}};
     for (const Part& part : optional)
-        if (!common::SetObjectJson(part.object, common::JsonGetValue(j, part.key)))
+        if (!common::SetObjectJson(part.object, member(j, part.key)))
             return tell_rejected(doc, part.name), false;
 
-    Json sheet = common::JsonGetValue(j, "sheetDC");
+    Json& sheet = member(j, "sheetDC");
     if (sheet.is_null()) return false;
     if (!read_sheet(doc, sheet, true)) return tell_rejected(doc, u"sheetDC"), false;
     return read_rest(doc, j);
@@ -73,7 +73,7 @@ bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form)
     if (!j.is_object()) return false;
     // A missing required member ends the restore before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    Json before = write_backup(doc);
+    PlanworkBefore before(doc, true);
     PlanworkParking parked(doc, restore_form, false);
     bool ok = false;
     try {
@@ -85,7 +85,7 @@ bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form)
         parked.let_go();
         return true;
     }
-    parked.undo([&] { read_backup(doc, before, false); });
+    parked.undo([&] { before.put_back(nullptr); });
     return false;
 }
 

@@ -105,10 +105,17 @@ void PlanworkJson::tell_rejected(CPlanwork& doc, const char16_t* member)
     MessageBox(GetActiveWindow(), member, caption.c_str(), MB_OK);
 }
 
+Json& PlanworkJson::member(Json& j, const char* key)
+{
+    thread_local Json none;
+    if (!j.is_object()) return none = nullptr;
+    return j[key];
+}
+
 bool PlanworkJson::has_members(Json& j, std::initializer_list<const char*> keys)
 {
     for (const char* key : keys)
-        if (common::JsonGetValue(j, key).is_null()) return false;
+        if (member(j, key).is_null()) return false;
     return true;
 }
 
@@ -189,6 +196,31 @@ void PlanworkParking::let_go()
     meta_class_ = nullptr;
     planwork_json_drop_engine(engine_.get());
     engine_ = nullptr;
+}
+
+// ---- the project before a reading ----
+
+PlanworkBefore::PlanworkBefore(CPlanwork& doc, bool backup) : doc_(doc), backup_(backup)
+{
+    auto kept = doc.KeepState();
+    snapshot_ = std::move(kept.snapshot);
+    modified_ = kept.modified;
+    ext_data_ = doc.ext_data_;
+    if (!snapshot_) json_ = (backup ? PlanworkJson::write_backup(doc) : PlanworkJson::write_document(doc)).dump();
+}
+
+void PlanworkBefore::put_back(const PlanworkParking* parked)
+{
+    if (snapshot_) {
+        doc_.PutBackState({snapshot_, modified_});
+        doc_.ext_data_ = ext_data_;
+        return;
+    }
+    Json j = Json::parse(json_);
+    if (backup_)
+        PlanworkJson::read_backup(doc_, j, false);
+    else
+        PlanworkJson::read_document(doc_, j, parked);
 }
 
 // ---- writing ----
@@ -357,7 +389,7 @@ bool PlanworkJson::read_sheet(CPlanwork& doc, Json& s, bool in_place)
     const auto values = planwork_sheet_values(doc.sheet_.screen);
     for (std::size_t i = 0; i < values.size(); ++i)
         *values[i] = common::JsonGetInt(s, kPlanworkSheetKeys[i], kPlanworkSheetDefaults[i]);
-    Json rows = common::JsonGetValue(s, "recItems");
+    Json& rows = member(s, "recItems");
     if (rows.is_null()) return false;
     CurrentScreenUnitWidth = doc.sheet_.screen.szUnit.cx;
     CurrentScreenUnitHeight = doc.sheet_.screen.szUnit.cy;
@@ -431,7 +463,7 @@ bool PlanworkJson::read_document(CPlanwork& doc, Json& j, const PlanworkParking*
                              {"wbs", u"wbs", doc.items_.get()},
                              {"layers", u"layers", doc.layers_.get()}};
     for (const Part& part : required) {
-        Json value = common::JsonGetValue(j, part.key);
+        const Json& value = member(j, part.key);
         if (value.is_null()) return false;
         if (!common::SetObjectJson(part.object, value)) return tell_rejected(doc, part.name), false;
     }
@@ -447,10 +479,9 @@ bool PlanworkJson::read_document(CPlanwork& doc, Json& j, const PlanworkParking*
     const Part optional[] = {{"print_ranges", u"print_ranges", doc.print_ranges_.get()},
                              {"subwbs", u"subwbs", doc.sub_items_.get()}};
     for (const Part& part : optional)
-        if (!common::SetObjectJson(part.object, common::JsonGetValue(j, part.key)))
-            return tell_rejected(doc, part.name), false;
+        if (!common::SetObjectJson(part.object, member(j, part.key))) return tell_rejected(doc, part.name), false;
 
-    Json sheet = common::JsonGetValue(j, "sheetDC");
+    Json& sheet = member(j, "sheetDC");
     if (sheet.is_null()) return false;
     if (!read_sheet(doc, sheet, false)) return tell_rejected(doc, u"sheetDC"), false;
     return read_rest(doc, j);
@@ -486,7 +517,7 @@ bool PlanworkJson::read_rest(CPlanwork& doc, Json& j)
         return tell_rejected(doc, u"sysquote"), false;
     common::JsonGetBool(j, "is_extjson", false);  // read and not used
 
-    if (!common::SetObjectJson(doc.outlines_.get(), common::JsonGetValue(j, "outlines")))
+    if (!common::SetObjectJson(doc.outlines_.get(), member(j, "outlines")))
         return tell_rejected(doc, u"outlines"), false;
     if (auto outlines = planwork_json_face<IProjOutlines>(doc.outlines_.get())) {
         outlines->put_Document(doc.self());
@@ -503,7 +534,7 @@ bool PlanworkJson::read_rest(CPlanwork& doc, Json& j)
 bool PlanworkJson::read_common_nodes(CPlanwork& doc, Json& j)
 {
     doc.ClearCommonNodes();
-    Json groups = common::JsonGetValue(j, "commonNodes");
+    const Json& groups = member(j, "commonNodes");
     if (!groups.is_array()) return true;
     for (const Json& element : groups) {
         ComPtr<IUnknown> group;
@@ -552,7 +583,7 @@ bool PlanworkJson::read_form(CPlanwork& doc, Json& j)
                                 form.put_void())) ||
         !form)
         return true;  // no print form: the reading goes on without one
-    Json value = common::JsonGetValue(j, "form");
+    const Json& value = member(j, "form");
     if (value.is_null() || common::SetObjectJson(form.get(), value)) {
         doc.form_ = form;
         if (auto meta = ObjectByName(form.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, doc.meta_class_.put_void());
@@ -570,7 +601,7 @@ bool PlanworkJson::set_document(CPlanwork& doc, Json& j)
     if (!j.is_object()) return false;
     // A missing required member ends the reading before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    Json before = write_document(doc);
+    PlanworkBefore before(doc, false);
     PlanworkParking parked(doc, true, true);
     bool ok = false;
     try {
@@ -579,7 +610,7 @@ bool PlanworkJson::set_document(CPlanwork& doc, Json& j)
         ok = false;
     }
     if (!ok) {
-        parked.undo([&] { read_document(doc, before, &parked); });
+        parked.undo([&] { before.put_back(&parked); });
         return false;
     }
     parked.let_go();

@@ -11,6 +11,7 @@
 #include <platform/com/unknown.h>
 
 #include <functional>
+#include <string>
 #include <nlohmann/json_fwd.hpp>
 
 struct IPlanwork;
@@ -42,6 +43,25 @@ private:
     platform::ComPtr<IUnknown> form_, meta_class_;
     platform::ComPtr<IQCmdProc> engine_;
     bool dirty_ = false;
+};
+
+// The project as it was before a reading, put back when the reading fails: the document's
+// snapshot stream in memory when it can write one (a small part of the time its JSON takes),
+// else its JSON form (the backup form for a backup, read back into the same parts).
+class PlanworkBefore {
+public:
+    PlanworkBefore(CPlanwork& doc, bool backup);
+    // Puts the project back without messages; a whole-project reading hands its parking so that
+    // the parked print form takes the new form's place.
+    void put_back(const PlanworkParking* parked);
+
+private:
+    CPlanwork& doc_;
+    bool backup_;
+    platform::ComPtr<IStream> snapshot_;
+    platform::ComPtr<IUnknown> ext_data_;  // the snapshot stream does not carry it
+    bool modified_ = false;
+    std::string json_;  // only without a snapshot
 };
 
 struct PlanworkJson {
@@ -84,6 +104,9 @@ struct PlanworkJson {
 
     // A member's rejection, told as the reading's message unless the reading is being undone.
     static void tell_rejected(CPlanwork& doc, const char16_t* member);
+    // The member itself, not a copy (members run to megabytes): a missing one is added as null,
+    // as the typed reads do; a null value when `j` is no object.
+    static Json& member(Json& j, const char* key);
     // Whether every member named is there and not null.
     static bool has_members(Json& j, std::initializer_list<const char*> keys);
 };

@@ -7,13 +7,11 @@
 
 #include <calrest/ids.h>
 #include <chronoruler/iqtimescale.h>
-#include <common/json_face.h>
 #include <common/object_json.h>
 #include <common/stock_frame.h>
 #include <nlohmann/json.hpp>
 #include <penline/ids.h>
 #include <penline/iqrect2.h>
-#include <platform/storage/hglobal.h>
 #include <platform/storage/stream.h>
 #include <platform/ui/service.h>
 #include <presetta/ids.h>
@@ -35,6 +33,7 @@
 
 #include "by_name.h"
 #include "planwork.h"
+#include "planwork_json.h"
 #include "schedra_strings.h"
 
 namespace schedra {
@@ -113,13 +112,6 @@ bool property_primary_name(SHORT mode)
 {
     return mode == 0 || mode == 3 || mode == 9 || mode > 16;
 }
-
-// The project's state before the frame opened, put back when it is cancelled: the document's
-// backup form and, for the page set-up, the print form's own snapshot.
-struct PropertyBackup {
-    nlohmann::json document;
-    ComPtr<IStream> form;
-};
 
 }  // namespace
 
@@ -262,15 +254,9 @@ HRESULT CPlanwork::ShowProperty(HWND hWnd, SHORT nMode)
             masters->put_PrimaryName(name.get());
     }
 
-    PropertyBackup backup;
-    backup.document = common::GetJsonBackup(self());
-    if (mode.restore_form) {
-        ComPtr<IBackupObject> form;
-        ComPtr<IStream> image;
-        if (form_ && SUCCEEDED(form_->QueryInterface(IID_IBackupObject, form.put_void())) &&
-            SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, image.put())) && SUCCEEDED(form->bkoSave(image.get(), FALSE)))
-            backup.form = image;
-    }
+    // The project as it was before the frame, put back when it is cancelled (the print form too
+    // for the page set-up).
+    nlohmann::json backup = PlanworkJson::write_backup(*this);
 
     const auto colors = MakeColorAliasList(nMode), fonts = MakeFontAliasList(nMode);
     const HRESULT shown = ShowPropertyFrame(hWnd, caption.get(), self(), static_cast<ULONG>(mode.pages.size()),
@@ -279,13 +265,7 @@ HRESULT CPlanwork::ShowProperty(HWND hWnd, SHORT nMode)
     if (shown == S_FALSE || FAILED(shown)) {
         // Cancelled, or the frame could not be shown: nothing the pages did is kept.
         if (engine) engine->Revoke(), engine->Commit();
-        if (!backup.document.is_null()) common::SetJsonBackup(self(), backup.document);
-        if (backup.form) {
-            ComPtr<IBackupObject> form;
-            LARGE_INTEGER zero{};
-            backup.form->Seek(zero, STREAM_SEEK_SET, nullptr);
-            if (SUCCEEDED(form_->QueryInterface(IID_IBackupObject, form.put_void()))) form->bkoLoad(backup.form.get());
-        }
+        PlanworkJson::restore_backup(*this, backup, mode.restore_form);
         RequestNotify(nullptr, -12);
         return shown;
     }

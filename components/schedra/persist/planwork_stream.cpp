@@ -41,8 +41,8 @@
 #include "by_name.h"
 #include "common_node.h"
 #include "part_stream.h"
-#include "planwork.h"
 #include "persist_messages.h"
+#include "planwork.h"
 #include "planwork_stream_parts.h"
 #include "project_stream_blocks.h"
 #include "schedra_strings.h"
@@ -212,7 +212,8 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
 {
     const LONG version = snapshot ? kCurrentFormatVersion : format_version_;
     const auto fail = [snapshot, report](int code, HRESULT hr) {
-        if (snapshot && report && FAILED(hr)) AfxMessageBox(FormatNumbers(strings::kSnapshotWriteFailed, {code}), MB_OK);
+        if (snapshot && report && FAILED(hr))
+            AfxMessageBox(FormatNumbers(strings::kSnapshotWriteFailed, {code}), MB_OK);
         return hr;
     };
     HRESULT hr = common::write_u32(s, static_cast<std::uint32_t>(format_version_));
@@ -221,8 +222,9 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
     for (IUnknown* part : {static_cast<IUnknown*>(template_.get()), static_cast<IUnknown*>(time_scale_.get()),
                            static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get())})
         if (SUCCEEDED(hr)) hr = fail(code++, planwork_stream_save_part(part, s, fClearDirty));
-    if (SUCCEEDED(hr)) hr = snapshot ? SaveFormSnapshot(form_.get(), s, fClearDirty)
-                                     : planwork_stream_save_part(form_.get(), s, fClearDirty);
+    if (SUCCEEDED(hr))
+        hr = snapshot ? SaveFormSnapshot(form_.get(), s, fClearDirty)
+                      : planwork_stream_save_part(form_.get(), s, fClearDirty);
     if (SUCCEEDED(hr)) hr = fail(7, planwork_stream_save_part(print_ranges_.get(), s, fClearDirty));
     if (SUCCEEDED(hr)) hr = fail(8, planwork_stream_save_part(sub_items_.get(), s, fClearDirty));
     if (SUCCEEDED(hr)) hr = fail(9, SaveSheetBlock(sheet_.screen, sheet_.items.get(), true, s, fClearDirty));
@@ -252,8 +254,9 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
     if (SUCCEEDED(hr) && content.has_common_nodes) hr = SaveCommonNodes(common_nodes_, s, fClearDirty);
     if (SUCCEEDED(hr)) hr = common::write_i16(s, screen_font_size_);
     if (FAILED(hr)) return hr;
-    for (auto get : {&CPlanwork::get_ActivityFont, static_cast<HRESULT (CPlanwork::*)(IFontDisp**)>(&CPlanwork::get_ItemFont),
-                     &CPlanwork::get_CalFont}) {
+    for (auto get :
+         {&CPlanwork::get_ActivityFont, static_cast<HRESULT (CPlanwork::*)(IFontDisp**)>(&CPlanwork::get_ItemFont),
+          &CPlanwork::get_CalFont}) {
         ComPtr<IFontDisp> font;
         (this->*get)(font.put());
         if (FAILED(hr = planwork_stream_write_font(s, font.get()))) return hr;
@@ -381,7 +384,8 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
             form_ = form;
         }
         if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
-        if (auto meta = ObjectByName(form_.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
+        if (auto meta = ObjectByName(form_.get(), u"MetaClass"))
+            meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
         BindFormClassObjects();
         if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);
     }
@@ -395,10 +399,15 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
         ComPtr<IUnknown> root_unknown;
         get_Root(root_unknown.put());
         auto root = root_unknown ? root_unknown.query<IRostel>() : ComPtr<IRostel>();
-        hr = LoadSheetBlock(sheet_.screen, *sheet_.items, root.get(), s, [&] {
-            if (report) MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
-            RebuildSheetRows();
-        });
+        // A sheet without rows is repaired when a project is read with its messages; a document
+        // put back silently keeps the sheet it had.
+        std::function<void()> repair;
+        if (report)
+            repair = [this] {
+                MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
+                RebuildSheetRows();
+            };
+        hr = LoadSheetBlock(sheet_.screen, *sheet_.items, root.get(), s, repair);
         if (FAILED(hr)) return fail(10, 9, hr);
     }
     RebuildItemTreeFromRows();
@@ -426,7 +435,8 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
             item->QueryInterface(IID_IProjLayer, current_layer_.put_void());
         if (layout < 12)
             each_layer([this](IProjLayer* layer) {
-                if (!current_layer_ || ComPtr<IUnknown>(layer).query<IUnknown>().get() != current_layer_.query<IUnknown>().get())
+                if (!current_layer_ ||
+                    ComPtr<IUnknown>(layer).query<IUnknown>().get() != current_layer_.query<IUnknown>().get())
                     layer->_applyLayerColor();
             });
     }
@@ -467,9 +477,9 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
         field_set_ = std::move(fields);
         return put;
     };
-    const std::function<HRESULT(IFontDisp*)> puts[] = {
-        [this](IFontDisp* font) { return put_ActivityFont(font); }, put_item_font,
-        [this](IFontDisp* font) { return put_CalFont(font); }};
+    const std::function<HRESULT(IFontDisp*)> puts[] = {[this](IFontDisp* font) { return put_ActivityFont(font); },
+                                                       put_item_font,
+                                                       [this](IFontDisp* font) { return put_CalFont(font); }};
     for (int i = 0; i < 3; ++i) {
         VARIANT value;
         if (FAILED(hr = planwork_stream_read_font(s, &value))) return fail(19 + 2 * i, 0, hr);
@@ -506,7 +516,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
     }
 
     adopt_holiday_colour();
-    brief_project_template();
+    brief_project_template(report);
 
     if (layout >= 11) {
         std::int16_t radius = 0;
@@ -576,10 +586,11 @@ HRESULT CPlanwork::repair_damaged_form(bool report)
     current_layer_ = nullptr;
     if (layers_) {
         ComPtr<IDispatch> item;
-        if (SUCCEEDED(layers_->Item(0, item.put())) && item) item->QueryInterface(IID_IProjLayer, current_layer_.put_void());
+        if (SUCCEEDED(layers_->Item(0, item.put())) && item)
+            item->QueryInterface(IID_IProjLayer, current_layer_.put_void());
     }
     adopt_holiday_colour();
-    brief_project_template();
+    brief_project_template(report);
     node_radius_ = 0;
     is_prev_month_ = is_next_month_ = 0;
     is_prev_week_ = is_next_week_ = 1;
@@ -608,11 +619,12 @@ void CPlanwork::adopt_holiday_colour()
     holiday_color_ = colour;
 }
 
-// The project template learns that the project is not new, its name and its term; the holiday
-// masters are taken afresh from the time scale.
-void CPlanwork::brief_project_template()
+// The project template of a project being read learns that the project is not new, its name and
+// its term (a document put back keeps the template as it was stored); the holiday masters are
+// taken afresh from the time scale.
+void CPlanwork::brief_project_template(bool tell_template)
 {
-    if (template_) {
+    if (template_ && tell_template) {
         template_->put_IsNew(0);
         platform::Bstr name(name_);
         template_->put_Name(name.get());
@@ -646,7 +658,8 @@ void CPlanwork::RebuildSheetRows()
         root->get_Count(&children);
         if (children <= 0) {
             ComPtr<IRostel> item;
-            if (SUCCEEDED(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void())) &&
+            if (SUCCEEDED(
+                    CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void())) &&
                 item)
                 root->Add(item.get());
         }

@@ -68,7 +68,8 @@ HRESULT load_line(SheetItemRow& row, IStream* stream)
 
 SheetGeometryValues GeometryValues(const SheetMetrics& m)
 {
-    return {m.pt0.x, m.pt0.y, m.pt1.x, m.pt1.y, m.ptOrg.x, m.ptOrg.y, m.sz0.cx, m.sz0.cy, m.szUnit.cx, m.szUnit.cy, m.rad};
+    return {m.pt0.x,  m.pt0.y,  m.pt1.x,     m.pt1.y,     m.ptOrg.x, m.ptOrg.y,
+            m.sz0.cx, m.sz0.cy, m.szUnit.cx, m.szUnit.cy, m.rad};
 }
 
 void SetGeometryValues(SheetMetrics& m, const SheetGeometryValues& v)

@@ -12,8 +12,9 @@
 #include <sysquote/iqsysquote.h>
 #include <sysquote/isysquoteitem.h>
 
+#include <common/json_face.h>
 #include <common/stream_io.h>
-#include <revertix/revertix.h>
+#include <platform/text/format.h>
 #include <string>
 
 #include "planwork_fixture.h"
@@ -28,9 +29,9 @@ PLATFORM_INTERFACE(IHostTestForm, IDispatch, "7E5A00C1-0000-4000-8000-0000000000
     virtual HRESULT STDMETHODCALLTYPE get_PaperHeight(LONG * pVal) = 0;
 };
 
-// The form's snapshot face keeps its paper width.
+// The form's JSON form is its paper width; it answers for the print form's interface.
 class HostTestForm final
-    : public platform::ComObject<HostTestForm, platform::DispatchImpl<HostTestForm, IHostTestForm>, IBackupObject> {
+    : public platform::ComObject<HostTestForm, platform::DispatchImpl<HostTestForm, IHostTestForm>, IQJson> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IHostTestForm*)
     {
@@ -46,17 +47,30 @@ public:
     HRESULT get_Dpi(SHORT* pVal) override { return *pVal = dpi, S_OK; }
     HRESULT get_PaperWidth(LONG* pVal) override { return *pVal = paper_width, S_OK; }
     HRESULT get_PaperHeight(LONG* pVal) override { return *pVal = paper_height, S_OK; }
-    HRESULT get_bkoDocument(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT put_bkoDocument(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT bkoLoad(IStream* stm) override
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        std::uint32_t w = 0;
-        const HRESULT hr = common::read_u32(stm, w);
-        if (SUCCEEDED(hr)) paper_width = static_cast<LONG>(w);
-        return hr;
+        if (riid != schedra::kIidTablonDocument) return ComObject::query_extra_interface(riid, ppv);
+        *ppv = static_cast<IHostTestForm*>(this);
+        AddRef();
+        return S_OK;
     }
-    HRESULT bkoSave(IStream* stm, LONG) override { return common::write_u32(stm, static_cast<std::uint32_t>(paper_width)); }
-    HRESULT bkoSaveDocument(BSTR) override { return E_NOTIMPL; }
+    HRESULT GetJson(BSTR* json) override
+    {
+        *json = platform::bstr_from(u"{\"paper\":" + platform::format_checked(u"%d", paper_width) + u"}");
+        return S_OK;
+    }
+    HRESULT SetJson(BSTR json) override
+    {
+        const std::u16string_view text = platform::bstr_view(json);
+        const auto colon = text.find(u':');
+        if (colon == std::u16string_view::npos) return E_INVALIDARG;
+        paper_width = 0;
+        for (char16_t c : text.substr(colon + 1))
+            if (c >= u'0' && c <= u'9') paper_width = paper_width * 10 + (c - u'0');
+        return S_OK;
+    }
+    HRESULT Post(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+    HRESULT Get(BSTR, BSTR*, BSTR*) override { return E_NOTIMPL; }
     IUnknown* host = nullptr;  // compared only
     SHORT dpi = 96;
     LONG paper_width = 2970, paper_height = 2100;

@@ -455,33 +455,7 @@ TEST_F(PlanworkJsonTest, APartCallingBackIntoTheDocumentHoldsTheOneLock)
 class PlanworkJsonUndoTest : public PlanworkJsonTest {
 protected:
     ComPtr<IQCmdProc> engine() { return part(doc.get(), IID_IQCmdProc).query<IQCmdProc>(); }
-    // A row added at the end, as an item-record insert leaves the item tree and the rows.
-    void add_row(const char* name)
-    {
-        ComPtr<IUnknown> root;
-        doc.query<IRostelDocument>()->get_Root(root.put());
-        ComPtr<IRostel> item;
-        ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void()), S_OK);
-        item->put_Name(bstr(name).get());
-        root.query<IRostel>()->Add(item.get());
-        auto& rows = *impl(doc.get())->sheet().items;
-        auto row = schedra::CreateItemRow();
-        schedra::CopyItemRow(*row, *rows.front());
-        row->texts.clear();
-        row->item = nullptr;
-        item->QueryInterface(IID_IUnknown, row->item.put_void());
-        rows.push_back(std::move(row));
-        impl(doc.get())->RecalcSheetLayout();
-    }
-    void remove_first_row()
-    {
-        ComPtr<IUnknown> root;
-        doc.query<IRostelDocument>()->get_Root(root.put());
-        auto& rows = *impl(doc.get())->sheet().items;
-        root.query<IRostel>()->Remove(rows.front()->item.get());
-        rows.erase(rows.begin());
-        impl(doc.get())->RecalcSheetLayout();
-    }
+    IUnknown* row_item(LONG row) { return impl(doc.get())->sheet().row(row)->item.get(); }
 };
 
 TEST_F(PlanworkJsonUndoTest, UndoAndRedoOverEditsGiveBackTheSameProject)
@@ -491,21 +465,37 @@ TEST_F(PlanworkJsonUndoTest, UndoAndRedoOverEditsGiveBackTheSameProject)
     e->ClearCommands();
     ASSERT_EQ(e->Commit(), S_OK);
     std::vector<std::string> states{text_of(doc.get())};
+    // Each edit is one step; the row insert commits its own. The state kept for each is the one
+    // the views see after the edit's notice has refreshed the layout.
     const std::function<void()> edits[] = {
-        [&] { doc->put_IsCritical(1); },
-        [&] { add_row("added"); },
-        [&] { doc->put_PrintFooterPosition(1); },
-        [&] { remove_first_row(); },
+        [&] {
+            doc->put_IsCritical(1);
+            e->Commit();
+        },
+        [&] {
+            ComPtr<IUnknown> made;
+            ASSERT_EQ(doc->InsertItemRec(row_item(1), made.put()), S_OK);
+        },
+        [&] {
+            doc->put_PrintFooterPosition(1);
+            e->Commit();
+        },
+        [&] {
+            EXPECT_EQ(doc->DeleteItemRec(row_item(0)), S_OK);
+            e->Commit();
+        },
     };
     for (const auto& edit : edits) {
         edit();
-        ASSERT_EQ(e->Commit(), S_OK);
+        impl(doc.get())->RecalcSheetLayout();
         states.push_back(text_of(doc.get()));
     }
+    ASSERT_EQ(json_of(doc.get())["sheetDC"]["recItems"].size(), 3u);
     for (std::size_t i = states.size() - 1; i-- > 0;) {
         ASSERT_EQ(e->Undo(), S_OK) << i;
         expect_same_project(text_of(doc.get()), states[i]);
-        EXPECT_EQ(row_count(doc.get()), static_cast<SHORT>(json_of(doc.get())["sheetDC"]["recItems"].size()));
+        // The rows and the item tree stay in step.
+        EXPECT_EQ(json_of(doc.get())["wbs"]["children"].size(), static_cast<std::size_t>(row_count(doc.get())));
     }
     EXPECT_EQ(e->Undo(), S_FALSE);
     for (std::size_t i = 1; i < states.size(); ++i) {

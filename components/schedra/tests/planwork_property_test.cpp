@@ -13,6 +13,7 @@
 
 #include "host_form_fakes.h"
 #include "property_display_fakes.h"
+#include <rostelstore/irosteldocument.h>
 
 namespace schedra_test {
 namespace {
@@ -21,33 +22,15 @@ using platform::testing::when_shown;
 
 constexpr DATE kDisplayStart = 46023.0;  // 2026-01-01
 
-PLATFORM_INTERFACE(IDisplayTestOuter, IUnknown, "7E5A00C5-0000-4000-8000-0000000000C5"){};
-
-// A container that aggregates a document and keeps its backups: it answers the backup request
-// with a marker text of its own and records what it is asked to restore.
-class DisplayTestOuter final : public HostAggregator<DisplayTestOuter, IDisplayTestOuter, IQJson> {
-public:
-    HRESULT GetJson(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetJson(BSTR) override { return E_NOTIMPL; }
-    HRESULT Get(BSTR key, BSTR* json, BSTR*) override
-    {
-        if (platform::bstr_view(key) != u"jsonbackup") return E_INVALIDARG;
-        *json = platform::bstr_from(u"{\"backup\":7}");
-        return S_OK;
-    }
-    HRESULT Post(BSTR key, BSTR json, BSTR*) override
-    {
-        posted.push_back(std::u16string(platform::bstr_view(key)) + u"=" + std::u16string(platform::bstr_view(json)));
-        return S_OK;
-    }
-    std::vector<std::u16string> posted;
-};
+// The print form class a restored backup makes its form from.
+constexpr CLSID kDisplayFormClass = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
 
 class DisplayTest : public HostFormFixture {
 protected:
     void register_overrides() override
     {
         register_display_pages([this](REFCLSID clsid, platform::ClassCreator make) { register_class(clsid, make); });
+        register_class(kDisplayFormClass, &platform::create_class_instance<HostTestForm>);
     }
     void SetUp() override
     {
@@ -57,16 +40,16 @@ protected:
     void TearDown() override
     {
         DisplayPageScript::reset();
-        outer = nullptr;
         HostFormFixture::TearDown();
     }
-    // A document aggregated by the backup-keeping container, with a print form and a term of
-    // 100 days.
+    // A document with a print form and a term of 100 days.
     ComPtr<IPlanwork> document()
     {
-        outer = DisplayTestOuter::make();
-        auto doc = aggregate_document(static_cast<IDisplayTestOuter*>(outer.get()), outer->inner);
-        bind_form(doc.get());
+        auto doc = new_document();
+        // The item document with its root, so that the project has a complete backup form.
+        part(doc.get(), IID_IRostelDocument).query<IRostelDocument>()->Init(0);
+        auto meta = bind_form(doc.get());
+        add_word(meta->sysquote.get(), 1, 1, u"作成者", u"%s", u"担当", 1);
         // A term with holiday masters of its own, which the document takes over with the scale.
         auto scale = part(doc.get(), IID_IQTimeScale).query<IQTimeScale>();
         ComPtr<IUnknown> week, year;
@@ -102,7 +85,27 @@ protected:
         return left;
     }
 
-    ComPtr<DisplayTestOuter> outer;
+    // The paper width of the document's print form.
+    static LONG form_paper(IPlanwork* doc)
+    {
+        ComPtr<IUnknown> form;
+        impl(doc)->get_Form(form.put());
+        LONG width = -1;
+        if (auto f = form ? form.query<IHostTestForm>() : ComPtr<IHostTestForm>()) f->get_PaperWidth(&width);
+        return width;
+    }
+    static std::u16string name_of(IPlanwork* doc)
+    {
+        platform::Bstr name;
+        doc->get_Name(name.put());
+        return name.str();
+    }
+    // The project's own steps: restoring a backup also gives the item document (whose undo engine
+    // records into the same log) its content back, which it records after them.
+    std::vector<std::string> first_steps(std::size_t n) const
+    {
+        return std::vector<std::string>(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(std::min(n, steps.size())));
+    }
     std::vector<std::u16string> shown_tabs;
     std::u16string shown_caption;
 };
@@ -143,36 +146,50 @@ TEST_F(DisplayTest, EveryModeShowsItsPagesUnderItsCaption)
         EXPECT_EQ(show(doc.get(), c.mode, pressing(IDCANCEL)), S_FALSE);
         EXPECT_EQ(shown_caption, c.caption + u"のプロパティ");  // the frame names what it shows
         EXPECT_EQ(shown_tabs, c.tabs);
-        EXPECT_EQ(steps, (std::vector<std::string>{"+", "revoke", "commit"}));
+        EXPECT_EQ(first_steps(3), (std::vector<std::string>{"+", "revoke", "commit"}));
     }
 }
 
 TEST_F(DisplayTest, CancelPutsTheBackupBackAndTheFormOnlyForThePageSetUp)
 {
     auto doc = document();
-    // The page set-up changes the print form's paper before the user cancels.
-    DisplayPageScript::on_show = [this](const std::u16string&, IUnknown*) { form->paper_width = 1000; };
+    // The pages rename the project and change the print form's paper before the user cancels.
+    DisplayPageScript::on_show = [](const std::u16string&, IUnknown* object) {
+        ComPtr<IPlanwork> plan;
+        object->QueryInterface(IID_IPlanwork, plan.put_void());
+        plan->put_Name(platform::Bstr(u"変更").get());
+        ComPtr<IUnknown> form;
+        plan->get_Form(form.put());
+        static_cast<HostTestForm*>(form.query<IHostTestForm>().get())->paper_width = 1000;
+    };
     const struct {
         SHORT mode;
         LONG paper_after;
     } cases[] = {{7, 2970}, {11, 2970}, {5, 1000}, {13, 1000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        form->paper_width = 2970;
-        outer->posted.clear();
+        ComPtr<IUnknown> form;
+        impl(doc.get())->get_Form(form.put());
+        static_cast<HostTestForm*>(form.query<IHostTestForm>().get())->paper_width = 2970;
         EXPECT_EQ(show(doc.get(), c.mode, pressing(IDCANCEL)), S_FALSE);
-        EXPECT_EQ(outer->posted, (std::vector<std::u16string>{u"jsonbackup={\"backup\":7}"}));
-        EXPECT_EQ(form->paper_width, c.paper_after);
+        EXPECT_EQ(name_of(doc.get()), u"工程A");
+        EXPECT_EQ(form_paper(doc.get()), c.paper_after);
     }
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 TEST_F(DisplayTest, AFrameThatCannotBeShownCountsAsCancel)
 {
     auto doc = document();
-    DisplayPageScript::refuse = u"ProjNewProp";
-    EXPECT_EQ(doc->ShowProperty(nullptr, 10), E_FAIL);
-    EXPECT_EQ(steps, (std::vector<std::string>{"+", "revoke", "commit"}));
-    EXPECT_EQ(outer->posted, (std::vector<std::u16string>{u"jsonbackup={\"backup\":7}"}));
+    DisplayPageScript::refuse = u"VeltaSysNew";
+    DisplayPageScript::on_show = [](const std::u16string&, IUnknown* object) {
+        ComPtr<IPlanwork> plan;
+        object->QueryInterface(IID_IPlanwork, plan.put_void());
+        plan->put_Name(platform::Bstr(u"変更").get());
+    };
+    EXPECT_EQ(doc->ShowProperty(nullptr, 9), E_FAIL);  // its second page refuses the document
+    EXPECT_EQ(first_steps(3), (std::vector<std::string>{"+", "revoke", "commit"}));
+    EXPECT_EQ(name_of(doc.get()), u"工程A");
 }
 
 TEST_F(DisplayTest, OkAppliesTheTermRecordAndKeepsTheNetworkInside)
@@ -205,7 +222,6 @@ TEST_F(DisplayTest, OkAppliesTheTermRecordAndKeepsTheNetworkInside)
     doc->get_Name(name.put());
     EXPECT_EQ(name.view(), u"工程B");
     EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "full"}));
-    EXPECT_TRUE(outer->posted.empty());
 
     // The page set-up keeps the project's name, whatever the term record holds.
     DisplayPageScript::apply = [](const std::u16string&, IUnknown* object) {
@@ -281,7 +297,7 @@ TEST_F(DisplayTest, HolidayMastersAreGivenTheirTextBackOnCancel)
     platform::Bstr after;
     week->GetJson(after.put());
     EXPECT_EQ(after.view(), before.view());
-    EXPECT_EQ(steps, (std::vector<std::string>{"+", "revoke", "commit"}));
+    EXPECT_EQ(first_steps(3), (std::vector<std::string>{"+", "revoke", "commit"}));
 
     ASSERT_NE(before.view(), u"");
     steps.clear();

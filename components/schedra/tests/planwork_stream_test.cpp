@@ -568,3 +568,40 @@ TEST_F(ProjectStreamTest, OlderEditionsBlocksAreCheckedAndOnlyOwnClassesMade)
 
 }  // namespace
 }  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// A font names its class: only the standard font is made; the null class and any other class
+// read as no font, and the document keeps the font it had.
+TEST_F(ProjectStreamTest, OnlyTheStandardFontIsMadeFromAStream)
+{
+    auto doc = sample_document();
+    auto fields = expected_fields(doc.get(), 13);
+    const CLSID foreign = make_guid("7E5A0C04-0000-4000-8000-0000000000C4");
+    for (const CLSID* clsid : {&CLSID_NULL, &foreign}) {
+        auto f = fields;
+        auto out = MemStream::make();
+        WriteClassStm(out.get(), *clsid);
+        Bytes variant = u16_bytes(VT_DISPATCH);
+        append(variant, out->data());
+        f[offset_index(f, "activity font")].bytes = variant;
+        auto other = new_document();
+        ui_->boxes.clear();
+        ASSERT_EQ(load(other.get(), joined(f)), S_OK);
+        EXPECT_TRUE(ui_->boxes.empty());
+        ComPtr<IFontDisp> font;
+        other->get_ActivityFont(font.put());
+        EXPECT_FALSE(font);
+        // The other two fonts were read in their places.
+        ComPtr<IFontDisp> cal;
+        other->get_CalFont(cal.put());
+        ASSERT_TRUE(cal);
+        platform::Bstr face;
+        ComPtr<IUnknown>(cal).query<IFont>()->get_Name(face.put());
+        EXPECT_EQ(face.view(), u"Arial");
+    }
+}
+
+}  // namespace
+}  // namespace schedra_test

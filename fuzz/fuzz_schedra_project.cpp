@@ -1,0 +1,178 @@
+// Feeds arbitrary bytes to the project document's stream reader: the format version and every
+// field and part block of each version (drawing attributes, template, time scale, item document,
+// layers, print form, print ranges, sub-items, the sheet block with its rows, the flag words,
+// shared nodes, fonts, colours, the older editions' embedded-object, system-strings and extension
+// blocks, the outline block), with the repairs of a damaged form and an empty sheet. A refused
+// stream must leave the document as it was; a stream that is taken must come back the same when
+// the document writes it and reads it again.
+//
+// The document's own classes are compiled into the target and registered in this process; the
+// parts made by other libraries are created by class identifier through the build tree's machine
+// registry store (FUZZ_MACHINE_REGISTRY). The print form and its meta form are the small fakes of
+// the library's tests.
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/ui/service.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <string>
+#include <vector>
+
+#include "common_node.h"
+#include "fuzz_support.h"
+#include "planwork.h"
+#include "print_range.h"
+#include "print_ranges.h"
+#include "proj_act.h"
+#include "proj_acts.h"
+#include "proj_comment.h"
+#include "proj_comments.h"
+#include "proj_item.h"
+#include "proj_layer.h"
+#include "proj_layers.h"
+#include "proj_leader.h"
+#include "proj_node.h"
+#include "proj_nodes.h"
+#include "proj_outlines.h"
+#include "stream_form_fakes.h"
+#include "sub_items.h"
+#include "thunder_line.h"
+
+namespace {
+
+using platform::ComPtr;
+
+template <typename T> void project_fuzz_register(REFCLSID clsid)
+{
+    static std::vector<ComPtr<platform::ClassFactory>> factories;
+    auto factory = platform::ClassFactory::make(&platform::create_class_instance<T>);
+    DWORD cookie = 0;
+    CoRegisterClassObject(clsid, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    factories.push_back(factory);
+}
+
+// A document set up without a system object, its item tree started, as the reader's target.
+ComPtr<schedra::CPlanwork> new_project()
+{
+    auto doc = schedra::CPlanwork::make();
+    doc->put_ViewMode(1);
+    if (FAILED(doc->Init(0))) std::abort();
+    ComPtr<IUnknown> items_unk;
+    doc->QueryInterface(IID_IRostelDocument, items_unk.put_void());
+    if (auto items = items_unk ? items_unk.query<IRostelDocument>() : ComPtr<IRostelDocument>()) items->Init(0);
+    return doc;
+}
+
+void release(schedra::CPlanwork& doc)
+{
+    doc.Init(1);
+    doc.ReleaseSheetRows();
+}
+
+// A project of two items with a row each, two layers, a print form and a shared-node group.
+ComPtr<schedra::CPlanwork> sample_project()
+{
+    auto doc = new_project();
+    auto form = schedra_test::StreamFakeForm::make();
+    doc->put_Form(static_cast<schedra_test::IStreamFakeForm*>(form.get()));
+    ComPtr<IUnknown> items_unk;
+    doc->QueryInterface(IID_IRostelDocument, items_unk.put_void());
+    if (auto items = items_unk ? items_unk.query<IRostelDocument>() : ComPtr<IRostelDocument>()) {
+        ComPtr<IUnknown> root;
+        items->get_Root(root.put());
+        if (auto tree = root ? root.query<IRostel>() : ComPtr<IRostel>()) {
+            for (int i = 0; i < 2; ++i) {
+                ComPtr<IRostel> item;
+                CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void());
+                if (item) tree->Add(item.get());
+            }
+        }
+    }
+    doc->InitNewSheet();
+    doc->AddNewLayer(0, 2, 7, 1);
+    doc->put_Name(platform::Bstr(u"工程").get());
+    doc->put_PageSetMode(4);
+    auto group = schedra::CCommonNode::make();
+    doc->add_common_node(group->controlling_unknown());
+    doc->DeriveScreenMetrics();
+    doc->RecalcSheetLayout();
+    return doc;
+}
+
+void read_project(fuzz::Bytes bytes)
+{
+    auto doc = new_project();
+    auto& face = static_cast<IPersistStreamInit&>(*doc);
+    const HRESULT hr = fuzz::load_keeps_state(face, bytes);
+    if (SUCCEEDED(hr)) {
+        // What the reader took is written in the current version; that stream reads back and is
+        // written again unchanged.
+        const auto written = fuzz::saved(face);
+        auto again = new_project();
+        auto& other = static_cast<IPersistStreamInit&>(*again);
+        if (FAILED(other.Load(fuzz::stream_over(written).get()))) std::abort();
+        const auto rewritten = fuzz::saved(other);
+        auto third = new_project();
+        auto& last = static_cast<IPersistStreamInit&>(*third);
+        if (FAILED(last.Load(fuzz::stream_over(rewritten).get())) || fuzz::saved(last) != rewritten) std::abort();
+        release(*again);
+        release(*third);
+    }
+    release(*doc);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+#ifdef FUZZ_MACHINE_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#endif
+    static const fuzz::ScratchFolder scratch("schedra_project");
+    scratch.use_private_registry(false);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    CoInitialize(nullptr);
+    project_fuzz_register<schedra::CPlanwork>(CLSID_Planwork);
+    project_fuzz_register<schedra::CProjAct>(CLSID_ProjAct);
+    project_fuzz_register<schedra::CProjNode>(CLSID_ProjNode);
+    project_fuzz_register<schedra::CProjLeader>(CLSID_ProjLeader);
+    project_fuzz_register<schedra::CProjActs>(CLSID_ProjActs);
+    project_fuzz_register<schedra::CQThunderLine>(CLSID_QThunderLine);
+    project_fuzz_register<schedra::CProjItem>(CLSID_ProjItem);
+    project_fuzz_register<schedra::CCommonNode>(CLSID_CommonNode);
+    project_fuzz_register<schedra::CProjNodes>(CLSID_ProjNodes);
+    project_fuzz_register<schedra::CSubItems>(CLSID_SubItems);
+    project_fuzz_register<schedra::CPrintRange>(CLSID_PrintRange);
+    project_fuzz_register<schedra::CPrintRanges>(CLSID_PrintRanges);
+    project_fuzz_register<schedra::CProjOutlines>(CLSID_ProjOutlines);
+    project_fuzz_register<schedra::CProjComment>(CLSID_ProjComment);
+    project_fuzz_register<schedra::CProjComments>(CLSID_ProjComments);
+    project_fuzz_register<schedra::CProjLayer>(CLSID_ProjLayer);
+    project_fuzz_register<schedra::CProjLayers>(CLSID_ProjLayers);
+    project_fuzz_register<schedra_test::StreamFakeForm>(schedra::kClsidTablonDocument);
+    project_fuzz_register<schedra_test::StreamFakeMetaForm>(schedra::kClsidVeltaMetaForm);
+    fuzz::offer_seeds([] {
+        for (SHORT id : {0, 205, 110, 60}) {
+            auto doc = sample_project();
+            doc->SetFormatID(id);
+            fuzz::write_seed("project-" + std::to_string(id), 0, fuzz::saved(static_cast<IPersistStreamInit&>(*doc)));
+            release(*doc);
+        }
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto input = fuzz::split(data, size);
+    if (!input) return 0;
+    read_project(input->rest);
+    return 0;
+}
