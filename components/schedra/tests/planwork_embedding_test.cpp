@@ -120,6 +120,12 @@ TEST_F(PlanworkEmbedding, RegistrationAnswersAndDeclinedMembers)
     EXPECT_EQ(cookie, 0u);
     EXPECT_EQ(object->GetMoniker(0, 0, &moniker), E_NOTIMPL);
     EXPECT_EQ(object->SetColorScheme(nullptr), E_NOTIMPL);
+    // The data object a container takes is the document's own, holding its current layer.
+    doc->put_CurrentLayer(add_layer(doc.get()).get());
+    ComPtr<IDataObject> data;
+    EXPECT_EQ(object->GetClipboardData(0, data.put()), S_OK);
+    EXPECT_TRUE(data && same(data.get(), doc.get()));
+    EXPECT_EQ(object->GetClipboardData(0, nullptr), E_POINTER);
 
     // The snapshot face's fixed answers.
     auto backup = part(doc.get(), IID_IBackupObject).query<IBackupObject>();
