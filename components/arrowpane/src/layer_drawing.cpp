@@ -30,6 +30,7 @@
 
 #include "proj_view.h"
 #include "view_geometry.h"
+#include "view_paint.h"
 
 namespace arrowpane {
 
@@ -76,7 +77,6 @@ struct LayerPens {
 
 }  // namespace
 
-// The date figures of an activity in one of the layer's date formats; empty for none.
 std::u16string ActivityDateText(SHORT format, LONG work, LONG term_without_holiday, LONG term)
 {
     char text[64] = {};
@@ -109,8 +109,6 @@ std::u16string ActivityDateText(SHORT format, LONG work, LONG term_without_holid
     return layer_ascii(text);
 }
 
-// The status mark of an activity: 1 critical, 2 late (its duration below its work), 3 on time
-// among the watched ones (critical kind 2); 0 for none.
 int ActivityHighlightType(LONG critical, LONG duration, LONG work)
 {
     if (critical == 1) return 1;

@@ -3,6 +3,8 @@
 #include <platform/com/types.h>
 #include <platform/gdi/types.h>
 
+#include <string>
+
 namespace arrowpane {
 
 // Gradient fill of a rectangle in one of eight modes (0-3 vertical, 4-7 horizontal; the odd
@@ -14,5 +16,12 @@ void FillGradientRect(HDC hdc, RECT rect, COLORREF color, int mode);
 // character height in pixels, negative: a divisor of the font's own height), `vertical` whether
 // the text runs top to bottom.
 LOGFONTW ScaledLogFont(LOGFONTW font, int dpi, bool screen, SHORT screen_size, bool vertical);
+
+// The date figures of an activity in one of the layer's date formats (0 to 6); empty for others.
+std::u16string ActivityDateText(SHORT format, LONG work, LONG term_without_holiday, LONG term);
+
+// The status mark of an activity: 1 critical, 2 running late (its duration below its work), 3 on
+// time among the watched ones (critical kind 2); 0 for none.
+int ActivityHighlightType(LONG critical, LONG duration, LONG work);
 
 }  // namespace arrowpane
