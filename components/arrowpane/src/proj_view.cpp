@@ -639,18 +639,6 @@ HRESULT CProjView::GetDocument(IUnknown** ppUnk)
     return document_.copy_to(ppUnk);
 }
 
-HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
-{
-    std::lock_guard lock(ViewLock());
-    ++paint_count_;
-    UpdateLayout();
-    if (di.hdcDraw && di.prcBounds) {
-        const RECT area{di.prcBounds->left, di.prcBounds->top, di.prcBounds->right, di.prcBounds->bottom};
-        FillRect(di.hdcDraw, &area, brushes_[0].get());
-    }
-    return S_OK;
-}
-
 bool CProjView::on_message(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& result)
 {
     switch (msg) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "view_layout.h"
+#include "view_paint_state.h"
 
 struct IPlanwork;
 struct IQSheetDC;
@@ -39,6 +40,7 @@ struct IProjAct;
 struct IProjComment;
 struct IProjLeader;
 struct ISLMShelHelper;
+struct IFontDisp;
 
 namespace arrowpane {
 
@@ -282,6 +284,35 @@ public:
     HWND frame_window() const { return frame_window_; }
     bool cancelled_drag = false;
 
+    // ---- painting (view_paint.cpp, pane_drawing.cpp, layer_drawing.cpp) ----
+    // Steps of a paint below the off-screen picture: backgrounds, panes, layer passes, marks.
+    void DrawPanes(HDC hdc, const RECT& bounds);
+    void DrawLayersHolidayPass(HDC hdc, const RECT& rect);
+    void DrawLayersMainPass(HDC hdc, const RECT& rect);
+    void DrawSelectionMarks(HDC hdc);
+    // Selects the font scaled for the screen; answers the font selected before (null without a
+    // font). The created font is deleted by RestoreFont.
+    HGDIOBJ SelectScaledFont(HDC hdc, IFontDisp* font);
+    HGDIOBJ SelectScaledVerticalFont(HDC hdc, IFontDisp* font);
+    HGDIOBJ SelectDefaultVerticalFont(HDC hdc);
+    // Selects back what a font helper answered (the device default font for null) and deletes
+    // the font the helper created.
+    static void RestoreFont(HDC hdc, HGDIOBJ previous);
+    RECT ClipToPrintRange(const RECT& rect) const;
+    void DrawCorner(HDC hdc, const RECT& rect);
+    void DrawCornerBitmap(HDC hdc, const RECT& rect);
+    void DrawCalendarHolidays(HDC hdc, const RECT& rect);
+    void DrawCalendarHeader(HDC hdc, const RECT& rect);
+    void HighlightHeaderColumn(HDC hdc, LONG column);
+    void DrawItemArea(HDC hdc, const RECT& rect);
+    void DrawItemColumn(HDC hdc, const RECT& rect, int& counter);
+    void DrawLayer(HDC hdc, IProjLayer* layer, const RECT& rect, bool holiday_pass, bool current);
+    void UpdateNodeVisibility(IProjLayer* layer, const RECT& rect);
+    HRESULT GetProgressPoint(IProjAct* act, POINT* point);
+    ViewPaintState& paint_state() { return paint_; }
+    LONG marked_column() const { return paint_.marked_column; }
+    void set_marked_column(LONG column) { paint_.marked_column = column; }
+
 protected:
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
@@ -353,6 +384,24 @@ private:
     // RGB(24,24,24), RGB(64,64,0), RGB(48,48,0), RGB(0,128,128), RGB(96,0,96), RGB(0,128,0).
     std::array<platform::GdiOwner<HPEN>, 4> pens_;
     std::array<platform::GdiOwner<HBRUSH>, 7> brushes_;
+    ViewPaintState paint_;
+
+    // Painting steps (view_paint.cpp, pane_drawing.cpp, layer_drawing.cpp).
+    void tell_form_resolution(HDC target);
+    HDC paint_surface(HDC target, const RECT& bounds);
+    void draw_side_backgrounds(HDC hdc, const RECT& bounds);
+    void invert_print_range(HDC hdc);
+    void draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, bool current);
+    void draw_node(HDC hdc, IProjNode* node, bool current, bool start, SHORT act_style, SHORT text_style);
+    void draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& rect, bool progress_line, bool holiday_pass,
+                               bool current);
+    void draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass, SHORT act_style,
+                       SHORT text_style, SHORT date_format, SHORT holiday_style);
+    void highlight_activity(HDC hdc, int type, IProjAct* act);
+    void draw_comment(HDC hdc, IProjComment* comment);
+    void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);
+    void draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style);
+    void set_arrow_end_offsets(IProjAct* act);
 };
 
 // Brush indexes of the view's own brushes.

@@ -1,0 +1,819 @@
+// The network of one layer in the view: nodes with their marks and names, activities through
+// the draw helper with their names, date figures and status marks, comments, leaders and the
+// progress line. The holiday pass draws only activities across holidays; the main pass draws
+// everything.
+#include <platform/com/color.h>
+#include <platform/com/memory.h>
+#include <platform/gdi/api.h>
+#include <platform/storage/font.h>
+#include <platform/text/number.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <penline/iqline2.h>
+#include <penline/iqrect2.h>
+#include <penline/iveltadrawhelper.h>
+#include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
+#include <schedra/iplanwork.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <schedra/iprojcomment.h>
+#include <schedra/iprojcomments.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojleader.h>
+#include <schedra/iprojnode.h>
+#include <schedra/iprojnodes.h>
+#include <schedra/iqsheetdc.h>
+#include <schedra/iqthunderline.h>
+#include <string>
+
+#include "proj_view.h"
+#include "view_geometry.h"
+#include "view_paint.h"
+
+namespace arrowpane {
+
+using platform::ComPtr;
+
+namespace {
+
+COLORREF layer_rgb(OLE_COLOR colour)
+{
+    COLORREF rgb = 0;
+    OleTranslateColor(colour, nullptr, &rgb);
+    return rgb;
+}
+
+template <typename I> ComPtr<I> layer_face(IUnknown* unk)
+{
+    ComPtr<I> out;
+    if (unk) unk->QueryInterface(uuidof<I>(), out.put_void());
+    return out;
+}
+
+LPWSTR layer_text_arg(std::u16string& text)
+{
+    return reinterpret_cast<LPWSTR>(text.data());
+}
+
+std::u16string layer_ascii(const char* s)
+{
+    std::u16string out;
+    for (; *s; ++s)
+        out.push_back(static_cast<char16_t>(*s));
+    return out;
+}
+
+// The pens of one activity or leader: they belong to the attribute, which drops them when its
+// cache is cleared.
+struct LayerPens {
+    HGDIOBJ pen = nullptr;
+    HGDIOBJ brush = nullptr;
+    COLORREF colour = 0;
+    SHORT width = 1;
+    ComPtr<IQRect2> attribute;
+};
+
+}  // namespace
+
+std::u16string ActivityDateText(SHORT format, LONG work, LONG term_without_holiday, LONG term)
+{
+    char text[64] = {};
+    switch (format) {
+    case 0:
+        std::snprintf(text, sizeof text, "%d/%d/%d", static_cast<int>(work), static_cast<int>(term_without_holiday),
+                      static_cast<int>(term));
+        break;
+    case 1:
+        std::snprintf(text, sizeof text, "%d/%d", static_cast<int>(work), static_cast<int>(term_without_holiday));
+        break;
+    case 2:
+        std::snprintf(text, sizeof text, "%d/%d", static_cast<int>(work), static_cast<int>(term));
+        break;
+    case 3:
+        std::snprintf(text, sizeof text, "%d/%d", static_cast<int>(term_without_holiday), static_cast<int>(term));
+        break;
+    case 4:
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(work));
+        break;
+    case 5:
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(term_without_holiday));
+        break;
+    case 6:
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(term));
+        break;
+    default:
+        break;
+    }
+    return layer_ascii(text);
+}
+
+int ActivityHighlightType(LONG critical, LONG duration, LONG work)
+{
+    if (critical == 1) return 1;
+    if (critical == 2) return duration < work ? 2 : 3;
+    return duration < work ? 2 : 0;
+}
+
+namespace {
+
+LayerPens layer_make_pens(IUnknown* doc, IVeltaSystem* system, SHORT act_style, SHORT line_style, bool hide,
+                          SHORT hide_type, IUnknown* attribute)
+{
+    LayerPens out;
+    bool from_defaults = false;
+    out.attribute = layer_face<IQRect2>(attribute);
+    if (!out.attribute) {
+        IUnknown* first = nullptr;  // lent by the attributes
+        if (auto attrs = layer_face<IVeltaDrawAttr>(doc))
+            attrs->get_QRects(0, &first);
+        else if (auto sys_attrs = layer_face<IVeltaDrawAttr>(system))
+            sys_attrs->get_QRects(0, &first);
+        out.attribute = layer_face<IQRect2>(first);
+        from_defaults = true;
+    }
+    if (!out.attribute) return out;
+    IQRect2* a = out.attribute.get();
+    a->put_IsPrint(0);
+    a->put_IsMeta(0);
+    const bool dummy = line_style == 1 || line_style == 2;
+    const bool bars = act_style == 2 || act_style == 3;
+    LONG_PTR handle = 0;
+    if (!hide || dummy) {
+        if (SUCCEEDED(a->CreatePen(&handle))) out.pen = reinterpret_cast<HGDIOBJ>(handle);
+        LONG_PTR brush = 0;
+        if ((!from_defaults || bars) && SUCCEEDED(a->CreateBrush(&brush))) out.brush = reinterpret_cast<HGDIOBJ>(brush);
+    } else {
+        if (SUCCEEDED(a->CreateHidePen(hide_type, &handle))) out.pen = reinterpret_cast<HGDIOBJ>(handle);
+        if (from_defaults && bars) out.brush = GetStockObject(NULL_BRUSH);
+    }
+    OLE_COLOR colour = 0;
+    a->get_LineColor(&colour);
+    out.colour = layer_rgb(colour);
+    a->get_LineWidth(&out.width);
+    return out;
+}
+
+// The step between an activity's line and its texts: 1, or the bar's half height and 1 for bars
+// whose texts sit against the bar.
+LONG layer_text_step(IProjAct* act, SHORT act_style, SHORT shape, POINT p1, POINT p2, LONG bar_offset)
+{
+    const bool bars = act_style == 2 || act_style == 3;
+    if (!bars || !((shape >= 3 && shape <= 6) || (shape == 0 && p1.y == p2.y))) return 1;
+    SHORT height = 0;
+    act->get_BarHeight1(&height);
+    return MulDiv(bar_offset, height, 100) + 1;
+}
+
+}  // namespace
+
+void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
+{
+    if (!layer) return;
+    ComPtr<IUnknown> nodes;
+    if (FAILED(layer->get_Nodes(nodes.put())) || !nodes) return;
+    ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
+        auto node = layer_face<IProjNode>(member);
+        if (!node) return true;
+        const POINT pt = NodePoint(node.get(), true);
+        const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
+        node->put_IsVisible(0, inside ? 1 : 0);
+        return true;
+    });
+}
+
+void CProjView::DrawLayer(HDC hdc, IProjLayer* layer, const RECT& rect, bool holiday_pass, bool current)
+{
+    if (!layer) return;
+    LONG actual = 0;
+    layer->get_IsActualLine(&actual);
+    if (!holiday_pass && actual) layer->InitActualLine(input_mode_ == 4 && current ? 1 : 0);
+    // Layers other than the current one are drawn lower by their offset.
+    LONG shift = 0;
+    if (!current) {
+        SHORT offset = 0;
+        layer->get_Offset(&offset);
+        shift = -(2 * offset * layout_.bar_offset) / 3;
+        if (shift) OffsetWindowOrgEx(hdc, 0, shift, nullptr);
+    }
+    auto remove_offset = [&] {
+        if (shift) OffsetWindowOrgEx(hdc, 0, -shift, nullptr);
+        shift = 0;
+    };
+    SHORT style = 0, arrow_type = 0, bar_height = 50, bar_left = 0, bar_right = 0;
+    LONG slant = 0, bar_net = 0;
+    layer->get_ActivityStyle(&style);
+    if (IVeltaDrawHelper* h = draw_helper_.get()) {
+        layer->get_ArrowType(&arrow_type);
+        layer->get_IsSlant(&slant);
+        layer->get_BarHeight1(&bar_height);
+        layer->get_BarLeft(&bar_left);
+        layer->get_BarRight(&bar_right);
+        layer->get_IsBarNet(&bar_net);
+        h->put_PrintImage(0);
+        h->put_DispMode(style);
+        h->put_NodeRadius(layout_.node_radius);
+        h->put_BarOffset(layout_.bar_offset);
+        h->put_ArrowLength(layout_.bar_offset);
+        h->put_UnitWidth(layout_.column_width);
+        h->put_UnitHeight(layout_.row_height);
+        h->put_ArrowType(arrow_type);
+        h->put_IsSlant(slant);
+        h->put_BarHeight1(bar_height);
+        h->put_LeftLim(bar_left);
+        h->put_RightLim(bar_right);
+        h->put_IsBarNet(bar_net);
+    }
+    if (holiday_pass) {
+        // No combo buttons while only the holiday crossings are drawn.
+        const LONG combo = item_combo_;
+        item_combo_ = 0;
+        UpdateNodeVisibility(layer, rect);
+        draw_layer_activities(hdc, layer, rect, false, true, current);
+        item_combo_ = combo;
+        remove_offset();
+        return;
+    }
+    draw_layer_nodes(hdc, layer, rect, current);
+    draw_layer_activities(hdc, layer, rect, actual != 0, false, current);
+    remove_offset();
+    ComPtr<IUnknown> comments;
+    if (SUCCEEDED(layer->get_Comments(comments.put())) && comments)
+        ForEachMember<IProjComments>(comments.get(), [&](IUnknown* member) {
+            if (auto comment = layer_face<IProjComment>(member)) draw_comment(hdc, comment.get());
+            return true;
+        });
+    if (actual) draw_progress_line(hdc, layer, rect);
+}
+
+void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, bool current)
+{
+    (void)rect;
+    ComPtr<IUnknown> nodes, current_node, start_node;
+    SHORT act_style = 0, text_style = 0;
+    OLE_COLOR colour = 0;
+    layer->get_Nodes(nodes.put());
+    layer->get_ActivityStyle(&act_style);
+    layer->get_TextStyle(&text_style);
+    layer->get_CurrentNode(current_node.put());
+    layer->get_Color(&colour);
+    layer->get_StartNode(start_node.put());
+    const COLORREF rgb = layer_rgb(colour);
+    const ComPtr<IUnknown> current_id = current_node ? current_node.query<IUnknown>() : ComPtr<IUnknown>();
+    const ComPtr<IUnknown> start_id = start_node ? start_node.query<IUnknown>() : ComPtr<IUnknown>();
+    platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT)));
+    platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(current ? GetSysColor(COLOR_WINDOWTEXT) : rgb));
+    platform::GdiOwner<HPEN> mark_pen(CreatePen(PS_SOLID, 1, RGB(255, 32, 0)));
+    platform::GdiOwner<HBRUSH> mark_brush(CreateSolidBrush(RGB(255, 32, 0)));
+    const HGDIOBJ old_pen = SelectObject(hdc, pen.get());
+    const HGDIOBJ old_brush = SelectObject(hdc, brush.get());
+    if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
+    if (nodes)
+        ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
+            auto node = layer_face<IProjNode>(member);
+            if (!node) return true;
+            const ComPtr<IUnknown> id = node.query<IUnknown>();
+            const bool is_start = start_id && id.get() == start_id.get();
+            if (current && current_id && id.get() == current_id.get()) {
+                SelectObject(hdc, mark_pen.get());
+                SelectObject(hdc, mark_brush.get());
+                if (draw_helper_) draw_helper_->put_ArrowColor(RGB(255, 32, 0));
+                draw_node(hdc, node.get(), current, is_start, act_style, text_style);
+                if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
+                SelectObject(hdc, brush.get());
+                SelectObject(hdc, pen.get());
+            } else {
+                draw_node(hdc, node.get(), current, is_start, act_style, text_style);
+            }
+            return true;
+        });
+    SelectObject(hdc, old_brush ? old_brush : GetStockObject(WHITE_BRUSH));
+    SelectObject(hdc, old_pen ? old_pen : GetStockObject(BLACK_PEN));
+}
+
+void CProjView::draw_node(HDC hdc, IProjNode* node, bool current, bool start, SHORT act_style, SHORT text_style)
+{
+    (void)text_style;
+    const POINT pt = NodePoint(node, false);
+    LONG visible = 0;
+    node->get_IsVisible(0, &visible);
+    if (!visible) return;
+    const LONG r = layout_.node_radius;
+    SHORT style = 0;
+    LONG fixed = 0;
+    node->get_Style(&style);
+    node->get_IsFix(&fixed);
+    if (fixed || start) {
+        LONG d = 0;
+        if (style == 0 || style == 1)
+            d = act_style <= 1 ? 0 : -(2 * r + 2);
+        else if (style == 4 || style == 5)
+            d = -(2 * r + 2);
+        else if (style == 6 || style == 7)
+            d = 2 * r + 2;
+        const LONG g = r + 2, x = pt.x, y = pt.y + d, k = g / 2;
+        const POINT ring[13] = {{x - g, y},     {x - g, y - k}, {x - k, y - g}, {x, y - g},     {x + k, y - g},
+                                {x + g, y - k}, {x + g, y},     {x + g, y + k}, {x + k, y + g}, {x, y + g},
+                                {x - k, y + g}, {x - g, y + k}, {x - g, y}};
+        BYTE kinds[13];
+        kinds[0] = PT_MOVETO;
+        std::fill(kinds + 1, kinds + 13, PT_BEZIERTO);
+        const HGDIOBJ old_brush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
+        PolyDraw(hdc, ring, kinds, 13);
+        SelectObject(hdc, old_brush);
+    }
+    if (IVeltaDrawHelper* h = draw_helper_.get()) {
+        if (style == 10) {
+            SHORT code = 0;
+            node->GetHalfNodeCode(&code);
+            h->DrawHalfNode(hdc, style, pt, act_style, code);
+        } else if ((style != 0 && style != 1) || current || act_style <= 1) {
+            h->DrawNode(hdc, style, pt, act_style);
+        }
+    }
+    ComPtr<IUnknown> common;
+    if (SUCCEEDED(node->get_CommonNode(common.put())) && common) {
+        platform::GdiOwner<HPEN> red(CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
+        const HGDIOBJ before = SelectObject(hdc, red.get());
+        Ellipse(hdc, pt.x + r + 2, pt.y - r - 4, pt.x + r + 4, pt.y - r - 2);
+        SelectObject(hdc, before);
+    }
+    platform::Bstr name_b;
+    node->get_Name(name_b.put());
+    if (style == 0 || name_b.view().empty()) return;
+    std::u16string name(name_b.view());
+    ComPtr<IFontDisp> font;
+    SHORT align = 0;
+    LONG vertical = 0;
+    OLE_COLOR colour = 0;
+    node->get_TextFont(font.put());
+    node->get_TextAlign(&align);
+    node->get_IsVert(&vertical);
+    node->get_TextColor(&colour);
+    const HGDIOBJ old_font =
+        font       ? (vertical ? SelectScaledVerticalFont(hdc, font.get()) : SelectScaledFont(hdc, font.get()))
+        : vertical ? SelectDefaultVerticalFont(hdc)
+                   : nullptr;
+    const COLORREF old_colour = SetTextColor(hdc, layer_rgb(colour));
+    POINT anchor = pt;
+    int code = 14;
+    GetNodeTextAnchor(node, anchor, code, r);
+    ComPtr<IUnknown> leader_unk;
+    node->get_Leader(leader_unk.put());
+    const auto leader = layer_face<IProjLeader>(leader_unk.get());
+    LONG offset = 0;
+    SHORT text_align = align;
+    if (!leader) {
+        code = 14;
+    } else {
+        leader->get_Offset(&offset);
+        if ((static_cast<ULONG>(offset) >> 16) != 0) {
+            code = 6;
+            text_align = 8;
+        } else if (offset != 0) {
+            code = 14;
+            text_align = 6;
+        }
+    }
+    RECT box = GetTextRect(hdc, anchor, name, code, vertical != 0);
+    if (leader) leader->put_Size(((box.bottom - box.top + 2) << 16) | ((box.right - box.left + 1) & 0xFFFF));
+    if (!leader || offset == 0) {
+        OffsetNodeTextRect(node, box);
+    } else {
+        ComPtr<IUnknown> layer_unk, attribute;
+        node->get_Layer(layer_unk.put());
+        if (auto layer = layer_face<IProjLayer>(layer_unk.get())) layer->get_DrawAttribute(0, attribute.put());
+        const LayerPens pens = layer_make_pens(document_.get(), system_.get(), act_style, 0, false, 3, attribute.get());
+        const HGDIOBJ old_pen = pens.pen ? SelectObject(hdc, pens.pen) : nullptr;
+        OLE_COLOR old_arrow = 0;
+        if (draw_helper_) {
+            draw_helper_->get_ArrowColor(&old_arrow);
+            draw_helper_->put_ArrowWeight(1);
+            draw_helper_->put_ArrowColor(pens.colour);
+        }
+        box = GetLeaderTextRect(leader.get(), anchor);
+        draw_leader_line(hdc, leader.get(), box, anchor, code, text_style);
+        if (draw_helper_) draw_helper_->put_ArrowColor(old_arrow);
+        if (old_pen) SelectObject(hdc, old_pen);
+    }
+    if (draw_helper_) draw_helper_->DrawAttrText(hdc, &box, layer_text_arg(name), text_align, vertical, 2);
+    if (old_font) RestoreFont(hdc, old_font);
+    SetTextColor(hdc, old_colour);
+}
+
+void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& rect, bool progress_line,
+                                      bool holiday_pass, bool current)
+{
+    LONG show_holiday = 1;
+    if (auto plan = document_.query<IPlanwork>()) plan->get_IsShowHoliday(&show_holiday);
+    ComPtr<IUnknown> acts;
+    SHORT act_style = 0, text_style = 0, date_format = 0, holiday_style = 3;
+    layer->get_Activities(acts.put());
+    layer->get_ActivityStyle(&act_style);
+    layer->get_TextStyle(&text_style);
+    layer->get_DateFormat(&date_format);
+    layer->get_HolidayStyle(&holiday_style);
+    if (!show_holiday) holiday_style = 3;
+    if (!acts) return;
+    ForEachMember<IProjActs>(acts.get(), [&](IUnknown* member) {
+        auto act = layer_face<IProjAct>(member);
+        if (!act) return true;
+        draw_activity(hdc, act.get(), rect, current, holiday_pass, act_style, text_style, date_format, holiday_style);
+        if (!holiday_pass && progress_line) layer->CheckActualLine(act.get());
+        return true;
+    });
+}
+
+void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
+                              SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style)
+{
+    POINT p1{}, p2{};
+    if (!ActivityEndPoints(act, &p1, &p2) || !ActivityVisibleIn(act, p1, p2, rect, sheet_.get())) return;
+    SHORT line_style = 0, shape = 0;
+    LONG critical = 0, across = 0, work = 0, term = 0, term_wo = 0;
+    act->get_LineStyle(&line_style);
+    act->get_Shape(&shape);
+    act->get_IsCritical(&critical);
+    act->get_IsAccrossHoliday(&across);
+    act->get_Work(&work);
+    act->get_Term(&term);
+    act->get_TermWithoutHoliday(&term_wo);
+    const LONG duration = across ? term_wo : term;
+    IVeltaDrawHelper* h = draw_helper_.get();
+    const bool bars = act_style == 2 || act_style == 3;
+    ComPtr<IUnknown> attribute;
+    act->get_DrawAttribute(0, attribute.put());
+    LONG bar_net = 0;
+    if (h) {
+        if (!bars) {
+            h->put_SelectedQLine2(attribute.get());
+            h->put_DispMode(0);
+        } else {
+            SHORT height = 50, left = 0, right = 0;
+            act->get_BarHeight1(&height);
+            act->get_BarLeft(&left);
+            act->get_BarRight(&right);
+            h->put_SelectedQRect2(attribute.get());
+            h->put_BarHeight1(height == 25 ? 20 : height);
+            h->put_LeftLim(left);
+            h->put_RightLim(right);
+            h->put_DispMode(2);
+            h->get_IsBarNet(&bar_net);
+        }
+    }
+    bool hide = !holiday_pass && across && holiday_style != 3;
+    SHORT hide_type = holiday_style;
+    const bool vertical_line = p1.x == p2.x;
+    if (vertical_line) {
+        line_style = 1;
+        hide = true;
+        hide_type = 1;
+    }
+    const int highlight = ActivityHighlightType(critical, duration, work);
+    const LayerPens pens =
+        layer_make_pens(document_.get(), system_.get(), act_style, line_style, hide, hide_type, attribute.get());
+    SHORT width = pens.width;
+    if (line_style == 5) width = static_cast<SHORT>(width * 2);
+    const SHORT weight = static_cast<SHORT>(std::max(1, MulDiv(width, 1, 3)));
+    const HGDIOBJ old_pen = pens.pen ? SelectObject(hdc, pens.pen) : nullptr;
+    const HGDIOBJ old_brush = bars && pens.brush ? SelectObject(hdc, pens.brush) : nullptr;
+    if (h) {
+        h->put_HideType(hide ? hide_type : 3);
+        h->put_LineShape(shape);
+        h->put_LineStyle(line_style);
+        h->put_ArrowColor(pens.colour);
+        h->put_ArrowWeight(weight);
+        if (shape == 3 || shape == 4) {
+            h->put_STDx((p1.x + p2.x) / 2);
+            h->put_STDy(ActivityHeadingY(act, sheet_.get()));
+        }
+        SHORT old_type = 0;
+        OLE_COLOR old_colour = 0;
+        h->get_ArrowType(&old_type);
+        h->get_ArrowColor(&old_colour);
+        set_arrow_end_offsets(act);
+        const bool dummy = line_style == 1 || line_style == 2;
+        if (!holiday_pass || (!dummy && across)) {
+            h->DrawActivity2(hdc, p1, p2, across);
+            if (bar_net) {
+                h->put_DispMode(0);
+                h->DrawActivity2(hdc, p1, p2, across);
+                h->put_DispMode(2);
+            }
+        }
+        h->put_ArrowType(old_type);
+        h->put_ArrowColor(old_colour);
+    }
+    if (old_brush) SelectObject(hdc, old_brush);
+    if (old_pen) SelectObject(hdc, old_pen);
+    if (pens.attribute) pens.attribute->ClearCache();
+    if (h) h->put_SelectedQRect2(nullptr);
+    if (holiday_pass) return;
+    highlight_activity(hdc, highlight, act);
+
+    POINT anchor{0, 0};
+    const bool has_anchor = GetActivityTextAnchor(act, p1, p2, &anchor, act_style, text_style);
+    ComPtr<IUnknown> leader_unk;
+    act->get_Leader(leader_unk.put());
+    const auto leader = layer_face<IProjLeader>(leader_unk.get());
+    LONG offset = 0;
+    if (leader) leader->get_Offset(&offset);
+    const LONG dy = static_cast<short>(static_cast<ULONG>(offset) >> 16);
+    if (text_style >= 0 && text_style <= 3 && !vertical_line && has_anchor) {
+        ComPtr<IFontDisp> font;
+        LONG vertical = 0;
+        OLE_COLOR colour = 0;
+        platform::Bstr name_b;
+        act->get_TextFont(font.put());
+        act->get_IsVert(&vertical);
+        act->get_TextColor(&colour);
+        act->get_Name(name_b.put());
+        std::u16string name(name_b.view());
+        const HGDIOBJ old_font =
+            font       ? (vertical ? SelectScaledVerticalFont(hdc, font.get()) : SelectScaledFont(hdc, font.get()))
+            : vertical ? SelectDefaultVerticalFont(hdc)
+                       : nullptr;
+        const COLORREF old_colour = GetTextColor(hdc);
+        if (!name.empty()) SetTextColor(hdc, layer_rgb(colour));
+        if (current) {
+            const HGDIOBJ before = SelectObject(hdc, brushes_[kRowMarkBrush].get());
+            PatBlt(hdc, anchor.x - 3, anchor.y - 3, 6, 6, PATINVERT);
+            SelectObject(hdc, before);
+        }
+        const int code = text_style <= 2 ? (dy > 0 ? 6 : 14) : (dy > 0 ? 14 : 6);
+        RECT box = GetTextRect(hdc, anchor, name, code, vertical != 0);
+        if (!leader) {
+            const LONG move = text_style <= 2 ? -weight / 2 : weight / 2;
+            box.top += move;
+            box.bottom += move;
+        } else if (offset != 0) {
+            leader->put_Size(((box.bottom - box.top + 2) << 16) | ((box.right - box.left + 1) & 0xFFFF));
+            box = GetLeaderTextRect(leader.get(), anchor);
+            platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 1, pens.colour));
+            const HGDIOBJ before = SelectObject(hdc, pen.get());
+            if (h) h->put_ArrowWeight(1);
+            draw_leader_line(hdc, leader.get(), box, anchor, code, text_style);
+            SelectObject(hdc, before);
+            if (h) h->put_ArrowWeight(weight);
+        }
+        const SHORT align = text_style <= 2 ? (dy < 0 ? 8 : 6) : (dy <= 0 ? 8 : 6);
+        if (h) h->DrawAttrText(hdc, &box, layer_text_arg(name), align, vertical, text_style);
+        if (current && item_combo_) {
+            // The combo button of the name box.
+            const HGDIOBJ before = SelectObject(hdc, GetStockObject(BLACK_PEN));
+            Rectangle(hdc, box.right + 2, box.bottom - 9, box.right + 9, box.bottom - 2);
+            SelectObject(hdc, before);
+        }
+        if (old_font) RestoreFont(hdc, old_font);
+        SetTextColor(hdc, old_colour);
+    }
+    // Date figures.
+    if (((line_style == 1 || line_style == 2) && work < 1) || vertical_line) return;
+    std::u16string date = ActivityDateText(date_format, work, term_wo, term);
+    if (date.empty() || !h) return;
+    const LONG o2 = layer_text_step(act, act_style, shape, p1, p2, layout_.bar_offset);
+    const SIZE ext = TextExtent(hdc, date);
+    if (text_style >= 0 && text_style <= 2) {
+        const LONG top = anchor.y + weight / 2 + 2 * o2;
+        RECT box{anchor.x - ext.cx / 2 - 1, top, anchor.x + ext.cx / 2 + 1, top + ext.cy};
+        h->DrawAttrText(hdc, &box, layer_text_arg(date), 8, 0, 2);
+    } else if (text_style == 3) {
+        const LONG bottom = anchor.y - 2 * o2 - weight / 2;
+        RECT box{anchor.x - ext.cx / 2 - 1, bottom - ext.cy, anchor.x + ext.cx / 2 + 1, bottom};
+        h->DrawAttrText(hdc, &box, layer_text_arg(date), 6, 0, 3);
+    }
+}
+
+void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)
+{
+    HBRUSH brush = type == 1   ? brushes_[5].get()
+                   : type == 2 ? brushes_[4].get()
+                   : type == 3 ? brushes_[6].get()
+                               : nullptr;
+    if (!brush) return;
+    SHORT weight = 1;
+    if (draw_helper_) draw_helper_->get_ArrowWeight(&weight);
+    const SHORT c = static_cast<SHORT>(MulDiv(weight, 2, 3));
+    platform::GdiOwner<HRGN> region(CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)));
+    if (!region) return;
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    const LONG w = box.right - box.left, h = box.bottom - box.top;
+    if (w <= 0 || h <= 0) return;
+    POINT origin{0, 0};
+    GetWindowOrgEx(hdc, &origin);
+    platform::GdiOwner<HDC> work(CreateCompatibleDC(hdc));
+    platform::GdiOwner<HBITMAP> own;
+    HBITMAP surface = paint_.scratch.get();
+    if (!surface) {
+        own.reset(CreateCompatibleBitmap(hdc, w, h));
+        surface = own.get();
+    }
+    const HGDIOBJ before = SelectObject(work.get(), surface);
+    PatBlt(work.get(), 0, 0, w, h, BLACKNESS);
+    OffsetRgn(region.get(), -box.left, -box.top);
+    FillRgn(work.get(), region.get(), brush);
+    BitBlt(hdc, box.left, box.top + origin.y, w, h, work.get(), 0, 0, SRCINVERT);
+    SelectObject(work.get(), before);
+}
+
+void CProjView::draw_comment(HDC hdc, IProjComment* comment)
+{
+    RECT frame{};
+    if (FAILED(CommentFrame(comment, &frame))) return;
+    LONG framed = 0, transparent = 0;
+    comment->get_IsFrame(&framed);
+    comment->get_IsTransparent(&transparent);
+    ComPtr<IQLine2> line;
+    HGDIOBJ pen = GetStockObject(NULL_PEN);
+    if (framed) {
+        ComPtr<IUnknown> line_unk;
+        comment->get_FrameLine(line_unk.put());
+        line = layer_face<IQLine2>(line_unk.get());
+        if (line) {
+            line->UpdateCache();
+            line->put_IsPrint(0);
+            line->put_IsMeta(0);
+            LONG_PTR handle = 0;
+            if (SUCCEEDED(line->CreatePenEx(&handle)) && handle) pen = reinterpret_cast<HGDIOBJ>(handle);
+        }
+    }
+    const int old_mode = SetBkMode(hdc, TRANSPARENT);
+    platform::GdiOwner<HBRUSH> solid;
+    if (!transparent) {
+        OLE_COLOR back = 0;
+        comment->get_BackColor(&back);
+        solid.reset(CreateSolidBrush(layer_rgb(back)));
+    }
+    const HGDIOBJ old_pen = SelectObject(hdc, pen);
+    const HGDIOBJ old_brush = SelectObject(hdc, transparent ? GetStockObject(HOLLOW_BRUSH) : solid.get());
+    SHORT left_limit = 0, right_limit = 0;
+    comment->get_LeftLimit(&left_limit);
+    comment->get_RightLimit(&right_limit);
+    if (draw_helper_) draw_helper_->DrawComment(hdc, &frame, left_limit, right_limit);
+    SelectObject(hdc, old_pen);
+    SelectObject(hdc, old_brush);
+    if (line) line->ClearCache();
+    RECT box = frame;
+    if (left_limit == 1 || left_limit == 2) box.left += layout_.column_width / 2;
+    if (right_limit == 1 || right_limit == 2) box.right -= layout_.column_width / 2;
+    box = RECT{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
+    SHORT align = 0;
+    comment->get_Align(&align);
+    const int horizontal = align & 0xFF, placement = (align >> 8) & 0xFF;
+    UINT format = DT_WORDBREAK | (horizontal == 1 ? DT_CENTER : horizontal == 2 ? DT_RIGHT : DT_LEFT);
+    platform::Bstr text_b;
+    comment->get_Text(text_b.put());
+    const std::u16string_view text = text_b.view();
+    ComPtr<IFontDisp> font;
+    comment->get_TextFont(font.put());
+    const HGDIOBJ old_font = font ? SelectScaledFont(hdc, font.get()) : nullptr;
+    OLE_COLOR colour = 0;
+    comment->get_TextColor(&colour);
+    const COLORREF old_colour = SetTextColor(hdc, layer_rgb(colour));
+    if (placement == 1 || placement == 2) {
+        RECT measured = box;
+        DrawTextW(hdc, text.data(), static_cast<int>(text.size()), &measured, DT_CALCRECT);
+        const LONG height = measured.bottom - measured.top;
+        box.top = placement == 1 ? (box.top + box.bottom) / 2 - height / 2 : box.bottom - height;
+    }
+    DrawTextW(hdc, text.data(), static_cast<int>(text.size()), &box, format);
+    SetTextColor(hdc, old_colour);
+    if (old_font) RestoreFont(hdc, old_font);
+    SetBkMode(hdc, old_mode);
+}
+
+void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
+{
+    auto thunder = layer_face<IQThunderLine>(layer);
+    if (!thunder || !sheet_) return;
+    LONG handles = 0, id = 0;
+    thunder->get_IsShowHandle(&handles);
+    thunder->get_ID(&id);
+    auto line = layer_face<IQLine2>(layer);
+    OLE_COLOR colour = 0;
+    HGDIOBJ pen = GetStockObject(BLACK_PEN);
+    if (line) {
+        line->get_Color(&colour);
+        line->UpdateCache();
+        line->put_IsMeta(0);
+        line->put_IsPrint(0);
+        LONG_PTR handle = 0;
+        if (SUCCEEDED(line->CreatePenEx(&handle)) && handle) pen = reinterpret_cast<HGDIOBJ>(handle);
+    }
+    const HGDIOBJ old_pen = SelectObject(hdc, pen);
+    const HGDIOBJ old_brush = SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+    POINT top{0, 0};
+    sheet_->SHtoLP(id, 0, 0, 0, &top.x, &top.y, 0);
+    MoveToEx(hdc, top.x, top.y, nullptr);
+    auto square = [&](POINT at, int half, bool filled) {
+        const RECT r{at.x - half, at.y - half, at.x + half, at.y + half};
+        if (filled)
+            FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        else
+            FrameRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    };
+    if (handles) square(top, 5, true);
+    ForEachInEnum(thunder.get(), [&](IUnknown* member) {
+        auto act = layer_face<IProjAct>(member);
+        POINT vertex{};
+        if (act && SUCCEEDED(GetProgressPoint(act.get(), &vertex))) {
+            LineTo(hdc, vertex.x, vertex.y);
+            if (handles) square(vertex, 3, false);
+        }
+        return true;
+    });
+    const POINT bottom{top.x, rect.bottom};
+    LineTo(hdc, bottom.x, bottom.y);
+    if (handles) square(bottom, 5, true);
+    platform::GdiOwner<HPEN> dotted(CreatePen(PS_DOT, 1, layer_rgb(colour)));
+    SelectObject(hdc, dotted.get());
+    LineTo(hdc, top.x, top.y);
+    SelectObject(hdc, old_brush);
+    SelectObject(hdc, old_pen);
+    if (line) line->ClearCache();
+}
+
+HRESULT CProjView::GetProgressPoint(IProjAct* act, POINT* point)
+{
+    if (!sheet_) return E_NOINTERFACE;
+    if (!act || !point) return E_INVALIDARG;
+    POINT p1{}, p2{};
+    if (!ActivityEndPoints(act, &p1, &p2)) return E_FAIL;
+    SHORT ratio = 0, shape = 0;
+    act->get_Ratio(&ratio);
+    act->get_Shape(&shape);
+    if (shape < 0 || shape > 6) {
+        *point = POINT{0, 0};
+        return S_OK;
+    }
+    const LONG u = MulDiv(layout_.row_height, 3, 5);
+    const LONG x = p1.x + MulDiv(p2.x - p1.x, ratio, 100);
+    LONG y = p1.y + MulDiv(p2.y - p1.y, ratio, 100);
+    const LONG bow = MulDiv(u, 50 - std::abs(ratio - 50), 50);
+    switch (shape) {
+    case 1:
+        y -= bow;
+        break;
+    case 2:
+        y += bow;
+        break;
+    case 3:
+    case 4:
+        y = ActivityHeadingY(act, sheet_.get());
+        break;
+    case 5:
+        y = p2.y;
+        break;
+    case 6:
+        y = p1.y;
+        break;
+    default:
+        break;
+    }
+    *point = POINT{x, y};
+    return S_OK;
+}
+
+void CProjView::draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style)
+{
+    (void)code;
+    if (!leader || !draw_helper_) return;
+    SHORT frame = 0, style = 0, align = 0;
+    leader->get_FrameStyle(&frame);
+    leader->get_Style(&style);
+    leader->get_Align(&align);
+    draw_helper_->DrawLeader(hdc, &rect, anchor, text_style, frame, style, align);
+}
+
+void CProjView::set_arrow_end_offsets(IProjAct* act)
+{
+    IVeltaDrawHelper* h = draw_helper_.get();
+    if (!h) return;
+    ComPtr<IUnknown> start_unk, end_unk;
+    act->get_StartNode(start_unk.put());
+    act->get_EndNode(end_unk.put());
+    h->put_IsStartNodeOffset(1);
+    if (auto start = layer_face<IProjNode>(start_unk.get())) {
+        SHORT style = 0, heading = 0, act_heading = 0;
+        LONG vert = 0, act_y = 0;
+        start->get_Style(&style);
+        start->get_HeadingPosition(&heading);
+        start->get_VertID(&vert);
+        act->get_HeadingPosition(&act_heading);
+        act->get_HeadingPositionY(&act_y);
+        if (style == 10 && heading == act_heading && vert == act_y) h->put_IsStartNodeOffset(0);
+    }
+    h->put_IsEndNodeOffset(1);
+    if (auto end = layer_face<IProjNode>(end_unk.get())) {
+        SHORT style = 0;
+        end->get_Style(&style);
+        if (style == 10) {
+            h->put_IsEndNodeOffset(0);
+            h->put_ArrowType(2);
+        }
+    }
+}
+
+}  // namespace arrowpane

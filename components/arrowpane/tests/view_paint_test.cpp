@@ -1,0 +1,390 @@
+// The paint of the network view on the recording device context: the order and clips of the
+// panes, the holiday and main passes, the print range shading, the dimmed copy of a view-only
+// document, the gradient and font rules, and the corner and item area.
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
+#include <platform/gdi/owner.h>
+
+#include <algorithm>
+#include <penline/ids.h>
+#include <penline/iqline2.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojnode.h>
+#include <sstream>
+
+#include "paint_fakes.h"
+#include "view_fixture.h"
+#include "view_paint.h"
+
+namespace arrowpane_test {
+namespace {
+
+using arrowpane::CProjView;
+
+std::vector<std::string> paint_lines_with(const std::string& calls, const std::string& part)
+{
+    std::vector<std::string> out;
+    std::istringstream in(calls);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+int paint_index_of(const std::vector<std::string>& log, const std::string& entry, int from = 0)
+{
+    for (int i = from; i < static_cast<int>(log.size()); ++i)
+        if (log[i].rfind(entry, 0) == 0) return i;
+    return -1;
+}
+
+int paint_count_of(const std::vector<std::string>& log, const std::string& entry)
+{
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(entry, 0) == 0; }));
+}
+
+// ---- the plain rules ----
+
+TEST(PaintRules, GradientModesRunLightToDarkInTheirDirectionAndOtherModesDrawNothing)
+{
+    // Red 100: light 100 * 286 / 256 = 111, dark 100 * 228 / 256 = 89. Blue 240 is above 228:
+    // its light shade is full.
+    const COLORREF colour = RGB(100, 150, 240);
+    struct Case {
+        int mode;
+        bool horizontal;
+        const char* shades;  // at the first edge, the middle and the far edge: L light, D dark, - either
+    };
+    const Case cases[] = {{0, false, "L-D"}, {1, false, "D-L"}, {2, false, "LDL"}, {3, false, "DLD"},
+                          {4, true, "L-D"},  {5, true, "D-L"},  {6, true, "LDL"},  {7, true, "DLD"}};
+    for (const Case& c : cases) {
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(41, 41));
+        // The rectangle comes reversed: it is normalised first.
+        arrowpane::FillGradientRect(dc.get(), RECT{40, 40, 0, 0}, colour, c.mode);
+        const POINT at[3] = {c.horizontal ? POINT{0, 20} : POINT{20, 0}, c.horizontal ? POINT{20, 20} : POINT{20, 20},
+                             c.horizontal ? POINT{39, 20} : POINT{20, 39}};
+        for (int i = 0; i < 3; ++i) {
+            if (c.shades[i] == '-') continue;
+            const COLORREF got = GetPixel(dc.get(), at[i].x, at[i].y);
+            const bool light = c.shades[i] == 'L';
+            EXPECT_NEAR(GetRValue(got), light ? 111 : 89, 4) << "mode " << c.mode << " point " << i;
+            EXPECT_NEAR(GetBValue(got), light ? 255 : 213, 4) << "mode " << c.mode << " point " << i;
+        }
+    }
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(41, 41));
+    const COLORREF before = GetPixel(dc.get(), 20, 20);
+    arrowpane::FillGradientRect(dc.get(), RECT{0, 0, 40, 40}, colour, 8);
+    EXPECT_EQ(GetPixel(dc.get(), 20, 20), before);
+    EXPECT_TRUE(paint_lines_with(platform::GetRecordedCalls(dc.get()), "GradientFill").empty());
+}
+
+TEST(PaintRules, FontsFollowTheScreenSizeAndVerticalFontsTakeTheAtFace)
+{
+    LOGFONTW base{};
+    base.lfHeight = -16;
+    base.lfWidth = 7;
+    std::copy_n(u"Gothic", 7, base.lfFaceName);
+    struct Case {
+        int dpi;
+        bool screen;
+        SHORT size;
+        bool vertical;
+        LONG height;
+        LONG width;
+    };
+    const Case cases[] = {
+        {96, true, 10, false, -10, 0},   // a fixed character height
+        {96, true, -2, false, -8, 0},    // half the font's own height
+        {96, true, -1, true, -16, 7},    // vertical texts keep -1 and 0
+        {96, true, 0, true, -16, 7},     //
+        {96, true, 10, true, -10, 0},    // but follow a fixed height
+        {120, true, 0, false, -13, 0},   // another display resolution counts as 96 (rounded)
+        {96, false, 10, false, -16, 7},  // printers ignore the screen size
+    };
+    for (const Case& c : cases) {
+        const LOGFONTW got = arrowpane::ScaledLogFont(base, c.dpi, c.screen, c.size, c.vertical);
+        EXPECT_EQ(got.lfHeight, c.height) << c.dpi << "/" << c.size << "/" << c.vertical;
+        EXPECT_EQ(got.lfWidth, c.width) << c.dpi << "/" << c.size << "/" << c.vertical;
+        EXPECT_EQ(std::u16string_view(got.lfFaceName), c.vertical ? u"@Gothic" : u"Gothic");
+        EXPECT_EQ(got.lfEscapement, c.vertical ? 2700 : 0);
+    }
+    LOGFONTW at = base;
+    std::copy_n(u"@Mincho", 8, at.lfFaceName);
+    EXPECT_EQ(std::u16string_view(arrowpane::ScaledLogFont(at, 96, true, 0, true).lfFaceName), u"@Mincho")
+        << "no second @";
+}
+
+// ---- the paint of a view ----
+
+class ViewPaintTest : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        // The views take the real draw helper, with a log of what the painters ask of it.
+        CoCreateInstance(CLSID_VeltaDrawHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaDrawHelper,
+                         real_helper_.put_void());
+        if (real_helper_) {
+            PaintRecordingHelper::real = real_helper_.get();
+            PaintRecordingHelper::log = &helper_log_;
+            register_class(CLSID_VeltaDrawHelper, &PaintRecordingHelper::create);
+        }
+    }
+    void TearDown() override
+    {
+        PaintRecordingHelper::log = nullptr;
+        PaintRecordingHelper::real = nullptr;
+        ViewFixture::TearDown();
+        real_helper_ = nullptr;
+    }
+    static arrowpane::SheetFigures paint_figures()
+    {
+        arrowpane::SheetFigures f;
+        f.columns = 100;
+        f.rows = 10;
+        f.row_header_width = 200;
+        f.column_header_height = 40;
+        f.column_width = 20;
+        f.row_height = 20;
+        f.unit_per_page = 30;
+        f.right_column = 99;
+        f.bottom_row = 9;
+        f.title_len = 30;
+        return f;
+    }
+    // A view over a real document whose sheet is a logging fake with ten rows of one unit.
+    CProjView* view_on_paint_sheet(ForwardingDocument*& shown)
+    {
+        doc_ = new_document();
+        paint_sheet_ = PaintSheet::make();
+        paint_sheet_->f = paint_figures();
+        paint_sheet_->heights.assign(10, 1);
+        shown = &attachable(doc_.get());
+        shown->sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(paint_sheet_.get()));
+        view_ = host();
+        EXPECT_EQ(view_->Attach(shown), S_OK);
+        CProjView* v = impl(view_.get());
+        v->UpdateLayout();
+        return v;
+    }
+    static void draw(CProjView* v, HDC dc, const RECT& bounds)
+    {
+        const RECTL b{bounds.left, bounds.top, bounds.right, bounds.bottom};
+        platform::ui::ATL_DRAWINFO di;
+        di.hdcDraw = dc;
+        di.prcBounds = &b;
+        v->OnDraw(di);
+    }
+
+    ComPtr<IVeltaDrawHelper> real_helper_;
+    std::vector<std::string> helper_log_;
+    ComPtr<PaintSheet> paint_sheet_;
+    ComPtr<IProjView> view_;
+};
+
+TEST_F(ViewPaintTest, WithoutADocumentOnlyTheButtonFaceGradientIsPainted)
+{
+    auto view = host();
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(300, 200));
+    draw(impl(view.get()), dc.get(), RECT{0, 0, 300, 200});
+    const std::string calls = platform::GetRecordedCalls(dc.get());
+    EXPECT_EQ(paint_lines_with(calls, "(").size(), 1u) << calls;
+    EXPECT_EQ(paint_lines_with(calls, "GradientFill").size(), 1u) << calls;
+}
+
+TEST_F(ViewPaintTest, PanesArePaintedInOrderWithTheirClipsAndTheHolidayRegionsAreReleased)
+{
+    ForwardingDocument* shown = nullptr;
+    CProjView* v = view_on_paint_sheet(shown);
+    v->set_marked_column(-1);
+    const arrowpane::ViewLayout& l = v->layout();
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+    const RECT bounds{0, 0, 800, 400};
+    helper_log_.clear();
+    v->DrawPanes(dc.get(), bounds);
+    const std::string calls = platform::GetRecordedCalls(dc.get());
+
+    // The calendar strip, the network (holiday pass), the item area with the network, the network.
+    const auto clips = paint_lines_with(calls, "IntersectClipRect");
+    auto clip = [](LONG a, LONG b, LONG c, LONG d) {
+        return "IntersectClipRect(" + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ", " +
+               std::to_string(d) + ")";
+    };
+    ASSERT_EQ(clips.size(), 4u) << calls;
+    EXPECT_EQ(clips[0], clip(l.item_area_width, 0, l.draw_right, l.draw_bottom));
+    EXPECT_EQ(clips[1], clip(l.item_area_width, l.header_height, l.draw_right, l.draw_bottom));
+    EXPECT_EQ(clips[2], clip(0, l.header_height, l.draw_right, l.draw_bottom));
+    EXPECT_EQ(clips[3], clip(l.item_area_width, l.header_height, l.draw_right, l.draw_bottom));
+
+    // Holiday areas until the sheet says no more, kept for the passes; then the header texts;
+    // the regions are dropped after the holiday pass.
+    const std::string cal_rect = "CalInit(0," + std::to_string(l.item_area_width) +
+                                 ":0:" + std::to_string(l.draw_right) + ":" + std::to_string(l.draw_bottom) + ")";
+    const std::vector<std::string> expected = {
+        cal_rect,      "DrawHoliday", "DrawHoliday", "DrawHoliday", "backup",     "CalRelease", cal_rect,
+        "DrawCalText", "DrawCalText", "DrawCalText", "DrawCalText", "CalRelease", "release"};
+    EXPECT_EQ(paint_sheet_->calls, expected);
+    EXPECT_EQ(helper_log_.front(), "SetHDC(dc)");
+    EXPECT_EQ(helper_log_.back(), "SetHDC(none)");
+}
+
+TEST_F(ViewPaintTest, ThePrintRangeLeavesTheNetworkOutsideItTintedAndHeaderAndFooterRowsClear)
+{
+    ForwardingDocument* shown = nullptr;
+    CProjView* v = view_on_paint_sheet(shown);
+    v->set_marked_column(-1);
+    auto plan = PaintPlan::make();
+    auto range = PaintRange::make();
+    auto form = PaintForm::make();
+    plan->range = ComPtr<IUnknown>(static_cast<IPrintRange*>(range.get()));
+    plan->form = ComPtr<IUnknown>(static_cast<IDispatch*>(form.get()));
+    shown->plan = ComPtr<IUnknown>(static_cast<IPlanwork*>(plan.get()));
+    const arrowpane::ViewLayout& l = v->layout();
+    const RECT n{l.item_area_width, l.header_height, l.draw_right, l.draw_bottom};
+    auto blt = [](const RECT& r) {
+        return "PatBlt(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+               std::to_string(r.right - r.left) + ", " + std::to_string(r.bottom - r.top) + ", 5898313)";
+    };
+    const RECT inside{300, 60, 500, 160};
+    struct Case {
+        const char* what;
+        RECT range;
+        SHORT header, footer;
+        std::vector<RECT> inverted;
+    };
+    // Rows are 20 high from y 40: the header row 1 ends at 80, the footer row 5 starts at 140.
+    const Case cases[] = {
+        {"a range right of the visible columns", {l.draw_right + 100, 40, l.draw_right + 300, 100}, -1, -1, {n}},
+        {"a range inside", inside, -1, -1, {n, inside}},
+        {"header and footer rows", inside, 1, 5, {n, inside, {300, 40, 500, 60}, {300, 160, 500, l.draw_bottom}}},
+        {"positions at the row count", inside, 10, 10, {n, inside}},
+    };
+    for (const Case& c : cases) {
+        range->rect = c.range;
+        plan->header = c.header;
+        plan->footer = c.footer;
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+        v->DrawPanes(dc.get(), RECT{0, 0, 800, 400});
+        std::vector<std::string> want;
+        for (const RECT& r : c.inverted)
+            want.push_back(blt(r));
+        EXPECT_EQ(paint_lines_with(platform::GetRecordedCalls(dc.get()), "5898313)"), want) << c.what;
+    }
+    // The print form learns the display's resolution.
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+    draw(v, dc.get(), RECT{0, 0, 800, 400});
+    EXPECT_EQ(form->dpi, 96);
+    view_->Detach();
+}
+
+TEST_F(ViewPaintTest, AViewOnlyDocumentIsShownDarkened)
+{
+    // The same pixel of the network with the view modes 0, 1 and 2.
+    std::vector<COLORREF> seen;
+    for (SHORT mode : {0, 1, 2}) {
+        auto doc = new_document(mode);
+        auto sheet = ComPtr<IUnknown>(doc.get()).query<IQSheetDC>();
+        ASSERT_TRUE(sheet);
+        sheet->put_Columns(0, 100);
+        sheet->put_Rows(0, 10);
+        sheet->put_ColumnUnitWidth(0, 20);
+        sheet->put_RowUnitHeight(0, 20);
+        sheet->put_RowHeaderWidth(0, 200);
+        sheet->put_ColumnHeaderHeight(0, 40);
+        auto view = host();
+        ASSERT_EQ(view->Attach(&attachable(doc.get())), S_OK);
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+        draw(impl(view.get()), dc.get(), RECT{0, 0, 800, 400});
+        seen.push_back(GetPixel(dc.get(), 400, 200));
+        view->Detach();
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    for (int i : {1, 2})
+        for (auto channel : {GetRValue, GetGValue, GetBValue})
+            EXPECT_NEAR(channel(seen[i]), channel(seen[0]) * 236 / 255, 2) << "mode " << i;
+    EXPECT_NE(seen[0], CLR_INVALID);
+    EXPECT_GT(GetRValue(seen[0]) + GetGValue(seen[0]) + GetBValue(seen[0]), 0) << "a lit pixel";
+}
+
+TEST_F(ViewPaintTest, TheCollapsedItemAreaShowsCentredNumbersAndTheCollapsedCornerPicture)
+{
+    ForwardingDocument* shown = nullptr;
+    CProjView* v = view_on_paint_sheet(shown);
+    paint_sheet_->heights = {1, 2, 1};
+    paint_sheet_->visible = {1, 1, 0};
+    const arrowpane::ViewLayout& l = v->layout();
+    const LONG left = v->clip_rect().left;
+    for (LONG expand : {1, 0}) {
+        view_->put_IsItemExpand(expand);
+        v->UpdateLayout();
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+        helper_log_.clear();
+        v->DrawItemArea(dc.get(), RECT{0, l.header_height, l.draw_right, l.draw_bottom});
+        const std::string calls = platform::GetRecordedCalls(dc.get());
+        // Row 2 spans two units: 60 to 100.
+        const LONG numbers_right = expand ? left + 5 * l.item_unit : l.item_area_width;
+        const std::string row2 =
+            "DrawTextW(\"2\", {" + std::to_string(left) + ",60," + std::to_string(numbers_right) + ",100}, 37)";
+        EXPECT_FALSE(paint_lines_with(calls, row2).empty()) << calls;
+        // The hidden third row is shaded across the network (no print range) and darkened in
+        // the item area.
+        EXPECT_EQ(paint_lines_with(calls, "PatBlt(" + std::to_string(l.item_area_width) + ", 100, ").size(), 1u);
+        EXPECT_EQ(paint_lines_with(calls, "BitBlt(0, 100, " + std::to_string(l.item_area_width - 1) + ", 20, ").size(),
+                  1u);
+
+        platform::GdiOwner<HDC> corner(platform::CreateRecordingDC(800, 400));
+        v->DrawCorner(corner.get(), RECT{0, 0, l.item_area_width, l.header_height});
+        const COLORREF picture = GetPixel(corner.get(), 1, 1);
+        EXPECT_EQ(picture, expand ? RGB(232, 224, 224) : RGB(224, 224, 232)) << "picture 217 or 216";
+    }
+}
+
+TEST_F(ViewPaintTest, TheRowSeparatorRunsAcrossTheNetworkAtTheRowsBottom)
+{
+    ForwardingDocument* shown = nullptr;
+    CProjView* v = view_on_paint_sheet(shown);
+    ASSERT_TRUE(v->draw_helper());
+    paint_sheet_->heights = {2, 1};
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, paint_sheet_->line.put_void()),
+        S_OK);
+    const arrowpane::ViewLayout& l = v->layout();
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+    helper_log_.clear();
+    v->DrawItemArea(dc.get(), RECT{0, l.header_height, l.draw_right, l.draw_bottom});
+    // Rows of 20 pixels: the first, two units high, ends at 40 + 40; the second at 100.
+    auto across = [&](LONG bottom) {
+        return "DrawQLine2(" + std::to_string(l.item_area_width) + ":" + std::to_string(bottom - 1) + "," +
+               std::to_string(l.draw_right) + ":" + std::to_string(bottom - 1) + ")";
+    };
+    EXPECT_EQ(paint_count_of(helper_log_, "DrawQLine2"), 2);
+    EXPECT_NE(paint_index_of(helper_log_, across(80)), -1);
+    EXPECT_NE(paint_index_of(helper_log_, across(100)), -1);
+    LONG extended = 0;
+    paint_sheet_->line.query<IQLine2>()->get_IsExType(&extended);
+    EXPECT_EQ(extended, 1);
+}
+
+TEST_F(ViewPaintTest, TheMarkedColumnIsInvertedOnlyInsideTheVisibleColumns)
+{
+    ForwardingDocument* shown = nullptr;
+    CProjView* v = view_on_paint_sheet(shown);
+    paint_sheet_->f.left_column = 3;
+    v->UpdateLayout();
+    const arrowpane::ViewLayout& l = v->layout();
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+    const COLORREF before = GetPixel(dc.get(), l.item_area_width + 2 * l.column_width + 2, 5);
+    v->HighlightHeaderColumn(dc.get(), 2);
+    EXPECT_TRUE(paint_lines_with(platform::GetRecordedCalls(dc.get()), "PatBlt").empty()) << "left of the first";
+    v->HighlightHeaderColumn(dc.get(), 5);
+    const auto marks = paint_lines_with(platform::GetRecordedCalls(dc.get()), "PatBlt");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], "PatBlt(" + std::to_string(l.item_area_width + 2 * l.column_width) + ", 0, " +
+                            std::to_string(l.column_width) + ", " + std::to_string(l.header_height - 1) + ", 5898313)");
+    EXPECT_NE(GetPixel(dc.get(), l.item_area_width + 2 * l.column_width + 2, 5), before);
+    v->HighlightHeaderColumn(dc.get(), 5);
+    EXPECT_EQ(GetPixel(dc.get(), l.item_area_width + 2 * l.column_width + 2, 5), before) << "marked twice";
+}
+
+}  // namespace
+}  // namespace arrowpane_test
