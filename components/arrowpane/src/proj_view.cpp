@@ -651,7 +651,7 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
     return S_OK;
 }
 
-bool CProjView::on_message(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& result)
+bool CProjView::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
     switch (msg) {
     case WM_HSCROLL:
@@ -667,7 +667,7 @@ bool CProjView::on_message(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& result)
         Detach();
         return false;
     default:
-        return false;
+        return OnViewMessage(hwnd, msg, wp, lp, result);
     }
     result = 0;
     return true;
