@@ -639,7 +639,7 @@ HRESULT CProjView::GetDocument(IUnknown** ppUnk)
     return document_.copy_to(ppUnk);
 }
 
-bool CProjView::on_message(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& result)
+bool CProjView::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
     switch (msg) {
     case WM_HSCROLL:
@@ -655,7 +655,7 @@ bool CProjView::on_message(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& result)
         Detach();
         return false;
     default:
-        return false;
+        return OnViewMessage(hwnd, msg, wp, lp, result);
     }
     result = 0;
     return true;

@@ -19,6 +19,7 @@
 #include <span>
 #include <vector>
 
+#include "view_input.h"
 #include "view_layout.h"
 #include "view_paint_state.h"
 
@@ -111,7 +112,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_CanPaste(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DoCut() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DoCopy() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoPaste() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoPaste() override;
     HRESULT STDMETHODCALLTYPE ResetSelection() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ChangeSelectedFont() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ChangeSelectedActivityStyle() override { return E_NOTIMPL; }
@@ -138,10 +139,10 @@ public:
     HRESULT STDMETHODCALLTYPE ChangeSelectedFontFace(BSTR, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ChangeSelectedFontSize(SHORT, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ChangeSelectedActColor(OLE_COLOR, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoSelectedCut() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoSelectedCopy() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoSelectedCut() override;
+    HRESULT STDMETHODCALLTYPE DoSelectedCopy() override;
     HRESULT STDMETHODCALLTYPE get_IsExistSelection(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoSelectedDelete() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoSelectedDelete() override;
     HRESULT STDMETHODCALLTYPE DoSelectAll() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ChangeSelectedFontColor(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSelectedFontColor(OLE_COLOR*, LONG*) override { return E_NOTIMPL; }
@@ -254,6 +255,45 @@ public:
 
     // Clears the selected objects and rows, the cached counts, the row anchor and the hover region.
     void ClearSelectionState();
+
+    // ---- window messages, commands and context menus (view_messages.cpp) ----
+    bool OnViewMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    void OnMouseMove(UINT keys, POINT pt);
+    // Answers whether the command was handled.
+    bool OnViewCommand(UINT id, UINT code);
+    // Starts an edit of another part of the view (see view_input.h); false when it did not complete.
+    bool RunEdit(ViewEdit edit, const ViewEditRequest& request = {});
+    // Who stands in for the edits and for the hyperlink navigation (none: not available).
+    ViewEditHandler edit_handler;
+    ViewNavigator navigator;
+    LONG drag_state() const { return drag_state_; }
+    void set_drag_state(LONG state) { drag_state_ = state; }
+    int marked_column() const { return marked_column_; }
+    void set_row_drag(int anchor, int target) { drag_anchor_row_ = anchor, drop_target_row_ = target; }
+    int drop_target_row() const { return drop_target_row_; }
+    IRostel* current_row() const { return current_row_.get(); }
+
+    // ---- hit testing of the network pane (view_hit_test.cpp) ----
+    // The drawn part of the network pane.
+    RECT NetworkPaneRect() const;
+    int HoverHitTest(HDC hdc, POINT pt);
+    void SetHoverRegion(HDC hdc, HRGN& region);
+    bool HitProgressHandle(POINT pt, platform::ComPtr<IUnknown>* act);
+    bool HitProgressLine(POINT pt, platform::ComPtr<IUnknown>* act);
+    bool HitActTextHandle(HDC hdc, const RECT& pane, POINT pt, RECT* rect);
+    bool HitActAnchor(HDC hdc, const RECT& pane, POINT pt, platform::ComPtr<IUnknown>* act);
+    bool HitNodeText(HDC hdc, const RECT& pane, POINT pt, RECT* rect, platform::ComPtr<IUnknown>* node);
+    bool HitActText(HDC hdc, const RECT& pane, POINT pt, RECT* rect, platform::ComPtr<IUnknown>* act);
+    bool HitNode(HDC hdc, const RECT& pane, POINT pt, platform::ComPtr<IUnknown>* node);
+    bool HitEventNode(HDC hdc, const RECT& pane, POINT pt, platform::ComPtr<IUnknown>* node);
+    bool HitAct(HDC hdc, const RECT& pane, POINT pt, platform::ComPtr<IUnknown>* act);
+    HRGN CreateActRegion(HDC hdc, IProjAct* act);
+
+    // ---- mouse clicks (view_clicks.cpp) ----
+    void OnLButtonDown(UINT flags, POINT pt);
+    void OnNetworkClick(POINT pt, UINT flags);
+    void ClearHover();
+    void OnMButtonDown(POINT pt);
 
     // ---- state the other parts of the view read ----
     const ViewLayout& layout() const { return layout_; }
@@ -402,6 +442,14 @@ private:
     void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);
     void draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style);
     void set_arrow_end_offsets(IProjAct* act);
+
+    // Mouse and menu state: the calendar column marked in the header, the item rows dragged
+    // (anchor and drop target), the context menu while it is open and the highlight bitmap.
+    int marked_column_ = -1;
+    int drag_anchor_row_ = -1;
+    int drop_target_row_ = -1;
+    HMENU context_menu_ = nullptr;
+    platform::GdiOwner<HBITMAP> hover_bitmap_;
 };
 
 // Brush indexes of the view's own brushes.

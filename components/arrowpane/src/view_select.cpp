@@ -142,7 +142,10 @@ HRGN CProjView::CreateActivityRegion(HDC hdc, IProjAct* act, SHORT weight)
         draw_helper_->put_STDy(ActivityHeadingY(act, sheet_.get()));
     }
     HRGN region = nullptr;
-    if (FAILED(draw_helper_->CreateActivityRgnEx(hdc, p1, p2, weight, &region))) return nullptr;
+    // A negative weight asks for the plain region of the line as the helper's arrow weight draws it.
+    const HRESULT made = weight < 0 ? draw_helper_->CreateActivityRgn(hdc, p1, p2, &region)
+                                    : draw_helper_->CreateActivityRgnEx(hdc, p1, p2, weight, &region);
+    if (FAILED(made)) return nullptr;
     return region;
 }
 

@@ -182,6 +182,13 @@ public:
         }
         return E_FAIL;
     }
+    // A sheet position in pixels: the column's left edge plus the offset, the row's top plus
+    // the slot's units.
+    HRESULT SHtoLP(LONG column, LONG offset, LONG row, LONG slot, LONG* x, LONG* y, LONG) override
+    {
+        *x = f.row_header_width + (column - f.left_column) * f.column_width + offset;
+        return _SHtoLP(1, row, slot * f.row_height, y, 0);
+    }
     // Rows: the top of the sheet is the header's lower edge less the rows scrolled away.
     HRESULT _SHtoLP(SHORT dir, LONG seg, LONG off, LONG* pos, LONG) override
     {
