@@ -268,7 +268,6 @@ public:
     ViewNavigator navigator;
     LONG drag_state() const { return drag_state_; }
     void set_drag_state(LONG state) { drag_state_ = state; }
-    int marked_column() const { return marked_column_; }
     void set_row_drag(int anchor, int target) { drag_anchor_row_ = anchor, drop_target_row_ = target; }
     int drop_target_row() const { return drop_target_row_; }
     IRostel* current_row() const { return current_row_.get(); }
@@ -443,9 +442,8 @@ private:
     void draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style);
     void set_arrow_end_offsets(IProjAct* act);
 
-    // Mouse and menu state: the calendar column marked in the header, the item rows dragged
+    // Mouse and menu state: the item rows dragged
     // (anchor and drop target), the context menu while it is open and the highlight bitmap.
-    int marked_column_ = -1;
     int drag_anchor_row_ = -1;
     int drop_target_row_ = -1;
     HMENU context_menu_ = nullptr;

@@ -294,15 +294,15 @@ void CProjView::OnMouseMove(UINT, POINT pt)
         // Pending paints come first, so that the mark inverts what is shown.
         UpdateWindow(hwnd);
         const LONG column = layout_.left_column + (pt.x - split_x) / layout_.column_width;
-        if (column != marked_column_ && column >= layout_.left_column && column < layout_.right_column) {
+        if (column != paint_.marked_column && column >= layout_.left_column && column < layout_.right_column) {
             HDC dc = GetDC(hwnd);
             const auto strip = [&](LONG c) {
                 const LONG x = split_x + (c - layout_.left_column) * layout_.column_width;
                 return RECT{x, 0, x + layout_.column_width, split_y - 1};
             };
-            if (marked_column_ >= layout_.left_column && marked_column_ < layout_.right_column)
-                invert_with(dc, brushes_[kRowMarkBrush].get(), strip(marked_column_));
-            marked_column_ = static_cast<int>(column);
+            if (paint_.marked_column >= layout_.left_column && paint_.marked_column < layout_.right_column)
+                invert_with(dc, brushes_[kRowMarkBrush].get(), strip(paint_.marked_column));
+            paint_.marked_column = column;
             invert_with(dc, brushes_[kRowMarkBrush].get(), strip(column));
             ReleaseDC(hwnd, dc);
         }

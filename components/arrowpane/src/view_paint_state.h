@@ -16,7 +16,7 @@ struct ViewPaintState {
     SIZE size{0, 0};
     int bar_height1 = 0;  // pixels
     int bar_height2 = 0;
-    LONG marked_column = 0;
+    LONG marked_column = -1;  // the calendar column marked in the header, none at first
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;

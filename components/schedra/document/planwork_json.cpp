@@ -487,7 +487,7 @@ bool PlanworkJson::read_rest(CPlanwork& doc, Json& j)
     Json property = common::JsonGetValue(j, "property");
     read_property(doc, property);
     doc.adopt_holiday_colour();
-    doc.brief_project_template();
+    doc.brief_project_template(true);
 
     common::JsonGetBool(j, "is_object", false);  // read and not used
     if (common::JsonGetBool(j, "is_sysquote", false) &&
