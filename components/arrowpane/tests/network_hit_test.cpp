@@ -29,25 +29,10 @@ protected:
     {
         ViewFixture::SetUp();
         // A network pane from x 200 and y 0 to the window's edges, in columns and rows of 20.
-        arrowpane::SheetFigures f;
-        f.columns = 100;
-        f.rows = 20;
-        f.row_header_width = 200;
-        f.column_header_height = 0;
-        f.column_width = 20;
-        f.row_height = 20;
-        f.right_column = 99;
-        f.bottom_row = 19;
-        f.title_len = 30;
-        view_ = view_on_sheet(f, std::vector<SHORT>(20, 1));
+        view_ = view_on_sheet(network_sheet(0, 20), std::vector<SHORT>(20, 1));
         layer_ = current_layer(doc_.get());
         ASSERT_TRUE(layer_);
-        // The document frames comments by its own sheet: the same columns.
-        auto own = ComPtr<IUnknown>(doc_.get()).query<IQSheetDC>();
-        own->put_Columns(0, 100);
-        own->put_ColumnUnitWidth(0, 20);
-        own->put_RowUnitHeight(0, 20);
-        own->put_RowHeaderWidth(0, 200);
+        match_document_sheet(doc_.get(), 0);
         v_ = impl(view_.get());
         v_->UpdateLayout();
         dc_ = GetDC(v_->control_window());

@@ -69,17 +69,7 @@ protected:
     // A view on a real document with one layer; the view's edits are recorded.
     arrowpane::CProjView* attach_view(SHORT view_mode = 0)
     {
-        arrowpane::SheetFigures f;
-        f.columns = 100;
-        f.rows = 10;
-        f.row_header_width = 200;
-        f.column_header_height = 40;
-        f.column_width = 20;
-        f.row_height = 20;
-        f.right_column = 99;
-        f.bottom_row = 9;
-        f.title_len = 30;
-        view_ = view_on_sheet(f, {1, 1, 1});
+        view_ = view_on_sheet(network_sheet(40, 10), {1, 1, 1});
         layer_ = current_layer(doc_.get());
         arrowpane::CProjView* v = impl(view_.get());
         if (view_mode) {
@@ -325,19 +315,11 @@ TEST_F(ViewMessagesTest, LinkingAcrossLayersWorksOnTheCurrentNode)
 // The item area of a sheet with three rows of one unit (20 pixels) below a header of 40.
 TEST_F(ViewMessagesTest, SplitCursorsShowOverTheItemSeparators)
 {
-    auto view = view_on_sheet([] {
-        arrowpane::SheetFigures f;
-        f.columns = 100;
-        f.rows = 10;
-        f.row_header_width = 210;
-        f.column_header_height = 40;
-        f.column_width = 20;
-        f.row_height = 20;
-        f.right_column = 99;
-        f.bottom_row = 9;
-        f.title_len = 30;
-        return f;
-    }(), {1, 1, 1});
+    // An item area of 210 pixels: 30 character units of 7, so that the default item columns end
+    // at the split.
+    arrowpane::SheetFigures f = network_sheet(40, 10);
+    f.row_header_width = 210;
+    auto view = view_on_sheet(f, {1, 1, 1});
     view_ = view;
     arrowpane::CProjView* v = impl(view.get());
     HWND hwnd = v->control_window();
@@ -384,17 +366,7 @@ TEST_F(ViewMessagesTest, SplitCursorsShowOverTheItemSeparators)
 
 TEST_F(ViewMessagesTest, TheCalendarColumnUnderTheMouseIsMarkedInTheHeader)
 {
-    arrowpane::SheetFigures f;
-    f.columns = 100;
-    f.rows = 10;
-    f.row_header_width = 210;
-    f.column_header_height = 40;
-    f.column_width = 20;
-    f.row_height = 20;
-    f.right_column = 99;
-    f.bottom_row = 9;
-    f.title_len = 30;
-    auto view = view_on_sheet(f, {1, 1, 1});
+    auto view = view_on_sheet(network_sheet(40, 10), {1, 1, 1});
     view_ = view;
     arrowpane::CProjView* v = impl(view.get());
     HWND hwnd = v->control_window();
@@ -414,17 +386,8 @@ TEST_F(ViewMessagesTest, TheCalendarColumnUnderTheMouseIsMarkedInTheHeader)
 
 TEST_F(ViewMessagesTest, DraggedItemRowsScrollTheViewAtItsEdges)
 {
-    arrowpane::SheetFigures f;
-    f.columns = 100;
-    f.rows = 30;
-    f.row_header_width = 210;
-    f.column_header_height = 40;
-    f.column_width = 20;
-    f.row_height = 20;
-    f.right_column = 99;
-    f.bottom_row = 29;
+    arrowpane::SheetFigures f = network_sheet(40, 30);
     f.top_row = 2;
-    f.title_len = 30;
     auto view = view_on_sheet(f, std::vector<SHORT>(30, 1));
     view_ = view;
     arrowpane::CProjView* v = impl(view.get());
