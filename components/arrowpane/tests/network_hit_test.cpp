@@ -12,6 +12,7 @@
 #include <schedra/iqsheetdc.h>
 #include <schedra/iqthunderline.h>
 
+#include "module_state.h"
 #include "view_fixture.h"
 #include "view_geometry.h"
 
@@ -278,6 +279,36 @@ TEST_F(NetworkHitTest, TheHighlightFollowsTheObjectAndGoesWhenNothingIsUnderTheM
     EXPECT_EQ(v_->hover_region(), shown) << "the same object keeps its highlight";
     EXPECT_EQ(v_->HoverHitTest(dc_, POINT{at.x + 300, at.y + 150}), -1);
     EXPECT_EQ(v_->hover_region(), nullptr);
+}
+
+TEST_F(NetworkHitTest, TheMouseOverTheNetworkShowsTheCursorOfItsHoverCode)
+{
+    ASSERT_TRUE(v_->draw_helper());
+    POINT at{};
+    node_at(300, 70, &at);
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(layer_->AddComment(10, 14, 1, made.put()), S_OK);
+    RECT frame{};
+    ASSERT_EQ(arrowpane::CommentFrame(made.query<IProjComment>().get(), &frame), S_OK);
+    const auto& cursors = arrowpane::StartModule().cursors;
+    HWND hwnd = v_->control_window();
+    struct Case {
+        const char* what;
+        POINT pt;
+        HCURSOR cursor;  // null: the capture is released
+    };
+    const Case cases[] = {
+        {"a node", at, cursors[8]},
+        {"a comment's edge", {frame.right, (frame.top + frame.bottom) / 2}, cursors[1]},
+        {"nothing", {at.x + 300, at.y + 150}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetCapture(nullptr);
+        SetCursor(nullptr);
+        SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(c.pt.x, c.pt.y));
+        EXPECT_EQ(GetCapture(), c.cursor ? hwnd : nullptr) << c.what;
+        if (c.cursor) EXPECT_EQ(GetCursor(), c.cursor) << c.what;
+    }
 }
 
 }  // namespace
