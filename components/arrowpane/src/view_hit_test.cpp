@@ -172,7 +172,9 @@ bool hit_walk_progress(IProjLayer* layer, IQSheetDC* sheet, IVeltaDrawHelper* he
     if (FAILED(sheet->SHtoLP(column, 0, 0, 0, &top.x, &top.y, 0))) return false;
     const POINT bottom{top.x, layout.draw_bottom};
     if (hit_near(top, pt, 5)) return true;
-    const auto on_segment = [&](POINT a, POINT b) { return segments && helper && helper->PtOnLine(a, b, 5, pt) == S_OK; };
+    const auto on_segment = [&](POINT a, POINT b) {
+        return segments && helper && helper->PtOnLine(a, b, 5, pt) == S_OK;
+    };
     POINT previous = top;
     bool hit = false;
     ForEachInEnum(line.get(), [&](IUnknown* member) {
@@ -231,7 +233,7 @@ namespace {
 struct AnchoredAct {
     IUnknown* member;  // as the layer's list lends it
     IProjAct* act;
-    POINT anchor;      // where its text stands
+    POINT anchor;  // where its text stands
 };
 
 // Walks the activities of the layer that show in the pane with the anchors of their texts, by

@@ -106,9 +106,9 @@ TEST_F(NetworkHitTest, ProgressHandlesReachFivePixelsAndVerticesThree)
     struct Case {
         const char* what;
         POINT pt;
-        bool handle;      // HitProgressHandle
-        bool line;        // HitProgressLine
-        bool with_act;    // the handle test returns the activity
+        bool handle;    // HitProgressHandle
+        bool line;      // HitProgressLine
+        bool with_act;  // the handle test returns the activity
     };
     const Case cases[] = {
         {"top point", top, true, true, false},
@@ -252,8 +252,8 @@ TEST_F(NetworkHitTest, HoverCodesComeInTheirOrderAndByInputMode)
         POINT pt;
         int code;
     };
-    const Case cases[] = {{1, at, 22}, {1, empty, 14}, {2, empty, 15}, {3, at, 16}, {8, at, 30},
-                          {7, empty, -1}, {7, at, 27}, {4, empty, 17}};
+    const Case cases[] = {{1, at, 22}, {1, empty, 14}, {2, empty, 15}, {3, at, 16},
+                          {8, at, 30}, {7, empty, -1}, {7, at, 27},    {4, empty, 17}};
     for (const Case& c : cases) {
         ASSERT_EQ(view_->put_InputMode(0), S_OK);
         ASSERT_EQ(view_->put_InputMode(c.mode), S_OK);

@@ -131,11 +131,11 @@ TEST_F(ViewMessagesTest, KeysAndClipboardCommandsReachTheSelectionOperations)
     for (UINT id : {57635u, 57634u, 57637u, 32884u, 32861u})
         command(v, id);
     EXPECT_EQ(edits, (std::vector<std::pair<ViewEdit, UINT>>{{ViewEdit::SelectedDelete, 0},
-                                                            {ViewEdit::SelectedCut, 0},
-                                                            {ViewEdit::SelectedCopy, 0},
-                                                            {ViewEdit::Paste, 0},
-                                                            {ViewEdit::SelectedDelete, 0},
-                                                            {ViewEdit::SelectedDelete, 0}}));
+                                                             {ViewEdit::SelectedCut, 0},
+                                                             {ViewEdit::SelectedCopy, 0},
+                                                             {ViewEdit::Paste, 0},
+                                                             {ViewEdit::SelectedDelete, 0},
+                                                             {ViewEdit::SelectedDelete, 0}}));
     // The menu's cut and copy paste only when they succeeded.
     edits.clear();
     v->edit_handler = [this](ViewEdit e, const ViewEditRequest& r) {
@@ -151,10 +151,10 @@ TEST_F(ViewMessagesTest, KeysAndClipboardCommandsReachTheSelectionOperations)
     for (UINT id : {33110u, 33115u, 33170u, 33171u, 32835u})
         command(v, id);
     EXPECT_EQ(edits, (std::vector<std::pair<ViewEdit, UINT>>{{ViewEdit::DisplayUnit, 33110},
-                                                            {ViewEdit::DisplayUnit, 33115},
-                                                            {ViewEdit::DisplayUnit, 33170},
-                                                            {ViewEdit::DisplayUnit, 33171},
-                                                            {ViewEdit::Command, 32835}}));
+                                                             {ViewEdit::DisplayUnit, 33115},
+                                                             {ViewEdit::DisplayUnit, 33170},
+                                                             {ViewEdit::DisplayUnit, 33171},
+                                                             {ViewEdit::Command, 32835}}));
     view_->Detach();
     edits.clear();
     SendMessage(v->control_window(), WM_KEYDOWN, VK_DELETE, 0);
@@ -216,8 +216,10 @@ TEST_F(ViewMessagesTest, TheCornerMenuWorksOnTheTitleRowAndMarksTheCornerWhileOp
 
     ASSERT_EQ(peek->menus.size(), 1u);
     const auto& items = peek->menus[0];
-    EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](const std::u16string& t) { return t.starts_with(u"複数追加"); }));
-    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::u16string& t) { return t.starts_with(u"プロパティ"); }));
+    EXPECT_TRUE(
+        std::none_of(items.begin(), items.end(), [](const std::u16string& t) { return t.starts_with(u"複数追加"); }));
+    EXPECT_TRUE(
+        std::any_of(items.begin(), items.end(), [](const std::u16string& t) { return t.starts_with(u"プロパティ"); }));
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::u16string& t) { return t == u"印刷(&V)"; }));
     auto items_doc = ComPtr<IUnknown>(doc_.get()).query<IRostelDocument>();
     ASSERT_TRUE(items_doc);
@@ -234,7 +236,8 @@ TEST_F(ViewMessagesTest, TheHeaderMenuOffersTheDisplayUnitsAndIsAdaptedTwice)
     ui_->menu_choices.push_back(33160);
     post_and_pump(v, WM_RBUTTONDOWN, MK_RBUTTON, POINT{v->layout().item_area_width + 30, 5});
     ASSERT_EQ(ui_->menus.size(), 1u);
-    EXPECT_TRUE(ui_->menus[0].front().starts_with(u"稼動(\x1e" u"A\x1f"));
+    EXPECT_TRUE(ui_->menus[0].front().starts_with(u"稼動(\x1e"
+                                                  u"A\x1f"));
     EXPECT_EQ(edits, (std::vector<std::pair<ViewEdit, UINT>>{
                          {ViewEdit::AdaptPopup, 4}, {ViewEdit::AdaptPopup, 4}, {ViewEdit::DisplayUnit, 33160}}));
     // A double click in the header opens the calendar properties as the menu does.
