@@ -402,6 +402,11 @@ private:
     void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);
     void draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style);
     void set_arrow_end_offsets(IProjAct* act);
+    // Inverts the region filled with the brush onto the context, moved down by dy; the region
+    // is taken over.
+    void invert_region_mark(HDC hdc, HRGN region, HBRUSH brush, LONG dy);
+    // Darkens a rectangle of the context (alpha 236 over black).
+    void darken_rect(HDC hdc, const RECT& rect);
 };
 
 // Brush indexes of the view's own brushes.
