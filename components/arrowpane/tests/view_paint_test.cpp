@@ -267,6 +267,25 @@ TEST_F(ViewPaintTest, PanesArePaintedInOrderWithTheirClipsAndTheHolidayRegionsAr
     EXPECT_EQ(helper_log_.back(), "SetHDC(none)");
 }
 
+TEST_F(ViewPaintTest, SelectedRowsAreInvertedWhileTheSheetStillFindsThem)
+{
+    ForwardingDocument* shown = nullptr;
+    CProjView* v = view_on_paint_sheet(shown);
+    v->set_marked_column(-1);
+    auto row = RecordingSink::make();
+    v->selected_rows().push_back(static_cast<IPropertyNotifySink*>(row.get()));
+    const arrowpane::ViewLayout& l = v->layout();
+    // Row 2 spans 80 to 100; its mark leaves a pixel at either edge.
+    const std::string mark = "PatBlt(0, 81, " + std::to_string(l.item_area_width) + ", 18, 5898313)";
+    for (SHORT found : {SHORT(2), SHORT(-1)}) {
+        paint_sheet_->found_index = found;
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+        v->DrawPanes(dc.get(), RECT{0, 0, 800, 400});
+        EXPECT_EQ(paint_lines_with(platform::GetRecordedCalls(dc.get()), mark).size(), found >= 0 ? 1u : 0u) << found;
+    }
+    v->selected_rows().clear();
+}
+
 TEST_F(ViewPaintTest, ThePrintRangeLeavesTheNetworkOutsideItTintedAndHeaderAndFooterRowsClear)
 {
     ForwardingDocument* shown = nullptr;
