@@ -595,27 +595,9 @@ void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)
     SHORT weight = 1;
     if (draw_helper_) draw_helper_->get_ArrowWeight(&weight);
     const SHORT c = static_cast<SHORT>(MulDiv(weight, 2, 3));
-    platform::GdiOwner<HRGN> region(CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)));
-    if (!region) return;
-    RECT box{};
-    GetRgnBox(region.get(), &box);
-    const LONG w = box.right - box.left, h = box.bottom - box.top;
-    if (w <= 0 || h <= 0) return;
     POINT origin{0, 0};
     GetWindowOrgEx(hdc, &origin);
-    platform::GdiOwner<HDC> work(CreateCompatibleDC(hdc));
-    platform::GdiOwner<HBITMAP> own;
-    HBITMAP surface = paint_.scratch.get();
-    if (!surface) {
-        own.reset(CreateCompatibleBitmap(hdc, w, h));
-        surface = own.get();
-    }
-    const HGDIOBJ before = SelectObject(work.get(), surface);
-    PatBlt(work.get(), 0, 0, w, h, BLACKNESS);
-    OffsetRgn(region.get(), -box.left, -box.top);
-    FillRgn(work.get(), region.get(), brush);
-    BitBlt(hdc, box.left, box.top + origin.y, w, h, work.get(), 0, 0, SRCINVERT);
-    SelectObject(work.get(), before);
+    invert_region_mark(hdc, CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)), brush, origin.y);
 }
 
 void CProjView::draw_comment(HDC hdc, IProjComment* comment)

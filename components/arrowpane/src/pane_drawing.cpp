@@ -287,23 +287,7 @@ void CProjView::DrawItemColumn(HDC hdc, const RECT& rect, int& counter)
                            PATINVERT);
                     SelectObject(hdc, before);
                 }
-                const LONG top = std::max(y, layout_.header_height);
-                const LONG w = layout_.item_area_width - 1, hh = bottom - top;
-                if (w > 0 && hh > 0) {
-                    platform::GdiOwner<HDC> work(CreateCompatibleDC(hdc));
-                    platform::GdiOwner<HBITMAP> own;
-                    HBITMAP surface = paint_.scratch.get();
-                    if (!surface) {
-                        own.reset(CreateCompatibleBitmap(hdc, w, hh));
-                        surface = own.get();
-                    }
-                    const HGDIOBJ before = SelectObject(work.get(), surface);
-                    PatBlt(work.get(), 0, 0, w, hh, BLACKNESS);
-                    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 236, 0};
-                    AlphaBlend(work.get(), 0, 0, w, hh, hdc, 0, top, w, hh, blend);
-                    BitBlt(hdc, 0, top, w, hh, work.get(), 0, 0, SRCCOPY);
-                    SelectObject(work.get(), before);
-                }
+                darken_rect(hdc, RECT{0, std::max(y, layout_.header_height), layout_.item_area_width - 1, bottom});
             }
         }
         SetTextColor(hdc, old_colour);

@@ -448,6 +448,11 @@ private:
     int drop_target_row_ = -1;
     HMENU context_menu_ = nullptr;
     platform::GdiOwner<HBITMAP> hover_bitmap_;
+    // Inverts the region filled with the brush onto the context, moved down by dy; the region
+    // is taken over.
+    void invert_region_mark(HDC hdc, HRGN region, HBRUSH brush, LONG dy);
+    // Darkens a rectangle of the context (alpha 236 over black).
+    void darken_rect(HDC hdc, const RECT& rect);
 };
 
 // Brush indexes of the view's own brushes.

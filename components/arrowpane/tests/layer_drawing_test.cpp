@@ -304,5 +304,23 @@ TEST_F(LayerDrawingTest, ProgressVerticesFollowTheShapeOfTheActivity)
     view_ = nullptr;
 }
 
+TEST_F(LayerDrawingTest, SelectedObjectsAreMarkedByInvertingTheirOutline)
+{
+    auto a = act(current_.get(), node(current_.get(), 260, 50).get(), node(current_.get(), 360, 50).get());
+    ASSERT_TRUE(a);
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+    v_->UpdateNodeVisibility(current_.get(), network_);
+    v_->DrawSelectionMarks(dc.get());
+    EXPECT_EQ(platform::GetRecordedCalls(dc.get()).find("6684742)"), std::string::npos) << "nothing selected";
+    v_->SelectOne(0, a.get());
+    v_->DrawSelectionMarks(dc.get());
+    // One inverting copy of the outline's box.
+    const std::string calls = platform::GetRecordedCalls(dc.get());
+    std::size_t marks = 0;
+    for (std::size_t at = calls.find("6684742)"); at != std::string::npos; at = calls.find("6684742)", at + 1))
+        ++marks;
+    EXPECT_EQ(marks, 1u) << calls;
+}
+
 }  // namespace
 }  // namespace arrowpane_test

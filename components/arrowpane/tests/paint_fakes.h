@@ -367,7 +367,8 @@ public:
     {
         return calls.push_back("SelectHolidayClip(" + std::to_string(mode) + ")"), S_OK;
     }
-    SHORT FindItemIndex(IUnknown*) override { return -1; }
+    SHORT found_index = -1;  // what FindItemIndex answers for every row object
+    SHORT FindItemIndex(IUnknown*) override { return found_index; }
 };
 
 // A print range of a fixed rectangle.
