@@ -28,13 +28,6 @@ using platform::ComPtr;
 
 namespace {
 
-COLORREF pane_rgb(OLE_COLOR colour)
-{
-    COLORREF rgb = 0;
-    OleTranslateColor(colour, nullptr, &rgb);
-    return rgb;
-}
-
 ComPtr<IRostelField> pane_field(IRostelFieldSet* set, SHORT index)
 {
     IUnknown* lent = nullptr;  // the set lends its columns
@@ -118,7 +111,7 @@ void CProjView::DrawCorner(HDC hdc, const RECT& rect)
     if (item_expand_) {
         OLE_COLOR colour = 0;
         if (first) first->get_TextColor(&colour);
-        const COLORREF old_colour = SetTextColor(hdc, pane_rgb(colour));
+        const COLORREF old_colour = SetTextColor(hdc, PaintColour(colour));
         RECT text{x, rect.top, rect.right, rect.bottom};
         const std::u16string_view shown = name.view();
         DrawTextW(hdc, shown.data(), static_cast<int>(shown.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
@@ -133,13 +126,19 @@ void CProjView::DrawCorner(HDC hdc, const RECT& rect)
     }
 }
 
-void CProjView::DrawCalendarHolidays(HDC hdc, const RECT& rect)
+bool CProjView::begin_calendar(const RECT& rect)
 {
-    if (!sheet_ || !time_scale_ || layout_.item_area_width >= rect.right) return;
+    if (!sheet_ || !time_scale_ || layout_.item_area_width >= rect.right) return false;
     SHORT line = 0;
     if (cal_set_) cal_set_->get_DateLine1(&line);
     RECT area = rect;
     sheet_->CalInit(line, static_cast<SHORT>(layout_.left_column), &area, 1, 0);
+    return true;
+}
+
+void CProjView::DrawCalendarHolidays(HDC hdc, const RECT& rect)
+{
+    if (!begin_calendar(rect)) return;
     while (sheet_->DrawHoliday(hdc, nullptr, 0) == S_OK) {
     }
     sheet_->_backupHolidayClip();
@@ -148,11 +147,7 @@ void CProjView::DrawCalendarHolidays(HDC hdc, const RECT& rect)
 
 void CProjView::DrawCalendarHeader(HDC hdc, const RECT& rect)
 {
-    if (!sheet_ || !time_scale_ || layout_.item_area_width >= rect.right) return;
-    SHORT line = 0;
-    if (cal_set_) cal_set_->get_DateLine1(&line);
-    RECT area = rect;
-    sheet_->CalInit(line, static_cast<SHORT>(layout_.left_column), &area, 1, 0);
+    if (!begin_calendar(rect)) return;
     ComPtr<IFontDisp> font;
     if (auto plan = document_.query<IPlanwork>()) plan->get_CalFont(font.put());
     const HGDIOBJ old_font = SelectScaledFont(hdc, font.get());
@@ -249,7 +244,7 @@ void CProjView::DrawItemColumn(HDC hdc, const RECT& rect, int& counter)
             }
         }
         const HGDIOBJ old_font = font ? SelectScaledFont(hdc, font.get()) : nullptr;
-        const COLORREF old_colour = SetTextColor(hdc, pane_rgb(colour));
+        const COLORREF old_colour = SetTextColor(hdc, PaintColour(colour));
         if (item_expand_) {
             RECT box{rect.left + u / 2, y + a / 4, rect.right - u / 2, bottom - a / 4};
             platform::Bstr text;

@@ -453,6 +453,8 @@ private:
     void invert_region_mark(HDC hdc, HRGN region, HBRUSH brush, LONG dy);
     // Darkens a rectangle of the context (alpha 236 over black).
     void darken_rect(HDC hdc, const RECT& rect);
+    // Prepares the sheet's calendar rows for the rectangle; false when there is nothing to draw.
+    bool begin_calendar(const RECT& rect);
 };
 
 // Brush indexes of the view's own brushes.

@@ -126,6 +126,13 @@ void paint_put_form_dpi(IUnknown* form, LONG dpi)
 
 }  // namespace
 
+COLORREF PaintColour(OLE_COLOR colour)
+{
+    COLORREF rgb = 0;
+    OleTranslateColor(colour, nullptr, &rgb);
+    return rgb;
+}
+
 void FillGradientRect(HDC hdc, RECT r, COLORREF color, int mode)
 {
     if (mode < 0 || mode > 7) return;
@@ -332,9 +339,7 @@ void CProjView::draw_side_backgrounds(HDC hdc, const RECT& bounds)
         OLE_COLOR item_colour = 0, calendar_colour = 0;
         attrs->get_ItemArea(&item_colour);
         attrs->get_CalendarArea(&calendar_colour);
-        COLORREF item_rgb = 0, calendar_rgb = 0;
-        OleTranslateColor(item_colour, nullptr, &item_rgb);
-        OleTranslateColor(calendar_colour, nullptr, &calendar_rgb);
+        const COLORREF item_rgb = PaintColour(item_colour), calendar_rgb = PaintColour(calendar_colour);
         platform::GdiOwner<HBRUSH> item_brush(CreateSolidBrush(item_rgb));
         SelectObject(hdc, item_brush.get());
         PatBlt(hdc, left, top, layout_.item_area_width, layout_.draw_bottom - top, PATCOPY);
@@ -497,8 +502,7 @@ void CProjView::DrawLayersMainPass(HDC hdc, const RECT& rect)
     const HGDIOBJ old_font = SelectScaledFont(hdc, font.get());
     OLE_COLOR text = 0;
     plan->get_ActivityFontColor(&text);
-    COLORREF text_rgb = 0;
-    OleTranslateColor(text, nullptr, &text_rgb);
+    const COLORREF text_rgb = PaintColour(text);
     const COLORREF old_colour = SetTextColor(hdc, text_rgb);
     const PaintLayers layers = paint_layers_of(plan.get());
     for (const auto& layer : layers.others)

@@ -85,13 +85,7 @@ protected:
         other_->put_Color(RGB(255, 0, 0));
         current_->put_Color(RGB(0, 255, 0));
         current_->put_HolidayStyle(0);
-        auto sheet = ComPtr<IUnknown>(doc_.get()).query<IQSheetDC>();
-        sheet->put_Columns(0, 100);
-        sheet->put_Rows(0, 10);
-        sheet->put_ColumnUnitWidth(0, 20);
-        sheet->put_RowUnitHeight(0, 20);
-        sheet->put_RowHeaderWidth(0, 200);
-        sheet->put_ColumnHeaderHeight(0, 40);
+        paint_real_sheet(ComPtr<IUnknown>(doc_.get()).get());
         view_ = host();
         ASSERT_EQ(view_->Attach(&attachable(doc_.get())), S_OK);
         v_ = impl(view_.get());

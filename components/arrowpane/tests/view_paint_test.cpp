@@ -341,14 +341,7 @@ TEST_F(ViewPaintTest, AViewOnlyDocumentIsShownDarkened)
     std::vector<COLORREF> seen;
     for (SHORT mode : {0, 1, 2}) {
         auto doc = new_document(mode);
-        auto sheet = ComPtr<IUnknown>(doc.get()).query<IQSheetDC>();
-        ASSERT_TRUE(sheet);
-        sheet->put_Columns(0, 100);
-        sheet->put_Rows(0, 10);
-        sheet->put_ColumnUnitWidth(0, 20);
-        sheet->put_RowUnitHeight(0, 20);
-        sheet->put_RowHeaderWidth(0, 200);
-        sheet->put_ColumnHeaderHeight(0, 40);
+        paint_real_sheet(ComPtr<IUnknown>(doc.get()).get());
         auto view = host();
         ASSERT_EQ(view->Attach(&attachable(doc.get())), S_OK);
         platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
