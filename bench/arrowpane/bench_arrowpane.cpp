@@ -13,13 +13,13 @@
 
 #include <arrowpane/arrowpane.h>
 #include <memory>
-#include <string>
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iqsheetdc.h>
+#include <string>
 
 #include "proj_view.h"
 #include "project_gen.h"

@@ -38,13 +38,6 @@ using platform::ComPtr;
 
 namespace {
 
-COLORREF layer_rgb(OLE_COLOR colour)
-{
-    COLORREF rgb = 0;
-    OleTranslateColor(colour, nullptr, &rgb);
-    return rgb;
-}
-
 template <typename I> ComPtr<I> layer_face(IUnknown* unk)
 {
     ComPtr<I> out;
@@ -150,7 +143,7 @@ LayerPens layer_make_pens(IUnknown* doc, IVeltaSystem* system, SHORT act_style, 
     }
     OLE_COLOR colour = 0;
     a->get_LineColor(&colour);
-    out.colour = layer_rgb(colour);
+    out.colour = PaintColour(colour);
     a->get_LineWidth(&out.width);
     return out;
 }
@@ -259,7 +252,7 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     layer->get_CurrentNode(current_node.put());
     layer->get_Color(&colour);
     layer->get_StartNode(start_node.put());
-    const COLORREF rgb = layer_rgb(colour);
+    const COLORREF rgb = PaintColour(colour);
     const ComPtr<IUnknown> current_id = current_node ? current_node.query<IUnknown>() : ComPtr<IUnknown>();
     const ComPtr<IUnknown> start_id = start_node ? start_node.query<IUnknown>() : ComPtr<IUnknown>();
     platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT)));
@@ -355,7 +348,7 @@ void CProjView::draw_node(HDC hdc, IProjNode* node, bool current, bool start, SH
         font       ? (vertical ? SelectScaledVerticalFont(hdc, font.get()) : SelectScaledFont(hdc, font.get()))
         : vertical ? SelectDefaultVerticalFont(hdc)
                    : nullptr;
-    const COLORREF old_colour = SetTextColor(hdc, layer_rgb(colour));
+    const COLORREF old_colour = SetTextColor(hdc, PaintColour(colour));
     POINT anchor = pt;
     int code = 14;
     GetNodeTextAnchor(node, anchor, code, r);
@@ -535,7 +528,7 @@ void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool cur
             : vertical ? SelectDefaultVerticalFont(hdc)
                        : nullptr;
         const COLORREF old_colour = GetTextColor(hdc);
-        if (!name.empty()) SetTextColor(hdc, layer_rgb(colour));
+        if (!name.empty()) SetTextColor(hdc, PaintColour(colour));
         if (current) {
             const HGDIOBJ before = SelectObject(hdc, brushes_[kRowMarkBrush].get());
             PatBlt(hdc, anchor.x - 3, anchor.y - 3, 6, 6, PATINVERT);
@@ -595,27 +588,9 @@ void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)
     SHORT weight = 1;
     if (draw_helper_) draw_helper_->get_ArrowWeight(&weight);
     const SHORT c = static_cast<SHORT>(MulDiv(weight, 2, 3));
-    platform::GdiOwner<HRGN> region(CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)));
-    if (!region) return;
-    RECT box{};
-    GetRgnBox(region.get(), &box);
-    const LONG w = box.right - box.left, h = box.bottom - box.top;
-    if (w <= 0 || h <= 0) return;
     POINT origin{0, 0};
     GetWindowOrgEx(hdc, &origin);
-    platform::GdiOwner<HDC> work(CreateCompatibleDC(hdc));
-    platform::GdiOwner<HBITMAP> own;
-    HBITMAP surface = paint_.scratch.get();
-    if (!surface) {
-        own.reset(CreateCompatibleBitmap(hdc, w, h));
-        surface = own.get();
-    }
-    const HGDIOBJ before = SelectObject(work.get(), surface);
-    PatBlt(work.get(), 0, 0, w, h, BLACKNESS);
-    OffsetRgn(region.get(), -box.left, -box.top);
-    FillRgn(work.get(), region.get(), brush);
-    BitBlt(hdc, box.left, box.top + origin.y, w, h, work.get(), 0, 0, SRCINVERT);
-    SelectObject(work.get(), before);
+    invert_region_mark(hdc, CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)), brush, origin.y);
 }
 
 void CProjView::draw_comment(HDC hdc, IProjComment* comment)
@@ -644,7 +619,7 @@ void CProjView::draw_comment(HDC hdc, IProjComment* comment)
     if (!transparent) {
         OLE_COLOR back = 0;
         comment->get_BackColor(&back);
-        solid.reset(CreateSolidBrush(layer_rgb(back)));
+        solid.reset(CreateSolidBrush(PaintColour(back)));
     }
     const HGDIOBJ old_pen = SelectObject(hdc, pen);
     const HGDIOBJ old_brush = SelectObject(hdc, transparent ? GetStockObject(HOLLOW_BRUSH) : solid.get());
@@ -671,7 +646,7 @@ void CProjView::draw_comment(HDC hdc, IProjComment* comment)
     const HGDIOBJ old_font = font ? SelectScaledFont(hdc, font.get()) : nullptr;
     OLE_COLOR colour = 0;
     comment->get_TextColor(&colour);
-    const COLORREF old_colour = SetTextColor(hdc, layer_rgb(colour));
+    const COLORREF old_colour = SetTextColor(hdc, PaintColour(colour));
     if (placement == 1 || placement == 2) {
         RECT measured = box;
         DrawTextW(hdc, text.data(), static_cast<int>(text.size()), &measured, DT_CALCRECT);
@@ -727,7 +702,7 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
     const POINT bottom{top.x, rect.bottom};
     LineTo(hdc, bottom.x, bottom.y);
     if (handles) square(bottom, 5, true);
-    platform::GdiOwner<HPEN> dotted(CreatePen(PS_DOT, 1, layer_rgb(colour)));
+    platform::GdiOwner<HPEN> dotted(CreatePen(PS_DOT, 1, PaintColour(colour)));
     SelectObject(hdc, dotted.get());
     LineTo(hdc, top.x, top.y);
     SelectObject(hdc, old_brush);

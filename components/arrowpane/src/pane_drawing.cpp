@@ -29,13 +29,6 @@ using platform::ComPtr;
 
 namespace {
 
-COLORREF pane_rgb(OLE_COLOR colour)
-{
-    COLORREF rgb = 0;
-    OleTranslateColor(colour, nullptr, &rgb);
-    return rgb;
-}
-
 ComPtr<IRostelField> pane_field(IRostelFieldSet* set, SHORT index)
 {
     IUnknown* lent = nullptr;  // the set lends its columns
@@ -94,7 +87,7 @@ void CProjView::DrawCorner(HDC hdc, const RECT& rect)
     if (item_expand_) {
         OLE_COLOR colour = 0;
         if (first) first->get_TextColor(&colour);
-        const COLORREF old_colour = SetTextColor(hdc, pane_rgb(colour));
+        const COLORREF old_colour = SetTextColor(hdc, PaintColour(colour));
         RECT text{x, rect.top, rect.right, rect.bottom};
         const std::u16string_view shown = name.view();
         DrawTextW(hdc, shown.data(), static_cast<int>(shown.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
@@ -109,13 +102,19 @@ void CProjView::DrawCorner(HDC hdc, const RECT& rect)
     }
 }
 
-void CProjView::DrawCalendarHolidays(HDC hdc, const RECT& rect)
+bool CProjView::begin_calendar(const RECT& rect)
 {
-    if (!sheet_ || !time_scale_ || layout_.item_area_width >= rect.right) return;
+    if (!sheet_ || !time_scale_ || layout_.item_area_width >= rect.right) return false;
     SHORT line = 0;
     if (cal_set_) cal_set_->get_DateLine1(&line);
     RECT area = rect;
     sheet_->CalInit(line, static_cast<SHORT>(layout_.left_column), &area, 1, 0);
+    return true;
+}
+
+void CProjView::DrawCalendarHolidays(HDC hdc, const RECT& rect)
+{
+    if (!begin_calendar(rect)) return;
     while (sheet_->DrawHoliday(hdc, nullptr, 0) == S_OK) {
     }
     sheet_->_backupHolidayClip();
@@ -124,11 +123,7 @@ void CProjView::DrawCalendarHolidays(HDC hdc, const RECT& rect)
 
 void CProjView::DrawCalendarHeader(HDC hdc, const RECT& rect)
 {
-    if (!sheet_ || !time_scale_ || layout_.item_area_width >= rect.right) return;
-    SHORT line = 0;
-    if (cal_set_) cal_set_->get_DateLine1(&line);
-    RECT area = rect;
-    sheet_->CalInit(line, static_cast<SHORT>(layout_.left_column), &area, 1, 0);
+    if (!begin_calendar(rect)) return;
     ComPtr<IFontDisp> font;
     if (auto plan = document_.query<IPlanwork>()) plan->get_CalFont(font.put());
     const HGDIOBJ old_font = SelectScaledFont(hdc, font.get());
@@ -225,7 +220,7 @@ void CProjView::DrawItemColumn(HDC hdc, const RECT& rect, int& counter)
             }
         }
         const HGDIOBJ old_font = font ? SelectScaledFont(hdc, font.get()) : nullptr;
-        const COLORREF old_colour = SetTextColor(hdc, pane_rgb(colour));
+        const COLORREF old_colour = SetTextColor(hdc, PaintColour(colour));
         if (item_expand_) {
             RECT box{rect.left + u / 2, y + a / 4, rect.right - u / 2, bottom - a / 4};
             platform::Bstr text;
@@ -263,23 +258,7 @@ void CProjView::DrawItemColumn(HDC hdc, const RECT& rect, int& counter)
                            PATINVERT);
                     SelectObject(hdc, before);
                 }
-                const LONG top = std::max(y, layout_.header_height);
-                const LONG w = layout_.item_area_width - 1, hh = bottom - top;
-                if (w > 0 && hh > 0) {
-                    platform::GdiOwner<HDC> work(CreateCompatibleDC(hdc));
-                    platform::GdiOwner<HBITMAP> own;
-                    HBITMAP surface = paint_.scratch.get();
-                    if (!surface) {
-                        own.reset(CreateCompatibleBitmap(hdc, w, hh));
-                        surface = own.get();
-                    }
-                    const HGDIOBJ before = SelectObject(work.get(), surface);
-                    PatBlt(work.get(), 0, 0, w, hh, BLACKNESS);
-                    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 236, 0};
-                    AlphaBlend(work.get(), 0, 0, w, hh, hdc, 0, top, w, hh, blend);
-                    BitBlt(hdc, 0, top, w, hh, work.get(), 0, 0, SRCCOPY);
-                    SelectObject(work.get(), before);
-                }
+                darken_rect(hdc, RECT{0, std::max(y, layout_.header_height), layout_.item_area_width - 1, bottom});
             }
         }
         SetTextColor(hdc, old_colour);

@@ -449,6 +449,13 @@ private:
     int drop_target_row_ = -1;
     HMENU context_menu_ = nullptr;
     platform::GdiOwner<HBITMAP> hover_bitmap_;
+    // Inverts the region filled with the brush onto the context, moved down by dy; the region
+    // is taken over.
+    void invert_region_mark(HDC hdc, HRGN region, HBRUSH brush, LONG dy);
+    // Darkens a rectangle of the context (alpha 236 over black).
+    void darken_rect(HDC hdc, const RECT& rect);
+    // Prepares the sheet's calendar rows for the rectangle; false when there is nothing to draw.
+    bool begin_calendar(const RECT& rect);
 
 public:
     // The view's copy of a module bitmap (see module_bitmaps.h); null for any other id.

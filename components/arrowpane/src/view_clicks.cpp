@@ -118,11 +118,10 @@ void CProjView::OnLButtonDown(UINT flags, POINT pt)
     case 0:
         if (!RunEdit(ViewEdit::ExpandItems, request)) PostMessage(parent, PVN_ITEM_CLICK, static_cast<WPARAM>(-1), 0);
         break;
-    case 3:
-        {
-            std::lock_guard lock(ViewLock());
-            OnNetworkClick(pt, flags);
-        }
+    case 3: {
+        std::lock_guard lock(ViewLock());
+        OnNetworkClick(pt, flags);
+    }
         PostMessage(parent, PVN_NETWORK_CLICK, 0, 0);
         break;
     case 2: {
@@ -353,7 +352,9 @@ void CProjView::OnNetworkClick(POINT pt, UINT flags)
         in_step(-1, [&] { return moves && edit(ViewEdit::NodeTime, object.get()); });
     } else if (HitNode(dc, pane, pt, &object)) {
         SelectOne(flags, object.get());
-        const ViewEdit drag = modifier == 1 ? ViewEdit::NodeInsert : modifier == 2 ? ViewEdit::NodeSplit : ViewEdit::NodeMove;
+        const ViewEdit drag = modifier == 1   ? ViewEdit::NodeInsert
+                              : modifier == 2 ? ViewEdit::NodeSplit
+                                              : ViewEdit::NodeMove;
         in_step(-1, [&] { return moves && edit(drag, object.get()); });
     } else if (HitAct(dc, pane, pt, &object)) {
         SelectOne(flags, object.get());

@@ -7,6 +7,7 @@
 #include <platform/ui/window.h>
 
 #include <cstdlib>
+#include <functional>
 #include <penline/iqrect2.h>
 #include <penline/iveltadrawhelper.h>
 #include <schedra/iplanwork.h>
@@ -104,9 +105,13 @@ SHORT hit_first_line_width(IProjAct* act)
     return width;
 }
 
-void hit_prepare_helper(IVeltaDrawHelper* helper, SHORT style, const ViewLayout& layout)
+// Sets the drawing helper up for the shapes of a layer's objects at the view's metrics (the
+// layer's activity style; 0 without a layer).
+void hit_prepare_helper(IVeltaDrawHelper* helper, IProjLayer* layer, const ViewLayout& layout)
 {
     if (!helper) return;
+    SHORT style = 0;
+    if (layer) layer->get_ActivityStyle(&style);
     const SHORT r = layout.node_radius;
     helper->put_DispMode(style);
     helper->put_PrintImage(0);
@@ -167,7 +172,9 @@ bool hit_walk_progress(IProjLayer* layer, IQSheetDC* sheet, IVeltaDrawHelper* he
     if (FAILED(sheet->SHtoLP(column, 0, 0, 0, &top.x, &top.y, 0))) return false;
     const POINT bottom{top.x, layout.draw_bottom};
     if (hit_near(top, pt, 5)) return true;
-    const auto on_segment = [&](POINT a, POINT b) { return segments && helper && helper->PtOnLine(a, b, 5, pt) == S_OK; };
+    const auto on_segment = [&](POINT a, POINT b) {
+        return segments && helper && helper->PtOnLine(a, b, 5, pt) == S_OK;
+    };
     POINT previous = top;
     bool hit = false;
     ForEachInEnum(line.get(), [&](IUnknown* member) {
@@ -221,132 +228,126 @@ int hit_act_text_code(SHORT text_style, LONG leader_offset)
 
 }  // namespace
 
-bool CProjView::HitActTextHandle(HDC hdc, const RECT& pane, POINT pt, RECT* rect)
+namespace {
+
+struct AnchoredAct {
+    IUnknown* member;  // as the layer's list lends it
+    IProjAct* act;
+    POINT anchor;  // where its text stands
+};
+
+// Walks the activities of the layer that show in the pane with the anchors of their texts, by
+// the layer's activity and text styles, until fn answers false. Nothing for a text style without
+// texts (0) or unknown to the painter (above 3).
+void hit_walk_anchored_acts(CProjView& view, IProjLayer* layer, const RECT& pane, SHORT* text_style_out,
+                            const std::function<bool(const AnchoredAct&)>& fn)
 {
-    auto layer = CurrentLayer();
-    if (!layer) return false;
     SHORT text_style = 0, act_style = 0;
     layer->get_TextStyle(&text_style);
     layer->get_ActivityStyle(&act_style);
-    if (text_style == 0) return false;
-    HitFontScope font(hdc, hit_document_font(document_.get()).get());
-    bool hit = false;
-    ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+    if (text_style_out) *text_style_out = text_style;
+    if (text_style < 1 || text_style > 3) return;
+    ForEachMember<IProjActs>(layer, [&](IUnknown* member) {
         ComPtr<IProjAct> act;
         if (FAILED(member->QueryInterface(IID_IProjAct, act.put_void())) || !ActivityCrossesSpan(pane, act.get()))
             return true;
         POINT p1{}, p2{}, anchor{};
         if (!ActivityEndPoints(act.get(), &p1, &p2) ||
-            !GetActivityTextAnchor(act.get(), p1, p2, &anchor, act_style, text_style))
+            !view.GetActivityTextAnchor(act.get(), p1, p2, &anchor, act_style, text_style))
             return true;
+        return fn(AnchoredAct{member, act.get(), anchor});
+    });
+}
+
+// The box of an activity's name as the painter places it at its anchor: the leader's box when it
+// has a leader (whose size is written first); otherwise as the text style puts it, and with
+// `clear_line` moved off the line by half the line's width (up for styles 1 and 2, down for 3).
+// Style 3 without a font of the activity's own measures the name in the selected font.
+RECT hit_act_text_box(const CProjView& view, HDC hdc, const AnchoredAct& a, std::u16string_view name, SHORT text_style,
+                      bool clear_line)
+{
+    LONG vertical = 0;
+    a.act->get_IsVert(&vertical);
+    ComPtr<IFontDisp> own;
+    a.act->get_TextFont(own.put());
+    auto leader = hit_leader_of(a.act);
+    const LONG offset = hit_leader_offset(leader.get());
+    RECT r{};
+    if (text_style != 3 || own || !clear_line) {
+        HitFontScope act_font(hdc, own.query<IUnknown>().get());
+        r = view.GetTextRect(hdc, a.anchor, name, hit_act_text_code(text_style, offset), vertical != 0);
+    } else {
+        // The box hangs from the anchor or stands on it.
+        const SIZE ext = TextExtent(hdc, name);
+        const LONG w = vertical ? ext.cy : ext.cx + 4, h = vertical ? ext.cx : ext.cy;
+        const bool above = static_cast<short>(HIWORD(offset)) > 0;
+        const LONG x = a.anchor.x - w / 2, y = above ? a.anchor.y - h : a.anchor.y;
+        r = RECT{x - 1, y - 1, x + w + 1, y + h + 1};
+    }
+    if (leader) {
+        hit_write_leader_size(leader.get(), r);
+        return view.GetLeaderTextRect(leader.get(), a.anchor);
+    }
+    if (clear_line) {
+        const LONG half_line = hit_first_line_width(a.act) / 2;
+        const LONG shift = text_style == 3 ? half_line : -half_line;
+        r.top += shift;
+        r.bottom += shift;
+    }
+    return r;
+}
+
+}  // namespace
+
+namespace {
+
+// The name tests of activities: the name's box, or the text handle right of it at its bottom.
+// A hit makes the activity the layer's current one.
+bool hit_act_label(CProjView& view, IProjLayer* layer, IUnknown* document, HDC hdc, const RECT& pane, POINT pt,
+                   bool handle, RECT* rect, ComPtr<IUnknown>* act_out)
+{
+    HitFontScope font(hdc, hit_document_font(document).get());
+    bool hit = false;
+    SHORT text_style = 0;
+    hit_walk_anchored_acts(view, layer, pane, &text_style, [&](const AnchoredAct& a) {
         platform::Bstr name;
-        LONG vertical = 0;
-        act->get_Name(name.put());
-        act->get_IsVert(&vertical);
-        ComPtr<IFontDisp> own;
-        act->get_TextFont(own.put());
-        auto leader = hit_leader_of(act.get());
-        RECT r{};
-        {
-            HitFontScope act_font(hdc, own.query<IUnknown>().get());
-            r = GetTextRect(hdc, anchor, name.get() ? name.get() : u"",
-                            hit_act_text_code(text_style, hit_leader_offset(leader.get())), vertical != 0);
-        }
-        if (leader) {
-            hit_write_leader_size(leader.get(), r);
-            r = GetLeaderTextRect(leader.get(), anchor);
-        }
-        const RECT handle{r.right + 2, r.bottom - 9, r.right + 9, r.bottom - 2};
-        if (!hit_in_rect(handle, pt)) return true;
-        if (rect) *rect = handle;
-        layer->put_CurrentActivity(member);
+        a.act->get_Name(name.put());
+        const bool named = name.get() && *name.get();
+        if (!handle && !named) return true;
+        RECT r = hit_act_text_box(view, hdc, a, named ? name.get() : u"", text_style, !handle);
+        if (handle) r = RECT{r.right + 2, r.bottom - 9, r.right + 9, r.bottom - 2};
+        if (!hit_in_rect(r, pt)) return true;
+        if (rect) *rect = r;
+        if (act_out) *act_out = ComPtr<IUnknown>(a.member);
+        layer->put_CurrentActivity(a.member);
         hit = true;
         return false;
     });
     return hit;
+}
+
+}  // namespace
+
+bool CProjView::HitActTextHandle(HDC hdc, const RECT& pane, POINT pt, RECT* rect)
+{
+    auto layer = CurrentLayer();
+    return layer && hit_act_label(*this, layer.get(), document_.get(), hdc, pane, pt, true, rect, nullptr);
+}
+
+bool CProjView::HitActText(HDC hdc, const RECT& pane, POINT pt, RECT* rect, ComPtr<IUnknown>* act_out)
+{
+    auto layer = CurrentLayer();
+    return layer && hit_act_label(*this, layer.get(), document_.get(), hdc, pane, pt, false, rect, act_out);
 }
 
 bool CProjView::HitActAnchor(HDC, const RECT& pane, POINT pt, ComPtr<IUnknown>* act_out)
 {
     auto layer = CurrentLayer();
     if (!layer) return false;
-    SHORT text_style = 0, act_style = 0;
-    layer->get_TextStyle(&text_style);
-    layer->get_ActivityStyle(&act_style);
-    if (text_style < 1 || text_style > 3) return false;
     bool hit = false;
-    ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
-        ComPtr<IProjAct> act;
-        if (FAILED(member->QueryInterface(IID_IProjAct, act.put_void())) || !ActivityCrossesSpan(pane, act.get()))
-            return true;
-        POINT p1{}, p2{}, anchor{};
-        if (!ActivityEndPoints(act.get(), &p1, &p2) ||
-            !GetActivityTextAnchor(act.get(), p1, p2, &anchor, act_style, text_style) || !hit_near(anchor, pt, 3))
-            return true;
-        if (act_out) *act_out = ComPtr<IUnknown>(member);
-        hit = true;
-        return false;
-    });
-    return hit;
-}
-
-bool CProjView::HitActText(HDC hdc, const RECT& pane, POINT pt, RECT* rect, ComPtr<IUnknown>* act_out)
-{
-    auto layer = CurrentLayer();
-    if (!layer) return false;
-    SHORT text_style = 0, act_style = 0;
-    layer->get_TextStyle(&text_style);
-    layer->get_ActivityStyle(&act_style);
-    if (text_style < 1 || text_style > 3) return false;
-    HitFontScope font(hdc, hit_document_font(document_.get()).get());
-    bool hit = false;
-    ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
-        ComPtr<IProjAct> act;
-        if (FAILED(member->QueryInterface(IID_IProjAct, act.put_void())) || !ActivityCrossesSpan(pane, act.get()))
-            return true;
-        platform::Bstr name;
-        act->get_Name(name.put());
-        if (!name.get() || !*name.get()) return true;
-        POINT p1{}, p2{}, anchor{};
-        if (!ActivityEndPoints(act.get(), &p1, &p2) ||
-            !GetActivityTextAnchor(act.get(), p1, p2, &anchor, act_style, text_style))
-            return true;
-        LONG vertical = 0;
-        act->get_IsVert(&vertical);
-        ComPtr<IFontDisp> own;
-        act->get_TextFont(own.put());
-        auto leader = hit_leader_of(act.get());
-        const LONG offset = hit_leader_offset(leader.get());
-        const int code = hit_act_text_code(text_style, offset);
-        const LONG half_line = hit_first_line_width(act.get()) / 2;
-        RECT r{};
-        if (text_style != 3 || own) {
-            HitFontScope act_font(hdc, own.query<IUnknown>().get());
-            r = GetTextRect(hdc, anchor, name.get(), code, vertical != 0);
-            if (!leader && text_style != 3) {
-                r.top -= half_line;
-                r.bottom -= half_line;
-            }
-        } else {
-            // Style 3 without a font of its own: the box hangs from the anchor or stands on it.
-            const SIZE ext = TextExtent(hdc, name.get());
-            const LONG w = vertical ? ext.cy : ext.cx + 4, h = vertical ? ext.cx : ext.cy;
-            const bool above = static_cast<short>(HIWORD(offset)) > 0;
-            r = RECT{anchor.x - w / 2, above ? anchor.y - h : anchor.y, anchor.x - w / 2 + w, above ? anchor.y : anchor.y + h};
-            r = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-        }
-        if (!leader && text_style == 3) {
-            r.top += half_line;
-            r.bottom += half_line;
-        }
-        if (leader) {
-            hit_write_leader_size(leader.get(), r);
-            r = GetLeaderTextRect(leader.get(), anchor);
-        }
-        if (!hit_in_rect(r, pt)) return true;
-        if (rect) *rect = r;
-        if (act_out) *act_out = ComPtr<IUnknown>(member);
-        layer->put_CurrentActivity(member);
+    hit_walk_anchored_acts(*this, layer.get(), pane, nullptr, [&](const AnchoredAct& a) {
+        if (!hit_near(a.anchor, pt, 3)) return true;
+        if (act_out) *act_out = ComPtr<IUnknown>(a.member);
         hit = true;
         return false;
     });
@@ -424,9 +425,7 @@ bool CProjView::HitNode(HDC hdc, const RECT& pane, POINT pt, ComPtr<IUnknown>* n
 {
     auto layer = CurrentLayer();
     if (!layer || !draw_helper_) return false;
-    SHORT style = 0;
-    layer->get_ActivityStyle(&style);
-    hit_prepare_helper(draw_helper_.get(), style, layout_);
+    hit_prepare_helper(draw_helper_.get(), layer.get(), layout_);
     bool hit = false;
     ForEachMember<IProjNodes>(layer.get(), [&](IUnknown* member) {
         hit = hit_node_region(*this, hdc, pane, pt, member);
@@ -441,11 +440,8 @@ bool CProjView::HitEventNode(HDC hdc, const RECT& pane, POINT pt, ComPtr<IUnknow
     auto plan = document_.query<IPlanwork>();
     if (!plan || !draw_helper_) return false;
     ComPtr<IUnknown> events;
-    SHORT style = 0;
-    if (SUCCEEDED(plan->get_EventLayer(events.put())) && events) {
-        if (auto layer = events.query<IProjLayer>()) layer->get_ActivityStyle(&style);
-    }
-    hit_prepare_helper(draw_helper_.get(), style, layout_);
+    plan->get_EventLayer(events.put());
+    hit_prepare_helper(draw_helper_.get(), events.query<IProjLayer>().get(), layout_);
     for (SHORT type : {SHORT(0), SHORT(1)}) {
         ComPtr<IUnknown> node;
         if (FAILED(plan->get_Event(type, node.put())) || !node) continue;
@@ -461,9 +457,7 @@ bool CProjView::HitAct(HDC hdc, const RECT& pane, POINT pt, ComPtr<IUnknown>* ac
 {
     auto layer = CurrentLayer();
     if (!layer || !draw_helper_) return false;
-    SHORT style = 0;
-    layer->get_ActivityStyle(&style);
-    hit_prepare_helper(draw_helper_.get(), style, layout_);
+    hit_prepare_helper(draw_helper_.get(), layer.get(), layout_);
     bool hit = false;
     ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
         ComPtr<IProjAct> act;

@@ -126,6 +126,13 @@ void paint_put_form_dpi(IUnknown* form, LONG dpi)
 
 }  // namespace
 
+COLORREF PaintColour(OLE_COLOR colour)
+{
+    COLORREF rgb = 0;
+    OleTranslateColor(colour, nullptr, &rgb);
+    return rgb;
+}
+
 void FillGradientRect(HDC hdc, RECT r, COLORREF color, int mode)
 {
     if (mode < 0 || mode > 7) return;
@@ -266,7 +273,8 @@ HDC CProjView::paint_surface(HDC target, const RECT& bounds)
         const HGDIOBJ before = SelectObject(paint_.memory_dc.get(), picture.get());
         if (!paint_.picture) paint_.picture_before = before;
         paint_.picture = std::move(picture);
-        paint_.scratch = std::move(scratch);
+        if (!paint_.work_dc) paint_.work_dc.reset(CreateCompatibleDC(target));
+        paint_.set_scratch(std::move(scratch));
         paint_.size = size;
     }
     return paint_.memory_dc.get();
@@ -305,14 +313,12 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
         SetMapMode(target, MM_TEXT);
         if (auto plan = document_.query<IPlanwork>()) plan->get_ViewMode(&view_mode_);
         if (view_mode_ != 0) {
-            // A view-only document shows slightly darkened.
-            platform::GdiOwner<HDC> work(CreateCompatibleDC(target));
-            const HGDIOBJ before = SelectObject(work.get(), paint_.scratch.get());
-            PatBlt(work.get(), 0, 0, w, h, BLACKNESS);
+            // A view-only document shows slightly darkened: the picture blended over black.
+            HDC work = paint_.work();
+            PatBlt(work, 0, 0, w, h, BLACKNESS);
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, 236, 0};
-            AlphaBlend(work.get(), 0, 0, w, h, memory, bounds.left, bounds.top, w, h, blend);
-            BitBlt(target, bounds.left, bounds.top, w, h, work.get(), 0, 0, SRCCOPY);
-            SelectObject(work.get(), before);
+            AlphaBlend(work, 0, 0, w, h, memory, bounds.left, bounds.top, w, h, blend);
+            BitBlt(target, bounds.left, bounds.top, w, h, work, 0, 0, SRCCOPY);
         } else {
             BitBlt(target, bounds.left, bounds.top, w, h, memory, bounds.left, bounds.top, SRCCOPY);
         }
@@ -333,9 +339,7 @@ void CProjView::draw_side_backgrounds(HDC hdc, const RECT& bounds)
         OLE_COLOR item_colour = 0, calendar_colour = 0;
         attrs->get_ItemArea(&item_colour);
         attrs->get_CalendarArea(&calendar_colour);
-        COLORREF item_rgb = 0, calendar_rgb = 0;
-        OleTranslateColor(item_colour, nullptr, &item_rgb);
-        OleTranslateColor(calendar_colour, nullptr, &calendar_rgb);
+        const COLORREF item_rgb = PaintColour(item_colour), calendar_rgb = PaintColour(calendar_colour);
         platform::GdiOwner<HBRUSH> item_brush(CreateSolidBrush(item_rgb));
         SelectObject(hdc, item_brush.get());
         PatBlt(hdc, left, top, layout_.item_area_width, layout_.draw_bottom - top, PATCOPY);
@@ -498,8 +502,7 @@ void CProjView::DrawLayersMainPass(HDC hdc, const RECT& rect)
     const HGDIOBJ old_font = SelectScaledFont(hdc, font.get());
     OLE_COLOR text = 0;
     plan->get_ActivityFontColor(&text);
-    COLORREF text_rgb = 0;
-    OleTranslateColor(text, nullptr, &text_rgb);
+    const COLORREF text_rgb = PaintColour(text);
     const COLORREF old_colour = SetTextColor(hdc, text_rgb);
     const PaintLayers layers = paint_layers_of(plan.get());
     for (const auto& layer : layers.others)
@@ -511,33 +514,61 @@ void CProjView::DrawLayersMainPass(HDC hdc, const RECT& rect)
     if (old_font) RestoreFont(hdc, old_font);
 }
 
+void CProjView::invert_region_mark(HDC hdc, HRGN made, HBRUSH brush, LONG dy)
+{
+    platform::GdiOwner<HRGN> region(made);
+    if (!region) return;
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    // Only the part that can show is made: a long activity's box reaches far beyond the pane.
+    RECT clip{}, shown{};
+    const RECT placed{box.left, box.top + dy, box.right, box.bottom + dy};
+    if (GetClipBox(hdc, &clip) == NULLREGION || !paint_intersect(&shown, &placed, &clip)) return;
+    const LONG w = shown.right - shown.left, h = shown.bottom - shown.top;
+    // The mark is made on a work surface so that its pixels invert the target in one step.
+    platform::GdiOwner<HDC> work(CreateCompatibleDC(hdc));
+    platform::GdiOwner<HBITMAP> surface(CreateCompatibleBitmap(hdc, w, h));
+    if (!work || !surface) return;
+    const HGDIOBJ before = SelectObject(work.get(), surface.get());
+    PatBlt(work.get(), 0, 0, w, h, BLACKNESS);
+    OffsetRgn(region.get(), -shown.left, -(shown.top - dy));
+    FillRgn(work.get(), region.get(), brush);
+    BitBlt(hdc, shown.left, shown.top, w, h, work.get(), 0, 0, SRCINVERT);
+    SelectObject(work.get(), before);
+}
+
+void CProjView::darken_rect(HDC hdc, const RECT& rect)
+{
+    const LONG w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0) return;
+    platform::GdiOwner<HDC> own_dc;
+    platform::GdiOwner<HBITMAP> own_bitmap;
+    HDC work = nullptr;
+    HGDIOBJ before = nullptr;
+    {
+        own_dc.reset(CreateCompatibleDC(hdc));
+        own_bitmap.reset(CreateCompatibleBitmap(hdc, w, h));
+        if (!own_dc || !own_bitmap) return;
+        work = own_dc.get();
+        before = SelectObject(work, own_bitmap.get());
+    }
+    PatBlt(work, 0, 0, w, h, BLACKNESS);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 236, 0};
+    AlphaBlend(work, 0, 0, w, h, hdc, rect.left, rect.top, w, h, blend);
+    BitBlt(hdc, rect.left, rect.top, w, h, work, 0, 0, SRCCOPY);
+    if (before) SelectObject(work, before);
+}
+
 void CProjView::DrawSelectionMarks(HDC hdc)
 {
     if (selection_.empty()) return;
     ComPtr<IUnknown> helper = draw_helper_ ? draw_helper_.query<IUnknown>() : ComPtr<IUnknown>();
-    platform::GdiOwner<HDC> work;
     for (IUnknown* object : selection_) {
         ComPtr<IProjObject> face;
         if (!object || FAILED(object->QueryInterface(IID_IProjObject, face.put_void()))) continue;
         HRGN made = nullptr;
-        if (FAILED(face->CreateHitRegion(helper.get(), hdc, 0, &made)) || !made) continue;
-        platform::GdiOwner<HRGN> region(made);
-        RECT box{};
-        GetRgnBox(region.get(), &box);
-        const LONG w = box.right - box.left, h = box.bottom - box.top;
-        if (w <= 0 || h <= 0) continue;
-        if (!work) work.reset(CreateCompatibleDC(hdc));
-        if (!work || !paint_.scratch) {
-            // Without a work surface the mark goes straight onto the target.
-            FillRgn(hdc, region.get(), brushes_[3].get());
-            continue;
-        }
-        const HGDIOBJ before = SelectObject(work.get(), paint_.scratch.get());
-        PatBlt(work.get(), 0, 0, w, h, BLACKNESS);
-        OffsetRgn(region.get(), -box.left, -box.top);
-        FillRgn(work.get(), region.get(), brushes_[3].get());
-        BitBlt(hdc, box.left, box.top, w, h, work.get(), 0, 0, SRCINVERT);
-        SelectObject(work.get(), before);
+        if (SUCCEEDED(face->CreateHitRegion(helper.get(), hdc, 0, &made)) && made)
+            invert_region_mark(hdc, made, brushes_[3].get(), 0);
     }
 }
 

@@ -7,6 +7,9 @@
 
 namespace arrowpane {
 
+// The colour reference of an OLE colour (system colours resolved; black for a refused one).
+COLORREF PaintColour(OLE_COLOR colour);
+
 // Gradient fill of a rectangle in one of eight modes (0-3 vertical, 4-7 horizontal; the odd
 // modes start dark, modes 2, 3, 6 and 7 mirror at the middle); other modes draw nothing.
 void FillGradientRect(HDC hdc, RECT rect, COLORREF color, int mode);

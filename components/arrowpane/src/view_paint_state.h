@@ -6,13 +6,17 @@
 #include <platform/gdi/owner.h>
 #include <platform/gdi/types.h>
 
+#include <utility>
+
 namespace arrowpane {
 
 struct ViewPaintState {
     platform::GdiOwner<HDC> memory_dc;
     platform::GdiOwner<HBITMAP> picture;  // selected into memory_dc while it lives
     platform::GdiOwner<HBITMAP> scratch;  // work surface of blends and inverting fills
-    HGDIOBJ picture_before = nullptr;     // what memory_dc held before the picture
+    platform::GdiOwner<HDC> work_dc;      // holds the scratch picture while both live
+    HGDIOBJ work_before = nullptr;
+    HGDIOBJ picture_before = nullptr;  // what memory_dc held before the picture
     SIZE size{0, 0};
     int bar_height1 = 0;  // pixels
     int bar_height2 = 0;
@@ -21,10 +25,21 @@ struct ViewPaintState {
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;
     ViewPaintState& operator=(const ViewPaintState&) = delete;
+    // The work context with the scratch picture selected, or null before the first paint.
+    HDC work() const { return work_dc.get(); }
+    // Puts a new scratch picture in place (the old one leaves the work context first).
+    void set_scratch(platform::GdiOwner<HBITMAP> bitmap)
+    {
+        if (work_dc && work_before) SelectObject(work_dc.get(), work_before);
+        work_before = nullptr;
+        scratch = std::move(bitmap);
+        if (work_dc && scratch) work_before = SelectObject(work_dc.get(), scratch.get());
+    }
     ~ViewPaintState()
     {
         // The picture goes back out of the context before either is deleted.
         if (memory_dc && picture_before) SelectObject(memory_dc.get(), picture_before);
+        if (work_dc && work_before) SelectObject(work_dc.get(), work_before);
     }
 };
 

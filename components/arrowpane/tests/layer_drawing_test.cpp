@@ -85,13 +85,7 @@ protected:
         other_->put_Color(RGB(255, 0, 0));
         current_->put_Color(RGB(0, 255, 0));
         current_->put_HolidayStyle(0);
-        auto sheet = ComPtr<IUnknown>(doc_.get()).query<IQSheetDC>();
-        sheet->put_Columns(0, 100);
-        sheet->put_Rows(0, 10);
-        sheet->put_ColumnUnitWidth(0, 20);
-        sheet->put_RowUnitHeight(0, 20);
-        sheet->put_RowHeaderWidth(0, 200);
-        sheet->put_ColumnHeaderHeight(0, 40);
+        paint_real_sheet(ComPtr<IUnknown>(doc_.get()).get());
         view_ = host();
         ASSERT_EQ(view_->Attach(&attachable(doc_.get())), S_OK);
         v_ = impl(view_.get());
@@ -302,6 +296,24 @@ TEST_F(LayerDrawingTest, ProgressVerticesFollowTheShapeOfTheActivity)
     view_->Detach();
     EXPECT_EQ(v_->GetProgressPoint(a.get(), &got), E_NOINTERFACE) << "without the sheet";
     view_ = nullptr;
+}
+
+TEST_F(LayerDrawingTest, SelectedObjectsAreMarkedByInvertingTheirOutline)
+{
+    auto a = act(current_.get(), node(current_.get(), 260, 50).get(), node(current_.get(), 360, 50).get());
+    ASSERT_TRUE(a);
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+    v_->UpdateNodeVisibility(current_.get(), network_);
+    v_->DrawSelectionMarks(dc.get());
+    EXPECT_EQ(platform::GetRecordedCalls(dc.get()).find("6684742)"), std::string::npos) << "nothing selected";
+    v_->SelectOne(0, a.get());
+    v_->DrawSelectionMarks(dc.get());
+    // One inverting copy of the outline's box.
+    const std::string calls = platform::GetRecordedCalls(dc.get());
+    std::size_t marks = 0;
+    for (std::size_t at = calls.find("6684742)"); at != std::string::npos; at = calls.find("6684742)", at + 1))
+        ++marks;
+    EXPECT_EQ(marks, 1u) << calls;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <schedra/iqsheetdc.h>
 #include <schedra/iqthunderline.h>
 
+#include "module_state.h"
 #include "view_fixture.h"
 #include "view_geometry.h"
 
@@ -29,25 +30,10 @@ protected:
     {
         ViewFixture::SetUp();
         // A network pane from x 200 and y 0 to the window's edges, in columns and rows of 20.
-        arrowpane::SheetFigures f;
-        f.columns = 100;
-        f.rows = 20;
-        f.row_header_width = 200;
-        f.column_header_height = 0;
-        f.column_width = 20;
-        f.row_height = 20;
-        f.right_column = 99;
-        f.bottom_row = 19;
-        f.title_len = 30;
-        view_ = view_on_sheet(f, std::vector<SHORT>(20, 1));
+        view_ = view_on_sheet(network_sheet(0, 20), std::vector<SHORT>(20, 1));
         layer_ = current_layer(doc_.get());
         ASSERT_TRUE(layer_);
-        // The document frames comments by its own sheet: the same columns.
-        auto own = ComPtr<IUnknown>(doc_.get()).query<IQSheetDC>();
-        own->put_Columns(0, 100);
-        own->put_ColumnUnitWidth(0, 20);
-        own->put_RowUnitHeight(0, 20);
-        own->put_RowHeaderWidth(0, 200);
+        match_document_sheet(doc_.get(), 0);
         v_ = impl(view_.get());
         v_->UpdateLayout();
         dc_ = GetDC(v_->control_window());
@@ -120,9 +106,9 @@ TEST_F(NetworkHitTest, ProgressHandlesReachFivePixelsAndVerticesThree)
     struct Case {
         const char* what;
         POINT pt;
-        bool handle;      // HitProgressHandle
-        bool line;        // HitProgressLine
-        bool with_act;    // the handle test returns the activity
+        bool handle;    // HitProgressHandle
+        bool line;      // HitProgressLine
+        bool with_act;  // the handle test returns the activity
     };
     const Case cases[] = {
         {"top point", top, true, true, false},
@@ -266,8 +252,8 @@ TEST_F(NetworkHitTest, HoverCodesComeInTheirOrderAndByInputMode)
         POINT pt;
         int code;
     };
-    const Case cases[] = {{1, at, 22}, {1, empty, 14}, {2, empty, 15}, {3, at, 16}, {8, at, 30},
-                          {7, empty, -1}, {7, at, 27}, {4, empty, 17}};
+    const Case cases[] = {{1, at, 22}, {1, empty, 14}, {2, empty, 15}, {3, at, 16},
+                          {8, at, 30}, {7, empty, -1}, {7, at, 27},    {4, empty, 17}};
     for (const Case& c : cases) {
         ASSERT_EQ(view_->put_InputMode(0), S_OK);
         ASSERT_EQ(view_->put_InputMode(c.mode), S_OK);
@@ -293,6 +279,36 @@ TEST_F(NetworkHitTest, TheHighlightFollowsTheObjectAndGoesWhenNothingIsUnderTheM
     EXPECT_EQ(v_->hover_region(), shown) << "the same object keeps its highlight";
     EXPECT_EQ(v_->HoverHitTest(dc_, POINT{at.x + 300, at.y + 150}), -1);
     EXPECT_EQ(v_->hover_region(), nullptr);
+}
+
+TEST_F(NetworkHitTest, TheMouseOverTheNetworkShowsTheCursorOfItsHoverCode)
+{
+    ASSERT_TRUE(v_->draw_helper());
+    POINT at{};
+    node_at(300, 70, &at);
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(layer_->AddComment(10, 14, 1, made.put()), S_OK);
+    RECT frame{};
+    ASSERT_EQ(arrowpane::CommentFrame(made.query<IProjComment>().get(), &frame), S_OK);
+    const auto& cursors = arrowpane::StartModule().cursors;
+    HWND hwnd = v_->control_window();
+    struct Case {
+        const char* what;
+        POINT pt;
+        HCURSOR cursor;  // null: the capture is released
+    };
+    const Case cases[] = {
+        {"a node", at, cursors[8]},
+        {"a comment's edge", {frame.right, (frame.top + frame.bottom) / 2}, cursors[1]},
+        {"nothing", {at.x + 300, at.y + 150}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetCapture(nullptr);
+        SetCursor(nullptr);
+        SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(c.pt.x, c.pt.y));
+        EXPECT_EQ(GetCapture(), c.cursor ? hwnd : nullptr) << c.what;
+        if (c.cursor) EXPECT_EQ(GetCursor(), c.cursor) << c.what;
+    }
 }
 
 }  // namespace

@@ -46,6 +46,20 @@ inline std::string wide_text(LPCWSTR s)
     return out;
 }
 
+// The real document's own sheet in the figures the paint tests draw on: 100 columns of 20
+// pixels, 10 rows of 20, an item area 200 wide and a header 40 high.
+inline void paint_real_sheet(IUnknown* doc)
+{
+    platform::ComPtr<IQSheetDC> sheet;
+    if (!doc || FAILED(doc->QueryInterface(IID_IQSheetDC, sheet.put_void()))) return;
+    sheet->put_Columns(0, 100);
+    sheet->put_Rows(0, 10);
+    sheet->put_ColumnUnitWidth(0, 20);
+    sheet->put_RowUnitHeight(0, 20);
+    sheet->put_RowHeaderWidth(0, 200);
+    sheet->put_ColumnHeaderHeight(0, 40);
+}
+
 // The real draw helper with a log of its drawing calls and of the settings painters change.
 class PaintRecordingHelper final : public platform::ComObject<PaintRecordingHelper, IVeltaDrawHelper> {
 public:
@@ -367,7 +381,8 @@ public:
     {
         return calls.push_back("SelectHolidayClip(" + std::to_string(mode) + ")"), S_OK;
     }
-    SHORT FindItemIndex(IUnknown*) override { return -1; }
+    SHORT found_index = -1;  // what FindItemIndex answers for every row object
+    SHORT FindItemIndex(IUnknown*) override { return found_index; }
 };
 
 // A print range of a fixed rectangle.

@@ -40,17 +40,7 @@ protected:
             return DefWindowProc(h, m, w, l);
         });
         // A network pane right of x 200 and below y 40, in columns and rows of 20.
-        arrowpane::SheetFigures f;
-        f.columns = 100;
-        f.rows = 20;
-        f.row_header_width = 200;
-        f.column_header_height = 40;
-        f.column_width = 20;
-        f.row_height = 20;
-        f.right_column = 99;
-        f.bottom_row = 19;
-        f.title_len = 30;
-        view_ = view_on_sheet(f, std::vector<SHORT>(20, 1));
+        view_ = view_on_sheet(network_sheet(40, 20), std::vector<SHORT>(20, 1));
         layer_ = current_layer(doc_.get());
         ASSERT_TRUE(layer_);
         own_sheet();
@@ -69,17 +59,7 @@ protected:
         view_->Detach();
         ViewFixture::TearDown();
     }
-    // The document frames comments by its own sheet, which it lays out again on notices: the
-    // same columns and rows as the view's.
-    void own_sheet()
-    {
-        auto own = ComPtr<IUnknown>(doc_.get()).query<IQSheetDC>();
-        own->put_Columns(0, 100);
-        own->put_ColumnUnitWidth(0, 20);
-        own->put_RowUnitHeight(0, 20);
-        own->put_RowHeaderWidth(0, 200);
-        own->put_ColumnHeaderHeight(0, 40);
-    }
+    void own_sheet() { match_document_sheet(doc_.get(), 40); }
     ComPtr<IProjNode> node_at(LONG x, LONG y)
     {
         ComPtr<IUnknown> made;

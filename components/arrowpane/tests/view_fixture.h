@@ -323,6 +323,33 @@ protected:
         impl(view.get())->UpdateLayout();
         return view;
     }
+    // A sheet of 100 columns of 20 pixels right of an item area of 200 and rows of 20 below a
+    // header of the given height.
+    static arrowpane::SheetFigures network_sheet(LONG header_height, LONG rows)
+    {
+        arrowpane::SheetFigures f;
+        f.columns = 100;
+        f.rows = rows;
+        f.row_header_width = 200;
+        f.column_header_height = header_height;
+        f.column_width = 20;
+        f.row_height = 20;
+        f.right_column = 99;
+        f.bottom_row = rows - 1;
+        f.title_len = 30;
+        return f;
+    }
+    // Gives the real document's own sheet (which frames comments and lays itself out again on
+    // notices) the columns and rows of network_sheet.
+    static void match_document_sheet(IPlanwork* doc, LONG header_height)
+    {
+        auto own = ComPtr<IUnknown>(doc).query<IQSheetDC>();
+        own->put_Columns(0, 100);
+        own->put_ColumnUnitWidth(0, 20);
+        own->put_RowUnitHeight(0, 20);
+        own->put_RowHeaderWidth(0, 200);
+        own->put_ColumnHeaderHeight(0, header_height);
+    }
     static void send(IProjView* view, UINT msg, WPARAM wp) { SendMessage(impl(view)->control_window(), msg, wp, 0); }
     // Advises a recording sink on the document.
     ComPtr<RecordingSink> listen(IUnknown* doc)

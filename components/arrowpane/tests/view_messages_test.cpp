@@ -69,17 +69,7 @@ protected:
     // A view on a real document with one layer; the view's edits are recorded.
     arrowpane::CProjView* attach_view(SHORT view_mode = 0)
     {
-        arrowpane::SheetFigures f;
-        f.columns = 100;
-        f.rows = 10;
-        f.row_header_width = 200;
-        f.column_header_height = 40;
-        f.column_width = 20;
-        f.row_height = 20;
-        f.right_column = 99;
-        f.bottom_row = 9;
-        f.title_len = 30;
-        view_ = view_on_sheet(f, {1, 1, 1});
+        view_ = view_on_sheet(network_sheet(40, 10), {1, 1, 1});
         layer_ = current_layer(doc_.get());
         arrowpane::CProjView* v = impl(view_.get());
         if (view_mode) {
@@ -141,11 +131,11 @@ TEST_F(ViewMessagesTest, KeysAndClipboardCommandsReachTheSelectionOperations)
     for (UINT id : {57635u, 57634u, 57637u, 32884u, 32861u})
         command(v, id);
     EXPECT_EQ(edits, (std::vector<std::pair<ViewEdit, UINT>>{{ViewEdit::SelectedDelete, 0},
-                                                            {ViewEdit::SelectedCut, 0},
-                                                            {ViewEdit::SelectedCopy, 0},
-                                                            {ViewEdit::Paste, 0},
-                                                            {ViewEdit::SelectedDelete, 0},
-                                                            {ViewEdit::SelectedDelete, 0}}));
+                                                             {ViewEdit::SelectedCut, 0},
+                                                             {ViewEdit::SelectedCopy, 0},
+                                                             {ViewEdit::Paste, 0},
+                                                             {ViewEdit::SelectedDelete, 0},
+                                                             {ViewEdit::SelectedDelete, 0}}));
     // The menu's cut and copy paste only when they succeeded.
     edits.clear();
     v->edit_handler = [this](ViewEdit e, const ViewEditRequest& r) {
@@ -161,10 +151,10 @@ TEST_F(ViewMessagesTest, KeysAndClipboardCommandsReachTheSelectionOperations)
     for (UINT id : {33110u, 33115u, 33170u, 33171u, 32835u})
         command(v, id);
     EXPECT_EQ(edits, (std::vector<std::pair<ViewEdit, UINT>>{{ViewEdit::DisplayUnit, 33110},
-                                                            {ViewEdit::DisplayUnit, 33115},
-                                                            {ViewEdit::DisplayUnit, 33170},
-                                                            {ViewEdit::DisplayUnit, 33171},
-                                                            {ViewEdit::Command, 32835}}));
+                                                             {ViewEdit::DisplayUnit, 33115},
+                                                             {ViewEdit::DisplayUnit, 33170},
+                                                             {ViewEdit::DisplayUnit, 33171},
+                                                             {ViewEdit::Command, 32835}}));
     view_->Detach();
     edits.clear();
     SendMessage(v->control_window(), WM_KEYDOWN, VK_DELETE, 0);
@@ -226,8 +216,10 @@ TEST_F(ViewMessagesTest, TheCornerMenuWorksOnTheTitleRowAndMarksTheCornerWhileOp
 
     ASSERT_EQ(peek->menus.size(), 1u);
     const auto& items = peek->menus[0];
-    EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](const std::u16string& t) { return t.starts_with(u"複数追加"); }));
-    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::u16string& t) { return t.starts_with(u"プロパティ"); }));
+    EXPECT_TRUE(
+        std::none_of(items.begin(), items.end(), [](const std::u16string& t) { return t.starts_with(u"複数追加"); }));
+    EXPECT_TRUE(
+        std::any_of(items.begin(), items.end(), [](const std::u16string& t) { return t.starts_with(u"プロパティ"); }));
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::u16string& t) { return t == u"印刷(&V)"; }));
     auto items_doc = ComPtr<IUnknown>(doc_.get()).query<IRostelDocument>();
     ASSERT_TRUE(items_doc);
@@ -244,7 +236,8 @@ TEST_F(ViewMessagesTest, TheHeaderMenuOffersTheDisplayUnitsAndIsAdaptedTwice)
     ui_->menu_choices.push_back(33160);
     post_and_pump(v, WM_RBUTTONDOWN, MK_RBUTTON, POINT{v->layout().item_area_width + 30, 5});
     ASSERT_EQ(ui_->menus.size(), 1u);
-    EXPECT_TRUE(ui_->menus[0].front().starts_with(u"稼動(\x1e" u"A\x1f"));
+    EXPECT_TRUE(ui_->menus[0].front().starts_with(u"稼動(\x1e"
+                                                  u"A\x1f"));
     EXPECT_EQ(edits, (std::vector<std::pair<ViewEdit, UINT>>{
                          {ViewEdit::AdaptPopup, 4}, {ViewEdit::AdaptPopup, 4}, {ViewEdit::DisplayUnit, 33160}}));
     // A double click in the header opens the calendar properties as the menu does.
@@ -325,19 +318,11 @@ TEST_F(ViewMessagesTest, LinkingAcrossLayersWorksOnTheCurrentNode)
 // The item area of a sheet with three rows of one unit (20 pixels) below a header of 40.
 TEST_F(ViewMessagesTest, SplitCursorsShowOverTheItemSeparators)
 {
-    auto view = view_on_sheet([] {
-        arrowpane::SheetFigures f;
-        f.columns = 100;
-        f.rows = 10;
-        f.row_header_width = 210;
-        f.column_header_height = 40;
-        f.column_width = 20;
-        f.row_height = 20;
-        f.right_column = 99;
-        f.bottom_row = 9;
-        f.title_len = 30;
-        return f;
-    }(), {1, 1, 1});
+    // An item area of 210 pixels: 30 character units of 7, so that the default item columns end
+    // at the split.
+    arrowpane::SheetFigures f = network_sheet(40, 10);
+    f.row_header_width = 210;
+    auto view = view_on_sheet(f, {1, 1, 1});
     view_ = view;
     arrowpane::CProjView* v = impl(view.get());
     HWND hwnd = v->control_window();
@@ -384,17 +369,7 @@ TEST_F(ViewMessagesTest, SplitCursorsShowOverTheItemSeparators)
 
 TEST_F(ViewMessagesTest, TheCalendarColumnUnderTheMouseIsMarkedInTheHeader)
 {
-    arrowpane::SheetFigures f;
-    f.columns = 100;
-    f.rows = 10;
-    f.row_header_width = 210;
-    f.column_header_height = 40;
-    f.column_width = 20;
-    f.row_height = 20;
-    f.right_column = 99;
-    f.bottom_row = 9;
-    f.title_len = 30;
-    auto view = view_on_sheet(f, {1, 1, 1});
+    auto view = view_on_sheet(network_sheet(40, 10), {1, 1, 1});
     view_ = view;
     arrowpane::CProjView* v = impl(view.get());
     HWND hwnd = v->control_window();
@@ -414,17 +389,8 @@ TEST_F(ViewMessagesTest, TheCalendarColumnUnderTheMouseIsMarkedInTheHeader)
 
 TEST_F(ViewMessagesTest, DraggedItemRowsScrollTheViewAtItsEdges)
 {
-    arrowpane::SheetFigures f;
-    f.columns = 100;
-    f.rows = 30;
-    f.row_header_width = 210;
-    f.column_header_height = 40;
-    f.column_width = 20;
-    f.row_height = 20;
-    f.right_column = 99;
-    f.bottom_row = 29;
+    arrowpane::SheetFigures f = network_sheet(40, 30);
     f.top_row = 2;
-    f.title_len = 30;
     auto view = view_on_sheet(f, std::vector<SHORT>(30, 1));
     view_ = view;
     arrowpane::CProjView* v = impl(view.get());

@@ -4,8 +4,10 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
+#include <platform/testing/goldens.h>
 
 #include <algorithm>
+#include <fstream>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
 #include <schedra/iprojact.h>
@@ -41,6 +43,43 @@ int paint_count_of(const std::vector<std::string>& log, const std::string& entry
 {
     return static_cast<int>(
         std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(entry, 0) == 0; }));
+}
+
+// The control's picture as text, one character a pixel: '.' paper, '#' ink, '+' the shades
+// between.
+std::string paint_picture(HDC dc, int w, int h)
+{
+    std::string s;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            const int light = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
+            s += light > 230 ? '.' : light < 110 ? '#' : '+';
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+// At most 3 % of the pixels may differ from the golden picture (text and antialiased edges).
+void paint_check_golden(const std::string& name, const std::string& got)
+{
+    const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
+    if (platform::testing::updating_goldens()) {
+        std::ofstream out(path, std::ios::binary);
+        out << got;
+        ASSERT_TRUE(out.good()) << path;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream want;
+    want << in.rdbuf();
+    ASSERT_EQ(got.size(), want.str().size()) << name;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        differing += got[i] != want.str()[i];
+    EXPECT_LE(differing, got.size() * 3 / 100) << name << " as drawn:\n" << got;
 }
 
 // ---- the plain rules ----
@@ -228,6 +267,25 @@ TEST_F(ViewPaintTest, PanesArePaintedInOrderWithTheirClipsAndTheHolidayRegionsAr
     EXPECT_EQ(helper_log_.back(), "SetHDC(none)");
 }
 
+TEST_F(ViewPaintTest, SelectedRowsAreInvertedWhileTheSheetStillFindsThem)
+{
+    ForwardingDocument* shown = nullptr;
+    CProjView* v = view_on_paint_sheet(shown);
+    v->set_marked_column(-1);
+    auto row = RecordingSink::make();
+    v->selected_rows().push_back(static_cast<IPropertyNotifySink*>(row.get()));
+    const arrowpane::ViewLayout& l = v->layout();
+    // Row 2 spans 80 to 100; its mark leaves a pixel at either edge.
+    const std::string mark = "PatBlt(0, 81, " + std::to_string(l.item_area_width) + ", 18, 5898313)";
+    for (SHORT found : {SHORT(2), SHORT(-1)}) {
+        paint_sheet_->found_index = found;
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+        v->DrawPanes(dc.get(), RECT{0, 0, 800, 400});
+        EXPECT_EQ(paint_lines_with(platform::GetRecordedCalls(dc.get()), mark).size(), found >= 0 ? 1u : 0u) << found;
+    }
+    v->selected_rows().clear();
+}
+
 TEST_F(ViewPaintTest, ThePrintRangeLeavesTheNetworkOutsideItTintedAndHeaderAndFooterRowsClear)
 {
     ForwardingDocument* shown = nullptr;
@@ -283,14 +341,7 @@ TEST_F(ViewPaintTest, AViewOnlyDocumentIsShownDarkened)
     std::vector<COLORREF> seen;
     for (SHORT mode : {0, 1, 2}) {
         auto doc = new_document(mode);
-        auto sheet = ComPtr<IUnknown>(doc.get()).query<IQSheetDC>();
-        ASSERT_TRUE(sheet);
-        sheet->put_Columns(0, 100);
-        sheet->put_Rows(0, 10);
-        sheet->put_ColumnUnitWidth(0, 20);
-        sheet->put_RowUnitHeight(0, 20);
-        sheet->put_RowHeaderWidth(0, 200);
-        sheet->put_ColumnHeaderHeight(0, 40);
+        paint_real_sheet(ComPtr<IUnknown>(doc.get()).get());
         auto view = host();
         ASSERT_EQ(view->Attach(&attachable(doc.get())), S_OK);
         platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
@@ -384,6 +435,24 @@ TEST_F(ViewPaintTest, TheMarkedColumnIsInvertedOnlyInsideTheVisibleColumns)
     EXPECT_NE(GetPixel(dc.get(), l.item_area_width + 2 * l.column_width + 2, 5), before);
     v->HighlightHeaderColumn(dc.get(), 5);
     EXPECT_EQ(GetPixel(dc.get(), l.item_area_width + 2 * l.column_width + 2, 5), before) << "marked twice";
+}
+
+TEST_F(ViewPaintTest, TheControlShowsItsPanesAtTwoZoomSteps)
+{
+    ForwardingDocument* shown = nullptr;
+    CProjView* v = view_on_paint_sheet(shown);
+    v->set_marked_column(-1);
+    paint_sheet_->visible = {1, 1, 0, 1, 1};
+    paint_sheet_->heights = {1, 2, 1, 1, 1, 1, 1, 1};
+    // The zoom steps change the sheet's units: 20 and 30 pixels.
+    for (LONG unit : {20, 30}) {
+        paint_sheet_->f.column_width = unit;
+        paint_sheet_->f.row_height = unit;
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(420, 240));
+        draw(v, dc.get(), RECT{0, 0, 420, 240});
+        paint_check_golden("view_zoom" + std::to_string(unit) + ".txt", paint_picture(dc.get(), 420, 240));
+    }
+    view_->Detach();
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+// Repainting the network view over the generated project of 10,000 activities in 3 layers: the
+// control 1600 x 1000 pixels, painted into an offscreen picture, at the start of the sheet and
+// scrolled to its middle. The target is below 16 ms per repaint.
+#include <platform/com/com_ptr.h>
+#include <platform/com/object.h>
+#include <platform/com/runtime.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/owner.h>
+#include <platform/ui/window.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <presetta/ids.h>
+#include <presetta/iqcalset.h>
+#include <presetta/irostelfield.h>
+#include <presetta/irostelfieldset.h>
+#include <presetta/iveltadrawattr.h>
+
+#include "planwork.h"
+#include "proj_view.h"
+#include "project_gen.h"
+
+namespace {
+
+using platform::ComPtr;
+
+// The generated project, made once (painting changes nothing the benchmarks measure).
+schedra_bench::GeneratedProject* generated_project()
+{
+    static std::unique_ptr<schedra_bench::GeneratedProject> made;
+    if (!made) {
+        made = std::make_unique<schedra_bench::GeneratedProject>(schedra_bench::GenerateProject());
+        auto* doc = static_cast<schedra::CPlanwork*>(made->document());
+        if (!doc) return made.get();
+        ComPtr<IQCalSet> cal;
+        if (SUCCEEDED(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet, cal.put_void())))
+            doc->set_cal_set(cal.get());
+        ComPtr<IRostelFieldSet> fields;
+        if (SUCCEEDED(CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelFieldSet,
+                                       fields.put_void()))) {
+            fields->SetDefault();
+            doc->set_field_set(fields.get());
+        }
+        if (auto attrs = ComPtr<IUnknown>(static_cast<IPlanwork*>(doc)).query<IVeltaDrawAttr>()) {
+            IUnknown* lent = nullptr;
+            if (FAILED(attrs->get_QLines(0, &lent)) || !lent) attrs->SetFromSystem(nullptr);
+        }
+    }
+    return made.get();
+}
+
+constexpr LONG kWidth = 1600, kHeight = 1000;
+
+// The control attached to the project for one benchmark run, painting into a colour picture like
+// the screen's (a fresh memory context holds a monochrome one). It goes before the process
+// ends, with the run.
+struct PaintedView {
+    ComPtr<IProjView> view;
+    arrowpane::CProjView* v = nullptr;
+    platform::GdiOwner<HDC> target;
+    platform::GdiOwner<HBITMAP> picture;
+    HGDIOBJ before = nullptr;
+
+    explicit PaintedView(IPlanwork* doc)
+    {
+        platform::create_class_instance<arrowpane::CProjView>(nullptr, IID_IProjView, view.put_void());
+        if (!doc || !view || FAILED(view->Attach(doc))) return;
+        v = arrowpane::CProjView::internal(view.get());
+        const RECT area{0, 0, kWidth, kHeight};
+        v->SetObjectRects(&area, &area);
+        HDC screen = GetDC(nullptr);
+        target.reset(CreateCompatibleDC(screen));
+        picture.reset(CreateCompatibleBitmap(screen, kWidth, kHeight));
+        ReleaseDC(nullptr, screen);
+        before = SelectObject(target.get(), picture.get());
+    }
+    ~PaintedView()
+    {
+        if (target && before) SelectObject(target.get(), before);
+        if (view) view->Detach();
+    }
+    void paint()
+    {
+        const RECTL bounds{0, 0, kWidth, kHeight};
+        platform::ui::ATL_DRAWINFO di;
+        di.hdcDraw = target.get();
+        di.prcBounds = &bounds;
+        v->OnDraw(di);
+    }
+};
+
+void BM_RepaintView(benchmark::State& state)
+{
+    schedra_bench::GeneratedProject* project = generated_project();
+    PaintedView painted(project->document());
+    if (!painted.v) {
+        state.SkipWithError("the view could not be attached: are the component libraries built and registered?");
+        return;
+    }
+    IQSheetDC* sheet = painted.v->sheet();
+    LONG columns = 0, rows = 0;
+    sheet->get_Columns(0, &columns);
+    sheet->get_Rows(0, &rows);
+    const bool middle = state.range(0) != 0;
+    sheet->put_LeftColumn(0, middle ? columns / 2 : 0);
+    sheet->put_TopRow(0, middle ? rows / 2 : 0);
+    painted.paint();  // the off-screen picture is made by the first paint
+    for (auto _ : state)
+        painted.paint();
+    state.counters["activities"] = project->figures().activities;
+    SHORT mode = 0;
+    project->document()->get_ViewMode(&mode);
+    state.counters["view_mode"] = mode;
+}
+BENCHMARK(BM_RepaintView)->ArgName("middle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
