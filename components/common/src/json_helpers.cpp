@@ -24,6 +24,27 @@ Json JsonFromBstr(BSTR text)
     return Json::parse(BstrToUtf8(text), nullptr, false);
 }
 
+HRESULT JsonTextOfValue(IQJsonValue* face, BSTR* json)
+{
+    if (!json) return E_POINTER;
+    *json = nullptr;
+    return JsonGuard([&] {
+        Json value;
+        const HRESULT hr = face->GetJsonValue(&value);
+        if (FAILED(hr)) return hr;
+        *json = JsonToBstr(value);
+        return *json ? S_OK : E_OUTOFMEMORY;
+    });
+}
+
+HRESULT JsonValueOfText(IQJsonValue* face, BSTR json)
+{
+    return JsonGuard([&] {
+        const Json j = JsonFromBstr(json);
+        return j.is_discarded() ? E_FAIL : face->SetJsonValue(j);
+    });
+}
+
 bool JsonGetBool(Json& source, const std::string& name, bool def)
 {
     try {
@@ -81,6 +102,11 @@ Json JsonGetValue(Json& source, const std::string& name)
 Json JsonFromSubObject(IUnknown* object)
 {
     if (!object) return nullptr;
+    platform::ComPtr<IQJsonValue> values;
+    if (SUCCEEDED(object->QueryInterface(IID_IQJsonValue, values.put_void())) && values) {
+        Json value;
+        if (SUCCEEDED(values->GetJsonValue(&value))) return value;
+    }
     platform::ComPtr<IQJson> face;
     if (FAILED(object->QueryInterface(IID_IQJson, face.put_void())) || !face) return nullptr;
     platform::Bstr text;
@@ -91,6 +117,11 @@ Json JsonFromSubObject(IUnknown* object)
 int SubObjectFromJson(IUnknown* object, const Json& value)
 {
     if (!object) return 1;
+    platform::ComPtr<IQJsonValue> values;
+    if (SUCCEEDED(object->QueryInterface(IID_IQJsonValue, values.put_void())) && values) {
+        const HRESULT hr = values->SetJsonValue(value);
+        if (hr != E_NOTIMPL) return SUCCEEDED(hr) ? 1 : 0;
+    }
     platform::ComPtr<IQJson> face;
     if (FAILED(object->QueryInterface(IID_IQJson, face.put_void())) || !face) return 1;
     try {

@@ -1,4 +1,5 @@
 #include <common/json_face.h>
+#include <common/json_value_face.h>
 #include <common/object_json.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
@@ -21,6 +22,14 @@ platform::ComPtr<IQJson> json_face_of(IUnknown* member)
 {
     platform::ComPtr<IQJson> face;
     if (member) member->QueryInterface(IID_IQJson, face.put_void());
+    return face;
+}
+
+// The member's value face, when it has one; the text path serves the others.
+platform::ComPtr<IQJsonValue> value_face_of(IUnknown* member)
+{
+    platform::ComPtr<IQJsonValue> face;
+    if (member) member->QueryInterface(IID_IQJsonValue, face.put_void());
     return face;
 }
 
@@ -66,6 +75,11 @@ COLORREF JsonToRgb(const json& value)
 
 json GetObjectJson(IUnknown* member)
 {
+    // A failing value member leaves the answer to the text member, failures and all.
+    if (const auto values = value_face_of(member)) {
+        json value;
+        if (SUCCEEDED(values->GetJsonValue(&value))) return value;
+    }
     const auto face = json_face_of(member);
     if (!face) return nullptr;
     platform::Bstr text;
@@ -75,6 +89,10 @@ json GetObjectJson(IUnknown* member)
 
 bool SetObjectJson(IUnknown* member, const json& value)
 {
+    if (const auto values = value_face_of(member)) {
+        const HRESULT hr = values->SetJsonValue(value);
+        if (hr != E_NOTIMPL) return SUCCEEDED(hr);
+    }
     const auto face = json_face_of(member);
     if (!face) return true;
     platform::Bstr text = text_of(value);
@@ -83,6 +101,10 @@ bool SetObjectJson(IUnknown* member, const json& value)
 
 json GetJsonBackup(IUnknown* member)
 {
+    if (const auto values = value_face_of(member)) {
+        json value;
+        if (SUCCEEDED(values->GetBackupValue(&value))) return value;
+    }
     const auto face = json_face_of(member);
     if (!face) return nullptr;
     platform::Bstr key(kBackupKey), text, status;
@@ -92,6 +114,10 @@ json GetJsonBackup(IUnknown* member)
 
 bool SetJsonBackup(IUnknown* member, const json& value)
 {
+    if (const auto values = value_face_of(member)) {
+        const HRESULT hr = values->SetBackupValue(value);
+        if (hr != E_NOTIMPL) return SUCCEEDED(hr);
+    }
     const auto face = json_face_of(member);
     if (!face) return true;
     platform::Bstr text = text_of(value);

@@ -159,23 +159,31 @@ bool CProjLayer::take_layer_json(Json& j)
     return false;
 }
 
+HRESULT CProjLayer::GetJsonValue(Json* value)
+{
+    if (!value) return E_POINTER;
+    return common::JsonGuard([&] {
+        *value = layer_json();
+        return S_OK;
+    });
+}
+
+HRESULT CProjLayer::SetJsonValue(const Json& value)
+{
+    return common::JsonGuard([&] {
+        Json j = value;
+        return take_layer_json(j) ? S_OK : E_FAIL;
+    });
+}
+
 HRESULT CProjLayer::GetJson(BSTR* json)
 {
-    if (!json) return E_POINTER;
-    *json = nullptr;
-    return common::JsonGuard([&] {
-        *json = common::JsonToBstr(layer_json());
-        return *json ? S_OK : E_OUTOFMEMORY;
-    });
+    return common::JsonTextOfValue(this, json);
 }
 
 HRESULT CProjLayer::SetJson(BSTR json)
 {
-    return common::JsonGuard([&] {
-        Json j = common::JsonFromBstr(json);
-        if (j.is_discarded()) return E_FAIL;
-        return take_layer_json(j) ? S_OK : E_FAIL;
-    });
+    return common::JsonValueOfText(this, json);
 }
 
 HRESULT CProjLayer::forward_post(IUnknown* member, BSTR className, BSTR json)

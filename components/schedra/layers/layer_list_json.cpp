@@ -42,13 +42,19 @@ HRESULT CProjLayers::Post(BSTR className, BSTR json, BSTR* status)
     }
     return common::JsonGuard([&] {
         const Json j = common::JsonFromBstr(json);
-        if (j.is_discarded()) {
-            common::SetStatusText(status, common::json_status::Failure(kListPost, key));
-            return E_FAIL;
-        }
+        const HRESULT hr = j.is_discarded() ? E_FAIL : SetBackupValue(j);
+        common::SetStatusText(status, SUCCEEDED(hr) ? common::json_status::Success(kListPost, key)
+                                                    : common::json_status::Failure(kListPost, key));
+        return hr;
+    });
+}
+
+HRESULT CProjLayers::SetBackupValue(const Json& value)
+{
+    return common::JsonGuard([&] {
         // Each element becomes a new layer through its own backup; one that refuses it is left out.
         Members made;
-        for (const Json* element : JsonElements(j)) {
+        for (const Json* element : JsonElements(value)) {
             ComPtr<IUnknown> layer;
             if (FAILED(create_member(CLSID_ProjLayer, layer.put())) || !layer) continue;
             ComPtr<IProjLayer> face;
@@ -64,7 +70,6 @@ HRESULT CProjLayers::Post(BSTR className, BSTR json, BSTR* status)
         RemoveAll(TRUE);
         for (IUnknown* layer : made)
             add_member(layer);
-        common::SetStatusText(status, common::json_status::Success(kListPost, key));
         return S_OK;
     });
 }

@@ -12,6 +12,7 @@
 // The layer holds its document without a reference: the document holds its layers (through
 // its layer list) and lets each of them go, with its document cleared, before it goes itself.
 #include <common/json_face.h>
+#include <common/json_value_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -50,7 +51,7 @@ double DateToLinear(DATE d);
 class CProjLayer final
     : public common::PersistentObject<CProjLayer, platform::DispatchImpl<CProjLayer, ProjLayerNotImpl<IProjLayer>>,
                                       platform::SupportErrorInfoImpl<IID_IProjLayer>, IRostelColumn,
-                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>, IQJson>,
+                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>, IQJsonValue>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjLayer;
@@ -317,6 +318,11 @@ public:
     HRESULT SetJson(BSTR json) override;
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // The same without the text: the layer's backup is its whole JSON.
+    HRESULT GetJsonValue(nlohmann::json* value) override;
+    HRESULT SetJsonValue(const nlohmann::json& value) override;
+    HRESULT GetBackupValue(nlohmann::json* value) override { return GetJsonValue(value); }
+    HRESULT SetBackupValue(const nlohmann::json& value) override { return SetJsonValue(value); }
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
 

@@ -151,6 +151,9 @@ public:
     bool read_json(common::Json& j);
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // "jsonbackup" without the text: the array GetJson answers, and the layers' own backups.
+    HRESULT GetBackupValue(common::Json* value) override { return GetJsonValue(value); }
+    HRESULT SetBackupValue(const common::Json& value) override;
 
 private:
     HRESULT load_stream(IStream* pStm) override { return collection_load(pStm); }

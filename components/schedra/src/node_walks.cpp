@@ -5,7 +5,8 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <platform/ui/service.h>
-#include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 #include <schedra/icommonnode.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
@@ -13,6 +14,7 @@
 #include <schedra/iqsheetdc.h>
 
 #include <algorithm>
+#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -183,18 +185,83 @@ bool pushes_round_a_cycle(IProjNode* start)
     return false;
 }
 
+// The stack the outermost walks of one thread run on, on the same thread (no thread is started
+// for a walk): reserved, not committed, on the thread's first walk and kept for its later ones.
+// Below it lies a guard that faults on an overflow; after each walk what a deep walk committed is
+// given back, but for the top the next walk uses again.
+constexpr std::size_t kWalkStackSize = std::size_t{512} << 20;
+constexpr std::size_t kWalkGuardSize = std::size_t{64} << 10;
+constexpr std::size_t kWalkKeptSize = std::size_t{1} << 20;
+
 struct WalkCall {
     const std::function<HRESULT()>* walk;
     HRESULT hr;
+    std::exception_ptr error;
 };
 
-void* run_walk_thread(void* arg)
+class WalkStack {
+public:
+    WalkStack() = default;
+    WalkStack(const WalkStack&) = delete;
+    WalkStack& operator=(const WalkStack&) = delete;
+    ~WalkStack()
+    {
+        if (base_) munmap(base_, kWalkStackSize);
+    }
+
+    // Runs the call on the stack; false when the stack cannot be had (nothing has run).
+    bool run(WalkCall& call)
+    {
+        if (!reserve()) return false;
+        ucontext_t walk_context{};
+        if (getcontext(&walk_context) != 0) return false;
+        walk_context.uc_stack.ss_sp = static_cast<char*>(base_) + kWalkGuardSize;
+        walk_context.uc_stack.ss_size = kWalkStackSize - kWalkGuardSize;
+        walk_context.uc_link = &caller_;
+        call_ = &call;
+        makecontext(&walk_context, &WalkStack::enter, 0);
+        if (swapcontext(&caller_, &walk_context) != 0) return false;
+        call_ = nullptr;
+        madvise(static_cast<char*>(base_) + kWalkGuardSize, kWalkStackSize - kWalkGuardSize - kWalkKeptSize,
+                MADV_DONTNEED);
+        if (call.error) std::rethrow_exception(call.error);
+        return true;
+    }
+
+private:
+    bool reserve()
+    {
+        if (base_) return true;
+        void* p = mmap(nullptr, kWalkStackSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (p == MAP_FAILED) return false;
+        if (mprotect(p, kWalkGuardSize, PROT_NONE) != 0) {
+            munmap(p, kWalkStackSize);
+            return false;
+        }
+        base_ = p;
+        return true;
+    }
+    // The walk's own frame: no exception may leave it (there is no caller frame to unwind into).
+    static void enter();
+
+    void* base_ = nullptr;
+    ucontext_t caller_{};
+    WalkCall* call_ = nullptr;
+};
+
+thread_local WalkStack walk_stack;
+
+void WalkStack::enter()
 {
-    auto* call = static_cast<WalkCall*>(arg);
+    WalkCall& call = *walk_stack.call_;
     walk_depth = 1;
-    call->hr = (*call->walk)();
+    try {
+        call.hr = (*call.walk)();
+    } catch (...) {
+        call.error = std::current_exception();
+    }
     walk_depth = 0;
-    return nullptr;
 }
 
 }  // namespace
@@ -202,20 +269,11 @@ void* run_walk_thread(void* arg)
 HRESULT RunWalk(const std::function<HRESULT()>& walk)
 {
     if (walk_depth > 0) return walk();
-    WalkCall call{&walk, E_FAIL};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, std::size_t{512} << 20);  // reserved, committed only as used
-    pthread_t thread;
-    const bool started = pthread_create(&thread, &attr, &run_walk_thread, &call) == 0;
-    pthread_attr_destroy(&attr);
-    if (!started) {
-        walk_depth = 1;
-        call.hr = walk();
-        walk_depth = 0;
-        return call.hr;
-    }
-    pthread_join(thread, nullptr);
+    WalkCall call{&walk, E_FAIL, nullptr};
+    if (walk_stack.run(call)) return call.hr;
+    walk_depth = 1;
+    call.hr = walk();
+    walk_depth = 0;
     return call.hr;
 }
 

@@ -14,9 +14,9 @@ LONG CheckLinkedMove(IProjNode* node, LONG& delta, LONG largest);
 // non-zero when the node was not fixed. Marks what it visits.
 LONG ApplyLinkedMove(IProjNode* node, LONG& delta, LONG largest);
 
-// Runs a walk. The outermost walk of a thread runs on a helper thread with a large stack (the
-// walks recurse once per node along a path, and a layer may chain tens of thousands of nodes);
-// walks started from inside a walk run directly.
+// Runs a walk. The outermost walk of a thread runs on a large stack of its own, on the same thread
+// (the walks recurse once per node along a path, and a layer may chain tens of thousands of
+// nodes); walks started from inside a walk run directly.
 HRESULT RunWalk(const std::function<HRESULT()>& walk);
 
 }  // namespace schedra

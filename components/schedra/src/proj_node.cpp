@@ -861,25 +861,32 @@ bool CProjNode::read_json(Json& j)
     return SUCCEEDED(InitNew());
 }
 
-HRESULT CProjNode::GetJson(BSTR* json)
+HRESULT CProjNode::GetJsonValue(Json* value)
 {
-    if (!json) return E_POINTER;
-    *json = nullptr;
+    if (!value) return E_POINTER;
     return common::JsonGuard([&] {
-        *json = common::Utf8ToBstr(json_value().dump());
-        return *json ? S_OK : E_OUTOFMEMORY;
+        *value = json_value();
+        return S_OK;
     });
 }
 
-HRESULT CProjNode::SetJson(BSTR json)
+HRESULT CProjNode::SetJsonValue(const Json& value)
 {
     return common::JsonGuard([&] {
-        Json j = Json::parse(common::BstrToUtf8(json), nullptr, false);
-        if (j.is_discarded()) return E_FAIL;
+        Json j = value;
         return read_json(j) ? S_OK : E_FAIL;
     });
 }
 
+HRESULT CProjNode::GetJson(BSTR* json)
+{
+    return common::JsonTextOfValue(this, json);
+}
+
+HRESULT CProjNode::SetJson(BSTR json)
+{
+    return common::JsonValueOfText(this, json);
+}
 
 HRESULT CProjNode::Post(BSTR className, BSTR json, BSTR* status)
 {

@@ -165,6 +165,9 @@ public:
     HRESULT SetJson(BSTR json) override;
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // GetJson and SetJson without the text.
+    HRESULT GetJsonValue(common::Json* value) override;
+    HRESULT SetJsonValue(const common::Json& value) override;
 
     // The whole JSON object (repairing a missing row first, as the writer always has).
     common::Json json_value();

@@ -3,6 +3,7 @@
 // an exception, sub-object JSON through the sub-object's own JSON face, and the request
 // protocol (Post/Get under a request key with the suite's status texts).
 #include <common/json_face.h>
+#include <common/json_value_face.h>
 #include <common/text_convert.h>
 #include <platform/com/memory.h>
 
@@ -11,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace common {
 
@@ -53,6 +55,12 @@ std::u16string NotConvertible(std::u16string_view kind, std::u16string_view key 
 BSTR JsonToBstr(const Json& value);
 Json JsonFromBstr(BSTR text);
 
+// Text members written over the value members of the same face (IQJsonValue): GetJson answers
+// GetJsonValue's value as compact text, SetJson hands the text's value to SetJsonValue (E_FAIL
+// for a text that does not parse).
+HRESULT JsonTextOfValue(IQJsonValue* face, BSTR* json);
+HRESULT JsonValueOfText(IQJsonValue* face, BSTR json);
+
 // Replaces *status (freeing what the caller passed in) with a new BSTR of `text`. A null
 // status pointer is left alone.
 void SetStatusText(BSTR* status, std::u16string_view text);
@@ -80,9 +88,14 @@ template <typename Step> HRESULT JsonGuard(Step step) noexcept
 // and Post/Get run SetJson/GetJson under that key, answering the suite's status texts; a failed
 // request answers E_FAIL, whatever the class's own code. A class without a key takes no
 // requests: Post and Get do nothing and answer S_OK, or T::kJsonRequestAnswer where declared.
-template <typename T> class IQJsonImpl : public IQJson {
+//
+// The value face (IQJsonValue) runs the same two hooks without the text, as long as T leaves the
+// text member it stands for as it is here: a class that writes GetJson, SetJson, Get or Post
+// itself answers E_NOTIMPL there (its callers take the text path) unless it overrides the value
+// member too, over the same code as its text member.
+template <typename T> class IQJsonImpl : public IQJsonValue {
 public:
-    using interface_type = IQJson;  // for the object template
+    using interface_type = IQJsonValue;  // for the object template
 
     HRESULT STDMETHODCALLTYPE GetJson(BSTR* json) override
     {
@@ -118,7 +131,71 @@ public:
         return request(u"GET", className, status, [&] { return static_cast<T*>(this)->GetJson(json); });
     }
 
+    HRESULT STDMETHODCALLTYPE GetJsonValue(Json* value) override
+    {
+        if constexpr (keeps_getjson() && requires(const T& t) { t.json_value(); }) {
+            if (!value) return E_POINTER;
+            return JsonGuard([&] {
+                *value = static_cast<const T*>(this)->json_value();
+                return S_OK;
+            });
+        } else {
+            return E_NOTIMPL;
+        }
+    }
+    HRESULT STDMETHODCALLTYPE SetJsonValue(const Json& value) override
+    {
+        if constexpr (keeps_setjson() && requires(T& t, Json& j) { t.read_json(j); }) {
+            return JsonGuard([&] {
+                Json j = value;
+                return static_cast<T*>(this)->read_json(j) ? S_OK : E_FAIL;
+            });
+        } else {
+            return E_NOTIMPL;
+        }
+    }
+    // Get and Post under "jsonbackup" are GetJson and SetJson for a class of that request key.
+    HRESULT STDMETHODCALLTYPE GetBackupValue(Json* value) override
+    {
+        if constexpr (keeps_get() && takes_backup_requests())
+            return static_cast<T*>(this)->GetJsonValue(value);
+        else
+            return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetBackupValue(const Json& value) override
+    {
+        if constexpr (keeps_post() && takes_backup_requests())
+            return static_cast<T*>(this)->SetJsonValue(value);
+        else
+            return E_NOTIMPL;
+    }
+
 private:
+    // True when T's member (looked up from T) is the one written here, not an override.
+    static constexpr bool keeps_getjson()
+    {
+        return requires { requires std::is_same_v<decltype(&T::GetJson), decltype(&IQJsonImpl::GetJson)>; };
+    }
+    static constexpr bool keeps_setjson()
+    {
+        return requires { requires std::is_same_v<decltype(&T::SetJson), decltype(&IQJsonImpl::SetJson)>; };
+    }
+    static constexpr bool keeps_get()
+    {
+        return requires { requires std::is_same_v<decltype(&T::Get), decltype(&IQJsonImpl::Get)>; };
+    }
+    static constexpr bool keeps_post()
+    {
+        return requires { requires std::is_same_v<decltype(&T::Post), decltype(&IQJsonImpl::Post)>; };
+    }
+    static constexpr bool takes_backup_requests()
+    {
+        if constexpr (requires { T::kJsonRequestKey; })
+            return std::string_view(T::kJsonRequestKey) == "jsonbackup";
+        else
+            return false;
+    }
+
     template <typename Step> HRESULT request(std::u16string_view kind, BSTR className, BSTR* status, Step step)
     {
         if constexpr (requires { T::kJsonRequestKey; }) {
