@@ -421,14 +421,18 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
 void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
                               SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style)
 {
+    LONG across = 0;
+    act->get_IsAccrossHoliday(&across);
+    // The holiday pass draws only activities across holidays: the others are passed over before
+    // their geometry is read.
+    if (holiday_pass && !across) return;
     POINT p1{}, p2{};
     if (!ActivityEndPoints(act, &p1, &p2) || !ActivityVisibleIn(act, p1, p2, rect, sheet_.get())) return;
     SHORT line_style = 0, shape = 0;
-    LONG critical = 0, across = 0, work = 0, term = 0, term_wo = 0;
+    LONG critical = 0, work = 0, term = 0, term_wo = 0;
     act->get_LineStyle(&line_style);
     act->get_Shape(&shape);
     act->get_IsCritical(&critical);
-    act->get_IsAccrossHoliday(&across);
     act->get_Work(&work);
     act->get_Term(&term);
     act->get_TermWithoutHoliday(&term_wo);

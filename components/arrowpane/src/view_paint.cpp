@@ -525,16 +525,27 @@ void CProjView::invert_region_mark(HDC hdc, HRGN made, HBRUSH brush, LONG dy)
     const RECT placed{box.left, box.top + dy, box.right, box.bottom + dy};
     if (GetClipBox(hdc, &clip) == NULLREGION || !paint_intersect(&shown, &placed, &clip)) return;
     const LONG w = shown.right - shown.left, h = shown.bottom - shown.top;
-    // The mark is made on a work surface so that its pixels invert the target in one step.
-    platform::GdiOwner<HDC> work(CreateCompatibleDC(hdc));
-    platform::GdiOwner<HBITMAP> surface(CreateCompatibleBitmap(hdc, w, h));
-    if (!work || !surface) return;
-    const HGDIOBJ before = SelectObject(work.get(), surface.get());
-    PatBlt(work.get(), 0, 0, w, h, BLACKNESS);
+    // The mark is made on a work surface so that its pixels invert the target in one step. While
+    // painting into the off-screen picture the view's own scratch picture serves, which spares
+    // a new surface for every marked object.
+    HDC work = nullptr;
+    platform::GdiOwner<HDC> own_work;
+    platform::GdiOwner<HBITMAP> own_surface;
+    HGDIOBJ before = nullptr;
+    if (hdc == paint_.memory_dc.get() && paint_.work() && w <= paint_.size.cx && h <= paint_.size.cy) {
+        work = paint_.work();
+    } else {
+        own_work.reset(CreateCompatibleDC(hdc));
+        own_surface.reset(CreateCompatibleBitmap(hdc, w, h));
+        if (!own_work || !own_surface) return;
+        work = own_work.get();
+        before = SelectObject(work, own_surface.get());
+    }
+    PatBlt(work, 0, 0, w, h, BLACKNESS);
     OffsetRgn(region.get(), -shown.left, -(shown.top - dy));
-    FillRgn(work.get(), region.get(), brush);
-    BitBlt(hdc, shown.left, shown.top, w, h, work.get(), 0, 0, SRCINVERT);
-    SelectObject(work.get(), before);
+    FillRgn(work, region.get(), brush);
+    BitBlt(hdc, shown.left, shown.top, w, h, work, 0, 0, SRCINVERT);
+    if (before) SelectObject(work, before);
 }
 
 void CProjView::darken_rect(HDC hdc, const RECT& rect)
