@@ -17,6 +17,7 @@
 #include <schedra/iqsheetdc.h>
 #include <string>
 
+#include "module_bitmaps.h"
 #include "module_state.h"
 #include "proj_view.h"
 #include "view_geometry.h"
@@ -54,39 +55,14 @@ void pane_line(HDC hdc, HGDIOBJ pen, LONG x1, LONG y1, LONG x2, LONG y2)
 
 }  // namespace
 
-// The corner pictures of the module: 216 for a collapsed item area (a right-pointing mark on a
-// light ground), 217 for an expanded one (a left-pointing mark).
-HBITMAP CornerPicture(HDC reference, int id)
-{
-    static constexpr int kSize = 16;
-    HBITMAP bitmap = CreateCompatibleBitmap(reference, kSize, kSize);
-    if (!bitmap) return nullptr;
-    platform::GdiOwner<HDC> dc(CreateCompatibleDC(reference));
-    const HGDIOBJ before = SelectObject(dc.get(), bitmap);
-    platform::GdiOwner<HBRUSH> ground(CreateSolidBrush(id == 216 ? RGB(224, 224, 232) : RGB(232, 224, 224)));
-    const RECT all{0, 0, kSize, kSize};
-    FillRect(dc.get(), &all, ground.get());
-    platform::GdiOwner<HBRUSH> mark(CreateSolidBrush(RGB(64, 64, 96)));
-    const HGDIOBJ old_brush = SelectObject(dc.get(), mark.get());
-    const HGDIOBJ old_pen = SelectObject(dc.get(), GetStockObject(NULL_PEN));
-    const POINT right[] = {{5, 3}, {11, 8}, {5, 13}};
-    const POINT left[] = {{11, 3}, {5, 8}, {11, 13}};
-    Polygon(dc.get(), id == 216 ? right : left, 3);
-    SelectObject(dc.get(), old_pen);
-    SelectObject(dc.get(), old_brush);
-    SelectObject(dc.get(), before);
-    return bitmap;
-}
-
 void CProjView::DrawCornerBitmap(HDC hdc, const RECT& rect)
 {
-    const int id = item_expand_ ? 217 : 216;
-    platform::GdiOwner<HBITMAP> picture(CornerPicture(hdc, id));
+    const HBITMAP picture = view_bitmap(item_expand_ ? kExpandedCornerBitmap : kCollapsedCornerBitmap);
     if (!picture) return;
     BITMAP info{};
-    GetObjectW(picture.get(), sizeof info, &info);
+    GetObjectW(picture, sizeof info, &info);
     platform::GdiOwner<HDC> source(CreateCompatibleDC(hdc));
-    const HGDIOBJ before = SelectObject(source.get(), picture.get());
+    const HGDIOBJ before = SelectObject(source.get(), picture);
     const LONG w = std::min<LONG>(info.bmWidth, rect.right - rect.left);
     const LONG h = std::min<LONG>(info.bmHeight, rect.bottom - rect.top);
     if (w > 0 && h > 0) BitBlt(hdc, rect.left, rect.top, w, h, source.get(), 0, 0, SRCCOPY);

@@ -29,6 +29,7 @@
 #include <schedra/iprojobject.h>
 #include <schedra/iqsheetdc.h>
 
+#include "module_bitmaps.h"
 #include "module_state.h"
 
 namespace arrowpane {
@@ -123,6 +124,8 @@ CProjView::CProjView()
     accelerators_ = CreateViewAccelerators();
     control_core().accelerators = accelerators_;
     control_core().control_flags = CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE;
+    for (std::size_t i = 0; i < bitmaps_.size(); ++i)
+        bitmaps_[i].reset(LoadModuleBitmap(kViewBitmaps[i]));
 }
 
 CProjView::~CProjView()
@@ -593,14 +596,6 @@ HRESULT CProjView::save_stream(IStream* pStm, BOOL fClearDirty)
     return hr;
 }
 
-HRESULT CProjView::GetPages(CAUUID* pPages)
-{
-    if (!pPages) return E_POINTER;
-    pPages->cElems = 0;
-    pPages->pElems = nullptr;
-    return S_OK;
-}
-
 // ---- the control plumbing ----
 
 HRESULT CProjView::SetObjectRects(LPCRECT pos, LPCRECT clip)
@@ -659,6 +654,15 @@ bool CProjView::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r
     }
     result = 0;
     return true;
+}
+
+// ---- the module bitmaps ----
+
+HBITMAP CProjView::view_bitmap(WORD id) const
+{
+    for (std::size_t i = 0; i < kViewBitmaps.size(); ++i)
+        if (kViewBitmaps[i] == id) return bitmaps_[i].get();
+    return nullptr;
 }
 
 }  // namespace arrowpane

@@ -3,9 +3,11 @@
 // around a split point (corner, calendar header, item area, network), follows the document's
 // change notices through its own IPropertyNotifySink, and keeps the layout metrics, the
 // selection state and the drawing resources that its painters, hit tests and trackers share.
+#include <common/control_faces.h>
 #include <common/persist_storage.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
+#include <common/site_faces.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
 #include <platform/com/dispatch.h>
@@ -54,7 +56,8 @@ class CProjView final : public platform::ui::ControlObject<
                             platform::ProvideClassInfo2Impl<CProjView, CLSID_ProjView, IProjView, kProjViewNoEvents>,
                             platform::ui::OleDocumentFace<CProjView>, platform::ui::OleDocumentViewFace<CProjView>,
                             common::IQReleaseCheckImpl<CProjView>, common::IPersistStreamInitImpl<CProjView>,
-                            common::IPersistStorageImpl<CProjView>, ISpecifyPropertyPages> {
+                            common::IPersistStorageImpl<CProjView>, common::NoPropertyPagesFace,
+                            common::NoRenderingDataFace, common::ObjectSafetyImpl> {
     using StreamFace = common::IPersistStreamInitImpl<CProjView>;
     using StorageFace = common::IPersistStorageImpl<CProjView>;
 
@@ -214,8 +217,6 @@ public:
     using StreamFace::InitNew;
     using StreamFace::Load;
     using StreamFace::Save;
-    // The view has no property pages of its own.
-    HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
 
     // ---- the control plumbing this view answers itself ----
     HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT pos, LPCRECT clip) override;
@@ -457,6 +458,14 @@ private:
     void darken_rect(HDC hdc, const RECT& rect);
     // Prepares the sheet's calendar rows for the rectangle; false when there is nothing to draw.
     bool begin_calendar(const RECT& rect);
+
+public:
+    // The view's copy of a module bitmap (see module_bitmaps.h); null for any other id.
+    HBITMAP view_bitmap(WORD id) const;
+
+private:
+    // The module bitmaps 214, 216 and 217, made with the view and freed with it.
+    std::array<platform::GdiOwner<HBITMAP>, 3> bitmaps_;
 };
 
 // Brush indexes of the view's own brushes.

@@ -122,30 +122,6 @@ void hit_prepare_helper(IVeltaDrawHelper* helper, IProjLayer* layer, const ViewL
     helper->put_UnitHeight(layout.row_height);
 }
 
-// The vertex of an activity on the progress line, as the painter draws it.
-bool hit_progress_vertex(IQSheetDC* sheet, const ViewLayout& layout, IProjAct* act, POINT* out)
-{
-    if (!sheet || !act) return false;
-    POINT p1{}, p2{};
-    if (!ActivityEndPoints(act, &p1, &p2)) return false;
-    SHORT ratio = 0, shape = 0;
-    act->get_Ratio(&ratio);
-    act->get_Shape(&shape);
-    if (shape < 0 || shape > 6) {
-        *out = POINT{0, 0};
-        return true;
-    }
-    const LONG u = MulDiv(layout.row_height, 3, 5);
-    const LONG bulge = MulDiv(u, 50 - std::abs(ratio - 50), 50);
-    LONG y = p1.y + MulDiv(p2.y - p1.y, ratio, 100);
-    if (shape == 1) y -= bulge;
-    if (shape == 2) y += bulge;
-    if (shape == 3 || shape == 4) y = ActivityHeadingY(act, sheet);
-    if (shape == 5) y = p2.y;
-    if (shape == 6) y = p1.y;
-    *out = POINT{p1.x + MulDiv(p2.x - p1.x, ratio, 100), y};
-    return true;
-}
 
 }  // namespace
 
@@ -160,8 +136,8 @@ namespace {
 
 // Walks the progress line from its top point over its vertices to its bottom point. `segments`
 // says whether the lines between them count; answers the hit, with the activity of a vertex.
-bool hit_walk_progress(IProjLayer* layer, IQSheetDC* sheet, IVeltaDrawHelper* helper, const ViewLayout& layout,
-                       POINT pt, bool segments, ComPtr<IUnknown>* act_out)
+bool hit_walk_progress(CProjView& view, IProjLayer* layer, IQSheetDC* sheet, IVeltaDrawHelper* helper,
+                       const ViewLayout& layout, POINT pt, bool segments, ComPtr<IUnknown>* act_out)
 {
     if (act_out) *act_out = nullptr;
     auto line = ComPtr<IProjLayer>(layer).query<IQThunderLine>();
@@ -181,7 +157,7 @@ bool hit_walk_progress(IProjLayer* layer, IQSheetDC* sheet, IVeltaDrawHelper* he
         ComPtr<IProjAct> act;
         POINT vertex{};
         if (FAILED(member->QueryInterface(IID_IProjAct, act.put_void())) ||
-            !hit_progress_vertex(sheet, layout, act.get(), &vertex))
+            FAILED(view.GetProgressPoint(act.get(), &vertex)))
             return true;
         if (on_segment(previous, vertex)) {
             hit = true;
@@ -204,13 +180,13 @@ bool hit_walk_progress(IProjLayer* layer, IQSheetDC* sheet, IVeltaDrawHelper* he
 bool CProjView::HitProgressHandle(POINT pt, ComPtr<IUnknown>* act)
 {
     auto layer = CurrentLayer();
-    return layer && hit_walk_progress(layer.get(), sheet_.get(), draw_helper_.get(), layout_, pt, false, act);
+    return layer && hit_walk_progress(*this, layer.get(), sheet_.get(), draw_helper_.get(), layout_, pt, false, act);
 }
 
 bool CProjView::HitProgressLine(POINT pt, ComPtr<IUnknown>* act)
 {
     auto layer = CurrentLayer();
-    return layer && hit_walk_progress(layer.get(), sheet_.get(), draw_helper_.get(), layout_, pt, true, act);
+    return layer && hit_walk_progress(*this, layer.get(), sheet_.get(), draw_helper_.get(), layout_, pt, true, act);
 }
 
 // ---- texts and anchors of activities ----

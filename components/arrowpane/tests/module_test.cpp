@@ -2,6 +2,8 @@
 // its classes as the registry store knows them.
 #include <platform/com/ole_control.h>
 #include <platform/com/runtime.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/owner.h>
 #include <platform/registry.h>
 #include <platform/ui/clipboard.h>
 #include <platform/ui/menu.h>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "act_color.h"
+#include "module_bitmaps.h"
 #include "module_state.h"
 #include "property_frame.h"
 
@@ -165,6 +168,26 @@ TEST_F(ArrowpaneModuleTest, BothClassesAreRegisteredWithTheirProgIdsAndTheViewAs
     status = 0;
     EXPECT_EQ(object->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
     EXPECT_EQ(status, 131473u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArrowpaneModuleTest, TheToolboxPictureTheRegistrationNamesIsOneTheModuleHolds)
+{
+    ComPtr<IProjView> view;  // creating the class registers the library first
+    ASSERT_EQ(CoCreateInstance(CLSID_ProjView, nullptr, CLSCTX_INPROC_SERVER, IID_IProjView, view.put_void()), S_OK);
+    const std::u16string value = class_value(u"\\ToolboxBitmap32");
+    const auto comma = value.rfind(u',');
+    ASSERT_NE(comma, std::u16string::npos) << "library path, resource id";
+    const std::u16string id_text = value.substr(comma + 1);
+    WORD id = 0;
+    for (char16_t c : id_text)
+        if (c >= u'0' && c <= u'9') id = static_cast<WORD>(id * 10 + (c - u'0'));
+    EXPECT_EQ(id, arrowpane::kToolboxBitmap);
+    platform::GdiOwner<HBITMAP> picture(arrowpane::LoadModuleBitmap(id));
+    EXPECT_TRUE(picture);
 }
 
 }  // namespace

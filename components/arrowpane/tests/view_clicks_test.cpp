@@ -56,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        pinned_.clear();
         view_->Detach();
         ViewFixture::TearDown();
     }
@@ -66,6 +67,7 @@ protected:
         EXPECT_EQ(layer_->AddNode(x, y, 0, made.put()), S_OK);
         auto node = made.query<IProjNode>();
         node->put__dispPoint(0, POINT{x, y});
+        pinned_.emplace_back(node, POINT{x, y});
         steps.clear();  // the document's own step of making it
         return node;
     }
@@ -76,8 +78,13 @@ protected:
         steps.clear();
         return made.query<IProjAct>();
     }
+    // Each paint places the nodes again by the document's own sheet, whose figures are not the
+    // fake's that the view is given (and a click repaints): every click finds them back where
+    // the test put them.
     void click(POINT pt, UINT keys = 0)
     {
+        for (const auto& [node, at] : pinned_)
+            node->put__dispPoint(0, at);
         SendMessage(v_->control_window(), WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(pt.x, pt.y));
         platform::ui::pump_messages();
     }
@@ -98,6 +105,7 @@ protected:
     ComPtr<IProjView> view_;
     arrowpane::CProjView* v_ = nullptr;
     ComPtr<RecordingSink> others_;
+    std::vector<std::pair<ComPtr<IProjNode>, POINT>> pinned_;  // the nodes made and where they show
     std::vector<ViewEdit> edits;
     ViewEditRequest last;
     bool answer = true;

@@ -13,6 +13,7 @@
 //   void take_properties(const Properties&);                     applies a checked record
 // A record is read whole and checked before anything is taken, so a refused load changes
 // nothing. D calls set_dirty() when a stored property changes.
+#include <common/control_faces.h>
 #include <common/persist_storage.h>
 #include <common/persistent_object.h>
 #include <common/stream_io.h>
@@ -20,7 +21,6 @@
 #include <platform/com/ole.h>
 #include <platform/storage/storage.h>
 #include <platform/ui/control.h>
-#include <platform/ui/data_transfer.h>
 
 #include <cstdint>
 
@@ -30,68 +30,11 @@ inline constexpr std::uint16_t kPropertyRecordVersion = 1;
 // What IProvideClassInfo2 names as the default event interface of a control that has none.
 inline constexpr IID kNoEventInterface{};
 
-// The controls have no property pages of their own: the item page belongs to the items.
-class NoPropertyPagesFace : public ISpecifyPropertyPages {
-public:
-    using interface_type = ISpecifyPropertyPages;
-    HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override
-    {
-        if (!pPages) return E_POINTER;
-        pPages->cElems = 0;
-        pPages->pElems = nullptr;
-        return S_OK;
-    }
-};
-
-// The controls' data face: there is no picture format to hand out here, so every format is
-// refused and none is listed; nothing can be set and nobody can be advised.
-class NoRenderingDataFace : public IDataObject {
-public:
-    using interface_type = IDataObject;
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        if (!format || !medium) return E_INVALIDARG;
-        return DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        return GetData(format, medium);
-    }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
-    {
-        return format ? DV_E_FORMATETC : E_INVALIDARG;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        if (!out) return E_INVALIDARG;
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    // Nothing to list: the answer says so instead of handing out an enumerator of nothing.
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** out) override
-    {
-        if (!out) return E_INVALIDARG;
-        *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD* connection) override
-    {
-        if (connection) *connection = 0;
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA** out) override
-    {
-        if (out) *out = nullptr;
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-};
-
 template <typename D, const CLSID& Clsid, typename I, const IID& Events, typename... Faces>
 class PersistentControl
     : public platform::ui::ControlObject<D, Faces..., common::IPersistStreamInitImpl<D>,
-                                         common::IPersistStorageImpl<D>, NoPropertyPagesFace, NoRenderingDataFace,
+                                         common::IPersistStorageImpl<D>, common::NoPropertyPagesFace,
+                                         common::NoRenderingDataFace,
                                          platform::ProvideClassInfo2Impl<D, Clsid, I, Events>> {
     using StreamFace = common::IPersistStreamInitImpl<D>;
     using StorageFace = common::IPersistStorageImpl<D>;

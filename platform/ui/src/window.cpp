@@ -1086,7 +1086,10 @@ Qt::CursorShape shape_of(WORD id)
 
 void register_cursor(WORD id, const QCursor& cursor)
 {
-    own_cursors()[id] = std::make_unique<Cursor>(cursor);
+    // Cursor handles live as long as the process: a library loaded twice (statically and as a
+    // module) registers its cursors twice, and the handles the first copy holds must stay valid.
+    auto& slot = own_cursors()[id];
+    if (!slot) slot = std::make_unique<Cursor>(cursor);
 }
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include <platform/ui/qt.h>
 
 #ifdef PLATFORM_UI_HAVE_GDI
 #include <platform/gdi.h>
@@ -140,6 +141,25 @@ TEST(Windows, CaptureAndCursors)
     EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCEW(1)), nullptr);
     SetCursor(beam);
     EXPECT_EQ(GetCursor(), beam);
+}
+
+// A module loaded twice registers its cursors twice: the handle the first copy took stays the one
+// every later load answers, so nothing holding it is left with a freed cursor.
+TEST(Windows, ARegisteredCursorKeepsItsHandle)
+{
+    static const char module_anchor = 0;
+    constexpr WORD id = 40123;
+    platform::ui::register_cursor(id, QCursor(Qt::SizeHorCursor));
+    HCURSOR first = LoadCursor(&module_anchor, MAKEINTRESOURCEW(id));
+    ASSERT_NE(first, nullptr);
+    platform::ui::register_cursor(id, QCursor(Qt::SizeVerCursor));
+    EXPECT_EQ(LoadCursor(&module_anchor, MAKEINTRESOURCEW(id)), first);
+    Recorder a;
+    a.create();
+    SetCapture(a.hwnd);
+    SetCursor(first);
+    EXPECT_EQ(a.hwnd->widget()->cursor().shape(), Qt::SizeHorCursor);
+    ReleaseCapture();
 }
 
 TEST(Windows, StyleChangesPassThroughTheProcedure)

@@ -19,7 +19,8 @@ const QImage* image_list_image(HIMAGELIST list, int index);
 // The private MIME type under which a clipboard format travels.
 QString clipboard_mime_type(UINT format);
 
-// Makes a cursor loadable by resource id for LoadCursor(instance, MAKEINTRESOURCE(id)).
+// Makes a cursor loadable by resource id for LoadCursor(instance, MAKEINTRESOURCE(id)). The first
+// registration of an id stands for the life of the process (its handle never dangles).
 void register_cursor(WORD id, const QCursor& cursor);
 
 // The virtual-key code of a Qt key (Qt::Key_*), 0 when there is none: for code that sees Qt's
