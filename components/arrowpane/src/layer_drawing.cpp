@@ -421,14 +421,19 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
 void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
                               SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style)
 {
+    LONG across = 0;
+    act->get_IsAccrossHoliday(&across);
+    // The holiday pass draws only activities across holidays: the others are passed over before
+    // their geometry is read.
+    if (holiday_pass && !across) return;
     POINT p1{}, p2{};
     if (!ActivityEndPoints(act, &p1, &p2) || !ActivityVisibleIn(act, p1, p2, rect, sheet_.get())) return;
+    if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return;
     SHORT line_style = 0, shape = 0;
-    LONG critical = 0, across = 0, work = 0, term = 0, term_wo = 0;
+    LONG critical = 0, work = 0, term = 0, term_wo = 0;
     act->get_LineStyle(&line_style);
     act->get_Shape(&shape);
     act->get_IsCritical(&critical);
-    act->get_IsAccrossHoliday(&across);
     act->get_Work(&work);
     act->get_Term(&term);
     act->get_TermWithoutHoliday(&term_wo);
@@ -576,6 +581,18 @@ void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool cur
         RECT box{anchor.x - ext.cx / 2 - 1, bottom - ext.cy, anchor.x + ext.cx / 2 + 1, bottom};
         h->DrawAttrText(hdc, &box, layer_text_arg(date), 6, 0, 3);
     }
+}
+
+bool CProjView::holiday_columns_meet(HDC hdc, POINT p1, POINT p2) const
+{
+    // Whatever the helper draws of an activity (lines, arrowheads, bars, bends) stays between its
+    // nodes' columns, widened by a column and two arrow lengths: a band that wide over the clip's
+    // full height that the clip misses draws nothing.
+    RECT clip{};
+    if (GetClipBox(hdc, &clip) == NULLREGION) return false;
+    const LONG margin = layout_.column_width + 2 * layout_.bar_offset + 16;
+    const RECT band{std::min(p1.x, p2.x) - margin, clip.top, std::max(p1.x, p2.x) + margin + 1, clip.bottom};
+    return RectVisible(hdc, &band) != FALSE;
 }
 
 void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)

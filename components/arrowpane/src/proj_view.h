@@ -437,6 +437,8 @@ private:
                                bool current);
     void draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass, SHORT act_style,
                        SHORT text_style, SHORT date_format, SHORT holiday_style);
+    // Whether the holiday pass's clip leaves anything of the columns an activity spans.
+    bool holiday_columns_meet(HDC hdc, POINT p1, POINT p2) const;
     void highlight_activity(HDC hdc, int type, IProjAct* act);
     void draw_comment(HDC hdc, IProjComment* comment);
     void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);

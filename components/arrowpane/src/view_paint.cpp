@@ -124,6 +124,32 @@ void paint_put_form_dpi(IUnknown* form, LONG dpi)
     disp->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
 }
 
+// A work surface of w x h pixels for marks and blends. While painting into the off-screen
+// picture the view's own scratch picture serves, which spares a new surface for every marked
+// object or row; elsewhere one is made for the caller, who holds it in `own`.
+struct PaintWorkSurface {
+    platform::GdiOwner<HDC> dc;
+    platform::GdiOwner<HBITMAP> bitmap;
+    HGDIOBJ before = nullptr;
+    PaintWorkSurface() = default;
+    PaintWorkSurface(const PaintWorkSurface&) = delete;
+    PaintWorkSurface& operator=(const PaintWorkSurface&) = delete;
+    ~PaintWorkSurface()
+    {
+        if (dc && before) SelectObject(dc.get(), before);
+    }
+};
+
+HDC paint_work_surface(const ViewPaintState& state, HDC hdc, LONG w, LONG h, PaintWorkSurface& own)
+{
+    if (hdc == state.memory_dc.get() && state.work() && w <= state.size.cx && h <= state.size.cy) return state.work();
+    own.dc.reset(CreateCompatibleDC(hdc));
+    own.bitmap.reset(CreateCompatibleBitmap(hdc, w, h));
+    if (!own.dc || !own.bitmap) return nullptr;
+    own.before = SelectObject(own.dc.get(), own.bitmap.get());
+    return own.dc.get();
+}
+
 }  // namespace
 
 COLORREF PaintColour(OLE_COLOR colour)
@@ -526,37 +552,26 @@ void CProjView::invert_region_mark(HDC hdc, HRGN made, HBRUSH brush, LONG dy)
     if (GetClipBox(hdc, &clip) == NULLREGION || !paint_intersect(&shown, &placed, &clip)) return;
     const LONG w = shown.right - shown.left, h = shown.bottom - shown.top;
     // The mark is made on a work surface so that its pixels invert the target in one step.
-    platform::GdiOwner<HDC> work(CreateCompatibleDC(hdc));
-    platform::GdiOwner<HBITMAP> surface(CreateCompatibleBitmap(hdc, w, h));
-    if (!work || !surface) return;
-    const HGDIOBJ before = SelectObject(work.get(), surface.get());
-    PatBlt(work.get(), 0, 0, w, h, BLACKNESS);
+    PaintWorkSurface own;
+    const HDC work = paint_work_surface(paint_, hdc, w, h, own);
+    if (!work) return;
+    PatBlt(work, 0, 0, w, h, BLACKNESS);
     OffsetRgn(region.get(), -shown.left, -(shown.top - dy));
-    FillRgn(work.get(), region.get(), brush);
-    BitBlt(hdc, shown.left, shown.top, w, h, work.get(), 0, 0, SRCINVERT);
-    SelectObject(work.get(), before);
+    FillRgn(work, region.get(), brush);
+    BitBlt(hdc, shown.left, shown.top, w, h, work, 0, 0, SRCINVERT);
 }
 
 void CProjView::darken_rect(HDC hdc, const RECT& rect)
 {
     const LONG w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (w <= 0 || h <= 0) return;
-    platform::GdiOwner<HDC> own_dc;
-    platform::GdiOwner<HBITMAP> own_bitmap;
-    HDC work = nullptr;
-    HGDIOBJ before = nullptr;
-    {
-        own_dc.reset(CreateCompatibleDC(hdc));
-        own_bitmap.reset(CreateCompatibleBitmap(hdc, w, h));
-        if (!own_dc || !own_bitmap) return;
-        work = own_dc.get();
-        before = SelectObject(work, own_bitmap.get());
-    }
+    PaintWorkSurface own;
+    const HDC work = paint_work_surface(paint_, hdc, w, h, own);
+    if (!work) return;
     PatBlt(work, 0, 0, w, h, BLACKNESS);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 236, 0};
     AlphaBlend(work, 0, 0, w, h, hdc, rect.left, rect.top, w, h, blend);
     BitBlt(hdc, rect.left, rect.top, w, h, work, 0, 0, SRCCOPY);
-    if (before) SelectObject(work, before);
 }
 
 void CProjView::DrawSelectionMarks(HDC hdc)

@@ -1,6 +1,6 @@
 // The network of a layer as the view draws it, on the recording device context with the real
 // draw helper, whose calls are noted: the passes over two layers, the layer offset, vertical and
-// dummy activities, node styles, half nodes, and the progress-line vertices.
+// dummy activities, node styles, half nodes, the progress-line vertices and a progress line with no activity on it.
 #include <platform/com/memory.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
@@ -11,6 +11,9 @@
 #include <schedra/iprojact.h>
 #include <schedra/iprojcomment.h>
 #include <schedra/iprojnode.h>
+#include <schedra/iqsheetdc.h>
+#include <schedra/iqthunderline.h>
+#include <string>
 
 #include "paint_fakes.h"
 #include "view_fixture.h"
@@ -296,6 +299,47 @@ TEST_F(LayerDrawingTest, ProgressVerticesFollowTheShapeOfTheActivity)
     view_->Detach();
     EXPECT_EQ(v_->GetProgressPoint(a.get(), &got), E_NOINTERFACE) << "without the sheet";
     view_ = nullptr;
+}
+
+TEST_F(LayerDrawingTest, AProgressLineWithoutActivitiesRunsStraightDownAndBackDotted)
+{
+    // A layer with a progress line and nothing on it, handles shown (progress mode).
+    ASSERT_EQ(current_->put_IsActualLine(1), S_OK);
+    ASSERT_EQ(view_->put_InputMode(4), S_OK);
+    auto line = current_.query<IQThunderLine>();
+    ASSERT_TRUE(line);
+    LONG column = 0;
+    line->get_ID(&column);
+    POINT top{};
+    ASSERT_EQ(v_->sheet()->SHtoLP(column, 0, 0, 0, &top.x, &top.y, 0), S_OK);
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(800, 400));
+    const RECT pane{200, 40, 800, 400};
+    v_->DrawLayer(dc.get(), current_.get(), pane, false, true);
+    const std::string calls = platform::GetRecordedCalls(dc.get());
+    const std::size_t start = calls.find("MoveToEx(" + std::to_string(top.x) + ", " + std::to_string(top.y));
+    ASSERT_NE(start, std::string::npos) << calls;
+    std::vector<std::string> path;
+    for (std::size_t at = start; at < calls.size();) {
+        const std::size_t end = calls.find('\n', at);
+        const std::string entry = calls.substr(at, end - at);
+        if (entry.rfind("LineTo", 0) == 0 || entry.rfind("FillRect", 0) == 0 || entry.rfind("FrameRect", 0) == 0 ||
+            entry.find("style=0x2") != std::string::npos)
+            path.push_back(entry);
+        at = end + 1;
+    }
+    ASSERT_EQ(path.size(), 5u) << calls.substr(start);
+    // The solid stroke down to the pane's bottom, a filled handle at each end, then the dotted
+    // stroke back up to the top: no vertex and no vertex frame between.
+    auto square = [](POINT at) {
+        return "FillRect({" + std::to_string(at.x - 5) + "," + std::to_string(at.y - 5) + "," +
+               std::to_string(at.x + 5) + "," + std::to_string(at.y + 5) + "}, BLACK_BRUSH)";
+    };
+    const POINT bottom{top.x, pane.bottom};
+    EXPECT_EQ(path[0], square(top));
+    EXPECT_EQ(path[1], "LineTo(" + std::to_string(bottom.x) + ", " + std::to_string(bottom.y) + ")");
+    EXPECT_EQ(path[2], square(bottom));
+    EXPECT_NE(path[3].find("style=0x2"), std::string::npos) << path[3];
+    EXPECT_EQ(path[4], "LineTo(" + std::to_string(top.x) + ", " + std::to_string(top.y) + ")");
 }
 
 TEST_F(LayerDrawingTest, SelectedObjectsAreMarkedByInvertingTheirOutline)

@@ -611,7 +611,12 @@ void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool 
                 for (int x = a.left(); x <= a.right(); ++x) {
                     const std::uint32_t P = pl ? pl[((x - dc.st.brush_org.x) % pw + pw) % pw] & 0xFFFFFF : 0;
                     const std::uint32_t S = s ? s[x - r.left()] & 0xFFFFFF : 0;
-                    dst[x] = 0xFF000000u | rop3_apply(rop, P, S, dst[x] & 0xFFFFFF);
+                    const std::uint32_t D = dst[x] & 0xFFFFFF;
+                    // The inverting codes the marks use most, without the general truth table.
+                    const std::uint32_t out = rop == SRCINVERT   ? S ^ D
+                                              : rop == PATINVERT ? P ^ D
+                                                                 : rop3_apply(rop, P, S, D);
+                    dst[x] = 0xFF000000u | out;
                 }
             }
         }
