@@ -206,7 +206,8 @@ TEST_F(FramesTest, CancelRestoresTheDefaultsAndTheCalendarSetsAndOkKeepsThem)
 TEST_F(FramesTest, TheNewProjectFrameResetsTheTermAndShowsItsThreePages)
 {
     auto term = owned<IProjTemplate>(face());
-    for (const auto& [button, answer] : {std::pair{IDOK, S_OK}, std::pair{IDCANCEL, S_FALSE}}) {
+    for (const auto& [pressed, answer] : {std::pair{IDOK, S_OK}, std::pair{IDCANCEL, S_FALSE}}) {
+        const int button = pressed;  // a lambda cannot capture a structured binding everywhere
         term->put_Name(bstr("旧").get());
         term->put_IsNew(0);
         system_->put_BlankLines(9);

@@ -50,7 +50,7 @@ protected:
         std::smatch m;
         if (!std::regex_search(calls, m, std::regex(R"(DrawTextW\("N1", \{(-?\d+),(-?\d+),(-?\d+),(-?\d+)\})")))
             return std::nullopt;
-        return RECT{std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])};
+        return RECT{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
     }
     LONG radius() { return state().nodeRadius ? state().nodeRadius : state().unit; }
 
