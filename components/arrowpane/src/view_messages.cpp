@@ -17,6 +17,7 @@
 #include <schedra/iprojnode.h>
 #include <schedra/iqsheetdc.h>
 
+#include "view_edits.h"
 #include "module_state.h"
 #include "proj_view.h"
 
@@ -75,7 +76,10 @@ bool object_url(IUnknown* object, platform::Bstr& url)
 
 bool CProjView::RunEdit(ViewEdit edit, const ViewEditRequest& request)
 {
-    return edit_handler ? edit_handler(edit, request) : false;
+    if (edit_handler) return edit_handler(edit, request);
+    return RunTrackerEdit(*this, edit, request) || RunNetworkEdit(*this, edit, request) ||
+           RunItemEdit(*this, edit, request) || RunSelectionEdit(*this, edit, request) ||
+           RunCommandEdit(*this, edit, request);
 }
 
 HRESULT CProjView::DoSelectedDelete()

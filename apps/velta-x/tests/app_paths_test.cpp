@@ -1,0 +1,15 @@
+// The program's own path is absolute and names an existing file.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QString>
+
+#include "app_paths.h"
+
+TEST(ProgramPathTest, IsAbsoluteAndExists)
+{
+    const QString path = QString::fromStdU16String(veltax::ProgramPath());
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isAbsolute());
+    EXPECT_TRUE(QFileInfo(path).isFile());
+}
