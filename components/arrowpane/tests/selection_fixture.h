@@ -36,6 +36,16 @@ protected:
         layer_ = current_layer(doc_.get());
         ASSERT_TRUE(layer_);
         match_document_sheet(doc_.get(), 40);
+        // The font the objects fall back on (a document made without a system object has none).
+        FONTDESC desc{};
+        desc.cbSizeofstruct = sizeof desc;
+        platform::Bstr face(u"Mincho");
+        desc.lpstrName = face.get();
+        desc.cySize.int64 = 100000;
+        desc.sWeight = 400;
+        ComPtr<IFontDisp> font;
+        ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+        doc_->put_ActivityFont(font.get());
         v_ = impl(view_.get());
         v_->UpdateLayout();
         others_ = listen(doc_.get());
