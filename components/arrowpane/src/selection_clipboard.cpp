@@ -19,6 +19,8 @@
 #include <schedra/iqsheetdc.h>
 
 #include "arrowpane_strings.h"
+#include "dialogs_view.h"
+#include "module_bitmaps.h"
 #include "proj_view.h"
 #include "selection_objects.h"
 #include "view_geometry.h"
@@ -69,6 +71,20 @@ void clip_ensure_pivot(IProjLayer* layer)
     ComPtr<IUnknown> start;
     layer->get_StartNode(start.put());
     if (!start) layer->SetPivotNode();
+}
+
+// The target-layer dialog over the view: the chosen layers of the document, or a new one.
+bool clip_run_target_dialog(CProjView& view, LayerTargets& targets)
+{
+    CTransDlg dialog;
+    dialog.document = ComPtr<IUnknown>(view.document()).query<IPlanwork>();
+    dialog.mode = targets.mode;
+    dialog.icons = LoadModuleBitmap(104);
+    if (dialog.DoModal(view.control_window()) != IDOK) return false;
+    targets.mode = dialog.mode;
+    for (IUnknown* layer : dialog.targets)
+        targets.layers.push_back(ComPtr<IUnknown>(layer));
+    return true;
 }
 
 POINT clip_cursor_in(HWND hwnd)
@@ -325,7 +341,8 @@ HRESULT CProjView::MoveSelectionCommand()
 HRESULT CProjView::TransferSelection(bool move)
 {
     if (!document_.query<IPlanwork>()) return E_NOINTERFACE;
-    if (!selection_edits_.choose_targets) return E_NOTIMPL;
+    const LayerTargetChooser choose =
+        selection_edits_.choose_targets ? selection_edits_.choose_targets : clip_run_target_dialog;
     LayerTargets targets;
     targets.mode = 1;
     auto engine = clip_engine(document_.get());
@@ -333,7 +350,7 @@ HRESULT CProjView::TransferSelection(bool move)
         if (engine) engine->Revoke(), engine->Commit();
     };
     if (engine) engine->SetSemapho(1);
-    if (!selection_edits_.choose_targets(*this, targets)) {
+    if (!choose(*this, targets)) {
         if (engine) engine->SetSemapho(0), engine->Commit();
         return S_FALSE;
     }

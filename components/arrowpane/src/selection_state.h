@@ -28,7 +28,7 @@ struct SelectionEditState {
     // The layer outside the project's layer list made from the selection; none between
     // operations.
     platform::ComPtr<IProjLayer> selection_layer;
-    // Who asks for the target layers of a layer copy or transfer (none: not available).
+    // Who asks for the target layers of a layer copy or transfer (none: the view's dialog).
     LayerTargetChooser choose_targets;
     // Set by the release that ends a row range when the row selection was empty before: the next
     // press on one of those rows drags the whole block.

@@ -2,7 +2,12 @@
 // paste through the clipboard, the layer copy and transfer, and the end of an item-row range.
 #include <common/memory_storage.h>
 #include <platform/storage/ole_persist.h>
+#include <platform/testing/when_shown.h>
 #include <platform/ui/window.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <schedra/iprojlayers.h>
 
 #include <cstring>
 
@@ -351,6 +356,26 @@ TEST_F(SelectionClipboardTest, LayerCopyAndTransferMergeIntoTheChosenLayers)
     send(view_.get(), WM_COMMAND, MAKEWPARAM(33001, 0));
     EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "commit"}));
     EXPECT_EQ(counts_of(layer_.get()), (Counts{3, 2, 0}));
+}
+
+TEST_F(SelectionClipboardTest, TheTargetDialogOfAOneLayerProjectTransfersIntoANewLayer)
+{
+    select({ab_.get()});
+    bool shown = false;
+    platform::testing::when_shown([&](QDialog* d) {
+        shown = true;
+        if (auto* ok = d->findChild<QAbstractButton*>(QString::number(IDOK))) ok->click();
+    });
+    send(view_.get(), WM_COMMAND, MAKEWPARAM(33001, 0));
+    platform::ui::pump_messages();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(posted, (std::vector<std::pair<UINT, int>>{{arrowpane::PVN_NETWORK_CLICK, 1}}));
+    EXPECT_EQ(counts_of(layer_.get()), (Counts{2, 1, 1}));
+    ComPtr<IUnknown> layers;
+    doc_->get_Layers(layers.put());
+    SHORT count = 0;
+    layers.query<IProjLayers>()->get_Count(&count);
+    EXPECT_EQ(count, 2) << "the dialog made the new layer";
 }
 
 TEST_F(SelectionClipboardTest, TheReleaseEndsAnItemRowRangeAndAOneRowRangeToggles)
