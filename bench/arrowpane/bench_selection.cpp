@@ -24,38 +24,17 @@
 
 #include "proj_view.h"
 #include "project_gen.h"
+#include "view_bench_document.h"
 #include "view_edits.h"
 
 namespace {
 
 using platform::ComPtr;
 
-// The document as the view takes it, with a calendar row set where the document lends none.
-class ClipBenchDocument final : public IUnknown {
-public:
-    ClipBenchDocument(IUnknown* real, IUnknown* calendar) : inner(real), cal_set(calendar) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown) {
-            *ppv = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        const HRESULT hr = inner->QueryInterface(riid, ppv);
-        if (FAILED(hr) && riid == IID_IQCalSet && cal_set) return cal_set->QueryInterface(riid, ppv);
-        return hr;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    ComPtr<IUnknown> inner;
-    ComPtr<IUnknown> cal_set;
-    ULONG refs = 1;
-};
-
 // A project hosted in a view of its own.
 struct ClipBenchView {
     schedra_bench::GeneratedProject project;
-    std::unique_ptr<ClipBenchDocument> shown;
+    std::unique_ptr<arrowpane_bench::ViewBenchDocument> shown;
     std::unique_ptr<platform::ui::ControlWindow> site;
     ComPtr<IProjView> view;
     arrowpane::CProjView* impl = nullptr;
@@ -71,19 +50,7 @@ struct ClipBench {
 
 bool clip_bench_host(ClipBench& bench, ClipBenchView& v, const RECT& rect)
 {
-    ComPtr<IUnknown> calendar, fields;
-    CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, calendar.put_void());
-    CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, fields.put_void());
-    if (auto set = fields.query<IRostelFieldSet>()) {
-        set->SetDefault();
-        v.project.document()->put_ItemFieldSetting(fields.get());
-    }
-    if (auto attrs = ComPtr<IUnknown>(v.project.document()).query<IVeltaDrawAttr>()) {
-        IUnknown* lent = nullptr;
-        if (FAILED(attrs->get_QLines(0, &lent)) || !lent) attrs->SetFromSystem(nullptr);
-    }
-    v.shown = std::make_unique<ClipBenchDocument>(ComPtr<IUnknown>(v.project.document()).query<IUnknown>().get(),
-                                                  calendar.get());
+    v.shown = arrowpane_bench::MakeViewBenchDocument(v.project.document());
     v.site = std::make_unique<platform::ui::ControlWindow>();
     if (FAILED(v.site->CreateControl(CLSID_ProjView, u"View", WS_CHILD | WS_VISIBLE, rect, bench.window, 0xE900)))
         return false;

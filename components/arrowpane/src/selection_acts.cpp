@@ -58,6 +58,19 @@ SHORT fill_of_pattern(SHORT pattern)
     return pattern == 3 ? 2 : pattern == 5 ? 3 : pattern;
 }
 
+// Nothing selected: the current layer's defaults change instead, as a step of their own that
+// always tells the views. Answers S_FALSE, as no selected object changed.
+HRESULT change_layer_default(IUnknown* document, IProjLayer* layer, const std::function<void(IProjLayer*)>& write)
+{
+    if (!layer) return S_FALSE;
+    auto engine = SelectionEngine(document);
+    if (engine) engine->SetSemapho(1);
+    write(layer);
+    if (auto plan = ComPtr<IUnknown>(document).query<IPlanwork>()) plan->RequestNotify(nullptr, 1);
+    if (engine) engine->SetSemapho(0), engine->Commit();
+    return S_FALSE;
+}
+
 }  // namespace
 
 // ---- lines ----
@@ -122,19 +135,16 @@ HRESULT CProjView::ChangeSelectedNetAttr(SHORT nShape, SHORT nStyle, SHORT nWidt
 {
     auto layer = CurrentLayer();
     if (selection_.empty()) {
-        // Nothing selected: the layer's default line changes, as a step of its own.
+        // Only one of width and colour: the width when there is one.
         auto box = attribute_box(layer.get());
         if (!box) return S_FALSE;
-        auto engine = SelectionEngine(document_.get());
-        if (engine) engine->SetSemapho(1);
-        if (nWidth >= 1)
-            box->put_LineWidth(nWidth);
-        else if (bColor)
-            box->put_LineColor(crLine);
-        box->UpdateCache();
-        if (auto plan = document_.query<IPlanwork>()) plan->RequestNotify(nullptr, 1);
-        if (engine) engine->SetSemapho(0), engine->Commit();
-        return S_FALSE;
+        return change_layer_default(document_.get(), layer.get(), [&](IProjLayer*) {
+            if (nWidth >= 1)
+                box->put_LineWidth(nWidth);
+            else if (bColor)
+                box->put_LineColor(crLine);
+            box->UpdateCache();
+        });
     }
     auto layer_box = attribute_box(layer.get());
     SelectionChange change{SelectionFamily::Acts, SelectionNotice::ByUpdate, bUpdate};
@@ -286,22 +296,17 @@ HRESULT CProjView::ChangeSelectedBarAttr(SHORT nFill, SHORT nPattern, LONG bColo
 {
     auto layer = CurrentLayer();
     if (selection_.empty()) {
-        // Nothing selected: the layer's default bar changes, as a step of its own.
-        if (!layer) return S_FALSE;
-        auto engine = SelectionEngine(document_.get());
-        if (engine) engine->SetSemapho(1);
-        if (nFill != -1) {
-            if (auto box = attribute_box(layer.get())) {
-                if (nFill >= 0 && nFill <= 3) box->put_FillPattern(fill_pattern_of(nFill));
-                box->put_PatternExt(nPattern);
-                box->UpdateCache();
+        return change_layer_default(document_.get(), layer.get(), [&](IProjLayer* target) {
+            if (nFill != -1) {
+                if (auto box = attribute_box(target)) {
+                    if (nFill >= 0 && nFill <= 3) box->put_FillPattern(fill_pattern_of(nFill));
+                    box->put_PatternExt(nPattern);
+                    box->UpdateCache();
+                }
             }
-        }
-        if (bColor) layer->put_BarFore(crLine);
-        if (bBkColor) layer->put_BarBack(crBack);
-        if (auto plan = document_.query<IPlanwork>()) plan->RequestNotify(nullptr, 1);
-        if (engine) engine->SetSemapho(0), engine->Commit();
-        return S_FALSE;
+            if (bColor) target->put_BarFore(crLine);
+            if (bBkColor) target->put_BarBack(crBack);
+        });
     }
     auto layer_box = attribute_box(layer.get());
     SelectionChange change{SelectionFamily::Acts, SelectionNotice::ByUpdate, bUpdate};
@@ -370,16 +375,11 @@ HRESULT CProjView::ChangeSelectedBarStyle(SHORT nLeft, SHORT nRight, SHORT nHeig
     if (nRight > 4) nRight = -1;
     if (nHeight > 100) nHeight = -1;
     if (selection_.empty()) {
-        auto layer = CurrentLayer();
-        if (!layer) return S_FALSE;
-        auto engine = SelectionEngine(document_.get());
-        if (engine) engine->SetSemapho(1);
-        if (nHeight > 0) layer->put_BarHeight1(nHeight);
-        if (nLeft >= 0) layer->put_BarLeft(nLeft);
-        if (nRight >= 0) layer->put_BarRight(nRight);
-        if (auto plan = document_.query<IPlanwork>()) plan->RequestNotify(nullptr, 1);
-        if (engine) engine->SetSemapho(0), engine->Commit();
-        return S_FALSE;
+        return change_layer_default(document_.get(), CurrentLayer().get(), [&](IProjLayer* layer) {
+            if (nHeight > 0) layer->put_BarHeight1(nHeight);
+            if (nLeft >= 0) layer->put_BarLeft(nLeft);
+            if (nRight >= 0) layer->put_BarRight(nRight);
+        });
     }
     SelectionChange change{SelectionFamily::Acts, SelectionNotice::ByUpdate, bUpdate};
     change.write = [&](IUnknown* object, IProjObject*, SHORT) {
