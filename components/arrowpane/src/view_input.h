@@ -71,6 +71,8 @@ enum class ViewEdit {
     SelectedCut,
     SelectedCopy,
     Paste,
+    // the in-place editing of a comment's text (a double click on it)
+    CommentEdit,
 };
 
 struct ViewEditRequest {
