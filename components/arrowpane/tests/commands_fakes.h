@@ -5,6 +5,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 
+#include <common/json_face.h>
 #include <presetta/iqcaldisplay.h>
 #include <rostelstore/irostel.h>
 #include <schedra/not_implemented_faces.h>
@@ -64,7 +65,10 @@ class ItemRowStub final
 public:
     static std::span<const platform::DispMember> dispatch_table(const IRostel*) { return {}; }
     SHORT children = 0;
+    ComPtr<IUnknown> parent;
     HRESULT get_ChildCount(SHORT* p) override { return *p = children, S_OK; }
+    HRESULT get_Parent(IUnknown** p) override { return parent.copy_to(p); }
+    HRESULT put_Parent(IUnknown* v) override { return parent = ComPtr<IUnknown>(v), S_OK; }
 };
 
 // The calendar display object's named sets, by display unit (1 to 7).
@@ -116,6 +120,50 @@ public:
     HRESULT SaveDefaultFromKey(LONG_PTR) override { return E_NOTIMPL; }
     HRESULT LoadDefaultFromXml(IUnknown*) override { return E_NOTIMPL; }
     HRESULT SaveDefaultFromXml(IUnknown*) override { return E_NOTIMPL; }
+};
+
+// The document's complete state as its JSON face hands it out and takes it back.
+class SnapshotJson final : public platform::ComObject<SnapshotJson, IQJson> {
+public:
+    std::u16string state = u"{\"name\":\"before\"}";
+    std::vector<std::u16string> posted;
+    HRESULT GetJson(BSTR* json) override { return *json = SysAllocString(state.c_str()), S_OK; }
+    HRESULT SetJson(BSTR json) override { return state = platform::bstr_view(json), S_OK; }
+    HRESULT Post(BSTR key, BSTR json, BSTR* status) override
+    {
+        *status = nullptr;
+        if (platform::bstr_view(key) != u"jsonbackup") return E_INVALIDARG;
+        posted.emplace_back(platform::bstr_view(json));
+        return SetJson(json);
+    }
+    HRESULT Get(BSTR key, BSTR* json, BSTR* status) override
+    {
+        *status = nullptr;
+        if (platform::bstr_view(key) != u"jsonbackup") return E_INVALIDARG;
+        return GetJson(json);
+    }
+};
+
+// The document as a view sees it, with the JSON face above in place of the document's own.
+class SnapshotDocument final : public IUnknown {
+public:
+    explicit SnapshotDocument(IUnknown* shown) : inner(shown) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown) {
+            *ppv = static_cast<IUnknown*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (riid == IID_IQJson) return json->QueryInterface(riid, ppv);
+        return inner->QueryInterface(riid, ppv);
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+
+    IUnknown* inner;
+    ComPtr<SnapshotJson> json = SnapshotJson::make();
+    ULONG refs = 1;
 };
 
 // What a property frame was asked to show; the frame answers `result` after running `during`.

@@ -6,11 +6,13 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
+#include <schedra/ids.h>
 #include <stockpage/stockpage.h>
 
 #include "arrowpane_strings.h"
 #include "commands_fakes.h"
 #include "view_edits.h"
+
 
 namespace arrowpane_test {
 namespace {
@@ -225,6 +227,121 @@ TEST_F(CommandsTest, DisplayUnitsLoadTheirCalendarRowsFromTheRegistry)
     EXPECT_FALSE(arrowpane::RunCommandEdit(*v, arrowpane::ViewEdit::DisplayUnit, {{0, 0}, 0, nullptr, {}, 33105}));
     EXPECT_FALSE(arrowpane::RunCommandEdit(*v, arrowpane::ViewEdit::DisplayUnit, {{0, 0}, 0, nullptr, {}, 33180}));
     EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(CommandsTest, WorkDayFlipsTheMarkedDayOrMakesTheMarkedWorkingDayAHoliday)
+{
+    view_ = view_on_sheet(network_sheet(40, 4), std::vector<SHORT>(4, 1));
+    arrowpane::CProjView* v = impl(view_.get());
+    auto scale = ComPtr<IUnknown>(doc_.get()).query<IQTimeScale>();
+    ASSERT_TRUE(scale);
+    const auto holiday = [&](LONG id) {
+        LONG h = -1;
+        scale->get_IsHoliday(id, &h);
+        return h != 0;
+    };
+    // Holidays shown: every day has its column, and the day flips either way.
+    doc_->put_IsShowHoliday(1);
+    v->set_marked_column(3);
+    const bool before = holiday(3);
+    steps.clear();
+    command(v, 32835);
+    EXPECT_EQ(holiday(3), !before);
+    command(v, 32835);
+    EXPECT_EQ(holiday(3), before);
+    EXPECT_EQ(steps, (Steps{"+", "-", "commit", "+", "-", "commit"}));
+    // Holidays hidden: the column counts working days; its day becomes a holiday.
+    doc_->put_IsShowHoliday(0);
+    DATE day = 0;
+    LONG id = -1;
+    ASSERT_EQ(scale->GetTime(3, 0, &day), S_OK);
+    ASSERT_EQ(scale->GetID(day, 1, &id), S_OK);
+    ASSERT_FALSE(holiday(id));
+    command(v, 32835);
+    EXPECT_TRUE(holiday(id));
+}
+
+// The alias lists of each kind of frame, as the stock frame reads them.
+const char16_t* const kCalendarColors =
+    u"[{\"alias\":\"日付等\",\"key\":\"CalFontColor\"},{\"alias\":\"日付線１\",\"key\":\"DateLine1_Color\"},"
+    u"{\"alias\":\"日付線２\",\"key\":\"DateLine2_Color\"},{\"alias\":\"休日\",\"key\":\"Holiday_Color\"}]";
+const char16_t* const kCalendarFonts = u"[{\"alias\":\"日付等\",\"key\":\"CalFont\"}]";
+const char16_t* const kRowColors =
+    u"[{\"alias\":\"項目名\",\"key\":\"TextColor\"},{\"alias\":\"段線\",\"key\":\"LineColor\"}]";
+const char16_t* const kRowFonts = u"[{\"alias\":\"項目名\",\"key\":\"ItemFont\"}]";
+const char16_t* const kCriticalColors = u"[{\"alias\":\"クリティカル\",\"key\":\"LineColor\"}]";
+
+TEST_F(CommandsTest, CalendarPropertiesPutTheDocumentBackWhenTheFrameIsCancelledOrNeverShows)
+{
+    view_ = view_on_sheet(network_sheet(40, 4), std::vector<SHORT>(4, 1));
+    arrowpane::CProjView* v = impl(view_.get());
+    SnapshotDocument shown(&attachable(doc_.get()));
+    view_->Detach();
+    ASSERT_EQ(view_->Attach(&shown), S_OK);
+    auto other = listen(doc_.get());
+    struct Case {
+        HRESULT answer;
+        bool kept;
+        DISPID notice;
+    };
+    for (const Case c : {Case{S_FALSE, false, -1}, Case{E_FAIL, false, -1}, Case{S_OK, true, -10}}) {
+        ScopedFrame frame(c.answer);
+        shown.json->state = u"{\"name\":\"before\"}";
+        frame.during = [&](IUnknown*) { shown.json->state = u"{\"name\":\"edited\"}"; };
+        steps.clear();
+        other->codes.clear();
+        command(v, 32818);
+        ASSERT_EQ(frame.calls.size(), 1u);
+        EXPECT_EQ(shown.json->state, c.kept ? u"{\"name\":\"edited\"}" : u"{\"name\":\"before\"}") << c.answer;
+        EXPECT_EQ(steps, c.kept ? kCompleted : kRevoked) << c.answer;
+        ASSERT_FALSE(other->codes.empty());
+        EXPECT_EQ(other->codes.back(), c.notice) << c.answer;
+        const FrameCall& call = frame.calls[0];
+        EXPECT_EQ(call.caption, arrowpane::strings::kCalendarCaption);
+        EXPECT_EQ(call.pages, (std::vector<CLSID>{CLSID_QCalSetProp, CLSID_QStd64ColorProp, CLSID_QStd64FontProp}));
+        EXPECT_EQ(call.colors, kCalendarColors);
+        EXPECT_EQ(call.fonts, kCalendarFonts);
+    }
+    view_->Detach();
+}
+
+TEST_F(CommandsTest, ItemRowPropertiesShowTheRowAloneAndTakeBackACancelledFrame)
+{
+    view_ = view_on_sheet(network_sheet(40, 4), std::vector<SHORT>(4, 1));
+    arrowpane::CProjView* v = impl(view_.get());
+    SnapshotDocument shown(&attachable(doc_.get()));
+    view_->Detach();
+    ASSERT_EQ(view_->Attach(&shown), S_OK);
+    v->UpdateLayout();
+    auto row = ItemRowStub::make();
+    auto parent = ItemRowStub::make();
+    row->parent = ComPtr<IUnknown>(static_cast<IRostel*>(parent.get()));
+    sheet_->items[1] = ComPtr<IUnknown>(static_cast<IRostel*>(row.get()));
+    const IUnknown* parent_face = static_cast<IRostel*>(parent.get());
+    for (HRESULT answer : {S_FALSE, S_OK}) {
+        ScopedFrame frame(answer);
+        bool alone = false;
+        shown.json->state = u"{\"name\":\"before\"}";
+        frame.during = [&](IUnknown*) {
+            alone = !row->parent;
+            shown.json->state = u"{\"name\":\"edited\"}";
+        };
+        ui_->menu_choices.push_back(32789);
+        // The second row of the item area, below a header of 40.
+        SendMessage(v->control_window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 40 + 30));
+        steps.clear();
+        platform::ui::pump_messages();
+        ASSERT_EQ(frame.calls.size(), 1u);
+        EXPECT_EQ(frame.calls[0].caption, arrowpane::strings::kItemAreaCaption);
+        EXPECT_EQ(frame.calls[0].pages[2], CLSID_QLine2Prop);
+        EXPECT_EQ(frame.calls[0].colors, kRowColors);
+        EXPECT_EQ(frame.calls[0].fonts, kRowFonts);
+        EXPECT_TRUE(alone) << "no parent while the pages are open";
+        EXPECT_EQ(row->parent.get(), parent_face) << "the row has its parent back";
+        EXPECT_EQ(shown.json->state, answer == S_OK ? u"{\"name\":\"edited\"}" : u"{\"name\":\"before\"}");
+        EXPECT_EQ(steps, answer == S_OK ? kCompleted : kRevoked);
+    }
+    view_->Detach();
 }
 
 }  // namespace
