@@ -14,6 +14,7 @@
 #include "arrowpane_strings.h"
 #include "commands_step.h"
 #include "commands_support.h"
+#include "dialogs_view.h"
 #include "property_frame.h"
 #include "proj_view.h"
 
@@ -68,12 +69,21 @@ bool CProjView::OnCalDisplayUnit(UINT id)
 bool CProjView::OnCalWidth()
 {
     auto plan = document_.query<IPlanwork>();
-    if (!plan || !command_state.column_width_dialog) return true;
+    if (!plan) return true;
     LONG mode = 0, min_width = 0;
     if (cal_set_) cal_set_->get_DisplayMode(&mode);
     plan->GetMinUnitWidth(static_cast<SHORT>(mode), &min_width);
     CommandStep step(document_.get());
-    step.close(command_state.column_width_dialog(*this, min_width) == IDOK);
+    if (command_state.column_width_dialog) {
+        step.close(command_state.column_width_dialog(*this, min_width) == IDOK);
+        return true;
+    }
+    CFieldLenDlg dialog;
+    dialog.width = static_cast<SHORT>(layout_.column_width);
+    dialog.minimum = min_width;
+    dialog.document = plan;
+    dialog.sheet = sheet_;
+    step.close(dialog.DoModal(GetActiveWindow()) == IDOK);
     return true;
 }
 

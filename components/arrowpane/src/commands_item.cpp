@@ -20,6 +20,7 @@
 #include "arrowpane_strings.h"
 #include "commands_step.h"
 #include "commands_support.h"
+#include "dialogs_view.h"
 #include "property_frame.h"
 #include "proj_view.h"
 
@@ -95,10 +96,16 @@ bool CProjView::OnItemAdd(bool copy)
 bool CProjView::OnItemMultiAdd()
 {
     auto plan = document_.query<IPlanwork>();
-    if (!plan || !sheet_ || !command_state.multi_row_dialog) return true;
+    if (!plan || !sheet_) return true;
     HWND owner = CommandOwner(*this);
     LONG count = 0;
-    if (command_state.multi_row_dialog(owner, count) != IDOK) return true;
+    if (command_state.multi_row_dialog) {
+        if (command_state.multi_row_dialog(owner, count) != IDOK) return true;
+    } else {
+        CMultiRecSet dialog;
+        if (dialog.DoModal(GetActiveWindow()) != IDOK) return true;
+        count = dialog.count;
+    }
     SHORT items = 0;
     sheet_->get_ItemCount(&items);
     if (count <= 0) {
