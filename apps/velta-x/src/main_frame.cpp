@@ -30,9 +30,6 @@ using platform::frame::DOCK_TOP;
 
 namespace {
 
-// The section of the application's own window settings in the profile.
-constexpr char16_t kWorkspaceSection[] = u"Workspace";
-
 platform::frame::Look look_of(int command)
 {
     switch (command) {

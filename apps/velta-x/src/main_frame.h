@@ -51,6 +51,8 @@ public:
     // selected), -1 when there is none.
     int GetRibbonListSelection(UINT id) const;
 
+    // The profile section of the frame's own settings (ApplicationLook, OutlookAnimation).
+    static constexpr char16_t kWorkspaceSection[] = u"Workspace";
     // The smallest size the frame is laid out for.
     static constexpr int kMinWidth = 320, kMinHeight = 480;
 

@@ -1,5 +1,6 @@
 // The main frame as start-up builds it: panes, navigation bar, command bar elements, status and
 // caption bars, its smallest layout, paper sizes, and a picture of the empty main window.
+#include <platform/frame/looks.h>
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
@@ -19,8 +20,6 @@ using namespace platform::frame;
 using veltax::CMainFrame;
 using veltax::COutlookBar;
 
-namespace {
-
 class MainFrameTest : public VeltaAppTest {
 protected:
     CMainFrame& start()
@@ -31,7 +30,18 @@ protected:
         EXPECT_NE(frame, nullptr);
         return *frame;
     }
+    // A started frame shown normally at the size, laid out.
+    CMainFrame& start_sized(int width, int height)
+    {
+        CMainFrame& frame = start();
+        frame.main_window()->showNormal();
+        frame.main_window()->resize(width, height);
+        platform::ui::pump_messages();
+        return frame;
+    }
 };
+
+namespace {
 
 std::vector<std::u16string> labels_of(CommandElement* e)
 {
@@ -87,6 +97,20 @@ TEST_F(MainFrameTest, PanesComeInOrderWithCaptionsAndOnlyThePropertyPaneShowsAtA
     // The panes may dock at every side; the navigation bar keeps the left side.
     EXPECT_TRUE(frame.m_wndProperties.dock_widget()->isAreaAllowed(Qt::LeftDockWidgetArea));
     EXPECT_EQ(window->dockWidgetArea(frame.m_wndNavigationBar.dock_widget()), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(MainFrameTest, TheStoredApplicationLookIsAppliedAtCreation)
+{
+    write_profile_int(CMainFrame::kWorkspaceSection, u"ApplicationLook", 32797);
+    start();
+    EXPECT_EQ(app_->m_nAppLook, 32797);
+    EXPECT_EQ(current_look(), Look::black);
+    // Without a stored look the blue one is taken.
+    finish();
+    RegDeleteTree(HKEY_CURRENT_USER, u"Software\\QUELLARCorp\\Velta-X\\Workspace");
+    start();
+    EXPECT_EQ(app_->m_nAppLook, 32796);
+    EXPECT_EQ(current_look(), Look::blue);
 }
 
 TEST_F(MainFrameTest, TheNavigationBarHasItsFourPages)
@@ -248,12 +272,7 @@ TEST_F(MainFrameTest, TheStatusAndCaptionBarsCarryTheirElementsAndTexts)
 
 TEST_F(MainFrameTest, TheStatusBarIsLaidOutAroundTheZoomPane)
 {
-    CMainFrame& frame = start();
-    QMainWindow* window = frame.main_window();
-    window->showNormal();
-    window->resize(900, 600);
-    platform::ui::pump_messages();
-    frame.LayoutStatusBar();
+    CMainFrame& frame = start_sized(900, 600);
     QStatusBar* bar = frame.m_wndStatusBar.widget();
     const QRect pane = frame.m_wndStatusBar.element(32803)->geometry();
     const QRect progress = frame.m_wndStatusBar.element(32804)->geometry();
@@ -274,11 +293,8 @@ TEST_F(MainFrameTest, TheStatusBarIsLaidOutAroundTheZoomPane)
 
 TEST_F(MainFrameTest, ASmallWindowIsLaidOutAsTheSmallestFrame)
 {
-    CMainFrame& frame = start();
+    CMainFrame& frame = start_sized(200, 300);
     QMainWindow* window = frame.main_window();
-    window->showNormal();
-    window->resize(200, 300);
-    platform::ui::pump_messages();
     EXPECT_EQ(window->size(), QSize(320, 480));
     EXPECT_EQ(frame.m_wndStatusBar.widget()->width(), 320);
 }
@@ -303,11 +319,7 @@ TEST(MainFramePaper, SizesOfTheKindsInTenthsOfAMillimetre)
 
 TEST_F(MainFrameTest, TheEmptyMainWindowLooksAsItShould)
 {
-    CMainFrame& frame = start();
-    QMainWindow* window = frame.main_window();
-    window->showNormal();
-    window->resize(1000, 640);
-    platform::ui::pump_messages();
+    CMainFrame& frame = start_sized(1000, 640);
     const QImage shot = platform::ui::screenshot(frame.hwnd());
     const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/frame_main_window.png");
     ASSERT_FALSE(shot.isNull());
