@@ -6,6 +6,7 @@
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/monitor.h>
+#include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QEvent>
@@ -226,6 +227,32 @@ void CMainFrame::SetDockingWindowIcons()
     m_wndSubItemView.SetIcon(MakePaneIcon(IDI_SUBITEM_PANE));
     m_wndWebView.SetIcon(MakePaneIcon(IDI_WEB_PANE));
     m_wndProperties.SetIcon(MakePaneIcon(IDI_PROPERTY_PANE));
+}
+
+void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
+{
+    FrameWindow::InitialUpdateFrame(doc, make_visible);
+    DockOffscreenPanes();
+}
+
+BOOL CMainFrame::ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question)
+{
+    if (!pane || !pane->dock_widget()) return FALSE;
+    if (pane->IsVisible()) {
+        pane->BringForward();
+        return TRUE;
+    }
+    if (ask && AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return TRUE;
+    pane->ShowPane(true);
+    RecalcLayout();
+    return TRUE;
+}
+
+void CMainFrame::RedrawAll()
+{
+    m_wndRibbonBar.RecalcLayout();
+    RecalcLayout();
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CMainFrame::RecalcLayout()

@@ -299,6 +299,27 @@ TEST_F(MainFrameTest, ASmallWindowIsLaidOutAsTheSmallestFrame)
     EXPECT_EQ(frame.m_wndStatusBar.widget()->width(), 320);
 }
 
+TEST_F(MainFrameTest, ShowingAPaneAsksWhenToldAndBringsAVisibleOneForward)
+{
+    CMainFrame& frame = start_sized(1000, 700);
+    // Hidden, with a question answered No: it stays hidden.
+    ui_->answers = {IDNO, IDYES};
+    EXPECT_TRUE(frame.ShowDockingPane(&frame.m_wndPrintView, TRUE, u"印刷設定を表示しますか？"));
+    EXPECT_FALSE(frame.m_wndPrintView.IsVisible());
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"印刷設定を表示しますか？");
+    EXPECT_EQ(ui_->boxes[0].type & 0xF, MB_YESNO);
+    // Answered Yes: shown, tabbed with the property pane at the right.
+    EXPECT_TRUE(frame.ShowDockingPane(&frame.m_wndPrintView, TRUE, u"印刷設定を表示しますか？"));
+    EXPECT_TRUE(frame.m_wndPrintView.IsVisible());
+    // Without a question nothing is asked; a visible pane is only brought forward.
+    EXPECT_TRUE(frame.ShowDockingPane(&frame.m_wndResView, FALSE));
+    EXPECT_TRUE(frame.m_wndResView.IsVisible());
+    EXPECT_TRUE(frame.ShowDockingPane(&frame.m_wndProperties, TRUE, u"?"));
+    EXPECT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_FALSE(frame.ShowDockingPane(nullptr, FALSE));
+}
+
 TEST(MainFramePaper, SizesOfTheKindsInTenthsOfAMillimetre)
 {
     CMainFrame frame;
