@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -56,8 +57,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize) {
-            auto* w = static_cast<QWidget*>(watched);
-            QTimer::singleShot(0, this, [this, w] { frame_->OnSize(w->width(), w->height()); });
+            // The window may go before the queued call runs.
+            QPointer<QWidget> w = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [this, w] {
+                if (w) frame_->OnSize(w->width(), w->height());
+            });
         }
         return false;
     }
@@ -268,6 +272,7 @@ void CMainFrame::OnSize(int, int)
 
 void CMainFrame::LayoutStatusBar()
 {
+    if (!IsWindow(hwnd())) return;
     QStatusBar* bar = m_wndStatusBar.widget();
     QWidget* pane = m_wndStatusBar.element(ID_STATUSBAR_PANE1);
     QWidget* progress = m_wndStatusBar.element(ID_STATUSBAR_PROGRESS);
