@@ -23,7 +23,7 @@
 
 namespace veltax {
 
-namespace strings = doc_strings;
+namespace doc_text = doc_strings;
 using platform::ComPtr;
 using platform::frame::Document;
 
@@ -66,7 +66,7 @@ bool HoldsProject(Document* doc)
 }
 
 CVeltaXDocTemplate::CVeltaXDocTemplate(platform::frame::DocTemplateClasses classes)
-    : SingleDocTemplate(strings::kDocStringsNative, [&] {
+    : SingleDocTemplate(doc_text::kDocStringsNative, [&] {
           if (!classes.document) classes.document = [] { return std::make_unique<CVeltaXDoc>(); };
           return std::move(classes);
       }())
@@ -116,13 +116,13 @@ Document* CVeltaXDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BO
         platform::frame::WaitCursor wait;
         const BOOL was_modified = doc->IsModified();
         doc->SetModifiedFlag(FALSE);
-        doc_caption(with_path(strings::kCapOpening, p));
+        doc_caption(with_path(doc_text::kCapOpening, p));
         if (!doc->OnOpenDocument(p.c_str())) {
             // Only a file another process holds gets this report; every other failure has had
             // the framework's own.
             if (doc->open_refused_in_use()) {
-                doc_caption(with_path(strings::kCapProtected, p));
-                AfxMessageBox(strings::kAlreadyEditing, MB_OK | MB_ICONINFORMATION);
+                doc_caption(with_path(doc_text::kCapProtected, p));
+                AfxMessageBox(doc_text::kAlreadyEditing, MB_OK | MB_ICONINFORMATION);
             }
             if (created) {
                 discard_new_frame();
@@ -142,18 +142,18 @@ Document* CVeltaXDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BO
         const bool starting = doc_starting();
         SetDefaultTitle(doc);
         if (!make_visible) doc->m_bEmbedded = TRUE;
-        if (!starting) doc_caption(strings::kCapCreating);
+        if (!starting) doc_caption(doc_text::kCapCreating);
         if (!doc->OnNewDocument()) {
             if (created)
                 discard_new_frame();
             else
-                doc_caption(strings::kCapNoFile);
+                doc_caption(doc_text::kCapNoFile);
             return nullptr;
         }
-        if (!starting) doc_caption(strings::kCapCreated);
+        if (!starting) doc_caption(doc_text::kCapCreated);
     }
     finish(doc, created, make_visible);
-    if (!p.empty()) doc_caption(with_path(strings::kCapOpened, p));
+    if (!p.empty()) doc_caption(with_path(doc_text::kCapOpened, p));
     return doc;
 }
 
@@ -161,7 +161,7 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
 {
     const std::u16string p = path ? path : u"";
     if (HasExtension(p, u".xml") || HasExtension(p, u".prj")) {
-        AfxMessageBox(strings::kConversionEnded, MB_OK);
+        AfxMessageBox(doc_text::kConversionEnded, MB_OK);
         return nullptr;
     }
     if (HoldsProject(GetDocument())) {
@@ -176,13 +176,13 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
     doc->SetModifiedFlag(FALSE);
     SetDefaultTitle(doc);
     if (!make_visible) doc->m_bEmbedded = TRUE;
-    doc_caption(with_path(strings::kCapOpening, p));
+    doc_caption(with_path(doc_text::kCapOpening, p));
     if (!doc->BaseNewDocument()) {
         if (created) discard_new_frame();
         return nullptr;
     }
 
-    doc_caption(with_path(strings::kCapConverting, p));
+    doc_caption(with_path(doc_text::kCapConverting, p));
     if (!doc->m_pPlanwork) {
         ComPtr<IPlanwork> project;
         if (FAILED(CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IPlanwork, project.put_void())) ||
@@ -200,8 +200,8 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
         }
         std::string_view text;
         if (VerifySignedJson(content, &text) != SignedJsonCheck::genuine) {
-            doc_caption(with_path(strings::kCapJsonReadFailed, p));
-            AfxMessageBox(strings::kSignatureMismatch, MB_OK | MB_ICONERROR);
+            doc_caption(with_path(doc_text::kCapJsonReadFailed, p));
+            AfxMessageBox(doc_text::kSignatureMismatch, MB_OK | MB_ICONERROR);
             post_close();
             return nullptr;
         }
@@ -212,8 +212,8 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
             hr = json_face->SetJson(wide.get());
         }
         if (hr != S_OK) {
-            doc_caption(with_path(strings::kCapJsonConvertFailed, p));
-            AfxMessageBox(strings::kNotVeltaJson, MB_OK | MB_ICONERROR);
+            doc_caption(with_path(doc_text::kCapJsonConvertFailed, p));
+            AfxMessageBox(doc_text::kNotVeltaJson, MB_OK | MB_ICONERROR);
             post_close();
             return nullptr;
         }
@@ -222,8 +222,8 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
         ComPtr<IPersistFile> file;
         if (SUCCEEDED(project->QueryInterface(IID_IPersistFile, file.put_void())) && file &&
             FAILED(file->Load(p.c_str(), 0))) {
-            doc_caption(with_path(strings::kCapConvertFailed, p));
-            AfxMessageBox(strings::kCannotReadFormat, MB_OK | MB_ICONERROR);
+            doc_caption(with_path(doc_text::kCapConvertFailed, p));
+            AfxMessageBox(doc_text::kCannotReadFormat, MB_OK | MB_ICONERROR);
             post_close();
             return nullptr;
         }
@@ -240,11 +240,11 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
     const std::u16string title = bare_name(p);
     SetDefaultTitle(doc);
     if (!title.empty()) doc->SetTitle(title);
-    doc_caption(with_path(strings::kCapConvertedOpening, p));
+    doc_caption(with_path(doc_text::kCapConvertedOpening, p));
     if (add_to_mru)
         if (platform::frame::Application* app = platform::frame::Application::current()) app->AddToRecentFileList(p);
     finish(doc, created, make_visible);
-    doc_caption(with_path(strings::kCapConvertedOpened, p));
+    doc_caption(with_path(doc_text::kCapConvertedOpened, p));
     return doc;
 }
 
@@ -254,13 +254,13 @@ Document* CVeltaXDocTemplate::NewDocument()
     auto* doc = static_cast<CVeltaXDoc*>(prepare_document(&created));
     if (!doc) return nullptr;
     SetDefaultTitle(doc);
-    doc_caption(strings::kCapCreating);
+    doc_caption(doc_text::kCapCreating);
 
     auto give_up = [&]() -> Document* {
         if (created)
             discard_new_frame();
         else
-            doc_caption(strings::kCapNoFile);
+            doc_caption(doc_text::kCapNoFile);
         return nullptr;
     };
     if (!doc->BaseNewDocument() || doc_starting()) return give_up();
@@ -275,7 +275,7 @@ Document* CVeltaXDocTemplate::NewDocument()
     doc->TakePlanwork(std::move(project));
     doc->SetModifiedFlag(FALSE);
     finish(doc, created, TRUE);
-    doc_caption(strings::kCapCreated);
+    doc_caption(doc_text::kCapCreated);
     return doc;
 }
 
@@ -295,7 +295,7 @@ Document* CVeltaXDocTemplate::OpenDocumentFromObject(IUnknown* object)
     if (FAILED(object->QueryInterface(IID_IPlanwork, project.put_void())) || !project) return fail();
     ComPtr<IUnknown> system = system_unknown();
     if (!system) {
-        AfxMessageBox(strings::kSystemBroken, MB_OK);
+        AfxMessageBox(doc_text::kSystemBroken, MB_OK);
         return fail();
     }
     project->SetSystemUnknown(system.get());
@@ -306,7 +306,7 @@ Document* CVeltaXDocTemplate::OpenDocumentFromObject(IUnknown* object)
     sync_holiday_flag(project.get());
     project->OnEditOptimize(1);
     finish(doc, created, TRUE);
-    doc_caption(strings::kCapFromObject);
+    doc_caption(doc_text::kCapFromObject);
     return doc;
 }
 
@@ -322,7 +322,7 @@ Document* CVeltaXDocTemplate::ResetToEmptyDocument()
         return nullptr;
     }
     finish(doc, created, TRUE);
-    doc_caption(strings::kCapNoFile);
+    doc_caption(doc_text::kCapNoFile);
     return doc;
 }
 

@@ -35,7 +35,7 @@
 
 namespace veltax {
 
-namespace strings = doc_strings;
+namespace doc_text = doc_strings;
 using platform::ComPtr;
 
 namespace {
@@ -152,19 +152,19 @@ CVeltaXDoc::~CVeltaXDoc()
 
 UINT CVeltaXDoc::cf_proj_private()
 {
-    static const UINT id = RegisterClipboardFormatW(strings::kFormatProjPrivate);
+    static const UINT id = RegisterClipboardFormatW(doc_text::kFormatProjPrivate);
     return id;
 }
 
 UINT CVeltaXDoc::cf_velta2000()
 {
-    static const UINT id = RegisterClipboardFormatW(strings::kFormatVelta2000);
+    static const UINT id = RegisterClipboardFormatW(doc_text::kFormatVelta2000);
     return id;
 }
 
 UINT CVeltaXDoc::cf_term()
 {
-    static const UINT id = RegisterClipboardFormatW(strings::kFormatTerm);
+    static const UINT id = RegisterClipboardFormatW(doc_text::kFormatTerm);
     return id;
 }
 
@@ -188,7 +188,7 @@ ComPtr<IPlanwork> CVeltaXDoc::CreatePlanwork()
         return {};
     IVeltaSystem* system = doc_system();
     if (!system) {
-        AfxMessageBox(strings::kSystemBroken, MB_OK);
+        AfxMessageBox(doc_text::kSystemBroken, MB_OK);
         return {};
     }
     ComPtr<IUnknown> unknown;
@@ -306,17 +306,17 @@ InUseVerdict InUseVerdictOf(HRESULT hr, std::u16string_view path)
     switch (hr) {
     case STG_E_SHAREVIOLATION:
     case STG_E_LOCKVIOLATION: return {TRUE, {}};
-    case STG_E_ACCESSDENIED: return {TRUE, strings::kAccessDenied};
-    case STG_E_INVALIDFUNCTION: return {FALSE, strings::kOldOs};
-    case STG_E_PATHNOTFOUND: return {FALSE, platform::format_checked(strings::kPathNotFound, {path})};
-    case STG_E_TOOMANYOPENFILES: return {FALSE, strings::kTooManyOpenFiles};
-    case STG_E_INSUFFICIENTMEMORY: return {FALSE, strings::kOutOfMemory};
-    case STG_E_INVALIDPOINTER: return {FALSE, strings::kBadPointer};
-    case STG_E_INVALIDNAME: return {FALSE, strings::kBadName};
-    case STG_E_INVALIDFLAG: return {FALSE, strings::kBadFlag};
-    case STG_E_OLDFORMAT: return {FALSE, strings::kOldFormat};
-    case STG_E_OLDDLL: return {FALSE, strings::kOldDll};
-    case kStgNotSimpleFormat: return {FALSE, strings::kNotSimple};
+    case STG_E_ACCESSDENIED: return {TRUE, doc_text::kAccessDenied};
+    case STG_E_INVALIDFUNCTION: return {FALSE, doc_text::kOldOs};
+    case STG_E_PATHNOTFOUND: return {FALSE, platform::format_checked(doc_text::kPathNotFound, {path})};
+    case STG_E_TOOMANYOPENFILES: return {FALSE, doc_text::kTooManyOpenFiles};
+    case STG_E_INSUFFICIENTMEMORY: return {FALSE, doc_text::kOutOfMemory};
+    case STG_E_INVALIDPOINTER: return {FALSE, doc_text::kBadPointer};
+    case STG_E_INVALIDNAME: return {FALSE, doc_text::kBadName};
+    case STG_E_INVALIDFLAG: return {FALSE, doc_text::kBadFlag};
+    case STG_E_OLDFORMAT: return {FALSE, doc_text::kOldFormat};
+    case STG_E_OLDDLL: return {FALSE, doc_text::kOldDll};
+    case kStgNotSimpleFormat: return {FALSE, doc_text::kNotSimple};
     default: return {FALSE, {}};  // success, no such file, not a compound file
     }
 }
@@ -352,14 +352,14 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
     const bool refused = GetPathName().empty() ? IsFileInUse(target)
                                                : target != GetPathName() && !target.empty() && IsFileInUse(target);
     if (refused) {
-        AfxMessageBox(strings::kSameName, MB_OK | MB_ICONERROR);
+        AfxMessageBox(doc_text::kSameName, MB_OK | MB_ICONERROR);
         return FALSE;
     }
 
     bool older_revision = false;
     if (platform::frame::Application* app = platform::frame::Application::current();
         app && app->GetProfileInt(u"System", u"SP3Format", 0) != 0)
-        older_revision = AfxMessageBox(strings::kAskSp3, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        older_revision = AfxMessageBox(doc_text::kAskSp3, MB_YESNO | MB_ICONQUESTION) == IDYES;
 
     if (m_nSaveFormat == -2) return save_as_json(target);
 
@@ -368,24 +368,24 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
     if (older_revision && m_pPlanwork) m_pPlanwork->SetFormatID(0);
     if (!saved) return FALSE;
     SetModifiedFlag(FALSE);
-    doc_caption(strings::kCapSaved);
+    doc_caption(doc_text::kCapSaved);
     if (const auto& refresh = doc_environment().refresh_folder) refresh();
     return TRUE;
 }
 
 BOOL CVeltaXDoc::save_as_json(const std::u16string& path)
 {
-    doc_caption(strings::kCapJsonSaving);
+    doc_caption(doc_text::kCapJsonSaving);
     ComPtr<IQJson> json_face;
     platform::Bstr text;
     if (!m_pPlanwork || FAILED(m_pPlanwork->QueryInterface(IID_IQJson, json_face.put_void())) || !json_face ||
         FAILED(json_face->GetJson(text.put()))) {
-        doc_caption(strings::kCapJsonFailedSaving);
+        doc_caption(doc_text::kCapJsonFailedSaving);
         return FALSE;
     }
     auto project = nlohmann::json::parse(common::BstrToUtf8(text.get()), nullptr, false);
     if (project.is_discarded() || !project.is_object()) {
-        doc_caption(strings::kCapJsonFailedSaving);
+        doc_caption(doc_text::kCapJsonFailedSaving);
         return FALSE;
     }
     ComPtr<IUnknown> unknown;
@@ -393,10 +393,10 @@ BOOL CVeltaXDoc::save_as_json(const std::u16string& path)
     const std::string pdf = BuildViewPdfBase64(unknown.get());
     const std::string content = SignedJsonContent(std::move(project), pdf);
     if (FAILED(WriteSignedJsonFile(path, content))) {
-        doc_caption(strings::kCapJsonFailedCreating);
+        doc_caption(doc_text::kCapJsonFailedCreating);
         return FALSE;
     }
-    doc_caption(strings::kCapJsonSaved);
+    doc_caption(doc_text::kCapJsonSaved);
     return TRUE;
 }
 
@@ -404,7 +404,7 @@ void CVeltaXDoc::OnFileSaveAsJson()
 {
     platform::frame::DocTemplate* tmpl = GetDocTemplate();
     const std::u16string title = GetTitle();
-    if (tmpl) tmpl->SetDocStrings(strings::kDocStringsJson);
+    if (tmpl) tmpl->SetDocStrings(doc_text::kDocStringsJson);
     const std::u16string before = GetPathName();
     if (HasExtension(before, u".veltax"))
         SetPathName(before.substr(0, before.size() - std::char_traits<char16_t>::length(u".veltax")) + u".json", FALSE);
@@ -412,7 +412,7 @@ void CVeltaXDoc::OnFileSaveAsJson()
     m_nSaveFormat = -2;
     DoSave(nullptr, FALSE);
     m_nSaveFormat = 0;
-    if (tmpl) tmpl->SetDocStrings(strings::kDocStringsNative);
+    if (tmpl) tmpl->SetDocStrings(doc_text::kDocStringsNative);
     const std::u16string after = GetPathName();
     if (HasExtension(after, u".json"))
         SetPathName(after.substr(0, after.size() - std::char_traits<char16_t>::length(u".json")) + u".veltax", FALSE);
@@ -470,7 +470,7 @@ void CVeltaXDoc::SetTitle(std::u16string_view title)
 
 void CVeltaXDoc::SetPathName(std::u16string_view path, BOOL add_to_mru)
 {
-    const char16_t* operation = GetPathName().empty() ? strings::kLogOpen : strings::kLogRename;
+    const char16_t* operation = GetPathName().empty() ? doc_text::kLogOpen : doc_text::kLogRename;
     Document::SetPathName(path, add_to_mru);
     write_file_name_field(GetPathName());
     if (add_to_mru) WriteLog(operation);

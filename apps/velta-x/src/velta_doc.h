@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "velta_ids.h"
+
 struct IPlanwork;
 struct IStream;
 
@@ -22,8 +24,6 @@ namespace veltax {
 
 // The command of the JSON export (accelerator Ctrl+J).
 inline constexpr UINT ID_FILE_SAVE_JSON = 40185;
-// The close command the converting open posts to the frame after a failed load.
-inline constexpr UINT ID_FILE_CLOSE_SINGLE = 40112;
 
 class CVeltaXDoc : public platform::frame::Document {
 public:

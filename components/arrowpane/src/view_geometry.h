@@ -22,6 +22,10 @@ bool ActivityEndPoints(IProjAct* act, POINT* p1, POINT* p2);
 // Whether the activity between p1 and p2 shows in the rectangle (see the shape rules);
 // `heading_y` is the y of its heading row for the heading shapes.
 bool ActivityVisibleIn(IProjAct* act, POINT p1, POINT p2, const RECT& rect, IQSheetDC* sheet);
+// ActivityEndPoints and ActivityVisibleIn in one, each node looked up once: false when a node is
+// missing or the activity does not show in the rectangle; the points are set whenever both
+// nodes were found.
+bool ActivityEndsIn(IProjAct* act, const RECT& rect, IQSheetDC* sheet, POINT* p1, POINT* p2);
 // The y of an activity's heading row (shapes 3 and 4); 0 without a sheet.
 LONG ActivityHeadingY(IProjAct* act, IQSheetDC* sheet);
 // A comment's frame, or an empty rectangle and E_FAIL without a comment.

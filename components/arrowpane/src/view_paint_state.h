@@ -10,6 +10,16 @@
 
 namespace arrowpane {
 
+// What became of one activity in a pass: not shown by the visibility rules, drawn, or passed
+// over because nothing it draws could reach the clip.
+enum class ActivityPaint { Hidden, Drawn, OffClip };
+
+// The clip box a pass tests activities against and the line height of the pass's font.
+struct ActivityCull {
+    RECT clip{0, 0, 0, 0};
+    LONG line_height = 0;
+};
+
 struct ViewPaintState {
     platform::GdiOwner<HDC> memory_dc;
     platform::GdiOwner<HBITMAP> picture;  // selected into memory_dc while it lives
