@@ -1,4 +1,5 @@
 // The modal loop of the drag trackers and the auto-scroll at the network pane's edges.
+#include <platform/ui/controls.h>
 #include <platform/ui/ime.h>
 #include <platform/ui/window.h>
 
@@ -134,6 +135,56 @@ AutoScrollResult AutoScrollToward(CProjView& view, POINT pt, const RECT& zone, u
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     PostMessage(hwnd, move.message, move.wParam, move.lParam);
     return r;
+}
+
+DragTip::DragTip(HWND owner, std::u16string_view text) : owner_(owner), text_(text)
+{
+    tip_ = CreateWindowEx(0, u"tooltips_class32", nullptr, WS_POPUP, 0, 0, 0, 0, owner, nullptr);
+    if (!tip_) return;
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_TRACK;
+    info.hwnd = owner_;
+    info.uId = 0;
+    info.lpszText = text_.data();
+    SendMessage(tip_, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info));
+    SendMessage(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+}
+
+DragTip::~DragTip()
+{
+    if (!tip_ || !IsWindow(tip_)) return;
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = owner_;
+    info.uId = 0;
+    SendMessage(tip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
+    SendMessage(tip_, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&info));
+    DestroyWindow(tip_);
+}
+
+void DragTip::set_text(std::u16string_view text)
+{
+    text_ = text;
+    if (!tip_) return;
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = owner_;
+    info.uId = 0;
+    info.lpszText = text_.data();
+    SendMessage(tip_, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void DragTip::move_to(POINT screen)
+{
+    if (tip_) SendMessage(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+}
+
+SIZE DragTip::size() const
+{
+    RECT r{0, 0, 0, 0};
+    if (tip_) GetWindowRect(tip_, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
 }  // namespace arrowpane

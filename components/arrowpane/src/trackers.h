@@ -12,6 +12,10 @@
 #include <platform/ui/types.h>
 
 #include <functional>
+#include <schedra/iprojact.h>
+#include <schedra/iprojnode.h>
+#include <string>
+#include <string_view>
 
 struct IQSheetDC;
 
@@ -68,6 +72,142 @@ struct AutoScrollResult {
 // repaints at once and posts the move message again, so that scrolling goes on while the
 // pointer stays outside. At the limits nothing is posted.
 AutoScrollResult AutoScrollToward(CProjView& view, POINT pt, const RECT& zone, unsigned axes, const MSG& move);
+
+// ---- the date tooltip of the drags ----
+
+// A tracking tooltip owned by the capture window, shown from construction to destruction.
+class DragTip {
+public:
+    DragTip(HWND owner, std::u16string_view text);
+    ~DragTip();
+    DragTip(const DragTip&) = delete;
+    DragTip& operator=(const DragTip&) = delete;
+    void set_text(std::u16string_view text);
+    // Moves the tip's top-left corner to the screen point.
+    void move_to(POINT screen);
+    SIZE size() const;
+    const std::u16string& text() const { return text_; }
+
+private:
+    HWND owner_;
+    HWND tip_ = nullptr;
+    std::u16string text_;
+};
+
+// ---- the trackers of network objects ----
+
+// Drags a new activity out of a node: a rubber-band arrow from the node and a tooltip with the
+// working time up to the pointer's column. The document is not written.
+class CActTracker {
+public:
+    virtual ~CActTracker() = default;
+    // The start point is the node's display point; afterwards m_ptCurrent is where the button
+    // was released (not snapped).
+    BOOL Track(LONG ignored, HWND capture, POINT start, HWND clip);
+    // Draws the arrow from the anchor to the point in XOR, so that drawing it twice takes it
+    // back; nothing (and false) within two node radii and two pixels of the anchor.
+    virtual bool DrawFeedback(POINT point, HWND other, HDC hdc);
+
+    POINT m_ptCurrent{0, 0};
+    POINT m_ptAnchor{0, 0};
+    DATE m_dtStart = 0;
+    LONG m_bEnded = 0;
+    IQSheetDC* m_pSheet = nullptr;
+    CProjView* m_pView = nullptr;
+    SHORT m_nActStyle = 0;
+    LONG m_nAnchorColumn = 0, m_nAnchorRow = 0, m_nAnchorSlot = 0;
+    // The tooltip as it last showed: its text and its screen position.
+    std::u16string m_tip;
+    POINT m_ptTip{0, 0};
+};
+
+// Moves a node with the pointer, writing the document live (every view repaints it); a cancel
+// puts the node back where it started.
+class CNodeTracker {
+public:
+    virtual ~CNodeTracker() = default;
+    // Moves the node to the pointer's column, heading row and vertical slot.
+    BOOL Track(HWND capture, POINT start);
+    // Moves the node in time only: its column follows the pointer, sideways.
+    BOOL TrackTime(HWND capture, POINT start);
+    // A focus frame around the point (the loops do not draw one: the node repaints itself).
+    virtual void DrawFeedback(POINT point, HWND other, HDC hdc, HWND hwnd);
+    // Write the node for the point, snapping it to the sheet, or put the previous point back
+    // when there is nothing to write.
+    virtual void MoveTo(POINT& point, POINT previous);
+    virtual void MoveTimeTo(POINT& point, POINT previous);
+
+    POINT m_ptCurrent{0, 0};
+    LONG m_bEnded = 0;
+    IQSheetDC* m_pSheet = nullptr;
+    CProjView* m_pView = nullptr;
+    platform::ComPtr<IProjNode> m_pNode;
+    std::u16string m_tip;
+
+protected:
+    // Runs the node loop with `move` for each change; four-way or sideways auto-scroll.
+    BOOL track_node(HWND capture, POINT start, unsigned axes, bool tip, const std::function<void(POINT&, POINT)>& move);
+    // What the drag wrote is taken back on a cancel.
+    virtual void restore();
+    void remember();
+    LONG start_column_ = 0, start_slot_ = 0;
+    SHORT start_row_ = 0;
+    DATE start_date_ = 0;
+    bool written_ = false;
+    bool time_only_ = false;
+};
+
+// Moves an activity, or its movable node, to another heading row (up and down only).
+class CSTDTracker : public CNodeTracker {
+public:
+    BOOL Track(HWND capture, POINT start);
+    void MoveTo(POINT& point, POINT previous) override;
+
+    platform::ComPtr<IProjAct> m_pAct;
+    // The node that moves (empty when the activity itself moves).
+    platform::ComPtr<IProjNode> m_pMovable;
+
+protected:
+    void restore() override;
+    SHORT start_act_row_ = 0;
+    LONG start_act_y_ = 0;
+};
+
+// Spans a new comment along a row, moves a comment box, or drags one of its edges; the
+// rectangle feedback is an XOR focus frame. Afterwards m_rect is the new box, normalised.
+class CCommentTracker {
+public:
+    virtual ~CCommentTracker() = default;
+    BOOL TrackSpan(LONG ignored, HWND capture, POINT start);
+    BOOL TrackMove(HWND capture, POINT start, IUnknown* comment);
+    // Edge 0 drags the left edge, 1 the right edge; any other edge answers false at once.
+    BOOL TrackEdge(LONG ignored, HWND capture, POINT start, LONG ignored2, IUnknown* comment, LONG edge);
+    virtual void DrawMoved(POINT point, HDC hdc);
+    virtual void DrawEdge(POINT point, HDC hdc);
+    virtual void DrawSpan(POINT point, HDC hdc);
+
+    RECT m_rect{0, 0, 0, 0};
+    POINT m_ptStart{0, 0};
+    LONG m_bEnded = 0;
+    IQSheetDC* m_pSheet = nullptr;
+    CProjView* m_pView = nullptr;
+    SHORT m_nRow = 0;
+    LONG m_nFixedColumn = 0;
+    SIZE m_sizeGrab{0, 0};
+    LONG m_nEdge = 0;  // the edge that follows the pointer: 0 left, 1 right
+
+private:
+    struct RunResult {
+        bool ran = false;        // false: the capture was held elsewhere
+        bool cancelled = false;
+        bool scrolled = false;   // the view scrolled during the drag
+        POINT end{0, 0};
+    };
+    // Runs the loop, drawing with `draw` (an XOR frame: the same call takes it back).
+    RunResult run(HWND capture, POINT start, unsigned axes, void (CCommentTracker::*draw)(POINT, HDC));
+    void frame(const RECT& rect, HDC hdc);
+    LONG fixed_column_edge() const;
+};
 
 // ---- the rubber band of the selection ----
 

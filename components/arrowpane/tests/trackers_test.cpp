@@ -75,8 +75,8 @@ TEST_F(TrackerLoopTest, AutoScrollStepsByALineTowardThePointerAndRepostsUntilThe
         LONG left, top;        // before
         LONG columns, rows;    // scrolled
     };
-    v_->layout().right_column = sheet_->f.right_column = 90;
-    v_->layout().bottom_row = sheet_->f.bottom_row = 10;
+    v_->layout().right_column = grid_->f.right_column = 90;
+    v_->layout().bottom_row = grid_->f.bottom_row = 10;
     const Case cases[] = {
         {{795, 100}, arrowpane::kScrollBothWays, 80, 5, 4, 0},
         {{795, 100}, arrowpane::kScrollBothWays, 88, 5, 2, 0},    // up to the last left column
@@ -90,16 +90,16 @@ TEST_F(TrackerLoopTest, AutoScrollStepsByALineTowardThePointerAndRepostsUntilThe
         {{150, 30}, arrowpane::kScrollUpDown, 8, 3, 0, -1},
     };
     for (const auto& c : cases) {
-        v_->layout().left_column = sheet_->f.left_column = c.left;
-        v_->layout().top_row = sheet_->f.top_row = c.top;
+        v_->layout().left_column = grid_->f.left_column = c.left;
+        v_->layout().top_row = grid_->f.top_row = c.top;
         const auto r = AutoScrollToward(*v_, c.pt, zone, c.axes, move);
         EXPECT_TRUE(r.outside);
         EXPECT_EQ(r.columns, c.columns) << c.pt.x << "," << c.pt.y << " from " << c.left;
         EXPECT_EQ(r.rows, c.rows) << c.pt.x << "," << c.pt.y << " from " << c.top;
         EXPECT_EQ(v_->layout().left_column, c.left + c.columns);
         EXPECT_EQ(v_->layout().top_row, c.top + c.rows);
-        if (c.columns) EXPECT_EQ(sheet_->f.left_column, c.left + c.columns);
-        if (c.rows) EXPECT_EQ(sheet_->f.top_row, c.top + c.rows);
+        if (c.columns) EXPECT_EQ(grid_->f.left_column, c.left + c.columns);
+        if (c.rows) EXPECT_EQ(grid_->f.top_row, c.top + c.rows);
         EXPECT_EQ(reposted(), r.scrolled() ? 1 : 0);
     }
     EXPECT_FALSE(AutoScrollToward(*v_, POINT{400, 200}, zone, arrowpane::kScrollBothWays, move).outside);
@@ -151,12 +151,12 @@ TEST_F(SelectTrackerTest, ACancelOrAStillClickKeepsTheRectangleAndACancelIsTold)
 
 TEST_F(SelectTrackerTest, DraggedAboveThePaneTheBandScrollsUpToRowZeroKeepingItsAnchor)
 {
-    v_->layout().top_row = sheet_->f.top_row = 3;
+    v_->layout().top_row = grid_->f.top_row = 3;
     band_on_press();
     play("press left 300,100\nmove 320,120\nmove 320,20\nwait 50\nrelease left 320,20");
     EXPECT_TRUE(result);
     EXPECT_EQ(v_->layout().top_row, 0);
-    EXPECT_EQ(sheet_->f.top_row, 0);
+    EXPECT_EQ(grid_->f.top_row, 0);
     // The anchor stays on its sheet spot: three rows lower on the window.
     EXPECT_EQ(rect_text(band.m_rect), "300,20,320,160");
 }
