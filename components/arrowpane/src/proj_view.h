@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "net_state.h"
 #include "view_input.h"
 #include "view_layout.h"
 #include "view_paint_state.h"
@@ -462,6 +463,9 @@ private:
 public:
     // The view's copy of a module bitmap (see module_bitmaps.h); null for any other id.
     HBITMAP view_bitmap(WORD id) const;
+
+    // ---- network edits: what they keep between clicks (net_state.h) ----
+    NetEditState net_edits;
 
 private:
     // The module bitmaps 214, 216 and 217, made with the view and freed with it.

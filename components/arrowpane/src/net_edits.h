@@ -1,0 +1,79 @@
+#pragma once
+// The network edits of the view: creating and connecting nodes and activities, event nodes,
+// outlines and comments, the in-place name box, node and label moves, comment moves, the rubber
+// band and the area zoom. The click handling chooses the edit and wraps most of them in one undo
+// step; the operations here write through the document's objects and ask for the notices.
+#include <platform/com/com_ptr.h>
+#include <platform/ui/types.h>
+
+#include <optional>
+#include <string>
+
+struct IPlanwork;
+struct IProjAct;
+struct IProjLayer;
+struct IProjNode;
+struct IProjComment;
+struct IQCmdProc;
+struct IQTimeScale;
+
+namespace arrowpane {
+
+class CProjView;
+
+// ---- shared helpers (net_support.cpp) ----
+platform::ComPtr<IPlanwork> NetPlan(const CProjView& view);
+platform::ComPtr<IQTimeScale> NetTimeScale(const CProjView& view);
+// Asks the document to notify every view (no sender).
+void NetNotify(const CProjView& view, LONG code);
+// The layer's current node (0), activity (1) or comment (2).
+platform::ComPtr<IUnknown> NetCurrent(IProjLayer* layer, int kind);
+// The view's window, and a window device context for the length of an edit.
+HWND NetWindow(const CProjView& view);
+// Opens the activity's property pages (through the view's stand-in when one is set).
+HRESULT NetShowActProperty(CProjView& view, IUnknown* act);
+std::u16string NetText(BSTR text);
+
+// One undo step of the document opened by an edit itself: the guard goes up at once; close()
+// lowers it (completed) or revokes the step, then commits.
+class NetStep {
+public:
+    explicit NetStep(const CProjView& view);
+    void close(bool completed);
+
+private:
+    platform::ComPtr<IQCmdProc> engine_;
+};
+
+// ---- the in-place name box (net_name_box.cpp) ----
+// Names the layer's current activity or node in a box below the rectangle; true when a text was
+// accepted, false when cancelled or there is no such object.
+bool EditActName(CProjView& view, const RECT& rect, UINT flags);
+bool EditNodeName(CProjView& view, const RECT& rect, UINT flags);
+// The box's place for a given rectangle: 200 wide, its right edge at the rectangle's, from just
+// below the rectangle to 150 below its top, moved into the window when it would start left of or
+// above it.
+RECT NameBoxRect(const RECT& rect);
+
+// ---- creation (net_create.cpp) ----
+// Input mode 1: takes the node under the press or makes one there, and connects it from the
+// current node. False when no node could be made.
+bool ConnectByClick(CProjView& view, POINT pt);
+// Input mode 8: an event node at the press, named, and repeated when asked; runs its own step.
+void PeriodicEventClick(CProjView& view, POINT pt, UINT flags);
+// The periodic-event dialog for the node and the repetitions it asks for; false when cancelled.
+bool CreatePeriodicEvents(CProjView& view, IProjLayer* layer, IProjNode* node);
+// Input mode 7: the outline between the two picked nodes; E_INVALIDARG unless exactly two.
+HRESULT CreateOutline(CProjView& view);
+// The node menu's "定期的なイベントの生成": false without a current node.
+bool GenerateEventsAtCurrentNode(CProjView& view);
+
+// ---- node moves (net_nodes.cpp) ----
+// Refuses a move of a node on a circular path ("循環工程が存在します"); otherwise clears the
+// current activity and moves the node.
+bool DragNode(CProjView& view, IUnknown* node);
+// After a node moved: the node keeps a date that lies in its new column, otherwise it takes the
+// start of the column.
+void RederiveNodeDate(const CProjView& view, IProjNode* node);
+
+}  // namespace arrowpane
