@@ -9,6 +9,8 @@ namespace {
 
 // The node menu's commands on the current node.
 constexpr UINT kGenerateEventsCommand = 32780;
+constexpr UINT kSplitNodeCommand = 32822;
+constexpr UINT kInsertNodeCommand = 32823;
 
 }  // namespace
 
@@ -24,12 +26,28 @@ bool RunNetworkEdit(CProjView& view, ViewEdit edit, const ViewEditRequest& reque
         return CreateOutline(view) == S_OK;
     case ViewEdit::NameBox:
         return EditActName(view, request.rect, request.flags);
+    case ViewEdit::NodeMove:
+        return DragNode(view, request.object);
+    case ViewEdit::NodeTime:
+        return DragNodeTime(view, request.object);
+    case ViewEdit::NodeInsert:
+        return InsertNodeAt(view, request.object);
+    case ViewEdit::NodeSplit:
+        return SplitNodeAt(view, request.object);
     case ViewEdit::Command:
-        if (request.command == kGenerateEventsCommand) {
+        switch (request.command) {
+        case kGenerateEventsCommand:
             GenerateEventsAtCurrentNode(view);
             return true;
+        case kInsertNodeCommand:
+            InsertNodeAndDrag(view);
+            return true;
+        case kSplitNodeCommand:
+            SplitNodeAndDrag(view);
+            return true;
+        default:
+            return false;
         }
-        return false;
     default:
         return false;
     }

@@ -72,8 +72,21 @@ bool GenerateEventsAtCurrentNode(CProjView& view);
 // Refuses a move of a node on a circular path ("循環工程が存在します"); otherwise clears the
 // current activity and moves the node.
 bool DragNode(CProjView& view, IUnknown* node);
+// Drags the node and then shows what moved (the layer's current activity, or the node), opens
+// the activity's pages or name box when the view asks for them, and merges nodes that now share
+// a place. True when the node moved.
+bool MoveNodeTracked(CProjView& view, IProjNode* node);
+// Drags an event node, which moves only in time.
+bool DragNodeTime(CProjView& view, IUnknown* node);
 // After a node moved: the node keeps a date that lies in its new column, otherwise it takes the
 // start of the column.
 void RederiveNodeDate(const CProjView& view, IProjNode* node);
+// The node menu's "挿入" and "分割" on the current node, and the same for a clicked node: a new
+// node inserted (with an activity to it, unless splitting or at an event) and dragged at once,
+// in an undo step of its own. True when a node was made.
+bool InsertNodeAndDrag(CProjView& view);
+bool SplitNodeAndDrag(CProjView& view);
+bool InsertNodeAt(CProjView& view, IUnknown* node);
+bool SplitNodeAt(CProjView& view, IUnknown* node);
 
 }  // namespace arrowpane

@@ -1,7 +1,7 @@
 #pragma once
-// What the view keeps for its network edits between clicks: the stand-in for the activity's
-// property pages (the activity's own pages when empty), the edit field of the in-place name box
-// while it is open, and the layer the last rubber band made of the objects it caught.
+// What the view keeps for its network edits: stand-ins for the activity's property pages and for
+// the node drag (a host or a test may set them; empty, the view's own are used), and the edit
+// field of the in-place name box while it is open.
 #include <platform/com/com_ptr.h>
 #include <platform/ui/types.h>
 
@@ -12,8 +12,9 @@ namespace arrowpane {
 struct NetEditState {
     // Opens the property pages of an activity; empty: IProjAct::ShowProperty.
     std::function<HRESULT(IUnknown* act, HWND owner)> show_property;
+    // Drags the node from its display point (only in time with `time_only`); true when it moved.
+    std::function<bool(IUnknown* node, POINT start, bool time_only)> track_node;
     HWND name_box_edit = nullptr;
-    platform::ComPtr<IUnknown> selection_layer;
 };
 
 }  // namespace arrowpane

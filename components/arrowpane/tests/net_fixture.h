@@ -72,6 +72,7 @@ protected:
         ForwardingDocument& shown = attachable(doc_.get());
         view_ = host();
         ASSERT_EQ(view_->Attach(&shown), S_OK);
+        steps.clear();
         v_ = impl(view_.get());
         v_->UpdateLayout();
         others_ = listen(doc_.get());
