@@ -89,4 +89,29 @@ bool SplitNodeAndDrag(CProjView& view);
 bool InsertNodeAt(CProjView& view, IUnknown* node);
 bool SplitNodeAt(CProjView& view, IUnknown* node);
 
+// ---- comments (net_comments.cpp) ----
+// The cell a new comment starts in; a press outside the sheet's columns and rows beeps (false).
+bool CommentSpanStart(const CProjView& view, POINT press, LONG* column, LONG* row);
+// The comment along the row from the start column to the column of the span's last point; a
+// span ending on another comment makes none ("注釈が重なっています"), nor one that ends in its
+// start column. True: the span ended (with or without a comment).
+bool CreateCommentSpan(CProjView& view, LONG row, LONG start_column, POINT last);
+// A moved box: the grab offset's row and the box's columns, taken back when the comment would
+// overlap another, deleted when it spans no column ("注釈を削除します").
+bool PlaceMovedComment(CProjView& view, IProjComment* comment, const RECT& moved, const RECT& frame, LONG grab);
+// A copy placed by a move: inserted into the current layer (which takes the reference over)
+// unless it overlaps or spans nothing.
+bool KeepCommentCopy(CProjView& view, platform::ComPtr<IProjComment> copy);
+// A resized edge (0 left, 1 right): refused onto another comment's body, nothing when it ends in
+// the press column, the columns swapped when it passes the other edge, deleted when they meet.
+bool ResizeCommentTo(CProjView& view, IProjComment* comment, const RECT& tracked, int edge, LONG press_column);
+
+// ---- rubber band and area zoom (net_areas.cpp) ----
+// The objects of the current layer inside the band selected (added with Ctrl or Shift); a band
+// that catches nothing clears the selection unless Ctrl or Shift is down. Leaves no undo step.
+void SelectInBand(CProjView& view, UINT flags, const RECT& band);
+// The band's columns and rows as the document's view position, and the print page at their
+// middle made current; the other views are told (-8).
+void ZoomToArea(CProjView& view, const RECT& band);
+
 }  // namespace arrowpane
