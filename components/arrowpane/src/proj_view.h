@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "selection_state.h"
+#include "commands_state.h"
 #include "view_input.h"
 #include "view_layout.h"
 #include "view_paint_state.h"
@@ -485,6 +486,53 @@ private:
     HRESULT copy_selection_layer_to_clipboard();
     // The end of an edit of the selection: the critical path recomputed or the views told.
     void selection_notice(LONG code);
+
+public:
+    // ---- item and calendar commands, context menus, hyperlinks and web searches
+    //      (commands_*.cpp, menus_*.cpp) ----
+    // Command handlers; each answers whether it handled the command.
+    bool OnWorkDay();
+    bool OnCalDisplayUnit(UINT id);
+    bool OnCalWidth();
+    bool OnCalProperties();
+    bool OnItemProperties();
+    bool OnItemAdd(bool copy);
+    bool OnItemMultiAdd();
+    bool OnItemDelete();
+    bool OnItemPrint();
+    bool OnItemAreaShow();
+    bool OnStandardFont(bool node);
+    bool OnActInsertOrSplit(UINT id);
+    bool OnCriticalAttribute();
+    bool OnProgressLineProperties();
+    bool OnResetObjects();
+    // The context menus of the item area and the network, the adapters of their popups and the
+    // double click in the network.
+    void OnItemContextMenu(POINT pt);
+    void OnNetworkContextMenu(POINT pt);
+    void PrepareItemPopup(HMENU menu);
+    void PrepareNodePopup(HMENU menu);
+    void PrepareActPopup(HMENU menu);
+    void PrepareCommentPopup(HMENU menu);
+    void PrepareCalendarSetMenus(HMENU menu);
+    void PrepareCalendarPopup(HMENU menu);
+    void OnNetworkDoubleClick(POINT pt);
+    // The item cell under a point (row index, column index, the cell's edit rectangle); false
+    // while the item area is hidden or without a cell there.
+    bool HitItemCell(POINT pt, int* row, int* column, RECT* rect);
+    // The current node (0), activity (1) or comment (2): its property pages with the host's
+    // browser, the navigation to its address, its web search.
+    HRESULT ShowObjectProperty(int kind);
+    HRESULT NavigateObjectLink(int kind);
+    HRESULT OnWebSearchCommand(UINT id);
+    // Asks the host's frame for its browser and shell helper again.
+    HRESULT UpdateNavigateTargets();
+    // Through the host's browser, else through the desktop (web pages at once, other addresses
+    // after the user agreed); `navigator`, when set, stands in for both.
+    HRESULT Navigate(const OLECHAR* address);
+    // The context menu while it is open (null otherwise).
+    HMENU context_menu() const { return context_menu_; }
+    CommandState command_state;
 
 private:
     // The module bitmaps 214, 216 and 217, made with the view and freed with it.

@@ -73,6 +73,8 @@ enum class ViewEdit {
     Paste,
     // placing a pasted layer with the mouse: object is the layer (IProjLayer), pt the start
     PastePlace,
+    // the in-place editing of a comment's text (a double click on it)
+    CommentEdit,
 };
 
 struct ViewEditRequest {

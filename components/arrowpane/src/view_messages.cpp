@@ -17,6 +17,7 @@
 #include <schedra/iprojnode.h>
 #include <schedra/iqsheetdc.h>
 
+#include "commands_support.h"
 #include "view_edits.h"
 #include "module_state.h"
 #include "proj_view.h"
@@ -41,30 +42,6 @@ void invert_with(HDC hdc, HBRUSH brush, const RECT& r)
     HGDIOBJ old = SelectObject(hdc, brush);
     PatBlt(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
     SelectObject(hdc, old);
-}
-
-// The current object of a layer that a command works on: 0 node, 1 activity, 2 comment.
-ComPtr<IUnknown> current_object(IProjLayer* layer, int kind)
-{
-    ComPtr<IUnknown> object;
-    if (!layer) return object;
-    if (kind == 0)
-        layer->get_CurrentNode(object.put());
-    else if (kind == 1)
-        layer->get_CurrentActivity(object.put());
-    else
-        layer->get_CurrentComment(object.put());
-    return object;
-}
-
-// The address of a node, activity or comment; false when it answers none of the three faces.
-bool object_url(IUnknown* object, platform::Bstr& url)
-{
-    if (!object) return false;
-    if (auto node = ComPtr<IUnknown>(object).query<IProjNode>()) return SUCCEEDED(node->get_URL(url.put()));
-    if (auto act = ComPtr<IUnknown>(object).query<IProjAct>()) return SUCCEEDED(act->get_URL(url.put()));
-    if (auto cmt = ComPtr<IUnknown>(object).query<IProjComment>()) return SUCCEEDED(cmt->get_URL(url.put()));
-    return false;
 }
 
 }  // namespace
@@ -350,7 +327,7 @@ bool CProjView::OnViewCommand(UINT id, UINT code)
     case 32999: {
         auto plan = document_.query<IPlanwork>();
         if (!plan || !layer) return true;
-        ComPtr<IUnknown> node = current_object(layer.get(), 0);
+        ComPtr<IUnknown> node = CurrentObjectOf(layer.get(), 0);
         if (id == 32998)
             plan->InterLayerLink(node.get());
         else
@@ -360,12 +337,7 @@ bool CProjView::OnViewCommand(UINT id, UINT code)
     case 33066:
     case 32778:
     case 32777: {
-        ComPtr<IUnknown> object = current_object(layer.get(), id == 33066 ? 0 : id == 32778 ? 1 : 2);
-        platform::Bstr url;
-        if (!object || !object_url(object.get(), url) || !navigator) return true;
-        navigator(url.get() ? std::u16string_view(url.get()) : std::u16string_view());
-        NMHDR header{hwnd, kViewNotifyId, PVN_HYPERLINK_NAVIGATED};
-        SendMessage(GetParent(hwnd), WM_NOTIFY, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&header));
+        NavigateObjectLink(id == 33066 ? 0 : id == 32778 ? 1 : 2);
         return true;
     }
     case 32820:
@@ -375,7 +347,7 @@ bool CProjView::OnViewCommand(UINT id, UINT code)
     case 206: {
         // The properties and font commands need the current object they work on.
         const int kind = id == 32820 || id == 207 ? 0 : id == 32849 ? 2 : 1;
-        if (!current_object(layer.get(), kind)) {
+        if (!CurrentObjectOf(layer.get(), kind)) {
             MessageBeep(0);
             return true;
         }

@@ -54,6 +54,8 @@ protected:
         ViewFixture::SetUp();
         // What the view tells its host reaches the pane that holds its site.
         pane_->set_proc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            // The view's requests for the host's browser and shell helper are no news.
+            if (m == WM_NOTIFY && w >= platform::ui::kHostObjectFirst && w <= platform::ui::kHostObjectLast) return 0;
             if (m == WM_NOTIFY) {
                 const auto* hdr = reinterpret_cast<const NMHDR*>(l);
                 host_messages.push_back({m, w, hdr->code, hdr->idFrom, hdr->hwndFrom});
