@@ -5,6 +5,7 @@
 #include <platform/text/convert.h>
 #include <platform/ui/control_site.h>
 #include <platform/ui/menu.h>
+#include <platform/ui/screenshot.h>
 #include <platform/ui/window.h>
 
 #include <chronoruler/iqtimescale.h>
@@ -367,6 +368,71 @@ TEST_F(MenusTest, TheItemCellUnderAPointIsFoundOnlyWhileTheItemAreaShows)
     view_->put_IsItemExpand(0);
     for (POINT pt : {POINT{left + 1, 50}, POINT{right, 50}, POINT{10, 10}})
         EXPECT_FALSE(v_->HitItemCell(pt, &row, &column, &cell));
+}
+
+// A popup service that looks at each popup as it shows.
+class PeekingMenus final : public platform::ui::RecordingUiService {
+public:
+    std::function<void(HMENU)> on_track;
+    UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override
+    {
+        if (on_track) on_track(menu);
+        return RecordingUiService::track_popup_menu(menu, flags, x, y, owner);
+    }
+};
+
+TEST_F(MenusTest, TheItemMenuShowsTheRowsPrintStateAndMarksTheRowWhileOpen)
+{
+    auto peek = std::make_shared<PeekingMenus>();
+    platform::ui::ScopedUiService scoped(peek);
+    HWND hwnd = v_->control_window();
+    Layout shown;
+    QRgb during = 0;
+    peek->on_track = [&](HMENU menu) {
+        shown = layout_of(menu);
+        during = platform::ui::screenshot(hwnd).pixel(20, 50) & 0xFFFFFFu;
+    };
+    // Rows of 20 from y 0; the fake sheet prints the even rows. The menu repaints the view as it
+    // clears the selection; so does the test before it looks.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QRgb before = platform::ui::screenshot(hwnd).pixel(20, 50) & 0xFFFFFFu;
+    SendMessage(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 50));
+    EXPECT_EQ(shown, (Layout{"32789", "-", "32792", "32791", "32788", "32793g", "-", "32773c"}));
+    EXPECT_NE(during, before) << "the row is marked while the menu shows";
+    EXPECT_EQ(platform::ui::screenshot(hwnd).pixel(20, 50) & 0xFFFFFFu, before);
+    EXPECT_EQ(v_->current_row(), nullptr) << "the fake rows are no item rows";
+    SendMessage(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 30));
+    EXPECT_EQ(shown.back(), "32773") << "a row that is not printed";
+
+    // On one of the selected rows the entry switches them all and the properties are greyed.
+    v_->selected_rows() = {sheet_->items[1].get(), sheet_->items[2].get()};
+    SendMessage(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 50));
+    EXPECT_EQ(shown.front(), "32789g");
+    EXPECT_EQ(peek->menus.back().back(), arrowpane::strings::kPrintToggle);
+    EXPECT_EQ(v_->selected_rows().size(), 2u);
+    // Elsewhere the selected rows are let go.
+    SendMessage(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 90));
+    EXPECT_TRUE(v_->selected_rows().empty());
+    EXPECT_EQ(shown.front(), "32789");
+}
+
+TEST_F(MenusTest, ARightClickOnANodeOffersItsAdaptedPopupAndMakesItCurrent)
+{
+    auto node = node_at(300, 50);
+    const POINT at = arrowpane::NodePoint(node.get(), false);
+    ui_->menu_choices.push_back(32820);
+    std::vector<arrowpane::ViewEdit> edits;
+    SendMessage(v_->control_window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(ui_->menus.size(), 1u);
+    EXPECT_TRUE(ui_->menus[0].front().starts_with(u"プロパティ"));
+    EXPECT_TRUE(std::none_of(ui_->menus[0].begin(), ui_->menus[0].end(),
+                             [](const std::u16string& t) { return t.starts_with(u"ファイル標準フォント"); }))
+        << "adapted as it opened";
+    ComPtr<IUnknown> current;
+    layer_->get_CurrentNode(current.put());
+    EXPECT_TRUE(platform::same_object(current.get(), node.get()));
+    EXPECT_EQ(v_->command_state.context_kind, 2);
+    ASSERT_EQ(v_->selection().size(), 1u);
 }
 
 }  // namespace
