@@ -44,18 +44,25 @@ struct MenuDc {
 // The kinds of object the network hit tests find, in the layer's terms.
 enum class NetHit { none, comment, node, activity };
 
+// The current layer when it can be edited; a layer that cannot beeps, and answers none.
+ComPtr<IProjLayer> editable_layer(CProjView& view)
+{
+    auto layer = view.CurrentLayer();
+    LONG can_edit = 1;
+    if (layer) layer->get_CanEdit(&can_edit);
+    if (layer && !can_edit) {
+        MessageBeep(0);
+        return nullptr;
+    }
+    return layer;
+}
+
 }  // namespace
 
 void CProjView::OnNetworkContextMenu(POINT pt)
 {
-    auto layer = CurrentLayer();
+    auto layer = editable_layer(*this);
     if (!layer) return;
-    LONG can_edit = 1;
-    layer->get_CanEdit(&can_edit);
-    if (!can_edit) {
-        MessageBeep(0);
-        return;
-    }
     HWND hwnd = control_window();
     selected_rows_.clear();
     row_anchor_ = -1;
@@ -283,14 +290,8 @@ void CProjView::PrepareCommentPopup(HMENU menu)
 
 void CProjView::OnNetworkDoubleClick(POINT pt)
 {
-    auto layer = CurrentLayer();
+    auto layer = editable_layer(*this);
     if (!layer) return;
-    LONG can_edit = 1;
-    layer->get_CanEdit(&can_edit);
-    if (!can_edit) {
-        MessageBeep(0);
-        return;
-    }
     HWND hwnd = control_window();
     if (input_mode_ == 4) {
         if (HitProgressLine(pt, nullptr)) SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(32768, 0), 0);

@@ -8,6 +8,9 @@
 #include <common/json_face.h>
 #include <presetta/iqcaldisplay.h>
 #include <rostelstore/irostel.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojnode.h>
 #include <schedra/not_implemented_faces.h>
 #include <string>
 #include <vector>
@@ -197,6 +200,44 @@ public:
 
 private:
     arrowpane::PropertyFrameFn previous_;
+};
+
+// A view over a network pane from x 200 and y 0, in columns and rows of 20, on a document with
+// one layer; nodes stand where the test puts them.
+class NetworkCommandsFixture : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        view_ = view_on_sheet(network_sheet(0, 20), std::vector<SHORT>(20, 1));
+        layer_ = current_layer(doc_.get());
+        match_document_sheet(doc_.get(), 0);
+        v_ = impl(view_.get());
+        v_->UpdateLayout();
+    }
+    void TearDown() override
+    {
+        view_->Detach();
+        ViewFixture::TearDown();
+    }
+    ComPtr<IProjNode> node_at(LONG x, LONG y)
+    {
+        ComPtr<IUnknown> made;
+        EXPECT_EQ(layer_->AddNode(x, y, 0, made.put()), S_OK);
+        auto node = made.query<IProjNode>();
+        node->put__dispPoint(0, POINT{x, y});
+        return node;
+    }
+    ComPtr<IProjAct> act_between(IProjNode* a, IProjNode* b)
+    {
+        ComPtr<IUnknown> made;
+        EXPECT_EQ(layer_->AddAct(a, b, made.put()), S_OK);
+        return made.query<IProjAct>();
+    }
+
+    ComPtr<IProjView> view_;
+    ComPtr<IProjLayer> layer_;
+    arrowpane::CProjView* v_ = nullptr;
 };
 
 }  // namespace arrowpane_test

@@ -52,11 +52,11 @@ Layout layout_of(HMENU menu)
     return out;
 }
 
-class MenusTest : public ViewFixture {
+class MenusTest : public NetworkCommandsFixture {
 protected:
     void SetUp() override
     {
-        ViewFixture::SetUp();
+        NetworkCommandsFixture::SetUp();
         // The host window hears the view's news and answers its requests for helpers.
         pane_->set_proc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m == WM_NOTIFY && w == 39002) return platform::ui::AnswerHostObject(l, host_browser), 0;
@@ -68,30 +68,6 @@ protected:
             if (m == arrowpane::PVN_NETWORK_CLICK) return ++network_clicks, 0;
             return DefWindowProc(h, m, w, l);
         });
-        view_ = view_on_sheet(network_sheet(0, 20), std::vector<SHORT>(20, 1));
-        layer_ = current_layer(doc_.get());
-        match_document_sheet(doc_.get(), 0);
-        v_ = impl(view_.get());
-        v_->UpdateLayout();
-    }
-    void TearDown() override
-    {
-        view_->Detach();
-        ViewFixture::TearDown();
-    }
-    ComPtr<IProjNode> node_at(LONG x, LONG y)
-    {
-        ComPtr<IUnknown> made;
-        EXPECT_EQ(layer_->AddNode(x, y, 0, made.put()), S_OK);
-        auto node = made.query<IProjNode>();
-        node->put__dispPoint(0, POINT{x, y});
-        return node;
-    }
-    ComPtr<IProjAct> act_between(IProjNode* a, IProjNode* b)
-    {
-        ComPtr<IUnknown> made;
-        EXPECT_EQ(layer_->AddAct(a, b, made.put()), S_OK);
-        return made.query<IProjAct>();
     }
     // The view's popup at the position, adapted as it opens.
     Layout adapted(int position, void (arrowpane::CProjView::*adapt)(HMENU))
@@ -107,9 +83,6 @@ protected:
         return out;
     }
 
-    ComPtr<IProjView> view_;
-    ComPtr<IProjLayer> layer_;
-    arrowpane::CProjView* v_ = nullptr;
     IUnknown* host_browser = nullptr;
     IUnknown* host_shell = nullptr;
     int navigated = 0;

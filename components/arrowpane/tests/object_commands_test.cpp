@@ -18,36 +18,8 @@ namespace {
 
 using Steps = std::vector<std::string>;
 
-class ObjectCommandsTest : public ViewFixture {
+class ObjectCommandsTest : public NetworkCommandsFixture {
 protected:
-    void SetUp() override
-    {
-        ViewFixture::SetUp();
-        view_ = view_on_sheet(network_sheet(0, 20), std::vector<SHORT>(20, 1));
-        layer_ = current_layer(doc_.get());
-        match_document_sheet(doc_.get(), 0);
-        v_ = impl(view_.get());
-        v_->UpdateLayout();
-    }
-    void TearDown() override
-    {
-        view_->Detach();
-        ViewFixture::TearDown();
-    }
-    ComPtr<IProjNode> node_at(LONG x, LONG y)
-    {
-        ComPtr<IUnknown> made;
-        EXPECT_EQ(layer_->AddNode(x, y, 0, made.put()), S_OK);
-        auto node = made.query<IProjNode>();
-        node->put__dispPoint(0, POINT{x, y});
-        return node;
-    }
-    ComPtr<IProjAct> act_between(IProjNode* a, IProjNode* b)
-    {
-        ComPtr<IUnknown> made;
-        EXPECT_EQ(layer_->AddAct(a, b, made.put()), S_OK);
-        return made.query<IProjAct>();
-    }
     void command(UINT id) { SendMessage(v_->control_window(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
     SHORT activity_count()
     {
@@ -65,9 +37,6 @@ protected:
         return font;
     }
 
-    ComPtr<IProjView> view_;
-    ComPtr<IProjLayer> layer_;
-    arrowpane::CProjView* v_ = nullptr;
 };
 
 TEST_F(ObjectCommandsTest, TheStandardFontCommandsTakeTheObjectsOwnFontAway)
