@@ -7,6 +7,8 @@
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 #include <schedra/iprojnode.h>
+#include <schedra/iqsheetdc.h>
+#include <schedra/iqthunderline.h>
 #include <stockpage/stockpage.h>
 
 #include "arrowpane_strings.h"
@@ -168,6 +170,41 @@ TEST_F(ObjectCommandsTest, ADoubleClickEditsACommentAndALockedLayerOnlyBeeps)
     EXPECT_EQ(ui_->beeps.size(), 2u);
     EXPECT_EQ(edits.size(), 1u);
     EXPECT_TRUE(ui_->menus.empty());
+}
+
+TEST_F(ObjectCommandsTest, InProgressLineModeOnlyTheLineAnswersBothButtons)
+{
+    auto act = act_between(node_at(250, 50).get(), node_at(450, 50).get());
+    auto line = layer_.query<IQThunderLine>();
+    ASSERT_TRUE(line);
+    line->put_ID(4);
+    ASSERT_EQ(line->InsertAct(act.get()), S_OK);
+    LONG column = -1;
+    line->get_ID(&column);
+    POINT top{};
+    ASSERT_EQ(sheet_->SHtoLP(column, 0, 0, 0, &top.x, &top.y, 0), S_OK);
+    ASSERT_TRUE(v_->HitProgressLine(top, nullptr));
+    std::vector<std::pair<arrowpane::ViewEdit, UINT>> edits;
+    v_->edit_handler = [&](arrowpane::ViewEdit e, const arrowpane::ViewEditRequest& r) {
+        edits.emplace_back(e, r.command);
+        return true;
+    };
+    view_->put_InputMode(4);
+    v_->OnNetworkDoubleClick(POINT{top.x + 200, 300});
+    EXPECT_TRUE(edits.empty()) << "off the line nothing opens";
+    v_->OnNetworkDoubleClick(top);
+    EXPECT_EQ(edits, (std::vector<std::pair<arrowpane::ViewEdit, UINT>>{{arrowpane::ViewEdit::Command, 32768}}));
+    v_->OnNetworkContextMenu(top);
+    ASSERT_EQ(ui_->menus.size(), 1u);
+    ASSERT_EQ(ui_->menus[0].size(), 1u);
+    EXPECT_TRUE(ui_->menus[0][0].starts_with(u"プロパティ")) << "the progress line's popup";
+    SHORT mode = -1;
+    view_->get_InputMode(&mode);
+    EXPECT_EQ(mode, 4);
+    v_->OnNetworkContextMenu(POINT{top.x + 200, 300});
+    view_->get_InputMode(&mode);
+    EXPECT_EQ(mode, 0) << "beside the line the mode ends";
+    EXPECT_EQ(ui_->menus.size(), 1u);
 }
 
 }  // namespace
