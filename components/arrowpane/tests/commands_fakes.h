@@ -169,6 +169,30 @@ public:
     ULONG refs = 1;
 };
 
+// A sheet that knows only its item rows and whether each is printed.
+class PrintFlagSheet final : public platform::ComObject<PrintFlagSheet, schedra::QSheetDCNotImpl<IQSheetDC>> {
+public:
+    std::vector<ComPtr<IUnknown>> rows;
+    std::vector<LONG> printed;
+    HRESULT get_ItemCount(SHORT* p) override { return *p = static_cast<SHORT>(rows.size()), S_OK; }
+    SHORT STDMETHODCALLTYPE FindItemIndex(IUnknown* row) override
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (platform::same_object(rows[i].get(), row)) return static_cast<SHORT>(i);
+        return -1;
+    }
+    HRESULT get_ItemVisibility(SHORT i, LONG* p) override
+    {
+        if (i < 0 || i >= static_cast<SHORT>(printed.size())) return E_INVALIDARG;
+        return *p = printed[static_cast<std::size_t>(i)], S_OK;
+    }
+    HRESULT put_ItemVisibility(SHORT i, LONG v) override
+    {
+        if (i < 0 || i >= static_cast<SHORT>(printed.size())) return E_INVALIDARG;
+        return printed[static_cast<std::size_t>(i)] = v, S_OK;
+    }
+};
+
 // What a property frame was asked to show; the frame answers `result` after running `during`.
 struct FrameCall {
     std::u16string caption;

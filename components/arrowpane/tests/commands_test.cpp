@@ -202,6 +202,50 @@ TEST_F(CommandsTest, DeletingRefusesEveryRowAndRowsWithDataAndAsksAboutChildren)
     EXPECT_TRUE(v->selected_rows().empty());
 }
 
+TEST_F(CommandsTest, PrintingFlipsTheSelectedRowsAndTheAreaSwitchTellsTheDocument)
+{
+    arrowpane::CProjView* v = rows_view(4);
+    auto sheet = PrintFlagSheet::make();
+    sheet->rows = sheet_->items;
+    sheet->printed = {1, 0, 1, 0};
+    attachable(doc_.get()).sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(sheet.get()));
+    view_->Detach();
+    ASSERT_EQ(view_->Attach(&attachable(doc_.get())), S_OK);
+    steps.clear();
+    plan_->calls.clear();
+    v->selected_rows() = {sheet->rows[1].get(), sheet->rows[2].get()};
+    command(v, 32773);
+    EXPECT_EQ(sheet->printed, (std::vector<LONG>{1, 1, 0, 0}));
+    EXPECT_EQ(steps, kCompleted);
+    // Nothing to flip (no selected row, no current row): no entry is left.
+    v->selected_rows().clear();
+    steps.clear();
+    command(v, 32773);
+    EXPECT_EQ(steps, kRevoked);
+    EXPECT_EQ(plan_->calls, Steps{"changed"});
+
+    // The item area switch is no undo step.
+    plan_->calls.clear();
+    steps.clear();
+    command(v, 32790);
+    LONG expanded = -1;
+    view_->get_IsItemExpand(&expanded);
+    EXPECT_EQ(expanded, 0);
+    EXPECT_EQ(plan_->calls, (Steps{"expand 0", "changed"}));
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(CommandsTest, TheColumnWidthIsOneStepKeptOnlyWhenTheDialogTookIt)
+{
+    arrowpane::CProjView* v = rows_view(2);
+    for (INT_PTR answer : {IDCANCEL, IDOK}) {
+        v->command_state.column_width_dialog = [&](arrowpane::CProjView&, LONG) { return answer; };
+        steps.clear();
+        command(v, 32770);
+        EXPECT_EQ(steps, answer == IDOK ? kCompleted : kRevoked);
+    }
+}
+
 TEST_F(CommandsTest, DisplayUnitsLoadTheirCalendarRowsFromTheRegistry)
 {
     arrowpane::CProjView* v = rows_view(2);
