@@ -2,7 +2,11 @@
 // deleted and printed under the row limit, calendar rows of the display units, the working
 // state of a column, and the property frames that put the document back when cancelled.
 #include <platform/registry/registry.h>
+#include <platform/testing/when_shown.h>
 #include <platform/ui/window.h>
+
+#include <QAbstractButton>
+#include <QDialog>
 
 #include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
@@ -11,6 +15,7 @@
 
 #include "arrowpane_strings.h"
 #include "commands_fakes.h"
+#include "dialogs_view.h"
 #include "view_edits.h"
 
 
@@ -244,6 +249,20 @@ TEST_F(CommandsTest, TheColumnWidthIsOneStepKeptOnlyWhenTheDialogTookIt)
         command(v, 32770);
         EXPECT_EQ(steps, answer == IDOK ? kCompleted : kRevoked);
     }
+}
+
+TEST_F(CommandsTest, WithoutAStandInTheViewsOwnDialogAsksForTheNumberOfRows)
+{
+    arrowpane::CProjView* v = rows_view(4);
+    platform::testing::when_shown([&](QDialog* d) {
+        auto* edit = d->findChild<QWidget*>(QString::number(arrowpane::CMultiRecSet::kCount));
+        ASSERT_TRUE(edit);
+        platform::ui::set_window_text(platform::ui::window_from_widget(edit), u"3");
+        if (auto* ok = d->findChild<QAbstractButton*>(QString::number(IDOK))) ok->click();
+    });
+    command(v, 32788);
+    EXPECT_EQ(std::count(plan_->calls.begin(), plan_->calls.end(), "insert"), 3);
+    EXPECT_EQ(steps, kCompleted);
 }
 
 TEST_F(CommandsTest, DisplayUnitsLoadTheirCalendarRowsFromTheRegistry)
