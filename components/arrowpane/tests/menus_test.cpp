@@ -310,6 +310,22 @@ TEST_F(MenusTest, LinksGoThroughTheHostsBrowserOrTheDesktopAfterConfirmation)
     EXPECT_EQ(navigated, 5) << "the host hears of every navigation";
 }
 
+TEST_F(MenusTest, ObjectPagesGetTheHostsBrowserAndOnlyShownPagesTellTheViews)
+{
+    EXPECT_EQ(v_->ShowObjectProperty(0), S_FALSE) << "no current node";
+    auto node = node_at(300, 50);
+    layer_->put_CurrentNode(node.get());
+    auto browser = RecordingBrowser::make();
+    host_browser = static_cast<ICoreWebView2_3*>(browser.get());
+    auto other = listen(doc_.get());
+    // The pages of a node of this bare document cannot show: the views are not told.
+    EXPECT_EQ(v_->ShowObjectProperty(0), S_OK);
+    ComPtr<IUnknown> handed;
+    node->get_BrowserUnknown(handed.put());
+    EXPECT_TRUE(platform::same_object(handed.get(), static_cast<ICoreWebView2_3*>(browser.get())));
+    EXPECT_EQ(std::count(other->codes.begin(), other->codes.end(), 1), 0);
+}
+
 TEST_F(MenusTest, TheItemCellUnderAPointIsFoundOnlyWhileTheItemAreaShows)
 {
     // Rows of 20 from y 0 (no header in this sheet): row 2 spans 40 to 60.
