@@ -8,6 +8,7 @@
 #include <common/json_face.h>
 #include <presetta/iqcaldisplay.h>
 #include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
@@ -147,7 +148,18 @@ public:
     }
 };
 
-// The document as a view sees it, with the JSON face above in place of the document's own.
+// An item document that is only its title row.
+class TitleOnlyItems final
+    : public platform::ComObject<TitleOnlyItems,
+                                 platform::DispatchImpl<TitleOnlyItems, schedra::RostelDocumentNotImpl<IRostelDocument>>> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const IRostelDocument*) { return {}; }
+    ComPtr<ItemRowStub> root = ItemRowStub::make();
+    HRESULT get_Root(IUnknown** p) override { return ComPtr<IUnknown>(static_cast<IRostel*>(root.get())).copy_to(p); }
+};
+
+// The document as a view sees it, with the JSON face above in place of the document's own (and
+// an item document, when one is given).
 class SnapshotDocument final : public IUnknown {
 public:
     explicit SnapshotDocument(IUnknown* shown) : inner(shown) {}
@@ -159,6 +171,7 @@ public:
             return S_OK;
         }
         if (riid == IID_IQJson) return json->QueryInterface(riid, ppv);
+        if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
         return inner->QueryInterface(riid, ppv);
     }
     ULONG AddRef() override { return ++refs; }
@@ -166,6 +179,7 @@ public:
 
     IUnknown* inner;
     ComPtr<SnapshotJson> json = SnapshotJson::make();
+    ComPtr<IUnknown> items;
     ULONG refs = 1;
 };
 

@@ -3,6 +3,7 @@
 // state of a column, and the property frames that put the document back when cancelled.
 #include <platform/registry/registry.h>
 #include <platform/testing/when_shown.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/window.h>
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
+#include <schedra/ids.h>
 #include <schedra/ids.h>
 #include <stockpage/stockpage.h>
 
@@ -329,6 +331,9 @@ const char16_t* const kCalendarColors =
     u"[{\"alias\":\"日付等\",\"key\":\"CalFontColor\"},{\"alias\":\"日付線１\",\"key\":\"DateLine1_Color\"},"
     u"{\"alias\":\"日付線２\",\"key\":\"DateLine2_Color\"},{\"alias\":\"休日\",\"key\":\"Holiday_Color\"}]";
 const char16_t* const kCalendarFonts = u"[{\"alias\":\"日付等\",\"key\":\"CalFont\"}]";
+const char16_t* const kTitleColors =
+    u"[{\"alias\":\"タイトル\",\"key\":\"TextColor\"},{\"alias\":\"段線\",\"key\":\"LineColor\"}]";
+const char16_t* const kTitleFonts = u"[{\"alias\":\"タイトル\",\"key\":\"ItemFont\"}]";
 const char16_t* const kRowColors =
     u"[{\"alias\":\"項目名\",\"key\":\"TextColor\"},{\"alias\":\"段線\",\"key\":\"LineColor\"}]";
 const char16_t* const kRowFonts = u"[{\"alias\":\"項目名\",\"key\":\"ItemFont\"}]";
@@ -403,6 +408,56 @@ TEST_F(CommandsTest, ItemRowPropertiesShowTheRowAloneAndTakeBackACancelledFrame)
         EXPECT_EQ(row->parent.get(), parent_face) << "the row has its parent back";
         EXPECT_EQ(shown.json->state, answer == S_OK ? u"{\"name\":\"edited\"}" : u"{\"name\":\"before\"}");
         EXPECT_EQ(steps, answer == S_OK ? kCompleted : kRevoked);
+    }
+    view_->Detach();
+}
+
+TEST_F(CommandsTest, TheCornerMenuShowsTheTitlesPagesWithTheItemColumns)
+{
+    view_ = view_on_sheet(network_sheet(40, 4), std::vector<SHORT>(4, 1));
+    arrowpane::CProjView* v = impl(view_.get());
+    SnapshotDocument shown(&attachable(doc_.get()));
+    auto items = TitleOnlyItems::make();
+    shown.items = ComPtr<IUnknown>(static_cast<IRostelDocument*>(items.get()));
+    view_->Detach();
+    ASSERT_EQ(view_->Attach(&shown), S_OK);
+    v->UpdateLayout();
+    ScopedFrame frame(S_FALSE);
+    frame.during = [&](IUnknown*) { shown.json->state = u"{\"name\":\"edited\"}"; };
+    ui_->menu_choices.push_back(32789);
+    SendMessage(v->control_window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+    steps.clear();
+    platform::ui::pump_messages();
+    ASSERT_EQ(frame.calls.size(), 1u);
+    EXPECT_EQ(frame.calls[0].caption, arrowpane::strings::kTitleCaption);
+    EXPECT_EQ(frame.calls[0].pages, (std::vector<CLSID>{CLSID_HeadingSubProp, CLSID_HeadingDataProp,
+                                                        CLSID_RostelFieldSetProp, CLSID_QStd64ColorProp,
+                                                        CLSID_QStd64FontProp}));
+    EXPECT_EQ(frame.calls[0].colors, kTitleColors);
+    EXPECT_EQ(frame.calls[0].fonts, kTitleFonts);
+    EXPECT_EQ(shown.json->state, u"{\"name\":\"before\"}");
+    EXPECT_EQ(steps, kRevoked);
+
+    // The item popup: the title row cannot be added to, deleted or printed; the last row under
+    // the title cannot be deleted.
+    const auto greyed = [&](UINT id) {
+        HMENU menu = arrowpane::CreateViewMenu();
+        HMENU popup = GetSubMenu(menu, arrowpane::kItemPopup);
+        v->PrepareItemPopup(popup);
+        const bool grey = (GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+        DestroyMenu(menu);
+        return grey;
+    };
+    for (UINT id : {32792u, 32791u, 32793u, 32773u})
+        EXPECT_TRUE(greyed(id)) << id;
+    EXPECT_FALSE(greyed(32789));
+    auto row = ItemRowStub::make();
+    sheet_->items[1] = ComPtr<IUnknown>(static_cast<IRostel*>(row.get()));
+    SendMessage(v->control_window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 40 + 30));
+    for (SHORT children : {1, 2}) {
+        items->root->children = children;
+        EXPECT_EQ(greyed(32793), children == 1) << children;
+        EXPECT_FALSE(greyed(32791));
     }
     view_->Detach();
 }
