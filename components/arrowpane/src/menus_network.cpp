@@ -7,7 +7,6 @@
 #include <platform/ui/window.h>
 
 #include <penline/iveltadrawhelper.h>
-
 #include <rostelpane/islmshelhelper.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
@@ -233,8 +232,7 @@ static void prepare_object_popup(CProjView& view, HMENU menu, int kind)
         node->get_URL(address.put());
         ComPtr<IUnknown> layers_unknown;
         SHORT layers = 0;
-        if (auto plan = ComPtr<IUnknown>(view.document()).query<IPlanwork>())
-            plan->get_Layers(layers_unknown.put());
+        if (auto plan = ComPtr<IUnknown>(view.document()).query<IPlanwork>()) plan->get_Layers(layers_unknown.put());
         if (auto all = layers_unknown.query<IProjLayers>()) all->get_Count(&layers);
         if (layers <= 1) {
             DeleteMenu(menu, 32998, MF_BYCOMMAND);

@@ -2,10 +2,10 @@
 // Stand-ins for the tests of the view's commands and menus: a document face that records the
 // item-row calls it gets, item rows with children, a calendar display object with named sets,
 // and a property frame that records what it was asked to show.
+#include <common/json_face.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 
-#include <common/json_face.h>
 #include <presetta/iqcaldisplay.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
@@ -23,7 +23,8 @@ namespace arrowpane_test {
 
 // The document face the item commands use: every call is logged, rows are made on request.
 class ItemRowPlan final
-    : public platform::ComObject<ItemRowPlan, platform::DispatchImpl<ItemRowPlan, schedra::PlanworkNotImpl<IPlanwork>>> {
+    : public platform::ComObject<ItemRowPlan,
+                                 platform::DispatchImpl<ItemRowPlan, schedra::PlanworkNotImpl<IPlanwork>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     std::vector<std::string> calls;
@@ -150,8 +151,8 @@ public:
 
 // An item document that is only its title row.
 class TitleOnlyItems final
-    : public platform::ComObject<TitleOnlyItems,
-                                 platform::DispatchImpl<TitleOnlyItems, schedra::RostelDocumentNotImpl<IRostelDocument>>> {
+    : public platform::ComObject<
+          TitleOnlyItems, platform::DispatchImpl<TitleOnlyItems, schedra::RostelDocumentNotImpl<IRostelDocument>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IRostelDocument*) { return {}; }
     ComPtr<ItemRowStub> root = ItemRowStub::make();
@@ -219,14 +220,14 @@ class ScopedFrame {
 public:
     explicit ScopedFrame(HRESULT answer) : result(answer)
     {
-        previous_ = arrowpane::SetPropertyFrame([this](HWND, LPCOLESTR caption, IUnknown* object, ULONG count,
-                                                       const CLSID* pages, IUnknown*, LPCOLESTR colors,
-                                                       LPCOLESTR fonts) {
-            calls.push_back({caption ? caption : u"", std::vector<CLSID>(pages, pages + count),
-                             colors ? colors : u"", fonts ? fonts : u"", object});
-            if (during) during(object);
-            return result;
-        });
+        previous_ =
+            arrowpane::SetPropertyFrame([this](HWND, LPCOLESTR caption, IUnknown* object, ULONG count,
+                                               const CLSID* pages, IUnknown*, LPCOLESTR colors, LPCOLESTR fonts) {
+                calls.push_back({caption ? caption : u"", std::vector<CLSID>(pages, pages + count),
+                                 colors ? colors : u"", fonts ? fonts : u"", object});
+                if (during) during(object);
+                return result;
+            });
     }
     ~ScopedFrame() { arrowpane::SetPropertyFrame(std::move(previous_)); }
     ScopedFrame(const ScopedFrame&) = delete;

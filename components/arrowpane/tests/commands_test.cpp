@@ -12,14 +12,12 @@
 #include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
 #include <schedra/ids.h>
-#include <schedra/ids.h>
 #include <stockpage/stockpage.h>
 
 #include "arrowpane_strings.h"
 #include "commands_fakes.h"
 #include "dialogs_view.h"
 #include "view_edits.h"
-
 
 namespace arrowpane_test {
 namespace {
@@ -430,9 +428,9 @@ TEST_F(CommandsTest, TheCornerMenuShowsTheTitlesPagesWithTheItemColumns)
     platform::ui::pump_messages();
     ASSERT_EQ(frame.calls.size(), 1u);
     EXPECT_EQ(frame.calls[0].caption, arrowpane::strings::kTitleCaption);
-    EXPECT_EQ(frame.calls[0].pages, (std::vector<CLSID>{CLSID_HeadingSubProp, CLSID_HeadingDataProp,
-                                                        CLSID_RostelFieldSetProp, CLSID_QStd64ColorProp,
-                                                        CLSID_QStd64FontProp}));
+    EXPECT_EQ(frame.calls[0].pages,
+              (std::vector<CLSID>{CLSID_HeadingSubProp, CLSID_HeadingDataProp, CLSID_RostelFieldSetProp,
+                                  CLSID_QStd64ColorProp, CLSID_QStd64FontProp}));
     EXPECT_EQ(frame.calls[0].colors, kTitleColors);
     EXPECT_EQ(frame.calls[0].fonts, kTitleFonts);
     EXPECT_EQ(shown.json->state, u"{\"name\":\"before\"}");

@@ -159,8 +159,8 @@ TEST_F(MenusTest, NodePopupsLoseWhatTheNodeLacksWithoutStraySeparators)
     current_layer(doc_.get());
     doc_->put_CurrentLayer(layer_.get());
     EXPECT_EQ(adapted(arrowpane::kNodePopup, &arrowpane::CProjView::PrepareNodePopup),
-              (Layout{"32820", "-", "32861", "32823", "32822", "-", ">検索", "33066", "-", "32998", "32999", "-",
-                      "207", "32780"}));
+              (Layout{"32820", "-", "32861", "32823", "32822", "-", ">検索", "33066", "-", "32998", "32999", "-", "207",
+                      "32780"}));
     ASSERT_EQ(last_submenus.size(), 1u);
     EXPECT_EQ(last_submenus[0], Layout{"3840"});
 }
@@ -229,8 +229,8 @@ TEST_F(MenusTest, TheCalendarPopupOffersTheNamedSetsAndTheUnitsOfTheTimeScale)
         EXPECT_EQ(units, c.units) << c.time_unit;
         ASSERT_EQ(sets.size(), 2u);
         // At most nine named sets: the tenth would run into the next unit's commands.
-        EXPECT_EQ(sets[1], (Layout{"33110", "33111", "33112", "33113", "33114", "33115", "33116", "33117", "33118",
-                                   "33119"}));
+        EXPECT_EQ(sets[1],
+                  (Layout{"33110", "33111", "33112", "33113", "33114", "33115", "33116", "33117", "33118", "33119"}));
         EXPECT_EQ(sets[0].size(), 3u);
         EXPECT_EQ(sets[0][0], c.time_unit == 0 ? "33160g" : "33160") << "a unit's own entries grey with it";
     }
@@ -270,8 +270,8 @@ TEST_F(MenusTest, WebSearchesFillTheTemplateFromTheObjectAndAskForEachInput)
         view_->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get()));
         SendMessage(v_->control_window(), WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
     }
-    EXPECT_EQ(visited, (std::vector<std::u16string>{cases[0].address, cases[1].address, cases[2].address,
-                                                    cases[3].address}));
+    EXPECT_EQ(visited,
+              (std::vector<std::u16string>{cases[0].address, cases[1].address, cases[2].address, cases[3].address}));
     EXPECT_EQ(shell->asked, 2) << "a cancelled input still asks for the next";
     EXPECT_EQ(navigated, 4);
     // Without a shell helper, or on anything but a node or an activity, nothing happens.
@@ -414,9 +414,9 @@ TEST_F(MenusTest, ARightClickOnANodeOffersItsAdaptedPopupAndMakesItCurrent)
     SendMessage(v_->control_window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
     ASSERT_EQ(ui_->menus.size(), 1u);
     EXPECT_TRUE(ui_->menus[0].front().starts_with(u"プロパティ"));
-    EXPECT_TRUE(std::none_of(ui_->menus[0].begin(), ui_->menus[0].end(),
-                             [](const std::u16string& t) { return t.starts_with(u"ファイル標準フォント"); }))
-        << "adapted as it opened";
+    EXPECT_TRUE(std::none_of(ui_->menus[0].begin(), ui_->menus[0].end(), [](const std::u16string& t) {
+        return t.starts_with(u"ファイル標準フォント");
+    })) << "adapted as it opened";
     ComPtr<IUnknown> current;
     layer_->get_CurrentNode(current.put());
     EXPECT_TRUE(platform::same_object(current.get(), node.get()));

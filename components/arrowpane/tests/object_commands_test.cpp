@@ -38,7 +38,6 @@ protected:
         EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
         return font;
     }
-
 };
 
 TEST_F(ObjectCommandsTest, TheStandardFontCommandsTakeTheObjectsOwnFontAway)
