@@ -20,6 +20,7 @@
 #include "velta_doc.h"
 #include "velta_doc_env.h"
 #include "velta_doc_strings.h"
+#include "velta_strings.h"
 
 namespace veltax {
 
@@ -66,7 +67,7 @@ bool HoldsProject(Document* doc)
 }
 
 CVeltaXDocTemplate::CVeltaXDocTemplate(platform::frame::DocTemplateClasses classes)
-    : SingleDocTemplate(doc_text::kDocStringsNative, [&] {
+    : SingleDocTemplate(std::u16string(ResourceString(IDR_MAINFRAME_DOC)), [&] {
           if (!classes.document) classes.document = [] { return std::make_unique<CVeltaXDoc>(); };
           return std::move(classes);
       }())
@@ -147,7 +148,7 @@ Document* CVeltaXDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BO
             if (created)
                 discard_new_frame();
             else
-                doc_caption(doc_text::kCapNoFile);
+                doc_caption(ResourceString(IDS_CAPTION_TEXT));
             return nullptr;
         }
         if (!starting) doc_caption(doc_text::kCapCreated);
@@ -260,7 +261,7 @@ Document* CVeltaXDocTemplate::NewDocument()
         if (created)
             discard_new_frame();
         else
-            doc_caption(doc_text::kCapNoFile);
+            doc_caption(ResourceString(IDS_CAPTION_TEXT));
         return nullptr;
     };
     if (!doc->BaseNewDocument() || doc_starting()) return give_up();
@@ -322,7 +323,7 @@ Document* CVeltaXDocTemplate::ResetToEmptyDocument()
         return nullptr;
     }
     finish(doc, created, TRUE);
-    doc_caption(doc_text::kCapNoFile);
+    doc_caption(ResourceString(IDS_CAPTION_TEXT));
     return doc;
 }
 
