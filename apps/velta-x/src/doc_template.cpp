@@ -78,11 +78,14 @@ CVeltaXDoc* CVeltaXDocTemplate::document() const
     return dynamic_cast<CVeltaXDoc*>(GetDocument());
 }
 
-bool CVeltaXDocTemplate::hand_to_second_process(LPCWSTR path)
+CVeltaXDoc* CVeltaXDocTemplate::document_for_open(LPCWSTR path, bool* created)
 {
-    if (!path || !*path) return false;
-    const auto& start = doc_environment().start_editor;
-    return start && start({std::u16string(path)});
+    // A loaded project is never replaced: another process opens the file (none for no path).
+    if (HoldsProject(GetDocument())) {
+        if (const auto& start = doc_environment().start_editor; start && path && *path) start({std::u16string(path)});
+        return nullptr;
+    }
+    return static_cast<CVeltaXDoc*>(prepare_document(created));
 }
 
 void CVeltaXDocTemplate::post_close()
@@ -105,12 +108,8 @@ Document* CVeltaXDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BO
     for (const char16_t* ext : {u".json", u".xml", u".prj", u".prx", u".velta"})
         if (!p.empty() && HasExtension(p, ext)) return OpenConvertedDocument(path, add_to_mru, make_visible);
 
-    if (HoldsProject(GetDocument())) {
-        hand_to_second_process(path);
-        return nullptr;
-    }
     bool created = false;
-    auto* doc = static_cast<CVeltaXDoc*>(prepare_document(&created));
+    CVeltaXDoc* doc = document_for_open(path, &created);
     if (!doc) return nullptr;
 
     if (!p.empty()) {
@@ -165,12 +164,8 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
         AfxMessageBox(doc_text::kConversionEnded, MB_OK);
         return nullptr;
     }
-    if (HoldsProject(GetDocument())) {
-        hand_to_second_process(path);
-        return nullptr;
-    }
     bool created = false;
-    auto* doc = static_cast<CVeltaXDoc*>(prepare_document(&created));
+    CVeltaXDoc* doc = document_for_open(path, &created);
     if (!doc) return nullptr;
 
     platform::frame::WaitCursor wait;
