@@ -168,6 +168,9 @@ BOOL CVeltaXApp::InitInstance()
 
 int CVeltaXApp::ExitInstance()
 {
+    // The main window and its document are gone by now when the program ends normally; whatever
+    // is left of them goes before the objects they may still use.
+    if (m_pDocTemplate) m_pDocTemplate->close_all();
     // Each pointer is cleared before its object is released.
     platform::ComPtr<IUnknown> printer = std::move(thePrinterService);
     printer.reset();

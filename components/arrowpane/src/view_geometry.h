@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 struct IProjNode;
 struct IProjAct;
@@ -22,10 +23,55 @@ bool ActivityEndPoints(IProjAct* act, POINT* p1, POINT* p2);
 // Whether the activity between p1 and p2 shows in the rectangle (see the shape rules);
 // `heading_y` is the y of its heading row for the heading shapes.
 bool ActivityVisibleIn(IProjAct* act, POINT p1, POINT p2, const RECT& rect, IQSheetDC* sheet);
-// ActivityEndPoints and ActivityVisibleIn in one, each node looked up once: false when a node is
-// missing or the activity does not show in the rectangle; the points are set whenever both
-// nodes were found.
-bool ActivityEndsIn(IProjAct* act, const RECT& rect, IQSheetDC* sheet, POINT* p1, POINT* p2);
+// A node's display point and screen visibility flag as a visibility update left them.
+struct NodeSeen {
+    POINT point{0, 0};
+    bool visible = false;
+};
+
+// The nodes placed during one paint, by identity. Entries of earlier paints stay (their nodes
+// mostly come again, and are then only updated) but are not answered.
+class NodesSeen {
+public:
+    // Starts a paint: what earlier paints placed is no longer answered.
+    void begin()
+    {
+        if (map_.size() > 2 * placed_ + 4096) map_.clear();  // many nodes have gone since
+        if (++serial_ == 0) ++serial_;
+        placed_ = 0;
+        active_ = true;
+    }
+    void end() { active_ = false; }
+    bool active() const { return active_; }
+    void put(IUnknown* node, NodeSeen seen)
+    {
+        map_[node] = Entry{seen, serial_};
+        ++placed_;
+    }
+    // The node as this paint placed it, or null.
+    const NodeSeen* find(IUnknown* node) const
+    {
+        if (!active_) return nullptr;
+        const auto it = map_.find(node);
+        return it != map_.end() && it->second.serial == serial_ ? &it->second.seen : nullptr;
+    }
+
+private:
+    struct Entry {
+        NodeSeen seen;
+        unsigned serial = 0;
+    };
+    std::unordered_map<IUnknown*, Entry> map_;
+    unsigned serial_ = 0;
+    std::size_t placed_ = 0;
+    bool active_ = false;
+};
+
+// ActivityEndPoints and ActivityVisibleIn in one, each node looked up once (in `seen` when it
+// holds both): false when a node is missing or the activity does not show in the rectangle; the
+// points are set whenever both nodes were found.
+bool ActivityEndsIn(IProjAct* act, const RECT& rect, IQSheetDC* sheet, POINT* p1, POINT* p2,
+                    const NodesSeen* seen = nullptr);
 // The y of an activity's heading row (shapes 3 and 4); 0 without a sheet.
 LONG ActivityHeadingY(IProjAct* act, IQSheetDC* sheet);
 // A comment's frame, or an empty rectangle and E_FAIL without a comment.
