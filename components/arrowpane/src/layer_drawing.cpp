@@ -274,11 +274,11 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
     if (nodes)
         ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
+            // A node this paint found outside the network draws nothing.
+            const ComPtr<IUnknown> id = layer_face<IUnknown>(member);
+            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
             auto node = layer_face<IProjNode>(member);
             if (!node) return true;
-            const ComPtr<IUnknown> id = node.query<IUnknown>();
-            // A node this paint found outside the network draws nothing.
-            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
             const bool is_start = start_id && id.get() == start_id.get();
             if (current && current_id && id.get() == current_id.get()) {
                 SelectObject(hdc, mark_pen.get());
