@@ -337,6 +337,13 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
     if (rop == R2_NOP) return;
     if (QImage* img = dc.raster()) {
         const bool mono = dc.st.bitmap && dc.st.bitmap->mono;
+        if (bounds) {
+            // A drawing whose bounds miss the raster or the clip changes no pixel: the painter's
+            // set-up and clipping are spared.
+            QRect area = bounds->intersected(QRect(QPoint(0, 0), img->size()));
+            if (dc.st.has_clip) area = area.intersected(dc.st.clip.boundingRect());
+            if (area.isEmpty()) return;
+        }
         if (rop == R2_COPYPEN) {
             QPainter& p = dc.surface_painter();
             if (!p.isActive()) return;
