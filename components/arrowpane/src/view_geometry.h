@@ -80,9 +80,9 @@ private:
     std::size_t index_of(IUnknown* node) const
     {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 3) *
-                                                 0x9E3779B97F4A7C15ull >> 20) &
-                        mask;
+        std::size_t i =
+            static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 3) * 0x9E3779B97F4A7C15ull >> 20) &
+            mask;
         while (slots_[i].node && slots_[i].node != node)
             i = (i + 1) & mask;
         return i;

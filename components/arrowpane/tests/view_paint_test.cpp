@@ -1,14 +1,15 @@
 // The paint of the network view on the recording device context: the order and clips of the
 // panes, the holiday and main passes, the print range shading, the dimmed copy of a view-only
 // document, the gradient and font rules, and the corner and item area.
+#include <common/json_face.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
 #include <platform/testing/goldens.h>
 
 #include <QString>
+
 #include <algorithm>
-#include <common/json_face.h>
 #include <fstream>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
@@ -521,9 +522,9 @@ TEST_F(ViewRealProjectPaintTest, APaintLimitedToAClipShowsThereWhatAFullPaintSho
     // change, whether the clip lies over lines, names, the comment, the progress line or empty
     // network, or just beside them.
     const auto full = painted();
-    const RECT clips[] = {{0, 0, kWidth, kHeight},  {40, 0, 200, 60},    {200, 0, 260, 280}, {300, 100, 320, 120},
-                          {250, 10, 330, 30},       {0, 100, 600, 110},  {500, 200, 600, 280}, {230, 190, 420, 215},
-                          {420, 0, 460, 280},       {100, 250, 600, 254}, {400, 105, 470, 120}, {195, 228, 260, 245}};
+    const RECT clips[] = {{0, 0, kWidth, kHeight}, {40, 0, 200, 60},     {200, 0, 260, 280},   {300, 100, 320, 120},
+                          {250, 10, 330, 30},      {0, 100, 600, 110},   {500, 200, 600, 280}, {230, 190, 420, 215},
+                          {420, 0, 460, 280},      {100, 250, 600, 254}, {400, 105, 470, 120}, {195, 228, 260, 245}};
     for (const RECT& clip : clips) {
         const auto part = painted(&clip);
         int differing = 0;

@@ -610,9 +610,9 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         for (const QRect& a : area)
             for (int y = a.top(); y <= a.bottom(); ++y) {
                 QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
-                const QRgb* from = pattern ? solid.data()
-                                           : reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) +
-                                                 (a.left() - r.left());
+                const QRgb* from =
+                    pattern ? solid.data()
+                            : reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
                 rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
             }
         return true;
