@@ -110,7 +110,6 @@ BOOL CThunderTracker::Track(HWND hwnd, POINT start)
 
     DragLoopSettings settings;
     settings.capture = hwnd;
-    const RECT zone = AutoScrollZone(*m_pView);
     DragTip tip(hwnd, m_pAct ? strings::kTipRatio : strings::kTipDate);
     m_tip = tip.text();
     const auto show_tip = [&] {
@@ -129,24 +128,16 @@ BOOL CThunderTracker::Track(HWND hwnd, POINT start)
         ClientToScreen(hwnd, &at);
         tip.move_to(at);
     };
-    bool moved = false, cancelled = false, written = false;
-    RunDragLoop(settings, [&](const DragStep& d) {
-        if (d.kind == DragStep::Cancel) {
-            cancelled = true;
-            return false;
-        }
-        m_bEnded = d.kind == DragStep::End;
-        moved = moved || d.kind == DragStep::Move;
-        const AutoScrollResult scroll = AutoScrollToward(*m_pView, d.pt, zone, kScrollBothWays, d.msg);
-        if (!scroll.outside && (d.pt.x != m_ptCurrent.x || d.pt.y != m_ptCurrent.y)) {
-            POINT p = d.pt;
-            MoveTo(p, m_ptCurrent);
-            written = written || p.x != m_ptCurrent.x || p.y != m_ptCurrent.y;
-            m_ptCurrent = p;
-        }
-        show_tip();
-        return true;
-    });
+    bool written = false;
+    const PointDragResult r = RunPointDrag(
+        *m_pView, settings, kScrollBothWays, m_ptCurrent,
+        [&](POINT& p, POINT previous) {
+            MoveTo(p, previous);
+            written = written || p.x != previous.x || p.y != previous.y;
+        },
+        show_tip);
+    m_bEnded = r.ended;
+    const bool cancelled = r.cancelled, moved = r.moved;
     if (cancelled) {
         // The old ratio or column goes back, so that the revoked step leaves the document as it was.
         if (written) {

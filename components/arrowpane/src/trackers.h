@@ -74,6 +74,19 @@ struct AutoScrollResult {
 // pointer stays outside. At the limits nothing is posted.
 AutoScrollResult AutoScrollToward(CProjView& view, POINT pt, const RECT& zone, unsigned axes, const MSG& move);
 
+// The loop of the trackers that move one point and write the document as they go (nodes,
+// heading rows, the progress line): auto-scroll on the given axes; a pointer message inside the
+// zone that changes the point goes to `move` (which may put the previous point back), and
+// `each` runs after every pointer message. `point` is the tracked point throughout.
+struct PointDragResult {
+    bool ran = false;        // false: the capture was held elsewhere
+    bool cancelled = false;
+    bool moved = false;      // the pointer moved at all
+    bool ended = false;      // the button was released
+};
+PointDragResult RunPointDrag(CProjView& view, const DragLoopSettings& settings, unsigned axes, POINT& point,
+                             const std::function<void(POINT&, POINT)>& move, const std::function<void()>& each);
+
 // ---- the date tooltip of the drags ----
 
 // A tracking tooltip owned by the capture window, shown from construction to destruction.

@@ -390,7 +390,7 @@ TEST_F(ObjectTrackerTest, TheProgressRatioFollowsThePointerWithinItsColumnsAndAC
     }
 }
 
-LONG id_of(IQThunderLine* line)
+LONG thunder_line_id(IQThunderLine* line)
 {
     LONG v = -1;
     line->get_ID(&v);
@@ -403,14 +403,14 @@ TEST_F(ObjectTrackerTest, TheProgressLineTakesThePointersColumnAndACancelRestore
     ASSERT_TRUE(line);
     line->put_Today(45383.0 + 12);  // inside the term
     line->put_ID(12);
-    ASSERT_EQ(id_of(line.get()), 12);
+    ASSERT_EQ(thunder_line_id(line.get()), 12);
     on_press = [&](POINT pt) {
         arrowpane::ViewEditRequest request{pt};
         request.low = 0;
         request.high = 99;
         return arrowpane::RunTrackerEdit(*v_, arrowpane::ViewEdit::ProgressTrack, request);
     };
-    const auto id = [&] { return id_of(line.get()); };
+    const auto id = [&] { return thunder_line_id(line.get()); };
     play("drag left 440,100 to 505,100 steps 2");
     EXPECT_TRUE(result);
     EXPECT_EQ(id(), 15);

@@ -118,30 +118,33 @@ TEST_F(RowTrackerTest, TheItemAreaWidthAlwaysDragsItsRightEdgeInWholeUnits)
     EXPECT_EQ(t.m_rect.right, 20) << "at least the minimum width";
 }
 
-TEST_F(RowTrackerTest, ADraggedRowBandDropsOnTheNearerRow)
+TEST_F(RowTrackerTest, ADraggedRowBandDropsOnTheNearerRowOrNowhereBelowTheLast)
 {
-    arrowpane::CMatTracker t(RECT{4, 104, 500, 116}, 0);
-    t.m_pView = v_;
-    t.m_bResize = 0;
-    t.m_bHorz = 0;
-    on_press = [&](POINT pt) { return t.Track(v_->control_window(), pt) != FALSE; };
-    play("drag left 100,110 to 100,139 steps 3");
-    EXPECT_TRUE(result);
-    EXPECT_EQ(rect_text(t.m_rect), "4,144,500,156");
-    EXPECT_EQ(t.m_pDropItem.get(), grid_->items[5].get());
-    arrowpane::CMatTracker below(RECT{4, 104, 500, 116}, 0);
-    below.m_pView = v_;
-    below.m_bResize = 0;
-    below.m_bHorz = 0;
-    on_press = [&](POINT pt) { return below.Track(v_->control_window(), pt) != FALSE; };
-    play("drag left 100,110 to 100,480 steps 1");
-    EXPECT_FALSE(result);
-    EXPECT_EQ(rect_text(below.m_rect), "4,104,500,116");
+    const struct {
+        const char* script;
+        bool moved;
+        const char* band;
+        int drop;
+    } cases[] = {
+        {"drag left 100,110 to 100,139 steps 3", true, "4,144,500,156", 5},
+        {"drag left 100,110 to 100,480 steps 1", false, "4,104,500,116", -1},
+    };
+    for (const auto& c : cases) {
+        arrowpane::CMatTracker t(RECT{4, 104, 500, 116}, 0);
+        t.m_pView = v_;
+        t.m_bResize = 0;
+        t.m_bHorz = 0;
+        on_press = [&](POINT pt) { return t.Track(v_->control_window(), pt) != FALSE; };
+        play(c.script);
+        EXPECT_EQ(result, c.moved) << c.script;
+        EXPECT_EQ(rect_text(t.m_rect), c.band) << c.script;
+        EXPECT_EQ(t.m_pDropItem.get(), c.drop < 0 ? nullptr : grid_->items[c.drop].get()) << c.script;
+    }
 }
 
-class PanTest : public TrackerFixture {};
+class MiddlePanTrackerTest : public TrackerFixture {};
 
-TEST_F(PanTest, TheHeaderPansAcrossTheItemAreaUpAndDownAndTheNetworkBothWays)
+TEST_F(MiddlePanTrackerTest, TheHeaderPansAcrossTheItemAreaUpAndDownAndTheNetworkBothWays)
 {
     const struct {
         const char* where;
