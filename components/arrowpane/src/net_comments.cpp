@@ -154,7 +154,7 @@ bool KeepCommentCopy(CProjView& view, ComPtr<IProjComment> copy)
     copy->get_EndID(&end);
     if (layer->IsCommentOverlap(copy.get()) == S_OK || start == end) return false;
     if (layer->InsertComment(copy.get()) != S_OK) return false;
-    copy.detach();  // the layer's comment list took this reference over
+    static_cast<void>(copy.detach());  // the layer's comment list took this reference over
     return true;
 }
 

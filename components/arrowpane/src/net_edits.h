@@ -106,6 +106,15 @@ bool KeepCommentCopy(CProjView& view, platform::ComPtr<IProjComment> copy);
 // the press column, the columns swapped when it passes the other edge, deleted when they meet.
 bool ResizeCommentTo(CProjView& view, IProjComment* comment, const RECT& tracked, int edge, LONG press_column);
 
+// ---- leader labels (net_labels.cpp) ----
+// A node's label dropped at the rectangle: its leader (made on first use with the size of the
+// node's text) points from the node's text anchor to the rectangle's centre, level with the
+// anchor while the anchor lies inside the rectangle.
+bool PlaceNodeLeader(CProjView& view, HDC hdc, IProjNode* node, const RECT& moved);
+// An activity's label dropped at the rectangle, kept inside the network pane; nothing to place
+// for text style 0. False when the activity's text anchor cannot be found.
+bool PlaceActLeader(CProjView& view, HDC hdc, IProjAct* act, const RECT& moved);
+
 // ---- rubber band and area zoom (net_areas.cpp) ----
 // The objects of the current layer inside the band selected (added with Ctrl or Shift); a band
 // that catches nothing clears the selection unless Ctrl or Shift is down. Leaves no undo step.
