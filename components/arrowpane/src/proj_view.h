@@ -483,8 +483,6 @@ public:
     void DiscardSelectionLayer();
     // Recomputes the cached selection counts.
     void RefreshSelectionCounts();
-    // Appends an object of the current layer to the selection unless it is there.
-    void AddToSelection(IUnknown* object);
 
 private:
     SelectionEditState selection_edits_;
