@@ -115,6 +115,27 @@ bool PlaceNodeLeader(CProjView& view, HDC hdc, IProjNode* node, const RECT& move
 // for text style 0. False when the activity's text anchor cannot be found.
 bool PlaceActLeader(CProjView& view, HDC hdc, IProjAct* act, const RECT& moved);
 
+// ---- the edits that run a tracker (net_drags.cpp) ----
+// Input mode 2: an activity dragged out of the node under the press (made when there is none)
+// to the node under the release (made likewise); nothing between two places that are the same.
+bool CreateActByDrag(CProjView& view, POINT pt, UINT flags);
+// Input mode 3: a comment spanned along the row under the press. True when the span ended.
+bool CreateComment(CProjView& view, POINT pt);
+// A comment's box moved, copied or one of its edges (0 left, 1 right) dragged, from the press.
+bool MoveComment(CProjView& view, POINT pt, IProjComment* comment);
+bool CopyComment(CProjView& view, POINT pt, IProjComment* comment);
+bool ResizeComment(CProjView& view, POINT pt, IProjComment* comment, int edge);
+// An activity's line (or its movable node) moved to another row; nothing unless the pointer
+// lies within a row unit of the line.
+bool DragActLine(CProjView& view, IUnknown* act);
+// The rubber band and the area zoom from the press.
+void RubberBandSelect(CProjView& view, UINT flags, POINT pt);
+void AreaZoomSelect(CProjView& view, UINT flags, POINT pt);
+// A node's or an activity's label box dragged from the press (the pressed object, else the
+// layer's current one).
+bool DragNodeLeader(CProjView& view, IUnknown* node, const RECT& label, POINT pt);
+bool DragActivityLeader(CProjView& view, IUnknown* act, const RECT& label, POINT pt);
+
 // ---- rubber band and area zoom (net_areas.cpp) ----
 // The objects of the current layer inside the band selected (added with Ctrl or Shift); a band
 // that catches nothing clears the selection unless Ctrl or Shift is down. Leaves no undo step.

@@ -17,6 +17,7 @@
 #include "module_state.h"
 #include "net_edits.h"
 #include "proj_view.h"
+#include "trackers.h"
 
 namespace arrowpane {
 
@@ -59,7 +60,12 @@ private:
 bool nodes_track(CProjView& view, IProjNode* node, POINT start, bool time_only)
 {
     if (view.net_edits.track_node) return view.net_edits.track_node(node, start, time_only);
-    return false;
+    CNodeTracker tracker;
+    tracker.m_pSheet = view.sheet();
+    tracker.m_pView = &view;
+    tracker.m_pNode = ComPtr<IProjNode>::borrow(node);
+    HWND hwnd = NetWindow(view);
+    return time_only ? tracker.TrackTime(hwnd, start) : tracker.Track(hwnd, start);
 }
 
 // The insert and split commands: a new node at the current node, dragged at once, in its own
