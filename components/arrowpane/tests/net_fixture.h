@@ -80,6 +80,7 @@ protected:
         // project taken before an edit compares with one taken after it.
         RedrawWindow(v_->control_window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         platform::ui::pump_messages();
+        engine_->Commit();  // the project as the view was given it (attaching fills its lines)
     }
     void TearDown() override
     {
