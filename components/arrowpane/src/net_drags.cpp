@@ -52,31 +52,10 @@ private:
     HCURSOR previous_;
 };
 
-// A window device context for the length of an edit.
-struct DragsDc {
-    explicit DragsDc(HWND window) : hwnd(window), dc(GetDC(window)) {}
-    ~DragsDc()
-    {
-        if (dc) ReleaseDC(hwnd, dc);
-    }
-    DragsDc(const DragsDc&) = delete;
-    DragsDc& operator=(const DragsDc&) = delete;
-    HWND hwnd;
-    HDC dc;
-};
-
-ComPtr<IUnknown> drags_node_under(CProjView& view, POINT pt)
-{
-    ComPtr<IUnknown> node;
-    DragsDc window(NetWindow(view));
-    if (!view.HitTestNodeCell(window.dc, view.NetworkPaneRect(), pt, &node)) node.reset();
-    return node;
-}
-
 // The node under the point, or a new one made there; `made` tells which.
 ComPtr<IUnknown> drags_node_at(CProjView& view, IProjLayer* layer, POINT pt, bool* made)
 {
-    ComPtr<IUnknown> node = drags_node_under(view, pt);
+    ComPtr<IUnknown> node = NetNodeUnder(view, pt);
     *made = false;
     if (node) return node;
     if (FAILED(layer->AddNode(pt.x, pt.y, 0, node.put()))) node.reset();
@@ -90,7 +69,7 @@ bool drags_label(CProjView& view, const RECT& label, POINT start, LONG state, RE
     HWND hwnd = NetWindow(view);
     common::CAtlRectTracker tracker(label, common::CAtlRectTracker::dottedLine);
     {
-        DragsDc window(hwnd);
+        NetWindowDc window(hwnd);
         tracker.Draw(window.dc);
     }
     DragsMode mode(view, state, kLabelCursor);
@@ -322,7 +301,7 @@ bool DragNodeLeader(CProjView& view, IUnknown* pressed, const RECT& label, POINT
     if (!node) return false;
     RECT moved{};
     if (!drags_label(view, label, pt, 1, &moved)) return false;
-    DragsDc window(NetWindow(view));
+    NetWindowDc window(NetWindow(view));
     return PlaceNodeLeader(view, window.dc, node.get(), moved);
 }
 
@@ -333,7 +312,7 @@ bool DragActivityLeader(CProjView& view, IUnknown* pressed, const RECT& label, P
     if (!act) return false;
     RECT moved{};
     if (!drags_label(view, label, pt, 2, &moved)) return false;
-    DragsDc window(NetWindow(view));
+    NetWindowDc window(NetWindow(view));
     return PlaceActLeader(view, window.dc, act.get(), moved);
 }
 

@@ -33,6 +33,20 @@ HWND NetWindow(const CProjView& view);
 // Opens the activity's property pages (through the view's stand-in when one is set).
 HRESULT NetShowActProperty(CProjView& view, IUnknown* act);
 std::u16string NetText(BSTR text);
+// The object's identity (its IUnknown), without a reference: its layer keeps it alive.
+IUnknown* NetIdentity(IUnknown* object);
+// The node of the current layer under the point, if any.
+platform::ComPtr<IUnknown> NetNodeUnder(CProjView& view, POINT pt);
+
+// A window device context for the length of an edit.
+struct NetWindowDc {
+    explicit NetWindowDc(HWND window);
+    ~NetWindowDc();
+    NetWindowDc(const NetWindowDc&) = delete;
+    NetWindowDc& operator=(const NetWindowDc&) = delete;
+    HWND hwnd;
+    HDC dc;
+};
 
 // One undo step of the document opened by an edit itself: the guard goes up at once; close()
 // lowers it (completed) or revokes the step, then commits.

@@ -1,6 +1,7 @@
 // Leader labels placed from where their tracker left the label box: the leader's offset from its
 // reference point in hundredths of a column and a row, a leader made on first use with the size
 // of its text, and activity labels kept inside the network pane.
+#include <common/rect_tracker.h>
 #include <platform/text/number.h>
 
 #include <algorithm>
@@ -19,13 +20,6 @@ namespace arrowpane {
 using platform::ComPtr;
 
 namespace {
-
-RECT labels_normalised(RECT r)
-{
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    return r;
-}
 
 LONG labels_pack(LONG high, LONG low)
 {
@@ -92,7 +86,7 @@ bool PlaceNodeLeader(CProjView& view, HDC hdc, IProjNode* node, const RECT& move
         if (vertical) std::swap(extent.cx, extent.cy);
         leader->put_Size(labels_pack(extent.cy + 2, extent.cx + 2));
     }
-    const RECT r = labels_normalised(moved);
+    const RECT r = common::NormalizedRect(moved);
     const POINT inside{reference.x, reference.y};
     const bool holds = inside.x >= r.left && inside.x < r.right && inside.y >= r.top && inside.y < r.bottom;
     const LONG y = holds ? reference.y : reference.y < r.top ? r.top : r.bottom;
@@ -124,7 +118,7 @@ bool PlaceActLeader(CProjView& view, HDC hdc, IProjAct* act, const RECT& moved)
     const RECT label = existing ? view.GetLeaderTextRect(existing.query<IProjLeader>().get(), anchor)
                                 : GetActivityTextRectAt(hdc, act, anchor);
     const LONG width = label.right - label.left, height = label.bottom - label.top;
-    const RECT r = labels_normalised(moved);
+    const RECT r = common::NormalizedRect(moved);
     POINT centre{(r.left + r.right) / 2, std::clamp(anchor.y, r.top, std::max(r.top, r.bottom))};
     bool made = false;
     auto leader = labels_leader(act, &made);
