@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "net_state.h"
 #include "selection_state.h"
 #include "commands_state.h"
 #include "view_input.h"
@@ -458,6 +459,9 @@ private:
 public:
     // The view's copy of a module bitmap (see module_bitmaps.h); null for any other id.
     HBITMAP view_bitmap(WORD id) const;
+
+    // ---- network edits: what they keep between clicks (net_state.h) ----
+    NetEditState net_edits;
 
     // ---- the selection as a whole: clipboard, layer transfer, attributes (selection_*.cpp) ----
     SelectionEditState& selection_edits() { return selection_edits_; }
