@@ -162,7 +162,9 @@ TEST_F(CommandsTest, SeveralRowsAreCheckedAgainstTheLimitBeforeAnyIsInserted)
         const auto inserts = static_cast<std::size_t>(std::count(plan_->calls.begin(), plan_->calls.end(), "insert"));
         EXPECT_EQ(inserts, c.inserts) << c.what;
         EXPECT_EQ(steps, c.inserts ? kCompleted : Steps{}) << c.what;
-        if (c.inserts) EXPECT_TRUE(v->selected_rows().empty()) << "the selected rows are let go";
+        if (c.inserts) {
+            EXPECT_TRUE(v->selected_rows().empty()) << "the selected rows are let go";
+        }
     }
 }
 

@@ -152,10 +152,7 @@ TEST_F(MenusTest, NodePopupsLoseWhatTheNodeLacksWithoutStraySeparators)
     view_->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get()));
     node->put_URL(platform::Bstr(u"https://example.invalid/").get());
     node->put_IsEvent(1);
-    ComPtr<IFontDisp> font;
-    FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(u"MS Gothic"), CY{100000}, 400, 128, 0, 0, 0};
-    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
-    node->put_TextFont(font.get());
+    node->put_TextFont(own_font().get());
     current_layer(doc_.get());
     doc_->put_CurrentLayer(layer_.get());
     EXPECT_EQ(adapted(arrowpane::kNodePopup, &arrowpane::CProjView::PrepareNodePopup),
