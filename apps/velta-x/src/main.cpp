@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "velta_app.h"
+#include "velta_strings.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velta-X"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf16(veltax::strings::kAppUserModelId));
     // A new user gets the shipped defaults before anything loads them.
     common::PrepareUserDefaults();
 

@@ -6,11 +6,13 @@
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/monitor.h>
+#include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -29,9 +31,6 @@ using platform::frame::DOCK_RIGHT;
 using platform::frame::DOCK_TOP;
 
 namespace {
-
-// The section of the application's own window settings in the profile.
-constexpr char16_t kWorkspaceSection[] = u"Workspace";
 
 platform::frame::Look look_of(int command)
 {
@@ -58,8 +57,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize) {
-            auto* w = static_cast<QWidget*>(watched);
-            QTimer::singleShot(0, this, [this, w] { frame_->OnSize(w->width(), w->height()); });
+            // The window may go before the queued call runs.
+            QPointer<QWidget> w = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [this, w] {
+                if (w) frame_->OnSize(w->width(), w->height());
+            });
         }
         return false;
     }
@@ -231,6 +233,32 @@ void CMainFrame::SetDockingWindowIcons()
     m_wndProperties.SetIcon(MakePaneIcon(IDI_PROPERTY_PANE));
 }
 
+void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
+{
+    FrameWindow::InitialUpdateFrame(doc, make_visible);
+    DockOffscreenPanes();
+}
+
+BOOL CMainFrame::ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question)
+{
+    if (!pane || !pane->dock_widget()) return FALSE;
+    if (pane->IsVisible()) {
+        pane->BringForward();
+        return TRUE;
+    }
+    if (ask && AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return TRUE;
+    pane->ShowPane(true);
+    RecalcLayout();
+    return TRUE;
+}
+
+void CMainFrame::RedrawAll()
+{
+    m_wndRibbonBar.RecalcLayout();
+    RecalcLayout();
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 void CMainFrame::RecalcLayout()
 {
     FrameWindow::RecalcLayout();
@@ -244,6 +272,7 @@ void CMainFrame::OnSize(int, int)
 
 void CMainFrame::LayoutStatusBar()
 {
+    if (!IsWindow(hwnd())) return;
     QStatusBar* bar = m_wndStatusBar.widget();
     QWidget* pane = m_wndStatusBar.element(ID_STATUSBAR_PANE1);
     QWidget* progress = m_wndStatusBar.element(ID_STATUSBAR_PROGRESS);

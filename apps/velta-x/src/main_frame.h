@@ -10,6 +10,7 @@
 #include <platform/frame/status_bar.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "panes_placeholder.h"
@@ -44,6 +45,16 @@ public:
     // Places the status bar's static pane and progress bar (only while the bar exists).
     void LayoutStatusBar();
 
+    // The frame's initial update: the framework's, then visible floating panes that lie on no
+    // monitor are docked back.
+    void InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible) override;
+    // Shows a pane: a visible one is brought forward (its tab activated when tabbed); a hidden
+    // one is shown, after a Yes/No question with the text when ask is set (No leaves it hidden).
+    // FALSE only for a missing pane.
+    BOOL ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question = {});
+    // Lays the command bar and the frame out again and repaints the whole frame at once.
+    void RedrawAll();
+
     // The paper of a kind (0..11: A0..A5, B0..B5 of the JIS series) in 0.1 mm, portrait
     // unless landscape; 0 × 0 for other kinds, which the print form decides.
     SIZE GetPaperSize(int kind, BOOL landscape) const;
@@ -51,6 +62,8 @@ public:
     // selected), -1 when there is none.
     int GetRibbonListSelection(UINT id) const;
 
+    // The profile section of the frame's own settings (ApplicationLook, OutlookAnimation).
+    static constexpr char16_t kWorkspaceSection[] = u"Workspace";
     // The smallest size the frame is laid out for.
     static constexpr int kMinWidth = 320, kMinHeight = 480;
 

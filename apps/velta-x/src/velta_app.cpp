@@ -20,8 +20,10 @@
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 
+#include "doc_template.h"
 #include "globals.h"
 #include "main_frame.h"
+#include "velta_doc.h"
 #include "velta_strings.h"
 
 namespace veltax {
@@ -166,6 +168,9 @@ BOOL CVeltaXApp::InitInstance()
 
 int CVeltaXApp::ExitInstance()
 {
+    // The main window and its document are gone by now when the program ends normally; whatever
+    // is left of them goes before the objects they may still use.
+    if (m_pDocTemplate) m_pDocTemplate->close_all();
     // Each pointer is cleared before its object is released.
     platform::ComPtr<IUnknown> printer = std::move(thePrinterService);
     printer.reset();
@@ -276,10 +281,9 @@ HRESULT CVeltaXApp::CreateComponent(REFCLSID clsid, REFIID iid, void** object)
 std::unique_ptr<platform::frame::SingleDocTemplate> CVeltaXApp::CreateDocTemplate()
 {
     using namespace platform::frame;
-    return std::make_unique<SingleDocTemplate>(std::u16string(ResourceString(IDR_MAINFRAME_DOC)),
-                                               DocTemplateClasses{[] { return std::make_unique<Document>(); },
-                                                                  [] { return std::make_unique<CMainFrame>(); },
-                                                                  [] { return std::make_unique<View>(); }});
+    return std::make_unique<CVeltaXDocTemplate>(DocTemplateClasses{[] { return std::make_unique<CVeltaXDoc>(); },
+                                                                   [] { return std::make_unique<CMainFrame>(); },
+                                                                   [] { return std::make_unique<View>(); }});
 }
 
 }  // namespace veltax

@@ -129,6 +129,12 @@ TEST_F(VeltaAppTest, TheSplashShowsTheBuildAndTheStatusTextsInOrder)
     EXPECT_EQ(app.splash().build_text(), u"ビルド番号：" + app.m_strBuildNumber);
     EXPECT_NE(app.m_pMainWnd, nullptr);
     EXPECT_EQ(g_bStartup, 0);
+    // The main frame's web companion pane posted the splash its close message: the splash stays
+    // until the message arrives, then goes.
+    ASSERT_NE(app.splash().hwnd(), nullptr);
+    EXPECT_TRUE(IsWindow(app.splash().hwnd()));
+    platform::ui::pump_messages();
+    EXPECT_EQ(app.splash().hwnd(), nullptr);
 }
 
 namespace {

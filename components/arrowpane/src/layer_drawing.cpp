@@ -176,9 +176,13 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
     ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
         auto node = layer_face<IProjNode>(member);
         if (!node) return true;
-        const POINT pt = NodePoint(node.get(), true);
+        POINT pt{0, 0};
+        const bool placed = SUCCEEDED(node->RecalcPosition(0, &pt));
         const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
         node->put_IsVisible(0, inside ? 1 : 0);
+        // A node that could not be placed keeps its earlier point: the activities ask it.
+        if (paint_.nodes_seen.active() && placed)
+            paint_.nodes_seen.put(node.query<IUnknown>().get(), NodeSeen{pt, inside});
         return true;
     });
 }
@@ -271,9 +275,11 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
     if (nodes)
         ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
+            // A node this paint found outside the network draws nothing.
+            const ComPtr<IUnknown> id = layer_face<IUnknown>(member);
+            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
             auto node = layer_face<IProjNode>(member);
             if (!node) return true;
-            const ComPtr<IUnknown> id = node.query<IUnknown>();
             const bool is_start = start_id && id.get() == start_id.get();
             if (current && current_id && id.get() == current_id.get()) {
                 SelectObject(hdc, mark_pen.get());
@@ -441,7 +447,6 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
                       holiday_style, nullptr);
 }
 
-
 namespace {
 
 bool layer_boxes_meet(const RECT& a, const RECT& b)
@@ -456,8 +461,8 @@ bool layer_boxes_meet(const RECT& a, const RECT& b)
 // when that band meets the clip vertically their widths are measured. Anything unusual (a
 // leader, a font of its own, upright text) counts as reaching.
 bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
-                            SHORT shape, SHORT act_style, SHORT text_style, SHORT date_format, LONG work,
-                            LONG term, LONG term_wo, IQRect2* pen_attribute, bool holiday_pass)
+                            SHORT shape, SHORT act_style, SHORT text_style, SHORT date_format, IQRect2* pen_attribute,
+                            bool holiday_pass)
 {
     const ViewLayout& l = view.layout();
     const bool bars = act_style == 2 || act_style == 3;
@@ -480,8 +485,8 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     }
     const LONG pen = 2 * std::abs(width) + 4;
     const LONG reach = 2 * l.row_height + 2 * l.column_width + 3 * l.bar_offset +
-                       MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(shadow_x) + std::abs(shadow_y) +
-                       pen + 16;
+                       MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(shadow_x) + std::abs(shadow_y) + pen +
+                       16;
     const RECT grown{route.left - reach, route.top - reach, route.right + reach, route.bottom + reach};
     if (layer_boxes_meet(grown, cull.clip)) return true;
     if (holiday_pass || p1.x == p2.x || text_style < 0 || text_style > 3) return false;
@@ -500,11 +505,14 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     platform::Bstr name;
     act->get_Name(name.put());
     const SIZE name_size = TextExtent(hdc, name.view());
+    LONG work = 0, term = 0, term_wo = 0;
+    act->get_Work(&work);
+    act->get_Term(&term);
+    act->get_TermWithoutHoliday(&term_wo);
     const SIZE date_size = TextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
     const LONG half_width = std::max(name_size.cx, date_size.cx) / 2 + pen + 16;
-    return layer_boxes_meet(RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width,
-                                 anchor.y + half_height},
-                            cull.clip);
+    return layer_boxes_meet(
+        RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
 }
 
 }  // namespace
@@ -519,14 +527,11 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     // their geometry is read.
     if (holiday_pass && !across) return ActivityPaint::Hidden;
     POINT p1{}, p2{};
-    if (!ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2)) return ActivityPaint::Hidden;
+    if (!ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen)) return ActivityPaint::Hidden;
     if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
     act->get_Shape(&shape);
-    act->get_Work(&work);
-    act->get_Term(&term);
-    act->get_TermWithoutHoliday(&term_wo);
     IVeltaDrawHelper* h = draw_helper_.get();
     const bool bars = act_style == 2 || act_style == 3;
     ComPtr<IUnknown> attribute;
@@ -534,10 +539,13 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     if (cull) {
         bool from_defaults = false;
         const auto pen_attribute = layer_pen_attribute(document_.get(), system_.get(), attribute.get(), &from_defaults);
-        if (!layer_activity_reaches(*this, hdc, act, *cull, p1, p2, shape, act_style, text_style, date_format, work,
-                                    term, term_wo, pen_attribute.get(), holiday_pass))
+        if (!layer_activity_reaches(*this, hdc, act, *cull, p1, p2, shape, act_style, text_style, date_format,
+                                    pen_attribute.get(), holiday_pass))
             return ActivityPaint::OffClip;
     }
+    act->get_Work(&work);
+    act->get_Term(&term);
+    act->get_TermWithoutHoliday(&term_wo);
     act->get_LineStyle(&line_style);
     act->get_IsCritical(&critical);
     const LONG duration = across ? term_wo : term;
@@ -718,11 +726,27 @@ void CProjView::draw_comment(HDC hdc, IProjComment* comment)
     comment->get_IsFrame(&framed);
     comment->get_IsTransparent(&transparent);
     ComPtr<IQLine2> line;
-    HGDIOBJ pen = GetStockObject(NULL_PEN);
     if (framed) {
         ComPtr<IUnknown> line_unk;
         comment->get_FrameLine(line_unk.put());
         line = layer_face<IQLine2>(line_unk.get());
+    }
+    // A comment draws within its frame and its shaped ends; its text is clipped to a box inside
+    // the frame, which only the middle and lower placements move upwards. One that cannot reach
+    // the clip is passed over.
+    SHORT frame_width = 0, align = 0;
+    if (line) line->get_Width(&frame_width);
+    comment->get_Align(&align);
+    const LONG reach = 2 * layout_.column_width + 2 * std::abs(frame_width) + 16;
+    RECT clip{};
+    if (GetClipBox(hdc, &clip) != ERROR) {
+        const bool top_placed = ((align >> 8) & 0xFF) != 1 && ((align >> 8) & 0xFF) != 2;
+        if (frame.right + reach <= clip.left || frame.left - reach >= clip.right || frame.bottom + reach <= clip.top ||
+            (top_placed && frame.top - reach >= clip.bottom))
+            return;
+    }
+    HGDIOBJ pen = GetStockObject(NULL_PEN);
+    if (framed) {
         if (line) {
             line->UpdateCache();
             line->put_IsPrint(0);
@@ -751,8 +775,6 @@ void CProjView::draw_comment(HDC hdc, IProjComment* comment)
     if (left_limit == 1 || left_limit == 2) box.left += layout_.column_width / 2;
     if (right_limit == 1 || right_limit == 2) box.right -= layout_.column_width / 2;
     box = RECT{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
-    SHORT align = 0;
-    comment->get_Align(&align);
     const int horizontal = align & 0xFF, placement = (align >> 8) & 0xFF;
     UINT format = DT_WORDBREAK | (horizontal == 1 ? DT_CENTER : horizontal == 2 ? DT_RIGHT : DT_LEFT);
     platform::Bstr text_b;

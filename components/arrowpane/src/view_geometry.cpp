@@ -105,12 +105,21 @@ bool ActivityVisibleIn(IProjAct* act, POINT p1, POINT p2, const RECT& r, IQSheet
     return activity_route_visible_in(act, p1, p2, r, sheet);
 }
 
-bool ActivityEndsIn(IProjAct* act, const RECT& r, IQSheetDC* sheet, POINT* p1, POINT* p2)
+bool ActivityEndsIn(IProjAct* act, const RECT& r, IQSheetDC* sheet, POINT* p1, POINT* p2, const NodesSeen* seen)
 {
     if (!act) return false;
     ComPtr<IUnknown> start, end;
     act->get_StartNode(start.put());
     act->get_EndNode(end.put());
+    if (seen && start && end) {
+        const NodeSeen* a = seen->find(start.get());
+        const NodeSeen* b = a ? seen->find(end.get()) : nullptr;
+        if (a && b) {
+            *p1 = a->point;
+            *p2 = b->point;
+            return a->visible || b->visible || activity_route_visible_in(act, *p1, *p2, r, sheet);
+        }
+    }
     const auto n1 = node_of(start.get()), n2 = node_of(end.get());
     if (!n1 || !n2) return false;
     *p1 = NodePoint(n1.get(), false);

@@ -35,11 +35,6 @@ POINT message_point(LPARAM lp)
     return POINT{static_cast<LONG>(LOWORD(lp)), static_cast<LONG>(HIWORD(lp))};
 }
 
-HRESULT edit_result(bool handled, bool available)
-{
-    return !available ? E_NOTIMPL : handled ? S_OK : S_FALSE;
-}
-
 // Inverts a rectangle with a pattern brush (the marks of the corner and the calendar header).
 void invert_with(HDC hdc, HBRUSH brush, const RECT& r)
 {
@@ -61,22 +56,22 @@ bool CProjView::RunEdit(ViewEdit edit, const ViewEditRequest& request)
 
 HRESULT CProjView::DoSelectedDelete()
 {
-    return edit_result(RunEdit(ViewEdit::SelectedDelete), bool(edit_handler));
+    return selection_member(ViewEdit::SelectedDelete);
 }
 
 HRESULT CProjView::DoSelectedCut()
 {
-    return edit_result(RunEdit(ViewEdit::SelectedCut), bool(edit_handler));
+    return selection_member(ViewEdit::SelectedCut);
 }
 
 HRESULT CProjView::DoSelectedCopy()
 {
-    return edit_result(RunEdit(ViewEdit::SelectedCopy), bool(edit_handler));
+    return selection_member(ViewEdit::SelectedCopy);
 }
 
 HRESULT CProjView::DoPaste()
 {
-    return edit_result(RunEdit(ViewEdit::Paste), bool(edit_handler));
+    return selection_member(ViewEdit::Paste);
 }
 
 bool CProjView::OnViewMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
@@ -318,10 +313,11 @@ bool CProjView::OnViewCommand(UINT id, UINT code)
         DoPaste();
         return true;
     case 32858:
-        if (DoSelectedCut() == S_OK) DoPaste();
+        // Nothing to cut (S_FALSE) is no failure: what the clipboard holds is placed.
+        if (SUCCEEDED(DoSelectedCut())) DoPaste();
         return true;
     case 32859:
-        if (DoSelectedCopy() == S_OK) DoPaste();
+        if (SUCCEEDED(DoSelectedCopy())) DoPaste();
         return true;
     case 32884:
     case 32861:

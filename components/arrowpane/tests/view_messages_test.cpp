@@ -138,10 +138,11 @@ TEST_F(ViewMessagesTest, KeysAndClipboardCommandsReachTheSelectionOperations)
                                                              {ViewEdit::Paste, 0},
                                                              {ViewEdit::SelectedDelete, 0},
                                                              {ViewEdit::SelectedDelete, 0}}));
-    // The menu's cut and copy paste only when they succeeded.
+    // The menu's cut and copy paste unless they failed.
     edits.clear();
     v->edit_handler = [this](ViewEdit e, const ViewEditRequest& r) {
         edits.emplace_back(e, r.command);
+        if (e == ViewEdit::SelectedCut && r.result) *r.result = E_FAIL;
         return e != ViewEdit::SelectedCut;
     };
     command(v, 32858);
