@@ -285,6 +285,8 @@ TEST_F(CommandsTest, DisplayUnitsLoadTheirCalendarRowsFromTheRegistry)
     EXPECT_FALSE(key_exists(u"QCalSet70"));
     command(v, 33170);
     EXPECT_TRUE(key_exists(u"QCalSet70")) << "分 reads its own key";
+    RegDeleteKey(HKEY_CURRENT_USER, (root + u"\\QCalSet60").c_str());
+    RegDeleteKey(HKEY_CURRENT_USER, (root + u"\\QCalSet70").c_str());
     EXPECT_EQ(steps, (Steps{"+", "-", "commit", "+", "-", "commit"}));
     EXPECT_EQ(plan_->calls, (Steps{"notify 2", "notify 2"}));
     // Identifiers outside the seven units are not the view's.
