@@ -65,6 +65,7 @@ void CProjView::OnNetworkContextMenu(POINT pt)
     HWND hwnd = control_window();
     selected_rows_.clear();
     row_anchor_ = -1;
+    selection_edits_.row_move = false;
     const RECT pane = NetworkPaneRect();
     int popup = -1;
     {

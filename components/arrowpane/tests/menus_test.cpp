@@ -96,12 +96,16 @@ TEST_F(MenusTest, ARightClickOnEmptyNetworkSwitchesTheInputModeAndShowsNoMenu)
 {
     const POINT empty{600, 300};
     SHORT mode = -1;
+    v_->selected_rows().push_back(sheet_->items[1].get());
+    v_->selection_edits().row_move = true;
     for (SHORT expected : {1, 0}) {
         v_->OnNetworkContextMenu(empty);
         view_->get_InputMode(&mode);
         EXPECT_EQ(mode, expected);
     }
     EXPECT_TRUE(ui_->menus.empty());
+    EXPECT_TRUE(v_->selected_rows().empty()) << "the network's menu lets the item rows go";
+    EXPECT_FALSE(v_->selection_edits().row_move);
     // In a creating mode the click only ends the mode, and clears the selection.
     auto node = node_at(300, 50);
     v_->SelectOne(0, node.get());
