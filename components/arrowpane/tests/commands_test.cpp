@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <chronoruler/iqtimescale.h>
+#include <penline/ids.h>
 #include <presetta/ids.h>
 #include <schedra/ids.h>
 #include <stockpage/stockpage.h>
