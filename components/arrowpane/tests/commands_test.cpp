@@ -340,7 +340,6 @@ const char16_t* const kTitleFonts = u"[{\"alias\":\"タイトル\",\"key\":\"Ite
 const char16_t* const kRowColors =
     u"[{\"alias\":\"項目名\",\"key\":\"TextColor\"},{\"alias\":\"段線\",\"key\":\"LineColor\"}]";
 const char16_t* const kRowFonts = u"[{\"alias\":\"項目名\",\"key\":\"ItemFont\"}]";
-const char16_t* const kCriticalColors = u"[{\"alias\":\"クリティカル\",\"key\":\"LineColor\"}]";
 
 TEST_F(CommandsTest, CalendarPropertiesPutTheDocumentBackWhenTheFrameIsCancelledOrNeverShows)
 {
