@@ -31,6 +31,7 @@
 #include "signed_json.h"
 #include "signed_json_pdf.h"
 #include "velta_doc_env.h"
+#include "velta_doc_form.h"
 #include "velta_doc_strings.h"
 #include "velta_strings.h"
 
@@ -140,6 +141,7 @@ std::u16string LayerCsvText(IUnknown* layer)
 
 CVeltaXDoc::CVeltaXDoc()
 {
+    EnsurePrintFormClass();
     cf_proj_private();
     cf_velta2000();
     cf_term();

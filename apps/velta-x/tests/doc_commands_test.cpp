@@ -1,5 +1,6 @@
 // The program with its own template: a project file named on the command line opens at start-up
-// with its caption on the main frame, and the new-project commands then go to another process.
+// (read without form data while the print-form component is missing) with its caption on the main
+// frame, and the new-project commands then go to another process.
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
 #include <platform/frame/command.h>
@@ -9,7 +10,6 @@
 
 #include "app_test_support.h"
 #include "doc_test_support.h"
-#include "empty_print_form.h"
 #include "main_frame.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
@@ -24,10 +24,6 @@ protected:
     void SetUp() override
     {
         VeltaAppTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        auto factory = platform::ClassFactory::make(&platform::create_class_instance<EmptyPrintForm>);
-        ASSERT_EQ(CoRegisterClassObject(kPrintFormClsid, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_),
-                  S_OK);
         launcher_ = veltax::doc_environment().start_editor;
         veltax::doc_environment().start_editor = [this](const std::vector<std::u16string>& args) {
             launched_.push_back(args);
@@ -38,11 +34,8 @@ protected:
     {
         VeltaAppTest::TearDown();
         veltax::doc_environment().start_editor = launcher_;
-        CoRevokeClassObject(cookie_);
-        CoUninitialize();
     }
 
-    DWORD cookie_ = 0;
     std::function<bool(const std::vector<std::u16string>&)> launcher_;
     std::vector<std::vector<std::u16string>> launched_;
     Scratch scratch_{"commands"};
