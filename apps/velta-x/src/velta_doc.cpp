@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "main_frame.h"
 #include "signed_json.h"
 #include "signed_json_pdf.h"
 #include "velta_doc_env.h"
@@ -422,6 +423,9 @@ void CVeltaXDoc::OnFileSaveAsJson()
 
 void CVeltaXDoc::OnCloseDocument()
 {
+    // The frame repaints completely: panes that showed the project go blank at once.
+    platform::frame::Application* app = platform::frame::Application::current();
+    if (auto* frame = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) frame->RedrawAll();
     release_project(true);
     Document::OnCloseDocument();
 }
