@@ -4,6 +4,7 @@
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
 #include <platform/frame/command.h>
+#include <platform/frame/doc_template.h>
 #include <platform/text/format.h>
 
 #include <filesystem>

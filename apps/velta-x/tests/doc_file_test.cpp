@@ -246,7 +246,7 @@ TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)
     EXPECT_EQ(ui_->file_dialogs[0].initial, scratch_.file("plan.json"));
     EXPECT_EQ(d->GetPathName(), native);
     EXPECT_EQ(d->m_nSaveFormat, 0);
-    EXPECT_EQ(tmpl_->doc_strings(), veltax::ResourceString(IDR_MAINFRAME_DOC));
+    EXPECT_EQ(tmpl_->doc_strings(), veltax::ResourceString(veltax::IDR_MAINFRAME_DOC));
     EXPECT_TRUE(d->IsModified());  // an export is no save
     EXPECT_TRUE(captioned(strings::kCapJsonSaved));
 

@@ -53,6 +53,7 @@ public:
     using PersistentObject::InitNew;
     using PersistentObject::Load;
     using PersistentObject::Save;
+    using PersistentObject::SaveCompleted;
 
     std::string payload = "spy";
     SHORT format = 0;
