@@ -76,6 +76,7 @@ CVeltaXApp::CVeltaXApp(std::vector<std::u16string> args)
     m_nAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
     // The program's clipboard formats exist before anything of the program runs.
     RegisterClipboardFormats();
+    add_file_commands();
 }
 
 CVeltaXApp::~CVeltaXApp() = default;
