@@ -484,9 +484,11 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
                                        &shadow, &shadow_x, &shadow_y);
     }
     const LONG pen = 2 * std::abs(width) + 4;
-    const LONG reach = 2 * l.row_height + 2 * l.column_width + 3 * l.bar_offset +
-                       MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(shadow_x) + std::abs(shadow_y) + pen +
-                       16;
+    // Within a row: bulges, bends and double or wavy lines; within a column and two arrow
+    // lengths: arrowheads and corners; bars of either height with their shadows.
+    const LONG bars_reach = MulDiv(l.bar_offset, std::abs(bar_height), 100) +
+                            std::abs(view.paint_state().bar_height2) + std::abs(shadow_x) + std::abs(shadow_y);
+    const LONG reach = l.row_height + l.column_width + 2 * l.bar_offset + bars_reach + pen + 16;
     const RECT grown{route.left - reach, route.top - reach, route.right + reach, route.bottom + reach};
     if (layer_boxes_meet(grown, cull.clip)) return true;
     if (holiday_pass || p1.x == p2.x || text_style < 0 || text_style > 3) return false;
