@@ -517,6 +517,26 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
         RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
 }
 
+// Whether the status mark of an activity can reach the clip: its region keeps within a row,
+// the bar's half height and the mark's weight of the route, and is placed down by the window
+// origin as the mark is.
+bool layer_mark_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
+                        SHORT shape, bool bars)
+{
+    if (shape == 3 || shape == 4) return true;  // through the heading row
+    const ViewLayout& l = view.layout();
+    SHORT weight = 1, bar_height = 0;
+    if (IVeltaDrawHelper* h = view.draw_helper()) h->get_ArrowWeight(&weight);
+    if (bars) act->get_BarHeight1(&bar_height);
+    POINT origin{0, 0};
+    GetWindowOrgEx(hdc, &origin);
+    const LONG reach = l.row_height + l.node_radius + MulDiv(l.bar_offset, std::abs(bar_height), 100) +
+                       std::abs(MulDiv(weight, 2, 3)) + 12;
+    const RECT grown{std::min(p1.x, p2.x) - reach, std::min(p1.y, p2.y) - reach + origin.y,
+                     std::max(p1.x, p2.x) + reach + 1, std::max(p1.y, p2.y) + reach + 1 + origin.y};
+    return layer_boxes_meet(grown, cull.clip);
+}
+
 }  // namespace
 
 ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
@@ -617,7 +637,8 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     if (pens.attribute) pens.attribute->ClearCache();
     if (h) h->put_SelectedQRect2(nullptr);
     if (holiday_pass) return ActivityPaint::Drawn;
-    highlight_activity(hdc, highlight, act);
+    if (highlight && (!cull || layer_mark_reaches(*this, hdc, act, *cull, p1, p2, shape, bars)))
+        highlight_activity(hdc, highlight, act);
 
     POINT anchor{0, 0};
     const bool has_anchor = GetActivityTextAnchor(act, p1, p2, &anchor, act_style, text_style);
