@@ -275,9 +275,12 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
     if (nodes)
         ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
-            // A node this paint found outside the network draws nothing.
-            const ComPtr<IUnknown> id = layer_face<IUnknown>(member);
-            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
+            // A node this paint found outside the network draws nothing. The collections lend their
+            // members by identity as a rule: a node found under the pointer lent needs no question.
+            const NodeSeen* seen = paint_.nodes_seen.find(member);
+            const ComPtr<IUnknown> id = seen ? ComPtr<IUnknown>(member) : layer_face<IUnknown>(member);
+            if (!seen) seen = paint_.nodes_seen.find(id.get());
+            if (seen && !seen->visible) return true;
             auto node = layer_face<IProjNode>(member);
             if (!node) return true;
             const bool is_start = start_id && id.get() == start_id.get();
