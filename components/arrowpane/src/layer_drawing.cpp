@@ -547,12 +547,12 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
                                        const ActivityCull* cull)
 {
     LONG across = 0;
-    act->get_IsAccrossHoliday(&across);
     // The holiday pass draws only activities across holidays: the others are passed over before
-    // their geometry is read.
-    if (holiday_pass && !across) return ActivityPaint::Hidden;
+    // their geometry is read. The main pass asks once the activity shows.
+    if (holiday_pass && (FAILED(act->get_IsAccrossHoliday(&across)) || !across)) return ActivityPaint::Hidden;
     POINT p1{}, p2{};
     if (!ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen)) return ActivityPaint::Hidden;
+    if (!holiday_pass) act->get_IsAccrossHoliday(&across);
     if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
