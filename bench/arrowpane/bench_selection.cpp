@@ -104,6 +104,15 @@ ClipBench& clip_bench()
     return bench;
 }
 
+void BM_SelectAll(benchmark::State& state)
+{
+    ClipBench& bench = clip_bench();
+    if (!bench.ready) return state.SkipWithError(bench.failure.c_str());
+    for (auto _ : state)
+        bench.source.view->DoSelectAll();
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
+
 void BM_SelectAllAndCopyLayer(benchmark::State& state)
 {
     ClipBench& bench = clip_bench();

@@ -20,6 +20,7 @@
 #include "velta_doc.h"
 #include "velta_doc_env.h"
 #include "velta_doc_strings.h"
+#include "velta_strings.h"
 
 namespace veltax {
 
@@ -66,7 +67,7 @@ bool HoldsProject(Document* doc)
 }
 
 CVeltaXDocTemplate::CVeltaXDocTemplate(platform::frame::DocTemplateClasses classes)
-    : SingleDocTemplate(doc_text::kDocStringsNative, [&] {
+    : SingleDocTemplate(std::u16string(ResourceString(IDR_MAINFRAME_DOC)), [&] {
           if (!classes.document) classes.document = [] { return std::make_unique<CVeltaXDoc>(); };
           return std::move(classes);
       }())
@@ -77,11 +78,14 @@ CVeltaXDoc* CVeltaXDocTemplate::document() const
     return dynamic_cast<CVeltaXDoc*>(GetDocument());
 }
 
-bool CVeltaXDocTemplate::hand_to_second_process(LPCWSTR path)
+CVeltaXDoc* CVeltaXDocTemplate::document_for_open(LPCWSTR path, bool* created)
 {
-    if (!path || !*path) return false;
-    const auto& start = doc_environment().start_editor;
-    return start && start({std::u16string(path)});
+    // A loaded project is never replaced: another process opens the file (none for no path).
+    if (HoldsProject(GetDocument())) {
+        if (const auto& start = doc_environment().start_editor; start && path && *path) start({std::u16string(path)});
+        return nullptr;
+    }
+    return static_cast<CVeltaXDoc*>(prepare_document(created));
 }
 
 void CVeltaXDocTemplate::post_close()
@@ -104,12 +108,8 @@ Document* CVeltaXDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BO
     for (const char16_t* ext : {u".json", u".xml", u".prj", u".prx", u".velta"})
         if (!p.empty() && HasExtension(p, ext)) return OpenConvertedDocument(path, add_to_mru, make_visible);
 
-    if (HoldsProject(GetDocument())) {
-        hand_to_second_process(path);
-        return nullptr;
-    }
     bool created = false;
-    auto* doc = static_cast<CVeltaXDoc*>(prepare_document(&created));
+    CVeltaXDoc* doc = document_for_open(path, &created);
     if (!doc) return nullptr;
 
     if (!p.empty()) {
@@ -147,7 +147,7 @@ Document* CVeltaXDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BO
             if (created)
                 discard_new_frame();
             else
-                doc_caption(doc_text::kCapNoFile);
+                doc_caption(ResourceString(IDS_CAPTION_TEXT));
             return nullptr;
         }
         if (!starting) doc_caption(doc_text::kCapCreated);
@@ -164,12 +164,8 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
         AfxMessageBox(doc_text::kConversionEnded, MB_OK);
         return nullptr;
     }
-    if (HoldsProject(GetDocument())) {
-        hand_to_second_process(path);
-        return nullptr;
-    }
     bool created = false;
-    auto* doc = static_cast<CVeltaXDoc*>(prepare_document(&created));
+    CVeltaXDoc* doc = document_for_open(path, &created);
     if (!doc) return nullptr;
 
     platform::frame::WaitCursor wait;
@@ -260,7 +256,7 @@ Document* CVeltaXDocTemplate::NewDocument()
         if (created)
             discard_new_frame();
         else
-            doc_caption(doc_text::kCapNoFile);
+            doc_caption(ResourceString(IDS_CAPTION_TEXT));
         return nullptr;
     };
     if (!doc->BaseNewDocument() || doc_starting()) return give_up();
@@ -322,7 +318,7 @@ Document* CVeltaXDocTemplate::ResetToEmptyDocument()
         return nullptr;
     }
     finish(doc, created, TRUE);
-    doc_caption(doc_text::kCapNoFile);
+    doc_caption(ResourceString(IDS_CAPTION_TEXT));
     return doc;
 }
 

@@ -36,8 +36,10 @@ public:
     void OnFileNewFrame();
 
 private:
-    // A document holding a project hands the path to another process (none for an empty path).
-    bool hand_to_second_process(LPCWSTR path);
+    // The document an open goes into (made with its frame when there is none, after the save
+    // question otherwise); null when the open ends here, among others when a loaded project
+    // hands the path to another process.
+    CVeltaXDoc* document_for_open(LPCWSTR path, bool* created);
     platform::frame::Document* finish(CVeltaXDoc* doc, bool created, BOOL make_visible);
     void post_close();
 };

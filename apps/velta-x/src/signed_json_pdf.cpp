@@ -1,6 +1,8 @@
 // The PDF rendering of a project through the GDI layer's PDF device context.
 #include "signed_json_pdf.h"
 
+#include "globals.h"
+
 #include <common/base64.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
@@ -104,14 +106,12 @@ PdfRendering PrintProjectToPdf(IUnknown* project)
 
 std::string BuildViewPdfBase64(IUnknown* project)
 {
-    // The rendering runs message-free, but a page drawer may pump messages; whatever asks again
-    // meanwhile gets no PDF rather than a second rendering into the same state.
-    static bool rendering = false;
-    if (!project || rendering) return {};
-    rendering = true;
-    struct Done {
-        ~Done() { rendering = false; }
-    } done;
+    // A page drawer may pump messages: whatever whole operation arrives meanwhile (another
+    // rendering, a web request, an undo) waits its turn instead of running inside this one, and
+    // this rendering does not start inside another.
+    if (!project) return {};
+    GlobalOperation operation;
+    if (!operation.entered()) return {};
     const PdfRendering pdf = PrintProjectToPdf(project);
     if (FAILED(pdf.status)) return {};
     const std::filesystem::path file(pdf.path);

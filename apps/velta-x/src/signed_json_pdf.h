@@ -43,7 +43,8 @@ struct PdfRendering {
 PdfRendering PrintProjectToPdf(IUnknown* project);
 
 // The Base64 text of the project's PDF rendering, empty when it failed. The temporary file is
-// deleted. A rendering asked for while one runs (re-entered from a nested message loop) answers
+// deleted. It runs as one whole operation of g_csGlobal: asked for while another runs (entered
+// again from a nested message loop), or before start-up made the section usable, it answers
 // empty text.
 std::string BuildViewPdfBase64(IUnknown* project);
 

@@ -20,8 +20,10 @@
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 
+#include "doc_template.h"
 #include "globals.h"
 #include "main_frame.h"
+#include "velta_doc.h"
 #include "velta_strings.h"
 
 namespace veltax {
@@ -279,10 +281,9 @@ HRESULT CVeltaXApp::CreateComponent(REFCLSID clsid, REFIID iid, void** object)
 std::unique_ptr<platform::frame::SingleDocTemplate> CVeltaXApp::CreateDocTemplate()
 {
     using namespace platform::frame;
-    return std::make_unique<SingleDocTemplate>(std::u16string(ResourceString(IDR_MAINFRAME_DOC)),
-                                               DocTemplateClasses{[] { return std::make_unique<Document>(); },
-                                                                  [] { return std::make_unique<CMainFrame>(); },
-                                                                  [] { return std::make_unique<View>(); }});
+    return std::make_unique<CVeltaXDocTemplate>(DocTemplateClasses{[] { return std::make_unique<CVeltaXDoc>(); },
+                                                                   [] { return std::make_unique<CMainFrame>(); },
+                                                                   [] { return std::make_unique<View>(); }});
 }
 
 }  // namespace veltax

@@ -32,6 +32,7 @@
 #include "signed_json_pdf.h"
 #include "velta_doc_env.h"
 #include "velta_doc_strings.h"
+#include "velta_strings.h"
 
 namespace veltax {
 
@@ -357,8 +358,7 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
     }
 
     bool older_revision = false;
-    if (platform::frame::Application* app = platform::frame::Application::current();
-        app && app->GetProfileInt(u"System", u"SP3Format", 0) != 0)
+    if (doc_older_revision_setting())
         older_revision = AfxMessageBox(doc_text::kAskSp3, MB_YESNO | MB_ICONQUESTION) == IDYES;
 
     if (m_nSaveFormat == -2) return save_as_json(target);
@@ -412,7 +412,7 @@ void CVeltaXDoc::OnFileSaveAsJson()
     m_nSaveFormat = -2;
     DoSave(nullptr, FALSE);
     m_nSaveFormat = 0;
-    if (tmpl) tmpl->SetDocStrings(doc_text::kDocStringsNative);
+    if (tmpl) tmpl->SetDocStrings(std::u16string(ResourceString(IDR_MAINFRAME_DOC)));
     const std::u16string after = GetPathName();
     if (HasExtension(after, u".json"))
         SetPathName(after.substr(0, after.size() - std::char_traits<char16_t>::length(u".json")) + u".veltax", FALSE);

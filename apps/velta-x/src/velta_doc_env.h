@@ -1,8 +1,9 @@
 #pragma once
 // What the editor's document and its template ask of the rest of the running program: the
 // system defaults object, the start-up flag, the main frame's caption bar, the current line-type
-// command, the project-folder pane and the start of another editor process. The program fills
-// it in at start-up; a test fills in its own (recorded captions, a recorded launcher).
+// command, the project-folder pane and the start of another editor process. By default it
+// answers from the program's process-wide objects and its main frame; a test puts in its own
+// (recorded captions, a recorded launcher).
 #include <platform/com/unknown.h>
 
 #include <functional>
@@ -29,14 +30,16 @@ struct DocEnvironment {
     std::function<bool(const std::vector<std::u16string>&)> start_editor;
 };
 
-// The program's environment; every member may be empty (then: no system object, not starting,
-// no caption, nothing else happens, and no process is started).
+// The environment; a member left empty means no system object, not starting, no caption,
+// nothing else happens, and no process is started.
 DocEnvironment& doc_environment();
 
 // Convenience readers of the environment.
 IVeltaSystem* doc_system();
 bool doc_starting();
 void doc_caption(std::u16string_view text);
+// Whether the older storage revision is offered on a native save (the program's "SP3Format").
+bool doc_older_revision_setting();
 
 // The launcher the program uses: the running program by its own absolute path, the arguments
 // handed over as they are (never through a shell or a search path), detached.

@@ -2,9 +2,7 @@
 // The texts of the editor's document and its template: captions, messages and document strings.
 namespace veltax::doc_strings {
 
-// Document strings of the template (native) and of the JSON export's save dialog.
-inline constexpr char16_t kDocStringsNative[] =
-    u"Velta-X\nプロジェクト\nプロジェクト\nVelta-X ファイル (*.veltax)\n.veltax\nVeltaProjX.Document\nVelta-Xのプロジェクト";
+// Document strings of the JSON export's save dialog (the template's own are IDR_MAINFRAME_DOC).
 inline constexpr char16_t kDocStringsJson[] =
     u"Velta-X\nプロジェクト\nプロジェクト\nVelta-JSON ファイル (*.json)\n.json\nVeltaJson.Document\nVelta-JSONのプロジェクト";
 
@@ -43,7 +41,6 @@ inline constexpr char16_t kCapProtected[] = u"ファイル【%s】は保護さ�
 inline constexpr char16_t kCapOpened[] = u"ファイル【%s】は正常に開きました";
 inline constexpr char16_t kCapCreating[] = u"ファイルを新規作成します・・・";
 inline constexpr char16_t kCapCreated[] = u"ファイルが新規作成されました";
-inline constexpr char16_t kCapNoFile[] = u"編集中のファイルはありません";
 inline constexpr char16_t kCapConverting[] = u"ファイル【%s】を変換中・・・";
 inline constexpr char16_t kCapConvertFailed[] = u"変換に失敗しました【%s】";
 inline constexpr char16_t kCapJsonReadFailed[] = u"JSONの読込に失敗しました【%s】";

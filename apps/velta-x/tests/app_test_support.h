@@ -84,6 +84,7 @@ protected:
     TestVeltaXApp& make_app(std::vector<std::u16string> args = {})
     {
         finish();
+        veltax::g_bStartup = 1;  // every run of the program starts with the flag set
         app_ = std::make_unique<TestVeltaXApp>(std::move(args));
         return *app_;
     }

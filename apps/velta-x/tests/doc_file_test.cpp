@@ -15,6 +15,7 @@
 #include "doc_fixture.h"
 #include "signed_json.h"
 #include "velta_doc_strings.h"
+#include "velta_strings.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)
     EXPECT_EQ(ui_->file_dialogs[0].initial, scratch_.file("plan.json"));
     EXPECT_EQ(d->GetPathName(), native);
     EXPECT_EQ(d->m_nSaveFormat, 0);
-    EXPECT_EQ(tmpl_->doc_strings(), strings::kDocStringsNative);
+    EXPECT_EQ(tmpl_->doc_strings(), veltax::ResourceString(IDR_MAINFRAME_DOC));
     EXPECT_TRUE(d->IsModified());  // an export is no save
     EXPECT_TRUE(captioned(strings::kCapJsonSaved));
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "doc_template.h"
+#include "empty_print_form.h"
 #include "doc_test_support.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
@@ -125,28 +126,6 @@ public:
     }
     HRESULT Post(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
     HRESULT Get(BSTR, BSTR*, BSTR*) override { return E_NOTIMPL; }
-};
-
-// The print-form document stands in with an empty block: a project's stream always carries its
-// print form, and the form's own component is not part of these tests. A project saved without a
-// form and one saved with this stand-in write the same bytes.
-inline constexpr CLSID kPrintFormClsid = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
-inline constexpr IID kPrintFormIid = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
-
-class EmptyPrintForm final : public common::PersistentObject<EmptyPrintForm> {
-public:
-    static constexpr const CLSID& kClassId = kPrintFormClsid;
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
-    {
-        if (riid == kPrintFormIid) return QueryInterface(IID_IPersistStreamInit, ppv);
-        return PersistentObject::query_extra_interface(riid, ppv);
-    }
-    HRESULT load_stream(IStream*) override { return S_OK; }
-    HRESULT save_stream(IStream*, BOOL clear) override
-    {
-        if (clear) dirty_ = false;
-        return S_OK;
-    }
 };
 
 // A layer with named item columns and items that answer their cell texts by column.

@@ -10,6 +10,7 @@
 #include "doc_fixture.h"
 #include "signed_json.h"
 #include "velta_doc_strings.h"
+#include "velta_strings.h"
 
 namespace {
 
@@ -236,6 +237,28 @@ TEST_F(DocOpen, ANewProjectRunsTheDialogAndACancelledOneLeavesNoProject)
             EXPECT_EQ(spy->calls.back(), "Init 1");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocOpen, AProjectFromAnObjectAndTheEmptyDocumentAfterTheCloseCommand)
+{
+    auto spy = SpyProject::make();
+    auto* d = static_cast<veltax::CVeltaXDoc*>(tmpl_->OpenDocumentFromObject(static_cast<IPlanwork*>(spy.get())));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->m_pPlanwork.get(), static_cast<IPlanwork*>(spy.get()));
+    EXPECT_EQ(spy->calls.front(), "SetSystemUnknown");
+    EXPECT_TRUE(captioned(strings::kCapFromObject));
+    EXPECT_EQ(tmpl_->OpenDocumentFromObject(nullptr), nullptr);
+
+    // The close command's reset lets the project go and keeps the document, without a project.
+    captions_.clear();
+    EXPECT_EQ(tmpl_->ResetToEmptyDocument(), d);
+    EXPECT_FALSE(d->m_pPlanwork);
+    EXPECT_EQ(spy->calls.back(), "Init 1");
+    EXPECT_EQ(captions_, std::vector<std::u16string>{std::u16string(veltax::ResourceString(IDS_CAPTION_TEXT))});
 }
 
 }  // namespace

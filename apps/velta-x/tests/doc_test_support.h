@@ -14,6 +14,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "globals.h"
 #include "signed_json_pdf.h"
 
 namespace veltax_test {
@@ -103,6 +104,8 @@ class FramePagesInstalled {
 public:
     FramePagesInstalled(int count, SIZE paper)
     {
+        // The rendering is one of the program's whole operations: the section must be usable.
+        if (!veltax::g_csGlobal.IsInitialized()) veltax::g_csGlobal.Initialize();
         auto drawn = drawn_;
         before_ = veltax::SetProjectPagesSource([count, paper, drawn](IUnknown*) {
             return std::make_unique<FramePages>(count, paper, drawn.get());

@@ -15,8 +15,8 @@
 #include "commands_step.h"
 #include "commands_support.h"
 #include "dialogs_view.h"
-#include "property_frame.h"
 #include "proj_view.h"
+#include "property_frame.h"
 
 namespace arrowpane {
 
@@ -57,8 +57,8 @@ bool CProjView::OnCalDisplayUnit(UINT id)
     if (!cal_set_) return true;
     CommandStep step(document_.get());
     const std::string digits = std::to_string(unit);
-    const std::u16string key = std::u16string(strings::kRegistryRoot) + u"\\QCalSet" +
-                               std::u16string(digits.begin(), digits.end());
+    const std::u16string key =
+        std::u16string(strings::kRegistryRoot) + u"\\QCalSet" + std::u16string(digits.begin(), digits.end());
     platform::Bstr key_text(key);
     if (FAILED(cal_set_->RegLoad(key_text.get()))) return true;
     request_notify(2, false);

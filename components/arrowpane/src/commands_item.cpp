@@ -1,5 +1,6 @@
 // The commands of the item area: adding, copying, deleting and printing item rows, the item area
 // switch and the properties of an item row or of the title.
+#include <common/json_face.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
@@ -15,14 +16,13 @@
 #include <schedra/iprojitem.h>
 #include <schedra/iqsheetdc.h>
 #include <stockpage/stockpage.h>
-#include <common/json_face.h>
 
 #include "arrowpane_strings.h"
 #include "commands_step.h"
 #include "commands_support.h"
 #include "dialogs_view.h"
-#include "property_frame.h"
 #include "proj_view.h"
+#include "property_frame.h"
 
 namespace arrowpane {
 

@@ -2,6 +2,7 @@
 // activity, the critical attributes, the progress line's properties and the reset of embedded
 // objects; the property pages with the host's browser, hyperlinks and web searches, and the
 // navigation through the host's browser or the desktop.
+#include <common/web_search.h>
 #include <platform/com/runtime.h>
 #include <platform/com/variant.h>
 #include <platform/ui/control_site.h>
@@ -9,7 +10,6 @@
 #include <platform/ui/window.h>
 #include <platform/web/webview2.h>
 
-#include <common/web_search.h>
 #include <penline/ids.h>
 #include <penline/iqrect2.h>
 #include <rostelpane/islmshelhelper.h>
@@ -26,8 +26,8 @@
 #include "arrowpane_strings.h"
 #include "commands_step.h"
 #include "commands_support.h"
-#include "property_frame.h"
 #include "proj_view.h"
+#include "property_frame.h"
 
 namespace arrowpane {
 
@@ -40,8 +40,7 @@ constexpr UINT kHostBrowser = 39002;
 constexpr UINT kHostShellHelper = 39005;
 
 // The text of one of an object's string properties, read through the face that has it.
-template <class Face>
-std::u16string object_text(IUnknown* object, HRESULT (STDMETHODCALLTYPE Face::*get)(BSTR*))
+template <class Face> std::u16string object_text(IUnknown* object, HRESULT (STDMETHODCALLTYPE Face::*get)(BSTR*))
 {
     platform::Bstr text;
     if (auto face = ComPtr<IUnknown>(object).query<Face>()) (face.get()->*get)(text.put());

@@ -1,6 +1,7 @@
 #include "commands_step.h"
 
 #include <common/json_face.h>
+
 #include <revertix/revertix.h>
 
 namespace arrowpane {

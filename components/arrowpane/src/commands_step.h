@@ -1,8 +1,8 @@
 #pragma once
 // The undo step a command of the view runs in, and the document snapshot that a property frame
 // puts back when it is cancelled or never showed.
-#include <platform/com/memory.h>
 #include <platform/com/com_ptr.h>
+#include <platform/com/memory.h>
 
 #include <string>
 

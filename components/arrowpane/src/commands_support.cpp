@@ -5,6 +5,7 @@
 #include <platform/ui/window.h>
 
 #include <nlohmann/json.hpp>
+
 #include <schedra/iprojlayer.h>
 
 #include "proj_view.h"
@@ -21,18 +22,12 @@ struct FrameAlias {
 };
 
 constexpr FrameAlias kFrameAliases[] = {
-    {0, false, "LineColor", "クリティカル"},
-    {1, false, "CalFontColor", "日付等"},
-    {1, false, "DateLine1_Color", "日付線１"},
-    {1, false, "DateLine2_Color", "日付線２"},
-    {1, false, "Holiday_Color", "休日"},
-    {1, true, "CalFont", "日付等"},
-    {2, false, "TextColor", "タイトル"},
-    {2, false, "LineColor", "段線"},
-    {2, true, "ItemFont", "タイトル"},
-    {3, false, "TextColor", "項目名"},
-    {3, false, "LineColor", "段線"},
-    {3, true, "ItemFont", "項目名"},
+    {0, false, "LineColor", "クリティカル"},   {1, false, "CalFontColor", "日付等"},
+    {1, false, "DateLine1_Color", "日付線１"}, {1, false, "DateLine2_Color", "日付線２"},
+    {1, false, "Holiday_Color", "休日"},       {1, true, "CalFont", "日付等"},
+    {2, false, "TextColor", "タイトル"},       {2, false, "LineColor", "段線"},
+    {2, true, "ItemFont", "タイトル"},         {3, false, "TextColor", "項目名"},
+    {3, false, "LineColor", "段線"},           {3, true, "ItemFont", "項目名"},
 };
 
 }  // namespace

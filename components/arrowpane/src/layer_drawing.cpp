@@ -181,7 +181,8 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
         node->put_IsVisible(0, inside ? 1 : 0);
         // A node that could not be placed keeps its earlier point: the activities ask it.
-        if (paint_.nodes_seen.active() && placed) paint_.nodes_seen.put(node.query<IUnknown>().get(), NodeSeen{pt, inside});
+        if (paint_.nodes_seen.active() && placed)
+            paint_.nodes_seen.put(node.query<IUnknown>().get(), NodeSeen{pt, inside});
         return true;
     });
 }
@@ -274,11 +275,11 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
     if (nodes)
         ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
+            // A node this paint found outside the network draws nothing.
+            const ComPtr<IUnknown> id = layer_face<IUnknown>(member);
+            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
             auto node = layer_face<IProjNode>(member);
             if (!node) return true;
-            const ComPtr<IUnknown> id = node.query<IUnknown>();
-            // A node this paint found outside the network draws nothing.
-            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
             const bool is_start = start_id && id.get() == start_id.get();
             if (current && current_id && id.get() == current_id.get()) {
                 SelectObject(hdc, mark_pen.get());
@@ -446,7 +447,6 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
                       holiday_style, nullptr);
 }
 
-
 namespace {
 
 bool layer_boxes_meet(const RECT& a, const RECT& b)
@@ -461,8 +461,8 @@ bool layer_boxes_meet(const RECT& a, const RECT& b)
 // when that band meets the clip vertically their widths are measured. Anything unusual (a
 // leader, a font of its own, upright text) counts as reaching.
 bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
-                            SHORT shape, SHORT act_style, SHORT text_style, SHORT date_format,
-                            IQRect2* pen_attribute, bool holiday_pass)
+                            SHORT shape, SHORT act_style, SHORT text_style, SHORT date_format, IQRect2* pen_attribute,
+                            bool holiday_pass)
 {
     const ViewLayout& l = view.layout();
     const bool bars = act_style == 2 || act_style == 3;
@@ -485,8 +485,8 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     }
     const LONG pen = 2 * std::abs(width) + 4;
     const LONG reach = 2 * l.row_height + 2 * l.column_width + 3 * l.bar_offset +
-                       MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(shadow_x) + std::abs(shadow_y) +
-                       pen + 16;
+                       MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(shadow_x) + std::abs(shadow_y) + pen +
+                       16;
     const RECT grown{route.left - reach, route.top - reach, route.right + reach, route.bottom + reach};
     if (layer_boxes_meet(grown, cull.clip)) return true;
     if (holiday_pass || p1.x == p2.x || text_style < 0 || text_style > 3) return false;
@@ -511,9 +511,8 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     act->get_TermWithoutHoliday(&term_wo);
     const SIZE date_size = TextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
     const LONG half_width = std::max(name_size.cx, date_size.cx) / 2 + pen + 16;
-    return layer_boxes_meet(RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width,
-                                 anchor.y + half_height},
-                            cull.clip);
+    return layer_boxes_meet(
+        RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <platform/ui/window.h>
 
 #include <penline/iveltadrawhelper.h>
-
 #include <rostelpane/islmshelhelper.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
@@ -44,18 +43,25 @@ struct MenuDc {
 // The kinds of object the network hit tests find, in the layer's terms.
 enum class NetHit { none, comment, node, activity };
 
+// The current layer when it can be edited; a layer that cannot beeps, and answers none.
+ComPtr<IProjLayer> editable_layer(CProjView& view)
+{
+    auto layer = view.CurrentLayer();
+    LONG can_edit = 1;
+    if (layer) layer->get_CanEdit(&can_edit);
+    if (layer && !can_edit) {
+        MessageBeep(0);
+        return nullptr;
+    }
+    return layer;
+}
+
 }  // namespace
 
 void CProjView::OnNetworkContextMenu(POINT pt)
 {
-    auto layer = CurrentLayer();
+    auto layer = editable_layer(*this);
     if (!layer) return;
-    LONG can_edit = 1;
-    layer->get_CanEdit(&can_edit);
-    if (!can_edit) {
-        MessageBeep(0);
-        return;
-    }
     HWND hwnd = control_window();
     selected_rows_.clear();
     row_anchor_ = -1;
@@ -226,8 +232,7 @@ static void prepare_object_popup(CProjView& view, HMENU menu, int kind)
         node->get_URL(address.put());
         ComPtr<IUnknown> layers_unknown;
         SHORT layers = 0;
-        if (auto plan = ComPtr<IUnknown>(view.document()).query<IPlanwork>())
-            plan->get_Layers(layers_unknown.put());
+        if (auto plan = ComPtr<IUnknown>(view.document()).query<IPlanwork>()) plan->get_Layers(layers_unknown.put());
         if (auto all = layers_unknown.query<IProjLayers>()) all->get_Count(&layers);
         if (layers <= 1) {
             DeleteMenu(menu, 32998, MF_BYCOMMAND);
@@ -283,14 +288,8 @@ void CProjView::PrepareCommentPopup(HMENU menu)
 
 void CProjView::OnNetworkDoubleClick(POINT pt)
 {
-    auto layer = CurrentLayer();
+    auto layer = editable_layer(*this);
     if (!layer) return;
-    LONG can_edit = 1;
-    layer->get_CanEdit(&can_edit);
-    if (!can_edit) {
-        MessageBeep(0);
-        return;
-    }
     HWND hwnd = control_window();
     if (input_mode_ == 4) {
         if (HitProgressLine(pt, nullptr)) SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(32768, 0), 0);

@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "net_state.h"
 #include "selection_state.h"
 #include "commands_state.h"
 #include "view_input.h"
@@ -459,6 +460,9 @@ public:
     // The view's copy of a module bitmap (see module_bitmaps.h); null for any other id.
     HBITMAP view_bitmap(WORD id) const;
 
+    // ---- network edits: what they keep between clicks (net_state.h) ----
+    NetEditState net_edits;
+
     // ---- the selection as a whole: clipboard, layer transfer, attributes (selection_*.cpp) ----
     SelectionEditState& selection_edits() { return selection_edits_; }
     // The selection edits that IProjView and the commands start (see edits_selection.cpp).
@@ -479,8 +483,6 @@ public:
     void DiscardSelectionLayer();
     // Recomputes the cached selection counts.
     void RefreshSelectionCounts();
-    // Appends an object of the current layer to the selection unless it is there.
-    void AddToSelection(IUnknown* object);
 
 private:
     SelectionEditState selection_edits_;

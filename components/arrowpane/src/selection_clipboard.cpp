@@ -8,6 +8,7 @@
 #include <platform/ui/window.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <rostelstore/irostel.h>
 #include <schedra/ids.h>
 #include <schedra/iprojact.h>
@@ -131,6 +132,7 @@ bool CProjView::BuildSelectionLayer(bool remove)
 
     // The selected objects by kind; an activity brings its two nodes, which join the selection.
     std::vector<IUnknown*> chosen_acts;
+    std::unordered_set<IUnknown*> selected(selection_.begin(), selection_.end());
     for (IUnknown* object : std::vector<IUnknown*>(selection_)) {
         switch (SelectedKind(object)) {
         case kNodeKind:
@@ -156,7 +158,7 @@ bool CProjView::BuildSelectionLayer(bool remove)
             else
                 act->get_EndNode(node.put());
             ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
-            if (!id || std::find(selection_.begin(), selection_.end(), id.get()) != selection_.end()) continue;
+            if (!id || !selected.insert(id.get()).second) continue;
             nodes->Add(clip_object_arg(id.get()));
             selection_.push_back(id.get());
         }

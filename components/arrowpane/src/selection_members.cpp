@@ -124,14 +124,6 @@ void CProjView::RefreshSelectionCounts()
     _getSelectionCountEx(&selected_acts_, &selected_nodes_, &selected_comments_);
 }
 
-void CProjView::AddToSelection(IUnknown* object)
-{
-    ComPtr<IUnknown> id;
-    if (!object || FAILED(object->QueryInterface(IID_IUnknown, id.put_void())) || !id) return;
-    // The layer keeps the object alive; the list holds no reference.
-    if (std::find(selection_.begin(), selection_.end(), id.get()) == selection_.end()) selection_.push_back(id.get());
-}
-
 void CProjView::selection_notice(LONG code)
 {
     auto plan = document_.query<IPlanwork>();

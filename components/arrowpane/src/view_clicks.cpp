@@ -174,21 +174,27 @@ void CProjView::OnNetworkClick(POINT pt, UINT flags)
     row_anchor_ = -1;
     layer->put_CurrentActivity(nullptr);
     layer->put_CurrentComment(nullptr);
-    if (input_mode_ != 2) layer->put_CurrentNode(nullptr);
+    // Modes 1 and 2 build on the current node: a chain of nodes goes on from it.
+    if (input_mode_ != 1 && input_mode_ != 2) layer->put_CurrentNode(nullptr);
 
     HWND hwnd = control_window();
     struct ClickDc {
         HWND hwnd;
         HDC dc;
-        ~ClickDc()
+        // A window's surface takes one context at a time: the edits draw and paint through
+        // their own, so the click gives its context back before an edit runs.
+        void release()
         {
             if (dc) ReleaseDC(hwnd, dc);
+            dc = nullptr;
         }
+        ~ClickDc() { release(); }
     } window_dc{hwnd, GetDC(hwnd)};
     HDC dc = window_dc.dc;
     const RECT pane = NetworkPaneRect();
     const int modifier = click_modifier(flags);
     const auto edit = [&](ViewEdit what, IUnknown* object = nullptr, RECT rect = {}) {
+        window_dc.release();
         return RunEdit(what, ViewEditRequest{pt, flags, object, rect});
     };
     // Runs one edit in its own undo step and tells the views with the code.
@@ -234,6 +240,7 @@ void CProjView::OnNetworkClick(POINT pt, UINT flags)
             high = click_node_column(a.get(), true);
         }
         ReleaseCapture();
+        window_dc.release();
         ClickTransaction step(document_.get());
         ViewEditRequest request{pt, flags, act.get()};
         request.low = low;

@@ -5,9 +5,11 @@
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/types.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 struct IProjNode;
 struct IProjAct;
@@ -29,14 +31,18 @@ struct NodeSeen {
     bool visible = false;
 };
 
-// The nodes placed during one paint, by identity. Entries of earlier paints stay (their nodes
+// The nodes placed during one paint, by identity, in an open-addressed table: a paint looks up
+// two nodes for each of thousands of activities. Entries of earlier paints stay (their nodes
 // mostly come again, and are then only updated) but are not answered.
 class NodesSeen {
 public:
     // Starts a paint: what earlier paints placed is no longer answered.
     void begin()
     {
-        if (map_.size() > 2 * placed_ + 4096) map_.clear();  // many nodes have gone since
+        if (used_ > 2 * placed_ + 4096) {  // many nodes have gone since
+            slots_.clear();
+            used_ = 0;
+        }
         if (++serial_ == 0) ++serial_;
         placed_ = 0;
         active_ = true;
@@ -45,25 +51,54 @@ public:
     bool active() const { return active_; }
     void put(IUnknown* node, NodeSeen seen)
     {
-        map_[node] = Entry{seen, serial_};
+        if (!node) return;
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        Slot& slot = slots_[index_of(node)];
+        if (!slot.node) {
+            slot.node = node;
+            ++used_;
+        }
+        slot.seen = seen;
+        slot.serial = serial_;
         ++placed_;
     }
     // The node as this paint placed it, or null.
     const NodeSeen* find(IUnknown* node) const
     {
-        if (!active_) return nullptr;
-        const auto it = map_.find(node);
-        return it != map_.end() && it->second.serial == serial_ ? &it->second.seen : nullptr;
+        if (!active_ || slots_.empty() || !node) return nullptr;
+        const Slot& slot = slots_[index_of(node)];
+        return slot.node == node && slot.serial == serial_ ? &slot.seen : nullptr;
     }
 
 private:
-    struct Entry {
+    struct Slot {
+        IUnknown* node = nullptr;
         NodeSeen seen;
         unsigned serial = 0;
     };
-    std::unordered_map<IUnknown*, Entry> map_;
-    unsigned serial_ = 0;
+    // The node's slot, or the empty one where it would go.
+    std::size_t index_of(IUnknown* node) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i =
+            static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 3) * 0x9E3779B97F4A7C15ull >> 20) &
+            mask;
+        while (slots_[i].node && slots_[i].node != node)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
+        for (const Slot& s : old)
+            if (s.node) slots_[index_of(s.node)] = s;
+    }
+
+    std::vector<Slot> slots_;  // a power of two in size, at most half used
+    std::size_t used_ = 0;
     std::size_t placed_ = 0;
+    unsigned serial_ = 0;
     bool active_ = false;
 };
 

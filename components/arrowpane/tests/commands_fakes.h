@@ -2,12 +2,16 @@
 // Stand-ins for the tests of the view's commands and menus: a document face that records the
 // item-row calls it gets, item rows with children, a calendar display object with named sets,
 // and a property frame that records what it was asked to show.
+#include <common/json_face.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 
-#include <common/json_face.h>
 #include <presetta/iqcaldisplay.h>
 #include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojnode.h>
 #include <schedra/not_implemented_faces.h>
 #include <string>
 #include <vector>
@@ -19,7 +23,8 @@ namespace arrowpane_test {
 
 // The document face the item commands use: every call is logged, rows are made on request.
 class ItemRowPlan final
-    : public platform::ComObject<ItemRowPlan, platform::DispatchImpl<ItemRowPlan, schedra::PlanworkNotImpl<IPlanwork>>> {
+    : public platform::ComObject<ItemRowPlan,
+                                 platform::DispatchImpl<ItemRowPlan, schedra::PlanworkNotImpl<IPlanwork>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     std::vector<std::string> calls;
@@ -144,7 +149,18 @@ public:
     }
 };
 
-// The document as a view sees it, with the JSON face above in place of the document's own.
+// An item document that is only its title row.
+class TitleOnlyItems final
+    : public platform::ComObject<
+          TitleOnlyItems, platform::DispatchImpl<TitleOnlyItems, schedra::RostelDocumentNotImpl<IRostelDocument>>> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const IRostelDocument*) { return {}; }
+    ComPtr<ItemRowStub> root = ItemRowStub::make();
+    HRESULT get_Root(IUnknown** p) override { return ComPtr<IUnknown>(static_cast<IRostel*>(root.get())).copy_to(p); }
+};
+
+// The document as a view sees it, with the JSON face above in place of the document's own (and
+// an item document, when one is given).
 class SnapshotDocument final : public IUnknown {
 public:
     explicit SnapshotDocument(IUnknown* shown) : inner(shown) {}
@@ -156,6 +172,7 @@ public:
             return S_OK;
         }
         if (riid == IID_IQJson) return json->QueryInterface(riid, ppv);
+        if (riid == IID_IRostelDocument && items) return items->QueryInterface(riid, ppv);
         return inner->QueryInterface(riid, ppv);
     }
     ULONG AddRef() override { return ++refs; }
@@ -163,7 +180,32 @@ public:
 
     IUnknown* inner;
     ComPtr<SnapshotJson> json = SnapshotJson::make();
+    ComPtr<IUnknown> items;
     ULONG refs = 1;
+};
+
+// A sheet that knows only its item rows and whether each is printed.
+class PrintFlagSheet final : public platform::ComObject<PrintFlagSheet, schedra::QSheetDCNotImpl<IQSheetDC>> {
+public:
+    std::vector<ComPtr<IUnknown>> rows;
+    std::vector<LONG> printed;
+    HRESULT get_ItemCount(SHORT* p) override { return *p = static_cast<SHORT>(rows.size()), S_OK; }
+    SHORT STDMETHODCALLTYPE FindItemIndex(IUnknown* row) override
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (platform::same_object(rows[i].get(), row)) return static_cast<SHORT>(i);
+        return -1;
+    }
+    HRESULT get_ItemVisibility(SHORT i, LONG* p) override
+    {
+        if (i < 0 || i >= static_cast<SHORT>(printed.size())) return E_INVALIDARG;
+        return *p = printed[static_cast<std::size_t>(i)], S_OK;
+    }
+    HRESULT put_ItemVisibility(SHORT i, LONG v) override
+    {
+        if (i < 0 || i >= static_cast<SHORT>(printed.size())) return E_INVALIDARG;
+        return printed[static_cast<std::size_t>(i)] = v, S_OK;
+    }
 };
 
 // What a property frame was asked to show; the frame answers `result` after running `during`.
@@ -178,14 +220,14 @@ class ScopedFrame {
 public:
     explicit ScopedFrame(HRESULT answer) : result(answer)
     {
-        previous_ = arrowpane::SetPropertyFrame([this](HWND, LPCOLESTR caption, IUnknown* object, ULONG count,
-                                                       const CLSID* pages, IUnknown*, LPCOLESTR colors,
-                                                       LPCOLESTR fonts) {
-            calls.push_back({caption ? caption : u"", std::vector<CLSID>(pages, pages + count),
-                             colors ? colors : u"", fonts ? fonts : u"", object});
-            if (during) during(object);
-            return result;
-        });
+        previous_ =
+            arrowpane::SetPropertyFrame([this](HWND, LPCOLESTR caption, IUnknown* object, ULONG count,
+                                               const CLSID* pages, IUnknown*, LPCOLESTR colors, LPCOLESTR fonts) {
+                calls.push_back({caption ? caption : u"", std::vector<CLSID>(pages, pages + count),
+                                 colors ? colors : u"", fonts ? fonts : u"", object});
+                if (during) during(object);
+                return result;
+            });
     }
     ~ScopedFrame() { arrowpane::SetPropertyFrame(std::move(previous_)); }
     ScopedFrame(const ScopedFrame&) = delete;
@@ -197,6 +239,44 @@ public:
 
 private:
     arrowpane::PropertyFrameFn previous_;
+};
+
+// A view over a network pane from x 200 and y 0, in columns and rows of 20, on a document with
+// one layer; nodes stand where the test puts them.
+class NetworkCommandsFixture : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        view_ = view_on_sheet(network_sheet(0, 20), std::vector<SHORT>(20, 1));
+        layer_ = current_layer(doc_.get());
+        match_document_sheet(doc_.get(), 0);
+        v_ = impl(view_.get());
+        v_->UpdateLayout();
+    }
+    void TearDown() override
+    {
+        view_->Detach();
+        ViewFixture::TearDown();
+    }
+    ComPtr<IProjNode> node_at(LONG x, LONG y)
+    {
+        ComPtr<IUnknown> made;
+        EXPECT_EQ(layer_->AddNode(x, y, 0, made.put()), S_OK);
+        auto node = made.query<IProjNode>();
+        node->put__dispPoint(0, POINT{x, y});
+        return node;
+    }
+    ComPtr<IProjAct> act_between(IProjNode* a, IProjNode* b)
+    {
+        ComPtr<IUnknown> made;
+        EXPECT_EQ(layer_->AddAct(a, b, made.put()), S_OK);
+        return made.query<IProjAct>();
+    }
+
+    ComPtr<IProjView> view_;
+    ComPtr<IProjLayer> layer_;
+    arrowpane::CProjView* v_ = nullptr;
 };
 
 }  // namespace arrowpane_test

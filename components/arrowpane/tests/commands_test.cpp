@@ -2,7 +2,12 @@
 // deleted and printed under the row limit, calendar rows of the display units, the working
 // state of a column, and the property frames that put the document back when cancelled.
 #include <platform/registry/registry.h>
+#include <platform/testing/when_shown.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/window.h>
+
+#include <QAbstractButton>
+#include <QDialog>
 
 #include <chronoruler/iqtimescale.h>
 #include <presetta/ids.h>
@@ -11,8 +16,8 @@
 
 #include "arrowpane_strings.h"
 #include "commands_fakes.h"
+#include "dialogs_view.h"
 #include "view_edits.h"
-
 
 namespace arrowpane_test {
 namespace {
@@ -202,6 +207,64 @@ TEST_F(CommandsTest, DeletingRefusesEveryRowAndRowsWithDataAndAsksAboutChildren)
     EXPECT_TRUE(v->selected_rows().empty());
 }
 
+TEST_F(CommandsTest, PrintingFlipsTheSelectedRowsAndTheAreaSwitchTellsTheDocument)
+{
+    arrowpane::CProjView* v = rows_view(4);
+    auto sheet = PrintFlagSheet::make();
+    sheet->rows = sheet_->items;
+    sheet->printed = {1, 0, 1, 0};
+    attachable(doc_.get()).sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(sheet.get()));
+    view_->Detach();
+    ASSERT_EQ(view_->Attach(&attachable(doc_.get())), S_OK);
+    steps.clear();
+    plan_->calls.clear();
+    v->selected_rows() = {sheet->rows[1].get(), sheet->rows[2].get()};
+    command(v, 32773);
+    EXPECT_EQ(sheet->printed, (std::vector<LONG>{1, 1, 0, 0}));
+    EXPECT_EQ(steps, kCompleted);
+    // Nothing to flip (no selected row, no current row): no entry is left.
+    v->selected_rows().clear();
+    steps.clear();
+    command(v, 32773);
+    EXPECT_EQ(steps, kRevoked);
+    EXPECT_EQ(plan_->calls, Steps{"changed"});
+
+    // The item area switch is no undo step.
+    plan_->calls.clear();
+    steps.clear();
+    command(v, 32790);
+    LONG expanded = -1;
+    view_->get_IsItemExpand(&expanded);
+    EXPECT_EQ(expanded, 0);
+    EXPECT_EQ(plan_->calls, (Steps{"expand 0", "changed"}));
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(CommandsTest, TheColumnWidthIsOneStepKeptOnlyWhenTheDialogTookIt)
+{
+    arrowpane::CProjView* v = rows_view(2);
+    for (INT_PTR answer : {IDCANCEL, IDOK}) {
+        v->command_state.column_width_dialog = [&](arrowpane::CProjView&, LONG) { return answer; };
+        steps.clear();
+        command(v, 32770);
+        EXPECT_EQ(steps, answer == IDOK ? kCompleted : kRevoked);
+    }
+}
+
+TEST_F(CommandsTest, WithoutAStandInTheViewsOwnDialogAsksForTheNumberOfRows)
+{
+    arrowpane::CProjView* v = rows_view(4);
+    platform::testing::when_shown([&](QDialog* d) {
+        auto* edit = d->findChild<QWidget*>(QString::number(arrowpane::CMultiRecSet::kCount));
+        ASSERT_TRUE(edit);
+        platform::ui::set_window_text(platform::ui::window_from_widget(edit), u"3");
+        if (auto* ok = d->findChild<QAbstractButton*>(QString::number(IDOK))) ok->click();
+    });
+    command(v, 32788);
+    EXPECT_EQ(std::count(plan_->calls.begin(), plan_->calls.end(), "insert"), 3);
+    EXPECT_EQ(steps, kCompleted);
+}
+
 TEST_F(CommandsTest, DisplayUnitsLoadTheirCalendarRowsFromTheRegistry)
 {
     arrowpane::CProjView* v = rows_view(2);
@@ -266,6 +329,9 @@ const char16_t* const kCalendarColors =
     u"[{\"alias\":\"日付等\",\"key\":\"CalFontColor\"},{\"alias\":\"日付線１\",\"key\":\"DateLine1_Color\"},"
     u"{\"alias\":\"日付線２\",\"key\":\"DateLine2_Color\"},{\"alias\":\"休日\",\"key\":\"Holiday_Color\"}]";
 const char16_t* const kCalendarFonts = u"[{\"alias\":\"日付等\",\"key\":\"CalFont\"}]";
+const char16_t* const kTitleColors =
+    u"[{\"alias\":\"タイトル\",\"key\":\"TextColor\"},{\"alias\":\"段線\",\"key\":\"LineColor\"}]";
+const char16_t* const kTitleFonts = u"[{\"alias\":\"タイトル\",\"key\":\"ItemFont\"}]";
 const char16_t* const kRowColors =
     u"[{\"alias\":\"項目名\",\"key\":\"TextColor\"},{\"alias\":\"段線\",\"key\":\"LineColor\"}]";
 const char16_t* const kRowFonts = u"[{\"alias\":\"項目名\",\"key\":\"ItemFont\"}]";
@@ -340,6 +406,56 @@ TEST_F(CommandsTest, ItemRowPropertiesShowTheRowAloneAndTakeBackACancelledFrame)
         EXPECT_EQ(row->parent.get(), parent_face) << "the row has its parent back";
         EXPECT_EQ(shown.json->state, answer == S_OK ? u"{\"name\":\"edited\"}" : u"{\"name\":\"before\"}");
         EXPECT_EQ(steps, answer == S_OK ? kCompleted : kRevoked);
+    }
+    view_->Detach();
+}
+
+TEST_F(CommandsTest, TheCornerMenuShowsTheTitlesPagesWithTheItemColumns)
+{
+    view_ = view_on_sheet(network_sheet(40, 4), std::vector<SHORT>(4, 1));
+    arrowpane::CProjView* v = impl(view_.get());
+    SnapshotDocument shown(&attachable(doc_.get()));
+    auto items = TitleOnlyItems::make();
+    shown.items = ComPtr<IUnknown>(static_cast<IRostelDocument*>(items.get()));
+    view_->Detach();
+    ASSERT_EQ(view_->Attach(&shown), S_OK);
+    v->UpdateLayout();
+    ScopedFrame frame(S_FALSE);
+    frame.during = [&](IUnknown*) { shown.json->state = u"{\"name\":\"edited\"}"; };
+    ui_->menu_choices.push_back(32789);
+    SendMessage(v->control_window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+    steps.clear();
+    platform::ui::pump_messages();
+    ASSERT_EQ(frame.calls.size(), 1u);
+    EXPECT_EQ(frame.calls[0].caption, arrowpane::strings::kTitleCaption);
+    EXPECT_EQ(frame.calls[0].pages,
+              (std::vector<CLSID>{CLSID_HeadingSubProp, CLSID_HeadingDataProp, CLSID_RostelFieldSetProp,
+                                  CLSID_QStd64ColorProp, CLSID_QStd64FontProp}));
+    EXPECT_EQ(frame.calls[0].colors, kTitleColors);
+    EXPECT_EQ(frame.calls[0].fonts, kTitleFonts);
+    EXPECT_EQ(shown.json->state, u"{\"name\":\"before\"}");
+    EXPECT_EQ(steps, kRevoked);
+
+    // The item popup: the title row cannot be added to, deleted or printed; the last row under
+    // the title cannot be deleted.
+    const auto greyed = [&](UINT id) {
+        HMENU menu = arrowpane::CreateViewMenu();
+        HMENU popup = GetSubMenu(menu, arrowpane::kItemPopup);
+        v->PrepareItemPopup(popup);
+        const bool grey = (GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+        DestroyMenu(menu);
+        return grey;
+    };
+    for (UINT id : {32792u, 32791u, 32793u, 32773u})
+        EXPECT_TRUE(greyed(id)) << id;
+    EXPECT_FALSE(greyed(32789));
+    auto row = ItemRowStub::make();
+    sheet_->items[1] = ComPtr<IUnknown>(static_cast<IRostel*>(row.get()));
+    SendMessage(v->control_window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 40 + 30));
+    for (SHORT children : {1, 2}) {
+        items->root->children = children;
+        EXPECT_EQ(greyed(32793), children == 1) << children;
+        EXPECT_FALSE(greyed(32791));
     }
     view_->Detach();
 }

@@ -5,6 +5,7 @@
 #include <platform/text/convert.h>
 #include <platform/ui/control_site.h>
 #include <platform/ui/menu.h>
+#include <platform/ui/screenshot.h>
 #include <platform/ui/window.h>
 
 #include <chronoruler/iqtimescale.h>
@@ -51,11 +52,11 @@ Layout layout_of(HMENU menu)
     return out;
 }
 
-class MenusTest : public ViewFixture {
+class MenusTest : public NetworkCommandsFixture {
 protected:
     void SetUp() override
     {
-        ViewFixture::SetUp();
+        NetworkCommandsFixture::SetUp();
         // The host window hears the view's news and answers its requests for helpers.
         pane_->set_proc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m == WM_NOTIFY && w == 39002) return platform::ui::AnswerHostObject(l, host_browser), 0;
@@ -67,30 +68,6 @@ protected:
             if (m == arrowpane::PVN_NETWORK_CLICK) return ++network_clicks, 0;
             return DefWindowProc(h, m, w, l);
         });
-        view_ = view_on_sheet(network_sheet(0, 20), std::vector<SHORT>(20, 1));
-        layer_ = current_layer(doc_.get());
-        match_document_sheet(doc_.get(), 0);
-        v_ = impl(view_.get());
-        v_->UpdateLayout();
-    }
-    void TearDown() override
-    {
-        view_->Detach();
-        ViewFixture::TearDown();
-    }
-    ComPtr<IProjNode> node_at(LONG x, LONG y)
-    {
-        ComPtr<IUnknown> made;
-        EXPECT_EQ(layer_->AddNode(x, y, 0, made.put()), S_OK);
-        auto node = made.query<IProjNode>();
-        node->put__dispPoint(0, POINT{x, y});
-        return node;
-    }
-    ComPtr<IProjAct> act_between(IProjNode* a, IProjNode* b)
-    {
-        ComPtr<IUnknown> made;
-        EXPECT_EQ(layer_->AddAct(a, b, made.put()), S_OK);
-        return made.query<IProjAct>();
     }
     // The view's popup at the position, adapted as it opens.
     Layout adapted(int position, void (arrowpane::CProjView::*adapt)(HMENU))
@@ -106,9 +83,6 @@ protected:
         return out;
     }
 
-    ComPtr<IProjView> view_;
-    ComPtr<IProjLayer> layer_;
-    arrowpane::CProjView* v_ = nullptr;
     IUnknown* host_browser = nullptr;
     IUnknown* host_shell = nullptr;
     int navigated = 0;
@@ -185,8 +159,8 @@ TEST_F(MenusTest, NodePopupsLoseWhatTheNodeLacksWithoutStraySeparators)
     current_layer(doc_.get());
     doc_->put_CurrentLayer(layer_.get());
     EXPECT_EQ(adapted(arrowpane::kNodePopup, &arrowpane::CProjView::PrepareNodePopup),
-              (Layout{"32820", "-", "32861", "32823", "32822", "-", ">検索", "33066", "-", "32998", "32999", "-",
-                      "207", "32780"}));
+              (Layout{"32820", "-", "32861", "32823", "32822", "-", ">検索", "33066", "-", "32998", "32999", "-", "207",
+                      "32780"}));
     ASSERT_EQ(last_submenus.size(), 1u);
     EXPECT_EQ(last_submenus[0], Layout{"3840"});
 }
@@ -255,8 +229,8 @@ TEST_F(MenusTest, TheCalendarPopupOffersTheNamedSetsAndTheUnitsOfTheTimeScale)
         EXPECT_EQ(units, c.units) << c.time_unit;
         ASSERT_EQ(sets.size(), 2u);
         // At most nine named sets: the tenth would run into the next unit's commands.
-        EXPECT_EQ(sets[1], (Layout{"33110", "33111", "33112", "33113", "33114", "33115", "33116", "33117", "33118",
-                                   "33119"}));
+        EXPECT_EQ(sets[1],
+                  (Layout{"33110", "33111", "33112", "33113", "33114", "33115", "33116", "33117", "33118", "33119"}));
         EXPECT_EQ(sets[0].size(), 3u);
         EXPECT_EQ(sets[0][0], c.time_unit == 0 ? "33160g" : "33160") << "a unit's own entries grey with it";
     }
@@ -296,8 +270,8 @@ TEST_F(MenusTest, WebSearchesFillTheTemplateFromTheObjectAndAskForEachInput)
         view_->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get()));
         SendMessage(v_->control_window(), WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
     }
-    EXPECT_EQ(visited, (std::vector<std::u16string>{cases[0].address, cases[1].address, cases[2].address,
-                                                    cases[3].address}));
+    EXPECT_EQ(visited,
+              (std::vector<std::u16string>{cases[0].address, cases[1].address, cases[2].address, cases[3].address}));
     EXPECT_EQ(shell->asked, 2) << "a cancelled input still asks for the next";
     EXPECT_EQ(navigated, 4);
     // Without a shell helper, or on anything but a node or an activity, nothing happens.
@@ -336,6 +310,22 @@ TEST_F(MenusTest, LinksGoThroughTheHostsBrowserOrTheDesktopAfterConfirmation)
     EXPECT_EQ(navigated, 5) << "the host hears of every navigation";
 }
 
+TEST_F(MenusTest, ObjectPagesGetTheHostsBrowserAndOnlyShownPagesTellTheViews)
+{
+    EXPECT_EQ(v_->ShowObjectProperty(0), S_FALSE) << "no current node";
+    auto node = node_at(300, 50);
+    layer_->put_CurrentNode(node.get());
+    auto browser = RecordingBrowser::make();
+    host_browser = static_cast<ICoreWebView2_3*>(browser.get());
+    auto other = listen(doc_.get());
+    // The pages of a node of this bare document cannot show: the views are not told.
+    EXPECT_EQ(v_->ShowObjectProperty(0), S_OK);
+    ComPtr<IUnknown> handed;
+    node->get_BrowserUnknown(handed.put());
+    EXPECT_TRUE(platform::same_object(handed.get(), static_cast<ICoreWebView2_3*>(browser.get())));
+    EXPECT_EQ(std::count(other->codes.begin(), other->codes.end(), 1), 0);
+}
+
 TEST_F(MenusTest, TheItemCellUnderAPointIsFoundOnlyWhileTheItemAreaShows)
 {
     // Rows of 20 from y 0 (no header in this sheet): row 2 spans 40 to 60.
@@ -367,6 +357,71 @@ TEST_F(MenusTest, TheItemCellUnderAPointIsFoundOnlyWhileTheItemAreaShows)
     view_->put_IsItemExpand(0);
     for (POINT pt : {POINT{left + 1, 50}, POINT{right, 50}, POINT{10, 10}})
         EXPECT_FALSE(v_->HitItemCell(pt, &row, &column, &cell));
+}
+
+// A popup service that looks at each popup as it shows.
+class PeekingMenus final : public platform::ui::RecordingUiService {
+public:
+    std::function<void(HMENU)> on_track;
+    UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override
+    {
+        if (on_track) on_track(menu);
+        return RecordingUiService::track_popup_menu(menu, flags, x, y, owner);
+    }
+};
+
+TEST_F(MenusTest, TheItemMenuShowsTheRowsPrintStateAndMarksTheRowWhileOpen)
+{
+    auto peek = std::make_shared<PeekingMenus>();
+    platform::ui::ScopedUiService scoped(peek);
+    HWND hwnd = v_->control_window();
+    Layout shown;
+    QRgb during = 0;
+    peek->on_track = [&](HMENU menu) {
+        shown = layout_of(menu);
+        during = platform::ui::screenshot(hwnd).pixel(20, 50) & 0xFFFFFFu;
+    };
+    // Rows of 20 from y 0; the fake sheet prints the even rows. The menu repaints the view as it
+    // clears the selection; so does the test before it looks.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QRgb before = platform::ui::screenshot(hwnd).pixel(20, 50) & 0xFFFFFFu;
+    SendMessage(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 50));
+    EXPECT_EQ(shown, (Layout{"32789", "-", "32792", "32791", "32788", "32793g", "-", "32773c"}));
+    EXPECT_NE(during, before) << "the row is marked while the menu shows";
+    EXPECT_EQ(platform::ui::screenshot(hwnd).pixel(20, 50) & 0xFFFFFFu, before);
+    EXPECT_EQ(v_->current_row(), nullptr) << "the fake rows are no item rows";
+    SendMessage(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 30));
+    EXPECT_EQ(shown.back(), "32773") << "a row that is not printed";
+
+    // On one of the selected rows the entry switches them all and the properties are greyed.
+    v_->selected_rows() = {sheet_->items[1].get(), sheet_->items[2].get()};
+    SendMessage(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 50));
+    EXPECT_EQ(shown.front(), "32789g");
+    EXPECT_EQ(peek->menus.back().back(), arrowpane::strings::kPrintToggle);
+    EXPECT_EQ(v_->selected_rows().size(), 2u);
+    // Elsewhere the selected rows are let go.
+    SendMessage(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 90));
+    EXPECT_TRUE(v_->selected_rows().empty());
+    EXPECT_EQ(shown.front(), "32789");
+}
+
+TEST_F(MenusTest, ARightClickOnANodeOffersItsAdaptedPopupAndMakesItCurrent)
+{
+    auto node = node_at(300, 50);
+    const POINT at = arrowpane::NodePoint(node.get(), false);
+    ui_->menu_choices.push_back(32820);
+    std::vector<arrowpane::ViewEdit> edits;
+    SendMessage(v_->control_window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(ui_->menus.size(), 1u);
+    EXPECT_TRUE(ui_->menus[0].front().starts_with(u"プロパティ"));
+    EXPECT_TRUE(std::none_of(ui_->menus[0].begin(), ui_->menus[0].end(), [](const std::u16string& t) {
+        return t.starts_with(u"ファイル標準フォント");
+    })) << "adapted as it opened";
+    ComPtr<IUnknown> current;
+    layer_->get_CurrentNode(current.put());
+    EXPECT_TRUE(platform::same_object(current.get(), node.get()));
+    EXPECT_EQ(v_->command_state.context_kind, 2);
+    ASSERT_EQ(v_->selection().size(), 1u);
 }
 
 }  // namespace

@@ -378,6 +378,23 @@ TEST_F(SelectionClipboardTest, TheTargetDialogOfAOneLayerProjectTransfersIntoANe
     EXPECT_EQ(count, 2) << "the dialog made the new layer";
 }
 
+TEST_F(SelectionClipboardTest, TheMoveCommandWrapsTheGroupMoveInOneStepAndTellsTheViews)
+{
+    std::vector<ViewEdit> asked;
+    v_->edit_handler = [&](ViewEdit e, const ViewEditRequest& r) {
+        asked.push_back(e);
+        if (e != ViewEdit::GroupMove) return arrowpane::RunSelectionEdit(*v_, e, r);
+        steps.push_back("move");
+        return true;
+    };
+    select({ab_.get()});
+    reset();
+    send(view_.get(), WM_COMMAND, MAKEWPARAM(32860, 0));
+    EXPECT_EQ(asked, (std::vector<ViewEdit>{ViewEdit::Command, ViewEdit::GroupMove}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "move", "-", "commit"}));
+    EXPECT_EQ(others_->codes, std::vector<DISPID>{-1});
+}
+
 TEST_F(SelectionClipboardTest, TheReleaseEndsAnItemRowRangeAndAOneRowRangeToggles)
 {
     const auto release = [&](int anchor, int current) {

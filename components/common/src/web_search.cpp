@@ -1,5 +1,4 @@
 #include <common/web_search.h>
-
 #include <platform/text/convert.h>
 
 namespace common {

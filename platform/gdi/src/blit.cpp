@@ -490,8 +490,7 @@ try {
     if (to.isEmpty() || from.isEmpty()) return TRUE;
     QImage part;
     // The source carries premultiplied per-pixel alpha in its fourth byte when asked to.
-    const QImage::Format format =
-        (bf.AlphaFormat & AC_SRC_ALPHA) ? QImage::Format_ARGB32_Premultiplied : img->format();
+    const QImage::Format format = (bf.AlphaFormat & AC_SRC_ALPHA) ? QImage::Format_ARGB32_Premultiplied : img->format();
     if (img->depth() == 32 && img != dst->raster()) {
         // Another surface's pixels are read in place: a whole picture blended at once (the
         // dimmed copy of a view) would otherwise be copied first.

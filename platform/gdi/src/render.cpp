@@ -337,6 +337,13 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
     if (rop == R2_NOP) return;
     if (QImage* img = dc.raster()) {
         const bool mono = dc.st.bitmap && dc.st.bitmap->mono;
+        if (bounds) {
+            // A drawing whose bounds miss the raster or the clip changes no pixel: the painter's
+            // set-up and clipping are spared.
+            QRect area = bounds->intersected(QRect(QPoint(0, 0), img->size()));
+            if (dc.st.has_clip) area = area.intersected(dc.st.clip.boundingRect());
+            if (area.isEmpty()) return;
+        }
         if (rop == R2_COPYPEN) {
             QPainter& p = dc.surface_painter();
             if (!p.isActive()) return;
@@ -603,9 +610,9 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         for (const QRect& a : area)
             for (int y = a.top(); y <= a.bottom(); ++y) {
                 QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
-                const QRgb* from = pattern ? solid.data()
-                                           : reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) +
-                                                 (a.left() - r.left());
+                const QRgb* from =
+                    pattern ? solid.data()
+                            : reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
                 rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
             }
         return true;
