@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "doc_fixture.h"
+#include "empty_print_form.h"
 #include "doc_template.h"
 #include "doc_test_support.h"
 #include "main_frame.h"
