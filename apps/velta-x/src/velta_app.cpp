@@ -25,6 +25,7 @@
 #include "main_frame.h"
 #include "velta_doc.h"
 #include "velta_strings.h"
+#include "velta_view.h"
 
 namespace veltax {
 
@@ -284,7 +285,7 @@ std::unique_ptr<platform::frame::SingleDocTemplate> CVeltaXApp::CreateDocTemplat
     using namespace platform::frame;
     return std::make_unique<CVeltaXDocTemplate>(DocTemplateClasses{[] { return std::make_unique<CVeltaXDoc>(); },
                                                                    [] { return std::make_unique<CMainFrame>(); },
-                                                                   [] { return std::make_unique<View>(); }});
+                                                                   [] { return std::make_unique<CVeltaXView>(); }});
 }
 
 }  // namespace veltax
