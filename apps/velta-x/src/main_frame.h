@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_view.h"
 #include "panes_placeholder.h"
 
 class QObject;

@@ -33,20 +33,18 @@ class COutlineView : public PanePlaceholder {};
 class PagePlaceholder {
 public:
     PagePlaceholder() = default;
-    ~PagePlaceholder();
+    virtual ~PagePlaceholder();
     PagePlaceholder(const PagePlaceholder&) = delete;
     PagePlaceholder& operator=(const PagePlaceholder&) = delete;
 
-    BOOL Create(HWND parent, UINT id);
+    virtual BOOL Create(HWND parent, UINT id);
     HWND hwnd() const { return hwnd_; }
 
-private:
+protected:
     HWND hwnd_ = nullptr;
 };
 
-class CFolderView : public PagePlaceholder {};
 class CLibView : public PagePlaceholder {};
-class CFavView : public PagePlaceholder {};
 class CSearchView : public PagePlaceholder {};
 
 }  // namespace veltax
