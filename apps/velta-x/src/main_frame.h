@@ -5,6 +5,7 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/unknown.h>
 #include <platform/frame/caption_bar.h>
+#include <platform/frame/looks.h>
 #include <platform/frame/command_bar.h>
 #include <platform/frame/navigation_bar.h>
 #include <platform/frame/status_bar.h>
@@ -17,8 +18,11 @@
 #include "panes_placeholder.h"
 
 class QObject;
+struct IProjView;
 
 namespace veltax {
+
+class CVeltaXView;
 
 // The navigation bar.
 class COutlookBar : public platform::frame::NavigationBar {};
@@ -131,6 +135,34 @@ private:
     std::unique_ptr<QObject> size_hook_;
     HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);
     void build_command_bar();
+
+public:
+    // ---- the frame's own commands (frame_commands.cpp) ----
+    // Registers the handlers of the frame's own commands (called by the constructor).
+    void RegisterFrameCommands();
+    // The palette of a look command.
+    static platform::frame::Look LookOfCommand(int command);
+    void OnApplicationLook(UINT id);
+    void OnFileCloseProject();
+    // The program shows no print preview window: outside one, printing is the print pane's.
+    bool IsPrintPreview() const { return false; }
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnViewPane(UINT id);
+    void OnUpdateViewPane(platform::frame::CommandUI& ui);
+    void OnViewAreaZoom();
+    // Input modes: the control's mode, shown on the mode button.
+    void OnInputMode(UINT id);
+    void OnUpdateInputMode(platform::frame::CommandUI& ui);
+    // Line shapes and styles: the selected activities', else the default for new ones.
+    void OnLineAttribute(UINT id);
+    void OnUpdateLineAttribute(platform::frame::CommandUI& ui);
+    // The activity toolbar's shapes and styles: the default only.
+    void OnToolbarLineAttribute(UINT id);
+    void OnUpdateToolbarLineAttribute(platform::frame::CommandUI& ui);
+    // The active network view host and its control; null when there is none.
+    CVeltaXView* ActiveNetworkView() const;
+    IProjView* ActiveControl() const;
 };
 
 }  // namespace veltax
