@@ -23,38 +23,16 @@
 
 #include "proj_view.h"
 #include "project_gen.h"
+#include "view_bench_document.h"
 #include "view_geometry.h"
 
 namespace {
 
 using platform::ComPtr;
 
-// The document as the view takes it: the generated document lends no calendar rows of its own
-// without a print form, so a calendar row set stands in.
-class HoverBenchDocument final : public IUnknown {
-public:
-    HoverBenchDocument(IUnknown* real, IUnknown* calendar) : inner(real), cal_set(calendar) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown) {
-            *ppv = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        const HRESULT hr = inner->QueryInterface(riid, ppv);
-        if (FAILED(hr) && riid == IID_IQCalSet && cal_set) return cal_set->QueryInterface(riid, ppv);
-        return hr;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    ComPtr<IUnknown> inner;
-    ComPtr<IUnknown> cal_set;
-    ULONG refs = 1;
-};
-
 struct HoverBench {
     schedra_bench::GeneratedProject project;
-    std::unique_ptr<HoverBenchDocument> shown;
+    std::unique_ptr<arrowpane_bench::ViewBenchDocument> shown;
     HWND window = nullptr;
     std::unique_ptr<platform::ui::ControlWindow> site;
     ComPtr<IProjView> view;
@@ -74,20 +52,7 @@ HoverBench& hover_bench()
     static DWORD cookie = 0;
     auto factory = platform::ClassFactory::make(&platform::create_class_instance<arrowpane::CProjView>);
     CoRegisterClassObject(CLSID_ProjView, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie);
-    ComPtr<IUnknown> calendar, fields;
-    CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, calendar.put_void());
-    // The item columns and drawing attributes a program gives a new project.
-    CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, fields.put_void());
-    if (auto set = fields.query<IRostelFieldSet>()) {
-        set->SetDefault();
-        bench.project.document()->put_ItemFieldSetting(fields.get());
-    }
-    if (auto attrs = ComPtr<IUnknown>(bench.project.document()).query<IVeltaDrawAttr>()) {
-        IUnknown* lent = nullptr;
-        if (FAILED(attrs->get_QLines(0, &lent)) || !lent) attrs->SetFromSystem(nullptr);
-    }
-    bench.shown = std::make_unique<HoverBenchDocument>(
-        ComPtr<IUnknown>(bench.project.document()).query<IUnknown>().get(), calendar.get());
+    bench.shown = arrowpane_bench::MakeViewBenchDocument(bench.project.document());
     bench.window = platform::ui::create_window(nullptr, RECT{0, 0, 1200, 800}, WS_POPUP | WS_VISIBLE, {});
     bench.site = std::make_unique<platform::ui::ControlWindow>();
     bench.failure = "the view could not be created";

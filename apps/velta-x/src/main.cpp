@@ -1,32 +1,38 @@
-// The schedule editor's start-up: for now a main window that names the project it was given.
+// The schedule editor's start: the application object runs its start-up, the event loop runs
+// while the main window lives, and the shut-down follows.
 #include <common/first_start.h>
-#include <platform/version.h>
+#include <platform/web/webview2.h>
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
+
+#include <string>
+#include <vector>
+
+#include "velta_app.h"
+#include "velta_strings.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The browser engine learns the program's scheme before the application object exists.
+    platform::web::RegisterWebSchemes({u"velta"});
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velta-X"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf16(veltax::strings::kAppUserModelId));
     // A new user gets the shipped defaults before anything loads them.
     common::PrepareUserDefaults();
 
-    const auto& version = platform::module_version();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velta-X"));
+    std::vector<std::u16string> args;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(arguments.at(i).toStdU16String());
 
-    QString text = QStringLiteral("工程表エディタ Velta-X");
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1) text += QStringLiteral("\n") + QFileInfo(args.at(1)).fileName();
-    auto* label = new QLabel(text, &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.statusBar()->showMessage(QStringLiteral("バージョン ") + QString::fromUtf16(version.file_version));
-    window.resize(1200, 800);
-    window.show();
-    return QApplication::exec();
+    veltax::CVeltaXApp app(std::move(args));
+    int code = 0;
+    if (!app.InitInstance())
+        code = 1;
+    else if (app.m_pMainWnd)
+        code = QApplication::exec();
+    app.ExitInstance();
+    return code;
 }

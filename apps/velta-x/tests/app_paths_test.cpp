@@ -1,8 +1,7 @@
 // The program's own path is absolute and names an existing file.
-#include <gtest/gtest.h>
-
 #include <QFileInfo>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include "app_paths.h"
 

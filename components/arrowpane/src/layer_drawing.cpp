@@ -111,21 +111,28 @@ int ActivityHighlightType(LONG critical, LONG duration, LONG work)
 
 namespace {
 
+// The box attribute whose pens draw an activity: its own, else the first of the document's
+// drawing attributes (or of the system defaults without them).
+ComPtr<IQRect2> layer_pen_attribute(IUnknown* doc, IVeltaSystem* system, IUnknown* attribute, bool* from_defaults)
+{
+    *from_defaults = false;
+    auto out = layer_face<IQRect2>(attribute);
+    if (out) return out;
+    IUnknown* first = nullptr;  // lent by the attributes
+    if (auto attrs = layer_face<IVeltaDrawAttr>(doc))
+        attrs->get_QRects(0, &first);
+    else if (auto sys_attrs = layer_face<IVeltaDrawAttr>(system))
+        sys_attrs->get_QRects(0, &first);
+    *from_defaults = true;
+    return layer_face<IQRect2>(first);
+}
+
 LayerPens layer_make_pens(IUnknown* doc, IVeltaSystem* system, SHORT act_style, SHORT line_style, bool hide,
                           SHORT hide_type, IUnknown* attribute)
 {
     LayerPens out;
     bool from_defaults = false;
-    out.attribute = layer_face<IQRect2>(attribute);
-    if (!out.attribute) {
-        IUnknown* first = nullptr;  // lent by the attributes
-        if (auto attrs = layer_face<IVeltaDrawAttr>(doc))
-            attrs->get_QRects(0, &first);
-        else if (auto sys_attrs = layer_face<IVeltaDrawAttr>(system))
-            sys_attrs->get_QRects(0, &first);
-        out.attribute = layer_face<IQRect2>(first);
-        from_defaults = true;
-    }
+    out.attribute = layer_pen_attribute(doc, system, attribute, &from_defaults);
     if (!out.attribute) return out;
     IQRect2* a = out.attribute.get();
     a->put_IsPrint(0);
@@ -169,9 +176,13 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
     ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
         auto node = layer_face<IProjNode>(member);
         if (!node) return true;
-        const POINT pt = NodePoint(node.get(), true);
+        POINT pt{0, 0};
+        const bool placed = SUCCEEDED(node->RecalcPosition(0, &pt));
         const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
         node->put_IsVisible(0, inside ? 1 : 0);
+        // A node that could not be placed keeps its earlier point: the activities ask it.
+        if (paint_.nodes_seen.active() && placed)
+            paint_.nodes_seen.put(node.query<IUnknown>().get(), NodeSeen{pt, inside});
         return true;
     });
 }
@@ -264,9 +275,11 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
     if (nodes)
         ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
+            // A node this paint found outside the network draws nothing.
+            const ComPtr<IUnknown> id = layer_face<IUnknown>(member);
+            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
             auto node = layer_face<IProjNode>(member);
             if (!node) return true;
-            const ComPtr<IUnknown> id = node.query<IUnknown>();
             const bool is_start = start_id && id.get() == start_id.get();
             if (current && current_id && id.get() == current_id.get()) {
                 SelectObject(hdc, mark_pen.get());
@@ -409,39 +422,133 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
     layer->get_HolidayStyle(&holiday_style);
     if (!show_holiday) holiday_style = 3;
     if (!acts) return;
+    // Activities whose drawing cannot reach the clip are passed over. The helper keeps the
+    // settings of the last activity drawn for the marks and hit tests that follow, so the last one
+    // the visibility rules show is drawn in any case (it changes no pixel when off the clip).
+    ActivityCull cull;
+    const bool culling = GetClipBox(hdc, &cull.clip) != ERROR;
+    TEXTMETRICW metrics{};
+    if (GetTextMetricsW(hdc, &metrics)) cull.line_height = metrics.tmHeight + metrics.tmExternalLeading;
+    ComPtr<IProjAct> passed_over_last;
     ForEachMember<IProjActs>(acts.get(), [&](IUnknown* member) {
         auto act = layer_face<IProjAct>(member);
         if (!act) return true;
-        draw_activity(hdc, act.get(), rect, current, holiday_pass, act_style, text_style, date_format, holiday_style);
+        const ActivityPaint done = draw_activity(hdc, act.get(), rect, current, holiday_pass, act_style, text_style,
+                                                 date_format, holiday_style, culling ? &cull : nullptr);
+        if (done == ActivityPaint::OffClip)
+            passed_over_last = act;
+        else if (done == ActivityPaint::Drawn)
+            passed_over_last = nullptr;
         if (!holiday_pass && progress_line) layer->CheckActualLine(act.get());
         return true;
     });
+    if (passed_over_last)
+        draw_activity(hdc, passed_over_last.get(), rect, current, holiday_pass, act_style, text_style, date_format,
+                      holiday_style, nullptr);
 }
 
-void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
-                              SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style)
+namespace {
+
+bool layer_boxes_meet(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether anything an activity draws can reach the clip. The route is bounded by its end points
+// (and its heading row for the shapes through it) grown by more than any reach of the helper's
+// shapes: bends and bulges within a row, arrowheads, double and wavy lines, bars with their
+// shadows and pen widths. In the main pass the name and date figures sit about the text anchor:
+// when that band meets the clip vertically their widths are measured. Anything unusual (a
+// leader, a font of its own, upright text) counts as reaching.
+bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
+                            SHORT shape, SHORT act_style, SHORT text_style, SHORT date_format, IQRect2* pen_attribute,
+                            bool holiday_pass)
+{
+    const ViewLayout& l = view.layout();
+    const bool bars = act_style == 2 || act_style == 3;
+    RECT route{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x) + 1, std::max(p1.y, p2.y) + 1};
+    if (shape == 3 || shape == 4) {
+        const LONG y = ActivityHeadingY(act, view.sheet());
+        route.top = std::min(route.top, y);
+        route.bottom = std::max(route.bottom, y + 1);
+    }
+    SHORT width = 1, bar_height = 0, shadow_x = 0, shadow_y = 0;
+    if (pen_attribute) pen_attribute->get_LineWidth(&width);
+    if (bars) {
+        act->get_BarHeight1(&bar_height);
+        SHORT style = 0, frame_width = 0, pattern = 0, pattern_ext = 0;
+        OLE_COLOR frame = 0, fore = 0, back = 0, shadow = 0;
+        VARIANT_BOOL has_shadow = 0;
+        if (pen_attribute)
+            pen_attribute->GetProperty(&style, &frame_width, &frame, &fore, &back, &pattern, &pattern_ext, &has_shadow,
+                                       &shadow, &shadow_x, &shadow_y);
+    }
+    const LONG pen = 2 * std::abs(width) + 4;
+    const LONG reach = 2 * l.row_height + 2 * l.column_width + 3 * l.bar_offset +
+                       MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(shadow_x) + std::abs(shadow_y) + pen +
+                       16;
+    const RECT grown{route.left - reach, route.top - reach, route.right + reach, route.bottom + reach};
+    if (layer_boxes_meet(grown, cull.clip)) return true;
+    if (holiday_pass || p1.x == p2.x || text_style < 0 || text_style > 3) return false;
+    ComPtr<IUnknown> leader;
+    ComPtr<IFontDisp> font;
+    LONG vertical = 0;
+    act->get_Leader(leader.put());
+    act->get_TextFont(font.put());
+    act->get_IsVert(&vertical);
+    if (leader || font || vertical || cull.line_height <= 0) return true;
+    POINT anchor{0, 0};
+    if (!view.GetActivityTextAnchor(act, p1, p2, &anchor, act_style, text_style)) return false;
+    const LONG step = MulDiv(l.bar_offset, std::abs(bar_height), 100) + 1;
+    const LONG half_height = 2 * cull.line_height + pen + 2 * step + 16;
+    if (anchor.y + half_height <= cull.clip.top || anchor.y - half_height >= cull.clip.bottom) return false;
+    platform::Bstr name;
+    act->get_Name(name.put());
+    const SIZE name_size = TextExtent(hdc, name.view());
+    LONG work = 0, term = 0, term_wo = 0;
+    act->get_Work(&work);
+    act->get_Term(&term);
+    act->get_TermWithoutHoliday(&term_wo);
+    const SIZE date_size = TextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
+    const LONG half_width = std::max(name_size.cx, date_size.cx) / 2 + pen + 16;
+    return layer_boxes_meet(
+        RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
+}
+
+}  // namespace
+
+ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
+                                       SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
+                                       const ActivityCull* cull)
 {
     LONG across = 0;
     act->get_IsAccrossHoliday(&across);
     // The holiday pass draws only activities across holidays: the others are passed over before
     // their geometry is read.
-    if (holiday_pass && !across) return;
+    if (holiday_pass && !across) return ActivityPaint::Hidden;
     POINT p1{}, p2{};
-    if (!ActivityEndPoints(act, &p1, &p2) || !ActivityVisibleIn(act, p1, p2, rect, sheet_.get())) return;
-    if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return;
+    if (!ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen)) return ActivityPaint::Hidden;
+    if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
-    act->get_LineStyle(&line_style);
     act->get_Shape(&shape);
-    act->get_IsCritical(&critical);
-    act->get_Work(&work);
-    act->get_Term(&term);
-    act->get_TermWithoutHoliday(&term_wo);
-    const LONG duration = across ? term_wo : term;
     IVeltaDrawHelper* h = draw_helper_.get();
     const bool bars = act_style == 2 || act_style == 3;
     ComPtr<IUnknown> attribute;
     act->get_DrawAttribute(0, attribute.put());
+    if (cull) {
+        bool from_defaults = false;
+        const auto pen_attribute = layer_pen_attribute(document_.get(), system_.get(), attribute.get(), &from_defaults);
+        if (!layer_activity_reaches(*this, hdc, act, *cull, p1, p2, shape, act_style, text_style, date_format,
+                                    pen_attribute.get(), holiday_pass))
+            return ActivityPaint::OffClip;
+    }
+    act->get_Work(&work);
+    act->get_Term(&term);
+    act->get_TermWithoutHoliday(&term_wo);
+    act->get_LineStyle(&line_style);
+    act->get_IsCritical(&critical);
+    const LONG duration = across ? term_wo : term;
     LONG bar_net = 0;
     if (h) {
         if (!bars) {
@@ -507,7 +614,7 @@ void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool cur
     if (old_pen) SelectObject(hdc, old_pen);
     if (pens.attribute) pens.attribute->ClearCache();
     if (h) h->put_SelectedQRect2(nullptr);
-    if (holiday_pass) return;
+    if (holiday_pass) return ActivityPaint::Drawn;
     highlight_activity(hdc, highlight, act);
 
     POINT anchor{0, 0};
@@ -567,9 +674,9 @@ void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool cur
         SetTextColor(hdc, old_colour);
     }
     // Date figures.
-    if (((line_style == 1 || line_style == 2) && work < 1) || vertical_line) return;
+    if (((line_style == 1 || line_style == 2) && work < 1) || vertical_line) return ActivityPaint::Drawn;
     std::u16string date = ActivityDateText(date_format, work, term_wo, term);
-    if (date.empty() || !h) return;
+    if (date.empty() || !h) return ActivityPaint::Drawn;
     const LONG o2 = layer_text_step(act, act_style, shape, p1, p2, layout_.bar_offset);
     const SIZE ext = TextExtent(hdc, date);
     if (text_style >= 0 && text_style <= 2) {
@@ -581,6 +688,7 @@ void CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool cur
         RECT box{anchor.x - ext.cx / 2 - 1, bottom - ext.cy, anchor.x + ext.cx / 2 + 1, bottom};
         h->DrawAttrText(hdc, &box, layer_text_arg(date), 6, 0, 3);
     }
+    return ActivityPaint::Drawn;
 }
 
 bool CProjView::holiday_columns_meet(HDC hdc, POINT p1, POINT p2) const
@@ -618,11 +726,27 @@ void CProjView::draw_comment(HDC hdc, IProjComment* comment)
     comment->get_IsFrame(&framed);
     comment->get_IsTransparent(&transparent);
     ComPtr<IQLine2> line;
-    HGDIOBJ pen = GetStockObject(NULL_PEN);
     if (framed) {
         ComPtr<IUnknown> line_unk;
         comment->get_FrameLine(line_unk.put());
         line = layer_face<IQLine2>(line_unk.get());
+    }
+    // A comment draws within its frame and its shaped ends; its text is clipped to a box inside
+    // the frame, which only the middle and lower placements move upwards. One that cannot reach
+    // the clip is passed over.
+    SHORT frame_width = 0, align = 0;
+    if (line) line->get_Width(&frame_width);
+    comment->get_Align(&align);
+    const LONG reach = 2 * layout_.column_width + 2 * std::abs(frame_width) + 16;
+    RECT clip{};
+    if (GetClipBox(hdc, &clip) != ERROR) {
+        const bool top_placed = ((align >> 8) & 0xFF) != 1 && ((align >> 8) & 0xFF) != 2;
+        if (frame.right + reach <= clip.left || frame.left - reach >= clip.right || frame.bottom + reach <= clip.top ||
+            (top_placed && frame.top - reach >= clip.bottom))
+            return;
+    }
+    HGDIOBJ pen = GetStockObject(NULL_PEN);
+    if (framed) {
         if (line) {
             line->UpdateCache();
             line->put_IsPrint(0);
@@ -651,8 +775,6 @@ void CProjView::draw_comment(HDC hdc, IProjComment* comment)
     if (left_limit == 1 || left_limit == 2) box.left += layout_.column_width / 2;
     if (right_limit == 1 || right_limit == 2) box.right -= layout_.column_width / 2;
     box = RECT{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
-    SHORT align = 0;
-    comment->get_Align(&align);
     const int horizontal = align & 0xFF, placement = (align >> 8) & 0xFF;
     UINT format = DT_WORDBREAK | (horizontal == 1 ? DT_CENTER : horizontal == 2 ? DT_RIGHT : DT_LEFT);
     platform::Bstr text_b;

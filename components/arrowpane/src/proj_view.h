@@ -21,6 +21,9 @@
 #include <span>
 #include <vector>
 
+#include "net_state.h"
+#include "selection_state.h"
+#include "commands_state.h"
 #include "view_input.h"
 #include "view_layout.h"
 #include "view_paint_state.h"
@@ -109,99 +112,91 @@ public:
     HRESULT STDMETHODCALLTYPE _getSelectionCountEx(SHORT* pnSelAct, SHORT* pnSelNode, SHORT* pnSelCmt) override;
     HRESULT STDMETHODCALLTYPE GetSelectionCountEx(SHORT* pnSelAct, SHORT* pnSelNode, SHORT* pnSelCmt) override;
 
-    // ---- IProjView: members that come with the clipboard and selection attribute work ----
-    HRESULT STDMETHODCALLTYPE get_CanCut(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CanCopy(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CanPaste(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoCut() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoCopy() override { return E_NOTIMPL; }
+    // ---- IProjView: the selection as a whole (selection_members.cpp, selection_clipboard.cpp) ----
+    HRESULT STDMETHODCALLTYPE get_CanCut(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE get_CanCopy(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE get_CanPaste(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE DoCut() override;
+    HRESULT STDMETHODCALLTYPE DoCopy() override;
     HRESULT STDMETHODCALLTYPE DoPaste() override;
-    HRESULT STDMETHODCALLTYPE ResetSelection() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedFont() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedActivityStyle() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedFontAttr(BSTR*, SHORT*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetDefaultNetAttr(SHORT*, SHORT*, SHORT*, OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedNetAttr(SHORT*, SHORT*, SHORT*, OLE_COLOR*, LONG*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedNetAttr(SHORT, SHORT, SHORT, LONG, OLE_COLOR, LONG) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetDefaultBarAttr(SHORT*, SHORT*, OLE_COLOR*, OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedBarAttr(SHORT*, SHORT*, OLE_COLOR*, LONG*, OLE_COLOR*, LONG*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedBarAttr(SHORT, SHORT, LONG, OLE_COLOR, LONG, OLE_COLOR, LONG) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SelectColor(OLE_COLOR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedFontFace(BSTR, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedFontSize(SHORT, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedActColor(OLE_COLOR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ResetSelection() override;
     HRESULT STDMETHODCALLTYPE DoSelectedCut() override;
     HRESULT STDMETHODCALLTYPE DoSelectedCopy() override;
-    HRESULT STDMETHODCALLTYPE get_IsExistSelection(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsExistSelection(LONG* pVal) override;
     HRESULT STDMETHODCALLTYPE DoSelectedDelete() override;
-    HRESULT STDMETHODCALLTYPE DoSelectAll() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedFontColor(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedFontColor(OLE_COLOR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE _changeSelectedFontColor(OLE_COLOR, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_IsSelectedFontBold(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_IsSelectedFontBold(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_IsSelectedFontItalic(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_IsSelectedFontItalic(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_IsSelectedFontUnderline(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_IsSelectedFontUnderline(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_IsSelectedFontStrikethrough(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_IsSelectedFontStrikethrough(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedBarStyle(SHORT, SHORT, SHORT, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedBarStyle(SHORT*, SHORT*, SHORT*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetDefaultBarStyle(SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedNodeStyle(SHORT, SHORT, SHORT, SHORT, SHORT, SHORT, BSTR, LONG) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetSelectedNodeStyle(SHORT*, SHORT*, SHORT*, SHORT*, SHORT*, SHORT*, BSTR*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetDefaultNodeStyle(SHORT*, SHORT*, SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedCmtStyle(SHORT, SHORT, SHORT, SHORT, LONG, OLE_COLOR, LONG) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetSelectedCmtStyle(SHORT*, SHORT*, SHORT*, SHORT*, LONG*, OLE_COLOR*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetDefaultCmtStyle(SHORT*, SHORT*, SHORT*, SHORT*, LONG*, OLE_COLOR*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedCmtFrame(SHORT, SHORT, LONG, OLE_COLOR, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedCmtFrame(SHORT*, SHORT*, LONG*, OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetDefaultCmtFrame(SHORT*, SHORT*, LONG*, OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetTypedSelection(SHORT, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedActStyle(SHORT, SHORT, SHORT, SHORT, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedActStyle(SHORT*, SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoSelectAll() override;
+    HRESULT STDMETHODCALLTYPE GetTypedSelection(SHORT nType, IUnknown** ppUnk) override;
+
+    // ---- IProjView: the look of the selected objects (selection_fonts.cpp, selection_acts.cpp,
+    // selection_shapes.cpp) ----
+    HRESULT STDMETHODCALLTYPE ChangeSelectedFont() override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedActivityStyle() override;
+    HRESULT STDMETHODCALLTYPE GetSelectedFontAttr(BSTR* pbstr, SHORT* pnSize, LONG* pbEnable) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultNetAttr(SHORT* pnShape, SHORT* pnStyle, SHORT* pnWidth,
+                                                OLE_COLOR* pcrLine) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedNetAttr(SHORT* pnShape, SHORT* pnStyle, SHORT* pnWidth, OLE_COLOR* pcrLine,
+                                                 LONG* pbEnable) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedNetAttr(SHORT nShape, SHORT nStyle, SHORT nWidth, LONG bColor,
+                                                    OLE_COLOR crLine, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultBarAttr(SHORT* pnFill, SHORT* pnPattern, OLE_COLOR* pcrLine,
+                                                OLE_COLOR* pcrBack) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedBarAttr(SHORT* pnFill, SHORT* pnPattern, OLE_COLOR* pcrLine, LONG* pbEnable,
+                                                 OLE_COLOR* pcrBack, LONG* pbBack) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedBarAttr(SHORT nFill, SHORT nPattern, LONG bColor, OLE_COLOR crLine,
+                                                    LONG bBkColor, OLE_COLOR crBack, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE SelectColor(OLE_COLOR* pcrLine, LONG* pbEnable) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedFontFace(BSTR bstrFace, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedFontSize(SHORT nSize, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedActColor(OLE_COLOR crLine, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedFontColor(LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedFontColor(OLE_COLOR* pcrFont, LONG* pbEnable) override;
+    HRESULT STDMETHODCALLTYPE _changeSelectedFontColor(OLE_COLOR crFont, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE get_IsSelectedFontBold(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_IsSelectedFontBold(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_IsSelectedFontItalic(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_IsSelectedFontItalic(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_IsSelectedFontUnderline(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_IsSelectedFontUnderline(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_IsSelectedFontStrikethrough(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_IsSelectedFontStrikethrough(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedBarStyle(SHORT nLeft, SHORT nRight, SHORT nHeight, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedBarStyle(SHORT* pnLeft, SHORT* pnRight, SHORT* pnHeight,
+                                                  LONG* pbEnable) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultBarStyle(SHORT* pnLeft, SHORT* pnRight, SHORT* pnHeight) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedNodeStyle(SHORT nShape, SHORT nAlign, SHORT nVert, SHORT nEvent,
+                                                      SHORT nFix, SHORT nDate, BSTR bstrFormat,
+                                                      LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedNodeStyle(SHORT* pnShape, SHORT* pnAlign, SHORT* pnVert, SHORT* pnEvent,
+                                                   SHORT* pnFix, SHORT* pnDate, BSTR* pbstrFormat) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultNodeStyle(SHORT* pnShape, SHORT* pnAlign, SHORT* pnVert, SHORT* pnEvent,
+                                                  SHORT* pnFix) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedCmtStyle(SHORT nLeft, SHORT nRight, SHORT nAlign, SHORT nTrans,
+                                                     LONG bColor, OLE_COLOR crFill, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedCmtStyle(SHORT* pnLeft, SHORT* pnRight, SHORT* pnAlign, SHORT* pnTrans,
+                                                  LONG* pbColor, OLE_COLOR* pcrFill) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultCmtStyle(SHORT* pnLeft, SHORT* pnRight, SHORT* pnAlign, SHORT* pnTrans,
+                                                 LONG* pbColor, OLE_COLOR* pcrFill) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedCmtFrame(SHORT nWidth, SHORT nStyle, LONG bcrFrame, OLE_COLOR crFrame,
+                                                     LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedCmtFrame(SHORT* pnWidth, SHORT* pStyle, LONG* pbcrFrame,
+                                                  OLE_COLOR* pcrFrame) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultCmtFrame(SHORT* pnWidth, SHORT* pnStyle, LONG* pbcrFrame,
+                                                 OLE_COLOR* pcrFrame) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedActStyle(SHORT nVert, SHORT nFix, SHORT nHoliday, SHORT nSync,
+                                                     LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedActStyle(SHORT* pnVert, SHORT* pnFix, SHORT* pnHoliday,
+                                                  SHORT* pnSync) override;
     HRESULT STDMETHODCALLTYPE GetDefaultActStyle(SHORT*, SHORT*, SHORT*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedBarShadow(SHORT, LONG, SHORT, LONG, SHORT, LONG, OLE_COLOR, LONG) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetSelectedBarShadow(SHORT*, LONG*, SHORT*, LONG*, SHORT*, LONG*, OLE_COLOR*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetDefaultBarShadow(SHORT*, SHORT*, SHORT*, OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedURL(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedURL(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ChangeSelectedActNeed(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSelectedActNeed(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeSelectedBarShadow(SHORT nShadow, LONG bOffX, SHORT nOffX, LONG bOffY, SHORT nOffY,
+                                                      LONG bCol, OLE_COLOR clrShadow, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedBarShadow(SHORT* pnShadow, LONG* pbOffX, SHORT* pnOffX, LONG* pbOffY,
+                                                   SHORT* pnOffY, LONG* pbCol, OLE_COLOR* pclrShadow) override;
+    HRESULT STDMETHODCALLTYPE GetDefaultBarShadow(SHORT* pnShadow, SHORT* pnOffX, SHORT* pnOffY,
+                                                  OLE_COLOR* pclrShadow) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedURL(BSTR bstrURL) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedURL(BSTR* pbstrURL) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedActNeed(LONG nNeed, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE GetSelectedActNeed(LONG* pnNeed) override;
 
     // ---- IPropertyNotifySink: the document's change notices ----
     HRESULT STDMETHODCALLTYPE OnChanged(DISPID dispID) override;
@@ -435,8 +430,10 @@ private:
     void draw_node(HDC hdc, IProjNode* node, bool current, bool start, SHORT act_style, SHORT text_style);
     void draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& rect, bool progress_line, bool holiday_pass,
                                bool current);
-    void draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass, SHORT act_style,
-                       SHORT text_style, SHORT date_format, SHORT holiday_style);
+    // Draws one activity; with `cull`, an activity that could not reach its clip is passed over.
+    ActivityPaint draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
+                                SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
+                                const ActivityCull* cull);
     // Whether the holiday pass's clip leaves anything of the columns an activity spans.
     bool holiday_columns_meet(HDC hdc, POINT p1, POINT p2) const;
     void highlight_activity(HDC hdc, int type, IProjAct* act);
@@ -462,6 +459,84 @@ private:
 public:
     // The view's copy of a module bitmap (see module_bitmaps.h); null for any other id.
     HBITMAP view_bitmap(WORD id) const;
+
+    // ---- network edits: what they keep between clicks (net_state.h) ----
+    NetEditState net_edits;
+
+    // ---- the selection as a whole: clipboard, layer transfer, attributes (selection_*.cpp) ----
+    SelectionEditState& selection_edits() { return selection_edits_; }
+    // The selection edits that IProjView and the commands start (see edits_selection.cpp).
+    HRESULT SelectedDeleteEdit();
+    HRESULT SelectedCutEdit();
+    HRESULT SelectedCopyEdit();
+    HRESULT PasteEdit();
+    // Copies (or with `move` transfers) the selection into layers the user chooses.
+    HRESULT TransferSelection(bool move);
+    // Moves the selection as a group with the mouse, as one undo step.
+    HRESULT MoveSelectionCommand();
+    // Finishes an item-row range at the left-button release (drag state 12); false otherwise.
+    bool FinishRowRange();
+    // Makes the temporary selection layer from the selection (the activities' end nodes join the
+    // selection); with `remove` the selected objects leave the current layer in an undo step of
+    // their own and the selection is cleared. False when nothing is selected.
+    bool BuildSelectionLayer(bool remove);
+    void DiscardSelectionLayer();
+    // Recomputes the cached selection counts.
+    void RefreshSelectionCounts();
+
+private:
+    SelectionEditState selection_edits_;
+    HRESULT selection_member(ViewEdit edit);
+    HRESULT copy_selection_layer_to_clipboard();
+    // The end of an edit of the selection: the critical path recomputed or the views told.
+    void selection_notice(LONG code);
+
+public:
+    // ---- item and calendar commands, context menus, hyperlinks and web searches
+    //      (commands_*.cpp, menus_*.cpp) ----
+    // Command handlers; each answers whether it handled the command.
+    bool OnWorkDay();
+    bool OnCalDisplayUnit(UINT id);
+    bool OnCalWidth();
+    bool OnCalProperties();
+    bool OnItemProperties();
+    bool OnItemAdd(bool copy);
+    bool OnItemMultiAdd();
+    bool OnItemDelete();
+    bool OnItemPrint();
+    bool OnItemAreaShow();
+    bool OnStandardFont(bool node);
+    bool OnActInsertOrSplit(UINT id);
+    bool OnCriticalAttribute();
+    bool OnProgressLineProperties();
+    bool OnResetObjects();
+    // The context menus of the item area and the network, the adapters of their popups and the
+    // double click in the network.
+    void OnItemContextMenu(POINT pt);
+    void OnNetworkContextMenu(POINT pt);
+    void PrepareItemPopup(HMENU menu);
+    void PrepareNodePopup(HMENU menu);
+    void PrepareActPopup(HMENU menu);
+    void PrepareCommentPopup(HMENU menu);
+    void PrepareCalendarSetMenus(HMENU menu);
+    void PrepareCalendarPopup(HMENU menu);
+    void OnNetworkDoubleClick(POINT pt);
+    // The item cell under a point (row index, column index, the cell's edit rectangle); false
+    // while the item area is hidden or without a cell there.
+    bool HitItemCell(POINT pt, int* row, int* column, RECT* rect);
+    // The current node (0), activity (1) or comment (2): its property pages with the host's
+    // browser, the navigation to its address, its web search.
+    HRESULT ShowObjectProperty(int kind);
+    HRESULT NavigateObjectLink(int kind);
+    HRESULT OnWebSearchCommand(UINT id);
+    // Asks the host's frame for its browser and shell helper again.
+    HRESULT UpdateNavigateTargets();
+    // Through the host's browser, else through the desktop (web pages at once, other addresses
+    // after the user agreed); `navigator`, when set, stands in for both.
+    HRESULT Navigate(const OLECHAR* address);
+    // The context menu while it is open (null otherwise).
+    HMENU context_menu() const { return context_menu_; }
+    CommandState command_state;
 
 private:
     // The module bitmaps 214, 216 and 217, made with the view and freed with it.

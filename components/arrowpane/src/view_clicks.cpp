@@ -174,7 +174,8 @@ void CProjView::OnNetworkClick(POINT pt, UINT flags)
     row_anchor_ = -1;
     layer->put_CurrentActivity(nullptr);
     layer->put_CurrentComment(nullptr);
-    if (input_mode_ != 2) layer->put_CurrentNode(nullptr);
+    // Modes 1 and 2 build on the current node: a chain of nodes goes on from it.
+    if (input_mode_ != 1 && input_mode_ != 2) layer->put_CurrentNode(nullptr);
 
     HWND hwnd = control_window();
     struct ClickDc {

@@ -61,16 +61,11 @@ LONG ActivityHeadingY(IProjAct* act, IQSheetDC* sheet)
     return y;
 }
 
-bool ActivityVisibleIn(IProjAct* act, POINT p1, POINT p2, const RECT& r, IQSheetDC* sheet)
+namespace {
+
+// The shape rules of visibility, for an activity neither of whose nodes showed.
+bool activity_route_visible_in(IProjAct* act, POINT p1, POINT p2, const RECT& r, IQSheetDC* sheet)
 {
-    if (!act) return false;
-    ComPtr<IUnknown> start, end;
-    act->get_StartNode(start.put());
-    act->get_EndNode(end.put());
-    for (IUnknown* n : {start.get(), end.get()}) {
-        LONG visible = 0;
-        if (auto node = node_of(n); node && SUCCEEDED(node->get_IsVisible(0, &visible)) && visible) return true;
-    }
     SHORT shape = 0;
     act->get_Shape(&shape);
     switch (shape) {
@@ -90,6 +85,46 @@ bool ActivityVisibleIn(IProjAct* act, POINT p1, POINT p2, const RECT& r, IQSheet
     default:
         return true;
     }
+}
+
+bool node_seen(IProjNode* node)
+{
+    LONG visible = 0;
+    return node && SUCCEEDED(node->get_IsVisible(0, &visible)) && visible;
+}
+
+}  // namespace
+
+bool ActivityVisibleIn(IProjAct* act, POINT p1, POINT p2, const RECT& r, IQSheetDC* sheet)
+{
+    if (!act) return false;
+    ComPtr<IUnknown> start, end;
+    act->get_StartNode(start.put());
+    act->get_EndNode(end.put());
+    if (node_seen(node_of(start.get()).get()) || node_seen(node_of(end.get()).get())) return true;
+    return activity_route_visible_in(act, p1, p2, r, sheet);
+}
+
+bool ActivityEndsIn(IProjAct* act, const RECT& r, IQSheetDC* sheet, POINT* p1, POINT* p2, const NodesSeen* seen)
+{
+    if (!act) return false;
+    ComPtr<IUnknown> start, end;
+    act->get_StartNode(start.put());
+    act->get_EndNode(end.put());
+    if (seen && start && end) {
+        const NodeSeen* a = seen->find(start.get());
+        const NodeSeen* b = a ? seen->find(end.get()) : nullptr;
+        if (a && b) {
+            *p1 = a->point;
+            *p2 = b->point;
+            return a->visible || b->visible || activity_route_visible_in(act, *p1, *p2, r, sheet);
+        }
+    }
+    const auto n1 = node_of(start.get()), n2 = node_of(end.get());
+    if (!n1 || !n2) return false;
+    *p1 = NodePoint(n1.get(), false);
+    *p2 = NodePoint(n2.get(), false);
+    return node_seen(n1.get()) || node_seen(n2.get()) || activity_route_visible_in(act, *p1, *p2, r, sheet);
 }
 
 HRESULT CommentFrame(IProjComment* comment, RECT* rect)

@@ -71,6 +71,10 @@ enum class ViewEdit {
     SelectedCut,
     SelectedCopy,
     Paste,
+    // placing a pasted layer with the mouse: object is the layer (IProjLayer), pt the start
+    PastePlace,
+    // the in-place editing of a comment's text (a double click on it)
+    CommentEdit,
 };
 
 struct ViewEditRequest {
@@ -80,6 +84,7 @@ struct ViewEditRequest {
     RECT rect{0, 0, 0, 0};       // the hit text or handle rectangle
     UINT command = 0;            // the command, or the position of the popup being adapted
     LONG low = 0, high = 0;      // a horizontal range (the progress-line tracker's columns)
+    HRESULT* result = nullptr;   // where an edit that stands for an IProjView member puts its result
 };
 
 // Answers whether the edit completed (a tracker that changed something, an operation that

@@ -17,6 +17,7 @@
 #include <schedra/iprojnode.h>
 #include <schedra/iqsheetdc.h>
 
+#include "commands_support.h"
 #include "view_edits.h"
 #include "module_state.h"
 #include "proj_view.h"
@@ -34,11 +35,6 @@ POINT message_point(LPARAM lp)
     return POINT{static_cast<LONG>(LOWORD(lp)), static_cast<LONG>(HIWORD(lp))};
 }
 
-HRESULT edit_result(bool handled, bool available)
-{
-    return !available ? E_NOTIMPL : handled ? S_OK : S_FALSE;
-}
-
 // Inverts a rectangle with a pattern brush (the marks of the corner and the calendar header).
 void invert_with(HDC hdc, HBRUSH brush, const RECT& r)
 {
@@ -46,30 +42,6 @@ void invert_with(HDC hdc, HBRUSH brush, const RECT& r)
     HGDIOBJ old = SelectObject(hdc, brush);
     PatBlt(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
     SelectObject(hdc, old);
-}
-
-// The current object of a layer that a command works on: 0 node, 1 activity, 2 comment.
-ComPtr<IUnknown> current_object(IProjLayer* layer, int kind)
-{
-    ComPtr<IUnknown> object;
-    if (!layer) return object;
-    if (kind == 0)
-        layer->get_CurrentNode(object.put());
-    else if (kind == 1)
-        layer->get_CurrentActivity(object.put());
-    else
-        layer->get_CurrentComment(object.put());
-    return object;
-}
-
-// The address of a node, activity or comment; false when it answers none of the three faces.
-bool object_url(IUnknown* object, platform::Bstr& url)
-{
-    if (!object) return false;
-    if (auto node = ComPtr<IUnknown>(object).query<IProjNode>()) return SUCCEEDED(node->get_URL(url.put()));
-    if (auto act = ComPtr<IUnknown>(object).query<IProjAct>()) return SUCCEEDED(act->get_URL(url.put()));
-    if (auto cmt = ComPtr<IUnknown>(object).query<IProjComment>()) return SUCCEEDED(cmt->get_URL(url.put()));
-    return false;
 }
 
 }  // namespace
@@ -84,22 +56,22 @@ bool CProjView::RunEdit(ViewEdit edit, const ViewEditRequest& request)
 
 HRESULT CProjView::DoSelectedDelete()
 {
-    return edit_result(RunEdit(ViewEdit::SelectedDelete), bool(edit_handler));
+    return selection_member(ViewEdit::SelectedDelete);
 }
 
 HRESULT CProjView::DoSelectedCut()
 {
-    return edit_result(RunEdit(ViewEdit::SelectedCut), bool(edit_handler));
+    return selection_member(ViewEdit::SelectedCut);
 }
 
 HRESULT CProjView::DoSelectedCopy()
 {
-    return edit_result(RunEdit(ViewEdit::SelectedCopy), bool(edit_handler));
+    return selection_member(ViewEdit::SelectedCopy);
 }
 
 HRESULT CProjView::DoPaste()
 {
-    return edit_result(RunEdit(ViewEdit::Paste), bool(edit_handler));
+    return selection_member(ViewEdit::Paste);
 }
 
 bool CProjView::OnViewMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
@@ -341,10 +313,11 @@ bool CProjView::OnViewCommand(UINT id, UINT code)
         DoPaste();
         return true;
     case 32858:
-        if (DoSelectedCut() == S_OK) DoPaste();
+        // Nothing to cut (S_FALSE) is no failure: what the clipboard holds is placed.
+        if (SUCCEEDED(DoSelectedCut())) DoPaste();
         return true;
     case 32859:
-        if (DoSelectedCopy() == S_OK) DoPaste();
+        if (SUCCEEDED(DoSelectedCopy())) DoPaste();
         return true;
     case 32884:
     case 32861:
@@ -354,7 +327,7 @@ bool CProjView::OnViewCommand(UINT id, UINT code)
     case 32999: {
         auto plan = document_.query<IPlanwork>();
         if (!plan || !layer) return true;
-        ComPtr<IUnknown> node = current_object(layer.get(), 0);
+        ComPtr<IUnknown> node = CurrentObjectOf(layer.get(), 0);
         if (id == 32998)
             plan->InterLayerLink(node.get());
         else
@@ -364,12 +337,7 @@ bool CProjView::OnViewCommand(UINT id, UINT code)
     case 33066:
     case 32778:
     case 32777: {
-        ComPtr<IUnknown> object = current_object(layer.get(), id == 33066 ? 0 : id == 32778 ? 1 : 2);
-        platform::Bstr url;
-        if (!object || !object_url(object.get(), url) || !navigator) return true;
-        navigator(url.get() ? std::u16string_view(url.get()) : std::u16string_view());
-        NMHDR header{hwnd, kViewNotifyId, PVN_HYPERLINK_NAVIGATED};
-        SendMessage(GetParent(hwnd), WM_NOTIFY, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&header));
+        NavigateObjectLink(id == 33066 ? 0 : id == 32778 ? 1 : 2);
         return true;
     }
     case 32820:
@@ -379,7 +347,7 @@ bool CProjView::OnViewCommand(UINT id, UINT code)
     case 206: {
         // The properties and font commands need the current object they work on.
         const int kind = id == 32820 || id == 207 ? 0 : id == 32849 ? 2 : 1;
-        if (!current_object(layer.get(), kind)) {
+        if (!CurrentObjectOf(layer.get(), kind)) {
             MessageBeep(0);
             return true;
         }

@@ -330,7 +330,15 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
             IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
         }
         UpdateLayout();
-        DrawPanes(dc, bounds);
+        {
+            // The nodes placed by this paint serve its activities only, also when a painter fails.
+            struct Seeing {
+                NodesSeen& nodes;
+                explicit Seeing(NodesSeen& n) : nodes(n) { nodes.begin(); }
+                ~Seeing() { nodes.end(); }
+            } seeing(paint_.nodes_seen);
+            DrawPanes(dc, bounds);
+        }
         if (!memory) return S_OK;
         SelectClipRgn(memory, nullptr);
         const LONG w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;

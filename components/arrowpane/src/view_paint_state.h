@@ -8,7 +8,19 @@
 
 #include <utility>
 
+#include "view_geometry.h"
+
 namespace arrowpane {
+
+// What became of one activity in a pass: not shown by the visibility rules, drawn, or passed
+// over because nothing it draws could reach the clip.
+enum class ActivityPaint { Hidden, Drawn, OffClip };
+
+// The clip box a pass tests activities against and the line height of the pass's font.
+struct ActivityCull {
+    RECT clip{0, 0, 0, 0};
+    LONG line_height = 0;
+};
 
 struct ViewPaintState {
     platform::GdiOwner<HDC> memory_dc;
@@ -21,6 +33,9 @@ struct ViewPaintState {
     int bar_height1 = 0;  // pixels
     int bar_height2 = 0;
     LONG marked_column = -1;  // the calendar column marked in the header, none at first
+    // While the panes are drawn: every node the visibility updates of this paint placed, so that
+    // the activities' ends are read without asking their nodes again.
+    NodesSeen nodes_seen;
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;

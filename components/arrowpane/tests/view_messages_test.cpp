@@ -54,6 +54,8 @@ protected:
         ViewFixture::SetUp();
         // What the view tells its host reaches the pane that holds its site.
         pane_->set_proc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            // The view's requests for the host's browser and shell helper are no news.
+            if (m == WM_NOTIFY && w >= platform::ui::kHostObjectFirst && w <= platform::ui::kHostObjectLast) return 0;
             if (m == WM_NOTIFY) {
                 const auto* hdr = reinterpret_cast<const NMHDR*>(l);
                 host_messages.push_back({m, w, hdr->code, hdr->idFrom, hdr->hwndFrom});
@@ -136,10 +138,11 @@ TEST_F(ViewMessagesTest, KeysAndClipboardCommandsReachTheSelectionOperations)
                                                              {ViewEdit::Paste, 0},
                                                              {ViewEdit::SelectedDelete, 0},
                                                              {ViewEdit::SelectedDelete, 0}}));
-    // The menu's cut and copy paste only when they succeeded.
+    // The menu's cut and copy paste unless they failed.
     edits.clear();
     v->edit_handler = [this](ViewEdit e, const ViewEditRequest& r) {
         edits.emplace_back(e, r.command);
+        if (e == ViewEdit::SelectedCut && r.result) *r.result = E_FAIL;
         return e != ViewEdit::SelectedCut;
     };
     command(v, 32858);

@@ -279,7 +279,7 @@ TEST_F(ViewObjectTest, SimpleMembersAnswerAsStored)
     auto doc = new_document(1);  // without a system object of its own
     EXPECT_EQ(view->SetSystemUnknown(doc.get()), E_NOINTERFACE);
 
-    EXPECT_EQ(view->DoCut(), E_NOTIMPL) << "members of later work are not there yet";
+    EXPECT_EQ(view->DoCut(), E_FAIL) << "nothing is selected";
     EXPECT_EQ(view->AttachShellmate(doc.get()), E_NOINTERFACE);
     EXPECT_EQ(view->AttachShellmate(nullptr), S_OK);
     EXPECT_EQ(view->AttachBrowser(doc.get()), E_NOINTERFACE);

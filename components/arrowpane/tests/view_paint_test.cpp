@@ -1,10 +1,13 @@
 // The paint of the network view on the recording device context: the order and clips of the
 // panes, the holiday and main passes, the print range shading, the dimmed copy of a view-only
 // document, the gradient and font rules, and the corner and item area.
+#include <common/json_face.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
 #include <platform/testing/goldens.h>
+
+#include <QString>
 
 #include <algorithm>
 #include <fstream>
@@ -453,6 +456,83 @@ TEST_F(ViewPaintTest, TheControlShowsItsPanesAtTwoZoomSteps)
         paint_check_golden("view_zoom" + std::to_string(unit) + ".txt", paint_picture(dc.get(), 420, 240));
     }
     view_->Detach();
+}
+
+// A small real project read through the document's own JSON face: a term of 40 days, five item
+// rows, one layer of 14 activities with names, a progress line and a comment. The document's
+// sheet takes its columns from the term, its rows from the item rows and its header from the
+// calendar rows (of which a document without a print form has none), so figures written to it
+// would not hold: a bare document shows a network of no size.
+class ViewRealProjectPaintTest : public ViewPaintTest {
+protected:
+    static constexpr LONG kWidth = 600, kHeight = 280;
+
+    void SetUp() override
+    {
+        ViewPaintTest::SetUp();
+        // Read in view mode 1, as the fixture's documents are set up: without a system object.
+        doc_ = new_document(1);
+        std::ifstream in(std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/view_project.json", std::ios::binary);
+        ASSERT_TRUE(in);
+        std::stringstream text;
+        text << in.rdbuf();
+        const QString json = QString::fromUtf8(text.str());
+        auto face = ComPtr<IUnknown>(doc_.get()).query<IQJson>();
+        ASSERT_TRUE(face);
+        const std::u16string utf16(reinterpret_cast<const char16_t*>(json.utf16()), json.size());
+        ASSERT_EQ(face->SetJson(platform::Bstr(utf16).get()), S_OK);
+        doc_->put_ViewMode(0);
+        view_ = host(RECT{0, 0, kWidth, kHeight});
+        ASSERT_EQ(view_->Attach(&attachable(doc_.get())), S_OK);
+        v_ = impl(view_.get());
+    }
+    void TearDown() override
+    {
+        if (view_) view_->Detach();
+        ViewPaintTest::TearDown();
+    }
+    // The control painted into a fresh picture; with `clip`, only that part of the target.
+    platform::GdiOwner<HDC> painted(const RECT* clip = nullptr)
+    {
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(kWidth, kHeight));
+        PatBlt(dc.get(), 0, 0, kWidth, kHeight, BLACKNESS);
+        if (clip) IntersectClipRect(dc.get(), clip->left, clip->top, clip->right, clip->bottom);
+        draw(v_, dc.get(), RECT{0, 0, kWidth, kHeight});
+        SelectClipRgn(dc.get(), nullptr);
+        return dc;
+    }
+
+    CProjView* v_ = nullptr;
+};
+
+TEST_F(ViewRealProjectPaintTest, TheNetworkFillsTheControlAndMatchesItsGoldenPicture)
+{
+    auto dc = painted();
+    const arrowpane::ViewLayout& l = v_->layout();
+    EXPECT_EQ(l.columns, 40);
+    EXPECT_EQ(l.draw_right, kWidth) << "the term reaches past the control's right edge";
+    EXPECT_EQ(l.draw_bottom, kHeight) << "the item rows reach past its bottom";
+    EXPECT_GT(l.draw_right - l.item_area_width, 0);
+    paint_check_golden("view_project.txt", paint_picture(dc.get(), kWidth, kHeight));
+}
+
+TEST_F(ViewRealProjectPaintTest, APaintLimitedToAClipShowsThereWhatAFullPaintShows)
+{
+    // Objects whose drawing cannot reach the clip are passed over: what is inside it must not
+    // change, whether the clip lies over lines, names, the comment, the progress line or empty
+    // network, or just beside them.
+    const auto full = painted();
+    const RECT clips[] = {{0, 0, kWidth, kHeight}, {40, 0, 200, 60},     {200, 0, 260, 280},   {300, 100, 320, 120},
+                          {250, 10, 330, 30},      {0, 100, 600, 110},   {500, 200, 600, 280}, {230, 190, 420, 215},
+                          {420, 0, 460, 280},      {100, 250, 600, 254}, {400, 105, 470, 120}, {195, 228, 260, 245}};
+    for (const RECT& clip : clips) {
+        const auto part = painted(&clip);
+        int differing = 0;
+        for (LONG y = clip.top; y < clip.bottom; ++y)
+            for (LONG x = clip.left; x < clip.right; ++x)
+                differing += GetPixel(part.get(), x, y) != GetPixel(full.get(), x, y);
+        EXPECT_EQ(differing, 0) << clip.left << "," << clip.top << " - " << clip.right << "," << clip.bottom;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "view_core.h"
 
+#include <common/web_search.h>
 #include <platform/com/connection.h>
 #include <platform/com/runtime.h>
 #include <platform/com/variant.h>
@@ -65,51 +66,6 @@ std::u16string text_of(IRostel* item, HRESULT (IRostel::*get)(BSTR*))
     return text.str();
 }
 
-void append_encoded(std::u16string& out, std::u16string_view value)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const QByteArray utf8 = QString::fromUtf16(value.data(), static_cast<qsizetype>(value.size())).toUtf8();
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            out.push_back(u'%');
-            out.push_back(static_cast<char16_t>(kHex[c >> 4]));
-            out.push_back(static_cast<char16_t>(kHex[c & 15]));
-        }
-    }
-}
-
-// Replaces the first `key` at or after `from` by the encoded value; answers where the search
-// may go on, npos when there was none.
-std::size_t replace_first(std::u16string& text, std::u16string_view key, std::u16string_view value,
-                          std::size_t from = 0)
-{
-    const std::size_t at = text.find(key, from);
-    if (at == std::u16string::npos) return at;
-    std::u16string encoded;
-    append_encoded(encoded, value);
-    text.replace(at, key.size(), encoded);
-    return at + encoded.size();
-}
-
-bool is_http(std::u16string_view address)
-{
-    auto starts = [&](std::u16string_view prefix) {
-        if (address.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            char16_t c = address[i];
-            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-            if (c != prefix[i]) return false;
-        }
-        return true;
-    };
-    return starts(u"http://") || starts(u"https://");
-}
-
 // The item libraries' clipboard formats, registered when the library loads.
 [[maybe_unused]] const UINT kItemFormat = RegisterClipboardFormat(u"Rostel.Document.1");
 [[maybe_unused]] const UINT kFormFormat = RegisterClipboardFormat(u"Tablon.Document.1");
@@ -156,14 +112,10 @@ std::u16string expand_search(std::u16string_view templ, std::u16string_view name
                              std::u16string_view object_name, const std::function<std::u16string()>& ask)
 {
     std::u16string text(templ);
-    replace_first(text, u"%NAME%", name);
-    replace_first(text, u"%URL%", url);
-    replace_first(text, u"%OBJNAME%", object_name);
-    for (std::size_t from = 0;;) {
-        const std::size_t at = text.find(u"%INP%", from);
-        if (at == std::u16string::npos) break;
-        from = replace_first(text, u"%INP%", ask ? ask() : std::u16string(), at);
-    }
+    common::ReplaceFirstEncoded(text, u"%NAME%", name);
+    common::ReplaceFirstEncoded(text, u"%URL%", url);
+    common::ReplaceFirstEncoded(text, u"%OBJNAME%", object_name);
+    common::ReplaceEachAsked(text, u"%INP%", ask);
     return text;
 }
 
@@ -297,7 +249,7 @@ void ViewCore::navigate(const std::u16string& address)
     if (address.empty()) return;
     // Web pages open at once; anything else (files, programs, other schemes) only when the user
     // agrees after seeing the address.
-    if (!is_http(address)) {
+    if (!common::IsWebAddress(address)) {
         const std::u16string text = std::u16string(strings::kOpenAddressQuestion) + address;
         const std::u16string caption(strings::kConfirmCaption);
         if (MessageBoxW(owner_.view_window(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)

@@ -157,7 +157,12 @@ HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
     LONG c = 0, s = 0, e = 0;
     line->get_ID(&c);
     act->get_StartID(&s);
+    // Activities wholly after the line (not begun) or wholly before it (finished) are left out
+    // whatever their kind, before the dearer tests: most of a network is one or the other.
+    const SHORT r = schedule_ratio_of(act.get());
+    if (r == 0 && s > c) return S_FALSE;
     act->get_EndID(&e);
+    if (r == 100 && c > e) return S_FALSE;
     if (is_dummy(act.get())) {
         if (c < s || c >= e) return S_FALSE;
         const auto before = neighbours(act.get(), true);
@@ -167,11 +172,9 @@ HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
             if (after.empty() || any_real(after, started)) return S_FALSE;
         }
     }
-    const SHORT r = schedule_ratio_of(act.get());
     if (r == 0) {
-        if (s > c || any_real(neighbours(act.get(), true), unfinished)) return S_FALSE;
+        if (any_real(neighbours(act.get(), true), unfinished)) return S_FALSE;
     } else if (r == 100) {
-        if (c > e) return S_FALSE;
         const auto after = neighbours(act.get(), false);
         if (any_real(after, started)) return S_FALSE;
         if (c == e && any_real(after, [](SHORT) { return true; })) return S_FALSE;

@@ -489,10 +489,15 @@ try {
         return FALSE;  // the source rectangle must lie inside the source surface
     if (to.isEmpty() || from.isEmpty()) return TRUE;
     QImage part;
-    if (bf.AlphaFormat & AC_SRC_ALPHA) {
-        // The source carries premultiplied per-pixel alpha in its fourth byte.
-        const QImage alpha(img->constBits(), img->width(), img->height(), img->bytesPerLine(),
-                           QImage::Format_ARGB32_Premultiplied);
+    // The source carries premultiplied per-pixel alpha in its fourth byte when asked to.
+    const QImage::Format format = (bf.AlphaFormat & AC_SRC_ALPHA) ? QImage::Format_ARGB32_Premultiplied : img->format();
+    if (img->depth() == 32 && img != dst->raster()) {
+        // Another surface's pixels are read in place: a whole picture blended at once (the
+        // dimmed copy of a view) would otherwise be copied first.
+        part = QImage(img->constScanLine(from.top()) + 4 * from.left(), from.width(), from.height(),
+                      img->bytesPerLine(), format);
+    } else if (bf.AlphaFormat & AC_SRC_ALPHA) {
+        const QImage alpha(img->constBits(), img->width(), img->height(), img->bytesPerLine(), format);
         part = alpha.copy(from);
     } else {
         part = img->copy(from);

@@ -337,6 +337,13 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
     if (rop == R2_NOP) return;
     if (QImage* img = dc.raster()) {
         const bool mono = dc.st.bitmap && dc.st.bitmap->mono;
+        if (bounds) {
+            // A drawing whose bounds miss the raster or the clip changes no pixel: the painter's
+            // set-up and clipping are spared.
+            QRect area = bounds->intersected(QRect(QPoint(0, 0), img->size()));
+            if (dc.st.has_clip) area = area.intersected(dc.st.clip.boundingRect());
+            if (area.isEmpty()) return;
+        }
         if (rop == R2_COPYPEN) {
             QPainter& p = dc.surface_painter();
             if (!p.isActive()) return;
@@ -522,6 +529,22 @@ template <class Op> void rows_opaque(QRgb* d, const QRgb* s, int n, Op op)
         d[x] = op(s[x]) | 0xFF000000u;
 }
 
+// The same for results made of the destination and a source row.
+template <class Op> void rows_opaque_with(QRgb* d, const QRgb* s, int n, Op op)
+{
+    const Pixels4 alpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        Pixels4 v, w;
+        std::memcpy(&v, d + x, sizeof v);
+        std::memcpy(&w, s + x, sizeof w);
+        v = op(v, w) | alpha;
+        std::memcpy(d + x, &v, sizeof v);
+    }
+    for (; x < n; ++x)
+        d[x] = op(d[x], s[x]) | 0xFF000000u;
+}
+
 // The operations behind nearly every transfer on a colour raster, done as whole rows or through
 // the painter's fill, with the same pixels the truth-table loop below gives: opaque results,
 // the clip region honoured.
@@ -573,6 +596,27 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
                 }
         }
         return true;
+    case SRCINVERT:
+    case PATINVERT: {
+        // The inverting marks: a source picture or a solid brush combined into the destination.
+        const bool pattern = rop == PATINVERT;
+        if (pattern && (!brush || brush->style != BS_SOLID)) return false;
+        if (!pattern && (!src || src->depth() != 32 || src->size() != r.size())) return false;
+        const QRgb colour = pattern ? brush_pattern(dc, brush).pixel(0, 0) & 0xFFFFFF : 0;
+        std::vector<QRgb> solid;
+        QRegion area = QRegion(r).intersected(QRect(QPoint(0, 0), img->size()));
+        if (dc.st.has_clip) area = area.intersected(dc.st.clip);
+        if (pattern) solid.assign(static_cast<std::size_t>(r.width()), colour);
+        for (const QRect& a : area)
+            for (int y = a.top(); y <= a.bottom(); ++y) {
+                QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
+                const QRgb* from =
+                    pattern ? solid.data()
+                            : reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
+                rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
+            }
+        return true;
+    }
     default:
         return false;
     }

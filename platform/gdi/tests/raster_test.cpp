@@ -253,14 +253,14 @@ TEST(GdiRaster, CommonTransfersGiveTheTruthTablesPixelsUnderAClip)
     CombineRgn(clip, clip, lower, RGN_OR);
     auto in_clip = [](int x, int y) { return (y < 2 && x < 5) || (y >= 2 && y < 5 && x >= 2); };
     const std::uint32_t pat = 0xF0 | 0x9A << 8 | 0x12 << 16;  // the brush as a pixel
-    for (DWORD rop : {WHITENESS, BLACKNESS, PATCOPY, DSTINVERT, SRCCOPY, SRCAND}) {
+    for (DWORD rop : {WHITENESS, BLACKNESS, PATCOPY, DSTINVERT, PATINVERT, SRCCOPY, SRCAND, SRCINVERT}) {
         for (int i = 0; i < 48; ++i) {
             src.bits[i] = 0x00000000u | static_cast<std::uint32_t>(i * 0x050321 + 0x10);  // fourth byte 0
             dst.bits[i] = 0x7F000000u | static_cast<std::uint32_t>(i * 0x031507 + 0x2A);
         }
         const std::vector<std::uint32_t> before(dst.bits, dst.bits + 48);
         SelectClipRgn(dst.dc, clip);
-        if (rop == SRCCOPY || rop == SRCAND)
+        if (rop == SRCCOPY || rop == SRCAND || rop == SRCINVERT)
             EXPECT_TRUE(BitBlt(dst.dc, 1, 1, 6, 4, src.dc, 0, 0, rop));
         else
             EXPECT_TRUE(PatBlt(dst.dc, 1, 1, 6, 4, rop));

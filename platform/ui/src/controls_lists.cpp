@@ -1,6 +1,8 @@
 // Combo box, extended combo box and list box, and owner drawing of their items.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,6 +155,7 @@ public:
             new EventTap(combo_->lineEdit(), [this](QEvent* e) {
                 if (e->type() == QEvent::FocusIn) notify_command(CBN_SETFOCUS);
                 if (e->type() == QEvent::FocusOut) notify_command(CBN_KILLFOCUS);
+                if (extended_ && e->type() == QEvent::KeyPress) queue_end_key(static_cast<QKeyEvent*>(e));
                 return false;
             });
         }
@@ -162,6 +165,18 @@ public:
             delegate_ = static_cast<OwnerDrawDelegate*>(make_owner_draw_delegate(this, ODT_COMBOBOX, combo_));
             combo_->setItemDelegate(delegate_);
         }
+    }
+
+    // The edit field takes its keys itself; a caller running its own message loop over the box
+    // (an in-place name box) still sees Return and Escape there, as it would on the desktop.
+    void queue_end_key(const QKeyEvent* ke)
+    {
+        if (!in_message_loop()) return;
+        const int key = ke->key();
+        const UINT vk = key == Qt::Key_Escape ? VK_ESCAPE : (key == Qt::Key_Return || key == Qt::Key_Enter) ? VK_RETURN : 0;
+        if (!vk) return;
+        const QPoint g = QCursor::pos();
+        enqueue(MSG{window_from_widget(combo_->lineEdit()), WM_KEYDOWN, vk, 0, 0, {g.x(), g.y()}});
     }
 
     bool on_event(QEvent* e) override

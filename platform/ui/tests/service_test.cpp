@@ -50,6 +50,17 @@ TEST(UiService, HeadlessServiceNeverBlocksAndAnswersTheDefaultButton)
     EXPECT_LT(t.elapsed(), 2000);
 }
 
+TEST(UiService, AddressesReachTheDesktopOnlyThroughADesktopService)
+{
+    // Without a desktop nothing is opened, so a headless run never starts another program.
+    ScopedUiService scope(nullptr);
+    EXPECT_FALSE(service().open_address(u"https://example.invalid/"));
+    auto rec = std::make_shared<RecordingUiService>();
+    ScopedUiService recording(rec);
+    EXPECT_TRUE(service().open_address(u"file:///tmp/a%20b.txt"));
+    EXPECT_EQ(rec->opened_addresses, std::vector<std::u16string>{u"file:///tmp/a%20b.txt"});
+}
+
 TEST(UiService, DefaultAnswerFollowsTheDefaultButtonFlag)
 {
     struct Case {

@@ -41,6 +41,9 @@ public:
     // Answers the chosen paths, none when the user cancelled. A service that cannot show a
     // dialog answers none.
     virtual std::vector<std::u16string> file_dialog(const FileDialogRequest& request);
+    // Hands an address (a web page, a file: address) to the desktop's opener; answers whether
+    // the desktop took it. A service without a desktop opens nothing.
+    virtual bool open_address(std::u16string_view address);
 };
 
 // The button a message box of `type` answers when the user just presses Return.
@@ -56,6 +59,7 @@ public:
     HWND active_window() override;
     UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
     std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override;
+    bool open_address(std::u16string_view address) override;
 };
 
 // Never blocks: answers the default button and logs the message to stderr.
@@ -86,12 +90,14 @@ public:
     HWND active = nullptr;
     std::vector<FileDialogRequest> file_dialogs;          // every file dialog asked for
     std::deque<std::vector<std::u16string>> file_answers;  // next file dialog answers (empty: cancel)
+    std::vector<std::u16string> opened_addresses;          // every address handed to the desktop
 
     int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
     void beep(UINT type) override;
     HWND active_window() override;
     UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
     std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override;
+    bool open_address(std::u16string_view address) override;
 };
 
 // Runs a file dialog through the current service and completes saved names with the default

@@ -1,0 +1,61 @@
+// The editor's process-wide objects (see globals.h).
+#include "globals.h"
+
+#include <platform/ui/clipboard.h>
+
+#include <penline/iveltadrawhelper.h>
+#include <presetta/iveltasystem.h>
+
+#include "velta_strings.h"
+
+namespace veltax {
+
+platform::ComPtr<IVeltaSystem> theSystem;
+platform::ComPtr<IVeltaDrawHelper> theDrawHelper;
+platform::ComPtr<IUnknown> thePrinterService;
+GlobalSection g_csGlobal;
+int g_bStartup = 1;
+WebAddresses g_webAddresses;
+std::u16string g_strHolidayDirectory;
+std::u16string g_strHelpFile;
+unsigned short g_cfVeltaX = 0;
+unsigned short g_cfTablon = 0;
+unsigned short g_cfCsv = 0;
+
+void GlobalSection::Initialize()
+{
+    std::lock_guard lock(mutex_);
+    initialized_ = true;
+    busy_ = false;
+}
+
+void GlobalSection::Delete()
+{
+    std::lock_guard lock(mutex_);
+    initialized_ = false;
+}
+
+bool GlobalSection::TryEnter()
+{
+    if (!mutex_.try_lock()) return false;
+    if (!initialized_ || busy_) {
+        mutex_.unlock();
+        return false;
+    }
+    busy_ = true;
+    return true;
+}
+
+void GlobalSection::Leave()
+{
+    busy_ = false;
+    mutex_.unlock();
+}
+
+void RegisterClipboardFormats()
+{
+    if (!g_cfVeltaX) g_cfVeltaX = static_cast<unsigned short>(RegisterClipboardFormat(strings::kNativeClipboardFormat));
+    if (!g_cfTablon) g_cfTablon = static_cast<unsigned short>(RegisterClipboardFormat(strings::kFormClipboardFormat));
+}
+
+}  // namespace veltax

@@ -1,0 +1,307 @@
+// The schedule editor's main window: construction, creation, panes, status bar and paper sizes
+// (see main_frame.h; the command bar's elements are built in main_frame_bar.cpp).
+#include "main_frame.h"
+
+#include <platform/frame/looks.h>
+#include <platform/ui/imagelist.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/monitor.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <array>
+
+#include "main_frame_images.h"
+#include "velta_app.h"
+#include "velta_strings.h"
+
+namespace veltax {
+
+using platform::frame::DOCK_ANY;
+using platform::frame::DOCK_BOTTOM;
+using platform::frame::DOCK_LEFT;
+using platform::frame::DOCK_RIGHT;
+using platform::frame::DOCK_TOP;
+
+namespace {
+
+platform::frame::Look look_of(int command)
+{
+    switch (command) {
+    case ID_VIEW_APPLOOK_OFF_2007_BLUE:
+        return platform::frame::Look::blue;
+    case ID_VIEW_APPLOOK_OFF_2007_BLACK:
+        return platform::frame::Look::black;
+    case ID_VIEW_APPLOOK_OFF_2007_SILVER:
+        return platform::frame::Look::silver;
+    case ID_VIEW_APPLOOK_OFF_2007_AQUA:
+        return platform::frame::Look::aqua;
+    default:
+        return platform::frame::Look::standard;
+    }
+}
+
+// Resizes of the frame's window reach OnSize once the window's own layout has run.
+class FrameSizeHook : public QObject {
+public:
+    FrameSizeHook(CMainFrame* frame, QWidget* window) : frame_(frame) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            // The window may go before the queued call runs.
+            QPointer<QWidget> w = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [this, w] {
+                if (w) frame_->OnSize(w->width(), w->height());
+            });
+        }
+        return false;
+    }
+
+private:
+    CMainFrame* frame_;
+};
+
+RECT rect_of(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace
+
+StatusBarLayout ComputeStatusBarLayout(int client_width, const RECT& pane, const RECT& progress, const RECT& zoom)
+{
+    const int progress_width = progress.right - progress.left;
+    const int zoom_width = zoom.right - zoom.left;
+    StatusBarLayout out{pane, progress};
+    out.pane.right = pane.left + client_width - progress_width - zoom_width - 5;
+    out.progress.right = zoom.left - 10;
+    out.progress.left = out.progress.right - progress_width;
+    return out;
+}
+
+CMainFrame::CMainFrame()
+{
+    if (CVeltaXApp* app = theApp())
+        app->m_nAppLook = static_cast<int>(
+            app->GetProfileInt(kWorkspaceSection, u"ApplicationLook", static_cast<int>(ID_VIEW_APPLOOK_OFF_2007_BLUE)));
+    // The controls of this system always have the zoom elements' features.
+    m_bZoomEnabled = 1;
+    // No shell helper is available to this program yet: the favourites and searches features
+    // stay empty.
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_pShellHelper.reset();
+    if (m_menuFavorites) DestroyMenu(m_menuFavorites);
+    if (m_menuSearches) DestroyMenu(m_menuSearches);
+    if (app_menu_) DestroyMenu(app_menu_);
+    size_hook_.reset();
+}
+
+CMainFrame::ImageStrips::~ImageStrips()
+{
+    for (HIMAGELIST list : lists)
+        ImageList_Destroy(list);
+}
+
+HIMAGELIST CMainFrame::add_strip(UINT resource, int item_width, int height, int count)
+{
+    HIMAGELIST list = MakeImageStrip(resource, item_width, height, count);
+    strips_.lists.push_back(list);
+    return list;
+}
+
+int CMainFrame::OnCreate()
+{
+    if (FrameWindow::OnCreate() == -1) return -1;
+    CVeltaXApp* app = theApp();
+    platform::frame::apply_look(look_of(app ? app->m_nAppLook : ID_VIEW_APPLOOK_OFF_2007_BLUE));
+    // The frame is laid out for at least this size, however small the window is made.
+    main_window()->setMinimumSize(kMinWidth, kMinHeight);
+
+    if (!m_wndRibbonBar.Create(this)) return -1;
+    CreateDocumentColors();
+    build_command_bar();
+
+    if (!m_wndStatusBar.Create(this)) return -1;
+    m_wndStatusBar.AddPane(ID_STATUSBAR_PANE1, strings::kStatusPane, strings::kStatusPane);
+    m_wndStatusBar.AddProgressBar(ID_STATUSBAR_PROGRESS, 90, 22, strings::kProgressLabel);
+    m_wndStatusBar.AddExtendedPane(ID_STATUSBAR_ZOOM, strings::kZoomText, strings::kZoomWidest, strings::kZoomLabel);
+    m_wndStatusBar.AddSlider(ID_STATUSBAR_ZOOM_SLIDER, 100, 10, 200, 100, strings::kZoomSliderLabel);
+    LayoutStatusBar();
+
+    // The navigation bar takes the left side; the panes dock at the other three.
+    EnableDocking(DOCK_TOP | DOCK_RIGHT | DOCK_BOTTOM);
+    if (!CreateNavigationBar()) return -1;
+
+    if (!m_wndCaptionBar.Create(this, ID_VIEW_CAPTION_BAR)) return -1;
+    m_wndCaptionBar.SetButton(ResourceString(IDS_CAPTION_BUTTON), ID_TOOLS_OPTIONS,
+                              platform::frame::CaptionBar::ALIGN_LEFT);
+    m_wndCaptionBar.SetButtonToolTip(ResourceString(IDS_CAPTION_BUTTON_TIP));
+    m_wndCaptionBar.SetText(ResourceString(IDS_CAPTION_TEXT), platform::frame::CaptionBar::ALIGN_LEFT);
+    m_wndCaptionBar.SetBitmap(MakeCaptionImage(), 0xFFFFFF, ResourceString(IDS_CAPTION_IMAGE_TIP),
+                              ResourceString(IDS_CAPTION_IMAGE_TEXT));
+
+    EnableDocking(DOCK_ANY);
+    if (!CreateDockingWindows()) return -1;
+    for (platform::frame::DockingPane* pane : std::array<platform::frame::DockingPane*, 9>{
+             &m_wndPrintView, &m_wndSubItemView, &m_wndWebView, &m_wndProperties, &m_wndFormView, &m_wndSubItemView,
+             &m_wndActsView, &m_wndResView, &m_wndOutlineView}) {
+        pane->EnableDocking(DOCK_ANY);
+        const Qt::DockWidgetArea area = main_window()->dockWidgetArea(pane->dock_widget());
+        pane->DockToFrame(area == Qt::BottomDockWidgetArea ? DOCK_BOTTOM : DOCK_RIGHT);
+    }
+
+    m_pActiveView = GetActiveView();
+    size_hook_ = std::make_unique<FrameSizeHook>(this, main_window());
+    return 0;
+}
+
+BOOL CMainFrame::CreateNavigationBar()
+{
+    if (!m_wndNavigationBar.Create(this, ResourceString(IDS_SHORTCUTS), ID_VIEW_NAVIGATION, DOCK_LEFT, {250, 0}, true,
+                                   false, false))
+        return FALSE;
+    m_wndNavigationBar.SetImages(add_strip(IDB_NAV_PAGES, 24, 24, 4));
+    const HWND bar = m_wndNavigationBar.hwnd();
+    struct Page {
+        PagePlaceholder* page;
+        UINT id;
+        const char16_t* caption;
+    };
+    const Page pages[] = {{&m_wndFolderView, ID_PAGE_FOLDER, strings::kPageFolder},
+                          {&m_wndLibView, ID_PAGE_LIBRARY, strings::kPageLibrary},
+                          {&m_wndFavView, ID_PAGE_FAVORITES, strings::kPageFavorites},
+                          {&m_wndSearchView, ID_PAGE_SEARCH, strings::kPageSearch}};
+    int image = 0;
+    for (const Page& p : pages) {
+        if (!p.page->Create(bar, p.id)) return FALSE;
+        m_wndNavigationBar.AddPage(p.page->hwnd(), p.caption, image++);
+    }
+    if (CVeltaXApp* app = theApp())
+        m_bOutlookAnimation = static_cast<int>(app->GetProfileInt(kWorkspaceSection, u"OutlookAnimation", 1));
+    // The shell helper's search parameters and menus are built only when it exists.
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateDockingWindows()
+{
+    struct Pane {
+        platform::frame::DockingPane* pane;
+        std::u16string_view caption;
+        UINT id;
+        DWORD side;
+        SIZE size;
+        bool visible;
+    };
+    const Pane panes[] = {
+        {&m_wndFormView, strings::kPaneForm, ID_VIEW_FORM, DOCK_BOTTOM, {}, false},
+        {&m_wndPrintView, strings::kPanePrint, ID_PANE_PRINT, DOCK_RIGHT, {}, false},
+        {&m_wndSubItemView, strings::kPaneSubItem, ID_PANE_SUBITEM, DOCK_RIGHT, {}, false},
+        {&m_wndActsView, strings::kPaneActList, ID_VIEW_ACTLIST, DOCK_BOTTOM, {}, false},
+        {&m_wndResView, strings::kPaneGraph, ID_VIEW_HISTGRAM, DOCK_BOTTOM, {}, false},
+        {&m_wndOutlineView, strings::kPaneOutline, ID_VIEW_OUTLINE, DOCK_BOTTOM, {}, false},
+        {&m_wndWebView, ResourceString(IDS_WEB_PANE), ID_PANE_WEB, DOCK_BOTTOM, {100, 100}, false},
+        {&m_wndProperties, ResourceString(IDS_PROPERTY_PANE), ID_PANE_PROPERTY, DOCK_RIGHT, {200, 200}, true},
+    };
+    for (const Pane& p : panes)
+        if (!p.pane->Create(this, p.caption, p.id, p.side, p.size, p.visible)) return FALSE;
+    SetDockingWindowIcons();
+    return TRUE;
+}
+
+void CMainFrame::SetDockingWindowIcons()
+{
+    // This system always shows the high-colour icons.
+    m_wndPrintView.SetIcon(MakePaneIcon(IDI_PRINT_PANE));
+    for (platform::frame::DockingPane* pane :
+         std::array<platform::frame::DockingPane*, 4>{&m_wndFormView, &m_wndActsView, &m_wndResView, &m_wndOutlineView})
+        pane->SetIcon(MakePaneIcon(IDI_DATA_PANE));
+    m_wndSubItemView.SetIcon(MakePaneIcon(IDI_SUBITEM_PANE));
+    m_wndWebView.SetIcon(MakePaneIcon(IDI_WEB_PANE));
+    m_wndProperties.SetIcon(MakePaneIcon(IDI_PROPERTY_PANE));
+}
+
+void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
+{
+    FrameWindow::InitialUpdateFrame(doc, make_visible);
+    DockOffscreenPanes();
+}
+
+BOOL CMainFrame::ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question)
+{
+    if (!pane || !pane->dock_widget()) return FALSE;
+    if (pane->IsVisible()) {
+        pane->BringForward();
+        return TRUE;
+    }
+    if (ask && AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return TRUE;
+    pane->ShowPane(true);
+    RecalcLayout();
+    return TRUE;
+}
+
+void CMainFrame::RedrawAll()
+{
+    m_wndRibbonBar.RecalcLayout();
+    RecalcLayout();
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void CMainFrame::RecalcLayout()
+{
+    FrameWindow::RecalcLayout();
+    LayoutStatusBar();
+}
+
+void CMainFrame::OnSize(int, int)
+{
+    LayoutStatusBar();
+}
+
+void CMainFrame::LayoutStatusBar()
+{
+    if (!IsWindow(hwnd())) return;
+    QStatusBar* bar = m_wndStatusBar.widget();
+    QWidget* pane = m_wndStatusBar.element(ID_STATUSBAR_PANE1);
+    QWidget* progress = m_wndStatusBar.element(ID_STATUSBAR_PROGRESS);
+    QWidget* zoom = m_wndStatusBar.element(ID_STATUSBAR_ZOOM);
+    if (!bar || !pane || !progress || !zoom) return;
+    if (bar->layout()) bar->layout()->activate();
+    const StatusBarLayout layout =
+        ComputeStatusBarLayout(bar->contentsRect().width(), rect_of(pane), rect_of(progress), rect_of(zoom));
+    auto place = [](QWidget* w, const RECT& r) {
+        w->setGeometry(r.left, r.top, std::max<LONG>(r.right - r.left, 0), r.bottom - r.top);
+    };
+    place(pane, layout.pane);
+    place(progress, layout.progress);
+}
+
+SIZE CMainFrame::GetPaperSize(int kind, BOOL landscape) const
+{
+    // Portrait width and height in 0.1 mm: A0..A5, then B0..B5 of the JIS series.
+    static constexpr SIZE kPapers[] = {{8400, 11880}, {5940, 8400}, {4200, 5940},   {2970, 4200},
+                                       {2100, 2970},  {1485, 2100}, {10280, 14560}, {7280, 10280},
+                                       {5140, 7280},  {3640, 5140}, {2570, 3640},   {1820, 2570}};
+    if (kind < 0 || kind >= static_cast<int>(std::size(kPapers))) return SIZE{0, 0};
+    const SIZE paper = kPapers[kind];
+    return landscape ? SIZE{paper.cy, paper.cx} : paper;
+}
+
+int CMainFrame::GetRibbonListSelection(UINT id) const
+{
+    return m_wndRibbonBar.GetListSelection(id);
+}
+
+}  // namespace veltax

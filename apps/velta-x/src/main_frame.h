@@ -1,0 +1,128 @@
+#pragma once
+// The schedule editor's main window: the command bar, the status bar, the caption bar for
+// progress and result messages, the navigation bar on the left and the docking panes that host
+// the component controls around the network view.
+#include <platform/com/com_ptr.h>
+#include <platform/com/unknown.h>
+#include <platform/frame/caption_bar.h>
+#include <platform/frame/command_bar.h>
+#include <platform/frame/navigation_bar.h>
+#include <platform/frame/status_bar.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "panes_placeholder.h"
+
+class QObject;
+
+namespace veltax {
+
+// The navigation bar.
+class COutlookBar : public platform::frame::NavigationBar {};
+
+// Where LayoutStatusBar puts the static pane and the progress bar (status bar client
+// coordinates).
+struct StatusBarLayout {
+    RECT pane;
+    RECT progress;
+};
+// The static pane keeps its left edge and gets the client width less the widths of the progress
+// bar and of the zoom pane, less 5; the progress bar moves so that its right edge lies 10 pixels
+// left of the zoom pane.
+StatusBarLayout ComputeStatusBarLayout(int client_width, const RECT& pane, const RECT& progress, const RECT& zoom);
+
+class CMainFrame : public platform::frame::FrameWindow {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    int OnCreate() override;
+    void RecalcLayout() override;
+    // The frame's size changed: the status bar is laid out again.
+    void OnSize(int cx, int cy);
+    // Places the status bar's static pane and progress bar (only while the bar exists).
+    void LayoutStatusBar();
+
+    // The frame's initial update: the framework's, then visible floating panes that lie on no
+    // monitor are docked back.
+    void InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible) override;
+    // Shows a pane: a visible one is brought forward (its tab activated when tabbed); a hidden
+    // one is shown, after a Yes/No question with the text when ask is set (No leaves it hidden).
+    // FALSE only for a missing pane.
+    BOOL ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question = {});
+    // Lays the command bar and the frame out again and repaints the whole frame at once.
+    void RedrawAll();
+
+    // The paper of a kind (0..11: A0..A5, B0..B5 of the JIS series) in 0.1 mm, portrait
+    // unless landscape; 0 × 0 for other kinds, which the print form decides.
+    SIZE GetPaperSize(int kind, BOOL landscape) const;
+    // The selected index of the first list or gallery with the id (its current item when none is
+    // selected), -1 when there is none.
+    int GetRibbonListSelection(UINT id) const;
+
+    // The profile section of the frame's own settings (ApplicationLook, OutlookAnimation).
+    static constexpr char16_t kWorkspaceSection[] = u"Workspace";
+    // The smallest size the frame is laid out for.
+    static constexpr int kMinWidth = 320, kMinHeight = 480;
+
+    // ---- members, in the order they are built ----
+    std::vector<platform::frame::NamedColor> m_lstMainColors;
+    std::vector<platform::frame::NamedColor> m_lstAdditionalColors;
+    std::vector<platform::frame::NamedColor> m_lstStandardColors;
+
+private:
+    // The image strips of the bars; declared before the bars, so they outlive them.
+    struct ImageStrips {
+        std::vector<HIMAGELIST> lists;
+        ImageStrips() = default;
+        ~ImageStrips();
+        ImageStrips(const ImageStrips&) = delete;
+        ImageStrips& operator=(const ImageStrips&) = delete;
+    } strips_;
+    HMENU app_menu_ = nullptr;
+
+public:
+    platform::frame::CommandBar m_wndRibbonBar;
+    platform::frame::StatusBar m_wndStatusBar;
+    CWebView m_wndWebView;
+    CPropertiesWnd m_wndProperties;
+    CPrintView m_wndPrintView;
+    CTablonView m_wndFormView;
+    CSubItemView m_wndSubItemView;
+    platform::frame::CaptionBar m_wndCaptionBar;
+    CActsView m_wndActsView;
+    CResView m_wndResView;
+    COutlineView m_wndOutlineView;
+    COutlookBar m_wndNavigationBar;
+    CFolderView m_wndFolderView;
+    CLibView m_wndLibView;
+    CFavView m_wndFavView;
+    CSearchView m_wndSearchView;
+    // The web companion's shell helper; null while the program has none (its favourites and
+    // searches menus then stay empty).
+    platform::ComPtr<IUnknown> m_pShellHelper;
+    HMENU m_menuFavorites = nullptr;
+    HMENU m_menuSearches = nullptr;
+    platform::frame::View* m_pActiveView = nullptr;
+    int m_bZoomEnabled = 0;
+    // Whether the navigation bar animates its pages (profile OutlookAnimation).
+    int m_bOutlookAnimation = 1;
+
+protected:
+    // The theme, shade and standard colours of the colour buttons.
+    void CreateDocumentColors();
+    // The elements of the "ホーム" and "デザイン" categories that are built in code.
+    void CreateCodeElements();
+    BOOL CreateNavigationBar();
+    BOOL CreateDockingWindows();
+    void SetDockingWindowIcons();
+
+private:
+    std::unique_ptr<QObject> size_hook_;
+    HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);
+    void build_command_bar();
+};
+
+}  // namespace veltax

@@ -1,0 +1,247 @@
+// The main frame's command bar: its categories and panels, the colour sets of its colour
+// buttons and the elements built in code (see main_frame.h).
+#include <platform/frame/command.h>
+#include <platform/ui/menu.h>
+
+#include <string>
+
+#include "main_frame.h"
+#include "velta_strings.h"
+
+namespace veltax {
+
+using platform::frame::ButtonElement;
+using platform::frame::CheckBoxElement;
+using platform::frame::ColorButtonElement;
+using platform::frame::CommandCategory;
+using platform::frame::CommandPanel;
+using platform::frame::GalleryElement;
+using platform::frame::ListButtonElement;
+using platform::frame::NamedColor;
+
+namespace {
+
+struct ThemeColor {
+    COLORREF color;
+    const char16_t* name;
+};
+constexpr ThemeColor kThemeColors[] = {
+    {0xFFFFFF, u"白, 背景 1"},       {0x000000, u"黒, 文字 1"}, {0xE1ECEE, u"褐色, 背景 2"},
+    {0x7D491F, u"濃青, 文字 2"},     {0xBD814F, u"青, 強調 1"}, {0x4D50C0, u"赤, 強調 2"},
+    {0x59BB9B, u"黄緑, 強調 3"},     {0xA26480, u"紫, 強調 4"}, {0xC6AC4B, u"水色, 強調 5"},
+    {0x4696F5, u"オレンジ, 強調 6"},
+};
+constexpr ThemeColor kStandardColors[] = {
+    {0x120FC8, u"濃赤"}, {0x1814FF, u"赤"},   {0x28BFFF, u"オレンジ"}, {0x31FFFF, u"黄"}, {0x57CF8A, u"淡緑"},
+    {0x54AF00, u"緑"},   {0xEEAE00, u"淡青"}, {0xBD6F00, u"青"},       {0x5F2400, u"黒"}, {0x9D3272, u"紫"},
+};
+// Five rows of shades, one column per theme colour; the brightness of each shade is named:
+// the first three columns have their own values, the other seven share the row's last one.
+constexpr COLORREF kShades[5][10] = {
+    {0xF2F2F2, 0x7F7F7F, 0xCAD4D6, 0xE5DAD2, 0xF0E4D9, 0xDADBF4, 0xDDF1EA, 0xEBDFE5, 0xF2EDD8, 0xDAEAFF},
+    {0xD7D7D7, 0x595959, 0xA7B0B1, 0xC9B4A1, 0xE2CAB3, 0xB6B8E9, 0xBCE2D5, 0xD7BFCB, 0xE7DCB0, 0xB5D4FF},
+    {0xBEBEBE, 0x414141, 0x707576, 0xAF8F73, 0xD5B18F, 0x9395DE, 0x9BD5C0, 0xC5A0B1, 0xDACB89, 0x91BFFF},
+    {0xA3A3A3, 0x2A2A2A, 0x3B3D3D, 0x5C3914, 0x8B6036, 0x3C3F95, 0x478B72, 0x774C61, 0x928029, 0x3B70BE},
+    {0x7E7E7E, 0x141414, 0x1C1D1D, 0x402811, 0x5E4226, 0x2B2C64, 0x315D4D, 0x513543, 0x63561F, 0x2A4D7E},
+};
+constexpr int kShadeBrightness[5][4] = {
+    {5, 50, 10, 80}, {15, 35, 25, 60}, {25, 25, 35, 40}, {35, 15, 50, 25}, {50, 5, 90, 50}};
+
+std::u16string u16_number(int n)
+{
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+const std::vector<std::u16string> kLineWidths = {u"0.1mm", u"0.2mm", u"0.3mm", u"0.5mm", u"0.7mm",
+                                                 u"1.0mm", u"1.2mm", u"1.5mm", u"2.0mm", u"3.0mm"};
+
+CommandPanel* panel_of(CommandCategory* category, std::u16string_view name)
+{
+    for (const auto& p : category->panels())
+        if (p->name() == name) return p.get();
+    return category->AddPanel(std::u16string(name));
+}
+
+// A gallery's group: its name and the strip of its items.
+struct GalleryGroup {
+    const char16_t* name;
+    HIMAGELIST strip;
+};
+
+}  // namespace
+
+void CMainFrame::CreateDocumentColors()
+{
+    m_lstMainColors.clear();
+    m_lstAdditionalColors.clear();
+    m_lstStandardColors.clear();
+    for (const auto& c : kThemeColors)
+        m_lstMainColors.push_back({c.color, c.name});
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 10; ++column) {
+            const int brightness = kShadeBrightness[row][column < 3 ? column : 3];
+            m_lstAdditionalColors.push_back({kShades[row][column], std::u16string(kThemeColors[column].name) +
+                                                                       u", 明度 " + u16_number(brightness) + u"%"});
+        }
+    for (const auto& c : kStandardColors)
+        m_lstStandardColors.push_back({c.color, c.name});
+}
+
+void CMainFrame::build_command_bar()
+{
+    // The application menu: the file commands.
+    app_menu_ = CreatePopupMenu();
+    AppendMenu(app_menu_, MF_STRING, platform::frame::ID_FILE_NEW, u"新規作成(&N)");
+    AppendMenu(app_menu_, MF_STRING, ID_FILE_OPEN_DLG, u"開く(&O)...");
+    AppendMenu(app_menu_, MF_STRING, platform::frame::ID_FILE_SAVE, u"上書き保存(&S)");
+    AppendMenu(app_menu_, MF_STRING, platform::frame::ID_FILE_SAVE_AS, u"名前を付けて保存(&A)...");
+    AppendMenu(app_menu_, MF_STRING, ID_FILE_CLOSE_SINGLE, u"閉じる");
+    AppendMenu(app_menu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(app_menu_, MF_STRING, platform::frame::ID_APP_EXIT, u"終了(&X)");
+    m_wndRibbonBar.SetApplicationMenu(app_menu_, u"ファイル");
+
+    // The categories and the panels the frame relies on; the elements of "ホーム" and
+    // "デザイン" that carry colours, lists and galleries are built in CreateCodeElements.
+    HIMAGELIST small_images = add_strip(0, 16, 16, 100);
+    HIMAGELIST large_images = add_strip(1, 32, 32, 100);
+    CommandCategory* home = m_wndRibbonBar.AddCategory(strings::kCategoryHome);
+    home->SetImages(small_images, large_images);
+    CommandPanel* input = home->AddPanel(u"入力");
+    const std::pair<UINT, const char16_t*> modes[] = {
+        {ID_INPUT_SELECT, u"選択"},
+        {ID_INPUT_SELECT + 1, u"単入力"},
+        {ID_INPUT_SELECT + 2, u"連続入力"},
+        {ID_INPUT_SELECT + 3, u"注釈入力"},
+        {ID_INPUT_SELECT + 4, u"進捗線入力"},
+        {ID_INPUT_SELECT + 7, u"アウトライン入力"},
+        {ID_INPUT_SELECT + 8, u"イベント入力"},
+    };
+    int image = 5;
+    for (const auto& [id, text] : modes)
+        input->Add(std::make_unique<ButtonElement>(id, text, image, image++));
+
+    CommandCategory* view = m_wndRibbonBar.AddCategory(u"表示");
+    view->SetImages(small_images, large_images);
+    CommandPanel* panes = view->AddPanel(u"ペイン");
+    const std::pair<UINT, const char16_t*> pane_commands[] = {
+        {ID_VIEW_NAVIGATION, u"ショートカット"},
+        {ID_VIEW_PROPERTY_WND, u"プロパティ"},
+        {ID_VIEW_WEB, u"ブラウザ"},
+        {ID_VIEW_PRINT_WND, u"印刷設定"},
+        {ID_VIEW_FORM, u"フォーム"},
+        {ID_VIEW_SUBITEM_WND, u"補助項目"},
+        {ID_VIEW_ACTLIST, u"作業一覧"},
+        {ID_VIEW_HISTGRAM, u"資源／累積線"},
+        {ID_VIEW_OUTLINE, u"アウトライン"},
+        {ID_VIEW_CAPTION_BAR, u"キャプション バー"},
+    };
+    for (const auto& [id, text] : pane_commands)
+        panes->Add(std::make_unique<CheckBoxElement>(id, text));
+    CommandPanel* looks = view->AddPanel(u"スタイル");
+    const std::pair<UINT, const char16_t*> look_commands[] = {
+        {ID_VIEW_APPLOOK_OFF_2007_BLUE, u"ブルー"},     {ID_VIEW_APPLOOK_OFF_2007_BLACK, u"ブラック"},
+        {ID_VIEW_APPLOOK_OFF_2007_SILVER, u"シルバー"}, {ID_VIEW_APPLOOK_OFF_2007_AQUA, u"アクア"},
+        {ID_VIEW_APPLOOK_WINDOWS_7, u"標準"},
+    };
+    for (const auto& [id, text] : look_commands)
+        looks->Add(std::make_unique<CheckBoxElement>(id, text));
+
+    CommandCategory* help = m_wndRibbonBar.AddCategory(u"ヘルプ");
+    help->SetImages(small_images, large_images);
+    CommandPanel* links = help->AddPanel(u"リンク");
+    const std::pair<UINT, const char16_t*> link_commands[] = {
+        {ID_HELP_START, u"スタートページ"},   {ID_HELP_REFERENCE, u"マニュアル"}, {ID_HELP_SAMPLE, u"サンプル動画"},
+        {ID_HELP_XML, u"JSON 形式"},          {ID_HELP_TECH, u"技術情報"},        {ID_HELP_SUPPORT, u"サポート"},
+        {ID_HELP_VERSION, u"バージョン情報"},
+    };
+    image = 20;
+    for (const auto& [id, text] : link_commands)
+        links->Add(std::make_unique<ButtonElement>(id, text, image, image++));
+
+    CommandCategory* design = m_wndRibbonBar.AddCategory(strings::kCategoryDesign);
+    design->SetImages(add_strip(IDB_DESIGN_SMALL, 16, 16, 16), add_strip(IDB_DESIGN_LARGE, 32, 32, 16));
+
+    CreateCodeElements();
+    // Every category carries its 1-based position.
+    for (int i = 0; i < m_wndRibbonBar.GetCategoryCount(); ++i)
+        m_wndRibbonBar.GetCategory(i)->SetData(static_cast<DWORD_PTR>(i + 1));
+    m_wndRibbonBar.RecalcLayout();
+}
+
+void CMainFrame::CreateCodeElements()
+{
+    auto color_button = [this](CommandPanel* panel, UINT id, std::u16string text, int image) {
+        auto* e = panel->Add(std::make_unique<ColorButtonElement>(id, std::move(text), image));
+        e->EnableOtherButton(strings::kOtherColors, strings::kOtherColorsTip);
+        e->SetColumns(10);
+        e->AddColorGroup(strings::kThemeColors, m_lstMainColors);
+        e->AddColorGroup(u"", m_lstAdditionalColors);
+        e->AddColorGroup(strings::kStandardColors, m_lstStandardColors);
+        return e;
+    };
+    auto list_button = [](CommandPanel* panel, UINT id, std::u16string text, int image, HIMAGELIST strip,
+                          std::vector<std::u16string> labels) {
+        return panel->Add(
+            std::make_unique<ListButtonElement>(id, std::move(text), image, image, std::move(labels), strip));
+    };
+    auto gallery = [](CommandPanel* panel, UINT id, std::u16string text, int small_image, int large_image,
+                      std::initializer_list<GalleryGroup> groups, int per_row) {
+        auto* e = panel->Add(std::make_unique<GalleryElement>(id, std::move(text), small_image, large_image));
+        for (const GalleryGroup& g : groups)
+            e->AddGroup(g.name, g.strip);
+        if (per_row > 0) e->SetItemsPerRow(per_row);
+        return e;
+    };
+    HIMAGELIST widths = add_strip(IDB_LINE_WIDTHS, 96, 16, 10);
+    const std::vector<std::u16string> border_types_home = {u"実線",     u"破線",     u"点線",
+                                                           u"一点鎖線", u"二点鎖線", u"なし"};
+    const std::vector<std::u16string> border_types_form = {u"実線",     u"点線",     u"破線",
+                                                           u"一点鎖線", u"二点鎖線", u"なし"};
+
+    CommandCategory* home = m_wndRibbonBar.GetCategory(0);
+    CommandPanel* font = panel_of(home, u"工程フォント");
+    color_button(font, ID_ACT_FONT_COLOR, u"", 60);
+
+    CommandPanel* frame = panel_of(home, u"ネットワークとバーの枠");
+    list_button(frame, ID_LINE_WIDTH, u"線の太さ\nsw", 54, widths, kLineWidths);
+    color_button(frame, ID_LINE_COLOR, u"線の色\nsw", 53);
+
+    CommandPanel* bar = panel_of(home, u"バー スタイル");
+    gallery(bar, ID_BAR_SHAPE, u"バーの形状\nsw", 29, 9, {{u"端部形状の選択", add_strip(IDB_BAR_ENDS, 40, 40, 8)}}, 0);
+    list_button(bar, ID_BAR_WIDTH, u"バーの太さ\nsw", 97, add_strip(IDB_BAR_WIDTHS, 40, 16, 5),
+                {u"極細", u"細い", u"標準", u"太い", u"極太"});
+    gallery(bar, ID_BAR_PATTERN, u"パターン\nsw", 28, 28,
+            {{u"単一色", add_strip(IDB_PATTERN_SOLID, 32, 32, 8)},
+             {u"グラデーション", add_strip(IDB_PATTERN_GRADIENT, 32, 32, 8)},
+             {u"ハッチング", add_strip(IDB_PATTERN_HATCH, 32, 32, 6)},
+             {u"透明", add_strip(IDB_PATTERN_TRANSPARENT, 32, 32, 1)}},
+            0);
+    color_button(bar, ID_BAR_FILL_COLOR, u"塗潰の色\nsw", 52);
+
+    CommandPanel* comment = panel_of(home, u"注釈 スタイル");
+    gallery(comment, ID_COMMENT_SHAPE, u"注釈の形状\nsw", 51, 51, {{u"選択", add_strip(IDB_COMMENT_SHAPES, 40, 40, 6)}},
+            3);
+    gallery(comment, ID_COMMENT_ALIGN, u"文字配置\nsw", 41, 41, {{u"選択", add_strip(IDB_TEXT_ALIGN, 32, 32, 9)}}, 3);
+    color_button(comment, ID_COMMENT_FILL_COLOR, u"塗潰の色\nsw", 52)->AddExtraEntry(ID_COMMENT_FILL_NONE, u"透明(&T)");
+    list_button(comment, ID_COMMENT_FRAME_TYPE, u"枠線の種類\nsw", 55, add_strip(IDB_LINE_TYPES, 96, 16, 6),
+                border_types_home);
+    list_button(comment, ID_COMMENT_FRAME_WIDTH, u"枠線の太さ\nsw", 54, widths, kLineWidths);
+    color_button(comment, ID_COMMENT_FRAME_COLOR, u"枠線の色\nsw", 53);
+
+    CommandCategory* design = m_wndRibbonBar.GetCategory(3);
+    CommandPanel* form_font = panel_of(design, u"書式フォント");
+    color_button(form_font, ID_FORM_FONT_COLOR, u"", 8)->AddExtraEntry(ID_FORM_COLOR_NONE, u"なし(&N)\nn");
+    CommandPanel* style = panel_of(design, u"スタイル");
+    gallery(style, ID_FORM_SAMPLE, u"サンプル設定", -1, 1, {{u"", add_strip(IDB_FORM_SAMPLES, 40, 40, 14)}}, 7)
+        ->AddExtraEntry(ID_FORM_TEXT_ONLY, u"文字列のみ(&N)\nn");
+    auto* fill = color_button(style, ID_FORM_FILL_COLOR, u"", 12);
+    fill->AddExtraEntry(ID_FORM_FILL_NONE, u"なし(&N)\nn");
+    fill->SetColor(m_lstMainColors.front().color);
+    color_button(style, ID_FORM_FRAME_COLOR, u"", 13)->AddExtraEntry(ID_FORM_COLOR_NONE, u"なし(&N)\nn");
+    list_button(style, ID_FORM_FRAME_WIDTH, u"枠線の太さ\nsw", 14, widths, kLineWidths);
+    list_button(style, ID_FORM_FRAME_TYPE, u"枠線の種類\nsw", 15, add_strip(IDB_LINE_TYPES, 96, 16, 6),
+                border_types_form);
+}
+
+}  // namespace veltax

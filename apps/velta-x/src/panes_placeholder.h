@@ -1,0 +1,52 @@
+#pragma once
+// The main frame's panes and navigation pages whose contents come later: each is an empty pane
+// (or page window) with its id and caption, so that the frame's layout, its commands and the
+// saved pane layout work already. The web companion pane closes the splash when it is created,
+// as the real pane does.
+#include <platform/frame/docking.h>
+
+namespace veltax {
+
+class PanePlaceholder : public platform::frame::DockingPane {};
+
+// The web companion pane; its creation closes the start-up splash.
+class CWebView : public PanePlaceholder {
+public:
+    int OnCreate() override;
+};
+// The property pane.
+class CPropertiesWnd : public PanePlaceholder {};
+// The print settings pane.
+class CPrintView : public PanePlaceholder {};
+// The print-form view pane.
+class CTablonView : public PanePlaceholder {};
+// The sub-item pane.
+class CSubItemView : public PanePlaceholder {};
+// The item list pane.
+class CActsView : public PanePlaceholder {};
+// The graph pane.
+class CResView : public PanePlaceholder {};
+// The outline pane.
+class COutlineView : public PanePlaceholder {};
+
+// A page of the navigation bar: a plain child window with its control id.
+class PagePlaceholder {
+public:
+    PagePlaceholder() = default;
+    ~PagePlaceholder();
+    PagePlaceholder(const PagePlaceholder&) = delete;
+    PagePlaceholder& operator=(const PagePlaceholder&) = delete;
+
+    BOOL Create(HWND parent, UINT id);
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+class CFolderView : public PagePlaceholder {};
+class CLibView : public PagePlaceholder {};
+class CFavView : public PagePlaceholder {};
+class CSearchView : public PagePlaceholder {};
+
+}  // namespace veltax

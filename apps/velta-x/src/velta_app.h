@@ -1,0 +1,75 @@
+#pragma once
+// The schedule editor's application object: the splash, the start-up and shut-down sequence,
+// the profile values of the program and the process-wide component objects.
+#include <platform/frame/app.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "splash.h"
+
+namespace platform::frame {
+class SingleDocTemplate;
+}
+
+namespace veltax {
+
+class CVeltaXApp : public platform::frame::Application {
+public:
+    // args: the command line after the program's name.
+    explicit CVeltaXApp(std::vector<std::u16string> args = {});
+    ~CVeltaXApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Reads the profile values and creates the component objects; always TRUE.
+    BOOL LoadSettings();
+    // Hands the defaults back to the system object and writes the profile values.
+    void SaveSettings();
+
+    // ---- members of the profile and the start-up ----
+    platform::frame::SingleDocTemplate* m_pDocTemplate = nullptr;
+    HWND m_hSplash = nullptr;
+    std::u16string m_strBuildNumber;
+    int m_nInputModeCmd = 0;
+    int m_nLineShapeCmd = 0;
+    int m_nLineStyleCmd = 0;
+    int m_bActivatePropertyPage = 0;
+    int m_nScreen = 1;
+    int m_bSP3Format = 0;
+    int m_bWorkDays = 0;
+    int m_nFileVersion = 0;
+    int m_nLibVersion = 0;
+    int m_nAppLook = 0;
+
+    const std::vector<std::u16string>& arguments() const { return args_; }
+    // The splash of this start (its window may be gone already).
+    const CSplash& splash() const { return splash_; }
+
+protected:
+    // Asks the platform's browser for its version; a failure (or no version) ends start-up.
+    virtual HRESULT QueryBrowserVersion(std::u16string& version);
+    // Creates an in-process component object (the system object, the draw helper).
+    virtual HRESULT CreateComponent(REFCLSID clsid, REFIID iid, void** object);
+    // The one document template (document, main frame, view).
+    virtual std::unique_ptr<platform::frame::SingleDocTemplate> CreateDocTemplate();
+
+private:
+    std::vector<std::u16string> args_;
+    CSplash splash_;
+    bool ole_initialized_ = false;
+    bool settings_loaded_ = false;
+
+    void show_status(std::u16string_view text);
+    void hide_splash();
+};
+
+// The application object of this process (null when none exists or it is another program's).
+CVeltaXApp* theApp();
+
+// The build number of the program: the lowest part of its file version, empty when unknown.
+std::u16string BuildNumberOf(std::u16string_view file_version);
+
+}  // namespace veltax

@@ -1,0 +1,112 @@
+#pragma once
+// CVeltaXDoc: the schedule editor's one document. It owns the project document object
+// (`Planwork`) and is the glue between it and the framework: it creates the project for a new
+// or opened file, keeps the project's storage image in the file's archive (one archived-storage
+// record), refuses files another process holds, writes the native or the signed JSON file,
+// reports on the main frame's caption bar, starts the undo history from what was opened,
+// writes the optional operation log and renders the current layer as CSV text.
+#include <platform/com/com_ptr.h>
+#include <platform/frame/document.h>
+
+#include <string>
+#include <string_view>
+
+#include "velta_ids.h"
+
+struct IPlanwork;
+struct IStream;
+
+namespace platform {
+class Archive;
+}
+
+namespace veltax {
+
+// The command of the JSON export (accelerator Ctrl+J).
+inline constexpr UINT ID_FILE_SAVE_JSON = 40185;
+
+class CVeltaXDoc : public platform::frame::Document {
+public:
+    CVeltaXDoc();
+    ~CVeltaXDoc() override;
+
+    // The project document object; null until one is created or loaded.
+    platform::ComPtr<IPlanwork> m_pPlanwork;
+    // 0 native save; -2 the JSON export (only for the one save of OnFileSaveAsJson).
+    int m_nSaveFormat = 0;
+
+    // ---- framework overrides ----
+    BOOL OnNewDocument() override;
+    void DeleteContents() override;
+    void Serialize(platform::Archive& ar) override;
+    BOOL OnOpenDocument(LPCWSTR path) override;
+    BOOL OnSaveDocument(LPCWSTR path) override;
+    void OnCloseDocument() override;
+    BOOL IsModified() override;
+    void SetModifiedFlag(BOOL modified = TRUE) override;
+    void SetTitle(std::u16string_view title) override;
+    void SetPathName(std::u16string_view path, BOOL add_to_mru = TRUE) override;
+    // A native save's name gets the extension before the file is written and named after it.
+    BOOL DoSave(LPCWSTR path, BOOL replace = TRUE) override;
+
+    // The framework's own new-document step (no project is created by it).
+    BOOL BaseNewDocument() { return Document::OnNewDocument(); }
+
+    // ---- helpers ----
+    // A new `Planwork` with the system object handed over; null (with the message about the
+    // system) when there is no system object, null without a message when it cannot be created.
+    platform::ComPtr<IPlanwork> CreatePlanwork();
+    // Sets the application's current line-type command from the current layer's line style.
+    void SetupCurrentLayer();
+    // Whether another process holds the file (an embedded document never finds one in use).
+    // Messages for the failures the table names; the storage layer's answer is kept in
+    // last_in_use_result().
+    BOOL IsFileInUse(std::u16string_view path);
+    HRESULT last_in_use_result() const { return in_use_result_; }
+    // Appends a line to the operation log when the system object asks for one.
+    void WriteLog(std::u16string_view func);
+    // The CSV text of the current layer, converted for the clipboard, with its closing zero.
+    HRESULT WriteCsv(IStream* out);
+    // The JSON export command: the save-as dialog offers ".json" for one save.
+    void OnFileSaveAsJson();
+    // Takes over a project document made elsewhere (the template's paths).
+    void TakePlanwork(platform::ComPtr<IPlanwork> project);
+    // Whether the last OnOpenDocument was refused by the in-use check.
+    bool open_refused_in_use() const { return open_refused_in_use_; }
+
+    // The archived-storage record of an object (common/archived_storage.h).
+    static HRESULT WriteStorageToArchive(platform::Archive& ar, IUnknown* object);
+    static HRESULT ReadStorageFromArchive(platform::Archive& ar, IUnknown* object);
+
+    // The clipboard formats the document registers (once per process).
+    static UINT cf_proj_private();
+    static UINT cf_velta2000();
+    static UINT cf_term();
+
+private:
+    HRESULT in_use_result_ = S_OK;
+    bool open_refused_in_use_ = false;
+
+    BOOL save_as_json(const std::u16string& path);
+    void release_project(bool closing);
+    void write_file_name_field(std::u16string_view name);
+};
+
+// The CSV text of a layer: a header line of the visible columns' names, then one line per
+// item of the layer in enumeration order with each visible column's cell text; every cell
+// quoted (quotes inside doubled) and followed by a comma; lines end in a line feed. Empty for
+// an object without the column face.
+std::u16string LayerCsvText(IUnknown* layer);
+
+// What the in-use check makes of the storage layer's answer for a path: whether the file counts
+// as in use, and the message to show (empty for none).
+struct InUseVerdict {
+    BOOL in_use = FALSE;
+    std::u16string message;
+};
+InUseVerdict InUseVerdictOf(HRESULT hr, std::u16string_view path);
+
+// Whether the path ends in the extension, without regard to case (".veltax").
+bool HasExtension(std::u16string_view path, std::u16string_view ext);
+
+}  // namespace veltax

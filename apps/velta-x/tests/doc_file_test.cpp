@@ -1,0 +1,326 @@
+// The editor document's files: the native file and its record, names, the in-use refusal, the
+// older revision, the signed JSON export and its reopening, the log and the CSV text.
+#include <common/base64.h>
+#include <common/testing/mem_stream.h>
+#include <platform/storage/stream.h>
+#include <platform/text/format.h>
+#include <platform/testing/process.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "doc_fixture.h"
+#include "signed_json.h"
+#include "velta_doc_strings.h"
+#include "velta_strings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace veltax_test;
+using platform::ComPtr;
+namespace strings = veltax::doc_strings;
+
+std::string read_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The project's stream form, as its own Save writes it.
+std::string stream_form(IUnknown* project)
+{
+    ComPtr<IPersistStreamInit> persist;
+    project->QueryInterface(IID_IPersistStreamInit, persist.put_void());
+    auto out = common::testing::MemStream::make();
+    EXPECT_EQ(persist->Save(out.get(), FALSE), S_OK);
+    return {out->data().begin(), out->data().end()};
+}
+
+std::string project_json(IPlanwork* project)
+{
+    ComPtr<IQJson> face;
+    project->QueryInterface(IID_IQJson, face.put_void());
+    platform::Bstr text;
+    EXPECT_EQ(face->GetJson(text.put()), S_OK);
+    return common::BstrToUtf8(text.get());
+}
+
+using DocFile = DocFixture;
+
+TEST_F(DocFile, NativeFileIsOneRecordOfTheProjectsStorageImage)
+{
+    auto* d = doc_with(real_project());
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    ASSERT_TRUE(d->DoSave(scratch_.file("plan").c_str()));
+    const fs::path file = scratch_.path() / "plan.veltax";
+    EXPECT_EQ(d->GetPathName(), file.u16string());
+    EXPECT_TRUE(captioned(strings::kCapSaved));
+    EXPECT_EQ(folder_refreshes_, 1);
+
+    const auto read = platform::testing::run_process(
+        {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_veltax.py", file.string()});
+    ASSERT_EQ(read.exit_code, 0) << read.output;
+    const fs::path expected_stream = scratch_.path() / "stream.bin";
+    std::ofstream(expected_stream, std::ios::binary) << stream_form(d->m_pPlanwork.get());
+    const std::string sha = platform::testing::run_process({"sha256sum", expected_stream.string()}).output.substr(0, 64);
+    EXPECT_NE(read.output.find("root=Contents\n"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("image=True\n"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("class=85867894-2870-11D3-A535-00104B115836\n"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("inner=Contents\n"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("contents=" + sha + "\n"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("version=13\n"), std::string::npos) << read.output;
+}
+
+TEST_F(DocFile, NativeNamesGetTheExtensionOnceWhateverItsCase)
+{
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {{"plan", "plan.veltax"}, {"PLAN.VELTAX", "PLAN.VELTAX"}, {"plan.json", "plan.json.veltax"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        auto spy = SpyProject::make();
+        auto* d = doc_with(ComPtr<IPlanwork>(static_cast<IPlanwork*>(spy.get())));
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(d->OnSaveDocument(scratch_.file(c.given).c_str()));
+        EXPECT_TRUE(fs::exists(scratch_.path() / c.written));
+        d->OnCloseDocument();
+    }
+}
+
+TEST_F(DocFile, SavedProjectReopensUnmodifiedAndEqual)
+{
+    auto* d = open_sample();
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    ASSERT_TRUE(d->DoSave(scratch_.file("round").c_str()));
+    const std::string before = project_json(d->m_pPlanwork.get());
+    d->OnCloseDocument();
+    tmpl_->close_all();
+
+    auto* again = static_cast<veltax::CVeltaXDoc*>(tmpl_->OpenDocumentFile(scratch_.file("round.veltax").c_str()));
+    ASSERT_TRUE(again && again->m_pPlanwork);
+    EXPECT_FALSE(again->IsModified());
+    EXPECT_EQ(project_json(again->m_pPlanwork.get()), before);
+    EXPECT_EQ(again->GetTitle(), u"round.veltax");
+    EXPECT_TRUE(captioned(platform::format_checked(strings::kCapOpened, {scratch_.file("round.veltax")})));
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(DocFile, AFileHeldByAnotherProcessIsRefusedOnOpenAndOnSave)
+{
+    auto* d = doc_with(real_project());
+    ASSERT_TRUE(d->DoSave(scratch_.file("held").c_str()));
+    d->OnCloseDocument();
+    tmpl_->close_all();
+    const std::u16string held = scratch_.file("held.veltax");
+    const std::string bytes = read_bytes(scratch_.path() / "held.veltax");
+
+    // Another editor has it open (its lock denies writing to others).
+    ComPtr<IStorage> other;
+    ASSERT_EQ(StgOpenStorage(held.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, other.put()), S_OK);
+    EXPECT_EQ(tmpl_->OpenDocumentFile(held.c_str()), nullptr);
+    EXPECT_TRUE(captioned(platform::format_checked(strings::kCapProtected, {held})));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, strings::kAlreadyEditing);
+
+    ui_->boxes.clear();
+    auto* fresh = doc_with(real_project());
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->OnSaveDocument(held.c_str()));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, strings::kSameName);
+    EXPECT_EQ(read_bytes(scratch_.path() / "held.veltax"), bytes);
+    other.reset();
+
+    // Its own file, which the document holds open itself, always saves.
+    ASSERT_TRUE(fresh->DoSave(scratch_.file("mine").c_str()));
+    ui_->boxes.clear();
+    EXPECT_TRUE(fresh->DoFileSave());
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(DocFile, OtherOpenFailuresGetOnlyTheFrameworksReport)
+{
+    std::ofstream(scratch_.path() / "junk.veltax") << "not a compound file";
+    EXPECT_EQ(tmpl_->OpenDocumentFile(scratch_.file("junk.veltax").c_str()), nullptr);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text, strings::kAlreadyEditing);
+    EXPECT_FALSE(captioned(platform::format_checked(strings::kCapProtected, {scratch_.file("junk.veltax")})));
+}
+
+TEST(DocInUse, TheStorageAnswerDecidesAndNamesTheMessage)
+{
+    const struct {
+        HRESULT hr;
+        BOOL in_use;
+        const char16_t* message;
+    } cases[] = {
+        {STG_E_SHAREVIOLATION, TRUE, u""},
+        {STG_E_LOCKVIOLATION, TRUE, u""},
+        {STG_E_ACCESSDENIED, TRUE, strings::kAccessDenied},
+        {STG_E_INVALIDFUNCTION, FALSE, strings::kOldOs},
+        {STG_E_PATHNOTFOUND, FALSE, u"パス名が見つかりません</x/plan.veltax>"},
+        {STG_E_TOOMANYOPENFILES, FALSE, strings::kTooManyOpenFiles},
+        {STG_E_INSUFFICIENTMEMORY, FALSE, strings::kOutOfMemory},
+        {STG_E_INVALIDNAME, FALSE, strings::kBadName},
+        {STG_E_OLDFORMAT, FALSE, strings::kOldFormat},
+        {static_cast<HRESULT>(0x80030112), FALSE, strings::kNotSimple},
+        {S_OK, FALSE, u""},
+        {STG_E_FILENOTFOUND, FALSE, u""},
+        {STG_E_FILEALREADYEXISTS, FALSE, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hr);
+        const auto verdict = veltax::InUseVerdictOf(c.hr, u"/x/plan.veltax");
+        EXPECT_EQ(verdict.in_use, c.in_use);
+        EXPECT_EQ(verdict.message, c.message);
+    }
+}
+
+TEST_F(DocFile, TheOlderRevisionIsWrittenOnlyWhenAskedFor)
+{
+    const struct {
+        int setting;
+        int answer;
+        std::vector<SHORT> during;
+        std::size_t questions;
+    } cases[] = {{0, IDYES, {0}, 0}, {1, IDYES, {63}, 1}, {1, IDNO, {0}, 1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        app_->WriteProfileInt(u"System", u"SP3Format", c.setting);
+        ui_->boxes.clear();
+        ui_->answers = {c.answer};
+        auto spy = SpyProject::make();
+        auto* d = doc_with(ComPtr<IPlanwork>(static_cast<IPlanwork*>(spy.get())));
+        ASSERT_TRUE(d->OnSaveDocument(scratch_.file("sp3_" + std::to_string(n++)).c_str()));
+        EXPECT_EQ(spy->formats_saved, c.during);
+        EXPECT_EQ(spy->format, 0);
+        EXPECT_EQ(ui_->boxes.size(), c.questions);
+        if (c.questions) EXPECT_EQ(ui_->boxes[0].text, strings::kAskSp3);
+        d->OnCloseDocument();
+    }
+}
+
+TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)
+{
+    FramePagesInstalled pages(2, SIZE{2970, 2100});
+    auto* d = open_sample();
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    ASSERT_TRUE(d->DoSave(scratch_.file("plan").c_str()));
+    d->SetModifiedFlag(TRUE);
+    const std::u16string native = d->GetPathName();
+    ui_->file_answers = {{scratch_.file("plan.json")}};
+    d->OnFileSaveAsJson();
+
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    EXPECT_EQ(ui_->file_dialogs[0].initial, scratch_.file("plan.json"));
+    EXPECT_EQ(d->GetPathName(), native);
+    EXPECT_EQ(d->m_nSaveFormat, 0);
+    EXPECT_EQ(tmpl_->doc_strings(), veltax::ResourceString(IDR_MAINFRAME_DOC));
+    EXPECT_TRUE(d->IsModified());  // an export is no save
+    EXPECT_TRUE(captioned(strings::kCapJsonSaved));
+
+    const std::string content = read_bytes(scratch_.path() / "plan.json");
+    ASSERT_GT(content.size(), 129u);
+    EXPECT_EQ(content.find_first_not_of("0123456789abcdef"), 128u);
+    EXPECT_EQ(content[128], '{');
+    EXPECT_EQ(veltax::VerifySignedJson(content), veltax::SignedJsonCheck::genuine);
+    const auto value = nlohmann::json::parse(content.substr(128));
+    EXPECT_EQ(value["version"], "1.1");
+    EXPECT_EQ(value["view"]["type"], "pdf");
+    const auto pdf = common::Base64Decode(value["view"]["data"].get<std::string>());
+    const fs::path pdf_file = scratch_.path() / "view.pdf";
+    std::ofstream(pdf_file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
+    EXPECT_EQ(pdf_pages(pdf_file), 2);
+
+    // Opened again it gives the same project.
+    const std::string before = project_json(d->m_pPlanwork.get());
+    d->OnCloseDocument();
+    tmpl_->close_all();
+    auto* back = static_cast<veltax::CVeltaXDoc*>(tmpl_->OpenDocumentFile(scratch_.file("plan.json").c_str()));
+    ASSERT_TRUE(back && back->m_pPlanwork);
+    auto strip = [](std::string text) {
+        auto v = nlohmann::json::parse(text);
+        v.erase("view");
+        v.erase("version");
+        return v;
+    };
+    EXPECT_EQ(strip(project_json(back->m_pPlanwork.get())), strip(before));
+    EXPECT_EQ(back->GetPathName(), u"");
+    EXPECT_EQ(back->GetTitle(), u"plan");
+    EXPECT_FALSE(back->IsModified());
+}
+
+TEST_F(DocFile, JsonExportOfAnUntitledDocumentProposesItsTitle)
+{
+    auto* d = doc_with(real_project());
+    ui_->file_answers = {{}};  // cancelled
+    d->OnFileSaveAsJson();
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    EXPECT_EQ(ui_->file_dialogs[0].initial, u"プロジェクト.json");
+    EXPECT_EQ(d->GetPathName(), u"");
+}
+
+TEST_F(DocFile, NamesGoToTheLogAsOpenThenRename)
+{
+    const fs::path folder = scratch_.path() / "log & more";
+    fs::create_directories(folder);
+    const fs::path defaults = scratch_.path() / "defaults.xml";
+    std::ofstream(defaults) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dataRoot><Log>"
+                            << std::regex_replace(folder.string(), std::regex("&"), "&amp;")
+                            << "</Log></dataRoot>\n";
+    app_->WriteProfileString(u"Default", u"XmlFile", defaults.u16string());
+    ASSERT_EQ(system_->LoadDefault(nullptr), S_OK);
+
+    auto* d = doc_with(real_project());
+    const std::u16string first = (folder / "a.veltax").u16string();
+    d->SetPathName(first, TRUE);
+    d->SetPathName((folder / "b.veltax").u16string(), TRUE);
+    d->SetPathName((folder / "c.veltax").u16string(), FALSE);  // names without the recent list log nothing
+
+    const std::string raw = read_bytes(folder / "veltalog.xml");
+    ASSERT_GE(raw.size(), 2u);
+    EXPECT_EQ(raw.substr(0, 2), "\xFF\xFE");
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < raw.size(); i += 2)
+        text += static_cast<char16_t>(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
+    const std::string lines = utf8(text);
+    const std::string esc = std::regex_replace(folder.string(), std::regex("&"), "&amp;");
+    const std::regex expected("<veltaLog func=\"open\" dt=\"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\" fn=\"" +
+                              std::regex_replace(esc, std::regex(R"([.^$|()\[\]{}*+?\\])"), "\\$&") +
+                              "/a\\.veltax\" />\n<veltaLog func=\"rename\" dt=\"[^\"]+\" fn=\"[^\"]+/b\\.veltax\" />\n");
+    EXPECT_TRUE(std::regex_match(lines, expected)) << lines;
+}
+
+TEST_F(DocFile, CsvOfTheCurrentLayerQuotesEveryVisibleCell)
+{
+    auto layer = CsvLayer::make();
+    layer->columns->names = {u"A", u"hidden", u"B"};
+    layer->columns->visible = {1, 0, 1};
+    auto item = CsvCells::make();
+    item->names = {u"x", u"-", u"y\"z"};
+    auto blank = CsvCells::make();
+    blank->names = {u"p", u"-", u"q"};
+    blank->answers = {S_FALSE, S_OK, S_OK};  // a cell the item does not answer is left out
+    layer->items = {item, blank};
+    auto spy = SpyProject::make();
+    spy->current_layer = ComPtr<IUnknown>(static_cast<IUnknown*>(static_cast<IEnumVARIANT*>(layer.get())));
+    auto* d = doc_with(ComPtr<IPlanwork>(static_cast<IPlanwork*>(spy.get())));
+
+    auto out = common::testing::MemStream::make();
+    ASSERT_EQ(d->WriteCsv(out.get()), S_OK);
+    const std::string expected("\"A\",\"B\",\n\"x\",\"y\"\"z\",\n\"q\",\n\0", 27);
+    EXPECT_EQ(std::string(out->data().begin(), out->data().end()), expected);
+
+    spy->current_layer = nullptr;
+    auto none = common::testing::MemStream::make();
+    ASSERT_EQ(d->WriteCsv(none.get()), S_OK);
+    EXPECT_EQ(none->data(), common::testing::Bytes{0});
+}
+
+}  // namespace

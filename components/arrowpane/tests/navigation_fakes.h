@@ -1,0 +1,124 @@
+#pragma once
+// The host's web companion helpers as the view reaches them: a browser that records where it
+// was sent and a shell helper with scripted searches and parameter answers.
+#include <platform/com/object.h>
+#include <platform/com/variant.h>
+#include <platform/ui/menu.h>
+#include <platform/web/webview2.h>
+
+#include <deque>
+#include <map>
+#include <rostelpane/islmshelhelper.h>
+#include <string>
+#include <vector>
+
+namespace arrowpane_test {
+
+class RecordingBrowser final : public platform::ComObject<RecordingBrowser, ICoreWebView2_3> {
+public:
+    std::vector<std::u16string> visits;  // "resume" for a Resume
+    HRESULT Navigate(LPCWSTR uri) override { return visits.emplace_back(uri), S_OK; }
+    HRESULT Resume() override { return visits.emplace_back(u"resume"), S_OK; }
+
+    HRESULT get_Settings(ICoreWebView2Settings**) override { return E_NOTIMPL; }
+    HRESULT get_Source(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT NavigateToString(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler*, EventRegistrationToken*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT remove_NavigationStarting(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler*, EventRegistrationToken*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT remove_NavigationCompleted(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT add_DOMContentLoaded(ICoreWebView2DOMContentLoadedEventHandler*, EventRegistrationToken*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT remove_DOMContentLoaded(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler*, EventRegistrationToken*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT remove_HistoryChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler*, EventRegistrationToken*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT remove_WebMessageReceived(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler*, EventRegistrationToken*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT remove_PermissionRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler*, EventRegistrationToken*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT remove_WindowCloseRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT ExecuteScript(LPCWSTR, ICoreWebView2ExecuteScriptCompletedHandler*) override { return E_NOTIMPL; }
+    HRESULT PostWebMessageAsJson(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT PostWebMessageAsString(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT get_CanGoBack(BOOL*) override { return E_NOTIMPL; }
+    HRESULT get_CanGoForward(BOOL*) override { return E_NOTIMPL; }
+    HRESULT GoBack() override { return E_NOTIMPL; }
+    HRESULT GoForward() override { return E_NOTIMPL; }
+    HRESULT Reload() override { return E_NOTIMPL; }
+    HRESULT Stop() override { return E_NOTIMPL; }
+    HRESULT get_DocumentTitle(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT TrySuspend(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_IsSuspended(BOOL*) override { return E_NOTIMPL; }
+    HRESULT SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ClearVirtualHostNameToFolderMapping(LPCWSTR) override { return E_NOTIMPL; }
+};
+
+class ScriptedShellHelper final : public platform::ComObject<ScriptedShellHelper, ISLMShelHelper> {
+public:
+    struct Search {
+        std::u16string base;
+        std::u16string templ;
+        bool text = true;  // false: the parameter comes as no text
+    };
+    std::map<LONG, Search> searches;
+    std::deque<std::pair<HRESULT, std::u16string>> inputs;  // the parameter dialog's answers
+    int asked = 0;
+
+    HRESULT put_SearchDirectory(BSTR) override { return S_OK; }
+    HRESULT CreateSearchesMenu(LONG_PTR menu) override
+    {
+        AppendMenu(reinterpret_cast<HMENU>(menu), MF_STRING, 3840, u"百科");
+        return S_OK;
+    }
+    HRESULT GetSearchesURL(LONG id, BSTR* url, VARIANT* param) override
+    {
+        auto it = searches.find(id);
+        if (it == searches.end()) return E_INVALIDARG;
+        *url = SysAllocString(it->second.base.c_str());
+        VariantInit(param);
+        if (it->second.text) {
+            param->vt = VT_BSTR;
+            param->bstrVal = SysAllocString(it->second.templ.c_str());
+        } else {
+            param->vt = VT_I4;
+            param->lVal = 7;
+        }
+        return S_OK;
+    }
+    HRESULT DoParamInputDlg(HWND, BSTR* text) override
+    {
+        ++asked;
+        *text = nullptr;
+        if (inputs.empty()) return S_FALSE;
+        auto [hr, typed] = inputs.front();
+        inputs.pop_front();
+        if (hr == S_OK) *text = SysAllocString(typed.c_str());
+        return hr;
+    }
+};
+
+}  // namespace arrowpane_test
