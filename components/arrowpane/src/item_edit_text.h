@@ -1,0 +1,43 @@
+#pragma once
+// The view's in-place text edits: a comment's text, the project title in the corner and the
+// cells of the item area, each written in one undo step of the document when the user confirms;
+// and the one undo step every item edit runs in.
+#include <platform/com/com_ptr.h>
+#include <platform/ui/types.h>
+
+struct IProjComment;
+struct IQCmdProc;
+
+namespace arrowpane {
+
+class CProjView;
+
+// One undo step of the document: the guard goes up at once; close() lowers it (or revokes the
+// step when the edit did not complete) and commits. A step left open is revoked.
+class ItemEditStep {
+public:
+    explicit ItemEditStep(IUnknown* document);
+    ~ItemEditStep();
+    ItemEditStep(const ItemEditStep&) = delete;
+    ItemEditStep& operator=(const ItemEditStep&) = delete;
+    void close(bool completed);
+
+private:
+    platform::ComPtr<IQCmdProc> engine_;
+    bool open_ = false;
+};
+
+// Edits the comment's text over its frame; true when the user confirmed.
+bool EditCommentText(CProjView& view, IProjComment* comment);
+// Edits the project title in the corner, only while the item area is shown.
+bool EditProjectTitle(CProjView& view);
+// Edits one cell of the item area (item row, item column) over the rectangle.
+bool EditItemCell(CProjView& view, const RECT& rect, int item, int column);
+// The item cell under a point (only while the item area is shown): its row, its column and the
+// rectangle the editor covers.
+bool HitItemCell(CProjView& view, POINT pt, int* item, int* column, RECT* rect);
+// The item area's double click: a column separator fits the column to its texts; a cell is
+// edited, and each confirmation goes on to the same column of the next item.
+void OnItemAreaDblClk(CProjView& view, POINT pt);
+
+}  // namespace arrowpane
