@@ -9,6 +9,8 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <schedra/iplanwork.h>
+
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -21,6 +23,7 @@
 #include "main_frame_images.h"
 #include "velta_app.h"
 #include "velta_strings.h"
+#include "velta_view.h"
 
 namespace veltax {
 
@@ -302,6 +305,26 @@ SIZE CMainFrame::GetPaperSize(int kind, BOOL landscape) const
 int CMainFrame::GetRibbonListSelection(UINT id) const
 {
     return m_wndRibbonBar.GetListSelection(id);
+}
+
+LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_USER) {
+        OnUserRefresh();
+        return 0;
+    }
+    return FrameWindow::WindowProc(msg, wp, lp);
+}
+
+void CMainFrame::OnUserRefresh()
+{
+    if (auto* view = dynamic_cast<CVeltaXView*>(GetActiveView())) {
+        if (IPlanwork* project = view->project()) project->RequestNotify(nullptr, -1);
+        view->UpdateLayerTabs();
+    }
+    RefreshPending = FALSE;
+    const HWND pane = m_wndProperties.hwnd();
+    PostMessage(IsWindow(pane) ? pane : hwnd(), WM_ACTIVATE, 0, 0);
 }
 
 }  // namespace veltax

@@ -119,6 +119,13 @@ protected:
     BOOL CreateDockingWindows();
     void SetDockingWindowIcons();
 
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    // WM_USER from the network view after a change that moved or restyled objects: the
+    // project's views are notified, the layer tabs rebuilt, the view's pending flag cleared and
+    // the property pane (or the frame) activated.
+    void OnUserRefresh();
+
 private:
     std::unique_ptr<QObject> size_hook_;
     HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);

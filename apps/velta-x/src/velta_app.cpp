@@ -25,6 +25,7 @@
 #include "main_frame.h"
 #include "velta_doc.h"
 #include "velta_strings.h"
+#include "velta_view.h"
 
 namespace veltax {
 
@@ -76,6 +77,7 @@ CVeltaXApp::CVeltaXApp(std::vector<std::u16string> args)
     m_nAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
     // The program's clipboard formats exist before anything of the program runs.
     RegisterClipboardFormats();
+    add_file_commands();
 }
 
 CVeltaXApp::~CVeltaXApp() = default;
@@ -283,7 +285,7 @@ std::unique_ptr<platform::frame::SingleDocTemplate> CVeltaXApp::CreateDocTemplat
     using namespace platform::frame;
     return std::make_unique<CVeltaXDocTemplate>(DocTemplateClasses{[] { return std::make_unique<CVeltaXDoc>(); },
                                                                    [] { return std::make_unique<CMainFrame>(); },
-                                                                   [] { return std::make_unique<View>(); }});
+                                                                   [] { return std::make_unique<CVeltaXView>(); }});
 }
 
 }  // namespace veltax

@@ -45,6 +45,13 @@ public:
     int m_nAppLook = 0;
 
     const std::vector<std::u16string>& arguments() const { return args_; }
+
+    // ---- the new and open commands (doc_template_commands.cpp) ----
+    // New project: another process when the open document holds a project, else a new project
+    // here when the program has its system object.
+    void OnFileNewProject();
+    // New frame: another process with the new-project dialog when a project is loaded.
+    void OnFileNewFrame();
     // The splash of this start (its window may be gone already).
     const CSplash& splash() const { return splash_; }
 
@@ -63,6 +70,7 @@ private:
     bool settings_loaded_ = false;
 
     void show_status(std::u16string_view text);
+    void add_file_commands();
     void hide_splash();
 };
 

@@ -275,9 +275,12 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
     if (nodes)
         ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
-            // A node this paint found outside the network draws nothing.
-            const ComPtr<IUnknown> id = layer_face<IUnknown>(member);
-            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
+            // A node this paint found outside the network draws nothing. The collections lend their
+            // members by identity as a rule: a node found under the pointer lent needs no question.
+            const NodeSeen* seen = paint_.nodes_seen.find(member);
+            const ComPtr<IUnknown> id = seen ? ComPtr<IUnknown>(member) : layer_face<IUnknown>(member);
+            if (!seen) seen = paint_.nodes_seen.find(id.get());
+            if (seen && !seen->visible) return true;
             auto node = layer_face<IProjNode>(member);
             if (!node) return true;
             const bool is_start = start_id && id.get() == start_id.get();
@@ -484,9 +487,11 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
                                        &shadow, &shadow_x, &shadow_y);
     }
     const LONG pen = 2 * std::abs(width) + 4;
-    const LONG reach = 2 * l.row_height + 2 * l.column_width + 3 * l.bar_offset +
-                       MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(shadow_x) + std::abs(shadow_y) + pen +
-                       16;
+    // Within a row: bulges, bends and double or wavy lines; within a column and two arrow
+    // lengths: arrowheads and corners; bars of either height with their shadows.
+    const LONG bars_reach = MulDiv(l.bar_offset, std::abs(bar_height), 100) +
+                            std::abs(view.paint_state().bar_height2) + std::abs(shadow_x) + std::abs(shadow_y);
+    const LONG reach = l.row_height + l.column_width + 2 * l.bar_offset + bars_reach + pen + 16;
     const RECT grown{route.left - reach, route.top - reach, route.right + reach, route.bottom + reach};
     if (layer_boxes_meet(grown, cull.clip)) return true;
     if (holiday_pass || p1.x == p2.x || text_style < 0 || text_style > 3) return false;
@@ -515,6 +520,26 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
         RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
 }
 
+// Whether the status mark of an activity can reach the clip: its region keeps within a row,
+// the bar's half height and the mark's weight of the route, and is placed down by the window
+// origin as the mark is.
+bool layer_mark_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
+                        SHORT shape, bool bars)
+{
+    if (shape == 3 || shape == 4) return true;  // through the heading row
+    const ViewLayout& l = view.layout();
+    SHORT weight = 1, bar_height = 0;
+    if (IVeltaDrawHelper* h = view.draw_helper()) h->get_ArrowWeight(&weight);
+    if (bars) act->get_BarHeight1(&bar_height);
+    POINT origin{0, 0};
+    GetWindowOrgEx(hdc, &origin);
+    const LONG reach = l.row_height + l.node_radius + MulDiv(l.bar_offset, std::abs(bar_height), 100) +
+                       std::abs(MulDiv(weight, 2, 3)) + 12;
+    const RECT grown{std::min(p1.x, p2.x) - reach, std::min(p1.y, p2.y) - reach + origin.y,
+                     std::max(p1.x, p2.x) + reach + 1, std::max(p1.y, p2.y) + reach + 1 + origin.y};
+    return layer_boxes_meet(grown, cull.clip);
+}
+
 }  // namespace
 
 ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
@@ -522,12 +547,12 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
                                        const ActivityCull* cull)
 {
     LONG across = 0;
-    act->get_IsAccrossHoliday(&across);
     // The holiday pass draws only activities across holidays: the others are passed over before
-    // their geometry is read.
-    if (holiday_pass && !across) return ActivityPaint::Hidden;
+    // their geometry is read. The main pass asks once the activity shows.
+    if (holiday_pass && (FAILED(act->get_IsAccrossHoliday(&across)) || !across)) return ActivityPaint::Hidden;
     POINT p1{}, p2{};
     if (!ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen)) return ActivityPaint::Hidden;
+    if (!holiday_pass) act->get_IsAccrossHoliday(&across);
     if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
@@ -615,7 +640,8 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     if (pens.attribute) pens.attribute->ClearCache();
     if (h) h->put_SelectedQRect2(nullptr);
     if (holiday_pass) return ActivityPaint::Drawn;
-    highlight_activity(hdc, highlight, act);
+    if (highlight && (!cull || layer_mark_reaches(*this, hdc, act, *cull, p1, p2, shape, bars)))
+        highlight_activity(hdc, highlight, act);
 
     POINT anchor{0, 0};
     const bool has_anchor = GetActivityTextAnchor(act, p1, p2, &anchor, act_style, text_style);

@@ -22,35 +22,6 @@ using platform::ComPtr;
 
 namespace {
 
-IUnknown* create_identity(IUnknown* object)
-{
-    ComPtr<IUnknown> id;
-    if (object) object->QueryInterface(IID_IUnknown, id.put_void());
-    return id.get();  // the layer keeps its objects alive
-}
-
-// A window device context for the length of one edit.
-struct CreateDc {
-    explicit CreateDc(HWND window) : hwnd(window), dc(GetDC(window)) {}
-    ~CreateDc()
-    {
-        if (dc) ReleaseDC(hwnd, dc);
-    }
-    CreateDc(const CreateDc&) = delete;
-    CreateDc& operator=(const CreateDc&) = delete;
-    HWND hwnd;
-    HDC dc;
-};
-
-// The node under the press, if any.
-ComPtr<IUnknown> create_node_under(CProjView& view, POINT pt)
-{
-    CreateDc window(NetWindow(view));
-    ComPtr<IUnknown> node;
-    if (!view.HitTestNodeCell(window.dc, view.NetworkPaneRect(), pt, &node)) node.reset();
-    return node;
-}
-
 POINT create_cursor(HWND hwnd)
 {
     POINT pt{};
@@ -85,7 +56,7 @@ void create_name_new_act(CProjView& view, IUnknown* act, UINT flags)
 void create_connect_node(CProjView& view, IProjLayer* layer, IUnknown* node, bool made)
 {
     ComPtr<IUnknown> current = NetCurrent(layer, 0);
-    if (current && create_identity(current.get()) == create_identity(node)) {
+    if (current && NetIdentity(current.get()) == NetIdentity(node)) {
         layer->put_CurrentNode(nullptr);
         NetNotify(view, 1);
         return;
@@ -135,7 +106,7 @@ bool ConnectByClick(CProjView& view, POINT pt)
 {
     auto layer = view.CurrentLayer();
     if (!layer) return false;
-    ComPtr<IUnknown> node = create_node_under(view, pt);
+    ComPtr<IUnknown> node = NetNodeUnder(view, pt);
     const bool made = !node;
     if (made) {
         ComPtr<IUnknown> current = NetCurrent(layer.get(), 0);
@@ -152,7 +123,7 @@ void PeriodicEventClick(CProjView& view, POINT pt, UINT flags)
 {
     auto layer = view.CurrentLayer();
     if (!layer) return;
-    if (create_node_under(view, pt)) {
+    if (NetNodeUnder(view, pt)) {
         MessageBeep(0);
         return;
     }

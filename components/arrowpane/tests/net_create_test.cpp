@@ -196,7 +196,7 @@ TEST_F(NetCreateTest, ACancelledEventNameRemovesTheNodeAndLeavesNoStep)
     when_name_box([&](HWND, HWND edit) { press_key(edit, VK_ESCAPE); });
     click(cell(10, 6));
     EXPECT_EQ(nodes(), 0);
-    EXPECT_EQ(project_json(), before);
+    EXPECT_TRUE(same_project(before));
     EXPECT_EQ(undo_steps(), steps_before);
     // A press on an existing node only beeps.
     node_at(cell(10, 6));

@@ -336,6 +336,39 @@ TEST_F(SelectionAttributesTest, BarFillColoursAndShadowTravelAsACopyOfTheAttribu
     EXPECT_EQ(std::tie(shadow, bx, by, bc), std::make_tuple(SHORT{-1}, 0, 0, 0));
 }
 
+TEST_F(SelectionAttributesTest, ActivityFlagsAndTheViewsBarAttribute)
+{
+    a1_->put_IsVert(0);
+    a2_->put_IsVert(1);
+    a1_->put_IsAccrossHoliday(1);
+    a2_->put_IsAccrossHoliday(1);
+    select({a1_.get(), a2_.get()});
+    SHORT vert = 0, fix = 0, holiday = 0, sync = 0;
+    ASSERT_EQ(view_->GetSelectedActStyle(&vert, &fix, &holiday, &sync), S_OK);
+    EXPECT_EQ(std::tie(vert, holiday), std::make_tuple(SHORT{-1}, SHORT{1}));
+
+    // -1 leaves a flag alone; any other value is written, equal or not.
+    ASSERT_EQ(view_->ChangeSelectedActStyle(1, -1, 1, -1, 1), S_OK);
+    EXPECT_EQ(steps, kStep);
+    ASSERT_EQ(view_->GetSelectedActStyle(&vert, &fix, &holiday, &sync), S_OK);
+    EXPECT_EQ(std::tie(vert, holiday), std::make_tuple(SHORT{1}, SHORT{1}));
+    reset();
+    EXPECT_EQ(view_->ChangeSelectedActStyle(-1, -1, -1, -1, 1), S_FALSE);
+    EXPECT_EQ(steps, kRevoked);
+
+    // The activities take a copy of the view's bar attribute: a later change of the view's
+    // attribute is not theirs.
+    ComPtr<IUnknown> bar;
+    ASSERT_EQ(view_->get_BarDrawAttribute(bar.put()), S_OK);
+    ASSERT_TRUE(bar);
+    bar.query<IQRect2>()->put_ForeColor(RGB(3, 4, 5));
+    ASSERT_EQ(view_->ChangeSelectedActivityStyle(), S_OK);
+    bar.query<IQRect2>()->put_ForeColor(RGB(9, 9, 9));
+    OLE_COLOR fore = 0;
+    box(a2_.get())->get_ForeColor(&fore);
+    EXPECT_EQ(fore, static_cast<OLE_COLOR>(RGB(3, 4, 5)));
+}
+
 TEST_F(SelectionAttributesTest, NodeStyleWritesDateNamesAndKeepsTheTextBoxInStep)
 {
     name(n1_.get(), u"", 0);

@@ -395,6 +395,65 @@ TEST_F(SelectionClipboardTest, TheMoveCommandWrapsTheGroupMoveInOneStepAndTellsT
     EXPECT_EQ(others_->codes, std::vector<DISPID>{-1});
 }
 
+// The steps an undo engine keeps from a record of calls: a commit at guard 0 keeps one, unless a
+// revoke (which also drops the guard) came before it; commits inside a raised guard keep nothing.
+int kept_steps(const std::vector<std::string>& calls)
+{
+    int depth = 0, kept = 0;
+    bool revoked = false;
+    for (const auto& call : calls) {
+        if (call == "+") {
+            ++depth;
+        } else if (call == "-") {
+            depth = std::max(0, depth - 1);
+        } else if (call == "revoke") {
+            depth = 0;
+            revoked = true;
+        } else if (call == "commit" && depth == 0) {
+            if (!revoked) ++kept;
+            revoked = false;
+        }
+    }
+    return kept;
+}
+
+TEST_F(SelectionClipboardTest, EachEditLeavesTheUndoStepsItOwns)
+{
+    auto other = current_layer(doc_.get());
+    doc_->put_CurrentLayer(ComPtr<IUnknown>(layer_).get());
+    stand_in_for_placement();
+    v_->selection_edits().choose_targets = [&](arrowpane::CProjView&, arrowpane::LayerTargets& t) {
+        t.layers.push_back(ComPtr<IUnknown>(other));
+        return true;
+    };
+    const auto command = [&](UINT id) { send(view_.get(), WM_COMMAND, MAKEWPARAM(id, 0)); };
+    struct Case {
+        const char* what;
+        IUnknown* selected;
+        std::function<void()> edit;
+        int kept;
+    } cases[] = {
+        // The removal, then the edit's own step (which for the cut is the copy, changing nothing).
+        {"delete", bc_.get(), [&] { view_->DoSelectedDelete(); }, 2},
+        {"cut", note_.get(), [&] { view_->DoSelectedCut(); }, 2},
+        // The copy into a layer outside the project is kept out of the history.
+        {"copy", ab_.get(), [&] { view_->DoSelectedCopy(); }, 1},
+        // The document's paste; the placement's merges are steps of their own.
+        {"paste", nullptr, [&] { view_->DoPaste(); }, 1},
+        // The removal runs inside the transfer's own step.
+        {"transfer", ab_.get(), [&] { command(33001); }, 1},
+        {"layer copy", a_.get(), [&] { command(33000); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        v_->ClearSelectionState();
+        if (c.selected) select({c.selected});
+        reset();
+        c.edit();
+        EXPECT_EQ(kept_steps(steps), c.kept) << ::testing::PrintToString(steps);
+    }
+}
+
 TEST_F(SelectionClipboardTest, TheReleaseEndsAnItemRowRangeAndAOneRowRangeToggles)
 {
     const auto release = [&](int anchor, int current) {

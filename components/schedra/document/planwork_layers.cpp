@@ -92,9 +92,10 @@ ComPtr<IProjLayer> CPlanwork::make_managed_layer(SHORT act_style, SHORT text_sty
     layer->put_DateFormat(date_format);
     layer->put_HolidayStyle(holiday_style);
     if (system_) {
-        ComPtr<IUnknown> box;
-        if (FAILED(system_->get_QRects(0, box.put()))) box = nullptr;
-        layer->put_DrawAttribute(0, box.get());
+        // The defaults lend their box: it is used here and not released.
+        IUnknown* box = nullptr;
+        if (FAILED(system_->get_QRects(0, &box))) box = nullptr;
+        layer->put_DrawAttribute(0, box);
         SHORT bar_height = 50, bar_left = 0, bar_right = 0, arrow = 0;
         LONG slant = 1;
         if (FAILED(system_->get_BarHeight1(&bar_height))) bar_height = 50;

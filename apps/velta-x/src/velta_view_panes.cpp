@@ -1,0 +1,75 @@
+// The main frame's panes as the network view host sees them (see velta_view_panes.h).
+#include "velta_view_panes.h"
+
+#include <platform/ui/window.h>
+
+#include "main_frame.h"
+
+namespace veltax {
+
+namespace {
+
+class FramePanes final : public ViewPanes {
+public:
+    explicit FramePanes(CMainFrame* frame) : frame_(frame) {}
+
+    bool PropertyPaneEnabled() override
+    {
+        const HWND w = frame_->m_wndProperties.hwnd();
+        return IsWindow(w) && IsWindowEnabled(w);
+    }
+    bool PropertyPaneShown() override { return PropertyPaneEnabled() && frame_->m_wndProperties.IsVisible(); }
+    // The pane has no categories yet.
+    void ShowPropertyCategory(int, int) override {}
+    void ShowPropertyPane() override { frame_->ShowDockingPane(&frame_->m_wndProperties, FALSE); }
+
+    void ShowWebPane() override { frame_->ShowDockingPane(&frame_->m_wndWebView, FALSE); }
+    // The web companion pane holds no browser yet.
+    platform::ComPtr<IUnknown> WebBrowser() override { return {}; }
+    platform::ComPtr<IUnknown> ShellHelper() override { return frame_->m_pShellHelper; }
+
+    // The print-form pane and the print panel have no controls yet.
+    void FormViewDetach() override {}
+    void FormViewAttach(IUnknown*) override {}
+    void FormViewSetSystem(IUnknown*) override {}
+    void FormViewInit(int) override {}
+    void PrintPanelRefresh() override {}
+    bool PrintPanelPrint() override { return false; }
+    void ShowPrintPanes() override
+    {
+        frame_->ShowDockingPane(&frame_->m_wndFormView, FALSE);
+        frame_->ShowDockingPane(&frame_->m_wndPrintView, FALSE);
+    }
+
+    void RedrawFrame() override { frame_->RedrawAll(); }
+
+private:
+    CMainFrame* frame_;
+};
+
+ViewPanesSource& panes_source()
+{
+    static ViewPanesSource source = MakeFramePanes;
+    return source;
+}
+
+}  // namespace
+
+std::unique_ptr<ViewPanes> MakeFramePanes(CMainFrame* frame)
+{
+    return frame ? std::make_unique<FramePanes>(frame) : nullptr;
+}
+
+ViewPanesSource SetViewPanesSource(ViewPanesSource source)
+{
+    ViewPanesSource before = std::move(panes_source());
+    panes_source() = source ? std::move(source) : ViewPanesSource(MakeFramePanes);
+    return before;
+}
+
+std::unique_ptr<ViewPanes> PanesOf(CMainFrame* frame)
+{
+    return frame ? panes_source()(frame) : nullptr;
+}
+
+}  // namespace veltax
