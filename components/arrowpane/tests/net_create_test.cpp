@@ -277,6 +277,27 @@ TEST_F(NetCreateTest, RepetitionsAskedForRepeatTheEventUpToTheChosenDay)
     EXPECT_GT(nodes(), 2) << "the event repeats every two weeks up to the end of the term";
 }
 
+TEST_F(NetCreateTest, TheNodeMenuRepeatsTheCurrentNodeOnlyWhenThereIsOne)
+{
+    int dialogs = 0;
+    const auto command = [&] {
+        when_shown([&](QDialog* d) {
+            ++dialogs;
+            if (auto* b = d->findChild<QAbstractButton*>(QString::number(IDOK))) b->click();
+        }, std::chrono::milliseconds(300));
+        SendMessage(v_->control_window(), WM_COMMAND, MAKEWPARAM(32780, 0), 0);
+        platform::ui::pump_messages();
+    };
+    command();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(nodes(), 0);
+    auto node = node_at(cell(5, 6));
+    layer_->put_CurrentNode(node.get());
+    command();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_GT(nodes(), 2) << "repeated every two weeks up to the end of the term";
+}
+
 TEST_F(NetCreateTest, AnOutlineStartsAtTheLeftNodeWhicheverIsPickedFirst)
 {
     auto left = node_at(cell(5, 2));
