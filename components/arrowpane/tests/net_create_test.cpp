@@ -11,6 +11,7 @@
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojoutlines.h>
+#include <schedra/not_implemented_faces.h>
 
 #include "net_edits.h"
 #include "net_fixture.h"
@@ -27,6 +28,22 @@ std::u16string create_name_of(IUnknown* object)
     if (auto node = ComPtr<IUnknown>(object).query<IProjNode>()) node->get_Name(name.put());
     return name.get() ? std::u16string(name.get()) : std::u16string();
 }
+
+// A layer that refuses every connection and records the nodes it is asked to delete.
+class CreateRefusingLayer final : public platform::ComObject<CreateRefusingLayer, schedra::ProjLayerNotImpl<schedra::RostelNotImpl<IProjLayer>>> {
+public:
+    ComPtr<IUnknown> current;
+    std::vector<std::pair<IUnknown*, LONG>> deleted;
+    HRESULT get_CurrentNode(IUnknown** p) override { return current.copy_to(p); }
+    HRESULT put_CurrentNode(IUnknown* v) override { return current = ComPtr<IUnknown>(v), S_OK; }
+    HRESULT put_IsWorkDays(LONG) override { return S_OK; }
+    HRESULT AddAct(IUnknown*, IUnknown*, IUnknown** p) override { return *p = nullptr, E_FAIL; }
+    HRESULT DeleteNode(IUnknown* node, LONG update) override { return deleted.emplace_back(node, update), S_OK; }
+    HRESULT GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
 
 class NetCreateTest : public NetEditsFixture {
 protected:
@@ -78,6 +95,23 @@ TEST_F(NetCreateTest, ANodeAndItsActivityMadeByOneClickAreOneUndoStep)
     EXPECT_TRUE(undone_to(before));
     EXPECT_EQ(nodes(), 1);
     EXPECT_EQ(acts(), 0);
+}
+
+TEST_F(NetCreateTest, ARefusedConnectionTakesBackOnlyTheNodeTheClickMade)
+{
+    auto layer = CreateRefusingLayer::make();
+    auto a = node_at(cell(5, 2));
+    auto b = node_at(cell(9, 2));
+    for (const bool made : {true, false}) {
+        layer->current = ComPtr<IUnknown>(a.get());
+        layer->deleted.clear();
+        arrowpane::ConnectNode(*v_, layer.get(), b.get(), made);
+        EXPECT_EQ(id_of(layer->current.get()), id_of(b.get())) << made;
+        if (made)
+            EXPECT_EQ(layer->deleted, (std::vector<std::pair<IUnknown*, LONG>>{{b.get(), 1}}));
+        else
+            EXPECT_TRUE(layer->deleted.empty());
+    }
 }
 
 TEST_F(NetCreateTest, WithCriticalPathsTheNewActivityOpensItsPagesInsteadOfTheNameBox)
