@@ -21,7 +21,9 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
+#include <schedra/iqsheetdc.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "group_move.h"
@@ -70,18 +72,15 @@ GroupMoveBench& group_move_bench()
     auto layer = bench.impl->CurrentLayer();
     ComPtr<IUnknown> acts_unk;
     if (layer) layer->get_Activities(acts_unk.put());
-    auto acts = acts_unk.query<IEnumVARIANT>();
+    auto acts = acts_unk.query<IProjActs>();
     bench.failure = "the current layer has too few activities";
     if (!acts) return bench;
-    acts->Reset();
-    for (;;) {
-        VARIANT v;
-        VariantInit(&v);
-        ULONG fetched = 0;
-        if (acts->Next(1, &v, &fetched) != S_OK || fetched != 1 || bench.moved.size() == 1000) break;
-        IUnknown* unk = v.vt == VT_DISPATCH ? v.pdispVal : v.vt == VT_UNKNOWN ? v.punkVal : nullptr;
-        if (auto act = ComPtr<IUnknown>(unk).query<IProjAct>()) bench.moved.push_back(act);
-        VariantClear(&v);
+    SHORT count = 0;
+    acts->get_Count(&count);
+    for (SHORT i = 0; i < count && bench.moved.size() < 1000; ++i) {
+        ComPtr<IDispatch> item;
+        acts->Item(i, item.put());
+        if (auto act = item.query<IProjAct>()) bench.moved.push_back(act);
     }
     bench.ready = bench.moved.size() == 1000;
     return bench;
@@ -94,22 +93,58 @@ void select_group(GroupMoveBench& bench)
         bench.impl->SelectOne(MK_CONTROL, act.get());
 }
 
-// The place of the group's pivot: its start node's point, then four columns to the right and
-// back, so that the project stays as it was over the runs.
+// The group's pivot: the node that comes first by column, row and sub-line, as the move's own
+// layer picks it.
+ComPtr<IProjNode> group_pivot(const GroupMoveBench& bench)
+{
+    ComPtr<IProjNode> best;
+    LONG best_column = 0, best_sub = 0;
+    SHORT best_row = 0;
+    for (const auto& act : bench.moved) {
+        for (int end = 0; end < 2; ++end) {
+            ComPtr<IUnknown> unk;
+            if (end == 0)
+                act->get_StartNode(unk.put());
+            else
+                act->get_EndNode(unk.put());
+            auto node = unk.query<IProjNode>();
+            if (!node) continue;
+            LONG column = 0, sub = 0;
+            SHORT row = 0;
+            node->get_HorzID(&column);
+            node->get_HeadingPosition(&row);
+            node->get_VertID(&sub);
+            if (!best || std::tie(column, row, sub) < std::tie(best_column, best_row, best_sub)) {
+                best = node;
+                best_column = column, best_row = row, best_sub = sub;
+            }
+        }
+    }
+    return best;
+}
+
+// The pivot is pressed four columns to the right of where it stands, then four to the left, so
+// that the project stays as it was over the runs.
 void BM_GroupMoveOnePlacement(benchmark::State& state)
 {
     GroupMoveBench& bench = group_move_bench();
     if (!bench.ready) return state.SkipWithError(bench.failure.c_str());
     HWND hwnd = bench.impl->control_window();
-    const RECT pane = bench.impl->NetworkPaneRect();
-    const LONG column = bench.impl->layout().column_width;
-    const POINT start{pane.left + 20 * column, pane.top + 40};
+    IQSheetDC* sheet = bench.impl->sheet();
     bool there = false;
     int placed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         select_group(bench);
-        const POINT to{start.x + (there ? -4 : 4) * column, start.y};
+        auto pivot = group_pivot(bench);
+        LONG column = 0, sub = 0;
+        SHORT row = 0;
+        pivot->get_HorzID(&column);
+        pivot->get_HeadingPosition(&row);
+        pivot->get_VertID(&sub);
+        POINT start{}, to{};
+        sheet->SHtoLP(column, 0, row, sub, &start.x, &start.y, 0);
+        sheet->SHtoLP(column + (there ? -4 : 4), 0, row, sub, &to.x, &to.y, 0);
         PostMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(to.x, to.y));
         PostMessage(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
         state.ResumeTiming();
