@@ -69,7 +69,14 @@ public:
 class AreaPlan final : public platform::ComObject<AreaPlan, schedra::PlanworkNotImpl<IPlanwork>> {
 public:
     std::vector<std::pair<SHORT, SHORT>> moved;
+    std::vector<std::pair<IUnknown*, IUnknown*>> rows_moved;  // (row, base)
     HRESULT MoveCalSet(SHORT from, SHORT to) override { return moved.emplace_back(from, to), S_OK; }
+    HRESULT MoveItemRec(IUnknown* row, IUnknown* base) override
+    {
+        rows_moved.emplace_back(ComPtr<IUnknown>(row).query<IUnknown>().get(),
+                                ComPtr<IUnknown>(base).query<IUnknown>().get());
+        return S_OK;
+    }
     HRESULT GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -215,6 +222,29 @@ TEST_F(ItemAreaTest, PressesOnRowsSelectRangesOrEmptyTheRowSelection)
     EXPECT_FALSE(v_->selection_edits().row_move);
     EXPECT_EQ(v_->drag_state(), 8);
     EXPECT_EQ(step_log(), "");
+}
+
+TEST_F(ItemAreaTest, APlainPressMovesItsRowAndABlockOfSelectedRowsMovesInOneStep)
+{
+    auto plan = AreaPlan::make();
+    shown_->plan = ComPtr<IUnknown>(static_cast<IPlanwork*>(plan.get()));
+    // Row 1 (y 60 to 80) dropped on row 4's top.
+    play(drag(POINT{60, 70}, POINT{60, 130}));
+    EXPECT_EQ(plan->rows_moved, (std::vector<std::pair<IUnknown*, IUnknown*>>{{row_id(1), row_id(4)}}));
+    EXPECT_EQ(step_log(), "+ - commit ");
+
+    // Rows 1 and 2 selected by a range just made: pressed on row 2 and dragged three rows down,
+    // they follow row 3, first to last, in one step; the press ends there.
+    plan->rows_moved.clear();
+    v_->selected_rows() = {row_id(2), row_id(1)};
+    v_->selection_edits().row_move = true;
+    play(drag(POINT{60, 90}, POINT{60, 150}));
+    EXPECT_EQ(plan->rows_moved,
+              (std::vector<std::pair<IUnknown*, IUnknown*>>{{row_id(1), row_id(3)}, {row_id(2), row_id(1)}}));
+    EXPECT_EQ(step_log(), "+ - commit ");
+    EXPECT_TRUE(v_->selected_rows().empty());
+    EXPECT_FALSE(v_->selection_edits().row_move);
+    shown_->plan = nullptr;
 }
 
 TEST_F(ItemAreaTest, AHeaderLineReleasedOnItselfIsMovedOntoItselfWithoutAStep)
