@@ -16,6 +16,12 @@ bool RunItemEdit(CProjView& view, ViewEdit edit, const ViewEditRequest& request)
     switch (edit) {
     case ViewEdit::CornerEdit:
         return EditProjectTitle(view);
+    case ViewEdit::ItemClick:
+        OnItemAreaClick(view, request.pt, request.flags);
+        return true;
+    case ViewEdit::HeaderClick:
+        OnHeaderClick(view, request.pt);
+        return true;
     case ViewEdit::ItemEdit:
         OnItemAreaDblClk(view, request.pt);
         return true;

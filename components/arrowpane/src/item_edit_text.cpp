@@ -88,15 +88,15 @@ bool item_area_shown(CProjView& view)
     return shown != 0;
 }
 
-void redraw_view_now(CProjView& view)
+}  // namespace
+
+void RedrawViewNow(CProjView& view)
 {
     HWND hwnd = view.control_window();
     if (!IsWindow(hwnd)) return;
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
 }
-
-}  // namespace
 
 bool EditCommentText(CProjView& view, IProjComment* comment)
 {
@@ -175,7 +175,7 @@ void OnItemAreaDblClk(CProjView& view, POINT pt)
             if (auto plan = ComPtr<IUnknown>(view.document()).query<IPlanwork>())
                 plan->AutoResizeField(ComPtr<IUnknown>(field.get()).query<IUnknown>().get());
         view.set_drag_state(0);
-        redraw_view_now(view);
+        RedrawViewNow(view);
         return;
     }
     int item = -1, column = -1;

@@ -27,6 +27,9 @@ private:
     bool open_ = false;
 };
 
+// Repaints the view's window at once.
+void RedrawViewNow(CProjView& view);
+
 // Edits the comment's text over its frame; true when the user confirmed.
 bool EditCommentText(CProjView& view, IProjComment* comment);
 // Edits the project title in the corner, only while the item area is shown.
@@ -36,5 +39,10 @@ bool EditItemCell(CProjView& view, const RECT& rect, int item, int column);
 // The item area's double click: a column separator fits the column to its texts; a cell is
 // edited, and each confirmation goes on to the same column of the next item.
 void OnItemAreaDblClk(CProjView& view, POINT pt);
+
+// A left press in the item area: column widths, row heights, row selection and row moves.
+void OnItemAreaClick(CProjView& view, POINT pt, UINT flags);
+// A left press in the calendar header: a header line dragged to another line.
+void OnHeaderClick(CProjView& view, POINT pt);
 
 }  // namespace arrowpane
