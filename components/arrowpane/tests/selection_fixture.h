@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include <chronoruler/iqtimescale.h>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
 #include <schedra/iprojact.h>
@@ -48,6 +49,8 @@ protected:
         doc_->put_ActivityFont(font.get());
         v_ = impl(view_.get());
         v_->UpdateLayout();
+        // A term, so that nodes stand on the columns they are made at.
+        ASSERT_EQ(doc_.query<IQTimeScale>()->CreateFromDays(46113.0, 100, nullptr, nullptr, 0, 1), S_OK);
         // A small network: nodes a, b, c with activities a->b and b->c, and one comment.
         a_ = node_at(300, 90);
         b_ = node_at(400, 90);
