@@ -289,3 +289,23 @@ std::unique_ptr<platform::frame::SingleDocTemplate> CVeltaXApp::CreateDocTemplat
 }
 
 }  // namespace veltax
+
+namespace veltax {
+
+BOOL CVeltaXApp::LoadState(std::u16string_view section, platform::frame::FrameWindow* frame)
+{
+    if (!MonitorLayoutNeedsReset(*this, CurrentMonitors())) return Application::LoadState(section, frame);
+    const bool was_reset = m_bResetLayout;
+    m_bResetLayout = true;
+    const BOOL loaded = Application::LoadState(section, frame);
+    m_bResetLayout = was_reset;
+    return loaded;
+}
+
+BOOL CVeltaXApp::SaveState(std::u16string_view section, platform::frame::FrameWindow* frame)
+{
+    StoreMonitorFingerprint(*this, CurrentMonitors());
+    return Application::SaveState(section, frame);
+}
+
+}  // namespace veltax

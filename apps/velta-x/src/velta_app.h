@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor_check.h"
 #include "splash.h"
 
 namespace platform::frame {
@@ -54,6 +55,13 @@ public:
     void OnFileNewFrame();
     // The splash of this start (its window may be gone already).
     const CSplash& splash() const { return splash_; }
+
+    // The window layout follows the monitor arrangement: a layout saved on another arrangement
+    // is loaded in its reset form, and saving stores the current arrangement with it.
+    BOOL LoadState(std::u16string_view section, platform::frame::FrameWindow* frame) override;
+    BOOL SaveState(std::u16string_view section, platform::frame::FrameWindow* frame) override;
+    // The monitors the layout is checked against.
+    virtual MonitorList CurrentMonitors() const { return EnumerateMonitors(); }
 
 protected:
     // Asks the platform's browser for its version; a failure (or no version) ends start-up.
