@@ -81,4 +81,7 @@ inline constexpr const char16_t* kTipRatioEnd = u"％";
 inline constexpr const char16_t* kTipDayPattern = u"%Y年%m月%d日";
 inline constexpr const char16_t* kTipTimePattern = u"%Y年%m月%d日 %H:%M";
 
+// A group to move or paste that is taller than the item rows.
+inline constexpr const char16_t* kGroupOutOfSheet = u"工程表の範囲を超えています";
+
 }  // namespace arrowpane::strings

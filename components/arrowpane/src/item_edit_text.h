@@ -33,9 +33,6 @@ bool EditCommentText(CProjView& view, IProjComment* comment);
 bool EditProjectTitle(CProjView& view);
 // Edits one cell of the item area (item row, item column) over the rectangle.
 bool EditItemCell(CProjView& view, const RECT& rect, int item, int column);
-// The item cell under a point (only while the item area is shown): its row, its column and the
-// rectangle the editor covers.
-bool HitItemCell(CProjView& view, POINT pt, int* item, int* column, RECT* rect);
 // The item area's double click: a column separator fits the column to its texts; a cell is
 // edited, and each confirmation goes on to the same column of the next item.
 void OnItemAreaDblClk(CProjView& view, POINT pt);

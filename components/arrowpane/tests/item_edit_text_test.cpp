@@ -267,7 +267,7 @@ TEST_F(ItemEditTextTest, ConfirmedCellsGoOnDownTheColumnUntilACancel)
     const auto& l = v_->layout();
     POINT pt{5 * l.item_unit + 6, l.header_height + l.row_height + l.row_height / 2};
     pt.y = l.header_height + 2 * l.row_height + 6;
-    ASSERT_TRUE(arrowpane::HitItemCell(*v_, pt, &item, &column, &cell));
+    ASSERT_TRUE(v_->HitItemCell(pt, &item, &column, &cell));
     EXPECT_EQ(item, 1);
     EXPECT_EQ(column, 0);
     const std::vector<std::string> scripts{"type \"B\"\nkey return", "type \"C\"\nkey return", "type \"D\"\nkey escape"};

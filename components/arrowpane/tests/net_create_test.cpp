@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
 #include <schedra/iprojoutlines.h>
 
 #include "net_edits.h"
@@ -136,6 +139,56 @@ TEST_F(NetCreateTest, TheNameBoxNamesTheNewActivityOnReturnAndKeepsTheNameOnEsca
     click(cell(25, 2));
     ASSERT_EQ(acts(), 2);
     EXPECT_EQ(create_name_of(current(1).get()), u"");
+}
+
+TEST_F(NetCreateTest, TheNameBoxOffersTheItemRowsNamesDepthFirstWithIndents)
+{
+    // Every item row gets the same small tree: 土工 with 掘削 and 床付 below it.
+    ComPtr<IUnknown> root_unknown;
+    doc_.query<IRostelDocument>()->get_Root(root_unknown.put());
+    auto root = root_unknown.query<IRostel>();
+    ASSERT_TRUE(root);
+    const auto item = [](const char16_t* name) {
+        ComPtr<IRostel> made;
+        EXPECT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, made.put_void()), S_OK);
+        made->put_Name(platform::Bstr(name).get());
+        return made;
+    };
+    for (SHORT i = 0; i < kItemRows; ++i) {
+        ComPtr<IUnknown> row;
+        ASSERT_EQ(root->FindIndex(i, row.put()), S_OK);
+        auto group = item(u"土工");
+        group->Add(item(u"掘削").get());
+        group->Add(item(u"床付").get());
+        row.query<IRostel>()->Add(group.get());
+    }
+    view_->put_IsActivatePropertyPage(1);
+    node_at(cell(5, 2));
+    mode(1);
+    click(cell(5, 2));
+    pointer_at(cell(15, 4));
+    struct Entry {
+        std::u16string text;
+        int image, indent;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> entries;
+    when_name_box([&](HWND box, HWND edit) {
+        const auto n = SendMessage(box, CB_GETCOUNT);
+        for (LRESULT i = 0; i < n; ++i) {
+            char16_t text[64]{};
+            COMBOBOXEXITEM it{};
+            it.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_INDENT;
+            it.iItem = i;
+            it.pszText = reinterpret_cast<LPWSTR>(text);
+            it.cchTextMax = 64;
+            SendMessage(box, CBEM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+            entries.push_back({text, it.iImage, it.iIndent});
+        }
+        press_key(edit, VK_ESCAPE);
+    });
+    click(cell(15, 4));
+    EXPECT_EQ(entries, (std::vector<Entry>{{u"土工", 2, 0}, {u"掘削", 1, 2}, {u"床付", 1, 2}}));
 }
 
 TEST_F(NetCreateTest, TheNameBoxEndsOnTheReturnKeyOfItsEditField)

@@ -22,25 +22,6 @@ using arrowpane::ViewEditRequest;
 
 class SelectionClipboardTest : public SelectionFixture {
 protected:
-    // A small network: nodes a, b, c with activities a->b and b->c, and one comment.
-    void SetUp() override
-    {
-        SelectionFixture::SetUp();
-        a_ = node_at(300, 90);
-        b_ = node_at(400, 90);
-        c_ = node_at(500, 130);
-        ab_ = act_between(a_.get(), b_.get());
-        bc_ = act_between(b_.get(), c_.get());
-        note_ = comment_at(4, 8, 5);
-        reset();
-    }
-    void TearDown() override
-    {
-        a_ = b_ = c_ = nullptr;
-        ab_ = bc_ = nullptr;
-        note_ = nullptr;
-        SelectionFixture::TearDown();
-    }
     // Places a pasted layer as the tracker would (when asked): records the request and the
     // pasted counts, then lets every other edit run for real.
     void stand_in_for_placement()
@@ -52,9 +33,6 @@ protected:
         };
     }
 
-    ComPtr<IProjNode> a_, b_, c_;
-    ComPtr<IProjAct> ab_, bc_;
-    ComPtr<IProjComment> note_;
     std::vector<Counts> placed;
 };
 
