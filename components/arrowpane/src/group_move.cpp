@@ -24,6 +24,7 @@
 #include "item_edit_text.h"
 #include "proj_view.h"
 #include "selection_objects.h"
+#include "trackers.h"
 
 namespace arrowpane {
 
@@ -149,6 +150,7 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
     source_->get_Comments(source_comments.put());
     source_->get_StartNode(source_start.put());
 
+    const RECT zone = AutoScrollZone(view_);
     SetCapture(hwnd);
     HWND drawn_in = clip ? clip : hwnd;
     HDC dc = GetDC(drawn_in);
@@ -174,6 +176,16 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
         }
         if (msg.message == WM_MOUSEMOVE) {
             const POINT pt = group_cursor(hwnd, msg);
+            // Outside the pane's inner zone the view scrolls toward the pointer and the outline
+            // stays at the last point inside, drawn again over the repainted view.
+            const AutoScrollResult scroll = AutoScrollToward(view_, pt, zone, kScrollBothWays, msg);
+            if (scroll.outside) {
+                if (scroll.scrolled()) {
+                    shown = false;
+                    outline(m_pt);
+                }
+                continue;
+            }
             if (pt.x != m_pt.x || pt.y != m_pt.y || !shown) {
                 if (shown) outline(m_pt);
                 m_pt = pt;
