@@ -24,6 +24,7 @@
 #include "item_edit_text.h"
 #include "proj_view.h"
 #include "selection_objects.h"
+#include "trackers.h"
 
 namespace arrowpane {
 
@@ -149,6 +150,7 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
     source_->get_Comments(source_comments.put());
     source_->get_StartNode(source_start.put());
 
+    const RECT zone = AutoScrollZone(view_);
     SetCapture(hwnd);
     HWND drawn_in = clip ? clip : hwnd;
     HDC dc = GetDC(drawn_in);
@@ -174,6 +176,16 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
         }
         if (msg.message == WM_MOUSEMOVE) {
             const POINT pt = group_cursor(hwnd, msg);
+            // Outside the pane's inner zone the view scrolls toward the pointer and the outline
+            // stays at the last point inside, drawn again over the repainted view.
+            const AutoScrollResult scroll = AutoScrollToward(view_, pt, zone, kScrollBothWays, msg);
+            if (scroll.outside) {
+                if (scroll.scrolled()) {
+                    shown = false;
+                    outline(m_pt);
+                }
+                continue;
+            }
             if (pt.x != m_pt.x || pt.y != m_pt.y || !shown) {
                 if (shown) outline(m_pt);
                 m_pt = pt;
@@ -223,6 +235,35 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
     return m_pt.x != start.x || m_pt.y != start.y;
 }
 
+bool FillFromSelection(CProjView& view, IProjNodes* nodes, IProjActs* acts, IProjComments* comments)
+{
+    if (view.selection().empty()) return false;
+    std::unordered_set<IUnknown*> in_group(view.selection().begin(), view.selection().end());
+    std::vector<IUnknown*> group_acts;
+    for (IUnknown* object : std::vector<IUnknown*>(view.selection())) {
+        const SHORT kind = SelectedKind(object);
+        if (kind == kNodeKind && nodes) nodes->Add(group_arg(object));
+        if (kind == kActKind && acts) acts->Add(group_arg(object)), group_acts.push_back(object);
+        if (kind == kCommentKind && comments) comments->Add(group_arg(object));
+    }
+    for (IUnknown* object : group_acts) {
+        auto act = ComPtr<IUnknown>(object).query<IProjAct>();
+        for (int end = 0; act && end < 2; ++end) {
+            ComPtr<IUnknown> node;
+            if (end == 0)
+                act->get_StartNode(node.put());
+            else
+                act->get_EndNode(node.put());
+            ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
+            if (!id || !in_group.insert(id.get()).second) continue;
+            if (nodes) nodes->Add(group_arg(id.get()));
+            view.SelectOne(MK_CONTROL, id.get());
+        }
+    }
+    view.RefreshSelectionCounts();
+    return true;
+}
+
 bool MoveSelection(CProjView& view, POINT start)
 {
     auto current = view.CurrentLayer();
@@ -242,30 +283,7 @@ bool MoveSelection(CProjView& view, POINT start)
     auto acts = group_list<IProjActs>(group.get(), &IProjLayer::get_Activities);
     auto comments = group_list<IProjComments>(group.get(), &IProjLayer::get_Comments);
 
-    // The selected objects by kind; an activity brings its two nodes, which join the selection.
-    std::unordered_set<IUnknown*> in_group;
-    std::vector<IUnknown*> group_acts;
-    for (IUnknown* object : std::vector<IUnknown*>(view.selection())) {
-        const SHORT kind = SelectedKind(object);
-        if (kind == kNodeKind && nodes && in_group.insert(object).second) nodes->Add(group_arg(object));
-        if (kind == kActKind && acts) acts->Add(group_arg(object)), group_acts.push_back(object);
-        if (kind == kCommentKind && comments) comments->Add(group_arg(object));
-    }
-    for (IUnknown* object : group_acts) {
-        auto act = ComPtr<IUnknown>(object).query<IProjAct>();
-        for (int end = 0; act && end < 2; ++end) {
-            ComPtr<IUnknown> node;
-            if (end == 0)
-                act->get_StartNode(node.put());
-            else
-                act->get_EndNode(node.put());
-            ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
-            if (!id || !in_group.insert(id.get()).second || !nodes) continue;
-            nodes->Add(group_arg(id.get()));
-            view.SelectOne(MK_CONTROL, id.get());
-        }
-    }
-    view.RefreshSelectionCounts();
+    FillFromSelection(view, nodes.get(), acts.get(), comments.get());
     group->SetPivotNode();
 
     bool moved = false;

@@ -6,8 +6,11 @@
 #include <platform/com/com_ptr.h>
 #include <platform/ui/types.h>
 
+struct IProjActs;
+struct IProjComments;
 struct IProjLayer;
 struct IProjNode;
+struct IProjNodes;
 struct IQSheetDC;
 
 namespace arrowpane {
@@ -48,6 +51,11 @@ private:
     platform::ComPtr<IProjLayer> source_;
     platform::ComPtr<IProjLayer> target_;
 };
+
+// Adds the selected objects to the lists by kind (lent: the lists are to be emptied without
+// releasing), and the selected activities' start and end nodes, which join the selection too.
+// False when nothing is selected.
+bool FillFromSelection(CProjView& view, IProjNodes* nodes, IProjActs* acts, IProjComments* comments);
 
 // The group move the click on an activity's anchor and the move command start: the selection
 // (with the selected activities' nodes, which join it) goes into a temporary layer that the

@@ -8,7 +8,6 @@
 #include <platform/ui/window.h>
 
 #include <algorithm>
-#include <unordered_set>
 #include <rostelstore/irostel.h>
 #include <schedra/ids.h>
 #include <schedra/iprojact.h>
@@ -22,6 +21,7 @@
 #include "arrowpane_strings.h"
 #include "dialogs_view.h"
 #include "module_bitmaps.h"
+#include "group_move.h"
 #include "proj_view.h"
 #include "selection_objects.h"
 #include "view_geometry.h"
@@ -31,15 +31,6 @@ namespace arrowpane {
 using platform::ComPtr;
 
 namespace {
-
-VARIANT clip_object_arg(IUnknown* object)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_UNKNOWN;
-    v.punkVal = object;  // the list borrows it: it is emptied without releasing
-    return v;
-}
 
 template <typename C> ComPtr<C> clip_collection(const CLSID& clsid)
 {
@@ -124,39 +115,7 @@ bool CProjView::BuildSelectionLayer(bool remove)
     }
 
     // The selected objects by kind; an activity brings its two nodes, which join the selection.
-    std::vector<IUnknown*> chosen_acts;
-    std::unordered_set<IUnknown*> selected(selection_.begin(), selection_.end());
-    for (IUnknown* object : std::vector<IUnknown*>(selection_)) {
-        switch (SelectedKind(object)) {
-        case kNodeKind:
-            nodes->Add(clip_object_arg(object));
-            break;
-        case kActKind:
-            acts->Add(clip_object_arg(object));
-            chosen_acts.push_back(object);
-            break;
-        case kCommentKind:
-            comments->Add(clip_object_arg(object));
-            break;
-        default:
-            break;
-        }
-    }
-    for (IUnknown* object : chosen_acts) {
-        auto act = ComPtr<IUnknown>(object).query<IProjAct>();
-        for (int end = 0; act && end < 2; ++end) {
-            ComPtr<IUnknown> node;
-            if (end == 0)
-                act->get_StartNode(node.put());
-            else
-                act->get_EndNode(node.put());
-            ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
-            if (!id || !selected.insert(id.get()).second) continue;
-            nodes->Add(clip_object_arg(id.get()));
-            selection_.push_back(id.get());
-        }
-    }
-    RefreshSelectionCounts();
+    FillFromSelection(*this, nodes.get(), acts.get(), comments.get());
 
     ComPtr<IUnknown> start;
     current->get_StartNode(start.put());

@@ -139,6 +139,15 @@ TEST_F(GroupMoveTest, AnActivityMovesWithItsNodesAndTheLastPlacementStays)
     }
 }
 
+TEST_F(GroupMoveTest, AMoveOutsideThePaneScrollsTheView)
+{
+    v_->SelectOne(0, act_.get());
+    const LONG left = v_->layout().left_column;
+    during("move 795,85\nkey escape", [&] { return arrowpane::MoveSelection(*v_, POINT{260, 85}); });
+    EXPECT_GT(v_->layout().left_column, left);
+    EXPECT_EQ(column_of(a_.get()), 3);  // nothing placed
+}
+
 TEST_F(GroupMoveTest, AGroupTallerThanTheItemRowsIsRefused)
 {
     // Three rows apart, with the view's sheet down to two item rows.

@@ -11,59 +11,10 @@
 #include <schedra/iqsheetdc.h>
 
 #include "item_edit_text.h"
-#include "view_fixture.h"
+#include "item_sheet_fake.h"
 
 namespace arrowpane_test {
 namespace {
-
-// The sheet the item area is shown on: the fixture's figures and rows, with row heights that
-// can be set and rows that can be found by their object.
-class AreaSheet final : public platform::ComObject<AreaSheet, schedra::QSheetDCNotImpl<IQSheetDC>> {
-public:
-    ComPtr<FakeSheet> figures = FakeSheet::make();
-    HRESULT get_Columns(LONG p, LONG* v) override { return figures->get_Columns(p, v); }
-    HRESULT get_Rows(LONG p, LONG* v) override { return figures->get_Rows(p, v); }
-    HRESULT get_RowHeaderWidth(LONG p, LONG* v) override { return figures->get_RowHeaderWidth(p, v); }
-    HRESULT get_ColumnHeaderHeight(LONG p, LONG* v) override { return figures->get_ColumnHeaderHeight(p, v); }
-    HRESULT get_ColumnUnitWidth(LONG p, LONG* v) override { return figures->get_ColumnUnitWidth(p, v); }
-    HRESULT get_RowUnitHeight(LONG p, LONG* v) override { return figures->get_RowUnitHeight(p, v); }
-    HRESULT get_UnitPerPage(LONG* v) override { return figures->get_UnitPerPage(v); }
-    HRESULT get_LeftColumn(LONG p, LONG* v) override { return figures->get_LeftColumn(p, v); }
-    HRESULT get_RightColumn(LONG p, LONG* v) override { return figures->get_RightColumn(p, v); }
-    HRESULT get_TopRow(LONG p, LONG* v) override { return figures->get_TopRow(p, v); }
-    HRESULT get_BottomRow(LONG p, LONG* v) override { return figures->get_BottomRow(p, v); }
-    HRESULT get_ItemFieldWidth(LONG p, LONG* v) override { return figures->get_ItemFieldWidth(p, v); }
-    HRESULT get_ItemCount(SHORT* v) override { return figures->get_ItemCount(v); }
-    HRESULT get_ItemHeight(SHORT i, SHORT* v) override { return figures->get_ItemHeight(i, v); }
-    HRESULT put_ItemHeight(SHORT i, SHORT v) override
-    {
-        if (i < 0 || i >= static_cast<SHORT>(figures->heights.size())) return E_INVALIDARG;
-        figures->heights[static_cast<std::size_t>(i)] = v;
-        return S_OK;
-    }
-    HRESULT get_ItemObject(SHORT i, IUnknown** v) override { return figures->get_ItemObject(i, v); }
-    HRESULT get_ItemVisibility(SHORT i, LONG* v) override { return figures->get_ItemVisibility(i, v); }
-    HRESULT _SHtoLP(SHORT d, LONG s, LONG o, LONG* v, LONG p) override { return figures->_SHtoLP(d, s, o, v, p); }
-    // Rows only: the row a y lies in and the pixels below its top.
-    HRESULT _LPtoSH(SHORT dir, LONG y, LONG* seg, LONG* off, LONG, LONG) override
-    {
-        if (dir != 1) return E_NOTIMPL;
-        for (LONG i = 0; i < static_cast<LONG>(figures->heights.size()); ++i) {
-            LONG top = 0, bottom = 0;
-            _SHtoLP(1, i, 0, &top, 0);
-            _SHtoLP(1, i + 1, 0, &bottom, 0);
-            if (y >= top && y < bottom) return *seg = i, *off = y - top, S_OK;
-        }
-        return E_FAIL;
-    }
-    SHORT FindItemIndex(IUnknown* row) override
-    {
-        for (std::size_t i = 0; i < figures->items.size(); ++i)
-            if (figures->items[i].query<IUnknown>().get() == ComPtr<IUnknown>(row).query<IUnknown>().get())
-                return static_cast<SHORT>(i);
-        return -1;
-    }
-};
 
 // The document face of the header edit: it records the calendar rows moved.
 class AreaPlan final : public platform::ComObject<AreaPlan, schedra::PlanworkNotImpl<IPlanwork>> {
@@ -90,12 +41,8 @@ protected:
         ViewFixture::SetUp();
         doc_ = new_document();
         current_layer(doc_.get());
-        sheet_ = AreaSheet::make();
-        sheet_->figures->f = network_sheet(40, 20);
-        sheet_->figures->heights = std::vector<SHORT>(6, 1);
-        for (int i = 0; i < 6; ++i)
-            sheet_->figures->items.push_back(
-                ComPtr<IUnknown>(static_cast<IPropertyNotifySink*>(RecordingSink::make().get())));
+        sheet_ = ItemSheetFake::make();
+        sheet_->set_rows(6, 1, network_sheet(40, 20));
         shown_ = &attachable(doc_.get());
         shown_->sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(sheet_.get()));
         view_ = host();
@@ -136,7 +83,7 @@ protected:
         set->get_Item(0, &lent);
         return ComPtr<IUnknown>(lent).query<IRostelField>();
     }
-    IUnknown* row_id(int i) { return sheet_->figures->items[static_cast<std::size_t>(i)].query<IUnknown>().get(); }
+    IUnknown* row_id(int i) { return sheet_->row(static_cast<std::size_t>(i)); }
     // The bottom line of a row, in pixels.
     LONG row_bottom(int i)
     {
@@ -145,7 +92,7 @@ protected:
         return y;
     }
 
-    ComPtr<AreaSheet> sheet_;
+    ComPtr<ItemSheetFake> sheet_;
     ForwardingDocument* shown_ = nullptr;
     ComPtr<IProjView> view_;
     arrowpane::CProjView* v_ = nullptr;
