@@ -18,7 +18,6 @@
 #include <schedra/iqsheetdc.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "arrowpane_strings.h"
 #include "item_edit_text.h"
@@ -36,15 +35,6 @@ template <typename I> ComPtr<I> group_list(IProjLayer* layer, HRESULT (STDMETHOD
     ComPtr<IUnknown> list;
     if (layer) (layer->*get)(list.put());
     return list.query<I>();
-}
-
-VARIANT group_arg(IUnknown* object)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_UNKNOWN;
-    v.punkVal = object;  // the list borrows it: it is emptied without releasing
-    return v;
 }
 
 ComPtr<IPlanwork> group_plan(CProjView& view)
@@ -243,29 +233,7 @@ bool MoveSelection(CProjView& view, POINT start)
     auto comments = group_list<IProjComments>(group.get(), &IProjLayer::get_Comments);
 
     // The selected objects by kind; an activity brings its two nodes, which join the selection.
-    std::unordered_set<IUnknown*> in_group;
-    std::vector<IUnknown*> group_acts;
-    for (IUnknown* object : std::vector<IUnknown*>(view.selection())) {
-        const SHORT kind = SelectedKind(object);
-        if (kind == kNodeKind && nodes && in_group.insert(object).second) nodes->Add(group_arg(object));
-        if (kind == kActKind && acts) acts->Add(group_arg(object)), group_acts.push_back(object);
-        if (kind == kCommentKind && comments) comments->Add(group_arg(object));
-    }
-    for (IUnknown* object : group_acts) {
-        auto act = ComPtr<IUnknown>(object).query<IProjAct>();
-        for (int end = 0; act && end < 2; ++end) {
-            ComPtr<IUnknown> node;
-            if (end == 0)
-                act->get_StartNode(node.put());
-            else
-                act->get_EndNode(node.put());
-            ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
-            if (!id || !in_group.insert(id.get()).second || !nodes) continue;
-            nodes->Add(group_arg(id.get()));
-            view.SelectOne(MK_CONTROL, id.get());
-        }
-    }
-    view.RefreshSelectionCounts();
+    view.FillFromSelection(nodes.get(), acts.get(), comments.get());
     group->SetPivotNode();
 
     bool moved = false;
