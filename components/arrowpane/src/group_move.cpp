@@ -18,7 +18,6 @@
 #include <schedra/iqsheetdc.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "arrowpane_strings.h"
 #include "item_edit_text.h"
@@ -37,15 +36,6 @@ template <typename I> ComPtr<I> group_list(IProjLayer* layer, HRESULT (STDMETHOD
     ComPtr<IUnknown> list;
     if (layer) (layer->*get)(list.put());
     return list.query<I>();
-}
-
-VARIANT group_arg(IUnknown* object)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_UNKNOWN;
-    v.punkVal = object;  // the list borrows it: it is emptied without releasing
-    return v;
 }
 
 ComPtr<IPlanwork> group_plan(CProjView& view)
@@ -235,35 +225,6 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
     return m_pt.x != start.x || m_pt.y != start.y;
 }
 
-bool FillFromSelection(CProjView& view, IProjNodes* nodes, IProjActs* acts, IProjComments* comments)
-{
-    if (view.selection().empty()) return false;
-    std::unordered_set<IUnknown*> in_group(view.selection().begin(), view.selection().end());
-    std::vector<IUnknown*> group_acts;
-    for (IUnknown* object : std::vector<IUnknown*>(view.selection())) {
-        const SHORT kind = SelectedKind(object);
-        if (kind == kNodeKind && nodes) nodes->Add(group_arg(object));
-        if (kind == kActKind && acts) acts->Add(group_arg(object)), group_acts.push_back(object);
-        if (kind == kCommentKind && comments) comments->Add(group_arg(object));
-    }
-    for (IUnknown* object : group_acts) {
-        auto act = ComPtr<IUnknown>(object).query<IProjAct>();
-        for (int end = 0; act && end < 2; ++end) {
-            ComPtr<IUnknown> node;
-            if (end == 0)
-                act->get_StartNode(node.put());
-            else
-                act->get_EndNode(node.put());
-            ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
-            if (!id || !in_group.insert(id.get()).second) continue;
-            if (nodes) nodes->Add(group_arg(id.get()));
-            view.SelectOne(MK_CONTROL, id.get());
-        }
-    }
-    view.RefreshSelectionCounts();
-    return true;
-}
-
 bool MoveSelection(CProjView& view, POINT start)
 {
     auto current = view.CurrentLayer();
@@ -283,7 +244,7 @@ bool MoveSelection(CProjView& view, POINT start)
     auto acts = group_list<IProjActs>(group.get(), &IProjLayer::get_Activities);
     auto comments = group_list<IProjComments>(group.get(), &IProjLayer::get_Comments);
 
-    FillFromSelection(view, nodes.get(), acts.get(), comments.get());
+    view.FillFromSelection(nodes.get(), acts.get(), comments.get());
     group->SetPivotNode();
 
     bool moved = false;

@@ -52,11 +52,6 @@ private:
     platform::ComPtr<IProjLayer> target_;
 };
 
-// Adds the selected objects to the lists by kind (lent: the lists are to be emptied without
-// releasing), and the selected activities' start and end nodes, which join the selection too.
-// False when nothing is selected.
-bool FillFromSelection(CProjView& view, IProjNodes* nodes, IProjActs* acts, IProjComments* comments);
-
 // The group move the click on an activity's anchor and the move command start: the selection
 // (with the selected activities' nodes, which join it) goes into a temporary layer that the
 // tracker moves; all placements are one undo step, none leaves no step.

@@ -8,6 +8,7 @@
 #include <platform/ui/window.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <rostelstore/irostel.h>
 #include <schedra/ids.h>
 #include <schedra/iprojact.h>
@@ -21,7 +22,6 @@
 #include "arrowpane_strings.h"
 #include "dialogs_view.h"
 #include "module_bitmaps.h"
-#include "group_move.h"
 #include "proj_view.h"
 #include "selection_objects.h"
 #include "view_geometry.h"
@@ -31,6 +31,15 @@ namespace arrowpane {
 using platform::ComPtr;
 
 namespace {
+
+VARIANT clip_object_arg(IUnknown* object)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_UNKNOWN;
+    v.punkVal = object;  // the list borrows it: it is emptied without releasing
+    return v;
+}
 
 template <typename C> ComPtr<C> clip_collection(const CLSID& clsid)
 {
@@ -92,6 +101,35 @@ void CProjView::DiscardSelectionLayer()
     if (auto item = ComPtr<IUnknown>(layer).query<IRostel>()) item->put_Document(nullptr);
 }
 
+bool CProjView::FillFromSelection(IProjNodes* nodes, IProjActs* acts, IProjComments* comments)
+{
+    if (selection_.empty()) return false;
+    std::vector<IUnknown*> chosen_acts;
+    std::unordered_set<IUnknown*> selected(selection_.begin(), selection_.end());
+    for (IUnknown* object : std::vector<IUnknown*>(selection_)) {
+        const SHORT kind = SelectedKind(object);
+        if (kind == kNodeKind && nodes) nodes->Add(clip_object_arg(object));
+        if (kind == kActKind && acts) acts->Add(clip_object_arg(object)), chosen_acts.push_back(object);
+        if (kind == kCommentKind && comments) comments->Add(clip_object_arg(object));
+    }
+    for (IUnknown* object : chosen_acts) {
+        auto act = ComPtr<IUnknown>(object).query<IProjAct>();
+        for (int end = 0; act && end < 2; ++end) {
+            ComPtr<IUnknown> node;
+            if (end == 0)
+                act->get_StartNode(node.put());
+            else
+                act->get_EndNode(node.put());
+            ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
+            if (!id || !selected.insert(id.get()).second) continue;
+            if (nodes) nodes->Add(clip_object_arg(id.get()));
+            selection_.push_back(id.get());
+        }
+    }
+    RefreshSelectionCounts();
+    return true;
+}
+
 bool CProjView::BuildSelectionLayer(bool remove)
 {
     DiscardSelectionLayer();
@@ -114,8 +152,7 @@ bool CProjView::BuildSelectionLayer(bool remove)
         return false;
     }
 
-    // The selected objects by kind; an activity brings its two nodes, which join the selection.
-    FillFromSelection(*this, nodes.get(), acts.get(), comments.get());
+    FillFromSelection(nodes.get(), acts.get(), comments.get());
 
     ComPtr<IUnknown> start;
     current->get_StartNode(start.put());
