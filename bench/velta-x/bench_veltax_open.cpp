@@ -24,10 +24,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "empty_print_form.h"
 #include "project_gen.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
+#include "velta_doc_form.h"
 
 namespace {
 
@@ -38,11 +38,7 @@ struct OpenBench {
     OpenBench()
     {
         if (!schedra_bench::PrepareBenchRuntime()) return;
-        auto factory = platform::ClassFactory::make(&platform::create_class_instance<veltax_test::EmptyPrintForm>);
-        DWORD cookie = 0;
-        if (FAILED(CoRegisterClassObject(veltax_test::kPrintFormClsid, factory.get(), CLSCTX_INPROC_SERVER,
-                                         REGCLS_MULTIPLEUSE, &cookie)))
-            return;
+        veltax::EnsurePrintFormClass();
         // The system object of a program's first start: the shipped defaults.
         if (FAILED(common::PrepareUserDefaults()) ||
             FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,

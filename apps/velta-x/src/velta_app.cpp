@@ -77,6 +77,7 @@ CVeltaXApp::CVeltaXApp(std::vector<std::u16string> args)
     m_nAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
     // The program's clipboard formats exist before anything of the program runs.
     RegisterClipboardFormats();
+    add_file_commands();
 }
 
 CVeltaXApp::~CVeltaXApp() = default;
@@ -285,6 +286,26 @@ std::unique_ptr<platform::frame::SingleDocTemplate> CVeltaXApp::CreateDocTemplat
     return std::make_unique<CVeltaXDocTemplate>(DocTemplateClasses{[] { return std::make_unique<CVeltaXDoc>(); },
                                                                    [] { return std::make_unique<CMainFrame>(); },
                                                                    [] { return std::make_unique<CVeltaXView>(); }});
+}
+
+}  // namespace veltax
+
+namespace veltax {
+
+BOOL CVeltaXApp::LoadState(std::u16string_view section, platform::frame::FrameWindow* frame)
+{
+    if (!MonitorLayoutNeedsReset(*this, CurrentMonitors())) return Application::LoadState(section, frame);
+    const bool was_reset = m_bResetLayout;
+    m_bResetLayout = true;
+    const BOOL loaded = Application::LoadState(section, frame);
+    m_bResetLayout = was_reset;
+    return loaded;
+}
+
+BOOL CVeltaXApp::SaveState(std::u16string_view section, platform::frame::FrameWindow* frame)
+{
+    StoreMonitorFingerprint(*this, CurrentMonitors());
+    return Application::SaveState(section, frame);
 }
 
 }  // namespace veltax

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor_check.h"
 #include "splash.h"
 
 namespace platform::frame {
@@ -45,8 +46,22 @@ public:
     int m_nAppLook = 0;
 
     const std::vector<std::u16string>& arguments() const { return args_; }
+
+    // ---- the new and open commands (doc_template_commands.cpp) ----
+    // New project: another process when the open document holds a project, else a new project
+    // here when the program has its system object.
+    void OnFileNewProject();
+    // New frame: another process with the new-project dialog when a project is loaded.
+    void OnFileNewFrame();
     // The splash of this start (its window may be gone already).
     const CSplash& splash() const { return splash_; }
+
+    // The window layout follows the monitor arrangement: a layout saved on another arrangement
+    // is loaded in its reset form, and saving stores the current arrangement with it.
+    BOOL LoadState(std::u16string_view section, platform::frame::FrameWindow* frame) override;
+    BOOL SaveState(std::u16string_view section, platform::frame::FrameWindow* frame) override;
+    // The monitors the layout is checked against.
+    virtual MonitorList CurrentMonitors() const { return EnumerateMonitors(); }
 
 protected:
     // Asks the platform's browser for its version; a failure (or no version) ends start-up.
@@ -63,6 +78,7 @@ private:
     bool settings_loaded_ = false;
 
     void show_status(std::u16string_view text);
+    void add_file_commands();
     void hide_splash();
 };
 

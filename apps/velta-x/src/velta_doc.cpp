@@ -28,9 +28,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "main_frame.h"
 #include "signed_json.h"
 #include "signed_json_pdf.h"
 #include "velta_doc_env.h"
+#include "velta_doc_form.h"
 #include "velta_doc_strings.h"
 #include "velta_strings.h"
 
@@ -140,6 +142,7 @@ std::u16string LayerCsvText(IUnknown* layer)
 
 CVeltaXDoc::CVeltaXDoc()
 {
+    EnsurePrintFormClass();
     cf_proj_private();
     cf_velta2000();
     cf_term();
@@ -420,6 +423,9 @@ void CVeltaXDoc::OnFileSaveAsJson()
 
 void CVeltaXDoc::OnCloseDocument()
 {
+    // The frame repaints completely: panes that showed the project go blank at once.
+    platform::frame::Application* app = platform::frame::Application::current();
+    if (auto* frame = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) frame->RedrawAll();
     release_project(true);
     Document::OnCloseDocument();
 }

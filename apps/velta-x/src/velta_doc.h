@@ -22,9 +22,6 @@ class Archive;
 
 namespace veltax {
 
-// The command of the JSON export (accelerator Ctrl+J).
-inline constexpr UINT ID_FILE_SAVE_JSON = 40185;
-
 class CVeltaXDoc : public platform::frame::Document {
 public:
     CVeltaXDoc();

@@ -12,6 +12,7 @@ inline constexpr char16_t kFormatVelta2000[] = u"Velta2000.Document.1";
 inline constexpr char16_t kFormatTerm[] = u"VeltaTerm";
 
 // Messages.
+inline constexpr char16_t kSystemNotReady[] = u"プロジェクトを作成するためのシステムの準備が整っていません";
 inline constexpr char16_t kSystemBroken[] = u"システムの初期化に異常があります";
 inline constexpr char16_t kSameName[] = u"編集中のファイル名と同一名です。\n別の名前を設定してください";
 inline constexpr char16_t kAskSp3[] = u"ＳＰ３のフォーマットで保存しますか";

@@ -134,5 +134,7 @@ inline constexpr UINT IDS_EDIT_MENU = 1023;
 inline constexpr UINT IDS_CSV_FORMAT = 1067;
 inline constexpr UINT IDR_MAINFRAME_DOC = 14;  // the document template's strings
 inline constexpr UINT AFX_IDS_APP_TITLE = 57344;
+// The document's JSON export (accelerator Ctrl+J).
+inline constexpr UINT ID_FILE_SAVE_JSON = 40185;
 
 }  // namespace veltax

@@ -110,6 +110,31 @@ TEST_F(DocFile, SavedProjectReopensUnmodifiedAndEqual)
     EXPECT_TRUE(ui_->boxes.empty());
 }
 
+TEST_F(DocFile, AnOlderFormatReadsAsUnmodifiedAndIsWrittenBackInTheCurrentOne)
+{
+    auto version_of = [](const fs::path& file) {
+        const auto read = platform::testing::run_process(
+            {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_veltax.py", file.string()});
+        const std::size_t at = read.output.find("version=");
+        return at == std::string::npos ? -1 : std::atoi(read.output.c_str() + at + 8);
+    };
+    app_->WriteProfileInt(u"System", u"SP3Format", 1);
+    ui_->answers = {IDYES};
+    auto* d = open_sample();
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    ASSERT_TRUE(d->DoSave(scratch_.file("older").c_str()));
+    d->OnCloseDocument();
+    tmpl_->close_all();
+    EXPECT_EQ(version_of(scratch_.path() / "older.veltax"), 6);
+
+    app_->WriteProfileInt(u"System", u"SP3Format", 0);
+    auto* again = static_cast<veltax::CVeltaXDoc*>(tmpl_->OpenDocumentFile(scratch_.file("older.veltax").c_str()));
+    ASSERT_TRUE(again && again->m_pPlanwork);
+    EXPECT_FALSE(again->IsModified());
+    ASSERT_TRUE(again->DoFileSave());
+    EXPECT_EQ(version_of(scratch_.path() / "older.veltax"), 13);
+}
+
 TEST_F(DocFile, AFileHeldByAnotherProcessIsRefusedOnOpenAndOnSave)
 {
     auto* d = doc_with(real_project());
@@ -221,7 +246,7 @@ TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)
     EXPECT_EQ(ui_->file_dialogs[0].initial, scratch_.file("plan.json"));
     EXPECT_EQ(d->GetPathName(), native);
     EXPECT_EQ(d->m_nSaveFormat, 0);
-    EXPECT_EQ(tmpl_->doc_strings(), veltax::ResourceString(IDR_MAINFRAME_DOC));
+    EXPECT_EQ(tmpl_->doc_strings(), veltax::ResourceString(veltax::IDR_MAINFRAME_DOC));
     EXPECT_TRUE(d->IsModified());  // an export is no save
     EXPECT_TRUE(captioned(strings::kCapJsonSaved));
 

@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "doc_template.h"
-#include "empty_print_form.h"
 #include "doc_test_support.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
@@ -54,6 +53,7 @@ public:
     using PersistentObject::InitNew;
     using PersistentObject::Load;
     using PersistentObject::Save;
+    using PersistentObject::SaveCompleted;
 
     std::string payload = "spy";
     SHORT format = 0;
@@ -231,7 +231,6 @@ protected:
             launched_.push_back(args);
             return true;
         };
-        register_class(kPrintFormClsid, &platform::create_class_instance<EmptyPrintForm>);
         auto t = std::make_unique<veltax::CVeltaXDocTemplate>(platform::frame::DocTemplateClasses{
             {},
             [this] {

@@ -258,7 +258,7 @@ TEST_F(DocOpen, AProjectFromAnObjectAndTheEmptyDocumentAfterTheCloseCommand)
     EXPECT_EQ(tmpl_->ResetToEmptyDocument(), d);
     EXPECT_FALSE(d->m_pPlanwork);
     EXPECT_EQ(spy->calls.back(), "Init 1");
-    EXPECT_EQ(captions_, std::vector<std::u16string>{std::u16string(veltax::ResourceString(IDS_CAPTION_TEXT))});
+    EXPECT_EQ(captions_, std::vector<std::u16string>{std::u16string(veltax::ResourceString(veltax::IDS_CAPTION_TEXT))});
 }
 
 }  // namespace

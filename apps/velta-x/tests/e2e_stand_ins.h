@@ -2,7 +2,7 @@
 // The print form of a project until the form's own component is part of the editor: the
 // project's stream carries an empty block for it, and its meta class answers the calendar rows
 // and item columns that the network view draws (made from the built-in defaults at creation).
-// Registered for the form's class in place of the plain empty stand-in.
+// Registered for the form's class before the program would register its plain empty stand-in.
 #include <common/persistent_object.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/runtime.h>
@@ -11,9 +11,10 @@
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
 
-#include "empty_print_form.h"
-
 namespace veltax_test {
+
+inline constexpr CLSID kPrintFormClsid = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
+inline constexpr IID kPrintFormIid = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
 
 inline constexpr IID kSysClassIid = make_guid("1A4FBDF3-5754-11D3-A7A5-00104B115836");
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "empty_print_form.h"
+#include "velta_doc_form.h"
 #include "doc_template.h"
 #include "doc_test_support.h"
 #include "main_frame.h"
@@ -125,10 +125,7 @@ protected:
         veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
         veltax::doc_environment().starting = [] { return veltax::g_bStartup != 0; };
         // The print form's own component is not part of these tests: a stand-in loads its block.
-        auto factory = platform::ClassFactory::make(&platform::create_class_instance<EmptyPrintForm>);
-        ASSERT_EQ(CoRegisterClassObject(kPrintFormClsid, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                        &print_form_cookie_),
-                  S_OK);
+        veltax::EnsurePrintFormClass();
     }
     void TearDown() override
     {
@@ -137,7 +134,6 @@ protected:
         veltax::SetViewPanesSource(std::move(before_));
         veltax::RefreshPending = FALSE;
         veltax::doc_environment() = saved_env_;
-        if (print_form_cookie_) CoRevokeClassObject(print_form_cookie_);
     }
 
     // The program started without a file: the view exists, no project is open.
@@ -224,7 +220,6 @@ protected:
     std::shared_ptr<PaneLog> log_ = std::make_shared<PaneLog>();
     veltax::ViewPanesSource before_;
     veltax::DocEnvironment saved_env_;
-    DWORD print_form_cookie_ = 0;
     veltax::CMainFrame* frame_ = nullptr;
     veltax::CVeltaXView* view_ = nullptr;
     Scratch scratch_{"view"};

@@ -8,6 +8,7 @@
 #include <presetta/iqcalset.h>
 #include <presetta/iveltasystem.h>
 #include <schedra/iplanwork.h>
+#include <schedra/iqsheetdc.h>
 #include <stockpage/stockpage.h>
 #include <string>
 

@@ -173,6 +173,12 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
     if (!layer) return;
     ComPtr<IUnknown> nodes;
     if (FAILED(layer->get_Nodes(nodes.put())) || !nodes) return;
+    const bool painting = paint_.nodes_seen.active();
+    std::vector<ComPtr<IUnknown>>* to_draw = nullptr;
+    if (painting) {
+        to_draw = &paint_.nodes_to_draw[ComPtr<IUnknown>(layer).query<IUnknown>().get()];
+        to_draw->clear();
+    }
     ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
         auto node = layer_face<IProjNode>(member);
         if (!node) return true;
@@ -180,9 +186,12 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         const bool placed = SUCCEEDED(node->RecalcPosition(0, &pt));
         const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
         node->put_IsVisible(0, inside ? 1 : 0);
-        // A node that could not be placed keeps its earlier point: the activities ask it.
-        if (paint_.nodes_seen.active() && placed)
-            paint_.nodes_seen.put(node.query<IUnknown>().get(), NodeSeen{pt, inside});
+        if (!painting) return true;
+        // A node that could not be placed keeps its earlier point: the activities and the nodes'
+        // pass ask it.
+        ComPtr<IUnknown> id = node.query<IUnknown>();
+        if (placed) paint_.nodes_seen.put(id.get(), NodeSeen{pt, inside});
+        if (inside || !placed) to_draw->push_back(std::move(id));
         return true;
     });
 }
@@ -273,27 +282,39 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     const HGDIOBJ old_pen = SelectObject(hdc, pen.get());
     const HGDIOBJ old_brush = SelectObject(hdc, brush.get());
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
-    if (nodes)
+    auto draw_one = [&](IUnknown* id, IProjNode* node) {
+        const bool is_start = start_id && id == start_id.get();
+        if (current && current_id && id == current_id.get()) {
+            SelectObject(hdc, mark_pen.get());
+            SelectObject(hdc, mark_brush.get());
+            if (draw_helper_) draw_helper_->put_ArrowColor(RGB(255, 32, 0));
+            draw_node(hdc, node, current, is_start, act_style, text_style);
+            if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
+            SelectObject(hdc, brush.get());
+            SelectObject(hdc, pen.get());
+        } else {
+            draw_node(hdc, node, current, is_start, act_style, text_style);
+        }
+    };
+    // During a paint the layer's visibility update left the nodes that can show, in order.
+    const auto listed = paint_.nodes_seen.active()
+                            ? paint_.nodes_to_draw.find(ComPtr<IUnknown>(layer).query<IUnknown>().get())
+                            : paint_.nodes_to_draw.end();
+    if (listed != paint_.nodes_to_draw.end()) {
+        for (const ComPtr<IUnknown>& id : listed->second)
+            if (auto node = layer_face<IProjNode>(id.get())) draw_one(id.get(), node.get());
+    } else if (nodes) {
         ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
-            // A node this paint found outside the network draws nothing.
-            const ComPtr<IUnknown> id = layer_face<IUnknown>(member);
-            if (const NodeSeen* seen = paint_.nodes_seen.find(id.get()); seen && !seen->visible) return true;
-            auto node = layer_face<IProjNode>(member);
-            if (!node) return true;
-            const bool is_start = start_id && id.get() == start_id.get();
-            if (current && current_id && id.get() == current_id.get()) {
-                SelectObject(hdc, mark_pen.get());
-                SelectObject(hdc, mark_brush.get());
-                if (draw_helper_) draw_helper_->put_ArrowColor(RGB(255, 32, 0));
-                draw_node(hdc, node.get(), current, is_start, act_style, text_style);
-                if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
-                SelectObject(hdc, brush.get());
-                SelectObject(hdc, pen.get());
-            } else {
-                draw_node(hdc, node.get(), current, is_start, act_style, text_style);
-            }
+            // A node this paint found outside the network draws nothing. The collections lend their
+            // members by identity as a rule: a node found under the pointer lent needs no question.
+            const NodeSeen* seen = paint_.nodes_seen.find(member);
+            const ComPtr<IUnknown> id = seen ? ComPtr<IUnknown>(member) : layer_face<IUnknown>(member);
+            if (!seen) seen = paint_.nodes_seen.find(id.get());
+            if (seen && !seen->visible) return true;
+            if (auto node = layer_face<IProjNode>(member)) draw_one(id.get(), node.get());
             return true;
         });
+    }
     SelectObject(hdc, old_brush ? old_brush : GetStockObject(WHITE_BRUSH));
     SelectObject(hdc, old_pen ? old_pen : GetStockObject(BLACK_PEN));
 }
@@ -484,9 +505,11 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
                                        &shadow, &shadow_x, &shadow_y);
     }
     const LONG pen = 2 * std::abs(width) + 4;
-    const LONG reach = 2 * l.row_height + 2 * l.column_width + 3 * l.bar_offset +
-                       MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(shadow_x) + std::abs(shadow_y) + pen +
-                       16;
+    // Within a row: bulges, bends and double or wavy lines; within a column and two arrow
+    // lengths: arrowheads and corners; bars of either height with their shadows.
+    const LONG bars_reach = MulDiv(l.bar_offset, std::abs(bar_height), 100) +
+                            std::abs(view.paint_state().bar_height2) + std::abs(shadow_x) + std::abs(shadow_y);
+    const LONG reach = l.row_height + l.column_width + 2 * l.bar_offset + bars_reach + pen + 16;
     const RECT grown{route.left - reach, route.top - reach, route.right + reach, route.bottom + reach};
     if (layer_boxes_meet(grown, cull.clip)) return true;
     if (holiday_pass || p1.x == p2.x || text_style < 0 || text_style > 3) return false;
@@ -515,6 +538,26 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
         RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
 }
 
+// Whether the status mark of an activity can reach the clip: its region keeps within a row,
+// the bar's half height and the mark's weight of the route, and is placed down by the window
+// origin as the mark is.
+bool layer_mark_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
+                        SHORT shape, bool bars)
+{
+    if (shape == 3 || shape == 4) return true;  // through the heading row
+    const ViewLayout& l = view.layout();
+    SHORT weight = 1, bar_height = 0;
+    if (IVeltaDrawHelper* h = view.draw_helper()) h->get_ArrowWeight(&weight);
+    if (bars) act->get_BarHeight1(&bar_height);
+    POINT origin{0, 0};
+    GetWindowOrgEx(hdc, &origin);
+    const LONG reach = l.row_height + l.node_radius + MulDiv(l.bar_offset, std::abs(bar_height), 100) +
+                       std::abs(MulDiv(weight, 2, 3)) + 12;
+    const RECT grown{std::min(p1.x, p2.x) - reach, std::min(p1.y, p2.y) - reach + origin.y,
+                     std::max(p1.x, p2.x) + reach + 1, std::max(p1.y, p2.y) + reach + 1 + origin.y};
+    return layer_boxes_meet(grown, cull.clip);
+}
+
 }  // namespace
 
 ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
@@ -522,12 +565,12 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
                                        const ActivityCull* cull)
 {
     LONG across = 0;
-    act->get_IsAccrossHoliday(&across);
     // The holiday pass draws only activities across holidays: the others are passed over before
-    // their geometry is read.
-    if (holiday_pass && !across) return ActivityPaint::Hidden;
+    // their geometry is read. The main pass asks once the activity shows.
+    if (holiday_pass && (FAILED(act->get_IsAccrossHoliday(&across)) || !across)) return ActivityPaint::Hidden;
     POINT p1{}, p2{};
     if (!ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen)) return ActivityPaint::Hidden;
+    if (!holiday_pass) act->get_IsAccrossHoliday(&across);
     if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
@@ -615,7 +658,8 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     if (pens.attribute) pens.attribute->ClearCache();
     if (h) h->put_SelectedQRect2(nullptr);
     if (holiday_pass) return ActivityPaint::Drawn;
-    highlight_activity(hdc, highlight, act);
+    if (highlight && (!cull || layer_mark_reaches(*this, hdc, act, *cull, p1, p2, shape, bars)))
+        highlight_activity(hdc, highlight, act);
 
     POINT anchor{0, 0};
     const bool has_anchor = GetActivityTextAnchor(act, p1, p2, &anchor, act_style, text_style);

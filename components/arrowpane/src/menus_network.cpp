@@ -18,7 +18,7 @@
 
 #include "arrowpane_strings.h"
 #include "commands_support.h"
-#include "menus_tidy.h"
+#include "menus_support.h"
 #include "proj_view.h"
 
 namespace arrowpane {
@@ -65,6 +65,7 @@ void CProjView::OnNetworkContextMenu(POINT pt)
     HWND hwnd = control_window();
     selected_rows_.clear();
     row_anchor_ = -1;
+    selection_edits_.row_move = false;
     const RECT pane = NetworkPaneRect();
     int popup = -1;
     {
@@ -173,35 +174,6 @@ const ObjectPopup kObjectPopups[] = {
     {2, {32849, 32861}, {32777}, 32777},
 };
 
-// The embedded object's verbs as entries of their own, from 57872; a greyed entry when the
-// object offers none.
-void add_verb_menu(HMENU menu, IUnknown* embedded, std::vector<LONG>& verbs)
-{
-    verbs.clear();
-    HMENU entries = CreatePopupMenu();
-    if (auto object = ComPtr<IUnknown>(embedded).query<IOleObject>()) {
-        ComPtr<IEnumOLEVERB> list;
-        if (SUCCEEDED(object->EnumVerbs(list.put())) && list) {
-            OLEVERB verb{};
-            ULONG fetched = 0;
-            while (verbs.size() < 16 && list->Next(1, &verb, &fetched) == S_OK && fetched == 1) {
-                if (verb.lVerb >= 0 && verb.lpszVerbName && *verb.lpszVerbName) {
-                    AppendMenu(entries, MF_STRING, 57872 + static_cast<UINT>(verbs.size()), verb.lpszVerbName);
-                    verbs.push_back(verb.lVerb);
-                }
-                CoTaskMemFree(verb.lpszVerbName);
-            }
-        }
-    }
-    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    if (verbs.empty()) {
-        DestroyMenu(entries);
-        AppendMenu(menu, MF_STRING | MF_GRAYED | MF_DISABLED, 57872, strings::kObjectVerbs);
-    } else {
-        AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(entries), strings::kObjectVerbs);
-    }
-}
-
 }  // namespace
 
 // The adapters share one walk: without the object its entries go grey or away; with it, what
@@ -254,7 +226,7 @@ static void prepare_object_popup(CProjView& view, HMENU menu, int kind)
     if (kind != 2) {
         // An object without a font of its own already shows the file's standard font.
         if (!font) DeleteMenu(menu, kind == 0 ? 207u : 206u, MF_BYCOMMAND);
-        if (embedded) add_verb_menu(menu, embedded.get(), view.command_state.verbs);
+        if (embedded) AddVerbMenu(menu, embedded.get(), view.command_state.verbs);
         if (ISLMShelHelper* shell = view.shell_helper()) {
             HMENU searches = CreatePopupMenu();
             shell->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(searches));

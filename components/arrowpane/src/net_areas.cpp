@@ -1,5 +1,6 @@
 // What the rubber band and the area zoom do with the rectangle the user drew: the objects of the
 // current layer inside it selected, or the print area and page it covers.
+#include <common/rect_tracker.h>
 #include <platform/ui/window.h>
 
 #include <algorithm>
@@ -15,22 +16,12 @@ namespace arrowpane {
 
 using platform::ComPtr;
 
-namespace {
-
-RECT areas_normalised(RECT r)
-{
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    return r;
-}
-
-}  // namespace
 
 void SelectInBand(CProjView& view, UINT flags, const RECT& band)
 {
     auto plan = NetPlan(view);
     auto layer = view.CurrentLayer();
-    const RECT r = areas_normalised(band);
+    const RECT r = common::NormalizedRect(band);
     ComPtr<IUnknown> sub;
     if (plan) {
         // Finding what the band caught makes a sub-project; that leaves no undo step.
@@ -55,7 +46,7 @@ void ZoomToArea(CProjView& view, const RECT& band)
     auto plan = NetPlan(view);
     IQSheetDC* sheet = view.sheet();
     if (!plan || !sheet) return;
-    const RECT r = areas_normalised(band);
+    const RECT r = common::NormalizedRect(band);
     LONG c1 = 0, o1 = 0, r1 = 0, s1 = 0, c2 = 0, o2 = 0, r2 = 0, s2 = 0;
     sheet->LPtoSH(r.left, r.top, &c1, &o1, &r1, &s1, 0);
     sheet->LPtoSH(r.right, r.bottom, &c2, &o2, &r2, &s2, 0);

@@ -1,6 +1,7 @@
 // Comments placed from what their trackers leave: a new comment along a row, a moved or copied
 // box, a resized edge. Comments never overlap: a move onto another is taken back, a copy there is
 // dropped and a resize onto another's body is refused; a comment squeezed to one column goes.
+#include <common/rect_tracker.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -53,18 +54,11 @@ SHORT comments_rows(const CProjView& view)
     return rows;
 }
 
-IUnknown* comments_identity(IUnknown* object)
-{
-    ComPtr<IUnknown> id;
-    if (object) object->QueryInterface(IID_IUnknown, id.put_void());
-    return id.get();
-}
-
 // Takes a comment out of the selection and out of its layer.
 void comments_delete(CProjView& view, IProjComment* comment)
 {
     const auto& selected = view.selection();
-    if (std::find(selected.begin(), selected.end(), comments_identity(comment)) != selected.end())
+    if (std::find(selected.begin(), selected.end(), NetIdentity(comment)) != selected.end())
         view.SelectOne(MK_CONTROL, comment);  // toggles it off
     ComPtr<IUnknown> layer_unknown;
     comment->get_Layer(layer_unknown.put());
@@ -115,9 +109,7 @@ bool PlaceMovedComment(CProjView& view, IProjComment* comment, const RECT& moved
     auto layer = view.CurrentLayer();
     if (!layer || !comment) return false;
     const LONG columns = comments_columns(view);
-    RECT r = moved;
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    const RECT r = common::NormalizedRect(moved);
     // The row is the one under the grab point, not under the box's top.
     const CommentsCell at = comments_cell(view, POINT{r.left, r.top + grab});
     const LONG start = std::clamp(at.column, LONG{0}, columns);
@@ -154,7 +146,7 @@ bool KeepCommentCopy(CProjView& view, ComPtr<IProjComment> copy)
     copy->get_EndID(&end);
     if (layer->IsCommentOverlap(copy.get()) == S_OK || start == end) return false;
     if (layer->InsertComment(copy.get()) != S_OK) return false;
-    copy.detach();  // the layer's comment list took this reference over
+    static_cast<void>(copy.detach());  // the layer's comment list took this reference over
     return true;
 }
 
@@ -165,7 +157,7 @@ bool ResizeCommentTo(CProjView& view, IProjComment* comment, const RECT& tracked
     int part = -1;
     ComPtr<IUnknown> found;
     if (view.HitTestComment(view.NetworkPaneRect(), test, &part, &found) && part == 2 &&
-        comments_identity(found.get()) != comments_identity(comment)) {
+        NetIdentity(found.get()) != NetIdentity(comment)) {
         AfxMessageBox(strings::kCommentsOverlap, MB_OK | MB_ICONERROR);
         view.set_drag_state(0);
         return false;

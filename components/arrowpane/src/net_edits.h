@@ -33,6 +33,20 @@ HWND NetWindow(const CProjView& view);
 // Opens the activity's property pages (through the view's stand-in when one is set).
 HRESULT NetShowActProperty(CProjView& view, IUnknown* act);
 std::u16string NetText(BSTR text);
+// The object's identity (its IUnknown), without a reference: its layer keeps it alive.
+IUnknown* NetIdentity(IUnknown* object);
+// The node of the current layer under the point, if any.
+platform::ComPtr<IUnknown> NetNodeUnder(CProjView& view, POINT pt);
+
+// A window device context for the length of an edit.
+struct NetWindowDc {
+    explicit NetWindowDc(HWND window);
+    ~NetWindowDc();
+    NetWindowDc(const NetWindowDc&) = delete;
+    NetWindowDc& operator=(const NetWindowDc&) = delete;
+    HWND hwnd;
+    HDC dc;
+};
 
 // One undo step of the document opened by an edit itself: the guard goes up at once; close()
 // lowers it (completed) or revokes the step, then commits.
@@ -59,6 +73,9 @@ RECT NameBoxRect(const RECT& rect);
 // Input mode 1: takes the node under the press or makes one there, and connects it from the
 // current node. False when no node could be made.
 bool ConnectByClick(CProjView& view, POINT pt);
+// Connects the node from the layer's current node, or makes it the start of a chain; the current
+// node itself ends the chain. A node the click `made` goes again when no activity could be made.
+void ConnectNode(CProjView& view, IProjLayer* layer, IUnknown* node, bool made);
 // Input mode 8: an event node at the press, named, and repeated when asked; runs its own step.
 void PeriodicEventClick(CProjView& view, POINT pt, UINT flags);
 // The periodic-event dialog for the node and the repetitions it asks for; false when cancelled.
@@ -105,6 +122,36 @@ bool KeepCommentCopy(CProjView& view, platform::ComPtr<IProjComment> copy);
 // A resized edge (0 left, 1 right): refused onto another comment's body, nothing when it ends in
 // the press column, the columns swapped when it passes the other edge, deleted when they meet.
 bool ResizeCommentTo(CProjView& view, IProjComment* comment, const RECT& tracked, int edge, LONG press_column);
+
+// ---- leader labels (net_labels.cpp) ----
+// A node's label dropped at the rectangle: its leader (made on first use with the size of the
+// node's text) points from the node's text anchor to the rectangle's centre, level with the
+// anchor while the anchor lies inside the rectangle.
+bool PlaceNodeLeader(CProjView& view, HDC hdc, IProjNode* node, const RECT& moved);
+// An activity's label dropped at the rectangle, kept inside the network pane; nothing to place
+// for text style 0. False when the activity's text anchor cannot be found.
+bool PlaceActLeader(CProjView& view, HDC hdc, IProjAct* act, const RECT& moved);
+
+// ---- the edits that run a tracker (net_drags.cpp) ----
+// Input mode 2: an activity dragged out of the node under the press (made when there is none)
+// to the node under the release (made likewise); nothing between two places that are the same.
+bool CreateActByDrag(CProjView& view, POINT pt, UINT flags);
+// Input mode 3: a comment spanned along the row under the press. True when the span ended.
+bool CreateComment(CProjView& view, POINT pt);
+// A comment's box moved, copied or one of its edges (0 left, 1 right) dragged, from the press.
+bool MoveComment(CProjView& view, POINT pt, IProjComment* comment);
+bool CopyComment(CProjView& view, POINT pt, IProjComment* comment);
+bool ResizeComment(CProjView& view, POINT pt, IProjComment* comment, int edge);
+// An activity's line (or its movable node) moved to another row; nothing unless the pointer
+// lies within a row unit of the line.
+bool DragActLine(CProjView& view, IUnknown* act);
+// The rubber band and the area zoom from the press.
+void RubberBandSelect(CProjView& view, UINT flags, POINT pt);
+void AreaZoomSelect(CProjView& view, UINT flags, POINT pt);
+// A node's or an activity's label box dragged from the press (the pressed object, else the
+// layer's current one).
+bool DragNodeLeader(CProjView& view, IUnknown* node, const RECT& label, POINT pt);
+bool DragActivityLeader(CProjView& view, IUnknown* act, const RECT& label, POINT pt);
 
 // ---- rubber band and area zoom (net_areas.cpp) ----
 // The objects of the current layer inside the band selected (added with Ctrl or Shift); a band

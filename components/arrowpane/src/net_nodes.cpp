@@ -17,6 +17,7 @@
 #include "module_state.h"
 #include "net_edits.h"
 #include "proj_view.h"
+#include "trackers.h"
 
 namespace arrowpane {
 
@@ -26,16 +27,9 @@ namespace {
 
 constexpr int kNodeMoveCursor = 4;
 
-IUnknown* nodes_identity(IUnknown* object)
-{
-    ComPtr<IUnknown> id;
-    if (object) object->QueryInterface(IID_IUnknown, id.put_void());
-    return id.get();
-}
-
 bool nodes_selected(const CProjView& view, IUnknown* object)
 {
-    IUnknown* id = nodes_identity(object);
+    IUnknown* id = NetIdentity(object);
     return id && std::find(view.selection().begin(), view.selection().end(), id) != view.selection().end();
 }
 
@@ -59,7 +53,34 @@ private:
 bool nodes_track(CProjView& view, IProjNode* node, POINT start, bool time_only)
 {
     if (view.net_edits.track_node) return view.net_edits.track_node(node, start, time_only);
-    return false;
+    CNodeTracker tracker;
+    tracker.m_pSheet = view.sheet();
+    tracker.m_pView = &view;
+    tracker.m_pNode = ComPtr<IProjNode>::borrow(node);
+    HWND hwnd = NetWindow(view);
+    return time_only ? tracker.TrackTime(hwnd, start) : tracker.Track(hwnd, start);
+}
+
+// Drags the node from its display point with the pointer put on it (and put back when the node
+// did not move), then re-derives its date from its column.
+bool nodes_drag(CProjView& view, IProjNode* node, bool time_only)
+{
+    HWND hwnd = NetWindow(view);
+    POINT start{};
+    node->get__dispPoint(0, &start);
+    NodesCursor cursor;
+    view.set_drag_state(1);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    POINT on_node = start;
+    ClientToScreen(hwnd, &on_node);
+    SetCursorPos(on_node.x, on_node.y);
+    ReleaseCapture();
+    const bool moved = nodes_track(view, node, start, time_only);
+    if (!moved) SetCursorPos(pointer.x, pointer.y);
+    RederiveNodeDate(view, node);
+    view.set_drag_state(0);
+    return moved;
 }
 
 // The insert and split commands: a new node at the current node, dragged at once, in its own
@@ -148,21 +169,8 @@ bool MoveNodeTracked(CProjView& view, IProjNode* node)
     auto plan = NetPlan(view);
     if (!layer || !plan || !node) return false;
     HWND hwnd = NetWindow(view);
-    POINT start{};
-    node->get__dispPoint(0, &start);
     ComPtr<IUnknown> act = NetCurrent(layer.get(), 1);
-    NodesCursor cursor;
-    view.set_drag_state(1);
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    POINT on_node = start;
-    ClientToScreen(hwnd, &on_node);
-    SetCursorPos(on_node.x, on_node.y);
-    ReleaseCapture();
-    const bool moved = nodes_track(view, node, start, false);
-    if (!moved) SetCursorPos(pointer.x, pointer.y);
-    RederiveNodeDate(view, node);
-    view.set_drag_state(0);
+    const bool moved = nodes_drag(view, node, false);
     if (moved) {
         // The activity the node was moved for, or the node itself, is what the host shows.
         view.SelectOne(0, act ? act.get() : static_cast<IUnknown*>(node));
@@ -196,23 +204,7 @@ bool MoveNodeTracked(CProjView& view, IProjNode* node)
 bool DragNodeTime(CProjView& view, IUnknown* node)
 {
     auto n = ComPtr<IUnknown>(node).query<IProjNode>();
-    if (!n) return false;
-    HWND hwnd = NetWindow(view);
-    POINT start{};
-    n->get__dispPoint(0, &start);
-    NodesCursor cursor;
-    view.set_drag_state(1);
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    POINT on_node = start;
-    ClientToScreen(hwnd, &on_node);
-    SetCursorPos(on_node.x, on_node.y);
-    ReleaseCapture();
-    const bool moved = nodes_track(view, n.get(), start, true);
-    if (!moved) SetCursorPos(pointer.x, pointer.y);
-    RederiveNodeDate(view, n.get());
-    view.set_drag_state(0);
-    return moved;
+    return n && nodes_drag(view, n.get(), true);
 }
 
 bool InsertNodeAndDrag(CProjView& view)

@@ -1,6 +1,7 @@
 // Small pieces the network edits share: the document's faces, notices, the current objects and
 // the undo step an edit opens itself.
 #include <chronoruler/iqtimescale.h>
+#include <platform/gdi/api.h>
 #include <revertix/revertix.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
@@ -57,6 +58,28 @@ HRESULT NetShowActProperty(CProjView& view, IUnknown* act)
 std::u16string NetText(BSTR text)
 {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+}
+
+IUnknown* NetIdentity(IUnknown* object)
+{
+    ComPtr<IUnknown> id;
+    if (object) object->QueryInterface(IID_IUnknown, id.put_void());
+    return id.get();
+}
+
+NetWindowDc::NetWindowDc(HWND window) : hwnd(window), dc(GetDC(window)) {}
+
+NetWindowDc::~NetWindowDc()
+{
+    if (dc) ReleaseDC(hwnd, dc);
+}
+
+ComPtr<IUnknown> NetNodeUnder(CProjView& view, POINT pt)
+{
+    NetWindowDc window(NetWindow(view));
+    ComPtr<IUnknown> node;
+    if (!view.HitTestNodeCell(window.dc, view.NetworkPaneRect(), pt, &node)) node.reset();
+    return node;
 }
 
 NetStep::NetStep(const CProjView& view) : engine_(ComPtr<IUnknown>(view.document()).query<IQCmdProc>())

@@ -32,13 +32,6 @@ using platform::ComPtr;
 
 namespace {
 
-ComPtr<IQCmdProc> clip_engine(IUnknown* document)
-{
-    ComPtr<IQCmdProc> engine;
-    if (document) document->QueryInterface(IID_IQCmdProc, engine.put_void());
-    return engine;
-}
-
 VARIANT clip_object_arg(IUnknown* object)
 {
     VARIANT v;
@@ -167,12 +160,16 @@ bool CProjView::BuildSelectionLayer(bool remove)
 
     ComPtr<IUnknown> start;
     current->get_StartNode(start.put());
+    // The copy into a layer outside the project changes nothing the user could undo: it is kept
+    // out of the history.
+    auto engine = SelectionEngine(document_.get());
+    if (engine) engine->SetSemapho(1);
     layer->MergeProject(nodes.get(), acts.get(), comments.get(), start.get(), 1);
+    if (engine) engine->SetSemapho(0);
     selection_edits_.selection_layer = layer;
 
     if (remove) {
         ClearSelectionState();
-        auto engine = clip_engine(document_.get());
         if (engine) engine->SetSemapho(1);
         SHORT index = -1;
         if (start && SUCCEEDED(nodes->FindIndex(start.get(), &index)) && index >= 0) {
@@ -214,7 +211,7 @@ HRESULT CProjView::copy_selection_layer_to_clipboard()
     if (!plan || !layer) return S_FALSE;
     ComPtr<IUnknown> kept;
     plan->get_CurrentLayer(kept.put());
-    auto engine = clip_engine(document_.get());
+    auto engine = SelectionEngine(document_.get());
     if (engine) engine->SetSemapho(1);
     plan->put_CurrentLayer(layer.get());
     const HRESULT hr = plan->DoCopy();
@@ -269,7 +266,7 @@ HRESULT CProjView::SelectedDeleteEdit()
         return S_OK;
     }
     SelectOne(0, nullptr);
-    auto engine = clip_engine(document_.get());
+    auto engine = SelectionEngine(document_.get());
     if (engine) engine->SetSemapho(1);
     clip_ensure_pivot(selection_edits_.selection_layer.get());
     DiscardSelectionLayer();
@@ -329,7 +326,7 @@ HRESULT CProjView::PasteEdit()
 
 HRESULT CProjView::MoveSelectionCommand()
 {
-    auto engine = clip_engine(document_.get());
+    auto engine = SelectionEngine(document_.get());
     if (engine) engine->SetSemapho(1);
     ViewEditRequest move;
     move.pt = clip_cursor_in(control_window());
@@ -347,7 +344,7 @@ HRESULT CProjView::TransferSelection(bool move)
         selection_edits_.choose_targets ? selection_edits_.choose_targets : clip_run_target_dialog;
     LayerTargets targets;
     targets.mode = 1;
-    auto engine = clip_engine(document_.get());
+    auto engine = SelectionEngine(document_.get());
     const auto revoke = [&] {
         if (engine) engine->Revoke(), engine->Commit();
     };

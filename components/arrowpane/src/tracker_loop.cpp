@@ -137,6 +137,30 @@ AutoScrollResult AutoScrollToward(CProjView& view, POINT pt, const RECT& zone, u
     return r;
 }
 
+PointDragResult RunPointDrag(CProjView& view, const DragLoopSettings& settings, unsigned axes, POINT& point,
+                             const std::function<void(POINT&, POINT)>& move, const std::function<void()>& each)
+{
+    PointDragResult r;
+    const RECT zone = AutoScrollZone(view);
+    r.ran = RunDragLoop(settings, [&](const DragStep& d) {
+        if (d.kind == DragStep::Cancel) {
+            r.cancelled = true;
+            return false;
+        }
+        r.ended = d.kind == DragStep::End;
+        r.moved = r.moved || d.kind == DragStep::Move;
+        const AutoScrollResult scroll = AutoScrollToward(view, d.pt, zone, axes, d.msg);
+        if (!scroll.outside && (d.pt.x != point.x || d.pt.y != point.y)) {
+            POINT p = d.pt;
+            move(p, point);
+            point = p;
+        }
+        each();
+        return true;
+    });
+    return r;
+}
+
 DragTip::DragTip(HWND owner, std::u16string_view text) : owner_(owner), text_(text)
 {
     tip_ = CreateWindowEx(0, u"tooltips_class32", nullptr, WS_POPUP, 0, 0, 0, 0, owner, nullptr);

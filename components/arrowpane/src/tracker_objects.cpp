@@ -268,7 +268,6 @@ BOOL CNodeTracker::track_node(HWND capture, POINT start, unsigned axes, bool tip
     settings.capture = capture;
     settings.drop_left_press = true;
     settings.pointer_offset = tracker_pointer_offset(capture, start);
-    const RECT zone = AutoScrollZone(*m_pView);
     std::optional<DragTip> shown_tip;
     if (tip) shown_tip.emplace(capture, strings::kTipDate);
     const auto show_tip = [&] {
@@ -279,23 +278,9 @@ BOOL CNodeTracker::track_node(HWND capture, POINT start, unsigned axes, bool tip
         shown_tip->move_to(tracker_screen(capture, POINT{m_ptCurrent.x - 10, m_ptCurrent.y - 32}));
         m_tip = shown_tip->text();
     };
-    bool moved = false, cancelled = false;
-    RunDragLoop(settings, [&](const DragStep& d) {
-        if (d.kind == DragStep::Cancel) {
-            cancelled = true;
-            return false;
-        }
-        m_bEnded = d.kind == DragStep::End;
-        moved = moved || d.kind == DragStep::Move;
-        const AutoScrollResult scroll = AutoScrollToward(*m_pView, d.pt, zone, axes, d.msg);
-        if (!scroll.outside && !tracker_same_point(d.pt, m_ptCurrent)) {
-            POINT p = d.pt;
-            move(p, m_ptCurrent);
-            m_ptCurrent = p;
-        }
-        show_tip();
-        return true;
-    });
+    const PointDragResult r = RunPointDrag(*m_pView, settings, axes, m_ptCurrent, move, show_tip);
+    m_bEnded = r.ended;
+    const bool cancelled = r.cancelled, moved = r.moved;
     if (cancelled) {
         // What the drag wrote goes back, so that the cancelled step leaves the document as it was.
         restore();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <schedra/iprojact.h>
+#include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 #include <string>
 #include <string_view>
@@ -72,6 +73,19 @@ struct AutoScrollResult {
 // repaints at once and posts the move message again, so that scrolling goes on while the
 // pointer stays outside. At the limits nothing is posted.
 AutoScrollResult AutoScrollToward(CProjView& view, POINT pt, const RECT& zone, unsigned axes, const MSG& move);
+
+// The loop of the trackers that move one point and write the document as they go (nodes,
+// heading rows, the progress line): auto-scroll on the given axes; a pointer message inside the
+// zone that changes the point goes to `move` (which may put the previous point back), and
+// `each` runs after every pointer message. `point` is the tracked point throughout.
+struct PointDragResult {
+    bool ran = false;        // false: the capture was held elsewhere
+    bool cancelled = false;
+    bool moved = false;      // the pointer moved at all
+    bool ended = false;      // the button was released
+};
+PointDragResult RunPointDrag(CProjView& view, const DragLoopSettings& settings, unsigned axes, POINT& point,
+                             const std::function<void(POINT&, POINT)>& move, const std::function<void()>& each);
 
 // ---- the date tooltip of the drags ----
 
@@ -232,6 +246,81 @@ public:
 private:
     bool shown_ = false;
     RECT shown_rect_{0, 0, 0, 0};
+};
+
+// ---- rows and columns of the item area and the calendar header ----
+
+// Moves or resizes item rows (and header lines) of the item area in whole rows: a moved band
+// snaps onto an item row's top (which becomes the drop item) and a resized one onto a row line.
+// Columns are not resized through it: a column band keeps its rectangle.
+class CMatTracker : public common::CAtlRectTracker {
+public:
+    CMatTracker(const RECT& rect, UINT style);
+    int HitTestHandles(POINT point) const override;
+
+    LONG m_bResize = 1;  // 1 resize, 0 move
+    CProjView* m_pView = nullptr;
+    LONG m_bHorz = 1;  // 1 columns, 0 rows
+    RECT m_rectAccepted{0, 0, 0, 0};
+    platform::ComPtr<IUnknown> m_pDropItem;  // the item row at the drop position
+    LONG m_bCalRow = 0;                      // moving a line of the calendar header
+    SHORT m_nCalTarget = -1;                 // the header line it goes to, -1 for none
+
+protected:
+    void AdjustRect(int hit, RECT& rect) override;
+};
+
+// The width of the item area (or of one item column): whatever part is pressed, the right edge
+// follows the pointer in whole character units of the item columns.
+class CMatTrackerEx : public CMatTracker {
+public:
+    using CMatTracker::CMatTracker;
+    int HitTestHandles(POINT point) const override;
+
+protected:
+    void AdjustRect(int hit, RECT& rect) override;
+};
+
+// ---- the middle-button pan ----
+
+// Scrolls the view so that the sheet spot under the press stays under the pointer, until the
+// middle button is released; there is no cancel. After a horizontal change the other views of
+// the document follow the time axis.
+class CScrollTracker {
+public:
+    virtual ~CScrollTracker() = default;
+    BOOL Track(HWND hwnd, POINT start, LONG horizontal, LONG vertical);
+
+    POINT m_ptCurrent{0, 0};
+    POINT m_ptAnchor{0, 0};
+    LONG m_bEnded = 0;
+    UINT m_nEndMessage = WM_MBUTTONUP;
+    LONG m_bHorz = 1, m_bVert = 1;
+    IQSheetDC* m_pSheet = nullptr;
+    CProjView* m_pView = nullptr;
+    LONG m_nAnchorColumn = 0;
+    SHORT m_nAnchorRow = 0;
+    LONG m_nAnchorSlot = 0;
+};
+
+// ---- the progress line ----
+
+// Drags the progress line's column, or an activity's progress ratio, writing the document live;
+// a cancel puts the old value back.
+class CThunderTracker {
+public:
+    virtual ~CThunderTracker() = default;
+    BOOL Track(HWND hwnd, POINT start);
+    virtual void MoveTo(POINT& point, POINT previous);
+
+    POINT m_ptCurrent{0, 0};
+    LONG m_bEnded = 0;
+    CProjView* m_pView = nullptr;
+    IQSheetDC* m_pSheet = nullptr;
+    platform::ComPtr<IProjAct> m_pAct;  // empty when the line itself is dragged
+    platform::ComPtr<IProjLayer> m_pLayer;
+    LONG m_nLow = 0, m_nHigh = 0;  // the columns the drag may reach
+    std::u16string m_tip;
 };
 
 }  // namespace arrowpane

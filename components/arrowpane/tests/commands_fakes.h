@@ -5,6 +5,7 @@
 #include <common/json_face.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+#include <platform/storage/font.h>
 
 #include <presetta/iqcaldisplay.h>
 #include <rostelstore/irostel.h>
@@ -240,6 +241,17 @@ public:
 private:
     arrowpane::PropertyFrameFn previous_;
 };
+
+// A font of the objects' own (ten points).
+inline ComPtr<IFontDisp> own_font()
+{
+    CY size{};
+    size.int64 = 100000;
+    FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(u"MS Gothic"), size, 400, 128, 0, 0, 0};
+    ComPtr<IFontDisp> font;
+    EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    return font;
+}
 
 // A view over a network pane from x 200 and y 0, in columns and rows of 20, on a document with
 // one layer; nodes stand where the test puts them.

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <chronoruler/iqtimescale.h>
+#include <penline/ids.h>
 #include <presetta/ids.h>
 #include <schedra/ids.h>
 #include <stockpage/stockpage.h>
@@ -162,7 +163,9 @@ TEST_F(CommandsTest, SeveralRowsAreCheckedAgainstTheLimitBeforeAnyIsInserted)
         const auto inserts = static_cast<std::size_t>(std::count(plan_->calls.begin(), plan_->calls.end(), "insert"));
         EXPECT_EQ(inserts, c.inserts) << c.what;
         EXPECT_EQ(steps, c.inserts ? kCompleted : Steps{}) << c.what;
-        if (c.inserts) EXPECT_TRUE(v->selected_rows().empty()) << "the selected rows are let go";
+        if (c.inserts) {
+            EXPECT_TRUE(v->selected_rows().empty()) << "the selected rows are let go";
+        }
     }
 }
 
@@ -283,6 +286,8 @@ TEST_F(CommandsTest, DisplayUnitsLoadTheirCalendarRowsFromTheRegistry)
     EXPECT_FALSE(key_exists(u"QCalSet70"));
     command(v, 33170);
     EXPECT_TRUE(key_exists(u"QCalSet70")) << "分 reads its own key";
+    RegDeleteKey(HKEY_CURRENT_USER, (root + u"\\QCalSet60").c_str());
+    RegDeleteKey(HKEY_CURRENT_USER, (root + u"\\QCalSet70").c_str());
     EXPECT_EQ(steps, (Steps{"+", "-", "commit", "+", "-", "commit"}));
     EXPECT_EQ(plan_->calls, (Steps{"notify 2", "notify 2"}));
     // Identifiers outside the seven units are not the view's.
@@ -335,7 +340,6 @@ const char16_t* const kTitleFonts = u"[{\"alias\":\"タイトル\",\"key\":\"Ite
 const char16_t* const kRowColors =
     u"[{\"alias\":\"項目名\",\"key\":\"TextColor\"},{\"alias\":\"段線\",\"key\":\"LineColor\"}]";
 const char16_t* const kRowFonts = u"[{\"alias\":\"項目名\",\"key\":\"ItemFont\"}]";
-const char16_t* const kCriticalColors = u"[{\"alias\":\"クリティカル\",\"key\":\"LineColor\"}]";
 
 TEST_F(CommandsTest, CalendarPropertiesPutTheDocumentBackWhenTheFrameIsCancelledOrNeverShows)
 {

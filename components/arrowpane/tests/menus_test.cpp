@@ -1,6 +1,7 @@
 // The context menus of the network and the item area: the popup a right click chooses, what the
 // popups of nodes, activities, comments and the calendar keep, grey or lose, the item cell hit
 // test, the web searches and the navigation through the host's browser or the desktop.
+#include <platform/com/ole_control.h>
 #include <platform/gdi/api.h>
 #include <platform/text/convert.h>
 #include <platform/ui/control_site.h>
@@ -17,6 +18,7 @@
 
 #include "arrowpane_strings.h"
 #include "commands_fakes.h"
+#include "menus_support.h"
 #include "navigation_fakes.h"
 #include "view_geometry.h"
 
@@ -94,12 +96,16 @@ TEST_F(MenusTest, ARightClickOnEmptyNetworkSwitchesTheInputModeAndShowsNoMenu)
 {
     const POINT empty{600, 300};
     SHORT mode = -1;
+    v_->selected_rows().push_back(sheet_->items[1].get());
+    v_->selection_edits().row_move = true;
     for (SHORT expected : {1, 0}) {
         v_->OnNetworkContextMenu(empty);
         view_->get_InputMode(&mode);
         EXPECT_EQ(mode, expected);
     }
     EXPECT_TRUE(ui_->menus.empty());
+    EXPECT_TRUE(v_->selected_rows().empty()) << "the network's menu lets the item rows go";
+    EXPECT_FALSE(v_->selection_edits().row_move);
     // In a creating mode the click only ends the mode, and clears the selection.
     auto node = node_at(300, 50);
     v_->SelectOne(0, node.get());
@@ -152,10 +158,7 @@ TEST_F(MenusTest, NodePopupsLoseWhatTheNodeLacksWithoutStraySeparators)
     view_->AttachShellmate(static_cast<ISLMShelHelper*>(shell.get()));
     node->put_URL(platform::Bstr(u"https://example.invalid/").get());
     node->put_IsEvent(1);
-    ComPtr<IFontDisp> font;
-    FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(u"MS Gothic"), CY{100000}, 400, 128, 0, 0, 0};
-    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
-    node->put_TextFont(font.get());
+    node->put_TextFont(own_font().get());
     current_layer(doc_.get());
     doc_->put_CurrentLayer(layer_.get());
     EXPECT_EQ(adapted(arrowpane::kNodePopup, &arrowpane::CProjView::PrepareNodePopup),
@@ -357,6 +360,80 @@ TEST_F(MenusTest, TheItemCellUnderAPointIsFoundOnlyWhileTheItemAreaShows)
     view_->put_IsItemExpand(0);
     for (POINT pt : {POINT{left + 1, 50}, POINT{right, 50}, POINT{10, 10}})
         EXPECT_FALSE(v_->HitItemCell(pt, &row, &column, &cell));
+}
+
+// An embedded object that offers the verbs it is given.
+class VerbObject final : public platform::ComObject<VerbObject, IOleObject, IEnumOLEVERB> {
+public:
+    std::vector<std::pair<LONG, std::u16string>> offered;
+    std::size_t next = 0;
+
+    HRESULT EnumVerbs(IEnumOLEVERB** out) override
+    {
+        *out = nullptr;
+        if (offered.empty()) return OLEOBJ_E_NOVERBS;
+        next = 0;
+        *out = this;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT Next(ULONG, OLEVERB* verb, ULONG* fetched) override
+    {
+        *fetched = 0;
+        if (next >= offered.size()) return S_FALSE;
+        const auto& [number, name] = offered[next++];
+        auto* text = static_cast<LPOLESTR>(CoTaskMemAlloc((name.size() + 1) * sizeof(OLECHAR)));
+        std::copy(name.begin(), name.end(), text);
+        text[name.size()] = 0;
+        *verb = OLEVERB{number, text, 0, 0};
+        *fetched = 1;
+        return S_OK;
+    }
+    HRESULT Skip(ULONG) override { return E_NOTIMPL; }
+    HRESULT Reset() override { return next = 0, S_OK; }
+    HRESULT Clone(IEnumOLEVERB**) override { return E_NOTIMPL; }
+
+    HRESULT SetClientSite(IOleClientSite*) override { return E_NOTIMPL; }
+    HRESULT GetClientSite(IOleClientSite**) override { return E_NOTIMPL; }
+    HRESULT SetHostNames(LPCOLESTR, LPCOLESTR) override { return E_NOTIMPL; }
+    HRESULT Close(DWORD) override { return E_NOTIMPL; }
+    HRESULT SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
+    HRESULT GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+    HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+    HRESULT DoVerb(LONG, MSG*, IOleClientSite*, LONG, HWND, LPCRECT) override { return E_NOTIMPL; }
+    HRESULT Update() override { return E_NOTIMPL; }
+    HRESULT IsUpToDate() override { return E_NOTIMPL; }
+    HRESULT GetUserClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT GetUserType(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
+    HRESULT SetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+    HRESULT GetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+    HRESULT Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+    HRESULT GetMiscStatus(DWORD, DWORD*) override { return E_NOTIMPL; }
+    HRESULT SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+};
+
+TEST(MenusVerbTest, AnEmbeddedObjectsVerbsComeAsTheirOwnEntriesOrAGreyedOne)
+{
+    auto object = VerbObject::make();
+    object->offered = {{-1, u"隠す"}, {0, u"編集"}, {1, u"開く"}, {2, u""}};
+    std::vector<LONG> verbs;
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 32820, u"プロパティ");
+    arrowpane::AddVerbMenu(menu, static_cast<IOleObject*>(object.get()), verbs);
+    EXPECT_EQ(layout_of(menu), (Layout{"32820", "-", ">オブジェクト"}));
+    EXPECT_EQ(layout_of(GetSubMenu(menu, 2)), (Layout{"57872", "57873"})) << "only verbs a user may choose";
+    EXPECT_EQ(verbs, (std::vector<LONG>{0, 1}));
+    DestroyMenu(menu);
+
+    object->offered.clear();
+    menu = CreatePopupMenu();
+    arrowpane::AddVerbMenu(menu, static_cast<IOleObject*>(object.get()), verbs);
+    EXPECT_EQ(layout_of(menu), (Layout{"-", "57872g"}));
+    EXPECT_TRUE(verbs.empty());
+    DestroyMenu(menu);
 }
 
 // A popup service that looks at each popup as it shows.

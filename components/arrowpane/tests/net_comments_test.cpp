@@ -181,7 +181,7 @@ TEST_F(NetCommentsTest, AnEmptyRubberBandClearsTheSelectionUnlessCtrlOrShiftIsDo
     ComPtr<IDispatch> only;
     list.query<IProjNodes>()->Item(0, only.put());
     EXPECT_EQ(v_->selection(), std::vector<IUnknown*>{id_of(only.get())});
-    EXPECT_EQ(project_json(), before);
+    EXPECT_TRUE(same_project(before));
     EXPECT_EQ(undo_steps(), steps);
 }
 

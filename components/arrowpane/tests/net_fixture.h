@@ -76,6 +76,11 @@ protected:
         v_ = impl(view_.get());
         v_->UpdateLayout();
         others_ = listen(doc_.get());
+        // A first paint fills what the document fills lazily (the item rows' texts), so that a
+        // project taken before an edit compares with one taken after it.
+        RedrawWindow(v_->control_window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        platform::ui::pump_messages();
+        engine_->Commit();  // the project as the view was given it (attaching fills its lines)
     }
     void TearDown() override
     {
@@ -96,6 +101,19 @@ protected:
         const std::u16string text = json.get() ? std::u16string(json.get()) : std::u16string();
         return std::string(text.begin(), text.end());
     }
+    // Whether the project is the one given (where it differs, an excerpt).
+    ::testing::AssertionResult same_project(const std::string& before)
+    {
+        const std::string after = project_json();
+        if (after == before) return ::testing::AssertionSuccess();
+        std::size_t at = 0;
+        while (at < after.size() && at < before.size() && after[at] == before[at])
+            ++at;
+        const std::size_t from = at > 80 ? at - 80 : 0;
+        return ::testing::AssertionFailure() << "the project differs at " << at << ": " << before.substr(from, 160)
+                                             << "\n -- \n"
+                                             << after.substr(from, 160);
+    }
     // Undoes the last step and answers whether the project is the one given.
     ::testing::AssertionResult undone_to(const std::string& before)
     {
@@ -104,16 +122,7 @@ protected:
         if (!can) return ::testing::AssertionFailure() << "no step to undo";
         if (FAILED(engine_->Undo())) return ::testing::AssertionFailure() << "undo failed";
         layer_ = layer_of_document();
-        const std::string after = project_json();
-        if (after != before) {
-            std::size_t at = 0;
-            while (at < after.size() && at < before.size() && after[at] == before[at])
-                ++at;
-            return ::testing::AssertionFailure() << "the project differs after undo at " << at << ": "
-                                                 << before.substr(at > 80 ? at - 80 : 0, 200) << "\n -- \n"
-                                                 << after.substr(at > 80 ? at - 80 : 0, 200);
-        }
-        return ::testing::AssertionSuccess();
+        return same_project(before);
     }
     // The pixel point of a sheet cell: the column's left edge, the row's first unit line.
     POINT cell(LONG column, LONG row, LONG slot = 1)

@@ -59,7 +59,7 @@ TEST_F(NetNodesTest, ANodeOnACircularPathIsNotMovedAndTheProjectStaysAsItWas)
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_EQ(ui_->boxes[0].text, u"循環工程が存在します");
     EXPECT_EQ(ui_->boxes[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_EQ(project_json(), before);
+    EXPECT_TRUE(same_project(before));
 }
 
 TEST_F(NetNodesTest, AMovedNodeKeepsADateInsideItsColumnAndOtherwiseTakesTheColumnsStart)
@@ -141,7 +141,7 @@ TEST_F(NetNodesTest, AnInsertThatMakesNoNodeLeavesNoStep)
     SendMessage(v_->control_window(), WM_COMMAND, MAKEWPARAM(32823, 0), 0);
     ASSERT_EQ(nodes(), 0);
     EXPECT_TRUE(drags.empty());
-    EXPECT_EQ(project_json(), before);
+    EXPECT_TRUE(same_project(before));
     EXPECT_EQ(undo_steps(), steps);
 }
 

@@ -31,21 +31,14 @@ protected:
         if (auto list = acts.query<IProjActs>()) list->get_Count(&n);
         return n;
     }
-    static ComPtr<IFontDisp> some_font()
-    {
-        ComPtr<IFontDisp> font;
-        FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(u"MS Gothic"), CY{100000}, 400, 128, 0, 0, 0};
-        EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
-        return font;
-    }
 };
 
 TEST_F(ObjectCommandsTest, TheStandardFontCommandsTakeTheObjectsOwnFontAway)
 {
     auto node = node_at(300, 50);
     auto act = act_between(node.get(), node_at(500, 50).get());
-    node->put_TextFont(some_font().get());
-    act->put_TextFont(some_font().get());
+    node->put_TextFont(own_font().get());
+    act->put_TextFont(own_font().get());
     layer_->put_CurrentNode(node.get());
     layer_->put_CurrentActivity(act.get());
     steps.clear();

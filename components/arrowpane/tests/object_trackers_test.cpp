@@ -7,17 +7,19 @@
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojcomment.h>
+#include <schedra/iqthunderline.h>
 #include <schedra/not_implemented_faces.h>
 #include <schedra/iqsheetdc.h>
 
 #include "tracker_fixture.h"
+#include "view_edits.h"
 
 namespace arrowpane_test {
 namespace {
 
 // The document face the trackers write through: it records the change notices (in place of
 // the document, whose other views would lay the nodes out again on each) and answers the
-// holiday setting of the real document.
+// holiday setting and the current layer of the real document.
 class TrackerPlan final : public platform::ComObject<TrackerPlan, schedra::PlanworkNotImpl<IPlanwork>> {
 public:
     std::vector<LONG> codes;
@@ -25,6 +27,8 @@ public:
     HRESULT RequestNotify(IUnknown*, LONG code) override { return codes.push_back(code), S_OK; }
     HRESULT InitMark() override { return ++marks, S_OK; }
     HRESULT get_IsShowHoliday(LONG* p) override { return *p = 1, S_OK; }
+    HRESULT get_CurrentLayer(IUnknown** p) override { return layer.copy_to(p); }
+    ComPtr<IUnknown> layer;
     HRESULT GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -59,6 +63,7 @@ protected:
             root.query<IRostel>()->Add(item.get());
         }
         plan_ = TrackerPlan::make();
+        plan_->layer = layer_.query<IUnknown>();
         forwards_.back()->plan = ComPtr<IUnknown>(static_cast<IPlanwork*>(plan_.get()));
     }
     // A node of the layer placed at the sheet cell.
@@ -340,6 +345,79 @@ TEST_F(ObjectTrackerTest, TheActivityTooltipCountsWorkingTimeAndSitsOnTheSideThe
     play("drag left 400,100 to 505,100 steps 2");
     EXPECT_EQ(t.m_tip, u"稼動[" + u16(std::to_string(2 * days)) + u"時間]：" +
                            common::FormatDateTrimmed(end, common::DateStatus::Valid, u"%Y年%m月%d日 %H:%M"));
+}
+
+// The progress drag as the view runs it: an activity's ratio between its nodes' columns, or the
+// line's own column.
+TEST_F(ObjectTrackerTest, TheProgressRatioFollowsThePointerWithinItsColumnsAndACancelRestoresIt)
+{
+    auto a = node_at(10, 3);
+    auto b = node_at(20, 3);
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(layer_->AddAct(a.get(), b.get(), made.put()), S_OK);
+    auto act = made.query<IProjAct>();
+    LONG first = 0, last = 0;
+    act->get_StartID(&first);
+    act->get_EndID(&last);
+    ASSERT_EQ(first, 10);
+    ASSERT_EQ(last, 20);
+    act->put_Ratio(0);
+    on_press = [&](POINT pt) {
+        arrowpane::ViewEditRequest request{pt, 0, made.get()};
+        request.low = 10;
+        request.high = 20;
+        return arrowpane::RunTrackerEdit(*v_, arrowpane::ViewEdit::ProgressTrack, request);
+    };
+    const auto ratio = [&] {
+        SHORT r = -1;
+        act->get_Ratio(&r);
+        return r;
+    };
+    const struct {
+        const char* script;
+        SHORT ratio;
+    } cases[] = {
+        {"drag left 400,100 to 500,100 steps 2", 50},
+        {"drag left 500,100 to 600,100 steps 2", 100},  // the end node's column
+        {"drag left 600,100 to 450,100 steps 1", 25},
+        {"drag left 450,100 to 650,100 steps 1", 25},   // beyond the columns: kept
+        {"drag left 450,100 to 380,100 steps 1", 25},
+        {"press left 450,100\nmove 550,100\nkey escape\nrelease left 550,100", 25},
+    };
+    for (const auto& c : cases) {
+        play(c.script);
+        EXPECT_EQ(ratio(), c.ratio) << c.script;
+    }
+}
+
+LONG thunder_line_id(IQThunderLine* line)
+{
+    LONG v = -1;
+    line->get_ID(&v);
+    return v;
+}
+
+TEST_F(ObjectTrackerTest, TheProgressLineTakesThePointersColumnAndACancelRestoresIt)
+{
+    auto line = layer_.query<IQThunderLine>();
+    ASSERT_TRUE(line);
+    line->put_Today(45383.0 + 12);  // inside the term
+    line->put_ID(12);
+    ASSERT_EQ(thunder_line_id(line.get()), 12);
+    on_press = [&](POINT pt) {
+        arrowpane::ViewEditRequest request{pt};
+        request.low = 0;
+        request.high = 99;
+        return arrowpane::RunTrackerEdit(*v_, arrowpane::ViewEdit::ProgressTrack, request);
+    };
+    const auto id = [&] { return thunder_line_id(line.get()); };
+    play("drag left 440,100 to 505,100 steps 2");
+    EXPECT_TRUE(result);
+    EXPECT_EQ(id(), 15);
+    play("press left 505,100\nmove 585,120\nclick right 585,120\nrelease left 585,120");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(id(), 15);
+    EXPECT_FALSE(plan_->codes.empty());
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ protected:
         own_proc_ = hwnd->set_proc({});
         hwnd->set_proc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if ((m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK) && on_press) {
+                // As the view's callers do: the hover test may hold the capture.
+                ReleaseCapture();
                 result = on_press(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
                 return 0;
             }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
 
@@ -191,20 +192,28 @@ void CAtlRectTracker::GetModifyPointers(int hit, LONG** px, LONG** py, LONG* x, 
     *y = *py ? **py : m_rect.top + std::labs(m_rect.bottom - m_rect.top) / 2;
 }
 
+void CAtlRectTracker::each_handle(const std::function<void(int, const RECT&)>& fn) const
+{
+    if (!(m_nStyle & (resizeInside | resizeOutside))) return;
+    const UINT mask = GetHandleMask();
+    for (int i = 0; i < 8; ++i) {
+        if (!(mask & (1u << i))) continue;
+        RECT h{};
+        GetHandleRect(i, &h);
+        fn(i, h);
+    }
+}
+
 int CAtlRectTracker::HitTestHandles(POINT point) const
 {
     RECT truth{};
     GetTrueRect(&truth);
     if (!point_in(truth, point)) return hitNothing;
-    if (m_nStyle & (resizeInside | resizeOutside)) {
-        const UINT mask = GetHandleMask();
-        for (int i = 0; i < 8; ++i) {
-            if (!(mask & (1u << i))) continue;
-            RECT h{};
-            GetHandleRect(i, &h);
-            if (point_in(h, point)) return i;
-        }
-    }
+    int hit = hitNothing;
+    each_handle([&](int i, const RECT& h) {
+        if (hit == hitNothing && point_in(h, point)) hit = i;
+    });
+    if (hit != hitNothing) return hit;
     if (m_nStyle & hatchedBorder) return hitMiddle;
     return point_in(inflated(NormalizedRect(m_rect), 1, 1), point) ? hitMiddle : hitNothing;
 }
@@ -241,15 +250,7 @@ void CAtlRectTracker::Draw(HDC hdc) const
         PatBlt(hdc, t.left, r.top, r.left - t.left, r.bottom - r.top, PATCOPY);
         PatBlt(hdc, r.right, r.top, t.right - r.right, r.bottom - r.top, PATCOPY);
     }
-    if (m_nStyle & (resizeInside | resizeOutside)) {
-        const UINT mask = GetHandleMask();
-        for (int i = 0; i < 8; ++i) {
-            if (!(mask & (1u << i))) continue;
-            RECT h{};
-            GetHandleRect(i, &h);
-            FillRect(hdc, &h, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        }
-    }
+    each_handle([hdc](int, const RECT& h) { FillRect(hdc, &h, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); });
     RestoreDC(hdc, saved);
 }
 

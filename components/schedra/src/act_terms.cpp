@@ -90,7 +90,7 @@ HRESULT sys_date(IProjNode* node, VARIANT* out)
 bool CProjAct::time_scale(ComPtr<IUnknown>& doc, ComPtr<IQTimeScale>& scale)
 {
     doc = object_document();
-    scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+    scale = DocumentTimeScale(doc.get());
     return scale && per_column(scale.get()) != 0;
 }
 
@@ -156,7 +156,7 @@ HRESULT CProjAct::get_EndID(LONG* pVal)
     ComPtr<IUnknown> layer;
     end_node_->get_Layer(layer.put());
     const ComPtr<IUnknown> doc = GetDocumentFromLayer(layer.get());
-    const auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+    const auto scale = DocumentTimeScale(doc.get());
     if (!scale) return S_OK;
     return scale->GetID(d, show_holiday(doc.get()), pVal);
 }

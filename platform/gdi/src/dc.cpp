@@ -470,7 +470,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !is_live(h)) return nullptr;
-    if (auto* b = dynamic_cast<BrushObject*>(h)) emf::hook_pattern(*dc, *b);
+    if (auto* b = exact<BrushObject>(h)) emf::hook_pattern(*dc, *b);
     GDI_RECORD(dc, "SelectObject", describe(h));
     auto swap = [](auto*& slot, auto* obj) -> HGDIOBJ {
         auto* old = slot;
@@ -479,10 +479,10 @@ try {
         release(old);
         return old;
     };
-    if (auto* p = dynamic_cast<PenObject*>(h)) return swap(dc->st.pen, p);
-    if (auto* b = dynamic_cast<BrushObject*>(h)) return swap(dc->st.brush, b);
-    if (auto* f = dynamic_cast<FontObject*>(h)) return swap(dc->st.font, f);
-    if (auto* bm = dynamic_cast<BitmapObject*>(h)) {
+    if (auto* p = exact<PenObject>(h)) return swap(dc->st.pen, p);
+    if (auto* b = exact<BrushObject>(h)) return swap(dc->st.brush, b);
+    if (auto* f = exact<FontObject>(h)) return swap(dc->st.font, f);
+    if (auto* bm = exact<BitmapObject>(h)) {
         if (dc->target != Target::Memory) return nullptr;
         if (bm == dc->st.bitmap) return bm;
         if (bm->selected_in > 0 && !bm->stock) return nullptr;  // already selected into another memory DC
@@ -492,7 +492,7 @@ try {
         ++bm->selected_in;
         return swap(dc->st.bitmap, bm);
     }
-    if (auto* r = dynamic_cast<RegionObject*>(h)) {
+    if (auto* r = exact<RegionObject>(h)) {
         const int type = SelectClipRgn(hdc, r);
         return reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(type));
     }

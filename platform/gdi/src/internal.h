@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -200,9 +202,16 @@ void register_object(std::unique_ptr<GdiObjectBase> obj);
 bool is_live(const GdiObjectBase* h);
 void destroy_object(GdiObjectBase* h);
 Tracked* tracked(GdiObjectBase* h);
+// The object as its concrete kind, or null. Every kind is final, so comparing the dynamic type
+// answers what a dynamic_cast would, for a fraction of its price: nearly every call asks it.
+template <class T> T* exact(GdiObjectBase* h)
+{
+    static_assert(std::is_final_v<T>);
+    return h && typeid(*h) == typeid(T) ? static_cast<T*>(h) : nullptr;
+}
 template <class T> T* as(GdiObjectBase* h)
 {
-    return is_live(h) ? dynamic_cast<T*>(h) : nullptr;
+    return is_live(h) ? exact<T>(h) : nullptr;
 }
 template <class T, class... A> T* make_object(A&&... a)
 {

@@ -86,10 +86,6 @@ const FontCache& font_for(DcObject& dc)
     const LOGFONTW& lf = font->lf;
     const Scale k = scale_of(dc.st);
 
-    bool vertical = false;
-    const QString family = face_for(std::u16string(lf.lfFaceName), &vertical);
-    const bool japanese = is_japanese_face(family);
-
     auto& caches = dc.font_caches;
     for (auto it = caches.begin(); it != caches.end(); ++it) {
         if (it->font == font && it->scale_y == k.sy && it->scale_x == k.sx && it->dpi_y == dc.dpi_y &&
@@ -98,6 +94,10 @@ const FontCache& font_for(DcObject& dc)
             return caches.front();
         }
     }
+    // The face follows from the logical font alone: only a font not realised yet needs it.
+    bool vertical = false;
+    const QString family = face_for(std::u16string(lf.lfFaceName), &vertical);
+    const bool japanese = is_japanese_face(family);
 
     // The realised em height in device pixels: a negative height is the character height, a
     // positive one the cell height.

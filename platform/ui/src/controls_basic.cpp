@@ -2,7 +2,9 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -26,6 +29,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
+#include <memory>
+#include <utility>
 
 #include "controls_internal.h"
 
@@ -106,14 +112,40 @@ public:
 
     bool on_event(QEvent* e) override
     {
+        if (e->type() == QEvent::InputMethod) ime_note_preedit(this, static_cast<QInputMethodEvent*>(e)->preeditString());
+        if (multi_ && e->type() == QEvent::KeyPress && !(style() & ES_READONLY) && !translate_input()) {
+            // Ctrl+Return starts a new line in a multi-line edit, as it does on the desktop (an
+            // edit that translates its input does so when the key is replayed).
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+                (ke->modifiers() & Qt::ControlModifier)) {
+                multi_->insertPlainText(QStringLiteral("\n"));
+                return true;
+            }
+        }
         if (e->type() == QEvent::Show) apply_control_colors(this, WM_CTLCOLOREDIT, widget());
         if (e->type() == QEvent::FocusIn) notify_command(EN_SETFOCUS);
         if (e->type() == QEvent::FocusOut) notify_command(EN_KILLFOCUS);
         return false;
     }
 
+    // An edit that translates its input (a caller running its own loop over the edit's messages)
+    // keeps each Qt event behind them and answers the event's first dispatched message by
+    // replaying the event, so that typing and clicking still edit. An event whose first message
+    // the caller kept back is not replayed (a key the caller took types no character), and events
+    // whose messages were never dispatched are dropped when a later message is answered.
+    void on_input_translated(const QEvent* event, UINT msg, WPARAM wp, bool first) override
+    {
+        if (first || kept_.empty()) kept_.push_back(KeptInput{std::unique_ptr<QEvent>(event->clone()), {}});
+        kept_.back().pending.emplace_back(msg, wp);
+    }
+
     LRESULT default_proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
+        if ((msg >= WM_KEYDOWN && msg <= WM_CHAR) || (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL)) {
+            replay(msg, wp);
+            return 0;
+        }
         switch (msg) {
         case WM_SETTEXT:
             // A single-line edit reports text set by its owner like typed text; a multi-line
@@ -166,6 +198,51 @@ public:
     }
 
 private:
+    struct KeptInput {
+        std::unique_ptr<QEvent> event;
+        std::deque<std::pair<UINT, WPARAM>> pending;  // its messages not answered yet
+        bool replayed = false;
+        bool skipped = false;
+    };
+
+    void replay(UINT msg, WPARAM wp)
+    {
+        // Mouse messages are matched by kind alone: their key flags change with the buttons.
+        const bool mouse = msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL;
+        const auto answered = [&](const std::pair<UINT, WPARAM>& m) {
+            return m.first == msg && (mouse || m.second == wp);
+        };
+        const auto find_in = [&](KeptInput& k) { return std::find_if(k.pending.begin(), k.pending.end(), answered); };
+        while (!kept_.empty() && find_in(kept_.front()) == kept_.front().pending.end())
+            kept_.pop_front();
+        if (kept_.empty()) return;
+        KeptInput& k = kept_.front();
+        const auto at = find_in(k);
+        if (at != k.pending.begin()) k.skipped = true;
+        k.pending.erase(k.pending.begin(), at + 1);
+        std::unique_ptr<QEvent> event;
+        if (!k.replayed && !k.skipped) {
+            k.replayed = true;
+            event = k.pending.empty() ? std::move(k.event) : std::unique_ptr<QEvent>(k.event->clone());
+        }
+        if (k.pending.empty()) kept_.pop_front();
+        if (!event) return;
+        // The edit's own handling, without translating the event once more.
+        const bool translating = translate_input();
+        set_translate_input(false);
+        auto* area = multi_ ? static_cast<QAbstractScrollArea*>(multi_) : nullptr;
+        if (area && event->isPointerEvent() && event->type() != QEvent::Wheel) {
+            // The text area's mouse handling sits on its viewport.
+            auto* me = static_cast<QMouseEvent*>(event.get());
+            QMouseEvent moved(me->type(), area->viewport()->mapFrom(area, me->position().toPoint()),
+                              me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+            QCoreApplication::sendEvent(area->viewport(), &moved);
+        } else {
+            QCoreApplication::sendEvent(widget(), event.get());
+        }
+        set_translate_input(translating);
+    }
+
     void changed()
     {
         if (multi_ && limit_ > 0 && multi_->toPlainText().size() > limit_) {
@@ -226,6 +303,7 @@ private:
     int limit_ = 0x7FFFFFFE;
     int silent_ = 0;
     bool modified_ = false;
+    std::deque<KeptInput> kept_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -2,11 +2,14 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QWidget>
 
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "internal.h"
 
@@ -23,6 +26,7 @@ struct Contexts {
     std::map<const Window*, std::unique_ptr<InputContext>> defaults;
     std::set<std::unique_ptr<InputContext>> created;
     std::map<const Window*, InputContext*> associated;  // nullptr: no input method
+    std::map<const Window*, QString> preedits;           // text being composed, by window
 };
 Contexts& contexts()
 {
@@ -92,6 +96,15 @@ void detail::ime_forget(const Window* window)
     auto& cs = contexts();
     cs.defaults.erase(window);
     cs.associated.erase(window);
+    cs.preedits.erase(window);
+}
+
+void detail::ime_note_preedit(const Window* window, const QString& preedit)
+{
+    if (preedit.isEmpty())
+        contexts().preedits.erase(window);
+    else
+        contexts().preedits[window] = preedit;
 }
 
 }  // namespace platform::ui
@@ -158,5 +171,20 @@ BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD)
         QGuiApplication::inputMethod()->commit();
     else if (index == CPS_CANCEL)
         QGuiApplication::inputMethod()->reset();
+    else
+        return TRUE;
+    // What the platform's input method left composing in the context's windows is finished or
+    // dropped here (an input method that did it has already cleared it).
+    auto& cs = contexts();
+    std::vector<std::pair<HWND, QString>> open;
+    for (auto& [w, text] : cs.preedits)
+        if (context_of(const_cast<HWND>(w)) == context) open.emplace_back(const_cast<HWND>(w), text);
+    for (auto& [w, text] : open) {
+        cs.preedits.erase(w);
+        if (!IsWindow(w)) continue;
+        QInputMethodEvent e;
+        if (index == CPS_COMPLETE) e.setCommitString(text);
+        QCoreApplication::sendEvent(w->widget(), &e);
+    }
     return TRUE;
 }

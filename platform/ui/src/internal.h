@@ -35,6 +35,9 @@ HFONT font_of(const Window* window);
 
 // Drops what the input-method support keeps for a window that goes away.
 void ime_forget(const Window* window);
+// Notes the text an input method is composing in the window (empty: none), so that finishing or
+// dropping the composition works where the platform's input method does not.
+void ime_note_preedit(const Window* window, const QString& preedit);
 
 // The formats the clipboard offers now, in the order the classic enumeration answers them.
 std::vector<UINT> clipboard_formats();

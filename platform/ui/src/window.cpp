@@ -221,6 +221,7 @@ bool Window::on_event(QEvent*)
     return false;
 }
 void Window::on_style_changed(DWORD) {}
+void Window::on_input_translated(const QEvent*, UINT, WPARAM, bool) {}
 
 namespace {
 
@@ -308,7 +309,12 @@ UINT vk_from_qt_key(int key)
 
 bool Window::translate(QEvent* event)
 {
-    auto deliver = [this](UINT msg, WPARAM wp, LPARAM lp, bool input) {
+    bool kept = false;
+    auto deliver = [this, event, &kept](UINT msg, WPARAM wp, LPARAM lp, bool input) {
+        if (input) {
+            on_input_translated(event, msg, wp, !kept);
+            kept = true;
+        }
         if (input && detail::in_message_loop()) {
             MSG m{this, msg, wp, lp, tick(), {}};
             const QPoint g = QCursor::pos();

@@ -5,6 +5,8 @@
 // (AdjustPoint, AdjustRect, OnChangedRect, HitTestHandles, GetHandleMask, GetHandleSize).
 #include <platform/ui/types.h>
 
+#include <functional>
+
 namespace common {
 
 class CAtlRectTracker {
@@ -86,6 +88,8 @@ protected:
 
 private:
     void construct();
+    // Calls fn with each handle the style shows and the mask allows, and its square.
+    void each_handle(const std::function<void(int, const RECT&)>& fn) const;
 };
 
 // The rectangle with left <= right and top <= bottom.

@@ -70,6 +70,10 @@ public:
 
     // Hook for control kinds: Qt events of the widget before default handling.
     virtual bool on_event(QEvent* event);
+    // Hook for control kinds that translate their input: each input message about to be queued
+    // or delivered with the Qt event behind it (`first` for the event's first message), so that
+    // the control can answer those messages later by replaying the event.
+    virtual void on_input_translated(const QEvent* event, UINT msg, WPARAM wp, bool first);
     // Called when GWL_STYLE changes.
     virtual void on_style_changed(DWORD old_style);
 

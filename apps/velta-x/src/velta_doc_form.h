@@ -1,0 +1,13 @@
+#pragma once
+// A project's stream always carries its print form, which the print-form document's own
+// component reads and writes. Where that component is not installed, the editor still opens and
+// saves projects: a stand-in print form with an empty block is registered for the process, so a
+// project is written without form data and such a file reads back. Once the component is
+// installed, its class is found first and nothing stands in.
+namespace veltax {
+
+// Registers the stand-in for this process when the print-form document's class is not
+// registered; does nothing otherwise (also when called again).
+void EnsurePrintFormClass();
+
+}  // namespace veltax

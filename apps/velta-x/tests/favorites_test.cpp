@@ -1,0 +1,208 @@
+// The favourites manager: folder trees of internet shortcuts read from disk, with the command
+// numbering the shell helper's menus share.
+#include <platform/com/unknown.h>
+#include <platform/ui/controls.h>
+#include <platform/ui/window.h>
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "favorites.h"
+
+using veltax::CFavorit;
+using veltax::CFavoritesManager;
+
+namespace {
+
+// Any object will do as the owner: the manager only needs one to be there.
+class FavoritesTestOwner : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+};
+
+std::vector<std::u16string> favorites_test_names(const CFavorit& node)
+{
+    std::vector<std::u16string> out;
+    for (const auto& c : node.m_lstChildren) out.push_back(c->m_strName);
+    return out;
+}
+
+// Points the home and the system data folders into a temporary folder for one test.
+class FavoritesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.isValid());
+        for (const char* name : {"HOME", "XDG_DATA_DIRS"}) {
+            const char* v = std::getenv(name);
+            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        setenv("HOME", (tmp_.path() + "/home").toUtf8().constData(), 1);
+        setenv("XDG_DATA_DIRS", (tmp_.path() + "/shared").toUtf8().constData(), 1);
+        veltax::ResetFavoriteIds(veltax::kFirstFavoriteId);
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved_)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+    // A shortcut file at the path (below the temporary folder) holding the address.
+    void shortcut(const QString& path, const QString& address, const char* section = "InternetShortcut")
+    {
+        write(path, QStringLiteral("[%1]\r\nURL=%2\r\nIconIndex=0\r\n").arg(QLatin1String(section), address).toUtf8());
+    }
+    void write(const QString& path, const QByteArray& bytes)
+    {
+        const QString full = tmp_.path() + QLatin1Char('/') + path;
+        QDir().mkpath(QFileInfo(full).path());
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void folder(const QString& path) { QDir().mkpath(tmp_.path() + QLatin1Char('/') + path); }
+    std::u16string at(const QString& path) const { return (tmp_.path() + QLatin1Char('/') + path).toStdU16String(); }
+
+    QTemporaryDir tmp_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    FavoritesTestOwner owner_;
+};
+
+}  // namespace
+
+TEST_F(FavoritesTest, FoldersComeFirstThenShortcutsNamedWithoutTheirExtension)
+{
+    folder("home/VeltaFavorites/B");
+    shortcut("home/VeltaFavorites/A/inner.url", "https://example.org/a");
+    shortcut("home/VeltaFavorites/y.url", "https://example.org/y.html");
+    shortcut("home/VeltaFavorites/x.url", "https://example.org/x.html");
+    shortcut("home/VeltaFavorites/News.URL", "https://news.example.org/");
+    write("home/VeltaFavorites/readme.txt", "not a shortcut");
+    // A link back up the tree is not followed.
+    QFile::link(tmp_.path() + "/home/VeltaFavorites", tmp_.path() + "/home/VeltaFavorites/A/loop");
+
+    CFavoritesManager manager;
+    ASSERT_TRUE(manager.Load(&owner_, veltax::kFavoritesUser));
+    const CFavorit& root = manager.m_root;
+    EXPECT_EQ(favorites_test_names(root), (std::vector<std::u16string>{u"A", u"B", u"News", u"x", u"y"}));
+    const CFavorit& a = *root.m_lstChildren[0];
+    EXPECT_TRUE(a.m_bFolder);
+    EXPECT_EQ(a.m_nID, 0);
+    EXPECT_EQ(a.m_nImage, veltax::FavoritesFolderIcon());
+    EXPECT_EQ(favorites_test_names(a), std::vector<std::u16string>{u"inner"});
+    EXPECT_TRUE(root.m_lstChildren[1]->m_lstChildren.empty());
+
+    // Entries are numbered in the order of the walk, the folder's content where it is met.
+    EXPECT_EQ(a.m_lstChildren[0]->m_nID, 3584);
+    EXPECT_EQ(root.m_lstChildren[2]->m_nID, 3585);
+    EXPECT_EQ(root.m_lstChildren[2]->m_strURL, u"https://news.example.org/");
+    EXPECT_EQ(root.m_lstChildren[4]->m_nID, 3587);
+    EXPECT_EQ(veltax::NextFavoriteId(), 3588);
+
+    // Addresses with the same extension share the icon found first.
+    EXPECT_EQ(root.m_lstChildren[3]->m_nImage, root.m_lstChildren[4]->m_nImage);
+    EXPECT_NE(manager.m_hImageList, nullptr);
+    EXPECT_EQ(manager.m_sizeIcon.cx, 16);
+
+    // The tree control shows every node, each item carrying its entry.
+    HWND parent = platform::ui::create_window(nullptr, RECT{0, 0, 200, 300}, WS_POPUP, {});
+    HWND tree = platform::ui::create_control_px(parent, platform::ui::ControlKind::TreeView, 101, {0, 0, 200, 300}, 0);
+    ASSERT_NE(tree, nullptr);
+    root.FillTree(tree, TVI_ROOT);
+    EXPECT_EQ(SendMessage(tree, TVM_GETCOUNT), 6);
+    auto first = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    auto child = reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(first)));
+    TVITEM item{};
+    item.mask = TVIF_PARAM;
+    item.hItem = child;
+    ASSERT_TRUE(SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(reinterpret_cast<const CFavorit*>(item.lParam), a.m_lstChildren[0].get());
+    DestroyWindow(parent);
+}
+
+TEST_F(FavoritesTest, LoadingAnswersForTheOwnerAndTheKindNotForTheFolder)
+{
+    CFavoritesManager manager;
+    manager.m_root.m_lstChildren.push_back(std::make_unique<CFavorit>());
+    // No shell helper: nothing is loaded.
+    EXPECT_FALSE(manager.Load(nullptr, veltax::kFavoritesUser));
+    EXPECT_EQ(manager.m_root.m_lstChildren.size(), 1u);
+    // A missing folder: an empty tree, and success.
+    EXPECT_TRUE(manager.Load(&owner_, veltax::kFavoritesUser));
+    EXPECT_TRUE(manager.m_root.m_lstChildren.empty());
+    EXPECT_EQ(manager.m_root.m_nImage, -1);
+    // The desktop's own favourites have no folder here.
+    EXPECT_FALSE(manager.Load(&owner_, veltax::kFavoritesDesktop));
+}
+
+TEST_F(FavoritesTest, TheAllUsersFolderIsNumberedOnFromTheUsersOne)
+{
+    shortcut("home/VeltaFavorites/mine.url", "https://example.org/mine");
+    shortcut("shared/QUELLARCorp/Velta-X/VeltaFavorites/ours.url", "https://example.org/ours");
+    shortcut("home/VeltaSearches/find.url", "https://search.example.org/?q=%s");
+
+    CFavoritesManager user, all, searches;
+    ASSERT_TRUE(user.Load(&owner_, veltax::kFavoritesUser));
+    ASSERT_TRUE(all.Load(&owner_, veltax::kFavoritesAllUsers));
+    EXPECT_EQ(user.m_root.m_lstChildren.at(0)->m_nID, 3584);
+    EXPECT_EQ(all.m_root.m_lstChildren.at(0)->m_nID, 3585);
+    EXPECT_EQ(all.m_root.m_lstChildren.at(0)->m_strURL, u"https://example.org/ours");
+
+    veltax::ResetFavoriteIds(veltax::kFirstSearchId);
+    ASSERT_TRUE(searches.Load(&owner_, veltax::kSearchesUser));
+    EXPECT_EQ(searches.m_root.m_lstChildren.at(0)->m_nID, 3840);
+}
+
+TEST_F(FavoritesTest, EntriesPastTheirRangeHaveNoCommand)
+{
+    for (const char* name : {"a.url", "b.url", "c.url"}) shortcut(QStringLiteral("list/") + name, "https://example.org/");
+    struct Case {
+        int first;
+        std::vector<int> ids;
+    };
+    for (const Case& c : {Case{3838, {3838, 3839, 0}}, Case{4094, {4094, 4095, 0}}}) {
+        veltax::ResetFavoriteIds(c.first);
+        CFavoritesManager manager;
+        manager.LoadPath(at("list"));
+        std::vector<int> ids;
+        for (const auto& e : manager.m_root.m_lstChildren) ids.push_back(e->m_nID);
+        EXPECT_EQ(ids, c.ids) << c.first;
+    }
+}
+
+TEST_F(FavoritesTest, ShortcutFilesAndAddressExtensions)
+{
+    write("s/plain.url", "[InternetShortcut]\nURL=https://example.org/p\n");
+    write("s/cased.url", "[DEFAULT]\nBASEURL=https://x/\n[internetshortcut]\nurl = https://example.org/c \n");
+    write("s/other.url", "[Other]\nURL=https://example.org/o\n");
+    write("s/long.url", "[InternetShortcut]\nURL=" + QByteArray(3000, 'a') + "\n");
+    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/plain.url")), u"https://example.org/p");
+    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/cased.url")), u"https://example.org/c");
+    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/other.url")), u"");
+    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/missing.url")), u"");
+    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/long.url")).size(), 2048u);
+
+    const std::pair<std::u16string, std::u16string> extensions[] = {
+        {u"https://example.org/doc.pdf", u".pdf"},
+        {u"https://example.org/", u""},
+        {u"https://example.org", u".org"},
+        {u"https://a.example.org/page", u""},
+        {u"file:///c:\\data\\plan.veltax", u".veltax"},
+    };
+    for (const auto& [address, ext] : extensions) EXPECT_EQ(veltax::AddressExtension(address), ext);
+}
