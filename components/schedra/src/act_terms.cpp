@@ -149,16 +149,10 @@ HRESULT CProjAct::get_EndID(LONG* pVal)
     if (!pVal) return E_POINTER;
     *pVal = -1;
     if (!end_node_) return S_OK;
-    DATE d = 0;
-    HRESULT hr = end_node_->get_Date(&d);
-    if (FAILED(hr)) return hr;
     // The end column is where the end node's date falls, in the end node's own document.
     ComPtr<IUnknown> layer;
     end_node_->get_Layer(layer.put());
-    const ComPtr<IUnknown> doc = GetDocumentFromLayer(layer.get());
-    const auto scale = DocumentTimeScale(doc.get());
-    if (!scale) return S_OK;
-    return scale->GetID(d, show_holiday(doc.get()), pVal);
+    return NodeDateColumn(GetDocumentFromLayer(layer.get()).get(), end_node_.get(), pVal);
 }
 
 // ---- terms and work ----

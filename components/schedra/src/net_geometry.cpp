@@ -94,6 +94,20 @@ ComPtr<IQTimeScale> DocumentTimeScale(IUnknown* document)
     return scale;
 }
 
+HRESULT NodeDateColumn(IUnknown* document, IProjNode* node, LONG* column)
+{
+    if (!node || !column) return E_POINTER;
+    DATE d = 0;
+    const HRESULT hr = node->get_Date(&d);
+    if (FAILED(hr)) return hr;
+    const ComPtr<IQTimeScale> scale = DocumentTimeScale(document);
+    if (!scale) return S_OK;
+    LONG show = 1;
+    ComPtr<IPlanwork> plan;
+    if (SUCCEEDED(document->QueryInterface(IID_IPlanwork, plan.put_void())) && plan) plan->get_IsShowHoliday(&show);
+    return scale->GetID(d, show, column);
+}
+
 SHORT GetTimeUnitOfNode(IProjNode* node)
 {
     const ComPtr<IUnknown> doc = GetDocumentFromNode(node);

@@ -23,6 +23,9 @@ platform::ComPtr<IUnknown> GetDocumentFromAct(IProjAct* act);
 // The document's time scale, asked through its IPlanwork face (whose answer is one step, where
 // the document's own table of faces is long), else through the document itself; null without one.
 platform::ComPtr<IQTimeScale> DocumentTimeScale(IUnknown* document);
+// The column the node's date falls in on the document's time scale, as the document shows
+// holidays; the column is left as it was without a time scale.
+HRESULT NodeDateColumn(IUnknown* document, IProjNode* node, LONG* column);
 // The document's time unit (0 day, 1 hour, 2 minute); 0 without a document or time scale.
 SHORT GetTimeUnitOfNode(IProjNode* node);
 
