@@ -54,6 +54,8 @@ public:
     void OnFileNewFrame();
     // The splash of this start (its window may be gone already).
     const CSplash& splash() const { return splash_; }
+    // The program's data-recovery handler (autosave.cpp): made on the first call only.
+    platform::frame::DataRecoveryHandler* GetDataRecoveryHandler() override;
 
 protected:
     // Asks the platform's browser for its version; a failure (or no version) ends start-up.
