@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app_test_support.h"
+#include "doc_commands_fake.h"
 #include "doc_test_support.h"
 #include "revertix_invoke.h"
 #include "velta_doc.h"
@@ -51,6 +52,9 @@ TEST_F(RevertixInvokeTest, EachNumberPostsItsCommandWhichRunsAfterTheCall)
 {
     auto& app = start();
     ASSERT_TRUE(doc_);
+    // A project that records the dialogs the document opens for page setup and print options.
+    auto project = DcProject::make();
+    doc_->m_pPlanwork = project;
     auto face = veltax::MakeRevertixInvoke(doc_);
     ASSERT_TRUE(face);
     // Quick print is the network view's command and never travels as far as the application.
@@ -58,15 +62,24 @@ TEST_F(RevertixInvokeTest, EachNumberPostsItsCommandWhichRunsAfterTheCall)
     EXPECT_EQ(veltax::RevertixInvokeCommand(5), 57608u);
     const struct {
         SHORT n;
-        std::vector<UINT> runs;
-    } cases[] = {{1, {57605}}, {2, {57606}}, {3, {40109}}, {4, {32963}}, {6, {}}, {-1, {}}};
+        std::vector<UINT> at_app;
+        DcCalls at_project;
+    } cases[] = {{1, {}, {"ShowProperty 7"}},
+                 {2, {57606}, {}},
+                 {3, {40109}, {}},
+                 {4, {}, {"ShowProperty 1", "NotifyChanged"}},
+                 {6, {}, {}},
+                 {-1, {}, {}}};
     for (const auto& c : cases) {
         app.commands.clear();
+        project->calls.clear();
         EXPECT_EQ(face->Invoke(c.n), S_OK) << c.n;
-        EXPECT_TRUE(app.commands.empty()) << "nothing runs inside the call: " << c.n;
+        EXPECT_TRUE(app.commands.empty() && project->calls.empty()) << "nothing runs inside the call: " << c.n;
         platform::ui::pump_messages();
-        EXPECT_EQ(app.commands, c.runs) << c.n;
+        EXPECT_EQ(app.commands, c.at_app) << c.n;
+        EXPECT_EQ(project->calls, c.at_project) << c.n;
     }
+    doc_->m_pPlanwork.reset();
 }
 
 TEST_F(RevertixInvokeTest, WithoutAMainWindowNothingIsPosted)
