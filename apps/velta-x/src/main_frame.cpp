@@ -169,6 +169,7 @@ int CMainFrame::OnCreate()
 
     m_pActiveView = GetActiveView();
     size_hook_ = std::make_unique<FrameSizeHook>(this, main_window());
+    LoadAccelerators();
     return 0;
 }
 
@@ -326,6 +327,22 @@ void CMainFrame::OnUserRefresh()
     RefreshPending = FALSE;
     const HWND pane = m_wndProperties.hwnd();
     PostMessage(IsWindow(pane) ? pane : hwnd(), WM_ACTIVATE, 0, 0);
+}
+
+void CMainFrame::LoadAccelerators()
+{
+    const auto key = [](char letter, UINT command) {
+        return ACCEL{static_cast<BYTE>(FVIRTKEY | FCONTROL), static_cast<WORD>(letter), static_cast<WORD>(command)};
+    };
+    const ACCEL entries[] = {
+        key('N', platform::frame::ID_FILE_NEW), key('O', ID_FILE_OPEN_DLG),
+        key('S', platform::frame::ID_FILE_SAVE), key('P', 57607 /* print */),
+        key('Z', ID_EDIT_UNDO),                 key('Y', ID_EDIT_REDO),
+        key('X', 57635 /* cut */),              key('C', 57634 /* copy */),
+        key('V', 57637 /* paste */),            key('A', 33054 /* select all */),
+        key('J', 40185 /* JSON export */),
+    };
+    LoadAccelTable(CreateAcceleratorTable(entries, static_cast<int>(std::size(entries))));
 }
 
 platform::frame::Look CMainFrame::LookOfCommand(int command)

@@ -130,6 +130,8 @@ public:
     // project's views are notified, the layer tabs rebuilt, the view's pending flag cleared and
     // the property pane (or the frame) activated.
     void OnUserRefresh();
+    // The program's keyboard shortcuts (Ctrl+S saves, Ctrl+Z and Ctrl+Y undo and redo, ...).
+    void LoadAccelerators();
 
 private:
     std::unique_ptr<QObject> size_hook_;

@@ -55,6 +55,8 @@ public:
     void OnFileNewFrame();
     // The splash of this start (its window may be gone already).
     const CSplash& splash() const { return splash_; }
+    // The program's data-recovery handler (autosave.cpp): made on the first call only.
+    platform::frame::DataRecoveryHandler* GetDataRecoveryHandler() override;
 
     // The window layout follows the monitor arrangement: a layout saved on another arrangement
     // is loaded in its reset form, and saving stores the current arrangement with it.

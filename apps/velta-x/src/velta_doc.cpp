@@ -147,6 +147,7 @@ CVeltaXDoc::CVeltaXDoc()
     cf_velta2000();
     cf_term();
     on_command(ID_FILE_SAVE_JSON, [this] { OnFileSaveAsJson(); });
+    add_project_commands();
 }
 
 CVeltaXDoc::~CVeltaXDoc()

@@ -70,6 +70,8 @@ public:
     void TakePlanwork(platform::ComPtr<IPlanwork> project);
     // Whether the last OnOpenDocument was refused by the in-use check.
     bool open_refused_in_use() const { return open_refused_in_use_; }
+    // The whole-project commands and their update rules (doc_commands.cpp).
+    void add_project_commands();
 
     // The archived-storage record of an object (common/archived_storage.h).
     static HRESULT WriteStorageToArchive(platform::Archive& ar, IUnknown* object);

@@ -81,4 +81,11 @@ inline constexpr const char16_t* kTipRatioEnd = u"％";
 inline constexpr const char16_t* kTipDayPattern = u"%Y年%m月%d日";
 inline constexpr const char16_t* kTipTimePattern = u"%Y年%m月%d日 %H:%M";
 
+// A group to move or paste that is taller than the item rows.
+inline constexpr const char16_t* kGroupOutOfSheet = u"工程表の範囲を超えています";
+
+// A width or height dragged beyond its limits, corrected to the limit.
+inline constexpr const char16_t* kBelowMinimum = u"指定可能最小値未満の値が設定されたため\n自動的に最小値に修正されました";
+inline constexpr const char16_t* kAboveMaximum = u"指定可能最大値より大きい値が設定されたため\n自動的に最大値に修正されました";
+
 }  // namespace arrowpane::strings

@@ -88,15 +88,15 @@ bool item_area_shown(CProjView& view)
     return shown != 0;
 }
 
-void redraw_view_now(CProjView& view)
+}  // namespace
+
+void RedrawViewNow(CProjView& view)
 {
     HWND hwnd = view.control_window();
     if (!IsWindow(hwnd)) return;
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
 }
-
-}  // namespace
 
 bool EditCommentText(CProjView& view, IProjComment* comment)
 {
@@ -165,43 +165,6 @@ bool EditItemCell(CProjView& view, const RECT& rect, int item, int column)
     return true;
 }
 
-bool HitItemCell(CProjView& view, POINT pt, int* item, int* column, RECT* rect)
-{
-    IQSheetDC* sheet = view.sheet();
-    if (!sheet || !item_area_shown(view)) return false;
-    const ViewLayout& l = view.layout();
-    SHORT count = 0;
-    sheet->get_ItemCount(&count);
-    ComPtr<IRostelFieldSet> fields;
-    view.document()->QueryInterface(IID_IRostelFieldSet, fields.put_void());
-    SHORT columns = 0;
-    if (fields) fields->get_Count(&columns);
-    LONG top = l.header_height - l.top_row * l.row_height;
-    for (SHORT i = 0; i < count && top <= l.draw_bottom; ++i) {
-        SHORT height = 0;
-        sheet->get_ItemHeight(i, &height);
-        const LONG bottom = top + height * l.row_height;
-        if (pt.y >= top + 4 && pt.y < bottom - 4) {
-            LONG x = 5 * l.item_unit;
-            for (SHORT j = 0; j < columns; ++j) {
-                SHORT width = 0;
-                if (auto field = text_edit_column(view, j)) field->get_Width(&width);
-                const LONG right = x + width * l.item_unit;
-                if (pt.x >= x && pt.x < right) {
-                    if (item) *item = i;
-                    if (column) *column = j;
-                    if (rect) *rect = RECT{x + 2, top + 3, right - 2, bottom - 3};
-                    return true;
-                }
-                x = right;
-            }
-            return false;
-        }
-        top = bottom;
-    }
-    return false;
-}
-
 void OnItemAreaDblClk(CProjView& view, POINT pt)
 {
     if (!view.document() || !item_area_shown(view)) return;
@@ -212,11 +175,11 @@ void OnItemAreaDblClk(CProjView& view, POINT pt)
             if (auto plan = ComPtr<IUnknown>(view.document()).query<IPlanwork>())
                 plan->AutoResizeField(ComPtr<IUnknown>(field.get()).query<IUnknown>().get());
         view.set_drag_state(0);
-        redraw_view_now(view);
+        RedrawViewNow(view);
         return;
     }
     int item = -1, column = -1;
-    if (!HitItemCell(view, pt, &item, &column, &rect)) return;
+    if (!view.HitItemCell(pt, &item, &column, &rect)) return;
     // Each confirmed cell goes on to the same column of the next item, until the last item or
     // a cancel.
     while (EditItemCell(view, rect, item, column)) {

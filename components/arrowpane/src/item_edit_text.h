@@ -27,17 +27,22 @@ private:
     bool open_ = false;
 };
 
+// Repaints the view's window at once.
+void RedrawViewNow(CProjView& view);
+
 // Edits the comment's text over its frame; true when the user confirmed.
 bool EditCommentText(CProjView& view, IProjComment* comment);
 // Edits the project title in the corner, only while the item area is shown.
 bool EditProjectTitle(CProjView& view);
 // Edits one cell of the item area (item row, item column) over the rectangle.
 bool EditItemCell(CProjView& view, const RECT& rect, int item, int column);
-// The item cell under a point (only while the item area is shown): its row, its column and the
-// rectangle the editor covers.
-bool HitItemCell(CProjView& view, POINT pt, int* item, int* column, RECT* rect);
 // The item area's double click: a column separator fits the column to its texts; a cell is
 // edited, and each confirmation goes on to the same column of the next item.
 void OnItemAreaDblClk(CProjView& view, POINT pt);
+
+// A left press in the item area: column widths, row heights, row selection and row moves.
+void OnItemAreaClick(CProjView& view, POINT pt, UINT flags);
+// A left press in the calendar header: a header line dragged to another line.
+void OnHeaderClick(CProjView& view, POINT pt);
 
 }  // namespace arrowpane

@@ -173,6 +173,12 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
     if (!layer) return;
     ComPtr<IUnknown> nodes;
     if (FAILED(layer->get_Nodes(nodes.put())) || !nodes) return;
+    const bool painting = paint_.nodes_seen.active();
+    std::vector<ComPtr<IUnknown>>* to_draw = nullptr;
+    if (painting) {
+        to_draw = &paint_.nodes_to_draw[ComPtr<IUnknown>(layer).query<IUnknown>().get()];
+        to_draw->clear();
+    }
     ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
         auto node = layer_face<IProjNode>(member);
         if (!node) return true;
@@ -180,9 +186,12 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         const bool placed = SUCCEEDED(node->RecalcPosition(0, &pt));
         const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
         node->put_IsVisible(0, inside ? 1 : 0);
-        // A node that could not be placed keeps its earlier point: the activities ask it.
-        if (paint_.nodes_seen.active() && placed)
-            paint_.nodes_seen.put(node.query<IUnknown>().get(), NodeSeen{pt, inside});
+        if (!painting) return true;
+        // A node that could not be placed keeps its earlier point: the activities and the nodes'
+        // pass ask it.
+        ComPtr<IUnknown> id = node.query<IUnknown>();
+        if (placed) paint_.nodes_seen.put(id.get(), NodeSeen{pt, inside});
+        if (inside || !placed) to_draw->push_back(std::move(id));
         return true;
     });
 }
@@ -273,7 +282,28 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     const HGDIOBJ old_pen = SelectObject(hdc, pen.get());
     const HGDIOBJ old_brush = SelectObject(hdc, brush.get());
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
-    if (nodes)
+    auto draw_one = [&](IUnknown* id, IProjNode* node) {
+        const bool is_start = start_id && id == start_id.get();
+        if (current && current_id && id == current_id.get()) {
+            SelectObject(hdc, mark_pen.get());
+            SelectObject(hdc, mark_brush.get());
+            if (draw_helper_) draw_helper_->put_ArrowColor(RGB(255, 32, 0));
+            draw_node(hdc, node, current, is_start, act_style, text_style);
+            if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
+            SelectObject(hdc, brush.get());
+            SelectObject(hdc, pen.get());
+        } else {
+            draw_node(hdc, node, current, is_start, act_style, text_style);
+        }
+    };
+    // During a paint the layer's visibility update left the nodes that can show, in order.
+    const auto listed = paint_.nodes_seen.active()
+                            ? paint_.nodes_to_draw.find(ComPtr<IUnknown>(layer).query<IUnknown>().get())
+                            : paint_.nodes_to_draw.end();
+    if (listed != paint_.nodes_to_draw.end()) {
+        for (const ComPtr<IUnknown>& id : listed->second)
+            if (auto node = layer_face<IProjNode>(id.get())) draw_one(id.get(), node.get());
+    } else if (nodes) {
         ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
             // A node this paint found outside the network draws nothing. The collections lend their
             // members by identity as a rule: a node found under the pointer lent needs no question.
@@ -281,22 +311,10 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
             const ComPtr<IUnknown> id = seen ? ComPtr<IUnknown>(member) : layer_face<IUnknown>(member);
             if (!seen) seen = paint_.nodes_seen.find(id.get());
             if (seen && !seen->visible) return true;
-            auto node = layer_face<IProjNode>(member);
-            if (!node) return true;
-            const bool is_start = start_id && id.get() == start_id.get();
-            if (current && current_id && id.get() == current_id.get()) {
-                SelectObject(hdc, mark_pen.get());
-                SelectObject(hdc, mark_brush.get());
-                if (draw_helper_) draw_helper_->put_ArrowColor(RGB(255, 32, 0));
-                draw_node(hdc, node.get(), current, is_start, act_style, text_style);
-                if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
-                SelectObject(hdc, brush.get());
-                SelectObject(hdc, pen.get());
-            } else {
-                draw_node(hdc, node.get(), current, is_start, act_style, text_style);
-            }
+            if (auto node = layer_face<IProjNode>(member)) draw_one(id.get(), node.get());
             return true;
         });
+    }
     SelectObject(hdc, old_brush ? old_brush : GetStockObject(WHITE_BRUSH));
     SelectObject(hdc, old_pen ? old_pen : GetStockObject(BLACK_PEN));
 }

@@ -51,9 +51,29 @@ void create_name_new_act(CProjView& view, IUnknown* act, UINT flags)
     NetNotify(view, 1);
 }
 
-// Connects the node from the layer's current node, or makes it the start of a chain; a click on
-// the current node ends the chain.
-void create_connect_node(CProjView& view, IProjLayer* layer, IUnknown* node, bool made)
+// An event node at the press, inside the drawn sheet; null elsewhere.
+ComPtr<IProjNode> create_event_node(CProjView& view, IProjLayer* layer, POINT pt)
+{
+    const ViewLayout& l = view.layout();
+    if (pt.x < l.item_area_width || pt.y < l.header_height || pt.x >= l.draw_right - l.node_radius ||
+        pt.y >= l.draw_bottom)
+        return {};
+    ComPtr<IUnknown> made;
+    if (FAILED(layer->AddNode(pt.x, pt.y, 0, made.put()))) return {};
+    auto node = made.query<IProjNode>();
+    if (!node) return {};
+    node->put_IsEvent(1);
+    node->put_IsVert(1);
+    node->put_Style(4);
+    node->put_TextAlign(6);
+    node->put_Name(platform::Bstr(u"").get());
+    layer->put_CurrentNode(made.get());
+    return node;
+}
+
+}  // namespace
+
+void ConnectNode(CProjView& view, IProjLayer* layer, IUnknown* node, bool made)
 {
     ComPtr<IUnknown> current = NetCurrent(layer, 0);
     if (current && NetIdentity(current.get()) == NetIdentity(node)) {
@@ -80,28 +100,6 @@ void create_connect_node(CProjView& view, IProjLayer* layer, IUnknown* node, boo
     create_name_new_act(view, act.get(), 0);
 }
 
-// An event node at the press, inside the drawn sheet; null elsewhere.
-ComPtr<IProjNode> create_event_node(CProjView& view, IProjLayer* layer, POINT pt)
-{
-    const ViewLayout& l = view.layout();
-    if (pt.x < l.item_area_width || pt.y < l.header_height || pt.x >= l.draw_right - l.node_radius ||
-        pt.y >= l.draw_bottom)
-        return {};
-    ComPtr<IUnknown> made;
-    if (FAILED(layer->AddNode(pt.x, pt.y, 0, made.put()))) return {};
-    auto node = made.query<IProjNode>();
-    if (!node) return {};
-    node->put_IsEvent(1);
-    node->put_IsVert(1);
-    node->put_Style(4);
-    node->put_TextAlign(6);
-    node->put_Name(platform::Bstr(u"").get());
-    layer->put_CurrentNode(made.get());
-    return node;
-}
-
-}  // namespace
-
 bool ConnectByClick(CProjView& view, POINT pt)
 {
     auto layer = view.CurrentLayer();
@@ -115,7 +113,7 @@ bool ConnectByClick(CProjView& view, POINT pt)
         if (!node) return false;
         RedrawWindow(NetWindow(view), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-    create_connect_node(view, layer.get(), node.get(), made);
+    ConnectNode(view, layer.get(), node.get(), made);
     return true;
 }
 

@@ -274,24 +274,29 @@ std::optional<RECT> drags_band(CProjView& view, POINT pt)
 
 }  // namespace
 
-void RubberBandSelect(CProjView& view, UINT flags, POINT pt)
+namespace {
+
+// The band from the press selects or zooms; a cancelled band only clears the selection (unless
+// Ctrl or Shift is down).
+void drags_band_edit(CProjView& view, UINT flags, POINT pt, bool zoom)
 {
-    const auto band = drags_band(view, pt);
-    if (band)
-        SelectInBand(view, flags, *band);
+    if (const auto band = drags_band(view, pt))
+        zoom ? ZoomToArea(view, *band) : SelectInBand(view, flags, *band);
     else
         view.SelectOne(flags, nullptr);
     SendMessage(NetWindow(view), WM_LBUTTONUP, flags, MAKELPARAM(pt.x, pt.y));
 }
 
+}  // namespace
+
+void RubberBandSelect(CProjView& view, UINT flags, POINT pt)
+{
+    drags_band_edit(view, flags, pt, false);
+}
+
 void AreaZoomSelect(CProjView& view, UINT flags, POINT pt)
 {
-    const auto band = drags_band(view, pt);
-    if (band)
-        ZoomToArea(view, *band);
-    else
-        view.SelectOne(flags, nullptr);
-    SendMessage(NetWindow(view), WM_LBUTTONUP, flags, MAKELPARAM(pt.x, pt.y));
+    drags_band_edit(view, flags, pt, true);
 }
 
 bool DragNodeLeader(CProjView& view, IUnknown* pressed, const RECT& label, POINT pt)

@@ -183,6 +183,7 @@ std::optional<std::u16string> run_name_box(CProjView& view, const RECT& place, I
     bool accepted = false, away = false;
     MSG msg{};
     for (;;) {
+        if (!IsWindow(box)) break;  // the view went away under the box
         if (!GetMessage(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
@@ -206,8 +207,14 @@ std::optional<std::u16string> run_name_box(CProjView& view, const RECT& place, I
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    std::u16string text = edit ? platform::ui::window_text(edit) : std::u16string();
+    const bool alive = IsWindow(box) != FALSE;
+    std::u16string text = alive && edit ? platform::ui::window_text(edit) : std::u16string();
     ReleaseCapture();
+    if (!alive) {
+        if (images) ImageList_Destroy(images);
+        view.net_edits.name_box_edit = nullptr;
+        return std::nullopt;
+    }
     SendMessage(box, CB_RESETCONTENT);
     if (HIMC ime = edit ? ImmGetContext(edit) : nullptr) {
         ImmNotifyIME(ime, NI_COMPOSITIONSTR, accepted ? CPS_COMPLETE : CPS_CANCEL, 0);

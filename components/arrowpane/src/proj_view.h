@@ -45,6 +45,9 @@ struct IProjNode;
 struct IProjAct;
 struct IProjComment;
 struct IProjLeader;
+struct IProjNodes;
+struct IProjActs;
+struct IProjComments;
 struct ISLMShelHelper;
 struct IFontDisp;
 
@@ -480,6 +483,10 @@ public:
     // selection); with `remove` the selected objects leave the current layer in an undo step of
     // their own and the selection is cleared. False when nothing is selected.
     bool BuildSelectionLayer(bool remove);
+    // Adds the selected objects by kind to the lists, which borrow them (empty them without
+    // releasing); an activity brings its two nodes, which join the selection. False when nothing
+    // is selected.
+    bool FillFromSelection(IProjNodes* nodes, IProjActs* acts, IProjComments* comments);
     void DiscardSelectionLayer();
     // Recomputes the cached selection counts.
     void RefreshSelectionCounts();

@@ -101,6 +101,35 @@ void CProjView::DiscardSelectionLayer()
     if (auto item = ComPtr<IUnknown>(layer).query<IRostel>()) item->put_Document(nullptr);
 }
 
+bool CProjView::FillFromSelection(IProjNodes* nodes, IProjActs* acts, IProjComments* comments)
+{
+    if (selection_.empty()) return false;
+    std::vector<IUnknown*> chosen_acts;
+    std::unordered_set<IUnknown*> selected(selection_.begin(), selection_.end());
+    for (IUnknown* object : std::vector<IUnknown*>(selection_)) {
+        const SHORT kind = SelectedKind(object);
+        if (kind == kNodeKind && nodes) nodes->Add(clip_object_arg(object));
+        if (kind == kActKind && acts) acts->Add(clip_object_arg(object)), chosen_acts.push_back(object);
+        if (kind == kCommentKind && comments) comments->Add(clip_object_arg(object));
+    }
+    for (IUnknown* object : chosen_acts) {
+        auto act = ComPtr<IUnknown>(object).query<IProjAct>();
+        for (int end = 0; act && end < 2; ++end) {
+            ComPtr<IUnknown> node;
+            if (end == 0)
+                act->get_StartNode(node.put());
+            else
+                act->get_EndNode(node.put());
+            ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
+            if (!id || !selected.insert(id.get()).second) continue;
+            if (nodes) nodes->Add(clip_object_arg(id.get()));
+            selection_.push_back(id.get());
+        }
+    }
+    RefreshSelectionCounts();
+    return true;
+}
+
 bool CProjView::BuildSelectionLayer(bool remove)
 {
     DiscardSelectionLayer();
@@ -123,40 +152,7 @@ bool CProjView::BuildSelectionLayer(bool remove)
         return false;
     }
 
-    // The selected objects by kind; an activity brings its two nodes, which join the selection.
-    std::vector<IUnknown*> chosen_acts;
-    std::unordered_set<IUnknown*> selected(selection_.begin(), selection_.end());
-    for (IUnknown* object : std::vector<IUnknown*>(selection_)) {
-        switch (SelectedKind(object)) {
-        case kNodeKind:
-            nodes->Add(clip_object_arg(object));
-            break;
-        case kActKind:
-            acts->Add(clip_object_arg(object));
-            chosen_acts.push_back(object);
-            break;
-        case kCommentKind:
-            comments->Add(clip_object_arg(object));
-            break;
-        default:
-            break;
-        }
-    }
-    for (IUnknown* object : chosen_acts) {
-        auto act = ComPtr<IUnknown>(object).query<IProjAct>();
-        for (int end = 0; act && end < 2; ++end) {
-            ComPtr<IUnknown> node;
-            if (end == 0)
-                act->get_StartNode(node.put());
-            else
-                act->get_EndNode(node.put());
-            ComPtr<IUnknown> id = node ? node.query<IUnknown>() : nullptr;
-            if (!id || !selected.insert(id.get()).second) continue;
-            nodes->Add(clip_object_arg(id.get()));
-            selection_.push_back(id.get());
-        }
-    }
-    RefreshSelectionCounts();
+    FillFromSelection(nodes.get(), acts.get(), comments.get());
 
     ComPtr<IUnknown> start;
     current->get_StartNode(start.put());

@@ -333,10 +333,18 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
         {
             // The nodes placed by this paint serve its activities only, also when a painter fails.
             struct Seeing {
-                NodesSeen& nodes;
-                explicit Seeing(NodesSeen& n) : nodes(n) { nodes.begin(); }
-                ~Seeing() { nodes.end(); }
-            } seeing(paint_.nodes_seen);
+                ViewPaintState& state;
+                explicit Seeing(ViewPaintState& s) : state(s)
+                {
+                    state.nodes_seen.begin();
+                    state.nodes_to_draw.clear();
+                }
+                ~Seeing()
+                {
+                    state.nodes_seen.end();
+                    state.nodes_to_draw.clear();
+                }
+            } seeing(paint_);
             DrawPanes(dc, bounds);
         }
         if (!memory) return S_OK;

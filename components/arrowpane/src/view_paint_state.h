@@ -6,7 +6,9 @@
 #include <platform/gdi/owner.h>
 #include <platform/gdi/types.h>
 
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "view_geometry.h"
 
@@ -36,6 +38,9 @@ struct ViewPaintState {
     // While the panes are drawn: every node the visibility updates of this paint placed, so that
     // the activities' ends are read without asking their nodes again.
     NodesSeen nodes_seen;
+    // Also while the panes are drawn: for each layer (by identity) the nodes its visibility update
+    // did not find outside the network, in the layer's order; the nodes' pass walks only these.
+    std::unordered_map<IUnknown*, std::vector<platform::ComPtr<IUnknown>>> nodes_to_draw;
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;

@@ -17,7 +17,7 @@
 
 #include "item_edit_text.h"
 #include "text_editor.h"
-#include "view_fixture.h"
+#include "item_sheet_fake.h"
 
 namespace arrowpane_test {
 namespace {
@@ -26,43 +26,6 @@ std::u16string edit_text_of(BSTR b)
 {
     return b ? std::u16string(b, SysStringLen(b)) : std::u16string();
 }
-
-// A sheet with item texts and fonts of its own, so that the cells can be edited.
-class TextSheet final : public platform::ComObject<TextSheet, schedra::QSheetDCNotImpl<IQSheetDC>> {
-public:
-    ComPtr<FakeSheet> figures = FakeSheet::make();
-    std::vector<std::u16string> texts;
-    HRESULT get_Columns(LONG p, LONG* v) override { return figures->get_Columns(p, v); }
-    HRESULT get_Rows(LONG p, LONG* v) override { return figures->get_Rows(p, v); }
-    HRESULT get_RowHeaderWidth(LONG p, LONG* v) override { return figures->get_RowHeaderWidth(p, v); }
-    HRESULT get_ColumnHeaderHeight(LONG p, LONG* v) override { return figures->get_ColumnHeaderHeight(p, v); }
-    HRESULT get_ColumnUnitWidth(LONG p, LONG* v) override { return figures->get_ColumnUnitWidth(p, v); }
-    HRESULT get_RowUnitHeight(LONG p, LONG* v) override { return figures->get_RowUnitHeight(p, v); }
-    HRESULT get_UnitPerPage(LONG* v) override { return figures->get_UnitPerPage(v); }
-    HRESULT get_LeftColumn(LONG p, LONG* v) override { return figures->get_LeftColumn(p, v); }
-    HRESULT get_RightColumn(LONG p, LONG* v) override { return figures->get_RightColumn(p, v); }
-    HRESULT get_TopRow(LONG p, LONG* v) override { return figures->get_TopRow(p, v); }
-    HRESULT get_BottomRow(LONG p, LONG* v) override { return figures->get_BottomRow(p, v); }
-    HRESULT get_ItemFieldWidth(LONG p, LONG* v) override { return figures->get_ItemFieldWidth(p, v); }
-    HRESULT get_ItemCount(SHORT* v) override { return figures->get_ItemCount(v); }
-    HRESULT get_ItemHeight(SHORT i, SHORT* v) override { return figures->get_ItemHeight(i, v); }
-    HRESULT get_ItemObject(SHORT i, IUnknown** v) override { return figures->get_ItemObject(i, v); }
-    HRESULT get_ItemVisibility(SHORT i, LONG* v) override { return figures->get_ItemVisibility(i, v); }
-    HRESULT _SHtoLP(SHORT d, LONG s, LONG o, LONG* v, LONG p) override { return figures->_SHtoLP(d, s, o, v, p); }
-    HRESULT get_ItemFont(SHORT, IFontDisp** v) override { return *v = nullptr, S_OK; }
-    HRESULT get_ItemText(SHORT i, SHORT column, BSTR* v) override
-    {
-        if (i < 0 || i >= static_cast<SHORT>(texts.size()) || column != 0) return E_INVALIDARG;
-        *v = SysAllocStringLen(texts[i].data(), static_cast<UINT>(texts[i].size()));
-        return S_OK;
-    }
-    HRESULT put_ItemText(SHORT i, SHORT column, BSTR v) override
-    {
-        if (i < 0 || i >= static_cast<SHORT>(texts.size()) || column != 0) return E_INVALIDARG;
-        texts[i] = v ? std::u16string(v, SysStringLen(v)) : std::u16string();
-        return S_OK;
-    }
-};
 
 class ItemEditTextTest : public ViewFixture {
 protected:
@@ -74,13 +37,8 @@ protected:
         ASSERT_TRUE(layer_);
         match_document_sheet(doc_.get(), 40);
         // Four item rows of two units with texts, right of which the network starts at x 200.
-        sheet_ = TextSheet::make();
-        sheet_->figures->f = network_sheet(40, 20);
-        sheet_->figures->heights = std::vector<SHORT>(4, 2);
-        for (int i = 0; i < 4; ++i) {
-            sheet_->figures->items.push_back(ComPtr<IUnknown>(static_cast<IPropertyNotifySink*>(RecordingSink::make().get())));
-            sheet_->texts.push_back(u"row" + std::u16string(1, char16_t(u'0' + i)));
-        }
+        sheet_ = ItemSheetFake::make();
+        sheet_->set_rows(4, 2, network_sheet(40, 20));
         ForwardingDocument& shown = attachable(doc_.get());
         shown.sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(sheet_.get()));
         ComPtr<IUnknown> made;
@@ -169,7 +127,7 @@ protected:
     arrowpane::CProjView* v_ = nullptr;
     ComPtr<IProjLayer> layer_;
     ComPtr<IProjComment> comment_;
-    ComPtr<TextSheet> sheet_;
+    ComPtr<ItemSheetFake> sheet_;
     bool shown_ = false;
     DWORD style_ = 0;
     RECT rect_{};
@@ -267,7 +225,7 @@ TEST_F(ItemEditTextTest, ConfirmedCellsGoOnDownTheColumnUntilACancel)
     const auto& l = v_->layout();
     POINT pt{5 * l.item_unit + 6, l.header_height + l.row_height + l.row_height / 2};
     pt.y = l.header_height + 2 * l.row_height + 6;
-    ASSERT_TRUE(arrowpane::HitItemCell(*v_, pt, &item, &column, &cell));
+    ASSERT_TRUE(v_->HitItemCell(pt, &item, &column, &cell));
     EXPECT_EQ(item, 1);
     EXPECT_EQ(column, 0);
     const std::vector<std::string> scripts{"type \"B\"\nkey return", "type \"C\"\nkey return", "type \"D\"\nkey escape"};

@@ -7,7 +7,11 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
 #include <schedra/iprojoutlines.h>
+#include <schedra/not_implemented_faces.h>
 
 #include "net_edits.h"
 #include "net_fixture.h"
@@ -24,6 +28,22 @@ std::u16string create_name_of(IUnknown* object)
     if (auto node = ComPtr<IUnknown>(object).query<IProjNode>()) node->get_Name(name.put());
     return name.get() ? std::u16string(name.get()) : std::u16string();
 }
+
+// A layer that refuses every connection and records the nodes it is asked to delete.
+class CreateRefusingLayer final : public platform::ComObject<CreateRefusingLayer, schedra::ProjLayerNotImpl<schedra::RostelNotImpl<IProjLayer>>> {
+public:
+    ComPtr<IUnknown> current;
+    std::vector<std::pair<IUnknown*, LONG>> deleted;
+    HRESULT get_CurrentNode(IUnknown** p) override { return current.copy_to(p); }
+    HRESULT put_CurrentNode(IUnknown* v) override { return current = ComPtr<IUnknown>(v), S_OK; }
+    HRESULT put_IsWorkDays(LONG) override { return S_OK; }
+    HRESULT AddAct(IUnknown*, IUnknown*, IUnknown** p) override { return *p = nullptr, E_FAIL; }
+    HRESULT DeleteNode(IUnknown* node, LONG update) override { return deleted.emplace_back(node, update), S_OK; }
+    HRESULT GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
 
 class NetCreateTest : public NetEditsFixture {
 protected:
@@ -75,6 +95,23 @@ TEST_F(NetCreateTest, ANodeAndItsActivityMadeByOneClickAreOneUndoStep)
     EXPECT_TRUE(undone_to(before));
     EXPECT_EQ(nodes(), 1);
     EXPECT_EQ(acts(), 0);
+}
+
+TEST_F(NetCreateTest, ARefusedConnectionTakesBackOnlyTheNodeTheClickMade)
+{
+    auto layer = CreateRefusingLayer::make();
+    auto a = node_at(cell(5, 2));
+    auto b = node_at(cell(9, 2));
+    for (const bool made : {true, false}) {
+        layer->current = ComPtr<IUnknown>(a.get());
+        layer->deleted.clear();
+        arrowpane::ConnectNode(*v_, layer.get(), b.get(), made);
+        EXPECT_EQ(id_of(layer->current.get()), id_of(b.get())) << made;
+        if (made)
+            EXPECT_EQ(layer->deleted, (std::vector<std::pair<IUnknown*, LONG>>{{b.get(), 1}}));
+        else
+            EXPECT_TRUE(layer->deleted.empty());
+    }
 }
 
 TEST_F(NetCreateTest, WithCriticalPathsTheNewActivityOpensItsPagesInsteadOfTheNameBox)
@@ -136,6 +173,56 @@ TEST_F(NetCreateTest, TheNameBoxNamesTheNewActivityOnReturnAndKeepsTheNameOnEsca
     click(cell(25, 2));
     ASSERT_EQ(acts(), 2);
     EXPECT_EQ(create_name_of(current(1).get()), u"");
+}
+
+TEST_F(NetCreateTest, TheNameBoxOffersTheItemRowsNamesDepthFirstWithIndents)
+{
+    // Every item row gets the same small tree: 土工 with 掘削 and 床付 below it.
+    ComPtr<IUnknown> root_unknown;
+    doc_.query<IRostelDocument>()->get_Root(root_unknown.put());
+    auto root = root_unknown.query<IRostel>();
+    ASSERT_TRUE(root);
+    const auto item = [](const char16_t* name) {
+        ComPtr<IRostel> made;
+        EXPECT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, made.put_void()), S_OK);
+        made->put_Name(platform::Bstr(name).get());
+        return made;
+    };
+    for (SHORT i = 0; i < kItemRows; ++i) {
+        ComPtr<IUnknown> row;
+        ASSERT_EQ(root->FindIndex(i, row.put()), S_OK);
+        auto group = item(u"土工");
+        group->Add(item(u"掘削").get());
+        group->Add(item(u"床付").get());
+        row.query<IRostel>()->Add(group.get());
+    }
+    view_->put_IsActivatePropertyPage(1);
+    node_at(cell(5, 2));
+    mode(1);
+    click(cell(5, 2));
+    pointer_at(cell(15, 4));
+    struct Entry {
+        std::u16string text;
+        int image, indent;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> entries;
+    when_name_box([&](HWND box, HWND edit) {
+        const auto n = SendMessage(box, CB_GETCOUNT);
+        for (LRESULT i = 0; i < n; ++i) {
+            char16_t text[64]{};
+            COMBOBOXEXITEM it{};
+            it.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_INDENT;
+            it.iItem = i;
+            it.pszText = reinterpret_cast<LPWSTR>(text);
+            it.cchTextMax = 64;
+            SendMessage(box, CBEM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+            entries.push_back({text, it.iImage, it.iIndent});
+        }
+        press_key(edit, VK_ESCAPE);
+    });
+    click(cell(15, 4));
+    EXPECT_EQ(entries, (std::vector<Entry>{{u"土工", 2, 0}, {u"掘削", 1, 2}, {u"床付", 1, 2}}));
 }
 
 TEST_F(NetCreateTest, TheNameBoxEndsOnTheReturnKeyOfItsEditField)
@@ -222,6 +309,27 @@ TEST_F(NetCreateTest, RepetitionsAskedForRepeatTheEventUpToTheChosenDay)
     click(cell(5, 6));
     EXPECT_TRUE(dialog);
     EXPECT_GT(nodes(), 2) << "the event repeats every two weeks up to the end of the term";
+}
+
+TEST_F(NetCreateTest, TheNodeMenuRepeatsTheCurrentNodeOnlyWhenThereIsOne)
+{
+    int dialogs = 0;
+    const auto command = [&] {
+        when_shown([&](QDialog* d) {
+            ++dialogs;
+            if (auto* b = d->findChild<QAbstractButton*>(QString::number(IDOK))) b->click();
+        }, std::chrono::milliseconds(300));
+        SendMessage(v_->control_window(), WM_COMMAND, MAKEWPARAM(32780, 0), 0);
+        platform::ui::pump_messages();
+    };
+    command();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(nodes(), 0);
+    auto node = node_at(cell(5, 6));
+    layer_->put_CurrentNode(node.get());
+    command();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_GT(nodes(), 2) << "repeated every two weeks up to the end of the term";
 }
 
 TEST_F(NetCreateTest, AnOutlineStartsAtTheLeftNodeWhicheverIsPickedFirst)

@@ -136,6 +136,29 @@ TEST_F(NetDragsTest, ANodeDraggedToAnotherColumnTakesThatColumnsDate)
     EXPECT_TRUE(undone_to(before));
 }
 
+TEST_F(NetDragsTest, AnActivityLineDraggedToAnotherRowTakesItsMovableNodeThere)
+{
+    layer_->put_TextStyle(0);  // no text above the line to catch the press
+    auto a = node_at(cell(5, 2));
+    auto b = node_at(cell(15, 2));
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(layer_->AddAct(a.get(), b.get(), made.put()), S_OK);
+    layer_->put_CurrentActivity(nullptr);
+    engine_->Commit();
+    auto act = made.query<IProjAct>();
+    ComPtr<IUnknown> movable;
+    ASSERT_EQ(act->get_MovableNode(movable.put()), S_OK);
+    auto node = movable.query<IProjNode>();
+    ASSERT_TRUE(node);
+    const std::string before = project_json();
+    const POINT on_line = v_->ActivityLabelAnchor(act.get());
+    drag(on_line, POINT{on_line.x, cell(10, 5).y});
+    SHORT row = 0;
+    node->get_HeadingPosition(&row);
+    EXPECT_EQ(row, 5);
+    EXPECT_TRUE(undone_to(before));
+}
+
 TEST_F(NetDragsTest, TheRubberBandSelectsWhatItCatches)
 {
     auto node = node_at(cell(5, 2));

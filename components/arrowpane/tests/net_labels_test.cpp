@@ -22,6 +22,16 @@ protected:
     }
     static SHORT high(LONG v) { return static_cast<SHORT>((static_cast<ULONG>(v) >> 16) & 0xFFFF); }
     static SHORT low(LONG v) { return static_cast<SHORT>(static_cast<ULONG>(v) & 0xFFFF); }
+    // An activity across row 3 from column 3 to 9 on a layer of the text style.
+    ComPtr<IProjAct> act_in_style(SHORT text_style)
+    {
+        layer_->put_TextStyle(text_style);
+        auto a = node_at(cell(3, 3));
+        auto b = node_at(cell(9, 3));
+        ComPtr<IUnknown> made;
+        EXPECT_EQ(layer_->AddAct(a.get(), b.get(), made.put()), S_OK);
+        return made.query<IProjAct>();
+    }
     LONG unit(bool columns)
     {
         LONG v = 0;
@@ -66,12 +76,8 @@ TEST_F(NetLabelsTest, ANodeLabelDroppedOverItsAnchorLiesLevelWithIt)
 
 TEST_F(NetLabelsTest, AnActivityLabelDroppedOverTheItemAreaIsPushedBackIntoTheNetwork)
 {
-    layer_->put_TextStyle(1);
-    auto a = node_at(cell(3, 3));
-    auto b = node_at(cell(9, 3));
-    ComPtr<IUnknown> made;
-    ASSERT_EQ(layer_->AddAct(a.get(), b.get(), made.put()), S_OK);
-    auto act = made.query<IProjAct>();
+    auto act = act_in_style(1);
+    ASSERT_TRUE(act);
     act->put_Name(platform::Bstr(u"配筋").get());
     SHORT style = 0;
     layer_->get_ActivityStyle(&style);
@@ -94,12 +100,8 @@ TEST_F(NetLabelsTest, AnActivityLabelDroppedOverTheItemAreaIsPushedBackIntoTheNe
 
 TEST_F(NetLabelsTest, WithoutActivityTextThereIsNoLabelToPlace)
 {
-    layer_->put_TextStyle(0);
-    auto a = node_at(cell(3, 3));
-    auto b = node_at(cell(9, 3));
-    ComPtr<IUnknown> made;
-    ASSERT_EQ(layer_->AddAct(a.get(), b.get(), made.put()), S_OK);
-    auto act = made.query<IProjAct>();
+    auto act = act_in_style(0);
+    ASSERT_TRUE(act);
     HDC dc = GetDC(v_->control_window());
     EXPECT_TRUE(arrowpane::PlaceActLeader(*v_, dc, act.get(), RECT{300, 100, 340, 120}));
     ReleaseDC(v_->control_window(), dc);

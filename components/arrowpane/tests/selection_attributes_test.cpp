@@ -44,20 +44,6 @@ protected:
         register_class(CLSID_ActColor, &platform::create_class_instance<ScriptedColor>);
         ScriptedColor::shown = S_OK;
         ScriptedColor::offered.clear();
-        n1_ = node_at(300, 90);
-        n2_ = node_at(400, 90);
-        n3_ = node_at(500, 90);
-        a1_ = act_between(n1_.get(), n2_.get());
-        a2_ = act_between(n2_.get(), n3_.get());
-        note_ = comment_at(4, 8, 5);
-        reset();
-    }
-    void TearDown() override
-    {
-        n1_ = n2_ = n3_ = nullptr;
-        a1_ = a2_ = nullptr;
-        note_ = nullptr;
-        SelectionFixture::TearDown();
     }
     static void name(IProjNode* node, std::u16string_view text, SHORT style)
     {
@@ -81,16 +67,13 @@ protected:
     const std::vector<std::string> kStep{"+", "-", "commit"};
     const std::vector<std::string> kRevoked{"+", "revoke", "commit"};
 
-    ComPtr<IProjNode> n1_, n2_, n3_;
-    ComPtr<IProjAct> a1_, a2_;
-    ComPtr<IProjComment> note_;
 };
 
 TEST_F(SelectionAttributesTest, ActivitiesThatDisagreeOnTheirColourAnswerNoneButTakePart)
 {
-    a1_->put_TextColor(RGB(255, 0, 0));
-    a2_->put_TextColor(RGB(0, 0, 255));
-    select({a1_.get(), a2_.get()});
+    ab_->put_TextColor(RGB(255, 0, 0));
+    bc_->put_TextColor(RGB(0, 0, 255));
+    select({ab_.get(), bc_.get()});
     OLE_COLOR colour = 1;
     LONG enabled = 0;
     EXPECT_EQ(view_->GetSelectedFontColor(&colour, &enabled), S_OK);
@@ -111,9 +94,9 @@ TEST_F(SelectionAttributesTest, ActivitiesThatDisagreeOnTheirColourAnswerNoneBut
 
 TEST_F(SelectionAttributesTest, NodesWithoutANameTakeNoPartInTheFontMembers)
 {
-    name(n1_.get(), u"", 1);
-    name(n2_.get(), u"", 0);
-    select({n1_.get(), n2_.get()});
+    name(a_.get(), u"", 1);
+    name(b_.get(), u"", 0);
+    select({a_.get(), b_.get()});
     LONG flag = -1, enabled = -1;
     OLE_COLOR colour = 1;
     EXPECT_EQ(view_->get_IsSelectedFontBold(&flag), S_FALSE);
@@ -153,8 +136,8 @@ TEST_F(SelectionAttributesTest, NodesWithoutANameTakeNoPartInTheFontMembers)
 
 TEST_F(SelectionAttributesTest, TheFontSizeSkipsANamedNodeWithoutATextBoxThatTheFaceChanges)
 {
-    name(n1_.get(), u"A", 0);
-    select({n1_.get()});
+    name(a_.get(), u"A", 0);
+    select({a_.get()});
     EXPECT_EQ(view_->ChangeSelectedFontSize(20, 1), S_FALSE);
     EXPECT_EQ(steps, kRevoked);
 
@@ -163,14 +146,14 @@ TEST_F(SelectionAttributesTest, TheFontSizeSkipsANamedNodeWithoutATextBoxThatThe
     EXPECT_EQ(steps, kStep);
     EXPECT_EQ(others_->codes, std::vector<DISPID>{1});
     platform::Bstr face;
-    object(n1_.get())->get_FontName(face.put());
+    object(a_.get())->get_FontName(face.put());
     EXPECT_EQ(face.view(), u"Gothic");
 
     // With a text box the size applies too; the bold flag reads back.
-    n1_->put_Style(1);
+    a_->put_Style(1);
     ASSERT_EQ(view_->ChangeSelectedFontSize(20, 0), S_OK);
     SHORT size = 0;
-    object(n1_.get())->get_FontSize(&size);
+    object(a_.get())->get_FontSize(&size);
     EXPECT_EQ(size, 20);
     ASSERT_EQ(view_->put_IsSelectedFontBold(1), S_OK);
     LONG bold = 0;
@@ -194,17 +177,17 @@ TEST_F(SelectionAttributesTest, RequiredDaysAnswerOnlyWhenTheActivitiesAgree)
         SCOPED_TRACE(c.what);
         v_->ClearSelectionState();
         if (c.works.empty()) {
-            select({n1_.get()});
+            select({a_.get()});
         } else {
-            a1_->put_Work(c.works[0]);
-            a2_->put_Work(c.works[1]);
-            select({a1_.get(), a2_.get()});
+            ab_->put_Work(c.works[0]);
+            bc_->put_Work(c.works[1]);
+            select({ab_.get(), bc_.get()});
         }
         LONG need = 0;
         EXPECT_EQ(view_->GetSelectedActNeed(&need), c.hr);
         EXPECT_EQ(need, c.need);
     }
-    select({a1_.get()});
+    select({ab_.get()});
     reset();
     ASSERT_EQ(view_->ChangeSelectedActNeed(7, 1), S_OK);
     EXPECT_EQ(steps, kStep);
@@ -219,9 +202,9 @@ TEST_F(SelectionAttributesTest, RequiredDaysAnswerOnlyWhenTheActivitiesAgree)
 
 TEST_F(SelectionAttributesTest, LineShapesThreeAndFourAgreeAndTheFirstIsAnswered)
 {
-    a1_->put_Shape(3);
-    a2_->put_Shape(4);
-    select({a2_.get(), a1_.get()});
+    ab_->put_Shape(3);
+    bc_->put_Shape(4);
+    select({bc_.get(), ab_.get()});
     SHORT shape = 0, style = 0, width = 0;
     OLE_COLOR colour = 1;
     LONG enabled = 0;
@@ -230,7 +213,7 @@ TEST_F(SelectionAttributesTest, LineShapesThreeAndFourAgreeAndTheFirstIsAnswered
     EXPECT_EQ(enabled, 1);
     EXPECT_GE(width, 0) << "equal lines are answered";
 
-    a1_->put_Shape(2);
+    ab_->put_Shape(2);
     ASSERT_EQ(view_->GetSelectedNetAttr(&shape, &style, &width, &colour, &enabled), S_OK);
     EXPECT_EQ(shape, -1);
 
@@ -274,23 +257,23 @@ TEST_F(SelectionAttributesTest, WithNothingSelectedTheLayerDefaultsChangeAndTheA
 
 TEST_F(SelectionAttributesTest, BarStyleDropsValuesOutOfRangeAndWritesOnlyWhatDiffers)
 {
-    a1_->put_BarRight(2);
-    a2_->put_BarRight(0);
+    ab_->put_BarRight(2);
+    bc_->put_BarRight(0);
     SHORT left1 = 0, height1 = 0, left2 = 0, height2 = 0;
-    a1_->get_BarLeft(&left1);
-    a1_->get_BarHeight1(&height1);
-    a2_->get_BarLeft(&left2);
-    a2_->get_BarHeight1(&height2);
-    select({a1_.get(), a2_.get()});
+    ab_->get_BarLeft(&left1);
+    ab_->get_BarHeight1(&height1);
+    bc_->get_BarLeft(&left2);
+    bc_->get_BarHeight1(&height2);
+    select({ab_.get(), bc_.get()});
     ASSERT_EQ(view_->ChangeSelectedBarStyle(5, 2, 120, 1), S_OK);
     SHORT right = 0, left = 0, height = 0;
-    a2_->get_BarRight(&right);
+    bc_->get_BarRight(&right);
     EXPECT_EQ(right, 2);
-    a1_->get_BarLeft(&left);
-    a1_->get_BarHeight1(&height);
+    ab_->get_BarLeft(&left);
+    ab_->get_BarHeight1(&height);
     EXPECT_EQ(std::tie(left, height), std::tie(left1, height1));
-    a2_->get_BarLeft(&left);
-    a2_->get_BarHeight1(&height);
+    bc_->get_BarLeft(&left);
+    bc_->get_BarHeight1(&height);
     EXPECT_EQ(std::tie(left, height), std::tie(left2, height2));
 
     LONG enabled = 0;
@@ -305,7 +288,7 @@ TEST_F(SelectionAttributesTest, BarStyleDropsValuesOutOfRangeAndWritesOnlyWhatDi
 
 TEST_F(SelectionAttributesTest, BarFillColoursAndShadowTravelAsACopyOfTheAttribute)
 {
-    select({a1_.get(), a2_.get()});
+    select({ab_.get(), bc_.get()});
     ASSERT_EQ(view_->ChangeSelectedBarAttr(2, 4, 1, RGB(10, 20, 30), 1, RGB(40, 50, 60), 1), S_OK);
     SHORT fill = 0, pattern = 0;
     OLE_COLOR fore = 0, back = 0;
@@ -315,7 +298,7 @@ TEST_F(SelectionAttributesTest, BarFillColoursAndShadowTravelAsACopyOfTheAttribu
     EXPECT_EQ(std::tie(fore, fore_known, back, back_known),
               std::make_tuple(OLE_COLOR{RGB(10, 20, 30)}, 1, OLE_COLOR{RGB(40, 50, 60)}, 1));
     SHORT box_pattern = 0;
-    box(a1_.get())->get_FillPattern(&box_pattern);
+    box(ab_.get())->get_FillPattern(&box_pattern);
     EXPECT_EQ(box_pattern, 3) << "the second fill is the box's third pattern";
     // The back colour outputs may be left out.
     EXPECT_EQ(view_->GetSelectedBarAttr(&fill, &pattern, &fore, &fore_known, nullptr, nullptr), S_OK);
@@ -329,20 +312,20 @@ TEST_F(SelectionAttributesTest, BarFillColoursAndShadowTravelAsACopyOfTheAttribu
 
     // One bar without its shadow: the state is mixed and nothing of it is known.
     v_->ClearSelectionState();
-    select({a1_.get()});
+    select({ab_.get()});
     ASSERT_EQ(view_->ChangeSelectedBarShadow(0, 0, 0, 0, 0, 0, 0, 1), S_OK);
-    select({a2_.get()});
+    select({bc_.get()});
     ASSERT_EQ(view_->GetSelectedBarShadow(&shadow, &bx, &x, &by, &y, &bc, &c), S_OK);
     EXPECT_EQ(std::tie(shadow, bx, by, bc), std::make_tuple(SHORT{-1}, 0, 0, 0));
 }
 
 TEST_F(SelectionAttributesTest, ActivityFlagsAndTheViewsBarAttribute)
 {
-    a1_->put_IsVert(0);
-    a2_->put_IsVert(1);
-    a1_->put_IsAccrossHoliday(1);
-    a2_->put_IsAccrossHoliday(1);
-    select({a1_.get(), a2_.get()});
+    ab_->put_IsVert(0);
+    bc_->put_IsVert(1);
+    ab_->put_IsAccrossHoliday(1);
+    bc_->put_IsAccrossHoliday(1);
+    select({ab_.get(), bc_.get()});
     SHORT vert = 0, fix = 0, holiday = 0, sync = 0;
     ASSERT_EQ(view_->GetSelectedActStyle(&vert, &fix, &holiday, &sync), S_OK);
     EXPECT_EQ(std::tie(vert, holiday), std::make_tuple(SHORT{-1}, SHORT{1}));
@@ -365,23 +348,23 @@ TEST_F(SelectionAttributesTest, ActivityFlagsAndTheViewsBarAttribute)
     ASSERT_EQ(view_->ChangeSelectedActivityStyle(), S_OK);
     bar.query<IQRect2>()->put_ForeColor(RGB(9, 9, 9));
     OLE_COLOR fore = 0;
-    box(a2_.get())->get_ForeColor(&fore);
+    box(bc_.get())->get_ForeColor(&fore);
     EXPECT_EQ(fore, static_cast<OLE_COLOR>(RGB(3, 4, 5)));
 }
 
 TEST_F(SelectionAttributesTest, NodeStyleWritesDateNamesAndKeepsTheTextBoxInStep)
 {
-    name(n1_.get(), u"", 0);
-    select({n1_.get()});
+    name(a_.get(), u"", 0);
+    select({a_.get()});
     ASSERT_EQ(view_->ChangeSelectedNodeStyle(11, -1, -1, -1, -1, 1, platform::Bstr(u"yyyy/MM/dd"), 1), S_OK);
     LONG is_date = 0;
     platform::Bstr text;
-    n1_->get_IsDate(&is_date);
-    n1_->get_DateFormat(text.put());
+    a_->get_IsDate(&is_date);
+    a_->get_DateFormat(text.put());
     EXPECT_EQ(is_date, 1) << "the name is the date marker and the format";
     EXPECT_EQ(text.view(), u"yyyy/MM/dd");
     SHORT style = -1;
-    n1_->get_Style(&style);
+    a_->get_Style(&style);
     EXPECT_EQ(style, 1) << "shape 11 is dropped; a date needs a text box";
     SHORT shape = 0, align = 0, vert = 0, event = 0, fix = 0, date = 0;
     platform::Bstr format;
@@ -390,7 +373,7 @@ TEST_F(SelectionAttributesTest, NodeStyleWritesDateNamesAndKeepsTheTextBoxInStep
     EXPECT_EQ(format.view(), u"yyyy/MM/dd");
 
     ASSERT_EQ(view_->ChangeSelectedNodeStyle(-1, -1, -1, -1, -1, 0, platform::Bstr(u""), 1), S_OK);
-    n1_->get_Style(&style);
+    a_->get_Style(&style);
     EXPECT_EQ(style, 0) << "without a text the node falls back to the plain symbol";
 
     reset();
@@ -401,7 +384,7 @@ TEST_F(SelectionAttributesTest, NodeStyleWritesDateNamesAndKeepsTheTextBoxInStep
 
 TEST_F(SelectionAttributesTest, CommentStyleAndFrame)
 {
-    select({note_.get(), n1_.get()});
+    select({note_.get(), a_.get()});
     ASSERT_EQ(view_->ChangeSelectedCmtStyle(2, 4, -1, 1, 1, RGB(7, 7, 7), 1), S_OK);
     SHORT left = 0, right = 0, align = 0, trans = 0;
     LONG colour_known = 0;
@@ -436,11 +419,11 @@ TEST_F(SelectionAttributesTest, TypedSelectionAndAddresses)
     EXPECT_EQ(view_->GetTypedSelection(3, &found), E_INVALIDARG);
     EXPECT_EQ(view_->GetTypedSelection(-1, &found), E_INVALIDARG);
     EXPECT_EQ(view_->GetTypedSelection(0, nullptr), E_INVALIDARG);
-    select({a1_.get(), n2_.get(), n1_.get()});
+    select({ab_.get(), b_.get(), a_.get()});
     EXPECT_EQ(view_->GetTypedSelection(2, &found), S_FALSE);
     EXPECT_EQ(found, nullptr);
     ASSERT_EQ(view_->GetTypedSelection(0, &found), S_OK);
-    EXPECT_EQ(found, id(n2_.get()));
+    EXPECT_EQ(found, id(b_.get()));
     found->Release();
 
     // Addresses change in one step that tells no view; they compare without case.
@@ -449,7 +432,7 @@ TEST_F(SelectionAttributesTest, TypedSelectionAndAddresses)
     ASSERT_EQ(view_->ChangeSelectedURL(platform::Bstr(u"https://Example.test/a")), S_OK);
     EXPECT_EQ(steps, kStep);
     EXPECT_TRUE(others_->codes.empty());
-    n1_->put_URL(platform::Bstr(u"HTTPS://example.TEST/A"));
+    a_->put_URL(platform::Bstr(u"HTTPS://example.TEST/A"));
     platform::Bstr url;
     ASSERT_EQ(view_->GetSelectedURL(url.put()), S_OK);
     EXPECT_EQ(url.view(), u"https://Example.test/a");
@@ -460,7 +443,7 @@ TEST_F(SelectionAttributesTest, TypedSelectionAndAddresses)
 
 TEST_F(SelectionAttributesTest, NullOutputsAreRefused)
 {
-    select({a1_.get(), n1_.get(), note_.get()});
+    select({ab_.get(), a_.get(), note_.get()});
     SHORT s = 0;
     LONG l = 0;
     OLE_COLOR c = 0;
@@ -492,8 +475,8 @@ TEST_F(SelectionAttributesTest, NullOutputsAreRefused)
 
 TEST_F(SelectionAttributesTest, TheColourChooserDecidesAndAChooserThatFailsIsReported)
 {
-    a1_->put_TextColor(RGB(5, 5, 5));
-    select({a1_.get()});
+    ab_->put_TextColor(RGB(5, 5, 5));
+    select({ab_.get()});
     ScriptedColor::shown = S_FALSE;
     EXPECT_EQ(view_->ChangeSelectedFontColor(1), S_FALSE) << "cancelled";
     EXPECT_EQ(ScriptedColor::offered, std::vector<OLE_COLOR>{RGB(5, 5, 5)});
@@ -501,7 +484,7 @@ TEST_F(SelectionAttributesTest, TheColourChooserDecidesAndAChooserThatFailsIsRep
     ScriptedColor::chosen = RGB(0, 99, 0);
     ASSERT_EQ(view_->ChangeSelectedFontColor(1), S_OK);
     OLE_COLOR colour = 0;
-    a1_->get_TextColor(&colour);
+    ab_->get_TextColor(&colour);
     EXPECT_EQ(colour, static_cast<OLE_COLOR>(RGB(0, 99, 0)));
 
     // The line colour of the selected activities.
@@ -510,13 +493,13 @@ TEST_F(SelectionAttributesTest, TheColourChooserDecidesAndAChooserThatFailsIsRep
     ScriptedColor::chosen = RGB(0, 0, 77);
     ASSERT_EQ(view_->SelectColor(&answered, &enabled), S_OK);
     EXPECT_EQ(std::tie(answered, enabled), std::make_tuple(OLE_COLOR{0}, 1));
-    line(a1_.get())->get_Color(&colour);
+    line(ab_.get())->get_Color(&colour);
     EXPECT_EQ(colour, static_cast<OLE_COLOR>(RGB(0, 0, 77)));
     ScriptedColor::shown = S_FALSE;
     EXPECT_EQ(view_->SelectColor(&answered, &enabled), S_OK) << "a cancel is no failure";
     ScriptedColor::shown = E_FAIL;
     EXPECT_EQ(view_->SelectColor(&answered, &enabled), E_FAIL);
-    line(a1_.get())->get_Color(&colour);
+    line(ab_.get())->get_Color(&colour);
     EXPECT_EQ(colour, static_cast<OLE_COLOR>(RGB(0, 0, 77)));
 }
 

@@ -3,15 +3,22 @@
 #include <common/memory_storage.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/testing/when_shown.h>
+#include <platform/ui/input_player.h>
 #include <platform/ui/window.h>
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QTimer>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <algorithm>
 #include <schedra/iprojlayers.h>
 
 #include <cstring>
 
 #include "view_edits.h"
+#include "view_geometry.h"
 #include "selection_fixture.h"
 
 namespace arrowpane_test {
@@ -20,27 +27,30 @@ namespace {
 using arrowpane::ViewEdit;
 using arrowpane::ViewEditRequest;
 
+// The steps an undo engine keeps from a record of calls: a commit at guard 0 keeps one, unless a
+// revoke (which also drops the guard) came before it; commits inside a raised guard keep nothing.
+int kept_steps(const std::vector<std::string>& calls)
+{
+    int depth = 0, kept = 0;
+    bool revoked = false;
+    for (const auto& call : calls) {
+        if (call == "+") {
+            ++depth;
+        } else if (call == "-") {
+            depth = std::max(0, depth - 1);
+        } else if (call == "revoke") {
+            depth = 0;
+            revoked = true;
+        } else if (call == "commit" && depth == 0) {
+            if (!revoked) ++kept;
+            revoked = false;
+        }
+    }
+    return kept;
+}
+
 class SelectionClipboardTest : public SelectionFixture {
 protected:
-    // A small network: nodes a, b, c with activities a->b and b->c, and one comment.
-    void SetUp() override
-    {
-        SelectionFixture::SetUp();
-        a_ = node_at(300, 90);
-        b_ = node_at(400, 90);
-        c_ = node_at(500, 130);
-        ab_ = act_between(a_.get(), b_.get());
-        bc_ = act_between(b_.get(), c_.get());
-        note_ = comment_at(4, 8, 5);
-        reset();
-    }
-    void TearDown() override
-    {
-        a_ = b_ = c_ = nullptr;
-        ab_ = bc_ = nullptr;
-        note_ = nullptr;
-        SelectionFixture::TearDown();
-    }
     // Places a pasted layer as the tracker would (when asked): records the request and the
     // pasted counts, then lets every other edit run for real.
     void stand_in_for_placement()
@@ -52,9 +62,6 @@ protected:
         };
     }
 
-    ComPtr<IProjNode> a_, b_, c_;
-    ComPtr<IProjAct> ab_, bc_;
-    ComPtr<IProjComment> note_;
     std::vector<Counts> placed;
 };
 
@@ -226,6 +233,66 @@ TEST_F(SelectionClipboardTest, PasteHandsTheClipboardLayerToThePlacementAndDisca
     other->Detach();
 }
 
+TEST_F(SelectionClipboardTest, ObjectsCopiedInOneViewArriveWhereTheClickDropsThemInAnotherProject)
+{
+    select({ab_.get()});
+    ASSERT_EQ(view_->DoSelectedCopy(), S_OK);
+
+    // A second project with a term and twenty item rows, shown in a view of its own.
+    auto second = new_document();
+    auto target = current_layer(second.get());
+    match_document_sheet(second.get(), 40);
+    ASSERT_EQ(second.query<IQTimeScale>()->CreateFromDays(46113.0, 100, nullptr, nullptr, 0, 1), S_OK);
+    auto items = second.query<IRostelDocument>();
+    ComPtr<IUnknown> root;
+    items->Init(0);
+    items->get_Root(root.put());
+    for (int i = 0; i < 20; ++i) {
+        ComPtr<IRostel> item;
+        ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void()), S_OK);
+        root.query<IRostel>()->Add(item.get());
+    }
+    auto rows = FakeSheet::make();
+    rows->f = network_sheet(40, 20);
+    rows->heights = std::vector<SHORT>(20, 1);
+    for (int i = 0; i < 20; ++i)
+        rows->items.push_back(ComPtr<IUnknown>(static_cast<IPropertyNotifySink*>(RecordingSink::make().get())));
+    ForwardingDocument& shown = attachable(second.get());
+    shown.sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(rows.get()));
+    auto other = host(RECT{0, 0, 800, 400});
+    ASSERT_EQ(other->Attach(&shown), S_OK);
+    auto* o = impl(other.get());
+    o->UpdateLayout();
+    steps.clear();
+
+    const POINT drop{400, 125};
+    QTimer::singleShot(0, [&] {
+        platform::ui::InputPlayer player(o->control_window());
+        EXPECT_TRUE(player.play("click left 400,125\nkey escape", 5000)) << player.error();
+    });
+    ASSERT_EQ(other->DoPaste(), S_OK);
+    platform::ui::pump_messages();
+
+    EXPECT_EQ(counts_of(target.get()), (Counts{2, 1, 0}));
+    // The group's pivot (its leftmost node, a) lands on the column shown under the click.
+    LONG column = 0, offset = 0, row = 0, slot = 0;
+    ASSERT_EQ(rows->LPtoSH(drop.x, drop.y, &column, &offset, &row, &slot, 0), S_OK);
+    std::vector<LONG> columns;
+    arrowpane::ForEachMember<IProjNodes>(target.get(), [&](IUnknown* node) {
+        LONG c = 0;
+        ComPtr<IUnknown>(node).query<IProjNode>()->get_HorzID(&c);
+        columns.push_back(c);
+        return true;
+    });
+    std::sort(columns.begin(), columns.end());
+    // a and b stood five columns apart.
+    EXPECT_EQ(columns, (std::vector<LONG>{column, column + 5}));
+    // The document's paste, then the placement's merge as a step of its own.
+    EXPECT_EQ(kept_steps(steps), 2) << ::testing::PrintToString(steps);
+    EXPECT_FALSE(o->selection_edits().selection_layer);
+    other->Detach();
+}
+
 TEST_F(SelectionClipboardTest, PasteOfNothingOrOfForeignBytesFailsWithoutATemporaryLayer)
 {
     stand_in_for_placement();
@@ -393,28 +460,6 @@ TEST_F(SelectionClipboardTest, TheMoveCommandWrapsTheGroupMoveInOneStepAndTellsT
     EXPECT_EQ(asked, (std::vector<ViewEdit>{ViewEdit::Command, ViewEdit::GroupMove}));
     EXPECT_EQ(steps, (std::vector<std::string>{"+", "move", "-", "commit"}));
     EXPECT_EQ(others_->codes, std::vector<DISPID>{-1});
-}
-
-// The steps an undo engine keeps from a record of calls: a commit at guard 0 keeps one, unless a
-// revoke (which also drops the guard) came before it; commits inside a raised guard keep nothing.
-int kept_steps(const std::vector<std::string>& calls)
-{
-    int depth = 0, kept = 0;
-    bool revoked = false;
-    for (const auto& call : calls) {
-        if (call == "+") {
-            ++depth;
-        } else if (call == "-") {
-            depth = std::max(0, depth - 1);
-        } else if (call == "revoke") {
-            depth = 0;
-            revoked = true;
-        } else if (call == "commit" && depth == 0) {
-            if (!revoked) ++kept;
-            revoked = false;
-        }
-    }
-    return kept;
 }
 
 TEST_F(SelectionClipboardTest, EachEditLeavesTheUndoStepsItOwns)

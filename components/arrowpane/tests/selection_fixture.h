@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include <chronoruler/iqtimescale.h>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
 #include <schedra/iprojact.h>
@@ -48,6 +49,15 @@ protected:
         doc_->put_ActivityFont(font.get());
         v_ = impl(view_.get());
         v_->UpdateLayout();
+        // A term, so that nodes stand on the columns they are made at.
+        ASSERT_EQ(doc_.query<IQTimeScale>()->CreateFromDays(46113.0, 100, nullptr, nullptr, 0, 1), S_OK);
+        // A small network: nodes a, b, c with activities a->b and b->c, and one comment.
+        a_ = node_at(300, 90);
+        b_ = node_at(400, 90);
+        c_ = node_at(500, 130);
+        ab_ = act_between(a_.get(), b_.get());
+        bc_ = act_between(b_.get(), c_.get());
+        note_ = comment_at(4, 8, 5);
         others_ = listen(doc_.get());
         ASSERT_TRUE(OpenClipboard(nullptr));
         EmptyClipboard();
@@ -56,6 +66,9 @@ protected:
     }
     void TearDown() override
     {
+        a_ = b_ = c_ = nullptr;
+        ab_ = bc_ = nullptr;
+        note_ = nullptr;
         layer_ = nullptr;
         view_->Detach();
         ViewFixture::TearDown();
@@ -134,6 +147,9 @@ protected:
     }
 
     ComPtr<IProjLayer> layer_;
+    ComPtr<IProjNode> a_, b_, c_;
+    ComPtr<IProjAct> ab_, bc_;
+    ComPtr<IProjComment> note_;
     ComPtr<IProjView> view_;
     arrowpane::CProjView* v_ = nullptr;
     ComPtr<RecordingSink> others_;

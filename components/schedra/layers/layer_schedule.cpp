@@ -12,6 +12,7 @@
 
 #include "by_name.h"
 #include "layer_network.h"
+#include "net_geometry.h"
 #include "proj_layer.h"
 #include "undo_step.h"
 
@@ -161,7 +162,12 @@ HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
     // whatever their kind, before the dearer tests: most of a network is one or the other.
     const SHORT r = schedule_ratio_of(act.get());
     if (r == 0 && s > c) return S_FALSE;
-    act->get_EndID(&e);
+    // The end column as the activity's EndID answers it, asked of this layer's document (the
+    // document of the activity's own nodes) without looking it up for each activity.
+    e = -1;
+    ComPtr<IUnknown> end_unk;
+    act->get_EndNode(end_unk.put());
+    if (auto end = Query<IProjNode>(end_unk.get())) NodeDateColumn(document_, end.get(), &e);
     if (r == 100 && c > e) return S_FALSE;
     if (is_dummy(act.get())) {
         if (c < s || c >= e) return S_FALSE;

@@ -90,7 +90,7 @@ HRESULT sys_date(IProjNode* node, VARIANT* out)
 bool CProjAct::time_scale(ComPtr<IUnknown>& doc, ComPtr<IQTimeScale>& scale)
 {
     doc = object_document();
-    scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+    scale = DocumentTimeScale(doc.get());
     return scale && per_column(scale.get()) != 0;
 }
 
@@ -149,16 +149,10 @@ HRESULT CProjAct::get_EndID(LONG* pVal)
     if (!pVal) return E_POINTER;
     *pVal = -1;
     if (!end_node_) return S_OK;
-    DATE d = 0;
-    HRESULT hr = end_node_->get_Date(&d);
-    if (FAILED(hr)) return hr;
     // The end column is where the end node's date falls, in the end node's own document.
     ComPtr<IUnknown> layer;
     end_node_->get_Layer(layer.put());
-    const ComPtr<IUnknown> doc = GetDocumentFromLayer(layer.get());
-    const auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
-    if (!scale) return S_OK;
-    return scale->GetID(d, show_holiday(doc.get()), pVal);
+    return NodeDateColumn(GetDocumentFromLayer(layer.get()).get(), end_node_.get(), pVal);
 }
 
 // ---- terms and work ----

@@ -2,6 +2,7 @@
 #include "member_access.h"
 
 #include <chronoruler/iqtimescale.h>
+#include <schedra/iplanwork.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iqsheetdc.h>
 
@@ -78,6 +79,35 @@ ComPtr<IUnknown> GetDocumentFromAct(IProjAct* act)
     return GetDocumentFromLayer(layer_of(act).get());
 }
 
+ComPtr<IQTimeScale> DocumentTimeScale(IUnknown* document)
+{
+    ComPtr<IQTimeScale> scale;
+    if (!document) return scale;
+    ComPtr<IPlanwork> plan;
+    ComPtr<IUnknown> held;
+    if (SUCCEEDED(document->QueryInterface(IID_IPlanwork, plan.put_void())) && plan &&
+        SUCCEEDED(plan->get_TimeScale(held.put())) && held &&
+        SUCCEEDED(held->QueryInterface(IID_IQTimeScale, scale.put_void())) && scale)
+        return scale;
+    scale = nullptr;
+    document->QueryInterface(IID_IQTimeScale, scale.put_void());
+    return scale;
+}
+
+HRESULT NodeDateColumn(IUnknown* document, IProjNode* node, LONG* column)
+{
+    if (!node || !column) return E_POINTER;
+    DATE d = 0;
+    const HRESULT hr = node->get_Date(&d);
+    if (FAILED(hr)) return hr;
+    const ComPtr<IQTimeScale> scale = DocumentTimeScale(document);
+    if (!scale) return S_OK;
+    LONG show = 1;
+    ComPtr<IPlanwork> plan;
+    if (SUCCEEDED(document->QueryInterface(IID_IPlanwork, plan.put_void())) && plan) plan->get_IsShowHoliday(&show);
+    return scale->GetID(d, show, column);
+}
+
 SHORT GetTimeUnitOfNode(IProjNode* node)
 {
     const ComPtr<IUnknown> doc = GetDocumentFromNode(node);
@@ -93,6 +123,13 @@ HRESULT NodePointOnSheet(IUnknown* document, LONG column, SHORT row, LONG sub_li
     if (!document) return E_FAIL;
     ComPtr<IQSheetDC> sheet;
     if (FAILED(document->QueryInterface(IID_IQSheetDC, sheet.put_void())) || !sheet) return E_NOINTERFACE;
+    return NodePointOnSheet(sheet.get(), column, row, sub_line, event, bPrint, point);
+}
+
+HRESULT NodePointOnSheet(IQSheetDC* sheet, LONG column, SHORT row, LONG sub_line, bool event, LONG bPrint,
+                         POINT& point)
+{
+    if (!sheet) return E_NOINTERFACE;
     LONG x = 0, y = 0;
     const HRESULT hr = sheet->SHtoLP(column, 0, row, sub_line, &x, &y, bPrint);
     if (FAILED(hr)) return hr;

@@ -7,8 +7,11 @@
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/types.h>
 
+#include <chronoruler/iqtimescale.h>
+
 #include <schedra/iprojact.h>
 #include <schedra/iprojnode.h>
+#include <schedra/iqsheetdc.h>
 
 namespace schedra {
 
@@ -17,6 +20,12 @@ platform::ComPtr<IUnknown> GetDocumentFromLayer(IUnknown* layer);
 // The document of the object's Layer; null for a null object or when any step yields nothing.
 platform::ComPtr<IUnknown> GetDocumentFromNode(IProjNode* node);
 platform::ComPtr<IUnknown> GetDocumentFromAct(IProjAct* act);
+// The document's time scale, asked through its IPlanwork face (whose answer is one step, where
+// the document's own table of faces is long), else through the document itself; null without one.
+platform::ComPtr<IQTimeScale> DocumentTimeScale(IUnknown* document);
+// The column the node's date falls in on the document's time scale, as the document shows
+// holidays; the column is left as it was without a time scale.
+HRESULT NodeDateColumn(IUnknown* document, IProjNode* node, LONG* column);
 // The document's time unit (0 day, 1 hour, 2 minute); 0 without a document or time scale.
 SHORT GetTimeUnitOfNode(IProjNode* node);
 
@@ -40,6 +49,9 @@ HRESULT CalcMovableNodePoint(IProjAct* act, LONG& x, LONG& y);
 
 // The point of a node at a sheet position, moved half a column right for an event node.
 HRESULT NodePointOnSheet(IUnknown* document, LONG column, SHORT row, LONG sub_line, bool event, LONG bPrint,
+                         POINT& point);
+// The same on a sheet already in hand (E_NOINTERFACE without one).
+HRESULT NodePointOnSheet(IQSheetDC* sheet, LONG column, SHORT row, LONG sub_line, bool event, LONG bPrint,
                          POINT& point);
 
 }  // namespace schedra

@@ -411,9 +411,18 @@ HRESULT CProjNode::AddHeadingMember(BSTR bstrName, IUnknown** ppItem)
 
 HRESULT CProjNode::place(LONG bPrint, POINT& point)
 {
+    const ComPtr<IUnknown> doc = object_document();
+    if (!doc) return E_FAIL;
+    ComPtr<IQSheetDC> sheet;
+    if (FAILED(doc->QueryInterface(IID_IQSheetDC, sheet.put_void())) || !sheet) return E_NOINTERFACE;
+    return place_on(sheet.get(), bPrint, point);
+}
+
+HRESULT CProjNode::place_on(IQSheetDC* sheet, LONG bPrint, POINT& point)
+{
     LONG can_event = 0;
     get_CanEvent(&can_event);
-    const HRESULT hr = NodePointOnSheet(object_document().get(), v_.horz_id, v_.heading_position, v_.vert_id,
+    const HRESULT hr = NodePointOnSheet(sheet, v_.horz_id, v_.heading_position, v_.vert_id,
                                         v_.is_event && can_event, bPrint, point);
     if (FAILED(hr)) return hr;
     (bPrint ? print_point_ : screen_point_) = point;
@@ -520,7 +529,7 @@ HRESULT CProjNode::RecalcPosition(LONG bPrint, POINT* pPoint)
     SHORT items = 0;
     sheet->get_ItemCount(&items);
     if (v_.heading_position >= items) v_.heading_position = static_cast<SHORT>(items > 0 ? items - 1 : 0);
-    return place(bPrint, *pPoint);
+    return place_on(sheet.get(), bPrint, *pPoint);
 }
 
 // ---- links ----

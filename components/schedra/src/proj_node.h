@@ -19,6 +19,7 @@
 #include <schedra/icommonnode.h>
 #include <schedra/ids.h>
 #include <schedra/iprojleader.h>
+#include <schedra/iqsheetdc.h>
 #include <schedra/iprojnode.h>
 #include <string>
 
@@ -192,6 +193,7 @@ private:
     bool is_date_label() const;
     platform::ComPtr<IUnknown> row_item(HRESULT& hr);
     HRESULT place(LONG bPrint, POINT& point);
+    HRESULT place_on(IQSheetDC* sheet, LONG bPrint, POINT& point);
     static HRESULT link(CProjActs* list, IUnknown* act);
     static HRESULT unlink(CProjActs* list, IUnknown* act);
 

@@ -2,6 +2,10 @@
 #include "emf_writer.h"
 #include "internal.h"
 
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
 using namespace platform::gdi;
 
 namespace {
@@ -33,6 +37,57 @@ QPolygon polygon_of(const POINT* pts, int count)
     for (int i = 0; i < count; ++i)
         poly << QPoint(clamp_coord(pts[i].x), clamp_coord(pts[i].y));
     return poly;
+}
+
+// Scan-converting a polygon costs far more than moving a region, and a picture repeats its
+// shapes (the marks of a network at each repaint, and at each scroll position moved by whole
+// pixels): small polygons' regions are kept by their shape, placed at the first point, and
+// moved to where they are asked for. Conversion is the same wherever a shape stands on the whole
+// pixel grid, so the moved copy is the region the polygon makes there.
+struct PolygonShapeKey {
+    Qt::FillRule rule = Qt::OddEvenFill;
+    std::vector<QPoint> offsets;  // from the first point
+    bool operator==(const PolygonShapeKey&) const = default;
+};
+struct PolygonShapeHash {
+    size_t operator()(const PolygonShapeKey& k) const noexcept
+    {
+        size_t h = static_cast<size_t>(k.rule) * 0x9E3779B97F4A7C15ull;
+        for (const QPoint& p : k.offsets)
+            h = (h ^ (static_cast<size_t>(static_cast<unsigned>(p.x())) << 32 | static_cast<unsigned>(p.y()))) *
+                0x100000001B3ull;
+        return h;
+    }
+};
+
+constexpr int kShapeCacheLimit = 1024;  // shapes kept before the cache starts afresh
+constexpr int kShapeMaxPoints = 32;
+constexpr int kShapeMaxCoord = 1 << 24;  // far inside the clamping limit
+constexpr int kShapeMaxExtent = 1 << 16;
+
+bool cached_polygon_region(const POINT* pts, int count, Qt::FillRule rule, QRegion& out)
+{
+    if (count > kShapeMaxPoints) return false;
+    const LONG x0 = pts[0].x, y0 = pts[0].y;
+    PolygonShapeKey key;
+    key.rule = rule;
+    key.offsets.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const LONG x = pts[i].x, y = pts[i].y;
+        if (std::abs(x) > kShapeMaxCoord || std::abs(y) > kShapeMaxCoord) return false;
+        const LONG dx = x - x0, dy = y - y0;
+        if (std::abs(dx) > kShapeMaxExtent || std::abs(dy) > kShapeMaxExtent) return false;
+        key.offsets.emplace_back(dx, dy);
+    }
+    thread_local std::unordered_map<PolygonShapeKey, QRegion, PolygonShapeHash> shapes;
+    auto found = shapes.find(key);
+    if (found == shapes.end()) {
+        if (shapes.size() >= kShapeCacheLimit) shapes.clear();
+        QRegion at_origin(QPolygon(QList<QPoint>(key.offsets.begin(), key.offsets.end())), rule);
+        found = shapes.emplace(std::move(key), std::move(at_origin)).first;
+    }
+    out = found->second.translated(x0, y0);
+    return true;
 }
 
 QRect surface_rect(DcObject& dc)
@@ -101,7 +156,10 @@ try {
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode)
 try {
     if (!pts || count < 2 || count > (1 << 24) || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
-    return new_region(QRegion(polygon_of(pts, count), fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+    const Qt::FillRule rule = fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    QRegion region;
+    if (!cached_polygon_region(pts, count, rule, region)) region = QRegion(polygon_of(pts, count), rule);
+    return new_region(region);
 } catch (...) {
     return nullptr;
 }

@@ -90,6 +90,53 @@ TEST(GdiRegion, PolygonEllipseAndOffset)
         DeleteObject(r);
 }
 
+// A picture asks for the same shapes again and again, at the same or other places: each answer
+// is the region the polygon makes where it stands, whatever was asked before.
+TEST(GdiRegion, PolygonShapesAskedAgainAnswerTheirOwnPlace)
+{
+    const POINT star[] = {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}};
+    const POINT chamfered[] = {{0, 0}, {4, 0}, {4, 20}, {6, 24}, {30, 24}, {30, 28}, {3, 28}, {0, 22}};
+    struct Place {
+        LONG dx, dy;
+    };
+    const Place places[] = {{0, 0}, {1000, -500}, {-37, 11}, {0, 0}, {70000, 3}};
+    for (const POINT* shape : {star, chamfered}) {
+        const int n = shape == star ? 5 : 8;
+        for (int mode : {ALTERNATE, WINDING}) {
+            HRGN first = CreatePolygonRgn(shape, n, mode);
+            for (const Place& at : places) {
+                POINT moved[8];
+                for (int i = 0; i < n; ++i)
+                    moved[i] = POINT{shape[i].x + at.dx, shape[i].y + at.dy};
+                HRGN here = CreatePolygonRgn(moved, n, mode);
+                HRGN expected = CreateRectRgn(0, 0, 0, 0);
+                CombineRgn(expected, first, nullptr, RGN_COPY);
+                OffsetRgn(expected, at.dx, at.dy);
+                EXPECT_TRUE(EqualRgn(here, expected)) << n << " points, mode " << mode << " at " << at.dx;
+                if (shape == star)
+                    EXPECT_EQ(PtInRegion(here, 50 + at.dx, 50 + at.dy) != 0, mode == WINDING) << "at " << at.dx;
+                else
+                    EXPECT_TRUE(PtInRegion(here, 3 + at.dx, 10 + at.dy)) << "at " << at.dx;
+                DeleteObject(expected);
+                DeleteObject(here);
+            }
+            DeleteObject(first);
+        }
+    }
+    // The rectangle as a polygon covers the same pixels wherever it is asked for.
+    const POINT square[] = {{5, 7}, {15, 7}, {15, 12}, {5, 12}};
+    for (LONG dx : {0, 400, 0}) {
+        POINT moved[4];
+        for (int i = 0; i < 4; ++i)
+            moved[i] = POINT{square[i].x + dx, square[i].y};
+        HRGN poly = CreatePolygonRgn(moved, 4, WINDING);
+        HRGN rect = CreateRectRgn(5 + dx, 7, 15 + dx, 12);
+        EXPECT_TRUE(EqualRgn(poly, rect)) << "at " << dx;
+        DeleteObject(poly);
+        DeleteObject(rect);
+    }
+}
+
 TEST(GdiRegion, ClipRegionsLimitDrawingAndAnswerTheirKind)
 {
     gdi_test::Surface s(40, 40);

@@ -63,14 +63,17 @@ public:
     // The folder that holds the autosave files and run records.
     const std::string& state_folder() const { return folder_; }
 
+protected:
+    // Rewrites this run's record from the autosave map (a handler that backs documents up its
+    // own way calls it after changing the map, so that the next start finds the files).
+    void write_record() const;
+
 private:
     DWORD flags_;
     int interval_;
     std::string folder_;
     std::string record_;
     std::unique_ptr<QTimer> timer_;
-
-    void write_record() const;
 };
 
 }  // namespace platform::frame

@@ -1,0 +1,427 @@
+// The document's whole-project commands (see doc_commands.h).
+#include "doc_commands.h"
+
+#include <chronoruler/iqtimescale.h>
+#include <common/json_face.h>
+#include <common/text_convert.h>
+#include <platform/com/memory.h>
+#include <platform/frame/app.h>
+#include <platform/frame/command.h>
+#include <platform/frame/frame_window.h>
+#include <platform/frame/view.h>
+#include <platform/text/format.h>
+#include <platform/ui/service.h>
+#include <presetta/iveltasystem.h>
+#include <revertix/revertix.h>
+#include <rostelstore/irostel.h>
+#include <schedra/schedra.h>
+
+#include <nlohmann/json.hpp>
+
+#include "globals.h"
+#include "main_frame.h"
+#include "velta_doc.h"
+#include "velta_doc_env.h"
+
+namespace veltax {
+
+namespace {
+
+using platform::ComPtr;
+using platform::frame::CommandUI;
+
+constexpr char16_t kDcNeedStartNode[] = u"開始結合点を設定してください";
+constexpr char16_t kDcCriticalFailed[] = u"クリティカルパス検出に失敗しました<%s>";
+constexpr char16_t kDcCriticalText[] = u"クリティカル(%lu) 実働(%lu) フロート(%ld) [%s]";
+constexpr char16_t kDcUnitDays[] = u"日間";
+constexpr char16_t kDcUnitHours[] = u"時間";
+constexpr char16_t kDcUnitMinutes[] = u"分間";
+constexpr char16_t kDcAskOptimizeCritical[] = u"最初に最短工程を計算しますか？";
+constexpr char16_t kDcHappyRemoved[] = u"ハッピーマンデーが休日から削除されました";
+constexpr char16_t kDcHappyRemoveFailed[] = u"ハッピーマンデーの除去に失敗しました";
+constexpr char16_t kDcHappyAdded[] = u"ハッピーマンデーが休日に追加されました";
+constexpr char16_t kDcHappyApplyFailed[] = u"ハッピーマンデーの適用に失敗しました";
+
+template <typename I> ComPtr<I> dc_face(IUnknown* object)
+{
+    ComPtr<I> out;
+    if (object) object->QueryInterface(uuidof<I>(), out.put_void());
+    return out;
+}
+
+ComPtr<IUnknown> dc_current_layer(IPlanwork* project)
+{
+    ComPtr<IUnknown> layer;
+    if (project) project->get_CurrentLayer(layer.put());
+    return layer;
+}
+
+CMainFrame* dc_main_frame()
+{
+    platform::frame::Application* app = platform::frame::Application::current();
+    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+}
+
+HWND dc_main_window()
+{
+    platform::frame::Application* app = platform::frame::Application::current();
+    return app && app->m_pMainWnd ? app->m_pMainWnd->hwnd() : nullptr;
+}
+
+platform::frame::View* dc_active_view()
+{
+    platform::frame::Application* app = platform::frame::Application::current();
+    return app && app->m_pMainWnd ? app->m_pMainWnd->GetActiveView() : nullptr;
+}
+
+// One undo step around a change of the project: the engine holds its recording while the
+// change runs and takes the whole change as one step when it ends.
+class DocUndoStep {
+public:
+    explicit DocUndoStep(IPlanwork* project) : engine_(dc_face<IQCmdProc>(project))
+    {
+        if (engine_) engine_->SetSemapho(1);
+    }
+    // Closes the step; a full commit where the change touches what the steps cannot replay.
+    void close(bool full = false)
+    {
+        if (!engine_ || closed_) return;
+        closed_ = true;
+        engine_->SetSemapho(0);
+        if (full)
+            engine_->FullCommit();
+        else
+            engine_->Commit();
+    }
+    ~DocUndoStep() { close(); }
+    DocUndoStep(const DocUndoStep&) = delete;
+    DocUndoStep& operator=(const DocUndoStep&) = delete;
+
+private:
+    ComPtr<IQCmdProc> engine_;
+    bool closed_ = false;
+};
+
+LONG dc_flag(IPlanwork* p, HRESULT (STDMETHODCALLTYPE IPlanwork::*get)(LONG*))
+{
+    LONG v = 0;
+    if (p) (p->*get)(&v);
+    return v;
+}
+
+SHORT dc_view_mode(IPlanwork* p)
+{
+    SHORT mode = -1;
+    if (p) p->get_ViewMode(&mode);
+    return mode;
+}
+
+SHORT dc_layer_count(IPlanwork* p)
+{
+    ComPtr<IUnknown> layers;
+    SHORT count = 0;
+    if (p) p->get_Layers(layers.put());
+    if (auto l = dc_face<IProjLayers>(layers.get())) l->get_Count(&count);
+    return count;
+}
+
+bool dc_has_start_node(IPlanwork* p)
+{
+    auto layer = dc_face<IProjLayer>(dc_current_layer(p).get());
+    ComPtr<IUnknown> start;
+    if (layer) layer->get_StartNode(start.put());
+    return start != nullptr;
+}
+
+// The sheet's current page and page count (0 and 0 without a sheet).
+std::pair<SHORT, SHORT> dc_pages(IPlanwork* p)
+{
+    auto sheet = dc_face<IQSheetDC>(p);
+    SHORT current = 0, last = 0;
+    if (sheet) {
+        sheet->get_CurrentPage(&current);
+        sheet->get_MaxPage(&last);
+    }
+    return {current, last};
+}
+
+std::u16string dc_unit_text(SHORT unit)
+{
+    switch (unit) {
+    case 0: return kDcUnitDays;
+    case 1: return kDcUnitHours;
+    case 2: return kDcUnitMinutes;
+    default: return {};
+    }
+}
+
+}  // namespace
+
+std::u16string CriticalPathText(IPlanwork* project, std::u16string_view title)
+{
+    if (!project || !dc_flag(project, &IPlanwork::get_IsCritical)) return {};
+    auto layer = dc_face<IProjLayer>(dc_current_layer(project).get());
+    ComPtr<IUnknown> start;
+    if (layer) layer->get_StartNode(start.put());
+    if (!start) return kDcNeedStartNode;
+    LONG need = 0, work = 0;
+    if (FAILED(layer->GetCriticalTerm(start.get(), nullptr, &need, &work)))
+        return platform::format_checked(kDcCriticalFailed, {title});
+    SHORT unit = 0, multiplier = 1;
+    ComPtr<IUnknown> scale_unknown;
+    project->get_TimeScale(scale_unknown.put());
+    if (auto scale = dc_face<IQTimeScale>(scale_unknown.get())) {
+        scale->get_TimeUnit(&unit);
+        scale->get_TimeScale(&multiplier);
+    }
+    const long long n = static_cast<long long>(need) * multiplier;
+    const long long w = static_cast<long long>(work) * multiplier;
+    return platform::format_checked(kDcCriticalText, {n, w, w - n, std::u16string_view(dc_unit_text(unit))});
+}
+
+void CopyDefaultsToSystem(IPlanwork* project)
+{
+    auto own = dc_face<IQJson>(dc_face<IVeltaSystem>(project).get());
+    IVeltaSystem* system = doc_system();
+    auto target = dc_face<IQJson>(system);
+    if (!own || !target) return;
+    platform::Bstr text;
+    if (FAILED(own->GetJson(text.put()))) return;
+    const auto parsed = nlohmann::json::parse(common::BstrToUtf8(text.get()), nullptr, false);
+    if (parsed.is_discarded()) return;
+    platform::Bstr compact = platform::Bstr::adopt(common::Utf8ToBstr(parsed.dump()));
+    target->SetJson(compact.get());
+}
+
+void CVeltaXDoc::add_project_commands()
+{
+    namespace c = doc_cmd;
+    auto project = [this] { return m_pPlanwork.get(); };
+
+    // The project's property dialogs, each with its mode; some tell the views afterwards.
+    struct PropertyCommand {
+        UINT id;
+        SHORT mode;
+        bool notify;
+    };
+    static constexpr PropertyCommand kDcProperties[] = {
+        {c::kHolidays, 8, true},          {c::kAnnualHolidays, 8, true}, {c::kLayerSettings, 4, true},
+        {c::kPrintOptions, 1, true},      {c::kPrintRange, 5, true},     {c::kProjectProperty, 3, false},
+        {c::kSubItems, 3, false},         {c::kPageSetup, 7, false},
+    };
+    for (const auto& pc : kDcProperties) {
+        on_command(pc.id, [project, pc] {
+            IPlanwork* p = project();
+            if (!p) return;
+            p->ShowProperty(GetActiveWindow(), pc.mode);
+            if (pc.notify) p->NotifyChanged();
+        });
+    }
+    on_command(c::kOtherInfo, [] {});
+    on_command(c::kPaperSize, [] {});
+    on_command(c::kWidth, [] {});
+
+    // The dialogs of the active view: without a project or a view the command goes on.
+    struct ViewPropertyCommand {
+        UINT id;
+        SHORT mode;
+    };
+    static constexpr ViewPropertyCommand kDcViewProperties[] = {
+        {c::kPropTerm, 10}, {c::kPropItem, 13}, {c::kPropCalendar, 14}, {c::kPropPrintRange, 5}};
+    for (const auto& vc : kDcViewProperties) {
+        on_command_ex(vc.id, vc.id, [project, vc](UINT) -> BOOL {
+            IPlanwork* p = project();
+            platform::frame::View* view = dc_active_view();
+            if (!p || !view) return FALSE;
+            const HRESULT hr = p->ShowProperty(view->hwnd(), vc.mode);
+            if (vc.id == doc_cmd::kPropCalendar && hr == S_OK) CopyDefaultsToSystem(p);
+            return TRUE;
+        });
+    }
+
+    on_command(c::kViewHoliday, [project] {
+        if (IPlanwork* p = project()) p->put_IsShowHoliday(dc_flag(p, &IPlanwork::get_IsShowHoliday) ? 0 : 1);
+    });
+
+    for (UINT id : {c::kOptimizeCurrent, c::kOptimizeAll}) {
+        on_command_ex(id, id, [this, project](UINT which) -> BOOL {
+            IPlanwork* p = project();
+            if (!p) return TRUE;
+            platform::frame::Application* app = platform::frame::Application::current();
+            if (app) app->BeginWaitCursor();
+            std::u16string text;
+            {
+                DocUndoStep step(p);
+                p->OnEditOptimize(which == doc_cmd::kOptimizeAll ? 1 : 0);
+                text = CriticalPathText(p, GetTitle());
+                SetModifiedFlag(TRUE);
+            }
+            if (app) app->EndWaitCursor();
+            if (CMainFrame* frame = dc_main_frame())
+                frame->m_wndStatusBar.SetPaneText(doc_cmd::kStatusResultPane, text);
+            return TRUE;
+        });
+    }
+
+    on_command(c::kCritical, [project] {
+        IPlanwork* p = project();
+        if (!p) return;
+        DocUndoStep step(p);
+        const LONG on = dc_flag(p, &IPlanwork::get_IsCritical) ? 0 : 1;
+        p->put_IsCritical(on);
+        if (on) p->put_IsOptimizeCritical(AfxMessageBox(kDcAskOptimizeCritical, MB_YESNO | MB_ICONQUESTION) != IDNO);
+        p->OnEditOptimize(0);
+    });
+
+    on_command(c::kNextPage, [project] {
+        IPlanwork* p = project();
+        auto sheet = dc_face<IQSheetDC>(p);
+        const auto [current, last] = dc_pages(p);
+        if (!sheet || current >= last) return;
+        sheet->put_CurrentPage(static_cast<SHORT>(current + 1));
+        p->RequestNotify(nullptr, -1);
+    });
+    on_command(c::kPrevPage, [project] {
+        IPlanwork* p = project();
+        auto sheet = dc_face<IQSheetDC>(p);
+        const auto [current, last] = dc_pages(p);
+        if (!sheet || current <= 1) return;
+        sheet->put_CurrentPage(static_cast<SHORT>(current - 1));
+        p->RequestNotify(nullptr, -1);
+    });
+
+    on_command(c::kFontSystem, [project] {
+        IPlanwork* p = project();
+        if (!p || !doc_system()) return;
+        DocUndoStep step(p);
+        p->SetSystemDefaultFont();
+    });
+    on_command(c::kFontFile, [project] {
+        IPlanwork* p = project();
+        if (!p || !doc_system()) return;
+        DocUndoStep step(p);
+        p->SetFileDefaultFont();
+    });
+
+    on_command(c::kHappyMonday, [project] {
+        IPlanwork* p = project();
+        if (!p) return;
+        if (dc_flag(p, &IPlanwork::get_IsHappy))
+            AfxMessageBox(SUCCEEDED(p->RemoveHappyMonday()) ? kDcHappyRemoved : kDcHappyRemoveFailed, MB_OK);
+        else
+            AfxMessageBox(SUCCEEDED(p->ApplyHappyMonday()) ? kDcHappyAdded : kDcHappyApplyFailed, MB_OK);
+    });
+
+    // ---- layers ----
+    auto new_layer = [this, project](bool make_current) -> BOOL {
+        IPlanwork* p = project();
+        if (!p) return TRUE;
+        SHORT display = 0, text = 2, format = 7, holiday = 1;
+        LONG slant = 1;
+        if (IVeltaSystem* s = doc_system()) {
+            s->get_DisplayMode(&display);
+            s->get_TextMode(&text);
+            s->get_TextFormat(&format);
+            s->get_HolidayStyle(&holiday);
+            s->get_IsSlant(&slant);
+        }
+        if (display < 2) display = slant ? 0 : 1;
+        ComPtr<IUnknown> layer;
+        p->AddLayer(display, text, format, holiday, layer.put());
+        if (make_current && layer) p->put_CurrentLayer(layer.get());
+        p->NotifyChanged();
+        UpdateAllViews(nullptr);
+        return TRUE;
+    };
+    on_command_ex(c::kLayerNew, c::kLayerNew, [new_layer](UINT) { return new_layer(false); });
+    on_command_ex(c::kLayerNewCurrent, c::kLayerNewCurrent, [new_layer](UINT) { return new_layer(true); });
+    on_command_ex(c::kLayerCopy, c::kLayerCopy, [this, project](UINT) -> BOOL {
+        IPlanwork* p = project();
+        if (!p) return TRUE;
+        auto layer = dc_face<IRostel>(dc_current_layer(p).get());
+        if (!layer) return FALSE;
+        ComPtr<IUnknown> copy;
+        if (FAILED(layer->Clone(copy.put())) || !copy) return FALSE;
+        if (auto r = dc_face<IRostel>(copy.get())) r->put_Document(p);
+        p->InsertLayer(copy.get());
+        p->NotifyChanged();
+        UpdateAllViews(nullptr);
+        return TRUE;
+    });
+    on_command_ex(c::kLayerDelete, c::kLayerDelete, [this, project](UINT) -> BOOL {
+        IPlanwork* p = project();
+        if (!p) return TRUE;
+        auto layer = dc_face<IProjLayer>(dc_current_layer(p).get());
+        if (!layer) return FALSE;
+        if (p->DeleteLayer(layer.get(), TRUE) != S_OK) return FALSE;
+        UpdateAllViews(nullptr);
+        return TRUE;
+    });
+    on_command_ex(c::kLayerAlign, c::kLayerAlign, [this, project](UINT) -> BOOL {
+        IPlanwork* p = project();
+        if (!p) return TRUE;
+        ComPtr<IUnknown> layer = dc_current_layer(p);
+        if (!layer) return FALSE;
+        if (p->SetLayersProperty(layer.get(), TRUE) != S_OK) return FALSE;
+        UpdateAllViews(nullptr);
+        return TRUE;
+    });
+    on_command_ex(c::kLayerProperty, c::kLayerProperty, [this, project](UINT) -> BOOL {
+        IPlanwork* p = project();
+        if (!p) return TRUE;
+        p->ShowProperty(dc_main_window(), 12);
+        SetupCurrentLayer();
+        UpdateAllViews(nullptr);
+        return TRUE;
+    });
+    on_command_ex(c::kLayerShow, c::kLayerShow, [](UINT) -> BOOL { return FALSE; });
+    on_command_ex(c::kLayerShowToggle, c::kLayerShowToggle, [](UINT) -> BOOL { return FALSE; });
+
+    // ---- update rules ----
+    auto enable_if = [this](UINT id, std::function<bool(IPlanwork*)> rule) {
+        on_update(id, [this, rule](CommandUI& ui) { ui.Enable(m_pPlanwork && rule(m_pPlanwork.get())); });
+    };
+    enable_if(c::kOptimizeCurrent, [](IPlanwork* p) {
+        LONG can = 0;
+        p->get_CanOptimize(0, &can);
+        return can != 0;
+    });
+    enable_if(c::kOptimizeAll, [](IPlanwork* p) {
+        LONG can = 0;
+        p->get_CanOptimize(1, &can);
+        return can != 0;
+    });
+    enable_if(c::kPrevPage, [](IPlanwork* p) { return dc_pages(p).first > 1; });
+    enable_if(c::kNextPage, [](IPlanwork* p) {
+        const auto [current, last] = dc_pages(p);
+        return current < last;
+    });
+    on_update(c::kCritical, [this](CommandUI& ui) {
+        IPlanwork* p = m_pPlanwork.get();
+        const SHORT mode = dc_view_mode(p);
+        const bool on = p && (mode == 0 || mode == 2) && dc_has_start_node(p);
+        ui.Enable(on);
+        ui.SetCheck(on && dc_flag(p, &IPlanwork::get_IsCritical) ? 1 : 0);
+    });
+    for (UINT id : {32974u, c::kPageSetup, 32900u, 40185u, 57603u, 57604u, 33036u, c::kFontFile})
+        enable_if(id, [](IPlanwork*) { return true; });
+    for (UINT id : {c::kLayerDelete, c::kLayerAlign})
+        enable_if(id, [](IPlanwork* p) { return dc_view_mode(p) == 0 && dc_layer_count(p) > 1; });
+    for (UINT id : {c::kLayerProperty, c::kProjectProperty, c::kLayerNew, c::kLayerCopy, c::kLayerNewCurrent,
+                    c::kPrintOptions, c::kHolidays, c::kAnnualHolidays, c::kLayerSettings, c::kPrintRange})
+        enable_if(id, [](IPlanwork* p) { return dc_view_mode(p) == 0; });
+    on_update(c::kViewHoliday, [this](CommandUI& ui) {
+        ui.Enable(m_pPlanwork != nullptr);
+        ui.SetCheck(dc_flag(m_pPlanwork.get(), &IPlanwork::get_IsShowHoliday) ? 1 : 0);
+    });
+    on_update(c::kFontSystem, [this](CommandUI& ui) { ui.Enable(m_pPlanwork && doc_system()); });
+    on_update(c::kHappyMonday, [this](CommandUI& ui) {
+        ui.Enable(m_pPlanwork != nullptr);
+        ui.SetCheck(dc_flag(m_pPlanwork.get(), &IPlanwork::get_IsHappy) ? 1 : 0);
+    });
+    for (UINT id : {c::kPropTerm, c::kPropItem, c::kPropCalendar, c::kPropPrintRange})
+        on_update(id, [this](CommandUI& ui) { ui.Enable(m_pPlanwork && dc_active_view()); });
+    on_update(c::kPaperSize, [](CommandUI&) {});
+}
+
+}  // namespace veltax

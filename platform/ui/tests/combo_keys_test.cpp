@@ -1,0 +1,63 @@
+// The extended combo box's edit field takes its keys itself; a caller that runs its own message
+// loop over the box (an in-place name box) still reads Return and Escape from the queue.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using namespace platform::ui;
+using ui_test::ProbeDialog;
+
+namespace {
+
+// Runs a message loop until a key message arrives while `keys` are sent to the edit field;
+// answers the key messages seen (the window and the key).
+std::vector<std::pair<HWND, WPARAM>> combo_keys_loop(HWND edit, std::vector<std::pair<int, QString>> keys)
+{
+    std::vector<std::pair<HWND, WPARAM>> seen;
+    QTimer::singleShot(0, [edit, keys] {
+        for (const auto& [key, text] : keys) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(edit->widget(), &press);
+        }
+    });
+    QTimer watchdog;  // ends a loop that sees no key, only while the loop runs
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { PostMessage(nullptr, WM_NULL, 0, 0); });
+    watchdog.start(2000);
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_KEYDOWN) {
+            seen.emplace_back(msg.hwnd, msg.wParam);
+            break;
+        }
+        if (msg.message == WM_NULL && !msg.hwnd) break;
+        DispatchMessage(&msg);
+    }
+    return seen;
+}
+
+TEST(ComboBoxExKeys, ReturnAndEscapeOfTheEditFieldReachAMessageLoop)
+{
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 60;
+    t.controls = {control(103, ControlKind::ComboBoxEx, 5, 5, 150, 100, u"", CBS_DROPDOWN | CBS_AUTOHSCROLL)};
+    ProbeDialog dlg(t);
+    dlg.open();
+    HWND edit = reinterpret_cast<HWND>(dlg.SendDlgItemMessage(103, CBEM_GETEDITCONTROL));
+    ASSERT_NE(edit, nullptr);
+    const std::vector<std::pair<HWND, WPARAM>> ret{{edit, VK_RETURN}};
+    EXPECT_EQ(combo_keys_loop(edit, {{Qt::Key_A, QStringLiteral("a")}, {Qt::Key_Return, QStringLiteral("\r")}}), ret);
+    const std::vector<std::pair<HWND, WPARAM>> esc{{edit, VK_ESCAPE}};
+    EXPECT_EQ(combo_keys_loop(edit, {{Qt::Key_Escape, QString()}}), esc);
+    // Outside a message loop the keys stay with the edit field.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(edit->widget(), &enter);
+    MSG msg{};
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+}
+
+}  // namespace
