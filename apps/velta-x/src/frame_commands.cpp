@@ -7,6 +7,7 @@
 #include <arrowpane/iprojview.h>
 #include <schedra/iplanwork.h>
 
+#include "doc_template.h"
 #include "main_frame.h"
 #include "velta_app.h"
 #include "velta_ids.h"
@@ -75,6 +76,17 @@ void CMainFrame::RegisterFrameCommands()
         // The area zoom shows the enlarged area in the print-form pane.
         if (on && !m_wndFormView.IsVisible()) ShowDockingPane(&m_wndFormView, FALSE);
     });
+
+    on_command(ID_FILE_CLOSE_SINGLE, [this] { OnFileCloseProject(); });
+    on_update(ID_FILE_CLOSE_SINGLE, [this](CommandUI& ui) { OnUpdateFileCloseProject(ui); });
+    for (UINT id : {ID_VIEW_ACTLIST, ID_VIEW_HISTGRAM, ID_VIEW_OUTLINE}) {
+        on_command(id, [this, id] { OnViewDataPane(id); });
+        on_update(id, [this](CommandUI& ui) { OnUpdateViewDataPane(ui); });
+    }
+    on_command(ID_STATUSBAR_ZOOM_SLIDER, [this] { OnZoomSlider(); });
+    on_update(ID_STATUSBAR_ZOOM_SLIDER, [this](CommandUI& ui) { ui.Enable(m_bZoomEnabled == 1); });
+    on_command(ID_STATUSBAR_ZOOM, [this] { OnZoomDialog(); });
+    on_update(ID_STATUSBAR_ZOOM, [this](CommandUI& ui) { ui.Enable(m_bZoomEnabled == 1); });
 
     on_command_range(ID_INPUT_SELECT, kInputLast, [this](UINT id) { OnInputMode(id); });
     on_update_range(ID_INPUT_SELECT, kInputLast, [this](CommandUI& ui) { OnUpdateInputMode(ui); });
@@ -180,6 +192,82 @@ void CMainFrame::OnViewAreaZoom()
     LONG on = 0;
     control->get_AreaZoom(&on);
     control->put_AreaZoom(on ? 0 : 1);
+}
+
+// ---- closing the project ----
+
+void CMainFrame::OnUpdateFileCloseProject(CommandUI& ui)
+{
+    ui.Enable(HoldsProject(GetActiveDocument()));
+}
+
+void CMainFrame::OnFileCloseProject()
+{
+    platform::frame::Document* doc = GetActiveDocument();
+    if (!HoldsProject(doc) || !doc->SaveModified()) return;
+    RedrawAll();
+    DetachPanes();
+    doc->DeleteContents();
+    doc->SetModifiedFlag(FALSE);
+    CVeltaXApp* app = theApp();
+    if (auto* tmpl = app ? dynamic_cast<CVeltaXDocTemplate*>(app->m_pDocTemplate) : nullptr)
+        tmpl->ResetToEmptyDocument();
+}
+
+void CMainFrame::DetachPanes()
+{
+    m_pActiveView = GetActiveView();
+    if (IProjView* control = ActiveControl()) control->Detach();
+    // The other panes hold no project until they land; the document's release tells the views.
+}
+
+void CMainFrame::OnViewDataPane(UINT id)
+{
+    platform::frame::DockingPane* pane = id == ID_VIEW_ACTLIST    ? static_cast<platform::frame::DockingPane*>(&m_wndActsView)
+                                         : id == ID_VIEW_HISTGRAM ? static_cast<platform::frame::DockingPane*>(&m_wndResView)
+                                                                  : &m_wndOutlineView;
+    if (!IsWindow(pane->hwnd()) || !IsWindowEnabled(pane->hwnd())) return;
+    if (pane->IsVisible()) pane->ShowPane(false);
+    else ShowDockingPane(pane, FALSE);
+}
+
+void CMainFrame::OnUpdateViewDataPane(CommandUI& ui)
+{
+    const platform::frame::DockingPane* pane = ui.m_nID == ID_VIEW_ACTLIST    ? static_cast<platform::frame::DockingPane*>(&m_wndActsView)
+                                               : ui.m_nID == ID_VIEW_HISTGRAM ? static_cast<platform::frame::DockingPane*>(&m_wndResView)
+                                                                              : &m_wndOutlineView;
+    ui.Enable(HoldsProject(GetActiveDocument()));
+    ui.SetCheck(pane->IsVisible() ? 1 : 0);
+}
+
+// ---- zoom ----
+
+void CMainFrame::SetZoom(int percent)
+{
+    const std::string text = std::to_string(percent) + "%";
+    m_wndStatusBar.SetPaneText(ID_STATUSBAR_ZOOM, std::u16string(text.begin(), text.end()));
+}
+
+void CMainFrame::OnZoomSlider()
+{
+    SetZoom(m_wndStatusBar.GetSliderPos(ID_STATUSBAR_ZOOM_SLIDER));
+}
+
+void CMainFrame::OnZoomDialog()
+{
+    if (!m_fnZoomDialog) return;
+    int percent = 100;
+    const std::u16string shown = m_wndStatusBar.GetPaneText(ID_STATUSBAR_ZOOM);
+    if (!shown.empty() && shown.back() == u'%') {
+        int value = 0;
+        bool digits = shown.size() > 1;
+        for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+            if (shown[i] < u'0' || shown[i] > u'9') digits = false;
+            else value = value * 10 + (shown[i] - u'0');
+        }
+        if (digits && value > 0) percent = value;
+    }
+    if (m_fnZoomDialog(percent)) SetZoom(percent);
 }
 
 // ---- input mode ----

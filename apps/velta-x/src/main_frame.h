@@ -10,6 +10,7 @@
 #include <platform/frame/navigation_bar.h>
 #include <platform/frame/status_bar.h>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -162,6 +163,21 @@ public:
     // The activity toolbar's shapes and styles: the default only.
     void OnToolbarLineAttribute(UINT id);
     void OnUpdateToolbarLineAttribute(platform::frame::CommandUI& ui);
+    // Closing the project: after the save question the panes let go of it and the document
+    // becomes the empty one.
+    void OnUpdateFileCloseProject(platform::frame::CommandUI& ui);
+    // Lets every pane and the network view control let go of the project.
+    void DetachPanes();
+    void OnViewDataPane(UINT id);
+    void OnUpdateViewDataPane(platform::frame::CommandUI& ui);
+    // The zoom text reads the percentage, "%d%%".
+    void SetZoom(int percent);
+    void OnZoomSlider();
+    // The zoom dialog from the current percentage (100 when none is shown); OK sets its value.
+    void OnZoomDialog();
+    // The zoom dialog: answers whether it was confirmed, with the chosen percentage. Empty while
+    // the program has no dialog to offer (the command then does nothing).
+    std::function<bool(int& percent)> m_fnZoomDialog;
     // The active network view host and its control; null when there is none.
     CVeltaXView* ActiveNetworkView() const;
     IProjView* ActiveControl() const;

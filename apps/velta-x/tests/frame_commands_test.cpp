@@ -180,3 +180,52 @@ TEST_F(FrameCommandsTest, HidingThePrintFormPaneEndsTheAreaZoom)
     EXPECT_TRUE(frame_->m_wndFormView.IsVisible());
     EXPECT_EQ(frame_update(veltax::ID_VIEW_FORM).check(), 1);
 }
+
+TEST_F(FrameCommandsTest, ClosingTheProjectAsksToSaveThenLeavesAnEmptyDocument)
+{
+    open_sample();
+    EXPECT_TRUE(frame_update(veltax::ID_FILE_CLOSE_SINGLE).enabled());
+    EXPECT_TRUE(frame_update(veltax::ID_VIEW_OUTLINE).enabled());
+    auto* doc = view_->document();
+    doc->SetModifiedFlag(TRUE);
+
+    // Cancelled at the save question: nothing changes.
+    ui_->answers.push_back(IDCANCEL);
+    frame_command(veltax::ID_FILE_CLOSE_SINGLE);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(project(), nullptr);
+
+    // Not saved: the project goes, the document is the empty one, unmodified.
+    ui_->answers.push_back(IDNO);
+    frame_command(veltax::ID_FILE_CLOSE_SINGLE);
+    EXPECT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(view_->document()->m_pPlanwork, nullptr);
+    EXPECT_FALSE(view_->document()->IsModified());
+    EXPECT_EQ(view_->document()->GetPathName(), u"");
+    EXPECT_FALSE(frame_update(veltax::ID_FILE_CLOSE_SINGLE).enabled());
+    EXPECT_FALSE(frame_update(veltax::ID_VIEW_OUTLINE).enabled());
+}
+
+TEST_F(FrameCommandsTest, TheZoomDialogsChoiceIsShownInTheZoomPane)
+{
+    start();
+    // Without a dialog the command does nothing.
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    std::vector<int> offered;
+    frame_->m_fnZoomDialog = [&offered](int& percent) {
+        offered.push_back(percent);
+        percent = 150;
+        return true;
+    };
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
+    // The next opening starts from the shown value; a cancelled dialog changes nothing.
+    frame_->m_fnZoomDialog = [&offered](int& percent) {
+        offered.push_back(percent);
+        percent = 30;
+        return false;
+    };
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    EXPECT_EQ(offered, (std::vector<int>{100, 150}));
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
+}
