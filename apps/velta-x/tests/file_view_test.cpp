@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app_test_support.h"
+#include "favorites_test_support.h"
 #include "file_view.h"
 #include "main_frame.h"
 
@@ -186,27 +187,11 @@ TEST_F(FolderPageTest, ADoubleClickOpensTheProjectThroughTheTemplate)
 
 namespace {
 
-class FavPageOwner : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-};
-
 class FavPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"HOME", "XDG_DATA_DIRS"}) {
-            const char* v = std::getenv(name);
-            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-        setenv("HOME", (dir_.path() + "/home").toUtf8().constData(), 1);
-        setenv("XDG_DATA_DIRS", (dir_.path() + "/shared").toUtf8().constData(), 1);
+        ASSERT_TRUE(folders_.valid());
         shortcut("home/VeltaFavorites/F/b.url");
         shortcut("home/VeltaFavorites/a.url");
         shortcut("shared/QUELLARCorp/Velta-X/VeltaFavorites/G/e.url");
@@ -223,16 +208,10 @@ protected:
     void TearDown() override
     {
         DestroyWindow(parent_);
-        for (const auto& [name, value] : saved_)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
     void shortcut(const QString& rel)
     {
-        const QString full = dir_.path() + QLatin1Char('/') + rel;
-        QDir().mkpath(QFileInfo(full).path());
-        QFile f(full);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[InternetShortcut]\nURL=https://example.org/" + QFileInfo(full).baseName().toUtf8() + "\n");
+        ASSERT_TRUE(folders_.shortcut(rel, "https://example.org/" + QFileInfo(rel).baseName()));
     }
     // The player's text for a click on a row of a tree (the rows shown from the top).
     std::string click_row(int tree_id, int row)
@@ -252,9 +231,8 @@ protected:
         return reinterpret_cast<HTREEITEM>(SendMessage(view_.tree(tree_id), TVM_GETNEXTITEM, TVGN_CARET, 0));
     }
 
-    QTemporaryDir dir_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-    FavPageOwner owner_;
+    FavoritesFolders folders_;
+    FavoritesTestOwner owner_;
     HWND parent_ = nullptr;
     CFavView view_;
     std::vector<int> picked_;
