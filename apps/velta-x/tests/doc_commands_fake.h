@@ -4,6 +4,7 @@
 #include <chronoruler/iqtimescale.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+#include <platform/storage/font.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/not_implemented_faces.h>
@@ -158,6 +159,18 @@ public:
     {
         *p = nullptr;
         return scale ? scale->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p)) : S_OK;
+    }
+    SHORT screen_font = 10;
+    ComPtr<IFontDisp> activity_font;
+    HRESULT get_ScreenFontSize(SHORT* p) override { return *p = screen_font, S_OK; }
+    HRESULT put_ScreenFontSize(SHORT v) override
+    {
+        return note("ScreenFontSize " + std::to_string(v)), screen_font = v, S_OK;
+    }
+    HRESULT get_ActivityFont(IFontDisp** p) override
+    {
+        *p = nullptr;
+        return activity_font ? activity_font.copy_to(p), S_OK : E_FAIL;
     }
     HRESULT SetSystemDefaultFont() override { return note("SetSystemDefaultFont"), S_OK; }
     HRESULT SetFileDefaultFont() override { return note("SetFileDefaultFont"), S_OK; }

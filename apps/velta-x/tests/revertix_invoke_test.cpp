@@ -1,6 +1,7 @@
 // The document's command-invoke face: each number posts its print command to the main window,
 // which runs it after the call returned; other numbers and a program without a main window do
 // nothing; the face answers the project's interface.
+#include <platform/frame/doc_template.h>
 #include <platform/ui/window.h>
 
 #include <schedra/schedra.h>
