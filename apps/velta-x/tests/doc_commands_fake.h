@@ -5,6 +5,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 #include <platform/storage/font.h>
+#include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/not_implemented_faces.h>
@@ -114,6 +115,7 @@ public:
     ComPtr<DcLayer> layer = DcLayer::make();
     ComPtr<DcLayers> layers = DcLayers::make();
     ComPtr<IQTimeScale> scale;
+    ComPtr<IUnknown> own_defaults;  // the project's own defaults object
     bool has_layer = true;
     LONG holiday = 0, critical = 0, happy = 0;
     LONG can_optimize[2] = {1, 0};
@@ -131,6 +133,7 @@ public:
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQCmdProc) return engine->QueryInterface(riid, ppv);
+        if (riid == IID_IVeltaSystem && own_defaults) return own_defaults->QueryInterface(riid, ppv);
         return E_NOINTERFACE;
     }
 

@@ -352,4 +352,23 @@ TEST_F(DocProjectCommands, TheScreenFontDialogShowsTheFontsAndItsOkIsOneFullyCom
     }
 }
 
+TEST_F(DocProjectCommands, TheProjectsDefaultsReachTheSystemObjectOnlyWhenBothHaveTheirJsonFace)
+{
+    use_system();
+    system_->put_TextFormat(2);
+    veltax::CopyDefaultsToSystem(project_.get());  // the project has no defaults of its own
+    SHORT format = 0;
+    system_->get_TextFormat(&format);
+    EXPECT_EQ(format, 2);
+
+    ComPtr<IVeltaSystem> own;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, own.put_void()),
+              S_OK);
+    own->put_TextFormat(5);
+    project_->own_defaults = own;
+    veltax::CopyDefaultsToSystem(project_.get());
+    system_->get_TextFormat(&format);
+    EXPECT_EQ(format, 5);
+}
+
 }  // namespace
