@@ -5,8 +5,6 @@
 #include <platform/frame/app.h>
 #include <platform/frame/document.h>
 
-#include <QString>
-
 #include <revertix/revertix.h>
 #include <schedra/schedra.h>
 
@@ -20,55 +18,27 @@ namespace {
 
 constexpr char16_t kAutosaveCaption[] = u"バックアップが保存されました";
 
-bool autosave_same_file(std::u16string_view a, std::u16string_view b)
-{
-    return QString::fromUtf16(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf16(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 BOOL CVeltaXDataRecoveryHandler::AutosaveDocumentInfo(platform::frame::Document* doc, BOOL reset_modified)
 {
-    using namespace platform::frame;
-    if (!(GetRestartManagerFlags() & (RESTART_MANAGER_AUTOSAVE_AT_RESTART | RESTART_MANAGER_AUTOSAVE_AT_INTERVAL)))
-        return FALSE;
+    // Only a document holding a project is backed up; the rest is the framework's bookkeeping.
     auto* editor_doc = dynamic_cast<CVeltaXDoc*>(doc);
     if (!editor_doc || !editor_doc->m_pPlanwork) return FALSE;
+    return DataRecoveryHandler::AutosaveDocumentInfo(doc, reset_modified);
+}
 
-    // The name the document is known by now; a document saved under a new name since the last
-    // backup carries its autosave file over, so that a restore gives it the name it has now.
-    const std::u16string name = GetDocumentListName(doc);
-    std::u16string old;
-    if (auto it = m_mapDocNameToDocumentPtr.find(doc); it != m_mapDocNameToDocumentPtr.end() && it->second != name) {
-        if (auto f = m_mapDocNameToAutosaveName.find(it->second); f != m_mapDocNameToAutosaveName.end()) {
-            old = f->second;
-            m_mapDocNameToAutosaveName.erase(f);
-        }
-    }
-    m_mapDocNameToDocumentPtr[doc] = name;
-    if (name.empty()) return TRUE;
-    if (auto f = m_mapDocNameToAutosaveName.find(name); f != m_mapDocNameToAutosaveName.end() && !f->second.empty())
-        old = f->second;
-
-    if (doc->IsModified()) {
-        const std::u16string file = GenerateAutosaveFileName(name);
-        // The undo engine writes the project's current state; a failure leaves no trace.
-        platform::ComPtr<IQCmdProc> engine;
-        if (FAILED(editor_doc->m_pPlanwork->QueryInterface(IID_IQCmdProc, engine.put_void())) || !engine)
-            return TRUE;
-        platform::Bstr target(file);
-        if (FAILED(engine->StreamOut(target.get()))) return TRUE;
-        doc_caption(kAutosaveCaption);
-        m_mapDocNameToAutosaveName[name] = file;
-        if (!old.empty() && !autosave_same_file(old, file)) DeleteAutosavedFile(old);
-        doc->SetModifiedFlag(reset_modified);
-    } else {
-        if (!old.empty()) DeleteAutosavedFile(old);
-        m_mapDocNameToAutosaveName[name] = u"";
-    }
-    write_record();
-    return TRUE;
+HRESULT CVeltaXDataRecoveryHandler::WriteAutosaveFile(platform::frame::Document* doc, const std::u16string& file)
+{
+    auto* editor_doc = dynamic_cast<CVeltaXDoc*>(doc);
+    platform::ComPtr<IQCmdProc> engine;
+    if (!editor_doc || !editor_doc->m_pPlanwork ||
+        FAILED(editor_doc->m_pPlanwork->QueryInterface(IID_IQCmdProc, engine.put_void())) || !engine)
+        return E_NOINTERFACE;
+    platform::Bstr target(file);
+    if (const HRESULT hr = engine->StreamOut(target.get()); FAILED(hr)) return hr;
+    doc_caption(kAutosaveCaption);
+    return S_OK;
 }
 
 platform::frame::DataRecoveryHandler* CVeltaXApp::GetDataRecoveryHandler()

@@ -17,6 +17,11 @@ public:
     // project gets a new autosave file (an earlier file of another name goes) and its modified
     // flag becomes reset_modified; an unmodified one loses its autosave file.
     BOOL AutosaveDocumentInfo(platform::frame::Document* doc, BOOL reset_modified = TRUE) override;
+
+protected:
+    // The project's undo engine writes its current state; a written backup is reported on the
+    // main frame's caption bar.
+    HRESULT WriteAutosaveFile(platform::frame::Document* doc, const std::u16string& file) override;
 };
 
 }  // namespace veltax

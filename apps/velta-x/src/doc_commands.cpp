@@ -9,6 +9,7 @@
 #include <platform/frame/command.h>
 #include <platform/frame/frame_window.h>
 #include <platform/frame/view.h>
+#include <platform/storage/font.h>
 #include <platform/text/format.h>
 #include <platform/ui/service.h>
 #include <presetta/iveltasystem.h>
@@ -20,6 +21,7 @@
 
 #include "globals.h"
 #include "main_frame.h"
+#include "small_dialogs.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
 
@@ -153,6 +155,21 @@ std::u16string dc_unit_text(SHORT unit)
     case 2: return kDcUnitMinutes;
     default: return {};
     }
+}
+
+// "face size" of one of the project's fonts; empty without the font.
+std::u16string dc_font_text(IPlanwork* p, HRESULT (STDMETHODCALLTYPE IPlanwork::*get)(IFontDisp**))
+{
+    ComPtr<IFontDisp> disp;
+    if (FAILED((p->*get)(disp.put()))) return {};
+    auto font = dc_face<IFont>(disp.get());
+    if (!font) return {};
+    platform::Bstr name;
+    CY size{};
+    font->get_Name(name.put());
+    font->get_Size(&size);
+    return platform::format_checked(u"%s %4.1fポイント", {platform::bstr_view(name.get()),
+                                                         static_cast<double>(size.int64) * 0.0001});
 }
 
 }  // namespace
@@ -303,6 +320,23 @@ void CVeltaXDoc::add_project_commands()
         p->SetFileDefaultFont();
     });
 
+    // The screen font size: one undo step with a full commit, the size being no edit the steps
+    // can replay.
+    on_command(c::kScreenFont, [project] {
+        IPlanwork* p = project();
+        if (!p) return;
+        CDispFontDlg dlg;
+        p->get_ScreenFontSize(&dlg.m_nScreenFontSize);
+        dlg.m_strActivityFont = dc_font_text(p, &IPlanwork::get_ActivityFont);
+        dlg.m_strItemFont = dc_font_text(p, &IPlanwork::get_ItemFont);
+        dlg.m_strCalFont = dc_font_text(p, &IPlanwork::get_CalFont);
+        if (dlg.DoModal(dc_main_window()) != IDOK) return;
+        DocUndoStep step(p);
+        p->put_ScreenFontSize(dlg.m_nScreenFontSize);
+        p->NotifyChanged();
+        step.close(true);
+    });
+
     on_command(c::kHappyMonday, [project] {
         IPlanwork* p = project();
         if (!p) return;
@@ -403,7 +437,7 @@ void CVeltaXDoc::add_project_commands()
         ui.Enable(on);
         ui.SetCheck(on && dc_flag(p, &IPlanwork::get_IsCritical) ? 1 : 0);
     });
-    for (UINT id : {32974u, c::kPageSetup, 32900u, 40185u, 57603u, 57604u, 33036u, c::kFontFile})
+    for (UINT id : {32974u, c::kPageSetup, c::kScreenFont, 40185u, 57603u, 57604u, 33036u, c::kFontFile})
         enable_if(id, [](IPlanwork*) { return true; });
     for (UINT id : {c::kLayerDelete, c::kLayerAlign})
         enable_if(id, [](IPlanwork* p) { return dc_view_mode(p) == 0 && dc_layer_count(p) > 1; });

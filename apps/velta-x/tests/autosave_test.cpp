@@ -3,6 +3,7 @@
 // after a run that did not end normally offers the backups and opens the chosen one as a project.
 #include <common/text_convert.h>
 #include <platform/frame/app.h>
+#include <platform/frame/doc_template.h>
 #include <platform/ui/service.h>
 
 #include <QString>

@@ -4,6 +4,8 @@
 #include <chronoruler/iqtimescale.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+#include <platform/storage/font.h>
+#include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/not_implemented_faces.h>
@@ -113,6 +115,7 @@ public:
     ComPtr<DcLayer> layer = DcLayer::make();
     ComPtr<DcLayers> layers = DcLayers::make();
     ComPtr<IQTimeScale> scale;
+    ComPtr<IUnknown> own_defaults;  // the project's own defaults object
     bool has_layer = true;
     LONG holiday = 0, critical = 0, happy = 0;
     LONG can_optimize[2] = {1, 0};
@@ -130,6 +133,7 @@ public:
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQCmdProc) return engine->QueryInterface(riid, ppv);
+        if (riid == IID_IVeltaSystem && own_defaults) return own_defaults->QueryInterface(riid, ppv);
         return E_NOINTERFACE;
     }
 
@@ -158,6 +162,18 @@ public:
     {
         *p = nullptr;
         return scale ? scale->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p)) : S_OK;
+    }
+    SHORT screen_font = 10;
+    ComPtr<IFontDisp> activity_font;
+    HRESULT get_ScreenFontSize(SHORT* p) override { return *p = screen_font, S_OK; }
+    HRESULT put_ScreenFontSize(SHORT v) override
+    {
+        return note("ScreenFontSize " + std::to_string(v)), screen_font = v, S_OK;
+    }
+    HRESULT get_ActivityFont(IFontDisp** p) override
+    {
+        *p = nullptr;
+        return activity_font ? activity_font.copy_to(p), S_OK : E_FAIL;
     }
     HRESULT SetSystemDefaultFont() override { return note("SetSystemDefaultFont"), S_OK; }
     HRESULT SetFileDefaultFont() override { return note("SetFileDefaultFont"), S_OK; }

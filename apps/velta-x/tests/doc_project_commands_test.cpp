@@ -9,12 +9,18 @@
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
 #include <platform/frame/command.h>
+#include <platform/testing/when_shown.h>
 #include <platform/ui/service.h>
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <schedra/not_implemented_faces.h>
 #include <schedra/schedra.h>
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +29,7 @@
 
 #include "doc_commands.h"
 #include "doc_commands_fake.h"
+#include "small_dialogs.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
 
@@ -38,6 +45,12 @@ protected:
     void SetUp() override
     {
         saved_env_ = veltax::doc_environment();
+        // A quit request left by an earlier test's program would end the next modal loop at
+        // once: a loop of its own takes it first.
+        platform::ui::pump_messages();
+        QEventLoop absorb;
+        QTimer::singleShot(0, &absorb, &QEventLoop::quit);
+        absorb.exec();
         veltax::doc_environment().system = [this] { return system_.get(); };
         doc_.m_pPlanwork = project_;
     }
@@ -308,6 +321,54 @@ TEST_F(DocProjectCommands, TheUpdateRulesFollowTheProjectsState)
     doc_.m_pPlanwork.reset();
     for (UINT id : {32878u, 57605u, 33017u, 32964u, 32927u, 33058u})
         EXPECT_FALSE(update(id).enabled()) << id;
+}
+
+TEST_F(DocProjectCommands, TheScreenFontDialogShowsTheFontsAndItsOkIsOneFullyCommittedStep)
+{
+    FONTDESC desc{40, const_cast<LPOLESTR>(u"Arial"), {}, 400, 0, FALSE, FALSE, FALSE};
+    desc.cySize.int64 = 105000;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, project_->activity_font.put_void()), S_OK);
+    project_->screen_font = 12;
+    for (const int button : {IDCANCEL, IDOK}) {
+        project_->calls.clear();
+        std::u16string activity, item;
+        platform::testing::when_shown([&](QDialog* d) {
+            auto text_of = [d](int id) {
+                auto* w = d->findChild<QWidget*>(QString::number(id));
+                return w ? platform::ui::window_text(platform::ui::window_from_widget(w)) : u"<missing>";
+            };
+            activity = text_of(veltax::CDispFontDlg::kActivityFontText);
+
+            item = text_of(veltax::CDispFontDlg::kItemFontText);
+            d->findChild<QPushButton*>(QString::number(button))->click();
+        });
+        run(32900);
+        EXPECT_EQ(activity, u"Arial 10.5ポイント");
+        EXPECT_EQ(item, u"") << "a font the project cannot give shows nothing";
+        if (button == IDOK)
+            EXPECT_EQ(project_->calls, (DcCalls{"+", "ScreenFontSize 12", "NotifyChanged", "-", "full"}));
+        else
+            EXPECT_TRUE(project_->calls.empty());
+    }
+}
+
+TEST_F(DocProjectCommands, TheProjectsDefaultsReachTheSystemObjectOnlyWhenBothHaveTheirJsonFace)
+{
+    use_system();
+    system_->put_TextFormat(2);
+    veltax::CopyDefaultsToSystem(project_.get());  // the project has no defaults of its own
+    SHORT format = 0;
+    system_->get_TextFormat(&format);
+    EXPECT_EQ(format, 2);
+
+    ComPtr<IVeltaSystem> own;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, own.put_void()),
+              S_OK);
+    own->put_TextFormat(5);
+    project_->own_defaults = own;
+    veltax::CopyDefaultsToSystem(project_.get());
+    system_->get_TextFormat(&format);
+    EXPECT_EQ(format, 5);
 }
 
 }  // namespace

@@ -196,6 +196,11 @@ BOOL DataRecoveryHandler::DeleteAutosavedFile(std::u16string_view autosave_path)
     return QFile::remove(info.absoluteFilePath()) ? TRUE : FALSE;
 }
 
+HRESULT DataRecoveryHandler::WriteAutosaveFile(Document* doc, const std::u16string& file)
+{
+    return doc->SaveCopy(file);
+}
+
 BOOL DataRecoveryHandler::AutosaveDocumentInfo(Document* doc, BOOL reset_modified)
 {
     if (!(flags_ & (RESTART_MANAGER_AUTOSAVE_AT_RESTART | RESTART_MANAGER_AUTOSAVE_AT_INTERVAL)) || !doc) return FALSE;
@@ -215,7 +220,7 @@ BOOL DataRecoveryHandler::AutosaveDocumentInfo(Document* doc, BOOL reset_modifie
 
     if (doc->IsModified()) {
         const std::u16string file = GenerateAutosaveFileName(name);
-        if (FAILED(doc->SaveCopy(file))) return TRUE;
+        if (FAILED(WriteAutosaveFile(doc, file))) return TRUE;
         m_mapDocNameToAutosaveName[name] = file;
         if (!old.empty() && !same_name(old, file)) DeleteAutosavedFile(old);
         doc->SetModifiedFlag(reset_modified);

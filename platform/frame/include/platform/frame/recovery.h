@@ -64,8 +64,10 @@ public:
     const std::string& state_folder() const { return folder_; }
 
 protected:
-    // Rewrites this run's record from the autosave map (a handler that backs documents up its
-    // own way calls it after changing the map, so that the next start finds the files).
+    // Writes the backup of a modified document to the autosave file: the document saves a copy
+    // of itself. A handler that backs documents up another way writes the file here; a failure
+    // leaves no trace (the map and the document's flag stay as they were).
+    virtual HRESULT WriteAutosaveFile(Document* doc, const std::u16string& file);
     void write_record() const;
 
 private:

@@ -1,0 +1,67 @@
+#pragma once
+// Small dialogs of the editor: the display-font dialog of the document's screen-font command,
+// the date picker of the property pane's date properties, and the toolbar button that opens a
+// menu.
+#include <platform/com/datetime.h>
+#include <platform/ui/dialog.h>
+
+#include <string>
+
+namespace platform::frame {
+class ToolBar;
+}
+
+namespace veltax {
+
+// The screen font size with the descriptions of the project's three fonts. The caller fills the
+// members before DoModal and reads the size back after OK.
+class CDispFontDlg : public platform::ui::Dialog {
+public:
+    static constexpr int kSpinFirst = 1001;
+    static constexpr int kSpinSecond = 1002;
+    static constexpr int kActivityFontText = 1003;
+    static constexpr int kCalendarFontText = 1004;
+    static constexpr int kItemFontText = 1005;
+
+    CDispFontDlg();
+
+    std::u16string m_strActivityFont;
+    std::u16string m_strCalFont;
+    std::u16string m_strItemFont;
+    SHORT m_nScreenFontSize = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+};
+
+// A month calendar shown at a screen position with a date selected; OK takes the calendar's
+// date, Cancel leaves the caller's.
+class CQDateDlg : public platform::ui::Dialog {
+public:
+    static constexpr int kCalendar = 1003;
+
+    CQDateDlg();
+
+    platform::DateTime m_date;
+    int m_x = 0;
+    int m_y = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};
+
+// A toolbar button that opens a menu; the chosen item is the command sent to the bar's owner.
+class CClassViewMenuButton {
+public:
+    CClassViewMenuButton(UINT id, HMENU menu) : id_(id), menu_(menu) {}
+    // Puts the button in place of the bar's button with the id.
+    BOOL AttachTo(platform::frame::ToolBar& bar) const;
+    UINT id() const { return id_; }
+
+private:
+    UINT id_;
+    HMENU menu_;
+};
+
+}  // namespace veltax
