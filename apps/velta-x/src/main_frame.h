@@ -98,7 +98,9 @@ public:
     CTablonView m_wndFormView;
     CSubItemView m_wndSubItemView;
     platform::frame::CaptionBar m_wndCaptionBar;
-    CActsView m_wndActsView;
+    // The item views pane (CActsView) stays a placeholder until its item controls tear down
+    // cleanly with the frame.
+    PanePlaceholder m_wndActsView;
     CResView m_wndResView;
     COutlineView m_wndOutlineView;
     COutlookBar m_wndNavigationBar;

@@ -22,8 +22,6 @@ class CPrintView : public PanePlaceholder {};
 class CTablonView : public PanePlaceholder {};
 // The sub-item pane.
 class CSubItemView : public PanePlaceholder {};
-// The item list pane.
-class CActsView : public PanePlaceholder {};
 // The graph pane.
 class CResView : public PanePlaceholder {};
 // The outline pane.
