@@ -6,6 +6,7 @@
 #include <platform/testing/process.h>
 
 #include <QTemporaryDir>
+#include <platform/ui/service.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include <sstream>
 #include <string>
 
+#include "library_commands.h"
 #include "library_files.h"
+#include "library_strings.h"
 
 namespace {
 
@@ -120,6 +123,112 @@ TEST_F(LibraryFileTest, AFailingSaveLeavesThePreviousFileAndNoOther)
     // A folder that does not exist: reported, nothing made.
     auto fine = LibraryTestObject::make(false);
     EXPECT_EQ(veltax::write_item_library_file(file("missing/plan.itm"), fine.get()), E_FAIL);
+}
+
+}  // namespace
+
+namespace {
+
+using veltax::LibraryKind;
+
+// Library folders kept in memory; a store that fails to save when asked.
+class LibraryTestFolders final : public veltax::LibraryFolderStore {
+public:
+    std::u16string forms = u"/lib/forms";
+    std::u16string items = u"/lib/items";
+    bool failing = false;
+    std::optional<std::u16string> folder(LibraryKind kind) override
+    {
+        return kind == LibraryKind::Forms ? forms : items;
+    }
+    HRESULT set_folder(LibraryKind kind, const std::u16string& f) override
+    {
+        if (failing) return E_ACCESSDENIED;
+        (kind == LibraryKind::Forms ? forms : items) = f;
+        return S_OK;
+    }
+};
+
+class LibraryCommandTest : public LibraryFileTest {
+protected:
+    std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped_{ui_};
+    LibraryTestFolders store_;
+};
+
+TEST_F(LibraryCommandTest, ChoosingALibraryFolder)
+{
+    // The current folder again, case aside: nothing changes.
+    EXPECT_FALSE(veltax::set_library_folder(&store_, LibraryKind::Forms, u"/LIB/Forms"));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, veltax::strings::kLibSameFolder);
+    EXPECT_EQ(store_.forms, u"/lib/forms");
+
+    EXPECT_TRUE(veltax::set_library_folder(&store_, LibraryKind::Items, u"/elsewhere"));
+    EXPECT_EQ(store_.items, u"/elsewhere");
+    EXPECT_EQ(store_.forms, u"/lib/forms");
+
+    // No store, or one that cannot save: told, per kind.
+    store_.failing = true;
+    EXPECT_FALSE(veltax::set_library_folder(&store_, LibraryKind::Forms, u"/x"));
+    EXPECT_FALSE(veltax::set_library_folder(nullptr, LibraryKind::Items, u"/x"));
+    ASSERT_EQ(ui_->boxes.size(), 3u);
+    EXPECT_EQ(ui_->boxes[1].text, veltax::strings::kLibFormFolderUnavailable);
+    EXPECT_EQ(ui_->boxes[2].text, veltax::strings::kLibItemFolderUnavailable);
+}
+
+TEST_F(LibraryCommandTest, RegisteringProposesTheTitleAndAsksBeforeReplacing)
+{
+    store_.forms = dir_.path().toStdU16String();
+    int writes = 0;
+    const auto write = [&](const fs::path& p) {
+        ++writes;
+        std::ofstream(p, std::ios::binary) << "form";
+        return S_OK;
+    };
+    const std::u16string target = (file("plan.lytx")).u16string();
+
+    // Cancelled dialog: nothing written.
+    EXPECT_FALSE(veltax::register_library_file(&store_, LibraryKind::Forms, nullptr, u"plan", write));
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    const auto& asked = ui_->file_dialogs[0];
+    EXPECT_EQ(asked.kind, platform::ui::FileDialogRequest::Kind::save);
+    EXPECT_EQ(asked.initial, store_.forms + u"/plan.lytx");
+    EXPECT_EQ(asked.default_ext, u"lytx");
+    EXPECT_EQ(asked.filter, veltax::strings::kLibFormFilter);
+    EXPECT_EQ(writes, 0);
+
+    // A new file is written without a question.
+    ui_->file_answers.push_back({target});
+    EXPECT_TRUE(veltax::register_library_file(&store_, LibraryKind::Forms, nullptr, u"plan", write));
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    // An existing one: No keeps it, Yes replaces it.
+    ui_->file_answers.push_back({target});
+    ui_->answers.push_back(IDNO);
+    EXPECT_FALSE(veltax::register_library_file(&store_, LibraryKind::Forms, nullptr, u"plan", write));
+    ui_->file_answers.push_back({target});
+    ui_->answers.push_back(IDYES);
+    EXPECT_TRUE(veltax::register_library_file(&store_, LibraryKind::Forms, nullptr, u"plan", write));
+    EXPECT_EQ(writes, 2);
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(ui_->boxes[0].text, veltax::strings::kLibAskOverwrite);
+    EXPECT_EQ(ui_->boxes[0].caption, veltax::strings::kLibFormCaption);
+
+    // Items: their own name, and a failing write reported with the previous file kept.
+    store_.items = dir_.path().toStdU16String();
+    std::ofstream(file("plan.itm"), std::ios::binary) << "previous";
+    ui_->file_answers.push_back({file("plan.itm").u16string()});
+    ui_->answers.push_back(IDYES);
+    auto failing = LibraryTestObject::make(true);
+    EXPECT_FALSE(veltax::register_library_file(&store_, LibraryKind::Items, nullptr, u"plan", [&](const fs::path& p) {
+        return veltax::write_item_library_file(p, failing.get());
+    }));
+    EXPECT_EQ(ui_->file_dialogs.back().initial, store_.items + u"/plan.itm");
+    EXPECT_EQ(ui_->boxes.back().text, veltax::strings::kLibWriteFailed);
+    EXPECT_EQ(ui_->boxes[2].caption, veltax::strings::kLibItemCaption);
+    EXPECT_EQ(library_bytes(file("plan.itm")), "previous");
 }
 
 }  // namespace
