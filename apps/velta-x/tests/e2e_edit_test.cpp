@@ -1,7 +1,9 @@
 // The editor from end to end: the program's own template opens a copy of the sample project, a
-// planner's mouse and keyboard script makes three nodes and two named activities, undoes and
-// redoes, and saves with Ctrl+S; a second run opens the saved file and shows the new activities
-// as the checked-in picture, with them where they were put in the project's JSON.
+// planner's mouse and keyboard script makes three nodes and two named activities, drags a node
+// and an activity line, undoes and redoes, and saves with Ctrl+S; a second run opens the saved
+// file and shows the new activities as the checked-in picture, with them where they were put in
+// the project's JSON. It runs as a program of its own: its print-form stand-in must be the first
+// one registered in the process.
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
@@ -16,6 +18,7 @@
 #include <QMainWindow>
 
 #include <nlohmann/json.hpp>
+#include <arrowpane/iprojview.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iqsheetdc.h>
 
@@ -164,6 +167,22 @@ std::pair<int, int> free_area(const nlohmann::json& project, int rows, int colum
     return {-1, -1};
 }
 
+// The start and end cells (column, row) of the new activities 基礎 and 躯体, in this order.
+std::vector<std::pair<int, int>> ends_of_new(const nlohmann::json& project)
+{
+    const nlohmann::json& layer = project["layers"][project.value("curLayer", 0)];
+    std::vector<std::pair<int, int>> ends;
+    for (const char* wanted : {"基礎", "躯体"})
+        for (const auto& act : layer["acts"]) {
+            if (act.value("name", "") != wanted) continue;
+            for (const char* end : {"n1", "n2"}) {
+                const auto& node = layer["nodes"][act.value(end, 0)];
+                ends.emplace_back(node.value("x", -1), node.value("kid", -1));
+            }
+        }
+    return ends;
+}
+
 // The names of the current layer's activities whose nodes both lie in the row, in the order of
 // their start columns.
 std::vector<std::string> names_at(const nlohmann::json& project, int row)
@@ -192,7 +211,7 @@ std::string at(POINT pt)
 
 }  // namespace
 
-TEST_F(EditorEndToEndTest, APlannersNewActivitiesAreSavedWithCtrlSAndShowAgainWhenTheFileIsReopened)
+TEST_F(EditorEndToEndTest, APlannersEditsAreSavedWithCtrlSAndShowAgainWhenTheFileIsReopened)
 {
     veltax::CVeltaXView& view = run();
     ASSERT_NE(view.project(), nullptr);
@@ -221,11 +240,26 @@ TEST_F(EditorEndToEndTest, APlannersNewActivitiesAreSavedWithCtrlSAndShowAgainWh
     EXPECT_EQ(input_mode(), 0);
     ASSERT_EQ(names_at(project_json(), row), (std::vector<std::string>{"基礎", "躯体"}));
 
-    // Undo takes the last activity back, Redo brings it again; then Ctrl+S writes the file.
+    // A node two columns right, the first activity's line one row down (its end node follows).
+    LONG column_width = 0;
+    ComPtr<IQSheetDC> sheet;
+    view.project()->QueryInterface(IID_IQSheetDC, sheet.put_void());
+    sheet->get_ColumnUnitWidth(0, &column_width);
+    // A pause first, so that the press on the node just made is no double click.
+    play("wait 700\ndrag left " + at(c) + " to " + at(POINT{c.x + 2 * column_width, c.y}) + " steps 3\n");
+    // A quarter along the line: its middle carries the name and the name box's handle.
+    const POINT line{a.x + (b.x - a.x) / 4, a.y};
+    play("wait 700\ndrag left " + at(line) + " to " + at(POINT{line.x, cell(column, row + 1).y}) + " steps 3\n");
+    const std::vector<std::pair<int, int>> placed{
+        {column, row}, {column + 10, row + 1}, {column + 10, row + 1}, {column + 22, row}};
+    EXPECT_EQ(ends_of_new(project_json()), placed);
+
+    // Undo takes the line back, Redo moves it again; then Ctrl+S writes the file.
     play("key ctrl+z\nwait 50\n");
-    EXPECT_EQ(names_at(project_json(), row), std::vector<std::string>{"基礎"});
+    EXPECT_EQ(ends_of_new(project_json()), (std::vector<std::pair<int, int>>{
+                                               {column, row}, {column + 10, row}, {column + 10, row}, {column + 22, row}}));
     play("key ctrl+y\nwait 50\n");
-    EXPECT_EQ(names_at(project_json(), row), (std::vector<std::string>{"基礎", "躯体"}));
+    EXPECT_EQ(ends_of_new(project_json()), placed);
     const auto written_before = std::filesystem::last_write_time(file_);
     const auto size_before = std::filesystem::file_size(file_);
     play("key ctrl+s\nwait 50\n");
@@ -238,24 +272,12 @@ TEST_F(EditorEndToEndTest, APlannersNewActivitiesAreSavedWithCtrlSAndShowAgainWh
     veltax::CVeltaXView& again = run();
     ASSERT_NE(again.project(), nullptr);
     const nlohmann::json saved = project_json();
-    EXPECT_EQ(names_at(saved, row), (std::vector<std::string>{"基礎", "躯体"}));
-    const nlohmann::json& layer = saved["layers"][saved.value("curLayer", 0)];
-    std::vector<std::pair<int, int>> ends;
-    for (const auto& act : layer["acts"]) {
-        const std::string name = act.value("name", "");
-        if (name != "基礎" && name != "躯体") continue;
-        for (const char* end : {"n1", "n2"}) {
-            const auto& node = layer["nodes"][act.value(end, 0)];
-            ends.emplace_back(node.value("x", -1), node.value("kid", -1));
-        }
-    }
-    EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{
-                        {column, row}, {column + 10, row}, {column + 10, row}, {column + 20, row}}));
+    EXPECT_EQ(ends_of_new(saved), placed);
 
     // The network where the new activities lie, as the checked-in picture shows it.
     const QImage shot = platform::ui::screenshot(control_window());
     const LONG left = a.x - 60, top = a.y - 60;
-    const QImage area = shot.copy(left, top, c.x - a.x + 120, 150);
+    const QImage area = shot.copy(left, top, c.x - a.x + 160, 170);
     const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_new_activities.png");
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(area.save(golden));
