@@ -371,4 +371,34 @@ TEST_F(DocProjectCommands, TheProjectsDefaultsReachTheSystemObjectOnlyWhenBothHa
     EXPECT_EQ(format, 5);
 }
 
+TEST_F(DocProjectCommands, TheProgressLinePropertiesShowAHiddenLineOnlyWhenTheUserAgrees)
+{
+    // A layer without the progress line face: nothing.
+    run(33036);
+    EXPECT_TRUE(project_->calls.empty());
+
+    project_->layer->line = DcThunder::make();
+    project_->layer->line->log = &project_->calls;
+    const struct {
+        LONG shown;
+        int answer;
+        DcCalls calls;
+        size_t questions;
+    } cases[] = {
+        {0, IDNO, {}, 1},
+        {0, IDYES, {"IsActualLine 1", "RequestNotify 0", "LineProperty"}, 1},
+        {1, IDYES, {"LineProperty"}, 0},
+    };
+    for (const auto& c : cases) {
+        project_->calls.clear();
+        ui_->boxes.clear();
+        project_->layer->actual_line = c.shown;
+        ui_->answers = {c.answer};
+        run(33036);
+        EXPECT_EQ(project_->calls, c.calls) << c.shown << " " << c.answer;
+        ASSERT_EQ(ui_->boxes.size(), c.questions);
+        if (c.questions) EXPECT_EQ(ui_->boxes[0].text, u"進捗線を表示しますか");
+    }
+}
+
 }  // namespace
