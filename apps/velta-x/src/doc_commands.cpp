@@ -400,24 +400,20 @@ void CVeltaXDoc::add_project_commands()
         UpdateAllViews(nullptr);
         return TRUE;
     });
-    on_command_ex(c::kLayerDelete, c::kLayerDelete, [this, project](UINT) -> BOOL {
+    // Deleting and aligning act on the current layer; a refusal lets the routing go on.
+    auto on_current_layer = [this, project](HRESULT (STDMETHODCALLTYPE IPlanwork::*act)(IUnknown*, LONG)) -> BOOL {
         IPlanwork* p = project();
         if (!p) return TRUE;
         auto layer = dc_face<IProjLayer>(dc_current_layer(p).get());
         if (!layer) return FALSE;
-        if (p->DeleteLayer(layer.get(), TRUE) != S_OK) return FALSE;
+        if ((p->*act)(layer.get(), TRUE) != S_OK) return FALSE;
         UpdateAllViews(nullptr);
         return TRUE;
-    });
-    on_command_ex(c::kLayerAlign, c::kLayerAlign, [this, project](UINT) -> BOOL {
-        IPlanwork* p = project();
-        if (!p) return TRUE;
-        ComPtr<IUnknown> layer = dc_current_layer(p);
-        if (!layer) return FALSE;
-        if (p->SetLayersProperty(layer.get(), TRUE) != S_OK) return FALSE;
-        UpdateAllViews(nullptr);
-        return TRUE;
-    });
+    };
+    on_command_ex(c::kLayerDelete, c::kLayerDelete,
+                  [on_current_layer](UINT) { return on_current_layer(&IPlanwork::DeleteLayer); });
+    on_command_ex(c::kLayerAlign, c::kLayerAlign,
+                  [on_current_layer](UINT) { return on_current_layer(&IPlanwork::SetLayersProperty); });
     on_command_ex(c::kLayerProperty, c::kLayerProperty, [this, project](UINT) -> BOOL {
         IPlanwork* p = project();
         if (!p) return TRUE;
