@@ -53,10 +53,6 @@ struct FavoritesIcons {
     std::map<std::u16string, int> by_extension;
     std::map<QString, int> by_icon_name;  // one image per distinct icon
 
-    ~FavoritesIcons()
-    {
-        if (list) ImageList_Destroy(list);
-    }
     HIMAGELIST images()
     {
         if (!list) list = ImageList_Create(kFavoritesIconSize, kFavoritesIconSize, ILC_COLOR32 | ILC_MASK, 8, 8);
@@ -78,10 +74,12 @@ struct FavoritesIcons {
     }
 };
 
+// Lives as long as the process, as the desktop's own icon list does: the trees of every page
+// share it, and nothing may release it while a tree still draws from it.
 FavoritesIcons& favorites_icons()
 {
-    static FavoritesIcons icons;
-    return icons;
+    static FavoritesIcons* icons = new FavoritesIcons;
+    return *icons;
 }
 
 }  // namespace

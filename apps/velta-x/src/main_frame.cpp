@@ -99,6 +99,7 @@ CMainFrame::CMainFrame()
             app->GetProfileInt(kWorkspaceSection, u"ApplicationLook", static_cast<int>(ID_VIEW_APPLOOK_OFF_2007_BLUE)));
     // The controls of this system always have the zoom elements' features.
     m_bZoomEnabled = 1;
+    RegisterFrameCommands();
     // No shell helper is available to this program yet: the favourites and searches features
     // stay empty.
 }
@@ -342,6 +343,11 @@ void CMainFrame::LoadAccelerators()
         key('J', 40185 /* JSON export */),
     };
     LoadAccelTable(CreateAcceleratorTable(entries, static_cast<int>(std::size(entries))));
+}
+
+platform::frame::Look CMainFrame::LookOfCommand(int command)
+{
+    return look_of(command);
 }
 
 }  // namespace veltax

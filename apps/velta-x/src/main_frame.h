@@ -5,19 +5,25 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/unknown.h>
 #include <platform/frame/caption_bar.h>
+#include <platform/frame/looks.h>
 #include <platform/frame/command_bar.h>
 #include <platform/frame/navigation_bar.h>
 #include <platform/frame/status_bar.h>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "file_view.h"
 #include "panes_placeholder.h"
 
 class QObject;
+struct IProjView;
 
 namespace veltax {
+
+class CVeltaXView;
 
 // The navigation bar.
 class COutlookBar : public platform::frame::NavigationBar {};
@@ -92,7 +98,9 @@ public:
     CTablonView m_wndFormView;
     CSubItemView m_wndSubItemView;
     platform::frame::CaptionBar m_wndCaptionBar;
-    CActsView m_wndActsView;
+    // The item views pane (CActsView) stays a placeholder until its item controls tear down
+    // cleanly with the frame.
+    PanePlaceholder m_wndActsView;
     CResView m_wndResView;
     COutlineView m_wndOutlineView;
     COutlookBar m_wndNavigationBar;
@@ -132,6 +140,49 @@ private:
     std::unique_ptr<QObject> size_hook_;
     HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);
     void build_command_bar();
+
+public:
+    // ---- the frame's own commands (frame_commands.cpp) ----
+    // Registers the handlers of the frame's own commands (called by the constructor).
+    void RegisterFrameCommands();
+    // The palette of a look command.
+    static platform::frame::Look LookOfCommand(int command);
+    void OnApplicationLook(UINT id);
+    void OnFileCloseProject();
+    // The program shows no print preview window: outside one, printing is the print pane's.
+    bool IsPrintPreview() const { return false; }
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnViewPane(UINT id);
+    void OnUpdateViewPane(platform::frame::CommandUI& ui);
+    void OnViewAreaZoom();
+    // Input modes: the control's mode, shown on the mode button.
+    void OnInputMode(UINT id);
+    void OnUpdateInputMode(platform::frame::CommandUI& ui);
+    // Line shapes and styles: the selected activities', else the default for new ones.
+    void OnLineAttribute(UINT id);
+    void OnUpdateLineAttribute(platform::frame::CommandUI& ui);
+    // The activity toolbar's shapes and styles: the default only.
+    void OnToolbarLineAttribute(UINT id);
+    void OnUpdateToolbarLineAttribute(platform::frame::CommandUI& ui);
+    // Closing the project: after the save question the panes let go of it and the document
+    // becomes the empty one.
+    void OnUpdateFileCloseProject(platform::frame::CommandUI& ui);
+    // Lets every pane and the network view control let go of the project.
+    void DetachPanes();
+    void OnViewDataPane(UINT id);
+    void OnUpdateViewDataPane(platform::frame::CommandUI& ui);
+    // The zoom text reads the percentage, "%d%%".
+    void SetZoom(int percent);
+    void OnZoomSlider();
+    // The zoom dialog from the current percentage (100 when none is shown); OK sets its value.
+    void OnZoomDialog();
+    // The zoom dialog: answers whether it was confirmed, with the chosen percentage. Empty while
+    // the program has no dialog to offer (the command then does nothing).
+    std::function<bool(int& percent)> m_fnZoomDialog;
+    // The active network view host and its control; null when there is none.
+    CVeltaXView* ActiveNetworkView() const;
+    IProjView* ActiveControl() const;
 };
 
 }  // namespace veltax

@@ -120,6 +120,8 @@ void CMainFrame::build_command_bar()
     int image = 5;
     for (const auto& [id, text] : modes)
         input->Add(std::make_unique<ButtonElement>(id, text, image, image++));
+    // The mode button shows the control's current mode.
+    input->Add(std::make_unique<ButtonElement>(ID_INPUTS, u"入力モード", 5, 5));
 
     CommandCategory* view = m_wndRibbonBar.AddCategory(u"表示");
     view->SetImages(small_images, large_images);

@@ -22,8 +22,6 @@ class CPrintView : public PanePlaceholder {};
 class CTablonView : public PanePlaceholder {};
 // The sub-item pane.
 class CSubItemView : public PanePlaceholder {};
-// The item list pane.
-class CActsView : public PanePlaceholder {};
 // The graph pane.
 class CResView : public PanePlaceholder {};
 // The outline pane.
@@ -33,20 +31,18 @@ class COutlineView : public PanePlaceholder {};
 class PagePlaceholder {
 public:
     PagePlaceholder() = default;
-    ~PagePlaceholder();
+    virtual ~PagePlaceholder();
     PagePlaceholder(const PagePlaceholder&) = delete;
     PagePlaceholder& operator=(const PagePlaceholder&) = delete;
 
-    BOOL Create(HWND parent, UINT id);
+    virtual BOOL Create(HWND parent, UINT id);
     HWND hwnd() const { return hwnd_; }
 
-private:
+protected:
     HWND hwnd_ = nullptr;
 };
 
-class CFolderView : public PagePlaceholder {};
 class CLibView : public PagePlaceholder {};
-class CFavView : public PagePlaceholder {};
 class CSearchView : public PagePlaceholder {};
 
 }  // namespace veltax

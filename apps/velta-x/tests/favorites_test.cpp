@@ -17,23 +17,12 @@
 #include <vector>
 
 #include "favorites.h"
+#include "favorites_test_support.h"
 
 using veltax::CFavorit;
 using veltax::CFavoritesManager;
 
 namespace {
-
-// Any object will do as the owner: the manager only needs one to be there.
-class FavoritesTestOwner : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-};
 
 std::vector<std::u16string> favorites_test_names(const CFavorit& node)
 {
@@ -42,44 +31,21 @@ std::vector<std::u16string> favorites_test_names(const CFavorit& node)
     return out;
 }
 
-// Points the home and the system data folders into a temporary folder for one test.
+// Favourites folders in a temporary home and system data folder, numbered from the first id.
 class FavoritesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        for (const char* name : {"HOME", "XDG_DATA_DIRS"}) {
-            const char* v = std::getenv(name);
-            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-        setenv("HOME", (tmp_.path() + "/home").toUtf8().constData(), 1);
-        setenv("XDG_DATA_DIRS", (tmp_.path() + "/shared").toUtf8().constData(), 1);
+        ASSERT_TRUE(folders_.valid());
         veltax::ResetFavoriteIds(veltax::kFirstFavoriteId);
     }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved_)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    }
-    // A shortcut file at the path (below the temporary folder) holding the address.
-    void shortcut(const QString& path, const QString& address, const char* section = "InternetShortcut")
-    {
-        write(path, QStringLiteral("[%1]\r\nURL=%2\r\nIconIndex=0\r\n").arg(QLatin1String(section), address).toUtf8());
-    }
-    void write(const QString& path, const QByteArray& bytes)
-    {
-        const QString full = tmp_.path() + QLatin1Char('/') + path;
-        QDir().mkpath(QFileInfo(full).path());
-        QFile f(full);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    void folder(const QString& path) { QDir().mkpath(tmp_.path() + QLatin1Char('/') + path); }
-    std::u16string at(const QString& path) const { return (tmp_.path() + QLatin1Char('/') + path).toStdU16String(); }
+    void shortcut(const QString& path, const QString& address) { ASSERT_TRUE(folders_.shortcut(path, address)); }
+    void write(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(folders_.write(path, bytes)); }
+    void folder(const QString& path) { folders_.folder(path); }
+    std::u16string at(const QString& path) const { return folders_.at(path); }
 
-    QTemporaryDir tmp_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-    FavoritesTestOwner owner_;
+    veltax_test::FavoritesFolders folders_;
+    veltax_test::FavoritesTestOwner owner_;
 };
 
 }  // namespace
@@ -93,7 +59,8 @@ TEST_F(FavoritesTest, FoldersComeFirstThenShortcutsNamedWithoutTheirExtension)
     shortcut("home/VeltaFavorites/News.URL", "https://news.example.org/");
     write("home/VeltaFavorites/readme.txt", "not a shortcut");
     // A link back up the tree is not followed.
-    QFile::link(tmp_.path() + "/home/VeltaFavorites", tmp_.path() + "/home/VeltaFavorites/A/loop");
+    QFile::link(QString::fromStdU16String(at("home/VeltaFavorites")),
+                QString::fromStdU16String(at("home/VeltaFavorites/A/loop")));
 
     CFavoritesManager manager;
     ASSERT_TRUE(manager.Load(&owner_, veltax::kFavoritesUser));

@@ -4,6 +4,7 @@
 
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
+#include <common/json_text.h>
 #include <common/object_json.h>
 #include <platform/com/color.h>
 #include <platform/com/runtime.h>
@@ -595,7 +596,9 @@ HRESULT CPlanwork::GetJson(BSTR* json)
     if (!json) return E_POINTER;
     *json = nullptr;
     return common::JsonGuard([&] {
-        *json = common::JsonToBstr(PlanworkJson::write_document(*this));
+        // The text of the project before, as the room for this one.
+        thread_local std::size_t planwork_json_size = 0;
+        *json = common::JsonToBstrSized(PlanworkJson::write_document(*this), planwork_json_size);
         return *json ? S_OK : E_OUTOFMEMORY;
     });
 }

@@ -4,6 +4,7 @@
 // recursive request lock, so a part may call back into a document on the same thread.
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
+#include <common/json_text.h>
 #include <common/object_json.h>
 
 #include <schedra/iprojlayer.h>
@@ -92,11 +93,11 @@ HRESULT planwork_answer(std::u16string_view kind, BSTR key, BSTR* status, Reques
     return E_FAIL;
 }
 
-// A value written as the answer of Get.
-RequestEnd planwork_answer_value(const Json& value, BSTR* json)
+// A value written as the answer of Get; with a size hint, into room the size of the last.
+RequestEnd planwork_answer_value(const Json& value, BSTR* json, std::size_t* size_hint)
 {
     if (!json) return RequestEnd::Failed;
-    *json = common::JsonToBstr(value);
+    *json = size_hint ? common::JsonToBstrSized(value, *size_hint) : common::JsonToBstr(value);
     return *json ? RequestEnd::Done : RequestEnd::KeyNotConvertible;
 }
 
@@ -185,9 +186,9 @@ HRESULT CPlanwork::Get(BSTR className, BSTR* json, BSTR* status)
     const auto is = [&](std::string_view key) { return common::IsRequestKey(className, key); };
     RequestEnd end = RequestEnd::Failed;
     // A value the document builds itself; an error of the JSON library fails with its key.
-    const auto inline_value = [&](const std::function<Json()>& build) {
+    const auto inline_value = [&](const std::function<Json()>& build, std::size_t* size_hint = nullptr) {
         try {
-            return planwork_answer_value(build(), json);
+            return planwork_answer_value(build(), json, size_hint);
         } catch (const Json::exception&) {
             return RequestEnd::KeyNotConvertible;
         }
@@ -242,7 +243,9 @@ HRESULT CPlanwork::Get(BSTR className, BSTR* json, BSTR* status)
                 if (!*json) end = RequestEnd::Failed;
             }
         } else if (is("jsonbackup")) {
-            end = inline_value([&] { return PlanworkJson::write_backup(*this); });
+            // The undo engine's snapshot, taken at every step.
+            thread_local std::size_t planwork_backup_size = 0;
+            end = inline_value([&] { return PlanworkJson::write_backup(*this); }, &planwork_backup_size);
         } else {
             end = RequestEnd::Undefined;
         }

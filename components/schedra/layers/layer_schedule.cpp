@@ -163,11 +163,12 @@ HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
     const SHORT r = schedule_ratio_of(act.get());
     if (r == 0 && s > c) return S_FALSE;
     // The end column as the activity's EndID answers it, asked of this layer's document (the
-    // document of the activity's own nodes) without looking it up for each activity.
+    // document of the activity's own nodes) through its planning face found once, and the time
+    // scale and holiday setting read afresh each time so a change to either shows at once.
     e = -1;
     ComPtr<IUnknown> end_unk;
     act->get_EndNode(end_unk.put());
-    if (auto end = Query<IProjNode>(end_unk.get())) NodeDateColumn(document_, end.get(), &e);
+    if (auto end = Query<IProjNode>(end_unk.get())) NodeDateColumn(plan_, end.get(), &e);
     if (r == 100 && c > e) return S_FALSE;
     if (is_dummy(act.get())) {
         if (c < s || c >= e) return S_FALSE;

@@ -281,6 +281,7 @@ HRESULT CProjLayer::get_Document(IUnknown** pVal)
 HRESULT CProjLayer::put_Document(IUnknown* newVal)
 {
     document_ = nullptr;
+    plan_ = nullptr;
     if (!newVal) {
         if (thunder_) PutObjectByName(thunder_.get(), u"Document", nullptr);
         return S_OK;
@@ -289,6 +290,7 @@ HRESULT CProjLayer::put_Document(IUnknown* newVal)
     if (!plan) return E_NOINTERFACE;
     ComPtr<IUnknown> identity = as<IUnknown>(newVal);
     document_ = identity.get();  // borrowed: the document outlives its layers' use of it
+    plan_ = plan.get();
     if (thunder_) PutObjectByName(thunder_.get(), u"Document", document_);
     dirty_ = true;
     return S_OK;

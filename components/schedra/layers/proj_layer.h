@@ -23,6 +23,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/ids.h>
+#include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 #include <schedra/iprojlayer.h>
@@ -385,6 +386,9 @@ private:
     platform::ComPtr<IUnknown> comments_;
     platform::ComPtr<IUnknown> thunder_;
     IUnknown* document_ = nullptr;  // borrowed, see above
+    // The document's IPlanwork face, looked up once when the document is set (borrowed like the
+    // document): the progress line asks it for the time scale and holiday setting per activity.
+    IPlanwork* plan_ = nullptr;
     platform::ComPtr<IProjNode> current_node_;
     platform::ComPtr<IProjAct> current_act_;
     platform::ComPtr<IUnknown> current_comment_;

@@ -94,18 +94,38 @@ ComPtr<IQTimeScale> DocumentTimeScale(IUnknown* document)
     return scale;
 }
 
+HRESULT NodeDateColumn(IPlanwork* plan, IProjNode* node, LONG* column)
+{
+    if (!node || !column) return E_POINTER;
+    DATE d = 0;
+    const HRESULT hr = node->get_Date(&d);
+    if (FAILED(hr)) return hr;
+    if (!plan) return S_OK;
+    ComPtr<IQTimeScale> scale;
+    ComPtr<IUnknown> held;
+    if (FAILED(plan->get_TimeScale(held.put())) || !held ||
+        FAILED(held->QueryInterface(IID_IQTimeScale, scale.put_void())) || !scale) {
+        scale = nullptr;
+        plan->QueryInterface(IID_IQTimeScale, scale.put_void());
+    }
+    if (!scale) return S_OK;
+    LONG show = 1;
+    plan->get_IsShowHoliday(&show);
+    return scale->GetID(d, show, column);
+}
+
 HRESULT NodeDateColumn(IUnknown* document, IProjNode* node, LONG* column)
 {
+    ComPtr<IPlanwork> plan;
+    if (document && SUCCEEDED(document->QueryInterface(IID_IPlanwork, plan.put_void())) && plan)
+        return NodeDateColumn(plan.get(), node, column);
     if (!node || !column) return E_POINTER;
     DATE d = 0;
     const HRESULT hr = node->get_Date(&d);
     if (FAILED(hr)) return hr;
     const ComPtr<IQTimeScale> scale = DocumentTimeScale(document);
     if (!scale) return S_OK;
-    LONG show = 1;
-    ComPtr<IPlanwork> plan;
-    if (SUCCEEDED(document->QueryInterface(IID_IPlanwork, plan.put_void())) && plan) plan->get_IsShowHoliday(&show);
-    return scale->GetID(d, show, column);
+    return scale->GetID(d, 1, column);
 }
 
 SHORT GetTimeUnitOfNode(IProjNode* node)

@@ -9,6 +9,7 @@
 
 #include <chronoruler/iqtimescale.h>
 
+#include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iqsheetdc.h>
@@ -26,6 +27,8 @@ platform::ComPtr<IQTimeScale> DocumentTimeScale(IUnknown* document);
 // The column the node's date falls in on the document's time scale, as the document shows
 // holidays; the column is left as it was without a time scale.
 HRESULT NodeDateColumn(IUnknown* document, IProjNode* node, LONG* column);
+// The same through the document's IPlanwork face already in hand (null: the column is left).
+HRESULT NodeDateColumn(IPlanwork* plan, IProjNode* node, LONG* column);
 // The document's time unit (0 day, 1 hour, 2 minute); 0 without a document or time scale.
 SHORT GetTimeUnitOfNode(IProjNode* node);
 

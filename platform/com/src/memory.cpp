@@ -1,8 +1,12 @@
 #include <platform/com/memory.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
 LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) { return std::realloc(pv, cb ? cb : 1); }
@@ -29,6 +33,22 @@ BSTR alloc_bytes(const void* src, std::size_t bytes)
     block[kHeader + bytes] = 0;
     block[kHeader + bytes + 1] = 0;
     return reinterpret_cast<BSTR>(block + kHeader);
+}
+
+// A text built in place runs to megabytes (a whole document's JSON) and is written once from
+// start to end: on fresh memory every 4 KB page of it faults on its own, which costs more than
+// the writing. Large pages take a fault per 2 MB. Only the whole large pages inside the block
+// are asked for; where the system declines, nothing changes.
+void ask_for_large_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (size < 2 * kLargePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
 
 unsigned char* block_of(BSTR b) { return reinterpret_cast<unsigned char*>(b) - kHeader; }
@@ -86,7 +106,9 @@ namespace detail {
 BSTR bstr_reserve(std::size_t capacity) noexcept
 {
     if (capacity > kMaxBytes / 2) return nullptr;
-    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + capacity * 2 + 2));
+    const std::size_t size = kHeader + capacity * 2 + 2;
+    auto* block = static_cast<unsigned char*>(std::malloc(size));
+    if (block) ask_for_large_pages(block, size);
     return block ? reinterpret_cast<BSTR>(block + kHeader) : nullptr;
 }
 

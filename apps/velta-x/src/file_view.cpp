@@ -1,0 +1,402 @@
+#include "file_view.h"
+
+#include <platform/frame/app.h>
+#include <platform/ui/controls.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "main_frame.h"
+#include "velta_app.h"
+
+namespace veltax {
+
+namespace {
+
+constexpr int kFileViewTreeId = 4;
+constexpr int kFileViewListId = 5;
+constexpr UINT kFolderKindCommand = 32875;
+constexpr int kFavGroupHeight = 300;
+
+QString file_view_q(std::u16string_view s)
+{
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The folder part of a file path: up to where its file title begins, no trailing separator.
+std::u16string file_view_folder_of(const std::u16string& path)
+{
+    const QFileInfo info(file_view_q(path));
+    if (info.fileName().isEmpty()) return {};
+    return QDir::cleanPath(info.path()).toStdU16String();
+}
+
+}  // namespace
+
+bool FileMatchesFilter(std::u16string_view name, std::u16string_view filter)
+{
+    if (filter == u".*") return true;
+    return file_view_q(name).endsWith(file_view_q(filter), Qt::CaseInsensitive);
+}
+
+// ---- the browsing base ----
+
+CFileView::CFileView() : m_strCurrentFolder(QDir::currentPath().toStdU16String()) {}
+
+CFileView::~CFileView()
+{
+    delete page_.data();
+}
+
+BOOL CFileView::Create(HWND parent, UINT id)
+{
+    QWidget* owner = parent ? parent->widget() : nullptr;
+    page_ = new QWidget(owner);
+    hwnd_ = platform::ui::attach_window(page_, {}, static_cast<int>(id));
+    auto* layout = new QVBoxLayout(page_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The folder tree: folders only, selection always shown.
+    dir_model_ = new QFileSystemModel(page_);
+    dir_model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    dir_model_->setRootPath(QString());
+    dir_view_ = new QTreeView(page_);
+    dir_view_->setObjectName(QString::number(kFileViewTreeId));
+    dir_view_->setModel(dir_model_);
+    for (int c = 1; c < dir_model_->columnCount(); ++c) dir_view_->hideColumn(c);
+    dir_view_->setHeaderHidden(true);
+    dir_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(dir_view_->selectionModel(), &QItemSelectionModel::currentChanged,
+                     [this](const QModelIndex& now, const QModelIndex&) {
+                         if (now.isValid()) OnFolderSelected(dir_model_->filePath(now).toStdU16String());
+                     });
+
+    toolbar_ = new QToolBar(page_);
+    toolbar_->setMovable(false);
+    BuildToolbar();
+
+    // The file list: the files of one folder in four columns.
+    content_view_ = new QTreeWidget(page_);
+    content_view_->setObjectName(QString::number(kFileViewListId));
+    content_view_->setRootIsDecorated(false);
+    content_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    content_view_->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("サイズ"), QStringLiteral("種類"),
+                                    QStringLiteral("更新日時")});
+    const int widths[] = {200, 80, 80, 80};
+    for (int c = 0; c < 4; ++c) content_view_->setColumnWidth(c, widths[c]);
+    content_view_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    // A double click or Enter on the selected item opens it.
+    QObject::connect(content_view_, &QTreeWidget::itemActivated, [this](QTreeWidgetItem* item, int) {
+        if (item) open_item(content_view_->indexOfTopLevelItem(item));
+    });
+
+    layout->addWidget(toolbar_);
+    layout->addWidget(dir_view_);
+    layout->addWidget(content_view_);
+    SelectPath(m_strCurrentFolder);
+    LayoutChildren();
+    return TRUE;
+}
+
+void CFileView::LayoutChildren()
+{
+    if (!page_) return;
+    // The toolbar keeps its own height; the tree takes the upper half of the rest.
+    auto* layout = static_cast<QVBoxLayout*>(page_->layout());
+    layout->setStretch(1, 1);
+    layout->setStretch(2, 1);
+}
+
+bool CFileView::SelectPath(const std::u16string& path)
+{
+    if (!dir_view_ || !dir_view_->isEnabled()) return false;
+    const QModelIndex index = path.empty() ? QModelIndex() : dir_model_->index(file_view_q(path));
+    if (!index.isValid()) {
+        show_folder({});
+        return false;
+    }
+    dir_view_->setCurrentIndex(index);
+    dir_view_->scrollTo(index);
+    // Selecting the folder that is already selected changes nothing in the tree: show it anyway.
+    m_strCurrentFolder = dir_model_->filePath(index).toStdU16String();
+    show_folder(m_strCurrentFolder);
+    return true;
+}
+
+void CFileView::OnFolderSelected(const std::u16string& path)
+{
+    m_strCurrentFolder = path;
+    show_folder(path);
+}
+
+void CFileView::SetFilter(std::u16string_view filter)
+{
+    m_strFilter = filter;
+    RefreshList();
+}
+
+void CFileView::RefreshList()
+{
+    if (!content_view_) return;
+    content_view_->setUpdatesEnabled(false);
+    const std::u16string folder = shown_folder_;
+    show_folder(folder);
+    content_view_->setUpdatesEnabled(true);
+    content_view_->viewport()->update();
+}
+
+void CFileView::show_folder(const std::u16string& folder)
+{
+    shown_folder_ = folder;
+    if (!content_view_) return;
+    content_view_->clear();
+    if (folder.empty()) return;
+    const QFileIconProvider icons;
+    const QMimeDatabase mimes;
+    const QLocale locale;
+    const QFileInfoList files =
+        QDir(file_view_q(folder)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& info : files) {
+        if (!FileMatchesFilter(info.fileName().toStdU16String(), m_strFilter)) continue;
+        auto* item = new QTreeWidgetItem(content_view_);
+        item->setText(0, info.fileName());
+        item->setIcon(0, icons.icon(info));
+        item->setText(1, locale.formattedDataSize(info.size()));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(2, mimes.mimeTypeForFile(info).comment());
+        item->setText(3, locale.toString(info.lastModified(), QLocale::ShortFormat));
+        item->setData(0, Qt::UserRole, info.absoluteFilePath());
+    }
+}
+
+std::vector<std::u16string> CFileView::listed_names() const
+{
+    std::vector<std::u16string> out;
+    if (!content_view_) return out;
+    for (int i = 0; i < content_view_->topLevelItemCount(); ++i)
+        out.push_back(content_view_->topLevelItem(i)->text(0).toStdU16String());
+    return out;
+}
+
+void CFileView::open_item(int row)
+{
+    // An open can pump messages (questions, progress): a second activation waits its turn.
+    if (opening_ || row < 0) return;
+    QTreeWidgetItem* item = content_view_->topLevelItem(row);
+    if (!item) return;
+    opening_ = true;
+    OpenFile(item->data(0, Qt::UserRole).toString().toStdU16String());
+    opening_ = false;
+}
+
+BOOL CFileView::OpenFile(const std::u16string& path)
+{
+    platform::frame::Application* app = platform::frame::Application::current();
+    return app && app->OpenDocumentFile(path) ? TRUE : FALSE;
+}
+
+// ---- the folder page ----
+
+CFolderView::CFolderView()
+{
+    std::u16string folder;
+    CVeltaXApp* app = theApp();
+    if (app && !app->recent_files().empty()) folder = file_view_folder_of(app->recent_files().front());
+    if (folder.empty()) folder = app ? g_strHolidayDirectory : std::u16string();
+    if (folder.empty() && !app) folder = g_strHolidayDirectory;
+    if (!folder.empty()) m_strCurrentFolder = folder;
+    m_nKind = 0;
+    m_strFilter = m_strExtension;
+}
+
+BOOL CFolderView::Create(HWND parent, UINT id)
+{
+    if (!CFileView::Create(parent, id)) return FALSE;
+    const CVeltaXApp* app = theApp();
+    SetFileVersion(app ? app->m_nFileVersion : 0);
+    return TRUE;
+}
+
+void CFolderView::BuildToolbar()
+{
+    // The kind box takes the place of the toolbar's kind button.
+    toolbar_->setFixedHeight(32);
+    toolbar_->addAction(QStringLiteral("バージョン"))->setEnabled(false);
+    kind_box_ = new QComboBox(toolbar_);
+    kind_box_->setObjectName(QString::number(kFolderKindCommand));
+    kind_box_->setFixedWidth(200);
+    for (const FolderFileKind& k : kFolderFileKinds) kind_box_->addItem(file_view_q(k.text));
+    const CVeltaXApp* app = theApp();
+    const int remembered = app ? app->m_nFileVersion : 0;
+    kind_box_->setCurrentIndex(remembered >= 0 && remembered < 4 ? remembered : 0);
+    toolbar_->addWidget(kind_box_);
+    QObject::connect(kind_box_, &QComboBox::currentIndexChanged, [this](int) { OnKindChanged(); });
+}
+
+void CFolderView::OnKindChanged()
+{
+    if (!kind_box_) {
+        AfxMessageBox(kFolderInitFailed, MB_OK);
+        return;
+    }
+    SetFileVersion(kind_box_->currentIndex());
+}
+
+void CFolderView::SetFileVersion(int kind)
+{
+    if (kind < 0 || kind >= static_cast<int>(std::size(kFolderFileKinds))) return;
+    m_nKind = kind;
+    m_strExtension = kFolderFileKinds[kind].extension;
+    SetFilter(m_strExtension);
+    SelectPath(m_strCurrentFolder);
+    if (kind_box_ && kind_box_->currentIndex() != kind) {
+        const QSignalBlocker quiet(kind_box_);
+        kind_box_->setCurrentIndex(kind);
+    }
+    if (CVeltaXApp* app = theApp()) {
+        app->m_nFileVersion = kind;
+        app->WriteProfileInt(u"System", u"FileVersion", kind);
+    }
+}
+
+void CFolderView::OnFolderSelected(const std::u16string& path)
+{
+    CFileView::OnFolderSelected(path);
+    // The folder page browses where the program's file dialogs start.
+    QDir::setCurrent(file_view_q(path));
+}
+
+// ---- the favourites page ----
+
+CFavView::CFavView()
+{
+    owner = []() -> IUnknown* {
+        CVeltaXApp* app = theApp();
+        auto* frame = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+        return frame ? frame->m_pShellHelper.get() : nullptr;
+    };
+}
+
+CFavView::~CFavView() = default;
+
+BOOL CFavView::Create(HWND parent, UINT id)
+{
+    hwnd_ = platform::ui::create_window(
+        parent, RECT{0, 0, 250, 700}, WS_CHILD | WS_VISIBLE,
+        [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return on_message(h, msg, wp, lp); }, static_cast<int>(id));
+    if (!hwnd_) return FALSE;
+    platform::ui::set_window_text(hwnd_, u"お気に入り");
+    toolbar_ = platform::ui::create_control_px(hwnd_, platform::ui::ControlKind::Toolbar, 534, {0, 0, 250, 26}, 0);
+    if (!tasks_.Create(hwnd_, RECT{0, 26, 250, 700}, 0)) return FALSE;
+    // The trees sit in the task pane's groups: their notices reach the page through it.
+    tasks_.hwnd()->set_proc([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        return msg == WM_NOTIFY ? on_message(h, msg, wp, lp) : DefWindowProc(h, msg, wp, lp);
+    });
+    ResetFavoriteIds(kFirstFavoriteId);
+    const struct {
+        HWND* tree;
+        int id;
+        CFavoritesManager* manager;
+        int kind;
+        const char16_t* group;
+    } trees[] = {{&user_tree_, kUserTreeId, &user_, kFavoritesUser, u"カスタムリスト"},
+                 {&all_tree_, kAllUsersTreeId, &all_, kFavoritesAllUsers, u"登録リスト"}};
+    for (const auto& t : trees) {
+        *t.tree = platform::ui::create_control_px(hwnd_, platform::ui::ControlKind::TreeView, t.id, {0, 0, 250, 300},
+                                                  TVS_HASBUTTONS | TVS_SHOWSELALWAYS);
+        if (!*t.tree) return TRUE;  // the page stands without its trees
+        t.manager->Load(owner ? owner() : nullptr, t.kind);
+        fill(*t.tree, *t.manager);
+        tasks_.AddWindow(tasks_.AddGroup(t.group), *t.tree, kFavGroupHeight);
+    }
+    layout();
+    return TRUE;
+}
+
+void CFavView::fill(HWND tree, const CFavoritesManager& manager)
+{
+    SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    SendMessage(tree, TVM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(manager.m_hImageList));
+    manager.m_root.FillTree(tree, TVI_ROOT);
+}
+
+void CFavView::Refill()
+{
+    ResetFavoriteIds(kFirstFavoriteId);
+    IUnknown* helper = owner ? owner() : nullptr;
+    user_.Load(helper, kFavoritesUser);
+    all_.Load(helper, kFavoritesAllUsers);
+    for (HWND tree : {user_tree_, all_tree_}) {
+        if (!tree) continue;
+        tree->widget()->setUpdatesEnabled(false);
+        fill(tree, tree == user_tree_ ? user_ : all_);
+        tree->widget()->setUpdatesEnabled(true);
+    }
+}
+
+void CFavView::layout()
+{
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    int bar = 0;
+    if (toolbar_) {
+        bar = 26;
+        MoveWindow(toolbar_, 0, 0, rc.right, bar, TRUE);
+    }
+    if (tasks_.hwnd()) MoveWindow(tasks_.hwnd(), 0, bar, rc.right, rc.bottom - bar, TRUE);
+}
+
+LRESULT CFavView::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_SIZE) {
+        layout();
+        return 0;
+    }
+    if (msg == WM_NOTIFY) {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+        if (hdr && hdr->code == TVN_SELCHANGED && (hdr->hwndFrom == user_tree_ || hdr->hwndFrom == all_tree_)) {
+            on_selection_changed(hdr->hwndFrom, *reinterpret_cast<const NMTREEVIEW*>(lp));
+            return 0;
+        }
+    }
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+void CFavView::on_selection_changed(HWND tree, const NMTREEVIEW& nm)
+{
+    bool pick = nm.action == TVC_BYMOUSE || (nm.action == TVC_BYKEYBOARD && tree == user_tree_);
+    if (nm.action == TVC_BYKEYBOARD && tree == all_tree_) {
+        // The lower tree acts on a keyboard change only when the item under the notification's
+        // point is the one selected.
+        TVHITTESTINFO hit{};
+        hit.pt = nm.ptDrag;
+        const auto under = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        pick = under && under == nm.itemNew.hItem;
+    }
+    if (pick && nm.itemNew.hItem) {
+        const auto* entry = reinterpret_cast<const CFavorit*>(nm.itemNew.lParam);
+        if (entry && entry->m_nID != 0 && on_pick) on_pick(entry->m_nID);
+        else pick = entry && entry->m_nID != 0;
+        if (!pick) return;  // a folder stays selected so it can be opened
+    }
+    // The choice ran (or came by other means): the tree shows no selection.
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, 0);
+}
+
+}  // namespace veltax

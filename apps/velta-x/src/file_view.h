@@ -1,0 +1,156 @@
+#pragma once
+// The file pages of the navigation bar: the browsing base (a folder tree over a file list that
+// shows the files of the selected folder whose names end with a filter), the folder page that
+// lists project files by kind and opens the one the user double-clicks, and the favourites page
+// with the user's and all users' favourites as two trees.
+#include <platform/frame/task_pane.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "favorites.h"
+#include "panes_placeholder.h"
+
+class QComboBox;
+class QFileSystemModel;
+class QToolBar;
+class QTreeView;
+class QTreeWidget;
+
+namespace veltax {
+
+// Whether the file list shows a file of this name: ".*" shows every file, any other filter the
+// names that end with it, compared without regard to case.
+bool FileMatchesFilter(std::u16string_view name, std::u16string_view filter);
+
+class CFileView : public PagePlaceholder {
+public:
+    CFileView();
+    ~CFileView() override;
+
+    // The tree (control 4) over the list (control 5), the toolbar on top; the current folder
+    // is selected.
+    BOOL Create(HWND parent, UINT id) override;
+
+    // Opens a file chosen in the list through the application; true when a document opened.
+    virtual BOOL OpenFile(const std::u16string& path);
+    // The list's extension filter; the list is shown again.
+    virtual void SetFilter(std::u16string_view filter);
+    // Shows the current folder again.
+    virtual void RefreshList();
+
+    // Selects the folder in the tree: the list then shows it and it becomes the current folder.
+    // False (and an empty list) when the tree cannot select it or is disabled.
+    bool SelectPath(const std::u16string& path);
+
+    const std::u16string& current_folder() const { return m_strCurrentFolder; }
+    const std::u16string& filter() const { return m_strFilter; }
+    // The names the list shows, in its order.
+    std::vector<std::u16string> listed_names() const;
+    QTreeView* dir_view() const { return dir_view_; }
+    QTreeWidget* content_view() const { return content_view_; }
+    QToolBar* toolbar() const { return toolbar_; }
+
+protected:
+    // The toolbar's extra controls (the folder page's kind box).
+    virtual void BuildToolbar() {}
+    // The tree selected a folder.
+    virtual void OnFolderSelected(const std::u16string& path);
+    void LayoutChildren();
+
+    std::u16string m_strCurrentFolder;
+    std::u16string m_strFilter = u".*";
+    int m_nKind = 0;
+    // Owns the page's widgets; goes with the page object even when its parent window lives on.
+    QPointer<QWidget> page_;
+    QTreeView* dir_view_ = nullptr;
+    QFileSystemModel* dir_model_ = nullptr;
+    QTreeWidget* content_view_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+
+private:
+    std::u16string shown_folder_;
+    bool opening_ = false;
+    void show_folder(const std::u16string& folder);
+    void open_item(int row);
+};
+
+// The project file kinds of the folder page.
+struct FolderFileKind {
+    const char16_t* extension;
+    const char16_t* text;
+};
+inline constexpr FolderFileKind kFolderFileKinds[] = {
+    {u".veltax", u"Velta-X ファイル (*.veltax)"},
+    {u".velta", u"Velta2007 ファイル (*.velta)"},
+    {u".prx", u"Velta2000 ファイル (*.prx)"},
+    {u".json", u"JSON(Velta形式) ファイル (*.json)"},
+};
+inline constexpr char16_t kFolderInitFailed[] = u"初期化に失敗しました\n設定を確認してください";
+
+class CFolderView : public CFileView {
+public:
+    // Starts in the folder of the most recent file, else the profile's holiday folder, else the
+    // process's current directory.
+    CFolderView();
+    BOOL Create(HWND parent, UINT id) override;
+
+    // Kinds 0-3: the list shows that kind's files and the kind is remembered by the application
+    // and in the profile; another kind changes nothing.
+    void SetFileVersion(int kind);
+    // The kind box changed its selection.
+    void OnKindChanged();
+    int kind() const { return m_nKind; }
+    const std::u16string& extension() const { return m_strExtension; }
+    QComboBox* kind_box() const { return kind_box_; }
+
+protected:
+    void BuildToolbar() override;
+    void OnFolderSelected(const std::u16string& path) override;
+
+private:
+    std::u16string m_strExtension = u".veltax";
+    QComboBox* kind_box_ = nullptr;
+};
+
+// The favourites page: the user's favourites (tree 101, "カスタムリスト") over all users'
+// (tree 102, "登録リスト"); picking an entry runs its command.
+class CFavView : public PagePlaceholder {
+public:
+    static constexpr int kUserTreeId = 101, kAllUsersTreeId = 102;
+
+    CFavView();
+    ~CFavView() override;
+    BOOL Create(HWND parent, UINT id) override;
+    // Numbers from the first favourite again, reloads both managers and refills the trees.
+    void Refill();
+
+    HWND tree(int id) const { return id == kUserTreeId ? user_tree_ : all_tree_; }
+    const CFavoritesManager& manager(int id) const { return id == kUserTreeId ? user_ : all_; }
+    platform::frame::TaskPane& task_pane() { return tasks_; }
+    // Runs a picked entry's command (the main frame's favourite command by default).
+    std::function<void(int)> on_pick;
+    // The shell helper the managers load for (the main frame's by default).
+    std::function<IUnknown*()> owner;
+
+private:
+    platform::frame::TaskPane tasks_;
+    HWND toolbar_ = nullptr;
+    HWND user_tree_ = nullptr;
+    HWND all_tree_ = nullptr;
+    CFavoritesManager user_;
+    CFavoritesManager all_;
+
+    LRESULT on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void on_selection_changed(HWND tree, const NMTREEVIEW& nm);
+    void fill(HWND tree, const CFavoritesManager& manager);
+    void layout();
+};
+
+}  // namespace veltax

@@ -1,0 +1,408 @@
+// The main frame's own commands: looks, the print shortcuts, the pane switches, the area zoom and
+// the network commands of the input mode and of the activities' line shape and style.
+#include <platform/frame/command_bar.h>
+#include <platform/frame/looks.h>
+#include <platform/ui/window.h>
+
+#include <arrowpane/iprojview.h>
+#include <schedra/iplanwork.h>
+
+#include "doc_template.h"
+#include "main_frame.h"
+#include "velta_app.h"
+#include "velta_ids.h"
+#include "velta_view.h"
+
+namespace veltax {
+
+using platform::frame::CommandUI;
+
+namespace {
+
+constexpr UINT kFramePrint = 57607, kFramePrintDirect = 57608, kFramePrintPreview = 57609;
+constexpr UINT kPreviewPrint = 0xE304, kPreviewClose = 0xE300;
+constexpr UINT kLastLineShapeCmd = ID_LINE_SHAPE_FIRST + 6;  // 32856
+constexpr UINT kLastLineStyleCmd = ID_LINE_STYLE_FIRST + 5;  // 32862
+constexpr UINT kToolShapeFirst = 40150, kToolStyleFirst = 40157, kToolLast = 40162;
+constexpr UINT kInputProgress = ID_INPUT_SELECT + 4, kInputOutline = ID_INPUT_SELECT + 7;
+constexpr UINT kInputLast = ID_INPUT_SELECT + 8;
+constexpr SHORT kOutlineMode = 7;
+
+// The mode button's label and image for each input mode.
+struct InputModeLook {
+    SHORT mode;
+    const char16_t* label;
+    int image;
+};
+constexpr InputModeLook kInputModeLooks[] = {
+    {0, u"入力モード", 5}, {1, u"単入力", 6},           {2, u"連続入力", 7},     {3, u"注釈入力", 8},
+    {4, u"進捗線入力", 10}, {7, u"アウトライン入力", 11}, {8, u"イベント入力", 9},
+};
+
+SHORT frame_view_mode(IPlanwork* project)
+{
+    SHORT mode = 0;
+    if (project) project->get_ViewMode(&mode);
+    return mode;
+}
+
+}  // namespace
+
+void CMainFrame::RegisterFrameCommands()
+{
+    on_command_range(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_WINDOWS_7, [this](UINT id) { OnApplicationLook(id); });
+    on_update_range(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_WINDOWS_7, [](CommandUI& ui) {
+        const CVeltaXApp* app = theApp();
+        ui.SetRadio(app && app->m_nAppLook == static_cast<int>(ui.m_nID));
+    });
+    on_command(kFramePrint, [this] { OnFilePrint(); });
+    on_command(kFramePrintDirect, [this] { OnFilePrint(); });
+    on_command(kFramePrintPreview, [this] { OnFilePrintPreview(); });
+    on_update(kFramePrintPreview, [this](CommandUI& ui) { ui.SetCheck(IsPrintPreview() ? 1 : 0); });
+
+    for (UINT id : {ID_VIEW_WEB, ID_VIEW_NAVIGATION, ID_VIEW_PROPERTY_WND, ID_VIEW_PRINT_WND, ID_VIEW_FORM,
+                    ID_VIEW_SUBITEM_WND}) {
+        on_command(id, [this, id] { OnViewPane(id); });
+        on_update(id, [this](CommandUI& ui) { OnUpdateViewPane(ui); });
+    }
+    on_command(ID_VIEW_PRINTIMAGE, [this] { OnViewAreaZoom(); });
+    on_update(ID_VIEW_PRINTIMAGE, [this](CommandUI& ui) {
+        CVeltaXView* view = ActiveNetworkView();
+        IProjView* control = ActiveControl();
+        ui.Enable(view && view->project() && control);
+        LONG on = 0;
+        if (control) control->get_AreaZoom(&on);
+        ui.SetCheck(on ? 1 : 0);
+        // The area zoom shows the enlarged area in the print-form pane.
+        if (on && !m_wndFormView.IsVisible()) ShowDockingPane(&m_wndFormView, FALSE);
+    });
+
+    on_command(ID_FILE_CLOSE_SINGLE, [this] { OnFileCloseProject(); });
+    on_update(ID_FILE_CLOSE_SINGLE, [this](CommandUI& ui) { OnUpdateFileCloseProject(ui); });
+    for (UINT id : {ID_VIEW_ACTLIST, ID_VIEW_HISTGRAM, ID_VIEW_OUTLINE}) {
+        on_command(id, [this, id] { OnViewDataPane(id); });
+        on_update(id, [this](CommandUI& ui) { OnUpdateViewDataPane(ui); });
+    }
+    on_command(ID_STATUSBAR_ZOOM_SLIDER, [this] { OnZoomSlider(); });
+    on_update(ID_STATUSBAR_ZOOM_SLIDER, [this](CommandUI& ui) { ui.Enable(m_bZoomEnabled == 1); });
+    on_command(ID_STATUSBAR_ZOOM, [this] { OnZoomDialog(); });
+    on_update(ID_STATUSBAR_ZOOM, [this](CommandUI& ui) { ui.Enable(m_bZoomEnabled == 1); });
+
+    on_command_range(ID_INPUT_SELECT, kInputLast, [this](UINT id) { OnInputMode(id); });
+    on_update_range(ID_INPUT_SELECT, kInputLast, [this](CommandUI& ui) { OnUpdateInputMode(ui); });
+    on_command(ID_INPUTS, [] {});
+    on_update(ID_INPUTS, [this](CommandUI& ui) { OnUpdateInputMode(ui); });
+    on_command_range(ID_LINE_SHAPE_FIRST, kLastLineStyleCmd, [this](UINT id) { OnLineAttribute(id); });
+    on_update_range(ID_LINE_SHAPE_FIRST, kLastLineStyleCmd, [this](CommandUI& ui) { OnUpdateLineAttribute(ui); });
+    on_command_range(kToolShapeFirst, kToolLast, [this](UINT id) { OnToolbarLineAttribute(id); });
+    on_update_range(kToolShapeFirst, kToolLast, [this](CommandUI& ui) { OnUpdateToolbarLineAttribute(ui); });
+}
+
+CVeltaXView* CMainFrame::ActiveNetworkView() const
+{
+    return dynamic_cast<CVeltaXView*>(GetActiveView());
+}
+
+IProjView* CMainFrame::ActiveControl() const
+{
+    CVeltaXView* view = ActiveNetworkView();
+    return view ? view->m_pProjView : nullptr;
+}
+
+// ---- looks and printing ----
+
+void CMainFrame::OnApplicationLook(UINT id)
+{
+    CVeltaXApp* app = theApp();
+    if (app) app->BeginWaitCursor();
+    if (app) app->m_nAppLook = static_cast<int>(id);
+    platform::frame::apply_look(LookOfCommand(static_cast<int>(id)));
+    RedrawAll();
+    if (app) {
+        app->WriteProfileInt(kWorkspaceSection, u"ApplicationLook", static_cast<int>(id));
+        app->EndWaitCursor();
+    }
+}
+
+void CMainFrame::OnFilePrint()
+{
+    if (IsPrintPreview()) PostMessage(hwnd(), WM_COMMAND, kPreviewPrint, 0);
+}
+
+void CMainFrame::OnFilePrintPreview()
+{
+    if (IsPrintPreview()) PostMessage(hwnd(), WM_COMMAND, kPreviewClose, 0);
+}
+
+// ---- panes ----
+
+namespace {
+
+platform::frame::DockingPane* frame_pane_of(CMainFrame& frame, UINT id)
+{
+    switch (id) {
+    case ID_VIEW_WEB: return &frame.m_wndWebView;
+    case ID_VIEW_NAVIGATION: return &frame.m_wndNavigationBar;
+    case ID_VIEW_PROPERTY_WND: return &frame.m_wndProperties;
+    case ID_VIEW_PRINT_WND: return &frame.m_wndPrintView;
+    case ID_VIEW_FORM: return &frame.m_wndFormView;
+    case ID_VIEW_SUBITEM_WND: return &frame.m_wndSubItemView;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void CMainFrame::OnViewPane(UINT id)
+{
+    platform::frame::DockingPane* pane = frame_pane_of(*this, id);
+    if (!pane || !IsWindow(pane->hwnd()) || !IsWindowEnabled(pane->hwnd())) return;
+    if (id == ID_VIEW_NAVIGATION) {
+        pane->ShowPane(!pane->IsVisible());
+        return;
+    }
+    if (id == ID_VIEW_FORM && pane->IsVisible()) {
+        // The area zoom draws into this pane: it ends with the pane.
+        LONG on = 0;
+        if (IProjView* control = ActiveControl(); control && SUCCEEDED(control->get_AreaZoom(&on)) && on)
+            control->put_AreaZoom(0);
+    }
+    if (pane->IsVisible()) pane->ShowPane(false);
+    else ShowDockingPane(pane, FALSE);
+}
+
+void CMainFrame::OnUpdateViewPane(CommandUI& ui)
+{
+    platform::frame::DockingPane* pane = frame_pane_of(*this, ui.m_nID);
+    if (!pane) {
+        ui.SetCheck(0);
+        return;
+    }
+    if (!IsWindow(pane->hwnd())) {
+        ui.ContinueRouting();
+        return;
+    }
+    ui.SetCheck(pane->IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnViewAreaZoom()
+{
+    IProjView* control = ActiveControl();
+    if (!control) return;
+    LONG on = 0;
+    control->get_AreaZoom(&on);
+    control->put_AreaZoom(on ? 0 : 1);
+}
+
+// ---- closing the project ----
+
+void CMainFrame::OnUpdateFileCloseProject(CommandUI& ui)
+{
+    ui.Enable(HoldsProject(GetActiveDocument()));
+}
+
+void CMainFrame::OnFileCloseProject()
+{
+    platform::frame::Document* doc = GetActiveDocument();
+    if (!HoldsProject(doc) || !doc->SaveModified()) return;
+    RedrawAll();
+    DetachPanes();
+    doc->DeleteContents();
+    doc->SetModifiedFlag(FALSE);
+    CVeltaXApp* app = theApp();
+    if (auto* tmpl = app ? dynamic_cast<CVeltaXDocTemplate*>(app->m_pDocTemplate) : nullptr)
+        tmpl->ResetToEmptyDocument();
+}
+
+void CMainFrame::DetachPanes()
+{
+    m_pActiveView = GetActiveView();
+    if (IProjView* control = ActiveControl()) control->Detach();
+    // The other panes hold no project until they land; the document's release tells the views.
+}
+
+void CMainFrame::OnViewDataPane(UINT id)
+{
+    platform::frame::DockingPane* pane = id == ID_VIEW_ACTLIST    ? static_cast<platform::frame::DockingPane*>(&m_wndActsView)
+                                         : id == ID_VIEW_HISTGRAM ? static_cast<platform::frame::DockingPane*>(&m_wndResView)
+                                                                  : &m_wndOutlineView;
+    if (!IsWindow(pane->hwnd()) || !IsWindowEnabled(pane->hwnd())) return;
+    if (pane->IsVisible()) pane->ShowPane(false);
+    else ShowDockingPane(pane, FALSE);
+}
+
+void CMainFrame::OnUpdateViewDataPane(CommandUI& ui)
+{
+    const platform::frame::DockingPane* pane = ui.m_nID == ID_VIEW_ACTLIST    ? static_cast<platform::frame::DockingPane*>(&m_wndActsView)
+                                               : ui.m_nID == ID_VIEW_HISTGRAM ? static_cast<platform::frame::DockingPane*>(&m_wndResView)
+                                                                              : &m_wndOutlineView;
+    ui.Enable(HoldsProject(GetActiveDocument()));
+    ui.SetCheck(pane->IsVisible() ? 1 : 0);
+}
+
+// ---- zoom ----
+
+void CMainFrame::SetZoom(int percent)
+{
+    const std::string text = std::to_string(percent) + "%";
+    m_wndStatusBar.SetPaneText(ID_STATUSBAR_ZOOM, std::u16string(text.begin(), text.end()));
+}
+
+void CMainFrame::OnZoomSlider()
+{
+    SetZoom(m_wndStatusBar.GetSliderPos(ID_STATUSBAR_ZOOM_SLIDER));
+}
+
+void CMainFrame::OnZoomDialog()
+{
+    if (!m_fnZoomDialog) return;
+    int percent = 100;
+    const std::u16string shown = m_wndStatusBar.GetPaneText(ID_STATUSBAR_ZOOM);
+    if (!shown.empty() && shown.back() == u'%') {
+        int value = 0;
+        bool digits = shown.size() > 1;
+        for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+            if (shown[i] < u'0' || shown[i] > u'9') digits = false;
+            else value = value * 10 + (shown[i] - u'0');
+        }
+        if (digits && value > 0) percent = value;
+    }
+    if (m_fnZoomDialog(percent)) SetZoom(percent);
+}
+
+// ---- input mode ----
+
+void CMainFrame::OnInputMode(UINT id)
+{
+    IProjView* control = ActiveControl();
+    if (!control) return;
+    control->put_InputMode(static_cast<SHORT>(id - ID_INPUT_SELECT));
+    SHORT mode = 0;
+    control->get_InputMode(&mode);
+    if (CVeltaXApp* app = theApp()) app->m_nInputModeCmd = static_cast<int>(ID_INPUT_SELECT) + mode;
+    if (mode == kOutlineMode && IsWindow(m_wndOutlineView.hwnd()) && IsWindowEnabled(m_wndOutlineView.hwnd()))
+        ShowDockingPane(&m_wndOutlineView, FALSE);
+}
+
+void CMainFrame::OnUpdateInputMode(CommandUI& ui)
+{
+    IProjView* control = ActiveControl();
+    if (!control) {
+        ui.Enable(ui.m_nID == ID_INPUTS);
+        return;
+    }
+    SHORT mode = 0;
+    control->get_InputMode(&mode);
+    if (ui.m_nID == ID_INPUTS) {
+        ui.Enable(TRUE);
+        ui.SetCheck(mode != 0 ? 1 : 0);
+        const char16_t* label = u"";
+        int image = 5;
+        for (const InputModeLook& l : kInputModeLooks)
+            if (l.mode == mode) {
+                label = l.label;
+                image = l.image;
+            }
+        ui.SetText(label);
+        if (platform::frame::CommandElement* button = m_wndRibbonBar.FindByID(ID_INPUTS)) {
+            button->SetImageIndex(image, true);
+            button->SetImageIndex(image, false);
+        }
+        return;
+    }
+    ui.SetCheck(ui.m_nID == ID_INPUT_SELECT + static_cast<UINT>(mode) ? 1 : 0);
+    CVeltaXView* view = ActiveNetworkView();
+    IPlanwork* project = view ? view->project() : nullptr;
+    if (!project) ui.Enable(ui.m_nID == ID_INPUT_SELECT);
+    else if (frame_view_mode(project) < 1) ui.Enable(TRUE);
+    else ui.Enable(ui.m_nID == ID_INPUT_SELECT || ui.m_nID == kInputProgress || ui.m_nID == kInputOutline);
+}
+
+// ---- line shape and style ----
+
+void CMainFrame::OnLineAttribute(UINT id)
+{
+    IProjView* control = ActiveControl();
+    CVeltaXApp* app = theApp();
+    if (!control) return;
+    const bool shape = id <= kLastLineShapeCmd;
+    const SHORT value = static_cast<SHORT>(id - (shape ? ID_LINE_SHAPE_FIRST : ID_LINE_STYLE_FIRST));
+    SHORT acts = 0, nodes = 0, comments = 0;
+    control->GetSelectionCountEx(&acts, &nodes, &comments);
+    if (acts > 0) {
+        // The selected activities change; the default for new ones stays.
+        control->ChangeSelectedNetAttr(shape ? value : SHORT(-1), shape ? SHORT(-1) : value, -1, FALSE, 0, FALSE);
+        RefreshPending = TRUE;
+        PostMessage(hwnd(), WM_USER, 0, 0);
+        return;
+    }
+    if (shape) {
+        if (app) app->m_nLineShapeCmd = static_cast<int>(id);
+        control->put_LineShape(value);
+    } else {
+        if (app) app->m_nLineStyleCmd = static_cast<int>(id);
+        control->put_LineStyle(value);
+    }
+}
+
+void CMainFrame::OnUpdateLineAttribute(CommandUI& ui)
+{
+    const CVeltaXApp* app = theApp();
+    const bool shape = ui.m_nID <= kLastLineShapeCmd;
+    UINT ticked = static_cast<UINT>(app ? (shape ? app->m_nLineShapeCmd : app->m_nLineStyleCmd) : 0);
+    IProjView* control = ActiveControl();
+    SHORT mode = 0;
+    if (control) control->get_InputMode(&mode);
+    if (!control || mode > 2) {
+        ui.Enable(FALSE);
+    } else if (IPlanwork* project = ActiveNetworkView()->project()) {
+        SHORT acts = 0, nodes = 0, comments = 0;
+        control->GetSelectionCountEx(&acts, &nodes, &comments);
+        if (acts > 0) {
+            SHORT s = 0, st = 0, width = 1;
+            OLE_COLOR color = 0;
+            LONG enable = 0;
+            control->GetSelectedNetAttr(&s, &st, &width, &color, &enable);
+            ticked = shape ? ID_LINE_SHAPE_FIRST + static_cast<UINT>(s) : ID_LINE_STYLE_FIRST + static_cast<UINT>(st);
+        }
+        ui.Enable(frame_view_mode(project) < 1);
+    } else {
+        ui.Enable(TRUE);
+    }
+    ui.SetCheck(ui.m_nID == ticked ? 1 : 0);
+}
+
+void CMainFrame::OnToolbarLineAttribute(UINT id)
+{
+    IProjView* control = ActiveControl();
+    CVeltaXApp* app = theApp();
+    if (!control) return;
+    if (id < kToolStyleFirst) {
+        const SHORT value = static_cast<SHORT>(id - kToolShapeFirst);
+        if (app) app->m_nLineShapeCmd = static_cast<int>(ID_LINE_SHAPE_FIRST) + value;
+        control->put_LineShape(value);
+    } else {
+        const SHORT value = static_cast<SHORT>(id - kToolStyleFirst);
+        if (app) app->m_nLineStyleCmd = static_cast<int>(ID_LINE_STYLE_FIRST) + value;
+        control->put_LineStyle(value);
+    }
+}
+
+void CMainFrame::OnUpdateToolbarLineAttribute(CommandUI& ui)
+{
+    const CVeltaXApp* app = theApp();
+    IProjView* control = ActiveControl();
+    SHORT mode = 0;
+    if (control) control->get_InputMode(&mode);
+    CVeltaXView* view = ActiveNetworkView();
+    IPlanwork* project = view ? view->project() : nullptr;
+    ui.Enable(control && mode <= 2 && (!project || frame_view_mode(project) <= 0));
+    const bool shape = ui.m_nID < kToolStyleFirst;
+    const int setting = app ? (shape ? app->m_nLineShapeCmd - static_cast<int>(ID_LINE_SHAPE_FIRST)
+                                     : app->m_nLineStyleCmd - static_cast<int>(ID_LINE_STYLE_FIRST))
+                            : -1;
+    const UINT first = shape ? kToolShapeFirst : kToolStyleFirst;
+    ui.SetCheck(setting >= 0 && ui.m_nID == first + static_cast<UINT>(setting) ? 1 : 0);
+}
+
+}  // namespace veltax

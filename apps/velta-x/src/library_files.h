@@ -1,0 +1,33 @@
+#pragma once
+// The library files the editor registers a print form or an item master into.
+//
+// A print-form file (".lytx"), little-endian: the paper width and height (signed 32-bit), the
+// class identifier of the form's meta class (16 zero bytes when it has none), a 32-bit byte
+// count N and N bytes: the image of a compound file the form saved itself into with the
+// standard save. An item file (".itm") holds only the count and the image.
+//
+// The whole record is made in memory and written to a temporary file beside the target, which
+// is then renamed over it: a failure at any step leaves the previous file as it was.
+#include <platform/com/guid.h>
+#include <platform/com/hresult.h>
+#include <platform/com/ole.h>
+#include <platform/storage/storage.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace veltax {
+
+// The image of a memory compound file `object` was saved into (class identifier and streams).
+HRESULT library_storage_image(IPersistStorage* object, std::string& image);
+
+// Replaces `path` with `bytes` through a temporary file; E_FAIL (nothing changed) on failure.
+HRESULT library_write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// `metaClass` null or the null identifier: 16 zero bytes.
+HRESULT write_form_library_file(const std::filesystem::path& path, std::int32_t paperWidth, std::int32_t paperHeight,
+                                const CLSID* metaClass, IPersistStorage* form);
+HRESULT write_item_library_file(const std::filesystem::path& path, IPersistStorage* items);
+
+}  // namespace veltax

@@ -1,0 +1,282 @@
+// The file pages of the navigation bar: the folder page's filtered list, its kinds and tree, the
+// double click that opens a project, and the favourites page's picks.
+#include <platform/frame/document.h>
+#include <platform/ui/input_player.h>
+#include <platform/ui/window.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "app_test_support.h"
+#include "favorites_test_support.h"
+#include "file_view.h"
+#include "main_frame.h"
+
+using namespace veltax_test;
+using veltax::CFavView;
+using veltax::CFileView;
+using veltax::CFolderView;
+
+namespace {
+
+// A temporary folder with a few files and folders, and the process's current directory kept.
+class FileViewFolder {
+public:
+    FileViewFolder() : cwd_(QDir::currentPath())
+    {
+        for (const char* name : {"a.JSON", "a.json.bak", "b.json", "c.veltax", "notes"}) touch(name);
+        QDir(path()).mkpath("sub.json");
+        QDir(path()).mkpath("other");
+    }
+    ~FileViewFolder() { QDir::setCurrent(cwd_); }
+    QString path() const { return tmp_.path(); }
+    std::u16string u16(const QString& rel = {}) const
+    {
+        return (rel.isEmpty() ? path() : path() + QLatin1Char('/') + rel).toStdU16String();
+    }
+    void touch(const QString& rel, const QByteArray& bytes = "x")
+    {
+        QFile f(path() + QLatin1Char('/') + rel);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+
+private:
+    QTemporaryDir tmp_;
+    QString cwd_;
+};
+
+HWND file_view_parent()
+{
+    return platform::ui::create_window(nullptr, RECT{0, 0, 300, 700}, WS_POPUP | WS_VISIBLE, {});
+}
+
+using Names = std::vector<std::u16string>;
+
+}  // namespace
+
+TEST(FileViewTest, TheListShowsTheFilesWhoseNamesEndWithTheFilter)
+{
+    const struct {
+        const char16_t* name;
+        const char16_t* filter;
+        bool shown;
+    } cases[] = {
+        {u"a.JSON", u".json", true},         {u"a.json.bak", u".json", false}, {u"plan.veltax", u".velta", false},
+        {u"plan.velta", u".velta", true},    {u"x", u".*", true},              {u"json", u".json", false},
+        {u"PLAN.PRX", u".prx", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(veltax::FileMatchesFilter(c.name, c.filter), c.shown) << QString::fromUtf16(c.name).toStdString();
+
+    FileViewFolder folder;
+    HWND parent = file_view_parent();
+    CFileView view;
+    ASSERT_TRUE(view.Create(parent, 7));
+    view.SetFilter(u".json");
+    ASSERT_TRUE(view.SelectPath(folder.u16()));
+    EXPECT_EQ(view.current_folder(), folder.u16());
+    EXPECT_EQ(view.listed_names(), (Names{u"a.JSON", u"b.json"}));
+    // Every file, never a folder (not even one whose name ends with the filter).
+    view.SetFilter(u".*");
+    EXPECT_EQ(view.listed_names(), (Names{u"a.JSON", u"a.json.bak", u"b.json", u"c.veltax", u"notes"}));
+    // A file appears after the list is shown again.
+    folder.touch("d.json");
+    view.SetFilter(u".json");
+    EXPECT_EQ(view.listed_names(), (Names{u"a.JSON", u"b.json", u"d.json"}));
+
+    // A folder that cannot be selected leaves the list empty.
+    EXPECT_FALSE(view.SelectPath(folder.u16("missing")));
+    EXPECT_TRUE(view.listed_names().empty());
+    DestroyWindow(parent);
+}
+
+TEST(FileViewTest, TheFolderPagesTreeMovesTheCurrentDirectory)
+{
+    FileViewFolder folder;
+    HWND parent = file_view_parent();
+    CFolderView view;
+    ASSERT_TRUE(view.Create(parent, 7));
+    EXPECT_EQ(view.extension(), u".veltax");
+    ASSERT_TRUE(view.SelectPath(folder.u16()));
+    EXPECT_EQ(view.listed_names(), Names{u"c.veltax"});
+
+    // The user selects a folder in the tree.
+    const QString other = folder.path() + "/other";
+    auto* model = view.dir_view()->model();
+    const QModelIndex index = static_cast<QFileSystemModel*>(model)->index(other);
+    ASSERT_TRUE(index.isValid());
+    view.dir_view()->setCurrentIndex(index);
+    EXPECT_EQ(view.current_folder(), other.toStdU16String());
+    EXPECT_EQ(QDir::currentPath(), other);
+    EXPECT_TRUE(view.listed_names().empty());
+    DestroyWindow(parent);
+}
+
+class FolderPageTest : public VeltaAppTest {
+protected:
+    veltax::CMainFrame& start()
+    {
+        auto& app = make_app();
+        EXPECT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<veltax::CMainFrame*>(app.m_pMainWnd);
+        EXPECT_NE(frame, nullptr);
+        return *frame;
+    }
+};
+
+TEST_F(FolderPageTest, TheChosenKindIsStoredAndShownAtTheNextStart)
+{
+    FileViewFolder folder;
+    veltax::CMainFrame* frame = &start();
+    CFolderView& page = frame->m_wndFolderView;
+    ASSERT_NE(page.kind_box(), nullptr);
+    EXPECT_EQ(page.kind_box()->count(), 4);
+    EXPECT_EQ(page.kind_box()->currentText(), QStringLiteral("Velta-X ファイル (*.veltax)"));
+    ASSERT_TRUE(page.SelectPath(folder.u16()));
+
+    // The user chooses the JSON kind.
+    page.kind_box()->setCurrentIndex(3);
+    EXPECT_EQ(page.kind(), 3);
+    EXPECT_EQ(page.listed_names(), (Names{u"a.JSON", u"b.json"}));
+    EXPECT_EQ(stored_profile_int(u"System", u"FileVersion"), 3);
+    EXPECT_EQ(app_->m_nFileVersion, 3);
+    // A kind outside the table changes nothing.
+    page.SetFileVersion(4);
+    EXPECT_EQ(page.kind(), 3);
+    EXPECT_EQ(page.filter(), u".json");
+
+    // The next start shows the JSON files of its first folder.
+    frame = &start();
+    EXPECT_EQ(frame->m_wndFolderView.kind(), 3);
+    EXPECT_EQ(frame->m_wndFolderView.kind_box()->currentIndex(), 3);
+    ASSERT_TRUE(frame->m_wndFolderView.SelectPath(folder.u16()));
+    EXPECT_EQ(frame->m_wndFolderView.listed_names(), (Names{u"a.JSON", u"b.json"}));
+}
+
+TEST_F(FolderPageTest, ADoubleClickOpensTheProjectThroughTheTemplate)
+{
+    FileViewFolder folder;
+    const std::filesystem::path copy = std::filesystem::path(folder.path().toStdString()) / "plan.veltax";
+    std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", copy);
+
+    veltax::CMainFrame& frame = start();
+    CFolderView& page = frame.m_wndFolderView;
+    ASSERT_TRUE(page.SelectPath(folder.u16()));
+    ASSERT_EQ(page.listed_names(), (Names{u"c.veltax", u"plan.veltax"}));
+    QTreeWidget* list = page.content_view();
+    list->setCurrentItem(list->topLevelItem(1));
+    emit list->itemActivated(list->topLevelItem(1), 0);
+
+    ASSERT_FALSE(app_->documents().empty());
+    EXPECT_EQ(app_->documents().front()->GetPathName(), copy.u16string());
+    ASSERT_FALSE(app_->recent_files().empty());
+    EXPECT_EQ(app_->recent_files().front(), copy.u16string());
+    // The next folder page starts in the folder of that file.
+    EXPECT_EQ(CFolderView().current_folder(), folder.u16());
+}
+
+namespace {
+
+class FavPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folders_.valid());
+        shortcut("home/VeltaFavorites/F/b.url");
+        shortcut("home/VeltaFavorites/a.url");
+        shortcut("shared/QUELLARCorp/Velta-X/VeltaFavorites/G/e.url");
+        shortcut("shared/QUELLARCorp/Velta-X/VeltaFavorites/c.url");
+        shortcut("shared/QUELLARCorp/Velta-X/VeltaFavorites/d.url");
+
+        parent_ = file_view_parent();
+        view_.owner = [this] { return static_cast<IUnknown*>(&owner_); };
+        view_.on_pick = [this](int id) { picked_.push_back(id); };
+        ASSERT_TRUE(view_.Create(parent_, 9));
+        MoveWindow(view_.hwnd(), 0, 0, 300, 700, TRUE);
+        platform::ui::pump_messages();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(parent_);
+    }
+    void shortcut(const QString& rel)
+    {
+        ASSERT_TRUE(folders_.shortcut(rel, "https://example.org/" + QFileInfo(rel).baseName()));
+    }
+    // The player's text for a click on a row of a tree (the rows shown from the top).
+    std::string click_row(int tree_id, int row)
+    {
+        HWND tree = view_.tree(tree_id);
+        auto item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        for (int i = 0; i < row; ++i)
+            item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+        RECT r{};
+        *reinterpret_cast<HTREEITEM*>(&r) = item;
+        EXPECT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+        return "click left #" + std::to_string(tree_id) + " " + std::to_string(r.left + 10) + "," +
+               std::to_string((r.top + r.bottom) / 2) + "\n";
+    }
+    HTREEITEM selected(int tree_id)
+    {
+        return reinterpret_cast<HTREEITEM>(SendMessage(view_.tree(tree_id), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    }
+
+    FavoritesFolders folders_;
+    FavoritesTestOwner owner_;
+    HWND parent_ = nullptr;
+    CFavView view_;
+    std::vector<int> picked_;
+};
+
+}  // namespace
+
+TEST_F(FavPageTest, TheTreesShowTheUsersThenAllUsersFavouritesNumberedOn)
+{
+    EXPECT_EQ(view_.task_pane().GetGroupCount(), 2);
+    EXPECT_EQ(view_.task_pane().GetGroupCaption(0), u"カスタムリスト");
+    EXPECT_EQ(view_.task_pane().GetGroupCaption(1), u"登録リスト");
+    EXPECT_EQ(SendMessage(view_.tree(CFavView::kUserTreeId), TVM_GETCOUNT), 3);
+    EXPECT_EQ(view_.manager(CFavView::kUserTreeId).m_root.m_lstChildren.at(1)->m_nID, 3585);
+    EXPECT_EQ(view_.manager(CFavView::kAllUsersTreeId).m_root.m_lstChildren.at(0)->m_lstChildren.at(0)->m_nID, 3586);
+
+    // Refilling numbers from the first favourite again.
+    shortcut("home/VeltaFavorites/z.url");
+    view_.Refill();
+    EXPECT_EQ(SendMessage(view_.tree(CFavView::kUserTreeId), TVM_GETCOUNT), 4);
+    EXPECT_EQ(view_.manager(CFavView::kAllUsersTreeId).m_root.m_lstChildren.at(1)->m_nID, 3588);
+}
+
+TEST_F(FavPageTest, MouseAndKeyboardPicksOpenTheEntryAndClearTheSelection)
+{
+    platform::ui::InputPlayer player(view_.hwnd());
+    // The user's tree: a click on an entry opens it; a click on a folder only selects it.
+    ASSERT_TRUE(player.play(click_row(CFavView::kUserTreeId, 1))) << player.error();
+    EXPECT_EQ(picked_, std::vector<int>{3585});
+    EXPECT_EQ(selected(CFavView::kUserTreeId), nullptr);
+    ASSERT_TRUE(player.play(click_row(CFavView::kUserTreeId, 0))) << player.error();
+    EXPECT_EQ(picked_, std::vector<int>{3585});
+    EXPECT_NE(selected(CFavView::kUserTreeId), nullptr);
+    // The keyboard opens the next entry at once.
+    ASSERT_TRUE(player.play("key down\n")) << player.error();
+    EXPECT_EQ(picked_, (std::vector<int>{3585, 3585}));
+    EXPECT_EQ(selected(CFavView::kUserTreeId), nullptr);
+
+    // All users' tree: the mouse opens; the keyboard acts only on the item under the notice's
+    // point, which the moved selection is not.
+    ASSERT_TRUE(player.play(click_row(CFavView::kAllUsersTreeId, 2))) << player.error();
+    EXPECT_EQ(picked_, (std::vector<int>{3585, 3585, 3588}));
+    ASSERT_TRUE(player.play(click_row(CFavView::kAllUsersTreeId, 0))) << player.error();
+    ASSERT_TRUE(player.play("key down\n")) << player.error();
+    EXPECT_EQ(picked_.size(), 3u);
+    EXPECT_EQ(selected(CFavView::kAllUsersTreeId), nullptr);
+}
