@@ -5,11 +5,15 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 #include <platform/storage/font.h>
+#include <platform/ui/window.h>
 #include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/not_implemented_faces.h>
 #include <schedra/schedra.h>
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <string>
 #include <type_traits>
@@ -18,6 +22,16 @@
 namespace veltax_test {
 
 using platform::ComPtr;
+
+// A quit request left by an earlier test's program would end the next modal loop at once: what
+// is queued goes, and a loop of its own takes the request first.
+inline void settle_modal_loops()
+{
+    platform::ui::pump_messages();
+    QEventLoop absorb;
+    QTimer::singleShot(0, &absorb, &QEventLoop::quit);
+    absorb.exec();
+}
 
 // The interface a base stands for: its own, or the one a not-implemented base names.
 template <typename B, typename = void> struct DcInterfaceOf {

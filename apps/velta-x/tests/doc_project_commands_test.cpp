@@ -18,8 +18,6 @@
 #include <schedra/schedra.h>
 
 #include <QDialog>
-#include <QEventLoop>
-#include <QTimer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -45,12 +43,7 @@ protected:
     void SetUp() override
     {
         saved_env_ = veltax::doc_environment();
-        // A quit request left by an earlier test's program would end the next modal loop at
-        // once: a loop of its own takes it first.
-        platform::ui::pump_messages();
-        QEventLoop absorb;
-        QTimer::singleShot(0, &absorb, &QEventLoop::quit);
-        absorb.exec();
+        settle_modal_loops();
         veltax::doc_environment().system = [this] { return system_.get(); };
         doc_.m_pPlanwork = project_;
     }
