@@ -39,6 +39,7 @@ constexpr char16_t kDcUnitDays[] = u"日間";
 constexpr char16_t kDcUnitHours[] = u"時間";
 constexpr char16_t kDcUnitMinutes[] = u"分間";
 constexpr char16_t kDcAskOptimizeCritical[] = u"最初に最短工程を計算しますか？";
+constexpr char16_t kDcAskShowProgressLine[] = u"進捗線を表示しますか";
 constexpr char16_t kDcHappyRemoved[] = u"ハッピーマンデーが休日から削除されました";
 constexpr char16_t kDcHappyRemoveFailed[] = u"ハッピーマンデーの除去に失敗しました";
 constexpr char16_t kDcHappyAdded[] = u"ハッピーマンデーが休日に追加されました";
@@ -337,6 +338,23 @@ void CVeltaXDoc::add_project_commands()
         step.close(true);
     });
 
+    // The progress line's properties: a hidden line is shown first when the user agrees.
+    on_command(c::kProgressLine, [project] {
+        IPlanwork* p = project();
+        const ComPtr<IUnknown> current = dc_current_layer(p);
+        auto line = dc_face<IQThunderLine>(current.get());
+        auto layer = dc_face<IProjLayer>(current.get());
+        if (!line || !layer) return;
+        LONG shown = 0;
+        layer->get_IsActualLine(&shown);
+        if (!shown) {
+            if (AfxMessageBox(kDcAskShowProgressLine, MB_YESNO) != IDYES) return;
+            layer->put_IsActualLine(1);
+            p->RequestNotify(nullptr, 0);
+        }
+        line->ShowProperty(dc_main_window());
+    });
+
     on_command(c::kHappyMonday, [project] {
         IPlanwork* p = project();
         if (!p) return;
@@ -382,24 +400,20 @@ void CVeltaXDoc::add_project_commands()
         UpdateAllViews(nullptr);
         return TRUE;
     });
-    on_command_ex(c::kLayerDelete, c::kLayerDelete, [this, project](UINT) -> BOOL {
+    // Deleting and aligning act on the current layer; a refusal lets the routing go on.
+    auto on_current_layer = [this, project](HRESULT (STDMETHODCALLTYPE IPlanwork::*act)(IUnknown*, LONG)) -> BOOL {
         IPlanwork* p = project();
         if (!p) return TRUE;
         auto layer = dc_face<IProjLayer>(dc_current_layer(p).get());
         if (!layer) return FALSE;
-        if (p->DeleteLayer(layer.get(), TRUE) != S_OK) return FALSE;
+        if ((p->*act)(layer.get(), TRUE) != S_OK) return FALSE;
         UpdateAllViews(nullptr);
         return TRUE;
-    });
-    on_command_ex(c::kLayerAlign, c::kLayerAlign, [this, project](UINT) -> BOOL {
-        IPlanwork* p = project();
-        if (!p) return TRUE;
-        ComPtr<IUnknown> layer = dc_current_layer(p);
-        if (!layer) return FALSE;
-        if (p->SetLayersProperty(layer.get(), TRUE) != S_OK) return FALSE;
-        UpdateAllViews(nullptr);
-        return TRUE;
-    });
+    };
+    on_command_ex(c::kLayerDelete, c::kLayerDelete,
+                  [on_current_layer](UINT) { return on_current_layer(&IPlanwork::DeleteLayer); });
+    on_command_ex(c::kLayerAlign, c::kLayerAlign,
+                  [on_current_layer](UINT) { return on_current_layer(&IPlanwork::SetLayersProperty); });
     on_command_ex(c::kLayerProperty, c::kLayerProperty, [this, project](UINT) -> BOOL {
         IPlanwork* p = project();
         if (!p) return TRUE;
@@ -437,7 +451,7 @@ void CVeltaXDoc::add_project_commands()
         ui.Enable(on);
         ui.SetCheck(on && dc_flag(p, &IPlanwork::get_IsCritical) ? 1 : 0);
     });
-    for (UINT id : {32974u, c::kPageSetup, c::kScreenFont, 40185u, 57603u, 57604u, 33036u, c::kFontFile})
+    for (UINT id : {32974u, c::kPageSetup, c::kScreenFont, 40185u, 57603u, 57604u, c::kProgressLine, c::kFontFile})
         enable_if(id, [](IPlanwork*) { return true; });
     for (UINT id : {c::kLayerDelete, c::kLayerAlign})
         enable_if(id, [](IPlanwork* p) { return dc_view_mode(p) == 0 && dc_layer_count(p) > 1; });

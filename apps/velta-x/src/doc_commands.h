@@ -27,6 +27,7 @@ inline constexpr unsigned kSubItems = 32994;
 inline constexpr unsigned kPageSetup = 57605;
 inline constexpr unsigned kCritical = 32964;
 inline constexpr unsigned kScreenFont = 32900;
+inline constexpr unsigned kProgressLine = 33036;
 inline constexpr unsigned kFontSystem = 32879;
 inline constexpr unsigned kFontFile = 32877;
 inline constexpr unsigned kHappyMonday = 33058;

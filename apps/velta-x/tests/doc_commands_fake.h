@@ -5,22 +5,45 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 #include <platform/storage/font.h>
+#include <platform/ui/window.h>
 #include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/not_implemented_faces.h>
 #include <schedra/schedra.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace veltax_test {
 
 using platform::ComPtr;
 
+// A quit request left by an earlier test's program would end the next modal loop at once: what
+// is queued goes, and a loop of its own takes the request first.
+inline void settle_modal_loops()
+{
+    platform::ui::pump_messages();
+    QEventLoop absorb;
+    QTimer::singleShot(0, &absorb, &QEventLoop::quit);
+    absorb.exec();
+}
+
+// The interface a base stands for: its own, or the one a not-implemented base names.
+template <typename B, typename = void> struct DcInterfaceOf {
+    using type = B;
+};
+template <typename B> struct DcInterfaceOf<B, std::void_t<typename B::interface_type>> {
+    using type = typename B::interface_type;
+};
+
 template <typename Base> class DcDispatchStub : public Base {
 public:
-    using interface_type = typename Base::interface_type;
+    using interface_type = typename DcInterfaceOf<Base>::type;
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -71,6 +94,33 @@ public:
     HRESULT CommitCateg(SHORT) override { return note("commit"); }
 };
 
+// The progress line of a layer: only its property dialog is played.
+class DcThunder final : public platform::ComObject<DcThunder, DcDispatchStub<IQThunderLine>> {
+public:
+    DcCalls* log = nullptr;
+    HRESULT get_IsShowHandle(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsShowHandle(LONG) override { return E_NOTIMPL; }
+    HRESULT get_Today(DATE*) override { return E_NOTIMPL; }
+    HRESULT put_Today(DATE) override { return E_NOTIMPL; }
+    HRESULT get_Layer(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_Layer(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_Document(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_Document(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_ID(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_ID(LONG) override { return E_NOTIMPL; }
+    HRESULT InsertAct(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT Reschedule() override { return E_NOTIMPL; }
+    HRESULT get_LineColor(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_LineColor(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT get_LineStyle(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_LineStyle(SHORT) override { return E_NOTIMPL; }
+    HRESULT RecalcDays() override { return E_NOTIMPL; }
+    HRESULT ClearAct() override { return E_NOTIMPL; }
+    HRESULT ShowProperty(HWND) override { return log->push_back("LineProperty"), S_OK; }
+    HRESULT OnUpdatePositionFromTime() override { return E_NOTIMPL; }
+    HRESULT SetFormatID(SHORT) override { return E_NOTIMPL; }
+};
+
 class DcLayer final
     : public platform::ComObject<DcLayer, DcDispatchStub<schedra::RostelNotImpl<schedra::ProjLayerNotImpl<IProjLayer>>>> {
 public:
@@ -94,6 +144,19 @@ public:
         return other->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(copy));
     }
     HRESULT put_Document(IUnknown*) override { return log->push_back("put_Document"), S_OK; }
+
+    ComPtr<DcThunder> line;  // the progress line face, when the layer has one
+    LONG actual_line = 0;
+    HRESULT get_IsActualLine(LONG* p) override { return *p = actual_line, S_OK; }
+    HRESULT put_IsActualLine(LONG v) override
+    {
+        return log->push_back("IsActualLine " + std::to_string(v)), actual_line = v, S_OK;
+    }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IQThunderLine && line) return line->QueryInterface(riid, ppv);
+        return E_NOINTERFACE;
+    }
 };
 
 class DcLayers final

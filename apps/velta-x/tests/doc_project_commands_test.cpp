@@ -18,8 +18,6 @@
 #include <schedra/schedra.h>
 
 #include <QDialog>
-#include <QEventLoop>
-#include <QTimer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -45,12 +43,7 @@ protected:
     void SetUp() override
     {
         saved_env_ = veltax::doc_environment();
-        // A quit request left by an earlier test's program would end the next modal loop at
-        // once: a loop of its own takes it first.
-        platform::ui::pump_messages();
-        QEventLoop absorb;
-        QTimer::singleShot(0, &absorb, &QEventLoop::quit);
-        absorb.exec();
+        settle_modal_loops();
         veltax::doc_environment().system = [this] { return system_.get(); };
         doc_.m_pPlanwork = project_;
     }
@@ -369,6 +362,36 @@ TEST_F(DocProjectCommands, TheProjectsDefaultsReachTheSystemObjectOnlyWhenBothHa
     veltax::CopyDefaultsToSystem(project_.get());
     system_->get_TextFormat(&format);
     EXPECT_EQ(format, 5);
+}
+
+TEST_F(DocProjectCommands, TheProgressLinePropertiesShowAHiddenLineOnlyWhenTheUserAgrees)
+{
+    // A layer without the progress line face: nothing.
+    run(33036);
+    EXPECT_TRUE(project_->calls.empty());
+
+    project_->layer->line = DcThunder::make();
+    project_->layer->line->log = &project_->calls;
+    const struct {
+        LONG shown;
+        int answer;
+        DcCalls calls;
+        size_t questions;
+    } cases[] = {
+        {0, IDNO, {}, 1},
+        {0, IDYES, {"IsActualLine 1", "RequestNotify 0", "LineProperty"}, 1},
+        {1, IDYES, {"LineProperty"}, 0},
+    };
+    for (const auto& c : cases) {
+        project_->calls.clear();
+        ui_->boxes.clear();
+        project_->layer->actual_line = c.shown;
+        ui_->answers = {c.answer};
+        run(33036);
+        EXPECT_EQ(project_->calls, c.calls) << c.shown << " " << c.answer;
+        ASSERT_EQ(ui_->boxes.size(), c.questions);
+        if (c.questions) EXPECT_EQ(ui_->boxes[0].text, u"進捗線を表示しますか");
+    }
 }
 
 }  // namespace

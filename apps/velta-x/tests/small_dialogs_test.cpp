@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "doc_commands_fake.h"
 #include "main_frame.h"
 #include "small_dialogs.h"
 
@@ -27,7 +28,12 @@ void small_dialogs_press(QDialog* d, int button)
     b->click();
 }
 
-TEST(SmallDialogs, TheDisplayFontDialogShowsTheFontsAndGivesBackTheSizeItWasGiven)
+class SmallDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { veltax_test::settle_modal_loops(); }
+};
+
+TEST_F(SmallDialogs, TheDisplayFontDialogShowsTheFontsAndGivesBackTheSizeItWasGiven)
 {
     veltax::CDispFontDlg dlg;
     dlg.m_nScreenFontSize = 12;
@@ -44,7 +50,7 @@ TEST(SmallDialogs, TheDisplayFontDialogShowsTheFontsAndGivesBackTheSizeItWasGive
     EXPECT_EQ(dlg.m_nScreenFontSize, 12);
 }
 
-TEST(SmallDialogs, TheDatePickerOpensWhereItIsToldWithTheDateAndCancelKeepsIt)
+TEST_F(SmallDialogs, TheDatePickerOpensWhereItIsToldWithTheDateAndCancelKeepsIt)
 {
     for (const int button : {IDOK, IDCANCEL}) {
         veltax::CQDateDlg dlg;
