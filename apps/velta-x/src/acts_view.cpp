@@ -30,27 +30,26 @@ constexpr int kActsMinShown = 50;
 constexpr int kActsShownSize = 100;
 constexpr int kActsCategoryLayer = 2;
 
-// The project of the main window's active document; null without a main window (with a window),
-// active document or project.
-IPlanwork* acts_active_project()
+// The main window, while it has a window.
+platform::frame::FrameWindow* acts_main_window()
 {
     platform::frame::Application* app = platform::frame::Application::current();
     platform::frame::FrameWindow* main = app ? app->m_pMainWnd : nullptr;
-    if (!main || !IsWindow(main->hwnd())) return nullptr;
-    auto* doc = dynamic_cast<CVeltaXDoc*>(main->GetActiveDocument());
-    return doc ? doc->m_pPlanwork.get() : nullptr;
+    return main && IsWindow(main->hwnd()) ? main : nullptr;
 }
 
-bool acts_main_window_exists()
+// The project of the main window's active document; null without a main window, active
+// document or project.
+IPlanwork* acts_active_project()
 {
-    platform::frame::Application* app = platform::frame::Application::current();
-    return app && app->m_pMainWnd && IsWindow(app->m_pMainWnd->hwnd());
+    platform::frame::FrameWindow* main = acts_main_window();
+    auto* doc = main ? dynamic_cast<CVeltaXDoc*>(main->GetActiveDocument()) : nullptr;
+    return doc ? doc->m_pPlanwork.get() : nullptr;
 }
 
 CMainFrame* acts_main_frame()
 {
-    platform::frame::Application* app = platform::frame::Application::current();
-    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+    return dynamic_cast<CMainFrame*>(acts_main_window());
 }
 
 // Detach, sort mode 1, attach to the layers, initialise, no editing in the read-only view modes.
@@ -157,7 +156,7 @@ int CActsView::OnCreate()
 
 void CActsView::AttachDocument()
 {
-    if (!acts_main_window_exists()) return;
+    if (!acts_main_window()) return;
     DetachDocument();
     IPlanwork* project = acts_active_project();
     if (!project) return;
@@ -215,7 +214,7 @@ void CActsView::DetachDocument()
 void CActsView::RefreshView()
 {
     const HWND list = m_wndListView.hwnd();
-    if (IsWindow(list) && IsWindowVisible(list) && acts_main_window_exists()) InvalidateRect(list, nullptr, TRUE);
+    if (IsWindow(list) && IsWindowVisible(list) && acts_main_window()) InvalidateRect(list, nullptr, TRUE);
 }
 
 // ---- layout, showing, focus ----
