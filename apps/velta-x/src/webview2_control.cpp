@@ -357,44 +357,32 @@ bool CWebView2Control::canGoForward()
 
 bool CWebView2Control::setHistoryChangedHandler(WebView2HistoryCallback callback)
 {
-    if (!core_) return false;
-    on_history_ = callback;
-    return true;
+    return store_when_ready(on_history_, callback);
 }
 
 bool CWebView2Control::setNavigationStartingHandler(WebView2NavigationStartingCallback callback)
 {
-    if (!core_) return false;
-    on_starting_ = callback;
-    return true;
+    return store_when_ready(on_starting_, callback);
 }
 
 bool CWebView2Control::setNavigationCompletedHandler(WebView2NavigationCompletedCallback callback)
 {
-    if (!core_) return false;
-    on_completed_ = callback;
-    return true;
+    return store_when_ready(on_completed_, callback);
 }
 
 bool CWebView2Control::setDomContentLoadedHandler(WebView2DomContentLoadedCallback callback)
 {
-    if (!core_) return false;
-    on_dom_loaded_ = callback;
-    return true;
+    return store_when_ready(on_dom_loaded_, callback);
 }
 
 bool CWebView2Control::setWindowCloseRequestedHandler(WebView2WindowCloseCallback callback)
 {
-    if (!core_) return false;
-    on_close_ = callback;
-    return true;
+    return store_when_ready(on_close_, callback);
 }
 
 bool CWebView2Control::setWebMessageReceivedHandler(WebView2WebMessageCallback callback)
 {
-    if (!core_) return false;
-    on_message_ = callback;
-    return true;
+    return store_when_ready(on_message_, callback);
 }
 
 bool CWebView2Control::postWebMessageAsJson(LPCWSTR json)

@@ -179,7 +179,13 @@ private:
 
     void close_web_view(bool forgetController);
     void fail_creation(HRESULT hr);
-    bool ready() const { return core_ && controller_; }
+    // The callbacks are kept only once the browser exists.
+    template <typename F> bool store_when_ready(F& slot, F callback)
+    {
+        if (!core_) return false;
+        slot = callback;
+        return true;
+    }
     platform::ComPtr<ICoreWebView2Settings> settings_object();
     bool ok(HRESULT hr)
     {
