@@ -150,7 +150,10 @@ HRESULT CProjAct::query_extra_interface(REFIID riid, void** ppv)
 
 ComPtr<IUnknown> CProjAct::object_document()
 {
-    return GetDocumentFromLayer(layer_.get());
+    // The layer's face found when it was set: the document is asked for at every placement.
+    ComPtr<IUnknown> doc;
+    if (layer_face_) layer_face_->get_Document(doc.put());
+    return doc;
 }
 
 // ---- plain fields ----
@@ -279,11 +282,13 @@ HRESULT CProjAct::get_Layer(IUnknown** pVal)
 HRESULT CProjAct::put_Layer(IUnknown* newVal)
 {
     layer_ = nullptr;
+    layer_face_ = nullptr;
     if (!newVal) return S_OK;
     ComPtr<IProjLayer> layer;
     const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());
     if (FAILED(hr) || !layer) return E_NOINTERFACE;
     layer->QueryInterface(IID_IUnknown, layer_.put_void());
+    if (layer_) layer_face_ = layer.get();
     dirty_ = true;
     return hr;
 }

@@ -18,6 +18,7 @@
 #include <schedra/ids.h>
 #include <chronoruler/iqtimescale.h>
 #include <schedra/iprojact.h>
+#include <schedra/iprojlayer.h>
 #include <schedra/iprojleader.h>
 #include <schedra/iprojnode.h>
 #include <string>
@@ -232,6 +233,8 @@ private:
     ActValues v_;
     DrawAttributeSet attrs_;
     platform::ComPtr<IUnknown> layer_;
+    // The layer's IProjLayer face, borrowed: layer_ holds the same object, and both are set together.
+    IProjLayer* layer_face_ = nullptr;
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;

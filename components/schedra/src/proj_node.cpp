@@ -184,7 +184,10 @@ HRESULT CProjNode::query_extra_interface(REFIID riid, void** ppv)
 
 ComPtr<IUnknown> CProjNode::object_document()
 {
-    return GetDocumentFromLayer(layer_.get());
+    // The layer's face found when it was set: the document is asked for at every placement.
+    ComPtr<IUnknown> doc;
+    if (layer_face_) layer_face_->get_Document(doc.put());
+    return doc;
 }
 
 // ---- plain fields ----
@@ -224,11 +227,14 @@ HRESULT CProjNode::get_Layer(IUnknown** pVal)
 HRESULT CProjNode::put_Layer(IUnknown* newVal)
 {
     layer_ = nullptr;
+    layer_face_ = nullptr;
     if (!newVal) return S_OK;
     ComPtr<IProjLayer> layer;
     const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());
     if (FAILED(hr) || !layer) return FAILED(hr) ? hr : E_NOINTERFACE;
-    return layer->QueryInterface(IID_IUnknown, layer_.put_void());
+    const HRESULT got = layer->QueryInterface(IID_IUnknown, layer_.put_void());
+    if (layer_) layer_face_ = layer.get();
+    return got;
 }
 HRESULT CProjNode::get_Leader(IUnknown** pVal)
 {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <schedra/icommonnode.h>
 #include <schedra/ids.h>
+#include <schedra/iprojlayer.h>
 #include <schedra/iprojleader.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/iprojnode.h>
@@ -199,6 +200,8 @@ private:
 
     NodeValues v_;
     platform::ComPtr<IUnknown> layer_;
+    // The layer's IProjLayer face, borrowed: layer_ holds the same object, and both are set together.
+    IProjLayer* layer_face_ = nullptr;
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;
