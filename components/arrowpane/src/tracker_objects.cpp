@@ -8,6 +8,7 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <climits>
+#include <limits>
 #include <cstdlib>
 #include <penline/iveltadrawhelper.h>
 #include <optional>
@@ -148,8 +149,10 @@ BOOL CActTracker::Track(LONG, HWND capture, POINT start, HWND clip)
     DragTip tip(capture, strings::kTipDate);
     m_tip = tip.text();
     bool shown = false, moved = false;
-    LONG shown_column = LONG_MIN;
-    LONG placed_column = LONG_MIN, placed_row = LONG_MIN, placed_slot = LONG_MIN;
+    // LONG is 32 bits here while LONG_MIN is the 64-bit long's: the sentinel is LONG's own least.
+    constexpr LONG kNoCell = std::numeric_limits<LONG>::min();
+    LONG shown_column = kNoCell;
+    LONG placed_column = kNoCell, placed_row = kNoCell, placed_slot = kNoCell;
 
     const auto update_tip = [&](POINT pt) {
         LONG column = 0, off = 0, row = 0, slot = 0;

@@ -227,7 +227,7 @@ private:
 
 class CSelectTracker : public common::CAtlRectTracker {
 public:
-    explicit CSelectTracker(CProjView* view = nullptr, IQSheetDC* sheet = nullptr) : m_pView(view), m_pSheet(sheet) {}
+    explicit CSelectTracker(CProjView* view = nullptr, IQSheetDC* sheet = nullptr) : m_pSheet(sheet), m_pView(view) {}
 
     // Drags a band from the start point (the anchor) and auto-scrolls beyond the network pane's
     // edges, keeping the anchor on its sheet spot. Afterwards m_rect is the normalised band
