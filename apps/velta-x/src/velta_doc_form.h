@@ -2,8 +2,11 @@
 // A project's stream always carries its print form, which the print-form document's own
 // component reads and writes. Where that component is not installed, the editor still opens and
 // saves projects: a stand-in print form with an empty block is registered for the process, so a
-// project is written without form data and such a file reads back. Once the component is
-// installed, its class is found first and nothing stands in.
+// project is written without form data and such a file reads back. Its meta class answers a
+// calendar-row set and an item-field set without columns, so the network view attaches and the
+// network can be edited (the field set has no fonts of its own, so the saved item font stays
+// the project's own). Once the component is installed, its class is found first and nothing
+// stands in.
 namespace veltax {
 
 // Registers the stand-in for this process when the print-form document's class is not
