@@ -19,20 +19,24 @@ constexpr IID kPrintFormIid = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
 
 constexpr IID kNoFormSysClassIid = make_guid("1A4FBDF3-5754-11D3-A7A5-00104B115836");
 
-// Answers the system-class face with itself and lends the rows and columns it made.
-class CNoPrintFormMeta final : public platform::ComObject<CNoPrintFormMeta, IUnknown> {
+// Answers the system-class face with itself and lends the rows and columns it made (the
+// built-in default columns when asked for).
+template <bool kDefaultColumns>
+class CNoPrintFormMeta final : public platform::ComObject<CNoPrintFormMeta<kDefaultColumns>, IUnknown> {
 public:
     CNoPrintFormMeta()
     {
         CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, calendar_.put_void());
         CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, fields_.put_void());
+        if constexpr (kDefaultColumns)
+            if (auto set = fields_.query<IRostelFieldSet>()) set->SetDefault();
     }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQCalSet) return platform::delegate_query(calendar_.get(), riid, ppv);
         if (riid == IID_IRostelFieldSet) return platform::delegate_query(fields_.get(), riid, ppv);
-        if (riid == kNoFormSysClassIid) return QueryInterface(IID_IUnknown, ppv);
-        return ComObject::query_extra_interface(riid, ppv);
+        if (riid == kNoFormSysClassIid) return this->QueryInterface(IID_IUnknown, ppv);
+        return platform::ComObject<CNoPrintFormMeta<kDefaultColumns>, IUnknown>::query_extra_interface(riid, ppv);
     }
 
 private:
@@ -40,20 +44,23 @@ private:
 };
 
 // The form: an empty stream block and one automation property, "MetaClass".
-class CNoPrintForm final : public common::PersistentObject<CNoPrintForm, IDispatch> {
+template <bool kDefaultColumns>
+class CNoPrintForm final : public common::PersistentObject<CNoPrintForm<kDefaultColumns>, IDispatch> {
+    using Base = common::PersistentObject<CNoPrintForm<kDefaultColumns>, IDispatch>;
+
 public:
     static constexpr const CLSID& kClassId = kPrintFormClsid;
     static constexpr DISPID kMetaClassId = 1;
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == kPrintFormIid) return QueryInterface(IID_IPersistStreamInit, ppv);
-        return PersistentObject::query_extra_interface(riid, ppv);
+        if (riid == kPrintFormIid) return this->QueryInterface(IID_IPersistStreamInit, ppv);
+        return Base::query_extra_interface(riid, ppv);
     }
     HRESULT load_stream(IStream*) override { return S_OK; }
     HRESULT save_stream(IStream*, BOOL clear) override
     {
-        if (clear) dirty_ = false;
+        if (clear) this->dirty_ = false;
         return S_OK;
     }
 
@@ -71,7 +78,7 @@ public:
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
     {
         if (id != kMetaClassId || !(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
-        if (!meta_) meta_ = CNoPrintFormMeta::make();
+        if (!meta_) meta_ = CNoPrintFormMeta<kDefaultColumns>::make();
         VariantInit(result);
         result->vt = VT_UNKNOWN;
         meta_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&result->punkVal));
@@ -79,10 +86,22 @@ public:
     }
 
 private:
-    platform::ComPtr<CNoPrintFormMeta> meta_;
+    platform::ComPtr<CNoPrintFormMeta<kDefaultColumns>> meta_;
 };
 
 }  // namespace
+
+DWORD RegisterStandInPrintForm(bool default_columns)
+{
+    auto stand_in = default_columns
+                        ? platform::ClassFactory::make(&platform::create_class_instance<CNoPrintForm<true>>)
+                        : platform::ClassFactory::make(&platform::create_class_instance<CNoPrintForm<false>>);
+    DWORD cookie = 0;
+    if (FAILED(CoRegisterClassObject(kPrintFormClsid, stand_in.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                     &cookie)))
+        return 0;
+    return cookie;
+}
 
 void EnsurePrintFormClass()
 {
@@ -90,9 +109,7 @@ void EnsurePrintFormClass()
     if (CoGetClassObject(kPrintFormClsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void()) !=
         REGDB_E_CLASSNOTREG)
         return;
-    auto stand_in = platform::ClassFactory::make(&platform::create_class_instance<CNoPrintForm>);
-    DWORD cookie = 0;
-    CoRegisterClassObject(kPrintFormClsid, stand_in.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    RegisterStandInPrintForm(false);
 }
 
 }  // namespace veltax

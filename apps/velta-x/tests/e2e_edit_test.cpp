@@ -29,14 +29,14 @@
 
 #include "app_test_support.h"
 #include "doc_test_support.h"
-#include "e2e_stand_ins.h"
 #include "main_frame.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
+#include "velta_doc_form.h"
 #include "velta_view.h"
 
-using namespace veltax_test;
 using platform::ComPtr;
+using namespace veltax_test;
 
 namespace {
 
@@ -50,10 +50,8 @@ protected:
         veltax::doc_environment().starting = [] { return veltax::g_bStartup != 0; };
         // The print form's own component is not part of the editor yet: a stand-in loads its block
         // and brings the calendar rows and item columns.
-        auto factory = platform::ClassFactory::make(&platform::create_class_instance<StandInPrintForm>);
-        ASSERT_EQ(CoRegisterClassObject(kPrintFormClsid, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                        &print_form_cookie_),
-                  S_OK);
+        print_form_cookie_ = veltax::RegisterStandInPrintForm(true);
+        ASSERT_NE(print_form_cookie_, 0u);
         file_ = scratch_.path() / "plan.veltax";
         std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", file_);
     }
