@@ -2,7 +2,8 @@
 //   0  an archived-storage record (count, compound file image) read into an object whose
 //      storage form is its "Contents" stream; a refused record must leave the object as it was;
 //   1  a signed JSON file checked against its digest, its text parsed when it is genuine;
-//   2  the input as the JSON text of a file signed with its own digest (the genuine path).
+//   2  the input as the JSON text of a file signed with its own digest (the genuine path);
+//   3  the input as a favourites shortcut file, whose address is read and bounded.
 #include <common/archived_storage.h>
 #include <common/persistent_object.h>
 #include <common/stream_io.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
+#include "favorites.h"
 #include "signed_json.h"
 
 namespace {
@@ -69,6 +71,13 @@ void read_signed(std::string_view content)
     if (!value.is_discarded()) (void)veltax::SignedJsonText(value);
 }
 
+void read_shortcut(fuzz::Bytes bytes)
+{
+    static const fuzz::ScratchFolder folder("veltax_files");
+    const std::u16string address = veltax::ReadShortcutAddress(folder.write("entry.url", bytes));
+    if (address.size() > 2048) std::abort();
+}
+
 std::vector<std::uint8_t> seed_record()
 {
     auto keeper = FuzzKeeper::make();
@@ -89,15 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string signed_file = veltax::SignedJsonContent({{"name", "工程"}, {"layers", {1, 2}}}, "QUJD");
         fuzz::write_seed("signed", 1, signed_file);
         fuzz::write_seed("text", 2, std::string_view(signed_file).substr(veltax::kSha512HexDigits));
+        fuzz::write_seed("shortcut", 3, std::string_view("[InternetShortcut]\r\nURL=https://example.com/a.pdf\r\n"));
     });
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 3) {
+    switch (input->first % 4) {
     case 0:
         read_record(input->rest);
         break;
     case 1:
         read_signed(fuzz::chars_of(input->rest));
+        break;
+    case 3:
+        read_shortcut(input->rest);
         break;
     default: {
         const std::string_view text = fuzz::chars_of(input->rest);

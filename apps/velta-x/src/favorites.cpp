@@ -25,6 +25,8 @@ namespace {
 // Deeper folders than this are not read: a tree no one can browse, and no loop can hang the pane.
 constexpr int kFavoritesMaxDepth = 16;
 constexpr std::size_t kShortcutAddressMax = 2048;
+// A shortcut is a few lines: reading stops after this many bytes, so a huge file costs nothing.
+constexpr qint64 kShortcutReadMax = 64 * 1024;
 constexpr std::size_t kAddressExtensionMax = 256;
 constexpr int kFavoritesIconSize = 16;
 
@@ -121,8 +123,8 @@ std::u16string ReadShortcutAddress(const std::u16string& path)
     QFile file(favorites_q(path));
     if (!file.open(QIODevice::ReadOnly)) return {};
     bool in_section = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    while (!file.atEnd() && file.pos() < kShortcutReadMax) {
+        const QString line = QString::fromUtf8(file.readLine(kShortcutReadMax)).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             in_section = line.compare(QStringLiteral("[InternetShortcut]"), Qt::CaseInsensitive) == 0;
             continue;
