@@ -2,6 +2,7 @@
 // styles, gallery line widths and text positions.
 #include <gtest/gtest.h>
 
+#include "tablon_faces.h"
 #include "tablon_view_tables.h"
 
 namespace {
