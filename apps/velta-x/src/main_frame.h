@@ -17,6 +17,7 @@
 
 #include "file_view.h"
 #include "panes_placeholder.h"
+#include "tablon_view.h"
 
 class QObject;
 struct IProjView;
