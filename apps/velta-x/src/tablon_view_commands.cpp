@@ -137,6 +137,11 @@ void CTablonView::register_commands()
     for (UINT id : {kSample, kTextOnly, kFrameType, kFrameColor, kFillColor, kFrameWidth, kFrameWidthLast})
         on_update(id, [this](CommandUI& ui) { OnUpdateFormat(ui); });
     on_update_range(kAlignFirst, kAlignLast, [this](CommandUI& ui) { OnUpdateFormat(ui); });
+    // The font commands' state is the main frame's while there is a control to format with.
+    on_update_range(kFontName, kFontColor, [this](CommandUI& ui) {
+        if (m_pTablonView) ui.ContinueRouting();
+        else ui.Enable(FALSE);
+    });
 }
 
 CTablonView::BarChoices CTablonView::default_choices()

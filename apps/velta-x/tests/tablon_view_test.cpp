@@ -291,7 +291,7 @@ TEST_F(TablonPaneTest, WithoutTheControlThePaneStandsEmptyAndEveryCommandIsDisab
     pane().AttachDocument();
     for (UINT id : {cmd::kSelect, cmd::kSystemText, UINT(35030), UINT(35022), cmd::kCopy, cmd::kPaste, cmd::kUndo,
                     cmd::kEditLock, cmd::kGroup, cmd::kLayoutFirst, cmd::kGraph, cmd::kSample, cmd::kFrameColor,
-                    cmd::kAlignFirst, cmd::kSystemTextMenu}) {
+                    cmd::kAlignFirst, cmd::kSystemTextMenu, cmd::kFontName, cmd::kBold, cmd::kFontColor}) {
         EXPECT_FALSE(enabled(id)) << id;
         run(id);
     }
@@ -713,4 +713,17 @@ TEST_F(TablonPaneTest, TheFocusShowsTheFormatCategoryWhenAProjectIsOpen)
     ASSERT_FALSE(log_->categories.empty());
     EXPECT_EQ(log_->categories.back(), std::make_pair(1, -1));
     EXPECT_EQ(frame_->m_wndRibbonBar.GetActiveCategory(), frame_->m_wndRibbonBar.GetCategory(3));
+}
+
+TEST_F(TablonPaneTest, TheMainFrameHandsTheFormCommandsToItsPane)
+{
+    ready(true, false);
+    // The frame's pane has no control: its form commands are off on the command bar too.
+    for (UINT id : {cmd::kSelect, cmd::kCopy, cmd::kBold, UINT(35030)}) {
+        platform::frame::CommandUI ui(id);
+        platform::frame::route_update(*frame_, ui);
+        EXPECT_TRUE(ui.enable_set() && !ui.enabled()) << id;
+    }
+    EXPECT_FALSE(veltax::CTablonView::IsFormCommand(veltax::tablon_cmd::kZoomIn));
+    EXPECT_FALSE(veltax::CTablonView::IsFormCommand(35029));
 }
