@@ -241,6 +241,8 @@ void CMainFrame::SetDockingWindowIcons()
 void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
 {
     FrameWindow::InitialUpdateFrame(doc, make_visible);
+    // The print-form pane follows the document now shown (and lets go of the one before).
+    if (IsWindow(m_wndFormView.hwnd())) m_wndFormView.AttachDocument();
     DockOffscreenPanes();
 }
 
@@ -348,6 +350,13 @@ void CMainFrame::LoadAccelerators()
 platform::frame::Look CMainFrame::LookOfCommand(int command)
 {
     return look_of(command);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui)
+{
+    if (CTablonView::IsFormCommand(id) && IsWindow(m_wndFormView.hwnd()) && m_wndFormView.dispatch_own(id, code, ui))
+        return TRUE;
+    return FrameWindow::OnCmdMsg(id, code, ui);
 }
 
 }  // namespace veltax

@@ -17,6 +17,7 @@
 
 #include "file_view.h"
 #include "panes_placeholder.h"
+#include "tablon_view.h"
 
 class QObject;
 struct IProjView;
@@ -183,6 +184,9 @@ public:
     // The active network view host and its control; null when there is none.
     CVeltaXView* ActiveNetworkView() const;
     IProjView* ActiveControl() const;
+
+    // While the print-form pane stands, the command bar's form commands go to its handlers first.
+    BOOL OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui) override;
 };
 
 }  // namespace veltax

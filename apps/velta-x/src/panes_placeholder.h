@@ -18,8 +18,6 @@ public:
 class CPropertiesWnd : public PanePlaceholder {};
 // The print settings pane.
 class CPrintView : public PanePlaceholder {};
-// The print-form view pane.
-class CTablonView : public PanePlaceholder {};
 // The sub-item pane.
 class CSubItemView : public PanePlaceholder {};
 // The graph pane.
