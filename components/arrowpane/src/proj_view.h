@@ -436,7 +436,7 @@ private:
     // Draws one activity; with `cull`, an activity that could not reach its clip is passed over.
     ActivityPaint draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
                                 SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
-                                const ActivityCull* cull);
+                                const ActivityCull* cull, ActivitySeen* seen = nullptr);
     // Whether the holiday pass's clip leaves anything of the columns an activity spans.
     bool holiday_columns_meet(HDC hdc, POINT p1, POINT p2) const;
     void highlight_activity(HDC hdc, int type, IProjAct* act);
