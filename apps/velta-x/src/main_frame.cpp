@@ -21,6 +21,7 @@
 #include <array>
 
 #include "main_frame_images.h"
+#include "shell_helper.h"
 #include "velta_app.h"
 #include "velta_strings.h"
 #include "velta_view.h"
@@ -100,8 +101,8 @@ CMainFrame::CMainFrame()
     // The controls of this system always have the zoom elements' features.
     m_bZoomEnabled = 1;
     RegisterFrameCommands();
-    // No shell helper is available to this program yet: the favourites and searches features
-    // stay empty.
+    // Without a shell helper the favourites and searches features stay empty.
+    m_pShellHelper = CreateShellHelper();
 }
 
 CMainFrame::~CMainFrame()
@@ -197,6 +198,7 @@ BOOL CMainFrame::CreateNavigationBar()
     if (CVeltaXApp* app = theApp())
         m_bOutlookAnimation = static_cast<int>(app->GetProfileInt(kWorkspaceSection, u"OutlookAnimation", 1));
     // The shell helper's search parameters and menus are built only when it exists.
+    SetUpShellHelper();
     return TRUE;
 }
 
@@ -241,6 +243,7 @@ void CMainFrame::SetDockingWindowIcons()
 void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
 {
     FrameWindow::InitialUpdateFrame(doc, make_visible);
+    AttachPanesToDocument();
     DockOffscreenPanes();
 }
 
