@@ -2,15 +2,19 @@
 // the network commands of the input mode and of the activities' line shape and style.
 #include <platform/frame/command_bar.h>
 #include <platform/frame/looks.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <arrowpane/iprojview.h>
 #include <schedra/iplanwork.h>
 
 #include "doc_template.h"
+#include "globals.h"
 #include "main_frame.h"
 #include "velta_app.h"
 #include "velta_ids.h"
+#include "shell_helper.h"
 #include "velta_view.h"
 
 namespace veltax {
@@ -96,6 +100,7 @@ void CMainFrame::RegisterFrameCommands()
     on_update_range(ID_LINE_SHAPE_FIRST, kLastLineStyleCmd, [this](CommandUI& ui) { OnUpdateLineAttribute(ui); });
     on_command_range(kToolShapeFirst, kToolLast, [this](UINT id) { OnToolbarLineAttribute(id); });
     on_update_range(kToolShapeFirst, kToolLast, [this](CommandUI& ui) { OnUpdateToolbarLineAttribute(ui); });
+    RegisterShellCommands();
 }
 
 CVeltaXView* CMainFrame::ActiveNetworkView() const
@@ -205,6 +210,7 @@ void CMainFrame::OnFileCloseProject()
 {
     platform::frame::Document* doc = GetActiveDocument();
     if (!HoldsProject(doc) || !doc->SaveModified()) return;
+    if (m_paneLinks.web && m_paneLinks.web->HasWindow()) m_paneLinks.web->ClearState();
     RedrawAll();
     DetachPanes();
     doc->DeleteContents();
@@ -212,14 +218,6 @@ void CMainFrame::OnFileCloseProject()
     CVeltaXApp* app = theApp();
     if (auto* tmpl = app ? dynamic_cast<CVeltaXDocTemplate*>(app->m_pDocTemplate) : nullptr)
         tmpl->ResetToEmptyDocument();
-}
-
-void CMainFrame::DetachPanes()
-{
-    m_pActiveView = GetActiveView();
-    if (IProjView* control = ActiveControl()) control->Detach();
-    m_wndFormView.UnadviseDocumentSink();
-    // The other panes hold no project until they land; the document's release tells the views.
 }
 
 void CMainFrame::OnViewDataPane(UINT id)
@@ -404,6 +402,168 @@ void CMainFrame::OnUpdateToolbarLineAttribute(CommandUI& ui)
                             : -1;
     const UINT first = shape ? kToolShapeFirst : kToolStyleFirst;
     ui.SetCheck(setting >= 0 && ui.m_nID == first + static_cast<UINT>(setting) ? 1 : 0);
+}
+
+// ---- the network control and the folder page as panes ----
+
+void CMainFrame::RegisterShellCommands()
+{
+    // The active view's control lets go of the project and of the frame's browser and helper.
+    m_paneLinks.detach_network = [this] {
+        if (IProjView* control = ActiveControl()) {
+            control->Detach();
+            control->DetachBrowser();
+            control->DetachShellmate();
+        }
+    };
+    m_paneLinks.refresh_folder = [this] {
+        if (IsWindow(m_wndFolderView.hwnd())) m_wndFolderView.RefreshList();
+    };
+    // The favourites page loads for the frame's helper and runs the frame's favourite command.
+    m_wndFavView.owner = [this]() -> IUnknown* { return m_pShellHelper.get(); };
+    m_wndFavView.on_pick = [this](int id) { OnFavorite(static_cast<UINT>(id)); };
+
+    on_command_range(kFirstFavoriteId, kLastFavoriteId, [this](UINT id) { OnFavorite(id); });
+    on_command_range(kFirstSearchId, kLastSearchId, [this](UINT id) { OnSearch(id); });
+    for (UINT id : {ID_HELP_VERSION, ID_HELP_START, ID_HELP_REFERENCE, ID_HELP_SAMPLE, ID_HELP_XML, ID_HELP_TECH,
+                    ID_HELP_SUPPORT})
+        on_command(id, [this, id] { OnHelpLink(id); });
+    on_command(ID_VIEW_CAPTION_BAR, [this] { OnViewCaptionBar(); });
+    on_update(ID_VIEW_CAPTION_BAR, [this](CommandUI& ui) { ui.SetCheck(m_wndCaptionBar.IsVisible() ? 1 : 0); });
+    on_command(ID_TOOLS_OPTIONS, [this] { OnOptions(); });
+}
+
+// ---- the web companion pane ----
+
+bool CMainFrame::NavigateWebPane(std::u16string_view address)
+{
+    if (WebPaneLink* web = m_paneLinks.web;
+        web && web->HasWindow() && AddressMayBeFollowed(address, true) && web->Navigate(address))
+        return true;
+    // Without a browser in the pane a web page goes to the desktop's browser.
+    if (!AddressMayBeFollowed(address, false)) return false;
+    return platform::ui::service().open_address(address);
+}
+
+void CMainFrame::ShowWebPage(std::u16string_view address)
+{
+    const HWND pane = m_wndWebView.hwnd();
+    if (!IsWindow(pane) || !IsWindowEnabled(pane)) return;
+    ShowDockingPane(&m_wndWebView, FALSE);
+    NavigateWebPane(address);
+}
+
+void CMainFrame::OnHelpLink(UINT id)
+{
+    const WebAddresses& a = g_webAddresses;
+    const std::u16string* page = nullptr;
+    switch (id) {
+    case ID_HELP_VERSION: page = &a.VersionPage; break;
+    case ID_HELP_START: page = &a.StartPage; break;
+    case ID_HELP_REFERENCE: page = &a.ManualPage; break;
+    case ID_HELP_SAMPLE: page = &a.Video; break;
+    case ID_HELP_XML: page = &a.JsonSpecPage; break;
+    case ID_HELP_TECH: page = &a.TechSite; break;
+    case ID_HELP_SUPPORT: page = &a.FAQSite; break;
+    default: return;
+    }
+    ShowWebPage(*page);
+}
+
+// ---- favourites and searches ----
+
+namespace {
+
+platform::ComPtr<IVeltaShelHelper> frame_shell_face(IUnknown* helper)
+{
+    platform::ComPtr<IVeltaShelHelper> face;
+    if (helper) helper->QueryInterface(IID_IVeltaShelHelper, face.put_void());
+    return face;
+}
+
+platform::ComPtr<ISLMShelHelper> frame_search_face(IUnknown* helper)
+{
+    platform::ComPtr<ISLMShelHelper> face;
+    if (helper) helper->QueryInterface(IID_ISLMShelHelper, face.put_void());
+    return face;
+}
+
+}  // namespace
+
+void CMainFrame::OnFavorite(UINT id)
+{
+    platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    if (!helper) return;
+    platform::Bstr address;
+    if (FAILED(helper->GetFavoritesURL(static_cast<LONG>(id), address.put()))) return;
+    ShowWebPage(address.view());
+}
+
+void CMainFrame::OnSearch(UINT id)
+{
+    platform::ComPtr<ISLMShelHelper> helper = frame_search_face(m_pShellHelper.get());
+    if (!helper) return;
+    platform::Bstr address;
+    VARIANT param;
+    VariantInit(&param);
+    const HRESULT hr = helper->GetSearchesURL(static_cast<LONG>(id), address.put(), &param);
+    VariantClear(&param);
+    // The search's own page: the pane stays as it is.
+    if (SUCCEEDED(hr)) NavigateWebPane(address.view());
+}
+
+void CMainFrame::SetUpShellHelper()
+{
+    platform::ComPtr<ISLMShelHelper> searches = frame_search_face(m_pShellHelper.get());
+    if (!searches) return;
+    platform::Bstr folder(u"VeltaSearches");
+    searches->put_SearchDirectory(folder.get());
+    if (platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get())) {
+        helper->InitParamMenu();
+        static constexpr const char16_t* kParams[][2] = {{u"ＩＤ", u"%ID%"},
+                                                          {u"名称", u"%NAME%"},
+                                                          {u"ハイパーリンク", u"%URL%"},
+                                                          {u"作業開始日", u"%STARTDATE%"},
+                                                          {u"作業終了日", u"%ENDDATE%"}};
+        for (const auto& p : kParams) {
+            platform::Bstr description(p[0]), token(p[1]);
+            helper->AddParamMenu(description.get(), token.get());
+        }
+    }
+    RebuildFavoritesMenu();
+    RebuildSearchesMenu();
+}
+
+void CMainFrame::RebuildFavoritesMenu()
+{
+    platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    if (!helper) return;
+    if (m_menuFavorites) DestroyMenu(m_menuFavorites);
+    m_menuFavorites = CreatePopupMenu();
+    if (m_menuFavorites) helper->CreateFavoritesMenu(reinterpret_cast<LONG_PTR>(m_menuFavorites));
+    if (IsWindow(m_wndFavView.hwnd())) m_wndFavView.Refill();
+}
+
+void CMainFrame::RebuildSearchesMenu()
+{
+    platform::ComPtr<ISLMShelHelper> helper = frame_search_face(m_pShellHelper.get());
+    if (!helper) return;
+    if (m_menuSearches) DestroyMenu(m_menuSearches);
+    m_menuSearches = CreatePopupMenu();
+    if (m_menuSearches) helper->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(m_menuSearches));
+}
+
+// ---- caption bar and options ----
+
+void CMainFrame::OnViewCaptionBar()
+{
+    m_wndCaptionBar.ShowWindow(!m_wndCaptionBar.IsVisible());
+    RecalcLayout();
+}
+
+void CMainFrame::OnOptions()
+{
+    m_wndRibbonBar.ShowCustomizeDialog();
 }
 
 }  // namespace veltax

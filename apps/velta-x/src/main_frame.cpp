@@ -21,6 +21,7 @@
 #include <array>
 
 #include "main_frame_images.h"
+#include "shell_helper.h"
 #include "velta_app.h"
 #include "velta_strings.h"
 #include "velta_view.h"
@@ -100,8 +101,9 @@ CMainFrame::CMainFrame()
     // The controls of this system always have the zoom elements' features.
     m_bZoomEnabled = 1;
     RegisterFrameCommands();
-    // No shell helper is available to this program yet: the favourites and searches features
-    // stay empty.
+    m_paneLinks.form = &m_formViewLink;
+    // Without a shell helper the favourites and searches features stay empty.
+    m_pShellHelper = CreateShellHelper();
 }
 
 CMainFrame::~CMainFrame()
@@ -197,6 +199,7 @@ BOOL CMainFrame::CreateNavigationBar()
     if (CVeltaXApp* app = theApp())
         m_bOutlookAnimation = static_cast<int>(app->GetProfileInt(kWorkspaceSection, u"OutlookAnimation", 1));
     // The shell helper's search parameters and menus are built only when it exists.
+    SetUpShellHelper();
     return TRUE;
 }
 
@@ -241,8 +244,7 @@ void CMainFrame::SetDockingWindowIcons()
 void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
 {
     FrameWindow::InitialUpdateFrame(doc, make_visible);
-    // The print-form pane follows the document now shown (and lets go of the one before).
-    if (IsWindow(m_wndFormView.hwnd())) m_wndFormView.AttachDocument();
+    AttachPanesToDocument();
     DockOffscreenPanes();
 }
 
@@ -357,6 +359,31 @@ BOOL CMainFrame::OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::
     if (CTablonView::IsFormCommand(id) && IsWindow(m_wndFormView.hwnd()) && m_wndFormView.dispatch_own(id, code, ui))
         return TRUE;
     return FrameWindow::OnCmdMsg(id, code, ui);
+}
+
+// ---- the print-form pane's part in the attachment ----
+
+bool CMainFrame::FormViewLink::HasWindow() const
+{
+    return IsWindow(pane_.hwnd());
+}
+
+void CMainFrame::FormViewLink::Attach(platform::frame::Document*, IUnknown*)
+{
+    // The pane finds the active project itself (and lets go of the one before).
+    pane_.AttachDocument();
+}
+
+void CMainFrame::FormViewLink::Detach()
+{
+    pane_.UnadviseDocumentSink();
+}
+
+platform::ComPtr<IUnknown> CMainFrame::FormViewLink::Control() const
+{
+    platform::ComPtr<IUnknown> control;
+    if (pane_.m_pTablonView) pane_.m_pTablonView->QueryInterface(IID_IUnknown, control.put_void());
+    return control;
 }
 
 }  // namespace veltax

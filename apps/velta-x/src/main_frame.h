@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_view.h"
+#include "pane_attach.h"
 #include "panes_placeholder.h"
 #include "tablon_view.h"
 
@@ -187,6 +188,44 @@ public:
 
     // While the print-form pane stands, the command bar's form commands go to its handlers first.
     BOOL OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui) override;
+    // ---- panes that follow the project, the web pane, favourites and searches ----
+    // The panes by role; the frame's own entries (network control, folder page) are set by the
+    // constructor, a pane with content adds itself.
+    FramePaneLinks m_paneLinks;
+    // The print-form pane as the attachment sees it.
+    class FormViewLink final : public FormPaneLink {
+    public:
+        explicit FormViewLink(CTablonView& pane) : pane_(pane) {}
+        bool HasWindow() const override;
+        void Attach(platform::frame::Document* doc, IUnknown* project) override;
+        void Detach() override;
+        platform::ComPtr<IUnknown> Control() const override;
+
+    private:
+        CTablonView& pane_;
+    };
+    FormViewLink m_formViewLink{m_wndFormView};
+    // Attaches the panes to the active view's document (after the framework's initial update).
+    void AttachPanesToDocument();
+    // The frame goes: the panes let go of the project first.
+    void OnDestroy() override;
+    // Shows the web companion pane (when enabled) and lets it go to the address.
+    void ShowWebPage(std::u16string_view address);
+    // The web companion pane goes to the address without being shown; the desktop's browser
+    // takes a web page when the pane has no browser. False when nothing was opened.
+    bool NavigateWebPane(std::u16string_view address);
+    void OnFavorite(UINT id);
+    void OnSearch(UINT id);
+    void OnHelpLink(UINT id);
+    // Refill the favourites and searches menus from the shell helper, then the pages.
+    void RebuildFavoritesMenu();
+    void RebuildSearchesMenu();
+    // The shell helper's searches folder, parameter menu and both menus (frame creation).
+    void SetUpShellHelper();
+    // The handlers of the favourites, searches, help links, caption bar and options commands.
+    void RegisterShellCommands();
+    void OnViewCaptionBar();
+    void OnOptions();
 };
 
 }  // namespace veltax

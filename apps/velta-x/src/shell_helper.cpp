@@ -1,0 +1,236 @@
+// The editor's shell helper (see shell_helper.h).
+#include "shell_helper.h"
+
+#include <platform/com/memory.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/service.h>
+
+#include <QDir>
+#include <QString>
+#include <QUrl>
+
+#include "favorites.h"
+
+namespace veltax {
+
+namespace {
+
+using platform::ui::control;
+using platform::ui::ControlKind;
+
+constexpr char16_t kShelDefaultSearches[] = u"DefSearches";
+
+platform::ui::DialogTemplate param_input_template()
+{
+    platform::ui::DialogTemplate t;
+    t.caption = u"検索パラメータの入力";
+    t.cx = 211;
+    t.cy = 51;
+    t.controls = {
+        control(-1, ControlKind::Static, 7, 9, 56, 8, u"パラメータ(&P)："),
+        control(CParamInputDlg::kParamEdit, ControlKind::Edit, 64, 7, 140, 12, {}, ES_AUTOHSCROLL | WS_TABSTOP),
+        control(IDOK, ControlKind::Button, 98, 30, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
+        control(IDCANCEL, ControlKind::Button, 154, 30, 50, 14, u"キャンセル", WS_TABSTOP),
+    };
+    return t;
+}
+
+QString shel_q(std::u16string_view s)
+{
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Appends a node's children to the menu: folders as sub-menus first, then the entries that have
+// a command and an address. An entry past its range is listed without a command; one without an
+// address is left out (its number stays taken, so the pages' numbers still agree). Answers the
+// number of entries with a command.
+int shel_append(HMENU menu, const CFavorit& node, std::map<LONG, std::u16string>& answers)
+{
+    int entries = 0;
+    for (const auto& child : node.m_lstChildren) {
+        if (child->m_bFolder) {
+            HMENU sub = CreatePopupMenu();
+            if (!sub) continue;
+            entries += shel_append(sub, *child, answers);
+            AppendMenu(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), child->m_strName.c_str());
+        } else if (child->m_strURL.empty()) {
+            continue;
+        } else if (child->m_nID == 0) {
+            AppendMenu(menu, MF_STRING | MF_GRAYED, 0, child->m_strName.c_str());
+        } else {
+            AppendMenu(menu, MF_STRING, static_cast<UINT_PTR>(child->m_nID), child->m_strName.c_str());
+            answers[child->m_nID] = child->m_strURL;
+            ++entries;
+        }
+    }
+    return entries;
+}
+
+ShellHelperSource& shell_helper_source()
+{
+    static ShellHelperSource source;
+    return source;
+}
+
+}  // namespace
+
+// ---- the parameter input dialog ----
+
+CParamInputDlg::CParamInputDlg() : Dialog(param_input_template()) {}
+
+BOOL CParamInputDlg::OnInitDialog()
+{
+    Dialog::OnInitDialog();
+    SendDlgItemMessage(kParamEdit, EM_LIMITTEXT, kParamMax);
+    SetDlgItemText(kParamEdit, m_strParam);
+    return TRUE;
+}
+
+void CParamInputDlg::OnOK()
+{
+    m_strParam = GetDlgItemText(kParamEdit);
+    if (m_strParam.size() > static_cast<std::size_t>(kParamMax)) m_strParam.resize(kParamMax);
+    Dialog::OnOK();
+}
+
+// ---- the helper ----
+
+HRESULT CVeltaShelHelper::put_SearchDirectory(BSTR newVal)
+{
+    // A folder below the home folder: a relative path without steps up. Backslashes separate
+    // folders as slashes do.
+    std::u16string name(platform::bstr_view(newVal));
+    for (char16_t& c : name)
+        if (c == u'\\') c = u'/';
+    if (name.empty() || name.front() == u'/') return E_INVALIDARG;
+    for (const QString& step : shel_q(name).split(QLatin1Char('/')))
+        if (step == QStringLiteral("..")) return E_INVALIDARG;
+    search_directory_ = name;
+    return S_OK;
+}
+
+std::u16string CVeltaShelHelper::SearchesFolder() const
+{
+    return (QDir::homePath() + QLatin1Char('/') + shel_q(search_directory_)).toStdU16String();
+}
+
+void CVeltaShelHelper::build_menu(HMENU menu, int first_id, const std::u16string& user_folder,
+                                  const std::u16string& all_folder, std::map<LONG, std::u16string>& answers)
+{
+    while (GetMenuItemCount(menu) > 0)
+        if (!DeleteMenu(menu, 0, MF_BYPOSITION)) break;
+    answers.clear();
+    // The same walk as the pages' managers: the user's folder, then all users', numbered on.
+    ResetFavoriteIds(first_id);
+    CFavoritesManager user;
+    user.LoadPath(user_folder);
+    int entries = shel_append(menu, user.m_root, answers);
+    const int own_items = GetMenuItemCount(menu);
+    CFavoritesManager all;
+    all.LoadPath(all_folder);
+    const int shared_entries = shel_append(menu, all.m_root, answers);
+    // A separator between the user's items and all users' ones, when both have entries.
+    if (shared_entries > 0 && own_items > 0)
+        InsertMenu(menu, static_cast<UINT>(own_items), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    entries += shared_entries;
+    if (entries == 0) AppendMenu(menu, MF_STRING | MF_GRAYED, 0, kShelNoEntries);
+}
+
+HRESULT CVeltaShelHelper::CreateFavoritesMenu(LONG_PTR hMenu)
+{
+    const auto menu = reinterpret_cast<HMENU>(hMenu);
+    if (!IsMenu(menu)) return E_INVALIDARG;
+    build_menu(menu, kFirstFavoriteId, FavoritesFolder(kFavoritesUser), FavoritesFolder(kFavoritesAllUsers),
+               favorites_);
+    return S_OK;
+}
+
+HRESULT CVeltaShelHelper::CreateSearchesMenu(LONG_PTR hMenu)
+{
+    const auto menu = reinterpret_cast<HMENU>(hMenu);
+    if (!IsMenu(menu)) return E_INVALIDARG;
+    build_menu(menu, kFirstSearchId, SearchesFolder(), FavoritesFolder(kSearchesAllUsers), searches_);
+    return S_OK;
+}
+
+HRESULT CVeltaShelHelper::GetFavoritesURL(LONG id, BSTR* url)
+{
+    if (!url) return E_POINTER;
+    *url = nullptr;
+    const auto it = favorites_.find(id);
+    if (it == favorites_.end()) return E_INVALIDARG;
+    *url = platform::Bstr(it->second).detach();
+    return S_OK;
+}
+
+HRESULT CVeltaShelHelper::GetSearchesURL(LONG id, BSTR* url, VARIANT* param)
+{
+    if (!url || !param) return E_POINTER;
+    *url = nullptr;
+    const auto it = searches_.find(id);
+    if (it == searches_.end()) return E_INVALIDARG;
+    // The stored address carries its parameter template after the first mark.
+    const std::u16string& stored = it->second;
+    const std::size_t mark = stored.find(kShelParamMark);
+    const std::u16string address = mark == std::u16string::npos ? stored : stored.substr(0, mark);
+    const std::u16string parameter = mark == std::u16string::npos
+                                         ? std::u16string()
+                                         : stored.substr(mark + std::char_traits<char16_t>::length(kShelParamMark));
+    *url = platform::Bstr(address).detach();
+    VariantClear(param);
+    param->vt = VT_BSTR;
+    param->bstrVal = platform::Bstr(parameter).detach();
+    return S_OK;
+}
+
+HRESULT CVeltaShelHelper::DoParamInputDlg(HWND owner, BSTR* text)
+{
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    CParamInputDlg dlg;
+    if (dlg.DoModal(owner) != IDOK) return S_FALSE;
+    *text = platform::Bstr(dlg.m_strParam).detach();
+    return S_OK;
+}
+
+HRESULT CVeltaShelHelper::InitParamMenu()
+{
+    params_.clear();
+    return S_OK;
+}
+
+HRESULT CVeltaShelHelper::AddParamMenu(BSTR description, BSTR parameter)
+{
+    params_.emplace_back(platform::bstr_view(description), platform::bstr_view(parameter));
+    return S_OK;
+}
+
+HRESULT CVeltaShelHelper::DoOrganizeFavDlg(HWND)
+{
+    // The favourites are files in a folder: the desktop's file manager organises them.
+    const QString folder = shel_q(FavoritesFolder(kFavoritesUser));
+    if (!QDir().mkpath(folder)) return E_FAIL;
+    const std::u16string address = QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdU16String();
+    return platform::ui::service().open_address(address) ? S_OK : E_FAIL;
+}
+
+// ---- the frame's helper ----
+
+platform::ComPtr<IUnknown> CreateShellHelper()
+{
+    if (const ShellHelperSource& source = shell_helper_source()) return source();
+    platform::ComPtr<CVeltaShelHelper> helper = CVeltaShelHelper::make();
+    if (!helper) return {};
+    platform::ComPtr<IUnknown> unknown;
+    helper->QueryInterface(IID_IUnknown, unknown.put_void());
+    return unknown;
+}
+
+ShellHelperSource SetShellHelperSource(ShellHelperSource source)
+{
+    ShellHelperSource before = std::move(shell_helper_source());
+    shell_helper_source() = std::move(source);
+    return before;
+}
+
+}  // namespace veltax

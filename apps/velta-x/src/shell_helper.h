@@ -1,0 +1,87 @@
+#pragma once
+// The editor's shell helper: the user's favourites and web searches as popup menus, the address
+// behind a chosen entry, the parameter menu of the search address input and the parameter input
+// dialog. The main frame holds one and hands it to the network view; the favourites and searches
+// pages number their trees the same way, because both walk the folders through the favourites
+// manager in the same order (the user's folder first, then all users').
+#include <platform/com/object.h>
+#include <platform/com/unknown.h>
+#include <platform/ui/dialog.h>
+
+#include <functional>
+#include <map>
+#include <rostelpane/islmshelhelper.h>
+#include <string>
+#include <vector>
+
+namespace veltax {
+
+// What the main frame asks of the shell helper on top of what the views ask: the favourites
+// menu and its answers, the parameter menu and the organise dialog.
+PLATFORM_INTERFACE(IVeltaShelHelper, ISLMShelHelper, "D0513DD2-A280-46D1-A3F1-348E3F8E1BA9")
+{
+    // Fills the popup menu with the favourites, command ids from 3584.
+    virtual HRESULT STDMETHODCALLTYPE CreateFavoritesMenu(LONG_PTR hMenu) = 0;
+    // The address of the favourite of command `id` of the last favourites menu.
+    virtual HRESULT STDMETHODCALLTYPE GetFavoritesURL(LONG id, BSTR * url) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InitParamMenu() = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddParamMenu(BSTR description, BSTR parameter) = 0;
+    // Lets the user organise the favourites folder.
+    virtual HRESULT STDMETHODCALLTYPE DoOrganizeFavDlg(HWND owner) = 0;
+};
+
+// The text of the empty entry of a menu without entries.
+inline constexpr char16_t kShelNoEntries[] = u"登録されていません";
+// Between an address and its parameter template in a search's stored address.
+inline constexpr char16_t kShelParamMark[] = u"?P=";
+
+// The parameter input dialog: one text field; OK takes its text.
+class CParamInputDlg : public platform::ui::Dialog {
+public:
+    static constexpr int kParamEdit = 204;
+    static constexpr int kParamMax = 2047;
+
+    CParamInputDlg();
+    std::u16string m_strParam;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};
+
+class CVeltaShelHelper final : public platform::ComObject<CVeltaShelHelper, IVeltaShelHelper> {
+public:
+    // ISLMShelHelper
+    HRESULT STDMETHODCALLTYPE put_SearchDirectory(BSTR newVal) override;
+    HRESULT STDMETHODCALLTYPE CreateSearchesMenu(LONG_PTR hMenu) override;
+    HRESULT STDMETHODCALLTYPE GetSearchesURL(LONG id, BSTR* url, VARIANT* param) override;
+    HRESULT STDMETHODCALLTYPE DoParamInputDlg(HWND owner, BSTR* text) override;
+    // IVeltaShelHelper
+    HRESULT STDMETHODCALLTYPE CreateFavoritesMenu(LONG_PTR hMenu) override;
+    HRESULT STDMETHODCALLTYPE GetFavoritesURL(LONG id, BSTR* url) override;
+    HRESULT STDMETHODCALLTYPE InitParamMenu() override;
+    HRESULT STDMETHODCALLTYPE AddParamMenu(BSTR description, BSTR parameter) override;
+    HRESULT STDMETHODCALLTYPE DoOrganizeFavDlg(HWND owner) override;
+
+    // The user's searches folder: the searches folder name below the home folder.
+    std::u16string SearchesFolder() const;
+    const std::vector<std::pair<std::u16string, std::u16string>>& param_menu() const { return params_; }
+
+private:
+    std::u16string search_directory_ = u"DefSearches";
+    std::map<LONG, std::u16string> favorites_;
+    std::map<LONG, std::u16string> searches_;
+    std::vector<std::pair<std::u16string, std::u16string>> params_;  // description, token
+
+    void build_menu(HMENU menu, int first_id, const std::u16string& user_folder, const std::u16string& all_folder,
+                    std::map<LONG, std::u16string>& answers);
+};
+
+// The main frame's shell helper: the program's own unless a test installed another source.
+// Null when none can be made (the favourites and searches features then stay empty).
+platform::ComPtr<IUnknown> CreateShellHelper();
+using ShellHelperSource = std::function<platform::ComPtr<IUnknown>()>;
+// Answers the source it replaced; an empty source restores the program's own.
+ShellHelperSource SetShellHelperSource(ShellHelperSource source);
+
+}  // namespace veltax

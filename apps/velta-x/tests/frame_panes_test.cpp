@@ -1,0 +1,329 @@
+// The main frame with its panes: the order in which the panes attach to an opened project and
+// let go of it again (recording stand-ins in place of the panes), the favourites, searches and
+// help links that open in the web companion pane or the desktop's browser, the menus the shell
+// helper builds, the caption bar switch and the options dialog.
+#include <platform/com/memory.h>
+#include <platform/testing/when_shown.h>
+#include <platform/ui/menu.h>
+
+#include <QDialog>
+
+#include "doc_commands_fake.h"
+#include "favorites_test_support.h"
+#include "globals.h"
+#include "shell_helper.h"
+#include "view_fixture.h"
+
+using namespace veltax_test;
+using platform::frame::CommandCode;
+using platform::frame::CommandUI;
+
+namespace {
+
+using PaneCalls = std::vector<std::string>;
+
+std::string panes_test_project(IUnknown* project)
+{
+    return project ? "project" : "none";
+}
+
+class RecordingProjectPane : public veltax::ProjectPaneLink {
+public:
+    RecordingProjectPane(PaneCalls& calls, std::string name) : calls_(calls), name_(std::move(name)) {}
+    bool window = true;
+    bool HasWindow() const override { return window; }
+    void Attach(platform::frame::Document* doc, IUnknown* project) override
+    {
+        calls_.push_back(name_ + " attach " + panes_test_project(project) + (doc ? "" : " without document"));
+    }
+    void Detach() override { calls_.push_back(name_ + " detach"); }
+
+private:
+    PaneCalls& calls_;
+    std::string name_;
+};
+
+// Any object stands for the print-form control.
+class PanesTestControl final : public platform::ComObject<PanesTestControl, IDispatch> {
+public:
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
+
+class RecordingFormPane : public veltax::FormPaneLink {
+public:
+    explicit RecordingFormPane(PaneCalls& calls) : calls_(calls) {}
+    platform::ComPtr<IUnknown> control;
+    bool HasWindow() const override { return true; }
+    void Attach(platform::frame::Document*, IUnknown* project) override
+    {
+        calls_.push_back("form attach " + panes_test_project(project));
+    }
+    void Detach() override { calls_.push_back("form detach"); }
+    platform::ComPtr<IUnknown> Control() const override { return control; }
+
+private:
+    PaneCalls& calls_;
+};
+
+class RecordingPropertyPane : public veltax::PropertyPaneLink {
+public:
+    explicit RecordingPropertyPane(PaneCalls& calls) : calls_(calls) {}
+    bool holds = false;
+    bool HasWindow() const override { return true; }
+    void Attach(platform::frame::Document*, IUnknown* project) override
+    {
+        calls_.push_back("properties attach " + panes_test_project(project));
+        holds = project != nullptr;
+    }
+    void Detach() override
+    {
+        calls_.push_back("properties detach");
+        holds = false;
+    }
+    bool HoldsProject() const override { return holds; }
+    void Refresh() override { calls_.push_back("properties refresh"); }
+
+private:
+    PaneCalls& calls_;
+};
+
+class RecordingWebPane : public veltax::WebPaneLink {
+public:
+    explicit RecordingWebPane(PaneCalls& calls) : calls_(calls) {}
+    bool browser = true;
+    bool HasWindow() const override { return true; }
+    void Attach(platform::frame::Document*, IUnknown* project) override
+    {
+        calls_.push_back("web attach " + panes_test_project(project));
+    }
+    void Detach() override { calls_.push_back("web detach"); }
+    bool Navigate(std::u16string_view address) override
+    {
+        calls_.push_back("web navigate " + QString::fromStdU16String(std::u16string(address)).toStdString());
+        return browser;
+    }
+    void ClearState() override { calls_.push_back("web clear"); }
+
+private:
+    PaneCalls& calls_;
+};
+
+class RecordingPrintPanel : public veltax::PrintPanelLink {
+public:
+    RecordingPrintPanel(PaneCalls& calls, const RecordingFormPane& form) : calls_(calls), form_(form) {}
+    bool HasControl() const override { return true; }
+    void Attach(IUnknown* project) override { calls_.push_back("print attach " + panes_test_project(project)); }
+    void SetTablonView(IUnknown* control) override
+    {
+        calls_.push_back(!control                         ? "print form none"
+                         : control == form_.control.get() ? "print form control"
+                                                          : "print form other");
+    }
+    void Detach() override { calls_.push_back("print detach"); }
+    void Repaint() override { calls_.push_back("print repaint"); }
+
+private:
+    PaneCalls& calls_;
+    const RecordingFormPane& form_;
+};
+
+class FramePanesTest : public ViewHostTest {
+protected:
+    void frame_command(UINT id) { frame_->OnCmdMsg(id, CommandCode::command, nullptr); }
+    CommandUI frame_update(UINT id)
+    {
+        CommandUI ui(id);
+        frame_->OnCmdMsg(id, CommandCode::update, &ui);
+        return ui;
+    }
+    // Puts the stand-ins in place of the frame's panes (the frame's own entries log and go on).
+    void plug_panes()
+    {
+        form_.control = PanesTestControl::make();
+        veltax::FramePaneLinks& links = frame_->m_paneLinks;
+        links.form = &form_;
+        links.properties = &properties_;
+        links.acts = &acts_;
+        links.web = &web_;
+        links.sub_item = &sub_item_;
+        links.graph = &graph_;
+        links.outline = &outline_;
+        links.print = &print_;
+        links.detach_network = [this, network = links.detach_network] {
+            calls_.push_back("network detach");
+            network();
+        };
+        links.refresh_folder = [this, folder = links.refresh_folder] {
+            calls_.push_back("folder refresh");
+            folder();
+        };
+    }
+
+    PaneCalls calls_;
+    RecordingFormPane form_{calls_};
+    RecordingPropertyPane properties_{calls_};
+    RecordingProjectPane acts_{calls_, "acts"};
+    RecordingWebPane web_{calls_};
+    RecordingProjectPane sub_item_{calls_, "sub-item"};
+    RecordingProjectPane graph_{calls_, "graph"};
+    RecordingProjectPane outline_{calls_, "outline"};
+    RecordingPrintPanel print_{calls_, form_};
+};
+
+// The item texts and commands of a menu, "-" for a separator.
+std::string panes_test_menu(HMENU menu)
+{
+    std::string out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        const platform::ui::Menu::Item* item = platform::ui::find_menu_item(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (!item) continue;
+        if (!out.empty()) out += " ";
+        out += (item->flags & MF_SEPARATOR)
+                   ? std::string("-")
+                   : QString::fromStdU16String(item->text).toStdString() + "=" + std::to_string(item->id);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(FramePanesTest, PanesAttachToTheOpenedProjectAndLetGoOfItInOrder)
+{
+    start();
+    plug_panes();
+    graph_.window = false;     // a pane without its window takes no part
+    properties_.holds = true;  // still showing an earlier project
+    calls_.clear();
+    open_sample();
+    const std::string start_page = QString::fromStdU16String(veltax::g_webAddresses.StartPage).toStdString();
+    EXPECT_EQ(calls_, (PaneCalls{"form attach project", "properties detach", "properties attach project",
+                                 "properties refresh", "acts attach project", "web attach project",
+                                 "web navigate " + start_page, "sub-item attach project", "outline attach project",
+                                 "print attach project", "print form control", "print repaint", "folder refresh"}));
+    EXPECT_EQ(frame_->m_pActiveView, view_);
+
+    // Closing the project: the web pane's state first, then every pane lets go, the network
+    // control first and the print panel's form before the panel itself.
+    calls_.clear();
+    frame_command(veltax::ID_FILE_CLOSE_SINGLE);
+    ASSERT_GE(calls_.size(), 10u);
+    EXPECT_EQ(PaneCalls(calls_.begin(), calls_.begin() + 10),
+              (PaneCalls{"web clear", "network detach", "form detach", "properties detach", "acts detach", "web detach",
+                         "sub-item detach", "outline detach", "print form none", "print detach"}));
+    EXPECT_EQ(project(), nullptr);
+
+    // The frame's end lets go of the panes as well.
+    calls_.clear();
+    finish();
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.front(), "network detach");
+    EXPECT_EQ(calls_.back(), "print detach");
+}
+
+TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBrowser)
+{
+    FavoritesFolders folders;
+    ASSERT_TRUE(folders.valid());
+    ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/a.url", "https://example.org/a"));
+    ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/f.url", "file:///tmp/page.html"));
+    ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/j.url", "javascript:alert(1)"));
+    ASSERT_TRUE(folders.shortcut("shared/QUELLARCorp/Velta-X/VeltaFavorites/s.url", "https://example.org/s"));
+    ASSERT_TRUE(folders.shortcut("home/VeltaSearches/find.url", "https://example.org/find?P=%NAME%"));
+    start();
+
+    // The frame's helper built both menus and the favourites page numbered its trees the same.
+    EXPECT_EQ(panes_test_menu(frame_->m_menuFavorites), "a=3584 f=3585 j=3586 - s=3587");
+    EXPECT_EQ(panes_test_menu(frame_->m_menuSearches), "find=3840");
+    EXPECT_EQ(frame_->m_wndFavView.manager(veltax::CFavView::kAllUsersTreeId).m_root.m_lstChildren.at(0)->m_nID, 3587);
+    // The searches folder and the parameter menu the network view's searches offer.
+    auto* helper = dynamic_cast<veltax::CVeltaShelHelper*>(
+        static_cast<veltax::IVeltaShelHelper*>(frame_->m_pShellHelper.query<veltax::IVeltaShelHelper>().get()));
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->SearchesFolder(), folders.at("home/VeltaSearches"));
+    ASSERT_EQ(helper->param_menu().size(), 5u);
+    EXPECT_EQ(helper->param_menu().at(1), (std::pair<std::u16string, std::u16string>{u"名称", u"%NAME%"}));
+
+    // Without a browser in the pane a web page goes to the desktop; files and scripts go nowhere.
+    frame_->m_wndWebView.ShowPane(false);
+    frame_command(3584);
+    EXPECT_TRUE(frame_->m_wndWebView.IsVisible());
+    frame_command(3585);
+    frame_command(3586);
+    EXPECT_EQ(ui_->opened_addresses, std::vector<std::u16string>{u"https://example.org/a"});
+
+    // With the pane's browser: the file opens there, the script still nowhere.
+    plug_panes();
+    calls_.clear();
+    frame_->m_wndWebView.ShowPane(false);
+    frame_command(3585);
+    frame_command(3586);
+    EXPECT_EQ(calls_, PaneCalls{"web navigate file:///tmp/page.html"});
+    EXPECT_TRUE(frame_->m_wndWebView.IsVisible());
+
+    // A search goes to its address without showing the pane.
+    calls_.clear();
+    frame_->m_wndWebView.ShowPane(false);
+    frame_command(3840);
+    EXPECT_EQ(calls_, PaneCalls{"web navigate https://example.org/find"});
+    EXPECT_FALSE(frame_->m_wndWebView.IsVisible());
+
+    // The help links open the profile's pages.
+    calls_.clear();
+    frame_command(veltax::ID_HELP_VERSION);
+    frame_command(veltax::ID_HELP_SUPPORT);
+    EXPECT_EQ(calls_,
+              (PaneCalls{"web navigate " + QString::fromStdU16String(veltax::g_webAddresses.VersionPage).toStdString(),
+                         "web navigate " + QString::fromStdU16String(veltax::g_webAddresses.FAQSite).toStdString()}));
+
+    // A disabled web pane opens nothing.
+    calls_.clear();
+    EnableWindow(frame_->m_wndWebView.hwnd(), FALSE);
+    frame_command(3584);
+    EXPECT_TRUE(calls_.empty());
+    EnableWindow(frame_->m_wndWebView.hwnd(), TRUE);
+
+    // Organising the favourites: the menu and the page follow the folder again.
+    ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/b.url", "https://example.org/b"));
+    frame_->RebuildFavoritesMenu();
+    EXPECT_EQ(panes_test_menu(frame_->m_menuFavorites), "a=3584 b=3585 f=3586 j=3587 - s=3588");
+    EXPECT_EQ(SendMessage(frame_->m_wndFavView.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 4);
+    calls_.clear();
+    frame_command(3585);
+    EXPECT_EQ(calls_, PaneCalls{"web navigate https://example.org/b"});
+}
+
+TEST_F(FramePanesTest, WithoutAShellHelperFavouritesAndSearchesStayEmpty)
+{
+    const veltax::ShellHelperSource before = veltax::SetShellHelperSource([] { return platform::ComPtr<IUnknown>(); });
+    start();
+    veltax::SetShellHelperSource(before);
+    EXPECT_EQ(frame_->m_pShellHelper, nullptr);
+    EXPECT_EQ(frame_->m_menuFavorites, nullptr);
+    frame_command(3584);
+    frame_command(3840);
+    EXPECT_TRUE(ui_->opened_addresses.empty());
+}
+
+TEST_F(FramePanesTest, TheCaptionBarSwitchesAndTheOptionsShowTheCustomizeDialog)
+{
+    start();
+    ASSERT_TRUE(frame_->m_wndCaptionBar.IsVisible());
+    EXPECT_EQ(frame_update(veltax::ID_VIEW_CAPTION_BAR).check(), 1);
+    frame_command(veltax::ID_VIEW_CAPTION_BAR);
+    EXPECT_FALSE(frame_->m_wndCaptionBar.IsVisible());
+    EXPECT_EQ(frame_update(veltax::ID_VIEW_CAPTION_BAR).check(), 0);
+    frame_command(veltax::ID_VIEW_CAPTION_BAR);
+    EXPECT_TRUE(frame_->m_wndCaptionBar.IsVisible());
+
+    settle_modal_loops();
+    QString title;
+    platform::testing::when_shown([&title](QDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    frame_command(veltax::ID_TOOLS_OPTIONS);
+    EXPECT_EQ(title, QStringLiteral("パネルの表示"));
+}
