@@ -77,15 +77,14 @@ HRESULT CTablonView::XPropertyNotifySink::OnChanged(DISPID dispid)
     case -2:
         // The project closes: the pane lets the control go for good.
         pane_.UnadviseDocumentSink();
-        if (pane_.m_MultiSel) {
-            pane_.m_MultiSel->Clear();
-            pane_.m_MultiSel->SetView(nullptr);
+        // The print commands lose the service of the control let go with the project.
+        if (pane_.m_pTablonView && thePrinterService) {
+            ComPtr<IUnknown> service;
+            if (SUCCEEDED(pane_.m_pTablonView->get_PrintService(service.put())) && service &&
+                platform::same_object(service.get(), thePrinterService.get()))
+                thePrinterService = nullptr;
         }
-        if (pane_.m_pTablonView) {
-            pane_.m_pTablonView->ViewInit(1);
-            pane_.m_pTablonView->Release();
-            pane_.m_pTablonView = nullptr;
-        }
+        pane_.drop_control(false);
         if (IsWindow(pane_.hwnd())) RedrawWindow(pane_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
         return S_OK;
     default:
@@ -102,15 +101,7 @@ CTablonView::CTablonView() : m_MultiSel(CMultiSelDrawObj::make())
 CTablonView::~CTablonView()
 {
     UnadviseDocumentSink();
-    if (m_MultiSel) {
-        m_MultiSel->Clear();
-        m_MultiSel->SetView(nullptr);
-    }
-    if (m_pTablonView) {
-        m_pTablonView->ViewInit(1);
-        m_pTablonView->Release();
-        m_pTablonView = nullptr;
-    }
+    drop_control(false);
 }
 
 // ---- creation ----
@@ -167,20 +158,20 @@ int CTablonView::OnCreate()
     return 0;
 }
 
-void CTablonView::release_control()
+void CTablonView::drop_control(bool detach)
 {
     if (m_MultiSel) {
         m_MultiSel->Clear();
         m_MultiSel->SetView(nullptr);
     }
-    if (m_pTablonView) {
-        m_pTablonView->ViewInit(1);
+    if (!m_pTablonView) return;
+    m_pTablonView->ViewInit(1);
+    if (detach) {
         m_pTablonView->Detach();
         m_pTablonView->DetachAttr();
-        m_pTablonView->Release();
-        m_pTablonView = nullptr;
     }
-    m_wndTablonView.DestroyWindow();
+    m_pTablonView->Release();
+    m_pTablonView = nullptr;
 }
 
 // ---- attachment ----
@@ -417,7 +408,8 @@ LRESULT CTablonView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         // The pane goes with the main frame: laying out a frame that is being torn down would
         // touch its dying windows, so only the control is let go here.
         UnadviseDocumentSink();
-        release_control();
+        drop_control(true);
+        m_wndTablonView.DestroyWindow();
         break;
     default:
         break;

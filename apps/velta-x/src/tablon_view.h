@@ -169,7 +169,9 @@ public:
 private:
     void register_commands();
     void create_toolbars();
-    void release_control();
+    // Empties the selection record and lets the control go (shut down with ViewInit(1), and
+    // detached from its document and settings when asked).
+    void drop_control(bool detach);
     void invalidate_control();
     void invalidate_pane();
     void refresh_form_controls();

@@ -139,8 +139,10 @@ void CTablonView::register_commands()
     on_update_range(kAlignFirst, kAlignLast, [this](CommandUI& ui) { OnUpdateFormat(ui); });
     // The font commands' state is the main frame's while there is a control to format with.
     on_update_range(kFontName, kFontColor, [this](CommandUI& ui) {
-        if (m_pTablonView) ui.ContinueRouting();
-        else ui.Enable(FALSE);
+        if (m_pTablonView)
+            ui.ContinueRouting();
+        else
+            ui.Enable(FALSE);
     });
 }
 
@@ -241,7 +243,7 @@ void CTablonView::OnEditCommand(UINT id)
         break;
     case kUndo:
     case kRedo:
-        if (SUCCEEDED(id == kUndo ? view->Undo() : view->Redo()) && HasSelectionChanged()) refresh_form_controls();
+        if ((id == kUndo ? view->Undo() : view->Redo()) == S_OK && HasSelectionChanged()) refresh_form_controls();
         invalidate_control();
         break;
     case kSelectAll:

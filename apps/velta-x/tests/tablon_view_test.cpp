@@ -335,10 +335,13 @@ TEST_F(TablonPaneTest, AfterTheClosingNoticeThePaneKeepsItsCommandsOffEvenWhenAP
     ASSERT_EQ(pane().AdviseDocumentSink(), S_OK);
     view().flags["CanCutCopy"] = 1;
     ASSERT_TRUE(enabled(cmd::kCopy));
+    ASSERT_NE(veltax::thePrinterService, nullptr);
     g_log.clear();
 
     platform::fire_on_changed(form->sinks, -2);
     EXPECT_EQ(g_log, std::vector<std::string>{"view ViewInit 1"});
+    // The closed project's printer service goes with its control.
+    EXPECT_EQ(veltax::thePrinterService, nullptr);
     EXPECT_EQ(pane().m_pTablonView, nullptr);
     EXPECT_EQ(pane().m_dwCookie, 0u);
     EXPECT_EQ(form->sinks.size(), 0u);
