@@ -282,6 +282,7 @@ HRESULT CProjLayer::put_Document(IUnknown* newVal)
 {
     document_ = nullptr;
     plan_ = nullptr;
+    sheet_ = nullptr;
     if (!newVal) {
         if (thunder_) PutObjectByName(thunder_.get(), u"Document", nullptr);
         return S_OK;
@@ -291,6 +292,7 @@ HRESULT CProjLayer::put_Document(IUnknown* newVal)
     ComPtr<IUnknown> identity = as<IUnknown>(newVal);
     document_ = identity.get();  // borrowed: the document outlives its layers' use of it
     plan_ = plan.get();
+    sheet_ = as<IQSheetDC>(newVal).get();
     if (thunder_) PutObjectByName(thunder_.get(), u"Document", document_);
     dirty_ = true;
     return S_OK;

@@ -29,6 +29,7 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
+#include <schedra/iqsheetdc.h>
 #include <schedra/not_implemented_faces.h>
 #include <string>
 
@@ -330,6 +331,11 @@ public:
     // Gives another layer this layer's document.
     void ShareDocument(IProjLayer* other) const;
     IUnknown* document() const { return document_; }
+    // The document's IQSheetDC face, found when the document was set (borrowed like the document;
+    // null without either): the layer's nodes are placed on it.
+    IQSheetDC* document_sheet() const { return sheet_; }
+    // The layer of this library behind an object, or null for any other object.
+    static CProjLayer* internal(IUnknown* object);
     // The box attributes the layer holds (null when it holds none).
     IQRect2* bar1() const { return attrs_.box1.get(); }
     IQRect2* bar2() const { return attrs_.box2.get(); }
@@ -389,6 +395,7 @@ private:
     // The document's IPlanwork face, looked up once when the document is set (borrowed like the
     // document): the progress line asks it for the time scale and holiday setting per activity.
     IPlanwork* plan_ = nullptr;
+    IQSheetDC* sheet_ = nullptr;
     platform::ComPtr<IProjNode> current_node_;
     platform::ComPtr<IProjAct> current_act_;
     platform::ComPtr<IUnknown> current_comment_;
