@@ -211,6 +211,7 @@ HRESULT CProjLayer::Init(SHORT nMode)
             PutObjectByName(line.get(), u"Document", document_);
             PutObjectByName(line.get(), u"Layer", self);
             thunder_ = line;
+            thunder_line_ = as<IQThunderLine>(line.get()).get();
         }
     }
     return S_OK;
@@ -236,6 +237,7 @@ HRESULT CProjLayer::_removeAllContents()
     comments_ = nullptr;
     if (thunder_) PutObjectByName(thunder_.get(), u"Layer", nullptr);
     thunder_ = nullptr;
+    thunder_line_ = nullptr;
     current_act_ = nullptr;
     current_node_ = nullptr;
     current_comment_ = nullptr;

@@ -30,6 +30,7 @@
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
 #include <schedra/iqsheetdc.h>
+#include <schedra/iqthunderline.h>
 #include <schedra/not_implemented_faces.h>
 #include <string>
 
@@ -391,6 +392,9 @@ private:
     platform::ComPtr<IProjActs> acts_;
     platform::ComPtr<IUnknown> comments_;
     platform::ComPtr<IUnknown> thunder_;
+    // The progress line's own face, borrowed from thunder_ and set with it: a paint checks every
+    // activity against the line.
+    IQThunderLine* thunder_line_ = nullptr;
     IUnknown* document_ = nullptr;  // borrowed, see above
     // The document's IPlanwork face, looked up once when the document is set (borrowed like the
     // document): the progress line asks it for the time scale and holiday setting per activity.
