@@ -362,6 +362,7 @@ private:
     void release_document_faces();
     void read_view_settings();
     void redraw_now();
+    void rebuild_holidays_keeping_saved_state();
     void invalidate(bool erase);
     void request_notify(LONG code, bool as_self);
     void show_scroll_bars(bool show);
