@@ -43,6 +43,5 @@ protected:
 };
 
 class CLibView : public PagePlaceholder {};
-class CSearchView : public PagePlaceholder {};
 
 }  // namespace veltax
