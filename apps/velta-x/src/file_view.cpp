@@ -284,7 +284,7 @@ void CFolderView::OnFolderSelected(const std::u16string& path)
 
 // ---- the favourites page ----
 
-CFavView::CFavView()
+CFavView::CFavView(Lists lists) : lists_(lists)
 {
     owner = []() -> IUnknown* {
         CVeltaXApp* app = theApp();
@@ -301,22 +301,22 @@ BOOL CFavView::Create(HWND parent, UINT id)
         parent, RECT{0, 0, 250, 700}, WS_CHILD | WS_VISIBLE,
         [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return on_message(h, msg, wp, lp); }, static_cast<int>(id));
     if (!hwnd_) return FALSE;
-    platform::ui::set_window_text(hwnd_, u"お気に入り");
+    platform::ui::set_window_text(hwnd_, lists_.text);
     toolbar_ = platform::ui::create_control_px(hwnd_, platform::ui::ControlKind::Toolbar, 534, {0, 0, 250, 26}, 0);
     if (!tasks_.Create(hwnd_, RECT{0, 26, 250, 700}, 0)) return FALSE;
     // The trees sit in the task pane's groups: their notices reach the page through it.
     tasks_.hwnd()->set_proc([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return msg == WM_NOTIFY ? on_message(h, msg, wp, lp) : DefWindowProc(h, msg, wp, lp);
     });
-    ResetFavoriteIds(kFirstFavoriteId);
+    ResetFavoriteIds(lists_.first_id);
     const struct {
         HWND* tree;
         int id;
         CFavoritesManager* manager;
         int kind;
         const char16_t* group;
-    } trees[] = {{&user_tree_, kUserTreeId, &user_, kFavoritesUser, u"カスタムリスト"},
-                 {&all_tree_, kAllUsersTreeId, &all_, kFavoritesAllUsers, u"登録リスト"}};
+    } trees[] = {{&user_tree_, kUserTreeId, &user_, lists_.user_kind, u"カスタムリスト"},
+                 {&all_tree_, kAllUsersTreeId, &all_, lists_.all_kind, u"登録リスト"}};
     for (const auto& t : trees) {
         *t.tree = platform::ui::create_control_px(hwnd_, platform::ui::ControlKind::TreeView, t.id, {0, 0, 250, 300},
                                                   TVS_HASBUTTONS | TVS_SHOWSELALWAYS);
@@ -338,10 +338,10 @@ void CFavView::fill(HWND tree, const CFavoritesManager& manager)
 
 void CFavView::Refill()
 {
-    ResetFavoriteIds(kFirstFavoriteId);
+    ResetFavoriteIds(lists_.first_id);
     IUnknown* helper = owner ? owner() : nullptr;
-    user_.Load(helper, kFavoritesUser);
-    all_.Load(helper, kFavoritesAllUsers);
+    user_.Load(helper, lists_.user_kind);
+    all_.Load(helper, lists_.all_kind);
     for (HWND tree : {user_tree_, all_tree_}) {
         if (!tree) continue;
         tree->widget()->setUpdatesEnabled(false);
@@ -398,5 +398,7 @@ void CFavView::on_selection_changed(HWND tree, const NMTREEVIEW& nm)
     // The choice ran (or came by other means): the tree shows no selection.
     SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, 0);
 }
+
+CSearchView::CSearchView() : CFavView(kSearchesLists) {}
 
 }  // namespace veltax

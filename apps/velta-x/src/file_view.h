@@ -125,7 +125,17 @@ class CFavView : public PagePlaceholder {
 public:
     static constexpr int kUserTreeId = 101, kAllUsersTreeId = 102;
 
-    CFavView();
+    // What a page of shortcut trees shows: the window text, the first command id and the kinds
+    // of the user's and all users' folders.
+    struct Lists {
+        const char16_t* text;
+        int first_id;
+        int user_kind;
+        int all_kind;
+    };
+    static constexpr Lists kFavoritesLists{u"お気に入り", kFirstFavoriteId, kFavoritesUser, kFavoritesAllUsers};
+
+    explicit CFavView(Lists lists = kFavoritesLists);
     ~CFavView() override;
     BOOL Create(HWND parent, UINT id) override;
     // Numbers from the first favourite again, reloads both managers and refills the trees.
@@ -140,6 +150,7 @@ public:
     std::function<IUnknown*()> owner;
 
 private:
+    Lists lists_;
     platform::frame::TaskPane tasks_;
     HWND toolbar_ = nullptr;
     HWND user_tree_ = nullptr;
@@ -151,6 +162,14 @@ private:
     void on_selection_changed(HWND tree, const NMTREEVIEW& nm);
     void fill(HWND tree, const CFavoritesManager& manager);
     void layout();
+};
+
+// The search page: the user's and all users' web searches as two trees, numbered from the first
+// search; picking an entry runs the main frame's search command.
+class CSearchView : public CFavView {
+public:
+    static constexpr Lists kSearchesLists{u"検索", kFirstSearchId, kSearchesUser, kSearchesAllUsers};
+    CSearchView();
 };
 
 }  // namespace veltax

@@ -31,6 +31,7 @@ constexpr UINT kToolShapeFirst = 40150, kToolStyleFirst = 40157, kToolLast = 401
 constexpr UINT kInputProgress = ID_INPUT_SELECT + 4, kInputOutline = ID_INPUT_SELECT + 7;
 constexpr UINT kInputLast = ID_INPUT_SELECT + 8;
 constexpr SHORT kOutlineMode = 7;
+constexpr UINT kOrganizeFavorites = 32766;
 
 // The mode button's label and image for each input mode.
 struct InputModeLook {
@@ -422,6 +423,8 @@ void CMainFrame::RegisterShellCommands()
     // The favourites page loads for the frame's helper and runs the frame's favourite command.
     m_wndFavView.owner = [this]() -> IUnknown* { return m_pShellHelper.get(); };
     m_wndFavView.on_pick = [this](int id) { OnFavorite(static_cast<UINT>(id)); };
+    m_wndSearchView.owner = m_wndFavView.owner;
+    m_wndSearchView.on_pick = [this](int id) { OnSearch(static_cast<UINT>(id)); };
 
     on_command_range(kFirstFavoriteId, kLastFavoriteId, [this](UINT id) { OnFavorite(id); });
     on_command_range(kFirstSearchId, kLastSearchId, [this](UINT id) { OnSearch(id); });
@@ -431,6 +434,7 @@ void CMainFrame::RegisterShellCommands()
     on_command(ID_VIEW_CAPTION_BAR, [this] { OnViewCaptionBar(); });
     on_update(ID_VIEW_CAPTION_BAR, [this](CommandUI& ui) { ui.SetCheck(m_wndCaptionBar.IsVisible() ? 1 : 0); });
     on_command(ID_TOOLS_OPTIONS, [this] { OnOptions(); });
+    on_command(kOrganizeFavorites, [this] { OnOrganizeFavorites(); });
 }
 
 // ---- the web companion pane ----
@@ -551,6 +555,13 @@ void CMainFrame::RebuildSearchesMenu()
     if (m_menuSearches) DestroyMenu(m_menuSearches);
     m_menuSearches = CreatePopupMenu();
     if (m_menuSearches) helper->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(m_menuSearches));
+    if (IsWindow(m_wndSearchView.hwnd())) m_wndSearchView.Refill();
+}
+
+void CMainFrame::OnOrganizeFavorites()
+{
+    platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    if (helper && SUCCEEDED(helper->DoOrganizeFavDlg(hwnd()))) RebuildFavoritesMenu();
 }
 
 // ---- caption bar and options ----

@@ -226,6 +226,8 @@ public:
     void RegisterShellCommands();
     void OnViewCaptionBar();
     void OnOptions();
+    // The favourites page's organise command: the helper's organiser, then the menu and page.
+    void OnOrganizeFavorites();
 };
 
 }  // namespace veltax

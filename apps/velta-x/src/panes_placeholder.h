@@ -41,6 +41,5 @@ protected:
 };
 
 class CLibView : public PagePlaceholder {};
-class CSearchView : public PagePlaceholder {};
 
 }  // namespace veltax

@@ -7,6 +7,7 @@
 #include <platform/ui/menu.h>
 
 #include <QDialog>
+#include <QUrl>
 
 #include "doc_commands_fake.h"
 #include "favorites_test_support.h"
@@ -263,11 +264,16 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
     EXPECT_EQ(calls_, PaneCalls{"web navigate file:///tmp/page.html"});
     EXPECT_TRUE(frame_->m_wndWebView.IsVisible());
 
-    // A search goes to its address without showing the pane.
+    // A search goes to its address without showing the pane, from the menu or the search page.
     calls_.clear();
     frame_->m_wndWebView.ShowPane(false);
     frame_command(3840);
-    EXPECT_EQ(calls_, PaneCalls{"web navigate https://example.org/find"});
+    const veltax::CFavorit& search =
+        *frame_->m_wndSearchView.manager(veltax::CFavView::kUserTreeId).m_root.m_lstChildren.at(0);
+    EXPECT_EQ(search.m_nID, 3840);
+    ASSERT_TRUE(frame_->m_wndSearchView.on_pick);
+    frame_->m_wndSearchView.on_pick(search.m_nID);
+    EXPECT_EQ(calls_, (PaneCalls{"web navigate https://example.org/find", "web navigate https://example.org/find"}));
     EXPECT_FALSE(frame_->m_wndWebView.IsVisible());
 
     // The help links open the profile's pages.
@@ -285,9 +291,16 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
     EXPECT_TRUE(calls_.empty());
     EnableWindow(frame_->m_wndWebView.hwnd(), TRUE);
 
-    // Organising the favourites: the menu and the page follow the folder again.
+    // Organising the favourites: the desktop shows the folder, then the menu and the page follow
+    // it again.
     ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/b.url", "https://example.org/b"));
-    frame_->RebuildFavoritesMenu();
+    ui_->opened_addresses.clear();
+    frame_command(32766);
+    EXPECT_EQ(
+        ui_->opened_addresses,
+        std::vector<std::u16string>{QUrl::fromLocalFile(QString::fromStdU16String(folders.at("home/VeltaFavorites")))
+                                        .toString()
+                                        .toStdU16String()});
     EXPECT_EQ(panes_test_menu(frame_->m_menuFavorites), "a=3584 b=3585 f=3586 j=3587 - s=3588");
     EXPECT_EQ(SendMessage(frame_->m_wndFavView.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 4);
     calls_.clear();
