@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_view.h"
+#include "lib_view.h"
 #include "panes_placeholder.h"
 
 class QObject;
@@ -183,6 +184,8 @@ public:
     // The active network view host and its control; null when there is none.
     CVeltaXView* ActiveNetworkView() const;
     IProjView* ActiveControl() const;
+    // The folder page and the library page list their current folders again (library_app.cpp).
+    void RefreshFilePages();
 };
 
 }  // namespace veltax

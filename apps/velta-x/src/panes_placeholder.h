@@ -42,7 +42,6 @@ protected:
     HWND hwnd_ = nullptr;
 };
 
-class CLibView : public PagePlaceholder {};
 class CSearchView : public PagePlaceholder {};
 
 }  // namespace veltax
