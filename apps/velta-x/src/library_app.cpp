@@ -4,8 +4,10 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/variant.h>
 #include <platform/frame/command.h>
+#include <platform/frame/command_bar.h>
 #include <platform/frame/document.h>
 #include <platform/storage/stream.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 
 #include <QComboBox>
@@ -260,6 +262,41 @@ void CMainFrame::RefreshFilePages()
 {
     for (CFileView* page : {static_cast<CFileView*>(&m_wndFolderView), static_cast<CFileView*>(&m_wndLibView)})
         if (IsWindow(page->hwnd())) page->RefreshList();
+}
+
+void CMainFrame::AddLibraryElements()
+{
+    using platform::frame::ButtonElement;
+    // The printer set-up and the about box go before the application menu's last entry.
+    InsertMenu(app_menu_, platform::frame::ID_APP_EXIT, MF_BYCOMMAND | MF_STRING, kLibAppPrintSetup,
+               strings::kLibPrintSetupMenu);
+    InsertMenu(app_menu_, platform::frame::ID_APP_EXIT, MF_BYCOMMAND | MF_STRING, kLibAppAbout, strings::kLibAboutMenu);
+    InsertMenu(app_menu_, platform::frame::ID_APP_EXIT, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
+    m_wndRibbonBar.SetApplicationMenu(app_menu_, strings::kLibFileMenu);
+
+    struct LibElement {
+        UINT id;
+        const char16_t* text;
+    };
+    const struct {
+        const char16_t* panel;
+        LibElement elements[3];
+    } panels[] = {
+        {strings::kLibFormCaption,
+         {{ID_LIB_FORMSELECT_DLG, strings::kLibFormCaption},
+          {ID_LIB_LIBSELECT, strings::kLibFolderCommand},
+          {ID_LIB_FORMREG, strings::kLibRegisterCommand}}},
+        {strings::kLibItemCaption,
+         {{ID_LIB_ITEMSELECT_DLG, strings::kLibItemCaption},
+          {ID_LIB_ITEMFOLDER, strings::kLibFolderCommand},
+          {ID_LIB_ITEMREG, strings::kLibRegisterCommand}}},
+    };
+    if (platform::frame::CommandCategory* design = m_wndRibbonBar.GetCategory(3))
+        for (const auto& p : panels) {
+            platform::frame::CommandPanel* panel = design->AddPanel(p.panel);
+            for (const LibElement& e : p.elements)
+                panel->Add(std::make_unique<ButtonElement>(e.id, e.text));
+        }
 }
 
 }  // namespace veltax

@@ -30,6 +30,12 @@ inline constexpr const char16_t* kLibReadFailed4 = u"ライブラリから読み
 inline constexpr const char16_t* kLibNoMetaClass4 = u"工程の表示できない書式のため処理を中断します(#4)";
 inline constexpr const char16_t* kLibNoScheduleForm5 = u"工程の表示できない書式のため処理を中断します(#5)";
 inline constexpr const char16_t* kLibKindLabel = u"バージョン";
+// The command bar's and the application menu's elements.
+inline constexpr const char16_t* kLibFolderCommand = u"ライブラリの所在";
+inline constexpr const char16_t* kLibRegisterCommand = u"ライブラリへ登録";
+inline constexpr const char16_t* kLibPrintSetupMenu = u"プリンターの設定(&U)";
+inline constexpr const char16_t* kLibAboutMenu = u"バージョン情報 Velta-X64(&A)";
+inline constexpr const char16_t* kLibFileMenu = u"ファイル";
 // The about box.
 inline constexpr const char16_t* kAboutCaption = u"バージョン情報 Velta-X64";
 inline constexpr const char16_t* kAboutProduct = u"Velta-X64";

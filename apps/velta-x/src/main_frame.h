@@ -186,6 +186,9 @@ public:
     IProjView* ActiveControl() const;
     // The folder page and the library page list their current folders again (library_app.cpp).
     void RefreshFilePages();
+    // The library commands' elements of the command bar, and the printer set-up and the about
+    // box in the application menu (library_app.cpp).
+    void AddLibraryElements();
 };
 
 }  // namespace veltax

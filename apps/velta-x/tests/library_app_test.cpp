@@ -46,6 +46,8 @@ using namespace library_app_test;
 TEST_F(LibraryAppTest, ShowingALibraryBringsItsPageAndStoresTheKindItSwitchedTo)
 {
     start_with_folders();
+    for (UINT id : {veltax::ID_LIB_FORMSELECT_DLG, veltax::ID_LIB_ITEMREG})
+        EXPECT_NE(frame_->m_wndRibbonBar.FindByID(id), nullptr) << id;
     frame_->m_wndNavigationBar.SetActivePage(0);
     ui_->answers.push_back(IDNO);  // the sub-item pane stays hidden
     command(veltax::ID_LIB_ITEMSELECT);
