@@ -10,9 +10,7 @@
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 
-#include <QComboBox>
-#include <QFileInfo>
-
+#include <functional>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iplanwork.h>
 
@@ -102,6 +100,51 @@ IPlanwork* LibraryActiveProject()
     return doc ? doc->m_pPlanwork.get() : nullptr;
 }
 
+namespace {
+
+// The navigation bar shows the library page with the kind (stored when the page changes to it).
+void lib_app_show_page(CVeltaXApp& app, int kind)
+{
+    CMainFrame* frame = lib_app_frame(app);
+    if (!frame || !IsWindow(frame->m_wndNavigationBar.hwnd())) return;
+    if (!frame->m_wndNavigationBar.IsVisible()) frame->ShowDockingPane(&frame->m_wndNavigationBar, FALSE);
+    frame->m_wndNavigationBar.SetActivePage(1);
+    if (frame->m_wndLibView.kind() != kind) frame->m_wndLibView.SetLibraryKind(kind, true);
+}
+
+// The folder the library page shows becomes the library folder when the user agrees.
+void lib_app_choose_folder(CVeltaXApp& app, BOOL form)
+{
+    lib_app_show_page(app, form ? kLibraryKindForms : kLibraryKindItems);
+    CMainFrame* frame = lib_app_frame(app);
+    if (!frame || AfxMessageBox(form ? strings::kLibAskFormFolder : strings::kLibAskItemFolder, MB_YESNO) != IDYES)
+        return;
+    if (app.SetLibraryFolder(form, frame->m_wndLibView.current_folder()))
+        AfxMessageBox(form ? strings::kLibFormFolderChanged : strings::kLibItemFolderChanged, MB_OK);
+}
+
+// Registers the open project's print form (item master) into its library with `write`; the file
+// pages then list their folders again.
+void lib_app_register(CVeltaXApp& app, BOOL form, const std::function<HRESULT(IUnknown*, const std::u16string&)>& write)
+{
+    lib_app_show_page(app, form ? kLibraryKindForms : kLibraryKindItems);
+    // A project without that part has nothing to register either.
+    const auto part = lib_app_project_part(form ? kLibraryFormDocumentFace : IID_IRostelDocument);
+    if (!part) {
+        AfxMessageBox(form ? strings::kLibNoForm : strings::kLibNoItems, MB_OK);
+        return;
+    }
+    SystemLibraryFolders store(theSystem.get());
+    const CVeltaXDoc* doc = lib_app_document(app);
+    const std::u16string title = lib_app_proposed_name(doc ? doc->GetTitle() : std::u16string());
+    const HWND owner = app.m_pMainWnd ? app.m_pMainWnd->hwnd() : nullptr;
+    if (register_library_file(&store, lib_app_kind(form), owner, title,
+                              [&](const std::filesystem::path& path) { return write(part.get(), path.u16string()); }))
+        if (CMainFrame* frame = lib_app_frame(app)) frame->RefreshFilePages();
+}
+
+}  // namespace
+
 void CVeltaXApp::add_library_commands()
 {
     on_command(ID_LIB_FORMSELECT_DLG, [this] { OnFormLibrary(); });
@@ -130,20 +173,12 @@ BOOL CVeltaXApp::SetLibraryFolder(BOOL form, const std::u16string& folder)
 
 void CVeltaXApp::ShowFormLibrary()
 {
-    CMainFrame* frame = lib_app_frame(*this);
-    if (!frame || !IsWindow(frame->m_wndNavigationBar.hwnd())) return;
-    if (!frame->m_wndNavigationBar.IsVisible()) frame->ShowDockingPane(&frame->m_wndNavigationBar, FALSE);
-    frame->m_wndNavigationBar.SetActivePage(1);
-    if (frame->m_wndLibView.kind() != kLibraryKindForms) frame->m_wndLibView.SetLibraryKind(kLibraryKindForms, true);
+    lib_app_show_page(*this, kLibraryKindForms);
 }
 
 void CVeltaXApp::ShowItemLibrary()
 {
-    CMainFrame* frame = lib_app_frame(*this);
-    if (!frame || !IsWindow(frame->m_wndNavigationBar.hwnd())) return;
-    if (!frame->m_wndNavigationBar.IsVisible()) frame->ShowDockingPane(&frame->m_wndNavigationBar, FALSE);
-    frame->m_wndNavigationBar.SetActivePage(1);
-    if (frame->m_wndLibView.kind() != kLibraryKindItems) frame->m_wndLibView.SetLibraryKind(kLibraryKindItems, true);
+    lib_app_show_page(*this, kLibraryKindItems);
 }
 
 void CVeltaXApp::OnFormLibrary()
@@ -162,55 +197,24 @@ void CVeltaXApp::OnItemLibrary()
 
 void CVeltaXApp::OnFormLibraryFolder()
 {
-    ShowFormLibrary();
-    CMainFrame* frame = lib_app_frame(*this);
-    if (!frame || AfxMessageBox(strings::kLibAskFormFolder, MB_YESNO) != IDYES) return;
-    if (SetLibraryFolder(TRUE, frame->m_wndLibView.current_folder()))
-        AfxMessageBox(strings::kLibFormFolderChanged, MB_OK);
+    lib_app_choose_folder(*this, TRUE);
 }
 
 void CVeltaXApp::OnItemLibraryFolder()
 {
-    ShowItemLibrary();
-    CMainFrame* frame = lib_app_frame(*this);
-    if (!frame || AfxMessageBox(strings::kLibAskItemFolder, MB_YESNO) != IDYES) return;
-    if (SetLibraryFolder(FALSE, frame->m_wndLibView.current_folder()))
-        AfxMessageBox(strings::kLibItemFolderChanged, MB_OK);
+    lib_app_choose_folder(*this, FALSE);
 }
 
 void CVeltaXApp::OnRegisterForm()
 {
-    ShowFormLibrary();
-    // A project without a print form has nothing to register either.
-    const auto form = lib_app_project_part(kLibraryFormDocumentFace);
-    if (!form) {
-        AfxMessageBox(strings::kLibNoForm, MB_OK);
-        return;
-    }
-    SystemLibraryFolders store(theSystem.get());
-    const CVeltaXDoc* doc = lib_app_document(*this);
-    const std::u16string title = lib_app_proposed_name(doc ? doc->GetTitle() : std::u16string());
-    if (register_library_file(
-            &store, LibraryKind::Forms, m_pMainWnd ? m_pMainWnd->hwnd() : nullptr, title,
-            [&](const std::filesystem::path& path) { return WriteFormLibraryFile(form.get(), path.u16string()); }))
-        if (CMainFrame* frame = lib_app_frame(*this)) frame->RefreshFilePages();
+    lib_app_register(*this, TRUE,
+                     [this](IUnknown* form, const std::u16string& path) { return WriteFormLibraryFile(form, path); });
 }
 
 void CVeltaXApp::OnRegisterItems()
 {
-    ShowItemLibrary();
-    const auto items = lib_app_project_part(IID_IRostelDocument);
-    if (!items) {
-        AfxMessageBox(strings::kLibNoItems, MB_OK);
-        return;
-    }
-    SystemLibraryFolders store(theSystem.get());
-    const CVeltaXDoc* doc = lib_app_document(*this);
-    const std::u16string title = lib_app_proposed_name(doc ? doc->GetTitle() : std::u16string());
-    if (register_library_file(
-            &store, LibraryKind::Items, m_pMainWnd ? m_pMainWnd->hwnd() : nullptr, title,
-            [&](const std::filesystem::path& path) { return WriteItemLibraryFile(items.get(), path.u16string()); }))
-        if (CMainFrame* frame = lib_app_frame(*this)) frame->RefreshFilePages();
+    lib_app_register(*this, FALSE,
+                     [this](IUnknown* items, const std::u16string& path) { return WriteItemLibraryFile(items, path); });
 }
 
 HRESULT CVeltaXApp::WriteFormLibraryFile(IUnknown* form, const std::u16string& path)

@@ -22,15 +22,13 @@ class LibraryAppTest : public LibraryTest {
 protected:
     void command(UINT id) { app_->OnCmdMsg(id, CommandCode::command, nullptr); }
     veltax::CLibView& page() { return frame_->m_wndLibView; }
-    // The sample opened under the name plan.veltax.
+    // The sample opened, its document titled plan.
     void open_plan()
     {
         if (!frame_) start_with_folders();
-        const auto copy = scratch_.path() / "plan.veltax";
-        std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", copy,
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_NE(app_->OpenDocumentFile(copy.u16string()), nullptr);
-        platform::ui::pump_messages();
+        open_sample();
+        ASSERT_NE(frame_->GetActiveDocument(), nullptr);
+        frame_->GetActiveDocument()->SetTitle(u"plan.veltax");
     }
     static std::string file_bytes(const std::filesystem::path& p)
     {
