@@ -1,6 +1,7 @@
 // The library page: its kinds and folders, the remembered kind, and double-clicked library files
 // applied to the open project as one undo step or refused with the step that failed.
 #include <QComboBox>
+#include <QDir>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -42,7 +43,13 @@ using namespace lib_view_test;
 
 TEST_F(LibViewTest, KindsMoveBetweenTheLibraryFoldersAndOnlyTheUsersChoiceIsStored)
 {
-    start_with_folders();
+    // A library folder never chosen is the process's current directory.
+    start();
+    veltax::theSystem->put_ItemDataSource(platform::Bstr(u"").get());
+    page().SetLibraryKind(2, false);
+    EXPECT_EQ(page().current_folder(), QDir::currentPath().toStdU16String());
+
+    point_system_at_folders();
     form_file("a.lytx");
     form_file("b.lyt");
     broken_file(items_dir() / "c.itm");
