@@ -17,6 +17,7 @@
 
 #include "file_view.h"
 #include "pane_attach.h"
+#include "lib_view.h"
 #include "panes_placeholder.h"
 #include "tablon_view.h"
 
@@ -228,6 +229,11 @@ public:
     void OnOptions();
     // The favourites page's organise command: the helper's organiser, then the menu and page.
     void OnOrganizeFavorites();
+    // The folder page and the library page list their current folders again (library_app.cpp).
+    void RefreshFilePages();
+    // The library commands' elements of the command bar, and the printer set-up and the about
+    // box in the application menu (library_app.cpp).
+    void AddLibraryElements();
 };
 
 }  // namespace veltax

@@ -40,6 +40,5 @@ protected:
     HWND hwnd_ = nullptr;
 };
 
-class CLibView : public PagePlaceholder {};
 
 }  // namespace veltax
