@@ -193,11 +193,12 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
         node->put_IsVisible(0, inside ? 1 : 0);
         if (!painting) return true;
-        // A node that could not be placed keeps its earlier point: the activities and the nodes'
-        // pass ask it.
-        ComPtr<IUnknown> id = node.query<IUnknown>();
-        if (placed) paint_.nodes_seen.put(id.get(), NodeSeen{pt, inside});
-        if (inside || !placed) to_draw->push_back(std::move(id));
+        // The collections lend their nodes by identity as a rule, so the node is kept under the
+        // pointer lent: an activity whose end is not found under it asks the node itself. A node
+        // that could not be placed keeps its earlier point: the activities and the nodes' pass
+        // ask it.
+        if (placed) paint_.nodes_seen.put(member, NodeSeen{pt, inside});
+        if (inside || !placed) to_draw->push_back(node.query<IUnknown>());
         return true;
     });
 }
