@@ -226,7 +226,7 @@ private:
     // scale reports no time units per column.
     bool time_scale(platform::ComPtr<IUnknown>& doc, platform::ComPtr<IQTimeScale>& scale);
     // Sets a node link, keeping the node's list in step (AddNext/DeleteNext or AddPrev/DeletePrev).
-    HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown* node, bool start);
+    HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknown* node, bool start);
     // Drops both node links and links the layer's nodes at the indexes (-1: none), each told.
     void link_nodes(int start, int end);
 
@@ -240,6 +240,10 @@ private:
     platform::ComPtr<IUnknown> sysquote_;
     platform::ComPtr<IUnknown> browser_;
     platform::ComPtr<IProjNode> start_node_, end_node_;
+    // The nodes' IUnknown identities, found when they are linked (borrowed: the links hold the
+    // nodes): the views ask an activity for its ends at every paint.
+    IUnknown* start_identity_ = nullptr;
+    IUnknown* end_identity_ = nullptr;
     LONG is_mark_ = 0;
     SHORT revision_ = 2;
     ProjObjectFace<CProjAct> object_face_{*this};
