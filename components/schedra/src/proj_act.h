@@ -201,6 +201,8 @@ public:
 
     // IQJson: the activity's JSON form (ActJson) and the "cur_act" requests.
     common::Json json_value() const;
+    // The same written onto a JSON writer, the one description of the form.
+    void write_json(common::JsonWriter& out) const;
     // Reads an ActJson into a copy and takes it only when the whole read succeeds; false (the
     // activity as it was) when a required member is missing or the leader cannot be read.
     bool read_json(common::Json& j);
