@@ -1,6 +1,6 @@
 // The document's commands in the program's main frame: the layer commands switch the property
 // pane the way the network view does, through the frame's panes, and only while the pane is
-// enabled and visible.
+// enabled and visible; the print-form switches act on the print-form pane's control.
 #include <platform/frame/app.h>
 #include <platform/frame/command.h>
 
@@ -11,6 +11,7 @@
 
 #include "doc_commands.h"
 #include "doc_commands_fake.h"
+#include "doc_form_fakes.h"
 #include "main_frame.h"
 #include "velta_doc.h"
 #include "velta_view_panes.h"
@@ -63,6 +64,21 @@ TEST_F(DocCommandsFrame, TheLayerCommandsSwitchThePropertyPaneOnlyWhileItIsEnabl
         EXPECT_EQ(log_->categories, expected) << c.enabled << c.visible;
         EXPECT_EQ(log_->property_shown, 0) << "a hidden pane stays hidden";
     }
+}
+
+TEST_F(DocCommandsFrame, TheFormSwitchesActOnThePrintFormPanesControl)
+{
+    DcCalls calls;
+    auto control = DcFormView::make();
+    control->log = &calls;
+    run(veltax::doc_cmd::kFormGrid);
+    EXPECT_TRUE(calls.empty()) << "the pane has no control";
+
+    // The pane holds its control and lets go of it when it goes.
+    frame_.m_wndFormView.m_pTablonView = control.get();
+    control->AddRef();
+    run(veltax::doc_cmd::kFormGrid);
+    EXPECT_EQ(calls, DcCalls{"Grid 1"});
 }
 
 }  // namespace
