@@ -3,10 +3,12 @@
 // enabled and visible; the print-form switches act on the print-form pane's control.
 #include <platform/frame/app.h>
 #include <platform/frame/command.h>
+#include <platform/ui/service.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "doc_commands.h"
@@ -38,9 +40,12 @@ protected:
         doc_.m_pPlanwork.reset();
         veltax::SetViewPanesSource(std::move(panes_before_));
         app_.m_pMainWnd = nullptr;
+        platform::ui::set_application_title(title_before_);
     }
     BOOL run(UINT id) { return doc_.OnCmdMsg(id, CommandCode::command, nullptr); }
 
+    // The application object names the message boxes; the name goes back afterwards.
+    std::u16string title_before_ = platform::ui::application_title();
     platform::frame::Application app_{u"doc-frame"};
     veltax::CMainFrame frame_;
     std::shared_ptr<PaneLog> log_ = std::make_shared<PaneLog>();
