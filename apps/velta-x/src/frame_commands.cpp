@@ -249,6 +249,11 @@ void CMainFrame::SetZoom(int percent)
 {
     const std::string text = std::to_string(percent) + "%";
     m_wndStatusBar.SetPaneText(ID_STATUSBAR_ZOOM, std::u16string(text.begin(), text.end()));
+    // The print form shows at the zoom, and the slider follows.
+    if (FormPaneLink* form = m_paneLinks.form; form && form->Control()) {
+        form->SetScale(percent);
+        m_wndStatusBar.SetSliderPos(ID_STATUSBAR_ZOOM_SLIDER, percent);
+    }
 }
 
 void CMainFrame::OnZoomSlider()
@@ -258,18 +263,11 @@ void CMainFrame::OnZoomSlider()
 
 void CMainFrame::OnZoomDialog()
 {
-    if (!m_fnZoomDialog) return;
-    int percent = 100;
-    const std::u16string shown = m_wndStatusBar.GetPaneText(ID_STATUSBAR_ZOOM);
-    if (!shown.empty() && shown.back() == u'%') {
-        int value = 0;
-        bool digits = shown.size() > 1;
-        for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
-            if (shown[i] < u'0' || shown[i] > u'9') digits = false;
-            else value = value * 10 + (shown[i] - u'0');
-        }
-        if (digits && value > 0) percent = value;
-    }
+    // The zoom is the print form's: without its control there is nothing to zoom.
+    FormPaneLink* form = m_paneLinks.form;
+    if (!m_fnZoomDialog || !form || !form->Control()) return;
+    int percent = form->GetScale();
+    if (percent <= 0) percent = 100;
     if (m_fnZoomDialog(percent)) SetZoom(percent);
 }
 

@@ -1,7 +1,7 @@
 // The main frame with its panes: the order in which the panes attach to an opened project and
 // let go of it again (recording stand-ins in place of the panes), the favourites, searches and
 // help links that open in the web companion pane or the desktop's browser, the menus the shell
-// helper builds, the caption bar switch and the options dialog.
+// helper builds, the zoom of the print form, the caption bar switch and the options dialog.
 #include <platform/com/memory.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/menu.h>
@@ -65,6 +65,9 @@ public:
     }
     void Detach() override { calls_.push_back("form detach"); }
     platform::ComPtr<IUnknown> Control() const override { return control; }
+    int scale = 0;
+    int GetScale() const override { return scale; }
+    void SetScale(int percent) override { scale = percent; }
 
 private:
     PaneCalls& calls_;
@@ -327,4 +330,44 @@ TEST_F(FramePanesTest, TheCaptionBarSwitchesAndTheOptionsShowTheCustomizeDialog)
     });
     frame_command(veltax::ID_TOOLS_OPTIONS);
     EXPECT_EQ(title, QStringLiteral("パネルの表示"));
+}
+
+TEST_F(FramePanesTest, TheZoomDialogStartsFromTheFormsZoomAndItsChoiceReachesTheFormAndTheZoomPane)
+{
+    start();
+    plug_panes();
+    std::vector<int> offered;
+    frame_->m_fnZoomDialog = [&offered](int& percent) {
+        offered.push_back(percent);
+        percent = 150;
+        return true;
+    };
+    // Without the form's control there is nothing to zoom.
+    form_.control.reset();
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    EXPECT_TRUE(offered.empty());
+
+    // A form that gives no zoom starts the dialog at 100.
+    form_.control = PanesTestControl::make();
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
+    EXPECT_EQ(form_.scale, 150);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER), 150);
+
+    // The next opening starts from the form's zoom; a cancelled dialog changes nothing.
+    frame_->m_fnZoomDialog = [&offered](int& percent) {
+        offered.push_back(percent);
+        percent = 30;
+        return false;
+    };
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    EXPECT_EQ(offered, (std::vector<int>{100, 150}));
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
+    EXPECT_EQ(form_.scale, 150);
+
+    // The slider zooms too.
+    frame_->m_wndStatusBar.SetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER, 80);
+    frame_command(veltax::ID_STATUSBAR_ZOOM_SLIDER);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"80%");
+    EXPECT_EQ(form_.scale, 80);
 }
