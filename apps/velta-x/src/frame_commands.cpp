@@ -1,5 +1,6 @@
-// The main frame's own commands: looks, the print shortcuts, the pane switches, the area zoom and
-// the network commands of the input mode and of the activities' line shape and style.
+// The main frame's own commands: looks, the print shortcuts, the pane switches, the area zoom,
+// the network commands of the input mode and of the activities' line shape and style, the
+// favourites, searches and help links, the caption bar and the options.
 #include <platform/frame/command_bar.h>
 #include <platform/frame/looks.h>
 #include <platform/ui/menu.h>
@@ -9,12 +10,14 @@
 #include <arrowpane/iprojview.h>
 #include <schedra/iplanwork.h>
 
+#include <functional>
+
 #include "doc_template.h"
 #include "globals.h"
 #include "main_frame.h"
 #include "velta_app.h"
-#include "velta_ids.h"
 #include "shell_helper.h"
+#include "velta_ids.h"
 #include "velta_view.h"
 
 namespace veltax {
@@ -246,6 +249,11 @@ void CMainFrame::SetZoom(int percent)
 {
     const std::string text = std::to_string(percent) + "%";
     m_wndStatusBar.SetPaneText(ID_STATUSBAR_ZOOM, std::u16string(text.begin(), text.end()));
+    // The print form shows at the zoom, and the slider follows.
+    if (FormPaneLink* form = m_paneLinks.form; form && form->Control()) {
+        form->SetScale(percent);
+        m_wndStatusBar.SetSliderPos(ID_STATUSBAR_ZOOM_SLIDER, percent);
+    }
 }
 
 void CMainFrame::OnZoomSlider()
@@ -255,18 +263,11 @@ void CMainFrame::OnZoomSlider()
 
 void CMainFrame::OnZoomDialog()
 {
-    if (!m_fnZoomDialog) return;
-    int percent = 100;
-    const std::u16string shown = m_wndStatusBar.GetPaneText(ID_STATUSBAR_ZOOM);
-    if (!shown.empty() && shown.back() == u'%') {
-        int value = 0;
-        bool digits = shown.size() > 1;
-        for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
-            if (shown[i] < u'0' || shown[i] > u'9') digits = false;
-            else value = value * 10 + (shown[i] - u'0');
-        }
-        if (digits && value > 0) percent = value;
-    }
+    // The zoom is the print form's: without its control there is nothing to zoom.
+    FormPaneLink* form = m_paneLinks.form;
+    if (!m_fnZoomDialog || !form || !form->Control()) return;
+    int percent = form->GetScale();
+    if (percent <= 0) percent = 100;
     if (m_fnZoomDialog(percent)) SetZoom(percent);
 }
 
@@ -492,6 +493,14 @@ platform::ComPtr<ISLMShelHelper> frame_search_face(IUnknown* helper)
     return face;
 }
 
+// Replaces the menu by a new empty one and lets `fill` fill it.
+void frame_refill_menu(HMENU& menu, const std::function<void(LONG_PTR)>& fill)
+{
+    if (menu) DestroyMenu(menu);
+    menu = CreatePopupMenu();
+    if (menu) fill(reinterpret_cast<LONG_PTR>(menu));
+}
+
 }  // namespace
 
 void CMainFrame::OnFavorite(UINT id)
@@ -542,9 +551,7 @@ void CMainFrame::RebuildFavoritesMenu()
 {
     platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (!helper) return;
-    if (m_menuFavorites) DestroyMenu(m_menuFavorites);
-    m_menuFavorites = CreatePopupMenu();
-    if (m_menuFavorites) helper->CreateFavoritesMenu(reinterpret_cast<LONG_PTR>(m_menuFavorites));
+    frame_refill_menu(m_menuFavorites, [&helper](LONG_PTR menu) { helper->CreateFavoritesMenu(menu); });
     if (IsWindow(m_wndFavView.hwnd())) m_wndFavView.Refill();
 }
 
@@ -552,9 +559,7 @@ void CMainFrame::RebuildSearchesMenu()
 {
     platform::ComPtr<ISLMShelHelper> helper = frame_search_face(m_pShellHelper.get());
     if (!helper) return;
-    if (m_menuSearches) DestroyMenu(m_menuSearches);
-    m_menuSearches = CreatePopupMenu();
-    if (m_menuSearches) helper->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(m_menuSearches));
+    frame_refill_menu(m_menuSearches, [&helper](LONG_PTR menu) { helper->CreateSearchesMenu(menu); });
     if (IsWindow(m_wndSearchView.hwnd())) m_wndSearchView.Refill();
 }
 

@@ -175,10 +175,12 @@ public:
     void DetachPanes();
     void OnViewDataPane(UINT id);
     void OnUpdateViewDataPane(platform::frame::CommandUI& ui);
-    // The zoom text reads the percentage, "%d%%".
+    // The zoom text reads the percentage, "%d%%"; the print form (when the pane has its control)
+    // shows at it and the slider follows.
     void SetZoom(int percent);
     void OnZoomSlider();
-    // The zoom dialog from the current percentage (100 when none is shown); OK sets its value.
+    // Only with the print form's control: the zoom dialog from the form's zoom (100 when it gives
+    // none); OK sets its value.
     void OnZoomDialog();
     // The zoom dialog: answers whether it was confirmed, with the chosen percentage. Empty while
     // the program has no dialog to offer (the command then does nothing).

@@ -32,6 +32,10 @@ class FormPaneLink : public ProjectPaneLink {
 public:
     // The pane's print-form control; null when it has none.
     virtual platform::ComPtr<IUnknown> Control() const = 0;
+    // The control's zoom in percent (0 when it gives none), and setting it (the control then
+    // shows the form again).
+    virtual int GetScale() const = 0;
+    virtual void SetScale(int percent) = 0;
 };
 
 // The property pane: keeps the project it shows (and its change notices) until detached.

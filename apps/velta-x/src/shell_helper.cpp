@@ -18,8 +18,6 @@ namespace {
 using platform::ui::control;
 using platform::ui::ControlKind;
 
-constexpr char16_t kShelDefaultSearches[] = u"DefSearches";
-
 platform::ui::DialogTemplate param_input_template()
 {
     platform::ui::DialogTemplate t;

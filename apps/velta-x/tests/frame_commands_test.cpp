@@ -205,27 +205,3 @@ TEST_F(FrameCommandsTest, ClosingTheProjectAsksToSaveThenLeavesAnEmptyDocument)
     EXPECT_FALSE(frame_update(veltax::ID_FILE_CLOSE_SINGLE).enabled());
     EXPECT_FALSE(frame_update(veltax::ID_VIEW_OUTLINE).enabled());
 }
-
-TEST_F(FrameCommandsTest, TheZoomDialogsChoiceIsShownInTheZoomPane)
-{
-    start();
-    // Without a dialog the command does nothing.
-    frame_command(veltax::ID_STATUSBAR_ZOOM);
-    std::vector<int> offered;
-    frame_->m_fnZoomDialog = [&offered](int& percent) {
-        offered.push_back(percent);
-        percent = 150;
-        return true;
-    };
-    frame_command(veltax::ID_STATUSBAR_ZOOM);
-    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
-    // The next opening starts from the shown value; a cancelled dialog changes nothing.
-    frame_->m_fnZoomDialog = [&offered](int& percent) {
-        offered.push_back(percent);
-        percent = 30;
-        return false;
-    };
-    frame_command(veltax::ID_STATUSBAR_ZOOM);
-    EXPECT_EQ(offered, (std::vector<int>{100, 150}));
-    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
-}

@@ -1,7 +1,7 @@
 // The main frame with its panes: the order in which the panes attach to an opened project and
 // let go of it again (recording stand-ins in place of the panes), the favourites, searches and
 // help links that open in the web companion pane or the desktop's browser, the menus the shell
-// helper builds, the caption bar switch and the options dialog.
+// helper builds, the zoom of the print form, the caption bar switch and the options dialog.
 #include <platform/com/memory.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/menu.h>
@@ -12,6 +12,7 @@
 #include "doc_commands_fake.h"
 #include "favorites_test_support.h"
 #include "globals.h"
+#include "menu_test_support.h"
 #include "shell_helper.h"
 #include "view_fixture.h"
 
@@ -64,6 +65,9 @@ public:
     }
     void Detach() override { calls_.push_back("form detach"); }
     platform::ComPtr<IUnknown> Control() const override { return control; }
+    int scale = 0;
+    int GetScale() const override { return scale; }
+    void SetScale(int percent) override { scale = percent; }
 
 private:
     PaneCalls& calls_;
@@ -174,21 +178,6 @@ protected:
     RecordingPrintPanel print_{calls_, form_};
 };
 
-// The item texts and commands of a menu, "-" for a separator.
-std::string panes_test_menu(HMENU menu)
-{
-    std::string out;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        const platform::ui::Menu::Item* item = platform::ui::find_menu_item(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        if (!item) continue;
-        if (!out.empty()) out += " ";
-        out += (item->flags & MF_SEPARATOR)
-                   ? std::string("-")
-                   : QString::fromStdU16String(item->text).toStdString() + "=" + std::to_string(item->id);
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST_F(FramePanesTest, PanesAttachToTheOpenedProjectAndLetGoOfItInOrder)
@@ -236,13 +225,15 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
     start();
 
     // The frame's helper built both menus and the favourites page numbered its trees the same.
-    EXPECT_EQ(panes_test_menu(frame_->m_menuFavorites), "a=3584 f=3585 j=3586 - s=3587");
-    EXPECT_EQ(panes_test_menu(frame_->m_menuSearches), "find=3840");
+    EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "a=3584 f=3585 j=3586 - s=3587");
+    EXPECT_EQ(describe_menu(frame_->m_menuSearches), "find=3840");
     EXPECT_EQ(frame_->m_wndFavView.manager(veltax::CFavView::kAllUsersTreeId).m_root.m_lstChildren.at(0)->m_nID, 3587);
     // The searches folder and the parameter menu the network view's searches offer.
     auto* helper = dynamic_cast<veltax::CVeltaShelHelper*>(
         static_cast<veltax::IVeltaShelHelper*>(frame_->m_pShellHelper.query<veltax::IVeltaShelHelper>().get()));
     ASSERT_NE(helper, nullptr);
+    // The network view takes the same helper by its views' face.
+    EXPECT_TRUE(frame_->m_pShellHelper.query<ISLMShelHelper>());
     EXPECT_EQ(helper->SearchesFolder(), folders.at("home/VeltaSearches"));
     ASSERT_EQ(helper->param_menu().size(), 5u);
     EXPECT_EQ(helper->param_menu().at(1), (std::pair<std::u16string, std::u16string>{u"名称", u"%NAME%"}));
@@ -301,7 +292,7 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
         std::vector<std::u16string>{QUrl::fromLocalFile(QString::fromStdU16String(folders.at("home/VeltaFavorites")))
                                         .toString()
                                         .toStdU16String()});
-    EXPECT_EQ(panes_test_menu(frame_->m_menuFavorites), "a=3584 b=3585 f=3586 j=3587 - s=3588");
+    EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "a=3584 b=3585 f=3586 j=3587 - s=3588");
     EXPECT_EQ(SendMessage(frame_->m_wndFavView.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 4);
     calls_.clear();
     frame_command(3585);
@@ -339,4 +330,44 @@ TEST_F(FramePanesTest, TheCaptionBarSwitchesAndTheOptionsShowTheCustomizeDialog)
     });
     frame_command(veltax::ID_TOOLS_OPTIONS);
     EXPECT_EQ(title, QStringLiteral("パネルの表示"));
+}
+
+TEST_F(FramePanesTest, TheZoomDialogStartsFromTheFormsZoomAndItsChoiceReachesTheFormAndTheZoomPane)
+{
+    start();
+    plug_panes();
+    std::vector<int> offered;
+    frame_->m_fnZoomDialog = [&offered](int& percent) {
+        offered.push_back(percent);
+        percent = 150;
+        return true;
+    };
+    // Without the form's control there is nothing to zoom.
+    form_.control.reset();
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    EXPECT_TRUE(offered.empty());
+
+    // A form that gives no zoom starts the dialog at 100.
+    form_.control = PanesTestControl::make();
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
+    EXPECT_EQ(form_.scale, 150);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER), 150);
+
+    // The next opening starts from the form's zoom; a cancelled dialog changes nothing.
+    frame_->m_fnZoomDialog = [&offered](int& percent) {
+        offered.push_back(percent);
+        percent = 30;
+        return false;
+    };
+    frame_command(veltax::ID_STATUSBAR_ZOOM);
+    EXPECT_EQ(offered, (std::vector<int>{100, 150}));
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
+    EXPECT_EQ(form_.scale, 150);
+
+    // The slider zooms too.
+    frame_->m_wndStatusBar.SetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER, 80);
+    frame_command(veltax::ID_STATUSBAR_ZOOM_SLIDER);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"80%");
+    EXPECT_EQ(form_.scale, 80);
 }

@@ -17,36 +17,13 @@
 #include "doc_commands_fake.h"
 #include "favorites.h"
 #include "favorites_test_support.h"
+#include "menu_test_support.h"
 #include "pane_attach.h"
 #include "shell_helper.h"
 
 using veltax_test::FavoritesFolders;
 
 namespace {
-
-// One menu item as the user sees it: its text, its command and whether it can be chosen; a
-// sub-menu shows its items after a ">", a separator is "-".
-std::string shel_test_describe(HMENU menu)
-{
-    std::string out;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        const platform::ui::Menu::Item* item = platform::ui::find_menu_item(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        if (!item) continue;
-        if (!out.empty()) out += " ";
-        if (item->flags & MF_SEPARATOR) {
-            out += "-";
-            continue;
-        }
-        out += QString::fromStdU16String(item->text).toStdString();
-        if (item->flags & MF_POPUP) {
-            out += ">(" + shel_test_describe(item->submenu) + ")";
-            continue;
-        }
-        if (item->id) out += "=" + std::to_string(item->id);
-        if (item->flags & MF_GRAYED) out += "(grey)";
-    }
-    return out;
-}
 
 class ShellHelperTest : public ::testing::Test {
 protected:
@@ -63,7 +40,7 @@ protected:
     std::string favourites_menu()
     {
         EXPECT_EQ(helper_->CreateFavoritesMenu(reinterpret_cast<LONG_PTR>(menu_)), S_OK);
-        return shel_test_describe(menu_);
+        return veltax_test::describe_menu(menu_);
     }
     std::u16string favourite(LONG id, HRESULT expected = S_OK)
     {
@@ -146,12 +123,12 @@ TEST_F(ShellHelperTest, SearchesComeFromTheSearchesFolderWithTheirParameterAfter
     // The helper reads the searches folder it is told; "DefSearches" until then.
     shortcut("home/DefSearches/def.url", "https://example.org/def?P=%INP%");
     ASSERT_EQ(helper_->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(menu_)), S_OK);
-    EXPECT_EQ(shel_test_describe(menu_), "def=3840 - all=3841");
+    EXPECT_EQ(veltax_test::describe_menu(menu_), "def=3840 - all=3841");
 
     platform::Bstr folder(u"VeltaSearches");
     ASSERT_EQ(helper_->put_SearchDirectory(folder.get()), S_OK);
     ASSERT_EQ(helper_->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(menu_)), S_OK);
-    EXPECT_EQ(shel_test_describe(menu_), "plain=3840 wiki=3841 - all=3842");
+    EXPECT_EQ(veltax_test::describe_menu(menu_), "plain=3840 wiki=3841 - all=3842");
 
     const struct {
         LONG id;
