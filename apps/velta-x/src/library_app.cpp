@@ -11,6 +11,7 @@
 #include <platform/ui/service.h>
 
 #include <functional>
+#include <presetta/ispooleryservice.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iplanwork.h>
 
@@ -250,10 +251,19 @@ void CVeltaXApp::OnPrinterSetup()
         frame->ShowDockingPane(&frame->m_wndPrintView, FALSE);
         return;
     }
-    if (!thePrinterService) {
+    // Without the frame's print pane, the printer service of the print-form pane sets up the
+    // printer: for the project's paper when it has a print form.
+    platform::ComPtr<ISpooleryService> service;
+    if (!thePrinterService || FAILED(thePrinterService->QueryInterface(IID_ISpooleryService, service.put_void())) ||
+        !service) {
         AfxMessageBox(strings::kLibNoPrinter, MB_OK);
         return;
     }
+    if (const auto form = lib_app_project_part(kLibraryFormDocumentFace))
+        service->DoPrintSetup(LibraryLongByName(form.get(), u"PaperWidth").value_or(0),
+                              LibraryLongByName(form.get(), u"PaperHeight").value_or(0), 1);
+    else
+        service->DoPrintSetup(0, 0, 0);
 }
 
 void CVeltaXApp::OnAppAbout()
