@@ -117,8 +117,10 @@ void lib_app_show_page(CVeltaXApp& app, int kind)
 void lib_app_choose_folder(CVeltaXApp& app, BOOL form)
 {
     lib_app_show_page(app, form ? kLibraryKindForms : kLibraryKindItems);
+    // A page that shows no folder has none to offer.
     CMainFrame* frame = lib_app_frame(app);
-    if (!frame || AfxMessageBox(form ? strings::kLibAskFormFolder : strings::kLibAskItemFolder, MB_YESNO) != IDYES)
+    if (!frame || frame->m_wndLibView.current_folder().empty() ||
+        AfxMessageBox(form ? strings::kLibAskFormFolder : strings::kLibAskItemFolder, MB_YESNO) != IDYES)
         return;
     if (app.SetLibraryFolder(form, frame->m_wndLibView.current_folder()))
         AfxMessageBox(form ? strings::kLibFormFolderChanged : strings::kLibItemFolderChanged, MB_OK);
