@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 #include "main_frame_images.h"
@@ -384,6 +385,21 @@ platform::ComPtr<IUnknown> CMainFrame::FormViewLink::Control() const
     platform::ComPtr<IUnknown> control;
     if (pane_.m_pTablonView) pane_.m_pTablonView->QueryInterface(IID_IUnknown, control.put_void());
     return control;
+}
+
+int CMainFrame::FormViewLink::GetScale() const
+{
+    SHORT scale = 0;
+    if (!pane_.m_pTablonView || FAILED(pane_.m_pTablonView->get_Scale(&scale))) return 0;
+    return scale;
+}
+
+void CMainFrame::FormViewLink::SetScale(int percent)
+{
+    ITablonView* view = pane_.m_pTablonView;
+    if (!view) return;
+    view->put_Scale(static_cast<SHORT>(std::clamp(percent, 1, 1000)));
+    view->Refresh();
 }
 
 }  // namespace veltax

@@ -203,6 +203,8 @@ public:
         void Attach(platform::frame::Document* doc, IUnknown* project) override;
         void Detach() override;
         platform::ComPtr<IUnknown> Control() const override;
+        int GetScale() const override;
+        void SetScale(int percent) override;
 
     private:
         CTablonView& pane_;
