@@ -84,6 +84,11 @@ TEST_F(DocCommandsFrame, TheFormSwitchesActOnThePrintFormPanesControl)
     control->AddRef();
     run(veltax::doc_cmd::kFormGrid);
     EXPECT_EQ(calls, DcCalls{"Grid 1"});
+
+    // A zoom step goes through the frame's zoom and reaches the control.
+    calls.clear();
+    run(veltax::doc_cmd::kFormZoomIn);
+    EXPECT_EQ(calls, DcCalls{"Scale 110"});
 }
 
 }  // namespace
