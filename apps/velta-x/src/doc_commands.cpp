@@ -24,6 +24,7 @@
 #include "small_dialogs.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
+#include "velta_view_panes.h"
 
 namespace veltax {
 
@@ -70,6 +71,32 @@ HWND dc_main_window()
     platform::frame::Application* app = platform::frame::Application::current();
     return app && app->m_pMainWnd ? app->m_pMainWnd->hwnd() : nullptr;
 }
+
+DocFrameSource& dc_frame_source()
+{
+    static DocFrameSource source = MakeMainFrameAccess;
+    return source;
+}
+
+// The property pane follows a layer command to its layer category.
+void dc_show_layer_properties()
+{
+    if (auto frame = dc_frame_source()(dc_main_frame())) frame->ShowPropertyCategory(doc_cmd::kPropertyCategoryLayer, -1);
+}
+
+// The main frame's panes, reached through the panes the network view host uses.
+class DcMainFrameAccess final : public DocFrame {
+public:
+    explicit DcMainFrameAccess(CMainFrame* frame) : frame_(frame) {}
+    void ShowPropertyCategory(int category, int index) override
+    {
+        if (auto panes = PanesOf(frame_); panes && panes->PropertyPaneShown())
+            panes->ShowPropertyCategory(category, index);
+    }
+
+private:
+    CMainFrame* frame_;
+};
 
 platform::frame::View* dc_active_view()
 {
@@ -211,6 +238,18 @@ void CopyDefaultsToSystem(IPlanwork* project)
     target->SetJson(compact.get());
 }
 
+std::unique_ptr<DocFrame> MakeMainFrameAccess(CMainFrame* frame)
+{
+    return frame ? std::make_unique<DcMainFrameAccess>(frame) : nullptr;
+}
+
+DocFrameSource SetDocFrameSource(DocFrameSource source)
+{
+    DocFrameSource before = std::move(dc_frame_source());
+    dc_frame_source() = source ? std::move(source) : DocFrameSource(MakeMainFrameAccess);
+    return before;
+}
+
 void CVeltaXDoc::add_project_commands()
 {
     namespace c = doc_cmd;
@@ -308,6 +347,14 @@ void CVeltaXDoc::add_project_commands()
         p->RequestNotify(nullptr, -1);
     });
 
+    // The page dialog answers nothing the command uses.
+    on_command(c::kPage, [project] {
+        IPlanwork* p = project();
+        if (!p) return;
+        CPageDlg dlg(dc_main_window(), p);
+        dlg.DoModal();
+    });
+
     on_command(c::kFontSystem, [project] {
         IPlanwork* p = project();
         if (!p || !doc_system()) return;
@@ -382,6 +429,7 @@ void CVeltaXDoc::add_project_commands()
         p->AddLayer(display, text, format, holiday, layer.put());
         if (make_current && layer) p->put_CurrentLayer(layer.get());
         p->NotifyChanged();
+        dc_show_layer_properties();
         UpdateAllViews(nullptr);
         return TRUE;
     };
@@ -397,6 +445,7 @@ void CVeltaXDoc::add_project_commands()
         if (auto r = dc_face<IRostel>(copy.get())) r->put_Document(p);
         p->InsertLayer(copy.get());
         p->NotifyChanged();
+        dc_show_layer_properties();
         UpdateAllViews(nullptr);
         return TRUE;
     });
@@ -406,7 +455,9 @@ void CVeltaXDoc::add_project_commands()
         if (!p) return TRUE;
         auto layer = dc_face<IProjLayer>(dc_current_layer(p).get());
         if (!layer) return FALSE;
-        if ((p->*act)(layer.get(), TRUE) != S_OK) return FALSE;
+        const HRESULT done = (p->*act)(layer.get(), TRUE);
+        dc_show_layer_properties();
+        if (done != S_OK) return FALSE;
         UpdateAllViews(nullptr);
         return TRUE;
     };
@@ -417,6 +468,7 @@ void CVeltaXDoc::add_project_commands()
     on_command_ex(c::kLayerProperty, c::kLayerProperty, [this, project](UINT) -> BOOL {
         IPlanwork* p = project();
         if (!p) return TRUE;
+        dc_show_layer_properties();
         p->ShowProperty(dc_main_window(), 12);
         SetupCurrentLayer();
         UpdateAllViews(nullptr);
@@ -451,7 +503,7 @@ void CVeltaXDoc::add_project_commands()
         ui.Enable(on);
         ui.SetCheck(on && dc_flag(p, &IPlanwork::get_IsCritical) ? 1 : 0);
     });
-    for (UINT id : {32974u, c::kPageSetup, c::kScreenFont, 40185u, 57603u, 57604u, c::kProgressLine, c::kFontFile})
+    for (UINT id : {c::kPage, c::kPageSetup, c::kScreenFont, 40185u, 57603u, 57604u, c::kProgressLine, c::kFontFile})
         enable_if(id, [](IPlanwork*) { return true; });
     for (UINT id : {c::kLayerDelete, c::kLayerAlign})
         enable_if(id, [](IPlanwork* p) { return dc_view_mode(p) == 0 && dc_layer_count(p) > 1; });

@@ -2,6 +2,8 @@
 // The commands of the editor's document that act on the whole project: the project's property
 // dialogs, holidays, optimisation and the critical path, pages, fonts, Happy Monday and layers,
 // with their update rules. Every change to the project runs inside one undo step.
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@ inline constexpr unsigned kOptimizeCurrent = 32927;
 inline constexpr unsigned kOptimizeAll = 32928;
 inline constexpr unsigned kNextPage = 32972;
 inline constexpr unsigned kPrevPage = 32973;
+inline constexpr unsigned kPage = 32974;
 inline constexpr unsigned kHolidays = 32960;
 inline constexpr unsigned kAnnualHolidays = 32961;
 inline constexpr unsigned kLayerSettings = 32962;
@@ -46,7 +49,28 @@ inline constexpr unsigned kLayerShowToggle = 32997;
 inline constexpr unsigned kPaperSize = 32975;
 inline constexpr unsigned kWidth = 33035;
 inline constexpr unsigned kStatusResultPane = 32803;
+// The property pane's layer category.
+inline constexpr int kPropertyCategoryLayer = 2;
 }  // namespace doc_cmd
+
+class CMainFrame;
+
+// The main frame as the document's commands reach it. The program's answers come from its main
+// frame; a test installs its own with SetDocFrameSource.
+class DocFrame {
+public:
+    virtual ~DocFrame() = default;
+    // Switches the property pane's category (index -1: none) while the pane is enabled and
+    // visible, the way the network view switches it.
+    virtual void ShowPropertyCategory(int category, int index) = 0;
+};
+
+// The frame's answers; null for a null frame.
+std::unique_ptr<DocFrame> MakeMainFrameAccess(CMainFrame* frame);
+// Where the commands get the frame from: called with the program's main frame (null when there
+// is none). Answers the source it replaced; an empty source puts the program's back.
+using DocFrameSource = std::function<std::unique_ptr<DocFrame>(CMainFrame*)>;
+DocFrameSource SetDocFrameSource(DocFrameSource source);
 
 // The optimisation's result text of the project's current layer: empty while the critical path
 // is off; a request for the start node, a failure naming the title, or the critical, working and

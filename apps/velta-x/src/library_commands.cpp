@@ -28,7 +28,8 @@ std::optional<std::u16string> SystemLibraryFolders::folder(LibraryKind kind)
     platform::Bstr value;
     const HRESULT hr = kind == LibraryKind::Forms ? system_->get_FormDataSource(value.put())
                                                   : system_->get_ItemDataSource(value.put());
-    if (FAILED(hr)) return std::nullopt;
+    // A folder never chosen reads as none.
+    if (FAILED(hr) || value.str().empty()) return std::nullopt;
     return value.str();
 }
 

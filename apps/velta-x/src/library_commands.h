@@ -20,7 +20,7 @@ enum class LibraryKind { Forms, Items };
 class LibraryFolderStore {
 public:
     virtual ~LibraryFolderStore() = default;
-    // None when the folder cannot be read.
+    // None when the folder cannot be read or was never chosen.
     virtual std::optional<std::u16string> folder(LibraryKind kind) = 0;
     // Stores the folder and saves the defaults.
     virtual HRESULT set_folder(LibraryKind kind, const std::u16string& folder) = 0;

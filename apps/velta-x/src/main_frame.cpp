@@ -101,6 +101,7 @@ CMainFrame::CMainFrame()
     // The controls of this system always have the zoom elements' features.
     m_bZoomEnabled = 1;
     RegisterFrameCommands();
+    m_paneLinks.form = &m_formViewLink;
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();
 }
@@ -351,6 +352,52 @@ void CMainFrame::LoadAccelerators()
 platform::frame::Look CMainFrame::LookOfCommand(int command)
 {
     return look_of(command);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui)
+{
+    if (CTablonView::IsFormCommand(id) && IsWindow(m_wndFormView.hwnd()) && m_wndFormView.dispatch_own(id, code, ui))
+        return TRUE;
+    return FrameWindow::OnCmdMsg(id, code, ui);
+}
+
+// ---- the print-form pane's part in the attachment ----
+
+bool CMainFrame::FormViewLink::HasWindow() const
+{
+    return IsWindow(pane_.hwnd());
+}
+
+void CMainFrame::FormViewLink::Attach(platform::frame::Document*, IUnknown*)
+{
+    // The pane finds the active project itself (and lets go of the one before).
+    pane_.AttachDocument();
+}
+
+void CMainFrame::FormViewLink::Detach()
+{
+    pane_.UnadviseDocumentSink();
+}
+
+platform::ComPtr<IUnknown> CMainFrame::FormViewLink::Control() const
+{
+    platform::ComPtr<IUnknown> control;
+    if (pane_.m_pTablonView) pane_.m_pTablonView->QueryInterface(IID_IUnknown, control.put_void());
+    return control;
+}
+
+int CMainFrame::FormViewLink::GetScale() const
+{
+    SHORT scale = 0;
+    if (!pane_.m_pTablonView || FAILED(pane_.m_pTablonView->get_Scale(&scale))) return 0;
+    return scale;
+}
+
+void CMainFrame::FormViewLink::SetScale(int percent)
+{
+    if (!pane_.m_pTablonView) return;
+    pane_.m_pTablonView->put_Scale(static_cast<SHORT>(percent));
+    pane_.m_pTablonView->Refresh();
 }
 
 }  // namespace veltax

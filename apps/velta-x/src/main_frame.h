@@ -17,7 +17,9 @@
 
 #include "file_view.h"
 #include "pane_attach.h"
+#include "lib_view.h"
 #include "panes_placeholder.h"
+#include "tablon_view.h"
 
 class QObject;
 struct IProjView;
@@ -187,10 +189,27 @@ public:
     CVeltaXView* ActiveNetworkView() const;
     IProjView* ActiveControl() const;
 
+    // While the print-form pane stands, the command bar's form commands go to its handlers first.
+    BOOL OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui) override;
     // ---- panes that follow the project, the web pane, favourites and searches ----
     // The panes by role; the frame's own entries (network control, folder page) are set by the
     // constructor, a pane with content adds itself.
     FramePaneLinks m_paneLinks;
+    // The print-form pane as the attachment sees it.
+    class FormViewLink final : public FormPaneLink {
+    public:
+        explicit FormViewLink(CTablonView& pane) : pane_(pane) {}
+        bool HasWindow() const override;
+        void Attach(platform::frame::Document* doc, IUnknown* project) override;
+        void Detach() override;
+        platform::ComPtr<IUnknown> Control() const override;
+        int GetScale() const override;
+        void SetScale(int percent) override;
+
+    private:
+        CTablonView& pane_;
+    };
+    FormViewLink m_formViewLink{m_wndFormView};
     // Attaches the panes to the active view's document (after the framework's initial update).
     void AttachPanesToDocument();
     // The frame goes: the panes let go of the project first.
@@ -214,6 +233,11 @@ public:
     void OnOptions();
     // The favourites page's organise command: the helper's organiser, then the menu and page.
     void OnOrganizeFavorites();
+    // The folder page and the library page list their current folders again (library_app.cpp).
+    void RefreshFilePages();
+    // The library commands' elements of the command bar, and the printer set-up and the about
+    // box in the application menu (library_app.cpp).
+    void AddLibraryElements();
 };
 
 }  // namespace veltax

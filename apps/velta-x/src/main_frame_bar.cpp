@@ -165,6 +165,7 @@ void CMainFrame::build_command_bar()
     design->SetImages(add_strip(IDB_DESIGN_SMALL, 16, 16, 16), add_strip(IDB_DESIGN_LARGE, 32, 32, 16));
 
     CreateCodeElements();
+    AddLibraryElements();
     // Every category carries its 1-based position.
     for (int i = 0; i < m_wndRibbonBar.GetCategoryCount(); ++i)
         m_wndRibbonBar.GetCategory(i)->SetData(static_cast<DWORD_PTR>(i + 1));

@@ -18,8 +18,6 @@ public:
 class CPropertiesWnd : public PanePlaceholder {};
 // The print settings pane.
 class CPrintView : public PanePlaceholder {};
-// The print-form view pane.
-class CTablonView : public PanePlaceholder {};
 // The sub-item pane.
 class CSubItemView : public PanePlaceholder {};
 // The graph pane.
@@ -42,6 +40,5 @@ protected:
     HWND hwnd_ = nullptr;
 };
 
-class CLibView : public PagePlaceholder {};
 
 }  // namespace veltax

@@ -45,6 +45,19 @@ platform::ui::DialogTemplate date_template()
     return t;
 }
 
+platform::ui::DialogTemplate page_template()
+{
+    platform::ui::DialogTemplate t;
+    t.caption = u"ダイアログ";
+    t.cx = 320;
+    t.cy = 200;
+    t.controls = {
+        control(IDOK, ControlKind::Button, 209, 179, 50, 14, kSdOk, BS_DEFPUSHBUTTON | WS_TABSTOP),
+        control(IDCANCEL, ControlKind::Button, 263, 179, 50, 14, kSdCancel, WS_TABSTOP),
+    };
+    return t;
+}
+
 }  // namespace
 
 CDispFontDlg::CDispFontDlg() : Dialog(disp_font_template()) {}
@@ -77,6 +90,8 @@ void CQDateDlg::OnOK()
         m_date = platform::DateTime(st);
     Dialog::OnOK();
 }
+
+CPageDlg::CPageDlg(HWND parent, IPlanwork* project) : Dialog(page_template()), m_hParent(parent), m_pProject(project) {}
 
 BOOL CClassViewMenuButton::AttachTo(platform::frame::ToolBar& bar) const
 {

@@ -1,11 +1,13 @@
 #pragma once
 // Small dialogs of the editor: the display-font dialog of the document's screen-font command,
-// the date picker of the property pane's date properties, and the toolbar button that opens a
-// menu.
+// the date picker of the property pane's date properties, the page command's dialog, and the
+// toolbar button that opens a menu.
 #include <platform/com/datetime.h>
 #include <platform/ui/dialog.h>
 
 #include <string>
+
+struct IPlanwork;
 
 namespace platform::frame {
 class ToolBar;
@@ -49,6 +51,19 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+};
+
+// The dialog of the page command: OK and Cancel on an otherwise empty page, opened for a project.
+class CPageDlg : public platform::ui::Dialog {
+public:
+    // The project is not held: the dialog lives inside the command that holds it.
+    CPageDlg(HWND parent, IPlanwork* project);
+
+    // Runs modally over the parent it was made with.
+    INT_PTR DoModal() { return Dialog::DoModal(m_hParent); }
+
+    HWND m_hParent;
+    IPlanwork* m_pProject;
 };
 
 // A toolbar button that opens a menu; the chosen item is the command sent to the bar's owner.

@@ -78,6 +78,7 @@ CVeltaXApp::CVeltaXApp(std::vector<std::u16string> args)
     // The program's clipboard formats exist before anything of the program runs.
     RegisterClipboardFormats();
     add_file_commands();
+    add_library_commands();
 }
 
 CVeltaXApp::~CVeltaXApp() = default;

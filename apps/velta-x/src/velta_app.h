@@ -65,6 +65,30 @@ public:
     // The monitors the layout is checked against.
     virtual MonitorList CurrentMonitors() const { return EnumerateMonitors(); }
 
+    // ---- the library, printer set-up and about commands (library_app.cpp) ----
+    // The print-form (form set) or item library folder: the system object's, else the process's
+    // current directory.
+    std::u16string GetLibraryFolder(BOOL form);
+    // Makes the folder the library folder and saves the defaults; FALSE (with a message) when it
+    // is the current one or cannot be stored.
+    BOOL SetLibraryFolder(BOOL form, const std::u16string& folder);
+    // The navigation bar's library page shows print forms (items): written to the profile
+    // value LibVersion when the page changes its kind.
+    void ShowFormLibrary();
+    void ShowItemLibrary();
+    void OnFormLibrary();
+    void OnItemLibrary();
+    void OnFormLibraryFolder();
+    void OnItemLibraryFolder();
+    // Writes the open project's print form (item master) into its library as a file.
+    void OnRegisterForm();
+    void OnRegisterItems();
+    HRESULT WriteFormLibraryFile(IUnknown* form, const std::u16string& path);
+    HRESULT WriteItemLibraryFile(IUnknown* items, const std::u16string& path);
+    // The print settings pane in the main frame; else the printer service's set-up dialog.
+    void OnPrinterSetup();
+    void OnAppAbout();
+
 protected:
     // Asks the platform's browser for its version; a failure (or no version) ends start-up.
     virtual HRESULT QueryBrowserVersion(std::u16string& version);
@@ -81,6 +105,7 @@ private:
 
     void show_status(std::u16string_view text);
     void add_file_commands();
+    void add_library_commands();
     void hide_splash();
 };
 

@@ -370,7 +370,12 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
     if (older_revision && m_pPlanwork) m_pPlanwork->SetFormatID(kSp3Revision);
     const BOOL saved = Document::OnSaveDocument(target.c_str());
     if (older_revision && m_pPlanwork) m_pPlanwork->SetFormatID(0);
-    if (!saved) return FALSE;
+    if (!saved) {
+        // The project may have cleared its change marks while it wrote its image; the file was
+        // not written, so the document stays modified.
+        SetModifiedFlag(TRUE);
+        return FALSE;
+    }
     SetModifiedFlag(FALSE);
     doc_caption(doc_text::kCapSaved);
     if (const auto& refresh = doc_environment().refresh_folder) refresh();

@@ -138,3 +138,17 @@ inline constexpr UINT AFX_IDS_APP_TITLE = 57344;
 inline constexpr UINT ID_FILE_SAVE_JSON = 40185;
 
 }  // namespace veltax
+
+namespace veltax {
+
+// ---- library commands ----
+inline constexpr UINT ID_LIB_FORMSELECT_DLG = 40109;  // "書式ライブラリ"
+inline constexpr UINT ID_LIB_FORMSELECT = 32970;      // "クイックライブラリ（書式）"
+inline constexpr UINT ID_LIB_LIBSELECT = 32971;       // "ライブラリの所在" (print forms)
+inline constexpr UINT ID_LIB_FORMREG = 33022;         // "ライブラリへ登録" (print form)
+inline constexpr UINT ID_LIB_ITEMSELECT_DLG = 40110;  // "項目ライブラリ"
+inline constexpr UINT ID_LIB_ITEMSELECT = 33069;      // "クイックライブラリ（項目）"
+inline constexpr UINT ID_LIB_ITEMFOLDER = 33070;      // "ライブラリの所在" (items)
+inline constexpr UINT ID_LIB_ITEMREG = 33071;         // "ライブラリへ登録" (item master)
+
+}  // namespace veltax

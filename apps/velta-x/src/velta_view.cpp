@@ -199,6 +199,10 @@ void CVeltaXView::OnInitialUpdate()
     View::OnInitialUpdate();
     IPlanwork* proj = project();
     ViewPanes* p = panes();
+    // The control hands the program's line settings on to the project as its drawing defaults;
+    // setting up the view is no edit, so a project that was unmodified stays so.
+    CVeltaXDoc* doc = document();
+    const bool was_unmodified = proj && doc && !doc->IsModified();
 
     // The project's own defaults when it has them, else the program's.
     ComPtr<IUnknown> system;
@@ -241,6 +245,7 @@ void CVeltaXView::OnInitialUpdate()
             p->FormViewInit(1);
     }
     UpdateLayerTabs();
+    if (was_unmodified) doc->SetModifiedFlag(FALSE);
 }
 
 void CVeltaXView::OnUpdate(platform::frame::View*, LPARAM, void*)
@@ -623,8 +628,10 @@ void CVeltaXView::undo_or_redo(bool undo)
                     m_pSelection = nullptr;
                 } else {
                     engine->Redo();
-                    if (CVeltaXDoc* doc = document()) doc->SetModifiedFlag(TRUE);
                 }
+                // Either step changes the project from what was saved; the project takes its
+                // snapshot back as an unmodified state, so the document says so itself.
+                if (CVeltaXDoc* doc = document()) doc->SetModifiedFlag(TRUE);
             }
             proj->put_ViewMode(mode);
             if (main_frame()) {

@@ -15,9 +15,12 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "doc_commands.h"
 
 namespace veltax_test {
 
@@ -265,6 +268,20 @@ public:
     HRESULT get_MaxPage(SHORT* p) override { return *p = pages, S_OK; }
     HRESULT get_CurrentPage(SHORT* p) override { return *p = page, S_OK; }
     HRESULT put_CurrentPage(SHORT v) override { return note("CurrentPage " + std::to_string(v)), page = v, S_OK; }
+};
+
+// The main frame as the document's commands see it: the property pane's switches are logged as
+// "pane <category> <index>".
+class DcFrame : public veltax::DocFrame {
+public:
+    explicit DcFrame(DcCalls* log) : log_(log) {}
+    void ShowPropertyCategory(int category, int index) override
+    {
+        log_->push_back("pane " + std::to_string(category) + " " + std::to_string(index));
+    }
+
+private:
+    DcCalls* log_;
 };
 
 }  // namespace veltax_test

@@ -46,9 +46,13 @@ protected:
         settle_modal_loops();
         veltax::doc_environment().system = [this] { return system_.get(); };
         doc_.m_pPlanwork = project_;
+        // The property pane's switches go to the project's log.
+        frame_before_ = veltax::SetDocFrameSource(
+            [log = &project_->calls](veltax::CMainFrame*) { return std::make_unique<DcFrame>(log); });
     }
     void TearDown() override
     {
+        veltax::SetDocFrameSource(std::move(frame_before_));
         doc_.m_pPlanwork.reset();
         veltax::doc_environment() = saved_env_;
     }
@@ -67,6 +71,7 @@ protected:
     }
 
     veltax::DocEnvironment saved_env_;
+    veltax::DocFrameSource frame_before_;
     ComPtr<IVeltaSystem> system_;
     ComPtr<DcProject> project_ = DcProject::make();
     veltax::CVeltaXDoc doc_;
@@ -239,7 +244,7 @@ TEST_F(DocProjectCommands, NewLayersTakeTheSystemsStylesOrTheDefaults)
 {
     // Without the system object: the defaults, the slanted display.
     EXPECT_TRUE(run(33017));
-    EXPECT_EQ(project_->calls, (DcCalls{"AddLayer 0 2 7 1", "NotifyChanged"}));
+    EXPECT_EQ(project_->calls, (DcCalls{"AddLayer 0 2 7 1", "NotifyChanged", "pane 2 -1"}));
 
     use_system();
     system_->put_DisplayMode(1);
@@ -249,23 +254,31 @@ TEST_F(DocProjectCommands, NewLayersTakeTheSystemsStylesOrTheDefaults)
     system_->put_HolidayStyle(0);
     project_->calls.clear();
     EXPECT_TRUE(run(33020));
-    EXPECT_EQ(project_->calls, (DcCalls{"AddLayer 1 3 4 0", "put_CurrentLayer", "NotifyChanged"}));
+    EXPECT_EQ(project_->calls, (DcCalls{"AddLayer 1 3 4 0", "put_CurrentLayer", "NotifyChanged", "pane 2 -1"}));
 }
 
 TEST_F(DocProjectCommands, LayerCopyDeleteAndAlignAnswerFalseWhenTheyCannotAct)
 {
     EXPECT_TRUE(run(33019));
-    EXPECT_EQ(project_->calls, (DcCalls{"Clone", "put_Document", "InsertLayer", "NotifyChanged"}));
+    EXPECT_EQ(project_->calls, (DcCalls{"Clone", "put_Document", "InsertLayer", "NotifyChanged", "pane 2 -1"}));
 
     project_->calls.clear();
     EXPECT_TRUE(run(33018));
     EXPECT_TRUE(run(32940));
-    EXPECT_EQ(project_->calls, (DcCalls{"DeleteLayer 1", "SetLayersProperty 1"}));
+    EXPECT_EQ(project_->calls, (DcCalls{"DeleteLayer 1", "pane 2 -1", "SetLayersProperty 1", "pane 2 -1"}));
 
+    // A refusal is the project's to report; the pane has switched all the same.
     project_->delete_result = S_FALSE;
     project_->align_result = E_FAIL;
+    project_->calls.clear();
     EXPECT_FALSE(run(33018));
     EXPECT_FALSE(run(32940));
+    EXPECT_EQ(project_->calls, (DcCalls{"DeleteLayer 1", "pane 2 -1", "SetLayersProperty 1", "pane 2 -1"}));
+
+    // The layer's properties: the pane switches before the dialog opens.
+    project_->calls.clear();
+    EXPECT_TRUE(run(33038));
+    EXPECT_EQ(project_->calls, (DcCalls{"pane 2 -1", "ShowProperty 12"}));
 
     project_->has_layer = false;
     project_->calls.clear();
@@ -392,6 +405,29 @@ TEST_F(DocProjectCommands, TheProgressLinePropertiesShowAHiddenLineOnlyWhenTheUs
         ASSERT_EQ(ui_->boxes.size(), c.questions);
         if (c.questions) EXPECT_EQ(ui_->boxes[0].text, u"進捗線を表示しますか");
     }
+}
+
+TEST_F(DocProjectCommands, ThePageDialogOffersOnlyOkAndCancelAndEitherAnswerChangesNothing)
+{
+    EXPECT_TRUE(update(32974).enabled());
+    for (const int button : {IDOK, IDCANCEL}) {
+        project_->calls.clear();
+        QString caption;
+        QStringList buttons;
+        platform::testing::when_shown([&](QDialog* d) {
+            caption = d->windowTitle();
+            for (auto* b : d->findChildren<QPushButton*>())
+                buttons << b->text();
+            d->findChild<QPushButton*>(QString::number(button))->click();
+        });
+        EXPECT_TRUE(run(32974));
+        EXPECT_EQ(caption, QString("ダイアログ"));
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"OK", "キャンセル"}));
+        EXPECT_TRUE(project_->calls.empty()) << button;
+    }
+    doc_.m_pPlanwork.reset();
+    EXPECT_FALSE(update(32974).enabled());
 }
 
 }  // namespace

@@ -264,11 +264,13 @@ TEST_F(EditorEndToEndTest, APlannersEditsAreSavedWithCtrlSAndShowAgainWhenTheFil
     EXPECT_TRUE(std::filesystem::last_write_time(file_) != written_before ||
                 std::filesystem::file_size(file_) != size_before)
         << "Ctrl+S wrote nothing";
+    EXPECT_FALSE(view.GetDocument()->IsModified()) << "a saved project is unmodified";
     finish();
 
     // The second run shows the saved file.
     veltax::CVeltaXView& again = run();
     ASSERT_NE(again.project(), nullptr);
+    EXPECT_FALSE(again.GetDocument()->IsModified()) << "a file just opened and shown is unmodified";
     const nlohmann::json saved = project_json();
     EXPECT_EQ(ends_of_new(saved), placed);
 

@@ -1,8 +1,21 @@
-// The print-form view pane's fixed tables: tools, check-mark tools, system fields, sample
-// styles, gallery line widths and text positions.
+// The print-form view pane: its fixed tables (tools, check-mark tools, system fields, sample
+// styles, gallery line widths, text positions); creation and attachment with the printer service
+// swap, the change sink and the selection test, the closing notice, tools and system fields,
+// editing commands, formatting through the selection record, the graph insertion, showing, the
+// wheel and the focus, and the pane without a control. The form view control, draw objects, form
+// and graph are stand-ins registered under their class ids (tablon_fakes.h).
+#include <platform/com/global.h>
+#include <platform/ui/clipboard.h>
+
+#include <QMainWindow>
 #include <gtest/gtest.h>
 
+#include "globals.h"
+#include "tablon_faces.h"
+#include "tablon_fakes.h"
+#include "tablon_view.h"
 #include "tablon_view_tables.h"
+#include "view_fixture.h"
 
 namespace {
 
@@ -15,15 +28,28 @@ TEST(TablonViewTables, CommandsChooseTheirToolsAndSystemFields)
         int field;
     };
     const Row rows[] = {
-        {35000, 0, 0, 0},    {35001, 1, 1, 0},   {35008, 5, 5, 0},    {35005, 8, 8, 0},     {35007, 10, 10, 0},
-        {35011, 11, 11, 0},  {33039, 14, 14, 0},
+        {35000, 0, 0, 0},
+        {35001, 1, 1, 0},
+        {35008, 5, 5, 0},
+        {35005, 8, 8, 0},
+        {35007, 10, 10, 0},
+        {35011, 11, 11, 0},
+        {33039, 14, 14, 0},
         // The toolbar's system buttons are plain tools; their items have no tool of their own
         // for check marks and carry their field codes.
-        {35012, 12, 12, 0},  {35013, 13, 13, 0},  {35041, 12, std::nullopt, 1}, {35028, 12, std::nullopt, 3},
-        {35030, 12, std::nullopt, 10}, {35027, 12, std::nullopt, 0}, {35022, 13, std::nullopt, 4},
-        {35025, 13, std::nullopt, 18}, {35021, 13, std::nullopt, 0},
+        {35012, 12, 12, 0},
+        {35013, 13, 13, 0},
+        {35041, 12, std::nullopt, 1},
+        {35028, 12, std::nullopt, 3},
+        {35030, 12, std::nullopt, 10},
+        {35027, 12, std::nullopt, 0},
+        {35022, 13, std::nullopt, 4},
+        {35025, 13, std::nullopt, 18},
+        {35021, 13, std::nullopt, 0},
         // 35029 lies between the lists and belongs to neither; the ribbon's date button too.
-        {35029, 0, 0, 0},    {40181, 0, 0, 0},   {0, 0, 0, 0},
+        {35029, 0, 0, 0},
+        {40181, 0, 0, 0},
+        {0, 0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -84,3 +110,623 @@ TEST(TablonViewTables, GalleryWidthsAndTextPositionsSkipTheUnusedCodes)
 }
 
 }  // namespace
+
+using namespace veltax_test;
+using platform::ComPtr;
+using tablon_fake::FakeDrawObj;
+using tablon_fake::FakeForm;
+using tablon_fake::FakeGraph;
+using tablon_fake::FakeTablonView;
+using tablon_fake::g_log;
+using tablon_fake::g_view;
+namespace cmd = veltax::tablon_cmd;
+
+namespace {
+
+bool g_tablon_no_draw_objects = false;
+bool g_tablon_no_graphs = false;
+
+HRESULT tablon_make_draw(IUnknown* outer, REFIID riid, void** ppv)
+{
+    if (g_tablon_no_draw_objects) return E_OUTOFMEMORY;
+    return platform::create_class_instance<FakeDrawObj>(outer, riid, ppv);
+}
+
+HRESULT tablon_make_graph(IUnknown* outer, REFIID riid, void** ppv)
+{
+    if (g_tablon_no_graphs) return E_OUTOFMEMORY;
+    return platform::create_class_instance<FakeGraph>(outer, riid, ppv);
+}
+
+std::size_t tablon_count(const std::string& what)
+{
+    return static_cast<std::size_t>(std::count(g_log.begin(), g_log.end(), what));
+}
+
+ComPtr<FakeDrawObj> tablon_object(const char* name, bool with_text = true)
+{
+    auto obj = FakeDrawObj::make();
+    obj->name = name;
+    obj->with_text = with_text ? 1 : 0;
+    return obj;
+}
+
+}  // namespace
+
+class TablonPaneTest : public ViewHostTest {
+protected:
+    void SetUp() override
+    {
+        ViewHostTest::SetUp();
+        g_log.clear();
+        g_tablon_no_draw_objects = g_tablon_no_graphs = false;
+    }
+    void TearDown() override
+    {
+        pane_.reset();
+        ViewHostTest::TearDown();
+        for (DWORD cookie : cookies_)
+            CoRevokeClassObject(cookie);
+        veltax::thePrinterService = nullptr;
+    }
+    void tablon_register(const CLSID& clsid, platform::ClassCreator create)
+    {
+        auto factory = platform::ClassFactory::make(create);
+        DWORD cookie = 0;
+        ASSERT_EQ(CoRegisterClassObject(clsid, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie), S_OK);
+        cookies_.push_back(cookie);
+    }
+    // The program started (with the sample open when asked), then the stand-ins registered: the
+    // frame's own pane stays without a control, the test's pane gets one.
+    void ready(bool open, bool with_control = true)
+    {
+        if (open)
+            open_sample();
+        else
+            start();
+        if (with_control) tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
+        tablon_register(veltax::kQDrawObjClass, &tablon_make_draw);
+        tablon_register(veltax::kQGraphClass, &tablon_make_graph);
+    }
+    veltax::CTablonView& pane()
+    {
+        if (!pane_) {
+            pane_ = std::make_unique<veltax::CTablonView>();
+            EXPECT_TRUE(pane_->Create(frame_, u"form", 0xE952, platform::frame::DOCK_BOTTOM, {}, false));
+            pane_->m_fnRefreshFormControls = [this] { ++refreshes_; };
+        }
+        return *pane_;
+    }
+    FakeTablonView& view()
+    {
+        pane();
+        EXPECT_NE(g_view, nullptr);
+        return *g_view;
+    }
+    void show_pane()
+    {
+        frame_->main_window()->showNormal();
+        frame_->main_window()->resize(900, 700);
+        pane().ShowPane(true);
+        platform::ui::pump_messages();
+    }
+    // The update of a command through the pane's own handlers.
+    platform::frame::CommandUI update(UINT id)
+    {
+        platform::frame::CommandUI ui(id);
+        pane().dispatch_own(id, platform::frame::CommandCode::update, &ui);
+        return ui;
+    }
+    bool enabled(UINT id)
+    {
+        const auto ui = update(id);
+        return ui.enable_set() && ui.enabled();
+    }
+    int checked(UINT id) { return update(id).check(); }
+    void run(UINT id) { pane().dispatch_own(id, platform::frame::CommandCode::command, nullptr); }
+    void select(std::initializer_list<FakeDrawObj*> objects)
+    {
+        view().selection.clear();
+        for (FakeDrawObj* obj : objects)
+            view().selection.emplace_back(static_cast<IQDrawObj*>(obj));
+    }
+
+    std::vector<DWORD> cookies_;
+    std::unique_ptr<veltax::CTablonView> pane_;
+    int refreshes_ = 0;
+};
+
+// ---- creation and attachment ----
+
+TEST_F(TablonPaneTest, CreationConfiguresTheControlThenAttachesItToTheOpenProjectWithItsPrinterService)
+{
+    ready(true);
+    ASSERT_NE(project(), nullptr);
+    veltax::thePrinterService = nullptr;
+    FakeTablonView& control = view();
+    EXPECT_EQ(GetDlgItem(pane().hwnd(), veltax::kTablonControlId), pane().m_wndTablonView.hwnd());
+
+    // The form defaults go to the control only when the system object offers them.
+    std::vector<std::string> log = g_log;
+    std::erase(log, "view SetTablonSystemData 1");
+    const std::vector<std::string> expected{
+        "view ViewInit 0",       "view CanEdit 0",    "view Grid 0",          "view CenterLine 0",
+        "view CursorPosition 0", "view MultiPaper 1", "view PrinterOffset 0", "view ViewInit 1",
+        "view ViewInit 0",       "view AttachAttr 1", "view Attach 1",        "view CanEdit 1",
+    };
+    EXPECT_EQ(log, expected);
+    ComPtr<IUnknown> project_identity;
+    project()->QueryInterface(IID_IUnknown, project_identity.put_void());
+    EXPECT_EQ(control.document.get(), project_identity.get());
+
+    // The program-wide printer service is the control's, and every attach takes it again.
+    ASSERT_NE(veltax::thePrinterService, nullptr);
+    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), control.service.get()));
+    control.service = tablon_fake::FakeSpooler::make();
+    pane().AttachDocument();
+    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), control.service.get()));
+}
+
+TEST_F(TablonPaneTest, WithoutAProjectNothingIsAttachedAndThePrinterServiceIsLetGo)
+{
+    ready(false);
+    veltax::thePrinterService = tablon_fake::FakeSpooler::make();
+    g_log.clear();
+    view();
+    EXPECT_EQ(tablon_count("view ViewInit 1"), 1u);
+    EXPECT_EQ(tablon_count("view Attach 1"), 0u);
+    EXPECT_EQ(veltax::thePrinterService, nullptr);
+    EXPECT_EQ(pane().m_dwCookie, 0u);
+    EXPECT_EQ(pane().AdviseDocumentSink(), S_FALSE);
+}
+
+TEST_F(TablonPaneTest, WithoutTheControlThePaneStandsEmptyAndEveryCommandIsDisabled)
+{
+    ready(true, false);
+    // The frame's own pane as the program has it, and one made here.
+    EXPECT_TRUE(IsWindow(frame_->m_wndFormView.hwnd()));
+    EXPECT_EQ(frame_->m_wndFormView.m_pTablonView, nullptr);
+    EXPECT_EQ(pane().m_pTablonView, nullptr);
+    EXPECT_FALSE(IsWindow(pane().m_wndTablonView.hwnd()));
+    pane().AttachDocument();
+    for (UINT id : {cmd::kSelect, cmd::kSystemText, UINT(35030), UINT(35022), cmd::kCopy, cmd::kPaste, cmd::kUndo,
+                    cmd::kEditLock, cmd::kGroup, cmd::kLayoutFirst, cmd::kGraph, cmd::kSample, cmd::kFrameColor,
+                    cmd::kAlignFirst, cmd::kSystemTextMenu, cmd::kFontName, cmd::kBold, cmd::kFontColor}) {
+        EXPECT_FALSE(enabled(id)) << id;
+        run(id);
+    }
+}
+
+// ---- sink and selection ----
+
+TEST_F(TablonPaneTest, NoticesRefreshTheFormControlsOnlyAfterTheSelectionChanged)
+{
+    ready(false);
+    auto form = FakeForm::make();
+    view().document = ComPtr<IUnknown>(static_cast<ITablonDocument*>(form.get()));
+    ASSERT_EQ(pane().AdviseDocumentSink(), S_OK);
+    EXPECT_NE(pane().m_dwCookie, 0u);
+    EXPECT_EQ(form->sinks.size(), 1u);
+    show_pane();
+
+    auto a = tablon_object("a"), b = tablon_object("b"), c = tablon_object("c");
+    select({a.get(), b.get()});
+    refreshes_ = 0;
+    platform::fire_on_changed(form->sinks, -1);
+    EXPECT_EQ(refreshes_, 1);
+    // The same two elements: nothing to refresh, whatever the notice.
+    for (DISPID id : {-12, -10, -1, 5})
+        platform::fire_on_changed(form->sinks, id);
+    EXPECT_EQ(refreshes_, 1);
+    select({a.get(), c.get()});
+    platform::fire_on_changed(form->sinks, 5);
+    EXPECT_EQ(refreshes_, 2);
+    EXPECT_EQ(pane().m_MultiSel->count(), 2);
+    // Other notices are not the pane's.
+    EXPECT_EQ(pane().m_xPropertyNotifySink.OnChanged(7), S_FALSE);
+    EXPECT_EQ(pane().m_xPropertyNotifySink.OnRequestEdit(1), S_FALSE);
+}
+
+TEST_F(TablonPaneTest, AfterTheClosingNoticeThePaneKeepsItsCommandsOffEvenWhenAProjectIsAttached)
+{
+    ready(true);
+    auto form = FakeForm::make();
+    view().document = ComPtr<IUnknown>(static_cast<ITablonDocument*>(form.get()));
+    ASSERT_EQ(pane().AdviseDocumentSink(), S_OK);
+    view().flags["CanCutCopy"] = 1;
+    ASSERT_TRUE(enabled(cmd::kCopy));
+    ASSERT_NE(veltax::thePrinterService, nullptr);
+    g_log.clear();
+
+    platform::fire_on_changed(form->sinks, -2);
+    EXPECT_EQ(g_log, std::vector<std::string>{"view ViewInit 1"});
+    // The closed project's printer service goes with its control.
+    EXPECT_EQ(veltax::thePrinterService, nullptr);
+    EXPECT_EQ(pane().m_pTablonView, nullptr);
+    EXPECT_EQ(pane().m_dwCookie, 0u);
+    EXPECT_EQ(form->sinks.size(), 0u);
+    EXPECT_EQ(pane().m_MultiSel->view(), nullptr);
+
+    pane().AttachDocument();
+    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_FALSE(enabled(cmd::kCopy));
+    EXPECT_FALSE(enabled(cmd::kSelect));
+}
+
+// ---- tools and system fields ----
+
+TEST_F(TablonPaneTest, ToolsAndSystemFieldsWithTheirCheckMarks)
+{
+    ready(false);
+    // No item is checked before the first choice.
+    EXPECT_EQ(checked(35030), 0);
+    EXPECT_EQ(checked(35022), 0);
+
+    run(35001);
+    EXPECT_EQ(view().tool, 1);
+    EXPECT_EQ(checked(35001), 1);
+    EXPECT_EQ(checked(cmd::kSelect), 0);
+    EXPECT_TRUE(enabled(cmd::kInputModeMenu));
+
+    run(35030);
+    EXPECT_EQ(view().tool, 12);
+    EXPECT_EQ(view().sys_tool, 10);
+    // The toolbar's system text button keeps the field code in force and the item's mark.
+    run(cmd::kSystemText);
+    EXPECT_EQ(view().tool, 12);
+    EXPECT_EQ(view().sys_tool, 10);
+    EXPECT_EQ(checked(cmd::kSystemText), 1);
+    EXPECT_EQ(checked(35030), 1);
+    EXPECT_EQ(checked(35028), 0);
+    EXPECT_TRUE(enabled(cmd::kSystemTextMenu));
+
+    run(35024);
+    EXPECT_EQ(view().tool, 13);
+    EXPECT_EQ(view().sys_tool, 17);
+    EXPECT_EQ(checked(35024), 1);
+    // The command bar's system date button: the select tool and no field, nothing remembered.
+    g_log.clear();
+    run(cmd::kSystemDateMenu);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"view Tool 0", "view sysTool 0"}));
+    EXPECT_EQ(checked(35024), 1);
+}
+
+// ---- editing on the control ----
+
+TEST_F(TablonPaneTest, EditingCommandsFollowTheControlsAnswers)
+{
+    ready(true);
+    struct Row {
+        UINT id;
+        const char* flag;
+        const char* action;
+    };
+    const Row rows[] = {
+        {cmd::kCopy, "CanCutCopy", "view DoCopy"},
+        {cmd::kCut, "CanCutCopy", "view DoCut"},
+        {cmd::kPasteSpecial, "CanPasteSpecial", "view DoPasteSpecial"},
+        {cmd::kUndo, "CanUndo", "view Undo"},
+        {cmd::kRedo, "CanRedo", "view Redo"},
+        {cmd::kSelectAll, "CanEdit", "view SelectAll"},
+        {cmd::kDelete, "CanDelete", "view OnDelete"},
+        {cmd::kNavigate, "CanNavigate", "view OnNavigate"},
+        {cmd::kFitSize, "CanFitSize", "view OnTextFitSize"},
+        {cmd::kMoveToFront, "CanMoveToFront", "view OnMoveToFront"},
+        {cmd::kMoveFront, "CanMoveFront", "view OnMoveFront"},
+        {cmd::kMoveBack, "CanMoveBack", "view OnMoveBack"},
+        {cmd::kMoveToBack, "CanMoveToBack", "view OnMoveToBack"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        view().flags[row.flag] = 0;
+        EXPECT_FALSE(enabled(row.id));
+        view().flags[row.flag] = 1;
+        EXPECT_TRUE(enabled(row.id));
+        g_log.clear();
+        run(row.id);
+        EXPECT_EQ(tablon_count(row.action), 1u);
+    }
+
+    // The edit lock is checked while editing is off and toggles it.
+    view().flags["CanEdit"] = 1;
+    EXPECT_EQ(checked(cmd::kEditLock), 0);
+    run(cmd::kEditLock);
+    EXPECT_EQ(view().flags["CanEdit"], 0);
+    EXPECT_EQ(checked(cmd::kEditLock), 1);
+    EXPECT_TRUE(enabled(cmd::kEditLock));
+    EXPECT_FALSE(enabled(cmd::kGraph));
+    run(cmd::kEditLock);
+    EXPECT_TRUE(enabled(cmd::kGraph));
+
+    // Group and ungroup share the control's text; which one is on depends on CanGroup.
+    view().group_text = u"グループ化";
+    view().flags["CanGroup"] = 1;
+    EXPECT_TRUE(enabled(cmd::kGroup));
+    EXPECT_EQ(update(cmd::kGroup).text(), u"グループ化");
+    EXPECT_FALSE(enabled(cmd::kUngroup));
+    view().group_text.clear();
+    EXPECT_FALSE(enabled(cmd::kGroup));
+
+    // Aligning needs two or more elements: CanGroup without CanProperty.
+    view().flags["CanGroup"] = 1;
+    view().flags["CanProperty"] = 1;
+    EXPECT_FALSE(enabled(cmd::kLayoutFirst));
+    view().flags["CanProperty"] = 0;
+    EXPECT_TRUE(enabled(cmd::kLayoutLast));
+    g_log.clear();
+    run(cmd::kLayoutFirst + 4);
+    EXPECT_EQ(g_log, std::vector<std::string>{"view DoLayout 4"});
+}
+
+TEST_F(TablonPaneTest, PasteIsOnWheneverTheClipboardOffersFormElements)
+{
+    ready(false);
+    veltax::RegisterClipboardFormats();
+    view().flags["CanPasteSpecial"] = 0;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_FALSE(enabled(cmd::kPaste));
+    view().flags["CanPasteSpecial"] = 1;
+    EXPECT_TRUE(enabled(cmd::kPaste));
+
+    view().flags["CanPasteSpecial"] = 0;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+    ASSERT_NE(SetClipboardData(veltax::g_cfTablon, block), nullptr);
+    CloseClipboard();
+    EXPECT_TRUE(enabled(cmd::kPaste));
+    run(cmd::kPaste);
+    EXPECT_EQ(tablon_count("view DoPaste"), 1u);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// ---- formatting ----
+
+TEST_F(TablonPaneTest, FormattingChangesEverySelectedElementInOneStep)
+{
+    ready(false);
+    auto a = tablon_object("a"), b = tablon_object("b");
+    a->bold = 1;  // a mixed selection: the first element's value decides
+
+    select({a.get(), b.get()});
+    g_log.clear();
+    run(cmd::kBold);
+    EXPECT_EQ(a->bold, 0);
+    EXPECT_EQ(b->bold, 0);
+    EXPECT_EQ(tablon_count("view Semapho 1"), 1u);
+    EXPECT_EQ(tablon_count("view Semapho 0"), 1u);
+    EXPECT_GE(a->caches, 1);
+    EXPECT_GE(b->caches, 1);
+
+    select({b.get()});
+    run(cmd::kItalic);
+    EXPECT_EQ(b->italic, 1);
+    EXPECT_EQ(a->italic, 0);
+
+    // Nothing selected: nothing happens, not even an undo step.
+    select({});
+    g_log.clear();
+    run(cmd::kUnderline);
+    EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(TablonPaneTest, SampleStylesFrameColoursAndTheFontStep)
+{
+    ready(false);
+    int gallery = -1;
+    std::optional<OLE_COLOR> colour;
+    pane().m_choices.gallery = [&](UINT) { return gallery; };
+    pane().m_choices.color = [&](UINT) { return colour; };
+    auto e = tablon_object("e", false);
+    select({e.get()});
+
+    // No choice on the command bar: nothing changes.
+    g_log.clear();
+    run(cmd::kSample);
+    run(cmd::kFrameColor);
+    EXPECT_TRUE(g_log.empty());
+
+    // Style 14: no fill, a black frame, black text; the element gets text and the view's font.
+    e->line_type = 5;
+    gallery = 14;
+    run(cmd::kSample);
+    EXPECT_EQ(e->with_fill, 0);
+    EXPECT_EQ(e->with_frame, 1);
+    EXPECT_EQ(e->frame, 0u);
+    EXPECT_EQ(e->line_type, 0);
+    EXPECT_EQ(e->text, 0u);
+    EXPECT_EQ(e->with_text, 1);
+    EXPECT_TRUE(e->font);
+
+    // Style 7: black fill, the invisible frame line, white text.
+    gallery = 7;
+    run(cmd::kSample);
+    EXPECT_EQ(e->with_fill, 1);
+    EXPECT_EQ(e->back, 0u);
+    EXPECT_EQ(e->with_frame, 1);
+    EXPECT_EQ(e->line_type, 5);
+    EXPECT_EQ(e->text, 0xFFFFFFu);
+
+    // A frame colour makes the invisible line a drawn one.
+    colour = 0x0000FF;
+    run(cmd::kFrameColor);
+    EXPECT_EQ(e->frame, 0x0000FFu);
+    EXPECT_EQ(e->line_type, 0);
+
+    gallery = 3;
+    run(cmd::kFrameWidth);
+    EXPECT_EQ(e->line_width, 5);
+}
+
+TEST_F(TablonPaneTest, TextPositionsAreCheckedByTheirCodeAndOffForObjectsAndPictures)
+{
+    ready(false);
+    auto e = tablon_object("e");
+    // Nothing selected: the items are left as they are.
+    EXPECT_FALSE(update(cmd::kAlignFirst).enable_set());
+    select({e.get()});
+    e->align = 41;  // stored above 35: the centre-middle position
+    EXPECT_EQ(checked(35171), 1);
+    EXPECT_EQ(checked(35167), 0);
+    EXPECT_TRUE(enabled(35171));
+
+    g_log.clear();
+    run(35175);
+    EXPECT_EQ(e->align, 10);
+    EXPECT_EQ(g_log.back(), "view Refresh");
+
+    e->type = 11;
+    EXPECT_FALSE(enabled(35171));
+    e->type = 4;
+    e->with_text = 0;
+    EXPECT_FALSE(enabled(35171));
+}
+
+TEST_F(TablonPaneTest, FrameCommandsNeedASelectedElementWithAFrame)
+{
+    ready(false);
+    auto e = tablon_object("e");
+    EXPECT_FALSE(enabled(cmd::kFrameColor));
+    select({e.get()});
+    EXPECT_TRUE(enabled(cmd::kFrameColor));
+    EXPECT_TRUE(enabled(cmd::kFillColor));
+    e->with_fill = 0;
+    EXPECT_FALSE(enabled(cmd::kFillColor));
+    e->with_frame = 0;
+    EXPECT_FALSE(enabled(cmd::kFrameType));
+}
+
+// ---- graph insertion ----
+
+TEST_F(TablonPaneTest, AGraphTakesTheScheduleAreaAsOneStepOfTheControl)
+{
+    ready(false);
+    auto form = FakeForm::make();
+    form->schedule = tablon_object("schedule", false);
+    form->schedule->position = RECT{100, 200, 2800, 1900};
+    g_log.clear();
+    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
+
+    ASSERT_EQ(form->objects.size(), 1u);
+    ComPtr<IQDrawObj> added;
+    form->objects[0]->QueryInterface(IID_IQDrawObj, added.put_void());
+    auto* draw = static_cast<FakeDrawObj*>(added.get());
+    EXPECT_EQ(draw->type, 10);
+    EXPECT_EQ(draw->sys_id, 1);
+    EXPECT_EQ(draw->with_frame, 0);
+    EXPECT_EQ(draw->position.right, 2800);
+    ASSERT_TRUE(draw->object);
+    ComPtr<IDispatch> graph_face;
+    draw->object->QueryInterface(veltax::kIidQGraph, graph_face.put_void());
+    auto* graph = static_cast<FakeGraph*>(graph_face.get());
+    EXPECT_EQ(graph->properties, (std::map<std::string, LONG>{{"IsReferenceProj", 1},
+                                                              {"IsCalOffset", 1},
+                                                              {"IsLinkVelta", 1},
+                                                              {"IsLinkDateLine", 1},
+                                                              {"IsMapped", 1},
+                                                              {"Background", 0},
+                                                              {"IsShowDateLine", 0}}));
+    EXPECT_TRUE(platform::same_object(graph->host, static_cast<ITablonDocument*>(form.get())));
+    // The object is set inside one step of the control; then the form is told.
+    const std::vector<std::string> tail(g_log.end() - 4, g_log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"view Semapho 1", "obj Object 1", "view Semapho 0",
+                                              "form OnUpdateTablonObject 0"}));
+    EXPECT_TRUE(ui_->beeps.empty());
+}
+
+TEST_F(TablonPaneTest, AGraphThatCannotBeMadeBeepsAndLeavesTheEmptyObject)
+{
+    ready(false);
+    auto form = FakeForm::make();
+    g_tablon_no_graphs = true;
+    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
+    EXPECT_EQ(form->objects.size(), 1u);
+    EXPECT_EQ(ui_->beeps.size(), 1u);
+    EXPECT_EQ(tablon_count("view Semapho 1"), 0u);
+
+    g_tablon_no_draw_objects = true;
+    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
+    EXPECT_EQ(form->objects.size(), 1u);
+    EXPECT_EQ(ui_->beeps.size(), 2u);
+}
+
+// ---- showing, layout, wheel, keyboard, focus ----
+
+TEST_F(TablonPaneTest, APaneShownTooLowGrowsTo100AndKeepsItsWidth)
+{
+    ready(false);
+    MoveWindow(pane().hwnd(), 0, 0, 300, 40, TRUE);
+    g_log.clear();
+    pane().OnShowWindow(true);
+    RECT r{};
+    GetWindowRect(pane().hwnd(), &r);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 100);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"view IsDraw 1", "view Refresh"}));
+    pane().OnShowWindow(false);
+    EXPECT_EQ(g_log.back(), "view IsDraw 0");
+}
+
+TEST_F(TablonPaneTest, TheControlFillsThePaneBetweenTheToolbars)
+{
+    ready(false);
+    MoveWindow(pane().hwnd(), 0, 0, 400, 300, TRUE);
+    pane().OnSize(400, 300);
+    const int top = pane().m_wndFormToolBar.CalcFixedHeight();
+    const int bottom = pane().m_wndFormStatusBar.CalcFixedHeight();
+    ASSERT_GT(top, 0);
+    RECT r{};
+    GetWindowRect(pane().m_wndTablonView.hwnd(), &r);
+    POINT tl{r.left, r.top};
+    ScreenToClient(pane().hwnd(), &tl);
+    EXPECT_EQ(tl.x, -1);
+    EXPECT_EQ(tl.y, top - 1);
+    EXPECT_EQ(r.right - r.left, 402);
+    EXPECT_EQ(r.bottom - r.top, 300 - top - bottom + 2);
+}
+
+TEST_F(TablonPaneTest, TheWheelGoesToTheControlAndKeysToItsAcceleratorsFirst)
+{
+    ready(false);
+    const WPARAM wp = MAKEWPARAM(0, static_cast<WORD>(120));
+    const LPARAM lp = MAKELPARAM(10, 20);
+    SendMessage(pane().hwnd(), WM_MOUSEWHEEL, wp, lp);
+    ASSERT_EQ(view().wheel.size(), 1u);
+    EXPECT_EQ(view().wheel[0], std::make_pair(wp, lp));
+
+    MSG msg{};
+    msg.hwnd = pane().hwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'Q';
+    view().accelerator = S_OK;
+    EXPECT_TRUE(pane().PreTranslateMessage(&msg));
+    view().accelerator = S_FALSE;
+    EXPECT_FALSE(pane().PreTranslateMessage(&msg));
+}
+
+TEST_F(TablonPaneTest, TheFocusShowsTheFormatCategoryWhenAProjectIsOpen)
+{
+    ready(true);
+    log_->categories.clear();
+    SendMessage(pane().hwnd(), WM_SETFOCUS, 0, 0);
+    ASSERT_FALSE(log_->categories.empty());
+    EXPECT_EQ(log_->categories.back(), std::make_pair(1, -1));
+    EXPECT_EQ(frame_->m_wndRibbonBar.GetActiveCategory(), frame_->m_wndRibbonBar.GetCategory(3));
+}
+
+TEST_F(TablonPaneTest, TheMainFrameHandsTheFormCommandsToItsPane)
+{
+    ready(true, false);
+    // The frame's pane has no control: its form commands are off on the command bar too.
+    for (UINT id : {cmd::kSelect, cmd::kCopy, cmd::kBold, UINT(35030)}) {
+        platform::frame::CommandUI ui(id);
+        platform::frame::route_update(*frame_, ui);
+        EXPECT_TRUE(ui.enable_set() && !ui.enabled()) << id;
+    }
+    EXPECT_FALSE(veltax::CTablonView::IsFormCommand(veltax::tablon_cmd::kZoomIn));
+    EXPECT_FALSE(veltax::CTablonView::IsFormCommand(35029));
+}

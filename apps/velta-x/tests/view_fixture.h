@@ -1,8 +1,7 @@
 #pragma once
 // The view tests' program: the editor's template with its document, main frame and network view
 // host, started without a file, then the checked-in sample opened from a scratch copy. The panes
-// around the view are fakes that log what the view asks of them; the document answers the new
-// current layer command the way the document's own command does.
+// around the view are fakes that log what the view asks of them.
 #include <common/text_convert.h>
 #include <platform/com/dispatch.h>
 #include <platform/frame/doc_template.h>
@@ -82,36 +81,6 @@ private:
     std::shared_ptr<PaneLog> log_;
 };
 
-// The document with the new-current-layer command that the "※" tab runs.
-class LayerCommandDoc : public veltax::CVeltaXDoc {
-public:
-    LayerCommandDoc()
-    {
-        on_command(veltax::ID_LAYER_NEW_CURRENT, [this] {
-            if (!m_pPlanwork) return;
-            ComPtr<IUnknown> layer;
-            if (SUCCEEDED(m_pPlanwork->AddLayer(0, 2, 7, 1, layer.put())) && layer)
-                m_pPlanwork->put_CurrentLayer(layer.get());
-            m_pPlanwork->NotifyChanged();
-        });
-    }
-};
-
-class ViewTestApp : public TestVeltaXApp {
-public:
-    using TestVeltaXApp::TestVeltaXApp;
-
-protected:
-    std::unique_ptr<platform::frame::SingleDocTemplate> CreateDocTemplate() override
-    {
-        using namespace platform::frame;
-        return std::make_unique<veltax::CVeltaXDocTemplate>(
-            DocTemplateClasses{[] { return std::make_unique<LayerCommandDoc>(); },
-                               [] { return std::make_unique<veltax::CMainFrame>(); },
-                               [] { return std::make_unique<veltax::CVeltaXView>(); }});
-    }
-};
-
 class ViewHostTest : public VeltaAppTest {
 protected:
     void SetUp() override
@@ -139,9 +108,7 @@ protected:
     // The program started without a file: the view exists, no project is open.
     veltax::CVeltaXView& start()
     {
-        veltax::g_bStartup = 1;
-        app_ = std::make_unique<ViewTestApp>();
-        EXPECT_TRUE(app_->InitInstance());
+        EXPECT_TRUE(make_app().InitInstance());
         frame_ = dynamic_cast<veltax::CMainFrame*>(app_->m_pMainWnd);
         EXPECT_NE(frame_, nullptr);
         view_ = frame_ ? dynamic_cast<veltax::CVeltaXView*>(frame_->GetActiveView()) : nullptr;

@@ -299,6 +299,38 @@ TEST_F(ViewHostTest, UndoAndRedoFollowTheEditLockAndThePendingRefresh)
     EXPECT_TRUE(view.GetDocument()->IsModified());
 }
 
+TEST_F(ViewHostTest, TheDocumentIsModifiedFromAChangeUntilASaveAndAgainByUndoOrAFailedSave)
+{
+    veltax::CVeltaXView& view = open_sample();
+    platform::frame::Document* doc = view.GetDocument();
+    // A refresh of every view (the control rebuilds its holiday tables) changes nothing.
+    auto refresh = [&] {
+        project()->RequestNotify(nullptr, -1);
+        platform::ui::pump_messages();
+    };
+    EXPECT_FALSE(doc->IsModified()) << "attaching the control made the project modified";
+    refresh();
+    EXPECT_FALSE(doc->IsModified());
+
+    choose_tab(view, current_index() == 0 ? 1 : 0);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    refresh();
+    EXPECT_FALSE(doc->IsModified()) << "a refresh after the save made the project modified";
+
+    // Undoing the saved step gives a project the file does not hold.
+    view.OnEditUndo();
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->DoFileSave());
+
+    // The project writes its image (clearing its marks) before the file fails to be written.
+    const auto nowhere = scratch_.path() / "missing" / "plan.veltax";
+    EXPECT_FALSE(doc->DoSave(nowhere.u16string().c_str()));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
 TEST_F(ViewHostTest, HostObjectRequestsAnswerByIdentifier)
 {
     veltax::CVeltaXView& view = start();

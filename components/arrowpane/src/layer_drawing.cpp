@@ -45,6 +45,12 @@ template <typename I> ComPtr<I> layer_face(IUnknown* unk)
     return out;
 }
 
+// The layer's identity: the key of what a paint keeps for each layer.
+IUnknown* layer_identity(IProjLayer* layer)
+{
+    return ComPtr<IUnknown>(layer).query<IUnknown>().get();
+}
+
 LPWSTR layer_text_arg(std::u16string& text)
 {
     return reinterpret_cast<LPWSTR>(text.data());
@@ -176,7 +182,7 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
     const bool painting = paint_.nodes_seen.active();
     std::vector<ComPtr<IUnknown>>* to_draw = nullptr;
     if (painting) {
-        to_draw = &paint_.nodes_to_draw[ComPtr<IUnknown>(layer).query<IUnknown>().get()];
+        to_draw = &paint_.nodes_to_draw[layer_identity(layer)];
         to_draw->clear();
     }
     ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
@@ -298,7 +304,7 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     };
     // During a paint the layer's visibility update left the nodes that can show, in order.
     const auto listed = paint_.nodes_seen.active()
-                            ? paint_.nodes_to_draw.find(ComPtr<IUnknown>(layer).query<IUnknown>().get())
+                            ? paint_.nodes_to_draw.find(layer_identity(layer))
                             : paint_.nodes_to_draw.end();
     if (listed != paint_.nodes_to_draw.end()) {
         for (const ComPtr<IUnknown>& id : listed->second)
@@ -451,18 +457,38 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
     TEXTMETRICW metrics{};
     if (GetTextMetricsW(hdc, &metrics)) cull.line_height = metrics.tmHeight + metrics.tmExternalLeading;
     ComPtr<IProjAct> passed_over_last;
-    ForEachMember<IProjActs>(acts.get(), [&](IUnknown* member) {
-        auto act = layer_face<IProjAct>(member);
-        if (!act) return true;
-        const ActivityPaint done = draw_activity(hdc, act.get(), rect, current, holiday_pass, act_style, text_style,
-                                                 date_format, holiday_style, culling ? &cull : nullptr);
+    auto one = [&](IProjAct* act, ActivitySeen* seen) {
+        const ActivityPaint done = draw_activity(hdc, act, rect, current, holiday_pass, act_style, text_style,
+                                                 date_format, holiday_style, culling ? &cull : nullptr, seen);
         if (done == ActivityPaint::OffClip)
-            passed_over_last = act;
+            passed_over_last = ComPtr<IProjAct>(act);
         else if (done == ActivityPaint::Drawn)
             passed_over_last = nullptr;
-        if (!holiday_pass && progress_line) layer->CheckActualLine(act.get());
-        return true;
-    });
+        if (!holiday_pass && progress_line) layer->CheckActualLine(act);
+    };
+    // During a paint the first walk over the layer's activities keeps them for the next one.
+    std::vector<ActivitySeen>* kept = nullptr;
+    if (paint_.nodes_seen.active()) {
+        const auto [at, first] = paint_.acts_seen.try_emplace(layer_identity(layer));
+        if (!first) {
+            for (ActivitySeen& seen : at->second)
+                one(seen.act.get(), &seen);
+        } else {
+            kept = &at->second;
+        }
+    }
+    if (!paint_.nodes_seen.active() || kept)
+        ForEachMember<IProjActs>(acts.get(), [&](IUnknown* member) {
+            auto act = layer_face<IProjAct>(member);
+            if (!act) return true;
+            if (!kept) {
+                one(act.get(), nullptr);
+                return true;
+            }
+            kept->push_back(ActivitySeen{std::move(act)});
+            one(kept->back().act.get(), &kept->back());
+            return true;
+        });
     if (passed_over_last)
         draw_activity(hdc, passed_over_last.get(), rect, current, holiday_pass, act_style, text_style, date_format,
                       holiday_style, nullptr);
@@ -562,14 +588,26 @@ bool layer_mark_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityC
 
 ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
                                        SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
-                                       const ActivityCull* cull)
+                                       const ActivityCull* cull, ActivitySeen* seen)
 {
     LONG across = 0;
     // The holiday pass draws only activities across holidays: the others are passed over before
     // their geometry is read. The main pass asks once the activity shows.
     if (holiday_pass && (FAILED(act->get_IsAccrossHoliday(&across)) || !across)) return ActivityPaint::Hidden;
     POINT p1{}, p2{};
-    if (!ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen)) return ActivityPaint::Hidden;
+    if (!seen || seen->shows < 0) {
+        const bool shows = ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen);
+        if (seen) {
+            seen->p1 = p1;
+            seen->p2 = p2;
+            seen->shows = shows ? 1 : 0;
+        }
+        if (!shows) return ActivityPaint::Hidden;
+    } else {
+        if (!seen->shows) return ActivityPaint::Hidden;
+        p1 = seen->p1;
+        p2 = seen->p2;
+    }
     if (!holiday_pass) act->get_IsAccrossHoliday(&across);
     if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;

@@ -318,7 +318,7 @@ HRESULT CProjView::OnChanged(DISPID dispID)
         if (document_) {
             release_document_faces();
             if (const HRESULT hr = take_document_faces(); FAILED(hr)) return hr;
-            time_scale_->_updateHoliday();
+            rebuild_holidays_keeping_saved_state();
         }
         [[fallthrough]];
     default:
@@ -327,6 +327,19 @@ HRESULT CProjView::OnChanged(DISPID dispID)
         redraw_now();
         return S_OK;
     }
+}
+
+// The holiday tables are derived from the masters: rebuilding them for the display changes
+// nothing a save would write, so a time scale that had no unsaved changes keeps having none
+// (its rebuild marks it changed, and a refreshed view would make a just-saved project modified).
+void CProjView::rebuild_holidays_keeping_saved_state()
+{
+    ComPtr<IPersistStreamInit> persist;
+    time_scale_->QueryInterface(IID_IPersistStreamInit, persist.put_void());
+    const bool was_clean = persist && persist->IsDirty() == S_FALSE;
+    time_scale_->_updateHoliday();
+    // With nothing unsaved, clearing the marks is all InitNew does to a time scale and its masters.
+    if (was_clean) persist->InitNew();
 }
 
 void CProjView::redraw_now()

@@ -362,6 +362,7 @@ private:
     void release_document_faces();
     void read_view_settings();
     void redraw_now();
+    void rebuild_holidays_keeping_saved_state();
     void invalidate(bool erase);
     void request_notify(LONG code, bool as_self);
     void show_scroll_bars(bool show);
@@ -436,7 +437,7 @@ private:
     // Draws one activity; with `cull`, an activity that could not reach its clip is passed over.
     ActivityPaint draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
                                 SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
-                                const ActivityCull* cull);
+                                const ActivityCull* cull, ActivitySeen* seen = nullptr);
     // Whether the holiday pass's clip leaves anything of the columns an activity spans.
     bool holiday_columns_meet(HDC hdc, POINT p1, POINT p2) const;
     void highlight_activity(HDC hdc, int type, IProjAct* act);

@@ -338,11 +338,13 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                 {
                     state.nodes_seen.begin();
                     state.nodes_to_draw.clear();
+                    state.acts_seen.clear();
                 }
                 ~Seeing()
                 {
                     state.nodes_seen.end();
                     state.nodes_to_draw.clear();
+                    state.acts_seen.clear();
                 }
             } seeing(paint_);
             DrawPanes(dc, bounds);

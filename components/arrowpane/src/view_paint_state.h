@@ -5,6 +5,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
 #include <platform/gdi/types.h>
+#include <schedra/iprojact.h>
 
 #include <unordered_map>
 #include <utility>
@@ -24,6 +25,16 @@ struct ActivityCull {
     LONG line_height = 0;
 };
 
+// One activity of a layer as the first walk over the layer's activities in a paint found it, for
+// the walks after it in the same paint: whether it shows by the visibility rules and, when both
+// its nodes were found, the points of its ends (-1 until a walk has asked).
+struct ActivitySeen {
+    platform::ComPtr<IProjAct> act;
+    POINT p1{0, 0};
+    POINT p2{0, 0};
+    signed char shows = -1;
+};
+
 struct ViewPaintState {
     platform::GdiOwner<HDC> memory_dc;
     platform::GdiOwner<HBITMAP> picture;  // selected into memory_dc while it lives
@@ -41,6 +52,10 @@ struct ViewPaintState {
     // Also while the panes are drawn: for each layer (by identity) the nodes its visibility update
     // did not find outside the network, in the layer's order; the nodes' pass walks only these.
     std::unordered_map<IUnknown*, std::vector<platform::ComPtr<IUnknown>>> nodes_to_draw;
+    // Also while the panes are drawn: for each layer (by identity) its activities in order, as the
+    // holiday pass met them, so that the main pass neither walks the collection again nor asks an
+    // activity's ends twice.
+    std::unordered_map<IUnknown*, std::vector<ActivitySeen>> acts_seen;
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;

@@ -114,12 +114,14 @@ protected:
                                              << "\n -- \n"
                                              << after.substr(from, 160);
     }
-    // Undoes the last step and answers whether the project is the one given.
+    // Undoes the last step and answers whether the project is the one given. The host drops the
+    // view's selection before an undo rebuilds the project's objects, and so does this.
     ::testing::AssertionResult undone_to(const std::string& before)
     {
         LONG can = 0;
         engine_->CanUndo(&can);
         if (!can) return ::testing::AssertionFailure() << "no step to undo";
+        v_->ResetSelection();
         if (FAILED(engine_->Undo())) return ::testing::AssertionFailure() << "undo failed";
         layer_ = layer_of_document();
         return same_project(before);
@@ -134,6 +136,7 @@ protected:
     // The number of steps that can be undone (the history walked back and forth again).
     int undo_steps()
     {
+        v_->ResetSelection();
         int n = 0;
         for (LONG can = 1; engine_->CanUndo(&can), can && n < 100; ++n)
             engine_->Undo();

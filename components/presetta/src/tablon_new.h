@@ -9,12 +9,11 @@
 
 #include <memory>
 #include <penline/iveltadrawhelper.h>
+#include <presetta/ispooleryservice.h>
 #include <presetta/iveltasystem.h>
 #include <string>
 #include <tablonpreset/itablonsystem.h>
 #include <type_traits>
-
-#include "spoolery_face.h"
 
 namespace presetta {
 

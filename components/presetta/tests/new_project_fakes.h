@@ -9,11 +9,10 @@
 #include <platform/ui/propertypage.h>
 
 #include <gtest/gtest.h>
+#include <presetta/ispooleryservice.h>
 
 #include <string>
 #include <vector>
-
-#include "spoolery_face.h"
 
 namespace presetta_test {
 

@@ -152,6 +152,23 @@ HRESULT CProjLayer::_GetInternalPointer(void** ppVal)
     return S_OK;
 }
 
+CProjLayer* CProjLayer::internal(IUnknown* object)
+{
+    ComPtr<IRostel> item;
+    void* self = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IRostel, item.put_void())) || !item ||
+        item->_GetInternalPointer(&self) != S_OK || !self)
+        return nullptr;
+    // Only layers of this library answer their own address through the item face; the class id
+    // rules out another implementer's answer.
+    ComPtr<IPersist> persist;
+    CLSID clsid{};
+    if (FAILED(object->QueryInterface(IID_IPersist, persist.put_void())) || !persist ||
+        FAILED(persist->GetClassID(&clsid)) || clsid != CLSID_ProjLayer)
+        return nullptr;
+    return static_cast<CProjLayer*>(self);
+}
+
 HRESULT CProjLayer::SetVisible(LONG bShow)
 {
     each_act([&](IProjAct* act) {

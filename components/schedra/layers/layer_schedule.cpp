@@ -151,7 +151,7 @@ bool started(SHORT ratio)
 
 HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
 {
-    auto line = Query<IQThunderLine>(thunder_.get());
+    IQThunderLine* const line = thunder_line_;
     if (!line) return S_FALSE;
     auto act = Query<IProjAct>(pAct);
     if (!act) return E_NOINTERFACE;
@@ -164,14 +164,22 @@ HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
     if (r == 0 && s > c) return S_FALSE;
     // The end column as the activity's EndID answers it, asked of this layer's document (the
     // document of the activity's own nodes) through its planning face found once, and the time
-    // scale and holiday setting read afresh each time so a change to either shows at once.
-    e = -1;
-    ComPtr<IUnknown> end_unk;
-    act->get_EndNode(end_unk.put());
-    if (auto end = Query<IProjNode>(end_unk.get())) NodeDateColumn(plan_, end.get(), &e);
-    if (r == 100 && c > e) return S_FALSE;
+    // scale and holiday setting read afresh each time so a change to either shows at once. Only
+    // finished activities and dummies need it.
+    bool e_found = false;
+    auto end_column = [&] {
+        if (!e_found) {
+            e = -1;
+            ComPtr<IUnknown> end_unk;
+            act->get_EndNode(end_unk.put());
+            if (auto end = Query<IProjNode>(end_unk.get())) NodeDateColumn(plan_, end.get(), &e);
+            e_found = true;
+        }
+        return e;
+    };
+    if (r == 100 && c > end_column()) return S_FALSE;
     if (is_dummy(act.get())) {
-        if (c < s || c >= e) return S_FALSE;
+        if (c < s || c >= end_column()) return S_FALSE;
         const auto before = neighbours(act.get(), true);
         if (before.empty()) return S_FALSE;
         if (!any_real(before, unfinished)) {
@@ -184,7 +192,7 @@ HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
     } else if (r == 100) {
         const auto after = neighbours(act.get(), false);
         if (any_real(after, started)) return S_FALSE;
-        if (c == e && any_real(after, [](SHORT) { return true; })) return S_FALSE;
+        if (c == end_column() && any_real(after, [](SHORT) { return true; })) return S_FALSE;
     }
     return line->InsertAct(pAct);
 }

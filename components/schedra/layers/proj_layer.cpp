@@ -211,6 +211,7 @@ HRESULT CProjLayer::Init(SHORT nMode)
             PutObjectByName(line.get(), u"Document", document_);
             PutObjectByName(line.get(), u"Layer", self);
             thunder_ = line;
+            thunder_line_ = as<IQThunderLine>(line.get()).get();
         }
     }
     return S_OK;
@@ -236,6 +237,7 @@ HRESULT CProjLayer::_removeAllContents()
     comments_ = nullptr;
     if (thunder_) PutObjectByName(thunder_.get(), u"Layer", nullptr);
     thunder_ = nullptr;
+    thunder_line_ = nullptr;
     current_act_ = nullptr;
     current_node_ = nullptr;
     current_comment_ = nullptr;
@@ -282,6 +284,7 @@ HRESULT CProjLayer::put_Document(IUnknown* newVal)
 {
     document_ = nullptr;
     plan_ = nullptr;
+    sheet_ = nullptr;
     if (!newVal) {
         if (thunder_) PutObjectByName(thunder_.get(), u"Document", nullptr);
         return S_OK;
@@ -291,6 +294,7 @@ HRESULT CProjLayer::put_Document(IUnknown* newVal)
     ComPtr<IUnknown> identity = as<IUnknown>(newVal);
     document_ = identity.get();  // borrowed: the document outlives its layers' use of it
     plan_ = plan.get();
+    sheet_ = as<IQSheetDC>(newVal).get();
     if (thunder_) PutObjectByName(thunder_.get(), u"Document", document_);
     dirty_ = true;
     return S_OK;

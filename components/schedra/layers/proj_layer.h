@@ -29,6 +29,8 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
+#include <schedra/iqsheetdc.h>
+#include <schedra/iqthunderline.h>
 #include <schedra/not_implemented_faces.h>
 #include <string>
 
@@ -330,6 +332,11 @@ public:
     // Gives another layer this layer's document.
     void ShareDocument(IProjLayer* other) const;
     IUnknown* document() const { return document_; }
+    // The document's IQSheetDC face, found when the document was set (borrowed like the document;
+    // null without either): the layer's nodes are placed on it.
+    IQSheetDC* document_sheet() const { return sheet_; }
+    // The layer of this library behind an object, or null for any other object.
+    static CProjLayer* internal(IUnknown* object);
     // The box attributes the layer holds (null when it holds none).
     IQRect2* bar1() const { return attrs_.box1.get(); }
     IQRect2* bar2() const { return attrs_.box2.get(); }
@@ -385,10 +392,14 @@ private:
     platform::ComPtr<IProjActs> acts_;
     platform::ComPtr<IUnknown> comments_;
     platform::ComPtr<IUnknown> thunder_;
+    // The progress line's own face, borrowed from thunder_ and set with it: a paint checks every
+    // activity against the line.
+    IQThunderLine* thunder_line_ = nullptr;
     IUnknown* document_ = nullptr;  // borrowed, see above
     // The document's IPlanwork face, looked up once when the document is set (borrowed like the
     // document): the progress line asks it for the time scale and holiday setting per activity.
     IPlanwork* plan_ = nullptr;
+    IQSheetDC* sheet_ = nullptr;
     platform::ComPtr<IProjNode> current_node_;
     platform::ComPtr<IProjAct> current_act_;
     platform::ComPtr<IUnknown> current_comment_;

@@ -22,6 +22,7 @@
 #include "member_access.h"
 #include "net_geometry.h"
 #include "net_records.h"
+#include "proj_layer.h"
 #include "proj_leader.h"
 #include "schedra_strings.h"
 #include "system_defaults.h"
@@ -228,12 +229,16 @@ HRESULT CProjNode::put_Layer(IUnknown* newVal)
 {
     layer_ = nullptr;
     layer_face_ = nullptr;
+    layer_impl_ = nullptr;
     if (!newVal) return S_OK;
     ComPtr<IProjLayer> layer;
     const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());
     if (FAILED(hr) || !layer) return FAILED(hr) ? hr : E_NOINTERFACE;
     const HRESULT got = layer->QueryInterface(IID_IUnknown, layer_.put_void());
-    if (layer_) layer_face_ = layer.get();
+    if (layer_) {
+        layer_face_ = layer.get();
+        layer_impl_ = CProjLayer::internal(layer_.get());
+    }
     return got;
 }
 HRESULT CProjNode::get_Leader(IUnknown** pVal)
@@ -415,13 +420,27 @@ HRESULT CProjNode::AddHeadingMember(BSTR bstrName, IUnknown** ppItem)
 
 // ---- placement ----
 
-HRESULT CProjNode::place(LONG bPrint, POINT& point)
+HRESULT CProjNode::placement_sheet(ComPtr<IQSheetDC>& held, IQSheetDC*& sheet)
 {
+    sheet = nullptr;
+    if (layer_impl_) {
+        if (!layer_impl_->document()) return E_FAIL;
+        sheet = layer_impl_->document_sheet();
+        return sheet ? S_OK : E_NOINTERFACE;
+    }
     const ComPtr<IUnknown> doc = object_document();
     if (!doc) return E_FAIL;
-    ComPtr<IQSheetDC> sheet;
-    if (FAILED(doc->QueryInterface(IID_IQSheetDC, sheet.put_void())) || !sheet) return E_NOINTERFACE;
-    return place_on(sheet.get(), bPrint, point);
+    if (FAILED(doc->QueryInterface(IID_IQSheetDC, held.put_void())) || !held) return E_NOINTERFACE;
+    sheet = held.get();
+    return S_OK;
+}
+
+HRESULT CProjNode::place(LONG bPrint, POINT& point)
+{
+    ComPtr<IQSheetDC> held;
+    IQSheetDC* sheet = nullptr;
+    const HRESULT hr = placement_sheet(held, sheet);
+    return FAILED(hr) ? hr : place_on(sheet, bPrint, point);
 }
 
 HRESULT CProjNode::place_on(IQSheetDC* sheet, LONG bPrint, POINT& point)
@@ -528,14 +547,13 @@ HRESULT CProjNode::put_IsVisible(LONG bPrint, LONG newVal)
 HRESULT CProjNode::RecalcPosition(LONG bPrint, POINT* pPoint)
 {
     if (!pPoint) return E_POINTER;
-    const ComPtr<IUnknown> doc = object_document();
-    if (!doc) return E_FAIL;
-    const auto sheet = doc.query<IQSheetDC>();
-    if (!sheet) return E_NOINTERFACE;
+    ComPtr<IQSheetDC> held;
+    IQSheetDC* sheet = nullptr;
+    if (const HRESULT hr = placement_sheet(held, sheet); FAILED(hr)) return hr;
     SHORT items = 0;
     sheet->get_ItemCount(&items);
     if (v_.heading_position >= items) v_.heading_position = static_cast<SHORT>(items > 0 ? items - 1 : 0);
-    return place_on(sheet.get(), bPrint, *pPoint);
+    return place_on(sheet, bPrint, *pPoint);
 }
 
 // ---- links ----

@@ -32,6 +32,8 @@
 
 namespace schedra {
 
+class CProjLayer;
+
 // What a node keeps apart from its links and caches: its record's and JSON form's content.
 struct NodeValues {
     DATE date = 0;
@@ -194,6 +196,9 @@ private:
     bool is_date_label() const;
     platform::ComPtr<IUnknown> row_item(HRESULT& hr);
     HRESULT place(LONG bPrint, POINT& point);
+    // The sheet of the layer's document (held in `held` when it had to be asked for): E_FAIL
+    // without a document, E_NOINTERFACE when the document has no sheet.
+    HRESULT placement_sheet(platform::ComPtr<IQSheetDC>& held, IQSheetDC*& sheet);
     HRESULT place_on(IQSheetDC* sheet, LONG bPrint, POINT& point);
     static HRESULT link(CProjActs* list, IUnknown* act);
     static HRESULT unlink(CProjActs* list, IUnknown* act);
@@ -202,6 +207,9 @@ private:
     platform::ComPtr<IUnknown> layer_;
     // The layer's IProjLayer face, borrowed: layer_ holds the same object, and both are set together.
     IProjLayer* layer_face_ = nullptr;
+    // The same layer when it is one of this library's (else null), set with them: placing the node
+    // takes the sheet it found for its document.
+    CProjLayer* layer_impl_ = nullptr;
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;

@@ -1,7 +1,8 @@
 #pragma once
-// The printer service's face as the print-form page uses it. The service lives in its own
-// library, created by class identifier; its interface derives from IUnknown directly, so every
-// slot is declared in order even though the page calls only the paper members.
+// ISpooleryService: the printer service (printer choice, paper tables, page set-up, print range,
+// abort procedure). The service lives in its own library, created by class identifier; its
+// interface derives from IUnknown directly, so every slot is declared in order even where a
+// caller uses only a few of them.
 #include <platform/com/ole.h>  // HWND
 #include <platform/com/ole_control.h>
 #include <platform/com/types.h>

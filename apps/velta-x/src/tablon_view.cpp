@@ -1,0 +1,434 @@
+// The print-form view pane (see tablon_view.h): creation, attachment with the printer service
+// swap, the change sink and the selection test, layout, showing, focus, wheel and keyboard.
+// The command handlers are in tablon_view_commands.cpp.
+#include "tablon_view.h"
+
+#include <platform/com/ole_control.h>
+#include <platform/frame/app.h>
+#include <platform/frame/command_bar.h>
+#include <platform/ui/control.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/window.h>
+
+#include <algorithm>
+#include <presetta/iveltasystem.h>
+#include <schedra/iplanwork.h>
+
+#include "globals.h"
+#include "main_frame.h"
+#include "tablon_view_strings.h"
+#include "velta_doc.h"
+#include "velta_view_panes.h"
+
+namespace veltax {
+
+using platform::ComPtr;
+
+namespace {
+
+constexpr int kTablonMinShown = 50;
+constexpr int kTablonShownSize = 100;
+constexpr int kTablonCategoryFormat = 1;
+constexpr int kTablonDesignCategory = 3;
+
+platform::frame::FrameWindow* tablon_main_window()
+{
+    platform::frame::Application* app = platform::frame::Application::current();
+    platform::frame::FrameWindow* main = app ? app->m_pMainWnd : nullptr;
+    return main && IsWindow(main->hwnd()) ? main : nullptr;
+}
+
+CMainFrame* tablon_main_frame()
+{
+    return dynamic_cast<CMainFrame*>(tablon_main_window());
+}
+
+}  // namespace
+
+// The project of the main window's active document; null without one.
+IPlanwork* TablonActiveProject()
+{
+    platform::frame::FrameWindow* main = tablon_main_window();
+    auto* doc = main ? dynamic_cast<CVeltaXDoc*>(main->GetActiveDocument()) : nullptr;
+    return doc ? doc->m_pPlanwork.get() : nullptr;
+}
+
+HRESULT CTablonView::XPropertyNotifySink::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IPropertyNotifySink) {
+        *ppv = static_cast<IPropertyNotifySink*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT CTablonView::XPropertyNotifySink::OnChanged(DISPID dispid)
+{
+    switch (dispid) {
+    case -12:
+    case -10:
+    case -1:
+    case 5:
+        if (pane_.HasSelectionChanged() && IsWindow(pane_.hwnd()) && IsWindowVisible(pane_.hwnd()))
+            pane_.refresh_form_controls();
+        return S_OK;
+    case -2:
+        // The project closes: the pane lets the control go for good.
+        pane_.UnadviseDocumentSink();
+        // The print commands lose the service of the control let go with the project.
+        if (pane_.m_pTablonView && thePrinterService) {
+            ComPtr<IUnknown> service;
+            if (SUCCEEDED(pane_.m_pTablonView->get_PrintService(service.put())) && service &&
+                platform::same_object(service.get(), thePrinterService.get()))
+                thePrinterService = nullptr;
+        }
+        pane_.drop_control(false);
+        if (IsWindow(pane_.hwnd())) RedrawWindow(pane_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+        return S_OK;
+    default:
+        return S_FALSE;
+    }
+}
+
+CTablonView::CTablonView() : m_MultiSel(CMultiSelDrawObj::make())
+{
+    m_choices = default_choices();
+    register_commands();
+}
+
+CTablonView::~CTablonView()
+{
+    UnadviseDocumentSink();
+    drop_control(false);
+}
+
+// ---- creation ----
+
+void CTablonView::create_toolbars()
+{
+    const HWND self = hwnd();
+    const auto load = [&](platform::frame::ToolBar& bar, UINT id, const auto& buttons) {
+        if (!bar.Create(self, self, this, frame(), id)) return;
+        std::vector<UINT> ids;
+        for (const auto& [command, text] : buttons)
+            ids.push_back(command);
+        bar.LoadToolBar(ids);
+        for (const auto& [command, text] : buttons) {
+            if (!command) continue;
+            bar.SetButtonText(command, text);
+            bar.SetButtonTooltip(command, text);
+        }
+    };
+    load(m_wndFormToolBar, kTablonToolBarId, tablon_text::kToolButtons);
+    load(m_wndFormStatusBar, kTablonStatusBarId, tablon_text::kStatusButtons);
+}
+
+int CTablonView::OnCreate()
+{
+    if (DockingPane::OnCreate() == -1) return -1;
+    const HWND self = hwnd();
+    create_toolbars();
+
+    RECT client{};
+    GetClientRect(self, &client);
+    constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_VSCROLL;
+    if (SUCCEEDED(m_wndTablonView.CreateControl(kTablonViewClass, u"", style, client, self, kTablonControlId))) {
+        if (ComPtr<ITablonView> view = m_wndTablonView.control<ITablonView>()) m_pTablonView = view.detach();
+    }
+    if (!m_pTablonView) {
+        // The form view control is not available: the pane stays, empty, with its commands off.
+        m_wndTablonView.DestroyWindow();
+    } else {
+        m_pTablonView->ViewInit(0);
+        m_pTablonView->put_CanEdit(0);
+        m_pTablonView->put_Grid(0);
+        m_pTablonView->put_CenterLine(0);
+        m_pTablonView->put_CursorPosition(0);
+        m_pTablonView->put_MultiPaper(1);
+        m_pTablonView->put_PrinterOffset(0);
+        m_MultiSel->SetView(m_pTablonView);
+        m_MultiSel->MarkDirty();
+        m_MultiSel->RefreshSelection();
+    }
+    platform::ui::set_pre_translate(self, [this](MSG* msg) { return PreTranslateMessage(msg) != FALSE; });
+    OnSize(client.right - client.left, client.bottom - client.top);
+    AttachDocument();
+    return 0;
+}
+
+void CTablonView::drop_control(bool detach)
+{
+    if (m_MultiSel) {
+        m_MultiSel->Clear();
+        m_MultiSel->SetView(nullptr);
+    }
+    if (!m_pTablonView) return;
+    m_pTablonView->ViewInit(1);
+    if (detach) {
+        m_pTablonView->Detach();
+        m_pTablonView->DetachAttr();
+    }
+    m_pTablonView->Release();
+    m_pTablonView = nullptr;
+}
+
+// ---- attachment ----
+
+void CTablonView::AttachDocument()
+{
+    ITablonView* view = m_pTablonView;
+    if (!view) return;
+    view->ViewInit(1);
+    if (IPlanwork* project = TablonActiveProject()) {
+        view->ViewInit(0);
+        if (theSystem) {
+            ComPtr<ITablonSystem> system;
+            ComPtr<IUnknown> system_unknown;
+            if (SUCCEEDED(theSystem->QueryInterface(IID_ITablonSystem, system.put_void())) && system &&
+                SUCCEEDED(system->QueryInterface(IID_IUnknown, system_unknown.put_void())))
+                view->SetTablonSystemData(system_unknown.get());
+        }
+        ComPtr<ITablonImpl> settings;
+        ComPtr<IUnknown> settings_unknown;
+        if (SUCCEEDED(view->QueryInterface(IID_ITablonImpl, settings.put_void())) && settings &&
+            SUCCEEDED(settings->QueryInterface(IID_IUnknown, settings_unknown.put_void())))
+            view->AttachAttr(settings_unknown.get());
+        ComPtr<IUnknown> doc;
+        project->QueryInterface(IID_IUnknown, doc.put_void());
+        view->Attach(doc.get());
+        view->put_CanEdit(1);
+        invalidate_control();
+
+        // The print commands use the service of the control showing the open project's form.
+        ComPtr<IUnknown> service_unknown;
+        ComPtr<ISpooleryService> service;
+        if (SUCCEEDED(view->get_PrintService(service_unknown.put())) && service_unknown)
+            service_unknown->QueryInterface(IID_ISpooleryService, service.put_void());
+        thePrinterService = nullptr;
+        if (service) thePrinterService = ComPtr<IUnknown>(static_cast<IUnknown*>(service.get()));
+    } else {
+        invalidate_control();
+        thePrinterService = nullptr;
+    }
+    AdviseDocumentSink();
+}
+
+void CTablonView::UnadviseDocumentSink()
+{
+    if (m_pSinkDocument && m_dwCookie != 0) {
+        ComPtr<IConnectionPointContainer> container;
+        ComPtr<IConnectionPoint> point;
+        if (SUCCEEDED(m_pSinkDocument->QueryInterface(IID_IConnectionPointContainer, container.put_void())) &&
+            container && SUCCEEDED(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put())) && point)
+            point->Unadvise(m_dwCookie);
+    }
+    m_dwCookie = 0;
+    m_pSinkDocument = nullptr;
+}
+
+HRESULT CTablonView::AdviseDocumentSink()
+{
+    UnadviseDocumentSink();
+    if (!m_pTablonView) return S_FALSE;
+    ComPtr<IUnknown> held;
+    if (FAILED(m_pTablonView->get_TablonDocument(held.put())) || !held) return S_FALSE;
+    ComPtr<ITablonDocument> form;
+    ComPtr<IUnknown> form_unknown;
+    if (FAILED(held->QueryInterface(IID_ITablonDocument, form.put_void())) || !form ||
+        FAILED(form->QueryInterface(IID_IUnknown, form_unknown.put_void())) || !form_unknown)
+        return S_FALSE;
+    ComPtr<IConnectionPointContainer> container;
+    HRESULT hr = form_unknown->QueryInterface(IID_IConnectionPointContainer, container.put_void());
+    if (FAILED(hr) || !container) return FAILED(hr) ? hr : E_NOINTERFACE;
+    ComPtr<IConnectionPoint> point;
+    hr = container->FindConnectionPoint(IID_IPropertyNotifySink, point.put());
+    if (FAILED(hr) || !point) return FAILED(hr) ? hr : E_NOINTERFACE;
+    DWORD cookie = 0;
+    hr = point->Advise(&m_xPropertyNotifySink, &cookie);
+    if (SUCCEEDED(hr)) {
+        m_dwCookie = cookie;
+        m_pSinkDocument = form_unknown;
+    }
+    return hr;
+}
+
+// ---- the selection ----
+
+bool CTablonView::HasSelectionChanged()
+{
+    if (!tablon_main_window()) return false;
+    if (!m_pTablonView) return true;
+    SHORT count = 0;
+    if (FAILED(m_pTablonView->get_SelCount(&count)) || count < 0) return false;
+    bool changed = true;
+    if (count >= 2) {
+        ITablonView* view = m_MultiSel->view();
+        SHORT again = 0;
+        if (view) view->get_SelCount(&again);
+        const auto& items = m_MultiSel->items();
+        if (again == m_MultiSel->count() && static_cast<std::size_t>(std::max<SHORT>(again, 0)) <= items.size()) {
+            changed = false;
+            for (SHORT i = 0; i < again && !changed; ++i) {
+                IUnknown* selected = nullptr;  // lent by the view
+                ComPtr<IQDrawObj> item;
+                if (view->Selections(i, &selected) == S_OK && selected)
+                    selected->QueryInterface(IID_IQDrawObj, item.put_void());
+                changed = item.get() != items[static_cast<std::size_t>(i)].get();
+            }
+        }
+    }
+    if (!changed) {
+        m_MultiSel->ClearDirty();
+        return false;
+    }
+    m_MultiSel->MarkDirty();
+    m_MultiSel->RefreshSelection();
+    return true;
+}
+
+void CTablonView::refresh_form_controls()
+{
+    if (m_fnRefreshFormControls) m_fnRefreshFormControls();
+}
+
+void CTablonView::RefreshView()
+{
+    const HWND control = m_wndTablonView.hwnd();
+    if (!IsWindow(control) || !IsWindowVisible(control) || !HasSelectionChanged()) return;
+    refresh_form_controls();
+    InvalidateRect(control, nullptr, TRUE);
+}
+
+void CTablonView::invalidate_control()
+{
+    if (IsWindow(m_wndTablonView.hwnd())) InvalidateRect(m_wndTablonView.hwnd(), nullptr, TRUE);
+}
+
+void CTablonView::invalidate_pane()
+{
+    if (IsWindow(hwnd())) InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+// ---- layout, showing, focus ----
+
+void CTablonView::OnSize(int cx, int cy)
+{
+    int top = 0, bottom = 0;
+    if (IsWindow(m_wndFormToolBar.hwnd())) {
+        top = m_wndFormToolBar.CalcFixedHeight();
+        MoveWindow(m_wndFormToolBar.hwnd(), 0, 0, cx, top, TRUE);
+    }
+    if (IsWindow(m_wndFormStatusBar.hwnd())) {
+        bottom = m_wndFormStatusBar.CalcFixedHeight();
+        MoveWindow(m_wndFormStatusBar.hwnd(), 0, std::max(top, cy - bottom), cx, bottom, TRUE);
+    }
+    // The control's border lies just outside the pane's client area.
+    if (IsWindow(m_wndTablonView.hwnd()))
+        MoveWindow(m_wndTablonView.hwnd(), -1, top - 1, cx + 2, std::max(0, cy - top - bottom) + 2, TRUE);
+}
+
+void CTablonView::OnShowWindow(bool shown)
+{
+    if (m_pTablonView) {
+        m_pTablonView->put_IsDraw(shown ? 1 : 0);
+        if (shown) m_pTablonView->Refresh();
+    }
+    if (!shown) return;
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    int cx = r.right - r.left, cy = r.bottom - r.top;
+    bool corrected = false;
+    if (cx < kTablonMinShown) cx = kTablonShownSize, corrected = true;
+    if (cy < kTablonMinShown) cy = kTablonShownSize, corrected = true;
+    if (corrected) {
+        SetWindowPos(hwnd(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (platform::frame::FrameWindow* f = frame()) f->RecalcLayout();
+    }
+}
+
+void CTablonView::OnSetFocus()
+{
+    CMainFrame* main = tablon_main_frame();
+    if (!main || !TablonActiveProject()) return;
+    // Editing the form brings the command bar's design tab.
+    if (platform::frame::CommandCategory* design = main->m_wndRibbonBar.GetCategory(kTablonDesignCategory))
+        main->m_wndRibbonBar.SetActiveCategory(design);
+    main->RedrawAll();
+    if (std::unique_ptr<ViewPanes> panes = PanesOf(main);
+        panes && panes->PropertyPaneEnabled() && panes->PropertyPaneShown())
+        panes->ShowPropertyCategory(kTablonCategoryFormat, -1);
+}
+
+// ---- messages ----
+
+LRESULT CTablonView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_SIZE:
+        OnSize(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return DockingPane::WindowProc(
+            msg, wp, MAKELPARAM(std::max<int>(GET_X_LPARAM(lp), 160), std::max<int>(GET_Y_LPARAM(lp), 240)));
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        if (BeginPaint(hwnd(), &ps)) EndPaint(hwnd(), &ps);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        OnSetFocus();
+        break;
+    case WM_SHOWWINDOW:
+        OnShowWindow(wp != 0);
+        break;
+    case WM_ERASEBKGND:
+        if (m_pTablonView) return 1;
+        break;
+    case WM_CONTEXTMENU:
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (m_pTablonView) {
+            ComPtr<IOleInPlaceObjectWindowless> windowless;
+            m_pTablonView->QueryInterface(IID_IOleInPlaceObjectWindowless, windowless.put_void());
+            if (windowless) {
+                LRESULT result = 0;
+                windowless->OnWindowMessage(WM_MOUSEWHEEL, wp, lp, &result);
+                SHORT scale = 0;
+                if (m_pTablonView && SUCCEEDED(m_pTablonView->get_Scale(&scale)))
+                    if (CMainFrame* main = tablon_main_frame()) main->SetZoom(scale);
+                return 0;
+            }
+        }
+        break;
+    case WM_CLOSE:
+        UnadviseDocumentSink();
+        if (CMainFrame* main = tablon_main_frame()) main->RedrawAll();
+        break;
+    case WM_DESTROY:
+        // The pane goes with the main frame: laying out a frame that is being torn down would
+        // touch its dying windows, so only the control is let go here.
+        UnadviseDocumentSink();
+        drop_control(true);
+        m_wndTablonView.DestroyWindow();
+        break;
+    default:
+        break;
+    }
+    return DockingPane::WindowProc(msg, wp, lp);
+}
+
+BOOL CTablonView::PreTranslateMessage(MSG* msg)
+{
+    if (!msg) return FALSE;
+    if (m_pTablonView) {
+        ComPtr<IOleInPlaceActiveObject> active;
+        m_pTablonView->QueryInterface(IID_IOleInPlaceActiveObject, active.put_void());
+        if (active && active->TranslateAccelerator(msg) == S_OK) return TRUE;
+    }
+    // The program's shortcuts, with the pane receiving the command so its own handlers answer.
+    if (platform::frame::FrameWindow* main = tablon_main_window(); main && main->accelerators())
+        if (TranslateAccelerator(hwnd(), main->accelerators(), msg)) return TRUE;
+    return FALSE;
+}
+
+}  // namespace veltax

@@ -1,0 +1,223 @@
+#pragma once
+// A stand-in print-form document for the library tests, registered under the print-form class
+// before anything else of the test program asks for it. Its project block is empty (as the
+// program's own stand-in, so the checked-in sample opens), it keeps a name in its JSON (so an
+// undo step shows which form it restored), and its file face reads a print-form library file:
+// the record must be whole, the name is the file's stem and the meta class is chosen by the
+// class identifier at offset 8 (zero: none; the schedule class; any other: a class that cannot
+// show a schedule). A switch makes the class refuse to be made, or be made without its file face.
+#include <common/json_face.h>
+#include <common/persistent_object.h>
+#include <common/text_convert.h>
+#include <platform/com/dispatch.h>
+#include <platform/com/runtime.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <presetta/ids.h>
+#include <presetta/iqcalset.h>
+#include <presetta/irostelfieldset.h>
+#include <string>
+
+#include "library_faces.h"
+
+namespace veltax_test {
+
+// {0D6066B3-5754-11D3-A7A5-00104B115836}: the meta class that shows a schedule.
+inline constexpr CLSID kLibTestScheduleMeta = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
+// A meta class of another kind of form.
+inline constexpr CLSID kLibTestPlainMeta = make_guid("5A0E2C11-7D3B-4E6A-9B21-0C4D5E6F7A8B");
+inline constexpr IID kLibTestSysClassFace = make_guid("1A4FBDF3-5754-11D3-A7A5-00104B115836");
+
+// How the next print form is made.
+enum class LibTestFormMaking { normal, refused, without_file_face };
+inline LibTestFormMaking lib_test_form_making = LibTestFormMaking::normal;
+
+// The meta class: the class id it reports through its storage face, the schedule face when it
+// is the schedule class, and calendar rows and item columns for the network view.
+template <bool kSchedule> class LibTestMeta final : public common::PersistentObject<LibTestMeta<kSchedule>> {
+    using Base = common::PersistentObject<LibTestMeta<kSchedule>>;
+
+public:
+    static constexpr const CLSID& kClassId = kSchedule ? kLibTestScheduleMeta : kLibTestPlainMeta;
+    LibTestMeta()
+    {
+        CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, calendar_.put_void());
+        CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, fields_.put_void());
+    }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IQCalSet) return platform::delegate_query(calendar_.get(), riid, ppv);
+        if (riid == IID_IRostelFieldSet) return platform::delegate_query(fields_.get(), riid, ppv);
+        if (riid == kLibTestSysClassFace || (kSchedule && riid == veltax::kLibraryScheduleMetaFace))
+            return this->QueryInterface(IID_IUnknown, ppv);
+        return Base::query_extra_interface(riid, ppv);
+    }
+    HRESULT load_stream(IStream*) override { return S_OK; }
+    HRESULT save_stream(IStream*, BOOL) override { return S_OK; }
+
+private:
+    platform::ComPtr<IUnknown> calendar_, fields_;
+};
+
+// A print form that cannot read files.
+class LibTestFormWithoutFile final : public platform::ComObject<LibTestFormWithoutFile, IPersistStreamInit> {
+public:
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == veltax::kLibraryFormDocumentFace) return QueryInterface(IID_IUnknown, ppv);
+        return ComObject::query_extra_interface(riid, ppv);
+    }
+    HRESULT GetClassID(CLSID* id) override { return *id = veltax::kLibraryFormDocumentClass, S_OK; }
+    HRESULT IsDirty() override { return S_FALSE; }
+    HRESULT Load(IStream*) override { return S_OK; }
+    HRESULT Save(IStream*, BOOL) override { return S_OK; }
+    HRESULT GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT InitNew() override { return S_OK; }
+};
+
+class LibTestForm final : public common::PersistentObject<LibTestForm, IDispatch, IPersistFile, IQJson> {
+    using WithoutFile = LibTestFormWithoutFile;
+    using Base = common::PersistentObject<LibTestForm, IDispatch, IPersistFile, IQJson>;
+
+public:
+    static constexpr const CLSID& kClassId = veltax::kLibraryFormDocumentClass;
+    using Base::GetClassID;
+    using Base::InitNew;
+    using Base::IsDirty;
+    using Base::Load;
+    using Base::Save;
+    using Base::SaveCompleted;
+
+    enum class MetaKind { none, schedule, plain };
+    std::string name = "sample";
+    MetaKind meta_kind = MetaKind::schedule;
+    LONG paper_width = 2970, paper_height = 2100;
+
+    static HRESULT create(IUnknown* outer, REFIID riid, void** ppv)
+    {
+        if (lib_test_form_making == LibTestFormMaking::refused) return E_OUTOFMEMORY;
+        if (lib_test_form_making == LibTestFormMaking::without_file_face)
+            return platform::create_class_instance<WithoutFile>(outer, riid, ppv);
+        return platform::create_class_instance<LibTestForm>(outer, riid, ppv);
+    }
+
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == veltax::kLibraryFormDocumentFace) return QueryInterface(IID_IDispatch, ppv);
+        return Base::query_extra_interface(riid, ppv);
+    }
+    HRESULT load_stream(IStream*) override { return S_OK; }
+    HRESULT save_stream(IStream*, BOOL clear) override
+    {
+        if (clear) dirty_ = false;
+        return S_OK;
+    }
+
+    // ---- automation: MetaClass, PaperWidth, PaperHeight ----
+    HRESULT GetTypeInfoCount(UINT* count) override { return *count = 0, S_OK; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        static constexpr const char16_t* kNames[] = {u"MetaClass", u"PaperWidth", u"PaperHeight"};
+        for (DISPID i = 0; count == 1 && names && names[0] && i < 3; ++i)
+            if (std::u16string_view(names[0]) == kNames[i]) return ids[0] = i + 1, S_OK;
+        if (ids && count) ids[0] = DISPID_UNKNOWN;
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
+    {
+        if (!(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
+        VariantInit(result);
+        if (id == 2 || id == 3) {
+            result->vt = VT_I4;
+            result->lVal = id == 2 ? paper_width : paper_height;
+            return S_OK;
+        }
+        if (id != 1) return DISP_E_MEMBERNOTFOUND;
+        platform::ComPtr<IUnknown> meta;
+        if (meta_kind == MetaKind::schedule) meta = LibTestMeta<true>::make().template query<IUnknown>();
+        if (meta_kind == MetaKind::plain) meta = LibTestMeta<false>::make().template query<IUnknown>();
+        if (!meta) return S_OK;  // VT_EMPTY: no meta class
+        result->vt = VT_UNKNOWN;
+        result->punkVal = meta.detach();
+        return S_OK;
+    }
+
+    // ---- the library file ----
+    HRESULT Load(LPCOLESTR path, DWORD) override
+    {
+        QFile file(QString::fromUtf16(path));
+        if (!file.open(QIODevice::ReadOnly)) return STG_E_FILENOTFOUND;
+        const QByteArray bytes = file.readAll();
+        const auto u32 = [&](int at) {
+            return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+                   std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+        };
+        if (bytes.size() < 28 || u32(24) != std::uint32_t(bytes.size() - 28)) return STG_E_DOCFILECORRUPT;
+        paper_width = LONG(u32(0));
+        paper_height = LONG(u32(4));
+        CLSID meta{};
+        meta.Data1 = u32(8);
+        meta.Data2 = static_cast<unsigned short>(u32(12) & 0xFFFF);
+        meta.Data3 = static_cast<unsigned short>(u32(12) >> 16);
+        for (int i = 0; i < 8; ++i)
+            meta.Data4[i] = static_cast<unsigned char>(bytes[16 + i]);
+        meta_kind = meta == CLSID{}                ? MetaKind::none
+                    : meta == kLibTestScheduleMeta ? MetaKind::schedule
+                                                   : MetaKind::plain;
+        name = QFileInfo(QString::fromUtf16(path)).completeBaseName().toStdString();
+        return S_OK;
+    }
+    HRESULT Save(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
+    HRESULT SaveCompleted(LPCOLESTR) override { return S_OK; }
+    HRESULT GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
+
+    // ---- JSON: the name and the meta class ----
+    HRESULT GetJson(BSTR* out) override
+    {
+        *out = common::Utf8ToBstr("{\"name\":\"" + name + "\",\"meta\":" + std::to_string(int(meta_kind)) + "}");
+        return S_OK;
+    }
+    HRESULT SetJson(BSTR text) override
+    {
+        const std::string json = common::BstrToUtf8(text);
+        const auto start = json.find("\"name\":\"");
+        const auto meta = json.find("\"meta\":");
+        if (start == std::string::npos || meta == std::string::npos) return E_FAIL;
+        const auto end = json.find('"', start + 8);
+        name = json.substr(start + 8, end - start - 8);
+        meta_kind = MetaKind(json[meta + 7] - '0');
+        return S_OK;
+    }
+    HRESULT Post(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+    HRESULT Get(BSTR, BSTR*, BSTR*) override { return E_NOTIMPL; }
+};
+
+// Registers the stand-in once for the process (first, so it is the class every part finds).
+inline void register_library_test_form()
+{
+    static const bool registered = [] {
+        auto factory = platform::ClassFactory::make(&LibTestForm::create);
+        DWORD cookie = 0;
+        return SUCCEEDED(CoRegisterClassObject(veltax::kLibraryFormDocumentClass, factory.get(), CLSCTX_INPROC_SERVER,
+                                               REGCLS_MULTIPLEUSE, &cookie));
+    }();
+    ASSERT_TRUE(registered);
+}
+
+// The name of the project's print form ("" without a stand-in form).
+inline std::string library_test_form_name(IUnknown* project)
+{
+    platform::ComPtr<IUnknown> form;
+    if (!project || FAILED(project->QueryInterface(veltax::kLibraryFormDocumentFace, form.put_void())) || !form)
+        return {};
+    platform::ComPtr<IQJson> json;
+    platform::Bstr text;
+    if (FAILED(form->QueryInterface(IID_IQJson, json.put_void())) || FAILED(json->GetJson(text.put()))) return {};
+    return common::BstrToUtf8(text.get());
+}
+
+}  // namespace veltax_test
