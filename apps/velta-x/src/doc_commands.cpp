@@ -1,4 +1,5 @@
-// The document's whole-project commands (see doc_commands.h).
+// The document's whole-project commands and the print-form view's display switches (see
+// doc_commands.h).
 #include "doc_commands.h"
 
 #include <chronoruler/iqtimescale.h>
@@ -17,11 +18,14 @@
 #include <rostelstore/irostel.h>
 #include <schedra/schedra.h>
 
+#include <presetta/ispooleryservice.h>
+
 #include <nlohmann/json.hpp>
 
 #include "globals.h"
 #include "main_frame.h"
 #include "small_dialogs.h"
+#include "tablon_faces.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
 #include "velta_view_panes.h"
@@ -78,10 +82,15 @@ DocFrameSource& dc_frame_source()
     return source;
 }
 
+std::unique_ptr<DocFrame> dc_frame()
+{
+    return dc_frame_source()(dc_main_frame());
+}
+
 // The property pane follows a layer command to its layer category.
 void dc_show_layer_properties()
 {
-    if (auto frame = dc_frame_source()(dc_main_frame())) frame->ShowPropertyCategory(doc_cmd::kPropertyCategoryLayer, -1);
+    if (auto frame = dc_frame()) frame->ShowPropertyCategory(doc_cmd::kPropertyCategoryLayer, -1);
 }
 
 // The main frame's panes, reached through the panes the network view host uses.
@@ -93,10 +102,50 @@ public:
         if (auto panes = PanesOf(frame_); panes && panes->PropertyPaneShown())
             panes->ShowPropertyCategory(category, index);
     }
+    ITablonView* FormControl() override { return frame_->m_wndFormView.m_pTablonView; }
+    void SetZoom(int percent) override { frame_->SetZoom(percent); }
 
 private:
     CMainFrame* frame_;
 };
+
+// One of the print-form control's display flags, and its switch.
+struct DcFormFlag {
+    UINT id;
+    HRESULT (STDMETHODCALLTYPE ITablonView::*get)(LONG*);
+    HRESULT (STDMETHODCALLTYPE ITablonView::*put)(LONG);
+};
+constexpr DcFormFlag kDcFormFlags[] = {
+    {doc_cmd::kFormFull, &ITablonView::get_Full, &ITablonView::put_Full},
+    {doc_cmd::kFormGrid, &ITablonView::get_Grid, &ITablonView::put_Grid},
+    {doc_cmd::kFormMargin, &ITablonView::get_PrinterOffset, &ITablonView::put_PrinterOffset},
+    {doc_cmd::kFormCenterLine, &ITablonView::get_CenterLine, &ITablonView::put_CenterLine},
+    {doc_cmd::kFormMultiPaper, &ITablonView::get_MultiPaper, &ITablonView::put_MultiPaper},
+};
+
+LONG dc_form_flag(ITablonView* view, HRESULT (STDMETHODCALLTYPE ITablonView::*get)(LONG*))
+{
+    LONG v = 0;
+    (view->*get)(&v);
+    return v;
+}
+
+// The control's scale in percent (0 when it gives none).
+int dc_form_scale(ITablonView* view)
+{
+    SHORT scale = 0;
+    view->get_Scale(&scale);
+    return scale;
+}
+
+// Whether the program's printer service can print now.
+bool dc_printer_can_print()
+{
+    auto service = dc_face<ISpooleryService>(thePrinterService.get());
+    LONG can = 0;
+    if (service) service->get_CanPrint(&can);
+    return can != 0;
+}
 
 platform::frame::View* dc_active_view()
 {
@@ -477,6 +526,27 @@ void CVeltaXDoc::add_project_commands()
     on_command_ex(c::kLayerShow, c::kLayerShow, [](UINT) -> BOOL { return FALSE; });
     on_command_ex(c::kLayerShowToggle, c::kLayerShowToggle, [](UINT) -> BOOL { return FALSE; });
 
+    // ---- the print-form view's display ----
+    for (const DcFormFlag& flag : kDcFormFlags) {
+        on_command(flag.id, [flag] {
+            auto frame = dc_frame();
+            ITablonView* view = frame ? frame->FormControl() : nullptr;
+            if (!view) return;
+            (view->*flag.put)(dc_form_flag(view, flag.get) ? 0 : 1);
+            // The whole page shown or not: the zoom follows the scale the control chose.
+            if (flag.id == doc_cmd::kFormFull) frame->SetZoom(dc_form_scale(view));
+        });
+    }
+    for (const auto& [id, step] : {std::pair{c::kFormZoomIn, 10}, std::pair{c::kFormZoomOut, -10}}) {
+        on_command(id, [step] {
+            auto frame = dc_frame();
+            ITablonView* view = frame ? frame->FormControl() : nullptr;
+            if (!view) return;
+            const int scale = dc_form_scale(view);
+            if (step > 0 ? scale < 1000 : scale > 10) frame->SetZoom(scale + step);
+        });
+    }
+
     // ---- update rules ----
     auto enable_if = [this](UINT id, std::function<bool(IPlanwork*)> rule) {
         on_update(id, [this, rule](CommandUI& ui) { ui.Enable(m_pPlanwork && rule(m_pPlanwork.get())); });
@@ -522,6 +592,28 @@ void CVeltaXDoc::add_project_commands()
     for (UINT id : {c::kPropTerm, c::kPropItem, c::kPropCalendar, c::kPropPrintRange})
         on_update(id, [this](CommandUI& ui) { ui.Enable(m_pPlanwork && dc_active_view()); });
     on_update(c::kPaperSize, [](CommandUI&) {});
+
+    // The print-form switches need the form pane's control; dividing the print over several
+    // papers also needs a printer that can print.
+    for (const DcFormFlag& flag : kDcFormFlags) {
+        on_update(flag.id, [flag](CommandUI& ui) {
+            auto frame = dc_frame();
+            ITablonView* view = frame ? frame->FormControl() : nullptr;
+            const bool on = view && (flag.id != doc_cmd::kFormMultiPaper || dc_printer_can_print());
+            ui.Enable(on);
+            ui.SetCheck(view && dc_form_flag(view, flag.get) ? 1 : 0);
+        });
+    }
+    for (const auto& [id, step] : {std::pair{c::kFormZoomIn, 10}, std::pair{c::kFormZoomOut, -10}}) {
+        on_update(id, [step](CommandUI& ui) {
+            auto frame = dc_frame();
+            ITablonView* view = frame ? frame->FormControl() : nullptr;
+            // Zooming is the user's only while the whole page is not shown.
+            const bool free = view && !dc_form_flag(view, &ITablonView::get_Full);
+            const int scale = free ? dc_form_scale(view) : 0;
+            ui.Enable(free && (step > 0 ? scale < 200 : scale > 10));
+        });
+    }
 }
 
 }  // namespace veltax

@@ -1,13 +1,15 @@
 #pragma once
 // The commands of the editor's document that act on the whole project: the project's property
 // dialogs, holidays, optimisation and the critical path, pages, fonts, Happy Monday and layers,
-// with their update rules. Every change to the project runs inside one undo step.
+// with their update rules, and the print-form view's display switches and zoom. Every change to
+// the project runs inside one undo step.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 struct IPlanwork;
+struct ITablonView;
 
 namespace veltax {
 
@@ -48,6 +50,13 @@ inline constexpr unsigned kLayerShow = 32890;
 inline constexpr unsigned kLayerShowToggle = 32997;
 inline constexpr unsigned kPaperSize = 32975;
 inline constexpr unsigned kWidth = 33035;
+inline constexpr unsigned kFormFull = 35014;
+inline constexpr unsigned kFormZoomIn = 35015;
+inline constexpr unsigned kFormZoomOut = 35016;
+inline constexpr unsigned kFormGrid = 35017;
+inline constexpr unsigned kFormMargin = 35018;
+inline constexpr unsigned kFormCenterLine = 35019;
+inline constexpr unsigned kFormMultiPaper = 33001;
 inline constexpr unsigned kStatusResultPane = 32803;
 // The property pane's layer category.
 inline constexpr int kPropertyCategoryLayer = 2;
@@ -63,6 +72,10 @@ public:
     // Switches the property pane's category (index -1: none) while the pane is enabled and
     // visible, the way the network view switches it.
     virtual void ShowPropertyCategory(int category, int index) = 0;
+    // The print-form pane's control (not held); null while the pane has none.
+    virtual ITablonView* FormControl() = 0;
+    // The frame's form zoom: its zoom text and slider, and the control's scale.
+    virtual void SetZoom(int percent) = 0;
 };
 
 // The frame's answers; null for a null frame.

@@ -11,6 +11,7 @@
 #include <platform/ui/service.h>
 
 #include <functional>
+#include <presetta/ispooleryservice.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iplanwork.h>
 
@@ -116,8 +117,10 @@ void lib_app_show_page(CVeltaXApp& app, int kind)
 void lib_app_choose_folder(CVeltaXApp& app, BOOL form)
 {
     lib_app_show_page(app, form ? kLibraryKindForms : kLibraryKindItems);
+    // A page that shows no folder has none to offer.
     CMainFrame* frame = lib_app_frame(app);
-    if (!frame || AfxMessageBox(form ? strings::kLibAskFormFolder : strings::kLibAskItemFolder, MB_YESNO) != IDYES)
+    if (!frame || frame->m_wndLibView.current_folder().empty() ||
+        AfxMessageBox(form ? strings::kLibAskFormFolder : strings::kLibAskItemFolder, MB_YESNO) != IDYES)
         return;
     if (app.SetLibraryFolder(form, frame->m_wndLibView.current_folder()))
         AfxMessageBox(form ? strings::kLibFormFolderChanged : strings::kLibItemFolderChanged, MB_OK);
@@ -250,10 +253,19 @@ void CVeltaXApp::OnPrinterSetup()
         frame->ShowDockingPane(&frame->m_wndPrintView, FALSE);
         return;
     }
-    if (!thePrinterService) {
+    // Without the frame's print pane, the printer service of the print-form pane sets up the
+    // printer: for the project's paper when it has a print form.
+    platform::ComPtr<ISpooleryService> service;
+    if (!thePrinterService || FAILED(thePrinterService->QueryInterface(IID_ISpooleryService, service.put_void())) ||
+        !service) {
         AfxMessageBox(strings::kLibNoPrinter, MB_OK);
         return;
     }
+    if (const auto form = lib_app_project_part(kLibraryFormDocumentFace))
+        service->DoPrintSetup(LibraryLongByName(form.get(), u"PaperWidth").value_or(0),
+                              LibraryLongByName(form.get(), u"PaperHeight").value_or(0), 1);
+    else
+        service->DoPrintSetup(0, 0, 0);
 }
 
 void CVeltaXApp::OnAppAbout()

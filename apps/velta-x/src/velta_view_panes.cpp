@@ -28,11 +28,23 @@ public:
     platform::ComPtr<IUnknown> WebBrowser() override { return {}; }
     platform::ComPtr<IUnknown> ShellHelper() override { return frame_->m_pShellHelper; }
 
-    // The print-form pane and the print panel have no controls yet.
-    void FormViewDetach() override {}
-    void FormViewAttach(IUnknown*) override {}
-    void FormViewSetSystem(IUnknown*) override {}
-    void FormViewInit(int) override {}
+    // The print-form pane's control, when it has one; the print panel has no control yet.
+    void FormViewDetach() override
+    {
+        if (ITablonView* view = frame_->m_wndFormView.m_pTablonView) view->Detach();
+    }
+    void FormViewAttach(IUnknown* project) override
+    {
+        if (ITablonView* view = frame_->m_wndFormView.m_pTablonView) view->Attach(project);
+    }
+    void FormViewSetSystem(IUnknown* system) override
+    {
+        if (ITablonView* view = frame_->m_wndFormView.m_pTablonView) view->SetTablonSystemData(system);
+    }
+    void FormViewInit(int mode) override
+    {
+        if (ITablonView* view = frame_->m_wndFormView.m_pTablonView) view->ViewInit(static_cast<SHORT>(mode));
+    }
     void PrintPanelRefresh() override {}
     bool PrintPanelPrint() override { return false; }
     void ShowPrintPanes() override

@@ -270,18 +270,22 @@ public:
     HRESULT put_CurrentPage(SHORT v) override { return note("CurrentPage " + std::to_string(v)), page = v, S_OK; }
 };
 
-// The main frame as the document's commands see it: the property pane's switches are logged as
-// "pane <category> <index>".
+// The main frame as the document's commands see it, with the print-form control it is given:
+// the property pane's switches are logged as "pane <category> <index>", the zoom as
+// "zoom <percent>".
 class DcFrame : public veltax::DocFrame {
 public:
-    explicit DcFrame(DcCalls* log) : log_(log) {}
+    explicit DcFrame(DcCalls* log, ITablonView* control = nullptr) : log_(log), control_(control) {}
     void ShowPropertyCategory(int category, int index) override
     {
         log_->push_back("pane " + std::to_string(category) + " " + std::to_string(index));
     }
+    ITablonView* FormControl() override { return control_; }
+    void SetZoom(int percent) override { log_->push_back("zoom " + std::to_string(percent)); }
 
 private:
     DcCalls* log_;
+    ITablonView* control_;
 };
 
 }  // namespace veltax_test

@@ -1,16 +1,19 @@
 // The document's commands in the program's main frame: the layer commands switch the property
 // pane the way the network view does, through the frame's panes, and only while the pane is
-// enabled and visible.
+// enabled and visible; the print-form switches act on the print-form pane's control.
 #include <platform/frame/app.h>
 #include <platform/frame/command.h>
+#include <platform/ui/service.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "doc_commands.h"
 #include "doc_commands_fake.h"
+#include "doc_form_fakes.h"
 #include "main_frame.h"
 #include "velta_doc.h"
 #include "velta_view_panes.h"
@@ -37,9 +40,12 @@ protected:
         doc_.m_pPlanwork.reset();
         veltax::SetViewPanesSource(std::move(panes_before_));
         app_.m_pMainWnd = nullptr;
+        platform::ui::set_application_title(title_before_);
     }
     BOOL run(UINT id) { return doc_.OnCmdMsg(id, CommandCode::command, nullptr); }
 
+    // The application object names the message boxes; the name goes back afterwards.
+    std::u16string title_before_ = platform::ui::application_title();
     platform::frame::Application app_{u"doc-frame"};
     veltax::CMainFrame frame_;
     std::shared_ptr<PaneLog> log_ = std::make_shared<PaneLog>();
@@ -63,6 +69,21 @@ TEST_F(DocCommandsFrame, TheLayerCommandsSwitchThePropertyPaneOnlyWhileItIsEnabl
         EXPECT_EQ(log_->categories, expected) << c.enabled << c.visible;
         EXPECT_EQ(log_->property_shown, 0) << "a hidden pane stays hidden";
     }
+}
+
+TEST_F(DocCommandsFrame, TheFormSwitchesActOnThePrintFormPanesControl)
+{
+    DcCalls calls;
+    auto control = DcFormView::make();
+    control->log = &calls;
+    run(veltax::doc_cmd::kFormGrid);
+    EXPECT_TRUE(calls.empty()) << "the pane has no control";
+
+    // The pane holds its control and lets go of it when it goes.
+    frame_.m_wndFormView.m_pTablonView = control.get();
+    control->AddRef();
+    run(veltax::doc_cmd::kFormGrid);
+    EXPECT_EQ(calls, DcCalls{"Grid 1"});
 }
 
 }  // namespace

@@ -7,16 +7,30 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include <array>
+
 #include "about_dlg.h"
 #include "doc_commands_fake.h"
 #include "library_fixture.h"
 #include "library_strings.h"
+#include "tablon_stubs.h"
 #include "velta_ids.h"
 
 using namespace veltax_test;
 using platform::frame::CommandCode;
 
 namespace library_app_test {
+
+// A printer service that records its set-up calls.
+class LibAppSpooler final : public platform::ComObject<LibAppSpooler, tablon_fake::TablonSpoolerStub> {
+public:
+    std::vector<std::array<LONG, 3>> setups;
+    HRESULT STDMETHODCALLTYPE DoPrintSetup(LONG cx, LONG cy, LONG multi) override
+    {
+        setups.push_back({cx, cy, multi});
+        return S_OK;
+    }
+};
 
 class LibraryAppTest : public LibraryTest {
 protected:
@@ -151,6 +165,14 @@ TEST_F(LibraryAppTest, PrinterSetupShowsThePrintPaneAndWithoutTheFrameNeedsAServ
     auto& bare = make_app();
     bare.OnPrinterSetup();
     EXPECT_EQ(box_texts(), std::vector<std::u16string>{veltax::strings::kLibNoPrinter});
+
+    // With the service: the paper of no form.
+    auto spooler = LibAppSpooler::make();
+    veltax::thePrinterService = spooler.query<IUnknown>();
+    bare.OnPrinterSetup();
+    EXPECT_EQ(spooler->setups, (std::vector<std::array<LONG, 3>>{{0, 0, 0}}));
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    veltax::thePrinterService.reset();
 }
 
 TEST_F(LibraryAppTest, TheAboutBoxNamesTheProductAndItsVersion)

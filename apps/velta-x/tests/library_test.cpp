@@ -4,9 +4,9 @@
 #include <platform/storage/storage.h>
 #include <platform/storage/stream.h>
 #include <platform/testing/process.h>
+#include <platform/ui/service.h>
 
 #include <QTemporaryDir>
-#include <platform/ui/service.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,8 +42,8 @@ public:
     HRESULT Save(IStorage* storage, BOOL) override
     {
         platform::ComPtr<IStream> stream;
-        HRESULT hr = storage->CreateStream(u"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                           stream.put());
+        HRESULT hr =
+            storage->CreateStream(u"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
         if (FAILED(hr)) return hr;
         const unsigned char bytes[] = {1, 2, 3};
         hr = stream->Write(bytes, sizeof bytes, nullptr);
@@ -65,7 +65,6 @@ std::string library_read(const fs::path& kind_file, const char* kind)
 {
     const auto r = platform::testing::run_process(
         {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py", kind, kind_file.string()});
-    if (r.exit_code == 77) return "no olefile";
     EXPECT_EQ(r.exit_code, 0) << r.output;
     return r.output;
 }
@@ -103,9 +102,8 @@ TEST_F(LibraryFileTest, FormAndItemRecordsHoldTheSavedCompoundFile)
         const std::string bytes = library_bytes(file(f.name));
         ASSERT_GT(bytes.size(), 28u);
         EXPECT_EQ(bytes.substr(0, 8), std::string("\x04\x74\x00\x00\xF8\xAD\xFF\xFF", 8));  // 29700, -21000
-        const std::string read = library_read(file(f.name), "form");
-        if (read == "no olefile") GTEST_SKIP() << "python3-olefile is not installed";
-        EXPECT_EQ(read, std::string("width=29700\nheight=-21000\nmeta=") + f.expected_meta + "\n" + image_facts);
+        EXPECT_EQ(library_read(file(f.name), "form"),
+                  std::string("width=29700\nheight=-21000\nmeta=") + f.expected_meta + "\n" + image_facts);
     }
     auto items = LibraryTestObject::make(false);
     ASSERT_EQ(veltax::write_item_library_file(file("plan.itm"), items.get()), S_OK);

@@ -193,11 +193,12 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
         node->put_IsVisible(0, inside ? 1 : 0);
         if (!painting) return true;
-        // A node that could not be placed keeps its earlier point: the activities and the nodes'
-        // pass ask it.
-        ComPtr<IUnknown> id = node.query<IUnknown>();
-        if (placed) paint_.nodes_seen.put(id.get(), NodeSeen{pt, inside});
-        if (inside || !placed) to_draw->push_back(std::move(id));
+        // The collections lend their nodes by identity as a rule, so the node is kept under the
+        // pointer lent: an activity whose end is not found under it asks the node itself. A node
+        // that could not be placed keeps its earlier point: the activities and the nodes' pass
+        // ask it.
+        if (placed) paint_.nodes_seen.put(member, NodeSeen{pt, inside});
+        if (inside || !placed) to_draw->push_back(node.query<IUnknown>());
         return true;
     });
 }
@@ -453,7 +454,8 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
     // settings of the last activity drawn for the marks and hit tests that follow, so the last one
     // the visibility rules show is drawn in any case (it changes no pixel when off the clip).
     ActivityCull cull;
-    const bool culling = GetClipBox(hdc, &cull.clip) != ERROR;
+    cull.clip_kind = GetClipBox(hdc, &cull.clip);
+    const bool culling = cull.clip_kind != ERROR;
     TEXTMETRICW metrics{};
     if (GetTextMetricsW(hdc, &metrics)) cull.line_height = metrics.tmHeight + metrics.tmExternalLeading;
     ComPtr<IProjAct> passed_over_last;
@@ -609,7 +611,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         p2 = seen->p2;
     }
     if (!holiday_pass) act->get_IsAccrossHoliday(&across);
-    if (holiday_pass && !holiday_columns_meet(hdc, p1, p2)) return ActivityPaint::Hidden;
+    if (holiday_pass && !holiday_columns_meet(hdc, p1, p2, cull)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
     act->get_Shape(&shape);
@@ -773,13 +775,15 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     return ActivityPaint::Drawn;
 }
 
-bool CProjView::holiday_columns_meet(HDC hdc, POINT p1, POINT p2) const
+bool CProjView::holiday_columns_meet(HDC hdc, POINT p1, POINT p2, const ActivityCull* cull) const
 {
     // Whatever the helper draws of an activity (lines, arrowheads, bars, bends) stays between its
     // nodes' columns, widened by a column and two arrow lengths: a band that wide over the clip's
     // full height that the clip misses draws nothing.
     RECT clip{};
-    if (GetClipBox(hdc, &clip) == NULLREGION) return false;
+    const int kind = cull ? cull->clip_kind : GetClipBox(hdc, &clip);
+    if (cull) clip = cull->clip;
+    if (kind == NULLREGION) return false;
     const LONG margin = layout_.column_width + 2 * layout_.bar_offset + 16;
     const RECT band{std::min(p1.x, p2.x) - margin, clip.top, std::max(p1.x, p2.x) + margin + 1, clip.bottom};
     return RectVisible(hdc, &band) != FALSE;

@@ -439,7 +439,8 @@ private:
                                 SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
                                 const ActivityCull* cull, ActivitySeen* seen = nullptr);
     // Whether the holiday pass's clip leaves anything of the columns an activity spans.
-    bool holiday_columns_meet(HDC hdc, POINT p1, POINT p2) const;
+    // With `cull`, its clip box stands for the context's.
+    bool holiday_columns_meet(HDC hdc, POINT p1, POINT p2, const ActivityCull* cull) const;
     void highlight_activity(HDC hdc, int type, IProjAct* act);
     void draw_comment(HDC hdc, IProjComment* comment);
     void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);

@@ -31,9 +31,10 @@ struct NodeSeen {
     bool visible = false;
 };
 
-// The nodes placed during one paint, by identity, in an open-addressed table: a paint looks up
-// two nodes for each of thousands of activities. Entries of earlier paints stay (their nodes
-// mostly come again, and are then only updated) but are not answered.
+// The nodes placed during one paint, by the pointer their layer's collection lent (the node's
+// identity as a rule), in an open-addressed table: a paint looks up two nodes for each of
+// thousands of activities. Entries of earlier paints stay (their nodes mostly come again, and are
+// then only updated) but are not answered.
 class NodesSeen {
 public:
     // Starts a paint: what earlier paints placed is no longer answered.

@@ -19,9 +19,11 @@ namespace arrowpane {
 // over because nothing it draws could reach the clip.
 enum class ActivityPaint { Hidden, Drawn, OffClip };
 
-// The clip box a pass tests activities against and the line height of the pass's font.
+// The clip box a pass tests activities against (with the kind of clip GetClipBox answered) and
+// the line height of the pass's font.
 struct ActivityCull {
     RECT clip{0, 0, 0, 0};
+    int clip_kind = 0;
     LONG line_height = 0;
 };
 

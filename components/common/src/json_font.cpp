@@ -12,11 +12,10 @@ constexpr const char* kDefaultFace = "ＭＳ Ｐ明朝";
 
 }  // namespace
 
-Json FontToJson(IUnknown* object)
+void WriteFontJson(JsonWriter& out, IUnknown* object)
 {
-    if (!object) return nullptr;
     platform::ComPtr<IFont> font;
-    if (FAILED(object->QueryInterface(IID_IFont, font.put_void())) || !font) return nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IFont, font.put_void())) || !font) return out.null();
     platform::Bstr name;
     CY size{};
     BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
@@ -31,9 +30,21 @@ Json FontToJson(IUnknown* object)
     font->get_Charset(&charset);
     SHORT height = 0;
     if (FAILED(VarI2FromCy(size, &height))) height = 0;
-    return Json{{"face", BstrToUtf8(name.get())}, {"height", height},          {"weight", weight},
-                {"bold", bold != FALSE},          {"italic", italic != FALSE}, {"under", underline != FALSE},
-                {"strike", strike != FALSE},      {"chset", charset}};
+    out.begin_object();
+    out.member("bold", bold != FALSE);
+    out.member("chset", charset);
+    out.member("face", platform::bstr_view(name.get()));
+    out.member("height", height);
+    out.member("italic", italic != FALSE);
+    out.member("strike", strike != FALSE);
+    out.member("under", underline != FALSE);
+    out.member("weight", weight);
+    out.end_object();
+}
+
+Json FontToJson(IUnknown* object)
+{
+    return JsonTreeOf([object](JsonWriter& out) { WriteFontJson(out, object); });
 }
 
 IFontDisp* JsonToFont(const Json& value)

@@ -6,11 +6,25 @@
 
 namespace common {
 
+void WriteColorJson(JsonWriter& out, OLE_COLOR color)
+{
+    out.begin_object();
+    COLORREF rgb = 0;
+    if (FAILED(OleTranslateColor(color, nullptr, &rgb))) {
+        out.member("b", 0);
+        out.member("g", 0);
+        out.member("r", 0);
+    } else {
+        out.member("b", GetBValue(rgb));
+        out.member("g", GetGValue(rgb));
+        out.member("r", GetRValue(rgb));
+    }
+    out.end_object();
+}
+
 Json ColorToJson(OLE_COLOR color)
 {
-    COLORREF rgb = 0;
-    if (FAILED(OleTranslateColor(color, nullptr, &rgb))) return Json{{"r", 0}, {"g", 0}, {"b", 0}};
-    return Json{{"r", GetRValue(rgb)}, {"g", GetGValue(rgb)}, {"b", GetBValue(rgb)}};
+    return JsonTreeOf([color](JsonWriter& out) { WriteColorJson(out, color); });
 }
 
 COLORREF JsonToColor(const Json& value, COLORREF def)
@@ -38,13 +52,27 @@ COLORREF JsonToColor(const Json& value, COLORREF def)
     return r | (g << 8) | (b << 16);
 }
 
+void WriteDateJson(JsonWriter& out, DATE date)
+{
+    out.begin_object();
+    SYSTEMTIME st{};
+    if (!VariantTimeToSystemTime(date, &st)) {
+        for (const char* name : {"day", "hour", "min", "month", "sec", "year"})
+            out.member(name, -1);
+    } else {
+        out.member("day", st.wDay);
+        out.member("hour", st.wHour);
+        out.member("min", st.wMinute);
+        out.member("month", st.wMonth);
+        out.member("sec", st.wSecond);
+        out.member("year", st.wYear);
+    }
+    out.end_object();
+}
+
 Json DateToJson(DATE date)
 {
-    SYSTEMTIME st{};
-    if (!VariantTimeToSystemTime(date, &st))
-        return Json{{"year", -1}, {"month", -1}, {"day", -1}, {"hour", -1}, {"min", -1}, {"sec", -1}};
-    return Json{{"year", st.wYear}, {"month", st.wMonth}, {"day", st.wDay},
-                {"hour", st.wHour}, {"min", st.wMinute},  {"sec", st.wSecond}};
+    return JsonTreeOf([date](JsonWriter& out) { WriteDateJson(out, date); });
 }
 
 DATE JsonToDate(const Json& value)

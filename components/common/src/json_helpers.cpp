@@ -15,21 +15,6 @@ using strings::kRequestNotConvertibleTail;
 using strings::kRequestSuccessTail;
 using strings::kRequestUndefinedTail;
 
-BSTR JsonToBstrSized(const Json& value, std::size_t& size_hint)
-{
-    // The UTF-8 text is only a step on the way to the BSTR: the thread keeps its buffer, so
-    // that the next text of the same size finds its memory already there.
-    thread_local std::string text;
-    text.clear();
-    text.reserve(size_hint);
-    // The library's own writer, run as dump() runs it, over the kept buffer.
-    nlohmann::detail::serializer<Json>(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
-                                       Json::error_handler_t::strict)
-        .dump(value, false, false, 0);
-    size_hint = text.size();
-    return Utf8ToBstr(text);
-}
-
 BSTR JsonToBstr(const Json& value)
 {
     return Utf8ToBstr(value.dump());

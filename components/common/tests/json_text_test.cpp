@@ -1,9 +1,18 @@
 #include <common/json_helpers.h>
 #include <common/json_text.h>
+#include <common/object_json.h>
+#include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
+#include <platform/com/object.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -73,6 +82,247 @@ TEST(JsonTextSized, LargeThenSmallText)
     const Json small = {{"k", "v"}};
     EXPECT_EQ(json_text_sized(small, hint), u"{\"k\":\"v\"}");
     EXPECT_EQ(hint, 9u);
+}
+
+// ---- the writers ----
+
+std::string json_text_streamed(const Json& value)
+{
+    std::string text;
+    common::JsonTextWriter out(text);
+    out.value(value);
+    return text;
+}
+
+// What dump() writes, or the message it raises.
+std::string json_text_dumped_or_error(const Json& value)
+{
+    try {
+        return value.dump();
+    } catch (const Json::type_error& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+std::string json_text_streamed_or_error(const Json& value)
+{
+    try {
+        return json_text_streamed(value);
+    } catch (const Json::type_error& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+// The text writer writes every value as dump() does: escapes, texts outside ASCII, the numbers'
+// shortest forms (dates, negative zero, the ends of the range), non-finite numbers as null,
+// empty containers; and refuses what is not UTF-8 with the library's own error.
+TEST(JsonTextWriter, WritesWhatDumpWrites)
+{
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c)
+        controls.push_back(static_cast<char>(c));
+    controls += "\x7F \"\\/";
+    const double inf = std::numeric_limits<double>::infinity();
+    const Json values[] = {
+        Json(),
+        Json(true),
+        Json(false),
+        Json::object(),
+        Json::array(),
+        Json({{"a", Json::object()}, {"b", Json::array()}, {"c", {Json::array(), Json::object()}}}),
+        Json(""),
+        Json(controls),
+        Json("工程表の作業 \"一\" と\t注記\n"),
+        Json("\xF0\x9F\x98\x80 and \xEF\xBF\xBF and \xC2\x80"),
+        Json(0),
+        Json(-1),
+        Json(std::numeric_limits<std::int64_t>::min()),
+        Json(std::numeric_limits<std::int64_t>::max()),
+        Json(std::numeric_limits<std::uint64_t>::max()),
+        Json(46113.0),  // a date
+        Json(46113.541666666664),
+        Json(-0.0),
+        Json(0.0),
+        Json(0.1),
+        Json(1e15),
+        Json(1e16),
+        Json(123456789012345678.0),
+        Json(1e-5),
+        Json(1.5e-7),
+        Json(1e300),
+        Json(-1e-300),
+        Json(std::numeric_limits<double>::denorm_min()),
+        Json(std::numeric_limits<double>::max()),
+        Json(std::nan("")),
+        Json(inf),
+        Json(-inf),
+        Json({{"名前", "値"}, {"z", 1}, {"a\n", 2.5}, {"is_ext", false}, {"is_extjson", true}}),
+        // Not UTF-8: an overlong form, a surrogate, past U+10FFFF, cut short, a lone
+        // continuation byte, a byte that never occurs; each at the start, inside and in a key.
+        Json("\xC0\x80"),
+        Json("ab\xED\xA0\x80"),
+        Json("\xF4\x90\x80\x80"),
+        Json("x\xE3\x81"),
+        Json("\x80"),
+        Json("ok \xFF ok"),
+        Json({{"k\xE3", 1}}),
+    };
+    for (const Json& value : values)
+        EXPECT_EQ(json_text_streamed_or_error(value), json_text_dumped_or_error(value))
+            << json_text_dumped_or_error(value);
+}
+
+// Random values, texts of random bytes (mostly the interesting ones) among them: the text writer
+// and dump() write the same text or raise the same error.
+TEST(JsonTextWriter, AgreesWithDumpOnRandomValues)
+{
+    std::mt19937 random(20261214);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const unsigned char bytes[] = {'a',  'Z',  ' ',  '"',  '\\', '/',  0x00, 0x01, 0x1F, 0x7F, 0x80, 0xBF, 0xC2,
+                                   0xDF, 0xE0, 0xE3, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0x81, 0x9F, 0xA0};
+    const auto text = [&] {
+        std::string s;
+        for (int n = below(8); n > 0; --n)
+            s.push_back(static_cast<char>(bytes[below(static_cast<int>(sizeof bytes))]));
+        return s;
+    };
+    std::function<Json(int)> make = [&](int depth) -> Json {
+        switch (below(depth > 3 ? 7 : 9)) {
+        case 0:
+            return nullptr;
+        case 1:
+            return below(2) == 0;
+        case 2:
+            return static_cast<std::int64_t>(random()) - (std::int64_t{1} << 31);
+        case 3:
+            return static_cast<std::uint64_t>(random()) << 32 | random();
+        case 4: {
+            std::uint64_t bits = static_cast<std::uint64_t>(random()) << 32 | random();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        case 5:
+            return static_cast<double>(below(100000)) / 48.0;
+        case 6:
+            return text();
+        case 7: {
+            Json list = Json::array();
+            for (int n = below(4); n > 0; --n)
+                list.push_back(make(depth + 1));
+            return list;
+        }
+        default: {
+            Json object = Json::object();
+            for (int n = below(4); n > 0; --n)
+                object[text()] = make(depth + 1);
+            return object;
+        }
+        }
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const Json value = make(0);
+        ASSERT_EQ(json_text_streamed_or_error(value), json_text_dumped_or_error(value)) << i;
+    }
+}
+
+// One description, written both ways: the tree is the value the text is of, whatever the order
+// of the members in the tree (the description writes them in the library's order).
+void json_text_describe(common::JsonWriter& out)
+{
+    out.begin_object();
+    out.member("a_list", std::u16string(u"x"));
+    out.key("items");
+    out.begin_array();
+    out.put(short{-3});
+    out.put(static_cast<unsigned char>(200));
+    out.put(2.0);
+    out.put("text");
+    out.put(std::u16string_view(u"作業 \"1\""));
+    out.put(std::u16string_view(u"\xD800 lone"));  // ill-formed UTF-16: U+FFFD, as ToUtf8 makes it
+    out.null();
+    out.begin_object();
+    out.end_object();
+    out.value(Json({{"nested", {1, 2}}}));
+    out.end_array();
+    out.member("on", true);
+    out.member("size", std::uint64_t{1} << 40);
+    out.end_object();
+}
+
+TEST(JsonTextWriter, OneDescriptionWritesTheTreeAndItsText)
+{
+    const Json tree = common::JsonTreeOf(json_text_describe);
+    EXPECT_TRUE(tree["items"][1].is_number_unsigned());
+    EXPECT_TRUE(tree["items"][2].is_number_float());
+    EXPECT_EQ(tree["items"][4], "作業 \"1\"");
+    EXPECT_EQ(tree["items"][5], common::ToUtf8(u"\xD800 lone"));
+    EXPECT_EQ(tree["size"], std::uint64_t{1} << 40);
+
+    std::string text;
+    common::JsonTextWriter out(text);
+    json_text_describe(out);
+    EXPECT_EQ(text, tree.dump());
+
+    // The BSTR of it, with and without a size hint.
+    std::size_t hint = 3;
+    const Bstr sized = Bstr::adopt(common::JsonTextOf(json_text_describe, &hint));
+    EXPECT_EQ(hint, text.size());
+    EXPECT_EQ(std::u16string(sized.view()), json_text_plain(tree));
+}
+
+// A member that writes its own text: the parent's text takes it in place; when it fails midway,
+// what it wrote is taken back and its value face answers, as for a parent built as a tree.
+class JsonTextMember final : public platform::ComObject<JsonTextMember, common::IQJsonImpl<JsonTextMember>> {
+public:
+    Json json_value() const
+    {
+        return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
+    }
+    void write_json(common::JsonWriter& out) const
+    {
+        ++written;
+        out.begin_object();
+        out.member("a", 1);
+        if (fail_after < 0 || written == fail_after) throw std::runtime_error("midway");
+        out.member("b", std::u16string(u"ß"));
+        out.end_object();
+    }
+    bool read_json(Json&) { return true; }
+    int fail_after = 0;
+    mutable int written = 0;
+};
+
+TEST(JsonTextWriter, MemberTextInPlaceOrItsValue)
+{
+    auto member = JsonTextMember::make();
+    IUnknown* unknown = static_cast<IQJsonText*>(member.get());
+    const auto parent = [&](common::JsonWriter& out) {
+        out.begin_array();
+        out.object_json(unknown);
+        out.object_json(nullptr);
+        out.object_backup(unknown);
+        out.end_array();
+    };
+    const auto text_of = [&] {
+        std::string text;
+        common::JsonTextWriter out(text);
+        parent(out);
+        return text;
+    };
+    EXPECT_EQ(text_of(), R"([{"a":1,"b":"ß"},null,null])");
+    EXPECT_EQ(text_of(), common::JsonTreeOf(parent).dump());
+    EXPECT_EQ(common::GetObjectJson(unknown).dump(), R"({"a":1,"b":"ß"})");
+
+    // The first text fails midway; the value face then answers in its place.
+    member->written = 0;
+    member->fail_after = 1;
+    EXPECT_EQ(text_of(), R"([{"a":1,"b":"ß"},null,null])");
+    // Every description fails: null, as GetObjectJson answers.
+    member->fail_after = -1;
+    member->written = 1;
+    EXPECT_EQ(text_of(), R"([null,null,null])");
+    EXPECT_EQ(text_of(), common::JsonTreeOf(parent).dump());
 }
 
 }  // namespace

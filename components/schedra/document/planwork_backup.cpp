@@ -13,16 +13,6 @@ namespace schedra {
 
 using common::Json;
 
-Json PlanworkJson::write_backup(CPlanwork& doc)
-{
-    Json j = write_document(doc, true);
-    j["layers"] = common::GetJsonBackup(doc.layers_.get());
-    j["item_fields"] = common::GetObjectJson(doc.field_set_.get());
-    j["calset"] = common::GetObjectJson(doc.cal_set_.get());
-    j["sysquote"] = common::GetObjectJson(doc.sysquote_.get());
-    return j;
-}
-
 bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form)
 {
     if (!j.is_object()) return false;

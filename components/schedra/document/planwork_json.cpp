@@ -12,6 +12,7 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <penline/ids.h>
+#include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
@@ -23,6 +24,7 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
 #include <schedra/iprojoutlines.h>
+#include <sysquote/iqsysquote.h>
 
 #include "by_name.h"
 #include "planwork.h"
@@ -204,7 +206,10 @@ PlanworkBefore::PlanworkBefore(CPlanwork& doc, bool backup) : doc_(doc), backup_
     snapshot_ = std::move(kept.snapshot);
     modified_ = kept.modified;
     ext_data_ = doc.ext_data_;
-    if (!snapshot_) json_ = (backup ? PlanworkJson::write_backup(doc) : PlanworkJson::write_document(doc)).dump();
+    if (!snapshot_) {
+        common::JsonTextWriter out(json_);
+        PlanworkJson::describe_document(out, doc, backup);
+    }
 }
 
 void PlanworkBefore::put_back(const PlanworkParking* parked)
@@ -223,101 +228,185 @@ void PlanworkBefore::put_back(const PlanworkParking* parked)
 
 // ---- writing ----
 
+void PlanworkJson::describe_property(common::JsonWriter& out, CPlanwork& doc)
+{
+    out.begin_object();
+    out.member("footer_pos", doc.print_footer_position_);
+    out.member("header_pos", doc.print_header_position_);
+    out.member("is_autorelocate", doc.is_auto_relocate_ != 0);
+    out.member("is_common", !doc.common_nodes_.empty());
+    out.member("is_critical", doc.is_critical_ != 0);
+    out.member("is_forceunit", doc.page_set_mode_ == 3 || doc.page_set_mode_ == 4);
+    out.member("is_forceunitleft", doc.page_set_mode_ == 4);
+    out.member("is_optimize", doc.is_optimize_critical_ != 0);
+    out.member("is_showholiday", doc.is_show_holiday_ != 0);
+    out.member("is_sysquote", static_cast<bool>(doc.ext_data_));
+    out.member("name", doc.name_);
+    out.member("nextmonth", doc.is_next_month_ != 0);
+    out.member("nextweek", doc.is_next_week_ != 0);
+    out.member("noderad", doc.node_radius_);
+    out.member("page_set", doc.page_set_mode_);
+    out.member("page_unit", doc.unit_per_page_);
+    out.member("prevmonth", doc.is_prev_month_ != 0);
+    out.member("prevweek", doc.is_prev_week_ != 0);
+    out.member("scn_fontsize", doc.screen_font_size_);
+    out.end_object();
+}
+
 Json PlanworkJson::write_property(CPlanwork& doc)
 {
-    Json p = Json::object();
-    p["name"] = common::ToUtf8(doc.name_);
-    p["is_critical"] = doc.is_critical_ != 0;
-    p["is_showholiday"] = doc.is_show_holiday_ != 0;
-    p["is_sysquote"] = static_cast<bool>(doc.ext_data_);
-    p["is_common"] = !doc.common_nodes_.empty();
-    p["is_autorelocate"] = doc.is_auto_relocate_ != 0;
-    p["is_optimize"] = doc.is_optimize_critical_ != 0;
-    p["scn_fontsize"] = doc.screen_font_size_;
-    p["noderad"] = doc.node_radius_;
-    p["page_set"] = doc.page_set_mode_;
-    p["page_unit"] = doc.unit_per_page_;
-    p["is_forceunit"] = doc.page_set_mode_ == 3 || doc.page_set_mode_ == 4;
-    p["is_forceunitleft"] = doc.page_set_mode_ == 4;
-    p["prevmonth"] = doc.is_prev_month_ != 0;
-    p["nextmonth"] = doc.is_next_month_ != 0;
-    p["prevweek"] = doc.is_prev_week_ != 0;
-    p["nextweek"] = doc.is_next_week_ != 0;
-    p["header_pos"] = doc.print_header_position_;
-    p["footer_pos"] = doc.print_footer_position_;
-    return p;
+    return common::JsonTreeOf([&doc](common::JsonWriter& out) { describe_property(out, doc); });
+}
+
+void PlanworkJson::describe_item_row(common::JsonWriter& out, const SheetItemRow& row)
+{
+    SHORT pos = -1, range = -1;
+    bool placed = false;
+    if (auto item = planwork_json_face<IRostel>(row.item.get()))
+        placed = SUCCEEDED(item->GetSelfPosition(&pos, &range));
+    out.begin_object();
+    if (row.font) {
+        out.key("font");
+        common::WriteFontJson(out, row.font.get());
+    }
+    out.key("fontcolor");
+    common::WriteColorJson(out, row.font_color);
+    out.member("is_font", static_cast<bool>(row.font));
+    out.member("is_hide", row.hidden != 0);
+    out.key("line");
+    out.object_json(row.line.get());
+    if (placed) out.member("pos", pos);
+    if (placed) out.member("range", range);
+    out.key("strdata");
+    out.begin_array();
+    for (std::size_t i = 0; i < row.texts.size(); ++i) {
+        out.begin_object();
+        out.member("id", static_cast<int>(i) + 1);
+        out.member("str", row.texts[i]);
+        out.end_object();
+    }
+    out.end_array();
+    out.member("value", row.height);
+    out.end_object();
 }
 
 Json PlanworkJson::write_item_row(const SheetItemRow& row)
 {
-    Json r = Json::object();
-    r["value"] = row.height;
-    if (auto item = planwork_json_face<IRostel>(row.item.get())) {
-        SHORT pos = -1, range = -1;
-        if (SUCCEEDED(item->GetSelfPosition(&pos, &range))) {
-            r["pos"] = pos;
-            r["range"] = range;
-        }
-    }
-    r["is_font"] = static_cast<bool>(row.font);
-    r["is_hide"] = row.hidden != 0;
-    if (row.font) r["font"] = common::FontToJson(row.font.get());
-    r["fontcolor"] = common::ColorToJson(row.font_color);
-    r["line"] = common::GetObjectJson(row.line.get());
-    Json texts = Json::array();
-    for (std::size_t i = 0; i < row.texts.size(); ++i)
-        texts.push_back(Json{{"id", static_cast<int>(i) + 1}, {"str", common::ToUtf8(row.texts[i])}});
-    r["strdata"] = std::move(texts);
-    return r;
+    return common::JsonTreeOf([&row](common::JsonWriter& out) { describe_item_row(out, row); });
+}
+
+void PlanworkJson::describe_sheet(common::JsonWriter& out, CPlanwork& doc)
+{
+    // kPlanworkSheetKeys in the order of the names: the points, "rad", the rows, the sizes.
+    const auto values = planwork_sheet_values(doc.sheet_.screen);
+    out.begin_object();
+    for (std::size_t i = 0; i < 6; ++i)
+        out.member(kPlanworkSheetKeys[i], *values[i]);
+    out.member(kPlanworkSheetKeys[10], *values[10]);
+    out.key("recItems");
+    out.begin_array();
+    if (doc.sheet_.items)
+        for (const auto& row : *doc.sheet_.items)
+            if (row) describe_item_row(out, *row);
+    out.end_array();
+    for (std::size_t i = 6; i < 10; ++i)
+        out.member(kPlanworkSheetKeys[i], *values[i]);
+    out.end_object();
 }
 
 Json PlanworkJson::write_sheet(CPlanwork& doc)
 {
-    Json s = Json::object();
-    const auto values = planwork_sheet_values(doc.sheet_.screen);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        s[kPlanworkSheetKeys[i]] = *values[i];
-    Json rows = Json::array();
-    if (doc.sheet_.items)
-        for (const auto& row : *doc.sheet_.items)
-            if (row) rows.push_back(write_item_row(*row));
-    s["recItems"] = std::move(rows);
-    return s;
+    return common::JsonTreeOf([&doc](common::JsonWriter& out) { describe_sheet(out, doc); });
 }
 
-Json PlanworkJson::write_document(CPlanwork& doc, bool for_backup)
+void PlanworkJson::describe_document(common::JsonWriter& out, CPlanwork& doc, bool backup)
 {
-    Json j = Json::object();
-    j["version"] = "1.0";
-    j["draw_attr"] = common::GetObjectJson(doc.draw_attr_.get());
-    j["proj_temp"] = common::GetObjectJson(doc.template_.get());
-    j["timescale"] = common::GetObjectJson(doc.time_scale_.get());
-    j["wbs"] = common::GetObjectJson(doc.items_.get());
-    if (!for_backup) j["layers"] = common::GetObjectJson(doc.layers_.get());
-    j["form"] = common::GetObjectJson(doc.form_.get());
-    j["print_ranges"] = common::GetObjectJson(doc.print_ranges_.get());
-    j["subwbs"] = common::GetObjectJson(doc.sub_items_.get());
-    j["sheetDC"] = write_sheet(doc);
-    j["curLayer"] = planwork_json_index(doc.layers_.get(), planwork_json_face<IUnknown>(doc.current_layer_.get()).get());
+    // The backup form has the layers' backups in place of their JSON, and the print form's class
+    // objects and the project's quotation beside them.
     const auto ranges = planwork_json_face<IPrintRanges>(doc.print_ranges_.get());
-    j["curRange"] = planwork_json_index(ranges.get(), planwork_json_face<IUnknown>(doc.current_range_.get()).get());
-    j["is_common"] = !doc.common_nodes_.empty();
-    Json groups = Json::array();
+    out.begin_object();
+    out.key("actColor");
+    common::WriteColorJson(out, doc.activity_font_color_);
+    out.key("actFont");
+    common::WriteFontJson(out, doc.activity_font_.get());
+    out.key("calColor");
+    common::WriteColorJson(out, doc.cal_font_color_);
+    out.key("calFont");
+    common::WriteFontJson(out, doc.cal_font_.get());
+    if (backup) {
+        out.key("calset");
+        out.object_json(doc.cal_set_.get());
+    }
+    out.key("commonNodes");
+    out.begin_array();
     for (const auto& group : doc.common_nodes_)
-        groups.push_back(common::GetObjectJson(group.get()));
-    j["commonNodes"] = std::move(groups);
-    j["actFont"] = common::FontToJson(doc.activity_font_.get());
-    j["itmFont"] = common::FontToJson(doc.item_font_.get());
-    j["calFont"] = common::FontToJson(doc.cal_font_.get());
-    j["actColor"] = common::ColorToJson(doc.activity_font_color_);
-    j["itmColor"] = common::ColorToJson(doc.item_font_color_);
-    j["calColor"] = common::ColorToJson(doc.cal_font_color_);
-    j["property"] = write_property(doc);
-    j["is_object"] = false;
-    j["is_sysquote"] = false;
-    j["is_extjson"] = false;
-    j["outlines"] = common::GetObjectJson(doc.outlines_.get());
-    return j;
+        out.object_json(group.get());
+    out.end_array();
+    out.member("curLayer",
+               planwork_json_index(doc.layers_.get(), planwork_json_face<IUnknown>(doc.current_layer_.get()).get()));
+    out.member("curRange",
+               planwork_json_index(ranges.get(), planwork_json_face<IUnknown>(doc.current_range_.get()).get()));
+    out.key("draw_attr");
+    out.object_json(doc.draw_attr_.get());
+    out.key("form");
+    out.object_json(doc.form_.get());
+    out.member("is_common", !doc.common_nodes_.empty());
+    out.member("is_extjson", false);
+    out.member("is_object", false);
+    out.member("is_sysquote", false);
+    if (backup) {
+        out.key("item_fields");
+        out.object_json(doc.field_set_.get());
+    }
+    out.key("itmColor");
+    common::WriteColorJson(out, doc.item_font_color_);
+    out.key("itmFont");
+    common::WriteFontJson(out, doc.item_font_.get());
+    out.key("layers");
+    if (backup)
+        out.object_backup(doc.layers_.get());
+    else
+        out.object_json(doc.layers_.get());
+    out.key("outlines");
+    out.object_json(doc.outlines_.get());
+    out.key("print_ranges");
+    out.object_json(doc.print_ranges_.get());
+    out.key("proj_temp");
+    out.object_json(doc.template_.get());
+    out.key("property");
+    describe_property(out, doc);
+    out.key("sheetDC");
+    describe_sheet(out, doc);
+    out.key("subwbs");
+    out.object_json(doc.sub_items_.get());
+    if (backup) {
+        out.key("sysquote");
+        out.object_json(doc.sysquote_.get());
+    }
+    out.key("timescale");
+    out.object_json(doc.time_scale_.get());
+    out.member("version", "1.0");
+    out.key("wbs");
+    out.object_json(doc.items_.get());
+    out.end_object();
+}
+
+Json PlanworkJson::write_document(CPlanwork& doc)
+{
+    return common::JsonTreeOf([&doc](common::JsonWriter& out) { describe_document(out, doc, false); });
+}
+
+Json PlanworkJson::write_backup(CPlanwork& doc)
+{
+    return common::JsonTreeOf([&doc](common::JsonWriter& out) { describe_document(out, doc, true); });
+}
+
+BSTR PlanworkJson::document_text(CPlanwork& doc, bool backup)
+{
+    // The text of the project before, as the room for this one.
+    thread_local std::size_t planwork_json_size = 0, planwork_backup_size = 0;
+    return common::JsonTextOf([&](common::JsonWriter& out) { describe_document(out, doc, backup); },
+                              backup ? &planwork_backup_size : &planwork_json_size);
 }
 
 // ---- reading the members ----
@@ -596,9 +685,7 @@ HRESULT CPlanwork::GetJson(BSTR* json)
     if (!json) return E_POINTER;
     *json = nullptr;
     return common::JsonGuard([&] {
-        // The text of the project before, as the room for this one.
-        thread_local std::size_t planwork_json_size = 0;
-        *json = common::JsonToBstrSized(PlanworkJson::write_document(*this), planwork_json_size);
+        *json = PlanworkJson::document_text(*this, false);
         return *json ? S_OK : E_OUTOFMEMORY;
     });
 }

@@ -6,13 +6,15 @@
 // A reading that fails puts the document back as it was before the call (the messages of the
 // failed reading are still shown): the text taken beforehand is read back without messages, and
 // the print form and the undo engine that were parked meanwhile are put back in place.
+#include <common/json_text.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/types.h>
 #include <platform/com/unknown.h>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <string>
-#include <nlohmann/json_fwd.hpp>
 
 struct IPlanwork;
 struct IQCmdProc;
@@ -68,8 +70,11 @@ struct PlanworkJson {
     using Json = nlohmann::json;
 
     // ---- the whole project ----
-    // The backup form leaves "layers" out: it writes the layers' backup in its place.
-    static Json write_document(CPlanwork& doc, bool for_backup = false);
+    // The one description of the project's form and of its backup form; the value of each and
+    // the text of each (a new BSTR, null when out of memory) are written from it.
+    static void describe_document(common::JsonWriter& out, CPlanwork& doc, bool backup);
+    static Json write_document(CPlanwork& doc);
+    static BSTR document_text(CPlanwork& doc, bool backup);
     // Rebuilds the project from the value (emptied and made anew first); false when it failed, the
     // document then holding what was read until then. When `restoring`, the parked print form is
     // put back in place of the form step.
@@ -88,13 +93,16 @@ struct PlanworkJson {
     static bool restore_backup(CPlanwork& doc, Json& j, bool restore_form);
 
     // ---- member forms ----
+    static void describe_property(common::JsonWriter& out, CPlanwork& doc);
     static Json write_property(CPlanwork& doc);
     static void read_property(CPlanwork& doc, Json& p);
+    static void describe_sheet(common::JsonWriter& out, CPlanwork& doc);
     static Json write_sheet(CPlanwork& doc);
     // The eleven values, then the rows: rebuilt from scratch, or (for a backup) updated in place
     // and brought to the number of the snapshot's rows. False when "recItems" is missing, the
     // eleven values being taken all the same.
     static bool read_sheet(CPlanwork& doc, Json& s, bool in_place);
+    static void describe_item_row(common::JsonWriter& out, const SheetItemRow& row);
     static Json write_item_row(const SheetItemRow& row);
     // False when the row is rejected; the row keeps what was read until then.
     static bool read_item_row(SheetItemRow& row, IPlanwork* doc, Json& e);

@@ -93,11 +93,11 @@ HRESULT planwork_answer(std::u16string_view kind, BSTR key, BSTR* status, Reques
     return E_FAIL;
 }
 
-// A value written as the answer of Get; with a size hint, into room the size of the last.
-RequestEnd planwork_answer_value(const Json& value, BSTR* json, std::size_t* size_hint)
+// A value written as the answer of Get.
+RequestEnd planwork_answer_value(const Json& value, BSTR* json)
 {
     if (!json) return RequestEnd::Failed;
-    *json = size_hint ? common::JsonToBstrSized(value, *size_hint) : common::JsonToBstr(value);
+    *json = common::JsonToBstr(value);
     return *json ? RequestEnd::Done : RequestEnd::KeyNotConvertible;
 }
 
@@ -186,9 +186,9 @@ HRESULT CPlanwork::Get(BSTR className, BSTR* json, BSTR* status)
     const auto is = [&](std::string_view key) { return common::IsRequestKey(className, key); };
     RequestEnd end = RequestEnd::Failed;
     // A value the document builds itself; an error of the JSON library fails with its key.
-    const auto inline_value = [&](const std::function<Json()>& build, std::size_t* size_hint = nullptr) {
+    const auto inline_value = [&](const std::function<Json()>& build) {
         try {
-            return planwork_answer_value(build(), json, size_hint);
+            return planwork_answer_value(build(), json);
         } catch (const Json::exception&) {
             return RequestEnd::KeyNotConvertible;
         }
@@ -243,9 +243,15 @@ HRESULT CPlanwork::Get(BSTR className, BSTR* json, BSTR* status)
                 if (!*json) end = RequestEnd::Failed;
             }
         } else if (is("jsonbackup")) {
-            // The undo engine's snapshot, taken at every step.
-            thread_local std::size_t planwork_backup_size = 0;
-            end = inline_value([&] { return PlanworkJson::write_backup(*this); }, &planwork_backup_size);
+            // The undo engine's snapshot, taken at every step: written as text straight away.
+            if (json) {
+                try {
+                    *json = PlanworkJson::document_text(*this, true);
+                    end = *json ? RequestEnd::Done : RequestEnd::KeyNotConvertible;
+                } catch (const Json::exception&) {
+                    end = RequestEnd::KeyNotConvertible;
+                }
+            }
         } else {
             end = RequestEnd::Undefined;
         }

@@ -72,40 +72,56 @@ HRESULT answer(BSTR* status, std::u16string_view kind, BSTR className, HRESULT h
 
 }  // namespace
 
-Json CProjLayer::selection_json() const
+void CProjLayer::write_layer_json(common::JsonWriter& out, bool selection_only) const
 {
-    Json j = Json::object();
-    j["nodes"] = common::GetObjectJson(nodes_.get());
-    j["acts"] = common::GetObjectJson(acts_.get());
-    j["cmts"] = common::GetObjectJson(comments_.get());
-    j["start_node"] = index_in(nodes_.get(), start_node_.get());
-    return j;
+    // The selection's members ("acts", "cmts", "nodes", "start_node") with the rest of the
+    // layer's among them, in the order of the names.
+    const bool whole = !selection_only;
+    out.begin_object();
+    out.key("acts");
+    out.object_json(acts_.get());
+    if (whole) {
+        out.member("actstyle", activity_style_);
+        out.member("arrowang", arrow_angle_);
+        out.member("arrowsize", arrow_size_);
+        out.member("arrowtype", arrow_type_);
+    }
+    out.key("cmts");
+    out.object_json(comments_.get());
+    if (whole) {
+        out.key("color");
+        common::WriteColorJson(out, color_);
+        out.member("cur_act", index_in(acts_.get(), current_act_.get()));
+        out.member("cur_cmt", index_in(face_of<IProjComments>(comments_.get()).get(), current_comment_.get()));
+        out.member("cur_node", index_in(nodes_.get(), current_node_.get()));
+        out.member("dateformat", date_format_);
+        out.member("holidaystyle", holiday_style_);
+        out.member("id", layer_id_);
+        out.member("is_actualline", is_actual_line_ != 0);
+        out.member("is_lock", is_lock_ != 0);
+        out.member("is_show", is_show_ != 0);
+        out.member("is_showcurve", is_show_curve_ != 0);
+        out.member("name", name_);
+    }
+    out.key("nodes");
+    out.object_json(nodes_.get());
+    if (whole) {
+        out.member("offset", offset_);
+        out.key("renderdata");
+        WriteDrawAttributesJson(out, attrs_);
+    }
+    out.member("start_node", index_in(nodes_.get(), start_node_.get()));
+    if (whole) {
+        out.member("textstyle", text_style_);
+        out.key("tline");
+        out.object_json(thunder_.get());
+    }
+    out.end_object();
 }
 
 Json CProjLayer::layer_json() const
 {
-    Json j = selection_json();
-    j["tline"] = common::GetObjectJson(thunder_.get());
-    j["is_actualline"] = is_actual_line_ != 0;
-    j["is_lock"] = is_lock_ != 0;
-    j["is_show"] = is_show_ != 0;
-    j["is_showcurve"] = is_show_curve_ != 0;
-    j["arrowang"] = arrow_angle_;
-    j["arrowsize"] = arrow_size_;
-    j["arrowtype"] = arrow_type_;
-    j["renderdata"] = DrawAttributesToJson(attrs_);
-    j["color"] = common::ColorToJson(color_);
-    j["holidaystyle"] = holiday_style_;
-    j["id"] = layer_id_;
-    j["offset"] = offset_;
-    j["actstyle"] = activity_style_;
-    j["dateformat"] = date_format_;
-    j["textstyle"] = text_style_;
-    j["name"] = common::ToUtf8(name_);
-    j["cur_node"] = index_in(nodes_.get(), current_node_.get());
-    j["cur_act"] = index_in(acts_.get(), current_act_.get());
-    j["cur_cmt"] = index_in(face_of<IProjComments>(comments_.get()).get(), current_comment_.get());
-    return j;
+    return common::JsonTreeOf([this](common::JsonWriter& out) { write_layer_json(out, false); });
 }
 
 bool CProjLayer::read_layer_json(Json& j)
@@ -176,9 +192,28 @@ HRESULT CProjLayer::SetJsonValue(const Json& value)
     });
 }
 
+HRESULT CProjLayer::WriteJson(common::JsonWriter* out)
+{
+    if (!out) return E_POINTER;
+    return common::JsonGuard([&] {
+        write_layer_json(*out, false);
+        return S_OK;
+    });
+}
+
 HRESULT CProjLayer::GetJson(BSTR* json)
 {
-    return common::JsonTextOfValue(this, json);
+    return text_of(json, false);
+}
+
+HRESULT CProjLayer::text_of(BSTR* json, bool selection_only) const
+{
+    if (!json) return E_POINTER;
+    *json = nullptr;
+    return common::JsonGuard([&] {
+        *json = common::JsonTextOf([&](common::JsonWriter& out) { write_layer_json(out, selection_only); });
+        return *json ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 HRESULT CProjLayer::SetJson(BSTR json)
@@ -226,10 +261,7 @@ HRESULT CProjLayer::Get(BSTR className, BSTR* json, BSTR* status)
         hr = GetJson(json);
     } else if (is_key(className, "selected")) {
         if (!json) return E_POINTER;
-        hr = common::JsonGuard([&] {
-            *json = common::JsonToBstr(selection_json());
-            return *json ? S_OK : E_OUTOFMEMORY;
-        });
+        hr = text_of(json, true);
     } else if (is_key(className, "tline")) {
         const auto face = face_of<IQJson>(thunder_.get());
         platform::Bstr inner;

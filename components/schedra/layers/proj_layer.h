@@ -54,7 +54,8 @@ double DateToLinear(DATE d);
 class CProjLayer final
     : public common::PersistentObject<CProjLayer, platform::DispatchImpl<CProjLayer, ProjLayerNotImpl<IProjLayer>>,
                                       platform::SupportErrorInfoImpl<IID_IProjLayer>, IRostelColumn,
-                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>, IQJsonValue>,
+                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>,
+                                      IQJsonText>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjLayer;
@@ -326,6 +327,9 @@ public:
     HRESULT SetJsonValue(const nlohmann::json& value) override;
     HRESULT GetBackupValue(nlohmann::json* value) override { return GetJsonValue(value); }
     HRESULT SetBackupValue(const nlohmann::json& value) override { return SetJsonValue(value); }
+    // The same values written onto a JSON writer.
+    HRESULT WriteJson(common::JsonWriter* out) override;
+    HRESULT WriteBackupJson(common::JsonWriter* out) override { return WriteJson(out); }
 
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
 
@@ -380,7 +384,11 @@ private:
     // The layer's JSON object, its selection object, and reading a layer object: fresh members
     // filled from it. take_layer_json puts the layer back as it was when the reading fails.
     nlohmann::json layer_json() const;
-    nlohmann::json selection_json() const;
+    // The one description of the layer's form; only the members of "selected" when
+    // `selection_only`.
+    void write_layer_json(common::JsonWriter& out, bool selection_only) const;
+    // GetJson's text, or the selection's.
+    HRESULT text_of(BSTR* json, bool selection_only) const;
     bool read_layer_json(nlohmann::json& j);
     bool take_layer_json(nlohmann::json& j);
     // Hands a request on to a member's own JSON face under the same key.

@@ -147,12 +147,14 @@ public:
 
     // ---- IQJson (layer_list_json.cpp): an array of the layers' own JSON, in list order ----
     common::Json json_value() const { return json_list(); }
+    void write_json(common::JsonWriter& out) const { write_json_list(out); }
     // New layers, one for each element; false (the list as it was) when one refuses its element.
     bool read_json(common::Json& j);
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
     // "jsonbackup" without the text: the array GetJson answers, and the layers' own backups.
     HRESULT GetBackupValue(common::Json* value) override { return GetJsonValue(value); }
+    HRESULT WriteBackupJson(common::JsonWriter* out) override { return WriteJson(out); }
     HRESULT SetBackupValue(const common::Json& value) override;
 
 private:

@@ -29,46 +29,63 @@ double json_get_double(Json& j, const char* key)
 
 }  // namespace
 
-Json CProjAct::json_value() const
+void CProjAct::write_json(common::JsonWriter& out) const
 {
-    Json j = Json::object();
-    j["is_leader"] = static_cast<bool>(leader_);
-    j["is_font"] = static_cast<bool>(font_);
-    j["is_obj"] = false;
-    j["is_ext"] = false;
-    j["is_acholiday"] = v_.is_accross_holiday != 0;
-    j["is_fix"] = v_.is_fix != 0;
-    j["is_vert"] = v_.is_vert != 0;
-    j["is_critical"] = v_.is_critical != 0;
-    j["shape"] = v_.shape;
-    j["style"] = v_.old_line_style;
-    j["id"] = v_.act_id;
-    j["need"] = v_.work;
-    j["ratio"] = v_.ratio;
-    j["days"] = v_.days;
-    j["workdays"] = v_.workdays;
-    j["n1"] = node_index(start_node_.get());
-    j["n2"] = node_index(end_node_.get());
-    j["cost"] = v_.cost;
-    j["name"] = common::ToUtf8(v_.name);
-    j["url"] = common::ToUtf8(v_.url);
-    if (font_) j["font"] = common::FontToJson(font_.get());
-    j["textcolor"] = common::ColorToJson(v_.text_color);
-    if (leader_) j["leader"] = common::JsonFromSubObject(leader_.get());
-    j["std_kid"] = v_.heading_position;
-    j["std_y"] = v_.heading_position_y;
-    j["renderdata"] = DrawAttributesToJson(attrs_);
-    j["is_object"] = false;
-    j["is_sysquote"] = false;
     const bool ext = v_.ext_json && !v_.ext_json->empty();
-    j["is_extjson"] = ext;
+    out.begin_object();
+    out.member("cost", v_.cost);
+    out.member("days", v_.days);
     if (ext) {
         // The extension text is kept as JSON; a text that is not JSON travels as a string.
         const std::string text = common::ToUtf8(*v_.ext_json);
-        Json parsed = Json::parse(text, nullptr, false);
-        j["extjson"] = parsed.is_discarded() ? Json(text) : std::move(parsed);
+        const Json parsed = Json::parse(text, nullptr, false);
+        out.key("extjson");
+        if (parsed.is_discarded())
+            out.string(text);
+        else
+            out.value(parsed);
     }
-    return j;
+    if (font_) {
+        out.key("font");
+        common::WriteFontJson(out, font_.get());
+    }
+    out.member("id", v_.act_id);
+    out.member("is_acholiday", v_.is_accross_holiday != 0);
+    out.member("is_critical", v_.is_critical != 0);
+    out.member("is_ext", false);
+    out.member("is_extjson", ext);
+    out.member("is_fix", v_.is_fix != 0);
+    out.member("is_font", static_cast<bool>(font_));
+    out.member("is_leader", static_cast<bool>(leader_));
+    out.member("is_obj", false);
+    out.member("is_object", false);
+    out.member("is_sysquote", false);
+    out.member("is_vert", v_.is_vert != 0);
+    if (leader_) {
+        out.key("leader");
+        out.value(common::JsonFromSubObject(leader_.get()));
+    }
+    out.member("n1", node_index(start_node_.get()));
+    out.member("n2", node_index(end_node_.get()));
+    out.member("name", v_.name);
+    out.member("need", v_.work);
+    out.member("ratio", v_.ratio);
+    out.key("renderdata");
+    WriteDrawAttributesJson(out, attrs_);
+    out.member("shape", v_.shape);
+    out.member("std_kid", v_.heading_position);
+    out.member("std_y", v_.heading_position_y);
+    out.member("style", v_.old_line_style);
+    out.key("textcolor");
+    common::WriteColorJson(out, v_.text_color);
+    out.member("url", v_.url);
+    out.member("workdays", v_.workdays);
+    out.end_object();
+}
+
+Json CProjAct::json_value() const
+{
+    return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
 bool CProjAct::read_json(Json& j)

@@ -26,32 +26,43 @@ bool read_date(Json& j, const char* key, DATE& date)
 
 }  // namespace
 
+void CProjComment::write_json(common::JsonWriter& out) const
+{
+    const bool ext = v_.ext_json && !v_.ext_json->empty();
+    out.begin_object();
+    out.member("align", v_.align);
+    out.key("backcolor");
+    common::WriteColorJson(out, v_.back_color);
+    out.key("end");
+    common::WriteDateJson(out, v_.end_date);
+    // The extension travels as a string holding its text, not as parsed JSON.
+    if (ext) out.member("extjson", *v_.ext_json);
+    out.key("font");
+    common::WriteFontJson(out, font_.get());
+    out.key("frame");
+    out.object_json(frame_line_.get());
+    out.member("id", v_.comment_tag);
+    out.member("is_extjson", ext);
+    out.member("is_frame", v_.is_frame != 0);
+    out.member("is_trans", v_.is_transparent != 0);
+    out.member("is_vert", v_.is_vert != 0);
+    out.member("kid", v_.heading_position);
+    out.member("leftlim", v_.left_limit);
+    out.member("rightlim", v_.right_limit);
+    out.key("start");
+    common::WriteDateJson(out, v_.start_date);
+    out.member("text", v_.text);
+    out.key("textcolor");
+    common::WriteColorJson(out, v_.text_color);
+    out.member("url", v_.url);
+    out.member("x1", v_.start_id);
+    out.member("x2", v_.end_id);
+    out.end_object();
+}
+
 Json CProjComment::json_value() const
 {
-    Json j = Json::object();
-    j["x1"] = v_.start_id;
-    j["x2"] = v_.end_id;
-    j["kid"] = v_.heading_position;
-    j["start"] = common::DateToJson(v_.start_date);
-    j["end"] = common::DateToJson(v_.end_date);
-    j["is_trans"] = v_.is_transparent != 0;
-    j["is_frame"] = v_.is_frame != 0;
-    j["is_vert"] = v_.is_vert != 0;
-    j["leftlim"] = v_.left_limit;
-    j["rightlim"] = v_.right_limit;
-    j["align"] = v_.align;
-    j["font"] = font_ ? common::FontToJson(font_.get()) : Json(nullptr);
-    j["textcolor"] = common::ColorToJson(v_.text_color);
-    j["frame"] = common::GetObjectJson(frame_line_.get());
-    j["id"] = v_.comment_tag;
-    j["url"] = common::ToUtf8(v_.url);
-    j["backcolor"] = common::ColorToJson(v_.back_color);
-    j["text"] = common::ToUtf8(v_.text);
-    const bool ext = v_.ext_json && !v_.ext_json->empty();
-    j["is_extjson"] = ext;
-    // The extension travels as a string holding its text, not as parsed JSON.
-    if (ext) j["extjson"] = common::ToUtf8(*v_.ext_json);
-    return j;
+    return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
 bool CProjComment::read_json(Json& j)

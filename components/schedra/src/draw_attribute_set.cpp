@@ -52,29 +52,44 @@ void part_from_json(common::Json& j, const char* key, IUnknown* part)
 
 }  // namespace
 
-common::Json DrawAttributesToJson(const DrawAttributeSet& set)
+void WriteDrawAttributesJson(common::JsonWriter& out, const DrawAttributeSet& set)
 {
-    common::Json j = common::Json::object();
-    j["is_net1"] = static_cast<bool>(set.line1);
-    j["is_net2"] = static_cast<bool>(set.line2);
-    j["is_bar1"] = static_cast<bool>(set.box1);
-    j["is_bar2"] = static_cast<bool>(set.box2);
-    j["is_slant"] = set.is_slant != 0;
-    j["is_barnet"] = set.is_barnet != 0;
-    j["is_workdays"] = set.is_workdays != 0;
-    if (set.line1) j["net1"] = common::JsonFromSubObject(set.line1.get());
-    if (set.line2) j["net2"] = common::JsonFromSubObject(set.line2.get());
+    out.begin_object();
     if (set.box1) {
-        j["barheight1"] = set.bar_height1;
-        j["barleft"] = set.bar_left;
-        j["barright"] = set.bar_right;
-        j["bar1"] = common::JsonFromSubObject(set.box1.get());
+        out.key("bar1");
+        out.value(common::JsonFromSubObject(set.box1.get()));
     }
     if (set.box2) {
-        j["barheight2"] = set.bar_height2;
-        j["bar2"] = common::JsonFromSubObject(set.box2.get());
+        out.key("bar2");
+        out.value(common::JsonFromSubObject(set.box2.get()));
     }
-    return j;
+    if (set.box1) out.member("barheight1", set.bar_height1);
+    if (set.box2) out.member("barheight2", set.bar_height2);
+    if (set.box1) {
+        out.member("barleft", set.bar_left);
+        out.member("barright", set.bar_right);
+    }
+    out.member("is_bar1", static_cast<bool>(set.box1));
+    out.member("is_bar2", static_cast<bool>(set.box2));
+    out.member("is_barnet", set.is_barnet != 0);
+    out.member("is_net1", static_cast<bool>(set.line1));
+    out.member("is_net2", static_cast<bool>(set.line2));
+    out.member("is_slant", set.is_slant != 0);
+    out.member("is_workdays", set.is_workdays != 0);
+    if (set.line1) {
+        out.key("net1");
+        out.value(common::JsonFromSubObject(set.line1.get()));
+    }
+    if (set.line2) {
+        out.key("net2");
+        out.value(common::JsonFromSubObject(set.line2.get()));
+    }
+    out.end_object();
+}
+
+common::Json DrawAttributesToJson(const DrawAttributeSet& set)
+{
+    return common::JsonTreeOf([&set](common::JsonWriter& out) { WriteDrawAttributesJson(out, set); });
 }
 
 void DrawAttributesFromJson(common::Json& j, DrawAttributeSet& set)

@@ -14,9 +14,11 @@
 // Its JSON form (DrawAttributeJson): "is_net1", "is_net2", "is_bar1", "is_bar2" (presence),
 // "is_slant", "is_barnet", "is_workdays", then "net1"/"net2" (each line's own JSON),
 // "barheight1", "barleft", "barright", "bar1" and "barheight2", "bar2" for the present ones.
-#include <nlohmann/json_fwd.hpp>
+#include <common/json_text.h>
 #include <platform/com/com_ptr.h>
 #include <platform/storage/stream.h>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
@@ -43,6 +45,8 @@ HRESULT LoadDrawAttributes(IStream* stream, DrawAttributeSet& set);
 bool DrawAttributesDirty(const DrawAttributeSet& set);
 void InitNewDrawAttributes(const DrawAttributeSet& set);
 
+// The attributes' JSON ("renderdata"), written onto a JSON writer or as a value.
+void WriteDrawAttributesJson(common::JsonWriter& out, const DrawAttributeSet& set);
 nlohmann::json DrawAttributesToJson(const DrawAttributeSet& set);
 // Takes the flags; a line whose "is_" flag is set is replaced by a new one (given its member when
 // there is one), a box whose flag is set is kept or made and given its sizes and member. An

@@ -53,6 +53,15 @@ template <typename I> HRESULT answer_unknown(const platform::ComPtr<I>& held, IU
     return S_OK;
 }
 
+// A held object's identity (see unknown_of) with a reference, or null; S_OK.
+inline HRESULT answer_identity(IUnknown* identity, IUnknown** out)
+{
+    if (!out) return E_POINTER;
+    *out = identity;
+    if (identity) identity->AddRef();
+    return S_OK;
+}
+
 inline HRESULT answer_text(std::u16string_view text, BSTR* out)
 {
     if (!out) return E_POINTER;

@@ -33,6 +33,7 @@ public:
     HRESULT CleanUp() override;
 
     common::Json json_value() const { return json_list(); }
+    void write_json(common::JsonWriter& out) const { write_json_list(out); }
     bool read_json(common::Json& j);
 
 private:

@@ -224,7 +224,7 @@ HRESULT CProjAct::PtInPreArea(LONG, LONG)
 
 // ---- links ----
 
-HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown* node, bool start)
+HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknown* node, bool start)
 {
     IUnknown* const self = controlling_unknown();
     if (slot) {
@@ -233,11 +233,13 @@ HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown* node, bool start)
         else
             slot->DeletePrev(self);
         slot = nullptr;
+        identity = nullptr;
     }
     if (!node) return S_OK;
     ComPtr<IProjNode> next = node_of(node);
     if (!next) return S_OK;
     slot = next;
+    identity = unknown_of(slot.get());
     if (start)
         slot->AddNext(self);
     else
@@ -248,7 +250,7 @@ HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown* node, bool start)
 
 HRESULT CProjAct::get_StartNode(IUnknown** pVal)
 {
-    return answer_unknown(start_node_, pVal);
+    return answer_identity(start_identity_, pVal);
 }
 void CProjAct::link_nodes(int start, int end)
 {
@@ -264,15 +266,15 @@ void CProjAct::link_nodes(int start, int end)
 
 HRESULT CProjAct::put_StartNode(IUnknown* newVal)
 {
-    return set_node(start_node_, newVal, true);
+    return set_node(start_node_, start_identity_, newVal, true);
 }
 HRESULT CProjAct::get_EndNode(IUnknown** pVal)
 {
-    return answer_unknown(end_node_, pVal);
+    return answer_identity(end_identity_, pVal);
 }
 HRESULT CProjAct::put_EndNode(IUnknown* newVal)
 {
-    return set_node(end_node_, newVal, false);
+    return set_node(end_node_, end_identity_, newVal, false);
 }
 
 HRESULT CProjAct::get_Layer(IUnknown** pVal)

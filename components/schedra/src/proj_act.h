@@ -201,6 +201,8 @@ public:
 
     // IQJson: the activity's JSON form (ActJson) and the "cur_act" requests.
     common::Json json_value() const;
+    // The same written onto a JSON writer, the one description of the form.
+    void write_json(common::JsonWriter& out) const;
     // Reads an ActJson into a copy and takes it only when the whole read succeeds; false (the
     // activity as it was) when a required member is missing or the leader cannot be read.
     bool read_json(common::Json& j);
@@ -226,7 +228,7 @@ private:
     // scale reports no time units per column.
     bool time_scale(platform::ComPtr<IUnknown>& doc, platform::ComPtr<IQTimeScale>& scale);
     // Sets a node link, keeping the node's list in step (AddNext/DeleteNext or AddPrev/DeletePrev).
-    HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown* node, bool start);
+    HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknown* node, bool start);
     // Drops both node links and links the layer's nodes at the indexes (-1: none), each told.
     void link_nodes(int start, int end);
 
@@ -240,6 +242,10 @@ private:
     platform::ComPtr<IUnknown> sysquote_;
     platform::ComPtr<IUnknown> browser_;
     platform::ComPtr<IProjNode> start_node_, end_node_;
+    // The nodes' IUnknown identities, found when they are linked (borrowed: the links hold the
+    // nodes): the views ask an activity for its ends at every paint.
+    IUnknown* start_identity_ = nullptr;
+    IUnknown* end_identity_ = nullptr;
     LONG is_mark_ = 0;
     SHORT revision_ = 2;
     ProjObjectFace<CProjAct> object_face_{*this};

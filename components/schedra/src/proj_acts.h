@@ -33,6 +33,7 @@ public:
     HRESULT put_SortMode(SHORT newVal) override;
 
     common::Json json_value() const { return json_list(); }
+    void write_json(common::JsonWriter& out) const { write_json_list(out); }
     // New activities of this layer, one for each element; false (the list as it was) when one of them
     // refuses its element (network_lists_json.cpp).
     bool read_json(common::Json& j);

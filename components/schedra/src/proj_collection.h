@@ -17,6 +17,7 @@
 // its dual interface's members over the helpers below and its dispatch table, and fills in the
 // hooks it needs (attach_item, on_before_load, on_after_load, release_member, clone_hook).
 #include <common/json_helpers.h>
+#include <common/json_text.h>
 #include <common/object_json.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
@@ -26,11 +27,11 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/runtime.h>
 #include <platform/com/variant.h>
-#include <schedra/iprojlayer.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <schedra/iprojlayer.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -324,12 +325,16 @@ public:
     }
 
     // ---- the JSON list ----
+    void write_json_list(common::JsonWriter& out) const
+    {
+        out.begin_array();
+        for (IUnknown* entry : members_)
+            out.object_json(entry);
+        out.end_array();
+    }
     common::Json json_list() const
     {
-        common::Json list = common::Json::array();
-        for (IUnknown* entry : members_)
-            list.push_back(common::GetObjectJson(entry));
-        return list;
+        return common::JsonTreeOf([this](common::JsonWriter& out) { write_json_list(out); });
     }
 
     // Rebuilds the list from the JSON value with new objects of `member_class`, each given to

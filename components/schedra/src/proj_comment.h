@@ -132,6 +132,8 @@ public:
 
     // IQJson: the comment's JSON form (CommentJson) and the "cur_cmt" requests.
     common::Json json_value() const;
+    // The same written onto a JSON writer, the one description of the form.
+    void write_json(common::JsonWriter& out) const;
     // Reads a CommentJson into new values and takes them only when the whole object was read;
     // false (the comment as it was) when "x1", "x2", "kid", "start" or "end" refuse it.
     bool read_json(common::Json& j);

@@ -29,6 +29,7 @@ public:
     HRESULT get_ObjVersion(SHORT* pVal) override { return obj_version(pVal); }
 
     common::Json json_value() const { return json_list(); }
+    void write_json(common::JsonWriter& out) const { write_json_list(out); }
     // New comments of this layer, one for each element; false (the list as it was) when one of
     // them refuses its element.
     bool read_json(common::Json& j);

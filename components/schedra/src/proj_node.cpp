@@ -814,39 +814,55 @@ HRESULT CProjNode::load_stream(IStream* pStm)
 
 // ---- JSON ----
 
-Json CProjNode::json_value()
+void CProjNode::write_json(common::JsonWriter& out)
 {
-    Json j = Json::object();
-    j["date"] = common::DateToJson(v_.date);
-    j["name"] = common::ToUtf8(v_.name);
-    j["is_font"] = static_cast<bool>(font_);
-    j["is_obj"] = false;
+    // The values the form cannot carry are put right first, in the node itself.
     leader_stored_ = leader_to_store();
-    j["is_leader"] = leader_stored_;
-    if (leader_stored_) j["leader"] = common::JsonFromSubObject(leader_.get());
-    j["is_sysquote"] = 0;
-    j["is_fix"] = v_.is_fix != 0;
-    j["is_vert"] = v_.is_vert != 0;
-    j["is_event"] = v_.is_event != 0;
-    j["style"] = v_.style;
-    j["align"] = v_.text_align;
-    if (v_.heading_position == -1) {
+    const bool kid_error = v_.heading_position == -1;
+    if (kid_error) {
         v_.heading_position = 0;
         v_.vert_id = 1;
-        j["kid_error"] = strings::kIllegalKidPosition;
     }
     if (v_.horz_id == -1) v_.horz_id = 0;
     if (v_.vert_id < 1) v_.vert_id = 1;
-    j["x"] = v_.horz_id;
-    j["y"] = v_.vert_id;
-    j["kid"] = v_.heading_position;
-    if (font_) j["font"] = common::FontToJson(font_.get());
-    j["textcolor"] = common::ColorToJson(v_.text_color);
-    j["url"] = common::ToUtf8(v_.url);
     const bool ext = v_.ext_json && !v_.ext_json->empty();
-    j["is_extjson"] = ext;
-    if (ext) j["extjson"] = common::ToUtf8(*v_.ext_json);
-    return j;
+
+    out.begin_object();
+    out.member("align", v_.text_align);
+    out.key("date");
+    common::WriteDateJson(out, v_.date);
+    if (ext) out.member("extjson", *v_.ext_json);
+    if (font_) {
+        out.key("font");
+        common::WriteFontJson(out, font_.get());
+    }
+    out.member("is_event", v_.is_event != 0);
+    out.member("is_extjson", ext);
+    out.member("is_fix", v_.is_fix != 0);
+    out.member("is_font", static_cast<bool>(font_));
+    out.member("is_leader", leader_stored_);
+    out.member("is_obj", false);
+    out.member("is_sysquote", 0);
+    out.member("is_vert", v_.is_vert != 0);
+    out.member("kid", v_.heading_position);
+    if (kid_error) out.member("kid_error", strings::kIllegalKidPosition);
+    if (leader_stored_) {
+        out.key("leader");
+        out.value(common::JsonFromSubObject(leader_.get()));
+    }
+    out.member("name", v_.name);
+    out.member("style", v_.style);
+    out.key("textcolor");
+    common::WriteColorJson(out, v_.text_color);
+    out.member("url", v_.url);
+    out.member("x", v_.horz_id);
+    out.member("y", v_.vert_id);
+    out.end_object();
+}
+
+Json CProjNode::json_value()
+{
+    return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
 bool CProjNode::read_json(Json& j)
@@ -911,9 +927,23 @@ HRESULT CProjNode::SetJsonValue(const Json& value)
     });
 }
 
+HRESULT CProjNode::WriteJson(common::JsonWriter* out)
+{
+    if (!out) return E_POINTER;
+    return common::JsonGuard([&] {
+        write_json(*out);
+        return S_OK;
+    });
+}
+
 HRESULT CProjNode::GetJson(BSTR* json)
 {
-    return common::JsonTextOfValue(this, json);
+    if (!json) return E_POINTER;
+    *json = nullptr;
+    return common::JsonGuard([&] {
+        *json = common::JsonTextOf([this](common::JsonWriter& out) { write_json(out); });
+        return *json ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 HRESULT CProjNode::SetJson(BSTR json)

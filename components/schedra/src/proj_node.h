@@ -172,9 +172,13 @@ public:
     // GetJson and SetJson without the text.
     HRESULT GetJsonValue(common::Json* value) override;
     HRESULT SetJsonValue(const common::Json& value) override;
+    // GetJson written onto a JSON writer.
+    HRESULT WriteJson(common::JsonWriter* out) override;
 
     // The whole JSON object (repairing a missing row first, as the writer always has).
     common::Json json_value();
+    // The one description of the form, json_value's and GetJson's.
+    void write_json(common::JsonWriter& out);
     // Reads a NodeJson into this node; false when a required member is missing.
     bool read_json(common::Json& j);
 

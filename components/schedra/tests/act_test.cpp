@@ -126,6 +126,9 @@ TEST_F(ActTest, NodeLinksAreKeptInBothDirections)
     EXPECT_EQ(act->put_StartNode(c->controlling_unknown()), S_OK);
     EXPECT_EQ(act->IsDirty(), S_OK);
     EXPECT_TRUE(lists(c, true, self));
+    ComPtr<IUnknown> linked;
+    act->get_StartNode(linked.put());
+    EXPECT_EQ(linked.get(), c->controlling_unknown());
 
     // Something that is no node: no start node, and out of the old node's list.
     EXPECT_EQ(act->put_StartNode(self), S_OK);

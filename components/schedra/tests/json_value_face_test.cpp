@@ -3,10 +3,12 @@
 // text restores.
 #include <common/json_value_face.h>
 #include <common/object_json.h>
-#include <schedra/iprojcomments.h>
-#include <schedra/iqthunderline.h>
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <schedra/iprojcomments.h>
+#include <schedra/iqthunderline.h>
 
 #include "layer_fixture.h"
 #include "proj_comment.h"
@@ -169,6 +171,82 @@ TEST_F(JsonValueFaceTest, AClassWithItsOwnTextMembersIsReadThroughThem)
     EXPECT_EQ(values->SetJsonValue(json::object()), E_NOTIMPL);
     EXPECT_EQ(values->GetBackupValue(&value), E_NOTIMPL);
     EXPECT_EQ(values->SetBackupValue(json::object()), E_NOTIMPL);
+}
+
+// Each object's text is written straight onto the text writer, its value through the value
+// face: the two agree byte for byte, with every optional member present as well (fonts, leaders,
+// extension data, the lines and boxes of the drawing attributes, a repaired row) and texts that
+// need escapes.
+TEST_F(JsonValueFaceTest, EveryObjectsTextIsItsValueWritten)
+{
+    auto layer = full_layer(u"工区\t\"Ａ\"\x01");
+    ComPtr<IUnknown> nodes, acts, comments, node, act, comment;
+    layer->get_Nodes(nodes.put());
+    layer->get_Activities(acts.put());
+    layer->get_Comments(comments.put());
+    layer->GetNodePointer(0, node.put());
+    acts.query<IProjActs>()->Item(0, reinterpret_cast<IDispatch**>(act.put()));
+    comments.query<IProjComments>()->Item(0, reinterpret_cast<IDispatch**>(comment.put()));
+    const json font = {{"face", "ＭＳ ゴシック"}, {"height", 11}, {"weight", 700}, {"italic", true}};
+    const auto set = [](IUnknown* object, const std::function<void(json&)>& change) {
+        json j = json::parse(json_text(object));
+        change(j);
+        ASSERT_EQ(ComPtr<IUnknown>(object).query<IQJson>()->SetJson(bstr(j.dump()).get()), S_OK) << j.dump();
+    };
+    set(act.get(), [&](json& j) {
+        j["is_font"] = true;
+        j["font"] = font;
+        j["is_leader"] = true;
+        j["leader"] = json::object();
+        j["is_extjson"] = true;
+        j["extjson"] = {{"list", {1, -0.0, 1e300, 2.5e-7, "\u3042\u001f"}}, {"empty", json::object()}};
+        j["cost"] = 1234567.891;
+        j["name"] = "掘削\n\"①\"\\";
+        j["renderdata"] = {{"is_net1", true},  {"is_net2", true}, {"is_bar1", true}, {"is_bar2", true},
+                           {"barheight1", 30}, {"barleft", 2},    {"barright", 3},   {"barheight2", 40}};
+    });
+    set(node.get(), [&](json& j) {
+        j["is_font"] = true;
+        j["font"] = font;
+        j["is_extjson"] = true;
+        j["extjson"] = "{\"x\":1}";
+        j["url"] = "https://example.invalid/?a=1&b=\"2\"";
+    });
+    set(comment.get(), [&](json& j) {
+        j["font"] = font;
+        j["is_extjson"] = true;
+        j["extjson"] = "自由\ttext";
+    });
+    const std::string act_text = json_text(act.get());
+    EXPECT_NE(act_text.find(R"("bar2":{)"), std::string::npos) << act_text;
+    EXPECT_NE(act_text.find(R"("net1":{)"), std::string::npos) << act_text;
+    for (IUnknown* object :
+         {unk(layer.get()), nodes.get(), acts.get(), comments.get(), node.get(), act.get(), comment.get()}) {
+        expect_same_as_text(object);
+        // Members in the library's order, each once, numbers and escapes in its forms.
+        const std::string text = json_text(object);
+        EXPECT_EQ(json::parse(text).dump(), text);
+    }
+
+    // A node whose row is repaired as it is written: two nodes in that state, one written as
+    // text, the other as a value, say the same.
+    auto broken = json::parse(json_text(node.get()));
+    broken["kid"] = 65535;  // read as a 16-bit row: -1
+    std::string texts[2];
+    for (std::string& text : texts) {
+        auto* repaired = add_node(layer.get(), 4, 1, 1, 45001);
+        ASSERT_EQ(ComPtr<IUnknown>(repaired->controlling_unknown()).query<IQJson>()->SetJson(bstr(broken.dump()).get()),
+                  S_OK);
+        if (&text == &texts[0]) {
+            text = json_text(repaired->controlling_unknown());
+        } else {
+            json value;
+            ASSERT_EQ(values_of(repaired->controlling_unknown())->GetJsonValue(&value), S_OK);
+            text = value.dump();
+        }
+    }
+    EXPECT_NE(texts[0].find(R"("kid_error":"illegal kid position")"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0], texts[1]);
 }
 
 }  // namespace

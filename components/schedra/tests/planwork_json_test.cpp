@@ -1,7 +1,10 @@
 // The project document's JSON face: its whole form read back, the readings that fail and leave the
 // project as it was, the requests with their status texts under the request lock, and the backup
 // snapshots the undo engine keeps.
+#include <common/json_forms.h>
+
 #include <chronoruler/iqtimescale.h>
+#include <future>
 #include <presetta/ids.h>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
@@ -12,12 +15,11 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
 
-#include <future>
-
 #include "common_node.h"
 #include "json_form_fake.h"
 #include "module_state.h"
 #include "planwork.h"
+#include "planwork_json.h"
 #include "print_range.h"
 #include "print_ranges.h"
 #include "proj_layer.h"
@@ -536,6 +538,27 @@ TEST_F(PlanworkJsonUndoTest, ANewProjectLeavesOneHistoryEntryOfItself)
     e->CanUndo(&can);
     EXPECT_EQ(can, 0);
     fresh->Init(1);
+}
+
+// The project's text and its backup's are written straight as text; their values, made from the
+// same descriptions, dump to the same bytes: with a row's own font and colour, row texts that need
+// escapes and a name outside ASCII.
+TEST_F(PlanworkJsonTest, TheTextsAreTheirValuesWritten)
+{
+    auto* pw = impl(doc.get());
+    pw->sheet().row(1)->texts = {u"tab\there", u"\"引用\" ①", std::u16string(1, u'\x1f')};
+    pw->sheet().row(2)->font.attach(common::JsonToFont(Json{{"face", "ＭＳ ゴシック"}, {"height", 9}}));
+    pw->sheet().row(2)->font_color = 0x123456;
+    doc->put_Name(bstr("工程表 \"B\"\\").get());
+
+    const std::string text = text_of(doc.get());
+    EXPECT_EQ(text, schedra::PlanworkJson::write_document(*pw).dump());
+    const auto [got, backup] = get(doc.get(), "jsonbackup");
+    ASSERT_EQ(got, S_OK);
+    EXPECT_EQ(backup, schedra::PlanworkJson::write_backup(*pw).dump());
+    for (const std::string& t : {text, backup})
+        EXPECT_EQ(Json::parse(t).dump(), t);
+    EXPECT_TRUE(Json::parse(text)["sheetDC"]["recItems"][2]["font"].is_object());
 }
 
 }  // namespace

@@ -58,7 +58,18 @@ void destroy_object(GdiObjectBase* h)
 
 Tracked* tracked(GdiObjectBase* h)
 {
-    return is_live(h) ? dynamic_cast<Tracked*>(h) : nullptr;
+    if (!is_live(h)) return nullptr;
+    // Every kind is final and tracked: its exact type gives the cast that a dynamic_cast across
+    // the hierarchy would, for much less, and selecting and deleting ask it all the time.
+    if (auto* p = exact<PenObject>(h)) return p;
+    if (auto* b = exact<BrushObject>(h)) return b;
+    if (auto* f = exact<FontObject>(h)) return f;
+    if (auto* r = exact<RegionObject>(h)) return r;
+    if (auto* bm = exact<BitmapObject>(h)) return bm;
+    if (auto* dc = exact<DcObject>(h)) return dc;
+    if (auto* pal = exact<PaletteObject>(h)) return pal;
+    if (auto* m = exact<MetaFileObject>(h)) return m;
+    return dynamic_cast<Tracked*>(h);
 }
 
 DcObject* dc_of(HDC h)
@@ -274,7 +285,7 @@ try {
 BOOL DeleteObject(HGDIOBJ h)
 try {
     Tracked* t = tracked(h);
-    if (!t || dynamic_cast<DcObject*>(h) || dynamic_cast<MetaFileObject*>(h)) return FALSE;
+    if (!t || exact<DcObject>(h) || exact<MetaFileObject>(h)) return FALSE;
     if (t->stock) return TRUE;
     if (t->selections > 0) {
         // Still selected somewhere: it goes when the last DC lets go of it.
@@ -290,14 +301,14 @@ try {
 DWORD GetObjectType(HGDIOBJ h)
 try {
     if (!is_live(h)) return 0;
-    if (auto* p = dynamic_cast<PenObject*>(h)) return p->extended ? OBJ_EXTPEN : OBJ_PEN;
-    if (dynamic_cast<BrushObject*>(h)) return OBJ_BRUSH;
-    if (dynamic_cast<FontObject*>(h)) return OBJ_FONT;
-    if (dynamic_cast<BitmapObject*>(h)) return OBJ_BITMAP;
-    if (dynamic_cast<RegionObject*>(h)) return OBJ_REGION;
-    if (dynamic_cast<PaletteObject*>(h)) return OBJ_PAL;
-    if (auto* m = dynamic_cast<MetaFileObject*>(h)) return m->enhanced ? OBJ_ENHMETAFILE : OBJ_METAFILE;
-    if (auto* dc = dynamic_cast<DcObject*>(h)) return dc->object_type;
+    if (auto* p = exact<PenObject>(h)) return p->extended ? OBJ_EXTPEN : OBJ_PEN;
+    if (exact<BrushObject>(h)) return OBJ_BRUSH;
+    if (exact<FontObject>(h)) return OBJ_FONT;
+    if (exact<BitmapObject>(h)) return OBJ_BITMAP;
+    if (exact<RegionObject>(h)) return OBJ_REGION;
+    if (exact<PaletteObject>(h)) return OBJ_PAL;
+    if (auto* m = exact<MetaFileObject>(h)) return m->enhanced ? OBJ_ENHMETAFILE : OBJ_METAFILE;
+    if (auto* dc = exact<DcObject>(h)) return dc->object_type;
     return 0;
 } catch (...) {
     return 0;
@@ -313,7 +324,7 @@ try {
         std::memcpy(out, &value, sizeof(value));
         return need;
     };
-    if (auto* p = dynamic_cast<PenObject*>(h)) {
+    if (auto* p = exact<PenObject>(h)) {
         if (p->extended) {
             // EXTLOGPEN with its style entries following the structure.
             const int entries = static_cast<int>(p->user_style.size());
@@ -336,12 +347,12 @@ try {
         LOGPEN lp{p->style, {p->width, 0}, p->color};
         return put(lp);
     }
-    if (auto* b = dynamic_cast<BrushObject*>(h)) {
+    if (auto* b = exact<BrushObject>(h)) {
         LOGBRUSH lb{b->style, b->color, static_cast<ULONG_PTR>(b->hatch)};
         return put(lb);
     }
-    if (auto* f = dynamic_cast<FontObject*>(h)) return put(f->lf);
-    if (auto* bm = dynamic_cast<BitmapObject*>(h)) {
+    if (auto* f = exact<FontObject>(h)) return put(f->lf);
+    if (auto* bm = exact<BitmapObject>(h)) {
         BITMAP info{};
         info.bmWidth = bm->image.width();
         info.bmHeight = bm->image.height();
@@ -351,7 +362,7 @@ try {
         info.bmBits = bm->dib.empty() ? nullptr : bm->dib.data();
         return put(info);
     }
-    if (auto* pal = dynamic_cast<PaletteObject*>(h)) {
+    if (auto* pal = exact<PaletteObject>(h)) {
         WORD n = static_cast<WORD>(pal->entries.size());
         return put(n);
     }

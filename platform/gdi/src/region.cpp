@@ -101,6 +101,15 @@ QRegion current_clip(DcObject& dc)
     return dc.st.has_clip ? dc.st.clip : QRegion(surface_rect(dc));
 }
 
+// The part of the clip on the surface. A clip wholly on it is that part already: painters ask
+// for it once or more per object drawn, and a complex clip is not cut again each time.
+QRegion visible_clip(DcObject& dc)
+{
+    const QRect surface = surface_rect(dc);
+    if (dc.st.has_clip && surface.contains(dc.st.clip.boundingRect())) return dc.st.clip;
+    return current_clip(dc).intersected(surface);
+}
+
 int set_clip(DcObject& dc, const QRegion& r)
 {
     dc.st.has_clip = true;
@@ -408,7 +417,7 @@ int GetClipBox(HDC hdc, LPRECT rc)
 try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc) return ERROR;
-    const QRegion clip = current_clip(*dc).intersected(surface_rect(*dc));
+    const QRegion clip = visible_clip(*dc);
     if (clip.isEmpty()) {
         *rc = {0, 0, 0, 0};
         return NULLREGION;
@@ -438,7 +447,7 @@ try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     const POINT d = to_device(dc->st, {x, y});
-    return current_clip(*dc).intersected(surface_rect(*dc)).contains(QPoint(d.x, d.y));
+    return visible_clip(*dc).contains(QPoint(d.x, d.y));
 } catch (...) {
     return FALSE;
 }
@@ -447,9 +456,7 @@ BOOL RectVisible(HDC hdc, const RECT* rc)
 try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc) return FALSE;
-    return current_clip(*dc)
-        .intersected(surface_rect(*dc))
-        .intersects(device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom));
+    return visible_clip(*dc).intersects(device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom));
 } catch (...) {
     return FALSE;
 }

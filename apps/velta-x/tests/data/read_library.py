@@ -1,17 +1,14 @@
 """Reads a library file with olefile: "form" files start with width, height and the meta class
 before the count, "item" files with the count. Prints "width=", "height=", "meta=" (forms),
 "image=<N == bytes after the count>", "class=<root class of the image>", "streams=<its streams>"
-and "contents=<hex of its Contents stream>". Exits 77 when olefile is missing.
+and "contents=<hex of its Contents stream>".
 """
 import io
 import struct
 import sys
 import uuid
 
-try:
-    import olefile
-except ImportError:
-    sys.exit(77)
+import olefile
 
 
 def main(kind, path):

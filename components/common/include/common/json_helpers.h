@@ -3,6 +3,7 @@
 // an exception, sub-object JSON through the sub-object's own JSON face, and the request
 // protocol (Post/Get under a request key with the suite's status texts).
 #include <common/json_face.h>
+#include <common/json_text.h>
 #include <common/json_value_face.h>
 #include <common/text_convert.h>
 #include <platform/com/memory.h>
@@ -83,6 +84,9 @@ template <typename Step> HRESULT JsonGuard(Step step) noexcept
 // IQJsonImpl<T>: the JSON face of a class, over its JSON value. T offers
 //   Json json_value() const      its whole state (GetJson)
 //   bool read_json(Json& j)      takes a state (SetJson); false: refused, T is left as it was
+// and may offer the description json_value is made from (json_text.h), which GetJson and the
+// text face (IQJsonText) then write as text straight away:
+//   void write_json(JsonWriter& out) const
 // (or writes GetJson and SetJson itself instead). A class that takes requests names its key,
 //   static constexpr std::string_view kJsonRequestKey = "timescale";
 // and Post/Get run SetJson/GetJson under that key, answering the suite's status texts; a failed
@@ -93,13 +97,20 @@ template <typename Step> HRESULT JsonGuard(Step step) noexcept
 // text member it stands for as it is here: a class that writes GetJson, SetJson, Get or Post
 // itself answers E_NOTIMPL there (its callers take the text path) unless it overrides the value
 // member too, over the same code as its text member.
-template <typename T> class IQJsonImpl : public IQJsonValue {
+template <typename T> class IQJsonImpl : public IQJsonText {
 public:
-    using interface_type = IQJsonValue;  // for the object template
+    using interface_type = IQJsonText;  // for the object template
 
     HRESULT STDMETHODCALLTYPE GetJson(BSTR* json) override
     {
-        if constexpr (requires(const T& t) { t.json_value(); }) {
+        if constexpr (described()) {
+            if (!json) return E_POINTER;
+            *json = nullptr;
+            return JsonGuard([&] {
+                *json = JsonTextOf([this](JsonWriter& out) { static_cast<const T*>(this)->write_json(out); });
+                return *json ? S_OK : E_OUTOFMEMORY;
+            });
+        } else if constexpr (requires(const T& t) { t.json_value(); }) {
             if (!json) return E_POINTER;
             *json = nullptr;
             return JsonGuard([&] {
@@ -170,7 +181,34 @@ public:
             return E_NOTIMPL;
     }
 
+    HRESULT STDMETHODCALLTYPE WriteJson(JsonWriter* out) override
+    {
+        if constexpr (keeps_getjson() && described()) {
+            if (!out) return E_POINTER;
+            return JsonGuard([&] {
+                static_cast<const T*>(this)->write_json(*out);
+                return S_OK;
+            });
+        } else {
+            return E_NOTIMPL;
+        }
+    }
+    HRESULT STDMETHODCALLTYPE WriteBackupJson(JsonWriter* out) override
+    {
+        if constexpr (keeps_get() && takes_backup_requests())
+            return static_cast<T*>(this)->WriteJson(out);
+        else
+            return E_NOTIMPL;
+    }
+
 private:
+    static constexpr bool described()
+    {
+        return requires(const T& t, JsonWriter& out)
+        {
+            t.write_json(out);
+        };
+    }
     // True when T's member (looked up from T) is the one written here, not an override.
     static constexpr bool keeps_getjson()
     {

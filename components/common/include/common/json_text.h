@@ -1,16 +1,169 @@
 #pragma once
-// The compact text of a large value written into a buffer sized beforehand: the caller keeps
-// the size of its previous text of the same kind, so that a text of megabytes (a whole project,
-// written again at every undo step) is not regrown and copied a dozen times on the way. The text
-// is exactly JsonToBstr's.
+// JSON text without the JSON value in between.
+//
+// A part writes its JSON once, as a sequence of events on a JsonWriter, and that one description
+// serves both ways: JsonTextWriter appends the compact text straight away, exactly as the JSON
+// library's dump() writes the value, and JsonTreeWriter builds the value for the callers that
+// want a value. A project's text runs to megabytes and is written again at every undo step; the
+// value in between was most of its cost.
+//
+// A description writes the members of each object in the order the library keeps them (sorted
+// by name, byte by byte: "is_ext" before "is_extjson", "n2" before "name"), each name once; the
+// tree does not care, the text does.
+//
+// Also: the compact text of a value written into a buffer sized beforehand, the caller keeping
+// the size of its previous text of the same kind, so that a text of megabytes is not regrown and
+// copied a dozen times on the way.
 #include <platform/com/types.h>
+#include <platform/com/unknown.h>
 
-#include <cstddef>
 #include <nlohmann/json_fwd.hpp>
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace common {
 
 // As JsonToBstr; `size_hint` gives the room to start with and takes the new text's size.
 BSTR JsonToBstrSized(const nlohmann::json& value, std::size_t& size_hint);
+
+class JsonWriter {
+public:
+    virtual ~JsonWriter() = default;
+
+    virtual void begin_object() = 0;
+    virtual void end_object() = 0;
+    virtual void begin_array() = 0;
+    virtual void end_array() = 0;
+    // The name of the next value, inside an object.
+    virtual void key(std::string_view name) = 0;
+
+    virtual void null() = 0;
+    virtual void boolean(bool b) = 0;
+    virtual void integer(std::int64_t n) = 0;
+    virtual void unsigned_integer(std::uint64_t n) = 0;
+    // Not finite: written as null, as the library writes it.
+    virtual void number(double d) = 0;
+    // UTF-8; text that is not well-formed UTF-8 raises the library's type_error, as dump() does.
+    virtual void string(std::string_view utf8) = 0;
+    // A whole value.
+    virtual void value(const nlohmann::json& v) = 0;
+
+    // A member object's JSON as GetObjectJson answers it (null without a JSON face).
+    virtual void object_json(IUnknown* member) = 0;
+    // A member object's backup JSON as GetJsonBackup answers it.
+    virtual void object_backup(IUnknown* member) = 0;
+
+    // UTF-16 text, as its UTF-8 (each ill-formed sequence U+FFFD, as ToUtf8 makes it).
+    void string(std::u16string_view text);
+    void string(const char* utf8) { string(std::string_view(utf8)); }
+
+    // A value of the type the JSON library gives the C++ value: booleans, signed and unsigned
+    // integers, floating numbers and texts.
+    void put(bool b) { boolean(b); }
+    template <std::integral I>
+    requires(!std::same_as<I, bool> && !std::same_as<I, char16_t> && !std::same_as<I, char>) void put(I n)
+    {
+        if constexpr (std::is_signed_v<I>)
+            integer(static_cast<std::int64_t>(n));
+        else
+            unsigned_integer(static_cast<std::uint64_t>(n));
+    }
+    void put(double d) { number(d); }
+    void put(std::string_view utf8) { string(utf8); }
+    void put(const char* utf8) { string(std::string_view(utf8)); }
+    void put(const std::string& utf8) { string(std::string_view(utf8)); }
+    void put(std::u16string_view text) { string(text); }
+    void put(const std::u16string& text) { string(std::u16string_view(text)); }
+
+    // A named member: key(name) then put(v).
+    template <typename T> void member(std::string_view name, const T& v)
+    {
+        key(name);
+        put(v);
+    }
+};
+
+// The compact text, appended to a string: exactly the text of the value's dump().
+class JsonTextWriter final : public JsonWriter {
+public:
+    explicit JsonTextWriter(std::string& out) : out_(out) {}
+
+    void begin_object() override;
+    void end_object() override;
+    void begin_array() override;
+    void end_array() override;
+    void key(std::string_view name) override;
+    void null() override;
+    void boolean(bool b) override;
+    void integer(std::int64_t n) override;
+    void unsigned_integer(std::uint64_t n) override;
+    void number(double d) override;
+    void string(std::string_view utf8) override;
+    void value(const nlohmann::json& v) override;
+    // The member's own text through its IQJsonText face; without one, or when that fails, what
+    // it wrote is taken back and its value (GetObjectJson) written instead.
+    void object_json(IUnknown* member) override;
+    void object_backup(IUnknown* member) override;
+    using JsonWriter::string;
+
+    // Where the text stands, and back to such a place.
+    std::size_t mark() const { return out_.size(); }
+    void rewind(std::size_t at) { out_.resize(at); }
+
+private:
+    void separate();
+    void escaped(std::string_view utf8);
+    std::string& out_;
+};
+
+// The value, built as it is written.
+class JsonTreeWriter final : public JsonWriter {
+public:
+    JsonTreeWriter();
+    ~JsonTreeWriter() override;
+    JsonTreeWriter(const JsonTreeWriter&) = delete;
+    JsonTreeWriter& operator=(const JsonTreeWriter&) = delete;
+
+    void begin_object() override;
+    void end_object() override;
+    void begin_array() override;
+    void end_array() override;
+    void key(std::string_view name) override;
+    void null() override;
+    void boolean(bool b) override;
+    void integer(std::int64_t n) override;
+    void unsigned_integer(std::uint64_t n) override;
+    void number(double d) override;
+    void string(std::string_view utf8) override;
+    void value(const nlohmann::json& v) override;
+    void object_json(IUnknown* member) override;
+    void object_backup(IUnknown* member) override;
+    using JsonWriter::string;
+
+    // The value written; the writer is empty afterwards.
+    nlohmann::json take();
+
+private:
+    nlohmann::json& place();
+    std::unique_ptr<nlohmann::json> root_;
+    std::vector<nlohmann::json*> open_;
+    std::string key_;
+};
+
+using JsonDescription = std::function<void(JsonWriter&)>;
+
+// The value a description writes.
+nlohmann::json JsonTreeOf(const JsonDescription& write);
+// The compact text a description writes, as a new BSTR (null when out of memory); with a size
+// hint, into room the size of the last text of the kind, the hint taking the new size. Raises
+// what the description raises.
+BSTR JsonTextOf(const JsonDescription& write, std::size_t* size_hint = nullptr);
 
 }  // namespace common

@@ -9,9 +9,21 @@
 //   SetJsonValue    what SetJson does with the value's text
 //   GetBackupValue  the value Get answers under "jsonbackup"
 //   SetBackupValue  what Post does under "jsonbackup" with the value's text
+//
+// IQJsonText: the same values written onto a JSON writer (json_text.h), so that a parent writing
+// its text writes its members' text in place, with no value built in between. E_NOTIMPL, with
+// nothing written, when the object has no such description; after another failure the writer
+// holds part of a value, which the caller takes back.
+//
+//   WriteJson        GetJsonValue's value
+//   WriteBackupJson  GetBackupValue's value
 #include <common/json_face.h>
 
 #include <nlohmann/json_fwd.hpp>
+
+namespace common {
+class JsonWriter;
+}
 
 PLATFORM_INTERFACE(IQJsonValue, IQJson, "57600076-3A5C-4F18-A3D7-58F97CECFF5A")
 {
@@ -19,4 +31,10 @@ PLATFORM_INTERFACE(IQJsonValue, IQJson, "57600076-3A5C-4F18-A3D7-58F97CECFF5A")
     virtual HRESULT STDMETHODCALLTYPE SetJsonValue(const nlohmann::json& value) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetBackupValue(nlohmann::json * value) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetBackupValue(const nlohmann::json& value) = 0;
+};
+
+PLATFORM_INTERFACE(IQJsonText, IQJsonValue, "A482DE84-3DB7-400E-8E72-785B50C82982")
+{
+    virtual HRESULT STDMETHODCALLTYPE WriteJson(common::JsonWriter * out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE WriteBackupJson(common::JsonWriter * out) = 0;
 };
