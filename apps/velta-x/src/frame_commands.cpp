@@ -453,7 +453,8 @@ bool CMainFrame::NavigateWebPane(std::u16string_view address)
 void CMainFrame::ShowWebPage(std::u16string_view address)
 {
     const HWND pane = m_wndWebView.hwnd();
-    if (!IsWindow(pane) || !IsWindowEnabled(pane)) return;
+    // An address nothing may follow does not bring the pane up either.
+    if (!IsWindow(pane) || !IsWindowEnabled(pane) || !AddressMayBeFollowed(address, true)) return;
     ShowDockingPane(&m_wndWebView, FALSE);
     NavigateWebPane(address);
 }

@@ -246,12 +246,14 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
     frame_command(3586);
     EXPECT_EQ(ui_->opened_addresses, std::vector<std::u16string>{u"https://example.org/a"});
 
-    // With the pane's browser: the file opens there, the script still nowhere.
+    // With the pane's browser: the file opens there, the script still nowhere (nor does it
+    // bring the pane up).
     plug_panes();
     calls_.clear();
     frame_->m_wndWebView.ShowPane(false);
-    frame_command(3585);
     frame_command(3586);
+    EXPECT_FALSE(frame_->m_wndWebView.IsVisible());
+    frame_command(3585);
     EXPECT_EQ(calls_, PaneCalls{"web navigate file:///tmp/page.html"});
     EXPECT_TRUE(frame_->m_wndWebView.IsVisible());
 
