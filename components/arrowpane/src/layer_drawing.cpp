@@ -801,7 +801,7 @@ void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)
     const SHORT c = static_cast<SHORT>(MulDiv(weight, 2, 3));
     POINT origin{0, 0};
     GetWindowOrgEx(hdc, &origin);
-    invert_region_mark(hdc, CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)), brush, origin.y);
+    invert_region_in_place(hdc, CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)), brush, origin.y);
 }
 
 void CProjView::draw_comment(HDC hdc, IProjComment* comment)

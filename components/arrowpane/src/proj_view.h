@@ -456,6 +456,9 @@ private:
     // Inverts the region filled with the brush onto the context, moved down by dy; the region
     // is taken over.
     void invert_region_mark(HDC hdc, HRGN region, HBRUSH brush, LONG dy);
+    // The same inverted in place under the region as a clip, for a context of colour pixels whose
+    // mapping only moves: no work surface the size of the region's box is filled and copied.
+    void invert_region_in_place(HDC hdc, HRGN region, HBRUSH brush, LONG dy);
     // Darkens a rectangle of the context (alpha 236 over black).
     void darken_rect(HDC hdc, const RECT& rect);
     // Prepares the sheet's calendar rows for the rectangle; false when there is nothing to draw.

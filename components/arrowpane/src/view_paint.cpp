@@ -579,6 +579,33 @@ void CProjView::invert_region_mark(HDC hdc, HRGN made, HBRUSH brush, LONG dy)
     BitBlt(hdc, shown.left, shown.top, w, h, work, 0, 0, SRCINVERT);
 }
 
+void CProjView::invert_region_in_place(HDC hdc, HRGN made, HBRUSH brush, LONG dy)
+{
+    platform::GdiOwner<HRGN> region(made);
+    if (!region) return;
+    // Where the mark's region lands on the device: a point of it goes to the logical point moved
+    // down by dy, as on the work surface; the mapping must only move points for the two to agree.
+    POINT moved[2] = {{0, 0}, {1, 1}};
+    LPtoDP(hdc, moved, 2);
+    LOGBRUSH solid{};
+    if (moved[1].x - moved[0].x != 1 || moved[1].y - moved[0].y != 1 || GetDeviceCaps(hdc, BITSPIXEL) != 32 ||
+        GetObjectW(brush, sizeof solid, &solid) != static_cast<int>(sizeof solid) || solid.lbStyle != BS_SOLID) {
+        invert_region_mark(hdc, region.release(), brush, dy);
+        return;
+    }
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    RECT clip{}, shown{};
+    const RECT placed{box.left, box.top + dy, box.right, box.bottom + dy};
+    if (GetClipBox(hdc, &clip) == NULLREGION || !paint_intersect(&shown, &placed, &clip)) return;
+    OffsetRgn(region.get(), moved[0].x, moved[0].y + dy);
+    SaveDC(hdc);
+    ExtSelectClipRgn(hdc, region.get(), RGN_AND);
+    SelectObject(hdc, brush);
+    PatBlt(hdc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, PATINVERT);
+    RestoreDC(hdc, -1);
+}
+
 void CProjView::darken_rect(HDC hdc, const RECT& rect)
 {
     const LONG w = rect.right - rect.left, h = rect.bottom - rect.top;

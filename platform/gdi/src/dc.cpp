@@ -43,6 +43,7 @@ QPainter& DcObject::surface_painter()
         if (kept->begin(&st.bitmap->image)) {
             kept_on = st.bitmap;
             kept_on->painted_by = this;
+            kept_settled = false;
         }
     }
     return *kept;

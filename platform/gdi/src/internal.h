@@ -186,6 +186,12 @@ struct DcObject final : DeviceContextHandle, Tracked {
     // costs more than most single calls draw.
     std::unique_ptr<QPainter> kept;
     BitmapObject* kept_on = nullptr;
+    // What the drawing calls set at the kept painter's own level, outside the save and restore
+    // around each of them: its render hints once it is opened, and the clip (kept_clip, or none)
+    // while the context's clip stays the same.
+    bool kept_settled = false;
+    bool kept_clipped = false;
+    QRegion kept_clip;
     QPainter& surface_painter();  // the kept painter, opened on the selected bitmap if need be
     void end_painting();
 

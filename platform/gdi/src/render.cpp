@@ -101,6 +101,29 @@ void setup(QPainter& p, const DcObject& dc, bool external)
         p.setClipping(false);
 }
 
+// The kept painter of a memory context as setup leaves a painter, set at its own level where the
+// save and restore around each drawing keep it: the hints once it is opened, the clip only when
+// the context's clip has changed since. Setting a complex clip costs more than many drawings.
+void settle_kept(QPainter& p, DcObject& dc)
+{
+    if (!dc.kept_settled) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    const bool same_clip = dc.kept_settled && dc.kept_clipped == dc.st.has_clip &&
+                           (!dc.st.has_clip || dc.kept_clip == dc.st.clip);
+    if (!same_clip) {
+        if (dc.st.has_clip)
+            p.setClipRegion(dc.st.clip, Qt::ReplaceClip);
+        else
+            p.setClipping(false);
+        dc.kept_clipped = dc.st.has_clip;
+        dc.kept_clip = dc.st.has_clip ? dc.st.clip : QRegion();
+    }
+    dc.kept_settled = true;
+}
+
 void quantize_mono(QImage& img)
 {
     for (int y = 0; y < img.height(); ++y) {
@@ -347,8 +370,8 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
         if (rop == R2_COPYPEN) {
             QPainter& p = dc.surface_painter();
             if (!p.isActive()) return;
+            settle_kept(p, dc);
             p.save();
-            setup(p, dc, false);
             fn(p);
             p.restore();
         } else {
