@@ -1,13 +1,48 @@
 // The common helpers that read outside text: date patterns (from files and users), Base64 (from
-// JSON files), the JSON typed reads and the colour and date forms.
+// JSON files), the JSON typed reads and the colour and date forms; and the JSON text writers,
+// which must write what the library's dump() writes, or raise what it raises.
 #include <common/base64.h>
 #include <common/date_format.h>
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
+#include <common/json_text.h>
+#include <common/text_convert.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// The text of the value (UTF-8) or the message raised: dump(), then either text writer.
+template <typename Write> std::string fuzz_text_or_error(Write write)
+{
+    try {
+        return write();
+    } catch (const common::Json::type_error& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+void fuzz_writers_agree(const common::Json& value)
+{
+    const std::string dumped = fuzz_text_or_error([&] { return value.dump(); });
+    const std::string streamed = fuzz_text_or_error([&] {
+        std::string text;
+        common::JsonTextWriter out(text);
+        out.value(value);
+        return text;
+    });
+    const std::string streamed16 = fuzz_text_or_error([&] {
+        std::u16string text;
+        common::JsonText16Writer out(text);
+        out.value(value);
+        return common::ToUtf8(text);
+    });
+    if (streamed != dumped || streamed16 != dumped) __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -26,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto bytes = common::Base64Decode(rest);
     if (common::Base64Encode(bytes).size() != (bytes.size() + 2) / 3 * 4) __builtin_trap();
 
+    fuzz_writers_agree(common::Json(date));
+    fuzz_writers_agree(common::Json(rest));
     auto json = common::Json::parse(rest, nullptr, false);
     if (!json.is_discarded()) {
+        fuzz_writers_agree(json);
         (void)common::JsonGetInt(json, "a", 0);
         (void)common::JsonGetString(json, "b", "");
         (void)common::JsonGetBool(json, "c", false);

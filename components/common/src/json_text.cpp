@@ -64,7 +64,7 @@ platform::ComPtr<IQJsonText> json_text_face(IUnknown* member)
 
 // ---- the description ----
 
-void JsonWriter::string(std::u16string_view text)
+void JsonWriter::string16(std::u16string_view text)
 {
     // ASCII goes through as it is; anything else as ToUtf8 makes it.
     for (char16_t c : text)
@@ -80,23 +80,92 @@ void JsonWriter::string(std::u16string_view text)
 
 // ---- text ----
 
-void JsonTextWriter::separate()
+namespace {
+
+// The escape of an ASCII character that cannot go through as it is, as the library writes it.
+std::string_view json_text_escape(char16_t c, char (&code)[6])
+{
+    switch (c) {
+    case '\b':
+        return "\\b";
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\f':
+        return "\\f";
+    case '\r':
+        return "\\r";
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        code[0] = '\\';
+        code[1] = 'u';
+        code[2] = '0';
+        code[3] = '0';
+        code[4] = kHex[(c >> 4) & 0xF];
+        code[5] = kHex[c & 0xF];
+        return std::string_view(code, 6);
+    }
+    }
+}
+
+// The code point of the well-formed sequence of `length` bytes at `p`.
+char32_t json_text_code_point(const char* p, std::size_t length)
+{
+    const auto byte = [p](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(p[i])); };
+    switch (length) {
+    case 2:
+        return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3:
+        return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default:
+        return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+    }
+}
+
+// Text that is not UTF-8: the library's own writer raises its error for it.
+[[noreturn]] void json_text_refuse(std::string_view s)
+{
+    (void)nlohmann::json(std::string(s)).dump();
+    throw nlohmann::json::type_error::create(316, "invalid UTF-8", nullptr);
+}
+
+}  // namespace
+
+template <typename Char> void BasicJsonTextWriter<Char>::separate()
 {
     // A value or a name follows another unless it opens its container or follows its name.
     if (out_.empty()) return;
-    const char last = out_.back();
-    if (last != '{' && last != '[' && last != ':') out_.push_back(',');
+    const Char last = out_.back();
+    if (last != Char('{') && last != Char('[') && last != Char(':')) out_.push_back(Char(','));
 }
 
-void JsonTextWriter::escaped(std::string_view s)
+template <typename Char> void BasicJsonTextWriter<Char>::ascii(std::string_view s)
 {
-    out_.push_back('"');
+    if constexpr (sizeof(Char) == 1) {
+        out_.append(s.data(), s.size());
+    } else {
+        // Widened in place (an append from bytes would build a string of its own first).
+        const std::size_t at = out_.size();
+        out_.resize(at + s.size());
+        Char* to = out_.data() + at;
+        for (char c : s)
+            *to++ = static_cast<Char>(c);
+    }
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::escaped(std::string_view s)
+{
+    out_.push_back(Char('"'));
     std::size_t i = 0;
     while (i < s.size()) {
-        // The longest run that goes through as it is.
+        // The longest run that goes through as it is (UTF-16: as it is widened).
         std::size_t run = i;
-        for (;;) {
-            if (run == s.size()) break;
+        while (run < s.size()) {
             const auto c = static_cast<unsigned char>(s[run]);
             if (c < 0x80) {
                 if (!kJsonTextPlain[c]) break;
@@ -104,127 +173,148 @@ void JsonTextWriter::escaped(std::string_view s)
                 continue;
             }
             const std::size_t length = json_text_sequence(s, run);
-            if (length == 0) {
-                // Not UTF-8: the library's own writer raises its error for it.
-                (void)nlohmann::json(std::string(s)).dump();
-                throw nlohmann::json::type_error::create(316, "invalid UTF-8", nullptr);
+            if (length == 0) json_text_refuse(s);
+            if constexpr (sizeof(Char) == 2) {
+                ascii(s.substr(i, run - i));
+                const char32_t cp = json_text_code_point(s.data() + run, length);
+                if (cp < 0x10000) {
+                    out_.push_back(static_cast<Char>(cp));
+                } else {
+                    out_.push_back(static_cast<Char>(0xD800 + ((cp - 0x10000) >> 10)));
+                    out_.push_back(static_cast<Char>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+                }
+                i = run + length;
             }
             run += length;
         }
-        out_.append(s.data() + i, run - i);
+        ascii(s.substr(i, run - i));
         if (run == s.size()) break;
-        const char c = s[run];
-        switch (c) {
-        case '\b':
-            out_.append("\\b");
-            break;
-        case '\t':
-            out_.append("\\t");
-            break;
-        case '\n':
-            out_.append("\\n");
-            break;
-        case '\f':
-            out_.append("\\f");
-            break;
-        case '\r':
-            out_.append("\\r");
-            break;
-        case '"':
-            out_.append("\\\"");
-            break;
-        case '\\':
-            out_.append("\\\\");
-            break;
-        default: {
-            static constexpr char kHex[] = "0123456789abcdef";
-            const char code[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
-            out_.append(code, sizeof code);
-            break;
-        }
-        }
+        char code[6];
+        ascii(json_text_escape(static_cast<char16_t>(s[run]), code));
         i = run + 1;
     }
-    out_.push_back('"');
+    out_.push_back(Char('"'));
 }
 
-void JsonTextWriter::begin_object()
+template <typename Char> void BasicJsonTextWriter<Char>::escaped16(std::u16string_view s)
+{
+    // UTF-16 written as UTF-16: as ToUtf8 and the way back would make it, a lone surrogate
+    // becoming U+FFFD. UTF-8 text takes ToUtf8's bytes.
+    if constexpr (sizeof(Char) == 1) {
+        escaped(ToUtf8(s));
+    } else {
+        out_.push_back(Char('"'));
+        std::size_t i = 0;
+        while (i < s.size()) {
+            std::size_t run = i;
+            while (run < s.size()) {
+                const char16_t c = s[run];
+                if (c < 0x80) {
+                    if (!kJsonTextPlain[c]) break;
+                } else if (c >= 0xD800 && c <= 0xDFFF) {
+                    if (c > 0xDBFF || run + 1 == s.size() || s[run + 1] < 0xDC00 || s[run + 1] > 0xDFFF) break;
+                    ++run;
+                }
+                ++run;
+            }
+            out_.append(s.data() + i, run - i);
+            if (run == s.size()) break;
+            if (s[run] >= 0xD800) {
+                out_.push_back(Char(0xFFFD));
+            } else {
+                char code[6];
+                ascii(json_text_escape(s[run], code));
+            }
+            i = run + 1;
+        }
+        out_.push_back(Char('"'));
+    }
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::begin_object()
 {
     separate();
-    out_.push_back('{');
+    out_.push_back(Char('{'));
 }
 
-void JsonTextWriter::end_object()
+template <typename Char> void BasicJsonTextWriter<Char>::end_object()
 {
-    out_.push_back('}');
+    out_.push_back(Char('}'));
 }
 
-void JsonTextWriter::begin_array()
+template <typename Char> void BasicJsonTextWriter<Char>::begin_array()
 {
     separate();
-    out_.push_back('[');
+    out_.push_back(Char('['));
 }
 
-void JsonTextWriter::end_array()
+template <typename Char> void BasicJsonTextWriter<Char>::end_array()
 {
-    out_.push_back(']');
+    out_.push_back(Char(']'));
 }
 
-void JsonTextWriter::key(std::string_view name)
+template <typename Char> void BasicJsonTextWriter<Char>::key(std::string_view name)
 {
     separate();
     escaped(name);
-    out_.push_back(':');
+    out_.push_back(Char(':'));
 }
 
-void JsonTextWriter::null()
+template <typename Char> void BasicJsonTextWriter<Char>::null()
 {
     separate();
-    out_.append("null");
+    ascii("null");
 }
 
-void JsonTextWriter::boolean(bool b)
+template <typename Char> void BasicJsonTextWriter<Char>::boolean(bool b)
 {
     separate();
-    out_.append(b ? "true" : "false");
+    ascii(b ? "true" : "false");
 }
 
-void JsonTextWriter::integer(std::int64_t n)
-{
-    separate();
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out_.append(digits, static_cast<std::size_t>(end - digits));
-}
-
-void JsonTextWriter::unsigned_integer(std::uint64_t n)
+template <typename Char> void BasicJsonTextWriter<Char>::integer(std::int64_t n)
 {
     separate();
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out_.append(digits, static_cast<std::size_t>(end - digits));
+    ascii(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void JsonTextWriter::number(double d)
+template <typename Char> void BasicJsonTextWriter<Char>::unsigned_integer(std::uint64_t n)
 {
     separate();
-    if (!std::isfinite(d)) {
-        out_.append("null");
-        return;
-    }
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    ascii(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::number(double d)
+{
+    separate();
+    if (!std::isfinite(d)) return ascii("null");
     // The library's own shortest form (and its "1.0", "1e+100" and "-0.0").
     std::array<char, 64> digits;
     const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), d);
-    out_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    ascii(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
-void JsonTextWriter::string(std::string_view utf8)
+template <typename Char> void BasicJsonTextWriter<Char>::string(std::string_view utf8)
 {
     separate();
     escaped(utf8);
 }
 
-void JsonTextWriter::value(const nlohmann::json& v)
+template <typename Char> void BasicJsonTextWriter<Char>::string16(std::u16string_view text)
+{
+    if constexpr (sizeof(Char) == 1) {
+        JsonWriter::string16(text);
+    } else {
+        separate();
+        escaped16(text);
+    }
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::value(const nlohmann::json& v)
 {
     using Type = nlohmann::json::value_t;
     switch (v.type()) {
@@ -260,15 +350,16 @@ void JsonTextWriter::value(const nlohmann::json& v)
     case Type::null:
         null();
         break;
-    default:
-        // Binary data and a discarded value: as the library writes them.
+    default: {
+        // Binary data and a discarded value: as the library writes them (ASCII).
         separate();
-        out_.append(v.dump());
+        ascii(v.dump());
         break;
+    }
     }
 }
 
-void JsonTextWriter::object_json(IUnknown* member)
+template <typename Char> void BasicJsonTextWriter<Char>::object_json(IUnknown* member)
 {
     if (const auto face = json_text_face(member)) {
         const std::size_t at = mark();
@@ -278,7 +369,7 @@ void JsonTextWriter::object_json(IUnknown* member)
     value(GetObjectJson(member));
 }
 
-void JsonTextWriter::object_backup(IUnknown* member)
+template <typename Char> void BasicJsonTextWriter<Char>::object_backup(IUnknown* member)
 {
     if (const auto face = json_text_face(member)) {
         const std::size_t at = mark();
@@ -287,6 +378,9 @@ void JsonTextWriter::object_backup(IUnknown* member)
     }
     value(GetJsonBackup(member));
 }
+
+template class BasicJsonTextWriter<char>;
+template class BasicJsonTextWriter<char16_t>;
 
 // ---- the value ----
 
@@ -396,33 +490,45 @@ nlohmann::json JsonTreeOf(const JsonDescription& write)
 
 BSTR JsonTextOf(const JsonDescription& write, std::size_t* size_hint)
 {
-    // The UTF-8 text is only a step on the way to the BSTR: the thread keeps its buffer, so that
-    // the next text of the same size finds its memory already there. A description may write a
-    // member's text through the member's own face, which may write on this thread again.
-    thread_local std::string kept;
+    // Written as UTF-16 straight away, into a buffer the thread keeps, so that the next text of
+    // the same size finds its memory already there. A description may write a member's text
+    // through the member's own face, which may come back here on this thread: that text takes a
+    // buffer of its own.
+    thread_local std::u16string kept;
     thread_local bool kept_in_use = false;
-    std::string own;
-    std::string& text = kept_in_use ? own : kept;
-    const bool took = !kept_in_use;
-    kept_in_use = true;
-    struct Release {
+    std::u16string own;
+    std::u16string& text = kept_in_use ? own : kept;
+    struct Hold {
         bool took;
-        ~Release()
+        ~Hold()
         {
             if (took) kept_in_use = false;
         }
-    } release{took};
+    } hold{!kept_in_use};
+    kept_in_use = true;
     text.clear();
     if (size_hint) text.reserve(*size_hint);
-    JsonTextWriter out(text);
+    JsonText16Writer out(text);
     write(out);
     if (size_hint) *size_hint = text.size();
-    return Utf8ToBstr(text);
+    // Built in place, where a text of megabytes gets large pages rather than a fault per page.
+    return platform::bstr_build(text.size(), [&text](OLECHAR* out) {
+        std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
+        return text.size();
+    });
 }
 
 BSTR JsonToBstrSized(const nlohmann::json& value, std::size_t& size_hint)
 {
-    return JsonTextOf([&value](JsonWriter& out) { out.value(value); }, &size_hint);
+    // The UTF-8 text is only a step on the way to the BSTR: the thread keeps its buffer, so that
+    // the next text of the same size finds its memory already there.
+    thread_local std::string text;
+    text.clear();
+    text.reserve(size_hint);
+    JsonTextWriter out(text);
+    out.value(value);
+    size_hint = text.size();
+    return Utf8ToBstr(text);
 }
 
 }  // namespace common

@@ -113,6 +113,19 @@ std::string json_text_streamed_or_error(const Json& value)
     }
 }
 
+// The same written as UTF-16, given back as UTF-8 (or the message it raises).
+std::string json_text_streamed16_or_error(const Json& value)
+{
+    try {
+        std::u16string text;
+        common::JsonText16Writer out(text);
+        out.value(value);
+        return common::ToUtf8(text);
+    } catch (const Json::type_error& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
 // The text writer writes every value as dump() does: escapes, texts outside ASCII, the numbers'
 // shortest forms (dates, negative zero, the ends of the range), non-finite numbers as null,
 // empty containers; and refuses what is not UTF-8 with the library's own error.
@@ -167,9 +180,12 @@ TEST(JsonTextWriter, WritesWhatDumpWrites)
         Json("ok \xFF ok"),
         Json({{"k\xE3", 1}}),
     };
-    for (const Json& value : values)
+    for (const Json& value : values) {
         EXPECT_EQ(json_text_streamed_or_error(value), json_text_dumped_or_error(value))
             << json_text_dumped_or_error(value);
+        EXPECT_EQ(json_text_streamed16_or_error(value), json_text_dumped_or_error(value))
+            << json_text_dumped_or_error(value);
+    }
 }
 
 // Random values, texts of random bytes (mostly the interesting ones) among them: the text writer
@@ -222,7 +238,22 @@ TEST(JsonTextWriter, AgreesWithDumpOnRandomValues)
     };
     for (int i = 0; i < 3000; ++i) {
         const Json value = make(0);
-        ASSERT_EQ(json_text_streamed_or_error(value), json_text_dumped_or_error(value)) << i;
+        const std::string dumped = json_text_dumped_or_error(value);
+        ASSERT_EQ(json_text_streamed_or_error(value), dumped) << i;
+        ASSERT_EQ(json_text_streamed16_or_error(value), dumped) << i;
+    }
+    // UTF-16 texts with lone and paired surrogates: written as UTF-16 they are the UTF-16 of
+    // what dump() writes of their UTF-8.
+    const char16_t units[] = {u'a', u' ',   u'"',   u'\\',  0x01,   0x1F,   0x7F,
+                              0x80, 0x3042, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFD};
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string s;
+        for (int n = below(8); n > 0; --n)
+            s.push_back(units[below(static_cast<int>(std::size(units)))]);
+        std::u16string text;
+        common::JsonText16Writer out(text);
+        out.string(s);
+        ASSERT_EQ(common::ToUtf8(text), Json(common::ToUtf8(s)).dump()) << i;
     }
 }
 
@@ -239,7 +270,9 @@ void json_text_describe(common::JsonWriter& out)
     out.put(2.0);
     out.put("text");
     out.put(std::u16string_view(u"作業 \"1\""));
-    out.put(std::u16string_view(u"\xD800 lone"));  // ill-formed UTF-16: U+FFFD, as ToUtf8 makes it
+    // Ill-formed UTF-16: each lone surrogate U+FFFD, as ToUtf8 makes it; a pair is one character.
+    out.put(std::u16string_view(u"\xD800 lone"));
+    out.put(std::u16string_view(u"\xDC00\x01 \xD83D\xDE00 \xD83D"));
     out.null();
     out.begin_object();
     out.end_object();
@@ -256,7 +289,7 @@ TEST(JsonTextWriter, OneDescriptionWritesTheTreeAndItsText)
     EXPECT_TRUE(tree["items"][1].is_number_unsigned());
     EXPECT_TRUE(tree["items"][2].is_number_float());
     EXPECT_EQ(tree["items"][4], "作業 \"1\"");
-    EXPECT_EQ(tree["items"][5], common::ToUtf8(u"\xD800 lone"));
+    EXPECT_EQ(tree["items"][5], "\xEF\xBF\xBD lone");
     EXPECT_EQ(tree["size"], std::uint64_t{1} << 40);
 
     std::string text;
@@ -264,11 +297,13 @@ TEST(JsonTextWriter, OneDescriptionWritesTheTreeAndItsText)
     json_text_describe(out);
     EXPECT_EQ(text, tree.dump());
 
-    // The BSTR of it, with and without a size hint.
+    // The BSTR of it, written as UTF-16, with and without a size hint (in UTF-16 units).
     std::size_t hint = 3;
     const Bstr sized = Bstr::adopt(common::JsonTextOf(json_text_describe, &hint));
-    EXPECT_EQ(hint, text.size());
     EXPECT_EQ(std::u16string(sized.view()), json_text_plain(tree));
+    EXPECT_EQ(hint, sized.view().size());
+    const Bstr plain = Bstr::adopt(common::JsonTextOf(json_text_describe));
+    EXPECT_EQ(std::u16string(plain.view()), json_text_plain(tree));
 }
 
 // A member that writes its own text: the parent's text takes it in place; when it fails midway,

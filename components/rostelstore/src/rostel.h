@@ -148,8 +148,9 @@ public:
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
     // ---- JSON and XML ----
-    HRESULT GetJson(BSTR* json) override;
-    void append_json(std::u16string& out) const;
+    // The item's JSON: one description, written as text (GetJson, the text face) or as a value.
+    void write_json(common::JsonWriter& out) const;
+    common::Json json_value() const;
     bool read_json(common::Json& j);
     // The element "Rostel" of this item and its subtree, built in `document`.
     HRESULT BuildXml(IXMLDOMDocument* document, IXMLDOMElement** out);
@@ -206,7 +207,6 @@ private:
     platform::ComPtr<IViewObject2> view_;
     DWORD advise_cookie_ = 0;
     bool moniker_assigned_ = false;
-    std::size_t json_size_hint_ = 0;
 };
 
 }  // namespace rostelstore

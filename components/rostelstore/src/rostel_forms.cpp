@@ -92,112 +92,41 @@ std::u16string UnescapeXmlText(std::u16string_view text)
 
 namespace {
 
-// A JSON string as the suite's JSON layer writes it: quotes, backslashes and control characters
-// escaped, everything else (non-ASCII included) as it is, and an unpaired surrogate as U+FFFD,
-// as the conversion to UTF-8 would give it. The text is built in UTF-16, the form in which it
-// leaves the item, so no conversion pass is needed.
-void append_string(std::u16string& out, const Text& text)
+std::u16string_view rostel_json_text(const Text& text)
 {
-    static const char16_t hex[] = u"0123456789abcdef";
-    out += u'"';
-    if (text) {
-        const std::u16string& t = *text;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const char16_t c = t[i];
-            switch (c) {
-            case u'"':
-                out += u"\\\"";
-                break;
-            case u'\\':
-                out += u"\\\\";
-                break;
-            case u'\b':
-                out += u"\\b";
-                break;
-            case u'\f':
-                out += u"\\f";
-                break;
-            case u'\n':
-                out += u"\\n";
-                break;
-            case u'\r':
-                out += u"\\r";
-                break;
-            case u'\t':
-                out += u"\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += u"\\u00";
-                    out += hex[(c >> 4) & 0xF];
-                    out += hex[c & 0xF];
-                } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
-                    out += c;
-                    out += t[++i];
-                } else if (c >= 0xD800 && c <= 0xDFFF) {
-                    out += u'\xFFFD';
-                } else {
-                    out += c;
-                }
-            }
-        }
-    }
-    out += u'"';
-}
-
-void append_number(std::u16string& out, int value)
-{
-    const std::string digits = std::to_string(value);
-    out.append(digits.begin(), digits.end());
+    return text ? std::u16string_view(*text) : std::u16string_view();
 }
 
 }  // namespace
 
-// The item's JSON object written straight as text, keys in ascending order. A document's JSON
-// is written on every undo step, so this path builds no JSON tree first.
-void CRostel::append_json(std::u16string& out) const
+// The item's JSON object, keys in ascending order. A document's JSON is written on every undo
+// step: the text form writes this straight as text, building no JSON tree first.
+void CRostel::write_json(common::JsonWriter& out) const
 {
     const bool has_ext = ext_json_ && !ext_json_->empty();
-    out += u"{\"auto\":";
-    append_number(out, auto_activate_);
-    out += u",\"children\":[";
-    bool first = true;
+    out.begin_object();
+    out.member("auto", auto_activate_);
+    out.key("children");
+    out.begin_array();
     for (const ComPtr<IUnknown>& c : children_) {
-        if (!first) out += u',';
-        first = false;
         if (CRostel* item = internal(c.get()))
-            item->append_json(out);
+            item->write_json(out);
         else
-            out += common::Utf8ToU16(common::JsonFromSubObject(c.get()).dump());
+            out.value(common::JsonFromSubObject(c.get()));
     }
-    out += u"],\"edit\":";
-    append_number(out, edit_mode_);
-    if (has_ext) {
-        out += u",\"extjson\":";
-        append_string(out, ext_json_);
-    }
-    out += has_ext ? u",\"is_extjson\":true" : u",\"is_extjson\":false";
-    out += show_children_ ? u",\"is_show\":true" : u",\"is_show\":false";
-    out += u",\"name\":";
-    append_string(out, name_);
-    out += u",\"url\":";
-    append_string(out, url_.has_value() ? url_ : Text(std::u16string()));
-    out += u'}';
+    out.end_array();
+    out.member("edit", edit_mode_);
+    if (has_ext) out.member("extjson", *ext_json_);
+    out.member("is_extjson", has_ext);
+    out.member("is_show", show_children_ != 0);
+    out.member("name", rostel_json_text(name_));
+    out.member("url", rostel_json_text(url_));
+    out.end_object();
 }
 
-HRESULT CRostel::GetJson(BSTR* json)
+Json CRostel::json_value() const
 {
-    if (!json) return E_POINTER;
-    *json = nullptr;
-    return common::JsonGuard([&] {
-        std::u16string text;
-        // The last text's size with some room: a tree changes little between calls.
-        text.reserve(json_size_hint_ + json_size_hint_ / 8 + 1024);
-        append_json(text);
-        json_size_hint_ = text.size();
-        *json = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        return *json ? S_OK : E_OUTOFMEMORY;
-    });
+    return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
 bool CRostel::read_json(Json& j)

@@ -93,14 +93,6 @@ HRESULT planwork_answer(std::u16string_view kind, BSTR key, BSTR* status, Reques
     return E_FAIL;
 }
 
-// A value written as the answer of Get.
-RequestEnd planwork_answer_value(const Json& value, BSTR* json)
-{
-    if (!json) return RequestEnd::Failed;
-    *json = common::JsonToBstr(value);
-    return *json ? RequestEnd::Done : RequestEnd::KeyNotConvertible;
-}
-
 }  // namespace
 
 HRESULT CPlanwork::Post(BSTR className, BSTR json, BSTR* status)
@@ -185,13 +177,19 @@ HRESULT CPlanwork::Get(BSTR className, BSTR* json, BSTR* status)
     if (json) *json = nullptr;
     const auto is = [&](std::string_view key) { return common::IsRequestKey(className, key); };
     RequestEnd end = RequestEnd::Failed;
-    // A value the document builds itself; an error of the JSON library fails with its key.
-    const auto inline_value = [&](const std::function<Json()>& build) {
+    // A text the document writes itself, or the text of a value it builds; an error of the JSON
+    // library fails with its key.
+    const auto inline_text = [&](const std::function<BSTR()>& write) {
+        if (!json) return RequestEnd::Failed;
         try {
-            return planwork_answer_value(build(), json);
+            *json = write();
+            return *json ? RequestEnd::Done : RequestEnd::KeyNotConvertible;
         } catch (const Json::exception&) {
             return RequestEnd::KeyNotConvertible;
         }
+    };
+    const auto inline_value = [&](const std::function<Json()>& build) {
+        return inline_text([&] { return common::JsonToBstr(build()); });
     };
     try {
         if (is("all")) {
@@ -244,14 +242,7 @@ HRESULT CPlanwork::Get(BSTR className, BSTR* json, BSTR* status)
             }
         } else if (is("jsonbackup")) {
             // The undo engine's snapshot, taken at every step: written as text straight away.
-            if (json) {
-                try {
-                    *json = PlanworkJson::document_text(*this, true);
-                    end = *json ? RequestEnd::Done : RequestEnd::KeyNotConvertible;
-                } catch (const Json::exception&) {
-                    end = RequestEnd::KeyNotConvertible;
-                }
-            }
+            end = inline_text([&] { return PlanworkJson::document_text(*this, true); });
         } else {
             end = RequestEnd::Undefined;
         }

@@ -100,19 +100,28 @@ protected:
         lists_.clear();
         LayerTest::TearDown();
     }
+    // The layer's three lists and the first member of each.
+    struct LayerParts {
+        ComPtr<IUnknown> nodes, acts, comments, node, act, comment;
+    };
+    static LayerParts parts_of(CProjLayer* layer)
+    {
+        LayerParts p;
+        layer->get_Nodes(p.nodes.put());
+        layer->get_Activities(p.acts.put());
+        layer->get_Comments(p.comments.put());
+        layer->GetNodePointer(0, p.node.put());
+        p.acts.query<IProjActs>()->Item(0, reinterpret_cast<IDispatch**>(p.act.put()));
+        p.comments.query<IProjComments>()->Item(0, reinterpret_cast<IDispatch**>(p.comment.put()));
+        return p;
+    }
     std::vector<ComPtr<CProjLayers>> lists_;
 };
 
 TEST_F(JsonValueFaceTest, EveryLevelOfALayerAnswersItsTextAsAValue)
 {
     auto layer = full_layer(u"工区Ａ");
-    ComPtr<IUnknown> nodes, acts, comments, node, act, comment;
-    layer->get_Nodes(nodes.put());
-    layer->get_Activities(acts.put());
-    layer->get_Comments(comments.put());
-    layer->GetNodePointer(0, node.put());
-    acts.query<IProjActs>()->Item(0, reinterpret_cast<IDispatch**>(act.put()));
-    comments.query<IProjComments>()->Item(0, reinterpret_cast<IDispatch**>(comment.put()));
+    const auto [nodes, acts, comments, node, act, comment] = parts_of(layer.get());
     ComPtr<IQThunderLine> thunder;
     layer->QueryInterface(IID_IQThunderLine, thunder.put_void());
     for (IUnknown* object : {unk(layer.get()), nodes.get(), acts.get(), comments.get(), node.get(), act.get(),
@@ -180,13 +189,7 @@ TEST_F(JsonValueFaceTest, AClassWithItsOwnTextMembersIsReadThroughThem)
 TEST_F(JsonValueFaceTest, EveryObjectsTextIsItsValueWritten)
 {
     auto layer = full_layer(u"工区\t\"Ａ\"\x01");
-    ComPtr<IUnknown> nodes, acts, comments, node, act, comment;
-    layer->get_Nodes(nodes.put());
-    layer->get_Activities(acts.put());
-    layer->get_Comments(comments.put());
-    layer->GetNodePointer(0, node.put());
-    acts.query<IProjActs>()->Item(0, reinterpret_cast<IDispatch**>(act.put()));
-    comments.query<IProjComments>()->Item(0, reinterpret_cast<IDispatch**>(comment.put()));
+    const auto [nodes, acts, comments, node, act, comment] = parts_of(layer.get());
     const json font = {{"face", "ＭＳ ゴシック"}, {"height", 11}, {"weight", 700}, {"italic", true}};
     const auto set = [](IUnknown* object, const std::function<void(json&)>& change) {
         json j = json::parse(json_text(object));

@@ -60,8 +60,9 @@ public:
     // A member object's backup JSON as GetJsonBackup answers it.
     virtual void object_backup(IUnknown* member) = 0;
 
-    // UTF-16 text, as its UTF-8 (each ill-formed sequence U+FFFD, as ToUtf8 makes it).
-    void string(std::u16string_view text);
+    // UTF-16 text, as its UTF-8 (each lone surrogate U+FFFD, as ToUtf8 makes it).
+    virtual void string16(std::u16string_view text);
+    void string(std::u16string_view text) { string16(text); }
     void string(const char* utf8) { string(std::string_view(utf8)); }
 
     // A value of the type the JSON library gives the C++ value: booleans, signed and unsigned
@@ -90,10 +91,12 @@ public:
     }
 };
 
-// The compact text, appended to a string: exactly the text of the value's dump().
-class JsonTextWriter final : public JsonWriter {
+// The compact text, appended to a string of UTF-8 bytes or of UTF-16 units: exactly the text of
+// the value's dump(), or that text's UTF-16.
+template <typename Char> class BasicJsonTextWriter final : public JsonWriter {
 public:
-    explicit JsonTextWriter(std::string& out) : out_(out) {}
+    using Text = std::basic_string<Char>;
+    explicit BasicJsonTextWriter(Text& out) : out_(out) {}
 
     void begin_object() override;
     void end_object() override;
@@ -106,6 +109,7 @@ public:
     void unsigned_integer(std::uint64_t n) override;
     void number(double d) override;
     void string(std::string_view utf8) override;
+    void string16(std::u16string_view text) override;
     void value(const nlohmann::json& v) override;
     // The member's own text through its IQJsonText face; without one, or when that fails, what
     // it wrote is taken back and its value (GetObjectJson) written instead.
@@ -119,9 +123,16 @@ public:
 
 private:
     void separate();
+    void ascii(std::string_view s);
     void escaped(std::string_view utf8);
-    std::string& out_;
+    void escaped16(std::u16string_view text);
+    Text& out_;
 };
+
+extern template class BasicJsonTextWriter<char>;
+extern template class BasicJsonTextWriter<char16_t>;
+using JsonTextWriter = BasicJsonTextWriter<char>;
+using JsonText16Writer = BasicJsonTextWriter<char16_t>;
 
 // The value, built as it is written.
 class JsonTreeWriter final : public JsonWriter {
