@@ -218,6 +218,7 @@ void CMainFrame::DetachPanes()
 {
     m_pActiveView = GetActiveView();
     if (IProjView* control = ActiveControl()) control->Detach();
+    m_wndActsView.DetachDocument();
     // The other panes hold no project until they land; the document's release tells the views.
 }
 

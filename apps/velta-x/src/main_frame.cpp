@@ -241,6 +241,8 @@ void CMainFrame::SetDockingWindowIcons()
 void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
 {
     FrameWindow::InitialUpdateFrame(doc, make_visible);
+    // The item views pane shows the project just opened or made.
+    m_wndActsView.AttachDocument();
     DockOffscreenPanes();
 }
 

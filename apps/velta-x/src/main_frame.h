@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "acts_view.h"
 #include "file_view.h"
 #include "panes_placeholder.h"
 
@@ -98,9 +99,7 @@ public:
     CTablonView m_wndFormView;
     CSubItemView m_wndSubItemView;
     platform::frame::CaptionBar m_wndCaptionBar;
-    // The item views pane (CActsView) stays a placeholder until its item controls tear down
-    // cleanly with the frame.
-    PanePlaceholder m_wndActsView;
+    CActsView m_wndActsView;
     CResView m_wndResView;
     COutlineView m_wndOutlineView;
     COutlookBar m_wndNavigationBar;
