@@ -36,7 +36,7 @@ protected:
         QTimer::singleShot(0, this, [this, bar, at] {
             if (!bar) return;
             const int index = bar->tabAt(at);
-            if (index >= 0 && index == bar->currentIndex() && strip_->on_active_tab_click)
+            if (index >= 0 && index == strip_->GetActiveTab() && strip_->on_active_tab_click)
                 strip_->on_active_tab_click();
         });
         return false;

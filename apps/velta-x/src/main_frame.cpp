@@ -103,6 +103,7 @@ CMainFrame::CMainFrame()
     m_bZoomEnabled = 1;
     RegisterFrameCommands();
     m_paneLinks.form = &m_formViewLink;
+    m_paneLinks.acts = &m_actsViewLink;
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();
 }
@@ -400,6 +401,24 @@ void CMainFrame::FormViewLink::SetScale(int percent)
     if (!view) return;
     view->put_Scale(static_cast<SHORT>(std::clamp(percent, 1, 1000)));
     view->Refresh();
+}
+
+// ---- the item views pane's part in the attachment ----
+
+bool CMainFrame::ActsViewLink::HasWindow() const
+{
+    return IsWindow(pane_.hwnd());
+}
+
+void CMainFrame::ActsViewLink::Attach(platform::frame::Document*, IUnknown*)
+{
+    // The pane shows the active project (and lets go of the one before).
+    pane_.AttachDocument();
+}
+
+void CMainFrame::ActsViewLink::Detach()
+{
+    pane_.DetachDocument();
 }
 
 }  // namespace veltax

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "acts_view.h"
 #include "file_view.h"
 #include "pane_attach.h"
 #include "lib_view.h"
@@ -101,9 +102,7 @@ public:
     CTablonView m_wndFormView;
     CSubItemView m_wndSubItemView;
     platform::frame::CaptionBar m_wndCaptionBar;
-    // The item views pane (CActsView) stays a placeholder until its item controls tear down
-    // cleanly with the frame.
-    PanePlaceholder m_wndActsView;
+    CActsView m_wndActsView;
     CResView m_wndResView;
     COutlineView m_wndOutlineView;
     COutlookBar m_wndNavigationBar;
@@ -210,6 +209,18 @@ public:
         CTablonView& pane_;
     };
     FormViewLink m_formViewLink{m_wndFormView};
+    // The item views pane as the attachment sees it.
+    class ActsViewLink final : public ProjectPaneLink {
+    public:
+        explicit ActsViewLink(CActsView& pane) : pane_(pane) {}
+        bool HasWindow() const override;
+        void Attach(platform::frame::Document* doc, IUnknown* project) override;
+        void Detach() override;
+
+    private:
+        CActsView& pane_;
+    };
+    ActsViewLink m_actsViewLink{m_wndActsView};
     // Attaches the panes to the active view's document (after the framework's initial update).
     void AttachPanesToDocument();
     // The frame goes: the panes let go of the project first.

@@ -198,6 +198,22 @@ TEST_F(ActsViewTest, BothControlsAreAttachedToTheLayersSortedAndReadOnlyInTheRea
     }
 }
 
+TEST_F(ActsViewTest, TheMainFramesItemPaneShowsTheOpenedProjectUntilItIsClosed)
+{
+    open_sample();
+    ASSERT_NE(project(), nullptr);
+    veltax::CActsView& framed = frame_->m_wndActsView;
+    ASSERT_NE(framed.m_pListView, nullptr);
+    EXPECT_EQ(g_acts_attached, layers_identity().get());
+    EXPECT_NE(framed.m_dwCookie, 0u);
+
+    g_acts_log.clear();
+    frame_->OnFileCloseProject();
+    EXPECT_EQ(framed.m_dwCookie, 0u);
+    EXPECT_EQ(framed.m_pDocUnknown, nullptr);
+    EXPECT_GE(acts_count("list detach"), 1u);
+}
+
 TEST_F(ActsViewTest, WithoutAProjectBothControlsStayDetachedAndNothingIsAdvised)
 {
     start();

@@ -34,7 +34,7 @@ RECT rect_in(HWND child, HWND parent)
 // A user's choice of a tab (what a click on it does).
 void choose_tab(veltax::CVeltaXView& view, int index)
 {
-    view.m_wndLayerTab.bar()->setCurrentIndex(index);
+    view.m_wndLayerTab.choose_tab(index);
     platform::ui::pump_messages();
 }
 
@@ -91,6 +91,20 @@ TEST_F(ViewHostTest, AnOpenedProjectIsAttachedAndShowsOneTabPerLayerAndTheNewLay
     EXPECT_GT(acts, 0);
     EXPECT_GT(nodes, 0);
     EXPECT_NE(std::find(log_->calls.begin(), log_->calls.end(), "form system"), log_->calls.end());
+
+    // A current layer that is none of the project's (a copy not inserted) leaves no tab active;
+    // choosing the first tab, which the bar still keeps as its own, makes that layer current.
+    ComPtr<IRostel> current;
+    layer_at(current_index())->QueryInterface(IID_IRostel, current.put_void());
+    ComPtr<IUnknown> copy;
+    ASSERT_EQ(current->Clone(copy.put()), S_OK);
+    ASSERT_EQ(project()->put_CurrentLayer(copy.get()), S_OK);
+    view.UpdateLayerTabs();
+    EXPECT_EQ(view.m_wndLayerTab.GetActiveTab(), -1);
+    EXPECT_EQ(view.m_wndLayerTab.GetTabsNum(), n + 1);
+    choose_tab(view, 0);
+    EXPECT_EQ(current_index(), 0);
+    EXPECT_EQ(view.m_wndLayerTab.GetActiveTab(), 0);
 }
 
 TEST_F(ViewHostTest, TheToolbarTheControlAndTheTabAreaShareTheViewTopToBottom)

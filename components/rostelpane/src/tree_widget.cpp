@@ -1,5 +1,6 @@
 #include "tree_widget.h"
 
+#include <platform/com/object.h>
 #include <platform/ui/qt.h>
 #include <platform/ui/service.h>
 
@@ -82,6 +83,7 @@ void TreeWidget::paintEvent(QPaintEvent* e)
 
 TreeWidget::TreeWidget(QWidget* parent, WidgetOwner* owner) : QTreeWidget(parent), owner_(owner)
 {
+    platform::module_lock();
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(true);
@@ -95,6 +97,13 @@ TreeWidget::TreeWidget(QWidget* parent, WidgetOwner* owner) : QTreeWidget(parent
             [this](QTreeWidgetItem* now, QTreeWidgetItem*) { owner_->user_selected(now); });
     connect(this, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* node) { owner_->expanded(node, true); });
     connect(this, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* node) { owner_->expanded(node, false); });
+}
+
+TreeWidget::~TreeWidget()
+{
+    // Its rows and delegate go after this body, but nothing unloads a library while one of its
+    // objects is being deleted.
+    platform::module_unlock();
 }
 
 bool TreeWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

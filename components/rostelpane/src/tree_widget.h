@@ -44,9 +44,13 @@ public:
     IUnknown* item;
 };
 
+// The widget is deleted from the event loop after its control's window is destroyed, which may
+// be after the control itself is gone: until then it holds its library loaded, since its code
+// (and that of its rows and delegate) still runs when it is deleted.
 class TreeWidget final : public QTreeWidget {
 public:
     TreeWidget(QWidget* parent, WidgetOwner* owner);
+    ~TreeWidget() override;
     WidgetOwner* owner() const { return owner_; }
 
     // Makes every row `extra` pixels taller than the style would make it.

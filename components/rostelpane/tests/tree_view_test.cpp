@@ -371,3 +371,14 @@ TEST_F(TreeViewTest, TheDropPlaceIsMarkedInvertedAndErasedWhenTheDragEnds)
 }
 
 }  // namespace
+
+// The tree outlives its control when the control's window is destroyed (the widgets are deleted
+// from the event loop); deleting it runs the library's code, so it keeps the library loaded.
+TEST(TreeWidgetLife, TheInnerTreeHoldsTheLibraryForItsWholeLife)
+{
+    const long before = platform::module_lock_count();
+    auto* tree = new rostelpane::TreeWidget(nullptr, nullptr);
+    EXPECT_EQ(platform::module_lock_count(), before + 1);
+    delete tree;
+    EXPECT_EQ(platform::module_lock_count(), before);
+}

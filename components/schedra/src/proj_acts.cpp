@@ -64,8 +64,9 @@ HRESULT CProjActs::get_SortMode(SHORT* pVal)
 HRESULT CProjActs::put_SortMode(SHORT newVal)
 {
     if (newVal < 0 || newVal > 2) return E_INVALIDARG;
+    // Only the order in which the list is enumerated: nothing the list saves changes (the item
+    // views set it around every filling, which must not make the project modified).
     sort_mode_ = newVal;
-    dirty_ = true;
     return S_OK;
 }
 

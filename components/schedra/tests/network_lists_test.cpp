@@ -69,8 +69,10 @@ TEST_F(NetworkListsTest, SortModeAndClearActs)
     auto acts = CProjActs::make();
     EXPECT_EQ(acts->put_SortMode(3), E_INVALIDARG);
     EXPECT_EQ(acts->put_SortMode(-1), E_INVALIDARG);
-    EXPECT_EQ(acts->put_SortMode(2), S_OK);
     acts->InitNew();
+    EXPECT_EQ(acts->put_SortMode(2), S_OK);
+    // The order of enumeration is the views' setting, not saved with the list.
+    EXPECT_EQ(acts->IsDirty(), S_FALSE);
     acts->put_Today(45383.0);
     EXPECT_EQ(acts->IsDirty(), S_OK);
 

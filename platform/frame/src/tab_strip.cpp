@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 
 #include <algorithm>
@@ -50,6 +52,28 @@ protected:
         const int i = tabAt(e->position().toPoint());
         if (i >= 0) strip_->StartRenameTab(i);
     }
+    // With no tab active, a press on the bar's own current tab changes nothing in the bar: it
+    // is still the user's choice of that tab.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const int i = e->button() == Qt::LeftButton ? tabAt(e->position().toPoint()) : -1;
+        if (i >= 0 && i == currentIndex() && strip_->GetActiveTab() < 0) strip_->choose_tab(i);
+        QTabBar::mousePressEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (strip_->GetActiveTab() >= 0 || count() == 0) {
+            QTabBar::paintEvent(e);
+            return;
+        }
+        QStylePainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            QStyleOptionTab tab;
+            initStyleOption(&tab, i);
+            tab.state &= ~QStyle::State_Selected;
+            painter.drawControl(QStyle::CE_TabBarTab, tab);
+        }
+    }
 
 private:
     TabStrip* strip_;
@@ -74,12 +98,26 @@ BOOL TabStrip::Create(HWND parent, const RECT& rect, UINT id)
     w->installEventFilter(new Placer(w, this));
     place_bar();
     QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int index) {
-        if (programmatic_ || !notify_ || index < 0 || !IsWindow(hwnd_)) return;
-        HWND parent_window = GetParent(hwnd_);
-        if (IsWindow(parent_window))
-            SendMessage(parent_window, AFX_WM_CHANGE_ACTIVE_TAB, static_cast<WPARAM>(index), 0);
+        if (!programmatic_) choose_tab(index);
     });
     return TRUE;
+}
+
+void TabStrip::choose_tab(int index)
+{
+    if (!bar_ || index < 0 || index >= bar_->count()) return;
+    if (none_active_) {
+        none_active_ = false;
+        bar_->update();
+    }
+    if (bar_->currentIndex() != index) {
+        programmatic_ = true;
+        bar_->setCurrentIndex(index);
+        programmatic_ = false;
+    }
+    if (!notify_ || !IsWindow(hwnd_)) return;
+    HWND parent_window = GetParent(hwnd_);
+    if (IsWindow(parent_window)) SendMessage(parent_window, AFX_WM_CHANGE_ACTIVE_TAB, static_cast<WPARAM>(index), 0);
 }
 
 void TabStrip::place_bar()
@@ -107,6 +145,7 @@ void TabStrip::RemoveAllTabs()
     while (bar_->count() > 0)
         bar_->removeTab(bar_->count() - 1);
     programmatic_ = false;
+    none_active_ = false;
 }
 
 int TabStrip::GetTabsNum() const
@@ -128,15 +167,22 @@ BOOL TabStrip::SetTabLabel(int index, std::u16string_view label)
 
 int TabStrip::GetActiveTab() const
 {
-    return bar_ ? bar_->currentIndex() : -1;
+    return bar_ && !none_active_ ? bar_->currentIndex() : -1;
 }
 
 BOOL TabStrip::SetActiveTab(int index)
 {
     if (!bar_ || index < -1 || index >= bar_->count()) return FALSE;
-    programmatic_ = true;
-    bar_->setCurrentIndex(index);
-    programmatic_ = false;
+    const bool none = index < 0 && bar_->count() > 0;
+    if (none != none_active_) {
+        none_active_ = none;
+        bar_->update();
+    }
+    if (index >= 0) {
+        programmatic_ = true;
+        bar_->setCurrentIndex(index);
+        programmatic_ = false;
+    }
     return TRUE;
 }
 

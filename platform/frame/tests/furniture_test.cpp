@@ -556,6 +556,44 @@ TEST_F(FrameTest, TheTabStripTellsUserChoicesAndRenamesButNotRebuilds)
     EXPECT_GT(tabs.GetTabAreaHeight(), 0);
 }
 
+TEST_F(FrameTest, TheTabStripCanHaveNoActiveTabUntilTheProgramOrTheUserChoosesOne)
+{
+    TabParent parent;
+    TabStrip tabs;
+    parent.strip = &tabs;
+    ASSERT_TRUE(tabs.Create(parent.hwnd, RECT{0, 0, 400, 60}, 0xE903));
+    for (auto l : {u"レイヤ1", u"レイヤ2", u"※"})
+        tabs.AddTab(l);
+    tabs.SetActiveTab(0);
+    const QImage active = tabs.bar()->grab().toImage();
+
+    ASSERT_TRUE(tabs.SetActiveTab(-1));
+    EXPECT_EQ(tabs.GetActiveTab(), -1);
+    EXPECT_NE(tabs.bar()->grab().toImage(), active) << "the first tab still looks active";
+    EXPECT_TRUE(parent.changes.empty());
+
+    // The tab the bar still keeps as its own is a choice like any other.
+    QTest::mouseClick(tabs.bar(), Qt::LeftButton, {}, tabs.bar()->tabRect(0).center());
+    ASSERT_EQ(parent.changes.size(), 1u);
+    EXPECT_EQ(parent.changes[0].first, 0);
+    EXPECT_EQ(tabs.GetActiveTab(), 0);
+    EXPECT_EQ(tabs.bar()->grab().toImage(), active);
+
+    tabs.SetActiveTab(-1);
+    QTest::mouseClick(tabs.bar(), Qt::LeftButton, {}, tabs.bar()->tabRect(2).center());
+    ASSERT_EQ(parent.changes.size(), 2u);
+    EXPECT_EQ(parent.changes[1].first, 2);
+    EXPECT_EQ(tabs.GetActiveTab(), 2);
+
+    // Rebuilt tabs start with the first one active again; an empty strip has none.
+    tabs.SetActiveTab(-1);
+    tabs.RemoveAllTabs();
+    EXPECT_EQ(tabs.GetActiveTab(), -1);
+    tabs.AddTab(u"※");
+    EXPECT_EQ(tabs.GetActiveTab(), 0);
+    EXPECT_EQ(parent.changes.size(), 2u);
+}
+
 // ---- toolbar and task pane ----
 
 TEST_F(FurnitureTest, ToolbarButtonsComboAndMenuButtonGoThroughTheOwnersRouting)

@@ -34,8 +34,10 @@ public:
     int GetTabsNum() const;
     std::u16string GetTabLabel(int index) const;
     BOOL SetTabLabel(int index, std::u16string_view label);
+    // -1 while no tab is active.
     int GetActiveTab() const;
-    // Makes the tab active without telling the parent.
+    // Makes the tab active without telling the parent; -1 leaves no tab active (every tab drawn
+    // unselected) until the program or the user makes one active again.
     BOOL SetActiveTab(int index);
     // While off, no activation reaches the parent (the program rebuilds the tabs).
     void EnableActivateNotify(bool on) { notify_ = on; }
@@ -53,6 +55,8 @@ public:
     int GetTabAreaHeight() const;
     // Puts the tabs along the bottom edge (after the strip changed size).
     void place_bar();
+    // A user's choice of a tab: it becomes active and the parent is told (unless suppressed).
+    void choose_tab(int index);
 
 private:
     HWND hwnd_ = nullptr;
@@ -60,6 +64,7 @@ private:
     bool notify_ = true;
     bool rename_ = false;
     bool programmatic_ = false;
+    bool none_active_ = false;  // the bar keeps a current tab even when none is active
     int renaming_ = -1;
     QLineEdit* editor_ = nullptr;
 };
