@@ -140,6 +140,22 @@ struct PaintWorkSurface {
     }
 };
 
+// Whether the picture can be blended over black straight onto the target: a memory context of
+// 32-bit colour pixels without a halftone stretch, clipped to one rectangle at most, where the
+// blend sets the pixels a work surface would hand on.
+bool paint_blend_in_place(HDC target)
+{
+    if (GetObjectType(target) != OBJ_MEMDC || GetStretchBltMode(target) == HALFTONE) return false;
+    BITMAP info{};
+    if (GetObjectW(GetCurrentObject(target, OBJ_BITMAP), sizeof info, &info) != static_cast<int>(sizeof info) ||
+        info.bmBitsPixel != 32)
+        return false;
+    platform::GdiOwner<HRGN> clip(CreateRectRgn(0, 0, 0, 0));
+    const int clipped = clip ? GetClipRgn(target, clip.get()) : -1;
+    RECT box{};
+    return clipped == 0 || (clipped == 1 && GetRgnBox(clip.get(), &box) != COMPLEXREGION);
+}
+
 HDC paint_work_surface(const ViewPaintState& state, HDC hdc, LONG w, LONG h, PaintWorkSurface& own)
 {
     if (hdc == state.memory_dc.get() && state.work() && w <= state.size.cx && h <= state.size.cy) return state.work();
@@ -357,12 +373,18 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
         SetMapMode(target, MM_TEXT);
         if (auto plan = document_.query<IPlanwork>()) plan->get_ViewMode(&view_mode_);
         if (view_mode_ != 0) {
-            // A view-only document shows slightly darkened: the picture blended over black.
-            HDC work = paint_.work();
-            PatBlt(work, 0, 0, w, h, BLACKNESS);
+            // A view-only document shows slightly darkened: the picture blended over black, on
+            // the target itself where that gives the same pixels.
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, 236, 0};
-            AlphaBlend(work, 0, 0, w, h, memory, bounds.left, bounds.top, w, h, blend);
-            BitBlt(target, bounds.left, bounds.top, w, h, work, 0, 0, SRCCOPY);
+            if (paint_blend_in_place(target)) {
+                PatBlt(target, bounds.left, bounds.top, w, h, BLACKNESS);
+                AlphaBlend(target, bounds.left, bounds.top, w, h, memory, bounds.left, bounds.top, w, h, blend);
+            } else {
+                HDC work = paint_.work();
+                PatBlt(work, 0, 0, w, h, BLACKNESS);
+                AlphaBlend(work, 0, 0, w, h, memory, bounds.left, bounds.top, w, h, blend);
+                BitBlt(target, bounds.left, bounds.top, w, h, work, 0, 0, SRCCOPY);
+            }
         } else {
             BitBlt(target, bounds.left, bounds.top, w, h, memory, bounds.left, bounds.top, SRCCOPY);
         }
