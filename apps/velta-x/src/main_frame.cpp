@@ -105,6 +105,7 @@ CMainFrame::CMainFrame()
     m_paneLinks.form = &m_formViewLink;
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();
+    RegisterFormCommands();
 }
 
 CMainFrame::~CMainFrame()
