@@ -106,6 +106,7 @@ CMainFrame::CMainFrame()
     m_paneLinks.acts = &m_actsViewLink;
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();
+    RegisterFormCommands();
 }
 
 CMainFrame::~CMainFrame()

@@ -249,6 +249,21 @@ public:
     // The library commands' elements of the command bar, and the printer set-up and the about
     // box in the application menu (library_app.cpp).
     void AddLibraryElements();
+
+    // ---- the print-form pane's font and colour elements (main_frame_form.cpp) ----
+    // The font name and size lists and the bold, italic, underline and strike-out buttons of the
+    // design tab's font panel.
+    void AddFormFontElements();
+    // The update handlers of the font elements, and the pane's hook for a changed selection
+    // (called by the constructor).
+    void RegisterFormCommands();
+    // The font elements are on while an element of the form is selected; the style buttons are
+    // checked by its style.
+    void OnUpdateFormFont(platform::frame::CommandUI& ui);
+    // Shows the font and the fill and frame colours of the form elements selected in the pane on
+    // the command bar. With nothing selected the font elements are cleared and switched off; the
+    // colour buttons keep their colours (the pane switches them off).
+    void RefreshFormControls();
 };
 
 }  // namespace veltax

@@ -164,6 +164,7 @@ void CMainFrame::build_command_bar()
     CommandCategory* design = m_wndRibbonBar.AddCategory(strings::kCategoryDesign);
     design->SetImages(add_strip(IDB_DESIGN_SMALL, 16, 16, 16), add_strip(IDB_DESIGN_LARGE, 32, 32, 16));
 
+    AddFormFontElements();
     CreateCodeElements();
     AddLibraryElements();
     // Every category carries its 1-based position.

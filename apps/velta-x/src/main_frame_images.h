@@ -3,6 +3,8 @@
 // caption bar's picture and the panes' icons, drawn here in place of bitmap resources.
 #include <platform/ui/types.h>
 
+#include <span>
+
 class QIcon;
 class QImage;
 
@@ -15,5 +17,34 @@ HIMAGELIST MakeImageStrip(UINT resource, int item_width, int height, int count);
 QImage MakeCaptionImage();
 // The small icon of a pane for the icon resource id.
 QIcon MakePaneIcon(UINT resource);
+
+// The pictures of the print-form pane's toolbar buttons.
+enum class FormGlyph {
+    select,
+    horizontal_line,
+    vertical_line,
+    slanted_line,
+    rectangle,
+    rounded_rectangle,
+    ellipse,
+    sector,
+    text,
+    date,
+    picture,
+    object,
+    system_text,
+    system_date,
+    graph,
+    previous_page,
+    next_page,
+    zoom_in,
+    zoom_out,
+    whole_page,
+    undo,
+    redo,
+};
+// A strip of size × size images, one per glyph in the order given (a toolbar's buttons without
+// its separators), on a transparent ground. The caller destroys the list.
+HIMAGELIST MakeFormToolImages(std::span<const FormGlyph> glyphs, int size);
 
 }  // namespace veltax

@@ -7,12 +7,14 @@
 #include <platform/frame/app.h>
 #include <platform/frame/command_bar.h>
 #include <platform/ui/control.h>
+#include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/window.h>
 
 #include <algorithm>
 #include <presetta/iveltasystem.h>
 #include <schedra/iplanwork.h>
+#include <span>
 
 #include "globals.h"
 #include "main_frame.h"
@@ -109,20 +111,27 @@ CTablonView::~CTablonView()
 void CTablonView::create_toolbars()
 {
     const HWND self = hwnd();
-    const auto load = [&](platform::frame::ToolBar& bar, UINT id, const auto& buttons) {
+    const auto load = [&](platform::frame::ToolBar& bar, UINT id, std::span<const tablon_text::TablonButton> buttons,
+                          int image_size) {
         if (!bar.Create(self, self, this, frame(), id)) return;
         std::vector<UINT> ids;
-        for (const auto& [command, text] : buttons)
-            ids.push_back(command);
-        bar.LoadToolBar(ids);
-        for (const auto& [command, text] : buttons) {
-            if (!command) continue;
-            bar.SetButtonText(command, text);
-            bar.SetButtonTooltip(command, text);
+        std::vector<FormGlyph> glyphs;
+        for (const tablon_text::TablonButton& button : buttons) {
+            ids.push_back(button.id);
+            if (button.id) glyphs.push_back(button.glyph);
+        }
+        // The bar keeps copies of the pictures.
+        HIMAGELIST images = MakeFormToolImages(glyphs, image_size);
+        bar.LoadToolBar(ids, images);
+        ImageList_Destroy(images);
+        for (const tablon_text::TablonButton& button : buttons) {
+            if (!button.id) continue;
+            bar.SetButtonText(button.id, button.text);
+            bar.SetButtonTooltip(button.id, button.text);
         }
     };
-    load(m_wndFormToolBar, kTablonToolBarId, tablon_text::kToolButtons);
-    load(m_wndFormStatusBar, kTablonStatusBarId, tablon_text::kStatusButtons);
+    load(m_wndFormToolBar, kTablonToolBarId, tablon_text::kToolButtons, tablon_text::kToolImageSize);
+    load(m_wndFormStatusBar, kTablonStatusBarId, tablon_text::kStatusButtons, tablon_text::kStatusImageSize);
 }
 
 int CTablonView::OnCreate()

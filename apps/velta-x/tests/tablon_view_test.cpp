@@ -7,13 +7,17 @@
 #include <platform/com/global.h>
 #include <platform/ui/clipboard.h>
 
+#include <QAction>
+#include <QIcon>
 #include <QMainWindow>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "globals.h"
 #include "tablon_faces.h"
 #include "tablon_fakes.h"
 #include "tablon_view.h"
+#include "tablon_view_strings.h"
 #include "tablon_view_tables.h"
 #include "view_fixture.h"
 
@@ -187,6 +191,15 @@ protected:
         if (with_control) tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
         tablon_register(veltax::kQDrawObjClass, &tablon_make_draw);
         tablon_register(veltax::kQGraphClass, &tablon_make_graph);
+    }
+    // The control stand-in registered before the program starts, so that the main frame's own
+    // pane hosts one (and is the last control made).
+    void ready_frame_control()
+    {
+        tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
+        start();
+        ASSERT_NE(frame_->m_wndFormView.m_pTablonView, nullptr);
+        ASSERT_NE(g_view, nullptr);
     }
     veltax::CTablonView& pane()
     {
@@ -729,4 +742,126 @@ TEST_F(TablonPaneTest, TheMainFrameHandsTheFormCommandsToItsPane)
     }
     EXPECT_FALSE(veltax::CTablonView::IsFormCommand(veltax::tablon_cmd::kZoomIn));
     EXPECT_FALSE(veltax::CTablonView::IsFormCommand(35029));
+}
+
+TEST_F(TablonPaneTest, EveryToolbarButtonShowsItsOwnPictureAtItsBarsSizeWithItsLabelAsTooltip)
+{
+    ready(false);
+    struct Bar {
+        platform::frame::ToolBar& bar;
+        std::span<const veltax::tablon_text::TablonButton> buttons;
+        int size;
+    };
+    const Bar bars[] = {{pane().m_wndFormToolBar, veltax::tablon_text::kToolButtons, 15},
+                        {pane().m_wndFormStatusBar, veltax::tablon_text::kStatusButtons, 16}};
+    std::vector<QImage> seen;
+    for (const Bar& b : bars) {
+        ASSERT_NE(b.bar.bar(), nullptr);
+        for (const auto& button : b.buttons) {
+            if (!button.id) continue;
+            SCOPED_TRACE(button.id);
+            QAction* action = b.bar.bar()->findChild<QAction*>(QString::number(button.id));
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->toolTip(), QString::fromStdU16String(button.text));
+            const QIcon icon = action->icon();
+            ASSERT_FALSE(icon.isNull());
+            EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(b.size, b.size)});
+            const QImage image = icon.pixmap(b.size, b.size).toImage().convertToFormat(QImage::Format_ARGB32);
+            // Something is drawn, and no two buttons share a picture.
+            bool drawn = false;
+            for (int y = 0; y < image.height() && !drawn; ++y)
+                for (int x = 0; x < image.width() && !drawn; ++x)
+                    drawn = qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_TRUE(drawn);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), image), 0);
+            seen.push_back(image);
+        }
+    }
+    EXPECT_EQ(seen.size(), 22u);
+}
+
+// ---- the main frame's font and colour elements ----
+
+TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneReports)
+{
+    using platform::frame::ColorButtonElement;
+    using platform::frame::ComboBoxElement;
+    using platform::frame::CommandElement;
+    ready_frame_control();
+    veltax::CTablonView& form = frame_->m_wndFormView;
+    FakeTablonView& control = *g_view;
+    frame_->main_window()->showNormal();
+    frame_->main_window()->resize(900, 700);
+    form.ShowPane(true);
+    platform::ui::pump_messages();
+
+    auto& bar = frame_->m_wndRibbonBar;
+    auto* name = bar.FindByIDAs<ComboBoxElement>(cmd::kFontName);
+    auto* size = bar.FindByIDAs<ComboBoxElement>(cmd::kFontSize);
+    auto* fill = bar.FindByIDAs<ColorButtonElement>(cmd::kFillColor);
+    auto* frame = bar.FindByIDAs<ColorButtonElement>(cmd::kFrameColor);
+    CommandElement* bold = bar.FindByID(cmd::kBold);
+    CommandElement* italic = bar.FindByID(cmd::kItalic);
+    ASSERT_TRUE(name && size && fill && frame && bold && italic && bar.FindByID(cmd::kStrike));
+    const auto state = [this](UINT id) {
+        platform::frame::CommandUI ui(id);
+        platform::frame::route_update(*frame_, ui);
+        return std::make_pair(ui.enable_set() && ui.enabled(), ui.check());
+    };
+    const auto select_and_notify = [&](std::initializer_list<FakeDrawObj*> objects) {
+        control.selection.clear();
+        for (FakeDrawObj* obj : objects)
+            control.selection.emplace_back(static_cast<IQDrawObj*>(obj));
+        return form.m_xPropertyNotifySink.OnChanged(-1);
+    };
+
+    auto a = tablon_object("a"), b = tablon_object("b"), line = tablon_object("line", false);
+    a->font_name = u"Serif";
+    a->font_size = 12;
+    a->bold = 1;
+    a->back = 0x00FF00;
+    a->frame = 0x0000FF;
+    b->font_name = u"Sans";
+    b->font_size = 12;
+
+    ASSERT_EQ(select_and_notify({a.get()}), S_OK);
+    EXPECT_EQ(name->GetEditText(), u"Serif");
+    EXPECT_EQ(size->GetEditText(), u"12");
+    EXPECT_EQ(bold->GetCheck(), 1);
+    EXPECT_EQ(italic->GetCheck(), 0);
+    EXPECT_EQ(fill->GetColor(), 0x00FF00u);
+    EXPECT_EQ(frame->GetColor(), 0x0000FFu);
+    EXPECT_EQ(state(cmd::kBold), std::make_pair(true, 1));
+    EXPECT_EQ(state(cmd::kFontName).first, true);
+    // The frame's check follows a style changed through the command bar.
+    frame_->OnCmdMsg(cmd::kBold, platform::frame::CommandCode::command, nullptr);
+    EXPECT_EQ(a->bold, 0);
+    EXPECT_EQ(state(cmd::kBold), std::make_pair(true, 0));
+
+    // Two elements: what they share is shown, what they do not is left empty.
+    select_and_notify({a.get(), b.get()});
+    EXPECT_EQ(name->GetEditText(), u"");
+    EXPECT_EQ(size->GetEditText(), u"12");
+    EXPECT_EQ(fill->GetColor(), static_cast<COLORREF>(-1));
+
+    // An element without text or fill: no font and no fill colour.
+    line->with_fill = 0;
+    line->frame = 0x123456;
+    select_and_notify({line.get()});
+    EXPECT_EQ(name->GetEditText(), u"");
+    EXPECT_EQ(size->GetEditText(), u"");
+    EXPECT_EQ(fill->GetColor(), static_cast<COLORREF>(-1));
+    EXPECT_EQ(frame->GetColor(), 0x123456u);
+
+    // Nothing selected: the font elements are cleared and off, the colour buttons off.
+    select_and_notify({a.get()});
+    select_and_notify({});
+    EXPECT_EQ(name->GetEditText(), u"");
+    EXPECT_EQ(size->GetEditText(), u"");
+    EXPECT_FALSE(name->IsEnabled());
+    EXPECT_EQ(bold->GetCheck(), 0);
+    EXPECT_FALSE(bold->IsEnabled());
+    for (UINT id : {cmd::kFontName, cmd::kFontSize, cmd::kBold, cmd::kStrike, cmd::kFillColor, cmd::kFrameColor})
+        EXPECT_EQ(state(id), std::make_pair(false, 0)) << id;
+    EXPECT_EQ(fill->GetColor(), 0x00FF00u) << "the colour buttons keep their colours";
 }
