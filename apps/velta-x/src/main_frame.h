@@ -238,6 +238,9 @@ public:
     // The library commands' elements of the command bar, and the printer set-up and the about
     // box in the application menu (library_app.cpp).
     void AddLibraryElements();
+    // Files the web companion's page among the favourites (only while the pane shows one).
+    void OnAddFavorite();
+    void OnUpdateAddFavorite(platform::frame::CommandUI& ui);
 };
 
 }  // namespace veltax
