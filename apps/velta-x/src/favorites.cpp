@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <map>
@@ -29,6 +30,7 @@ constexpr std::size_t kShortcutAddressMax = 2048;
 constexpr qint64 kShortcutReadMax = 64 * 1024;
 constexpr std::size_t kAddressExtensionMax = 256;
 constexpr int kFavoritesIconSize = 16;
+constexpr qsizetype kShortcutNameBytesMax = 255 - 4;
 
 int favorites_next_id = kFirstFavoriteId;
 int favorites_last_id = kLastFavoriteId;
@@ -147,6 +149,64 @@ std::u16string AddressExtension(std::u16string_view address)
     std::u16string ext(address.substr(dot));
     if (ext.size() > kAddressExtensionMax) ext.resize(kAddressExtensionMax);
     return ext;
+}
+
+bool WriteShortcutFile(const std::u16string& path, std::u16string_view address)
+{
+    // Written whole or not at all: a failed write leaves any earlier file as it was.
+    QSaveFile file(favorites_q(path));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray text = QByteArrayLiteral("[InternetShortcut]\r\nURL=") + favorites_q(address).toUtf8() +
+                            QByteArrayLiteral("\r\n");
+    return file.write(text) == text.size() && file.commit();
+}
+
+std::u16string SafeShortcutName(std::u16string_view name)
+{
+    QString clean;
+    for (const QChar c : favorites_q(name)) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\')) clean += QLatin1Char('_');
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            clean += QLatin1Char(' ');
+        else clean += c;
+    }
+    // A leading point hides the file (and makes "." and ".." of a name made of points).
+    clean = clean.trimmed();
+    while (clean.startsWith(QLatin1Char('.')))
+        clean.remove(0, 1);
+    clean = clean.trimmed();
+    // File names hold at most 255 bytes; the ".url" takes four. Cut between characters.
+    while (clean.toUtf8().size() > kShortcutNameBytesMax) {
+        qsizetype cut = clean.size() - 1;
+        if (cut > 0 && clean.at(cut).isLowSurrogate()) --cut;
+        clean.truncate(cut);
+    }
+    return favorites_u16(clean.trimmed());
+}
+
+namespace {
+
+void favorites_walk_folders(const QString& root, const QString& rel, int depth, std::vector<std::u16string>& out)
+{
+    const QDir dir(rel.isEmpty() ? root : root + QLatin1Char('/') + rel);
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
+        // The same folders the managers read: no links to folders, no deeper than they go.
+        if (info.isSymLink() || depth + 1 >= kFavoritesMaxDepth) continue;
+        const QString path = rel.isEmpty() ? info.fileName() : rel + QLatin1Char('/') + info.fileName();
+        out.push_back(favorites_u16(path));
+        favorites_walk_folders(root, path, depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::u16string> FavoritesSubfolders(const std::u16string& root)
+{
+    std::vector<std::u16string> out;
+    favorites_walk_folders(favorites_q(root), QString(), 0, out);
+    return out;
 }
 
 HIMAGELIST FavoritesImageList()

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltax {
@@ -36,6 +37,17 @@ std::u16string FavoritesFolder(int kind);
 // The address a shortcut file holds (value "URL" of section "InternetShortcut", at most 2048
 // characters); empty when the file or the value is missing.
 std::u16string ReadShortcutAddress(const std::u16string& path);
+// Writes a shortcut file holding the address (replacing a file of that name); false when it could
+// not be written, in which case no partial file is left behind.
+bool WriteShortcutFile(const std::u16string& path, std::u16string_view address);
+// The entry name made safe as a file name: path separators become "_", control characters
+// spaces, leading points and surrounding spaces go, and the name is shortened to fit a file name
+// with its ".url". Empty when nothing usable is left (".." for one).
+std::u16string SafeShortcutName(std::u16string_view name);
+// The folders below a favourites folder, as paths relative to it with "/" between the steps,
+// each followed by its own sub-folders, in the order the managers walk them (links to folders
+// are not followed, and the walk stops at the managers' depth).
+std::vector<std::u16string> FavoritesSubfolders(const std::u16string& root);
 // The extension of an address as a path splitter sees it: from the last point after the last
 // separator, empty without one.
 std::u16string AddressExtension(std::u16string_view address);

@@ -32,6 +32,7 @@ constexpr int kFileViewTreeId = 4;
 constexpr int kFileViewListId = 5;
 constexpr UINT kFolderKindCommand = 32875;
 constexpr int kFavGroupHeight = 300;
+constexpr UINT kFavToolBarId = 534;
 
 QString file_view_q(std::u16string_view s)
 {
@@ -302,7 +303,15 @@ BOOL CFavView::Create(HWND parent, UINT id)
         [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return on_message(h, msg, wp, lp); }, static_cast<int>(id));
     if (!hwnd_) return FALSE;
     platform::ui::set_window_text(hwnd_, lists_.text);
-    toolbar_ = platform::ui::create_control_px(hwnd_, platform::ui::ControlKind::Toolbar, 534, {0, 0, 250, 26}, 0);
+    const HWND command_owner = command_frame ? command_frame->hwnd() : hwnd_;
+    if (toolbar_.Create(hwnd_, command_owner, command_frame, command_frame, kFavToolBarId) && lists_.favourite_tools) {
+        toolbar_.LoadToolBar({kAddFavoriteCmd, kOrganizeFavoritesCmd});
+        for (const auto& [command, text] : {std::pair{kAddFavoriteCmd, u"お気に入りに追加"},
+                                            std::pair{kOrganizeFavoritesCmd, u"お気に入りの整理"}}) {
+            toolbar_.SetButtonText(command, text);
+            toolbar_.SetButtonTooltip(command, text);
+        }
+    }
     if (!tasks_.Create(hwnd_, RECT{0, 26, 250, 700}, 0)) return FALSE;
     // The trees sit in the task pane's groups: their notices reach the page through it.
     tasks_.hwnd()->set_proc([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -355,9 +364,9 @@ void CFavView::layout()
     RECT rc{};
     GetClientRect(hwnd_, &rc);
     int bar = 0;
-    if (toolbar_) {
+    if (toolbar_.hwnd()) {
         bar = 26;
-        MoveWindow(toolbar_, 0, 0, rc.right, bar, TRUE);
+        MoveWindow(toolbar_.hwnd(), 0, 0, rc.right, bar, TRUE);
     }
     if (tasks_.hwnd()) MoveWindow(tasks_.hwnd(), 0, bar, rc.right, rc.bottom - bar, TRUE);
 }

@@ -4,6 +4,7 @@
 // lists project files by kind and opens the one the user double-clicks, and the favourites page
 // with the user's and all users' favourites as two trees.
 #include <platform/frame/task_pane.h>
+#include <platform/frame/toolbar.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -16,6 +17,7 @@
 
 #include "favorites.h"
 #include "panes_placeholder.h"
+#include "velta_ids.h"
 
 class QComboBox;
 class QFileSystemModel;
@@ -125,15 +127,19 @@ class CFavView : public PagePlaceholder {
 public:
     static constexpr int kUserTreeId = 101, kAllUsersTreeId = 102;
 
-    // What a page of shortcut trees shows: the window text, the first command id and the kinds
-    // of the user's and all users' folders.
+    // What a page of shortcut trees shows: the window text, the first command id, the kinds of
+    // the user's and all users' folders, and whether its toolbar offers adding and organising
+    // favourites.
     struct Lists {
         const char16_t* text;
         int first_id;
         int user_kind;
         int all_kind;
+        bool favourite_tools = false;
     };
-    static constexpr Lists kFavoritesLists{u"お気に入り", kFirstFavoriteId, kFavoritesUser, kFavoritesAllUsers};
+    static constexpr Lists kFavoritesLists{u"お気に入り", kFirstFavoriteId, kFavoritesUser, kFavoritesAllUsers, true};
+    // The toolbar's commands: adding the web companion's page, organising the favourites.
+    static constexpr UINT kAddFavoriteCmd = ID_FAVORITES_ADD, kOrganizeFavoritesCmd = 32766;
 
     explicit CFavView(Lists lists = kFavoritesLists);
     ~CFavView() override;
@@ -144,15 +150,19 @@ public:
     HWND tree(int id) const { return id == kUserTreeId ? user_tree_ : all_tree_; }
     const CFavoritesManager& manager(int id) const { return id == kUserTreeId ? user_ : all_; }
     platform::frame::TaskPane& task_pane() { return tasks_; }
+    platform::frame::ToolBar& toolbar() { return toolbar_; }
     // Runs a picked entry's command (the main frame's favourite command by default).
     std::function<void(int)> on_pick;
     // The shell helper the managers load for (the main frame's by default).
     std::function<IUnknown*()> owner;
+    // The frame the toolbar's commands go to (and whose routing enables them); without one they
+    // stay with the page.
+    platform::frame::FrameWindow* command_frame = nullptr;
 
 private:
     Lists lists_;
     platform::frame::TaskPane tasks_;
-    HWND toolbar_ = nullptr;
+    platform::frame::ToolBar toolbar_;
     HWND user_tree_ = nullptr;
     HWND all_tree_ = nullptr;
     CFavoritesManager user_;

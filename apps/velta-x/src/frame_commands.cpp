@@ -34,7 +34,7 @@ constexpr UINT kToolShapeFirst = 40150, kToolStyleFirst = 40157, kToolLast = 401
 constexpr UINT kInputProgress = ID_INPUT_SELECT + 4, kInputOutline = ID_INPUT_SELECT + 7;
 constexpr UINT kInputLast = ID_INPUT_SELECT + 8;
 constexpr SHORT kOutlineMode = 7;
-constexpr UINT kOrganizeFavorites = 32766;
+constexpr UINT kOrganizeFavorites = CFavView::kOrganizeFavoritesCmd;
 
 // The mode button's label and image for each input mode.
 struct InputModeLook {
@@ -436,6 +436,10 @@ void CMainFrame::RegisterShellCommands()
     on_update(ID_VIEW_CAPTION_BAR, [this](CommandUI& ui) { ui.SetCheck(m_wndCaptionBar.IsVisible() ? 1 : 0); });
     on_command(ID_TOOLS_OPTIONS, [this] { OnOptions(); });
     on_command(kOrganizeFavorites, [this] { OnOrganizeFavorites(); });
+    on_command(ID_FAVORITES_ADD, [this] { OnAddFavorite(); });
+    on_update(ID_FAVORITES_ADD, [this](CommandUI& ui) { OnUpdateAddFavorite(ui); });
+    // The favourites page's toolbar sends its commands to the frame.
+    m_wndFavView.command_frame = this;
 }
 
 // ---- the web companion pane ----
@@ -568,6 +572,40 @@ void CMainFrame::OnOrganizeFavorites()
 {
     platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (helper && SUCCEEDED(helper->DoOrganizeFavDlg(hwnd()))) RebuildFavoritesMenu();
+}
+
+namespace {
+
+// The web companion pane's page, empty without a pane or a page.
+std::u16string frame_web_page(const FramePaneLinks& links)
+{
+    return links.web && links.web->HasWindow() ? links.web->CurrentAddress() : std::u16string();
+}
+
+}  // namespace
+
+void CMainFrame::OnUpdateAddFavorite(CommandUI& ui)
+{
+    ui.Enable(frame_shell_face(m_pShellHelper.get()) && !frame_web_page(m_paneLinks).empty());
+}
+
+void CMainFrame::OnAddFavorite()
+{
+    platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    const std::u16string address = frame_web_page(m_paneLinks);
+    if (!helper || address.empty()) return;
+    // The page's title names the favourite; a page without one goes by its address.
+    std::u16string title = m_paneLinks.web->CurrentTitle();
+    if (title.empty()) title = address;
+    platform::Bstr url(address);
+    VARIANT name;
+    VariantInit(&name);
+    name.vt = VT_BSTR;
+    name.bstrVal = platform::Bstr(title).detach();
+    const HRESULT hr = helper->AddFavorite(url.get(), &name);
+    VariantClear(&name);
+    if (FAILED(hr)) AfxMessageBox(kShelAddRefused, MB_OK | MB_ICONERROR);
+    else if (hr == S_OK) RebuildFavoritesMenu();
 }
 
 // ---- caption bar and options ----

@@ -264,6 +264,9 @@ public:
     // the command bar. With nothing selected the font elements are cleared and switched off; the
     // colour buttons keep their colours (the pane switches them off).
     void RefreshFormControls();
+    // Files the web companion's page among the favourites (only while the pane shows one).
+    void OnAddFavorite();
+    void OnUpdateAddFavorite(platform::frame::CommandUI& ui);
 };
 
 }  // namespace veltax

@@ -8,6 +8,7 @@
 #include <platform/com/unknown.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform::frame {
@@ -54,6 +55,10 @@ public:
     virtual bool Navigate(std::u16string_view address) = 0;
     // Closing the project clears the pane's state flag.
     virtual void ClearState() = 0;
+    // The page the pane's browser shows: its address (empty while it shows none) and its title
+    // (empty when the page gives none).
+    virtual std::u16string CurrentAddress() const { return {}; }
+    virtual std::u16string CurrentTitle() const { return {}; }
 };
 
 // The print settings pane with its print panel control.

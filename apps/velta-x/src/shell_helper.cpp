@@ -6,10 +6,12 @@
 #include <platform/ui/service.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 
 #include "favorites.h"
+#include "pane_attach.h"
 
 namespace veltax {
 
@@ -17,6 +19,9 @@ namespace {
 
 using platform::ui::control;
 using platform::ui::ControlKind;
+
+// The longest address a shortcut file is read back with.
+constexpr std::size_t kShelAddressMax = 2048;
 
 platform::ui::DialogTemplate param_input_template()
 {
@@ -29,6 +34,26 @@ platform::ui::DialogTemplate param_input_template()
         control(CParamInputDlg::kParamEdit, ControlKind::Edit, 64, 7, 140, 12, {}, ES_AUTOHSCROLL | WS_TABSTOP),
         control(IDOK, ControlKind::Button, 98, 30, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
         control(IDCANCEL, ControlKind::Button, 154, 30, 50, 14, u"キャンセル", WS_TABSTOP),
+    };
+    return t;
+}
+
+platform::ui::DialogTemplate add_favorite_template()
+{
+    platform::ui::DialogTemplate t;
+    t.caption = u"お気に入りの追加";
+    t.cx = 285;
+    t.cy = 187;
+    t.controls = {
+        control(-1, ControlKind::Static, 7, 7, 271, 8, u"このページがお気に入りに追加されます。"),
+        control(CAddFavDlg::kAddressEdit, ControlKind::Edit, 7, 20, 271, 12, {}, ES_AUTOHSCROLL | ES_READONLY),
+        control(-1, ControlKind::Static, 7, 42, 60, 8, u"名前(&N)："),
+        control(CAddFavDlg::kNameEdit, ControlKind::Edit, 68, 40, 210, 12, {}, ES_AUTOHSCROLL | WS_TABSTOP),
+        control(-1, ControlKind::Static, 7, 58, 60, 8, u"フォルダ(&I)："),
+        control(CAddFavDlg::kFolderTree, ControlKind::TreeView, 68, 58, 210, 100, {},
+                TVS_HASBUTTONS | TVS_HASLINES | TVS_SHOWSELALWAYS | WS_TABSTOP),
+        control(IDOK, ControlKind::Button, 172, 166, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
+        control(IDCANCEL, ControlKind::Button, 228, 166, 50, 14, u"キャンセル", WS_TABSTOP),
     };
     return t;
 }
@@ -71,6 +96,68 @@ ShellHelperSource& shell_helper_source()
 }
 
 }  // namespace
+
+// ---- the add-favourite dialog ----
+
+CAddFavDlg::CAddFavDlg(std::u16string root) : Dialog(add_favorite_template()), root_(std::move(root)) {}
+
+BOOL CAddFavDlg::OnInitDialog()
+{
+    Dialog::OnInitDialog();
+    SetDlgItemText(kAddressEdit, m_strURL);
+    SetDlgItemText(kNameEdit, SafeShortcutName(m_strName));
+    // The favourites folder itself, its sub-folders below it.
+    const HWND tree = GetDlgItem(kFolderTree);
+    folders_ = FavoritesSubfolders(root_);
+    const auto insert = [tree](HTREEITEM parent, std::u16string text, LPARAM data) {
+        TVINSERTSTRUCT ins{};
+        ins.hParent = parent;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+        ins.item.pszText = text.data();
+        ins.item.lParam = data;
+        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+    };
+    const HTREEITEM root = insert(TVI_ROOT, QFileInfo(shel_q(root_)).fileName().toStdU16String(), 0);
+    std::map<std::u16string, HTREEITEM> items;
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        const std::u16string& path = folders_[i];
+        const std::size_t slash = path.rfind(u'/');
+        const auto parent = slash == std::u16string::npos ? items.end() : items.find(path.substr(0, slash));
+        items[path] = insert(parent == items.end() ? root : parent->second, path.substr(slash + 1),
+                             static_cast<LPARAM>(i + 1));
+    }
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+    return TRUE;
+}
+
+void CAddFavDlg::OnOK()
+{
+    const std::u16string name = SafeShortcutName(GetDlgItemText(kNameEdit));
+    if (name.empty()) {
+        AfxMessageBox(kShelNameMissing, MB_OK | MB_ICONEXCLAMATION);
+        SetFocus(GetDlgItem(kNameEdit));
+        return;
+    }
+    // The selected folder (the favourites folder itself when none is).
+    const HWND tree = GetDlgItem(kFolderTree);
+    TVITEM item{};
+    item.mask = TVIF_PARAM;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    QString folder = shel_q(root_);
+    if (item.hItem && SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)) && item.lParam > 0 &&
+        static_cast<std::size_t>(item.lParam) <= folders_.size())
+        folder += QLatin1Char('/') + shel_q(folders_[static_cast<std::size_t>(item.lParam) - 1]);
+    const QString path = folder + QLatin1Char('/') + shel_q(name) + QStringLiteral(".url");
+    if (QFileInfo::exists(path)) {
+        const std::u16string question = QString::fromUtf16(kShelNameTaken).arg(shel_q(name)).toStdU16String();
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    m_strName = name;
+    m_strFilePath = path.toStdU16String();
+    Dialog::OnOK();
+}
 
 // ---- the parameter input dialog ----
 
@@ -210,6 +297,21 @@ HRESULT CVeltaShelHelper::DoOrganizeFavDlg(HWND)
     if (!QDir().mkpath(folder)) return E_FAIL;
     const std::u16string address = QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdU16String();
     return platform::ui::service().open_address(address) ? S_OK : E_FAIL;
+}
+
+HRESULT CVeltaShelHelper::AddFavorite(BSTR url, VARIANT* title)
+{
+    // Only web pages are filed: the favourites are opened by the desktop's browser too. A longer
+    // address than a shortcut is read back with would come back cut.
+    const std::u16string_view address = platform::bstr_view(url);
+    if (!AddressMayBeFollowed(address, false) || address.size() > kShelAddressMax) return E_INVALIDARG;
+    const std::u16string root = FavoritesFolder(kFavoritesUser);
+    if (!QDir().mkpath(shel_q(root))) return E_FAIL;
+    CAddFavDlg dlg(root);
+    dlg.m_strURL = address;
+    dlg.m_strName = title && title->vt == VT_BSTR ? std::u16string(platform::bstr_view(title->bstrVal)) : std::u16string();
+    if (dlg.DoModal(GetActiveWindow()) != IDOK) return S_FALSE;
+    return WriteShortcutFile(dlg.m_strFilePath, address) ? S_OK : E_FAIL;
 }
 
 // ---- the frame's helper ----

@@ -28,12 +28,45 @@ PLATFORM_INTERFACE(IVeltaShelHelper, ISLMShelHelper, "D0513DD2-A280-46D1-A3F1-34
     virtual HRESULT STDMETHODCALLTYPE AddParamMenu(BSTR description, BSTR parameter) = 0;
     // Lets the user organise the favourites folder.
     virtual HRESULT STDMETHODCALLTYPE DoOrganizeFavDlg(HWND owner) = 0;
+    // Asks the user for a name and a folder for the web page and files it among the user's
+    // favourites. S_OK when filed, S_FALSE when the user cancelled, E_INVALIDARG for an address
+    // that is no web page (nothing is shown then), E_FAIL when the file could not be written.
+    virtual HRESULT STDMETHODCALLTYPE AddFavorite(BSTR url, VARIANT * title) = 0;
 };
 
 // The text of the empty entry of a menu without entries.
 inline constexpr char16_t kShelNoEntries[] = u"登録されていません";
 // Between an address and its parameter template in a search's stored address.
 inline constexpr char16_t kShelParamMark[] = u"?P=";
+
+// The main frame's answer when the page could not be filed.
+inline constexpr char16_t kShelAddRefused[] = u"登録しようとしているサイトは\nセキュリティ上の問題で登録できませんでした";
+// The add dialog: OK with an empty name, and a name already taken in the chosen folder ("%1").
+inline constexpr char16_t kShelNameMissing[] = u"名前を入力してください。";
+inline constexpr char16_t kShelNameTaken[] = u"「%1」は既に登録されています。\n置き換えますか？";
+
+// The add-favourite dialog: the page's address, the name to file it under and the folder within
+// the favourites folder (a tree whose root is the favourites folder itself). OK with a usable
+// name (and, for a name already taken, the user's consent to replace it) sets the file path.
+class CAddFavDlg : public platform::ui::Dialog {
+public:
+    static constexpr int kAddressEdit = 203, kNameEdit = 201, kFolderTree = 202;
+
+    // `root` is the favourites folder; the tree shows its sub-folders.
+    explicit CAddFavDlg(std::u16string root);
+    std::u16string m_strURL;
+    std::u16string m_strName;
+    // Set by OK: the shortcut file to write.
+    std::u16string m_strFilePath;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    std::u16string root_;
+    std::vector<std::u16string> folders_;  // tree item data n > 0 is folders_[n - 1]
+};
 
 // The parameter input dialog: one text field; OK takes its text.
 class CParamInputDlg : public platform::ui::Dialog {
@@ -62,6 +95,7 @@ public:
     HRESULT STDMETHODCALLTYPE InitParamMenu() override;
     HRESULT STDMETHODCALLTYPE AddParamMenu(BSTR description, BSTR parameter) override;
     HRESULT STDMETHODCALLTYPE DoOrganizeFavDlg(HWND owner) override;
+    HRESULT STDMETHODCALLTYPE AddFavorite(BSTR url, VARIANT* title) override;
 
     // The user's searches folder: the searches folder name below the home folder.
     std::u16string SearchesFolder() const;

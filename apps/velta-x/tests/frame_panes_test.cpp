@@ -1,12 +1,16 @@
 // The main frame with its panes: the order in which the panes attach to an opened project and
 // let go of it again (recording stand-ins in place of the panes), the favourites, searches and
 // help links that open in the web companion pane or the desktop's browser, the menus the shell
-// helper builds, the zoom of the print form, the caption bar switch and the options dialog.
+// helper builds, filing the web pane's page among the favourites, the zoom of the print form,
+// the caption bar switch and the options dialog.
 #include <platform/com/memory.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/menu.h>
 
 #include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QUrl>
 
 #include "doc_commands_fake.h"
@@ -111,6 +115,9 @@ public:
         return browser;
     }
     void ClearState() override { calls_.push_back("web clear"); }
+    std::u16string page, title;
+    std::u16string CurrentAddress() const override { return page; }
+    std::u16string CurrentTitle() const override { return title; }
 
 private:
     PaneCalls& calls_;
@@ -311,6 +318,82 @@ TEST_F(FramePanesTest, WithoutAShellHelperFavouritesAndSearchesStayEmpty)
     frame_command(3584);
     frame_command(3840);
     EXPECT_TRUE(ui_->opened_addresses.empty());
+    // Nothing to file a page with, whatever the web pane shows.
+    plug_panes();
+    web_.page = u"https://example.org/p";
+    EXPECT_FALSE(frame_update(veltax::ID_FAVORITES_ADD).enabled());
+}
+
+TEST_F(FramePanesTest, AddingTheWebPagesFavouriteFilesItAndRefillsTheMenuAndThePage)
+{
+    FavoritesFolders folders;
+    ASSERT_TRUE(folders.valid());
+    start();
+    settle_modal_loops();
+    const auto files = [&folders] {
+        return QDir(QString::fromStdU16String(folders.at("home/VeltaFavorites"))).entryList(QDir::Files);
+    };
+    const auto add_button_enabled = [this] {
+        frame_->OnIdleUpdateCmdUI();
+        return frame_->m_wndFavView.toolbar().IsButtonEnabled(veltax::ID_FAVORITES_ADD);
+    };
+
+    // The command needs a web pane that shows a page (the program's pane has none yet).
+    EXPECT_FALSE(frame_update(veltax::ID_FAVORITES_ADD).enabled());
+    EXPECT_FALSE(add_button_enabled());
+    plug_panes();
+    EXPECT_FALSE(frame_update(veltax::ID_FAVORITES_ADD).enabled());
+    web_.page = u"https://example.org/plan";
+    web_.title = u"工程計画";
+    EXPECT_TRUE(frame_update(veltax::ID_FAVORITES_ADD).enabled());
+    ASSERT_TRUE(add_button_enabled());
+
+    // The favourites page's button: the dialog offers the page's title; OK files it, and the
+    // menu and the page list it.
+    bool shown = false;
+    platform::testing::when_shown([&shown](QDialog* d) {
+        shown = true;
+        auto* name = d->findChild<QLineEdit*>(QString::number(veltax::CAddFavDlg::kNameEdit));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), QStringLiteral("工程計画"));
+        auto* ok = d->findChild<QPushButton*>(QString::number(IDOK));
+        ASSERT_TRUE(ok);
+        ok->click();
+    });
+    frame_->m_wndFavView.toolbar().click(veltax::ID_FAVORITES_ADD);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("工程計画.url")});
+    EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "工程計画=3584");
+    EXPECT_EQ(SendMessage(frame_->m_wndFavView.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 1);
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    // Cancel files nothing and says nothing.
+    web_.page = u"https://example.org/other";
+    shown = false;
+    platform::testing::when_shown([&shown](QDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    frame_command(veltax::ID_FAVORITES_ADD);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("工程計画.url")});
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    // A page that is no web page is refused with the message, without a dialog.
+    shown = false;
+    platform::testing::when_shown([&shown](QDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    web_.page = u"file:///home/user/plan.html";
+    EXPECT_TRUE(frame_update(veltax::ID_FAVORITES_ADD).enabled());
+    frame_command(veltax::ID_FAVORITES_ADD);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, veltax::kShelAddRefused);
+    EXPECT_EQ(ui_->boxes[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("工程計画.url")});
+    EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "工程計画=3584");
 }
 
 TEST_F(FramePanesTest, TheCaptionBarSwitchesAndTheOptionsShowTheCustomizeDialog)

@@ -1,15 +1,19 @@
 // The editor's shell helper on temporary favourites and searches folders: the menus list the
 // user's entries then all users', numbered as the pages number them, a search's address and
 // parameter come apart at the mark, the searches folder stays below the home folder, and the
-// parameter dialog answers what was typed. Also which addresses the frame follows where.
+// parameter dialog answers what was typed, and adding a page files a shortcut where the user
+// chose. Also which addresses the frame follows where.
 #include <platform/com/memory.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 
 #include <QDialog>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -221,4 +225,215 @@ TEST(FrameAddressTest, WebPagesGoAnywhereFilesAndOwnPagesOnlyToTheBrowserPane)
         EXPECT_EQ(veltax::AddressMayBeFollowed(c.address, true), c.pane) << name;
         EXPECT_EQ(veltax::AddressMayBeFollowed(c.address, false), c.desktop) << name;
     }
+}
+
+// ---- adding a favourite ----
+
+namespace {
+
+// The add dialog as the user drives it: the folder tree's items by their texts, and its fields.
+struct AddFavDialogDriver {
+    QDialog* dialog;
+
+    QLineEdit* edit(int id) const { return dialog->findChild<QLineEdit*>(QString::number(id)); }
+    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>(QString::number(veltax::CAddFavDlg::kFolderTree)); }
+    void press(int button) const
+    {
+        auto* b = dialog->findChild<QPushButton*>(QString::number(button));
+        ASSERT_TRUE(b);
+        b->click();
+    }
+    // The tree's items, "text>(children)" as the menus are described.
+    static std::string describe(const QTreeWidgetItem* item)
+    {
+        std::string out = item->text(0).toStdString();
+        if (item->childCount() == 0) return out;
+        out += ">(";
+        for (int i = 0; i < item->childCount(); ++i)
+            out += (i ? " " : "") + describe(item->child(i));
+        return out + ")";
+    }
+    // Selects the item reached from the root through the texts.
+    bool select(const QStringList& steps) const
+    {
+        QTreeWidgetItem* item = tree()->topLevelItem(0);
+        for (const QString& step : steps) {
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; item && i < item->childCount() && !next; ++i)
+                if (item->child(i)->text(0) == step) next = item->child(i);
+            item = next;
+        }
+        if (!item) return false;
+        tree()->setCurrentItem(item);
+        return true;
+    }
+};
+
+class AddFavoriteTest : public ShellHelperTest {
+protected:
+    void SetUp() override
+    {
+        ShellHelperTest::SetUp();
+        veltax_test::settle_modal_loops();
+    }
+    HRESULT add(const char16_t* address, const char16_t* title, std::function<void(AddFavDialogDriver&)> step)
+    {
+        shown_ = false;
+        if (step)
+            platform::testing::when_shown([this, step](QDialog* d) {
+                shown_ = true;
+                AddFavDialogDriver driver{d};
+                step(driver);
+            });
+        platform::Bstr url(address);
+        VARIANT name;
+        VariantInit(&name);
+        name.vt = VT_BSTR;
+        name.bstrVal = platform::Bstr(title).detach();
+        const HRESULT hr = helper_->AddFavorite(url.get(), &name);
+        VariantClear(&name);
+        return hr;
+    }
+    // The files below the user's favourites folder, relative to it.
+    QStringList favourite_files() const
+    {
+        const QString root = QString::fromStdU16String(folders_.at("home/VeltaFavorites"));
+        QStringList out;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(root).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+
+    std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped_ui_{ui_};
+    bool shown_ = false;
+};
+
+}  // namespace
+
+TEST_F(AddFavoriteTest, OkFilesTheShortcutUnderTheChosenFolderAndTheMenuListsIt)
+{
+    folders_.folder("home/VeltaFavorites/Work/Sub");
+    folders_.folder("home/VeltaFavorites/Other");
+    const HRESULT hr = add(u"https://example.org/plan?id=7", u"工程/表 ", [](AddFavDialogDriver& d) {
+        EXPECT_EQ(d.dialog->windowTitle(), QStringLiteral("お気に入りの追加"));
+        ASSERT_TRUE(d.edit(veltax::CAddFavDlg::kAddressEdit) && d.edit(veltax::CAddFavDlg::kNameEdit) && d.tree());
+        EXPECT_EQ(d.edit(veltax::CAddFavDlg::kAddressEdit)->text(), QStringLiteral("https://example.org/plan?id=7"));
+        // The title comes as a usable file name; the tree starts at the favourites folder.
+        EXPECT_EQ(d.edit(veltax::CAddFavDlg::kNameEdit)->text(), QStringLiteral("工程_表"));
+        ASSERT_EQ(d.tree()->topLevelItemCount(), 1);
+        EXPECT_EQ(AddFavDialogDriver::describe(d.tree()->topLevelItem(0)), "VeltaFavorites>(Other Work>(Sub))");
+        ASSERT_TRUE(d.select({QStringLiteral("Work"), QStringLiteral("Sub")}));
+        d.edit(veltax::CAddFavDlg::kNameEdit)->setText(QStringLiteral("週間\\計画"));
+        d.press(IDOK);
+    });
+    EXPECT_TRUE(shown_);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(favourite_files(), QStringList{QStringLiteral("Work/Sub/週間_計画.url")});
+    const std::u16string file = folders_.at("home/VeltaFavorites/Work/Sub/週間_計画.url");
+    QFile f(QString::fromStdU16String(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("[InternetShortcut]\r\nURL=https://example.org/plan?id=7\r\n"));
+    EXPECT_EQ(favourites_menu(), "Other>() Work>(Sub>(週間_計画=3584))");
+    EXPECT_EQ(favourite(3584), u"https://example.org/plan?id=7");
+
+    // With the folder itself selected the shortcut goes straight into it.
+    EXPECT_EQ(add(u"http://example.org/", u"", [](AddFavDialogDriver& d) {
+                  d.edit(veltax::CAddFavDlg::kNameEdit)->setText(QStringLiteral("top"));
+                  d.press(IDOK);
+              }),
+              S_OK);
+    EXPECT_TRUE(favourite_files().contains(QStringLiteral("top.url")));
+}
+
+TEST_F(AddFavoriteTest, OnlyWebPagesAreOfferedAndNothingIsWrittenForTheOthers)
+{
+    const std::u16string too_long = u"https://example.org/" + std::u16string(2048, u'a');
+    bool shown = false;
+    platform::testing::when_shown([&shown](QDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    for (const char16_t* address :
+         {u"javascript:alert(1)", u"file:///etc/passwd", u"velta://start/", u"ftp://example.org/",
+          u"https://example.org/\r\nURL=file:///x", u"", too_long.c_str()}) {
+        platform::Bstr url(address);
+        EXPECT_EQ(helper_->AddFavorite(url.get(), nullptr), E_INVALIDARG)
+            << QString::fromStdU16String(address).left(40).toStdString();
+    }
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(favourite_files().isEmpty());
+}
+
+TEST_F(AddFavoriteTest, CancelAnEmptyNameAndATakenNameLeaveTheFilesAsTheyWere)
+{
+    // Cancel: nothing written.
+    EXPECT_EQ(add(u"https://example.org/a", u"a", [](AddFavDialogDriver& d) { d.press(IDCANCEL); }), S_FALSE);
+    EXPECT_TRUE(shown_);
+    EXPECT_TRUE(favourite_files().isEmpty());
+
+    // A name with nothing usable left asks for one and keeps the dialog open.
+    for (const char* name : {"", " .. ", "...", "\t"}) {
+        ui_->boxes.clear();
+        EXPECT_EQ(add(u"https://example.org/a", u"a",
+                      [this, name](AddFavDialogDriver& d) {
+                          d.edit(veltax::CAddFavDlg::kNameEdit)->setText(QString::fromUtf8(name));
+                          d.press(IDOK);
+                          EXPECT_TRUE(d.dialog->isVisible()) << name;
+                          ASSERT_EQ(ui_->boxes.size(), 1u) << name;
+                          EXPECT_EQ(ui_->boxes[0].text, veltax::kShelNameMissing);
+                          d.press(IDCANCEL);
+                      }),
+                  S_FALSE)
+            << name;
+    }
+    EXPECT_TRUE(favourite_files().isEmpty());
+
+    // A name already taken: No goes back to the dialog, Yes replaces the shortcut.
+    shortcut("home/VeltaFavorites/a.url", "https://example.org/old");
+    ui_->boxes.clear();
+    ui_->answers = {IDNO, IDYES};
+    EXPECT_EQ(add(u"https://example.org/new", u"a",
+                  [this](AddFavDialogDriver& d) {
+                      d.press(IDOK);
+                      EXPECT_TRUE(d.dialog->isVisible());
+                      EXPECT_EQ(veltax::ReadShortcutAddress(folders_.at("home/VeltaFavorites/a.url")),
+                                u"https://example.org/old");
+                      d.press(IDOK);
+                  }),
+              S_OK);
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(ui_->boxes[0].text, u"「a」は既に登録されています。\n置き換えますか？");
+    EXPECT_EQ(favourite_files(), QStringList{QStringLiteral("a.url")});
+    EXPECT_EQ(veltax::ReadShortcutAddress(folders_.at("home/VeltaFavorites/a.url")), u"https://example.org/new");
+}
+
+TEST(FavoriteNameTest, NamesBecomeSafeFileNames)
+{
+    const struct {
+        const char16_t* name;
+        const char16_t* file;
+    } cases[] = {
+        {u"工程表", u"工程表"},
+        {u"a/b\\c", u"a_b_c"},
+        {u"../../etc/x", u"_.._etc_x"},
+        {u"..", u""},
+        {u" .hidden ", u"hidden"},
+        {u"line\nbreak\x7f", u"line break"},
+        {u"\u2028", u""},
+        {u"  ", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(veltax::SafeShortcutName(c.name), c.file) << QString::fromStdU16String(c.name).toStdString();
+    // A long name is cut between characters to fit a file name with its ".url".
+    const std::u16string cut = veltax::SafeShortcutName(std::u16string(300, u'表'));
+    EXPECT_EQ(cut, std::u16string(83, u'表'));
+    std::u16string emoji;
+    for (int i = 0; i < 100; ++i)
+        emoji += u"\U0001F4C5";
+    const QByteArray kept = QString::fromStdU16String(veltax::SafeShortcutName(emoji)).toUtf8();
+    EXPECT_EQ(kept.size(), 248);
+    EXPECT_FALSE(QString::fromUtf8(kept).contains(QChar::ReplacementCharacter));
 }
