@@ -106,8 +106,10 @@ function(suite_test name)
   _suite_qt_group(group test ${ARG_DEPS})
   suite_precompile_headers(${name} ${group})
   add_test(NAME ${name} COMMAND ${name})
+  # Each test program has a user folder of its own: the user store and the files kept beside it
+  # (the user's defaults) are never shared with a program running at the same time.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/user-${name}.db;${ARG_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${name}/user.db;${ARG_ENV}"
     TIMEOUT 900)
 endfunction()
 
