@@ -52,8 +52,26 @@ platform::ui::DialogTemplate add_favorite_template()
         control(-1, ControlKind::Static, 7, 58, 60, 8, u"フォルダ(&I)："),
         control(CAddFavDlg::kFolderTree, ControlKind::TreeView, 68, 58, 210, 100, {},
                 TVS_HASBUTTONS | TVS_HASLINES | TVS_SHOWSELALWAYS | WS_TABSTOP),
+        control(CAddFavDlg::kNewFolder, ControlKind::Button, 7, 166, 80, 14, u"新規フォルダ(&W)...", WS_TABSTOP),
         control(IDOK, ControlKind::Button, 172, 166, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
         control(IDCANCEL, ControlKind::Button, 228, 166, 50, 14, u"キャンセル", WS_TABSTOP),
+    };
+    return t;
+}
+
+platform::ui::DialogTemplate new_folder_template()
+{
+    platform::ui::DialogTemplate t;
+    t.caption = u"新規フォルダの作成";
+    t.cx = 231;
+    t.cy = 87;
+    t.controls = {
+        control(-1, ControlKind::Static, 7, 7, 217, 24,
+                u"作成したいフォルダ名を入力してください。このフォルダを使用して\n[お気に入り]メニューにあるショートカットを整理できます。"),
+        control(-1, ControlKind::Static, 7, 40, 60, 8, u"フォルダ名(&F)："),
+        control(CNewFolderDlg::kNameEdit, ControlKind::Edit, 68, 38, 156, 12, {}, ES_AUTOHSCROLL | WS_TABSTOP),
+        control(IDOK, ControlKind::Button, 118, 66, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
+        control(IDCANCEL, ControlKind::Button, 174, 66, 50, 14, u"キャンセル", WS_TABSTOP),
     };
     return t;
 }
@@ -101,35 +119,79 @@ ShellHelperSource& shell_helper_source()
 
 CAddFavDlg::CAddFavDlg(std::u16string root) : Dialog(add_favorite_template()), root_(std::move(root)) {}
 
+HTREEITEM CAddFavDlg::insert_folder(HTREEITEM parent, std::u16string text, LPARAM data)
+{
+    TVINSERTSTRUCT ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+    ins.item.pszText = text.data();
+    ins.item.lParam = data;
+    return reinterpret_cast<HTREEITEM>(SendDlgItemMessage(kFolderTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
 BOOL CAddFavDlg::OnInitDialog()
 {
     Dialog::OnInitDialog();
     SetDlgItemText(kAddressEdit, m_strURL);
     SetDlgItemText(kNameEdit, SafeShortcutName(m_strName));
     // The favourites folder itself, its sub-folders below it.
-    const HWND tree = GetDlgItem(kFolderTree);
     folders_ = FavoritesSubfolders(root_);
-    const auto insert = [tree](HTREEITEM parent, std::u16string text, LPARAM data) {
-        TVINSERTSTRUCT ins{};
-        ins.hParent = parent;
-        ins.hInsertAfter = TVI_LAST;
-        ins.item.mask = TVIF_TEXT | TVIF_PARAM;
-        ins.item.pszText = text.data();
-        ins.item.lParam = data;
-        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
-    };
-    const HTREEITEM root = insert(TVI_ROOT, QFileInfo(shel_q(root_)).fileName().toStdU16String(), 0);
-    std::map<std::u16string, HTREEITEM> items;
+    items_.clear();
+    const HTREEITEM root = insert_folder(TVI_ROOT, QFileInfo(shel_q(root_)).fileName().toStdU16String(), 0);
+    items_[std::u16string()] = root;
     for (std::size_t i = 0; i < folders_.size(); ++i) {
         const std::u16string& path = folders_[i];
         const std::size_t slash = path.rfind(u'/');
-        const auto parent = slash == std::u16string::npos ? items.end() : items.find(path.substr(0, slash));
-        items[path] = insert(parent == items.end() ? root : parent->second, path.substr(slash + 1),
-                             static_cast<LPARAM>(i + 1));
+        const auto parent = items_.find(slash == std::u16string::npos ? std::u16string() : path.substr(0, slash));
+        items_[path] = insert_folder(parent == items_.end() ? root : parent->second, path.substr(slash + 1),
+                                     static_cast<LPARAM>(i + 1));
     }
-    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
-    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+    SendDlgItemMessage(kFolderTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    SendDlgItemMessage(kFolderTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
     return TRUE;
+}
+
+std::u16string CAddFavDlg::selected_folder() const
+{
+    TVITEM item{};
+    item.mask = TVIF_PARAM;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendDlgItemMessage(kFolderTree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item.hItem || !SendDlgItemMessage(kFolderTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)) ||
+        item.lParam <= 0 || static_cast<std::size_t>(item.lParam) > folders_.size())
+        return {};
+    return folders_[static_cast<std::size_t>(item.lParam) - 1];
+}
+
+bool CAddFavDlg::OnCommand(WORD id, WORD code, HWND control)
+{
+    if (id == kNewFolder) {
+        OnNewFolder();
+        return true;
+    }
+    return Dialog::OnCommand(id, code, control);
+}
+
+void CAddFavDlg::OnNewFolder()
+{
+    CNewFolderDlg dlg;
+    if (dlg.DoModal(hwnd()) != IDOK) return;
+    // The same rule as for names: one folder level, no way out of the favourites folder.
+    const std::u16string name = SafeShortcutName(dlg.m_strName);
+    if (name.empty()) return;
+    const std::u16string parent = selected_folder();
+    const std::u16string path = parent.empty() ? name : parent + u'/' + name;
+    if (!QDir(shel_q(root_)).mkpath(shel_q(path))) {
+        platform::ui::service().message_box(hwnd(), QString::fromUtf16(kShelFolderFailed).arg(shel_q(name)).toStdU16String(),
+                                            kShelErrorCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    auto it = items_.find(path);
+    if (it == items_.end()) {
+        folders_.push_back(path);
+        it = items_.emplace(path, insert_folder(items_[parent], name, static_cast<LPARAM>(folders_.size()))).first;
+    }
+    SendDlgItemMessage(kFolderTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(it->second));
 }
 
 void CAddFavDlg::OnOK()
@@ -141,21 +203,25 @@ void CAddFavDlg::OnOK()
         return;
     }
     // The selected folder (the favourites folder itself when none is).
-    const HWND tree = GetDlgItem(kFolderTree);
-    TVITEM item{};
-    item.mask = TVIF_PARAM;
-    item.hItem = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    QString folder = shel_q(root_);
-    if (item.hItem && SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)) && item.lParam > 0 &&
-        static_cast<std::size_t>(item.lParam) <= folders_.size())
-        folder += QLatin1Char('/') + shel_q(folders_[static_cast<std::size_t>(item.lParam) - 1]);
-    const QString path = folder + QLatin1Char('/') + shel_q(name) + QStringLiteral(".url");
+    const std::u16string folder = selected_folder();
+    const QString path = shel_q(root_) + (folder.empty() ? QString() : QLatin1Char('/') + shel_q(folder)) +
+                         QLatin1Char('/') + shel_q(name) + QStringLiteral(".url");
     if (QFileInfo::exists(path)) {
         const std::u16string question = QString::fromUtf16(kShelNameTaken).arg(shel_q(name)).toStdU16String();
         if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     }
     m_strName = name;
     m_strFilePath = path.toStdU16String();
+    Dialog::OnOK();
+}
+
+// ---- the new-folder dialog ----
+
+CNewFolderDlg::CNewFolderDlg() : Dialog(new_folder_template()) {}
+
+void CNewFolderDlg::OnOK()
+{
+    m_strName = GetDlgItemText(kNameEdit);
     Dialog::OnOK();
 }
 

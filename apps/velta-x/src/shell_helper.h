@@ -1,7 +1,7 @@
 #pragma once
 // The editor's shell helper: the user's favourites and web searches as popup menus, the address
-// behind a chosen entry, the parameter menu of the search address input and the parameter input
-// dialog. The main frame holds one and hands it to the network view; the favourites and searches
+// behind a chosen entry, filing a web page among the favourites, the parameter menu of the search
+// address input and the parameter input dialog. The main frame holds one and hands it to the network view; the favourites and searches
 // pages number their trees the same way, because both walk the folders through the favourites
 // manager in the same order (the user's folder first, then all users').
 #include <platform/com/object.h>
@@ -44,13 +44,16 @@ inline constexpr char16_t kShelAddRefused[] = u"登録しようとしている�
 // The add dialog: OK with an empty name, and a name already taken in the chosen folder ("%1").
 inline constexpr char16_t kShelNameMissing[] = u"名前を入力してください。";
 inline constexpr char16_t kShelNameTaken[] = u"「%1」は既に登録されています。\n置き換えますか？";
+// A folder the new-folder dialog could not make, and the caption of the helper's errors.
+inline constexpr char16_t kShelFolderFailed[] = u"フォルダ「%1」を作成できませんでした。";
+inline constexpr char16_t kShelErrorCaption[] = u"[ＳＬＭヘルパー]エラー";
 
 // The add-favourite dialog: the page's address, the name to file it under and the folder within
 // the favourites folder (a tree whose root is the favourites folder itself). OK with a usable
 // name (and, for a name already taken, the user's consent to replace it) sets the file path.
 class CAddFavDlg : public platform::ui::Dialog {
 public:
-    static constexpr int kAddressEdit = 203, kNameEdit = 201, kFolderTree = 202;
+    static constexpr int kAddressEdit = 203, kNameEdit = 201, kFolderTree = 202, kNewFolder = 4;
 
     // `root` is the favourites folder; the tree shows its sub-folders.
     explicit CAddFavDlg(std::u16string root);
@@ -62,10 +65,28 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    bool OnCommand(WORD id, WORD code, HWND control) override;
 
 private:
     std::u16string root_;
     std::vector<std::u16string> folders_;  // tree item data n > 0 is folders_[n - 1]
+    std::map<std::u16string, HTREEITEM> items_;  // by folder path ("" the favourites folder)
+    HTREEITEM insert_folder(HTREEITEM parent, std::u16string text, LPARAM data);
+    // The selected folder's path relative to the favourites folder ("" for the folder itself).
+    std::u16string selected_folder() const;
+    // Asks for a name and makes the folder below the selected one, which it then selects.
+    void OnNewFolder();
+};
+
+// The new-folder dialog of the add dialog: OK takes the typed name.
+class CNewFolderDlg : public platform::ui::Dialog {
+public:
+    static constexpr int kNameEdit = 201;
+    CNewFolderDlg();
+    std::u16string m_strName;
+
+protected:
+    void OnOK() override;
 };
 
 // The parameter input dialog: one text field; OK takes its text.

@@ -8,14 +8,17 @@
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "doc_commands_fake.h"
@@ -269,6 +272,28 @@ struct AddFavDialogDriver {
     }
 };
 
+// Runs `step` on the visible dialog with the title once it shows (a dialog opened from another
+// one, which when_shown would not tell apart); gives up after a while.
+void when_titled(const QString& title, std::function<void(QDialog*)> step)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, title, step = std::move(step), give_up] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) {
+                poll->stop();
+                poll->deleteLater();
+                step(d);
+                return;
+            }
+        if (std::chrono::steady_clock::now() < give_up) return;
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start();
+}
+
 class AddFavoriteTest : public ShellHelperTest {
 protected:
     void SetUp() override
@@ -338,6 +363,34 @@ TEST_F(AddFavoriteTest, OkFilesTheShortcutUnderTheChosenFolderAndTheMenuListsIt)
     EXPECT_TRUE(f.readAll().startsWith("[InternetShortcut]\r\nURL=https://example.org/plan?id=7\r\n"));
     EXPECT_EQ(favourites_menu(), "Other>() Work>(Sub>(週間_計画=3584))");
     EXPECT_EQ(favourite(3584), u"https://example.org/plan?id=7");
+
+    // A new folder goes below the selected one (its name made safe) and takes the selection; a
+    // folder that is there already is only selected.
+    bool made = false;
+    EXPECT_EQ(add(u"https://example.org/b", u"b",
+                  [&made](AddFavDialogDriver& d) {
+                      ASSERT_TRUE(d.select({QStringLiteral("Work")}));
+                      for (const char* folder : {"新/規", "Sub"}) {
+                          when_titled(QStringLiteral("新規フォルダの作成"), [&made, folder](QDialog* nd) {
+                              made = true;
+                              auto* edit = nd->findChild<QLineEdit*>(QString::number(veltax::CNewFolderDlg::kNameEdit));
+                              ASSERT_TRUE(edit);
+                              edit->setText(QString::fromUtf8(folder));
+                              nd->findChild<QPushButton*>(QString::number(IDOK))->click();
+                          });
+                          d.press(veltax::CAddFavDlg::kNewFolder);
+                          ASSERT_TRUE(d.tree()->currentItem());
+                          EXPECT_EQ(d.tree()->currentItem()->text(0), QString::fromUtf8(folder).replace('/', '_'));
+                          ASSERT_TRUE(d.select({QStringLiteral("Work")}));
+                      }
+                      EXPECT_EQ(AddFavDialogDriver::describe(d.tree()->topLevelItem(0)),
+                                "VeltaFavorites>(Other Work>(Sub 新_規))");
+                      ASSERT_TRUE(d.select({QStringLiteral("Work"), QStringLiteral("新_規")}));
+                      d.press(IDOK);
+                  }),
+              S_OK);
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(favourite_files().contains(QStringLiteral("Work/新_規/b.url")));
 
     // With the folder itself selected the shortcut goes straight into it.
     EXPECT_EQ(add(u"http://example.org/", u"", [](AddFavDialogDriver& d) {
