@@ -458,6 +458,9 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
     const bool culling = cull.clip_kind != ERROR;
     TEXTMETRICW metrics{};
     if (GetTextMetricsW(hdc, &metrics)) cull.line_height = metrics.tmHeight + metrics.tmExternalLeading;
+    if (culling && !holiday_pass)
+        for (const char16_t c : std::u16string_view(u"0123456789/-"))
+            cull.widest_figure = std::max(cull.widest_figure, TextExtent(hdc, std::u16string_view(&c, 1)).cx);
     ComPtr<IProjAct> passed_over_last;
     auto one = [&](IProjAct* act, ActivitySeen* seen) {
         const ActivityPaint done = draw_activity(hdc, act, rect, current, holiday_pass, act_style, text_style,
@@ -556,6 +559,15 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     platform::Bstr name;
     act->get_Name(name.put());
     const SIZE name_size = TextExtent(hdc, name.view());
+    if (cull.widest_figure > 0) {
+        // A date text holds at most 35 figures and strokes (three numbers of up to eleven): when
+        // even that many of the widest, with a pixel each for rounding and one more for kerning,
+        // cannot reach the clip, the figures' values are not needed.
+        const LONG most = std::max(name_size.cx, 36 * (cull.widest_figure + 1)) / 2 + pen + 16;
+        if (!layer_boxes_meet(RECT{anchor.x - most, anchor.y - half_height, anchor.x + most, anchor.y + half_height},
+                              cull.clip))
+            return false;
+    }
     LONG work = 0, term = 0, term_wo = 0;
     act->get_Work(&work);
     act->get_Term(&term);

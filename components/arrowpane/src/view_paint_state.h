@@ -19,12 +19,14 @@ namespace arrowpane {
 // over because nothing it draws could reach the clip.
 enum class ActivityPaint { Hidden, Drawn, OffClip };
 
-// The clip box a pass tests activities against (with the kind of clip GetClipBox answered) and
-// the line height of the pass's font.
+// The clip box a pass tests activities against (with the kind of clip GetClipBox answered), the
+// line height of the pass's font and, in the main pass, the widest of the characters of date
+// figures in it (0 when not measured).
 struct ActivityCull {
     RECT clip{0, 0, 0, 0};
     int clip_kind = 0;
     LONG line_height = 0;
+    LONG widest_figure = 0;
 };
 
 // One activity of a layer as the first walk over the layer's activities in a paint found it, for
