@@ -53,6 +53,9 @@ public:
     void OnFileNewProject();
     // New frame: another process with the new-project dialog when a project is loaded.
     void OnFileNewFrame();
+    // The open commands: the navigation bar's folder page comes up listing files of the kind
+    // (0 ".veltax", 1 ".velta", 2 ".prx", 3 ".json"; other kinds do nothing).
+    void OpenByKind(int kind);
     // The splash of this start (its window may be gone already).
     const CSplash& splash() const { return splash_; }
     // The program's data-recovery handler (autosave.cpp): made on the first call only.

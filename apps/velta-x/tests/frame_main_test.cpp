@@ -131,6 +131,30 @@ TEST_F(MainFrameTest, TheNavigationBarHasItsFourPages)
     }
 }
 
+TEST_F(MainFrameTest, TheOpenCommandsBringUpTheFolderPageListingTheirKind)
+{
+    CMainFrame& frame = start();
+    auto& app = *veltax::theApp();
+    COutlookBar& bar = frame.m_wndNavigationBar;
+    bar.ShowPane(false);
+    ASSERT_FALSE(bar.IsVisible());
+    bar.SetActivePage(2);
+    const struct {
+        UINT id;
+        int kind;
+    } cases[] = {{40184, 3}, {33065, 2}, {33064, 1}, {57601, 0}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(app.OnCmdMsg(c.id, platform::frame::CommandCode::command, nullptr)) << c.id;
+        EXPECT_TRUE(bar.IsVisible()) << c.id;
+        EXPECT_EQ(bar.GetActivePage(), 0) << c.id;
+        EXPECT_EQ(frame.m_wndFolderView.kind(), c.kind) << c.id;
+        EXPECT_EQ(app.m_nFileVersion, c.kind) << c.id;
+    }
+    // Another kind changes nothing.
+    app.OpenByKind(4);
+    EXPECT_EQ(frame.m_wndFolderView.kind(), 0);
+}
+
 TEST_F(MainFrameTest, CommandBarElementsBuiltInCodeAreFoundById)
 {
     CMainFrame& frame = start();
