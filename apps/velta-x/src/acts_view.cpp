@@ -26,30 +26,20 @@ namespace {
 
 constexpr int kActsTreeWidth = 201;
 constexpr int kActsListLeft = 200;
-constexpr int kActsMinShown = 50;
-constexpr int kActsShownSize = 100;
 constexpr int kActsCategoryLayer = 2;
-
-// The main window, while it has a window.
-platform::frame::FrameWindow* acts_main_window()
-{
-    platform::frame::Application* app = platform::frame::Application::current();
-    platform::frame::FrameWindow* main = app ? app->m_pMainWnd : nullptr;
-    return main && IsWindow(main->hwnd()) ? main : nullptr;
-}
 
 // The project of the main window's active document; null without a main window, active
 // document or project.
 IPlanwork* acts_active_project()
 {
-    platform::frame::FrameWindow* main = acts_main_window();
+    platform::frame::FrameWindow* main = PaneMainWindow();
     auto* doc = main ? dynamic_cast<CVeltaXDoc*>(main->GetActiveDocument()) : nullptr;
     return doc ? doc->m_pPlanwork.get() : nullptr;
 }
 
 CMainFrame* acts_main_frame()
 {
-    return dynamic_cast<CMainFrame*>(acts_main_window());
+    return dynamic_cast<CMainFrame*>(PaneMainWindow());
 }
 
 // Detach, sort mode 1, attach to the layers, initialise, no editing in the read-only view modes.
@@ -66,18 +56,7 @@ template <typename View> void acts_attach_control(View* view, HWND window, IUnkn
 
 }  // namespace
 
-HRESULT CActsView::XPropertyNotifySink::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IPropertyNotifySink) {
-        *ppv = static_cast<IPropertyNotifySink*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CActsView::XPropertyNotifySink::OnChanged(DISPID dispid)
+HRESULT CActsView::OnDocumentChanged(DISPID dispid)
 {
     switch (dispid) {
     case -12:
@@ -85,13 +64,13 @@ HRESULT CActsView::XPropertyNotifySink::OnChanged(DISPID dispid)
     case -1:
     case 1:
         // A full re-attach is the refresh; a hidden pane waits for its next showing.
-        if (IsWindow(pane_.hwnd()) && IsWindowVisible(pane_.hwnd()))
-            pane_.AttachDocument();
+        if (IsWindow(hwnd()) && IsWindowVisible(hwnd()))
+            AttachDocument();
         else
-            pane_.m_bRefreshOnShow = true;
+            m_bRefreshOnShow = true;
         return S_OK;
     case -2:
-        pane_.DetachDocument();
+        DetachDocument();
         return S_OK;
     default:
         return S_FALSE;
@@ -102,7 +81,7 @@ CActsView::CActsView() = default;
 
 CActsView::~CActsView()
 {
-    unadvise();
+    unadvise_sink();
     release_controls();
 }
 
@@ -156,7 +135,7 @@ int CActsView::OnCreate()
 
 void CActsView::AttachDocument()
 {
-    if (!acts_main_window()) return;
+    if (!PaneMainWindow()) return;
     DetachDocument();
     IPlanwork* project = acts_active_project();
     if (!project) return;
@@ -173,34 +152,15 @@ void CActsView::AttachDocument()
     acts_attach_control(m_pListView, m_wndListView.hwnd(), layers_unknown.get(), view_mode);
 
     // An advise left from before goes first; the controls stay attached.
-    unadvise();
+    unadvise_sink();
+    // The project is held even where it takes no sink, until the next attachment or detachment.
     m_pDocUnknown = doc;
-    ComPtr<IConnectionPointContainer> container;
-    ComPtr<IConnectionPoint> point;
-    if (doc && SUCCEEDED(doc->QueryInterface(IID_IConnectionPointContainer, container.put_void())) && container &&
-        SUCCEEDED(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put())) && point) {
-        DWORD cookie = 0;
-        if (SUCCEEDED(point->Advise(&m_xPropertyNotifySink, &cookie))) m_dwCookie = cookie;
-    }
-}
-
-void CActsView::unadvise()
-{
-    if (m_pDocUnknown && m_dwCookie != 0) {
-        ComPtr<IConnectionPointContainer> container;
-        ComPtr<IConnectionPoint> point;
-        if (SUCCEEDED(m_pDocUnknown->QueryInterface(IID_IConnectionPointContainer, container.put_void())) &&
-            container && SUCCEEDED(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put())) && point)
-            point->Unadvise(m_dwCookie);
-    }
-    m_dwCookie = 0;
-    // A closed project is not kept alive by the pane.
-    m_pDocUnknown = nullptr;
+    advise_sink(doc.get());
 }
 
 void CActsView::DetachDocument()
 {
-    unadvise();
+    unadvise_sink();
     if (m_pTreeView) {
         m_pTreeView->Detach();
         m_pTreeView->Invalidate();
@@ -214,7 +174,7 @@ void CActsView::DetachDocument()
 void CActsView::RefreshView()
 {
     const HWND list = m_wndListView.hwnd();
-    if (IsWindow(list) && IsWindowVisible(list) && acts_main_window()) InvalidateRect(list, nullptr, TRUE);
+    if (IsWindow(list) && IsWindowVisible(list) && PaneMainWindow()) InvalidateRect(list, nullptr, TRUE);
 }
 
 // ---- layout, showing, focus ----
@@ -231,20 +191,11 @@ void CActsView::OnSize(int cx, int cy)
 void CActsView::OnShowWindow(bool shown)
 {
     if (!shown) return;
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    int cx = r.right - r.left, cy = r.bottom - r.top;
-    bool corrected = false;
-    if (cx < kActsMinShown) cx = kActsShownSize, corrected = true;
-    if (cy < kActsMinShown) cy = kActsShownSize, corrected = true;
     if (m_bRefreshOnShow) {
         AttachDocument();
         m_bRefreshOnShow = false;
     }
-    if (corrected) {
-        SetWindowPos(hwnd(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (platform::frame::FrameWindow* f = frame()) f->RecalcLayout();
-    }
+    fit_shown_size();
 }
 
 void CActsView::OnSetFocus()
@@ -260,36 +211,11 @@ void CActsView::OnSetFocus()
 LRESULT CActsView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_SIZE:
-        OnSize(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        return DockingPane::WindowProc(
-            msg, wp, MAKELPARAM(std::max<int>(GET_X_LPARAM(lp), 160), std::max<int>(GET_Y_LPARAM(lp), 240)));
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        if (BeginPaint(hwnd(), &ps)) EndPaint(hwnd(), &ps);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        OnSetFocus();
-        break;
-    case WM_SHOWWINDOW:
-        OnShowWindow(wp != 0);
-        break;
     case WM_ERASEBKGND:
         if (m_pTreeView || m_pListView) return 1;
         break;
-    case WM_CONTEXTMENU:
-        return 0;
     case WM_MOUSEWHEEL:
-        if (m_pListView) {
-            ComPtr<IOleInPlaceObjectWindowless> windowless;
-            m_pListView->QueryInterface(IID_IOleInPlaceObjectWindowless, windowless.put_void());
-            if (windowless) {
-                LRESULT result = 0;
-                windowless->OnWindowMessage(WM_MOUSEWHEEL, wp, lp, &result);
-                return 0;
-            }
-        }
+        if (forward_wheel(m_pListView, wp, lp)) return 0;
         break;
     case WM_CLOSE:
         if (CMainFrame* main = acts_main_frame()) main->RedrawAll();
@@ -297,7 +223,7 @@ LRESULT CActsView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case WM_DESTROY:
         // The pane goes with the main frame: laying out a frame that is being torn down would
         // touch its dying windows, so only the controls are let go here.
-        unadvise();
+        unadvise_sink();
         release_controls();
         m_wndListView.DestroyWindow();
         m_wndTreeView.DestroyWindow();
@@ -305,7 +231,7 @@ LRESULT CActsView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     default:
         break;
     }
-    return DockingPane::WindowProc(msg, wp, lp);
+    return ControlPane::WindowProc(msg, wp, lp);
 }
 
 BOOL CActsView::PreTranslateMessage(MSG* msg)

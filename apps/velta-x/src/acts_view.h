@@ -4,10 +4,9 @@
 // follows the project through its own change sink: a change re-attaches both controls (at once
 // while the pane is visible, on its next showing otherwise) and the project's closing detaches
 // them.
-#include <platform/com/com_ptr.h>
-#include <platform/com/connection.h>
-#include <platform/frame/docking.h>
 #include <platform/ui/control_site.h>
+
+#include "control_pane.h"
 
 struct IRostelTreeView;
 struct IRostelListView;
@@ -18,7 +17,7 @@ namespace veltax {
 inline constexpr UINT kActsTreeId = 0xE900;
 inline constexpr UINT kActsListId = 0xE901;
 
-class CActsView : public platform::frame::DockingPane {
+class CActsView : public ControlPane {
 public:
     CActsView();
     ~CActsView() override;
@@ -36,38 +35,23 @@ public:
     BOOL PreTranslateMessage(MSG* msg);
 
     // ---- handlers (public for the tests) ----
-    void OnSize(int cx, int cy);
-    void OnShowWindow(bool shown);
-    void OnSetFocus();
-
-    // The change sink advised on the project; its references belong to the pane.
-    class XPropertyNotifySink final : public IPropertyNotifySink {
-    public:
-        explicit XPropertyNotifySink(CActsView& pane) : pane_(pane) {}
-        HRESULT QueryInterface(REFIID riid, void** ppv) override;
-        ULONG AddRef() override { return 2; }
-        ULONG Release() override { return 1; }
-        HRESULT OnChanged(DISPID dispid) override;
-        HRESULT OnRequestEdit(DISPID) override { return S_FALSE; }
-
-    private:
-        CActsView& pane_;
-    };
+    void OnSize(int cx, int cy) override;
+    void OnShowWindow(bool shown) override;
+    void OnSetFocus() override;
 
     // ---- members ----
     platform::ui::ControlWindow m_wndTreeView;
     IRostelTreeView* m_pTreeView = nullptr;  // held
     platform::ui::ControlWindow m_wndListView;
     IRostelListView* m_pListView = nullptr;  // held
-    // The project the sink is advised on, and the advise cookie (0: not advised).
-    platform::ComPtr<IUnknown> m_pDocUnknown;
-    DWORD m_dwCookie = 0;
     // A change came while the pane was hidden: the next showing re-attaches.
     bool m_bRefreshOnShow = false;
-    XPropertyNotifySink m_xPropertyNotifySink{*this};
+
+protected:
+    // The project changed (re-attach) or closes (detach).
+    HRESULT OnDocumentChanged(DISPID dispid) override;
 
 private:
-    void unadvise();
     void release_controls();
 };
 

@@ -28,21 +28,12 @@ using platform::ComPtr;
 
 namespace {
 
-constexpr int kTablonMinShown = 50;
-constexpr int kTablonShownSize = 100;
 constexpr int kTablonCategoryFormat = 1;
 constexpr int kTablonDesignCategory = 3;
 
-platform::frame::FrameWindow* tablon_main_window()
-{
-    platform::frame::Application* app = platform::frame::Application::current();
-    platform::frame::FrameWindow* main = app ? app->m_pMainWnd : nullptr;
-    return main && IsWindow(main->hwnd()) ? main : nullptr;
-}
-
 CMainFrame* tablon_main_frame()
 {
-    return dynamic_cast<CMainFrame*>(tablon_main_window());
+    return dynamic_cast<CMainFrame*>(PaneMainWindow());
 }
 
 }  // namespace
@@ -50,44 +41,33 @@ CMainFrame* tablon_main_frame()
 // The project of the main window's active document; null without one.
 IPlanwork* TablonActiveProject()
 {
-    platform::frame::FrameWindow* main = tablon_main_window();
+    platform::frame::FrameWindow* main = PaneMainWindow();
     auto* doc = main ? dynamic_cast<CVeltaXDoc*>(main->GetActiveDocument()) : nullptr;
     return doc ? doc->m_pPlanwork.get() : nullptr;
 }
 
-HRESULT CTablonView::XPropertyNotifySink::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IPropertyNotifySink) {
-        *ppv = static_cast<IPropertyNotifySink*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CTablonView::XPropertyNotifySink::OnChanged(DISPID dispid)
+HRESULT CTablonView::OnDocumentChanged(DISPID dispid)
 {
     switch (dispid) {
     case -12:
     case -10:
     case -1:
     case 5:
-        if (pane_.HasSelectionChanged() && IsWindow(pane_.hwnd()) && IsWindowVisible(pane_.hwnd()))
-            pane_.refresh_form_controls();
+        if (HasSelectionChanged() && IsWindow(hwnd()) && IsWindowVisible(hwnd()))
+            refresh_form_controls();
         return S_OK;
     case -2:
         // The project closes: the pane lets the control go for good.
-        pane_.UnadviseDocumentSink();
+        UnadviseDocumentSink();
         // The print commands lose the service of the control let go with the project.
-        if (pane_.m_pTablonView && thePrinterService) {
+        if (m_pTablonView && thePrinterService) {
             ComPtr<IUnknown> service;
-            if (SUCCEEDED(pane_.m_pTablonView->get_PrintService(service.put())) && service &&
+            if (SUCCEEDED(m_pTablonView->get_PrintService(service.put())) && service &&
                 platform::same_object(service.get(), thePrinterService.get()))
                 thePrinterService = nullptr;
         }
-        pane_.drop_control(false);
-        if (IsWindow(pane_.hwnd())) RedrawWindow(pane_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+        drop_control(false);
+        if (IsWindow(hwnd())) RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
         return S_OK;
     default:
         return S_FALSE;
@@ -226,15 +206,7 @@ void CTablonView::AttachDocument()
 
 void CTablonView::UnadviseDocumentSink()
 {
-    if (m_pSinkDocument && m_dwCookie != 0) {
-        ComPtr<IConnectionPointContainer> container;
-        ComPtr<IConnectionPoint> point;
-        if (SUCCEEDED(m_pSinkDocument->QueryInterface(IID_IConnectionPointContainer, container.put_void())) &&
-            container && SUCCEEDED(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put())) && point)
-            point->Unadvise(m_dwCookie);
-    }
-    m_dwCookie = 0;
-    m_pSinkDocument = nullptr;
+    unadvise_sink();
 }
 
 HRESULT CTablonView::AdviseDocumentSink()
@@ -248,26 +220,14 @@ HRESULT CTablonView::AdviseDocumentSink()
     if (FAILED(held->QueryInterface(IID_ITablonDocument, form.put_void())) || !form ||
         FAILED(form->QueryInterface(IID_IUnknown, form_unknown.put_void())) || !form_unknown)
         return S_FALSE;
-    ComPtr<IConnectionPointContainer> container;
-    HRESULT hr = form_unknown->QueryInterface(IID_IConnectionPointContainer, container.put_void());
-    if (FAILED(hr) || !container) return FAILED(hr) ? hr : E_NOINTERFACE;
-    ComPtr<IConnectionPoint> point;
-    hr = container->FindConnectionPoint(IID_IPropertyNotifySink, point.put());
-    if (FAILED(hr) || !point) return FAILED(hr) ? hr : E_NOINTERFACE;
-    DWORD cookie = 0;
-    hr = point->Advise(&m_xPropertyNotifySink, &cookie);
-    if (SUCCEEDED(hr)) {
-        m_dwCookie = cookie;
-        m_pSinkDocument = form_unknown;
-    }
-    return hr;
+    return advise_sink(form_unknown.get());
 }
 
 // ---- the selection ----
 
 bool CTablonView::HasSelectionChanged()
 {
-    if (!tablon_main_window()) return false;
+    if (!PaneMainWindow()) return false;
     if (!m_pTablonView) return true;
     SHORT count = 0;
     if (FAILED(m_pTablonView->get_SelCount(&count)) || count < 0) return false;
@@ -344,17 +304,7 @@ void CTablonView::OnShowWindow(bool shown)
         m_pTablonView->put_IsDraw(shown ? 1 : 0);
         if (shown) m_pTablonView->Refresh();
     }
-    if (!shown) return;
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    int cx = r.right - r.left, cy = r.bottom - r.top;
-    bool corrected = false;
-    if (cx < kTablonMinShown) cx = kTablonShownSize, corrected = true;
-    if (cy < kTablonMinShown) cy = kTablonShownSize, corrected = true;
-    if (corrected) {
-        SetWindowPos(hwnd(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (platform::frame::FrameWindow* f = frame()) f->RecalcLayout();
-    }
+    if (shown) fit_shown_size();
 }
 
 void CTablonView::OnSetFocus()
@@ -375,38 +325,16 @@ void CTablonView::OnSetFocus()
 LRESULT CTablonView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_SIZE:
-        OnSize(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        return DockingPane::WindowProc(
-            msg, wp, MAKELPARAM(std::max<int>(GET_X_LPARAM(lp), 160), std::max<int>(GET_Y_LPARAM(lp), 240)));
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        if (BeginPaint(hwnd(), &ps)) EndPaint(hwnd(), &ps);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        OnSetFocus();
-        break;
-    case WM_SHOWWINDOW:
-        OnShowWindow(wp != 0);
-        break;
     case WM_ERASEBKGND:
         if (m_pTablonView) return 1;
         break;
-    case WM_CONTEXTMENU:
-        return 0;
     case WM_MOUSEWHEEL:
-        if (m_pTablonView) {
-            ComPtr<IOleInPlaceObjectWindowless> windowless;
-            m_pTablonView->QueryInterface(IID_IOleInPlaceObjectWindowless, windowless.put_void());
-            if (windowless) {
-                LRESULT result = 0;
-                windowless->OnWindowMessage(WM_MOUSEWHEEL, wp, lp, &result);
-                SHORT scale = 0;
-                if (m_pTablonView && SUCCEEDED(m_pTablonView->get_Scale(&scale)))
-                    if (CMainFrame* main = tablon_main_frame()) main->SetZoom(scale);
-                return 0;
-            }
+        if (forward_wheel(m_pTablonView, wp, lp)) {
+            // The wheel zooms the form: the main frame shows the control's new scale.
+            SHORT scale = 0;
+            if (m_pTablonView && SUCCEEDED(m_pTablonView->get_Scale(&scale)))
+                if (CMainFrame* main = tablon_main_frame()) main->SetZoom(scale);
+            return 0;
         }
         break;
     case WM_CLOSE:
@@ -423,7 +351,7 @@ LRESULT CTablonView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     default:
         break;
     }
-    return DockingPane::WindowProc(msg, wp, lp);
+    return ControlPane::WindowProc(msg, wp, lp);
 }
 
 BOOL CTablonView::PreTranslateMessage(MSG* msg)
@@ -435,7 +363,7 @@ BOOL CTablonView::PreTranslateMessage(MSG* msg)
         if (active && active->TranslateAccelerator(msg) == S_OK) return TRUE;
     }
     // The program's shortcuts, with the pane receiving the command so its own handlers answer.
-    if (platform::frame::FrameWindow* main = tablon_main_window(); main && main->accelerators())
+    if (platform::frame::FrameWindow* main = PaneMainWindow(); main && main->accelerators())
         if (TranslateAccelerator(hwnd(), main->accelerators(), msg)) return TRUE;
     return FALSE;
 }

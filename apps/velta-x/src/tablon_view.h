@@ -7,9 +7,6 @@
 //
 // The control is made by class identifier. Where it cannot be made the pane still stands, empty,
 // and every one of its commands is disabled.
-#include <platform/com/com_ptr.h>
-#include <platform/com/connection.h>
-#include <platform/frame/docking.h>
 #include <platform/frame/toolbar.h>
 #include <platform/ui/control_site.h>
 
@@ -17,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "control_pane.h"
 #include "tablon_faces.h"
 #include "tablon_view_multisel.h"
 
@@ -76,7 +74,7 @@ inline constexpr UINT kPrevPage = 32973, kNextPage = 32972;
 inline constexpr UINT kZoomIn = 35015, kZoomOut = 35016, kWholePage = 35014;
 }  // namespace tablon_cmd
 
-class CTablonView : public platform::frame::DockingPane {
+class CTablonView : public ControlPane {
 public:
     CTablonView();
     ~CTablonView() override;
@@ -120,9 +118,9 @@ public:
     static bool IsFormCommand(UINT id);
 
     // ---- message handlers (public for the tests) ----
-    void OnSize(int cx, int cy);
-    void OnShowWindow(bool shown);
-    void OnSetFocus();
+    void OnSize(int cx, int cy) override;
+    void OnShowWindow(bool shown) override;
+    void OnSetFocus() override;
 
     // What formatting reads from the main frame's command bar: the item chosen in a gallery (-1
     // none), the colour of a colour button, the chosen font name and the typed font size. Each
@@ -138,33 +136,20 @@ public:
     // controls from the selection record; may be empty.
     std::function<void()> m_fnRefreshFormControls;
 
-    // The change sink advised on the form; its references belong to the pane.
-    class XPropertyNotifySink final : public IPropertyNotifySink {
-    public:
-        explicit XPropertyNotifySink(CTablonView& pane) : pane_(pane) {}
-        HRESULT QueryInterface(REFIID riid, void** ppv) override;
-        ULONG AddRef() override { return 2; }
-        ULONG Release() override { return 1; }
-        HRESULT OnChanged(DISPID dispid) override;
-        HRESULT OnRequestEdit(DISPID) override { return S_FALSE; }
-
-    private:
-        CTablonView& pane_;
-    };
-
     // ---- members ----
     platform::ui::ControlWindow m_wndTablonView;
     ITablonView* m_pTablonView = nullptr;  // held; null without a control or after the closing notice
     platform::ComPtr<CMultiSelDrawObj> m_MultiSel;
     platform::frame::ToolBar m_wndFormToolBar;
     platform::frame::ToolBar m_wndFormStatusBar;
-    // The document the sink is advised on, and the cookie (0: not advised).
-    platform::ComPtr<IUnknown> m_pSinkDocument;
-    DWORD m_dwCookie = 0;
     // The system text and system date items chosen last (0: none yet), for the check marks.
     UINT m_nSystemTextItem = 0;
     UINT m_nSystemDateItem = 0;
-    XPropertyNotifySink m_xPropertyNotifySink{*this};
+
+protected:
+    // The form's selection changed (refresh the form controls) or the project closes (let the
+    // control go).
+    HRESULT OnDocumentChanged(DISPID dispid) override;
 
 private:
     void register_commands();
