@@ -158,7 +158,7 @@ std::pair<int, int> free_area(const nlohmann::json& project, int rows, int colum
         for (int c = 1; c + columns < column_count; ++c) {
             bool free = true;
             for (int rr = r - 1; rr < r + rows && free; ++rr)
-                for (int cc = c - 2; cc <= c + columns && free; ++cc)
+                for (int cc = std::max(0, c - 2); cc <= c + columns && free; ++cc)
                     free = !used[rr][cc];
             if (free) return {r, c};
         }

@@ -1113,7 +1113,8 @@ TEST(GdiEmf, TransferExtentsBeyondAnyPictureAreRefused)
     };
     for (const auto& c : cases) {
         Bytes edited = fixture;
-        const Rec* r = find(records(edited), c.type);
+        const std::vector<Rec> recs = records(edited);
+        const Rec* r = find(recs, c.type);
         ASSERT_NE(r, nullptr) << c.name;
         put32(edited, r->at + c.offset, c.value);
         if (c.offset == 24) put32(edited, r->at + 32, 0x7FFFFFF0);  // x + cx past the integer range
@@ -1155,7 +1156,8 @@ TEST(GdiEmf, LargeStretchesAreScaledWhileDrawnNotMaterialised)
     HENHMETAFILE emf = CloseEnhMetaFile(dc);
     const Bytes b = bits_of(emf);
     DeleteEnhMetaFile(emf);
-    const Rec* r = find(records(b), 77);
+    const std::vector<Rec> recs = records(b);
+    const Rec* r = find(recs, 77);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(u32(b, r->at + 96), 2u * 2u * 4u) << "the bits are the 2x2 source";
     EXPECT_EQ(i32(b, r->at + 32), 20000);
