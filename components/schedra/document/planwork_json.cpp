@@ -206,6 +206,7 @@ PlanworkBefore::PlanworkBefore(CPlanwork& doc, bool backup) : doc_(doc), backup_
     snapshot_ = std::move(kept.snapshot);
     modified_ = kept.modified;
     ext_data_ = doc.ext_data_;
+    is_critical_ = doc.is_critical_;
     if (!snapshot_) {
         common::JsonTextWriter out(json_);
         PlanworkJson::describe_document(out, doc, backup);
@@ -217,6 +218,7 @@ void PlanworkBefore::put_back(const PlanworkParking* parked)
     if (snapshot_) {
         doc_.PutBackState({snapshot_, modified_});
         doc_.ext_data_ = ext_data_;
+        doc_.is_critical_ = is_critical_;
         return;
     }
     Json j = Json::parse(json_);

@@ -62,6 +62,7 @@ private:
     bool backup_;
     platform::ComPtr<IStream> snapshot_;
     platform::ComPtr<IUnknown> ext_data_;  // the snapshot stream does not carry it
+    LONG is_critical_ = 0;                  // nor the critical-path switch
     bool modified_ = false;
     std::string json_;  // only without a snapshot
 };
