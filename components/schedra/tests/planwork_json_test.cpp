@@ -232,6 +232,23 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
     EXPECT_EQ(JsonFakeForm::of(doc.get())->host, part(doc.get(), IID_IUnknown).get());
 }
 
+// The critical-path switch is not in the project's snapshot, yet a failed reading puts it back
+// too (the reading starts by renewing the project, which turns it off).
+TEST_F(PlanworkJsonTest, AFailedReadingKeepsTheCriticalPathSwitch)
+{
+    Json j = json_of(doc.get());
+    j["layers"] = Json::array({5});
+    for (const bool snapshot : {true, false}) {
+        JsonFakeForm::of(doc.get())->refuse_snapshot = !snapshot;
+        doc->put_IsCritical(1);
+        ui_->boxes.clear();
+        EXPECT_EQ(set_json(doc.get(), j.dump()), E_FAIL);
+        LONG critical = 0;
+        doc->get_IsCritical(&critical);
+        EXPECT_EQ(critical, 1) << (snapshot ? "snapshot" : "no snapshot");
+    }
+}
+
 TEST_F(PlanworkJsonTest, ReadingTakesTheDefaultsAndDropsRowsItCannotPlace)
 {
     Json j = json_of(doc.get());
