@@ -518,17 +518,4 @@ BSTR JsonTextOf(const JsonDescription& write, std::size_t* size_hint)
     });
 }
 
-BSTR JsonToBstrSized(const nlohmann::json& value, std::size_t& size_hint)
-{
-    // The UTF-8 text is only a step on the way to the BSTR: the thread keeps its buffer, so that
-    // the next text of the same size finds its memory already there.
-    thread_local std::string text;
-    text.clear();
-    text.reserve(size_hint);
-    JsonTextWriter out(text);
-    out.value(value);
-    size_hint = text.size();
-    return Utf8ToBstr(text);
-}
-
 }  // namespace common

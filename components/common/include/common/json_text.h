@@ -30,9 +30,6 @@
 
 namespace common {
 
-// As JsonToBstr; `size_hint` gives the room to start with and takes the new text's size.
-BSTR JsonToBstrSized(const nlohmann::json& value, std::size_t& size_hint);
-
 class JsonWriter {
 public:
     virtual ~JsonWriter() = default;
