@@ -21,22 +21,15 @@
 #include <schedra/iqsheetdc.h>
 #include <string>
 
-#include "proj_view.h"
-#include "project_gen.h"
-#include "view_bench_document.h"
+#include "hosted_view.h"
 #include "view_geometry.h"
 
 namespace {
 
 using platform::ComPtr;
 
-struct HoverBench {
-    schedra_bench::GeneratedProject project;
-    std::unique_ptr<arrowpane_bench::ViewBenchDocument> shown;
+struct HoverBench : arrowpane_bench::HostedView {
     HWND window = nullptr;
-    std::unique_ptr<platform::ui::ControlWindow> site;
-    ComPtr<IProjView> view;
-    arrowpane::CProjView* impl = nullptr;
     bool ready = false;
     std::string failure = "the project could not be generated";
 };
@@ -49,23 +42,10 @@ HoverBench& hover_bench()
     made = true;
     bench.project = schedra_bench::GenerateProject();
     if (!bench.project.document()) return bench;
-    static DWORD cookie = 0;
-    auto factory = platform::ClassFactory::make(&platform::create_class_instance<arrowpane::CProjView>);
-    CoRegisterClassObject(CLSID_ProjView, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie);
-    bench.shown = arrowpane_bench::MakeViewBenchDocument(bench.project.document());
     bench.window = platform::ui::create_window(nullptr, RECT{0, 0, 1200, 800}, WS_POPUP | WS_VISIBLE, {});
-    bench.site = std::make_unique<platform::ui::ControlWindow>();
-    bench.failure = "the view could not be created";
-    if (FAILED(bench.site->CreateControl(CLSID_ProjView, u"View", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1200, 800},
-                                         bench.window, 0xE900)))
-        return bench;
-    platform::ui::pump_messages();
-    bench.view = bench.site->control<IProjView>();
-    const HRESULT attached = bench.view ? bench.view->Attach(bench.shown.get()) : E_NOINTERFACE;
-    bench.failure = "the view could not attach to the project: " + std::to_string(static_cast<long>(attached));
-    if (FAILED(attached)) return bench;
-    bench.impl = arrowpane::CProjView::internal(bench.view.get());
-    bench.ready = bench.impl != nullptr;
+    const HRESULT hosted = bench.host(bench.window, RECT{0, 0, 1200, 800});
+    bench.failure = "the view could not be hosted on the project: " + std::to_string(static_cast<long>(hosted));
+    bench.ready = SUCCEEDED(hosted);
     return bench;
 }
 

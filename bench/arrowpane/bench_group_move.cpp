@@ -27,20 +27,13 @@
 #include <vector>
 
 #include "group_move.h"
-#include "proj_view.h"
-#include "project_gen.h"
-#include "view_bench_document.h"
+#include "hosted_view.h"
 
 namespace {
 
 using platform::ComPtr;
 
-struct GroupMoveBench {
-    schedra_bench::GeneratedProject project;
-    std::unique_ptr<arrowpane_bench::ViewBenchDocument> shown;
-    std::unique_ptr<platform::ui::ControlWindow> site;
-    ComPtr<IProjView> view;
-    arrowpane::CProjView* impl = nullptr;
+struct GroupMoveBench : arrowpane_bench::HostedView {
     HWND window = nullptr;
     std::vector<ComPtr<IProjAct>> moved;  // the activities of the group
     bool ready = false;
@@ -55,20 +48,9 @@ GroupMoveBench& group_move_bench()
     made = true;
     bench.project = schedra_bench::GenerateProject();
     if (!bench.project.document()) return bench;
-    static DWORD cookie = 0;
-    auto factory = platform::ClassFactory::make(&platform::create_class_instance<arrowpane::CProjView>);
-    CoRegisterClassObject(CLSID_ProjView, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie);
     bench.window = platform::ui::create_window(nullptr, RECT{0, 0, 1600, 1000}, WS_POPUP | WS_VISIBLE, {});
-    bench.shown = arrowpane_bench::MakeViewBenchDocument(bench.project.document());
-    bench.site = std::make_unique<platform::ui::ControlWindow>();
     bench.failure = "the view could not be hosted";
-    if (FAILED(bench.site->CreateControl(CLSID_ProjView, u"View", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1600, 1000},
-                                         bench.window, 0xE900)))
-        return bench;
-    platform::ui::pump_messages();
-    bench.view = bench.site->control<IProjView>();
-    if (!bench.view || FAILED(bench.view->Attach(bench.shown.get()))) return bench;
-    bench.impl = arrowpane::CProjView::internal(bench.view.get());
+    if (FAILED(bench.host(bench.window, RECT{0, 0, 1600, 1000}))) return bench;
     auto layer = bench.impl->CurrentLayer();
     ComPtr<IUnknown> acts_unk;
     if (layer) layer->get_Activities(acts_unk.put());

@@ -22,9 +22,7 @@
 #include <schedra/iprojlayer.h>
 #include <string>
 
-#include "proj_view.h"
-#include "project_gen.h"
-#include "view_bench_document.h"
+#include "hosted_view.h"
 #include "view_edits.h"
 
 namespace {
@@ -32,13 +30,7 @@ namespace {
 using platform::ComPtr;
 
 // A project hosted in a view of its own.
-struct ClipBenchView {
-    schedra_bench::GeneratedProject project;
-    std::unique_ptr<arrowpane_bench::ViewBenchDocument> shown;
-    std::unique_ptr<platform::ui::ControlWindow> site;
-    ComPtr<IProjView> view;
-    arrowpane::CProjView* impl = nullptr;
-};
+using ClipBenchView = arrowpane_bench::HostedView;
 
 struct ClipBench {
     HWND window = nullptr;
@@ -47,19 +39,6 @@ struct ClipBench {
     bool ready = false;
     std::string failure = "the project could not be generated";
 };
-
-bool clip_bench_host(ClipBench& bench, ClipBenchView& v, const RECT& rect)
-{
-    v.shown = arrowpane_bench::MakeViewBenchDocument(v.project.document());
-    v.site = std::make_unique<platform::ui::ControlWindow>();
-    if (FAILED(v.site->CreateControl(CLSID_ProjView, u"View", WS_CHILD | WS_VISIBLE, rect, bench.window, 0xE900)))
-        return false;
-    platform::ui::pump_messages();
-    v.view = v.site->control<IProjView>();
-    if (!v.view || FAILED(v.view->Attach(v.shown.get()))) return false;
-    v.impl = arrowpane::CProjView::internal(v.view.get());
-    return v.impl != nullptr;
-}
 
 ClipBench& clip_bench()
 {
@@ -76,13 +55,10 @@ ClipBench& clip_bench()
     bench.target.project = schedra_bench::GenerateProject(empty);
     if (!bench.source.project.document() || !bench.target.project.document()) return bench;
     bench.target.project.layers().front()->Empty();
-    static DWORD cookie = 0;
-    auto factory = platform::ClassFactory::make(&platform::create_class_instance<arrowpane::CProjView>);
-    CoRegisterClassObject(CLSID_ProjView, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie);
     bench.window = platform::ui::create_window(nullptr, RECT{0, 0, 1600, 800}, WS_POPUP | WS_VISIBLE, {});
     bench.failure = "the views could not be hosted";
-    if (!clip_bench_host(bench, bench.source, RECT{0, 0, 800, 800}) ||
-        !clip_bench_host(bench, bench.target, RECT{800, 0, 1600, 800}))
+    if (FAILED(bench.source.host(bench.window, RECT{0, 0, 800, 800})) ||
+        FAILED(bench.target.host(bench.window, RECT{800, 0, 1600, 800})))
         return bench;
     // One click of the placement: a copy of the pasted layer merged at a point of the network.
     arrowpane::CProjView* target = bench.target.impl;
