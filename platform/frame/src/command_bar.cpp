@@ -1,11 +1,13 @@
 #include <platform/frame/app.h>
 #include <platform/frame/command_bar.h>
+#include <platform/frame/property_grid.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -40,11 +42,6 @@ QString label_of(std::u16string_view text)
 QColor qcolor(COLORREF c)
 {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-COLORREF colorref(const QColor& c)
-{
-    return static_cast<COLORREF>(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 QIcon icon_from(HIMAGELIST list, int index)
@@ -285,7 +282,8 @@ QWidget* ColorButtonElement::build(QWidget* parent)
         for (std::size_t i = 0; i < colors.size(); ++i) {
             auto* swatch = new QToolButton;
             swatch->setFixedSize(18, 18);
-            swatch->setToolTip(detail::qstr(colors[i].name));
+            // The palettes' shared name table names the colour when it knows it.
+            swatch->setToolTip(detail::qstr(color_name(colors[i].color).value_or(colors[i].name)));
             swatch->setObjectName(QStringLiteral("color-%1").arg(colors[i].color, 6, 16, QLatin1Char('0')));
             swatch->setStyleSheet(
                 QStringLiteral("background-color: %1; border: 1px solid #a0a0a0;").arg(qcolor(colors[i].color).name()));
@@ -302,9 +300,9 @@ QWidget* ColorButtonElement::build(QWidget* parent)
         QAction* other = menu->addAction(detail::qstr(other_text_));
         other->setToolTip(detail::qstr(other_tip_));
         QObject::connect(other, &QAction::triggered, menu, [this, b] {
-            const QColor c =
-                QColorDialog::getColor(color_ == static_cast<COLORREF>(-1) ? Qt::white : qcolor(color_), b->window());
-            if (c.isValid()) choose_color(colorref(c));
+            const auto c = platform::ui::service().choose_color(platform::ui::window_from_widget(b->window()),
+                                                                color_ == static_cast<COLORREF>(-1) ? 0xFFFFFF : color_);
+            if (c) choose_color(*c);
         });
     }
     b->setMenu(menu);

@@ -82,6 +82,18 @@ public:
         log("open\t" + one_line(address));
         return true;
     }
+    // A scripted run never waits on a dialog the script cannot answer: colour and font
+    // dialogs are logged and answered "cancelled".
+    std::optional<COLORREF> choose_color(HWND, COLORREF initial) override
+    {
+        log("color\t" + std::to_string(initial));
+        return std::nullopt;
+    }
+    std::optional<FontChoice> choose_font(HWND, const FontChoice&) override
+    {
+        log("font");
+        return std::nullopt;
+    }
 
 private:
     void log(const std::string& line)

@@ -61,6 +61,34 @@ TEST(UiService, AddressesReachTheDesktopOnlyThroughADesktopService)
     EXPECT_EQ(rec->opened_addresses, std::vector<std::u16string>{u"file:///tmp/a%20b.txt"});
 }
 
+TEST(UiService, ColourAndFontDialogsAnswerTheScriptAndNeverBlockHeadless)
+{
+    {
+        // Without a desktop the dialogs answer "cancelled" at once.
+        ScopedUiService scope(nullptr);
+        EXPECT_FALSE(service().choose_color(nullptr, 0x123456).has_value());
+        EXPECT_FALSE(service().choose_font(nullptr, {}).has_value());
+    }
+    auto rec = std::make_shared<RecordingUiService>();
+    ScopedUiService scope(rec);
+    FontChoice font;
+    font.font.lfHeight = -16;
+    font.color = 0x0000FF;
+    rec->color_answers = {0x00FF00, std::nullopt};
+    rec->font_answers = {font};
+    EXPECT_EQ(service().choose_color(nullptr, 0x123456), std::optional<COLORREF>(0x00FF00));
+    EXPECT_FALSE(service().choose_color(nullptr, 0x00FF00).has_value());  // scripted Cancel
+    EXPECT_FALSE(service().choose_color(nullptr, 0x00FF00).has_value());  // script ran out
+    EXPECT_EQ(rec->color_dialogs, (std::vector<COLORREF>{0x123456, 0x00FF00, 0x00FF00}));
+    const auto chosen = service().choose_font(nullptr, {});
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->font.lfHeight, -16);
+    EXPECT_EQ(chosen->color, 0x0000FFu);
+    EXPECT_FALSE(service().choose_font(nullptr, font).has_value());
+    ASSERT_EQ(rec->font_dialogs.size(), 2u);
+    EXPECT_EQ(rec->font_dialogs[1].color, 0x0000FFu);
+}
+
 TEST(UiService, DefaultAnswerFollowsTheDefaultButtonFlag)
 {
     struct Case {

@@ -9,11 +9,18 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform::ui {
+
+// A font as the font dialog edits it: the face, size and style, and the text colour.
+struct FontChoice {
+    LOGFONTW font{};
+    COLORREF color = 0;
+};
 
 // A file dialog asked of the service. The filter is in the "text|pattern|text|pattern||" form
 // (patterns separated by ";"); the default extension (without the dot) is added to a saved name
@@ -44,6 +51,12 @@ public:
     // Hands an address (a web page, a file: address) to the desktop's opener; answers whether
     // the desktop took it. A service without a desktop opens nothing.
     virtual bool open_address(std::u16string_view address);
+    // The colour dialog, starting at `initial`: answers the chosen colour, none when the user
+    // cancelled. A service that cannot show a dialog answers none.
+    virtual std::optional<COLORREF> choose_color(HWND owner, COLORREF initial);
+    // The font dialog, starting at `initial` (face, size, style and colour): answers the chosen
+    // font, none when cancelled.
+    virtual std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial);
 };
 
 // The button a message box of `type` answers when the user just presses Return.
@@ -60,6 +73,8 @@ public:
     UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
     std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override;
     bool open_address(std::u16string_view address) override;
+    std::optional<COLORREF> choose_color(HWND owner, COLORREF initial) override;
+    std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial) override;
 };
 
 // Never blocks: answers the default button and logs the message to stderr.
@@ -91,6 +106,10 @@ public:
     std::vector<FileDialogRequest> file_dialogs;          // every file dialog asked for
     std::deque<std::vector<std::u16string>> file_answers;  // next file dialog answers (empty: cancel)
     std::vector<std::u16string> opened_addresses;          // every address handed to the desktop
+    std::vector<COLORREF> color_dialogs;                   // the starting colour of every colour dialog
+    std::deque<std::optional<COLORREF>> color_answers;     // next colour dialog answers (none: cancel)
+    std::vector<FontChoice> font_dialogs;                  // the starting font of every font dialog
+    std::deque<std::optional<FontChoice>> font_answers;    // next font dialog answers (none: cancel)
 
     int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
     void beep(UINT type) override;
@@ -98,6 +117,8 @@ public:
     UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner) override;
     std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override;
     bool open_address(std::u16string_view address) override;
+    std::optional<COLORREF> choose_color(HWND owner, COLORREF initial) override;
+    std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial) override;
 };
 
 // Runs a file dialog through the current service and completes saved names with the default

@@ -1,0 +1,414 @@
+// The property grid built from a table as a pane builds it: finding items by data id, the
+// refusals of options and spins, one notice per edit through the in-place editors, the marking
+// of changed values, the alphabetical mode and its way back, the description area, and no
+// painting while redrawing is off. The font item goes through the UI service's font dialog.
+#include <platform/frame/property_grid.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace platform::frame;
+using platform::Variant;
+using platform::ui::RecordingUiService;
+
+enum class Kind { group, text, options, spin, flag, font };
+
+struct GridRow {
+    DWORD_PTR parent;  // 0: a top-level item
+    DWORD_PTR id;
+    const char16_t* name;
+    Kind kind;
+    const char16_t* value;
+    const char16_t* description;
+};
+
+// Two groups, the second with a sub-group, as the pane's categories nest them.
+const GridRow kGridRows[] = {
+    {0, 30, u"基本事項", Kind::group, nullptr, nullptr},
+    {30, 31, u"プロジェクト名", Kind::text, u"工程表A", u"プロジェクトの名称を表示します。"},
+    {30, 32, u"期間", Kind::text, u"120日間", u"プロジェクトの期間（暦日）を表示します。"},
+    {0, 36, u"休日設定", Kind::group, nullptr, nullptr},
+    {36, 37, u"休日表示", Kind::options, u"点線", u"休日の線の種類を選びます。"},
+    {36, 38, u"オフセット", Kind::spin, u"0", u"-16から16の間で指定します。"},
+    {36, 39, u"詳細", Kind::group, nullptr, nullptr},
+    {39, 40, u"ロック", Kind::flag, nullptr, u"編集を禁止します。"},
+    {39, 41, u"フォント", Kind::font, nullptr, u"作業名の文字です。"},
+};
+
+LOGFONTW make_font(const char16_t* face, LONG height)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = 400;
+    for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i)
+        lf.lfFaceName[i] = static_cast<WCHAR>(face[i]);
+    return lf;
+}
+
+std::unique_ptr<PropertyGridProperty> make_item(const GridRow& row)
+{
+    switch (row.kind) {
+    case Kind::group:
+        return std::make_unique<PropertyGridProperty>(row.name, row.id);
+    case Kind::text: {
+        auto p = std::make_unique<PropertyGridProperty>(row.name, Variant(row.value), row.description, row.id);
+        if (row.id == 32) p->AllowEdit(FALSE);
+        return p;
+    }
+    case Kind::options: {
+        auto p = std::make_unique<PropertyGridProperty>(row.name, Variant(row.value), row.description, row.id);
+        for (const char16_t* o : {u"なし", u"点線", u"破線", u"実線"})
+            p->AddOption(o);
+        p->AllowEdit(FALSE);
+        return p;
+    }
+    case Kind::spin: {
+        auto p = std::make_unique<PropertyGridProperty>(row.name, Variant(SHORT(0)), row.description, row.id);
+        p->EnableSpinControl(TRUE, -16, 16);
+        return p;
+    }
+    case Kind::flag:
+        return std::make_unique<PropertyGridProperty>(row.name, Variant(true), row.description, row.id);
+    case Kind::font:
+        return std::make_unique<PropertyGridFontProperty>(row.name, make_font(u"Noto Sans CJK JP", -12), 0,
+                                                          row.description, row.id, 0x0000FF);
+    }
+    return nullptr;
+}
+
+// Adds the rows in order: groups to the grid first, their items after, as the builders do.
+void fill(PropertyGrid& grid)
+{
+    for (const auto& row : kGridRows) {
+        auto item = make_item(row);
+        if (row.parent == 0) grid.AddProperty(std::move(item));
+        else grid.FindItemByData(row.parent)->AddSubItem(std::move(item));
+    }
+}
+
+class PropertyGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        owner_ = platform::ui::create_window(nullptr, RECT{0, 0, 360, 420}, WS_VISIBLE,
+                                             [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                                 if (m == AFX_WM_PROPERTY_CHANGED) {
+                                                     notices.push_back(reinterpret_cast<PropertyGridProperty*>(l));
+                                                     notice_ids.push_back(w);
+                                                     return 0;
+                                                 }
+                                                 return DefWindowProc(h, m, w, l);
+                                             });
+        grid_ = std::make_unique<PropertyGrid>();
+        ASSERT_TRUE(grid_->Create(WS_VISIBLE, RECT{0, 0, 360, 420}, owner_, 2));
+        grid_->MarkModifiedProperties(TRUE, TRUE);
+        fill(*grid_);
+    }
+    void TearDown() override
+    {
+        grid_.reset();
+        DestroyWindow(owner_);
+        platform::ui::pump_messages();
+    }
+
+    PropertyGridProperty* item(DWORD_PTR id) const { return grid_->FindItemByData(id); }
+    QModelIndex index(DWORD_PTR id, int column = 0) const { return grid_->index_of(item(id), column); }
+    bool bold(DWORD_PTR id) const
+    {
+        return grid_->view()->model()->data(index(id, 1), Qt::FontRole).value<QFont>().bold();
+    }
+    std::vector<std::u16string> top_level_names() const
+    {
+        std::vector<std::u16string> names;
+        auto* model = grid_->view()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            names.push_back(model->index(r, 0).data().toString().toStdU16String());
+        return names;
+    }
+    // Opens the item's in-place editor as a click on its value does.
+    QWidget* open_editor(DWORD_PTR id)
+    {
+        const QModelIndex value = index(id, 1);
+        grid_->view()->setCurrentIndex(value);
+        grid_->view()->edit(value);
+        return grid_->view()->indexWidget(value);
+    }
+
+    // Return in an in-place editor commits from the event loop.
+    static void press_return(QWidget* editor)
+    {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    std::shared_ptr<RecordingUiService> ui_ = std::make_shared<RecordingUiService>();
+    platform::ui::ScopedUiService scoped_{ui_};
+    HWND owner_ = nullptr;
+    std::unique_ptr<PropertyGrid> grid_;
+    std::vector<PropertyGridProperty*> notices;
+    std::vector<WPARAM> notice_ids;
+};
+
+TEST_F(PropertyGridTest, FindItemByDataSearchesSubItemsOnlyWhenAsked)
+{
+    struct Case {
+        DWORD_PTR id;
+        BOOL sub_items;
+        const char16_t* found;  // null: none
+    };
+    const Case cases[] = {
+        {30, TRUE, u"基本事項"}, {36, FALSE, u"休日設定"}, {31, TRUE, u"プロジェクト名"},
+        {40, TRUE, u"ロック"},   {31, FALSE, nullptr},     {99, TRUE, nullptr},
+    };
+    for (const auto& c : cases) {
+        const PropertyGridProperty* p = grid_->FindItemByData(c.id, c.sub_items);
+        if (!c.found) {
+            EXPECT_EQ(p, nullptr) << c.id;
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << c.id;
+        EXPECT_EQ(p->GetName(), c.found);
+    }
+    // The nested item sits under the sub-group, under its group.
+    EXPECT_EQ(item(40)->GetParent(), item(39));
+    EXPECT_EQ(item(39)->GetParent(), item(36));
+}
+
+TEST_F(PropertyGridTest, OptionsSpinsAndFlagsRefuseOtherValues)
+{
+    struct Case {
+        DWORD_PTR id;
+        const char16_t* typed;
+        bool taken;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {37, u"破線", true, u"破線"},   {37, u"波線", false, u"点線"}, {37, u"", false, u"点線"},
+        {38, u"16", true, u"16"},       {38, u"-16", true, u"-16"},    {38, u"17", false, u"0"},
+        {38, u"1.5", false, u"0"},      {38, u"abc", false, u"0"},     {38, u"", false, u"0"},
+        {40, u"False", true, u"False"}, {40, u"no", false, u"True"},
+    };
+    for (const auto& c : cases) {
+        notices.clear();
+        ui_->beeps.clear();
+        PropertyGridProperty* p = item(c.id);
+        EXPECT_EQ(grid_->EditItem(p, c.typed), c.taken ? TRUE : FALSE) << c.id << " " << QString::fromStdU16String(c.typed).toStdString();
+        EXPECT_EQ(p->FormatProperty(), c.shown) << c.id;
+        EXPECT_EQ(notices.size(), c.taken ? 1u : 0u) << c.id;
+        EXPECT_EQ(ui_->beeps.size(), c.taken ? 0u : 1u) << c.id;
+        p->ResetOriginalValue();
+    }
+    // The spin's value keeps its type.
+    grid_->EditItem(item(38), u"5");
+    EXPECT_EQ(item(38)->GetValue().vt(), VT_I2);
+    // Groups take no value.
+    EXPECT_FALSE(grid_->EditItem(item(30), u"x"));
+}
+
+TEST_F(PropertyGridTest, EachEditThroughTheInPlaceEditorSendsOneNoticeWithTheItem)
+{
+    // Text typed into the line editor.
+    auto* line = qobject_cast<QLineEdit*>(open_editor(31));
+    ASSERT_TRUE(line);
+    line->setText(QStringLiteral("工程表B"));
+    press_return(line);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], item(31));
+    EXPECT_EQ(notice_ids[0], 2u);
+    EXPECT_EQ(item(31)->GetValue().as_string(), u"工程表B");
+
+    // An option chosen from the list.
+    auto* combo = qobject_cast<QComboBox*>(open_editor(37));
+    ASSERT_TRUE(combo);
+    EXPECT_FALSE(combo->isEditable());
+    combo->setCurrentIndex(3);
+    press_return(combo);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1], item(37));
+    EXPECT_EQ(item(37)->FormatProperty(), u"実線");
+
+    // The spin box stays within its range.
+    auto* spin = qobject_cast<QSpinBox*>(open_editor(38));
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->minimum(), -16);
+    EXPECT_EQ(spin->maximum(), 16);
+    spin->setValue(-3);
+    press_return(spin);
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[2], item(38));
+
+    // The same text again changes nothing and tells nobody; a read-only item has no editor.
+    line = qobject_cast<QLineEdit*>(open_editor(31));
+    ASSERT_TRUE(line);
+    press_return(line);
+    EXPECT_EQ(notices.size(), 3u);
+    EXPECT_EQ(open_editor(32), nullptr);
+}
+
+TEST_F(PropertyGridTest, AChangedValueStaysMarkedUntilItBecomesTheReference)
+{
+    EXPECT_FALSE(bold(31));
+    grid_->EditItem(item(31), u"工程表B");
+    EXPECT_TRUE(item(31)->IsValueChanged());
+    EXPECT_TRUE(bold(31));
+    EXPECT_FALSE(bold(37));
+    grid_->EditItem(item(37), u"なし");  // another edit leaves the first marked
+    EXPECT_TRUE(bold(31));
+
+    item(31)->SetOriginalValue(item(31)->GetValue());
+    EXPECT_FALSE(item(31)->IsValueChanged());
+    EXPECT_FALSE(bold(31));
+
+    grid_->EditItem(item(31), u"工程表C");
+    item(31)->ResetOriginalValue();
+    EXPECT_EQ(item(31)->FormatProperty(), u"工程表B");
+    EXPECT_FALSE(bold(31));
+
+    // Without marking, nothing is bold.
+    grid_->EditItem(item(31), u"工程表D");
+    grid_->MarkModifiedProperties(FALSE);
+    EXPECT_FALSE(bold(31));
+}
+
+TEST_F(PropertyGridTest, AlphabeticalModeListsTheValuesByNameAndComesBackWithTheExpandStates)
+{
+    grid_->view()->collapse(index(36));  // the user folds a group
+    ASSERT_FALSE(item(36)->IsExpanded());
+    ASSERT_TRUE(item(39)->IsExpanded());
+
+    grid_->SetAlphabeticMode(TRUE);
+    EXPECT_TRUE(grid_->IsAlphabeticMode());
+    std::vector<std::u16string> sorted = {u"プロジェクト名", u"期間", u"休日表示", u"オフセット", u"ロック", u"フォント"};
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(top_level_names(), sorted);
+    EXPECT_FALSE(index(36).isValid());  // groups are not listed
+    grid_->view()->setCurrentIndex(index(37));
+    EXPECT_EQ(grid_->GetCurSel(), item(37));
+
+    grid_->SetAlphabeticMode(FALSE);
+    EXPECT_EQ(top_level_names(), (std::vector<std::u16string>{u"基本事項", u"休日設定"}));
+    EXPECT_TRUE(grid_->view()->isExpanded(index(30)));
+    EXPECT_FALSE(grid_->view()->isExpanded(index(36)));
+    EXPECT_TRUE(grid_->view()->isExpanded(index(39)));
+    EXPECT_EQ(grid_->GetCurSel(), item(37));  // the selection stays
+
+    grid_->ExpandAll(TRUE);
+    EXPECT_TRUE(grid_->view()->isExpanded(index(36)));
+    EXPECT_TRUE(item(36)->IsExpanded());
+}
+
+TEST_F(PropertyGridTest, TheDescriptionAreaFollowsTheSelection)
+{
+    ShowWindow(owner_, SW_SHOW);
+    grid_->SetCurSel(item(37));
+    EXPECT_EQ(grid_->description_title(), u"休日表示");
+    EXPECT_EQ(grid_->description_text(), u"休日の線の種類を選びます。");
+
+    // A click on another row.
+    QTreeView* view = grid_->view();
+    QTest::qWait(20);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index(31)).center());
+    EXPECT_EQ(grid_->GetCurSel(), item(31));
+    EXPECT_EQ(grid_->description_title(), u"プロジェクト名");
+    EXPECT_EQ(grid_->description_text(), u"プロジェクトの名称を表示します。");
+
+    // A changed description shows at once; a group shows its name alone.
+    item(31)->SetDescription(u"名称です。");
+    EXPECT_EQ(grid_->description_text(), u"名称です。");
+    grid_->SetCurSel(item(30));
+    EXPECT_EQ(grid_->description_title(), u"基本事項");
+    EXPECT_EQ(grid_->description_text(), u"");
+
+    grid_->EnableDescriptionArea(FALSE);
+    EXPECT_FALSE(grid_->IsDescriptionArea());
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(PropertyGridTest, NothingIsPaintedWhileRedrawingIsOff)
+{
+    ShowWindow(owner_, SW_SHOW);
+    PaintCounter counter;
+    grid_->view()->viewport()->installEventFilter(&counter);
+    QTest::qWait(30);
+
+    SendMessage(grid_->hwnd(), WM_SETREDRAW, FALSE, 0);
+    EXPECT_FALSE(grid_->IsRedraw());
+    counter.paints = 0;
+    grid_->RemoveAll();
+    for (int g = 0; g < 40; ++g) {
+        grid_->AddProperty(std::make_unique<PropertyGridProperty>(u"グループ", 1000 + g));
+        grid_->GetProperty(g)->AddSubItem(
+            std::make_unique<PropertyGridProperty>(u"値", Variant(LONG(g)), u"", 2000 + g));
+    }
+    grid_->ExpandAll(TRUE);
+    grid_->view()->viewport()->update();
+    QTest::qWait(30);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(grid_->view()->model()->rowCount(), 0);  // the tree has not been told yet
+
+    SendMessage(grid_->hwnd(), WM_SETREDRAW, TRUE, 0);
+    QTest::qWait(30);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(grid_->view()->model()->rowCount(), 40);
+    EXPECT_TRUE(grid_->view()->isExpanded(grid_->index_of(grid_->FindItemByData(1039))));
+    EXPECT_EQ(grid_->FindItemByData(2017)->GetValue().as_long(), 17);
+    grid_->view()->viewport()->removeEventFilter(&counter);
+}
+
+TEST_F(PropertyGridTest, DeletingAnItemKeepsTheOthersInPlace)
+{
+    PropertyGridProperty* gone = item(37);
+    ASSERT_TRUE(grid_->DeleteProperty(gone));
+    EXPECT_EQ(gone, nullptr);
+    EXPECT_EQ(item(37), nullptr);
+    EXPECT_EQ(index(38).row(), 0);
+    EXPECT_EQ(index(38).parent(), index(36));
+    EXPECT_EQ(grid_->view()->model()->rowCount(index(36)), 2);
+}
+
+TEST_F(PropertyGridTest, TheFontItemAsksTheFontDialogOfTheUiService)
+{
+    auto* font = dynamic_cast<PropertyGridFontProperty*>(item(41));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->FormatProperty(), u"Noto Sans CJK JP, 9");
+    EXPECT_TRUE(font->HasButton());
+
+    platform::ui::FontChoice chosen{make_font(u"Noto Serif CJK JP", -16), 0x00FF00};
+    ui_->font_answers = {std::nullopt, chosen};
+    font->OnClickButton({});  // cancelled
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(font->IsValueChanged());
+    font->OnClickButton({});
+    ASSERT_EQ(ui_->font_dialogs.size(), 2u);
+    EXPECT_EQ(ui_->font_dialogs[0].color, 0x0000FFu);
+    EXPECT_EQ(notices, (std::vector<PropertyGridProperty*>{font}));
+    EXPECT_EQ(font->FormatProperty(), u"Noto Serif CJK JP, 12");
+    EXPECT_EQ(font->GetColor(), 0x00FF00u);
+    EXPECT_TRUE(font->IsValueChanged());
+    font->ResetOriginalValue();
+    EXPECT_EQ(font->GetLogFont().lfHeight, -12);
+}
+
+}  // namespace
