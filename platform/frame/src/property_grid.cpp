@@ -271,8 +271,16 @@ public:
         const int side = option.rect.height();
         button.rect = QRect(option.rect.right() - side + 1, option.rect.top(), side, side);
         button.state = QStyle::State_Enabled | (p->IsButtonPressed() ? QStyle::State_Sunken : QStyle::State_Raised);
-        button.text = p->GetOptionCount() > 0 ? QStringLiteral("▼") : QStringLiteral("...");
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+        QStyle* style = QApplication::style();
+        if (p->GetOptionCount() == 0) {
+            button.text = QStringLiteral("...");
+            style->drawControl(QStyle::CE_PushButton, &button, painter);
+            return;
+        }
+        style->drawControl(QStyle::CE_PushButton, &button, painter);
+        QStyleOption arrow = button;
+        arrow.rect = button.rect.adjusted(side / 4, side / 4, -side / 4, -side / 4);
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter);
     }
 
 private:

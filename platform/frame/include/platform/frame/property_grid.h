@@ -147,7 +147,7 @@ public:
                               DWORD_PTR data = 0);
     ~PropertyGridColorProperty() override;
 
-    COLORREF GetColor() const { return color_; }
+    COLORREF GetColor() const { return static_cast<COLORREF>(GetValue().as_long()); }
     void SetColor(COLORREF color);
     // A button for further colours below the palette; it opens the colour dialog of the UI
     // service.
@@ -173,8 +173,6 @@ protected:
     void ShowPopup(std::unique_ptr<ColorPopupMenu> popup);
 
     std::vector<COLORREF> m_Colors;  // the palette's colours
-    COLORREF color_ = 0;
-    COLORREF original_color_ = 0;
     COLORREF automatic_ = 0;
     std::u16string other_label_;
     std::u16string automatic_label_;
@@ -191,7 +189,7 @@ public:
                              std::u16string description = {}, DWORD_PTR data = 0, COLORREF color = 0);
 
     const LOGFONTW& GetLogFont() const { return font_; }
-    COLORREF GetColor() const { return color_; }
+    COLORREF GetColor() const { return static_cast<COLORREF>(GetValue().as_long()); }
     DWORD GetDialogFlags() const { return flags_; }
     // "face, size" with the size in points (96 pixels to the inch).
     std::u16string FormatProperty() override;

@@ -1,0 +1,68 @@
+#pragma once
+// The property pane's own grid items: a colour item whose palette offers the program's theme
+// colours and their shades, the palette itself, and a date item that opens the month-calendar
+// dialog.
+#include <platform/com/datetime.h>
+#include <platform/frame/property_grid.h>
+
+#include <string>
+#include <vector>
+
+namespace veltax {
+
+// The palette a colour item opens: the ten base colours, the shades under "テーマ" and
+// "その他の色".
+class CQColorPopupMenu : public platform::frame::ColorPopupMenu {
+public:
+    using ColorPopupMenu::ColorPopupMenu;
+};
+
+class CQPropertyGridColorProperty : public platform::frame::PropertyGridColorProperty {
+public:
+    // Loads the colour table: the base colours become the palette's colours, the shades its
+    // document colours, and every colour's name (the standard colours' too) goes into the
+    // palettes' shared name table. Typing is not allowed.
+    CQPropertyGridColorProperty(std::u16string name, COLORREF color, std::u16string description = {},
+                                DWORD_PTR data = 0);
+
+    // "[r,g,b]".
+    std::u16string FormatProperty() override;
+    // Opens the palette at the bottom-left corner of the value.
+    void OnClickButton(POINT point) override;
+
+    const std::vector<COLORREF>& GetColors() const { return m_Colors; }
+    const std::vector<COLORREF>& GetDocumentColors() const { return m_lstDocColors; }
+
+private:
+    void LoadColors();
+    std::vector<COLORREF> m_lstDocColors;
+};
+
+class CQPropertyGridDateProperty : public platform::frame::PropertyGridProperty {
+public:
+    CQPropertyGridDateProperty(std::u16string name, const platform::DateTime& date, std::u16string description = {},
+                               DWORD_PTR data = 0);
+
+    // The current date as "%Y年%m月%d日" (empty for a null date).
+    std::u16string FormatProperty() override;
+    // The date dialog below the item: OK takes its date and tells the owner when it differs.
+    void OnClickButton(POINT point) override;
+    BOOL IsValueChanged() const override;
+    void ResetOriginalValue() override;
+
+    const platform::DateTime& GetDate() const { return m_dtCurrent; }
+    // A date written by its editor: becomes the current and the reference date, so that the
+    // grid no longer marks the item.
+    void SetDate(const platform::DateTime& date);
+
+    // Whether two dates differ: another status, both invalid, or both valid and more than half
+    // a second apart; two null dates are the same.
+    static bool dates_differ(const platform::DateTime& a, const platform::DateTime& b);
+
+private:
+    platform::DateTime m_dtCurrent;
+    platform::DateTime m_dtOriginal;
+    std::u16string m_strFormat;
+};
+
+}  // namespace veltax
