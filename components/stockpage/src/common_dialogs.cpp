@@ -10,7 +10,6 @@
 #include <fstream>
 #include <vector>
 
-#include "draw_util.h"
 #include "stockpage_strings.h"
 
 namespace stockpage {
@@ -21,89 +20,8 @@ constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
 
 using namespace platform::ui;
 
-// The desktop's own colour and file dialogs, built from dialog templates: a grid of swatches
-// with red, green and blue boxes, and a file name box that accepts only an existing file.
-class ColorDialog : public Dialog {
-public:
-    static constexpr int kColumns = 8;
-    static constexpr int kSwatches = 64;
-    static constexpr int kFirstSwatch = 1000;
-    static constexpr int kRed = 301, kGreen = 302, kBlue = 303;
-
-    explicit ColorDialog(COLORREF initial) : Dialog(make_template()), color_(initial) {}
-    COLORREF color() const noexcept { return color_; }
-
-    static COLORREF swatch(int index)
-    {
-        static constexpr BYTE levels[] = {0x00, 0x55, 0xAA, 0xFF};
-        return RGB(levels[index % 4], levels[(index / 4) % 4], levels[(index / 16) % 4]);
-    }
-
-protected:
-    BOOL OnInitDialog() override
-    {
-        show_color(color_);
-        return TRUE;
-    }
-    bool OnCommand(WORD id, WORD code, HWND control) override
-    {
-        if (id >= kFirstSwatch && id < kFirstSwatch + kSwatches && code == BN_CLICKED) {
-            show_color(swatch(id - kFirstSwatch));
-            return true;
-        }
-        return Dialog::OnCommand(id, code, control);
-    }
-    bool OnDrawItem(int id, DRAWITEMSTRUCT* dis) override
-    {
-        if (!dis || id < kFirstSwatch || id >= kFirstSwatch + kSwatches) return false;
-        fill_solid(dis->hDC, dis->rcItem, swatch(id - kFirstSwatch));
-        frame_black(dis->hDC, dis->rcItem);
-        return true;
-    }
-    void OnOK() override
-    {
-        color_ = RGB(component(kRed), component(kGreen), component(kBlue));
-        Dialog::OnOK();
-    }
-
-private:
-    static DialogTemplate make_template()
-    {
-        DialogTemplate t;
-        t.caption = text::kSetColor;
-        t.cx = 196;
-        t.cy = 196;
-        for (int i = 0; i < kSwatches; ++i)
-            t.controls.push_back(control(kFirstSwatch + i, ControlKind::Button, 7 + (i % kColumns) * 23,
-                                         7 + (i / kColumns) * 17, 20, 14, {}, BS_OWNERDRAW | WS_TABSTOP));
-        const int y = 7 + (kSwatches / kColumns) * 17 + 4;
-        const char16_t* labels[] = {text::kRed, text::kGreen, text::kBlue};
-        for (int i = 0; i < 3; ++i) {
-            t.controls.push_back(control(310 + i, ControlKind::Static, 7 + i * 62, y + 2, 14, 10, labels[i]));
-            t.controls.push_back(control(kRed + i, ControlKind::Edit, 22 + i * 62, y, 36, 14, {},
-                                         ES_NUMBER | WS_TABSTOP, WS_EX_CLIENTEDGE));
-        }
-        t.controls.push_back(
-            control(IDOK, ControlKind::Button, 85, y + 22, 50, 14, text::kOk, BS_DEFPUSHBUTTON | WS_TABSTOP));
-        t.controls.push_back(control(IDCANCEL, ControlKind::Button, 139, y + 22, 50, 14, text::kCancel, WS_TABSTOP));
-        return t;
-    }
-    void show_color(COLORREF c)
-    {
-        SetDlgItemInt(kRed, c & 0xFF);
-        SetDlgItemInt(kGreen, (c >> 8) & 0xFF);
-        SetDlgItemInt(kBlue, (c >> 16) & 0xFF);
-    }
-    BYTE component(int id) const
-    {
-        BOOL ok = FALSE;
-        const int v = GetDlgItemInt(id, &ok, false);
-        return static_cast<BYTE>(ok ? std::clamp(v, 0, 255) : 0);
-    }
-
-    COLORREF color_;
-};
-
+// The open-file dialog, built from a dialog template: a file name box that accepts only an
+// existing file.
 class OpenFileDialog : public Dialog {
 public:
     static constexpr int kPath = 301;
@@ -144,12 +62,6 @@ private:
     std::u16string path_;
 };
 
-ColorChooser& color_chooser()
-{
-    static ColorChooser chooser;
-    return chooser;
-}
-
 FileChooser& file_chooser()
 {
     static FileChooser chooser;
@@ -160,10 +72,9 @@ FileChooser& file_chooser()
 
 bool choose_color(HWND owner, COLORREF initial, COLORREF& chosen)
 {
-    if (color_chooser()) return color_chooser()(owner, initial, chosen);
-    ColorDialog dialog(initial);
-    if (dialog.DoModal(owner) != IDOK) return false;
-    chosen = dialog.color();
+    const auto c = platform::ui::service().choose_color(owner, initial);
+    if (!c) return false;
+    chosen = *c;
     return true;
 }
 
@@ -183,10 +94,6 @@ bool choose_open_file(HWND owner, const OpenFileRequest& request, std::u16string
     return true;
 }
 
-void set_color_chooser(ColorChooser chooser)
-{
-    color_chooser() = std::move(chooser);
-}
 void set_file_chooser(FileChooser chooser)
 {
     file_chooser() = std::move(chooser);

@@ -1,8 +1,8 @@
 #pragma once
-// The colour and open-file dialogs as the pages use them, and loading a picture file. By
-// default small dialogs of this library ask the user (a swatch grid with red, green and blue
-// boxes; a file name box that takes only an existing file); tests replace them with choosers
-// that script the user's choice.
+// The colour and open-file dialogs as the pages use them, and loading a picture file. The
+// colour dialog is the UI service's (a test scripts it through the recording service); the
+// open-file dialog is a small one of this library (a file name box that takes only an existing
+// file), which tests replace with a chooser that scripts the user's choice.
 #include <platform/com/com_ptr.h>
 #include <platform/storage/picture.h>
 #include <platform/ui/types.h>
@@ -12,9 +12,6 @@
 
 namespace stockpage {
 
-// Answers true with `chosen` set when the user confirmed a colour (full dialog, starting at
-// `initial`).
-using ColorChooser = std::function<bool(HWND owner, COLORREF initial, COLORREF& chosen)>;
 // Answers true with `path` set when the user picked an existing file.
 struct OpenFileRequest {
     std::u16string filter;  // "label|patterns|...||"
@@ -22,11 +19,12 @@ struct OpenFileRequest {
 };
 using FileChooser = std::function<bool(HWND owner, const OpenFileRequest& request, std::u16string& path)>;
 
+// Answers true with `chosen` set when the user confirmed a colour in the UI service's colour
+// dialog, which starts at `initial`.
 bool choose_color(HWND owner, COLORREF initial, COLORREF& chosen);
 bool choose_open_file(HWND owner, const OpenFileRequest& request, std::u16string& path);
 
-// Replaces the dialogs (an empty function restores the default).
-void set_color_chooser(ColorChooser chooser);
+// Replaces the open-file dialog (an empty function restores the default).
 void set_file_chooser(FileChooser chooser);
 
 // Loads a picture file (BMP, PNG, JPEG, GIF, ICO) as IPictureDisp. Files above 64 MiB are

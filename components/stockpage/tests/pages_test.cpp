@@ -65,7 +65,6 @@ protected:
     void TearDown() override
     {
         host.close_page();
-        stockpage::set_color_chooser({});
         stockpage::set_file_chooser({});
     }
 
@@ -80,6 +79,9 @@ protected:
         return page;
     }
 
+    // The colour dialog is the UI service's: the recording service scripts it.
+    std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped_{ui_};
     ComPtr<TestShape> shape = TestShape::make();
     platform::ui::PropertyPageHost host;
 };
@@ -112,15 +114,10 @@ TEST_F(Pages, ColorPageWithTheDefaultTableListsEveryKnownColour)
 TEST_F(Pages, ColorPageEditMakesItDirtyAndApplyWritesEveryColour)
 {
     auto page = open<ColorPage>(nullptr);
-    COLORREF offered = 0;
-    stockpage::set_color_chooser([&](HWND, COLORREF initial, COLORREF& chosen) {
-        offered = initial;
-        chosen = RGB(1, 2, 3);
-        return true;
-    });
+    ui_->color_answers = {RGB(1, 2, 3)};
     page->SendDlgItemMessage(ColorPage::kList, LB_SETCURSEL, 0);
     command(*page, ColorPage::kWell, BN_CLICKED);
-    EXPECT_EQ(offered, 0x000000FFu);
+    EXPECT_EQ(ui_->color_dialogs, std::vector<COLORREF>{0x000000FFu});
     EXPECT_TRUE(host.dirty());
     EXPECT_EQ(page->IsPageDirty(), S_OK);
 
@@ -137,7 +134,7 @@ TEST_F(Pages, ColorPageKeepsASystemColourReadAsASignedLong)
     OLE_COLOR read = 0;
     ASSERT_TRUE(page->color_of(u"SignedColor", read));
     EXPECT_EQ(read, 0x80000008u);
-    stockpage::set_color_chooser([](HWND, COLORREF, COLORREF& chosen) { return chosen = RGB(4, 5, 6), true; });
+    ui_->color_answers = {RGB(4, 5, 6)};
     page->SendDlgItemMessage(ColorPage::kList, LB_SETCURSEL, 0);
     command(*page, ColorPage::kWell, BN_CLICKED);
     EXPECT_EQ(host.apply(), S_OK);
@@ -150,33 +147,17 @@ TEST_F(Pages, ColorPageChoosingTheSameColourOrCancellingStaysClean)
     auto page = open<ColorPage>(nullptr);
     page->SendDlgItemMessage(ColorPage::kList, LB_SETCURSEL, 0);
     for (const bool confirm : {true, false}) {
-        stockpage::set_color_chooser([&](HWND, COLORREF initial, COLORREF& chosen) {
-            chosen = confirm ? initial : RGB(9, 9, 9);
-            return confirm;
-        });
+        // The colour it starts at confirmed, or Cancel.
+        ui_->color_answers = {confirm ? std::optional<COLORREF>(0x0000FF) : std::nullopt};
         command(*page, ColorPage::kList, LBN_DBLCLK);
         EXPECT_EQ(page->IsPageDirty(), S_FALSE) << confirm;
     }
     EXPECT_TRUE(host.status_log().empty());
 }
 
-TEST_F(Pages, TheBuiltInColourAndFileDialogsAnswerWhatTheUserChose)
+TEST_F(Pages, TheBuiltInFileDialogAnswersWhatTheUserChose)
 {
     auto page = open<ColorPage>(nullptr);
-    page->SendDlgItemMessage(ColorPage::kList, LB_SETCURSEL, 0);
-    std::u16string red_box;
-    when_shown([&](QDialog* d) {
-        red_box = platform::ui::window_text(frame_item(d, 301));  // the current colour, pure red
-        press(d, 1005);                                           // swatch (0x55, 0x55, 0x00)
-        press(d, IDOK);
-    });
-    command(*page, ColorPage::kWell, BN_CLICKED);
-    EXPECT_EQ(red_box, u"255");
-    OLE_COLOR line = 0;
-    ASSERT_TRUE(page->color_of(u"LineColor", line));
-    EXPECT_EQ(line, RGB(0x55, 0x55, 0x00));
-    EXPECT_EQ(page->IsPageDirty(), S_OK);
-
     const std::string existing = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/pages_test.cpp";
     bool stayed_on_a_missing_file = false;
     when_shown([&](QDialog* d) {
