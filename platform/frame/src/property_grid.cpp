@@ -701,6 +701,11 @@ ColorPopupMenu::~ColorPopupMenu()
     delete popup_.data();
 }
 
+QWidget* ColorPopupMenu::widget() const
+{
+    return popup_.data();
+}
+
 BOOL ColorPopupMenu::Create(QWidget* parent, POINT at)
 {
     if (!parent || popup_) return FALSE;

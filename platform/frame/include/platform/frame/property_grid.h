@@ -324,7 +324,7 @@ public:
     const Settings& settings() const { return settings_; }
     // Builds the popup as a child popup of `parent` at screen point `at`; FALSE when it cannot.
     BOOL Create(QWidget* parent, POINT at);
-    QWidget* widget() const { return popup_; }
+    QWidget* widget() const;
     void on_color(std::function<void(COLORREF)> f) { on_color_ = std::move(f); }
     void on_other(std::function<void()> f) { on_other_ = std::move(f); }
     // Called whenever the popup goes away, chosen or not.
