@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -27,6 +29,7 @@
 #include "property_grid_items.h"
 #include "small_dialogs.h"
 #include "theme_colors.h"
+#include "velta_strings.h"
 
 namespace {
 
@@ -400,6 +403,20 @@ TEST_F(GridItemsFrameTest, TheCommandBarsColourCellsTakeTheirTipsFromTheSharedNa
     ASSERT_FALSE(cells.isEmpty());
     for (auto* cell : cells)
         EXPECT_EQ(cell->toolTip(), QStringLiteral("黒"));
+
+    // Their button for other colours asks the UI service's colour dialog, starting at white
+    // while nothing is chosen.
+    QWidget* menu = cells.front();
+    while (menu && !qobject_cast<QMenu*>(menu))
+        menu = menu->parentWidget();
+    ASSERT_TRUE(menu);
+    QAction* other = nullptr;
+    for (auto* action : menu->actions())
+        if (action->text() == QString::fromUtf16(veltax::strings::kOtherColors)) other = action;
+    ASSERT_TRUE(other);
+    ui_->color_answers = {RGB(10, 20, 30)};
+    other->trigger();
+    EXPECT_EQ(ui_->color_dialogs, std::vector<COLORREF>{0xFFFFFFu});
 }
 
 }  // namespace
