@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTreeView>
-
 #include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,8 +24,9 @@ struct Setup {
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app = std::make_unique<QApplication>(argc, argv);
-        host = platform::ui::create_window(nullptr, RECT{0, 0, 400, 700}, WS_POPUP | WS_VISIBLE,
-                                           [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
+        host =
+            platform::ui::create_window(nullptr, RECT{0, 0, 400, 700}, WS_POPUP | WS_VISIBLE,
+                                        [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
         for (int g = 0; g < kGroups; ++g)
             group_names.push_back(u"グループ " + number(g));
         for (int i = 0; i < kPerGroup; ++i) {

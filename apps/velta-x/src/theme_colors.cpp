@@ -75,7 +75,8 @@ const std::vector<NamedColor>& document_colors()
 
 const std::vector<NamedColor>& standard_colors()
 {
-    static const std::vector<NamedColor> colors = named_colors_of(std::begin(kStandardColors), std::end(kStandardColors));
+    static const std::vector<NamedColor> colors =
+        named_colors_of(std::begin(kStandardColors), std::end(kStandardColors));
     return colors;
 }
 

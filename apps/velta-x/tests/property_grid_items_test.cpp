@@ -10,18 +10,17 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
@@ -117,8 +116,10 @@ protected:
         grid_->SetVSDotNetLook();
         grid_->MarkModifiedProperties(TRUE, TRUE);
         for (const auto& row : kItemRows) {
-            if (row.parent == 0) grid_->AddProperty(make_row(row));
-            else grid_->FindItemByData(row.parent)->AddSubItem(make_row(row));
+            if (row.parent == 0)
+                grid_->AddProperty(make_row(row));
+            else
+                grid_->FindItemByData(row.parent)->AddSubItem(make_row(row));
         }
         SendMessage(grid_->hwnd(), WM_SETREDRAW, TRUE, 0);
     }
@@ -276,7 +277,8 @@ TEST_F(GridItemsTest, TheDateItemOpensItsDialogAndTellsOnlyOfAnotherDate)
             if (c.pick_day) {
                 SYSTEMTIME pick = opened;
                 pick.wDay = static_cast<WORD>(c.pick_day);
-                SendDlgItemMessage(dlg, veltax::CQDateDlg::kCalendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&pick));
+                SendDlgItemMessage(dlg, veltax::CQDateDlg::kCalendar, MCM_SETCURSEL, 0,
+                                   reinterpret_cast<LPARAM>(&pick));
             }
             d->findChild<QPushButton*>(QString::number(c.button))->click();
         });

@@ -300,8 +300,8 @@ QWidget* ColorButtonElement::build(QWidget* parent)
         QAction* other = menu->addAction(detail::qstr(other_text_));
         other->setToolTip(detail::qstr(other_tip_));
         QObject::connect(other, &QAction::triggered, menu, [this, b] {
-            const auto c = platform::ui::service().choose_color(platform::ui::window_from_widget(b->window()),
-                                                                color_ == static_cast<COLORREF>(-1) ? 0xFFFFFF : color_);
+            const auto c = platform::ui::service().choose_color(
+                platform::ui::window_from_widget(b->window()), color_ == static_cast<COLORREF>(-1) ? 0xFFFFFF : color_);
             if (c) choose_color(*c);
         });
     }

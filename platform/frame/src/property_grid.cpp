@@ -34,8 +34,10 @@ constexpr char16_t kFalse[] = u"False";
 
 std::u16string trimmed(std::u16string_view s)
 {
-    while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == u' ' || s.front() == u'\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\t'))
+        s.remove_suffix(1);
     return std::u16string(s);
 }
 
@@ -201,10 +203,7 @@ public:
         beginRemoveRows(p->parent_ ? make(p->parent_, 0) : QModelIndex(), row_of(p), row_of(p));
     }
     void remove_end() { endRemoveRows(); }
-    void changed(const PropertyGridProperty* p)
-    {
-        emit dataChanged(make(p, 0), make(p, 1));
-    }
+    void changed(const PropertyGridProperty* p) { emit dataChanged(make(p, 0), make(p, 1)); }
     void header_changed() { emit headerDataChanged(Qt::Horizontal, 0, 1); }
 
     std::u16string header_left = u"Property";
@@ -246,19 +245,26 @@ public:
         PropertyGridProperty* p = grid_->item_of(index);
         if (!p) return;
         const QString text = detail::qstr(p->FormatProperty());
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setCurrentText(text);
-        else if (auto* spin = qobject_cast<QSpinBox*>(editor)) spin->setValue(p->GetValue().as_long());
-        else if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(text);
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentText(text);
+        else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            spin->setValue(p->GetValue().as_long());
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(text);
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         PropertyGridProperty* p = grid_->item_of(index);
         if (!p) return;
         QString text;
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
-        else if (auto* spin = qobject_cast<QSpinBox*>(editor)) text = spin->text();
-        else if (auto* line = qobject_cast<QLineEdit*>(editor)) text = line->text();
-        else return;
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            text = combo->currentText();
+        else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            text = spin->text();
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            text = line->text();
+        else
+            return;
         grid_->EditItem(p, detail::u16(text));
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -316,8 +322,7 @@ private:
 // The popup's frame: tells its menu when it goes away.
 class PopupFrame : public QFrame {
 public:
-    PopupFrame(QWidget* parent, std::function<void()> on_hide)
-        : QFrame(parent, Qt::Popup), on_hide_(std::move(on_hide))
+    PopupFrame(QWidget* parent, std::function<void()> on_hide) : QFrame(parent, Qt::Popup), on_hide_(std::move(on_hide))
     {
         setFrameShape(QFrame::StyledPanel);
     }
@@ -340,8 +345,7 @@ private:
 
 PropertyGridProperty::PropertyGridProperty(std::u16string name, DWORD_PTR data)
     : name_(std::move(name)), data_(data), group_(true)
-{
-}
+{}
 
 PropertyGridProperty::PropertyGridProperty(std::u16string name, const Variant& value, std::u16string description,
                                            DWORD_PTR data)
@@ -363,8 +367,10 @@ PropertyGridProperty* PropertyGridProperty::AddSubItem(std::unique_ptr<PropertyG
     raw->row_ = GetSubItemsCount();
     raw->attach(grid_);
     const bool notify = grid_ && grid_->incremental();
-    if (notify) grid_->model_->insert_begin(this, raw->row_);
-    else if (grid_) grid_->go_stale();
+    if (notify)
+        grid_->model_->insert_begin(this, raw->row_);
+    else if (grid_)
+        grid_->go_stale();
     subs_.push_back(std::move(sub));
     if (notify) {
         grid_->model_->insert_end();
@@ -475,8 +481,7 @@ void PropertyGridProperty::OnClickButton(POINT)
 BOOL PropertyGridProperty::TextToVar(const std::u16string& text)
 {
     if (group_) return FALSE;
-    if (!options_.empty() && !allow_edit_ &&
-        std::find(options_.begin(), options_.end(), text) == options_.end())
+    if (!options_.empty() && !allow_edit_ && std::find(options_.begin(), options_.end(), text) == options_.end())
         return FALSE;
     if (spin_) {
         const auto n = whole_number(text);
@@ -646,8 +651,8 @@ void PropertyGridColorProperty::OnColorChosen(COLORREF color)
 
 PropertyGridFontProperty::PropertyGridFontProperty(std::u16string name, const LOGFONTW& font, DWORD dialog_flags,
                                                    std::u16string description, DWORD_PTR data, COLORREF color)
-    : PropertyGridProperty(std::move(name), Variant(), std::move(description), data), font_(font),
-      original_font_(font), color_(color), original_color_(color), flags_(dialog_flags)
+    : PropertyGridProperty(std::move(name), Variant(), std::move(description), data), font_(font), original_font_(font),
+      color_(color), original_color_(color), flags_(dialog_flags)
 {
     SetButton(true);
     AllowEdit(FALSE);
@@ -878,8 +883,10 @@ int PropertyGrid::AddProperty(std::unique_ptr<PropertyGridProperty> prop, BOOL, 
     raw->row_ = GetPropertyCount();
     raw->attach(this);
     const bool notify = incremental();
-    if (notify) model_->insert_begin(nullptr, raw->row_);
-    else go_stale();
+    if (notify)
+        model_->insert_begin(nullptr, raw->row_);
+    else
+        go_stale();
     items_.push_back(std::move(prop));
     if (notify) {
         model_->insert_end();
@@ -902,14 +909,18 @@ BOOL PropertyGrid::DeleteProperty(PropertyGridProperty*& prop, BOOL, BOOL)
     const auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == prop; });
     if (it == siblings.end()) return FALSE;
     const bool notify = incremental();
-    if (notify) model_->remove_begin(prop);
-    else go_stale();
+    if (notify)
+        model_->remove_begin(prop);
+    else
+        go_stale();
     std::unique_ptr<PropertyGridProperty> gone = std::move(*it);
     siblings.erase(it);
     for (std::size_t i = 0; i < siblings.size(); ++i)
         siblings[i]->row_ = static_cast<int>(i);
-    if (notify) model_->remove_end();
-    else if (model_ && redraw_) rebuild_model();
+    if (notify)
+        model_->remove_end();
+    else if (model_ && redraw_)
+        rebuild_model();
     gone.reset();
     prop = nullptr;
     return TRUE;
@@ -918,8 +929,10 @@ BOOL PropertyGrid::DeleteProperty(PropertyGridProperty*& prop, BOOL, BOOL)
 void PropertyGrid::RemoveAll()
 {
     const bool reset = model_ && redraw_ && !stale_;
-    if (reset) model_->reset_begin();
-    else go_stale();
+    if (reset)
+        model_->reset_begin();
+    else
+        go_stale();
     flat_.clear();
     items_.clear();
     if (reset) model_->reset_end();
@@ -968,8 +981,10 @@ void PropertyGrid::ExpandAll(BOOL expand)
     walk(items_);
     if (!view_ || !redraw_) return;
     syncing_ = true;
-    if (expand) view_->expandAll();
-    else view_->collapseAll();
+    if (expand)
+        view_->expandAll();
+    else
+        view_->collapseAll();
     syncing_ = false;
 }
 
@@ -1032,7 +1047,8 @@ void PropertyGrid::MarkModifiedProperties(BOOL mark, BOOL redraw)
 
 void PropertyGrid::SetVSDotNetLook(BOOL set)
 {
-    if (view_) view_->setAlternatingRowColors(false), view_->setRootIsDecorated(true), view_->setIndentation(set ? 14 : 20);
+    // The flatter look indents sub-items less.
+    if (view_) view_->setIndentation(set ? 14 : 20);
 }
 
 void PropertyGrid::SetRedraw(BOOL redraw)
@@ -1115,8 +1131,10 @@ void PropertyGrid::rebuild_model()
     if (alphabetic_) {
         std::function<void(std::vector<std::unique_ptr<PropertyGridProperty>>&)> collect = [&](auto& list) {
             for (auto& p : list) {
-                if (p->group_) collect(p->subs_);
-                else flat_.push_back(p.get());
+                if (p->group_)
+                    collect(p->subs_);
+                else
+                    flat_.push_back(p.get());
             }
         };
         collect(items_);

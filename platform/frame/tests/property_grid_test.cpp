@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -94,8 +93,10 @@ void fill(PropertyGrid& grid)
 {
     for (const auto& row : kGridRows) {
         auto item = make_item(row);
-        if (row.parent == 0) grid.AddProperty(std::move(item));
-        else grid.FindItemByData(row.parent)->AddSubItem(std::move(item));
+        if (row.parent == 0)
+            grid.AddProperty(std::move(item));
+        else
+            grid.FindItemByData(row.parent)->AddSubItem(std::move(item));
     }
 }
 
@@ -205,7 +206,8 @@ TEST_F(PropertyGridTest, OptionsSpinsAndFlagsRefuseOtherValues)
         notices.clear();
         ui_->beeps.clear();
         PropertyGridProperty* p = item(c.id);
-        EXPECT_EQ(grid_->EditItem(p, c.typed), c.taken ? TRUE : FALSE) << c.id << " " << QString::fromStdU16String(c.typed).toStdString();
+        EXPECT_EQ(grid_->EditItem(p, c.typed), c.taken ? TRUE : FALSE)
+            << c.id << " " << QString::fromStdU16String(c.typed).toStdString();
         EXPECT_EQ(p->FormatProperty(), c.shown) << c.id;
         EXPECT_EQ(notices.size(), c.taken ? 1u : 0u) << c.id;
         EXPECT_EQ(ui_->beeps.size(), c.taken ? 0u : 1u) << c.id;
@@ -291,7 +293,8 @@ TEST_F(PropertyGridTest, AlphabeticalModeListsTheValuesByNameAndComesBackWithThe
 
     grid_->SetAlphabeticMode(TRUE);
     EXPECT_TRUE(grid_->IsAlphabeticMode());
-    std::vector<std::u16string> sorted = {u"プロジェクト名", u"期間", u"休日表示", u"オフセット", u"ロック", u"フォント"};
+    std::vector<std::u16string> sorted = {u"プロジェクト名", u"期間",   u"休日表示",
+                                          u"オフセット",     u"ロック", u"フォント"};
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(top_level_names(), sorted);
     EXPECT_FALSE(index(36).isValid());  // groups are not listed

@@ -38,8 +38,10 @@ void copy_to_logfont(const QFont& f, LOGFONTW& lf)
     const QString face = f.family().left(LF_FACESIZE - 1);
     std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), WCHAR(0));
     std::copy_n(reinterpret_cast<const WCHAR*>(face.utf16()), face.size(), lf.lfFaceName);
-    if (f.pixelSize() > 0) lf.lfHeight = -f.pixelSize();
-    else if (f.pointSizeF() > 0) lf.lfHeight = -static_cast<LONG>(f.pointSizeF() * 96.0 / 72.0 + 0.5);
+    if (f.pixelSize() > 0)
+        lf.lfHeight = -f.pixelSize();
+    else if (f.pointSizeF() > 0)
+        lf.lfHeight = -static_cast<LONG>(f.pointSizeF() * 96.0 / 72.0 + 0.5);
     lf.lfWeight = static_cast<LONG>(f.weight());
     lf.lfItalic = f.italic() ? 1 : 0;
     lf.lfUnderline = f.underline() ? 1 : 0;

@@ -143,8 +143,7 @@ class ColorPopupMenu;
 // A colour value: shown as a swatch and its text, chosen from a palette popup.
 class PropertyGridColorProperty : public PropertyGridProperty {
 public:
-    PropertyGridColorProperty(std::u16string name, COLORREF color, std::u16string description = {},
-                              DWORD_PTR data = 0);
+    PropertyGridColorProperty(std::u16string name, COLORREF color, std::u16string description = {}, DWORD_PTR data = 0);
     ~PropertyGridColorProperty() override;
 
     COLORREF GetColor() const { return static_cast<COLORREF>(GetValue().as_long()); }
@@ -189,7 +188,7 @@ public:
                              std::u16string description = {}, DWORD_PTR data = 0, COLORREF color = 0);
 
     const LOGFONTW& GetLogFont() const { return font_; }
-    COLORREF GetColor() const { return static_cast<COLORREF>(GetValue().as_long()); }
+    COLORREF GetColor() const { return color_; }
     DWORD GetDialogFlags() const { return flags_; }
     // "face, size" with the size in points (96 pixels to the inch).
     std::u16string FormatProperty() override;
