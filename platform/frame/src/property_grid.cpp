@@ -429,9 +429,9 @@ BOOL PropertyGridProperty::IsValueChanged() const
     return !group_ && !same_value(value_, original_);
 }
 
-BOOL PropertyGridProperty::AddOption(std::u16string option, BOOL insert)
+BOOL PropertyGridProperty::AddOption(std::u16string option, BOOL insert_unique)
 {
-    if (!insert) return std::find(options_.begin(), options_.end(), option) != options_.end();
+    if (insert_unique && std::find(options_.begin(), options_.end(), option) != options_.end()) return FALSE;
     options_.push_back(std::move(option));
     return TRUE;
 }

@@ -216,8 +216,12 @@ TEST_F(PropertyGridTest, OptionsSpinsAndFlagsRefuseOtherValues)
     // The spin's value keeps its type.
     grid_->EditItem(item(38), u"5");
     EXPECT_EQ(item(38)->GetValue().vt(), VT_I2);
-    // Groups take no value.
+    // Groups take no value; an option is listed once unless asked otherwise.
     EXPECT_FALSE(grid_->EditItem(item(30), u"x"));
+    EXPECT_FALSE(item(37)->AddOption(u"破線"));
+    EXPECT_EQ(item(37)->GetOptionCount(), 4);
+    EXPECT_TRUE(item(37)->AddOption(u"破線", FALSE));
+    EXPECT_EQ(item(37)->GetOptionCount(), 5);
 }
 
 TEST_F(PropertyGridTest, EachEditThroughTheInPlaceEditorSendsOneNoticeWithTheItem)

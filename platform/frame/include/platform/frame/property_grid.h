@@ -75,7 +75,8 @@ public:
     // Whether the value may be typed (a list of options without it only offers its options).
     void AllowEdit(BOOL allow = TRUE) { allow_edit_ = allow != FALSE; }
     BOOL IsAllowEdit() const { return allow_edit_; }
-    BOOL AddOption(std::u16string option, BOOL insert = TRUE);
+    // Adds an option; with insert_unique an option already there is refused (FALSE).
+    BOOL AddOption(std::u16string option, BOOL insert_unique = TRUE);
     void RemoveAllOptions() { options_.clear(); }
     int GetOptionCount() const { return static_cast<int>(options_.size()); }
     const std::u16string& GetOption(int index) const { return options_.at(static_cast<std::size_t>(index)); }
