@@ -164,6 +164,7 @@ void CProjNode::final_release()
     // The lists borrow their activities: they are emptied, never released, here.
     for (auto* list : {prev_acts_.get(), next_acts_.get(), critical_acts_.get()})
         if (list) list->ClearActs();
+    critical_steps_.clear();
     // The embedded object is let go of while the node is still whole: it may call back.
     ObjectRelease();
 }
@@ -619,6 +620,7 @@ HRESULT CProjNode::put_IsMark(LONG newVal)
         // A cleared mark starts a new walk: the critical memo is forgotten with it.
         critical_need_ = critical_work_ = -32000;
         critical_acts_->ClearActs();
+        critical_steps_.clear();
         critical_error_ = 0;
     }
     return S_OK;
