@@ -182,7 +182,7 @@ public:
     // The one description of the form, json_value's and GetJson's.
     void write_json(common::JsonWriter& out);
     // Reads a NodeJson into this node; false when a required member is missing.
-    bool read_json(common::Json& j);
+    bool read_json(const common::Json& j);
 
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
 
