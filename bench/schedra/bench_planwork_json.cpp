@@ -23,7 +23,8 @@ namespace {
 
 using platform::ComPtr;
 
-// One project for all of them, made on first use: the readings put back the same project.
+// One project for all of them, made on first use: the readings put back the same project. The
+// slow ones warm up first: a first reading into a fresh heap pays page faults later ones do not.
 schedra_bench::GeneratedProject* json_project(benchmark::State& state)
 {
     static schedra_bench::GeneratedProject project = schedra_bench::GenerateProject();
@@ -79,7 +80,7 @@ void BM_PlanworkGetJson(benchmark::State& state)
     }
     report_text(state, text);
 }
-BENCHMARK(BM_PlanworkGetJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkGetJson)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 void BM_PlanworkSetJson(benchmark::State& state)
 {
@@ -91,7 +92,7 @@ void BM_PlanworkSetJson(benchmark::State& state)
         if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
     report_text(state, text);
 }
-BENCHMARK(BM_PlanworkSetJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkSetJson)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 void BM_PlanworkGetBackup(benchmark::State& state)
 {
@@ -123,7 +124,7 @@ void BM_PlanworkPostBackup(benchmark::State& state)
     }
     report_text(state, text);
 }
-BENCHMARK(BM_PlanworkPostBackup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkPostBackup)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 // One undo step's commit: the engine takes the project's backup snapshot into its history.
 void BM_PlanworkUndoCommit(benchmark::State& state)
@@ -138,7 +139,7 @@ void BM_PlanworkUndoCommit(benchmark::State& state)
     engine->ClearCommands();
     report_text(state, backup_text(json_face(*project).get()));
 }
-BENCHMARK(BM_PlanworkUndoCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkUndoCommit)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 ComPtr<IQCmdProc> undo_engine(const schedra_bench::GeneratedProject& project)
 {
@@ -172,7 +173,7 @@ void BM_PlanworkUndoStep(benchmark::State& state)
     engine->ClearCommands();
     state.SetLabel(redo ? "redo" : "undo");
 }
-BENCHMARK(BM_PlanworkUndoStep)->ArgName("redo")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkUndoStep)->ArgName("redo")->Arg(0)->Arg(1)->UseManualTime()->MinWarmUpTime(0.5)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The heap a history of 26 steps holds (the engine's default bound), taken by 26 commits.
 void BM_PlanworkHistory(benchmark::State& state)
