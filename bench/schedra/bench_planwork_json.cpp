@@ -92,7 +92,7 @@ void BM_PlanworkSetJson(benchmark::State& state)
         if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
     report_text(state, text);
 }
-BENCHMARK(BM_PlanworkSetJson)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkSetJson)->MinWarmUpTime(0.5)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 void BM_PlanworkGetBackup(benchmark::State& state)
 {
@@ -124,7 +124,7 @@ void BM_PlanworkPostBackup(benchmark::State& state)
     }
     report_text(state, text);
 }
-BENCHMARK(BM_PlanworkPostBackup)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkPostBackup)->MinWarmUpTime(0.5)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 // One undo step's commit: the engine takes the project's backup snapshot into its history.
 void BM_PlanworkUndoCommit(benchmark::State& state)
