@@ -3,6 +3,7 @@
 #include "current_printer.h"
 #include "dialogs.h"
 #include "spoolery_service.h"
+#include "test_util.h"
 
 #include <platform/com/memory.h>
 #include <platform/print/testing/scripted_driver.h>
@@ -21,6 +22,7 @@
 using platform::ComPtr;
 using platform::testing::when_shown;
 using spoolery::CSpooleryService;
+using spoolery_test::take;
 
 namespace {
 
@@ -35,12 +37,6 @@ public:
     HRESULT OnRequestEdit(DISPID) override { return S_OK; }
 };
 
-std::u16string take(BSTR b)
-{
-    std::u16string s = b ? std::u16string(b, SysStringLen(b)) : std::u16string();
-    SysFreeString(b);
-    return s;
-}
 
 template <typename T> T* child(QDialog* d, int id)
 {
