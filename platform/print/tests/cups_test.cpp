@@ -41,9 +41,9 @@ protected:
     {
         root = QStringLiteral(SUITE_BINARY_DIR "/print-cups/%1").arg(::getpid());
         socket_path = root + "/cups.sock";
-        if (socket_path.toLocal8Bit().size() >= 100) {
-            // Socket paths are short: a long build folder keeps the scheduler in a private
-            // temporary folder instead.
+        if (socket_path.toLocal8Bit().size() >= 100 || !QDir().mkpath(root)) {
+            // Socket paths are short, and a user may not write into the build folder: the
+            // scheduler then lives in a private temporary folder instead.
             char tmpl[] = "/tmp/velta-cups-XXXXXX";
             root = QString::fromLocal8Bit(::mkdtemp(tmpl));
             socket_path = root + "/cups.sock";
