@@ -400,6 +400,12 @@ TEST_F(FormPageTest, GuideLineRowsDrawTheirSamples)
 // Without a printer service the page offers no paper and no size, and leaves the size alone.
 TEST_F(NewPagesTest, WithoutAPrinterServiceThePaperListStaysEmpty)
 {
+    // The service's library is registered by the build: this process answers that it has none.
+    ScopedClass none{presetta::kSpooleryServiceClass,
+                     [](IUnknown*, REFIID, void** ppv) -> HRESULT {
+                         *ppv = nullptr;
+                         return CLASS_E_CLASSNOTAVAILABLE;
+                     }};
     ASSERT_EQ(tablon_->put_PaperWidth(2970), S_OK);
     open<CTablonNew>();
     HWND tree = item_of(host_, CTablonNew::kPapers);
