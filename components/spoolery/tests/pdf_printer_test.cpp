@@ -26,7 +26,7 @@ using platform::testing::run_process;
 using spoolery::CSpooleryService;
 using spoolery_test::take;
 
-namespace {
+namespace spoolery_test {
 
 
 // Prints two pages the way the print panels do, after the print dialog was answered with OK.
@@ -96,7 +96,10 @@ protected:
     ~PdfPrinter() override { spoolery::clear_current_printer(); }
 };
 
-}  // namespace
+}  // namespace spoolery_test
+
+using spoolery_test::print_two_pages;
+using spoolery_test::PdfPrinter;
 
 TEST_F(PdfPrinter, IsListedCurrentAndDefaultWithoutAPrintServer)
 {

@@ -24,7 +24,7 @@ using platform::testing::when_shown;
 using spoolery::CSpooleryService;
 using spoolery_test::take;
 
-namespace {
+namespace spoolery_test {
 
 class CountingSink : public platform::ComObject<CountingSink, IPropertyNotifySink> {
 public:
@@ -80,7 +80,10 @@ protected:
     }
 };
 
-}  // namespace
+}  // namespace spoolery_test
+
+using spoolery_test::child;
+using spoolery_test::Service;
 
 TEST_F(Service, WithoutAnyPrinterTheStandardPapersRemain)
 {
