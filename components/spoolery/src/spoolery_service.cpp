@@ -48,7 +48,7 @@ HDC current_printer_dc()
 
 LONG device_to_tenth_mm(int device_units, int dpi)
 {
-    return dpi > 0 ? static_cast<LONG>(static_cast<long long>(device_units) * 254 / dpi) : 0;
+    return dpi > 0 ? static_cast<LONG>((static_cast<long long>(device_units) * 254 + dpi / 2) / dpi) : 0;
 }
 
 // The DEVMODE inside a target device, read and written through copies (it need not be aligned).

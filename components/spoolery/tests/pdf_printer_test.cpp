@@ -125,6 +125,11 @@ TEST_F(PdfPrinter, IsListedCurrentAndDefaultWithoutAPrintServer)
     EXPECT_EQ(take(paper), u"A3 縦");
     s->GetPhysPaperName(4200, 5940, &paper);
     EXPECT_EQ(take(paper), u"A3 横");
+    LONG cx = 0, cy = 0;
+    s->GetDefaultPaperSize(&cx, &cy);
+    // A4 as the PDF writer lays it out (in whole points).
+    EXPECT_NEAR(cx, 2100, 2);
+    EXPECT_NEAR(cy, 2970, 2);
     LONG left = -1, top = -1, right = -1, bottom = -1;
     s->GetPrinterOffset(&left, &top, &right, &bottom);
     EXPECT_EQ(left, 0);

@@ -396,3 +396,32 @@ TEST_F(Service, ThePrinterSetupDialogChoosesAnotherPrinter)
     EXPECT_EQ(s->DoPrintSetup(2100, 2970, 1), S_FALSE);
     EXPECT_EQ(sink->changes.size(), 1u);
 }
+
+TEST_F(Service, AdvancedSetupEditsTheCurrentPrintersPaper)
+{
+    auto s = make();
+    bool shown = false;
+    when_shown([&](QDialog* d) {
+        shown = true;
+        d->accept();
+    });
+    // An A3 drawing as one page goes on the printer's own A4, turned to the drawing's shape.
+    EXPECT_EQ(s->DoAdvancedPrintSetup(nullptr, 0, SIZE{4200, 2970}), S_OK);
+    EXPECT_TRUE(shown);
+    HGLOBAL mode = spoolery::current_printer().devmode;
+    DEVMODEW dm;
+    std::memcpy(&dm, GlobalLock(mode), sizeof dm);
+    GlobalUnlock(mode);
+    EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(dm.dmPaperSize, DMPAPER_A4);
+    EXPECT_TRUE(sink->changes.empty());
+
+    when_shown([](QDialog* d) { d->reject(); });
+    EXPECT_EQ(s->DoAdvancedPrintSetup(nullptr, 1, SIZE{2100, 2970}), S_FALSE);
+
+    // A printer that has gone cannot be asked.
+    guard.driver->list.clear();
+    EXPECT_EQ(s->DoAdvancedPrintSetup(nullptr, 1, SIZE{2100, 2970}), S_FALSE);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, u"プリンタ情報にアクセスできませんでした");
+}
