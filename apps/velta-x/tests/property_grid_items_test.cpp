@@ -289,7 +289,9 @@ TEST_F(GridItemsTest, TheDateItemOpensItsDialogAndTellsOnlyOfAnotherDate)
         EXPECT_EQ(opened.wMonth, start.GetMonth());
         EXPECT_EQ(opened.wDay, start.GetDay());
         EXPECT_EQ(notices.size(), c.notices);
-        if (c.notices) EXPECT_EQ(notices[0], item);
+        if (c.notices) {
+            EXPECT_EQ(notices[0], item);
+        }
         EXPECT_EQ(item->FormatProperty(), c.shown);
         EXPECT_EQ(grid_->view()->model()->data(grid_->index_of(item, 1)).toString().toStdU16String(), c.shown);
         EXPECT_FALSE(item->IsButtonPressed());
