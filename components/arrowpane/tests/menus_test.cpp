@@ -501,5 +501,22 @@ TEST_F(MenusTest, ARightClickOnANodeOffersItsAdaptedPopupAndMakesItCurrent)
     ASSERT_EQ(v_->selection().size(), 1u);
 }
 
+TEST_F(MenusTest, AStoredLinkReachesTheDesktopOnlyAsAWebPageAndAnyOtherIsRefusedShowingIt)
+{
+    ui_->boxes.clear();
+    EXPECT_EQ(v_->Navigate(u"https://example.org/plan"), S_OK);
+    for (const char16_t* other : {u"file:///etc/passwd", u"ssh://host/x", u"javascript:alert(1)", u"http://a\nb"}) {
+        SCOPED_TRACE(std::string(other, other + 4));
+        const std::size_t before = ui_->boxes.size();
+        EXPECT_EQ(v_->Navigate(other), S_FALSE);
+        ASSERT_EQ(ui_->boxes.size(), before + 1);
+        std::u16string shown(other);
+        for (char16_t& c : shown)
+            if (c < 0x20) c = u' ';
+        EXPECT_NE(ui_->boxes.back().text.find(shown), std::u16string::npos);
+    }
+    EXPECT_EQ(ui_->opened_addresses, std::vector<std::u16string>{u"https://example.org/plan"});
+}
+
 }  // namespace
 }  // namespace arrowpane_test
