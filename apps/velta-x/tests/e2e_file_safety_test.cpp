@@ -115,3 +115,22 @@ TEST(VeltaProgramFiles, AReadOnlyProjectIsNeverReplacedAndSaveAsIsOffered)
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
+
+TEST(VeltaProgramFiles, AfterCloseTheSaveCommandsWriteNothing)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const fs::path file = copy_of_sample(home, "closed.veltax");
+    const std::string before = file_text(file);
+    ProgramRun run(home);
+    // Close (閉じる), then the save key and the save command.
+    const std::string log =
+        run.run(file, std::string("size 1200,800\nwait 500\ncommand 40112\nwait 300\nkey ctrl+s\nwait 300\n") + kSave +
+                          "wait 300\nquit\n");
+    EXPECT_EQ(file_text(file), before);
+    EXPECT_EQ(log.find("file\t"), std::string::npos) << "no save dialog either: " << log;
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(home.path().toStdString()))
+        files += e.path().extension() == ".veltax";
+    EXPECT_EQ(files, 1u);
+}
