@@ -101,7 +101,8 @@ bool same_file(std::u16string_view a, std::u16string_view b)
 {
     if (a.empty() || b.empty()) return false;
     if (a == b) return true;
-    struct stat sa {}, sb {};
+    struct stat sa {};
+    struct stat sb {};
     return ::stat(path_bytes(a).c_str(), &sa) == 0 && ::stat(path_bytes(b).c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -29,7 +29,8 @@ inline constexpr char16_t kReadOnlySaveAs[] =
     u"ファイル「%s」は読み取り専用のため上書きできません。\n名前を付けて保存しますか？";
 inline constexpr char16_t kReadOnly[] = u"ファイル「%s」は読み取り専用のため上書きできません。";
 inline constexpr char16_t kNameTooLong[] = u"ファイル名「%s」はファイルシステムで使える長さを超えています。";
-inline constexpr char16_t kJsonTooLarge[] = u"ファイル「%s」は大きすぎるため開けません。\n(Velta-JSON ファイルは 64 MB まで)";
+inline constexpr char16_t kJsonTooLarge[] =
+    u"ファイル「%s」は大きすぎるため開けません。\n(Velta-JSON ファイルは 64 MB まで)";
 inline constexpr char16_t kJsonTooDeep[] =
     u"ファイル「%s」を読み込めませんでした。\nJSON の入れ子が深すぎます (256 段まで)。";
 // %1: the path, %2: the cause.

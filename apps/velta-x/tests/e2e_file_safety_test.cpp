@@ -6,12 +6,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -88,13 +87,13 @@ TEST(VeltaProgramFiles, ASaveOverAFileAnotherProgramReplacedAsksAndNoKeepsTheirF
     const std::string theirs = "written by another program";
     ProgramRun run(home);
     const std::string log = run.run(file,
-                                std::string("size 1200,800\nwait 500\nshot opened\nwait 3000\nanswer IDNO\n") + kSave +
-                                    "wait 300\nquit\n",
-                                [&] {
-                                    const fs::path temp = file.string() + ".new";
-                                    std::ofstream(temp, std::ios::binary) << theirs;
-                                    fs::rename(temp, file);
-                                });
+                                    std::string("size 1200,800\nwait 500\nshot opened\nwait 3000\nanswer IDNO\n") +
+                                        kSave + "wait 300\nquit\n",
+                                    [&] {
+                                        const fs::path temp = file.string() + ".new";
+                                        std::ofstream(temp, std::ios::binary) << theirs;
+                                        fs::rename(temp, file);
+                                    });
     EXPECT_NE(log.find("他のプログラムによって変更されています。上書きしますか？"), std::string::npos) << log;
     EXPECT_NE(log.find("上書きしますか？\t7"), std::string::npos) << "answered No: " << log;
     EXPECT_EQ(file_text(file), theirs);
@@ -108,7 +107,8 @@ TEST(VeltaProgramFiles, AReadOnlyProjectIsNeverReplacedAndSaveAsIsOffered)
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string before = file_text(file);
     ProgramRun run(home);
-    const std::string log = run.run(file, std::string("size 1200,800\nwait 500\nanswer IDNO\n") + kSave + "wait 300\nquit\n");
+    const std::string log =
+        run.run(file, std::string("size 1200,800\nwait 500\nanswer IDNO\n") + kSave + "wait 300\nquit\n");
     EXPECT_NE(log.find("読み取り専用のため上書きできません"), std::string::npos) << log;
     EXPECT_NE(log.find("名前を付けて保存しますか？"), std::string::npos) << log;
     EXPECT_EQ(file_text(file), before);
