@@ -258,3 +258,25 @@ TEST_F(RecoveryTest, ABackupThatDoesNotOpenIsKeptAndOfferedAgain)
     QFile::remove(QString::fromStdString(broken));
     QFile::remove(QString::fromStdString(record));
 }
+
+TEST_F(RecoveryTest, ADocumentWithTheLongestNameTheFileSystemAllowsIsSavedAndBackedUp)
+{
+    // 255 bytes, the most a name may have: 82 three-byte characters and "ab.veltax". The backup's
+    // name must fit as well, and the save's temporary file beside it.
+    std::string name;
+    for (int i = 0; i < 82; ++i)
+        name += "工";
+    name += "ab.veltax";
+    ASSERT_EQ(name.size(), 255u);
+    DataRecoveryHandler handler(kFlags, 0);
+    ASSERT_TRUE(handler.Initialize());
+    TestDoc* doc = new_doc();
+    doc->number = 9;
+    ASSERT_TRUE(doc->DoSave(upath(name.c_str()).c_str()));
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(handler.AutosaveDocumentInfo(doc));
+    const std::u16string backup = handler.autosave_file_of(doc);
+    ASSERT_TRUE(is_file(backup));
+    EXPECT_LE(QFileInfo(QString::fromStdU16String(backup)).fileName().toUtf8().size(), 255);
+    handler.Shutdown();
+}
