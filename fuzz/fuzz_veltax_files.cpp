@@ -5,6 +5,7 @@
 //   2  the input as the JSON text of a file signed with its own digest (the genuine path);
 //   3  the input as a favourites shortcut file, whose address is read and bounded.
 #include <common/archived_storage.h>
+#include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/stream_io.h>
 #include <platform/archive/archive.h>
@@ -55,7 +56,7 @@ void read_record(fuzz::Bytes bytes)
     HRESULT hr = E_FAIL;
     try {
         platform::Archive ar(stream.get(), platform::Archive::Mode::load);
-        hr = common::ReadStorageFromArchive(ar, keeper.query<IUnknown>().get());
+        hr = common::ReadOnlyStorageFromArchive(ar, keeper.query<IUnknown>().get());
     } catch (const platform::ArchiveException&) {
         hr = E_FAIL;
     }
@@ -67,7 +68,9 @@ void read_signed(std::string_view content)
     std::string_view text;
     if (veltax::VerifySignedJson(content, &text) != veltax::SignedJsonCheck::genuine) return;
     if (text.size() != content.size() - veltax::kSha512HexDigits) std::abort();
-    const auto value = nlohmann::json::parse(text, nullptr, false);
+    // As the program does: a text nested too deeply is refused before it is parsed, and what
+    // is parsed can be written again without running out of stack.
+    const auto value = common::JsonParse(text);
     if (!value.is_discarded()) (void)veltax::SignedJsonText(value);
 }
 

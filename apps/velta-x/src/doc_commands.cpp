@@ -4,6 +4,7 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <common/json_face.h>
+#include <common/json_helpers.h>
 #include <common/text_convert.h>
 #include <platform/com/memory.h>
 #include <platform/frame/app.h>
@@ -281,7 +282,7 @@ void CopyDefaultsToSystem(IPlanwork* project)
     if (!own || !target) return;
     platform::Bstr text;
     if (FAILED(own->GetJson(text.put()))) return;
-    const auto parsed = nlohmann::json::parse(common::BstrToUtf8(text.get()), nullptr, false);
+    const auto parsed = common::JsonParse(common::BstrToUtf8(text.get()));
     if (parsed.is_discarded()) return;
     platform::Bstr compact = platform::Bstr::adopt(common::Utf8ToBstr(parsed.dump()));
     target->SetJson(compact.get());

@@ -3,6 +3,7 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <common/json_face.h>
+#include <common/json_helpers.h>
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
 #include <platform/frame/app.h>
@@ -191,13 +192,26 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
     if (HasExtension(p, u".json")) {
         std::string content;
         if (const HRESULT hr = ReadSignedJsonFile(p, content); FAILED(hr)) {
-            doc->ReportSaveLoadException(p.c_str(), hr, FALSE);
+            if (hr == STG_E_MEDIUMFULL) {
+                doc_caption(with_path(doc_text::kCapJsonReadFailed, p));
+                AfxMessageBox(with_path(doc_text::kJsonTooLarge, p), MB_OK | MB_ICONERROR);
+            } else {
+                doc->ReportSaveLoadException(p.c_str(), hr, FALSE);
+            }
             return nullptr;
         }
         std::string_view text;
         if (VerifySignedJson(content, &text) != SignedJsonCheck::genuine) {
             doc_caption(with_path(doc_text::kCapJsonReadFailed, p));
             AfxMessageBox(doc_text::kSignatureMismatch, MB_OK | MB_ICONERROR);
+            post_close();
+            return nullptr;
+        }
+        // A genuine digest says nothing of the content: a tree nested past what any project
+        // holds is refused before the project reads it.
+        if (common::JsonTooDeep(text)) {
+            doc_caption(with_path(doc_text::kCapJsonReadFailed, p));
+            AfxMessageBox(with_path(doc_text::kJsonTooDeep, p), MB_OK | MB_ICONERROR);
             post_close();
             return nullptr;
         }

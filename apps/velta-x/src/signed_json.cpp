@@ -73,8 +73,7 @@ void compress_block(Sha512State& h, const std::uint8_t* block)
     h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
 }
 
-// Far beyond any project: a file this large is not read into memory.
-constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxFileSize = kMaxSignedJsonBytes;
 
 }  // namespace
 

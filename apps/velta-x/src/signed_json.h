@@ -57,8 +57,12 @@ SignedJsonCheck VerifySignedJson(std::string_view content, std::string_view* tex
 // Writes the content to the path through a temporary file beside it that is renamed over the
 // target only once it is complete, so a failed save leaves an older file as it was.
 HRESULT WriteSignedJsonFile(const std::u16string& path, std::string_view content);
+// The largest signed JSON file that is read: far beyond any project (a large real one is a few
+// megabytes), and parsing takes many times a file's size in memory.
+inline constexpr std::uint64_t kMaxSignedJsonBytes = std::uint64_t{64} << 20;
 // Reads the whole file, refusing a file that another process holds for writing
-// (STG_E_SHAREVIOLATION) and files too large to be a project (STG_E_MEDIUMFULL).
+// (STG_E_SHAREVIOLATION) and files larger than kMaxSignedJsonBytes (STG_E_MEDIUMFULL), before
+// anything is parsed.
 HRESULT ReadSignedJsonFile(const std::u16string& path, std::string& content);
 
 }  // namespace veltax

@@ -5,6 +5,7 @@
 #include <chronoruler/iqtimescale.h>
 #include <common/archived_storage.h>
 #include <common/json_face.h>
+#include <common/json_helpers.h>
 #include <common/text_convert.h>
 #include <penline/iqrect2.h>
 #include <platform/archive/archive.h>
@@ -19,7 +20,9 @@
 #include <revertix/revertix.h>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/schedra.h>
+#include <sys/stat.h>
 #include <sysquote/iqsysobj.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +88,41 @@ std::u16string bstr_text(BSTR b)
     return b ? std::u16string(platform::bstr_view(b)) : std::u16string();
 }
 
+std::string path_bytes(std::u16string_view path)
+{
+    std::string p;
+    platform::storage::path_from_utf16(std::u16string(path).c_str(), p);
+    return p;
+}
+
+// True when the two names are one file: the same text, or (both existing) the same inode, so
+// that "./a.veltax" is the document's own "a.veltax".
+bool same_file(std::u16string_view a, std::u16string_view b)
+{
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(path_bytes(a).c_str(), &sa) == 0 && ::stat(path_bytes(b).c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// An existing file marked read-only (no write permission for anyone) or that this user may not
+// write. A save replaces a file by renaming over it, which the folder may still allow: that is
+// exactly what must not happen silently.
+bool read_only_file(std::u16string_view path)
+{
+    const std::string p = path_bytes(path);
+    struct stat st {};
+    if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0;
+}
+
+std::u16string doc_path_text(const char16_t* pattern, std::u16string_view path)
+{
+    return platform::format_checked(pattern, {std::u16string(path)});
+}
+
 }  // namespace
 
 bool HasExtension(std::u16string_view path, std::u16string_view ext)
@@ -127,7 +165,10 @@ std::u16string LayerCsvText(IUnknown* layer)
         ULONG got = 0;
         if (items->Next(1, item.put(), &got) != S_OK || got != 1) break;
         ComPtr<IRostelColumn> cells;
-        IUnknown* unk = item.get().vt == VT_UNKNOWN || item.get().vt == VT_DISPATCH ? item.get().punkVal : nullptr;
+        // A layer lends its items untagged (VT_EMPTY with the pointer set, no reference), other
+        // enumerators hand out tagged ones.
+        const VARTYPE vt = item.get().vt;
+        IUnknown* unk = vt == VT_UNKNOWN || vt == VT_DISPATCH || vt == VT_EMPTY ? item.get().punkVal : nullptr;
         if (unk) unk->QueryInterface(IID_IRostelColumn, cells.put_void());
         for (SHORT i : visible) {
             platform::Bstr text;
@@ -147,6 +188,12 @@ CVeltaXDoc::CVeltaXDoc()
     cf_velta2000();
     cf_term();
     on_command(ID_FILE_SAVE_JSON, [this] { OnFileSaveAsJson(); });
+    // Without a project there is nothing to save: the save commands are off, and one that
+    // arrives all the same (a shortcut key) does nothing, rather than write an empty file.
+    for (const UINT id : {platform::frame::ID_FILE_SAVE, platform::frame::ID_FILE_SAVE_AS, ID_FILE_SAVE_JSON}) {
+        on_update(id, [this](platform::frame::CommandUI& ui) { ui.Enable(m_pPlanwork != nullptr); });
+        on_command_ex(id, id, [this](UINT) -> BOOL { return m_pPlanwork ? FALSE : TRUE; });
+    }
     add_project_commands();
 }
 
@@ -284,7 +331,9 @@ void CVeltaXDoc::Serialize(platform::Archive& ar)
     m_pPlanwork->SetSystemUnknown(system.get());
     ComPtr<IUnknown> unknown;
     m_pPlanwork->QueryInterface(IID_IUnknown, unknown.put_void());
-    if (const HRESULT hr = ReadStorageFromArchive(ar, unknown.get()); FAILED(hr))
+    // A project file's stream is the project's record and nothing else; one that does not read
+    // to its end consistently is damaged, never an empty project that a save would make final.
+    if (const HRESULT hr = common::ReadOnlyStorageFromArchive(ar, unknown.get()); FAILED(hr))
         platform::frame::AfxThrowOleException(hr);
 }
 
@@ -297,6 +346,7 @@ BOOL CVeltaXDoc::OnOpenDocument(LPCWSTR path)
         return FALSE;
     }
     if (!Document::OnOpenDocument(p.c_str())) return FALSE;
+    file_stamp_ = platform::storage::stamp_of_path(path_bytes(p));
     SetupCurrentLayer();
     // The undo history starts from the state just opened.
     if (m_pPlanwork) {
@@ -318,6 +368,8 @@ InUseVerdict InUseVerdictOf(HRESULT hr, std::u16string_view path)
     case STG_E_INSUFFICIENTMEMORY: return {FALSE, doc_text::kOutOfMemory};
     case STG_E_INVALIDPOINTER: return {FALSE, doc_text::kBadPointer};
     case STG_E_INVALIDNAME: return {FALSE, doc_text::kBadName};
+    case HRESULT_FROM_WIN32(platform::storage::ERROR_FILENAME_EXCED_RANGE):
+        return {FALSE, platform::format_checked(doc_text::kNameTooLong, {path})};
     case STG_E_INVALIDFLAG: return {FALSE, doc_text::kBadFlag};
     case STG_E_OLDFORMAT: return {FALSE, doc_text::kOldFormat};
     case STG_E_OLDDLL: return {FALSE, doc_text::kOldDll};
@@ -339,33 +391,108 @@ BOOL CVeltaXDoc::IsFileInUse(std::u16string_view path)
     return verdict.in_use;
 }
 
+std::u16string CVeltaXDoc::written_name(std::u16string name) const
+{
+    if (name.empty() || m_nSaveFormat == -2 || HasExtension(name, u".json") || HasExtension(name, u".veltax"))
+        return name;
+    return name + u".veltax";
+}
+
+std::u16string CVeltaXDoc::ask_save_name()
+{
+    platform::frame::DocTemplate* t = GetDocTemplate();
+    const bool json = m_nSaveFormat == -2;
+    platform::ui::FileDialogRequest req;
+    req.kind = platform::ui::FileDialogRequest::Kind::save;
+    if (auto* app = platform::frame::Application::current(); app && app->m_pMainWnd)
+        req.owner = app->m_pMainWnd->hwnd();
+    req.title = u"名前を付けて保存";
+    // The native type first, then the signed JSON file (its own document strings' type name).
+    const std::u16string native = t ? t->GetDocString(platform::frame::DocTemplate::filterName) : std::u16string();
+    const std::u16string json_type = u"Velta-JSON ファイル (*.json)";
+    if (json) {
+        req.filter = json_type + u"|*.json|";
+        req.default_ext = u"json";
+    } else {
+        req.filter = (native.empty() ? std::u16string(u"Velta-X プロジェクト (*.veltax)") : native) + u"|*.veltax|" +
+                     json_type + u"|*.json|";
+        req.default_ext = u"veltax";
+    }
+    req.filter += u"すべてのファイル (*.*)|*||";
+    std::u16string proposed = GetPathName();
+    if (proposed.empty()) {
+        for (char16_t c : GetTitle())
+            if (c != u'/' && c != u'\0') proposed += c;
+        if (!proposed.empty() && proposed.find(u'.') == std::u16string::npos) proposed += u"." + req.default_ext;
+    }
+    req.initial = proposed;
+    const auto chosen = platform::ui::run_file_dialog(req);
+    return chosen.empty() ? std::u16string() : chosen.front();
+}
+
 BOOL CVeltaXDoc::DoSave(LPCWSTR path, BOOL replace)
 {
-    // The name the file gets is the name the document takes: a native save's extension is
-    // added before either happens.
     std::u16string name = path ? path : u"";
-    if (!name.empty() && m_nSaveFormat == 0 && !HasExtension(name, u".veltax")) name += u".veltax";
-    return Document::DoSave(name.empty() ? nullptr : name.c_str(), replace);
+    // A file the user may not write is never replaced; a new name is offered instead.
+    if (!name.empty() && read_only_file(written_name(name))) {
+        if (AfxMessageBox(doc_path_text(doc_text::kReadOnlySaveAs, written_name(name)),
+                          MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return FALSE;
+        name.clear();
+    }
+    if (name.empty()) {
+        name = ask_save_name();
+        if (name.empty()) return FALSE;
+    }
+    // The name the file gets is the name the document takes.
+    name = written_name(std::move(name));
+    written_.clear();
+    if (!Document::DoSave(name.c_str(), replace)) return FALSE;
+    if (replace) {
+        if (!written_.empty() && written_ != GetPathName()) SetPathName(written_, FALSE);
+        file_stamp_ = platform::storage::stamp_of_path(path_bytes(GetPathName()));
+    }
+    return TRUE;
 }
 
 BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
 {
-    std::u16string target = path ? path : u"";
-    if (m_nSaveFormat == 0 && !HasExtension(target, u".veltax")) target += u".veltax";
+    const std::u16string target = written_name(path ? path : u"");
 
-    // Another process's file is never overwritten; the document's own file always may be.
-    const bool refused = GetPathName().empty() ? IsFileInUse(target)
-                                               : target != GetPathName() && !target.empty() && IsFileInUse(target);
+    // Another process's file is never overwritten; the document's own file always may be,
+    // however its name is spelled.
+    const bool own = same_file(target, GetPathName());
+    const bool refused = GetPathName().empty() ? IsFileInUse(target) : !own && !target.empty() && IsFileInUse(target);
     if (refused) {
         AfxMessageBox(doc_text::kSameName, MB_OK | MB_ICONERROR);
         return FALSE;
+    }
+    // A name the file system cannot hold was reported by the check; there is nothing to write.
+    if (!own && in_use_result_ == HRESULT_FROM_WIN32(platform::storage::ERROR_FILENAME_EXCED_RANGE)) return FALSE;
+    if (read_only_file(target)) {
+        AfxMessageBox(doc_path_text(doc_text::kReadOnly, target), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // The document's own file, changed or replaced by another program since it was read or
+    // last saved, is overwritten only when the user says so. (The JSON export names a file of
+    // the document's name for the dialog only; it is not the document's file.)
+    if (own && m_nSaveFormat != -2 && file_stamp_ != platform::storage::FileStamp{}) {
+        const platform::storage::FileStamp now = platform::storage::stamp_of_path(path_bytes(target));
+        if (now != platform::storage::FileStamp{} && now != file_stamp_ &&
+            AfxMessageBox(doc_path_text(doc_text::kChangedByOther, target),
+                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+            return FALSE;
     }
 
     bool older_revision = false;
     if (doc_older_revision_setting())
         older_revision = AfxMessageBox(doc_text::kAskSp3, MB_YESNO | MB_ICONQUESTION) == IDYES;
 
-    if (m_nSaveFormat == -2) return save_as_json(target);
+    if (m_nSaveFormat == -2 || HasExtension(target, u".json")) {
+        if (!save_as_json(target)) return FALSE;
+        written_ = target;
+        return TRUE;
+    }
 
     if (older_revision && m_pPlanwork) m_pPlanwork->SetFormatID(kSp3Revision);
     const BOOL saved = Document::OnSaveDocument(target.c_str());
@@ -376,6 +503,7 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
         SetModifiedFlag(TRUE);
         return FALSE;
     }
+    written_ = target;
     SetModifiedFlag(FALSE);
     doc_caption(doc_text::kCapSaved);
     if (const auto& refresh = doc_environment().refresh_folder) refresh();
@@ -390,19 +518,49 @@ BOOL CVeltaXDoc::save_as_json(const std::u16string& path)
     if (!m_pPlanwork || FAILED(m_pPlanwork->QueryInterface(IID_IQJson, json_face.put_void())) || !json_face ||
         FAILED(json_face->GetJson(text.put()))) {
         doc_caption(doc_text::kCapJsonFailedSaving);
+        AfxMessageBox(
+            platform::format_checked(doc_text::kJsonSaveFailed, {path, std::u16string(doc_text::kCauseNoProject)}),
+            MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    auto project = nlohmann::json::parse(common::BstrToUtf8(text.get()), nullptr, false);
+    auto project = common::JsonParse(common::BstrToUtf8(text.get()));
     if (project.is_discarded() || !project.is_object()) {
         doc_caption(doc_text::kCapJsonFailedSaving);
+        AfxMessageBox(
+            platform::format_checked(doc_text::kJsonSaveFailed, {path, std::u16string(doc_text::kCauseNoProject)}),
+            MB_OK | MB_ICONERROR);
         return FALSE;
     }
     ComPtr<IUnknown> unknown;
     m_pPlanwork->QueryInterface(IID_IUnknown, unknown.put_void());
     const std::string pdf = BuildViewPdfBase64(unknown.get());
     const std::string content = SignedJsonContent(std::move(project), pdf);
-    if (FAILED(WriteSignedJsonFile(path, content))) {
+    if (const HRESULT hr = WriteSignedJsonFile(path, content); FAILED(hr)) {
         doc_caption(doc_text::kCapJsonFailedCreating);
+        const char16_t* cause = doc_text::kCauseOther;
+        switch (hr) {
+        case STG_E_SHAREVIOLATION:
+        case STG_E_LOCKVIOLATION:
+            cause = doc_text::kCauseInUse;
+            break;
+        case STG_E_ACCESSDENIED:
+        case STG_E_DISKISWRITEPROTECTED:
+            cause = doc_text::kCauseAccessDenied;
+            break;
+        case STG_E_MEDIUMFULL:
+            cause = doc_text::kCauseDiskFull;
+            break;
+        case STG_E_PATHNOTFOUND:
+        case STG_E_FILENOTFOUND:
+            cause = doc_text::kCausePathNotFound;
+            break;
+        default:
+            if (hr == HRESULT_FROM_WIN32(platform::storage::ERROR_FILENAME_EXCED_RANGE))
+                cause = doc_text::kCauseNameTooLong;
+            break;
+        }
+        AfxMessageBox(platform::format_checked(doc_text::kJsonSaveFailed, {path, std::u16string(cause)}),
+                      MB_OK | MB_ICONERROR);
         return FALSE;
     }
     doc_caption(doc_text::kCapJsonSaved);

@@ -7,6 +7,7 @@
 // writes the optional operation log and renders the current layer as CSV text.
 #include <platform/com/com_ptr.h>
 #include <platform/frame/document.h>
+#include <platform/storage/safe_save.h>
 
 #include <string>
 #include <string_view>
@@ -85,8 +86,18 @@ public:
 private:
     HRESULT in_use_result_ = S_OK;
     bool open_refused_in_use_ = false;
+    // The file as it was when it was opened or last saved (inode, size, modification time), to
+    // tell a file another program put in its place or wrote since.
+    platform::storage::FileStamp file_stamp_;
+    // The file the last save wrote, which is the name the document takes.
+    std::u16string written_;
 
     BOOL save_as_json(const std::u16string& path);
+    // The name a save to `name` writes: a ".json" name (or any name in the JSON export) as it
+    // is, any other with the native extension.
+    std::u16string written_name(std::u16string name) const;
+    // The save dialog, offering the native and the signed JSON file types; empty on cancel.
+    std::u16string ask_save_name();
     void release_project(bool closing);
     void write_file_name_field(std::u16string_view name);
 };

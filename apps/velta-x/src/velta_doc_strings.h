@@ -22,6 +22,26 @@ inline constexpr char16_t kCannotReadFormat[] = u"ファイルを読み込めま
 inline constexpr char16_t kSignatureMismatch[] = u"電子署名の照合に失敗しました\nデータが改ざんされている可能性があります";
 inline constexpr char16_t kNotVeltaJson[] =
     u"ファイルを読み込めませんでした\nVelta用のJsonフォーマットでないか\n必須タグが欠落している可能性があります";
+// Guards of a save and an open ("%s" is the path).
+inline constexpr char16_t kChangedByOther[] =
+    u"ファイル「%s」は、開いた後に他のプログラムによって変更されています。上書きしますか？";
+inline constexpr char16_t kReadOnlySaveAs[] =
+    u"ファイル「%s」は読み取り専用のため上書きできません。\n名前を付けて保存しますか？";
+inline constexpr char16_t kReadOnly[] = u"ファイル「%s」は読み取り専用のため上書きできません。";
+inline constexpr char16_t kNameTooLong[] = u"ファイル名「%s」はファイルシステムで使える長さを超えています。";
+inline constexpr char16_t kJsonTooLarge[] =
+    u"ファイル「%s」は大きすぎるため開けません。\n(Velta-JSON ファイルは 64 MB まで)";
+inline constexpr char16_t kJsonTooDeep[] =
+    u"ファイル「%s」を読み込めませんでした。\nJSON の入れ子が深すぎます (256 段まで)。";
+// %1: the path, %2: the cause.
+inline constexpr char16_t kJsonSaveFailed[] = u"ファイル「%s」を Velta-JSON 形式で保存できませんでした。\n%s";
+inline constexpr char16_t kCauseInUse[] = u"ファイルは他のプログラムで使用中です。";
+inline constexpr char16_t kCauseAccessDenied[] = u"ファイルへのアクセスが許可されていません。";
+inline constexpr char16_t kCauseDiskFull[] = u"ディスクの空き容量が足りません。";
+inline constexpr char16_t kCauseNameTooLong[] = u"ファイル名が長すぎます。";
+inline constexpr char16_t kCausePathNotFound[] = u"保存先のフォルダーが見つかりません。";
+inline constexpr char16_t kCauseNoProject[] = u"プロジェクトを JSON 形式に変換できませんでした。";
+inline constexpr char16_t kCauseOther[] = u"ファイルを書き込めませんでした。";
 
 // The in-use check's messages.
 inline constexpr char16_t kAccessDenied[] = u"アクセスが許可されていません";

@@ -161,6 +161,34 @@ TEST_F(AutosaveTest, TheStartAfterARunThatDidNotEndNormallyOpensTheChosenBackup)
     EXPECT_FALSE(fs::exists(record));
 }
 
+TEST_F(AutosaveTest, ABackupOpensByWhatItHoldsWhateverItsName)
+{
+    start_on_sample();
+    doc_->SetModifiedFlag(TRUE);
+    ASSERT_TRUE(handler_->AutosaveDocumentInfo(doc_, TRUE));
+    const std::u16string backup = backup_of_sample();
+    EXPECT_TRUE(backup.ends_with(u".veltax")) << "backups are always written in the native form";
+    const fs::path folder = handler_->state_folder();
+    // An earlier version named the backup of "export.json" after it: a compound file named .json.
+    const fs::path kept = folder / "export (自動保存)-1234abcd.json";
+    fs::copy_file(fs::path(backup), kept);
+    const fs::path exported = scratch_.path() / "export.json";
+    const fs::path record = folder / "run-99999996.list";
+    std::ofstream(record) << "run\t99999996\t1\n" << exported.string() << '\t' << kept.string() << '\n';
+    finish();
+
+    auto& next = make_app();
+    ui_->answers.push_back(IDYES);
+    ASSERT_TRUE(next.InitInstance());
+    auto* restored = dynamic_cast<veltax::CVeltaXDoc*>(next.m_pDocTemplate->GetDocument());
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->m_pPlanwork) << "opened as a project, not refused as a signed JSON file";
+    EXPECT_EQ(restored->GetPathName(), exported.u16string());
+    EXPECT_TRUE(restored->IsModified());
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(record));
+}
+
 TEST_F(AutosaveTest, ABackupDeclinedAtTheNextStartIsGone)
 {
     start_on_sample();

@@ -3,7 +3,9 @@
 #include <common/base64.h>
 #include <common/testing/mem_stream.h>
 #include <platform/storage/stream.h>
+#include <platform/testing/save_faults.h>
 #include <platform/text/format.h>
+#include <platform/ui/service.h>
 #include <platform/testing/process.h>
 
 #include <nlohmann/json.hpp>
@@ -80,7 +82,7 @@ TEST_F(DocFile, NativeNamesGetTheExtensionOnceWhateverItsCase)
     const struct {
         const char* given;
         const char* written;
-    } cases[] = {{"plan", "plan.veltax"}, {"PLAN.VELTAX", "PLAN.VELTAX"}, {"plan.json", "plan.json.veltax"}};
+    } cases[] = {{"plan", "plan.veltax"}, {"PLAN.VELTAX", "PLAN.VELTAX"}, {"plan.json", "plan.json"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         auto spy = SpyProject::make();
@@ -349,3 +351,246 @@ TEST_F(DocFile, CsvOfTheCurrentLayerQuotesEveryVisibleCell)
 }
 
 }  // namespace
+
+namespace {
+
+std::string replaced_by_other_program(const fs::path& file, bool in_place)
+{
+    const std::string theirs = "their newer bytes";
+    if (in_place) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << theirs;
+    } else {
+        const fs::path temp = file.string() + ".theirs";
+        std::ofstream(temp, std::ios::binary) << theirs;
+        fs::rename(temp, file);
+    }
+    return theirs;
+}
+
+}  // namespace
+
+TEST_F(DocFile, AFileAnotherProgramChangedSinceItWasReadIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "written in place" : "replaced by a rename");
+        const fs::path file = scratch_.path() / (in_place ? "inplace.veltax" : "renamed.veltax");
+        veltax::CVeltaXDoc* d = open_sample();
+        ASSERT_TRUE(d && d->m_pPlanwork);
+        ASSERT_TRUE(d->DoSave(file.u16string().c_str()));
+        // Our own saves never ask.
+        ui_->boxes.clear();
+        ASSERT_TRUE(d->DoFileSave());
+        EXPECT_TRUE(ui_->boxes.empty());
+
+        const std::string theirs = replaced_by_other_program(file, in_place);
+        ui_->answers = {IDNO};
+        EXPECT_FALSE(d->DoFileSave());
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_NE(ui_->boxes[0].text.find(u"他のプログラムによって変更されています。上書きしますか？"),
+                  std::u16string::npos);
+        EXPECT_NE(ui_->boxes[0].text.find(file.u16string()), std::u16string::npos);
+        EXPECT_EQ(platform::ui::default_answer(ui_->boxes[0].type), IDNO) << "the default is No";
+        EXPECT_EQ(read_bytes(file), theirs);
+
+        ui_->boxes.clear();
+        ui_->answers = {IDYES};
+        EXPECT_TRUE(d->DoFileSave());
+        EXPECT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_NE(read_bytes(file), theirs);
+        ui_->boxes.clear();
+        EXPECT_TRUE(d->DoFileSave());
+        EXPECT_TRUE(ui_->boxes.empty()) << "asked once: the file is ours again";
+        d->OnCloseDocument();
+        tmpl_->close_all();
+    }
+}
+
+TEST_F(DocFile, AReadOnlyFileIsNeverReplacedAndSaveAsIsOffered)
+{
+    const fs::path file = scratch_.path() / "locked.veltax";
+    veltax::CVeltaXDoc* d = open_sample();
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    ASSERT_TRUE(d->DoSave(file.u16string().c_str()));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = read_bytes(file);
+    d->SetModifiedFlag(TRUE);
+
+    ui_->boxes.clear();
+    ui_->answers = {IDNO};
+    EXPECT_FALSE(d->DoFileSave());
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"読み取り専用"), std::u16string::npos);
+    EXPECT_NE(ui_->boxes[0].text.find(u"名前を付けて保存"), std::u16string::npos);
+    EXPECT_EQ(read_bytes(file), before);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    // Yes: the save dialog, and the project goes to the new name.
+    ui_->boxes.clear();
+    ui_->answers = {IDYES};
+    ui_->file_answers = {{scratch_.file("copy.veltax")}};
+    EXPECT_TRUE(d->DoFileSave());
+    EXPECT_EQ(ui_->file_dialogs.size(), 1u);
+    EXPECT_TRUE(fs::exists(scratch_.path() / "copy.veltax"));
+    EXPECT_EQ(d->GetPathName(), scratch_.file("copy.veltax"));
+    EXPECT_EQ(read_bytes(file), before);
+
+    // A read-only file chosen in the dialog is refused as well.
+    ui_->boxes.clear();
+    ui_->file_answers = {{file.u16string()}};
+    EXPECT_FALSE(d->DoSave(nullptr));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"読み取り専用"), std::u16string::npos);
+    EXPECT_EQ(read_bytes(file), before);
+}
+
+TEST_F(DocFile, SavingOverItsOwnFileSpelledDifferentlyIsSavingItsOwnFile)
+{
+    const fs::path file = scratch_.path() / "own.veltax";
+    veltax::CVeltaXDoc* d = open_sample();
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    ASSERT_TRUE(d->DoSave(file.u16string().c_str()));
+    ui_->boxes.clear();
+    const std::u16string spelled = (scratch_.path() / "." / "own.veltax").u16string();
+    EXPECT_TRUE(d->DoSave(spelled.c_str()));
+    EXPECT_TRUE(ui_->boxes.empty());
+    EXPECT_EQ(d->GetPathName(), file.u16string());
+}
+
+TEST_F(DocFile, SaveAsAJsonNameWritesTheSignedFileUnderThatNameAndTheDocumentTakesIt)
+{
+    auto* d = doc_with(real_project());
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    d->SetModifiedFlag(TRUE);
+    ui_->file_answers = {{scratch_.file("export.json")}};
+    ASSERT_TRUE(d->DoSave(nullptr));
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    const auto types = platform::ui::parse_file_filter(ui_->file_dialogs[0].filter);
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types[0].second, u"*.veltax");
+    EXPECT_EQ(types[1].second, u"*.json") << "the signed JSON file is offered";
+    EXPECT_TRUE(fs::exists(scratch_.path() / "export.json"));
+    EXPECT_FALSE(fs::exists(scratch_.path() / "export.json.veltax"));
+    EXPECT_EQ(veltax::VerifySignedJson(read_bytes(scratch_.path() / "export.json")), veltax::SignedJsonCheck::genuine);
+    EXPECT_EQ(d->GetPathName(), scratch_.file("export.json"));
+    EXPECT_EQ(d->GetTitle(), u"export.json");
+
+    // Any other name without the extension gets it, and the document's name is the file's.
+    ui_->file_answers = {{scratch_.file("plan.txt")}};
+    ASSERT_TRUE(d->DoSave(nullptr));
+    EXPECT_TRUE(fs::exists(scratch_.path() / "plan.txt.veltax"));
+    EXPECT_EQ(d->GetPathName(), scratch_.file("plan.txt.veltax"));
+}
+
+TEST_F(DocFile, AFailedJsonExportSaysWhyInAMessageBox)
+{
+    auto spy = SpyProject::make();
+    spy->json = "{broken";
+    auto* d = doc_with(ComPtr<IPlanwork>(static_cast<IPlanwork*>(spy.get())));
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->OnSaveDocument(scratch_.file("bad.json").c_str()));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(veltax::doc_strings::kCauseNoProject), std::u16string::npos);
+    EXPECT_NE(ui_->boxes[0].text.find(scratch_.file("bad.json")), std::u16string::npos);
+
+    // A full disk while the file is written.
+    spy->json = R"({"name":"spy"})";
+    ui_->boxes.clear();
+    {
+        platform::testing::FailAtStep full(0, ENOSPC);
+        EXPECT_FALSE(d->OnSaveDocument(scratch_.file("full.json").c_str()));
+    }
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(veltax::doc_strings::kCauseDiskFull), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(scratch_.path() / "full.json"));
+}
+
+TEST_F(DocFile, WithoutAProjectTheSaveCommandsAreOffAndWriteNothing)
+{
+    auto* d = doc_with(ComPtr<IPlanwork>());
+    ASSERT_TRUE(d);
+    ASSERT_FALSE(d->m_pPlanwork);
+    d->SetPathName(scratch_.file("closed.veltax"), FALSE);
+    for (const UINT id : {platform::frame::ID_FILE_SAVE, platform::frame::ID_FILE_SAVE_AS, veltax::ID_FILE_SAVE_JSON}) {
+        SCOPED_TRACE(id);
+        platform::frame::CommandUI ui(id);
+        ASSERT_TRUE(d->OnCmdMsg(id, platform::frame::CommandCode::update, &ui));
+        EXPECT_TRUE(ui.enable_set());
+        EXPECT_FALSE(ui.enabled());
+        EXPECT_TRUE(d->OnCmdMsg(id, platform::frame::CommandCode::command, nullptr));
+    }
+    EXPECT_FALSE(fs::exists(scratch_.path() / "closed.veltax"));
+    EXPECT_TRUE(ui_->file_dialogs.empty());
+}
+
+TEST_F(DocFile, ADamagedProjectFileIsRefusedAndNeverOpensAsAnEmptyProject)
+{
+    // One byte of the record's count changed: a count of 0 before the whole image.
+    const fs::path file = scratch_.path() / "damaged.veltax";
+    fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", file);
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(file.u16string().c_str(), nullptr,
+                                 STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.put()),
+                  S_OK);
+        ComPtr<IStream> contents;
+        ASSERT_EQ(root->OpenStream(u"Contents", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, contents.put()),
+                  S_OK);
+        std::uint8_t count[4] = {};
+        ULONG got = 0;
+        ASSERT_EQ(contents->Read(count, 4, &got), S_OK);
+        ASSERT_NE(count[1], 0) << "the sample's record is larger than 255 bytes";
+        count[0] = count[1] = count[2] = count[3] = 0;
+        ASSERT_EQ(contents->Seek(platform::make_large(0), STREAM_SEEK_SET, nullptr), S_OK);
+        ASSERT_EQ(contents->Write(count, 4, &got), S_OK);
+        contents.reset();
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    const std::string bytes = read_bytes(file);
+    EXPECT_EQ(tmpl_->OpenDocumentFile(file.u16string().c_str()), nullptr);
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_NE(ui_->boxes.back().text.find(u"壊れている"), std::u16string::npos);
+    EXPECT_EQ(read_bytes(file), bytes);
+}
+
+TEST_F(DocFile, ASignedJsonFileTooLargeIsRefusedUnread)
+{
+    // Larger than 64 MiB: refused unread (a sparse file, so the test writes nothing of it).
+    const fs::path big = scratch_.path() / "big.json";
+    std::ofstream(big) << "0";
+    fs::resize_file(big, veltax::kMaxSignedJsonBytes + 1);
+    EXPECT_EQ(tmpl_->OpenDocumentFile(big.u16string().c_str()), nullptr);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, platform::format_checked(veltax::doc_strings::kJsonTooLarge, {big.u16string()}));
+}
+
+TEST_F(DocFile, ASignedJsonFileNestedTooDeeplyIsRefusedBeforeTheProjectReadsIt)
+{
+    // Nested 40,000 levels deep, with a genuine digest.
+    std::string deep = R"({"layers":[)";
+    for (int i = 0; i < 40000; ++i)
+        deep += R"({"items":[)";
+    for (int i = 0; i < 40000; ++i)
+        deep += "]}";
+    deep += "]}";
+    const fs::path deep_file = scratch_.path() / "deep.json";
+    std::ofstream(deep_file, std::ios::binary) << veltax::Sha512HexOfBytes(deep) << deep;
+    EXPECT_EQ(tmpl_->OpenDocumentFile(deep_file.u16string().c_str()), nullptr);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, platform::format_checked(veltax::doc_strings::kJsonTooDeep, {deep_file.u16string()}));
+}
+
+TEST_F(DocFile, TheCsvOfARealLayerHoldsItsActivities)
+{
+    auto* d = open_sample();
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    ComPtr<IUnknown> layer;
+    ASSERT_EQ(d->m_pPlanwork->get_CurrentLayer(layer.put()), S_OK);
+    const std::string csv = utf8(veltax::LayerCsvText(layer.get()));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, next; (next = csv.find('\n', at)) != std::string::npos; at = next + 1)
+        lines.push_back(csv.substr(at, next - at));
+    ASSERT_GT(lines.size(), 2u) << csv;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find_first_not_of("\","), std::string::npos) << "line " << i << " is empty: " << lines[i];
+}

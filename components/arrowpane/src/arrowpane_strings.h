@@ -61,12 +61,10 @@ inline constexpr const char16_t* kCannotDeleteAll = u"全ての項目域を削�
 inline constexpr const char16_t* kDataExists = u"データが存在するため削除できません";
 inline constexpr const char16_t* kChildrenExist = u"下位階層にデータが存在します\n削除しますか";
 inline constexpr const char16_t* kRegistryRoot = u"Software\\QUELLARCorp\\Velta-X";
-// The context menus: the print entry's label with a selection, the standard calendar set, the
-// question before an address other than a web page opens.
+// The context menus: the print entry's label with a selection, the standard calendar set and
+// the verbs of an object.
 inline constexpr const char16_t* kPrintToggle = u"印刷切替";
 inline constexpr const char16_t* kStandardCalSet = u"標準(\x1eS\x1fﾋ)";
-inline constexpr const char16_t* kOpenAddressQuestion = u"次のアドレスを開いてもよろしいですか？\n\n";
-inline constexpr const char16_t* kConfirmCaption = u"確認";
 inline constexpr const char16_t* kObjectVerbs = u"オブジェクト";
 // The tooltips of the drags: the first text, the working time up to the pointer
 // ("稼動[%d日]：%s" and its hour and minute forms), the progress ratio ("進捗率：%d％") and the dates.

@@ -2,6 +2,7 @@
 // activity, the critical attributes, the progress line's properties and the reset of embedded
 // objects; the property pages with the host's browser, hyperlinks and web searches, and the
 // navigation through the host's browser or the desktop.
+#include <common/hyperlink.h>
 #include <common/web_search.h>
 #include <platform/com/runtime.h>
 #include <platform/com/variant.h>
@@ -278,16 +279,8 @@ HRESULT CProjView::Navigate(const OLECHAR* address)
         auto* browser = static_cast<ICoreWebView2_3*>(browser_.get());
         return text.empty() ? browser->Resume() : browser->Navigate(address);
     }
-    if (text.empty()) return S_FALSE;
-    // Web pages open at once; anything else (files, programs, other schemes) only once the user
-    // has seen the address and agreed.
-    if (!common::IsWebAddress(text)) {
-        const std::u16string question = std::u16string(strings::kOpenAddressQuestion) + std::u16string(text);
-        if (MessageBox(control_window(), question.c_str(), strings::kConfirmCaption, MB_YESNO | MB_ICONQUESTION) !=
-            IDYES)
-            return S_FALSE;
-    }
-    return platform::ui::service().open_address(text) ? S_OK : E_FAIL;
+    // A stored link reaches the desktop only as a web page; anything else is refused, shown.
+    return common::FollowHyperlink(control_window(), text);
 }
 
 }  // namespace arrowpane

@@ -286,7 +286,7 @@ TEST_F(MenusTest, WebSearchesFillTheTemplateFromTheObjectAndAskForEachInput)
     EXPECT_EQ(visited.size(), 4u);
 }
 
-TEST_F(MenusTest, LinksGoThroughTheHostsBrowserOrTheDesktopAfterConfirmation)
+TEST_F(MenusTest, LinksGoThroughTheHostsBrowserOrToTheDesktopOnlyAsWebPages)
 {
     auto node = node_at(300, 50);
     layer_->put_CurrentNode(node.get());
@@ -301,13 +301,13 @@ TEST_F(MenusTest, LinksGoThroughTheHostsBrowserOrTheDesktopAfterConfirmation)
     EXPECT_EQ(browser->visits, (std::vector<std::u16string>{u"file:///tmp/plan.txt", u"resume"}));
     EXPECT_TRUE(ui_->boxes.empty()) << "the host's browser needs no question";
 
+    // Without it, only web pages reach the desktop; anything else is refused, however often.
     host_browser = nullptr;
-    ui_->answers = {IDNO, IDYES};
+    ui_->answers = {IDYES, IDYES};
     go(u"https://example.invalid/a");
     go(u"file:///tmp/plan.txt");
     go(u"file:///tmp/plan.txt");
-    EXPECT_EQ(ui_->opened_addresses,
-              (std::vector<std::u16string>{u"https://example.invalid/a", u"file:///tmp/plan.txt"}));
+    EXPECT_EQ(ui_->opened_addresses, (std::vector<std::u16string>{u"https://example.invalid/a"}));
     ASSERT_EQ(ui_->boxes.size(), 2u) << "web pages open at once";
     EXPECT_NE(ui_->boxes[0].text.find(u"file:///tmp/plan.txt"), std::u16string::npos);
     EXPECT_EQ(navigated, 5) << "the host hears of every navigation";
@@ -499,6 +499,23 @@ TEST_F(MenusTest, ARightClickOnANodeOffersItsAdaptedPopupAndMakesItCurrent)
     EXPECT_TRUE(platform::same_object(current.get(), node.get()));
     EXPECT_EQ(v_->command_state.context_kind, 2);
     ASSERT_EQ(v_->selection().size(), 1u);
+}
+
+TEST_F(MenusTest, AStoredLinkReachesTheDesktopOnlyAsAWebPageAndAnyOtherIsRefusedShowingIt)
+{
+    ui_->boxes.clear();
+    EXPECT_EQ(v_->Navigate(u"https://example.org/plan"), S_OK);
+    for (const char16_t* other : {u"file:///etc/passwd", u"ssh://host/x", u"javascript:alert(1)", u"http://a\nb"}) {
+        SCOPED_TRACE(std::string(other, other + 4));
+        const std::size_t before = ui_->boxes.size();
+        EXPECT_EQ(v_->Navigate(other), S_FALSE);
+        ASSERT_EQ(ui_->boxes.size(), before + 1);
+        std::u16string shown(other);
+        for (char16_t& c : shown)
+            if (c < 0x20) c = u' ';
+        EXPECT_NE(ui_->boxes.back().text.find(shown), std::u16string::npos);
+    }
+    EXPECT_EQ(ui_->opened_addresses, std::vector<std::u16string>{u"https://example.org/plan"});
 }
 
 }  // namespace

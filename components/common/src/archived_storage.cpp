@@ -88,12 +88,11 @@ HRESULT WriteStorageToArchive(platform::Archive& ar, IUnknown* object)
     return WriteArchivedImage(ar, image);
 }
 
-HRESULT ReadStorageFromArchive(platform::Archive& ar, IUnknown* object)
+namespace {
+
+HRESULT load_image(const std::vector<std::uint8_t>& image, IUnknown* object)
 {
-    std::vector<std::uint8_t> image;
-    HRESULT hr = ReadArchivedImage(ar, image);
-    if (FAILED(hr) || image.empty()) return hr;
-    if (!object) return E_POINTER;
+    HRESULT hr = S_OK;
     {
         MemoryStorage memory;
         if (FAILED(hr = OpenMemoryStorage(image, STGM_READ | STGM_SHARE_EXCLUSIVE, memory))) return hr;
@@ -108,6 +107,32 @@ HRESULT ReadStorageFromArchive(platform::Archive& ar, IUnknown* object)
     if (!fresh) return E_NOINTERFACE;
     hr = fresh->InitNew();
     return FAILED(hr) ? hr : S_OK;
+}
+
+}  // namespace
+
+HRESULT ReadStorageFromArchive(platform::Archive& ar, IUnknown* object)
+{
+    std::vector<std::uint8_t> image;
+    HRESULT hr = ReadArchivedImage(ar, image);
+    if (FAILED(hr) || image.empty()) return hr;
+    if (!object) return E_POINTER;
+    return load_image(image, object);
+}
+
+HRESULT ReadOnlyStorageFromArchive(platform::Archive& ar, IUnknown* object)
+{
+    if (!object) return E_POINTER;
+    if (ar.remaining() < 4) return STG_E_DOCFILECORRUPT;
+    std::uint32_t size = 0;
+    ar >> size;
+    if (size == 0 || size != ar.remaining()) return STG_E_DOCFILECORRUPT;
+    std::vector<std::uint8_t> image(size);
+    if (ar.read(image.data(), image.size()) != image.size()) return STG_E_DOCFILECORRUPT;
+    const HRESULT hr = load_image(image, object);
+    // An image that is no compound file, or one whose object cannot read it, is damage as well.
+    if (hr == STG_E_FILEALREADYEXISTS || hr == STG_E_INVALIDHEADER) return STG_E_DOCFILECORRUPT;
+    return hr;
 }
 
 }  // namespace common

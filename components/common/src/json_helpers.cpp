@@ -20,9 +20,43 @@ BSTR JsonToBstr(const Json& value)
     return Utf8ToBstr(value.dump());
 }
 
+bool JsonTooDeep(std::string_view text)
+{
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+Json JsonParse(std::string_view text)
+{
+    if (JsonTooDeep(text)) return Json(Json::value_t::discarded);
+    return Json::parse(text, nullptr, false);
+}
+
+Json JsonParseOrThrow(std::string_view text)
+{
+    if (JsonTooDeep(text)) throw JsonDepthError();
+    return Json::parse(text);
+}
+
 Json JsonFromBstr(BSTR text)
 {
-    return Json::parse(BstrToUtf8(text), nullptr, false);
+    return JsonParse(BstrToUtf8(text));
 }
 
 HRESULT JsonTextOfValue(IQJsonValue* face, BSTR* json)
@@ -171,7 +205,7 @@ Json JsonFromSubObject(IUnknown* object)
     if (FAILED(object->QueryInterface(IID_IQJson, face.put_void())) || !face) return nullptr;
     platform::Bstr text;
     face->GetJson(text.put());
-    return Json::parse(BstrToUtf8(text.get()));
+    return JsonParseOrThrow(BstrToUtf8(text.get()));
 }
 
 int SubObjectFromJson(IUnknown* object, const Json& value)

@@ -1,4 +1,5 @@
 #include <common/json_face.h>
+#include <common/json_helpers.h>
 #include <common/json_value_face.h>
 #include <common/object_json.h>
 #include <common/text_convert.h>
@@ -35,7 +36,7 @@ platform::ComPtr<IQJsonValue> value_face_of(IUnknown* member)
 
 json parse_or_null(BSTR text)
 {
-    json parsed = json::parse(BstrToUtf8(text), nullptr, false);
+    json parsed = JsonParse(BstrToUtf8(text));
     return parsed.is_discarded() ? json(nullptr) : parsed;
 }
 

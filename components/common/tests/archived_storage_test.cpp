@@ -259,3 +259,48 @@ TEST(ArchivedStorage, ShortOrDamagedRecordsLeaveTheObjectAsItWas)
 }
 
 }  // namespace
+
+TEST(ArchivedStorage, TheOnlyRecordOfAnArchiveMustFillItExactly)
+{
+    auto source = Box::make();
+    source->text = "abc";
+    const Bytes good = stored([&](Archive& ar) { common::WriteStorageToArchive(ar, source.query<IUnknown>().get()); });
+
+    struct Case {
+        const char* what;
+        std::function<Bytes(Bytes)> damage;
+    };
+    const Case cases[] = {
+        {"a count of 0 before the image (one byte changed)", [](Bytes b) { return b[0] = b[1] = 0, b; }},
+        {"a count of 0 and nothing else",
+         [](Bytes) {
+             return Bytes{0, 0, 0, 0};
+         }},
+        {"a count short of the image", [](Bytes b) { return b[0] = static_cast<std::uint8_t>(b[0] - 1), b; }},
+        {"a count beyond the image", [](Bytes b) { return b.resize(b.size() - 1), b; }},
+        {"bytes after the record", [](Bytes b) { return b.push_back(0), b; }},
+        {"a cut count",
+         [](Bytes) {
+             return Bytes{1, 0};
+         }},
+        {"nothing", [](Bytes) { return Bytes{}; }},
+        {"not a compound file", [](Bytes b) { return b[4] ^= 0xFF, b; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto box = Box::make();
+        box->text = "kept";
+        auto in = MemStream::make(c.damage(good));
+        Archive ar(in.get(), Archive::Mode::load);
+        EXPECT_EQ(common::ReadOnlyStorageFromArchive(ar, box.query<IUnknown>().get()), STG_E_DOCFILECORRUPT);
+        EXPECT_EQ(box->text, "kept");
+        EXPECT_EQ(box->init_calls, 0);
+    }
+
+    auto box = Box::make();
+    auto in = MemStream::make(good);
+    Archive ar(in.get(), Archive::Mode::load);
+    ASSERT_EQ(common::ReadOnlyStorageFromArchive(ar, box.query<IUnknown>().get()), S_OK);
+    EXPECT_EQ(box->text, "abc");
+    EXPECT_EQ(box->init_calls, 1);
+}

@@ -174,3 +174,48 @@ TEST(JsonRequest, StatusBstrPassedInIsReplaced)
 }
 
 }  // namespace
+
+TEST(JsonDepth, TextNestedPastTheBoundIsRefusedBeforeAnyValueIsMade)
+{
+    const auto nested = [](std::size_t n, char open, char close) {
+        return std::string(n, open) + std::string(n, close);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool too_deep;
+    };
+    const Case cases[] = {
+        {"256 arrays", nested(256, '[', ']'), false},
+        {"257 arrays", nested(257, '[', ']'), true},
+        {"40,000 arrays", nested(40000, '[', ']'), true},
+        {"objects and arrays mixed",
+         [] {
+             std::string t;
+             for (int i = 0; i < 130; ++i)
+                 t += "[{\"a\":";
+             t += "1";
+             for (int i = 0; i < 130; ++i)
+                 t += "}]";
+             return t;
+         }(),
+         true},
+        {"brackets inside strings", "[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(common::JsonTooDeep(c.text), c.too_deep);
+        if (c.too_deep) {
+            EXPECT_TRUE(common::JsonParse(c.text).is_discarded());
+            EXPECT_TRUE(common::JsonFromBstr(Bstr(std::u16string(c.text.begin(), c.text.end())).get()).is_discarded());
+            EXPECT_THROW(common::JsonParseOrThrow(c.text), common::JsonDepthError);
+        }
+    }
+    EXPECT_EQ(common::JsonParse(nested(256, '[', ']')).dump(), nested(256, '[', ']'));
+    // Wide is fine: 10,000 sibling arrays side by side.
+    std::string wide = "[";
+    for (int i = 0; i < 10000; ++i)
+        wide += i ? ",[]" : "[]";
+    wide += "]";
+    EXPECT_FALSE(common::JsonParse(wide).is_discarded());
+}

@@ -1,5 +1,6 @@
 #include "q_rect2.h"
 
+#include <common/json_helpers.h>
 #include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/com/color.h>
@@ -546,7 +547,7 @@ Json CQRect2::json_value() const
         platform::ComPtr<IQJson> face;
         platform::Bstr text;
         if (SUCCEEDED(frame_->QueryInterface(face.put())) && face && SUCCEEDED(face->GetJson(text.put()))) {
-            frame = Json::parse(common::BstrToUtf8(text.get()), nullptr, false);
+            frame = common::JsonParse(common::BstrToUtf8(text.get()));
             if (frame.is_discarded()) frame = nullptr;
         }
     }

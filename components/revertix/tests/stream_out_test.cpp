@@ -1,4 +1,5 @@
 #include <platform/testing/process.h>
+#include <platform/testing/save_faults.h>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,41 @@ TEST_F(StreamOut, FailuresAnswerEFail)
     auto json_only = JsonOnly::make();
     engine->put_Document(static_cast<IQJson*>(json_only.get()));
     EXPECT_EQ(engine->StreamOut(name("nopersist.vbk")), E_FAIL);
+}
+
+TEST_F(StreamOut, TheOldBackupSurvivesABackupKilledOrFailingAtEveryStep)
+{
+    engine->put_Document(static_cast<IQJson*>(doc.get()));
+    const fs::path file = dir / "backup.vbk";
+    int step = 0;
+    for (;; ++step) {
+        doc->state = u"AB";
+        ASSERT_EQ(engine->StreamOut(name("backup.vbk")), S_OK);
+        doc->state = u"C";
+        const bool killed = platform::testing::killed_at_step(step, [&] { engine->StreamOut(name("backup.vbk")); });
+        const std::string out = read_backup(file);
+        if (!killed) {
+            EXPECT_NE(out.find("contents=4300\n"), std::string::npos) << out;
+            break;
+        }
+        EXPECT_TRUE(out.find("contents=41004200\n") != std::string::npos ||
+                    out.find("contents=4300\n") != std::string::npos)
+            << "killed at step " << step << ": " << out;
+    }
+    EXPECT_GE(step, 4);
+
+    for (int at = 0; at < step; ++at) {
+        doc->state = u"AB";
+        ASSERT_EQ(engine->StreamOut(name("backup.vbk")), S_OK);
+        doc->state = u"C";
+        platform::testing::FailAtStep full(at, ENOSPC);
+        const HRESULT hr = engine->StreamOut(name("backup.vbk"));
+        const std::string out = read_backup(file);
+        if (hr == S_OK)
+            EXPECT_NE(out.find("contents=4300\n"), std::string::npos) << at;
+        else
+            EXPECT_NE(out.find("contents=41004200\n"), std::string::npos) << "failed at step " << at << ": " << out;
+    }
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ inline constexpr std::u16string_view kMenuGo = u"ハイパーリンク先へ移�
 
 inline constexpr std::u16string_view kOverwriteQuestion = u"上書きしてもよろしいですか？";
 inline constexpr std::u16string_view kConfirmCaption = u"確認";
-inline constexpr std::u16string_view kOpenAddressQuestion = u"次のアドレスを開いてもよろしいですか？\n\n";
 inline constexpr std::u16string_view kUnknownText = u"不明な文字列";
 inline constexpr std::u16string_view kNoName = u"???";
 inline constexpr std::u16string_view kNoTitle = u"<タイトル>";

@@ -1,5 +1,6 @@
 #include "view_core.h"
 
+#include <common/hyperlink.h>
 #include <common/web_search.h>
 #include <platform/com/connection.h>
 #include <platform/com/runtime.h>
@@ -245,20 +246,13 @@ bool ViewCore::ensure_shell()
 
 void ViewCore::navigate(const std::u16string& address)
 {
-    // An item without an address goes nowhere.
-    if (address.empty()) return;
-    // Web pages open at once; anything else (files, programs, other schemes) only when the user
-    // agrees after seeing the address.
-    if (!common::IsWebAddress(address)) {
-        const std::u16string text = std::u16string(strings::kOpenAddressQuestion) + address;
-        const std::u16string caption(strings::kConfirmCaption);
-        if (MessageBoxW(owner_.view_window(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
-    }
-    if (browser_)
-        browser_->Navigate(address.c_str());
-    else if (opener())
-        opener()(address);
+    // A stored link is followed only as a web page (in the browser pane when there is one);
+    // anything else is refused with its address shown.
+    common::FollowHyperlink(owner_.view_window(), address, [&](std::u16string_view web) {
+        const std::u16string page(web);
+        if (browser_) return SUCCEEDED(browser_->Navigate(page.c_str()));
+        return opener() && opener()(page);
+    });
 }
 
 // ---- selection, activation, double click ----

@@ -154,7 +154,7 @@ TEST_F(CommandsTest, ActivationByTheItemsModeSendsItsHostMessage)
     EXPECT_EQ(edit_name(), "A");
 }
 
-TEST_F(CommandsTest, HyperlinksOpenWebAddressesAtOnceAndOthersAfterAConfirmation)
+TEST_F(CommandsTest, HyperlinksOpenOnlyWebAddressesAndRefuseOthersShowingThem)
 {
     std::vector<std::string> opened;
     rostelpane::set_url_opener([&](const std::u16string& a) {
@@ -162,18 +162,16 @@ TEST_F(CommandsTest, HyperlinksOpenWebAddressesAtOnceAndOthersAfterAConfirmation
         return true;
     });
     doc_->put_Edit(top_[2].get());
-    for (const char16_t* address : {u"https://example.org/x", u"file:///tmp/x.itm", u"file:///tmp/y.itm"}) {
+    for (const char16_t* address : {u"https://example.org/x", u"file:///tmp/x.itm", u"ssh://host/y"}) {
         top_[2]->put_URL(platform::Bstr(address).get());
-        if (std::u16string(address).starts_with(u"file:"))
-            ui_->answers.push_back(std::u16string(address) == u"file:///tmp/y.itm" ? IDYES : IDNO);
         SendMessage(window_, WM_COMMAND, rostelpane::kCmdGo, 0);
     }
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/x", "file:///tmp/y.itm"}));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/x"});
     ASSERT_EQ(ui_->boxes.size(), 2u);
     EXPECT_NE(utf8(ui_->boxes[0].text).find("file:///tmp/x.itm"), std::string::npos);
-    // The browser pane gets the same question for such an address.
+    EXPECT_NE(utf8(ui_->boxes[1].text).find("ssh://host/y"), std::string::npos);
+    // The browser pane does not get such an address either.
     browser_ = FakeBrowser::make();
-    ui_->answers.push_back(IDNO);
     SendMessage(window_, WM_COMMAND, rostelpane::kCmdGo, 0);
     EXPECT_TRUE(browser_->visited.empty());
     EXPECT_EQ(ui_->boxes.size(), 3u);

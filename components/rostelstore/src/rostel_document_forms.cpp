@@ -1,5 +1,6 @@
 // The item document's stored forms: the stream (the root item's item stream), the .itm file,
 // the backup face of the undo engine, the deep copy, JSON with its requests, and XML.
+#include <common/json_helpers.h>
 #include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/storage/ole_persist.h>
@@ -168,7 +169,7 @@ HRESULT CRostelDocument::GetJson(BSTR* json)
 HRESULT CRostelDocument::SetJson(BSTR json)
 {
     return common::JsonGuard([&]() -> HRESULT {
-        Json j = Json::parse(common::BstrToUtf8(json), nullptr, false);
+        Json j = common::JsonParse(common::BstrToUtf8(json));
         if (j.is_discarded() || !j.is_object()) return E_FAIL;
         // The tree is built first: text the root refuses leaves the document as it was.
         ComPtr<IRostel> root;

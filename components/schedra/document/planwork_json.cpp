@@ -221,7 +221,7 @@ void PlanworkBefore::put_back(const PlanworkParking* parked)
         doc_.is_critical_ = is_critical_;
         return;
     }
-    Json j = Json::parse(json_);
+    Json j = common::JsonParseOrThrow(json_);
     if (backup_)
         PlanworkJson::read_backup(doc_, j, false);
     else

@@ -1,5 +1,6 @@
 // The activity's JSON form (ActJson) and its "cur_act" requests.
 #include <common/json_forms.h>
+#include <common/json_helpers.h>
 
 #include "json_requests.h"
 #include "proj_act.h"
@@ -38,7 +39,7 @@ void CProjAct::write_json(common::JsonWriter& out) const
     if (ext) {
         // The extension text is kept as JSON; a text that is not JSON travels as a string.
         const std::string text = common::ToUtf8(*v_.ext_json);
-        const Json parsed = Json::parse(text, nullptr, false);
+        const Json parsed = common::JsonParse(text);
         out.key("extjson");
         if (parsed.is_discarded())
             out.string(text);

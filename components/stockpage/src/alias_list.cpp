@@ -1,5 +1,6 @@
 #include "alias_list.h"
 
+#include <common/json_helpers.h>
 #include <platform/text/convert.h>
 
 #include <nlohmann/json.hpp>
@@ -80,7 +81,7 @@ AliasMap read_alias_list(LPCOLESTR text, AliasKind kind)
     if (!text) return default_aliases(kind);
     const std::u16string_view view(text);
     if (view.size() > kMaxAliasTextChars) return default_aliases(kind);
-    const nlohmann::json doc = nlohmann::json::parse(platform::utf16_to_utf8(view), nullptr, false);
+    const nlohmann::json doc = common::JsonParse(platform::utf16_to_utf8(view));
     AliasMap map;
     if (doc.is_array()) {
         for (const auto& element : doc)

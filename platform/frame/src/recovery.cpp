@@ -2,6 +2,7 @@
 #include <platform/frame/doc_template.h>
 #include <platform/frame/document.h>
 #include <platform/frame/recovery.h>
+#include <platform/storage/storage.h>
 #include <platform/ui/service.h>
 
 #include <QDir>
@@ -69,8 +70,45 @@ struct RunRecord {
     std::string path;
     long pid = 0;
     std::string start;
-    std::vector<std::pair<std::u16string, std::u16string>> files;
+    std::vector<AutosavedFile> files;
 };
+
+// The record's fields are separated by tabs and its entries by line feeds; a name holding
+// either (or a backslash) is written with backslash escapes, so any path survives.
+QString escaped(std::u16string_view text)
+{
+    QString out;
+    for (const QChar c : detail::qstr(text)) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::u16string unescaped(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\') || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const QChar n = text[++i];
+        out += n == QLatin1Char('t')   ? QChar(u'\t')
+               : n == QLatin1Char('n') ? QChar(u'\n')
+               : n == QLatin1Char('r') ? QChar(u'\r')
+                                       : n;
+    }
+    return detail::u16(out);
+}
 
 bool read_record(const std::string& path, RunRecord& out)
 {
@@ -89,9 +127,31 @@ bool read_record(const std::string& path, RunRecord& out)
     out.path = path;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList parts = lines[i].split(QLatin1Char('\t'));
-        if (parts.size() == 2) out.files.emplace_back(detail::u16(parts[0]), detail::u16(parts[1]));
+        // "doc", name, title, file; or the earlier name, file.
+        if (parts.size() == 4 && parts[0] == QLatin1String("doc"))
+            out.files.push_back({unescaped(parts[1]), unescaped(parts[2]), unescaped(parts[3])});
+        else if (parts.size() == 2)
+            out.files.push_back({detail::u16(parts[0]), {}, detail::u16(parts[1])});
     }
     return true;
+}
+
+QString record_text(long pid, const std::string& start, const std::vector<AutosavedFile>& files)
+{
+    QString text = QStringLiteral("run\t%1\t%2\n").arg(static_cast<qlonglong>(pid)).arg(QString::fromStdString(start));
+    for (const auto& f : files)
+        if (!f.file.empty())
+            text += QLatin1String("doc\t") + escaped(f.name) + QLatin1Char('\t') + escaped(f.title) +
+                    QLatin1Char('\t') + escaped(f.file) + QLatin1Char('\n');
+    return text;
+}
+
+bool write_record_file(const std::string& path, const QString& text)
+{
+    QSaveFile out(QString::fromStdString(path));
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(text.toUtf8());
+    return out.commit();
 }
 
 bool run_is_alive(const RunRecord& r)
@@ -129,6 +189,9 @@ BOOL DataRecoveryHandler::Initialize()
 void DataRecoveryHandler::Shutdown()
 {
     if (timer_) timer_->stop();
+    for (auto& [doc, backup] : backups_)
+        if (!backup.file.empty()) DeleteAutosavedFile(backup.file);
+    backups_.clear();
     for (auto& [name, file] : m_mapDocNameToAutosaveName)
         if (!file.empty()) DeleteAutosavedFile(file);
     m_mapDocNameToAutosaveName.clear();
@@ -170,22 +233,37 @@ std::u16string DataRecoveryHandler::GetDocumentListName(Document* doc) const
 std::u16string DataRecoveryHandler::GenerateAutosaveFileName(std::u16string_view document_name) const
 {
     const std::u16string base = detail::file_name_of(document_name);
-    std::u16string stem = base, ext;
-    if (const auto dot = base.find_last_of(u'.'); dot != std::u16string::npos && dot > 0) {
-        stem = base.substr(0, dot);
-        ext = base.substr(dot);
-    } else if (Application* app = Application::current(); app && app->first_template()) {
+    std::u16string stem = base;
+    if (const auto dot = base.find_last_of(u'.'); dot != std::u16string::npos && dot > 0) stem = base.substr(0, dot);
+    // The stem only helps a person find the file: it is cut short and keeps no character a
+    // file name or the record could trip over.
+    constexpr std::size_t kStemChars = 32;
+    std::u16string safe;
+    for (char16_t c : stem) {
+        if (safe.size() >= kStemChars) break;
+        if (c >= 0xD800 && c <= 0xDFFF && safe.size() + 1 >= kStemChars) break;
+        safe += c < 0x20 || c == u'/' || c == u'\\' || c == 0x7F ? u'_' : c;
+    }
+    std::u16string ext;
+    if (Application* app = Application::current(); app && app->first_template()) {
         ext = app->first_template()->GetDocString(DocTemplate::filterExt);
         if (!ext.empty() && ext[0] != u'.') ext = u"." + ext;
     }
-    // Two documents of the same file name in different folders get different files.
-    std::uint32_t h = 2166136261u;
-    for (char16_t c : document_name)
-        h = (h ^ c) * 16777619u;
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "-%08x", h);
-    return detail::u16(QString::fromStdString(folder_)) + u"/" + stem + strings::kAutosaveSuffix +
-           std::u16string(tag, tag + 9) + ext;
+    const std::u16string folder = detail::u16(QString::fromStdString(folder_));
+    // The process and a counter make the name unique among the documents of every run; a name
+    // a dead run of the same process id left is passed over.
+    for (;;) {
+        const std::string tag = "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_);
+        std::u16string file =
+            folder + u"/" + safe + strings::kAutosaveSuffix + std::u16string(tag.begin(), tag.end()) + ext;
+        if (!QFileInfo::exists(detail::qstr(file))) return file;
+    }
+}
+
+std::u16string DataRecoveryHandler::autosave_file_of(Document* doc) const
+{
+    const auto it = backups_.find(doc);
+    return it == backups_.end() ? std::u16string() : it->second.file;
 }
 
 BOOL DataRecoveryHandler::DeleteAutosavedFile(std::u16string_view autosave_path)
@@ -205,27 +283,35 @@ BOOL DataRecoveryHandler::AutosaveDocumentInfo(Document* doc, BOOL reset_modifie
 {
     if (!(flags_ & (RESTART_MANAGER_AUTOSAVE_AT_RESTART | RESTART_MANAGER_AUTOSAVE_AT_INTERVAL)) || !doc) return FALSE;
     const std::u16string name = GetDocumentListName(doc);
-    std::u16string old;
-    // A document that took a new name carries its autosave file over to it.
-    if (auto it = m_mapDocNameToDocumentPtr.find(doc); it != m_mapDocNameToDocumentPtr.end() && it->second != name) {
-        if (auto f = m_mapDocNameToAutosaveName.find(it->second); f != m_mapDocNameToAutosaveName.end()) {
-            old = f->second;
-            m_mapDocNameToAutosaveName.erase(f);
-        }
+    // The files that stop being this document's backup once a new one is written: its own
+    // (under its earlier name, too) and whatever is recorded under its name.
+    std::vector<std::u16string> old;
+    Backup* mine = nullptr;
+    if (auto b = backups_.find(doc); b != backups_.end()) {
+        mine = &b->second;
+        if (!mine->file.empty()) old.push_back(mine->file);
     }
+    if (auto it = m_mapDocNameToDocumentPtr.find(doc); it != m_mapDocNameToDocumentPtr.end() && it->second != name)
+        m_mapDocNameToAutosaveName.erase(it->second);
     m_mapDocNameToDocumentPtr[doc] = name;
     if (name.empty()) return TRUE;
     if (auto f = m_mapDocNameToAutosaveName.find(name); f != m_mapDocNameToAutosaveName.end() && !f->second.empty())
-        old = f->second;
+        old.push_back(f->second);
 
     if (doc->IsModified()) {
-        const std::u16string file = GenerateAutosaveFileName(name);
+        // The document keeps its file while it keeps its name: a backup replaces the last one.
+        const std::u16string file =
+            mine && mine->name == name && !mine->file.empty() ? mine->file : GenerateAutosaveFileName(name);
         if (FAILED(WriteAutosaveFile(doc, file))) return TRUE;
+        for (const auto& o : old)
+            if (!same_name(o, file)) DeleteAutosavedFile(o);
+        backups_[doc] = Backup{name, doc->GetTitle(), file};
         m_mapDocNameToAutosaveName[name] = file;
-        if (!old.empty() && !same_name(old, file)) DeleteAutosavedFile(old);
         doc->SetModifiedFlag(reset_modified);
     } else {
-        if (!old.empty()) DeleteAutosavedFile(old);
+        for (const auto& o : old)
+            DeleteAutosavedFile(o);
+        if (mine) mine->file.clear();
         m_mapDocNameToAutosaveName[name] = u"";
     }
     write_record();
@@ -234,6 +320,10 @@ BOOL DataRecoveryHandler::AutosaveDocumentInfo(Document* doc, BOOL reset_modifie
 
 void DataRecoveryHandler::DocumentClosed(Document* doc)
 {
+    if (auto b = backups_.find(doc); b != backups_.end()) {
+        if (!b->second.file.empty()) DeleteAutosavedFile(b->second.file);
+        backups_.erase(b);
+    }
     auto it = m_mapDocNameToDocumentPtr.find(doc);
     if (it == m_mapDocNameToDocumentPtr.end()) return;
     if (auto f = m_mapDocNameToAutosaveName.find(it->second); f != m_mapDocNameToAutosaveName.end()) {
@@ -247,63 +337,106 @@ void DataRecoveryHandler::DocumentClosed(Document* doc)
 void DataRecoveryHandler::write_record() const
 {
     if (record_.empty()) return;
-    QString text = QStringLiteral("run\t%1\t%2\n")
-                       .arg(static_cast<qlonglong>(::getpid()))
-                       .arg(QString::fromStdString(start_time_of(::getpid())));
-    for (const auto& [name, file] : m_mapDocNameToAutosaveName)
-        if (!file.empty()) text += detail::qstr(name) + QLatin1Char('\t') + detail::qstr(file) + QLatin1Char('\n');
-    QSaveFile out(QString::fromStdString(record_));
-    if (!out.open(QIODevice::WriteOnly)) return;
-    out.write(text.toUtf8());
-    out.commit();
+    std::vector<AutosavedFile> files;
+    for (const auto& [doc, b] : backups_)
+        files.push_back({b.name, b.title, b.file});
+    write_record_file(record_, record_text(::getpid(), start_time_of(::getpid()), files));
 }
 
-std::vector<std::pair<std::u16string, std::u16string>> DataRecoveryHandler::FindAutosavedFiles() const
+namespace {
+
+// The records of runs that did not end normally (never this run's own).
+std::vector<RunRecord> dead_runs(const std::string& folder, const std::string& own_record)
 {
-    std::vector<std::pair<std::u16string, std::u16string>> out;
-    if (folder_.empty()) return out;
-    const QDir dir(QString::fromStdString(folder_));
+    std::vector<RunRecord> out;
+    const QDir dir(QString::fromStdString(folder));
     const QStringList names = dir.entryList(
         {QString::fromLatin1(kRecordPrefix) + QLatin1Char('*') + QString::fromLatin1(kRecordSuffix)}, QDir::Files);
     for (const QString& n : names) {
         RunRecord r;
         const std::string path = dir.filePath(n).toStdString();
-        if (path == record_ || !read_record(path, r) || run_is_alive(r)) continue;
-        for (auto& f : r.files)
-            if (QFileInfo(detail::qstr(f.second)).absolutePath() == dir.absolutePath() &&
-                QFile::exists(detail::qstr(f.second)))
-                out.push_back(std::move(f));
+        if (path == own_record || !read_record(path, r) || run_is_alive(r)) continue;
+        out.push_back(std::move(r));
     }
     return out;
 }
 
+// Only backups inside the folder that are still there are offered.
+bool offerable(const QDir& dir, const AutosavedFile& f)
+{
+    const QFileInfo info(detail::qstr(f.file));
+    return info.absolutePath() == dir.absolutePath() && info.exists();
+}
+
+}  // namespace
+
+std::vector<AutosavedFile> DataRecoveryHandler::FindAutosavedFiles() const
+{
+    std::vector<AutosavedFile> out;
+    if (folder_.empty()) return out;
+    const QDir dir(QString::fromStdString(folder_));
+    for (auto& r : dead_runs(folder_, record_))
+        for (auto& f : r.files)
+            if (offerable(dir, f)) out.push_back(std::move(f));
+    return out;
+}
+
+Document* DataRecoveryHandler::OpenAutosavedFile(std::u16string& file)
+{
+    Application* app = Application::current();
+    if (!app) return nullptr;
+    DocTemplate* native = app->first_template();
+    if (native && StgIsStorageFile(file.c_str()) == S_OK) {
+        // A compound file is the native form, whatever its name says (an earlier version named
+        // backups after the document, ".json" included): it is given the native extension
+        // inside the folder, then opened.
+        std::u16string ext = native->GetDocString(DocTemplate::filterExt);
+        if (!ext.empty() && ext[0] != u'.') ext = u"." + ext;
+        if (!ext.empty() && !detail::qstr(file).endsWith(detail::qstr(ext), Qt::CaseInsensitive)) {
+            const std::u16string renamed = file + ext;
+            if (!QFileInfo::exists(detail::qstr(renamed)) && QFile::rename(detail::qstr(file), detail::qstr(renamed)))
+                file = renamed;
+        }
+        return native->OpenDocumentFile(file.c_str(), FALSE, TRUE);
+    }
+    return app->OpenDocumentFile(file, FALSE);
+}
+
 int DataRecoveryHandler::RestoreAutosavedDocuments()
 {
-    const auto files = FindAutosavedFiles();
     int restored = 0;
-    Application* app = Application::current();
-    for (const auto& [name, file] : files) {
-        const int answer = AfxMessageBox(detail::format1(strings::kRestoreOffer, name), MB_YESNO | MB_ICONQUESTION);
-        if (answer == IDYES && app) {
-            if (Document* doc = app->OpenDocumentFile(file, FALSE)) {
-                if (name.find(u'/') != std::u16string::npos)
-                    doc->SetPathName(name, FALSE);
-                else
-                    doc->SetTitle(name);
-                doc->SetModifiedFlag(TRUE);
-                ++restored;
-            }
-        }
-        DeleteAutosavedFile(file);
-    }
-    // The records of runs that ended badly have served their purpose.
+    if (folder_.empty()) return restored;
     const QDir dir(QString::fromStdString(folder_));
-    for (const QString& n :
-         dir.entryList({QString::fromLatin1(kRecordPrefix) + QLatin1Char('*') + QString::fromLatin1(kRecordSuffix)},
-                       QDir::Files)) {
-        RunRecord r;
-        const std::string path = dir.filePath(n).toStdString();
-        if (path != record_ && read_record(path, r) && !run_is_alive(r)) ::unlink(path.c_str());
+    for (RunRecord& r : dead_runs(folder_, record_)) {
+        // What could not be opened stays, with its run's record, for the next start.
+        std::vector<AutosavedFile> kept;
+        for (AutosavedFile& f : r.files) {
+            if (!offerable(dir, f)) continue;
+            const bool has_path = f.name.find(u'/') != std::u16string::npos;
+            const std::u16string shown = has_path || f.title.empty() ? f.name : f.title;
+            const int answer =
+                AfxMessageBox(detail::format1(strings::kRestoreOffer, shown), MB_YESNO | MB_ICONQUESTION);
+            if (answer != IDYES) {
+                DeleteAutosavedFile(f.file);
+                continue;
+            }
+            Document* doc = OpenAutosavedFile(f.file);
+            if (!doc) {
+                kept.push_back(std::move(f));
+                continue;
+            }
+            if (has_path)
+                doc->SetPathName(f.name, FALSE);
+            else
+                doc->SetTitle(shown);
+            doc->SetModifiedFlag(TRUE);
+            ++restored;
+            DeleteAutosavedFile(f.file);
+        }
+        if (kept.empty())
+            ::unlink(r.path.c_str());
+        else
+            write_record_file(r.path, record_text(r.pid, r.start, kept));
     }
     return restored;
 }

@@ -107,8 +107,9 @@ TEST_F(RecoveryTest, OnlyARunThatDidNotEndNormallyIsOfferedAtTheNextStart)
         ASSERT_TRUE(look.Initialize());
         const auto left = look.FindAutosavedFiles();
         ASSERT_EQ(left.size(), 1u);
-        EXPECT_EQ(left[0].first, u"プロジェクト");
-        left_file = left[0].second;
+        EXPECT_EQ(left[0].name, u"プロジェクト");
+        EXPECT_EQ(left[0].title, u"プロジェクト");
+        left_file = left[0].file;
         EXPECT_TRUE(is_file(left_file));
     }
 
@@ -141,5 +142,141 @@ TEST_F(RecoveryTest, OnlyFilesInsideTheStateFolderAreEverDeleted)
     f.close();
     EXPECT_FALSE(handler.DeleteAutosavedFile(upath("mine.veltax")));
     EXPECT_TRUE(f.exists());
+    handler.Shutdown();
+}
+
+// A run in another process that backs up one document and dies without its normal end.
+template <typename Prepare> int dead_run_with_backup(Prepare prepare)
+{
+    return in_child([&] {
+        DataRecoveryHandler run(kFlags, 0);
+        if (!run.Initialize()) return 1;
+        TestDoc* doc = prepare();
+        if (!doc || !run.AutosaveDocumentInfo(doc)) return 2;
+        ::_exit(0);
+    });
+}
+
+TEST_F(RecoveryTest, TwoUntitledDocumentsOfTwoRunsKeepTwoBackupsAndBothAreOffered)
+{
+    for (int number : {101, 202}) {
+        ASSERT_EQ(dead_run_with_backup([&] {
+                      TestDoc* doc = new_doc();
+                      doc->number = number;
+                      doc->SetModifiedFlag();
+                      return doc;
+                  }),
+                  0);
+    }
+    DataRecoveryHandler look(kFlags, 0);
+    ASSERT_TRUE(look.Initialize());
+    const auto left = look.FindAutosavedFiles();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_NE(left[0].file, left[1].file);
+    for (const auto& f : left) {
+        EXPECT_EQ(f.title, u"プロジェクト");
+        EXPECT_TRUE(is_file(f.file));
+    }
+    look.Shutdown();
+
+    // Both are offered; the first is taken, the second declined.
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    ui_->answers = {IDYES, IDNO};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    for (const auto& box : ui_->boxes)
+        EXPECT_NE(box.text.find(u"「プロジェクト」を復元しますか?"), std::u16string::npos);
+    const int restored = static_cast<TestDoc*>(tmpl_->GetDocument())->number;
+    EXPECT_TRUE(restored == 101 || restored == 202) << restored;
+    EXPECT_FALSE(is_file(left[0].file));
+    EXPECT_FALSE(is_file(left[1].file));
+}
+
+TEST_F(RecoveryTest, ADocumentWhosePathHoldsATabOrALineFeedIsOfferedAndRestoredByThatPath)
+{
+    const std::u16string odd = upath("a\tb\nc.veltax");
+    ASSERT_EQ(dead_run_with_backup([&] {
+                  TestDoc* doc = new_doc();
+                  doc->number = 5;
+                  if (!doc->DoSave(odd.c_str())) return static_cast<TestDoc*>(nullptr);
+                  doc->SetModifiedFlag();
+                  return doc;
+              }),
+              0);
+    {
+        DataRecoveryHandler look(kFlags, 0);
+        ASSERT_TRUE(look.Initialize());
+        const auto left = look.FindAutosavedFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].name, odd);
+        look.Shutdown();
+    }
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    ui_->answers = {IDYES};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(odd), std::u16string::npos);
+    auto* restored = static_cast<TestDoc*>(tmpl_->GetDocument());
+    EXPECT_EQ(restored->number, 5);
+    EXPECT_EQ(restored->GetPathName(), odd);
+}
+
+TEST_F(RecoveryTest, ABackupThatDoesNotOpenIsKeptAndOfferedAgain)
+{
+    std::string folder;
+    {
+        DataRecoveryHandler run(kFlags, 0);
+        ASSERT_TRUE(run.Initialize());
+        folder = run.state_folder();
+        run.Shutdown();
+    }
+    const std::string broken = folder + "/broken (自動保存)-1-1.veltax";
+    QFile f(QString::fromStdString(broken));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a compound file");
+    f.close();
+    const std::string record = folder + "/run-99999997.list";
+    QFile r(QString::fromStdString(record));
+    ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+    r.write(("run\t99999997\t1\ndoc\t/somewhere/plan.veltax\tplan.veltax\t" + broken + "\n").c_str());
+    r.close();
+
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    ui_->answers = {IDYES, IDOK};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_GE(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"/somewhere/plan.veltax"), std::u16string::npos);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(broken)));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(record)));
+
+    DataRecoveryHandler again(kFlags, 0);
+    ASSERT_TRUE(again.Initialize());
+    const auto left = again.FindAutosavedFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].file, u16(broken));
+    again.Shutdown();
+    QFile::remove(QString::fromStdString(broken));
+    QFile::remove(QString::fromStdString(record));
+}
+
+TEST_F(RecoveryTest, ADocumentWithTheLongestNameTheFileSystemAllowsIsSavedAndBackedUp)
+{
+    // 255 bytes, the most a name may have: 82 three-byte characters and "ab.veltax". The backup's
+    // name must fit as well, and the save's temporary file beside it.
+    std::string name;
+    for (int i = 0; i < 82; ++i)
+        name += "工";
+    name += "ab.veltax";
+    ASSERT_EQ(name.size(), 255u);
+    DataRecoveryHandler handler(kFlags, 0);
+    ASSERT_TRUE(handler.Initialize());
+    TestDoc* doc = new_doc();
+    doc->number = 9;
+    ASSERT_TRUE(doc->DoSave(upath(name.c_str()).c_str()));
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(handler.AutosaveDocumentInfo(doc));
+    const std::u16string backup = handler.autosave_file_of(doc);
+    ASSERT_TRUE(is_file(backup));
+    EXPECT_LE(QFileInfo(QString::fromStdU16String(backup)).fileName().toUtf8().size(), 255);
     handler.Shutdown();
 }

@@ -70,6 +70,7 @@ public:
     // into the file: they replace it, so what the streams refer to stays as it was.
     HRESULT load(std::shared_ptr<cfb::ImageSource>& out) override
     {
+        if (!fd_) return STG_E_FILENOTFOUND;
         UniqueFd reader;
         if (HRESULT hr = reopen_for_reading(fd_.get(), reader); FAILED(hr)) return hr;
         stamp_ = stamp_of(fd_.get());
@@ -230,19 +231,28 @@ struct Doc {
     bool writable = false;
     std::shared_ptr<Node> root;
     bool dirty = false;
+    // Created over a file that is still there as it was: nothing is written until the root is
+    // committed (or, in direct mode, released), so the old file survives a failed or killed
+    // create whole. A direct-mode commit of a child waits for that too.
+    bool replacing = false;
 
     HRESULT flush()
     {
         try {
             root->mtime = filetime_now();
             HRESULT hr = backing->save(*root);
-            if (SUCCEEDED(hr)) dirty = false;
+            if (SUCCEEDED(hr)) dirty = replacing = false;
             return hr;
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
     }
+    // What a direct-mode change writes at once.
+    HRESULT flush_direct() { return replacing ? S_OK : flush(); }
 };
+
+// An empty root storage, as a create makes it.
+std::shared_ptr<Node> new_root();
 
 // An open object stays usable while every storage it was opened through is neither released
 // (for the root) nor reverted. Each storage hands its children an epoch that it invalidates then.
@@ -489,7 +499,7 @@ public:
     HRESULT Commit(DWORD) override
     {
         if (!valid()) return STG_E_REVERTED;
-        if (!doc_->transacted && doc_->dirty) return doc_->flush();
+        if (!doc_->transacted && doc_->dirty) return doc_->flush_direct();
         return S_OK;
     }
     HRESULT Revert() override { return valid() ? S_OK : STG_E_REVERTED; }
@@ -805,7 +815,7 @@ public:
             }
             doc_->dirty = true;
         }
-        if (!doc_->transacted && doc_->dirty) return doc_->flush();
+        if (!doc_->transacted && doc_->dirty) return doc_->flush_direct();
         return S_OK;
     }
     HRESULT Revert() override
@@ -814,10 +824,16 @@ public:
         if (!transacted_) return S_OK;
         std::shared_ptr<Node> fresh;
         if (is_root_) {
-            HRESULT hr = read_tree(*doc_->backing, fresh);
-            if (FAILED(hr)) return hr;
+            // A root created over a file it has not replaced yet goes back to empty, not to
+            // the file it is to replace.
+            if (doc_->replacing) {
+                fresh = new_root();
+            } else {
+                HRESULT hr = read_tree(*doc_->backing, fresh);
+                if (FAILED(hr)) return hr;
+            }
             doc_->root = fresh;
-            doc_->dirty = false;
+            doc_->dirty = doc_->replacing;
         } else {
             try {
                 fresh = cfb::clone(*base_);
@@ -989,7 +1005,11 @@ HRESULT check_root_mode(DWORD mode, bool create)
     return S_OK;
 }
 
-HRESULT open_root(std::unique_ptr<Backing> backing, DWORD mode, std::shared_ptr<Node> root, bool write_now,
+// How a new root reaches its backing: written at once, or (replacing) only on the root's
+// commit, its content meanwhile counted as a change.
+enum class FirstWrite { none, now, on_commit };
+
+HRESULT open_root(std::unique_ptr<Backing> backing, DWORD mode, std::shared_ptr<Node> root, FirstWrite first,
                   IStorage** out)
 {
     auto doc = std::make_shared<Doc>();
@@ -998,8 +1018,10 @@ HRESULT open_root(std::unique_ptr<Backing> backing, DWORD mode, std::shared_ptr<
     doc->transacted = (mode & STGM_TRANSACTED) != 0;
     doc->writable = writable_mode(mode);
     doc->root = std::move(root);
-    if (write_now) {
+    if (first == FirstWrite::now) {
         if (HRESULT hr = doc->flush(); FAILED(hr)) return hr;
+    } else if (first == FirstWrite::on_commit) {
+        doc->dirty = doc->replacing = true;
     }
     return hand_out(StorageImpl::make(std::move(doc)), out, STG_E_INSUFFICIENTMEMORY);
 }
@@ -1039,15 +1061,22 @@ HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved,
         return STG_E_INVALIDNAME;
     }
     if (!(grfMode & STGM_CREATE) && ::access(path.c_str(), F_OK) == 0) return STG_E_FILEALREADYEXISTS;
+    // A file already there is never cut short: the new content is written beside it and
+    // replaces it on the root's commit, and until then the old file holds the share locks. A
+    // transacted create of a new file makes nothing at the path before its commit either; a
+    // direct one makes the empty file at once, there being nothing to lose.
+    const bool transacted = (grfMode & STGM_TRANSACTED) != 0;
     UniqueFd fd;
     bool created = false;
-    HRESULT hr = open_locked(path, grfMode, true, fd, &created);
+    HRESULT hr = open_locked(path, grfMode, !transacted || temporary, fd, &created);
+    if (hr == STG_E_FILENOTFOUND && transacted && !temporary) hr = S_OK;
     if (FAILED(hr)) {
         if (temporary) ::unlink(path.c_str());
         return hr;
     }
+    const FirstWrite first = temporary || created ? FirstWrite::now : FirstWrite::on_commit;
     auto backing = std::make_unique<FileBacking>(path, grfMode, std::move(fd), (grfMode & STGM_DELETEONRELEASE) != 0);
-    hr = open_root(std::move(backing), grfMode, new_root(), true, ppstgOpen);
+    hr = open_root(std::move(backing), grfMode, new_root(), first, ppstgOpen);
     if (FAILED(hr) && created) ::unlink(path.c_str());
     return hr;
 }
@@ -1069,7 +1098,7 @@ HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD gr
     auto backing = std::make_unique<FileBacking>(path, grfMode, std::move(fd), (grfMode & STGM_DELETEONRELEASE) != 0);
     std::shared_ptr<platform::cfb::Node> root;
     if (FAILED(hr = read_tree(*backing, root))) return hr;
-    return open_root(std::move(backing), grfMode, std::move(root), false, ppstgOpen);
+    return open_root(std::move(backing), grfMode, std::move(root), FirstWrite::none, ppstgOpen);
 }
 
 HRESULT StgIsStorageFile(const OLECHAR* pwcsName)
@@ -1097,7 +1126,7 @@ HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD re
         STATSTG st{};
         if (SUCCEEDED(plkbyt->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart > 0) return STG_E_FILEALREADYEXISTS;
     }
-    return open_root(std::make_unique<LockBytesBacking>(plkbyt, true), grfMode, new_root(), true, ppstgOpen);
+    return open_root(std::make_unique<LockBytesBacking>(plkbyt, true), grfMode, new_root(), FirstWrite::now, ppstgOpen);
 }
 
 HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
@@ -1112,7 +1141,7 @@ HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, D
     auto backing = std::make_unique<LockBytesBacking>(plkbyt, false);
     std::shared_ptr<platform::cfb::Node> root;
     if (HRESULT hr = read_tree(*backing, root); FAILED(hr)) return hr;
-    return open_root(std::move(backing), grfMode, std::move(root), false, ppstgOpen);
+    return open_root(std::move(backing), grfMode, std::move(root), FirstWrite::none, ppstgOpen);
 }
 
 HRESULT StgIsStorageILockBytes(ILockBytes* plkbyt)

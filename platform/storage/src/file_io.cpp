@@ -2,14 +2,17 @@
 
 #include <platform/storage/stream.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::storage_detail {
@@ -24,6 +27,20 @@ constexpr off_t kAccessRead = kLockBase + 1;
 constexpr off_t kAccessWrite = kLockBase + 2;
 constexpr off_t kDenyRead = kLockBase + 3;
 constexpr off_t kDenyWrite = kLockBase + 4;
+// Held (exclusively) on a temporary file while a save writes it; a temporary file nobody holds
+// it on is the leftover of a save that was killed.
+constexpr off_t kWriting = kLockBase + 5;
+
+// A leftover temporary file is removed only when it has not been touched for this long as well,
+// which covers the moment between its creation and its lock.
+constexpr std::int64_t kStaleAfterSeconds = 60;
+
+// How long an opener waits for another opener's check of the share locks (held for
+// microseconds) before it answers that the file is in use: another program may hold the same
+// whole-file lock for as long as it likes.
+constexpr auto kGateWait = std::chrono::milliseconds(250);
+
+std::atomic<FaultHook> g_fault_hook{nullptr};
 
 struct Wants {
     bool read, write, deny_read, deny_write;
@@ -82,6 +99,35 @@ std::string parent_dir(const std::string& path)
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+bool is_hex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// Removes the leftovers of killed saves from a folder: temporary files of ours (by name and
+// owner) that no save holds and nobody has touched for a while.
+void remove_stale_temps(const std::string& dir)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const int dfd = ::dirfd(d);
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!is_temp_name(name)) continue;
+        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        UniqueFd f(fd);
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (now - static_cast<std::int64_t>(st.st_mtim.tv_sec) < kStaleAfterSeconds) continue;
+        if (held_by_other(fd, kWriting)) continue;
+        ::unlinkat(dfd, name.c_str(), 0);
+    }
+    ::closedir(d);
 }
 
 }  // namespace
@@ -191,7 +237,7 @@ HRESULT hr_from_errno(int err)
     case EISDIR:
         return STG_E_ACCESSDENIED;
     case ENAMETOOLONG:
-        return STG_E_INVALIDNAME;
+        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     default:
         return STG_E_WRITEFAULT;
     }
@@ -200,17 +246,22 @@ HRESULT hr_from_errno(int err)
 HRESULT acquire_share_locks(int fd, DWORD grfMode)
 {
     const Wants w = wants_of(grfMode);
-    // The gate is a whole-file flock, which a descriptor opened for reading may take too.
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) return STG_E_LOCKVIOLATION;
+    // The gate is a whole-file flock, which a descriptor opened for reading may take too. It is
+    // never waited for without end: a file another program keeps locked is a file in use.
+    const auto give_up = std::chrono::steady_clock::now() + kGateWait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return STG_E_LOCKVIOLATION;
+        if (std::chrono::steady_clock::now() >= give_up) return STG_E_SHAREVIOLATION;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     HRESULT hr = S_OK;
     if ((w.read && held_by_other(fd, kDenyRead)) || (w.write && held_by_other(fd, kDenyWrite)) ||
         (w.deny_read && held_by_other(fd, kAccessRead)) || (w.deny_write && held_by_other(fd, kAccessWrite)))
         hr = STG_E_SHAREVIOLATION;
-    if (SUCCEEDED(hr)) hr = set_locks(fd, w);
+    // A lock of another program over the lock bytes (a whole-file record lock) is a file in use.
+    if (SUCCEEDED(hr) && FAILED(set_locks(fd, w))) hr = STG_E_SHAREVIOLATION;
     ::flock(fd, LOCK_UN);
     return hr;
 }
@@ -301,6 +352,8 @@ HRESULT GatherWriter::flush()
     iov.reserve(pending_.size());
     for (const auto& part : pending_)
         iov.push_back({const_cast<std::uint8_t*>(part.data()), part.size()});
+    if (!iov.empty())
+        if (const int err = fault_at(FileOp::write)) return hr_from_errno(err);
     std::size_t next = 0;
     while (next < iov.size()) {
         const ssize_t n =
@@ -323,16 +376,48 @@ HRESULT GatherWriter::flush()
     return S_OK;
 }
 
+std::string save_target(const std::string& path)
+{
+    std::string at = path;
+    // As many links as the system itself follows; a loop is left to the rename to report.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return at;
+        link.resize(static_cast<std::size_t>(n));
+        at = link[0] == '/' ? link : parent_dir(at) + "/" + link;
+    }
+    return at;
+}
+
+bool is_temp_name(const std::string& name)
+{
+    // ".~" + 8 hexadecimal digits + ".tmp", alone or after the target's name.
+    constexpr std::size_t kTail = 2 + 8 + 4;
+    if (name.size() < kTail || name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+    const std::size_t at = name.size() - kTail;
+    if (name.compare(at, 2, ".~") != 0) return false;
+    for (std::size_t i = at + 2; i < at + 10; ++i)
+        if (!is_hex(name[i])) return false;
+    return true;
+}
+
 HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path)
 {
+    const std::string dir = parent_dir(save_target(path));
+    remove_stale_temps(dir);
     std::random_device rd;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(rd()));
-        temp_path = path + suffix;
+        if (const int err = fault_at(FileOp::create_temp)) return hr_from_errno(err);
+        char name[32];
+        std::snprintf(name, sizeof name, "/.~%08x.tmp", static_cast<unsigned>(rd()));
+        temp_path = dir + name;
         const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             out.reset(fd);
+            lock_byte(fd, kWriting, F_WRLCK);
             // The new file keeps the permissions of the one it replaces.
             struct stat old {};
             if (like && fstat(like.get(), &old) == 0) fchmod(fd, old.st_mode & 07777);
@@ -346,16 +431,35 @@ HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, Unique
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
                      UniqueFd& lock_fd)
 {
+    if (const int err = fault_at(FileOp::sync_file)) return hr_from_errno(err);
     if (::fsync(temp_fd.get()) != 0) return hr_from_errno(errno);
     if (HRESULT hr = set_share_locks(temp_fd.get(), grfMode); FAILED(hr)) return hr;
-    if (::rename(temp_path.c_str(), path.c_str()) != 0) return hr_from_errno(errno);
-    const int dfd = ::open(parent_dir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    const std::string target = save_target(path);
+    if (const int err = fault_at(FileOp::rename)) return hr_from_errno(err);
+    if (::rename(temp_path.c_str(), target.c_str()) != 0) return hr_from_errno(errno);
+    lock_byte(temp_fd.get(), kWriting, F_UNLCK);
+    // The rename itself is on disk only once the folder is; a failure here changes nothing the
+    // caller could act on, the new content being in place.
+    if (fault_at(FileOp::sync_folder) == 0) {
+        const int dfd = ::open(parent_dir(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
     }
     lock_fd = std::move(temp_fd);
     return S_OK;
+}
+
+void set_fault_hook(FaultHook hook)
+{
+    g_fault_hook.store(hook);
+}
+
+int fault_at(FileOp op)
+{
+    const FaultHook hook = g_fault_hook.load();
+    return hook ? hook(op) : 0;
 }
 
 FileStamp stamp_of(int fd)

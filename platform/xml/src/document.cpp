@@ -405,6 +405,11 @@ HRESULT Document::parse_into(const std::string& bytes, bool from_text, ParseErro
         if (refused_entity) {
             error.code = XML_E_ENTITY_REFUSED;
             error.reason = u"Entity declarations and references are not accepted.";
+        } else if (err->message && std::strstr(err->message, "Excessive depth")) {
+            // The parser stops at 256 levels (its default bound, which the walks over the tree
+            // rely on); its own message names an option the user has nothing to do with.
+            error.code = XML_E_TOO_DEEP;
+            error.reason = u"The elements are nested deeper than 256 levels.";
         } else {
             const bool encoding = err->code == XML_ERR_UNSUPPORTED_ENCODING || err->code == XML_ERR_UNKNOWN_ENCODING ||
                                   err->code == XML_ERR_INVALID_ENCODING;

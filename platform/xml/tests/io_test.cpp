@@ -420,3 +420,35 @@ TEST(XmlIo, NeverReadsWhatADocumentPointsAt)
         ::close(watch);
     }
 }
+
+TEST(XmlIo, ElementsNestedDeeperThan256LevelsAreRefusedWithTheirOwnError)
+{
+    TempDir dir;
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "<a>";
+        for (int i = 0; i < levels; ++i)
+            text += "</a>";
+        return text;
+    };
+    for (const int levels : {200, 300, 40000}) {
+        SCOPED_TRACE(levels);
+        const std::string path = dir.file("deep.xml");
+        write_bytes(path, nested(levels));
+        auto doc = parse(u"<old/>");
+        LONG code = 0;
+        const HRESULT hr = load(doc.get(), u16(path), &code);
+        if (levels < 256) {
+            EXPECT_EQ(hr, S_OK);
+            continue;
+        }
+        EXPECT_EQ(hr, S_FALSE);
+        EXPECT_EQ(code, XML_E_TOO_DEEP);
+        IXMLDOMParseErrorPtr err;
+        doc->get_parseError(err.put());
+        Bstr reason;
+        err->get_reason(reason.put());
+        EXPECT_NE(std::u16string(platform::bstr_view(reason.get())).find(u"256"), std::u16string::npos);
+    }
+}

@@ -43,4 +43,10 @@ HRESULT WriteStorageToArchive(platform::Archive& ar, IUnknown* object);
 // first failing step's code is answered (E_FAIL for a short record).
 HRESULT ReadStorageFromArchive(platform::Archive& ar, IUnknown* object);
 
+// The same for an archive that holds exactly one record of an object and nothing else (a
+// project file's "Contents" stream). A count of 0 (no writer of such a file makes one), a count
+// beyond the bytes there, or bytes left after the record mean a damaged file:
+// STG_E_DOCFILECORRUPT, with the object untouched.
+HRESULT ReadOnlyStorageFromArchive(platform::Archive& ar, IUnknown* object);
+
 }  // namespace common

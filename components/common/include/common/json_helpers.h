@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -57,9 +58,26 @@ std::u16string UndefinedClass(std::u16string_view kind);
 std::u16string NotConvertible(std::u16string_view kind, std::u16string_view key = {});
 }  // namespace json_status
 
+// The deepest arrays and objects may nest in a JSON text the suite reads. No document of the
+// suite comes near it; the walks over a value (writing it, handing it to sub-objects) recurse,
+// so deeper text is refused before a value is made of it.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+// True when a JSON text nests arrays and objects deeper than kMaxJsonDepth (brackets inside
+// strings do not count). It looks at the text only; whether it parses is the parser's matter.
+bool JsonTooDeep(std::string_view text);
+// The value of a JSON text; discarded when it does not parse or nests too deeply. Every reader
+// of JSON text in the suite parses through this (or JsonParseOrThrow).
+Json JsonParse(std::string_view text);
+// The same, raising JsonDepthError for a text nested too deeply and nlohmann's parse_error for
+// one that does not parse.
+struct JsonDepthError : std::runtime_error {
+    JsonDepthError() : std::runtime_error("JSON text nested deeper than 256 levels") {}
+};
+Json JsonParseOrThrow(std::string_view text);
+
 // The compact text of a value as a new BSTR (null when out of memory), and the value of a
-// BSTR's text (discarded when it does not parse). The JSON library's writer and parser are
-// instantiated once, here, rather than in every unit that makes an IQJsonImpl class.
+// BSTR's text (discarded when it does not parse or nests too deeply). The JSON library's writer
+// and parser are instantiated once, here, rather than in every unit that makes an IQJsonImpl class.
 BSTR JsonToBstr(const Json& value);
 Json JsonFromBstr(BSTR text);
 

@@ -1,8 +1,11 @@
 #pragma once
 // Data recovery: at an interval the open documents that have changes are backed up to autosave
-// files in the program's state folder ($XDG_STATE_HOME/<program>/autosave). A run records itself
-// there while it lives and removes its record (and its autosave files) when it ends normally;
-// the next start finds the records of runs that did not, and offers their autosave files.
+// files in the program's state folder ($XDG_STATE_HOME/<program>/autosave). Each document has a
+// backup file of its own (named after the process and a counter, never after the title alone,
+// so two untitled documents of one or of two runs never share one). A run records itself there
+// while it lives, with each backup's document name and title, and removes its record (and its
+// autosave files) when it ends normally; the next start finds the records of runs that did not,
+// and offers each of their backups.
 #include <platform/com/types.h>
 
 #include <map>
@@ -15,6 +18,13 @@ class QTimer;
 namespace platform::frame {
 
 class Document;
+
+// A backup left by a run that did not end normally.
+struct AutosavedFile {
+    std::u16string name;   // the document's path, or its title when it had no file
+    std::u16string title;  // the title the user saw
+    std::u16string file;   // the backup file
+};
 
 class DataRecoveryHandler {
 public:
@@ -41,24 +51,36 @@ public:
 
     // The name a document is known by here: its path, else its title.
     virtual std::u16string GetDocumentListName(Document* doc) const;
-    // The autosave file for a document name, in the state folder.
+    // A new autosave file name for a document name, in the state folder: the name's stem (cut
+    // short, so that any name fits the file system), the process and a counter that makes each
+    // call's name unique, and the first template's extension (the backup is always written in
+    // the native form).
     virtual std::u16string GenerateAutosaveFileName(std::u16string_view document_name) const;
     // Deletes an autosave file (only files inside the state folder are touched).
     virtual BOOL DeleteAutosavedFile(std::u16string_view autosave_path);
 
-    // Document → name, and name → its autosave file (empty: none).
+    // Document → name, and name → its autosave file (empty: none). Two documents of one name
+    // each keep a backup of their own; this map then names the last one written.
     std::map<Document*, std::u16string> m_mapDocNameToDocumentPtr;
     std::map<std::u16string, std::u16string> m_mapDocNameToAutosaveName;
+    // The backup file of each document (empty: none).
+    std::u16string autosave_file_of(Document* doc) const;
 
     // A document closed normally: its autosave file goes.
     virtual void DocumentClosed(Document* doc);
 
-    // The autosave files left by runs that did not end normally: (document name, file).
-    std::vector<std::pair<std::u16string, std::u16string>> FindAutosavedFiles() const;
-    // Offers each left-over autosave file (Yes/No through the UI service); Yes opens it through
-    // the application and gives the document its old name again, marked modified. The records
-    // of those runs are removed either way. Answers the number of documents reopened.
+    // The autosave files left by runs that did not end normally.
+    std::vector<AutosavedFile> FindAutosavedFiles() const;
+    // Offers each left-over autosave file (Yes/No through the UI service, by its document's
+    // path or title); Yes opens it and gives the document its old name again, marked modified.
+    // A backup declined or reopened goes; one that could not be opened is kept and offered
+    // again at the next start. Answers the number of documents reopened.
     virtual int RestoreAutosavedDocuments();
+    // Opens a backup by what it holds, not by its name: a compound file opens as the first
+    // template's native document whatever its extension; anything else through the
+    // application as its name says. Null when it does not open.
+    // The file may be renamed on the way (inside the folder); `file` then names it.
+    virtual Document* OpenAutosavedFile(std::u16string& file);
 
     // The folder that holds the autosave files and run records.
     const std::string& state_folder() const { return folder_; }
@@ -71,11 +93,16 @@ protected:
     void write_record() const;
 
 private:
+    struct Backup {
+        std::u16string name, title, file;
+    };
     DWORD flags_;
     int interval_;
     std::string folder_;
     std::string record_;
     std::unique_ptr<QTimer> timer_;
+    std::map<Document*, Backup> backups_;
+    mutable unsigned counter_ = 0;
 };
 
 }  // namespace platform::frame

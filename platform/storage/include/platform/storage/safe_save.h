@@ -46,20 +46,46 @@ private:
 // UTF-16 path to the file system's UTF-8; ill-formed text is refused.
 bool path_from_utf16(const char16_t* path, std::string& out);
 
-// The STG_E_ code for an errno from opening or writing a file.
+// The system error of a file name longer than the file system allows, which a save answers as
+// HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE).
+inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+
+// The STG_E_ code for an errno from opening or writing a file (a name too long for the file
+// system answers HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)).
 HRESULT hr_from_errno(int err);
 
 // Opens a file by path for a storage or stream and takes its share locks. The descriptor is
 // checked to still be the file at the path after locking (a save may have replaced it).
 HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueFd& out, bool* created = nullptr);
 
-// A new empty file beside path (with the permissions of `like`, when open) for a save that
-// replaces path.
+// The file a save of path replaces: path itself, or the file a symbolic link at path leads to
+// (so that a save writes through the link and keeps it).
+std::string save_target(const std::string& path);
+
+// A new empty file beside the save target of path (with the permissions of `like`, when open)
+// for a save that replaces it. Its name is short and the same length for every target
+// (".~" and eight hexadecimal digits and ".tmp"), so a target whose name the file system allows
+// can always be saved; while it is written it carries a lock that tells it from the leftover
+// of a save that was killed. Such leftovers in the folder (ours, unlocked, untouched for a
+// while) are removed first.
 HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path);
-// Flushes the temporary file, takes grfMode's locks on it and renames it over path; lock_fd then
-// holds it. On failure the caller removes the temporary file.
+// Flushes the temporary file, takes grfMode's locks on it, renames it over the save target of
+// path and flushes the folder; lock_fd then holds it. On failure the caller removes the
+// temporary file.
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
                      UniqueFd& lock_fd);
+// True when a file name is the leftover of a save (the temporary names above, and the longer
+// ones of earlier versions, "<name>.~xxxxxxxx.tmp").
+bool is_temp_name(const std::string& file_name);
+
+// A test seam: the steps of a save that touch the file system, in the order a save takes them.
+enum class FileOp { create_temp, write, sync_file, rename, sync_folder };
+// Called before each such step of every save; an answer other than 0 is an errno the step then
+// fails with. A test may also end the process there, to see what a kill at that step leaves.
+using FaultHook = int (*)(FileOp op);
+void set_fault_hook(FaultHook hook);
+// The hook's answer for a step (0 without a hook).
+int fault_at(FileOp op);
 
 // The change stamp of the file at a path (inode, size, modification time), to tell whether
 // someone else has saved it since it was read. All zero when the file cannot be examined.
@@ -79,10 +105,16 @@ using storage_detail::FileStamp;
 using storage_detail::UniqueFd;
 
 using storage_detail::create_temp_beside;
+using storage_detail::ERROR_FILENAME_EXCED_RANGE;
+using storage_detail::FaultHook;
+using storage_detail::FileOp;
 using storage_detail::hr_from_errno;
 using storage_detail::install_temp;
+using storage_detail::is_temp_name;
 using storage_detail::open_locked;
 using storage_detail::path_from_utf16;
+using storage_detail::save_target;
+using storage_detail::set_fault_hook;
 using storage_detail::stamp_of;
 using storage_detail::stamp_of_path;
 

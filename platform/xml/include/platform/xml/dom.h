@@ -47,6 +47,7 @@ constexpr HRESULT XML_E_NOT_WELL_FORMED = hr_from(0xC00CE500);  // the text is n
 constexpr HRESULT XML_E_ENTITY_REFUSED = hr_from(0xC00CE501);   // the document declares entities
 constexpr HRESULT XML_E_UNSUPPORTED_ENCODING = hr_from(0xC00CE502);
 constexpr HRESULT XML_E_TOO_LARGE = hr_from(0xC00CE503);           // the input exceeds the size limit
+constexpr HRESULT XML_E_TOO_DEEP = hr_from(0xC00CE504);            // elements nest deeper than 256 levels
 constexpr HRESULT XML_E_RESOURCE_NOT_FOUND = hr_from(0x800C0005);  // the file cannot be opened
 constexpr HRESULT XML_E_ADDRESS_REFUSED = hr_from(0x800C0011);     // not a local path or file: URL
 
