@@ -1,4 +1,5 @@
 #include <platform/frame/caption_bar.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/window.h>
 
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ void CaptionBar::SetButton(std::u16string_view text, UINT command, Alignment)
 {
     if (!button_) return;
     command_ = command;
-    button_->setText(detail::qstr(text).remove(QLatin1Char('&')));
+    button_->setText(platform::ui::mnemonic_text(text));
     button_->setObjectName(QString::number(command));
     button_->show();
 }
