@@ -146,6 +146,8 @@ QIcon line_choice(IVeltaDrawHelper* helper, QSize size, SHORT width, SHORT style
     return draw_choice(size, [&](HDC dc, RECT box) {
         auto line = make_object<IQLine2>(CLSID_QLine2);
         if (!line) return;
+        // The frame lines' own pens: 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot, 5 none.
+        line->put_IsExType(1);
         line->put_Style(style);
         line->put_Width(width);
         line->put_Color(kChoiceInk);
@@ -172,9 +174,12 @@ QIcon bar_choice(IVeltaDrawHelper* helper, QSize size, SHORT left, SHORT right, 
     });
 }
 
-// A box of the fill pattern (0 single colour, 1 gradient, 2 hatching, 3 transparent) and variant.
-QIcon pattern_choice(IVeltaDrawHelper* helper, QSize size, SHORT pattern, SHORT variant)
+// A box of the fill (0 single colour, 1 gradient, 2 hatching, 3 transparent) and variant.
+QIcon pattern_choice(IVeltaDrawHelper* helper, QSize size, SHORT fill, SHORT variant)
 {
+    // The box's own fill patterns for the four fills of the bar commands.
+    static constexpr SHORT kBoxPatterns[] = {0, 1, 3, 5};
+    const SHORT pattern = kBoxPatterns[fill & 3];
     return draw_choice(size, [&](HDC dc, RECT box) {
         auto rect = make_object<IQRect2>(CLSID_QRect2);
         if (!rect) return;
@@ -183,6 +188,9 @@ QIcon pattern_choice(IVeltaDrawHelper* helper, QSize size, SHORT pattern, SHORT 
         rect->put_BackColor(kChoiceWhite);
         rect->put_FillPattern(pattern);
         rect->put_PatternExt(variant);
+        // The box keeps its brush until told its settings changed.
+        rect->UpdateCache();
+        ChoiceTools tools(dc, kChoiceInk, 2, kChoiceWhite);
         platform::ComPtr<IUnknown> unknown;
         rect->QueryInterface(IID_IUnknown, unknown.put_void());
         helper->put_HideType(3);
@@ -193,7 +201,8 @@ QIcon pattern_choice(IVeltaDrawHelper* helper, QSize size, SHORT pattern, SHORT 
     });
 }
 
-// A comment's frame with its ends, and a comment's text at a place (row × 256 + column).
+// A comment's frame with its ends, and a comment's text at a place (row 0..2, column 0..2 as the
+// text writer's alignment bits: 1 centre, 2 right, 4 middle, 8 bottom; -1 for no text).
 QIcon comment_choice(IVeltaDrawHelper* helper, QSize size, SHORT left, SHORT right, int text_place)
 {
     return draw_choice(size, [&](HDC dc, RECT box) {
@@ -237,10 +246,10 @@ std::vector<QIcon> MakeAttributePictures(AttributeChoices choices, QSize size)
         add(10, [&](int i) { return line_choice(h, size, kWidths[i], 0); });
         break;
     case AttributeChoices::line_types:
-        add(6, [&](int i) { return line_choice(h, size, 3, static_cast<SHORT>(i)); });
+        add(6, [&](int i) { return line_choice(h, size, 6, static_cast<SHORT>(i)); });
         break;
     case AttributeChoices::form_line_types:
-        add(6, [&](int i) { return line_choice(h, size, 3, kFormTypes[i]); });
+        add(6, [&](int i) { return line_choice(h, size, 6, kFormTypes[i]); });
         break;
     case AttributeChoices::bar_ends:
         add(8, [&](int i) { return bar_choice(h, size, static_cast<SHORT>(i / 4), static_cast<SHORT>(i % 4), 100); });
@@ -264,7 +273,10 @@ std::vector<QIcon> MakeAttributePictures(AttributeChoices choices, QSize size)
         add(9, [&](int i) { return comment_choice(h, size, static_cast<SHORT>(i / 3), static_cast<SHORT>(i % 3), -1); });
         break;
     case AttributeChoices::text_positions:
-        add(9, [&](int i) { return comment_choice(h, size, 0, 0, (i / 3) * 256 + i % 3); });
+        add(9, [&](int i) {
+            static constexpr int kRows[] = {0, 4, 8};
+            return comment_choice(h, size, 0, 0, kRows[i / 3] | i % 3);
+        });
         break;
     }
     return out;
