@@ -147,7 +147,7 @@ int CMainFrame::OnCreate()
     m_wndStatusBar.AddPane(ID_STATUSBAR_PANE1, strings::kStatusPane, strings::kStatusPane);
     m_wndStatusBar.AddProgressBar(ID_STATUSBAR_PROGRESS, 90, 22, strings::kProgressLabel);
     m_wndStatusBar.AddExtendedPane(ID_STATUSBAR_ZOOM, strings::kZoomText, strings::kZoomWidest, strings::kZoomLabel);
-    m_wndStatusBar.AddSlider(ID_STATUSBAR_ZOOM_SLIDER, 100, 10, 200, 100, strings::kZoomSliderLabel);
+    m_wndStatusBar.AddSlider(ID_STATUSBAR_ZOOM_SLIDER, 100, 10, 200, 100, strings::kZoomSliderLabel, true);
     LayoutStatusBar();
 
     // The navigation bar takes the left side; the panes dock at the other three.

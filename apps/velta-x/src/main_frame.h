@@ -22,6 +22,7 @@
 #include "panes_placeholder.h"
 #include "tablon_view.h"
 
+class QFont;
 class QObject;
 struct IProjView;
 
@@ -174,13 +175,29 @@ public:
     void DetachPanes();
     void OnViewDataPane(UINT id);
     void OnUpdateViewDataPane(platform::frame::CommandUI& ui);
-    // The zoom text reads the percentage, "%d%%"; the print form (when the pane has its control)
-    // shows at it and the slider follows.
+    // The zoom follows what the window shows: the print form while its pane is shown with its
+    // control, else the network of the active view.
+    enum class ZoomTarget { none, form, network };
+    ZoomTarget CurrentZoomTarget() const;
+    // The zoom text reads the percentage, "%d%%"; what the zoom follows shows at it and the slider
+    // follows. The network's zoom is its screen font size (12 points at 100 %, 6 to 120): a view
+    // setting, which leaves the project's modified state and undo history as they were.
     void SetZoom(int percent);
+    // The zoom of what the zoom follows (100 when it gives none).
+    int CurrentZoom() const;
+    // The network's zoom one step in (delta above 0) or out, as the wheel with Ctrl does.
+    void StepNetworkZoom(int delta);
     void OnZoomSlider();
-    // Only with the print form's control: the zoom dialog from the form's zoom (100 when it gives
-    // none); OK sets its value.
+    // The zoom dialog from the current zoom; OK sets its value (nothing without a target).
     void OnZoomDialog();
+    // The zoom text and slider show the current zoom (at idle).
+    void OnUpdateZoom(platform::frame::CommandUI& ui);
+    // The project's activity font in the font dialog; a chosen font becomes the project's as one
+    // undo step.
+    void OnActivityFont();
+    // The font dialog: answers whether a font was chosen (the font in and out). Empty: the
+    // desktop's font dialog.
+    std::function<bool(QFont& font)> m_fnFontDialog;
     // The zoom dialog: answers whether it was confirmed, with the chosen percentage. Empty while
     // the program has no dialog to offer (the command then does nothing).
     std::function<bool(int& percent)> m_fnZoomDialog;

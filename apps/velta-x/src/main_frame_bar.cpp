@@ -214,6 +214,8 @@ void CMainFrame::CreateCodeElements()
 
     CommandCategory* home = m_wndRibbonBar.GetCategory(0);
     CommandPanel* font = panel_of(home, u"工程フォント");
+    font->Add(std::make_unique<ButtonElement>(ID_ACT_FONT_DIALOG, u"フォント(&F)...", 61, 61))
+        ->SetToolTip(u"作業線などのデフォルトフォントを指定します。");
     color_button(font, ID_ACT_FONT_COLOR, u"", 60);
 
     CommandPanel* frame = panel_of(home, u"ネットワークとバーの枠");

@@ -304,7 +304,7 @@ void SetCommandIcons(platform::frame::CommandCategory* category, bool design)
         {25, u"help-support"},  {26, u"help-version"}, {60, u"font-color"},   {54, u"line-width"},
         {53, u"line-color"},    {29, u"bar-shape"},    {97, u"bar-width"},
         {28, u"pattern"},       {52, u"fill-color"},   {51, u"comment-shape"}, {41, u"text-align"},
-        {55, u"line-type"},
+        {55, u"line-type"},     {61, u"font"},
     };
     static constexpr Entry kDesign[] = {
         {1, u"form-sample"}, {8, u"font-color"}, {12, u"fill-color"}, {13, u"frame-color"},

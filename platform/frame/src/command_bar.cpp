@@ -418,6 +418,7 @@ QWidget* GalleryElement::build(QWidget* parent)
                 choose(i);
             });
             auto* a = new QWidgetAction(menu);
+            a->setText(row->text());
             a->setDefaultWidget(row);
             menu->addAction(a);
         }
