@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 namespace platform::ui::detail {
@@ -45,6 +46,14 @@ std::vector<UINT> clipboard_formats();
 // True for a mouse event that did not come from the input script playing now (which ignores
 // it); false when no script plays.
 bool foreign_input(QEvent* e);
+
+// Answers queued by a playing script for the scripted UI service: the next message boxes and
+// the next file dialogs (an empty list cancels).
+struct ScriptedAnswers {
+    std::deque<int> boxes;
+    std::deque<std::vector<std::u16string>> files;
+};
+ScriptedAnswers& scripted_answers();
 
 // True while someone runs GetMessage/PeekMessage.
 bool in_message_loop();
