@@ -2,6 +2,7 @@
 // (see main_frame.h; the command bar's elements are built in main_frame_bar.cpp).
 #include "main_frame.h"
 
+#include <platform/frame/app.h>
 #include <platform/frame/looks.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
@@ -11,7 +12,10 @@
 
 #include <schedra/iplanwork.h>
 
+#include <QDockWidget>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
@@ -172,6 +176,8 @@ int CMainFrame::OnCreate()
         pane->DockToFrame(area == Qt::BottomDockWidgetArea ? DOCK_BOTTOM : DOCK_RIGHT);
     }
 
+    PlacePanesByDefault();
+
     m_pActiveView = GetActiveView();
     size_hook_ = std::make_unique<FrameSizeHook>(this, main_window());
     LoadAccelerators();
@@ -195,10 +201,15 @@ BOOL CMainFrame::CreateNavigationBar()
                           {&m_wndFavView, ID_PAGE_FAVORITES, strings::kPageFavorites},
                           {&m_wndSearchView, ID_PAGE_SEARCH, strings::kPageSearch}};
     int image = 0;
+    static constexpr const char16_t* kPageIcons[] = {u"nav-folder", u"nav-library", u"nav-favorites", u"nav-search"};
     for (const Page& p : pages) {
         if (!p.page->Create(bar, p.id)) return FALSE;
-        m_wndNavigationBar.AddPage(p.page->hwnd(), p.caption, image++);
+        const int index = m_wndNavigationBar.AddPage(p.page->hwnd(), p.caption, image);
+        m_wndNavigationBar.SetPageIcon(index, SuiteIcon(kPageIcons[image]));
+        ++image;
     }
+    // The pages' captions can be renamed in place.
+    m_wndNavigationBar.EnablePageRenaming(true);
     if (CVeltaXApp* app = theApp())
         m_bOutlookAnimation = static_cast<int>(app->GetProfileInt(kWorkspaceSection, u"OutlookAnimation", 1));
     // The shell helper's search parameters and menus are built only when it exists.
@@ -230,6 +241,49 @@ BOOL CMainFrame::CreateDockingWindows()
         if (!p.pane->Create(this, p.caption, p.id, p.side, p.size, p.visible)) return FALSE;
     SetDockingWindowIcons();
     return TRUE;
+}
+
+void CMainFrame::PlacePanesByDefault()
+{
+    // The panes of each side share one tabbed area, so that panes turned on together each get the
+    // whole area (a tab each) instead of a narrow column; the areas get a usable size.
+    platform::frame::DockingPane* bottom[] = {&m_wndFormView, &m_wndActsView, &m_wndResView, &m_wndOutlineView,
+                                              &m_wndWebView};
+    platform::frame::DockingPane* right[] = {&m_wndProperties, &m_wndPrintView, &m_wndSubItemView};
+    for (std::size_t i = 1; i < std::size(bottom); ++i)
+        bottom[i]->AttachToTabWnd(bottom[0]);
+    for (std::size_t i = 1; i < std::size(right); ++i)
+        right[i]->AttachToTabWnd(right[0]);
+    QMainWindow* window = main_window();
+    QList<QDockWidget*> bottoms, rights;
+    for (auto* p : bottom)
+        bottoms.append(p->dock_widget());
+    for (auto* p : right)
+        rights.append(p->dock_widget());
+    window->resizeDocks(bottoms, QList<int>(bottoms.size(), kDefaultBottomPaneHeight), Qt::Vertical);
+    window->resizeDocks(rights, QList<int>(rights.size(), kDefaultRightPaneWidth), Qt::Horizontal);
+    // The property pane is the one in front on the right.
+    m_wndProperties.dock_widget()->raise();
+}
+
+void CMainFrame::ShowAtStart()
+{
+    QMainWindow* window = main_window();
+    if (!window) return;
+    std::vector<BYTE> stored;
+    const platform::frame::Application* app = platform::frame::Application::current();
+    const bool placed = app && !app->profile_key().empty() &&
+                        app->GetProfileBinary(app->layout_section(), u"Placement", stored) && !stored.empty();
+    if (placed) {
+        // A later start: the placement of the last session (restored with the layout), maximised or
+        // not as it was.
+        window->show();
+        return;
+    }
+    // The first start fills the work area of the screen the window is on.
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
 }
 
 void CMainFrame::SetDockingWindowIcons()

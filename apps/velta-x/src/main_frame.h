@@ -77,6 +77,11 @@ public:
     static constexpr char16_t kWorkspaceSection[] = u"Workspace";
     // The smallest size the frame is laid out for.
     static constexpr int kMinWidth = 320, kMinHeight = 480;
+    // The default size of the panes' areas at the bottom (height) and at the right (width).
+    static constexpr int kDefaultBottomPaneHeight = 260, kDefaultRightPaneWidth = 300;
+    // Shows the main window at start: a first start fills the screen's work area (maximised),
+    // later starts keep the placement stored by the last session.
+    void ShowAtStart();
 
     // ---- members, in the order they are built ----
     std::vector<platform::frame::NamedColor> m_lstMainColors;
@@ -128,6 +133,9 @@ protected:
     void CreateCodeElements();
     BOOL CreateNavigationBar();
     BOOL CreateDockingWindows();
+    // The default places of the panes: each side's panes tabbed together in an area of usable
+    // size (a first start, and a start with the layout reset).
+    void PlacePanesByDefault();
     void SetDockingWindowIcons();
 
 public:

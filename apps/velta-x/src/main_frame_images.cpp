@@ -316,6 +316,15 @@ void SetCommandIcons(platform::frame::CommandCategory* category, bool design)
 
 QImage MakeCaptionImage()
 {
+    // The information mark of the icon set on white, white being the bar's transparent colour.
+    if (QIcon icon = SuiteIcon(u"caption-info"); !icon.isNull()) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        icon.paint(&p, QRect(0, 0, 16, 16));
+        p.end();
+        return image;
+    }
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -332,6 +341,15 @@ QImage MakeCaptionImage()
 
 QIcon MakePaneIcon(UINT resource)
 {
+    // The panes' icons come from the icon set; a set without them leaves the drawn marks.
+    const char16_t* name = resource == IDI_PRINT_PANE || resource == IDI_PRINT_PANE_LOW         ? u"pane-print"
+                           : resource == IDI_DATA_PANE                                          ? u"pane-data"
+                           : resource == IDI_SUBITEM_PANE                                       ? u"pane-subitem"
+                           : resource == IDI_WEB_PANE || resource == IDI_WEB_PANE_LOW           ? u"pane-web"
+                           : resource == IDI_PROPERTY_PANE || resource == IDI_PROPERTY_PANE_LOW ? u"pane-property"
+                                                                                                : nullptr;
+    if (name)
+        if (QIcon icon = SuiteIcon(name); !icon.isNull()) return icon;
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

@@ -1,9 +1,7 @@
 #include <platform/frame/status_bar.h>
-#include <platform/ui/qt.h>
 #include <platform/ui/window.h>
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QToolButton>
 
 #include <algorithm>
@@ -88,23 +86,21 @@ void StatusBar::AddSlider(UINT id, int width, int min, int max, int pos, std::u1
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const int step = std::max(1, (max - min) / 19);
-    auto button = [&](const char* name, std::u16string_view icon, const QString& fallback, int delta) {
+    // The signs are text, so that they take the look's text colour.
+    auto button = [&](const char* name, const QString& sign, int delta) {
         auto* b = new QToolButton(holder);
         b->setObjectName(QStringLiteral("%1-%2").arg(id).arg(QLatin1String(name)));
         b->setAutoRaise(true);
         b->setAutoRepeat(true);
-        const QIcon picture = platform::ui::suite_icon(icon);
-        if (picture.isNull()) b->setText(fallback);
-        else b->setIcon(picture);
-        b->setIconSize(QSize(12, 12));
-        b->setAccessibleName(fallback);
+        b->setText(sign);
+        b->setAccessibleName(sign);
         QObject::connect(b, &QToolButton::clicked, s, [s, delta] { s->setValue(s->value() + delta); });
         return b;
     };
-    row->addWidget(button("out", u"zoom-out", QStringLiteral("−"), -step));
+    row->addWidget(button("out", QStringLiteral("−"), -step));
     s->setParent(holder);
     row->addWidget(s);
-    row->addWidget(button("in", u"zoom-in", QStringLiteral("+"), step));
+    row->addWidget(button("in", QStringLiteral("+"), step));
     bar_->addPermanentWidget(holder);
 }
 
