@@ -115,6 +115,7 @@ BOOL CFileView::Create(HWND parent, UINT id)
 
     toolbar_ = new QToolBar(page_);
     toolbar_->setMovable(false);
+
     BuildToolbar();
 
     // The file list: the files of one folder in four columns.
@@ -132,9 +133,13 @@ BOOL CFileView::Create(HWND parent, UINT id)
         if (item) open_item(content_view_->indexOfTopLevelItem(item));
     });
 
+    if (browse_bar_) layout->addWidget(browse_bar_);
     layout->addWidget(toolbar_);
     layout->addWidget(dir_view_);
     layout->addWidget(content_view_);
+    // The tree and the list are the page's controls 4 and 5.
+    platform::ui::attach_window(dir_view_, {}, kFileViewTreeId);
+    platform::ui::attach_window(content_view_, {}, kFileViewListId);
     SelectPath(m_strCurrentFolder);
     LayoutChildren();
     return TRUE;
@@ -143,10 +148,10 @@ BOOL CFileView::Create(HWND parent, UINT id)
 void CFileView::LayoutChildren()
 {
     if (!page_) return;
-    // The toolbar keeps its own height; the tree takes the upper half of the rest.
+    // The toolbars keep their own height; the tree takes the upper half of the rest.
     auto* layout = static_cast<QVBoxLayout*>(page_->layout());
-    layout->setStretch(1, 1);
-    layout->setStretch(2, 1);
+    layout->setStretchFactor(dir_view_, 1);
+    layout->setStretchFactor(content_view_, 1);
 }
 
 bool CFileView::SelectPath(const std::u16string& path)
@@ -295,9 +300,13 @@ BOOL CFolderView::Create(HWND parent, UINT id)
 
 void CFolderView::BuildToolbar()
 {
-    // The browsing buttons, then the kind box in place of the toolbar's kind button.
+    // The browsing buttons in a row of their own, then the toolbar with the kind box in place of
+    // its kind button.
     toolbar_->setFixedHeight(32);
-    toolbar_->setIconSize(QSize(16, 16));
+    browse_bar_ = new QToolBar(page_);
+    browse_bar_->setObjectName(QStringLiteral("folder-browse"));
+    browse_bar_->setMovable(false);
+    browse_bar_->setIconSize(QSize(16, 16));
     const struct {
         const char* name;
         const char16_t* icon;
@@ -309,16 +318,20 @@ void CFolderView::BuildToolbar()
         {"folder-refresh", u"refresh", "最新の情報に更新", &CFolderView::Reload},
     };
     for (const auto& b : buttons) {
-        QAction* a = toolbar_->addAction(platform::ui::suite_icon(b.icon), QString::fromUtf8(b.text));
+        QAction* a = browse_bar_->addAction(platform::ui::suite_icon(b.icon), QString::fromUtf8(b.text));
         a->setObjectName(QString::fromLatin1(b.name));
         a->setToolTip(a->text());
-        QObject::connect(a, &QAction::triggered, toolbar_, [this, run = b.run] { (this->*run)(); });
+        QObject::connect(a, &QAction::triggered, browse_bar_, [this, run = b.run] { (this->*run)(); });
     }
-    toolbar_->addSeparator();
     toolbar_->addAction(QStringLiteral("バージョン"))->setEnabled(false);
     kind_box_ = new QComboBox(toolbar_);
     kind_box_->setObjectName(QString::number(kFolderKindCommand));
-    kind_box_->setFixedWidth(200);
+    // 200 pixels wide, narrower when the page is narrower.
+    kind_box_->setMaximumWidth(200);
+    kind_box_->setMinimumWidth(100);
+    kind_box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    kind_box_->setMinimumContentsLength(8);
+    kind_box_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (const FolderFileKind& k : kFolderFileKinds) kind_box_->addItem(file_view_q(k.text));
     const CVeltaXApp* app = theApp();
     const int remembered = app ? app->m_nFileVersion : 0;

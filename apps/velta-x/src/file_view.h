@@ -58,6 +58,7 @@ public:
     QTreeView* dir_view() const { return dir_view_; }
     QTreeWidget* content_view() const { return content_view_; }
     QToolBar* toolbar() const { return toolbar_; }
+    QToolBar* browse_bar() const { return browse_bar_; }
 
 protected:
     // The toolbar's extra controls (the folder page's kind box).
@@ -75,6 +76,8 @@ protected:
     QFileSystemModel* dir_model_ = nullptr;
     QTreeWidget* content_view_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    // A row of browsing buttons above the toolbar (the folder page's); null for none.
+    QToolBar* browse_bar_ = nullptr;
 
 private:
     std::u16string shown_folder_;

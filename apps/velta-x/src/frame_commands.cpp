@@ -316,10 +316,20 @@ int CMainFrame::CurrentZoom() const
 
 void CMainFrame::SetZoom(int percent)
 {
+    m_wndStatusBar.SetPaneText(ID_STATUSBAR_ZOOM, percent_text(percent));
+    // The print form shows at the zoom, and the slider follows.
+    if (FormPaneLink* form = m_paneLinks.form; form && form->Control()) {
+        form->SetScale(percent);
+        m_wndStatusBar.SetSliderPos(ID_STATUSBAR_ZOOM_SLIDER, percent);
+    }
+}
+
+void CMainFrame::SetViewZoom(int percent)
+{
     switch (CurrentZoomTarget()) {
     case ZoomTarget::form:
-        m_paneLinks.form->SetScale(percent);
-        break;
+        SetZoom(percent);
+        return;
     case ZoomTarget::network: {
         CVeltaXView* view = ActiveNetworkView();
         IPlanwork* project = view->project();
@@ -349,19 +359,19 @@ void CMainFrame::StepNetworkZoom(int delta)
     const int points = size < 0 ? -size : size;
     const int next = std::clamp(points + (delta > 0 ? 2 : -2), kNetworkFontMin, kNetworkFontMax);
     if (CurrentZoomTarget() != ZoomTarget::network) return;
-    SetZoom(network_percent(static_cast<SHORT>(next)));
+    SetViewZoom(network_percent(static_cast<SHORT>(next)));
 }
 
 void CMainFrame::OnZoomSlider()
 {
-    SetZoom(m_wndStatusBar.GetSliderPos(ID_STATUSBAR_ZOOM_SLIDER));
+    SetViewZoom(m_wndStatusBar.GetSliderPos(ID_STATUSBAR_ZOOM_SLIDER));
 }
 
 void CMainFrame::OnZoomDialog()
 {
     if (!m_fnZoomDialog || CurrentZoomTarget() == ZoomTarget::none) return;
     int percent = CurrentZoom();
-    if (m_fnZoomDialog(percent)) SetZoom(percent);
+    if (m_fnZoomDialog(percent)) SetViewZoom(percent);
 }
 
 void CMainFrame::OnUpdateZoom(CommandUI& ui)

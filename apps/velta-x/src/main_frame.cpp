@@ -262,6 +262,8 @@ void CMainFrame::PlacePanesByDefault()
         rights.append(p->dock_widget());
     window->resizeDocks(bottoms, QList<int>(bottoms.size(), kDefaultBottomPaneHeight), Qt::Vertical);
     window->resizeDocks(rights, QList<int>(rights.size(), kDefaultRightPaneWidth), Qt::Horizontal);
+    // The navigation bar keeps its own width on the left.
+    window->resizeDocks({m_wndNavigationBar.dock_widget()}, {kNavigationBarWidth}, Qt::Horizontal);
     // The property pane is the one in front on the right.
     m_wndProperties.dock_widget()->raise();
 }
@@ -303,6 +305,25 @@ void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_vi
     FrameWindow::InitialUpdateFrame(doc, make_visible);
     AttachPanesToDocument();
     DockOffscreenPanes();
+    LayOutView();
+}
+
+void CMainFrame::LayOutView()
+{
+    // However the document arrived (opened, restored, new), the network view lays out its
+    // control and tabs for it at once, not at the next resize.
+    auto* view = dynamic_cast<CVeltaXView*>(GetActiveView());
+    if (!view || !IsWindow(view->hwnd())) return;
+    view->UpdateLayerTabs();
+    RECT rc{};
+    GetClientRect(view->hwnd(), &rc);
+    SendMessage(view->hwnd(), WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
+    if (const HWND control = view->m_wndProjView.hwnd(); IsWindow(control)) {
+        RECT cr{};
+        GetClientRect(control, &cr);
+        SendMessage(control, WM_SIZE, 0, MAKELPARAM(cr.right, cr.bottom));
+        InvalidateRect(control, nullptr, TRUE);
+    }
 }
 
 BOOL CMainFrame::ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question)

@@ -59,6 +59,8 @@ public:
     // The frame's initial update: the framework's, then visible floating panes that lie on no
     // monitor are docked back.
     void InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible) override;
+    // The network view lays out its control and layer tabs for the document it shows now.
+    void LayOutView();
     // Shows a pane: a visible one is brought forward (its tab activated when tabbed); a hidden
     // one is shown, after a Yes/No question with the text when ask is set (No leaves it hidden).
     // FALSE only for a missing pane.
@@ -79,6 +81,7 @@ public:
     static constexpr int kMinWidth = 320, kMinHeight = 480;
     // The default size of the panes' areas at the bottom (height) and at the right (width).
     static constexpr int kDefaultBottomPaneHeight = 260, kDefaultRightPaneWidth = 300;
+    static constexpr int kNavigationBarWidth = 250;
     // Shows the main window at start: a first start fills the screen's work area (maximised),
     // later starts keep the placement stored by the last session.
     void ShowAtStart();
@@ -187,10 +190,13 @@ public:
     // control, else the network of the active view.
     enum class ZoomTarget { none, form, network };
     ZoomTarget CurrentZoomTarget() const;
-    // The zoom text reads the percentage, "%d%%"; what the zoom follows shows at it and the slider
-    // follows. The network's zoom is its screen font size (12 points at 100 %, 6 to 120): a view
-    // setting, which leaves the project's modified state and undo history as they were.
+    // The zoom text reads the percentage, "%d%%"; the print form (when the pane has its control)
+    // shows at it and the slider follows (the form's own zoom commands).
     void SetZoom(int percent);
+    // The zoom of what the window shows (the slider, its buttons, the dialog): the print form's as
+    // SetZoom, or the network's, which is its screen font size (12 points at 100 %, 6 to 120): a
+    // view setting that leaves the project's modified state and undo history as they were.
+    void SetViewZoom(int percent);
     // The zoom of what the zoom follows (100 when it gives none).
     int CurrentZoom() const;
     // The network's zoom one step in (delta above 0) or out, as the wheel with Ctrl does.
