@@ -98,15 +98,15 @@ BOOL CFileView::Create(HWND parent, UINT id)
     dir_view_->setSelectionMode(QAbstractItemView::SingleSelection);
     dir_view_->setAutoScroll(false);
     // Once the folders above the selected one are read, the selection is brought into view, once.
-    QObject::connect(dir_model_, &QFileSystemModel::directoryLoaded, dir_view_, [this](const QString& loaded) {
+    QObject::connect(dir_model_, &QFileSystemModel::directoryLoaded, dir_view_, [this](const QString&) {
         if (scrolled_once_ || m_strCurrentFolder.empty()) return;
-        const QString current = QString::fromStdU16String(m_strCurrentFolder);
-        if (QFileInfo(current).absolutePath() != QDir::cleanPath(loaded) && current != QDir::cleanPath(loaded))
-            return;
-        const QModelIndex index = dir_model_->index(current);
+        const QModelIndex index = dir_model_->index(QString::fromStdU16String(m_strCurrentFolder));
         if (!index.isValid()) return;
-        scrolled_once_ = true;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            dir_view_->expand(p);
         dir_view_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // Done once the selected folder shows; until then each folder read above it tries again.
+        if (dir_view_->visualRect(index).isValid()) scrolled_once_ = true;
     });
     QObject::connect(dir_view_->selectionModel(), &QItemSelectionModel::currentChanged,
                      [this](const QModelIndex& now, const QModelIndex&) {
@@ -163,6 +163,8 @@ bool CFileView::SelectPath(const std::u16string& path)
         return false;
     }
     dir_view_->setCurrentIndex(index);
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        dir_view_->expand(p);
     dir_view_->scrollTo(index);
     // Selecting the folder that is already selected changes nothing in the tree: show it anyway.
     m_strCurrentFolder = dir_model_->filePath(index).toStdU16String();

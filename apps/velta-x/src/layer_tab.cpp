@@ -84,6 +84,8 @@ BOOL CVeltaLayerTab::Create(HWND parent, UINT id)
 {
     if (!TabStrip::Create(parent, RECT{0, 0, 0, 0}, id)) return FALSE;
     EnableInPlaceEdit(true);
+    // The bar of tabs is a control of its own, so that scripts and tests find it by id.
+    platform::ui::attach_window(bar(), {}, static_cast<int>(kLayerTabBarId));
     click_filter_ = std::make_unique<ActiveTabClickFilter>(this);
     bar()->installEventFilter(click_filter_.get());
     return TRUE;

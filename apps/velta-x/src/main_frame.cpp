@@ -13,7 +13,9 @@
 #include <schedra/iplanwork.h>
 
 #include <QDockWidget>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QWheelEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLayout>
@@ -56,6 +58,32 @@ platform::frame::Look look_of(int command)
         return platform::frame::Look::standard;
     }
 }
+
+// The wheel with Ctrl over the network view zooms the network through the frame (a view setting),
+// before the control would take it as an edit of the project.
+class NetworkWheelHook : public QObject {
+public:
+    explicit NetworkWheelHook(CMainFrame* frame) : frame_(frame) { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel) return false;
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier) || wheel->angleDelta().y() == 0) return false;
+        auto* view = dynamic_cast<CVeltaXView*>(frame_->GetActiveView());
+        const HWND control = view ? view->m_wndProjView.hwnd() : nullptr;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!IsWindow(control) || !widget || !control->widget()->isAncestorOf(widget)) {
+            if (!IsWindow(control) || widget != control->widget()) return false;
+        }
+        frame_->StepNetworkZoom(wheel->angleDelta().y());
+        return true;
+    }
+
+private:
+    CMainFrame* frame_;
+};
 
 // Resizes of the frame's window reach OnSize once the window's own layout has run.
 class FrameSizeHook : public QObject {
@@ -120,6 +148,7 @@ CMainFrame::~CMainFrame()
     if (m_menuSearches) DestroyMenu(m_menuSearches);
     if (app_menu_) DestroyMenu(app_menu_);
     size_hook_.reset();
+    wheel_hook_.reset();
 }
 
 CMainFrame::ImageStrips::~ImageStrips()
@@ -180,6 +209,7 @@ int CMainFrame::OnCreate()
 
     m_pActiveView = GetActiveView();
     size_hook_ = std::make_unique<FrameSizeHook>(this, main_window());
+    wheel_hook_ = std::make_unique<NetworkWheelHook>(this);
     LoadAccelerators();
     return 0;
 }

@@ -152,6 +152,7 @@ public:
 
 private:
     std::unique_ptr<QObject> size_hook_;
+    std::unique_ptr<QObject> wheel_hook_;
     HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);
     void build_command_bar();
 
