@@ -332,6 +332,12 @@ void CMainFrame::SetDockingWindowIcons()
 
 void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
 {
+    // A project without a file yet goes by its own name, which a save proposes as the file name.
+    if (auto* view = dynamic_cast<CVeltaXView*>(GetActiveView()); doc && doc->GetPathName().empty() && view)
+        if (IPlanwork* project = view->project()) {
+            platform::Bstr name;
+            if (SUCCEEDED(project->get_Name(name.put())) && !name.view().empty()) doc->SetTitle(name.view());
+        }
     FrameWindow::InitialUpdateFrame(doc, make_visible);
     AttachPanesToDocument();
     DockOffscreenPanes();
