@@ -10,8 +10,9 @@
 #       a program with its version block
 #   suite_test(<name> SOURCES ... [DEPS ...] [ENV ...])
 #       a GoogleTest program registered with CTest
-#   suite_bench(<name> SOURCES ... [DEPS ...])
-#       a Google Benchmark program with its version block
+#   suite_bench(<name> SOURCES ... [DEPS ...] [MAIN <target>])
+#       a Google Benchmark program with its version block; MAIN names a library whose main()
+#       replaces Google Benchmark's own
 #   suite_component_headers(<name> [DEPS ...])
 #       <name>_headers (alias <name>::headers): the public interface declarations in
 #       <dir>/include, for modules that use a component without linking it
@@ -157,9 +158,12 @@ function(suite_program name)
 endfunction()
 
 function(suite_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN benchmark::benchmark_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark ${ARG_MAIN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   suite_version_block(${name} "${name}")
 endfunction()

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk xvfb xauth python3 python3-olefile poppler-utils libxml2-utils
   fontconfig qt6-translations-l10n
+  libcups2-dev cups-daemon cups-client cups-filters cups-filters-core-drivers
 )
 
 missing=()

@@ -1,6 +1,7 @@
-// Repainting the network view over the generated project of 10,000 activities in 3 layers: the
-// control 1600 x 1000 pixels, painted into an offscreen picture, at the start of the sheet and
-// scrolled to its middle. The target is below 16 ms per repaint.
+// Repainting the network view over the generated project of 1,000, 10,000 (3 layers) and 100,000
+// activities (4 layers): the control 1600 x 1000 pixels, painted into an offscreen picture, at
+// the start of the sheet and scrolled to its middle. The target is below 16 ms per repaint, and
+// the view of 100,000 activities within twice the same view of 1,000.
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
@@ -25,12 +27,16 @@ namespace {
 
 using platform::ComPtr;
 
-// The generated project, made once (painting changes nothing the benchmarks measure).
-schedra_bench::GeneratedProject* generated_project()
+// The generated project of the size, made once (painting changes nothing the benchmarks measure).
+schedra_bench::GeneratedProject* generated_project(int activities)
 {
-    static std::unique_ptr<schedra_bench::GeneratedProject> made;
+    static std::map<int, std::unique_ptr<schedra_bench::GeneratedProject>> projects;
+    auto& made = projects[activities];
     if (!made) {
-        made = std::make_unique<schedra_bench::GeneratedProject>(schedra_bench::GenerateProject());
+        schedra_bench::ProjectShape shape;
+        shape.activities = activities;
+        if (activities >= 100000) shape.layers = 4;
+        made = std::make_unique<schedra_bench::GeneratedProject>(schedra_bench::GenerateProject(shape));
         auto* doc = static_cast<schedra::CPlanwork*>(made->document());
         if (!doc) return made.get();
         ComPtr<IQCalSet> cal;
@@ -92,7 +98,7 @@ struct PaintedView {
 
 void BM_RepaintView(benchmark::State& state)
 {
-    schedra_bench::GeneratedProject* project = generated_project();
+    schedra_bench::GeneratedProject* project = generated_project(static_cast<int>(state.range(0)));
     PaintedView painted(project->document());
     if (!painted.v) {
         state.SkipWithError("the view could not be attached: are the component libraries built and registered?");
@@ -102,7 +108,7 @@ void BM_RepaintView(benchmark::State& state)
     LONG columns = 0, rows = 0;
     sheet->get_Columns(0, &columns);
     sheet->get_Rows(0, &rows);
-    const bool middle = state.range(0) != 0;
+    const bool middle = state.range(1) != 0;
     sheet->put_LeftColumn(0, middle ? columns / 2 : 0);
     sheet->put_TopRow(0, middle ? rows / 2 : 0);
     painted.paint();  // the off-screen picture is made by the first paint
@@ -113,6 +119,9 @@ void BM_RepaintView(benchmark::State& state)
     project->document()->get_ViewMode(&mode);
     state.counters["view_mode"] = mode;
 }
-BENCHMARK(BM_RepaintView)->ArgName("middle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintView)
+    ->ArgNames({"activities", "middle"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

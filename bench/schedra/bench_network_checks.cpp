@@ -3,14 +3,27 @@
 // marks of the whole document, which it does first and cannot beat), the merge check of a node
 // dragging a chain of fixed successors (and of the node alone), the progress line's reschedule,
 // and the term optimisation with and without recomputing the dates.
+//
+// Then the term optimisation with its critical path over every layer on three shapes of network
+// (braided: the generated project; one chain of 5,000 activities; 10,000 activities over 20
+// layers), each beside the floor it is held to: a plain forward and backward pass (earliest and
+// latest dates) over the same graph, held in arrays.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 
 #include <benchmark/benchmark.h>
 
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojnodes.h>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "project_gen.h"
 
@@ -101,5 +114,148 @@ void BM_OptimizeTerm(benchmark::State& state)
     checks_count(state, *project);
 }
 BENCHMARK(BM_OptimizeTerm)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// ---- the shapes, and the plain passes beside them ----
+
+schedra_bench::ProjectShape network_shape(int kind)
+{
+    schedra_bench::ProjectShape shape;
+    if (kind == 1) {  // one chain of half the activities, a column each
+        shape.activities = 10000;
+        shape.layers = 1;
+        shape.days = 5200;
+        shape.network = schedra_bench::NetworkKind::Chain;
+    } else if (kind == 2) {  // many layers
+        shape.layers = 20;
+    }
+    return shape;
+}
+
+const char* const kShapeNames[] = {"braided", "chain", "layers"};
+
+schedra_bench::GeneratedProject* shaped_project(int kind, benchmark::State& state)
+{
+    static std::map<int, std::unique_ptr<schedra_bench::GeneratedProject>> projects;
+    auto& slot = projects[kind];
+    if (!slot) slot = std::make_unique<schedra_bench::GeneratedProject>(schedra_bench::GenerateProject(network_shape(kind)));
+    if (!slot->document()) {
+        state.SkipWithError("the project could not be made: are the component libraries built and registered?");
+        return nullptr;
+    }
+    state.SetLabel(kShapeNames[kind]);
+    return slot.get();
+}
+
+// Every layer's dates from its start node and its critical path, with the critical-path switch
+// on (the marks of the critical activities are set too).
+void BM_OptimizeShape(benchmark::State& state)
+{
+    auto* project = shaped_project(static_cast<int>(state.range(0)), state);
+    if (!project) return;
+    project->document()->put_IsCritical(1);
+    for (auto _ : state)
+        for (const auto& layer : project->layers()) {
+            platform::Bstr message;
+            if (layer->OptimizeTerm(1, message.put()) != S_OK) return state.SkipWithError("OptimizeTerm refused");
+        }
+    checks_count(state, *project);
+}
+BENCHMARK(BM_OptimizeShape)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same graphs as arrays: each activity's start and end node and its days.
+struct PlainGraph {
+    std::vector<int> from, to, days;
+    int nodes = 0;
+};
+
+PlainGraph plain_graph(const schedra_bench::GeneratedProject& project)
+{
+    PlainGraph g;
+    for (const auto& layer : project.layers()) {
+        platform::ComPtr<IUnknown> list;
+        layer->get_Activities(list.put());
+        platform::ComPtr<IProjActs> acts;
+        if (list) list->QueryInterface(IID_IProjActs, acts.put_void());
+        if (!acts) continue;
+        std::unordered_map<IUnknown*, int> index;
+        auto node_index = [&](IUnknown* unk) {
+            platform::ComPtr<IUnknown> id;
+            unk->QueryInterface(IID_IUnknown, id.put_void());
+            const auto [it, added] = index.emplace(id.get(), g.nodes);
+            if (added) ++g.nodes;
+            return it->second;
+        };
+        SHORT count = 0;
+        acts->get_Count(&count);
+        for (SHORT i = 0; i < count; ++i) {
+            platform::ComPtr<IDispatch> item;
+            platform::ComPtr<IProjAct> act;
+            if (FAILED(acts->Item(i, item.put())) || !item) continue;
+            item->QueryInterface(IID_IProjAct, act.put_void());
+            platform::ComPtr<IUnknown> s, e;
+            if (!act || FAILED(act->get_StartNode(s.put())) || FAILED(act->get_EndNode(e.put())) || !s || !e) continue;
+            LONG work = 0;
+            act->get_Work(&work);
+            g.from.push_back(node_index(s.get()));
+            g.to.push_back(node_index(e.get()));
+            g.days.push_back(static_cast<int>(work));
+        }
+    }
+    return g;
+}
+
+// Earliest dates forward in topological order, latest dates backward: what any schedule
+// computation over the graph must at least do.
+void BM_PlainPasses(benchmark::State& state)
+{
+    auto* project = shaped_project(static_cast<int>(state.range(0)), state);
+    if (!project) return;
+    const PlainGraph g = plain_graph(*project);
+    const std::size_t n = static_cast<std::size_t>(g.nodes);
+    std::vector<int> first_out(n + 1, 0), out_acts(g.from.size());
+    for (int f : g.from)
+        ++first_out[static_cast<std::size_t>(f) + 1];
+    for (std::size_t i = 0; i < n; ++i)
+        first_out[i + 1] += first_out[i];
+    {
+        std::vector<int> at(first_out.begin(), first_out.end() - 1);
+        for (std::size_t a = 0; a < g.from.size(); ++a)
+            out_acts[static_cast<std::size_t>(at[static_cast<std::size_t>(g.from[a])]++)] = static_cast<int>(a);
+    }
+    std::vector<int> in_count(n), order, earliest(n), latest(n);
+    order.reserve(n);
+    for (auto _ : state) {
+        std::fill(in_count.begin(), in_count.end(), 0);
+        for (int t : g.to)
+            ++in_count[static_cast<std::size_t>(t)];
+        order.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (in_count[i] == 0) order.push_back(static_cast<int>(i));
+        std::fill(earliest.begin(), earliest.end(), 0);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const auto v = static_cast<std::size_t>(order[k]);
+            for (int i = first_out[v]; i < first_out[v + 1]; ++i) {
+                const auto a = static_cast<std::size_t>(out_acts[static_cast<std::size_t>(i)]);
+                const auto w = static_cast<std::size_t>(g.to[a]);
+                earliest[w] = std::max(earliest[w], earliest[v] + g.days[a]);
+                if (--in_count[w] == 0) order.push_back(static_cast<int>(w));
+            }
+        }
+        const int end = n ? *std::max_element(earliest.begin(), earliest.end()) : 0;
+        std::fill(latest.begin(), latest.end(), end);
+        for (std::size_t k = order.size(); k-- > 0;) {
+            const auto v = static_cast<std::size_t>(order[k]);
+            for (int i = first_out[v]; i < first_out[v + 1]; ++i) {
+                const auto a = static_cast<std::size_t>(out_acts[static_cast<std::size_t>(i)]);
+                latest[v] = std::min(latest[v], latest[static_cast<std::size_t>(g.to[a])] - g.days[a]);
+            }
+        }
+        benchmark::DoNotOptimize(latest.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["activities"] = static_cast<double>(g.from.size());
+    state.counters["nodes"] = static_cast<double>(n);
+}
+BENCHMARK(BM_PlainPasses)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // (project_gen.h): the whole project written (GetJson) and read back (SetJson), the backup
 // snapshot answered (Get "jsonbackup") and restored (Post "jsonbackup"), and one commit of the
 // undo engine, which takes such a snapshot. Each reports the size of its text in UTF-8 bytes.
+// Then one step of Undo and of Redo, each held to the commit of a step, and the heap a history
+// of 26 steps holds.
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
@@ -11,6 +13,8 @@
 
 #include <revertix/revertix.h>
 
+#include <chrono>
+#include <malloc.h>
 #include <string>
 
 #include "project_gen.h"
@@ -19,7 +23,8 @@ namespace {
 
 using platform::ComPtr;
 
-// One project for all of them, made on first use: the readings put back the same project.
+// One project for all of them, made on first use: the readings put back the same project. The
+// slow ones warm up first: a first reading into a fresh heap pays page faults later ones do not.
 schedra_bench::GeneratedProject* json_project(benchmark::State& state)
 {
     static schedra_bench::GeneratedProject project = schedra_bench::GenerateProject();
@@ -75,7 +80,7 @@ void BM_PlanworkGetJson(benchmark::State& state)
     }
     report_text(state, text);
 }
-BENCHMARK(BM_PlanworkGetJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkGetJson)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 void BM_PlanworkSetJson(benchmark::State& state)
 {
@@ -87,7 +92,7 @@ void BM_PlanworkSetJson(benchmark::State& state)
         if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
     report_text(state, text);
 }
-BENCHMARK(BM_PlanworkSetJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkSetJson)->MinWarmUpTime(0.5)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 void BM_PlanworkGetBackup(benchmark::State& state)
 {
@@ -119,7 +124,7 @@ void BM_PlanworkPostBackup(benchmark::State& state)
     }
     report_text(state, text);
 }
-BENCHMARK(BM_PlanworkPostBackup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkPostBackup)->MinWarmUpTime(0.5)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 // One undo step's commit: the engine takes the project's backup snapshot into its history.
 void BM_PlanworkUndoCommit(benchmark::State& state)
@@ -134,6 +139,65 @@ void BM_PlanworkUndoCommit(benchmark::State& state)
     engine->ClearCommands();
     report_text(state, backup_text(json_face(*project).get()));
 }
-BENCHMARK(BM_PlanworkUndoCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkUndoCommit)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+
+ComPtr<IQCmdProc> undo_engine(const schedra_bench::GeneratedProject& project)
+{
+    ComPtr<IQCmdProc> engine;
+    project.document()->QueryInterface(IID_IQCmdProc, engine.put_void());
+    return engine;
+}
+
+// One step taken back (arg 0: Undo) or forward again (arg 1: Redo), timed alone; the other
+// direction runs untimed between the steps. The history holds a full snapshot and two steps.
+void BM_PlanworkUndoStep(benchmark::State& state)
+{
+    auto* project = json_project(state);
+    if (!project) return;
+    const auto engine = undo_engine(*project);
+    if (!engine) return state.SkipWithError("the document has no undo engine");
+    engine->ClearCommands();
+    engine->FullCommit();
+    engine->Commit();
+    engine->Commit();
+    const bool redo = state.range(0) != 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        if (redo && engine->Undo() != S_OK) return state.SkipWithError("Undo failed");
+        const auto start = Clock::now();
+        const HRESULT hr = redo ? engine->Redo() : engine->Undo();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (hr != S_OK) return state.SkipWithError("the step failed");
+        if (!redo && engine->Redo() != S_OK) return state.SkipWithError("Redo failed");
+    }
+    engine->ClearCommands();
+    state.SetLabel(redo ? "redo" : "undo");
+}
+BENCHMARK(BM_PlanworkUndoStep)->ArgName("redo")->Arg(0)->Arg(1)->UseManualTime()->MinWarmUpTime(0.5)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// The heap a history of 26 steps holds (the engine's default bound), taken by 26 commits.
+void BM_PlanworkHistory(benchmark::State& state)
+{
+    auto* project = json_project(state);
+    if (!project) return;
+    const auto engine = undo_engine(*project);
+    if (!engine) return state.SkipWithError("the document has no undo engine");
+    const auto in_use = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<double>(m.uordblks + m.hblkhd);
+    };
+    double held = 0;
+    for (auto _ : state) {
+        engine->ClearCommands();
+        const double before = in_use();
+        for (int i = 0; i < 26; ++i)
+            if (engine->Commit() != S_OK) return state.SkipWithError("the commit recorded nothing");
+        held = in_use() - before;
+    }
+    engine->ClearCommands();
+    state.counters["history_bytes"] = held;
+    state.counters["history_MB"] = held / (1 << 20);
+}
+BENCHMARK(BM_PlanworkHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -186,6 +187,7 @@ public:
         network_.push_back(*first);
         start = ComPtr<IProjNode>(static_cast<IProjNode*>(first->node.get()));
         const int network_acts = activities / 2;
+        if (shape_.network == NetworkKind::Chain) chain(*first, first->row, network_acts, network_acts, true, 1);
         for (int misses = 0; made_ < network_acts && misses < 1000;) {
             const GenNode from = network_[fork_index()];
             const SHORT r = chance(0.3) ? from.row : row();
@@ -272,11 +274,12 @@ private:
 
     // A chain of up to `length` activities from the node along the row; its last node, or null
     // when not even one activity fitted. Network chains add their nodes to the network.
-    const GenNode* chain(GenNode from, SHORT r, int length, int limit, bool network)
+    // A step of 0 takes 1 to 12 columns at random, else that many.
+    const GenNode* chain(GenNode from, SHORT r, int length, int limit, bool network, int step = 0)
     {
         bool any = false;
         for (int i = 0; i < length && made_ < limit; ++i) {
-            const GenNode* next = new_node(from.column + pick(1, 12), r, pick(1, 3));
+            const GenNode* next = step ? new_node(from.column + step, r, 1) : new_node(from.column + pick(1, 12), r, pick(1, 3));
             if (!next) break;
             const GenNode to = *next;
             if (!new_act(from, to, false)) break;
@@ -364,12 +367,32 @@ bool gen_sheet(IPlanwork* doc, const ProjectShape& shape)
     return true;
 }
 
+GenRuntime* made_runtime = nullptr;
+
+GenRuntime& bench_runtime()
+{
+    static GenRuntime runtime;
+    made_runtime = &runtime;
+    return runtime;
+}
+
 }  // namespace
 
 bool PrepareBenchRuntime()
 {
-    static GenRuntime runtime;
-    return runtime.ready;
+    return bench_runtime().ready;
+}
+
+void EndBenchRuntime(int status)
+{
+    std::fflush(nullptr);
+    if (made_runtime) {
+        // The store is still open: its journal files go with it.
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(made_runtime->user_store.string() + suffix, ec);
+    }
+    std::_Exit(status);
 }
 
 GeneratedProject& GeneratedProject::operator=(GeneratedProject&& other) noexcept

@@ -43,6 +43,12 @@
 
 namespace schedra_bench {
 
+// The shape of each layer's connected network.
+enum class NetworkKind {
+    Braided,  // chains forking off earlier nodes and joining later ones (as described above)
+    Chain,    // one chain of all the network's activities, one column each (make `days` room)
+};
+
 struct ProjectShape {
     int activities = 10000;
     int layers = 3;
@@ -51,6 +57,7 @@ struct ProjectShape {
     int days = 730;              // length of the term in days (the sheet's columns)
     DATE first_day = 46113.0;    // 2026-04-01
     int drag_chain = 12;         // activities of each layer's chain headed by drag_node(layer)
+    NetworkKind network = NetworkKind::Braided;
     std::uint32_t seed = 20261214;
 };
 
@@ -101,6 +108,11 @@ bool PrepareBenchRuntime();
 // A new project of the given shape; an empty GeneratedProject (document() null) when the
 // document could not be set up (the other components' libraries not built or registered).
 GeneratedProject GenerateProject(const ProjectShape& shape = {});
+
+// Ends the process with the status: removes the private user store and leaves at once, without
+// running the destructors of static objects (see bench_main.cpp, which calls it after the
+// benchmarks). Output is flushed first.
+[[noreturn]] void EndBenchRuntime(int status);
 
 // The document's layers, in list order.
 std::vector<platform::ComPtr<IProjLayer>> ProjectLayers(IPlanwork* document);

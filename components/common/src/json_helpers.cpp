@@ -46,6 +46,65 @@ HRESULT JsonValueOfText(IQJsonValue* face, BSTR json)
     });
 }
 
+namespace {
+
+// The member, or null: what a mutable read would find, without adding the member.
+const Json& member_or_null(const Json& source, const std::string& name)
+{
+    static const Json none;
+    if (!source.is_object()) return none;
+    const auto it = source.find(name);
+    return it == source.end() ? none : *it;
+}
+
+bool bool_of(const Json& m, bool def)
+{
+    return m.is_boolean() ? m.get<bool>() : def;
+}
+
+int int_of(const Json& m, int def)
+{
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+    if (m.is_boolean()) return m.get<bool>() ? 1 : 0;
+    if (m.is_number_unsigned()) {
+        const auto v = m.get<std::uint64_t>();
+        return v <= static_cast<std::uint64_t>(hi) ? static_cast<int>(v) : def;
+    }
+    if (m.is_number_integer()) {
+        const auto v = m.get<std::int64_t>();
+        return v >= lo && v <= hi ? static_cast<int>(v) : def;
+    }
+    if (m.is_number_float()) {
+        const double v = std::trunc(m.get<double>());
+        return std::isfinite(v) && v >= lo && v <= hi ? static_cast<int>(v) : def;
+    }
+    return def;
+}
+
+}  // namespace
+
+bool JsonGetBool(const Json& source, const std::string& name, bool def)
+{
+    return bool_of(member_or_null(source, name), def);
+}
+
+int JsonGetInt(const Json& source, const std::string& name, int def)
+{
+    return int_of(member_or_null(source, name), def);
+}
+
+std::string JsonGetString(const Json& source, const std::string& name, const std::string& def)
+{
+    const Json& m = member_or_null(source, name);
+    return m.is_string() ? m.get<std::string>() : def;
+}
+
+const Json& JsonGetValue(const Json& source, const std::string& name)
+{
+    return member_or_null(source, name);
+}
+
 bool JsonGetBool(Json& source, const std::string& name, bool def)
 {
     try {

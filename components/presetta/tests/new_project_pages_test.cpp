@@ -4,6 +4,7 @@
 #include <common/first_start.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/print/testing/scripted_driver.h>
 
 #include <penline/ids.h>
 #include <penline/iveltadrawhelper.h>
@@ -148,6 +149,23 @@ TEST_F(NewPagesTest, TheBlankRowPageAppliesUpTo16000Rows)
 // ---- the print-form page -----------------------------------------------------------------------
 
 class FormPageTest : public NewPagesTest {
+public:
+    static HTREEITEM next(HWND tree, UINT code, HTREEITEM item)
+    {
+        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    }
+    static std::u16string label(HWND tree, HTREEITEM item)
+    {
+        char16_t buf[100] = {};
+        TVITEMW tv{};
+        tv.mask = TVIF_HANDLE | TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = buf;
+        tv.cchTextMax = 100;
+        SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        return buf;
+    }
+
 protected:
     std::vector<std::u16string> paper_names() const
     {
@@ -171,21 +189,6 @@ protected:
         for (int i = 0; i < place && item; ++i)
             item = next(tree, TVGN_NEXT, item);
         SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    }
-    static HTREEITEM next(HWND tree, UINT code, HTREEITEM item)
-    {
-        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
-    }
-    static std::u16string label(HWND tree, HTREEITEM item)
-    {
-        char16_t buf[100] = {};
-        TVITEMW tv{};
-        tv.mask = TVIF_HANDLE | TVIF_TEXT;
-        tv.hItem = item;
-        tv.pszText = buf;
-        tv.cchTextMax = 100;
-        SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
-        return buf;
     }
     void set_size(LONG width, LONG height) const
     {
@@ -400,6 +403,12 @@ TEST_F(FormPageTest, GuideLineRowsDrawTheirSamples)
 // Without a printer service the page offers no paper and no size, and leaves the size alone.
 TEST_F(NewPagesTest, WithoutAPrinterServiceThePaperListStaysEmpty)
 {
+    // The service's library is registered by the build: this process answers that it has none.
+    ScopedClass none{presetta::kSpooleryServiceClass,
+                     [](IUnknown*, REFIID, void** ppv) -> HRESULT {
+                         *ppv = nullptr;
+                         return CLASS_E_CLASSNOTAVAILABLE;
+                     }};
     ASSERT_EQ(tablon_->put_PaperWidth(2970), S_OK);
     open<CTablonNew>();
     HWND tree = item_of(host_, CTablonNew::kPapers);
@@ -412,6 +421,32 @@ TEST_F(NewPagesTest, WithoutAPrinterServiceThePaperListStaysEmpty)
     LONG width = 0;
     tablon_->get_PaperWidth(&width);
     EXPECT_EQ(width, 2970);
+}
+
+// The page over the printer service itself, its printer scripted: the service's papers are
+// listed and the drawing's paper is chosen.
+TEST_F(NewPagesTest, ThePaperListShowsThePrinterServicesPapers)
+{
+    print_test::DriverGuard guard;
+    guard.driver->list = {print_test::a4_printer()};
+    ASSERT_EQ(tablon_->put_PaperWidth(2100), S_OK);
+    ASSERT_EQ(tablon_->put_PaperHeight(2970), S_OK);
+    open<CTablonNew>();
+    HWND tree = item_of(host_, CTablonNew::kPapers);
+    std::vector<std::u16string> names;
+    for (auto item = FormPageTest::next(tree, TVGN_ROOT, nullptr); item;
+         item = FormPageTest::next(tree, TVGN_NEXT, item))
+        names.push_back(FormPageTest::label(tree, item));
+    ASSERT_EQ(names.size(), 23u);
+    EXPECT_EQ(names[0], u"A0 縦");
+    EXPECT_EQ(names[8], u"A4 縦");
+    EXPECT_EQ(names[20], u"A5 縦");
+    auto caret = FormPageTest::next(tree, TVGN_CARET, nullptr);
+    ASSERT_TRUE(caret);
+    EXPECT_EQ(FormPageTest::label(tree, caret), u"A4 縦");
+    EXPECT_EQ(text_in(host_, CTablonNew::kWidth), u"210");
+    EXPECT_EQ(text_in(host_, CTablonNew::kHeight), u"297");
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ bool copy_bstr(const platform::Bstr& from, platform::Bstr& to)
     return to.get() || !from.get();
 }
 
-void make_room(std::vector<platform::Bstr>& history)
+template <typename Entry> void make_room(std::vector<Entry>& history)
 {
     if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 1);
 }
@@ -367,13 +367,14 @@ HRESULT CQCmdProc::commit_snapshot(const std::string& category)
     if (pointer_ < count() - 1) DiscardAfter();
     if (current_json_.empty()) return S_FALSE;
 
-    // The snapshot goes into the history as it is: nothing else reads it once it is appended,
-    // so handing it over saves a copy of the whole document text.
-    // Room first, so the two histories never differ in length.
+    // The snapshot goes into the history deflated: a history of whole-document texts would
+    // otherwise hold many times the document. Packing comes first and room for both entries
+    // next, so a failure leaves the two histories as they were and of equal length.
     make_room(category_history_);
     make_room(json_history_);
+    PackedText packed = PackedText::pack(current_json_.view());
     category_history_.push_back(std::move(current_category_));
-    json_history_.push_back(std::move(current_json_));
+    json_history_.push_back(std::move(packed));
     drop_snapshot();
     // One entry leaves per commit, so a lowered bound keeps the present length.
     if (count() > undo_max_) {
@@ -408,9 +409,9 @@ void CQCmdProc::drop_snapshot()
 HRESULT CQCmdProc::restore_at_pointer()
 {
     if (pointer_ < 0 || pointer_ >= count()) return E_FAIL;
-    platform::Bstr category, json;
-    if (!copy_bstr(category_history_[pointer_], category) || !copy_bstr(json_history_[pointer_], json))
-        return E_OUTOFMEMORY;
+    platform::Bstr category;
+    if (!copy_bstr(category_history_[pointer_], category)) return E_OUTOFMEMORY;
+    const platform::Bstr json = json_history_[pointer_].expand();
     if (!category.get() || !json.get()) return E_FAIL;
     platform::ComPtr<IQJson> face = json_face(document_);
     if (!face) return E_NOINTERFACE;
@@ -419,6 +420,14 @@ HRESULT CQCmdProc::restore_at_pointer()
     if (const HRESULT hr = face->Post(category.get(), json.get(), status.address()); FAILED(hr)) return hr;
     const std::u16string_view key = category.view();
     return key == u"all" || key == u"form" ? S_FALSE : S_OK;
+}
+
+std::size_t CQCmdProc::packed_bytes() const
+{
+    std::size_t bytes = 0;
+    for (const PackedText& entry : json_history_)
+        bytes += entry.packed_bytes();
+    return bytes;
 }
 
 HRESULT CQCmdProc::undo_step()

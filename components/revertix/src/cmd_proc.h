@@ -2,7 +2,8 @@
 // CQCmdProc: the undo/redo engine. It keeps a bounded history of whole-document snapshots (the
 // JSON text the attached document answers for a category key) and moves a pointer over them;
 // undo and redo hand an older or newer snapshot back to the document, which rebuilds itself.
-// The engine knows nothing of the document's contents.
+// The engine knows nothing of the document's contents. Each snapshot waits in the history
+// deflated (PackedText) and is expanded only when it is handed back.
 #include <platform/com/dispatch.h>
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
@@ -10,6 +11,8 @@
 #include <revertix/revertix.h>
 #include <string>
 #include <vector>
+
+#include "packed_text.h"
 
 namespace revertix {
 
@@ -70,7 +73,10 @@ public:
     std::size_t history_size() const { return json_history_.size(); }
     int pointer() const { return pointer_; }
     std::u16string_view category_at(std::size_t i) const { return category_history_.at(i).view(); }
-    std::u16string_view json_at(std::size_t i) const { return json_history_.at(i).view(); }
+    // The entry's text, expanded.
+    std::u16string json_at(std::size_t i) const { return json_history_.at(i).expand().str(); }
+    // The bytes the history's texts take, packed.
+    std::size_t packed_bytes() const;
 
 private:
     HRESULT commit_guarded();
@@ -83,7 +89,7 @@ private:
     HRESULT redo_step();
     int count() const { return static_cast<int>(json_history_.size()); }
 
-    std::vector<platform::Bstr> json_history_;
+    std::vector<PackedText> json_history_;
     std::vector<platform::Bstr> category_history_;  // entry i belongs to JSON entry i
     int pointer_ = -1;                              // the entry matching the document's state
     int undo_max_ = 26;                             // 0 switches recording off

@@ -118,6 +118,34 @@ TEST_F(Engine, UndoAndRedoWalkTheHistory)
     EXPECT_EQ(ref, 0);
 }
 
+// The history keeps its texts deflated: what undo and redo hand back is the very text the
+// document answered, code unit for code unit, whatever it holds.
+TEST_F(Engine, PackedHistoryHandsBackTheExactTexts)
+{
+    std::u16string every_unit;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+        every_unit += static_cast<char16_t>(c);  // NULs and unpaired surrogates included
+    std::u16string repetitive;
+    for (int i = 0; i < 20000; ++i)
+        repetitive += u"{\"name\":\"基礎工事 第" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"工区\"},";
+    const std::vector<std::u16string> texts{u"x", every_unit, repetitive, every_unit + repetitive};
+    for (const auto& text : texts) {
+        doc->state = text;
+        ASSERT_EQ(engine->Commit(), S_OK);
+    }
+    EXPECT_EQ(jsons(), texts);
+    // The repetitive text waits in far fewer bytes than it has.
+    EXPECT_LT(engine->packed_bytes(), (every_unit.size() * 2 + repetitive.size()) * sizeof(char16_t));
+    for (std::size_t i = texts.size() - 1; i-- > 0;) {
+        ASSERT_EQ(engine->Undo(), S_OK);
+        EXPECT_EQ(doc->state, texts[i]);
+    }
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        ASSERT_EQ(engine->Redo(), S_OK);
+        EXPECT_EQ(doc->state, texts[i]);
+    }
+}
+
 TEST_F(Engine, NewCommitAfterUndoDropsTheRedoEntries)
 {
     engine->FullCommit();

@@ -45,7 +45,7 @@ template <typename I, typename List> ComPtr<I> item_at(List* list, int index)
     return face_of<I>(item.get());
 }
 
-SHORT short_of(Json& j, const char* key, int def)
+SHORT short_of(const Json& j, const char* key, int def)
 {
     return static_cast<SHORT>(common::JsonGetInt(j, key, def));
 }
@@ -124,14 +124,14 @@ Json CProjLayer::layer_json() const
     return common::JsonTreeOf([this](common::JsonWriter& out) { write_layer_json(out, false); });
 }
 
-bool CProjLayer::read_layer_json(Json& j)
+bool CProjLayer::read_layer_json(const Json& j)
 {
     if (!j.is_object()) return false;
     const bool was_dirty = dirty_;
     Init(1);
     if (FAILED(Init(0))) return false;
     start_node_ = nullptr;
-    Json tline = common::JsonGetValue(j, "tline");
+    const Json& tline = common::JsonGetValue(j, "tline");
     if (!common::SetObjectJson(nodes_.get(), common::JsonGetValue(j, "nodes")) ||
         !common::SetObjectJson(acts_.get(), common::JsonGetValue(j, "acts")) ||
         !common::SetObjectJson(comments_.get(), common::JsonGetValue(j, "cmts")) ||
@@ -139,15 +139,15 @@ bool CProjLayer::read_layer_json(Json& j)
         return false;
     is_actual_line_ = common::JsonGetBool(j, "is_actualline", false) ? 1 : 0;
     // A progress line without a day cannot be shown.
-    if (tline.is_object() && tline["id"].is_number() && tline["id"].get<double>() < 0) is_actual_line_ = 0;
+    if (tline.is_object() && tline.contains("id") && tline.at("id").is_number() && tline.at("id").get<double>() < 0)
+        is_actual_line_ = 0;
     is_lock_ = common::JsonGetBool(j, "is_lock", false) ? 1 : 0;
     is_show_ = common::JsonGetBool(j, "is_show", false) ? 1 : 0;
     is_show_curve_ = common::JsonGetBool(j, "is_showcurve", false) ? 1 : 0;
     arrow_angle_ = short_of(j, "arrowang", 0);
     arrow_size_ = short_of(j, "arrowsize", 0);
     arrow_type_ = short_of(j, "arrowtype", 0);
-    Json& render = j["renderdata"];
-    DrawAttributesFromJson(render, attrs_);
+    DrawAttributesFromJson(common::JsonGetValue(j, "renderdata"), attrs_);
     color_ = common::JsonToColor(common::JsonGetValue(j, "color"), 0xC0C0C0);
     holiday_style_ = short_of(j, "holidaystyle", 0);
     layer_id_ = short_of(j, "id", -1);
@@ -166,7 +166,7 @@ bool CProjLayer::read_layer_json(Json& j)
     return true;
 }
 
-bool CProjLayer::take_layer_json(Json& j)
+bool CProjLayer::take_layer_json(const Json& j)
 {
     if (!j.is_object()) return false;
     Json before = layer_json();
@@ -186,10 +186,7 @@ HRESULT CProjLayer::GetJsonValue(Json* value)
 
 HRESULT CProjLayer::SetJsonValue(const Json& value)
 {
-    return common::JsonGuard([&] {
-        Json j = value;
-        return take_layer_json(j) ? S_OK : E_FAIL;
-    });
+    return common::JsonGuard([&] { return take_layer_json(value) ? S_OK : E_FAIL; });
 }
 
 HRESULT CProjLayer::WriteJson(common::JsonWriter* out)

@@ -17,7 +17,7 @@ constexpr std::u16string_view kListGet = u"GET";
 
 }  // namespace
 
-bool CProjLayers::read_json(Json& j)
+bool CProjLayers::read_json(const Json& j)
 {
     // The old layers are torn down as Remove does, once the new ones are in place.
     std::vector<ComPtr<IUnknown>> old(members().begin(), members().end());

@@ -389,8 +389,8 @@ private:
     void write_layer_json(common::JsonWriter& out, bool selection_only) const;
     // GetJson's text, or the selection's.
     HRESULT text_of(BSTR* json, bool selection_only) const;
-    bool read_layer_json(nlohmann::json& j);
-    bool take_layer_json(nlohmann::json& j);
+    bool read_layer_json(const nlohmann::json& j);
+    bool take_layer_json(const nlohmann::json& j);
     // Hands a request on to a member's own JSON face under the same key.
     HRESULT forward_post(IUnknown* member, BSTR className, BSTR json);
 

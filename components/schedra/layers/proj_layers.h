@@ -149,7 +149,7 @@ public:
     common::Json json_value() const { return json_list(); }
     void write_json(common::JsonWriter& out) const { write_json_list(out); }
     // New layers, one for each element; false (the list as it was) when one refuses its element.
-    bool read_json(common::Json& j);
+    bool read_json(const common::Json& j);
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
     // "jsonbackup" without the text: the array GetJson answers, and the layers' own backups.

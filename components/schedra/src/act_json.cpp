@@ -21,7 +21,7 @@ int node_index(IProjNode* node)
 }
 
 // A number member as a double; 0 when it is missing or not a number.
-double json_get_double(Json& j, const char* key)
+double json_get_double(const Json& j, const char* key)
 {
     const auto it = j.find(key);
     return it != j.end() && it->is_number() ? it->get<double>() : 0.0;
@@ -88,7 +88,7 @@ Json CProjAct::json_value() const
     return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
-bool CProjAct::read_json(Json& j)
+bool CProjAct::read_json(const Json& j)
 {
     if (!j.is_object()) return false;
     ActValues v = v_;
@@ -123,7 +123,8 @@ bool CProjAct::read_json(Json& j)
     v.url = common::Utf8ToU16(common::JsonGetString(j, "url", ""));
 
     ComPtr<IFontDisp> font;
-    if (is_font && j.contains("font") && !j["font"].is_null()) font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j["font"]));
+    if (is_font && j.contains("font") && !j.at("font").is_null())
+        font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j.at("font")));
     v.text_color = common::JsonToColor(common::JsonGetValue(j, "textcolor"), 0);
 
     ComPtr<IProjLeader> leader;
@@ -131,7 +132,7 @@ bool CProjAct::read_json(Json& j)
         const auto made = CProjLeader::make();
         if (!made) return false;
         leader = ComPtr<IProjLeader>(static_cast<IProjLeader*>(made.get()));
-        const Json value = common::JsonGetValue(j, "leader");
+        const Json& value = common::JsonGetValue(j, "leader");
         if (value.is_null()) return false;
         common::SubObjectFromJson(leader.get(), value);
     }
@@ -144,8 +145,7 @@ bool CProjAct::read_json(Json& j)
     v.heading_position_y = common::JsonGetInt(j, "std_y", 1);
 
     DrawAttributeSet attrs = attrs_;
-    Json render = common::JsonGetValue(j, "renderdata");
-    DrawAttributesFromJson(render, attrs);
+    DrawAttributesFromJson(common::JsonGetValue(j, "renderdata"), attrs);
 
     // The whole form has been read: take it.
     v_ = std::move(v);

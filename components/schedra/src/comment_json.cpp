@@ -16,9 +16,9 @@ namespace {
 constexpr int kNone = -1;
 
 // A date member: refused (false) when it is missing or null.
-bool read_date(Json& j, const char* key, DATE& date)
+bool read_date(const Json& j, const char* key, DATE& date)
 {
-    const Json value = common::JsonGetValue(j, key);
+    const Json& value = common::JsonGetValue(j, key);
     if (value.is_null()) return false;
     date = common::JsonToDate(value);
     return true;
@@ -65,7 +65,7 @@ Json CProjComment::json_value() const
     return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
-bool CProjComment::read_json(Json& j)
+bool CProjComment::read_json(const Json& j)
 {
     if (!j.is_object()) return false;
     CommentValues v = v_;
@@ -82,7 +82,7 @@ bool CProjComment::read_json(Json& j)
     v.align = static_cast<SHORT>(common::JsonGetInt(j, "align", 0));
 
     ComPtr<IFontDisp> font;
-    const Json font_value = common::JsonGetValue(j, "font");
+    const Json& font_value = common::JsonGetValue(j, "font");
     if (!font_value.is_null()) font = ComPtr<IFontDisp>::adopt(common::JsonToFont(font_value));
     v.text_color = common::JsonToColor(common::JsonGetValue(j, "textcolor"), 0);
 

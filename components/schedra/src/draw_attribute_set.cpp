@@ -43,7 +43,7 @@ template <typename I> ComPtr<I> make_part(REFCLSID clsid)
 }
 
 // Hands the member, when present and not null, to the attribute's own SetJson.
-void part_from_json(common::Json& j, const char* key, IUnknown* part)
+void part_from_json(const common::Json& j, const char* key, IUnknown* part)
 {
     if (!part) return;
     const auto it = j.find(key);
@@ -92,9 +92,14 @@ common::Json DrawAttributesToJson(const DrawAttributeSet& set)
     return common::JsonTreeOf([&set](common::JsonWriter& out) { WriteDrawAttributesJson(out, set); });
 }
 
-void DrawAttributesFromJson(common::Json& j, DrawAttributeSet& set)
+void DrawAttributesFromJson(const common::Json& j, DrawAttributeSet& set)
 {
-    if (!j.is_object()) j = common::Json::object();
+    // Anything but an object reads as an empty one.
+    if (!j.is_object()) {
+        static const common::Json empty = common::Json::object();
+        if (&j != &empty) DrawAttributesFromJson(empty, set);
+        return;
+    }
     set.is_slant = common::JsonGetBool(j, "is_slant", false) ? 1 : 0;
     set.is_barnet = common::JsonGetBool(j, "is_barnet", false) ? 1 : 0;
     set.is_workdays = common::JsonGetBool(j, "is_workdays", false) ? 1 : 0;

@@ -51,6 +51,6 @@ nlohmann::json DrawAttributesToJson(const DrawAttributeSet& set);
 // Takes the flags; a line whose "is_" flag is set is replaced by a new one (given its member when
 // there is one), a box whose flag is set is kept or made and given its sizes and member. An
 // attribute whose flag is clear stays as it was.
-void DrawAttributesFromJson(nlohmann::json& j, DrawAttributeSet& set);
+void DrawAttributesFromJson(const nlohmann::json& j, DrawAttributeSet& set);
 
 }  // namespace schedra

@@ -5,12 +5,12 @@
 
 namespace schedra {
 
-bool CProjNodes::read_json(common::Json& j)
+bool CProjNodes::read_json(const common::Json& j)
 {
     return set_items_from_json(j, CLSID_ProjNode, [this](IUnknown* member) { attach_item(member); });
 }
 
-bool CProjActs::read_json(common::Json& j)
+bool CProjActs::read_json(const common::Json& j)
 {
     return set_items_from_json(j, CLSID_ProjAct, [this](IUnknown* member) { attach_item(member); });
 }

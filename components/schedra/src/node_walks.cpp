@@ -488,27 +488,49 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
             }
         } leave{self};
 
-        // Searched in place: an index of the memo list would cost a table per node of a chain.
-        auto holds = [&](IUnknown* act) {
-            const auto& m = critical_acts_->members();
-            return std::find(m.begin(), m.end(), act) != m.end();
+        // The memo list is kept as the steps that make it (critical_steps_): a successor's list
+        // followed by the activity that leads to it, or the activity alone. A plain successor's
+        // list is referred to, not copied, since it no longer changes once computed; copying it
+        // into every node made a chain quadratic. The lists of shared-node group members and of
+        // nodes of other makes can still change or cannot be looked into: they are copied as
+        // they stand, as before. The list itself is spelled out only for the outermost call,
+        // the caller outside the walk (expand_critical).
+        auto take = [&](IProjNode* successor, IUnknown* list, IUnknown* act, bool replace) {
+            if (replace) critical_steps_.clear();
+            CriticalStep step;
+            step.act = act;
+            if (list) {
+                CProjNode* plain = successor ? dynamic_cast<CProjNode*>(successor) : nullptr;
+                if (plain && !plain->common_node_) {
+                    step.node = plain;
+                    step.hold = ComPtr<IUnknown>(plain->controlling_unknown());
+                } else if (plain) {
+                    plain->expand_critical(step.taken);
+                } else {
+                    // The list as its enumerator lends its entries.
+                    ComPtr<IEnumVARIANT> entries;
+                    if (SUCCEEDED(list->QueryInterface(IID_IEnumVARIANT, entries.put_void())) && entries) {
+                        entries->Reset();
+                        VARIANT v;
+                        VariantInit(&v);
+                        while (entries->Next(1, &v, nullptr) == S_OK)
+                            step.taken.push_back(v.punkVal);
+                    }
+                }
+            }
+            critical_steps_.push_back(std::move(step));
         };
-        auto append = [&](IUnknown* act) {
-            if (!holds(act)) critical_acts_->add_member(act);
-        };
-        // Takes the activities of a successor's memo list, read through its enumerator (which
-        // lends its entries), each once.
-        auto take_list = [&](IUnknown* list, bool replace) {
-            if (replace) critical_acts_->ClearActs();
-            ComPtr<IEnumVARIANT> entries;
-            if (!list || FAILED(list->QueryInterface(IID_IEnumVARIANT, entries.put_void())) || !entries) return;
-            // What the memo holds already, looked up once per merge rather than once per entry.
-            std::unordered_set<IUnknown*> held(critical_acts_->members().begin(), critical_acts_->members().end());
-            entries->Reset();
-            VARIANT v;
-            VariantInit(&v);
-            while (entries->Next(1, &v, nullptr) == S_OK)
-                if (held.insert(v.punkVal).second) critical_acts_->add_member(v.punkVal);
+        // Answers the memo list: spelled out for a caller outside the walk, as it stands (not
+        // looked at) for the walk's own calls.
+        auto answer_list = [&] {
+            if (outermost) {
+                std::vector<IUnknown*> acts;
+                expand_critical(acts);
+                critical_acts_->ClearActs();
+                for (IUnknown* act : acts)
+                    critical_acts_->add_member(act);
+            }
+            critical_acts_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
         };
         bool examined = false;
 
@@ -525,9 +547,9 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
                 if (n > critical_need_) {
                     critical_need_ = n;
                     critical_work_ = w;
-                    take_list(list.get(), true);
+                    take(m.get(), list.get(), nullptr, true);
                 } else if (n == critical_need_) {
-                    take_list(list.get(), false);
+                    take(m.get(), list.get(), nullptr, false);
                 }
             }
             group->put_InputNode(nullptr);
@@ -537,7 +559,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
             *pnNeed = critical_need_;
             *pnWork = critical_work_;
             *pbError = critical_error_;
-            critical_acts_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
+            answer_list();
             return S_OK;
         }
 
@@ -553,10 +575,9 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
                 if (n > critical_need_) {
                     critical_need_ = n;
                     critical_work_ = v.tw;
-                    critical_acts_->ClearActs();
-                    append(act);
+                    take(nullptr, nullptr, act, true);
                 } else if (n == critical_need_) {
-                    append(act);
+                    take(nullptr, nullptr, act, false);
                 }
             } else if (e) {
                 LONG n = 0, w = 0, err = 0;
@@ -568,25 +589,53 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
                 if (n > critical_need_) {
                     critical_need_ = n;
                     critical_work_ = w;
-                    take_list(list.get(), true);
-                    append(act);
+                    take(e.get(), list.get(), act, true);
                 } else if (n == critical_need_) {
-                    take_list(list.get(), false);
-                    append(act);
+                    take(e.get(), list.get(), act, false);
                 }
             }
             if (overdrawn(v)) critical_error_ = 1;
         }
 
-        critical_acts_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
+        answer_list();
         *pbError = critical_error_;
         if (examined) {
             *pnNeed = critical_need_;
             *pnWork = critical_work_;
         }
         is_mark_ = 1;
-        return critical_acts_->members().empty() ? S_FALSE : S_OK;
+        if (outermost) return critical_acts_->members().empty() ? S_FALSE : S_OK;
+        return has_critical_acts() ? S_OK : S_FALSE;
     });
+}
+
+void CProjNode::expand_critical(std::vector<IUnknown*>& acts) const
+{
+    std::unordered_set<IUnknown*> held;
+    std::unordered_set<const CProjNode*> expanded;
+    expand_critical(acts, held, expanded);
+}
+
+// The memo list is the steps' lists and activities in order, each activity at its first place;
+// a node met again adds nothing, all of its list being in already.
+void CProjNode::expand_critical(std::vector<IUnknown*>& acts, std::unordered_set<IUnknown*>& held,
+                                std::unordered_set<const CProjNode*>& expanded) const
+{
+    if (!expanded.insert(this).second) return;
+    for (const CriticalStep& step : critical_steps_) {
+        if (step.node) step.node->expand_critical(acts, held, expanded);
+        for (IUnknown* act : step.taken)
+            if (held.insert(act).second) acts.push_back(act);
+        if (step.act && held.insert(step.act).second) acts.push_back(step.act);
+    }
+}
+
+// A step that refers to a successor's list always has its activity too.
+bool CProjNode::has_critical_acts() const
+{
+    for (const CriticalStep& step : critical_steps_)
+        if (step.act || !step.taken.empty()) return true;
+    return false;
 }
 
 HRESULT CProjNode::OptimizeTerm(LONG nOffset)

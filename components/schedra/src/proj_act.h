@@ -205,7 +205,7 @@ public:
     void write_json(common::JsonWriter& out) const;
     // Reads an ActJson into a copy and takes it only when the whole read succeeds; false (the
     // activity as it was) when a required member is missing or the leader cannot be read.
-    bool read_json(common::Json& j);
+    bool read_json(const common::Json& j);
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 

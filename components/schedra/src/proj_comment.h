@@ -136,7 +136,7 @@ public:
     void write_json(common::JsonWriter& out) const;
     // Reads a CommentJson into new values and takes them only when the whole object was read;
     // false (the comment as it was) when "x1", "x2", "kid", "start" or "end" refuse it.
-    bool read_json(common::Json& j);
+    bool read_json(const common::Json& j);
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 

@@ -49,7 +49,7 @@ HRESULT CProjComments::put_Layer(IUnknown* newVal)
     return put_layer_of<IProjComment>(newVal);
 }
 
-bool CProjComments::read_json(common::Json& j)
+bool CProjComments::read_json(const common::Json& j)
 {
     return set_items_from_json(j, CLSID_ProjComment, [this](IUnknown* member) { attach_item(member); });
 }

@@ -164,6 +164,7 @@ void CProjNode::final_release()
     // The lists borrow their activities: they are emptied, never released, here.
     for (auto* list : {prev_acts_.get(), next_acts_.get(), critical_acts_.get()})
         if (list) list->ClearActs();
+    critical_steps_.clear();
     // The embedded object is let go of while the node is still whole: it may call back.
     ObjectRelease();
 }
@@ -619,6 +620,7 @@ HRESULT CProjNode::put_IsMark(LONG newVal)
         // A cleared mark starts a new walk: the critical memo is forgotten with it.
         critical_need_ = critical_work_ = -32000;
         critical_acts_->ClearActs();
+        critical_steps_.clear();
         critical_error_ = 0;
     }
     return S_OK;
@@ -865,11 +867,11 @@ Json CProjNode::json_value()
     return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
-bool CProjNode::read_json(Json& j)
+bool CProjNode::read_json(const Json& j)
 {
     if (!j.is_object() || !j.contains("date")) return false;
     NodeValues v = v_;
-    v.date = common::JsonToDate(j["date"]);
+    v.date = common::JsonToDate(j.at("date"));
     v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
     const bool is_font = common::JsonGetBool(j, "is_font", false);
     common::JsonGetBool(j, "is_obj", false);
@@ -896,7 +898,8 @@ bool CProjNode::read_json(Json& j)
     if (kid == -1) return false;
     v.heading_position = static_cast<SHORT>(kid);
     ComPtr<IFontDisp> font;
-    if (is_font && j.contains("font") && !j["font"].is_null()) font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j["font"]));
+    if (is_font && j.contains("font") && !j.at("font").is_null())
+        font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j.at("font")));
     v.text_color = common::JsonToColor(common::JsonGetValue(j, "textcolor"), 0);
     v.url = common::Utf8ToU16(common::JsonGetString(j, "url", ""));
     if (common::JsonGetBool(j, "is_extjson", false))
@@ -921,10 +924,7 @@ HRESULT CProjNode::GetJsonValue(Json* value)
 
 HRESULT CProjNode::SetJsonValue(const Json& value)
 {
-    return common::JsonGuard([&] {
-        Json j = value;
-        return read_json(j) ? S_OK : E_FAIL;
-    });
+    return common::JsonGuard([&] { return read_json(value) ? S_OK : E_FAIL; });
 }
 
 HRESULT CProjNode::WriteJson(common::JsonWriter* out)

@@ -23,6 +23,8 @@
 #include <schedra/iqsheetdc.h>
 #include <schedra/iprojnode.h>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "com_clone.h"
 #include "embedded_object.h"
@@ -180,7 +182,7 @@ public:
     // The one description of the form, json_value's and GetJson's.
     void write_json(common::JsonWriter& out);
     // Reads a NodeJson into this node; false when a required member is missing.
-    bool read_json(common::Json& j);
+    bool read_json(const common::Json& j);
 
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
 
@@ -218,6 +220,20 @@ private:
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;
     platform::ComPtr<CProjActs> prev_acts_, next_acts_, critical_acts_;
+    // One step of the critical memo: the list of a successor (a plain node of this library,
+    // referred to, or a list copied as it stood) followed by an activity, either may be missing.
+    struct CriticalStep {
+        const CProjNode* node = nullptr;
+        platform::ComPtr<IUnknown> hold;  // keeps `node` alive
+        std::vector<IUnknown*> taken;
+        IUnknown* act = nullptr;
+    };
+    std::vector<CriticalStep> critical_steps_;
+    // The memo list spelled out (GetCriticalTerm).
+    void expand_critical(std::vector<IUnknown*>& acts) const;
+    void expand_critical(std::vector<IUnknown*>& acts, std::unordered_set<IUnknown*>& held,
+                         std::unordered_set<const CProjNode*>& expanded) const;
+    bool has_critical_acts() const;
     platform::ComPtr<ICommonNode> common_node_;
     bool leader_stored_ = false;
     POINT screen_point_{};

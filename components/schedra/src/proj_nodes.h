@@ -30,7 +30,7 @@ public:
     void write_json(common::JsonWriter& out) const { write_json_list(out); }
     // New nodes of this layer, one for each element; false (the list as it was) when one of them
     // refuses its element (network_lists_json.cpp).
-    bool read_json(common::Json& j);
+    bool read_json(const common::Json& j);
 
 private:
     HRESULT load_stream(IStream* pStm) override { return collection_load(pStm); }

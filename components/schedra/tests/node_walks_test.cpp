@@ -115,6 +115,50 @@ TEST_F(WalksTest, EqualParallelPathsAreBothCritical)
     for (auto* x : acts) EXPECT_TRUE(lists(list.get(), x->controlling_unknown()));
 }
 
+// The memo lists keep their order: a successor's list, then the activity to it, each activity at
+// its first place, ties merged in the order of the leaving activities. A node asked again
+// without clearing the marks answers its own memo, spelled out in full.
+TEST_F(WalksTest, CriticalListsKeepTheirOrderAcrossSharedSuccessors)
+{
+    auto *a = node(0), *b = node(2), *c = node(2, 1), *d = node(4), *e = node(5);
+    auto* ab = act(a, b, 2);
+    auto* ac = act(a, c, 2);
+    auto* bd = act(b, d, 2);
+    auto* cd = act(c, d, 2);
+    auto* de = act(d, e, 1);
+    auto* be = act(b, e, 3);
+    const auto order = [](IUnknown* list) {
+        std::vector<IUnknown*> out;
+        auto acts = ComPtr<IUnknown>(list).query<IProjActs>();
+        SHORT n = 0;
+        acts->get_Count(&n);
+        for (SHORT i = 0; i < n; ++i) {
+            ComPtr<IDispatch> item;
+            acts->Item(i, item.put());
+            out.push_back(ComPtr<IUnknown>(item.get()).query<IUnknown>().get());
+        }
+        return out;
+    };
+    const auto ids = [](std::initializer_list<CProjAct*> acts) {
+        std::vector<IUnknown*> out;
+        for (auto* x : acts) out.push_back(x->controlling_unknown());
+        return out;
+    };
+    LONG need = 0, work = 0, error = 0;
+    ComPtr<IUnknown> list;
+    clear_marks();
+    ASSERT_EQ(a->GetCriticalTerm(e->controlling_unknown(), &need, &work, list.put(), &error), S_OK);
+    EXPECT_EQ(need, 5);
+    EXPECT_EQ(order(list.get()), ids({de, bd, be, ab, cd, ac}));
+    list = nullptr;
+    ASSERT_EQ(c->GetCriticalTerm(e->controlling_unknown(), &need, &work, list.put(), &error), S_OK);
+    EXPECT_EQ(need, 3);
+    EXPECT_EQ(order(list.get()), ids({de, cd}));
+    list = nullptr;
+    ASSERT_EQ(b->GetCriticalTerm(e->controlling_unknown(), &need, &work, list.put(), &error), S_OK);
+    EXPECT_EQ(order(list.get()), ids({de, bd, be}));
+}
+
 TEST_F(WalksTest, CriticalTermStopsOnACycleWithTheErrorFlag)
 {
     auto *a = node(0), *b = node(2), *c = node(4);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <limits>
 
 #include "emf_writer.h"
@@ -984,6 +985,7 @@ try {
     if (!dc || !di) return SP_ERROR;
     GDI_RECORD(dc, "StartDocW", rec_text(di->lpszDocName, -1));
     if (dc->pdf && di->lpszDocName) dc->pdf->setTitle(qstr(di->lpszDocName, -1));
+    if (dc->job.start && !dc->job.start(*di)) return SP_ERROR;
     return dc->target == Target::Pdf || dc->target == Target::Recording ? 1 : SP_ERROR;
 } catch (...) {
     return 0;
@@ -1028,18 +1030,36 @@ try {
     GDI_RECORD(dc, "EndDoc");
     if (dc->target != Target::Pdf) return dc->target == Target::Recording ? 1 : SP_ERROR;
     dc->in_page = false;
-    if (dc->painter_own->isActive()) return dc->painter_own->end() ? 1 : SP_ERROR;
-    return 1;
+    bool ok = true;
+    if (dc->painter_own->isActive()) ok = dc->painter_own->end();
+    const bool aborted = std::exchange(dc->aborting, false);
+    if (dc->job.end && !dc->job.end(aborted || !ok)) ok = false;
+    return ok ? 1 : SP_ERROR;
 } catch (...) {
     return 0;
 }
 
 int AbortDoc(HDC hdc)
 try {
+    if (DcObject* dc = dc_of(hdc)) dc->aborting = true;
     return EndDoc(hdc);
 } catch (...) {
     return 0;
 }
+
+namespace platform {
+
+bool SetPrintJobHooks(HDC hdc, PrintJobHooks hooks)
+try {
+    DcObject* dc = dc_of(hdc);
+    if (!dc || dc->target != Target::Pdf) return false;
+    dc->job = std::move(hooks);
+    return true;
+} catch (...) {
+    return false;
+}
+
+}  // namespace platform
 
 int Escape(HDC hdc, int escape, int inCount, LPCSTR in, LPVOID out)
 try {

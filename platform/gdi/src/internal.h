@@ -172,6 +172,8 @@ struct DcObject final : DeviceContextHandle, Tracked {
     std::unique_ptr<QPainter> painter_own;  // declared after its devices: it ends first
     int pages = 0;
     bool in_page = false;
+    bool aborting = false;
+    PrintJobHooks job;  // a printer job's start and end of document (platform/print)
     RECT meta_bounds{};
     std::u16string meta_desc, meta_file;
     BitmapObject* owned_bitmap = nullptr;  // the recording DC's own surface

@@ -29,6 +29,13 @@ int JsonGetInt(Json& source, const std::string& name, int def);
 std::string JsonGetString(Json& source, const std::string& name, const std::string& def);
 // A copy of the member; null on failure.
 Json JsonGetValue(Json& source, const std::string& name);
+// The same reads without touching `source`, for readers that take a value they do not own:
+// they answer what the reads above answer, a missing member and a source that is no object
+// reading as null. JsonGetValue answers the member itself, not a copy.
+bool JsonGetBool(const Json& source, const std::string& name, bool def);
+int JsonGetInt(const Json& source, const std::string& name, int def);
+std::string JsonGetString(const Json& source, const std::string& name, const std::string& def);
+const Json& JsonGetValue(const Json& source, const std::string& name);
 
 // The JSON of a sub-object through its IQJson face; null without one. A text that does not
 // parse raises nlohmann::json::parse_error to the caller.
@@ -84,6 +91,8 @@ template <typename Step> HRESULT JsonGuard(Step step) noexcept
 // IQJsonImpl<T>: the JSON face of a class, over its JSON value. T offers
 //   Json json_value() const      its whole state (GetJson)
 //   bool read_json(Json& j)      takes a state (SetJson); false: refused, T is left as it was
+//                                (one taking const Json& reads the value handed to SetJsonValue
+//                                itself, without a copy)
 // and may offer the description json_value is made from (json_text.h), which GetJson and the
 // text face (IQJsonText) then write as text straight away:
 //   void write_json(JsonWriter& out) const
@@ -156,7 +165,10 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetJsonValue(const Json& value) override
     {
-        if constexpr (keeps_setjson() && requires(T& t, Json& j) { t.read_json(j); }) {
+        if constexpr (keeps_setjson() && requires(T& t, const Json& j) { t.read_json(j); }) {
+            // A reader that leaves its value as it is reads the caller's own.
+            return JsonGuard([&] { return static_cast<T*>(this)->read_json(value) ? S_OK : E_FAIL; });
+        } else if constexpr (keeps_setjson() && requires(T& t, Json& j) { t.read_json(j); }) {
             return JsonGuard([&] {
                 Json j = value;
                 return static_cast<T*>(this)->read_json(j) ? S_OK : E_FAIL;

@@ -3,6 +3,9 @@
 // includes this header.
 #include <platform/gdi/types.h>
 
+#include <functional>
+#include <memory>
+
 class QPaintDevice;
 class QPainter;
 class QImage;
@@ -23,6 +26,17 @@ HDC CreateDCForPainter(QPainter* painter, int technology = 1);
 // printable area is the surface, StartPage/EndPage open and turn pages, and the physical page
 // size and offsets answer GetDeviceCaps.
 HDC CreateDCForPagedDevice(QPagedPaintDevice* device, int technology = 2);
+
+// What a printer job does when its document starts and ends on a paged DC. `start` runs in
+// StartDoc before anything is drawn (false fails StartDoc); `end` runs after EndDoc has closed
+// the document, or after AbortDoc with `aborted` true (false fails EndDoc). `keep` lives as long
+// as the DC.
+struct PrintJobHooks {
+    std::function<bool(const DOCINFOW& di)> start;
+    std::function<bool(bool aborted)> end;
+    std::shared_ptr<void> keep;
+};
+bool SetPrintJobHooks(HDC hdc, PrintJobHooks hooks);
 
 // Makes Qt's own font matching (widgets, dialogs) use the same installed fonts for the suite's
 // Japanese face names as the drawing layer does. Safe to call more than once.

@@ -1,0 +1,94 @@
+// Start-up of the editor until its main window with the network is drawn, as a user starts it:
+// the program velta-x run as a process, without a display, driven by an input script that takes
+// the window's picture and ends it (size 1200 x 800). Empty (arg 0) and on the bundled sample
+// (arg 1), beside the same for a bare Qt window (bench_bare_window), the floor.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private home for the runs: user store, state and the script.
+struct StartHome {
+    fs::path dir = fs::temp_directory_path() / ("velta_bench_startup_" + std::to_string(::getpid()));
+    StartHome()
+    {
+        fs::create_directories(dir);
+        std::ofstream(dir / "script.txt") << "size 1200,800\nshot started\nquit\n";
+    }
+    ~StartHome()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+StartHome& home()
+{
+    static StartHome made;
+    return made;
+}
+
+// Runs the program to its end; false when it could not be started or did not end with 0.
+bool run(const std::string& program, const std::vector<std::string>& args)
+{
+    const std::string d = home().dir.string();  // made by this process, before the fork
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("VELTA_REGISTRY_USER", (d + "/user.db").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", d.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", d.c_str(), 1);
+        ::setenv("SUITE_INPUT_SCRIPT", (d + "/script.txt").c_str(), 1);
+        ::setenv("SUITE_SCREENSHOT_DIR", d.c_str(), 1);
+        ::setenv("SUITE_UI_LOG", (d + "/ui.log").c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void timed_runs(benchmark::State& state, const std::string& program, const std::vector<std::string>& args)
+{
+    using Clock = std::chrono::steady_clock;
+    run(program, args);  // the first start of a build fills the caches
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!run(program, args)) return state.SkipWithError(("could not run " + program).c_str());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+void BM_StartBareWindow(benchmark::State& state)
+{
+    timed_runs(state, BENCH_BARE_WINDOW, {});
+}
+BENCHMARK(BM_StartBareWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_StartEditor(benchmark::State& state)
+{
+    std::vector<std::string> args;
+    if (state.range(0)) args.push_back(BENCH_SAMPLE_PROJECT);
+    timed_runs(state, BENCH_EDITOR, args);
+    state.SetLabel(state.range(0) ? "sample" : "empty");
+}
+BENCHMARK(BM_StartEditor)->ArgName("sample")->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,207 @@
+// Printer device contexts: a document is drawn into a PDF file that goes to the printer when the
+// document ends; the built-in PDF printer moves it to the chosen output file instead. An
+// aborted document leaves no file behind.
+#include <platform/gdi/api.h>
+#include <platform/gdi/qt.h>
+#include <platform/print/print.h>
+#include <platform/ui/service.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QString>
+#include <QUuid>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+using platform::print::Printer;
+
+QString qs(std::u16string_view s)
+{
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::u16string unique_suffix()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(12).toStdU16String();
+}
+
+struct Job {
+    HDC hdc = nullptr;
+    Printer printer;
+    int copies = 1;
+    std::u16string media;
+    QFile file;
+    std::unique_ptr<QPdfWriter> writer;
+    std::u16string output;  // the PDF printer's file
+    std::u16string title;
+    ABORTPROC abort = nullptr;
+    bool finished = false;
+
+    ~Job();
+    bool start(const DOCINFOW& di);
+    bool end(bool aborted);
+};
+
+std::mutex g_jobs_mutex;
+std::map<HDC, Job*> g_jobs;
+
+Job::~Job()
+{
+    {
+        std::lock_guard lock(g_jobs_mutex);
+        g_jobs.erase(hdc);
+    }
+    file.close();
+    if (!finished && !file.fileName().isEmpty()) QFile::remove(file.fileName());
+}
+
+bool Job::start(const DOCINFOW& di)
+{
+    if (di.lpszDocName) title = di.lpszDocName;
+    if (printer.pdf) {
+        if (di.lpszOutput && *di.lpszOutput) {
+            output = di.lpszOutput;
+        } else {
+            platform::ui::FileDialogRequest request;
+            request.kind = platform::ui::FileDialogRequest::Kind::save;
+            request.title = u"PDF ファイルに出力";
+            request.filter = u"PDF ファイル (*.pdf)|*.pdf||";
+            request.default_ext = u"pdf";
+            request.initial = title.empty() ? std::u16string(u"document.pdf") : title + u".pdf";
+            const std::vector<std::u16string> chosen = platform::ui::run_file_dialog(request);
+            if (chosen.empty()) return false;
+            output = chosen.front();
+        }
+        // Written beside the output and renamed over it when complete.
+        file.setFileName(qs(output + u".part-" + unique_suffix()));
+    } else {
+        file.setFileName(QDir::temp().filePath(qs(u"velta-print-" + unique_suffix() + u".pdf")));
+    }
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool Job::end(bool aborted)
+{
+    file.close();
+    if (!aborted && abort && !abort(hdc, 0)) aborted = true;
+    const std::u16string temp = file.fileName().toStdU16String();
+    if (aborted) {
+        QFile::remove(file.fileName());
+        finished = true;
+        return true;
+    }
+    bool ok = false;
+    if (printer.pdf) {
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(temp), std::filesystem::path(output), ec);
+        ok = !ec;
+    } else {
+        std::u16string error;
+        ok = platform::print::current_driver()->submit(printer, temp, title, media, copies, error);
+    }
+    if (!ok || !printer.pdf) QFile::remove(file.fileName());
+    finished = true;
+    return ok;
+}
+
+// The paper a DEVMODE asks for, in 0.1 mm, portrait, with the orientation apart.
+QPageLayout layout_for(const Printer& printer, const DEVMODEW* dm)
+{
+    LONG cx = 0, cy = 0;
+    if (dm && (dm->dmFields & DM_PAPERWIDTH) && (dm->dmFields & DM_PAPERLENGTH) && dm->dmPaperWidth > 0 &&
+        dm->dmPaperLength > 0) {
+        cx = dm->dmPaperWidth;
+        cy = dm->dmPaperLength;
+    } else if (dm && (dm->dmFields & DM_PAPERSIZE)) {
+        for (const auto& p : printer.papers)
+            if (p.id == dm->dmPaperSize) {
+                cx = p.cx;
+                cy = p.cy;
+            }
+        if (cx == 0)
+            if (auto s = platform::print::paper_size_for_id(dm->dmPaperSize)) {
+                cx = s->cx;
+                cy = s->cy;
+            }
+    }
+    if (cx <= 0 || cy <= 0) {
+        HGLOBAL h = platform::print::make_devmode(printer);
+        const auto* d = static_cast<const DEVMODEW*>(GlobalLock(h));
+        cx = d->dmPaperWidth;
+        cy = d->dmPaperLength;
+        GlobalUnlock(h);
+        GlobalFree(h);
+    }
+    const bool landscape = dm && (dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE;
+    const QPageSize size(QSizeF(std::min(cx, cy) / 10.0, std::max(cx, cy) / 10.0), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    const QMarginsF margins(printer.offset.cx / 10.0, printer.offset.cy / 10.0, printer.offset.cx / 10.0,
+                            printer.offset.cy / 10.0);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                       QPageLayout::Millimeter);
+}
+
+// The printer's paper of that size by name, else a custom size in whole millimetres.
+std::u16string media_for(const Printer& printer, const QPageLayout& layout)
+{
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    const LONG cx = static_cast<LONG>(std::lround(mm.width() * 10)), cy = static_cast<LONG>(std::lround(mm.height() * 10));
+    for (const auto& p : printer.papers)
+        if (std::abs(std::min(p.cx, p.cy) - cx) < 15 && std::abs(std::max(p.cx, p.cy) - cy) < 15) return p.name;
+    return u"Custom." + QString::number(std::lround(mm.width())).toStdU16String() + u"x" +
+           QString::number(std::lround(mm.height())).toStdU16String() + u"mm";
+}
+
+}  // namespace
+
+HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR /*port*/, const DEVMODEW* devmode)
+try {
+    if (driver && std::u16string_view(driver) == u"DISPLAY") return CreateCompatibleDC(nullptr);
+    if (!device) return nullptr;
+    std::optional<Printer> printer = platform::print::find_printer(std::u16string_view(device));
+    if (!printer) return nullptr;
+    auto job = std::make_shared<Job>();
+    job->printer = std::move(*printer);
+    if (devmode && (devmode->dmFields & DM_COPIES) && devmode->dmCopies > 0) job->copies = devmode->dmCopies;
+    job->writer = std::make_unique<QPdfWriter>(&job->file);
+    job->writer->setResolution(job->printer.dpi);
+    const QPageLayout layout = layout_for(job->printer, devmode);
+    job->writer->setPageLayout(layout);
+    job->media = media_for(job->printer, layout);
+    HDC hdc = platform::CreateDCForPagedDevice(job->writer.get(), DT_RASPRINTER);
+    if (!hdc) return nullptr;
+    job->hdc = hdc;
+    Job* raw = job.get();
+    platform::PrintJobHooks hooks;
+    hooks.start = [raw](const DOCINFOW& di) { return raw->start(di); };
+    hooks.end = [raw](bool aborted) { return raw->end(aborted); };
+    hooks.keep = job;
+    if (!platform::SetPrintJobHooks(hdc, std::move(hooks))) {
+        DeleteDC(hdc);
+        return nullptr;
+    }
+    std::lock_guard lock(g_jobs_mutex);
+    g_jobs[hdc] = raw;
+    return hdc;
+} catch (...) {
+    return nullptr;
+}
+
+int SetAbortProc(HDC hdc, ABORTPROC proc)
+{
+    std::lock_guard lock(g_jobs_mutex);
+    const auto it = g_jobs.find(hdc);
+    if (it == g_jobs.end()) return SP_ERROR;
+    it->second->abort = proc;
+    return 1;
+}

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a build and prints each stated ratio (bench/ratios.tsv) beside
+# its target, met or not. Each ratio is taken from one run of one program, where the measured
+# path and its reference ran side by side.
+#
+#   scripts/bench.sh [benchmark-program-name ...]
+#
+# BUILD_DIR names the build (default build/); BENCH_ARGS adds Google Benchmark options (e.g.
+# --benchmark_min_time=0.2); BENCH_REPORT_ONLY=1 prints the ratios of the last run without
+# running anything. The programs' JSON reports land in $BUILD_DIR/bench/results/. The
+# exit status is that of the programs: 0 when every one ran and exited 0, whether or not every
+# target was met. Benchmarks are not part of the tests or CI.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-"$here/build"}
+bench_dir="$build_dir/bench"
+results="$bench_dir/results"
+table="$here/bench/ratios.tsv"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+if [ ! -d "$bench_dir" ]; then
+    echo "no benchmark programs in $bench_dir: build first (cmake --build build)" >&2
+    exit 2
+fi
+mkdir -p "$results"
+
+if [ $# -gt 0 ]; then
+    programs=("$@")
+else
+    mapfile -t programs < <(find "$bench_dir" -maxdepth 1 -type f -executable -name 'bench_*' -printf '%f\n' | sort)
+fi
+
+status=0
+for program in "${programs[@]}"; do
+    [ "${BENCH_REPORT_ONLY:-0}" = 1 ] && break
+    exe="$bench_dir/$program"
+    if [ ! -x "$exe" ]; then
+        echo "== $program: not built" >&2
+        status=1
+        continue
+    fi
+    echo "== $program"
+    # shellcheck disable=SC2086
+    "$exe" --benchmark_out="$results/$program.json" --benchmark_out_format=json ${BENCH_ARGS:-}
+    rc=$?
+    if [ $rc -ne 0 ]; then
+        echo "== $program exited with status $rc" >&2
+        status=1
+    fi
+done
+
+echo
+echo "== stated ratios (bench/ratios.tsv)"
+python3 - "$table" "$results" "${programs[@]}" <<'PY'
+import json, os, sys
+
+table, results, programs = sys.argv[1], sys.argv[2], set(sys.argv[3:])
+to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+def load(program):
+    path = os.path.join(results, program + ".json")
+    try:
+        with open(path) as f:
+            runs = json.load(f).get("benchmarks", [])
+    except (OSError, ValueError):
+        return None
+    return {r["name"]: r for r in runs if r.get("run_type", "iteration") == "iteration"}
+
+def value(runs, spec):
+    """A benchmark's real time in ns ("BM_X/1"), one of its counters ("BM_X/1@bytes"), or a
+    constant with a unit ("16ms", "150MB")."""
+    for unit, scale in (("MB", 1 << 20), ("ms", 1e6), ("us", 1e3), ("ns", 1.0)):
+        if spec.endswith(unit):
+            try:
+                return float(spec[: -len(unit)]) * scale
+            except ValueError:
+                pass
+    name, _, counter = spec.partition("@")
+    run = runs.get(name)
+    if run is None or run.get("error_occurred"):
+        return None
+    if counter:
+        return run.get(counter)
+    return run["real_time"] * to_ns[run.get("time_unit", "ns")]
+
+cache = {}
+print(f"{'ratio':<76} {'measured':>10} {'target':>8}  result")
+with open(table) as f:
+    for line in f:
+        line = line.rstrip("\n")
+        if not line or line.startswith("#"):
+            continue
+        program, measure, reference, target, what = line.split("\t")
+        if program not in programs:
+            continue
+        if program not in cache:
+            cache[program] = load(program)
+        runs = cache[program]
+        m = value(runs, measure) if runs is not None else None
+        r = value(runs, reference) if runs is not None else None
+        label = f"{program}: {what}"
+        if m is None or r is None or r == 0:
+            print(f"{label:<76} {'-':>10} {'<=' + target:>8}  not measured")
+            continue
+        ratio = m / r
+        met = "met" if ratio <= float(target) else "NOT MET"
+        print(f"{label:<76} {ratio:>10.3g} {'<=' + target:>8}  {met}")
+PY
+exit $status
