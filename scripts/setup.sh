@@ -13,7 +13,7 @@ packages=(
   nlohmann-json3-dev libxml2-dev libsqlite3-dev zlib1g-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk xvfb xauth python3 python3-olefile poppler-utils libxml2-utils
-  fontconfig
+  fontconfig qt6-translations-l10n
   libcups2-dev cups-daemon cups-client cups-filters cups-filters-core-drivers
 )
 

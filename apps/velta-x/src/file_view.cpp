@@ -1,6 +1,7 @@
 #include "file_view.h"
 
 #include <platform/frame/app.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/controls.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
@@ -15,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -33,6 +35,14 @@ constexpr int kFileViewListId = 5;
 constexpr UINT kFolderKindCommand = 32875;
 constexpr int kFavGroupHeight = 300;
 constexpr UINT kFavToolBarId = 534;
+// Where the folder page keeps the folder it showed last.
+constexpr char16_t kFolderSection[] = u"FolderView";
+constexpr char16_t kFolderEntry[] = u"Folder";
+
+bool file_view_is_folder(const std::u16string& path)
+{
+    return !path.empty() && QFileInfo(QString::fromStdU16String(path)).isDir();
+}
 
 QString file_view_q(std::u16string_view s)
 {
@@ -75,6 +85,9 @@ BOOL CFileView::Create(HWND parent, UINT id)
 
     // The folder tree: folders only, selection always shown.
     dir_model_ = new QFileSystemModel(page_);
+    // The tree changes only when the user asks (a click, the refresh button): a folder changing
+    // on disk must not move what the user is looking at.
+    dir_model_->setOption(QFileSystemModel::DontWatchForChanges, true);
     dir_model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     dir_model_->setRootPath(QString());
     dir_view_ = new QTreeView(page_);
@@ -83,6 +96,18 @@ BOOL CFileView::Create(HWND parent, UINT id)
     for (int c = 1; c < dir_model_->columnCount(); ++c) dir_view_->hideColumn(c);
     dir_view_->setHeaderHidden(true);
     dir_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    dir_view_->setAutoScroll(false);
+    // Once the folders above the selected one are read, the selection is brought into view, once.
+    QObject::connect(dir_model_, &QFileSystemModel::directoryLoaded, dir_view_, [this](const QString&) {
+        if (scrolled_once_ || m_strCurrentFolder.empty()) return;
+        const QModelIndex index = dir_model_->index(QString::fromStdU16String(m_strCurrentFolder));
+        if (!index.isValid()) return;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            dir_view_->expand(p);
+        dir_view_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // Done once the selected folder shows; until then each folder read above it tries again.
+        if (dir_view_->visualRect(index).isValid()) scrolled_once_ = true;
+    });
     QObject::connect(dir_view_->selectionModel(), &QItemSelectionModel::currentChanged,
                      [this](const QModelIndex& now, const QModelIndex&) {
                          if (now.isValid()) OnFolderSelected(dir_model_->filePath(now).toStdU16String());
@@ -90,6 +115,7 @@ BOOL CFileView::Create(HWND parent, UINT id)
 
     toolbar_ = new QToolBar(page_);
     toolbar_->setMovable(false);
+
     BuildToolbar();
 
     // The file list: the files of one folder in four columns.
@@ -107,9 +133,13 @@ BOOL CFileView::Create(HWND parent, UINT id)
         if (item) open_item(content_view_->indexOfTopLevelItem(item));
     });
 
+    if (browse_bar_) layout->addWidget(browse_bar_);
     layout->addWidget(toolbar_);
     layout->addWidget(dir_view_);
     layout->addWidget(content_view_);
+    // The tree and the list are the page's controls 4 and 5.
+    platform::ui::attach_window(dir_view_, {}, kFileViewTreeId);
+    platform::ui::attach_window(content_view_, {}, kFileViewListId);
     SelectPath(m_strCurrentFolder);
     LayoutChildren();
     return TRUE;
@@ -118,10 +148,10 @@ BOOL CFileView::Create(HWND parent, UINT id)
 void CFileView::LayoutChildren()
 {
     if (!page_) return;
-    // The toolbar keeps its own height; the tree takes the upper half of the rest.
+    // The toolbars keep their own height; the tree takes the upper half of the rest.
     auto* layout = static_cast<QVBoxLayout*>(page_->layout());
-    layout->setStretch(1, 1);
-    layout->setStretch(2, 1);
+    layout->setStretchFactor(dir_view_, 1);
+    layout->setStretchFactor(content_view_, 1);
 }
 
 bool CFileView::SelectPath(const std::u16string& path)
@@ -133,6 +163,8 @@ bool CFileView::SelectPath(const std::u16string& path)
         return false;
     }
     dir_view_->setCurrentIndex(index);
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        dir_view_->expand(p);
     dir_view_->scrollTo(index);
     // Selecting the folder that is already selected changes nothing in the tree: show it anyway.
     m_strCurrentFolder = dir_model_->filePath(index).toStdU16String();
@@ -216,14 +248,48 @@ BOOL CFileView::OpenFile(const std::u16string& path)
 
 CFolderView::CFolderView()
 {
-    std::u16string folder;
-    CVeltaXApp* app = theApp();
-    if (app && !app->recent_files().empty()) folder = file_view_folder_of(app->recent_files().front());
-    if (folder.empty()) folder = app ? g_strHolidayDirectory : std::u16string();
-    if (folder.empty() && !app) folder = g_strHolidayDirectory;
-    if (!folder.empty()) m_strCurrentFolder = folder;
+    m_strCurrentFolder = InitialFolder();
     m_nKind = 0;
     m_strFilter = m_strExtension;
+}
+
+std::u16string CFolderView::InitialFolder()
+{
+    // The folder the page showed last, else that of the most recent file, else the user's
+    // documents folder, else the home folder.
+    CVeltaXApp* app = theApp();
+    if (app) {
+        const std::u16string last = app->GetProfileString(kFolderSection, kFolderEntry);
+        if (file_view_is_folder(last)) return last;
+        if (!app->recent_files().empty())
+            if (std::u16string f = file_view_folder_of(app->recent_files().front()); file_view_is_folder(f)) return f;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return QDir::cleanPath(documents).toStdU16String();
+    return QDir::homePath().toStdU16String();
+}
+
+void CFolderView::GoUp()
+{
+    QDir folder(QString::fromStdU16String(m_strCurrentFolder));
+    if (folder.cdUp()) SelectPath(folder.absolutePath().toStdU16String());
+}
+
+void CFolderView::GoToDocuments()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    SelectPath((documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : documents).toStdU16String());
+}
+
+void CFolderView::Reload()
+{
+    // The tree reads the folder again, then the list.
+    if (dir_model_) {
+        const QString current = QString::fromStdU16String(m_strCurrentFolder);
+        dir_model_->setRootPath(QString());
+        if (QFileInfo(current).isDir()) dir_model_->fetchMore(dir_model_->index(current));
+    }
+    RefreshList();
 }
 
 BOOL CFolderView::Create(HWND parent, UINT id)
@@ -236,12 +302,38 @@ BOOL CFolderView::Create(HWND parent, UINT id)
 
 void CFolderView::BuildToolbar()
 {
-    // The kind box takes the place of the toolbar's kind button.
+    // The browsing buttons in a row of their own, then the toolbar with the kind box in place of
+    // its kind button.
     toolbar_->setFixedHeight(32);
+    browse_bar_ = new QToolBar(page_);
+    browse_bar_->setObjectName(QStringLiteral("folder-browse"));
+    browse_bar_->setMovable(false);
+    browse_bar_->setIconSize(QSize(16, 16));
+    const struct {
+        const char* name;
+        const char16_t* icon;
+        const char* text;
+        void (CFolderView::*run)();
+    } buttons[] = {
+        {"folder-up", u"folder-up", "上のフォルダへ", &CFolderView::GoUp},
+        {"folder-documents", u"folder-home", "ドキュメント フォルダへ", &CFolderView::GoToDocuments},
+        {"folder-refresh", u"refresh", "最新の情報に更新", &CFolderView::Reload},
+    };
+    for (const auto& b : buttons) {
+        QAction* a = browse_bar_->addAction(platform::ui::suite_icon(b.icon), QString::fromUtf8(b.text));
+        a->setObjectName(QString::fromLatin1(b.name));
+        a->setToolTip(a->text());
+        QObject::connect(a, &QAction::triggered, browse_bar_, [this, run = b.run] { (this->*run)(); });
+    }
     toolbar_->addAction(QStringLiteral("バージョン"))->setEnabled(false);
     kind_box_ = new QComboBox(toolbar_);
     kind_box_->setObjectName(QString::number(kFolderKindCommand));
-    kind_box_->setFixedWidth(200);
+    // 200 pixels wide, narrower when the page is narrower.
+    kind_box_->setMaximumWidth(200);
+    kind_box_->setMinimumWidth(100);
+    kind_box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    kind_box_->setMinimumContentsLength(8);
+    kind_box_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (const FolderFileKind& k : kFolderFileKinds) kind_box_->addItem(file_view_q(k.text));
     const CVeltaXApp* app = theApp();
     const int remembered = app ? app->m_nFileVersion : 0;
@@ -278,9 +370,10 @@ void CFolderView::SetFileVersion(int kind)
 
 void CFolderView::OnFolderSelected(const std::u16string& path)
 {
+    // The page keeps the folder for itself (and for the next start); the process's current
+    // folder stays where the program was started, so that relative paths keep their meaning.
     CFileView::OnFolderSelected(path);
-    // The folder page browses where the program's file dialogs start.
-    QDir::setCurrent(file_view_q(path));
+    if (CVeltaXApp* app = theApp()) app->WriteProfileString(kFolderSection, kFolderEntry, path);
 }
 
 // ---- the favourites page ----

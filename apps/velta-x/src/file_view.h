@@ -58,6 +58,7 @@ public:
     QTreeView* dir_view() const { return dir_view_; }
     QTreeWidget* content_view() const { return content_view_; }
     QToolBar* toolbar() const { return toolbar_; }
+    QToolBar* browse_bar() const { return browse_bar_; }
 
 protected:
     // The toolbar's extra controls (the folder page's kind box).
@@ -75,10 +76,13 @@ protected:
     QFileSystemModel* dir_model_ = nullptr;
     QTreeWidget* content_view_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    // A row of browsing buttons above the toolbar (the folder page's); null for none.
+    QToolBar* browse_bar_ = nullptr;
 
 private:
     std::u16string shown_folder_;
     bool opening_ = false;
+    bool scrolled_once_ = false;
     void show_folder(const std::u16string& folder);
     void open_item(int row);
 };
@@ -98,9 +102,15 @@ inline constexpr char16_t kFolderInitFailed[] = u"初期化に失敗しました
 
 class CFolderView : public CFileView {
 public:
-    // Starts in the folder of the most recent file, else the profile's holiday folder, else the
-    // process's current directory.
+    // Starts in the folder the page showed last, else the folder of the most recent file, else the
+    // user's documents folder (XDG), else the home folder. The page never changes the process's
+    // current folder.
     CFolderView();
+    static std::u16string InitialFolder();
+    // The toolbar's buttons: the folder above, the documents folder, and reading the folder again.
+    void GoUp();
+    void GoToDocuments();
+    void Reload();
     BOOL Create(HWND parent, UINT id) override;
 
     // Kinds 0-3: the list shows that kind's files and the kind is remembered by the application

@@ -7,8 +7,18 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <platform/storage/font.h>
+
 #include <arrowpane/iprojview.h>
+#include <revertix/revertix.h>
 #include <schedra/iplanwork.h>
+
+#include <QFont>
+#include <QFontDialog>
+#include <QMainWindow>
+
+#include <algorithm>
+#include <string>
 
 #include <functional>
 
@@ -92,9 +102,14 @@ void CMainFrame::RegisterFrameCommands()
         on_update(id, [this](CommandUI& ui) { OnUpdateViewDataPane(ui); });
     }
     on_command(ID_STATUSBAR_ZOOM_SLIDER, [this] { OnZoomSlider(); });
-    on_update(ID_STATUSBAR_ZOOM_SLIDER, [this](CommandUI& ui) { ui.Enable(m_bZoomEnabled == 1); });
+    on_update(ID_STATUSBAR_ZOOM_SLIDER, [this](CommandUI& ui) { OnUpdateZoom(ui); });
     on_command(ID_STATUSBAR_ZOOM, [this] { OnZoomDialog(); });
-    on_update(ID_STATUSBAR_ZOOM, [this](CommandUI& ui) { ui.Enable(m_bZoomEnabled == 1); });
+    on_update(ID_STATUSBAR_ZOOM, [this](CommandUI& ui) { OnUpdateZoom(ui); });
+    on_command(ID_ACT_FONT_DIALOG, [this] { OnActivityFont(); });
+    on_update(ID_ACT_FONT_DIALOG, [this](CommandUI& ui) {
+        CVeltaXView* view = ActiveNetworkView();
+        ui.Enable(view && view->project() && frame_view_mode(view->project()) < 1);
+    });
 
     on_command_range(ID_INPUT_SELECT, kInputLast, [this](UINT id) { OnInputMode(id); });
     on_update_range(ID_INPUT_SELECT, kInputLast, [this](CommandUI& ui) { OnUpdateInputMode(ui); });
@@ -245,10 +260,63 @@ void CMainFrame::OnUpdateViewDataPane(CommandUI& ui)
 
 // ---- zoom ----
 
-void CMainFrame::SetZoom(int percent)
+namespace {
+
+// The network's zoom is its screen font size: 12 points show at 100 %.
+constexpr int kNetworkFontAt100 = 12;
+constexpr int kNetworkFontMin = 6, kNetworkFontMax = 120;
+
+int network_percent(SHORT font_size)
+{
+    // A negative size is a character height: its zoom reads the same way.
+    const int size = font_size < 0 ? -font_size : font_size;
+    return size > 0 ? (size * 100 + kNetworkFontAt100 / 2) / kNetworkFontAt100 : 100;
+}
+
+SHORT network_font_size(int percent)
+{
+    return static_cast<SHORT>(
+        std::clamp((percent * kNetworkFontAt100 + 50) / 100, kNetworkFontMin, kNetworkFontMax));
+}
+
+std::u16string percent_text(int percent)
 {
     const std::string text = std::to_string(percent) + "%";
-    m_wndStatusBar.SetPaneText(ID_STATUSBAR_ZOOM, std::u16string(text.begin(), text.end()));
+    return std::u16string(text.begin(), text.end());
+}
+
+}  // namespace
+
+CMainFrame::ZoomTarget CMainFrame::CurrentZoomTarget() const
+{
+    if (FormPaneLink* form = m_paneLinks.form; form && form->Control() && m_wndFormView.IsVisible())
+        return ZoomTarget::form;
+    CVeltaXView* view = ActiveNetworkView();
+    if (view && view->project() && view->m_pProjView) return ZoomTarget::network;
+    return ZoomTarget::none;
+}
+
+int CMainFrame::CurrentZoom() const
+{
+    switch (CurrentZoomTarget()) {
+    case ZoomTarget::form: {
+        const int scale = m_paneLinks.form->GetScale();
+        return scale > 0 ? scale : 100;
+    }
+    case ZoomTarget::network: {
+        SHORT size = 0;
+        ActiveNetworkView()->project()->get_ScreenFontSize(&size);
+        return network_percent(size);
+    }
+    case ZoomTarget::none:
+        break;
+    }
+    return 100;
+}
+
+void CMainFrame::SetZoom(int percent)
+{
+    m_wndStatusBar.SetPaneText(ID_STATUSBAR_ZOOM, percent_text(percent));
     // The print form shows at the zoom, and the slider follows.
     if (FormPaneLink* form = m_paneLinks.form; form && form->Control()) {
         form->SetScale(percent);
@@ -256,19 +324,130 @@ void CMainFrame::SetZoom(int percent)
     }
 }
 
+void CMainFrame::SetViewZoom(int percent)
+{
+    switch (CurrentZoomTarget()) {
+    case ZoomTarget::form:
+        SetZoom(percent);
+        return;
+    case ZoomTarget::network: {
+        CVeltaXView* view = ActiveNetworkView();
+        IPlanwork* project = view->project();
+        platform::frame::Document* doc = view->GetDocument();
+        // A view setting: the project's modified state stays as it was, and no undo step is taken.
+        const bool was_modified = doc && doc->IsModified();
+        if (SUCCEEDED(project->put_ScreenFontSize(network_font_size(percent)))) {
+            project->RequestNotify(nullptr, -1);
+            if (doc && !was_modified) doc->SetModifiedFlag(FALSE);
+        }
+        percent = CurrentZoom();
+        break;
+    }
+    case ZoomTarget::none:
+        break;
+    }
+    m_wndStatusBar.SetPaneText(ID_STATUSBAR_ZOOM, percent_text(percent));
+    m_wndStatusBar.SetSliderPos(ID_STATUSBAR_ZOOM_SLIDER, percent);
+}
+
+void CMainFrame::StepNetworkZoom(int delta)
+{
+    CVeltaXView* view = ActiveNetworkView();
+    if (!view || !view->project()) return;
+    SHORT size = 0;
+    view->project()->get_ScreenFontSize(&size);
+    const int points = size < 0 ? -size : size;
+    const int next = std::clamp(points + (delta > 0 ? 2 : -2), kNetworkFontMin, kNetworkFontMax);
+    if (CurrentZoomTarget() != ZoomTarget::network) return;
+    SetViewZoom(network_percent(static_cast<SHORT>(next)));
+}
+
 void CMainFrame::OnZoomSlider()
 {
-    SetZoom(m_wndStatusBar.GetSliderPos(ID_STATUSBAR_ZOOM_SLIDER));
+    SetViewZoom(m_wndStatusBar.GetSliderPos(ID_STATUSBAR_ZOOM_SLIDER));
 }
 
 void CMainFrame::OnZoomDialog()
 {
-    // The zoom is the print form's: without its control there is nothing to zoom.
-    FormPaneLink* form = m_paneLinks.form;
-    if (!m_fnZoomDialog || !form || !form->Control()) return;
-    int percent = form->GetScale();
-    if (percent <= 0) percent = 100;
-    if (m_fnZoomDialog(percent)) SetZoom(percent);
+    if (!m_fnZoomDialog || CurrentZoomTarget() == ZoomTarget::none) return;
+    int percent = CurrentZoom();
+    if (m_fnZoomDialog(percent)) SetViewZoom(percent);
+}
+
+void CMainFrame::OnUpdateZoom(CommandUI& ui)
+{
+    ui.Enable(m_bZoomEnabled == 1);
+    // The text and the slider show the zoom of what the window shows now.
+    const int percent = CurrentZoom();
+    if (ui.m_nID == ID_STATUSBAR_ZOOM) {
+        ui.SetText(percent_text(percent));
+    } else if (m_wndStatusBar.GetSliderPos(ID_STATUSBAR_ZOOM_SLIDER) != percent) {
+        m_wndStatusBar.SetSliderPos(ID_STATUSBAR_ZOOM_SLIDER, percent);
+    }
+}
+
+// ---- the project's activity font ----
+
+void CMainFrame::OnActivityFont()
+{
+    CVeltaXView* view = ActiveNetworkView();
+    IPlanwork* project = view ? view->project() : nullptr;
+    if (!project) return;
+    // The dialog starts from the project's font; a project without one starts from the default.
+    QFont chosen;
+    platform::ComPtr<IFontDisp> current;
+    platform::ComPtr<IFont> font;
+    if (SUCCEEDED(project->get_ActivityFont(current.put())) && current &&
+        SUCCEEDED(current->QueryInterface(IID_IFont, font.put_void())) && font) {
+        platform::Bstr name;
+        CY size{};
+        BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
+        font->get_Name(name.put());
+        font->get_Size(&size);
+        font->get_Bold(&bold);
+        font->get_Italic(&italic);
+        font->get_Underline(&underline);
+        font->get_Strikethrough(&strike);
+        chosen.setFamily(QString::fromUtf16(name.view().data(), static_cast<qsizetype>(name.view().size())));
+        if (size.int64 > 0) chosen.setPointSizeF(static_cast<double>(size.int64) / 10000.0);
+        chosen.setBold(bold);
+        chosen.setItalic(italic);
+        chosen.setUnderline(underline);
+        chosen.setStrikeOut(strike);
+    }
+    bool accepted = false;
+    if (m_fnFontDialog) {
+        accepted = m_fnFontDialog(chosen);
+    } else {
+        chosen = QFontDialog::getFont(&accepted, chosen, main_window(), QStringLiteral("工程フォント"));
+    }
+    if (!accepted) return;
+
+    // The chosen font becomes the project's, as one undo step.
+    std::u16string face = chosen.family().toStdU16String();
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = face.data();
+    desc.cySize.int64 = static_cast<LONGLONG>(chosen.pointSizeF() * 10000.0 + 0.5);
+    desc.sWeight = static_cast<SHORT>(chosen.bold() ? 700 : 400);
+    desc.sCharset = 128;  // Japanese
+    desc.fItalic = chosen.italic();
+    desc.fUnderline = chosen.underline();
+    desc.fStrikethrough = chosen.strikeOut();
+    platform::ComPtr<IFontDisp> disp;
+    if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, disp.put_void())) || !disp) return;
+    platform::ComPtr<IQCmdProc> engine;
+    project->QueryInterface(IID_IQCmdProc, engine.put_void());
+    if (engine) engine->SetSemapho(1);
+    const HRESULT hr = project->put_ActivityFont(disp.get());
+    if (engine) {
+        engine->SetSemapho(0);
+        if (SUCCEEDED(hr)) engine->Commit();
+        else engine->Revoke();
+    }
+    if (FAILED(hr)) return;
+    if (platform::frame::Document* doc = view->GetDocument()) doc->SetModifiedFlag(TRUE);
+    project->RequestNotify(nullptr, -1);
 }
 
 // ---- input mode ----
@@ -477,7 +656,13 @@ void CMainFrame::OnHelpLink(UINT id)
     case ID_HELP_SUPPORT: page = &a.FAQSite; break;
     default: return;
     }
-    ShowWebPage(*page);
+    // The web companion pane shows the page when it has a browser; until then a web page opens
+    // in the desktop's browser.
+    if (m_paneLinks.web && m_paneLinks.web->HasWindow()) {
+        ShowWebPage(*page);
+        return;
+    }
+    if (AddressMayBeFollowed(*page, false)) platform::ui::service().open_address(*page);
 }
 
 // ---- favourites and searches ----

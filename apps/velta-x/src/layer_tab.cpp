@@ -28,6 +28,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            // The right button's menu is the view's: it hears WM_CONTEXTMENU from the strip at the
+            // screen point, after the press has made the tab under it the current layer.
+            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            const HWND strip = strip_->hwnd();
+            if (IsWindow(strip))
+                if (HWND view = GetParent(strip); IsWindow(view))
+                    SendMessage(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(strip),
+                                MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+            return true;
+        }
+        // The bar's own context-menu event would ask a second time.
+        if (event->type() == QEvent::ContextMenu) return true;
         if (event->type() != QEvent::MouseButtonPress) return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return false;
@@ -70,6 +84,8 @@ BOOL CVeltaLayerTab::Create(HWND parent, UINT id)
 {
     if (!TabStrip::Create(parent, RECT{0, 0, 0, 0}, id)) return FALSE;
     EnableInPlaceEdit(true);
+    // The bar of tabs is a control of its own, so that scripts and tests find it by id.
+    platform::ui::attach_window(bar(), {}, static_cast<int>(kLayerTabBarId));
     click_filter_ = std::make_unique<ActiveTabClickFilter>(this);
     bar()->installEventFilter(click_filter_.get());
     return TRUE;

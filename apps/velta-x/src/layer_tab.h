@@ -15,6 +15,9 @@ class QObject;
 
 namespace veltax {
 
+// The control id of the bar of tabs inside the strip.
+inline constexpr UINT kLayerTabBarId = 0xE904;
+
 // The label of the tab after the layers.
 inline constexpr char16_t kNewLayerTabLabel[] = u"※";
 

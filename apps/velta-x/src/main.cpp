@@ -2,6 +2,7 @@
 // while the main window lives, and the shut-down follows.
 #include <common/first_start.h>
 #include <platform/frame/frame_window.h>
+#include <platform/frame/startup.h>
 #include <platform/ui/script_run.h>
 #include <platform/web/webview2.h>
 
@@ -19,17 +20,15 @@ int main(int argc, char** argv)
     platform::web::RegisterWebSchemes({u"velta"});
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qt(argc, argv);
+    // The command line's paths are taken against the start folder before anything else runs, and
+    // Qt's dialogs speak Japanese.
+    std::vector<std::u16string> args = platform::frame::start_program();
     QApplication::setApplicationName(QStringLiteral("Velta-X"));
     QGuiApplication::setDesktopFileName(QString::fromUtf16(veltax::strings::kAppUserModelId));
     // A new user gets the shipped defaults before anything loads them.
     common::PrepareUserDefaults();
     // An end-to-end test drives the program by script: nothing may wait for a person.
     const bool scripted = platform::ui::prepare_script_run();
-
-    std::vector<std::u16string> args;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        args.push_back(arguments.at(i).toStdU16String());
 
     veltax::CVeltaXApp app(std::move(args));
     int code = 0;

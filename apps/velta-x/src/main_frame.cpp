@@ -2,6 +2,7 @@
 // (see main_frame.h; the command bar's elements are built in main_frame_bar.cpp).
 #include "main_frame.h"
 
+#include <platform/frame/app.h>
 #include <platform/frame/looks.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
@@ -11,7 +12,12 @@
 
 #include <schedra/iplanwork.h>
 
+#include <QDockWidget>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QWheelEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
@@ -52,6 +58,32 @@ platform::frame::Look look_of(int command)
         return platform::frame::Look::standard;
     }
 }
+
+// The wheel with Ctrl over the network view zooms the network through the frame (a view setting),
+// before the control would take it as an edit of the project.
+class NetworkWheelHook : public QObject {
+public:
+    explicit NetworkWheelHook(CMainFrame* frame) : frame_(frame) { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel) return false;
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier) || wheel->angleDelta().y() == 0) return false;
+        auto* view = dynamic_cast<CVeltaXView*>(frame_->GetActiveView());
+        const HWND control = view ? view->m_wndProjView.hwnd() : nullptr;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!IsWindow(control) || !widget || !control->widget()->isAncestorOf(widget)) {
+            if (!IsWindow(control) || widget != control->widget()) return false;
+        }
+        frame_->StepNetworkZoom(wheel->angleDelta().y());
+        return true;
+    }
+
+private:
+    CMainFrame* frame_;
+};
 
 // Resizes of the frame's window reach OnSize once the window's own layout has run.
 class FrameSizeHook : public QObject {
@@ -116,6 +148,7 @@ CMainFrame::~CMainFrame()
     if (m_menuSearches) DestroyMenu(m_menuSearches);
     if (app_menu_) DestroyMenu(app_menu_);
     size_hook_.reset();
+    wheel_hook_.reset();
 }
 
 CMainFrame::ImageStrips::~ImageStrips()
@@ -147,7 +180,7 @@ int CMainFrame::OnCreate()
     m_wndStatusBar.AddPane(ID_STATUSBAR_PANE1, strings::kStatusPane, strings::kStatusPane);
     m_wndStatusBar.AddProgressBar(ID_STATUSBAR_PROGRESS, 90, 22, strings::kProgressLabel);
     m_wndStatusBar.AddExtendedPane(ID_STATUSBAR_ZOOM, strings::kZoomText, strings::kZoomWidest, strings::kZoomLabel);
-    m_wndStatusBar.AddSlider(ID_STATUSBAR_ZOOM_SLIDER, 100, 10, 200, 100, strings::kZoomSliderLabel);
+    m_wndStatusBar.AddSlider(ID_STATUSBAR_ZOOM_SLIDER, 100, 10, 200, 100, strings::kZoomSliderLabel, true);
     LayoutStatusBar();
 
     // The navigation bar takes the left side; the panes dock at the other three.
@@ -172,8 +205,11 @@ int CMainFrame::OnCreate()
         pane->DockToFrame(area == Qt::BottomDockWidgetArea ? DOCK_BOTTOM : DOCK_RIGHT);
     }
 
+    PlacePanesByDefault();
+
     m_pActiveView = GetActiveView();
     size_hook_ = std::make_unique<FrameSizeHook>(this, main_window());
+    wheel_hook_ = std::make_unique<NetworkWheelHook>(this);
     LoadAccelerators();
     return 0;
 }
@@ -195,10 +231,15 @@ BOOL CMainFrame::CreateNavigationBar()
                           {&m_wndFavView, ID_PAGE_FAVORITES, strings::kPageFavorites},
                           {&m_wndSearchView, ID_PAGE_SEARCH, strings::kPageSearch}};
     int image = 0;
+    static constexpr const char16_t* kPageIcons[] = {u"nav-folder", u"nav-library", u"nav-favorites", u"nav-search"};
     for (const Page& p : pages) {
         if (!p.page->Create(bar, p.id)) return FALSE;
-        m_wndNavigationBar.AddPage(p.page->hwnd(), p.caption, image++);
+        const int index = m_wndNavigationBar.AddPage(p.page->hwnd(), p.caption, image);
+        m_wndNavigationBar.SetPageIcon(index, SuiteIcon(kPageIcons[image]));
+        ++image;
     }
+    // The pages' captions can be renamed in place.
+    m_wndNavigationBar.EnablePageRenaming(true);
     if (CVeltaXApp* app = theApp())
         m_bOutlookAnimation = static_cast<int>(app->GetProfileInt(kWorkspaceSection, u"OutlookAnimation", 1));
     // The shell helper's search parameters and menus are built only when it exists.
@@ -232,6 +273,51 @@ BOOL CMainFrame::CreateDockingWindows()
     return TRUE;
 }
 
+void CMainFrame::PlacePanesByDefault()
+{
+    // The panes of each side share one tabbed area, so that panes turned on together each get the
+    // whole area (a tab each) instead of a narrow column; the areas get a usable size.
+    platform::frame::DockingPane* bottom[] = {&m_wndFormView, &m_wndActsView, &m_wndResView, &m_wndOutlineView,
+                                              &m_wndWebView};
+    platform::frame::DockingPane* right[] = {&m_wndProperties, &m_wndPrintView, &m_wndSubItemView};
+    for (std::size_t i = 1; i < std::size(bottom); ++i)
+        bottom[i]->AttachToTabWnd(bottom[0]);
+    for (std::size_t i = 1; i < std::size(right); ++i)
+        right[i]->AttachToTabWnd(right[0]);
+    QMainWindow* window = main_window();
+    QList<QDockWidget*> bottoms, rights;
+    for (auto* p : bottom)
+        bottoms.append(p->dock_widget());
+    for (auto* p : right)
+        rights.append(p->dock_widget());
+    window->resizeDocks(bottoms, QList<int>(bottoms.size(), kDefaultBottomPaneHeight), Qt::Vertical);
+    window->resizeDocks(rights, QList<int>(rights.size(), kDefaultRightPaneWidth), Qt::Horizontal);
+    // The navigation bar keeps its own width on the left.
+    window->resizeDocks({m_wndNavigationBar.dock_widget()}, {kNavigationBarWidth}, Qt::Horizontal);
+    // The property pane is the one in front on the right.
+    m_wndProperties.dock_widget()->raise();
+}
+
+void CMainFrame::ShowAtStart()
+{
+    QMainWindow* window = main_window();
+    if (!window) return;
+    std::vector<BYTE> stored;
+    const platform::frame::Application* app = platform::frame::Application::current();
+    const bool placed = app && !app->profile_key().empty() &&
+                        app->GetProfileBinary(app->layout_section(), u"Placement", stored) && !stored.empty();
+    if (placed) {
+        // A later start: the placement of the last session (restored with the layout), maximised or
+        // not as it was.
+        window->show();
+        return;
+    }
+    // The first start fills the work area of the screen the window is on.
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+}
+
 void CMainFrame::SetDockingWindowIcons()
 {
     // This system always shows the high-colour icons.
@@ -246,9 +332,34 @@ void CMainFrame::SetDockingWindowIcons()
 
 void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible)
 {
+    // A project without a file yet goes by its own name, which a save proposes as the file name.
+    if (auto* view = dynamic_cast<CVeltaXView*>(GetActiveView()); doc && doc->GetPathName().empty() && view)
+        if (IPlanwork* project = view->project()) {
+            platform::Bstr name;
+            if (SUCCEEDED(project->get_Name(name.put())) && !name.view().empty()) doc->SetTitle(name.view());
+        }
     FrameWindow::InitialUpdateFrame(doc, make_visible);
     AttachPanesToDocument();
     DockOffscreenPanes();
+    LayOutView();
+}
+
+void CMainFrame::LayOutView()
+{
+    // However the document arrived (opened, restored, new), the network view lays out its
+    // control and tabs for it at once, not at the next resize.
+    auto* view = dynamic_cast<CVeltaXView*>(GetActiveView());
+    if (!view || !IsWindow(view->hwnd())) return;
+    view->UpdateLayerTabs();
+    RECT rc{};
+    GetClientRect(view->hwnd(), &rc);
+    SendMessage(view->hwnd(), WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
+    if (const HWND control = view->m_wndProjView.hwnd(); IsWindow(control)) {
+        RECT cr{};
+        GetClientRect(control, &cr);
+        SendMessage(control, WM_SIZE, 0, MAKELPARAM(cr.right, cr.bottom));
+        InvalidateRect(control, nullptr, TRUE);
+    }
 }
 
 BOOL CMainFrame::ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question)

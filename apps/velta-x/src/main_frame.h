@@ -22,6 +22,7 @@
 #include "panes_placeholder.h"
 #include "tablon_view.h"
 
+class QFont;
 class QObject;
 struct IProjView;
 
@@ -58,6 +59,8 @@ public:
     // The frame's initial update: the framework's, then visible floating panes that lie on no
     // monitor are docked back.
     void InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible) override;
+    // The network view lays out its control and layer tabs for the document it shows now.
+    void LayOutView();
     // Shows a pane: a visible one is brought forward (its tab activated when tabbed); a hidden
     // one is shown, after a Yes/No question with the text when ask is set (No leaves it hidden).
     // FALSE only for a missing pane.
@@ -76,6 +79,12 @@ public:
     static constexpr char16_t kWorkspaceSection[] = u"Workspace";
     // The smallest size the frame is laid out for.
     static constexpr int kMinWidth = 320, kMinHeight = 480;
+    // The default size of the panes' areas at the bottom (height) and at the right (width).
+    static constexpr int kDefaultBottomPaneHeight = 260, kDefaultRightPaneWidth = 300;
+    static constexpr int kNavigationBarWidth = 250;
+    // Shows the main window at start: a first start fills the screen's work area (maximised),
+    // later starts keep the placement stored by the last session.
+    void ShowAtStart();
 
     // ---- members, in the order they are built ----
     std::vector<platform::frame::NamedColor> m_lstMainColors;
@@ -127,6 +136,9 @@ protected:
     void CreateCodeElements();
     BOOL CreateNavigationBar();
     BOOL CreateDockingWindows();
+    // The default places of the panes: each side's panes tabbed together in an area of usable
+    // size (a first start, and a start with the layout reset).
+    void PlacePanesByDefault();
     void SetDockingWindowIcons();
 
 public:
@@ -140,6 +152,7 @@ public:
 
 private:
     std::unique_ptr<QObject> size_hook_;
+    std::unique_ptr<QObject> wheel_hook_;
     HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);
     void build_command_bar();
 
@@ -174,13 +187,32 @@ public:
     void DetachPanes();
     void OnViewDataPane(UINT id);
     void OnUpdateViewDataPane(platform::frame::CommandUI& ui);
+    // The zoom follows what the window shows: the print form while its pane is shown with its
+    // control, else the network of the active view.
+    enum class ZoomTarget { none, form, network };
+    ZoomTarget CurrentZoomTarget() const;
     // The zoom text reads the percentage, "%d%%"; the print form (when the pane has its control)
-    // shows at it and the slider follows.
+    // shows at it and the slider follows (the form's own zoom commands).
     void SetZoom(int percent);
+    // The zoom of what the window shows (the slider, its buttons, the dialog): the print form's as
+    // SetZoom, or the network's, which is its screen font size (12 points at 100 %, 6 to 120): a
+    // view setting that leaves the project's modified state and undo history as they were.
+    void SetViewZoom(int percent);
+    // The zoom of what the zoom follows (100 when it gives none).
+    int CurrentZoom() const;
+    // The network's zoom one step in (delta above 0) or out, as the wheel with Ctrl does.
+    void StepNetworkZoom(int delta);
     void OnZoomSlider();
-    // Only with the print form's control: the zoom dialog from the form's zoom (100 when it gives
-    // none); OK sets its value.
+    // The zoom dialog from the current zoom; OK sets its value (nothing without a target).
     void OnZoomDialog();
+    // The zoom text and slider show the current zoom (at idle).
+    void OnUpdateZoom(platform::frame::CommandUI& ui);
+    // The project's activity font in the font dialog; a chosen font becomes the project's as one
+    // undo step.
+    void OnActivityFont();
+    // The font dialog: answers whether a font was chosen (the font in and out). Empty: the
+    // desktop's font dialog.
+    std::function<bool(QFont& font)> m_fnFontDialog;
     // The zoom dialog: answers whether it was confirmed, with the chosen percentage. Empty while
     // the program has no dialog to offer (the command then does nothing).
     std::function<bool(int& percent)> m_fnZoomDialog;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "main_frame.h"
+#include "main_frame_images.h"
 #include "theme_colors.h"
 #include "velta_strings.h"
 
@@ -32,11 +33,6 @@ CommandPanel* panel_of(CommandCategory* category, std::u16string_view name)
     return category->AddPanel(std::u16string(name));
 }
 
-// A gallery's group: its name and the strip of its items.
-struct GalleryGroup {
-    const char16_t* name;
-    HIMAGELIST strip;
-};
 
 }  // namespace
 
@@ -68,24 +64,30 @@ void CMainFrame::build_command_bar()
     HIMAGELIST large_images = add_strip(1, 32, 32, 100);
     CommandCategory* home = m_wndRibbonBar.AddCategory(strings::kCategoryHome);
     home->SetImages(small_images, large_images);
+    SetCommandIcons(home, false);
     CommandPanel* input = home->AddPanel(u"入力");
-    const std::pair<UINT, const char16_t*> modes[] = {
-        {ID_INPUT_SELECT, u"選択"},
-        {ID_INPUT_SELECT + 1, u"単入力"},
-        {ID_INPUT_SELECT + 2, u"連続入力"},
-        {ID_INPUT_SELECT + 3, u"注釈入力"},
-        {ID_INPUT_SELECT + 4, u"進捗線入力"},
-        {ID_INPUT_SELECT + 7, u"アウトライン入力"},
-        {ID_INPUT_SELECT + 8, u"イベント入力"},
+    // Each mode with the picture the mode button shows for it.
+    const struct {
+        UINT id;
+        const char16_t* text;
+        int image;
+    } modes[] = {
+        {ID_INPUT_SELECT, u"選択", 5},
+        {ID_INPUT_SELECT + 1, u"単入力", 6},
+        {ID_INPUT_SELECT + 2, u"連続入力", 7},
+        {ID_INPUT_SELECT + 3, u"注釈入力", 8},
+        {ID_INPUT_SELECT + 4, u"進捗線入力", 10},
+        {ID_INPUT_SELECT + 7, u"アウトライン入力", 11},
+        {ID_INPUT_SELECT + 8, u"イベント入力", 9},
     };
-    int image = 5;
-    for (const auto& [id, text] : modes)
-        input->Add(std::make_unique<ButtonElement>(id, text, image, image++));
+    for (const auto& m : modes)
+        input->Add(std::make_unique<ButtonElement>(m.id, m.text, m.image, m.image));
     // The mode button shows the control's current mode.
     input->Add(std::make_unique<ButtonElement>(ID_INPUTS, u"入力モード", 5, 5));
 
     CommandCategory* view = m_wndRibbonBar.AddCategory(u"表示");
     view->SetImages(small_images, large_images);
+    SetCommandIcons(view, false);
     CommandPanel* panes = view->AddPanel(u"ペイン");
     const std::pair<UINT, const char16_t*> pane_commands[] = {
         {ID_VIEW_NAVIGATION, u"ショートカット"},
@@ -112,18 +114,20 @@ void CMainFrame::build_command_bar()
 
     CommandCategory* help = m_wndRibbonBar.AddCategory(u"ヘルプ");
     help->SetImages(small_images, large_images);
+    SetCommandIcons(help, false);
     CommandPanel* links = help->AddPanel(u"リンク");
     const std::pair<UINT, const char16_t*> link_commands[] = {
         {ID_HELP_START, u"スタートページ"},   {ID_HELP_REFERENCE, u"マニュアル"}, {ID_HELP_SAMPLE, u"サンプル動画"},
         {ID_HELP_XML, u"JSON 形式"},          {ID_HELP_TECH, u"技術情報"},        {ID_HELP_SUPPORT, u"サポート"},
         {ID_HELP_VERSION, u"バージョン情報"},
     };
-    image = 20;
+    int image = 20;
     for (const auto& [id, text] : link_commands)
         links->Add(std::make_unique<ButtonElement>(id, text, image, image++));
 
     CommandCategory* design = m_wndRibbonBar.AddCategory(strings::kCategoryDesign);
     design->SetImages(add_strip(IDB_DESIGN_SMALL, 16, 16, 16), add_strip(IDB_DESIGN_LARGE, 32, 32, 16));
+    SetCommandIcons(design, true);
 
     AddFormFontElements();
     CreateCodeElements();
@@ -145,20 +149,25 @@ void CMainFrame::CreateCodeElements()
         e->AddColorGroup(strings::kStandardColors, m_lstStandardColors);
         return e;
     };
-    auto list_button = [](CommandPanel* panel, UINT id, std::u16string text, int image, HIMAGELIST strip,
-                          std::vector<std::u16string> labels) {
-        return panel->Add(
-            std::make_unique<ListButtonElement>(id, std::move(text), image, image, std::move(labels), strip));
+    // Lists and galleries of drawing attributes show each choice as the draw helper draws it.
+    auto list_button = [](CommandPanel* panel, UINT id, std::u16string text, int image, AttributeChoices choices,
+                          QSize size, std::vector<std::u16string> labels) {
+        return panel->Add(std::make_unique<ListButtonElement>(id, std::move(text), image, image, std::move(labels),
+                                                              MakeAttributePictures(choices, size), size));
+    };
+    struct Group {
+        const char16_t* name;
+        AttributeChoices choices;
     };
     auto gallery = [](CommandPanel* panel, UINT id, std::u16string text, int small_image, int large_image,
-                      std::initializer_list<GalleryGroup> groups, int per_row) {
+                      std::initializer_list<Group> groups, QSize size, int per_row) {
         auto* e = panel->Add(std::make_unique<GalleryElement>(id, std::move(text), small_image, large_image));
-        for (const GalleryGroup& g : groups)
-            e->AddGroup(g.name, g.strip);
+        for (const Group& g : groups)
+            e->AddIconGroup(g.name, MakeAttributePictures(g.choices, size), size);
         if (per_row > 0) e->SetItemsPerRow(per_row);
         return e;
     };
-    HIMAGELIST widths = add_strip(IDB_LINE_WIDTHS, 96, 16, 10);
+    const QSize line_size(96, 16), bar_size(40, 20), box_size(40, 32);
     const std::vector<std::u16string> border_types_home = {u"実線",     u"破線",     u"点線",
                                                            u"一点鎖線", u"二点鎖線", u"なし"};
     const std::vector<std::u16string> border_types_form = {u"実線",     u"点線",     u"破線",
@@ -166,46 +175,55 @@ void CMainFrame::CreateCodeElements()
 
     CommandCategory* home = m_wndRibbonBar.GetCategory(0);
     CommandPanel* font = panel_of(home, u"工程フォント");
+    font->Add(std::make_unique<ButtonElement>(ID_ACT_FONT_DIALOG, u"フォント(&F)...", 61, 61))
+        ->SetToolTip(u"作業線などのデフォルトフォントを指定します。");
     color_button(font, ID_ACT_FONT_COLOR, u"", 60);
 
     CommandPanel* frame = panel_of(home, u"ネットワークとバーの枠");
-    list_button(frame, ID_LINE_WIDTH, u"線の太さ\nsw", 54, widths, kLineWidths);
+    list_button(frame, ID_LINE_WIDTH, u"線の太さ\nsw", 54, AttributeChoices::line_widths, line_size, kLineWidths);
     color_button(frame, ID_LINE_COLOR, u"線の色\nsw", 53);
 
     CommandPanel* bar = panel_of(home, u"バー スタイル");
-    gallery(bar, ID_BAR_SHAPE, u"バーの形状\nsw", 29, 9, {{u"端部形状の選択", add_strip(IDB_BAR_ENDS, 40, 40, 8)}}, 0);
-    list_button(bar, ID_BAR_WIDTH, u"バーの太さ\nsw", 97, add_strip(IDB_BAR_WIDTHS, 40, 16, 5),
+    gallery(bar, ID_BAR_SHAPE, u"バーの形状\nsw", 29, 29, {{u"端部形状の選択", AttributeChoices::bar_ends}}, bar_size, 4);
+    list_button(bar, ID_BAR_WIDTH, u"バーの太さ\nsw", 97, AttributeChoices::bar_widths, bar_size,
                 {u"極細", u"細い", u"標準", u"太い", u"極太"});
+    // The items in the order of the fill command: a single colour, eight gradients, six hatchings,
+    // transparent.
     gallery(bar, ID_BAR_PATTERN, u"パターン\nsw", 28, 28,
-            {{u"単一色", add_strip(IDB_PATTERN_SOLID, 32, 32, 8)},
-             {u"グラデーション", add_strip(IDB_PATTERN_GRADIENT, 32, 32, 8)},
-             {u"ハッチング", add_strip(IDB_PATTERN_HATCH, 32, 32, 6)},
-             {u"透明", add_strip(IDB_PATTERN_TRANSPARENT, 32, 32, 1)}},
-            0);
+            {{u"単一色", AttributeChoices::patterns_solid},
+             {u"グラデーション", AttributeChoices::patterns_gradient},
+             {u"ハッチング", AttributeChoices::patterns_hatch},
+             {u"透明", AttributeChoices::patterns_clear}},
+            box_size, 8);
     color_button(bar, ID_BAR_FILL_COLOR, u"塗潰の色\nsw", 52);
 
     CommandPanel* comment = panel_of(home, u"注釈 スタイル");
-    gallery(comment, ID_COMMENT_SHAPE, u"注釈の形状\nsw", 51, 51, {{u"選択", add_strip(IDB_COMMENT_SHAPES, 40, 40, 6)}},
+    gallery(comment, ID_COMMENT_SHAPE, u"注釈の形状\nsw", 51, 51, {{u"選択", AttributeChoices::comment_shapes}}, box_size,
             3);
-    gallery(comment, ID_COMMENT_ALIGN, u"文字配置\nsw", 41, 41, {{u"選択", add_strip(IDB_TEXT_ALIGN, 32, 32, 9)}}, 3);
+    gallery(comment, ID_COMMENT_ALIGN, u"文字配置\nsw", 41, 41, {{u"選択", AttributeChoices::text_positions}}, box_size,
+            3);
     color_button(comment, ID_COMMENT_FILL_COLOR, u"塗潰の色\nsw", 52)->AddExtraEntry(ID_COMMENT_FILL_NONE, u"透明(&T)");
-    list_button(comment, ID_COMMENT_FRAME_TYPE, u"枠線の種類\nsw", 55, add_strip(IDB_LINE_TYPES, 96, 16, 6),
+    list_button(comment, ID_COMMENT_FRAME_TYPE, u"枠線の種類\nsw", 55, AttributeChoices::line_types, line_size,
                 border_types_home);
-    list_button(comment, ID_COMMENT_FRAME_WIDTH, u"枠線の太さ\nsw", 54, widths, kLineWidths);
+    list_button(comment, ID_COMMENT_FRAME_WIDTH, u"枠線の太さ\nsw", 54, AttributeChoices::line_widths, line_size,
+                kLineWidths);
     color_button(comment, ID_COMMENT_FRAME_COLOR, u"枠線の色\nsw", 53);
 
     CommandCategory* design = m_wndRibbonBar.GetCategory(3);
     CommandPanel* form_font = panel_of(design, u"書式フォント");
     color_button(form_font, ID_FORM_FONT_COLOR, u"", 8)->AddExtraEntry(ID_FORM_COLOR_NONE, u"なし(&N)\nn");
     CommandPanel* style = panel_of(design, u"スタイル");
-    gallery(style, ID_FORM_SAMPLE, u"サンプル設定", -1, 1, {{u"", add_strip(IDB_FORM_SAMPLES, 40, 40, 14)}}, 7)
-        ->AddExtraEntry(ID_FORM_TEXT_ONLY, u"文字列のみ(&N)\nn");
+    auto* samples = style->Add(std::make_unique<GalleryElement>(ID_FORM_SAMPLE, u"サンプル設定", -1, 1));
+    samples->AddGroup(u"", add_strip(IDB_FORM_SAMPLES, 40, 40, 14));
+    samples->SetItemsPerRow(7);
+    samples->AddExtraEntry(ID_FORM_TEXT_ONLY, u"文字列のみ(&N)\nn");
     auto* fill = color_button(style, ID_FORM_FILL_COLOR, u"", 12);
     fill->AddExtraEntry(ID_FORM_FILL_NONE, u"なし(&N)\nn");
     fill->SetColor(m_lstMainColors.front().color);
     color_button(style, ID_FORM_FRAME_COLOR, u"", 13)->AddExtraEntry(ID_FORM_COLOR_NONE, u"なし(&N)\nn");
-    list_button(style, ID_FORM_FRAME_WIDTH, u"枠線の太さ\nsw", 14, widths, kLineWidths);
-    list_button(style, ID_FORM_FRAME_TYPE, u"枠線の種類\nsw", 15, add_strip(IDB_LINE_TYPES, 96, 16, 6),
+    list_button(style, ID_FORM_FRAME_WIDTH, u"枠線の太さ\nsw", 14, AttributeChoices::line_widths, line_size,
+                kLineWidths);
+    list_button(style, ID_FORM_FRAME_TYPE, u"枠線の種類\nsw", 15, AttributeChoices::form_line_types, line_size,
                 border_types_form);
 }
 

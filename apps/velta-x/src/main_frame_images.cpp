@@ -1,8 +1,18 @@
 // The main frame's pictures (see main_frame_images.h).
 #include "main_frame_images.h"
 
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/command_bar.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/qt.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/qt.h>
+
+#include <penline/ids.h>
+#include <penline/iqline2.h>
+#include <penline/iqrect2.h>
+#include <penline/iveltadrawhelper.h>
 
 #include <QIcon>
 #include <QImage>
@@ -68,8 +78,253 @@ HIMAGELIST MakeImageStrip(UINT resource, int item_width, int height, int count)
     return list;
 }
 
+// ---- the attribute galleries, drawn by the draw helper ----
+
+namespace {
+
+constexpr int kChoiceScale = 2;
+constexpr COLORREF kChoiceInk = 0x3C2E22;      // dark slate (0x00BBGGRR)
+constexpr COLORREF kChoiceBar = 0xBD814F;      // the bars' blue
+constexpr COLORREF kChoiceBarFill = 0xF6E8DB;  // light blue
+constexpr COLORREF kChoiceWhite = 0xFFFFFF;
+
+template <typename Face> platform::ComPtr<Face> make_object(REFCLSID clsid)
+{
+    platform::ComPtr<Face> object;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<Face>(), object.put_void()))) return {};
+    return object;
+}
+
+// One choice: `draw` paints into the box (device pixels at the doubled scale) of a transparent
+// picture; the icon holds it for doubled screens and a smooth reduction for normal ones.
+template <typename Draw> QIcon draw_choice(QSize size, Draw draw)
+{
+    QImage image(size * kChoiceScale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (HDC dc = platform::CreateDCForPaintDevice(&image)) {
+        SetBkMode(dc, TRANSPARENT);
+        draw(dc, RECT{0, 0, image.width(), image.height()});
+        DeleteDC(dc);
+    }
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    image.setDevicePixelRatio(kChoiceScale);
+    icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
+// The pen and brush of a drawing for the life of a scope.
+class ChoiceTools {
+public:
+    ChoiceTools(HDC dc, COLORREF pen, int width, COLORREF brush) : dc_(dc)
+    {
+        pen_ = CreatePen(PS_SOLID, width, pen);
+        brush_ = CreateSolidBrush(brush);
+        old_pen_ = SelectObject(dc, pen_);
+        old_brush_ = SelectObject(dc, brush_);
+    }
+    ~ChoiceTools()
+    {
+        SelectObject(dc_, old_pen_);
+        SelectObject(dc_, old_brush_);
+        DeleteObject(pen_);
+        DeleteObject(brush_);
+    }
+    ChoiceTools(const ChoiceTools&) = delete;
+    ChoiceTools& operator=(const ChoiceTools&) = delete;
+
+private:
+    HDC dc_;
+    HPEN pen_;
+    HBRUSH brush_;
+    HGDIOBJ old_pen_, old_brush_;
+};
+
+// A line of the attribute's width (0.1 mm) and style across the box.
+QIcon line_choice(IVeltaDrawHelper* helper, QSize size, SHORT width, SHORT style)
+{
+    return draw_choice(size, [&](HDC dc, RECT box) {
+        auto line = make_object<IQLine2>(CLSID_QLine2);
+        if (!line) return;
+        // The frame lines' own pens: 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot, 5 none.
+        line->put_IsExType(1);
+        line->put_Style(style);
+        line->put_Width(width);
+        line->put_Color(kChoiceInk);
+        const LONG y = (box.top + box.bottom) / 2;
+        helper->DrawQLine2(dc, POINT{box.left + 8, y}, POINT{box.right - 8, y}, line.get());
+    });
+}
+
+// A bar with its ends (0 square, 1 pointed, 2 rounded, 3 bracketed) and height (percent).
+QIcon bar_choice(IVeltaDrawHelper* helper, QSize size, SHORT left, SHORT right, SHORT height)
+{
+    return draw_choice(size, [&](HDC dc, RECT box) {
+        ChoiceTools tools(dc, kChoiceBar, 2, kChoiceBarFill);
+        helper->put_DispMode(2);
+        helper->put_LineShape(6);
+        helper->put_LineStyle(0);
+        helper->put_LeftLim(left);
+        helper->put_RightLim(right);
+        helper->put_UnitWidth((box.bottom - box.top) / 2);
+        helper->put_BarOffset(static_cast<SHORT>((box.bottom - box.top) * 4 / 10));
+        helper->put_BarHeight1(height);
+        const LONG y = (box.top + box.bottom) / 2;
+        helper->DrawActivity(dc, POINT{box.left + 8, y}, POINT{box.right - 7, y}, 0);
+    });
+}
+
+// A box of the fill (0 single colour, 1 gradient, 2 hatching, 3 transparent) and variant.
+QIcon pattern_choice(IVeltaDrawHelper* helper, QSize size, SHORT fill, SHORT variant)
+{
+    // The box's own fill patterns for the four fills of the bar commands.
+    static constexpr SHORT kBoxPatterns[] = {0, 1, 3, 5};
+    const SHORT pattern = kBoxPatterns[fill & 3];
+    return draw_choice(size, [&](HDC dc, RECT box) {
+        auto rect = make_object<IQRect2>(CLSID_QRect2);
+        if (!rect) return;
+        rect->put_LineColor(kChoiceInk);
+        rect->put_ForeColor(kChoiceBar);
+        rect->put_BackColor(kChoiceWhite);
+        rect->put_FillPattern(pattern);
+        rect->put_PatternExt(variant);
+        // The box keeps its brush until told its settings changed.
+        rect->UpdateCache();
+        ChoiceTools tools(dc, kChoiceInk, 2, kChoiceWhite);
+        platform::ComPtr<IUnknown> unknown;
+        rect->QueryInterface(IID_IUnknown, unknown.put_void());
+        helper->put_HideType(3);
+        helper->put_SelectedQRect2(unknown.get());
+        RECT r{box.left + 6, box.top + 6, box.right - 6, box.bottom - 6};
+        helper->DrawComment2(dc, &r, 0, 0);
+        helper->put_SelectedQRect2(nullptr);
+    });
+}
+
+// A comment's frame with its ends, and a comment's text at a place (row 0..2, column 0..2 as the
+// text writer's alignment bits: 1 centre, 2 right, 4 middle, 8 bottom; -1 for no text).
+QIcon comment_choice(IVeltaDrawHelper* helper, QSize size, SHORT left, SHORT right, int text_place)
+{
+    return draw_choice(size, [&](HDC dc, RECT box) {
+        ChoiceTools tools(dc, kChoiceInk, 2, kChoiceWhite);
+        const int h = box.bottom - box.top;
+        helper->put_UnitWidth(h / 3);
+        RECT frame{box.left + 4, box.top + h / 5, box.right - 4, box.bottom - h / 5};
+        helper->DrawComment(dc, &frame, left, right);
+        if (text_place < 0) return;
+        LOGFONTW font{};
+        font.lfHeight = -h / 4;
+        font.lfWeight = 700;
+        HFONT face = CreateFontIndirect(&font);
+        HGDIOBJ old = SelectObject(dc, face);
+        SetTextColor(dc, kChoiceBar);
+        RECT inner{frame.left + 5, frame.top + 3, frame.right - 5, frame.bottom - 3};
+        char16_t text[] = u"Aa";
+        helper->MultiLineTextOut(dc, text, 2, &inner, static_cast<SHORT>(text_place), static_cast<SHORT>(h / 4));
+        SelectObject(dc, old);
+        DeleteObject(face);
+    });
+}
+
+}  // namespace
+
+std::vector<QIcon> MakeAttributePictures(AttributeChoices choices, QSize size)
+{
+    // A helper of its own: its settings are changed for each picture.
+    auto helper = make_object<IVeltaDrawHelper>(CLSID_VeltaDrawHelper);
+    std::vector<QIcon> out;
+    auto add = [&](int count, auto make) {
+        for (int i = 0; i < count; ++i)
+            out.push_back(helper ? make(i) : QIcon());
+    };
+    static constexpr SHORT kWidths[] = {1, 2, 3, 5, 7, 10, 12, 15, 20, 30};
+    static constexpr SHORT kBarHeights[] = {25, 30, 50, 75, 100};
+    static constexpr SHORT kFormTypes[] = {0, 2, 1, 3, 4, 5};
+    IVeltaDrawHelper* h = helper.get();
+    switch (choices) {
+    case AttributeChoices::line_widths:
+        add(10, [&](int i) { return line_choice(h, size, kWidths[i], 0); });
+        break;
+    case AttributeChoices::line_types:
+        add(6, [&](int i) { return line_choice(h, size, 6, static_cast<SHORT>(i)); });
+        break;
+    case AttributeChoices::form_line_types:
+        add(6, [&](int i) { return line_choice(h, size, 6, kFormTypes[i]); });
+        break;
+    case AttributeChoices::bar_ends:
+        add(8, [&](int i) { return bar_choice(h, size, static_cast<SHORT>(i / 4), static_cast<SHORT>(i % 4), 100); });
+        break;
+    case AttributeChoices::bar_widths:
+        add(5, [&](int i) { return bar_choice(h, size, 0, 0, kBarHeights[i]); });
+        break;
+    case AttributeChoices::patterns_solid:
+        add(1, [&](int) { return pattern_choice(h, size, 0, 0); });
+        break;
+    case AttributeChoices::patterns_gradient:
+        add(8, [&](int i) { return pattern_choice(h, size, 1, static_cast<SHORT>(i)); });
+        break;
+    case AttributeChoices::patterns_hatch:
+        add(6, [&](int i) { return pattern_choice(h, size, 2, static_cast<SHORT>(i)); });
+        break;
+    case AttributeChoices::patterns_clear:
+        add(1, [&](int) { return pattern_choice(h, size, 3, 0); });
+        break;
+    case AttributeChoices::comment_shapes:
+        add(9, [&](int i) { return comment_choice(h, size, static_cast<SHORT>(i / 3), static_cast<SHORT>(i % 3), -1); });
+        break;
+    case AttributeChoices::text_positions:
+        add(9, [&](int i) {
+            static constexpr int kRows[] = {0, 4, 8};
+            return comment_choice(h, size, 0, 0, kRows[i / 3] | i % 3);
+        });
+        break;
+    }
+    return out;
+}
+
+// ---- the command bar's icons ----
+
+QIcon SuiteIcon(const char16_t* name)
+{
+    return platform::ui::suite_icon(name);
+}
+
+void SetCommandIcons(platform::frame::CommandCategory* category, bool design)
+{
+    if (!category) return;
+    struct Entry {
+        int index;
+        const char16_t* name;
+    };
+    // The main strips: the input modes, the help links and the home category's elements.
+    static constexpr Entry kMain[] = {
+        {5, u"input-select"},   {6, u"input-single"},  {7, u"input-multi"},   {8, u"input-comment"},
+        {9, u"input-milestone"}, {10, u"input-thunder"}, {11, u"input-outline"}, {20, u"help-start"},
+        {21, u"help-manual"},   {22, u"help-video"},   {23, u"help-json"},    {24, u"help-tech"},
+        {25, u"help-support"},  {26, u"help-version"}, {60, u"font-color"},   {54, u"line-width"},
+        {53, u"line-color"},    {29, u"bar-shape"},    {97, u"bar-width"},
+        {28, u"pattern"},       {52, u"fill-color"},   {51, u"comment-shape"}, {41, u"text-align"},
+        {55, u"line-type"},     {61, u"font"},
+    };
+    static constexpr Entry kDesign[] = {
+        {1, u"form-sample"}, {8, u"font-color"}, {12, u"fill-color"}, {13, u"frame-color"},
+        {14, u"line-width"}, {15, u"line-type"},
+    };
+    for (const Entry& e : design ? std::span<const Entry>(kDesign) : std::span<const Entry>(kMain))
+        category->SetIcon(e.index, SuiteIcon(e.name));
+}
+
 QImage MakeCaptionImage()
 {
+    // The information mark of the icon set on white, white being the bar's transparent colour.
+    if (QIcon icon = SuiteIcon(u"caption-info"); !icon.isNull()) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        icon.paint(&p, QRect(0, 0, 16, 16));
+        p.end();
+        return image;
+    }
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -86,6 +341,15 @@ QImage MakeCaptionImage()
 
 QIcon MakePaneIcon(UINT resource)
 {
+    // The panes' icons come from the icon set; a set without them leaves the drawn marks.
+    const char16_t* name = resource == IDI_PRINT_PANE || resource == IDI_PRINT_PANE_LOW         ? u"pane-print"
+                           : resource == IDI_DATA_PANE                                          ? u"pane-data"
+                           : resource == IDI_SUBITEM_PANE                                       ? u"pane-subitem"
+                           : resource == IDI_WEB_PANE || resource == IDI_WEB_PANE_LOW           ? u"pane-web"
+                           : resource == IDI_PROPERTY_PANE || resource == IDI_PROPERTY_PANE_LOW ? u"pane-property"
+                                                                                                : nullptr;
+    if (name)
+        if (QIcon icon = SuiteIcon(name); !icon.isNull()) return icon;
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

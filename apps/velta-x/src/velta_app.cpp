@@ -161,7 +161,8 @@ BOOL CVeltaXApp::InitInstance()
         return FALSE;
     }
     if (m_pMainWnd) {
-        m_pMainWnd->main_window()->showMaximized();
+        if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->ShowAtStart();
+        else m_pMainWnd->main_window()->showMaximized();
         UpdateWindow(m_pMainWnd->hwnd());
         m_pMainWnd->DragAcceptFiles();
     }

@@ -309,6 +309,12 @@ LRESULT CVeltaXView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         if (m_pProjView) return 0;
         break;
     case WM_MOUSEWHEEL:
+        // The wheel with Ctrl zooms the network: a view setting of the main frame's zoom, not an
+        // edit of the project.
+        if (m_pProjView && (LOWORD(wp) & MK_CONTROL)) {
+            if (CMainFrame* frame = main_frame()) frame->StepNetworkZoom(static_cast<short>(HIWORD(wp)));
+            return TRUE;
+        }
         if (m_pProjView) {
             ComPtr<IOleInPlaceObjectWindowless> windowless;
             m_pProjView->QueryInterface(IID_IOleInPlaceObjectWindowless, windowless.put_void());

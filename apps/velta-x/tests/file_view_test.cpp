@@ -100,9 +100,12 @@ TEST(FileViewTest, TheListShowsTheFilesWhoseNamesEndWithTheFilter)
     DestroyWindow(parent);
 }
 
-TEST(FileViewTest, TheFolderPagesTreeMovesTheCurrentDirectory)
+// The folder page keeps the folder the user chose for itself: the process's current folder,
+// against which command-line paths were taken, stays where the program started.
+TEST(FileViewTest, TheFolderPagesTreeKeepsTheCurrentDirectory)
 {
     FileViewFolder folder;
+    const QString started_in = QDir::currentPath();
     HWND parent = file_view_parent();
     CFolderView view;
     ASSERT_TRUE(view.Create(parent, 7));
@@ -117,7 +120,7 @@ TEST(FileViewTest, TheFolderPagesTreeMovesTheCurrentDirectory)
     ASSERT_TRUE(index.isValid());
     view.dir_view()->setCurrentIndex(index);
     EXPECT_EQ(view.current_folder(), other.toStdU16String());
-    EXPECT_EQ(QDir::currentPath(), other);
+    EXPECT_EQ(QDir::currentPath(), started_in);
     EXPECT_TRUE(view.listed_names().empty());
     DestroyWindow(parent);
 }

@@ -217,7 +217,9 @@ TEST_F(MainFrameTest, CommandBarElementsBuiltInCodeAreFoundById)
     EXPECT_EQ(frame.GetRibbonListSelection(40136), 2);
     EXPECT_EQ(frame.GetRibbonListSelection(35056), -1);
     EXPECT_EQ(frame.GetRibbonListSelection(35089), -1);
-    EXPECT_EQ(bar.FindByIDAs<GalleryElement>(40099)->GetCount(), 8 + 8 + 6 + 1);
+    // The fill gallery's items are those of its command: one single colour, eight gradients, six
+    // hatchings and transparent.
+    EXPECT_EQ(bar.FindByIDAs<GalleryElement>(40099)->GetCount(), 1 + 8 + 6 + 1);
     EXPECT_EQ(bar.FindByIDAs<GalleryElement>(35064)->GetSelectedItem(), -1);
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QUrl>
 
 #include "doc_commands_fake.h"
@@ -396,6 +397,21 @@ TEST_F(FramePanesTest, AddingTheWebPagesFavouriteFilesItAndRefillsTheMenuAndTheP
     EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "工程計画=3584");
 }
 
+// Without a browser in the web pane the help links' web pages open in the desktop's browser; the
+// program's own pages have nowhere to go.
+TEST_F(FramePanesTest, HelpLinksWithoutTheWebPanesBrowserOpenTheirWebPagesOnTheDesktop)
+{
+    start();
+    ui_->opened_addresses.clear();
+    for (UINT id : {veltax::ID_HELP_START, veltax::ID_HELP_REFERENCE, veltax::ID_HELP_SAMPLE, veltax::ID_HELP_XML,
+                    veltax::ID_HELP_TECH, veltax::ID_HELP_SUPPORT, veltax::ID_HELP_VERSION})
+        frame_command(id);
+    const veltax::WebAddresses& a = veltax::g_webAddresses;
+    EXPECT_EQ(ui_->opened_addresses,
+              (std::vector<std::u16string>{a.ManualPage, a.Video, a.JsonSpecPage, a.TechSite, a.FAQSite}));
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
 TEST_F(FramePanesTest, TheCaptionBarSwitchesAndTheOptionsShowTheCustomizeDialog)
 {
     start();
@@ -421,6 +437,8 @@ TEST_F(FramePanesTest, TheZoomDialogStartsFromTheFormsZoomAndItsChoiceReachesThe
 {
     start();
     plug_panes();
+    // The zoom follows the print form while its pane is shown.
+    frame_->m_wndFormView.ShowPane(true);
     std::vector<int> offered;
     frame_->m_fnZoomDialog = [&offered](int& percent) {
         offered.push_back(percent);
@@ -450,9 +468,20 @@ TEST_F(FramePanesTest, TheZoomDialogStartsFromTheFormsZoomAndItsChoiceReachesThe
     EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
     EXPECT_EQ(form_.scale, 150);
 
-    // The slider zooms too.
+    // The slider zooms too, and so do its buttons, a step of ten at a time.
     frame_->m_wndStatusBar.SetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER, 80);
     frame_command(veltax::ID_STATUSBAR_ZOOM_SLIDER);
     EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"80%");
     EXPECT_EQ(form_.scale, 80);
+    auto* zoom_in = frame_->main_window()->findChild<QToolButton*>(QStringLiteral("32755-in"));
+    ASSERT_NE(zoom_in, nullptr);
+    zoom_in->click();
+    EXPECT_EQ(form_.scale, 90);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"90%");
+
+    // With the pane hidden there is no network here to zoom: the form keeps its zoom.
+    frame_->m_wndFormView.ShowPane(false);
+    frame_->m_wndStatusBar.SetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER, 120);
+    frame_command(veltax::ID_STATUSBAR_ZOOM_SLIDER);
+    EXPECT_EQ(form_.scale, 90);
 }

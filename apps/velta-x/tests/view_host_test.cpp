@@ -3,6 +3,9 @@
 // Undo and Redo, the host-object requests and the undo-history switch.
 #include <platform/ui/control_site.h>
 
+#include <platform/storage/font.h>
+
+#include <QFont>
 #include <QMainWindow>
 #include <QTabBar>
 
@@ -406,4 +409,88 @@ TEST_F(ViewHostTest, TheUndoHistorySwitchClearsTheHistoryAndStartsItAgainWithTwe
     EXPECT_EQ(limit, 26);
     engine()->CanUndo(&can);
     EXPECT_EQ(can, 0);
+}
+
+// Zooming the network is a view setting: the wheel with Ctrl and the status bar's slider change
+// the network's zoom, and the project stays unmodified with its undo history as it was.
+TEST_F(ViewHostTest, TheWheelWithCtrlAndTheZoomSliderZoomTheNetworkWithoutAnEdit)
+{
+    veltax::CVeltaXView& view = open_sample();
+    ASSERT_NE(project(), nullptr);
+    platform::frame::Document* doc = view.GetDocument();
+    doc->SetModifiedFlag(FALSE);
+    ASSERT_FALSE(doc->IsModified());
+    LONG could_undo = 0;
+    engine()->CanUndo(&could_undo);
+    SHORT before = 0;
+    project()->get_ScreenFontSize(&before);
+    ASSERT_EQ(before, 12);
+
+    SendMessage(view.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), MAKELPARAM(20, 20));
+    SHORT size = 0;
+    project()->get_ScreenFontSize(&size);
+    EXPECT_EQ(size, 14);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"117%");
+    EXPECT_FALSE(doc->IsModified());
+
+    // The form pane is hidden: the slider zooms the network.
+    ASSERT_FALSE(frame_->m_wndFormView.IsVisible());
+    frame_->m_wndStatusBar.SetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER, 150);
+    SendMessage(frame_->hwnd(), WM_COMMAND, MAKEWPARAM(veltax::ID_STATUSBAR_ZOOM_SLIDER, 0), 0);
+    project()->get_ScreenFontSize(&size);
+    EXPECT_EQ(size, 18);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"150%");
+    EXPECT_FALSE(doc->IsModified());
+    LONG can_undo = 0;
+    engine()->CanUndo(&can_undo);
+    EXPECT_EQ(can_undo, could_undo);
+
+    // Out of the network's range the zoom stops at its smallest size.
+    frame_->m_wndStatusBar.SetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER, 10);
+    SendMessage(frame_->hwnd(), WM_COMMAND, MAKEWPARAM(veltax::ID_STATUSBAR_ZOOM_SLIDER, 0), 0);
+    project()->get_ScreenFontSize(&size);
+    EXPECT_EQ(size, 6);
+    EXPECT_EQ(frame_->m_wndStatusBar.GetPaneText(veltax::ID_STATUSBAR_ZOOM), u"50%");
+}
+
+// The 工程フォント panel's font dialog starts from the project's activity font; a chosen font
+// becomes the project's as one undo step.
+TEST_F(ViewHostTest, TheActivityFontDialogChangesTheProjectsFontAsOneUndoStep)
+{
+    veltax::CVeltaXView& view = open_sample();
+    ASSERT_NE(project(), nullptr);
+    QString offered;
+    frame_->m_fnFontDialog = [&offered](QFont& font) {
+        offered = font.family();
+        font.setFamily(QStringLiteral("IPAGothic"));
+        font.setPointSize(14);
+        font.setBold(true);
+        return true;
+    };
+    EXPECT_TRUE(update_of(veltax::ID_ACT_FONT_DIALOG).enabled());
+    SendMessage(frame_->hwnd(), WM_COMMAND, MAKEWPARAM(veltax::ID_ACT_FONT_DIALOG, 0), 0);
+    ComPtr<IFontDisp> disp;
+    ASSERT_EQ(project()->get_ActivityFont(disp.put()), S_OK);
+    ComPtr<IFont> font;
+    ASSERT_EQ(disp->QueryInterface(IID_IFont, font.put_void()), S_OK);
+    platform::Bstr name;
+    font->get_Name(name.put());
+    CY points{};
+    font->get_Size(&points);
+    BOOL bold = FALSE;
+    font->get_Bold(&bold);
+    EXPECT_EQ(std::u16string(name.view()), u"IPAGothic");
+    EXPECT_EQ(points.int64, 140000);
+    EXPECT_TRUE(bold);
+    EXPECT_TRUE(view.GetDocument()->IsModified());
+
+    // Undo puts the font back.
+    command(veltax::ID_EDIT_UNDO);
+    disp.reset();
+    font.reset();
+    project()->get_ActivityFont(disp.put());
+    platform::Bstr after;
+    if (disp && SUCCEEDED(disp->QueryInterface(IID_IFont, font.put_void()))) font->get_Name(after.put());
+    EXPECT_NE(after.view(), u"IPAGothic");
+    frame_->m_fnFontDialog = nullptr;
 }

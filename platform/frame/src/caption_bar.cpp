@@ -1,4 +1,6 @@
 #include <platform/frame/caption_bar.h>
+#include <platform/frame/looks.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/window.h>
 
 #include <QHBoxLayout>
@@ -23,8 +25,12 @@ BOOL CaptionBar::Create(FrameWindow* frame, UINT id)
     widget_ = new QWidget(top);
     widget_->setObjectName(QStringLiteral("caption-bar"));
     widget_->setAutoFillBackground(true);
+    // The bar's own ground, with its text in the colour that goes with it under the current look.
+    const MessageBarColors colors = message_bar_colors(current_look());
     QPalette pal = widget_->palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    pal.setColor(QPalette::Window, QColor(colors.ground));
+    pal.setColor(QPalette::WindowText, QColor(colors.text));
+    pal.setColor(QPalette::ButtonText, QColor(colors.text));
     widget_->setPalette(pal);
     auto* row = new QHBoxLayout(widget_);
     row->setContentsMargins(6, 3, 6, 3);
@@ -63,7 +69,7 @@ void CaptionBar::SetButton(std::u16string_view text, UINT command, Alignment)
 {
     if (!button_) return;
     command_ = command;
-    button_->setText(detail::qstr(text).remove(QLatin1Char('&')));
+    button_->setText(platform::ui::mnemonic_text(text));
     button_->setObjectName(QString::number(command));
     button_->show();
 }

@@ -20,6 +20,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
@@ -36,7 +38,7 @@ namespace {
 QString label_of(std::u16string_view text)
 {
     const auto nl = text.find(u'\n');
-    return detail::qstr(text.substr(0, nl));
+    return platform::ui::mnemonic_text(text.substr(0, nl));
 }
 
 QColor qcolor(COLORREF c)
@@ -171,6 +173,9 @@ void CommandElement::refresh() {}
 
 QIcon CommandElement::icon(bool large) const
 {
+    const int index = large && large_image_ >= 0 ? large_image_ : small_image_;
+    if (icons_ && index >= 0)
+        if (auto it = icons_->find(index); it != icons_->end() && !it->second.isNull()) return it->second;
     return large && large_image_ >= 0 ? icon_from(large_list_, large_image_) : icon_from(small_list_, small_image_);
 }
 
@@ -297,7 +302,7 @@ QWidget* ColorButtonElement::build(QWidget* parent)
     }
     add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
     if (!other_text_.empty()) {
-        QAction* other = menu->addAction(detail::qstr(other_text_));
+        QAction* other = menu->addAction(label_of(other_text_));
         other->setToolTip(detail::qstr(other_tip_));
         QObject::connect(other, &QAction::triggered, menu, [this, b] {
             const auto c = platform::ui::service().choose_color(
@@ -326,13 +331,38 @@ void GalleryElement::AddGroup(std::u16string name, HIMAGELIST strip)
 {
     const int n = strip ? ImageList_GetImageCount(strip) : 0;
     for (int i = 0; i < n; ++i)
-        items_.push_back({{}, strip, i, name});
+        items_.push_back({{}, strip, i, name, {}, {}});
+}
+
+void GalleryElement::AddIconGroup(std::u16string name, std::vector<QIcon> icons, QSize size)
+{
+    for (QIcon& icon : icons)
+        items_.push_back({{}, nullptr, -1, name, std::move(icon), size});
 }
 
 void GalleryElement::AddLabels(std::vector<std::u16string> labels, HIMAGELIST strip)
 {
     for (std::size_t i = 0; i < labels.size(); ++i)
-        items_.push_back({std::move(labels[i]), strip, strip ? static_cast<int>(i) : -1, {}});
+        items_.push_back({std::move(labels[i]), strip, strip ? static_cast<int>(i) : -1, {}, {}, {}});
+}
+
+void GalleryElement::AddLabels(std::vector<std::u16string> labels, std::vector<QIcon> icons, QSize size)
+{
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        items_.push_back({std::move(labels[i]), nullptr, -1, {}, i < icons.size() ? icons[i] : QIcon(), size});
+}
+
+QIcon GalleryElement::item_icon(const Item& item) const
+{
+    return item.icon.isNull() ? icon_from(item.strip, item.image) : item.icon;
+}
+
+QSize GalleryElement::item_size(const Item& item) const
+{
+    if (!item.icon.isNull()) return item.icon_size;
+    int w = 16, h = 16;
+    if (item.strip) ImageList_GetIconSize(item.strip, &w, &h);
+    return QSize(w, h);
 }
 
 void GalleryElement::AddExtraEntry(UINT id, std::u16string text)
@@ -372,8 +402,23 @@ QWidget* GalleryElement::build(QWidget* parent)
     if (labelled) {
         // A list: one row per item.
         for (int i = 0; i < GetCount(); ++i) {
-            QAction* a = menu->addAction(icon_from(items_[i].strip, items_[i].image), detail::qstr(items_[i].label));
-            QObject::connect(a, &QAction::triggered, menu, [this, i] { choose(i); });
+            // Each row shows its picture at the picture's own width (a line of the width chosen).
+            auto* row = new QToolButton;
+            row->setObjectName(QStringLiteral("item-%1").arg(i));
+            row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            row->setIcon(item_icon(items_[i]));
+            row->setIconSize(item_size(items_[i]));
+            row->setText(detail::qstr(items_[i].label));
+            row->setAutoRaise(true);
+            row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            QObject::connect(row, &QToolButton::clicked, menu, [this, menu, i] {
+                menu->close();
+                choose(i);
+            });
+            auto* a = new QWidgetAction(menu);
+            a->setText(row->text());
+            a->setDefaultWidget(row);
+            menu->addAction(a);
         }
     } else {
         std::u16string group = u"\x1F";
@@ -387,10 +432,8 @@ QWidget* GalleryElement::build(QWidget* parent)
             }
             auto* item = new QToolButton;
             item->setObjectName(QStringLiteral("item-%1").arg(i));
-            item->setIcon(icon_from(items_[i].strip, items_[i].image));
-            int w = 16, h = 16;
-            if (items_[i].strip) ImageList_GetIconSize(items_[i].strip, &w, &h);
-            item->setIconSize(QSize(w, h));
+            item->setIcon(item_icon(items_[i]));
+            item->setIconSize(item_size(items_[i]));
             item->setAutoRaise(true);
             QObject::connect(item, &QToolButton::clicked, menu, [this, menu, i] {
                 menu->close();
@@ -410,6 +453,13 @@ ListButtonElement::ListButtonElement(UINT id, std::u16string text, int small_ima
     : GalleryElement(Kind::list_button, id, std::move(text), small_image, large_image)
 {
     AddLabels(std::move(labels), strip);
+}
+
+ListButtonElement::ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
+                                     std::vector<std::u16string> labels, std::vector<QIcon> icons, QSize icon_size)
+    : GalleryElement(Kind::list_button, id, std::move(text), small_image, large_image)
+{
+    AddLabels(std::move(labels), std::move(icons), icon_size);
 }
 
 // Combo box
@@ -602,11 +652,14 @@ void CommandBar::build_category(int index)
             e->bar_ = this;
             e->small_list_ = cat->small_images();
             e->large_list_ = cat->large_images();
+            e->icons_ = &cat->icons();
             e->widget_ = e->build(box);
             e->widget_->setObjectName(QString::number(e->GetID()));
             e->widget_->setEnabled(e->IsEnabled());
             if (!e->tip_.empty()) e->widget_->setToolTip(detail::qstr(e->tip_));
             e->refresh();
+            // Labels are laid out at their full width: a narrow window scrolls the bar instead.
+            e->widget_->setSizePolicy(QSizePolicy::Fixed, e->widget_->sizePolicy().verticalPolicy());
             items->addWidget(e->widget_, 0, Qt::AlignTop);
         }
         items->addStretch();
@@ -619,12 +672,25 @@ void CommandBar::build_category(int index)
         row->addWidget(box);
     }
     row->addStretch();
+    // The category scrolls sideways when the window is narrower than its panels.
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("category-%1").arg(index));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setWidget(page);
+    page->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    // The panels keep their height; a scroll bar, when one is needed, comes below them.
+    scroller->setMinimumHeight(page->sizeHint().height() +
+                               scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     if (tabs_->count() > index) {
         QWidget* old = tabs_->widget(index);
         tabs_->removeTab(index);
         delete old;
     }
-    tabs_->insertTab(index, page, detail::qstr(cat->GetName()));
+    tabs_->insertTab(index, scroller, detail::qstr(cat->GetName()));
 }
 
 void CommandBar::RecalcLayout()

@@ -179,7 +179,7 @@ void fill_qmenu(QMenu* q, HMENU menu, FrameWindow* frame)
             q->addSeparator();
             continue;
         }
-        const QString text = detail::qstr(item.text).replace(QLatin1Char('\t'), QStringLiteral("\t"));
+        const QString text = platform::ui::mnemonic_text(item.text);
         if (item.flags & MF_POPUP) {
             QMenu* sub = q->addMenu(text);
             if (IsMenu(item.submenu)) attach_popup(sub, item.submenu, frame);
@@ -388,7 +388,7 @@ void FrameWindow::build_menu_bar()
     if (!IsMenu(menu_)) return;
     for (const auto& item : menu_->items) {
         if (!(item.flags & MF_POPUP) || !IsMenu(item.submenu)) continue;
-        QMenu* q = bar->addMenu(detail::qstr(item.text));
+        QMenu* q = bar->addMenu(platform::ui::mnemonic_text(item.text));
         attach_popup(q, item.submenu, this);
     }
 }

@@ -1,6 +1,11 @@
 #include <platform/frame/status_bar.h>
 #include <platform/ui/window.h>
 
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
@@ -60,7 +65,7 @@ void StatusBar::AddExtendedPane(UINT id, std::u16string text, std::u16string wid
     elements_[id] = l;
 }
 
-void StatusBar::AddSlider(UINT id, int width, int min, int max, int pos, std::u16string label)
+void StatusBar::AddSlider(UINT id, int width, int min, int max, int pos, std::u16string label, bool zoom_buttons)
 {
     auto* s = new QSlider(Qt::Horizontal, bar_);
     s->setRange(min, max);
@@ -71,8 +76,32 @@ void StatusBar::AddSlider(UINT id, int width, int min, int max, int pos, std::u1
     QObject::connect(s, &QSlider::valueChanged, s, [this, id] {
         if (frame_) SendMessage(frame_->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
     });
-    bar_->addPermanentWidget(s);
     elements_[id] = s;
+    if (!zoom_buttons) {
+        bar_->addPermanentWidget(s);
+        return;
+    }
+    auto* holder = new QWidget(bar_);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const int step = std::max(1, (max - min) / 19);
+    // The signs are text, so that they take the look's text colour.
+    auto button = [&](const char* name, const QString& sign, int delta) {
+        auto* b = new QToolButton(holder);
+        b->setObjectName(QStringLiteral("%1-%2").arg(id).arg(QLatin1String(name)));
+        b->setAutoRaise(true);
+        b->setAutoRepeat(true);
+        b->setText(sign);
+        b->setAccessibleName(sign);
+        QObject::connect(b, &QToolButton::clicked, s, [s, delta] { s->setValue(s->value() + delta); });
+        return b;
+    };
+    row->addWidget(button("out", QStringLiteral("−"), -step));
+    s->setParent(holder);
+    row->addWidget(s);
+    row->addWidget(button("in", QStringLiteral("+"), step));
+    bar_->addPermanentWidget(holder);
 }
 
 QWidget* StatusBar::element(UINT id) const

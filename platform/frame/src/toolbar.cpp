@@ -81,7 +81,7 @@ void ToolBar::SetButtonTooltip(UINT id, std::u16string_view tip)
 
 void ToolBar::SetButtonText(UINT id, std::u16string_view text)
 {
-    if (Button* b = find(id)) b->action->setText(detail::qstr(text));
+    if (Button* b = find(id)) b->action->setText(platform::ui::mnemonic_text(text));
 }
 
 int ToolBar::GetCount() const
@@ -182,7 +182,7 @@ void ToolBar::update_command_ui(CommandTarget& target)
             b.action->setCheckable(true);
             b.action->setChecked(on);
         }
-        if (ui.text_set()) b.action->setText(detail::qstr(ui.text()));
+        if (ui.text_set()) b.action->setText(platform::ui::mnemonic_text(ui.text()));
     }
 }
 

@@ -1,4 +1,12 @@
 // The application object: profile, recent files and the command line.
+#include <platform/frame/looks.h>
+#include <platform/frame/startup.h>
+
+#include <QApplication>
+#include <QPalette>
+
+#include <cstdlib>
+
 #include "frame_test_support.h"
 
 using namespace frame_test;
@@ -129,4 +137,32 @@ TEST_F(FrameTest, TheOpenCommandAsksForAFileThroughTheService)
     folder.default_ext = u"veltax";
     ui_->file_answers = {{u"/data/projects"}};
     EXPECT_EQ(platform::ui::run_file_dialog(folder), std::vector<std::u16string>{u"/data/projects"});
+}
+
+// Every program starts with Qt's own dialogs in Japanese (Debian's qt6-translations-l10n).
+TEST(ProgramStart, QtsDialogsSpeakJapanese)
+{
+    ASSERT_TRUE(platform::frame::load_qt_translations());
+    EXPECT_TRUE(platform::frame::load_qt_translations());  // a second call changes nothing
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("アドレス:"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// Each look gives every ground a text colour that stands out from it, the message bar included.
+TEST(Looks, EveryLookKeepsTextReadableOnItsGrounds)
+{
+    using platform::frame::Look;
+    const auto contrast = [](const QColor& a, const QColor& b) { return std::abs(a.lightness() - b.lightness()); };
+    for (Look look : {Look::standard, Look::blue, Look::black, Look::silver, Look::aqua}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        platform::frame::apply_look(look);
+        const QPalette p = QApplication::palette();
+        EXPECT_GT(contrast(p.color(QPalette::Window), p.color(QPalette::WindowText)), 100);
+        EXPECT_GT(contrast(p.color(QPalette::Base), p.color(QPalette::Text)), 100);
+        EXPECT_GT(contrast(p.color(QPalette::Button), p.color(QPalette::ButtonText)), 100);
+        EXPECT_GT(contrast(p.color(QPalette::Highlight), p.color(QPalette::HighlightedText)), 60);
+        const platform::frame::MessageBarColors bar = platform::frame::message_bar_colors(look);
+        EXPECT_GT(contrast(QColor(bar.ground), QColor(bar.text)), 100);
+    }
+    platform::frame::apply_look(Look::standard);
 }

@@ -31,6 +31,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QToolBox>
+
+#include <algorithm>
 
 #include "frame_test_support.h"
 
@@ -412,6 +417,37 @@ TEST_F(FurnitureTest, TheNavigationBarHasPagesWithAnActiveOne)
     // The bar is a pane: a command shows and hides it.
     frame_->nav.ShowPane(false);
     EXPECT_FALSE(frame_->nav.IsVisible());
+}
+
+// With renaming on, a double click on a page's caption opens an editor over it: Enter renames
+// the page, an empty name is refused; with renaming off nothing opens.
+TEST_F(FurnitureTest, NavigationPagesAreRenamedInPlace)
+{
+    HWND one = platform::ui::create_window(frame_->nav.hwnd(), RECT{0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, {}, 1202);
+    HWND two = platform::ui::create_window(frame_->nav.hwnd(), RECT{0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, {}, 1203);
+    frame_->nav.AddPage(one, u"フォルダ", 0);
+    frame_->nav.AddPage(two, u"ライブラリ", 1);
+    EXPECT_EQ(frame_->nav.BeginRenamePage(1), nullptr);
+    frame_->nav.EnablePageRenaming(true);
+    frame_->main_window()->show();
+    QCoreApplication::processEvents();
+
+    auto buttons = frame_->nav.toolbox()->findChildren<QAbstractButton*>(QStringLiteral("qt_toolbox_toolboxbutton"));
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    ASSERT_EQ(buttons.size(), 2);
+    QTest::mouseDClick(buttons[1], Qt::LeftButton);
+    auto* edit = frame_->nav.toolbox()->findChild<QLineEdit*>(QStringLiteral("page-rename"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("ライブラリ"));
+    edit->setText(QStringLiteral("部品集"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(frame_->nav.GetPageCaption(1), u"部品集");
+
+    QLineEdit* empty = frame_->nav.BeginRenamePage(0);
+    ASSERT_NE(empty, nullptr);
+    empty->clear();
+    QTest::keyClick(empty, Qt::Key_Return);
+    EXPECT_EQ(frame_->nav.GetPageCaption(0), u"フォルダ");
 }
 
 TEST_F(FurnitureTest, PanelsTheUserHidStayHiddenAtTheNextStart)

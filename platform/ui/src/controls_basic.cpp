@@ -340,7 +340,7 @@ public:
         switch (msg) {
         case WM_SETTEXT:
             text_ = qstr(text_param(lp));
-            if (label_) label_->setText(QString(text_).replace("&&", "\x01").remove('&').replace('\x01', '&'));
+            if (label_) label_->setText(plain_menu_text(u16(text_)));
             return TRUE;
         case WM_GETTEXT:
             return get_text(text_, wp, lp);
@@ -424,13 +424,15 @@ public:
     {
         switch (msg) {
         case WM_SETTEXT:
-            if (button_) button_->setText(qstr(text_param(lp)));
-            if (group_) group_->setTitle(qstr(text_param(lp)));
+            // The window keeps the text as given; the button shows it in Qt's access-key form.
+            text_ = qstr(text_param(lp));
+            if (button_) button_->setText(mnemonic_text(text_param(lp)));
+            if (group_) group_->setTitle(mnemonic_text(text_param(lp)));
             return TRUE;
         case WM_GETTEXT:
-            return get_text(button_ ? button_->text() : group_ ? group_->title() : QString(), wp, lp);
+            return get_text(text_, wp, lp);
         case WM_GETTEXTLENGTH:
-            return (button_ ? button_->text() : group_ ? group_->title() : QString()).size();
+            return text_.size();
         case BM_GETCHECK: {
             if (auto* cb = qobject_cast<QCheckBox*>(button_)) {
                 switch (cb->checkState()) {
@@ -480,6 +482,7 @@ public:
 
 private:
     QAbstractButton* button_ = nullptr;
+    QString text_;
     QGroupBox* group_ = nullptr;
 };
 
@@ -1114,6 +1117,8 @@ Window* build_button(const ControlArgs& a)
         b = ob;
         auto* c = make_window<ButtonControl>(b, a.id, a.style, a.ex_style);
         ob->window = c;
+        std::u16string t(a.text);
+        c->dispatch(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
         return c;
 #else
         b = new QPushButton(text, a.parent);
@@ -1128,7 +1133,11 @@ Window* build_button(const ControlArgs& a)
         break;
     }
     }
-    return make_window<ButtonControl>(b, a.id, a.style, a.ex_style);
+    auto* c = make_window<ButtonControl>(b, a.id, a.style, a.ex_style);
+    // The text goes through the window, which keeps it and shows it in Qt's access-key form.
+    std::u16string t(a.text);
+    c->dispatch(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+    return c;
 }
 
 Window* build_up_down(const ControlArgs& a)

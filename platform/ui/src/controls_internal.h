@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <platform/ui/qt.h>
+
 #include "internal.h"
 #include "qt_text.h"
 

@@ -68,7 +68,7 @@ public:
             a = new QAction(bar_);
             a->setIcon(icon(tb.iBitmap));
             if (tb.iString != 0 && !IS_INTRESOURCE(reinterpret_cast<LPCWSTR>(tb.iString)))
-                a->setText(qstr(reinterpret_cast<LPCWSTR>(tb.iString)));
+                a->setText(mnemonic_text(view_of(reinterpret_cast<LPCWSTR>(tb.iString))));
             a->setCheckable(tb.fsStyle & BTNS_CHECK);
             if ((tb.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP) {
                 if (!group_) {

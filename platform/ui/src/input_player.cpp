@@ -5,6 +5,7 @@
 #include <platform/ui/window.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QCursor>
 #include <QInputMethodEvent>
 #include <QEventLoop>
@@ -655,8 +656,13 @@ private:
         if (shot_folder_.empty()) return fail(s, "no folder for shots");
         if (!IsWindow(window_)) return fail(s, "the window is gone");
         const QString path = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".png";
-        // The whole top-level window, as the user sees it.
-        const QImage picture = window_->widget()->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The whole top-level window, as the user sees it, with an open popup menu over it.
+        QWidget* top = window_->widget()->window();
+        QImage picture = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != top) {
+            QPainter painter(&picture);
+            painter.drawPixmap(top->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+        }
         if (!picture.save(path, "PNG")) fail(s, "cannot write " + path.toStdString());
     }
 

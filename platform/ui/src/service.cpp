@@ -1,4 +1,5 @@
 #include <platform/ui/menu.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/service.h>
 
 #include <QApplication>
@@ -168,12 +169,12 @@ void fill_menu(QMenu* q, HMENU menu)
             continue;
         }
         if (item.flags & MF_POPUP) {
-            QMenu* sub = q->addMenu(qstr(item.text));
+            QMenu* sub = q->addMenu(mnemonic_text(item.text));
             sub->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
             if (is_menu(item.submenu)) fill_menu(sub, item.submenu);
             continue;
         }
-        QAction* a = q->addAction(qstr(item.text));
+        QAction* a = q->addAction(mnemonic_text(item.text));
         a->setData(item.id);
         a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         if (item.flags & MF_CHECKED) {

@@ -84,6 +84,12 @@ public:
     {
         if (watched != window_->widget()) return false;
         if (!registry().live.contains(window_.get())) return false;
+        if (event->type() == QEvent::PaletteChange) {
+            // A new look: what the window keeps painted goes, its ground is filled anew and it
+            // paints itself again.
+            detail::paint_forget(window_.get());
+            window_->widget()->update();
+        }
         if (window_->on_event(event)) return true;
         if (window_->translate_input_) return window_->translate(event);
         return false;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -276,6 +277,27 @@ TEST(Buttons, AutoRadioGroupsStartAtWsGroup)
     for (auto& c : dlg.commands)
         clicked = clicked || (c.id == 305 && c.code == BN_CLICKED);
     EXPECT_TRUE(clicked);
+}
+
+// Buttons and labels show the access keys of their texts as Qt does; the window keeps the text
+// it was given.
+TEST(Buttons, AccessKeyMarksShowInQtsFormAndTheTextStaysAsGiven)
+{
+    const char16_t kMarked[] = u"プロパティ(\x1e" u"A\x1fｱ)";
+    ProbeDialog dlg(with({control(310, ControlKind::Button, 10, 10, 80, 12, kMarked, BS_PUSHBUTTON),
+                          control(311, ControlKind::Button, 10, 30, 80, 12, u"削除(&D)", BS_AUTOCHECKBOX),
+                          control(312, ControlKind::Static, 10, 50, 80, 12, kMarked, SS_LEFT)}));
+    HWND h = dlg.open();
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(ui_test::control(h, 310))->text(), QStringLiteral("プロパティ(&A)"));
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(ui_test::control(h, 311))->text(), QStringLiteral("削除(&D)"));
+    EXPECT_EQ(qobject_cast<QLabel*>(ui_test::control(h, 312))->text(), QStringLiteral("プロパティ(A)"));
+    {
+        OLECHAR buffer[32] = {};
+        GetWindowText(GetDlgItem(h, 310), buffer, 32);
+        EXPECT_EQ(std::u16string(buffer), kMarked);
+    }
+    SetWindowText(GetDlgItem(h, 310), u"閉じる(\x1e" u"C\x1fﾄ)");
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(ui_test::control(h, 310))->text(), QStringLiteral("閉じる(&C)"));
 }
 
 // ---- combo box and list box ----

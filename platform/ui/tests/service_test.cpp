@@ -1,3 +1,5 @@
+#include <platform/ui/qt.h>
+
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -149,6 +151,29 @@ TEST(Menus, PopupMenusByCommandId)
     EXPECT_TRUE(DestroyMenu(menu));
     EXPECT_FALSE(IsMenu(menu));
     DestroyWindow(owner);
+}
+
+// The access-key marks of menu and button texts, as Qt shows them and without them.
+TEST(Menus, AccessKeyMarksBecomeQtsForm)
+{
+    struct Case {
+        std::u16string_view text;
+        const char* shown;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {u"プロパティ(\x1e" u"A\x1fｱ)", "プロパティ(&A)", "プロパティ(A)"},
+        {u"削除(\x1e" u"D\x1fｻ)\tDEL", "削除(&D)\tDEL", "削除(D)\tDEL"},
+        {u"標準(\x1e" u"S\x1f)", "標準(&S)", "標準(S)"},  // no reading
+        {u"印刷(&V)", "印刷(&V)", "印刷(V)"},
+        {u"A && B", "A && B", "A & B"},
+        {u"末尾\x1e", "末尾", "末尾"},       // a mark without a key shows nothing
+        {u"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mnemonic_text(c.text), QString::fromUtf8(c.shown)) << c.shown;
+        EXPECT_EQ(plain_menu_text(c.text), QString::fromUtf8(c.plain)) << c.plain;
+    }
 }
 
 TEST(Menus, AcceleratorsTurnKeysIntoCommands)

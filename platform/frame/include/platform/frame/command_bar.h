@@ -6,9 +6,12 @@
 // idle. The program lays the bar out from its own tables.
 #include <platform/frame/frame_window.h>
 
+#include <QIcon>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +80,8 @@ protected:
     int small_image_ = -1, large_image_ = -1;
     CommandBar* bar_ = nullptr;
     HIMAGELIST small_list_ = nullptr, large_list_ = nullptr;
+    // The category's scalable pictures by image index, tried before its image lists.
+    const std::map<int, QIcon>* icons_ = nullptr;
     // Guarded: the window deletes its widgets when it goes.
     QPointer<QWidget> widget_;
 };
@@ -135,8 +140,13 @@ public:
     GalleryElement(UINT id, std::u16string text, int small_image = -1, int large_image = -1);
     // Adds the images of the strip as items (the strip's width divided by item_width).
     void AddGroup(std::u16string name, HIMAGELIST strip);
+    // Adds pictures as items, shown at `size` (each icon carries its own pixmaps for the screen's
+    // scale).
+    void AddIconGroup(std::u16string name, std::vector<QIcon> icons, QSize size);
     // Adds items with labels (a list button's items; no strip for text only).
     void AddLabels(std::vector<std::u16string> labels, HIMAGELIST strip = nullptr);
+    // Adds items with labels and pictures shown at `size`.
+    void AddLabels(std::vector<std::u16string> labels, std::vector<QIcon> icons, QSize size);
     void SetItemsPerRow(int n) { per_row_ = n; }
     void AddExtraEntry(UINT id, std::u16string text);
     int GetCount() const { return static_cast<int>(items_.size()); }
@@ -157,7 +167,11 @@ private:
         HIMAGELIST strip;
         int image;
         std::u16string group;
+        QIcon icon;
+        QSize icon_size;
     };
+    QIcon item_icon(const Item& item) const;
+    QSize item_size(const Item& item) const;
     std::vector<Item> items_;
     std::vector<ExtraEntry> extras_;
     int per_row_ = 4;
@@ -169,6 +183,8 @@ class ListButtonElement : public GalleryElement {
 public:
     ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
                       std::vector<std::u16string> labels, HIMAGELIST strip = nullptr);
+    ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
+                      std::vector<std::u16string> labels, std::vector<QIcon> icons, QSize icon_size);
 };
 
 class ComboBoxElement : public CommandElement {
@@ -241,12 +257,17 @@ public:
     void SetImages(HIMAGELIST small_images, HIMAGELIST large_images);
     HIMAGELIST small_images() const { return small_; }
     HIMAGELIST large_images() const { return large_; }
+    // A scalable picture for an image index of the category's elements; it takes the place of
+    // the index's images in the lists.
+    void SetIcon(int index, QIcon icon) { icons_[index] = std::move(icon); }
+    const std::map<int, QIcon>& icons() const { return icons_; }
 
 private:
     std::u16string name_;
     DWORD_PTR data_ = 0;
     std::vector<std::unique_ptr<CommandPanel>> panels_;
     HIMAGELIST small_ = nullptr, large_ = nullptr;
+    std::map<int, QIcon> icons_;
 };
 
 class CommandBar : public CommandUIClient {

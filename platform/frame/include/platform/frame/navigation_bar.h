@@ -3,8 +3,12 @@
 // stacked with their captions and images; one page is active.
 #include <platform/frame/docking.h>
 
+#include <memory>
 #include <string>
 
+class QIcon;
+class QLineEdit;
+class QObject;
 class QToolBox;
 
 namespace platform::frame {
@@ -20,11 +24,23 @@ public:
     std::u16string GetPageCaption(int index) const;
     int GetActivePage() const;
     void SetActivePage(int index);
+    // A scalable picture for a page's caption (in place of its image from the list).
+    void SetPageIcon(int index, const QIcon& icon);
+    // With renaming on, a double click on a page's caption opens an editor over it: Enter gives
+    // the page the new caption (an empty one is refused); leaving the editor keeps the old one.
+    void EnablePageRenaming(bool on) { renaming_ = on; }
+    bool PageRenamingEnabled() const { return renaming_; }
+    // Opens the caption editor of a page (what the double click does); null when renaming is off
+    // or there is no such page.
+    QLineEdit* BeginRenamePage(int index);
+    void SetPageCaption(int index, std::u16string_view caption);
     QToolBox* toolbox() const { return box_; }
 
 private:
     QToolBox* box_ = nullptr;
     HIMAGELIST images_ = nullptr;
+    bool renaming_ = false;
+    std::unique_ptr<QObject> rename_filter_;
 };
 
 }  // namespace platform::frame

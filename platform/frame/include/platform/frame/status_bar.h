@@ -28,8 +28,10 @@ public:
     void AddProgressBar(UINT id, int width, int height, std::u16string label);
     // Right-hand elements, in order. The pane is as wide as its widest expected text.
     void AddExtendedPane(UINT id, std::u16string text, std::u16string widest, std::u16string label);
-    // A slider whose moves send its command to the frame.
-    void AddSlider(UINT id, int width, int min, int max, int pos, std::u16string label);
+    // A slider whose moves send its command to the frame. With zoom buttons, a "−" and a "+"
+    // button on either side move it one step (a tenth of its range, at least 1) and so send the
+    // command as well.
+    void AddSlider(UINT id, int width, int min, int max, int pos, std::u16string label, bool zoom_buttons = false);
 
     BOOL SetPaneText(UINT id, std::u16string_view text);
     std::u16string GetPaneText(UINT id) const;

@@ -4,6 +4,10 @@
 #include <platform/ui/imagelist.h>
 #include <platform/ui/window.h>
 
+#include <string>
+#include <string_view>
+
+class QIcon;
 class QImage;
 class QCursor;
 class QString;
@@ -26,5 +30,23 @@ void register_cursor(WORD id, const QCursor& cursor);
 // The virtual-key code of a Qt key (Qt::Key_*), 0 when there is none: for code that sees Qt's
 // key events and answers them as WM_KEYDOWN would (accelerator tables, for one).
 UINT vk_from_qt_key(int key);
+
+// A menu or button text as Qt shows it. The suite's texts mark an access key either with "&"
+// (Qt's own form) or with the control characters U+001E before and U+001F after the key, the
+// latter followed by the key's half-width kana reading: "プロパティ(\x1eA\x1fｱ)" becomes
+// "プロパティ(&A)". A literal "&" stays "&&"; control characters never reach the screen.
+QString mnemonic_text(std::u16string_view text);
+// The same text with its access-key marks removed ("プロパティ(A)"), for labels that show no
+// access key.
+QString plain_menu_text(std::u16string_view text);
+
+// The folder of the suite's icon set: $VELTA_DATA_DIR/icons, else the installed data folder
+// beside the program (../share/velta-x/data/icons), else the source tree's data/icons. Empty
+// when there is none.
+std::u16string icon_folder();
+// An icon of the set by name ("input-single"): drawn from its SVG file at whatever size and scale
+// it is shown, so it stays crisp at 16 and 32 pixels and at 200 % scaling. A null icon when the
+// set has no such name.
+QIcon suite_icon(std::u16string_view name);
 
 }  // namespace platform::ui
