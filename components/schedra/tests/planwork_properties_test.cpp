@@ -17,6 +17,7 @@
 
 #include "planwork_fixture.h"
 #include "proj_act.h"
+#include "proj_layers.h"
 #include "proj_node.h"
 
 namespace schedra_test {
@@ -494,6 +495,38 @@ TEST_F(PlanworkProperties, TotalsSumTheActivitiesOfEveryLayer)
     EXPECT_EQ(work, 10);
     EXPECT_DOUBLE_EQ(cost, 2000.5);
     EXPECT_DOUBLE_EQ(rated_cost, 500 + 33 * 1000.5 * 0.01);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// The layer list passes the project's embedded object through to its document, and answers
+// S_FALSE while it has none.
+TEST_F(PlanworkProperties, TheLayerListPassesTheEmbeddedObjectToItsDocument)
+{
+    auto doc = new_document();
+    auto list = part(doc.get(), IID_IProjLayers).query<IRostel>();
+    ASSERT_TRUE(list);
+    ComPtr<IDispatch> object;
+    EXPECT_EQ(list->get_ObjectEx(object.put()), S_FALSE) << "the project has no object";
+    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_EQ(list->InitObject(), S_OK);
+    EXPECT_EQ(list->ObjectRelease(), S_OK);
+    EXPECT_EQ(list->ObjectActivate(0, nullptr), S_OK);
+    EXPECT_EQ(list->put_ObjectEx(nullptr), S_FALSE) << "nothing to embed";
+
+    // Without a document every one of them answers S_FALSE.
+    auto bare = schedra::CProjLayers::make();
+    auto alone = ComPtr<IUnknown>(static_cast<IProjLayers*>(bare.get())).query<IRostel>();
+    EXPECT_EQ(alone->get_ObjectEx(object.put()), S_FALSE);
+    EXPECT_EQ(alone->put_ObjectEx(nullptr), S_FALSE);
+    EXPECT_EQ(alone->CreateOleObject(), S_FALSE);
+    EXPECT_EQ(alone->InitObject(), S_FALSE);
+    EXPECT_EQ(alone->ObjectRelease(), S_FALSE);
+    EXPECT_EQ(alone->ObjectActivate(0, nullptr), S_FALSE);
 }
 
 }  // namespace
