@@ -178,16 +178,24 @@ TEST_F(DisplayTest, CancelPutsTheBackupBackAndTheFormOnlyForThePageSetUp)
     EXPECT_TRUE(ui_->boxes.empty());
 }
 
-TEST_F(DisplayTest, AFrameThatCannotBeShownCountsAsCancel)
+TEST_F(DisplayTest, APageThatRefusesTheDocumentIsLeftOut)
 {
     auto doc = document();
     DisplayPageScript::refuse = u"VeltaSysNew";
+    EXPECT_EQ(show(doc.get(), 9, pressing(IDCANCEL)), S_FALSE);
+    EXPECT_EQ(shown_tabs, (std::vector<std::u16string>{u"ProjNewProp", u"QSysquoteProp"}));
+}
+
+TEST_F(DisplayTest, AFrameWithoutAnyPageCountsAsCancel)
+{
+    auto doc = document();
+    DisplayPageScript::refuse = u"ProjLayersProp2";
     DisplayPageScript::on_show = [](const std::u16string&, IUnknown* object) {
         ComPtr<IPlanwork> plan;
         object->QueryInterface(IID_IPlanwork, plan.put_void());
         plan->put_Name(platform::Bstr(u"変更").get());
     };
-    EXPECT_EQ(doc->ShowProperty(nullptr, 9), E_FAIL);  // its second page refuses the document
+    EXPECT_EQ(doc->ShowProperty(nullptr, 4), E_FAIL);  // its only page refuses the document
     EXPECT_EQ(first_steps(3), (std::vector<std::string>{"+", "revoke", "commit"}));
     EXPECT_EQ(name_of(doc.get()), u"工程A");
 }

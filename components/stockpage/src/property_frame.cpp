@@ -143,17 +143,18 @@ HRESULT PropertySheet::setup(ULONG page_count, const CLSID* pages, LPCOLESTR col
         if (SUCCEEDED(hr)) hr = page->SetPageSite(site_.get());
         if (SUCCEEDED(hr)) hr = page->SetObjects(object_count_, objects_);
         if (FAILED(hr)) {
-            // A frame with a tab that has no page cannot be driven: the whole call fails.
+            // A page that cannot be made or refuses the objects is left out; the frame shows
+            // the others.
             if (page) page->SetPageSite(nullptr);
-            release_pages();
-            return E_FAIL;
+            continue;
         }
         if (clsid == CLSID_QStd64ColorProp) page->Help(color_aliases);
         if (clsid == CLSID_QStd64FontProp) page->Help(font_aliases);
         if (clsid == CLSID_ProjNewProp) apply_shown_ = false;
         pages_.push_back(std::move(page));
     }
-    return S_OK;
+    // Without any page there is nothing to show.
+    return pages_.empty() ? E_FAIL : S_OK;
 }
 
 HRESULT PropertySheet::run(HWND owner)
