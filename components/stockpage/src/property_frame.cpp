@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stockpage/stockpage.h>
+#include <sysquote/iqsysobj.h>
 
 #include "color_page.h"
 #include "font_page.h"
@@ -256,9 +257,8 @@ void PropertySheet::refresh_objects()
         invoke_by_name(form.get(), u"OnUpdateTablonObject", {object, change});
         return;
     }
-    ComPtr<IUnknown> host;
-    if (SUCCEEDED(context_->QueryInterface(IID_IQSysObj, host.put_void())) && host)
-        static_cast<IQSysObjChangeNotice*>(host.get())->RequestRedraw();
+    // A host document is told that every one of its system fields may have changed.
+    if (auto host = context_.query<IQSysObj>()) host->UpdateSystem(-1);
 }
 
 void PropertySheet::set_apply_enabled(bool enabled)
