@@ -1,6 +1,8 @@
 // The schedule editor's start: the application object runs its start-up, the event loop runs
 // while the main window lives, and the shut-down follows.
 #include <common/first_start.h>
+#include <platform/frame/frame_window.h>
+#include <platform/ui/script_run.h>
 #include <platform/web/webview2.h>
 
 #include <QApplication>
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QString::fromUtf16(veltax::strings::kAppUserModelId));
     // A new user gets the shipped defaults before anything loads them.
     common::PrepareUserDefaults();
+    // An end-to-end test drives the program by script: nothing may wait for a person.
+    const bool scripted = platform::ui::prepare_script_run();
 
     std::vector<std::u16string> args;
     const QStringList arguments = QApplication::arguments();
@@ -31,8 +35,10 @@ int main(int argc, char** argv)
     int code = 0;
     if (!app.InitInstance())
         code = 1;
-    else if (app.m_pMainWnd)
+    else if (app.m_pMainWnd) {
+        if (scripted) platform::ui::start_script_run(app.m_pMainWnd->hwnd());
         code = QApplication::exec();
+    }
     app.ExitInstance();
     return code;
 }

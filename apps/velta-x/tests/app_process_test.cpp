@@ -1,5 +1,7 @@
 // The program itself starts without a display: its start-up (with the real browser check and
 // component objects) goes through and it keeps running with its main window until it is ended.
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -27,4 +29,38 @@ TEST(VeltaProgram, StartsWithoutADisplayAndRunsUntilEnded)
         program.kill();
         program.waitForFinished(10000);
     }
+}
+
+// The program driven by an input script, as the end-to-end tests drive it: the script's shots
+// are written, its message boxes logged, and the program ends with the script.
+TEST(VeltaProgram, PlaysAnInputScriptAndEndsWithIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString script = home.filePath(QStringLiteral("script.txt"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("size 1200,800\nwait 200\nshot started\nquit\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script);
+    env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), home.path());
+    env.insert(QStringLiteral("SUITE_UI_LOG"), home.filePath(QStringLiteral("ui.log")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const bool ended = program.waitForFinished(60000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    const QImage shot(home.filePath(QStringLiteral("started.png")));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(1200, 800));
 }

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -232,6 +235,49 @@ public:
                 return "choose needs a command id";
             return push(s);
         }
+        if (verb == "ime" || verb == "preedit" || verb == "file") {
+            InputStep s = base(verb == "ime" ? Kind::Ime : verb == "preedit" ? Kind::Preedit : Kind::File);
+            if (pos_ >= w_.size() || w_[pos_].empty() || w_[pos_][0] != '"') return verb + " needs a quoted text";
+            s.text = u16(QString::fromStdString(w_[pos_++].substr(1)));
+            return push(s);
+        }
+        if (verb == "command") {
+            InputStep s = base(Kind::Command);
+            if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value) || s.value <= 0 || s.value > 0xFFFF)
+                return "command needs a command id";
+            return push(s);
+        }
+        if (verb == "size") {
+            InputStep s = base(Kind::Size);
+            if (auto e = point(s); !e.empty()) return e;
+            if (s.control_id != 0 || s.pt.x < 100 || s.pt.y < 100 || s.pt.x > 10000 || s.pt.y > 10000)
+                return "size needs width,height (100 to 10000)";
+            return push(s);
+        }
+        if (verb == "shot") {
+            InputStep s = base(Kind::Shot);
+            if (pos_ >= w_.size()) return "shot needs a name";
+            const std::string& name = w_[pos_++];
+            const bool plain = !name.empty() && name[0] != '.' && name.size() <= 100 &&
+                               std::all_of(name.begin(), name.end(), [](char c) {
+                                   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+                               });
+            if (!plain) return "a shot's name is letters, digits, '-', '_' and '.'";
+            s.text = u16(QString::fromStdString(name));
+            return push(s);
+        }
+        if (verb == "answer") {
+            InputStep s = base(Kind::Answer);
+            if (pos_ >= w_.size()) return "answer needs a button";
+            static const std::map<std::string, int> answers{
+                {"idok", 1}, {"idcancel", 2}, {"idabort", 3}, {"idretry", 4}, {"idignore", 5},
+                {"idyes", 6}, {"idno", 7}, {"idclose", 8}, {"idhelp", 9}, {"idtryagain", 10}, {"idcontinue", 11}};
+            auto it = answers.find(lower(w_[pos_++]));
+            if (it == answers.end()) return "unknown answer '" + w_[pos_ - 1] + "'";
+            s.value = it->second;
+            return push(s);
+        }
+        if (verb == "quit") return push(base(Kind::Quit));
         return "unknown action '" + w_[0] + "'";
     }
 
@@ -433,7 +479,10 @@ struct Sending {
 
 class Playback {
 public:
-    Playback(HWND window, const std::vector<InputStep>& steps) : window_(window), steps_(steps) {}
+    Playback(HWND window, const std::vector<InputStep>& steps, const std::string& shot_folder)
+        : window_(window), steps_(steps), shot_folder_(shot_folder)
+    {
+    }
 
     bool run(int time_limit_ms, std::string& error)
     {
@@ -553,7 +602,62 @@ private:
         case Kind::Choose:
             choose(s);
             return;
+        case Kind::Ime:
+        case Kind::Preedit:
+            input_method(s);
+            return;
+        case Kind::Command:
+            if (!IsWindow(window_)) return fail(s, "the window is gone");
+            SendMessage(window_, WM_COMMAND, static_cast<WPARAM>(s.value), 0);
+            return;
+        case Kind::Size:
+            if (!IsWindow(window_)) return fail(s, "the window is gone");
+        {
+            // A maximised window keeps the screen's size: the size asked for is a normal window's.
+            QWidget* top = window_->widget()->window();
+            top->setWindowState(top->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            top->resize(s.pt.x, s.pt.y);
         }
+            return;
+        case Kind::Shot:
+            shot(s);
+            return;
+        case Kind::Answer:
+            detail::scripted_answers().boxes.push_back(s.value);
+            return;
+        case Kind::File:
+            detail::scripted_answers().files.push_back(s.text.empty() ? std::vector<std::u16string>{}
+                                                                      : std::vector<std::u16string>{s.text});
+            return;
+        case Kind::Quit:
+            if (!IsWindow(window_)) return fail(s, "the window is gone");
+            window_->widget()->window()->close();
+            return;
+        }
+    }
+
+    // Committed text goes in as a confirmed composition does; preedit text as one still open.
+    void input_method(const InputStep& s)
+    {
+        QObject* target = QApplication::focusObject();
+        if (!target) return fail(s, "nothing has the keyboard focus");
+        const QString text = qstr(s.text);
+        QList<QInputMethodEvent::Attribute> attributes;
+        if (s.kind == Kind::Preedit)
+            attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, text.size(), 1));
+        QInputMethodEvent e(s.kind == Kind::Preedit ? text : QString(), attributes);
+        if (s.kind == Kind::Ime) e.setCommitString(text);
+        QApplication::sendEvent(target, &e);
+    }
+
+    void shot(const InputStep& s)
+    {
+        if (shot_folder_.empty()) return fail(s, "no folder for shots");
+        if (!IsWindow(window_)) return fail(s, "the window is gone");
+        const QString path = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".png";
+        // The whole top-level window, as the user sees it.
+        const QImage picture = window_->widget()->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (!picture.save(path, "PNG")) fail(s, "cannot write " + path.toStdString());
     }
 
     static Qt::MouseButton qt_button(int b)
@@ -571,12 +675,17 @@ private:
         }
         HWND target = window_;
         if (s.control_id != 0) {
-            target = GetDlgItem(window_, s.control_id);
+            // A control of the modal dialog open now comes before one of the player's window.
+            target = nullptr;
+            if (QWidget* modal = QApplication::activeModalWidget())
+                if (HWND dialog = window_from_widget(modal)) target = GetDlgItem(dialog, s.control_id);
+            if (!target) target = GetDlgItem(window_, s.control_id);
             if (!target) {
                 fail(s, "no control with id " + std::to_string(s.control_id));
                 return false;
             }
         }
+        target_window_ = target->widget()->window()->windowHandle();
         global = target->widget()->mapToGlobal(QPoint(s.pt.x, s.pt.y));
         return true;
     }
@@ -585,6 +694,7 @@ private:
     QWindow* input_window() const
     {
         if (QWidget* popup = QApplication::activePopupWidget()) return popup->windowHandle();
+        if (target_window_) return target_window_;
         if (!IsWindow(window_)) return nullptr;
         return window_->widget()->window()->windowHandle();
     }
@@ -662,6 +772,7 @@ private:
 
     HWND window_;
     const std::vector<InputStep>& steps_;
+    const std::string& shot_folder_;
     size_t index_ = 0;
     bool finished_ = false;
     std::string error_;
@@ -673,6 +784,7 @@ private:
     int keys_down_ = 0;
     int timestamp_ = 100000;
     QPoint last_global_{-1, -1};
+    QPointer<QWindow> target_window_;  // the top-level window of the last point's window
 };
 
 }  // namespace
@@ -715,7 +827,7 @@ bool InputPlayer::play(const InputScript& script, int time_limit_ms)
         error_ = "no application object";
         return false;
     }
-    Playback playback(window_, script.steps());
+    Playback playback(window_, script.steps(), shot_folder_);
     return playback.run(std::max(time_limit_ms, 1), error_);
 }
 

@@ -13,6 +13,7 @@ struct IDataObject;
 #include <memory>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 namespace platform::ui::detail {
@@ -60,6 +61,14 @@ ComPtr<IDataObject> mime_data_object(const QMimeData& md);
 // True for a mouse event that did not come from the input script playing now (which ignores
 // it); false when no script plays.
 bool foreign_input(QEvent* e);
+
+// Answers queued by a playing script for the scripted UI service: the next message boxes and
+// the next file dialogs (an empty list cancels).
+struct ScriptedAnswers {
+    std::deque<int> boxes;
+    std::deque<std::vector<std::u16string>> files;
+};
+ScriptedAnswers& scripted_answers();
 
 // True while someone runs GetMessage/PeekMessage.
 bool in_message_loop();

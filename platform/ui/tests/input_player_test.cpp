@@ -2,6 +2,9 @@
 // reporting of bad scripts.
 #include <platform/ui/input_player.h>
 
+#include <QImage>
+
+#include "../src/internal.h"
 #include "control_fixture.h"
 
 namespace ui_test {
@@ -85,6 +88,37 @@ TEST_F(Playing, AScriptThatNeverEndsRunsIntoItsTimeLimit)
     EXPECT_NE(control_log().find("release 10,10"), std::string::npos) << control_log();
 }
 
+TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
+{
+    HWND edit = CreateWindowEx(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 5, 5, 120, 24, host_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(300)));
+    ASSERT_NE(edit, nullptr);
+    SetFocus(edit);
+    const std::string folder = ::testing::TempDir();
+    InputPlayer player(host_);
+    player.set_shot_folder(folder);
+    auto& answers = platform::ui::detail::scripted_answers();
+    answers = {};
+    ASSERT_TRUE(player.play("type \"ab\"\nime \"工程表\"\nshot player-shot\nanswer idno\nfile \"/tmp/x.veltax\"\nfile \"\"",
+                            5000))
+        << player.error();
+    // Committed input-method text goes in beside typed keys.
+    char16_t text[32] = {};
+    GetWindowText(edit, text, 32);
+    EXPECT_EQ(std::u16string(text), u"ab工程表");
+    QImage shot(QString::fromStdString(folder + "/player-shot.png"));
+    EXPECT_FALSE(shot.isNull());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes.front(), IDNO);
+    ASSERT_EQ(answers.files.size(), 2u);
+    EXPECT_EQ(answers.files.front(), std::vector<std::u16string>{u"/tmp/x.veltax"});
+    EXPECT_TRUE(answers.files.back().empty());
+    answers = {};
+    InputPlayer no_folder(host_);
+    EXPECT_FALSE(no_folder.play("shot x", 5000));
+    EXPECT_EQ(no_folder.error(), "line 1: no folder for shots");
+}
+
 struct BadLine {
     const char* script;
     const char* error;
@@ -104,6 +138,11 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"drag left 1,1 10,10", "line 1: drag needs 'to'"},
         {"choose", "line 1: choose needs a command id"},
         {"move #0 1,1", "line 1: bad control id '#0'"},
+        {"shot ../x", "line 1: a shot's name is letters, digits, '-', '_' and '.'"},
+        {"ime abc", "line 1: ime needs a quoted text"},
+        {"answer maybe", "line 1: unknown answer 'maybe'"},
+        {"size 5,5", "line 1: size needs width,height (100 to 10000)"},
+        {"command 0", "line 1: command needs a command id"},
     };
     for (const auto& c : cases) {
         const InputScript s = InputScript::parse(c.script);

@@ -13,6 +13,9 @@
 //   wheel <delta> <point>                 key <chord>                keydown <key>    keyup <key>
 //   type "<text>"                         hold <modifiers>           free
 //   wait <milliseconds>                   choose <command id>
+//   ime "<text>"                          preedit "<text>"
+//   command <command id>                  size <width>,<height>      shot <name>
+//   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
 //
 // A point is "x,y" in client coordinates of the player's window, or "#id x,y" in those of the
 // window with control id `id` below it. Buttons are left, right and middle. A chord is keys
@@ -22,6 +25,14 @@
 //
 // While a script plays, popup menus (TrackPopupMenu) are shown as real menus so that `choose` can
 // pick from them; mouse events that did not come from the script are ignored.
+//
+// `ime` commits text through the input method to the focused widget, as a Japanese input method
+// does when a composition is confirmed; `preedit` shows text still being composed. `command`
+// sends a menu command to the player's window; `size` resizes its top-level window; `shot` saves
+// its picture as <name>.png in the folder set with set_shot_folder. `answer` and `file` queue the
+// answer of the next message box and the next file dialog (an empty path cancels) for the
+// scripted UI service (script_run.h); `quit` closes the player's top-level window as the user
+// does.
 #include <platform/ui/types.h>
 
 #include <string>
@@ -31,15 +42,18 @@
 namespace platform::ui {
 
 struct InputStep {
-    enum class Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose };
+    enum class Kind {
+        Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
+        Ime, Preedit, Command, Size, Shot, Answer, File, Quit
+    };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
     int control_id = 0;         // 0: the player's window
     POINT pt{0, 0};             // client coordinates
     int button = 0;             // 1 left, 2 right, 3 middle
-    int value = 0;              // wheel delta, milliseconds, command id, Qt key code
+    int value = 0;              // wheel delta, milliseconds, command id, Qt key code, answer
     int modifiers = 0;          // Qt keyboard modifiers of keys and `hold`
-    std::u16string text;        // typed text, or the text a key produces
+    std::u16string text;        // typed text, the text a key produces, a shot's name, a path
 };
 
 class InputScript {
@@ -65,10 +79,13 @@ public:
     bool play(const InputScript& script, int time_limit_ms = 10000);
     bool play(std::string_view script, int time_limit_ms = 10000);
     const std::string& error() const noexcept { return error_; }
+    // Where `shot` saves its pictures; a script with `shot` fails without one.
+    void set_shot_folder(std::string folder) { shot_folder_ = std::move(folder); }
 
 private:
     HWND window_;
     std::string error_;
+    std::string shot_folder_;
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,131 @@
+// The program driven by an input script: the scripted UI service and the playing of the script.
+#include <platform/ui/input_player.h>
+#include <platform/ui/script_run.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "internal.h"
+#include "qt_text.h"
+
+namespace platform::ui {
+
+namespace detail {
+ScriptedAnswers& scripted_answers()
+{
+    static ScriptedAnswers answers;
+    return answers;
+}
+}  // namespace detail
+
+namespace {
+
+std::string one_line(std::u16string_view text)
+{
+    std::string out;
+    for (char c : qstr(text).toStdString()) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') continue;
+        else if (c == '\t') out += ' ';
+        else out += c;
+    }
+    return out;
+}
+
+class ScriptedUiService final : public DesktopUiService {
+public:
+    explicit ScriptedUiService(const char* log_path)
+    {
+        if (log_path && *log_path) log_ = std::fopen(log_path, "a");
+    }
+    ~ScriptedUiService() override
+    {
+        if (log_) std::fclose(log_);
+    }
+    ScriptedUiService(const ScriptedUiService&) = delete;
+    ScriptedUiService& operator=(const ScriptedUiService&) = delete;
+
+    int message_box(HWND, std::u16string_view text, std::u16string_view caption, UINT type) override
+    {
+        auto& queued = detail::scripted_answers().boxes;
+        int answer = default_answer(type);
+        if (!queued.empty()) {
+            answer = queued.front();
+            queued.pop_front();
+        }
+        log("box\t" + one_line(caption) + "\t" + one_line(text) + "\t" + std::to_string(answer));
+        return answer;
+    }
+    void beep(UINT type) override { log("beep\t" + std::to_string(type)); }
+    std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override
+    {
+        auto& queued = detail::scripted_answers().files;
+        std::vector<std::u16string> chosen;
+        if (!queued.empty()) {
+            chosen = std::move(queued.front());
+            queued.pop_front();
+        }
+        log("file\t" + one_line(request.title) + "\t" + (chosen.empty() ? std::string() : one_line(chosen.front())));
+        return chosen;
+    }
+    bool open_address(std::u16string_view address) override
+    {
+        log("open\t" + one_line(address));
+        return true;
+    }
+
+private:
+    void log(const std::string& line)
+    {
+        std::FILE* out = log_ ? log_ : stderr;
+        std::fprintf(out, "%s\n", line.c_str());
+        std::fflush(out);
+    }
+    std::FILE* log_ = nullptr;
+};
+
+bool g_scripted = false;
+
+}  // namespace
+
+bool prepare_script_run()
+{
+    const char* script = std::getenv("SUITE_INPUT_SCRIPT");
+    if (!script || !*script) return false;
+    set_service(std::make_shared<ScriptedUiService>(std::getenv("SUITE_UI_LOG")));
+    g_scripted = true;
+    return true;
+}
+
+void start_script_run(HWND main_window)
+{
+    if (!g_scripted) return;
+    QTimer::singleShot(0, qApp, [main_window] {
+        const char* path = std::getenv("SUITE_INPUT_SCRIPT");
+        QFile file(QString::fromLocal8Bit(path ? path : ""));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "script: cannot read %s\n", path ? path : "");
+            QCoreApplication::exit(3);
+            return;
+        }
+        const QByteArray text = file.readAll();
+        int limit_s = 120;
+        if (const char* l = std::getenv("SUITE_SCRIPT_TIME_LIMIT")) limit_s = std::clamp(std::atoi(l), 1, 3600);
+        InputPlayer player(main_window);
+        if (const char* shots = std::getenv("SUITE_SCREENSHOT_DIR")) player.set_shot_folder(shots);
+        const bool ok = player.play(std::string_view(text.constData(), static_cast<size_t>(text.size())), limit_s * 1000);
+        if (!ok) std::fprintf(stderr, "script: %s\n", player.error().c_str());
+        QCoreApplication::exit(ok ? 0 : 3);
+    });
+}
+
+}  // namespace platform::ui
