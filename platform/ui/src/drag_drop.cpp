@@ -370,8 +370,10 @@ HRESULT RevokeDragDrop(HWND hwnd)
     t.erase(it);
     if (QWidget* widget = hwnd->widget()) {
         widget->setAcceptDrops(false);
-        for (auto* bridge : widget->findChildren<DesktopDropBridge*>(Qt::FindDirectChildrenOnly))
-            delete bridge;
+        // The bridge has no meta-object of its own: it is told from the other children by type.
+        const QObjectList children = widget->children();
+        for (QObject* child : children)
+            if (auto* bridge = dynamic_cast<DesktopDropBridge*>(child)) delete bridge;
     }
     return S_OK;
 }
