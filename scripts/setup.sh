@@ -12,7 +12,7 @@ packages=(
   libxkbcommon-dev
   nlohmann-json3-dev libxml2-dev libsqlite3-dev zlib1g-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-cjk xvfb xauth python3 python3-olefile poppler-utils libxml2-utils
+  fonts-noto-cjk xvfb xauth libx11-6 libxtst6 python3 python3-olefile poppler-utils libxml2-utils
   fontconfig qt6-translations-l10n
   libcups2-dev cups-daemon cups-client cups-filters cups-filters-core-drivers
 )

@@ -9,6 +9,7 @@
 #include <platform/frame/recovery.h>
 #include <platform/frame/view.h>
 #include <platform/ui/clipboard.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/version.h>
 #include <platform/web/webview2.h>
@@ -142,6 +143,8 @@ BOOL CVeltaXApp::InitInstance()
         recovery->SetAutosaveInterval(kAutosaveIntervalMs);
 
     show_status(strings::kStatusMenus);
+    // Tooltips: a plain label, square corners, descriptions wrapped at 200 pixels.
+    InitTooltips({.bold_label = false, .rounded = false, .max_description_width = 200});
     auto doc_template = CreateDocTemplate();
     m_pDocTemplate = doc_template.get();
     AddDocTemplate(std::move(doc_template));
@@ -302,6 +305,28 @@ BOOL CVeltaXApp::LoadState(std::u16string_view section, platform::frame::FrameWi
     const BOOL loaded = Application::LoadState(section, frame);
     m_bResetLayout = was_reset;
     return loaded;
+}
+
+void CVeltaXApp::PreLoadState()
+{
+    AddContextMenu(std::u16string(ResourceString(IDS_EDIT_MENU)), [] {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, ID_EDIT_CUT, strings::kMenuCut);
+        AppendMenu(menu, MF_STRING, ID_EDIT_COPY, strings::kMenuCopy);
+        AppendMenu(menu, MF_STRING, ID_EDIT_PASTE, strings::kMenuPaste);
+        return menu;
+    });
+    AddContextMenu(std::u16string(ResourceString(IDS_EXPLORER)), [] {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, ID_EXPLORER_OPEN, strings::kMenuOpen);
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu, MF_STRING, ID_EDIT_CUT, strings::kMenuCut);
+        AppendMenu(menu, MF_STRING, ID_EDIT_COPY, strings::kMenuCopy);
+        AppendMenu(menu, MF_STRING, ID_EDIT_CLEAR, strings::kMenuDelete);
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu, MF_STRING, ID_EXPLORER_PROPERTIES, strings::kMenuProperties);
+        return menu;
+    });
 }
 
 BOOL CVeltaXApp::SaveState(std::u16string_view section, platform::frame::FrameWindow* frame)

@@ -64,6 +64,8 @@ public:
     // The window layout follows the monitor arrangement: a layout saved on another arrangement
     // is loaded in its reset form, and saving stores the current arrangement with it.
     BOOL LoadState(std::u16string_view section, platform::frame::FrameWindow* frame) override;
+    // Registers the shared context menus "編集" and "エクスプローラー".
+    void PreLoadState() override;
     BOOL SaveState(std::u16string_view section, platform::frame::FrameWindow* frame) override;
     // The monitors the layout is checked against.
     virtual MonitorList CurrentMonitors() const { return EnumerateMonitors(); }

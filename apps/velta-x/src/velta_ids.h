@@ -136,6 +136,13 @@ inline constexpr UINT IDS_EDIT_MENU = 1023;
 inline constexpr UINT IDS_CSV_FORMAT = 1067;
 inline constexpr UINT IDR_MAINFRAME_DOC = 14;  // the document template's strings
 inline constexpr UINT AFX_IDS_APP_TITLE = 57344;
+// The commands of the shared context menus: the edit menu's, and the explorer menu's open.
+inline constexpr UINT ID_EDIT_CLEAR = 57632;
+inline constexpr UINT ID_EDIT_COPY = 57634;
+inline constexpr UINT ID_EDIT_CUT = 57635;
+inline constexpr UINT ID_EDIT_PASTE = 57637;
+inline constexpr UINT ID_EXPLORER_OPEN = 135;
+inline constexpr UINT ID_EXPLORER_PROPERTIES = 138;
 // The document's JSON export (accelerator Ctrl+J).
 inline constexpr UINT ID_FILE_SAVE_JSON = 40185;
 

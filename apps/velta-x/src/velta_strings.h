@@ -54,6 +54,13 @@ inline constexpr char16_t kBrowserInitFailed[] =
 inline constexpr char16_t kStatusBrowser[] = u"ブラウザ初期化中...          ";
 inline constexpr char16_t kStatusBackup[] = u"バックアップ初期化中...          ";
 inline constexpr char16_t kStatusMenus[] = u"メニュー初期化中...          ";
+// The shared context menus' items.
+inline constexpr char16_t kMenuCut[] = u"切り取り(&T)";
+inline constexpr char16_t kMenuCopy[] = u"コピー(&C)";
+inline constexpr char16_t kMenuPaste[] = u"貼り付け(&P)";
+inline constexpr char16_t kMenuOpen[] = u"開く(&O)";
+inline constexpr char16_t kMenuDelete[] = u"削除(&D)";
+inline constexpr char16_t kMenuProperties[] = u"プロパティ(&R)";
 inline constexpr char16_t kStatusFirstScreen[] = u"初期画面準備中...          ";
 inline constexpr char16_t kBuildLabel[] = u"ビルド番号：";
 inline constexpr char16_t kBuildTextInitial[] = u"ビルド番号：0000";

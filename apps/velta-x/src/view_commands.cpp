@@ -35,10 +35,7 @@ using platform::frame::GalleryElement;
 
 namespace {
 
-constexpr UINT ID_EDIT_COPY = 57634;
-constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_EDIT_DELETE_ITEMS = 32925;
-constexpr UINT ID_EDIT_PASTE = 57637;
 constexpr UINT ID_EDIT_SELECTALL = 33054;
 constexpr UINT ID_EDIT_COPYALL = 33053;
 constexpr UINT ID_FILE_PRINT = 57607;

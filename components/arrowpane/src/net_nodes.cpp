@@ -27,12 +27,6 @@ namespace {
 
 constexpr int kNodeMoveCursor = 4;
 
-bool nodes_selected(const CProjView& view, IUnknown* object)
-{
-    IUnknown* id = NetIdentity(object);
-    return id && std::find(view.selection().begin(), view.selection().end(), id) != view.selection().end();
-}
-
 // The pointer shape of the drag, put back when the drag is over.
 class NodesCursor {
 public:
@@ -112,7 +106,7 @@ bool nodes_insert_and_drag(CProjView& view, bool split)
     const ComPtr<IUnknown> made = ComPtr<IUnknown>::borrow(lent);
     auto node = made.query<IProjNode>();
     if (node) {
-        if (current && nodes_selected(view, current.get())) view.SelectOne(MK_SHIFT, made.get());
+        if (current && view.IsSelected(current.get())) view.SelectOne(MK_SHIFT, made.get());
         if (!insert_act) layer->put_CurrentActivity(nullptr);
         MoveNodeTracked(view, node.get());
     }
@@ -198,6 +192,8 @@ bool MoveNodeTracked(CProjView& view, IProjNode* node)
         }
     }
     plan->CheckNode(node, 1);
+    // A node merged into another one is gone from the layer: it leaves the selection.
+    view.PruneSelection();
     return moved;
 }
 

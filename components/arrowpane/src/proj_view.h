@@ -254,6 +254,12 @@ public:
 
     // Clears the selected objects and rows, the cached counts, the row anchor and the hover region.
     void ClearSelectionState();
+    // Whether the object is selected.
+    bool IsSelected(IUnknown* object) const;
+    // Drops from the selection what is no longer a node, activity or comment of the current
+    // layer (after an edit that merged or moved objects away). Members are matched by identity,
+    // so an object that was released meanwhile is never asked anything.
+    void PruneSelection();
 
     // ---- window messages, commands and context menus (view_messages.cpp) ----
     bool OnViewMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);

@@ -3,6 +3,7 @@
 #include <platform/ui/clipboard.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojacts.h>
 #include <schedra/iprojcomments.h>
@@ -10,6 +11,7 @@
 #include <schedra/iprojnodes.h>
 
 #include "module_state.h"
+#include "net_edits.h"
 #include "proj_view.h"
 #include "selection_objects.h"
 #include "view_geometry.h"
@@ -122,6 +124,35 @@ HRESULT ChangeSelection(IUnknown* document, const std::vector<IUnknown*>& select
 void CProjView::RefreshSelectionCounts()
 {
     _getSelectionCountEx(&selected_acts_, &selected_nodes_, &selected_comments_);
+}
+
+bool CProjView::IsSelected(IUnknown* object) const
+{
+    if (selection_.empty() || !object) return false;
+    IUnknown* id = NetIdentity(object);
+    return std::find(selection_.begin(), selection_.end(), id) != selection_.end();
+}
+
+void CProjView::PruneSelection()
+{
+    if (selection_.empty()) return;
+    auto layer = CurrentLayer();
+    ComPtr<IUnknown> nodes, acts, comments;
+    if (!layer || FAILED(layer->get_Nodes(nodes.put())) || !nodes || FAILED(layer->get_Activities(acts.put())) ||
+        !acts || FAILED(layer->get_Comments(comments.put())) || !comments) {
+        ClearSelectionState();
+        return;
+    }
+    std::unordered_set<IUnknown*> members;
+    const auto keep = [&](IUnknown* member) {
+        members.insert(NetIdentity(member));
+        return true;
+    };
+    ForEachMember<IProjNodes>(nodes.get(), keep);
+    ForEachMember<IProjActs>(acts.get(), keep);
+    ForEachMember<IProjComments>(comments.get(), keep);
+    std::erase_if(selection_, [&](IUnknown* id) { return !members.contains(id); });
+    RefreshSelectionCounts();
 }
 
 void CProjView::selection_notice(LONG code)

@@ -1,7 +1,11 @@
 // The context menus of the network and the item area: the popup a right click chooses, what the
 // popups of nodes, activities, comments and the calendar keep, grey or lose, the item cell hit
 // test, the web searches and the navigation through the host's browser or the desktop.
+#include <QAbstractButton>
+#include <QDialog>
+
 #include <platform/com/ole_control.h>
+#include <platform/testing/when_shown.h>
 #include <platform/gdi/api.h>
 #include <platform/text/convert.h>
 #include <platform/ui/control_site.h>
@@ -321,8 +325,15 @@ TEST_F(MenusTest, ObjectPagesGetTheHostsBrowserAndOnlyShownPagesTellTheViews)
     auto browser = RecordingBrowser::make();
     host_browser = static_cast<ICoreWebView2_3*>(browser.get());
     auto other = listen(doc_.get());
-    // The pages of a node of this bare document cannot show: the views are not told.
+    // Only the stock pages of a node of this bare document can be made; the frame shows them,
+    // and when it is cancelled the views are not told of a change.
+    bool shown = false;
+    platform::testing::when_shown([&](QDialog* d) {
+        shown = true;
+        if (auto* cancel = d->findChild<QAbstractButton*>(QString::number(IDCANCEL))) cancel->click();
+    });
     EXPECT_EQ(v_->ShowObjectProperty(0), S_OK);
+    EXPECT_TRUE(shown);
     ComPtr<IUnknown> handed;
     node->get_BrowserUnknown(handed.put());
     EXPECT_TRUE(platform::same_object(handed.get(), static_cast<ICoreWebView2_3*>(browser.get())));

@@ -4,6 +4,7 @@
 #include <chronoruler/iqtimescale.h>
 
 #include "net_edits.h"
+#include "view_geometry.h"
 #include "net_fixture.h"
 
 namespace arrowpane_test {
@@ -100,6 +101,38 @@ TEST_F(NetNodesTest, AClickedNodeMovesInOneUndoStepAndBecomesTheSelection)
     EXPECT_EQ(v_->selection(), std::vector<IUnknown*>{id_of(a.get())});
     EXPECT_NE(std::find(others_->codes.begin(), others_->codes.end(), 1), others_->codes.end());
     EXPECT_TRUE(undone_to(before));
+}
+
+TEST_F(NetNodesTest, ANodeMergedByItsMoveLeavesTheSelection)
+{
+    auto a = node_at(cell(5, 2));
+    auto b = node_at(cell(9, 2));
+    auto c = node_at(cell(14, 2));
+    v_->SelectOne(0, b.get());
+    v_->SelectOne(MK_SHIFT, c.get());
+    EXPECT_TRUE(v_->IsSelected(b.get()));
+    EXPECT_FALSE(v_->IsSelected(a.get()));
+    EXPECT_FALSE(v_->IsSelected(nullptr));
+    const int before = nodes();
+    move_to = 9;  // onto b: the two nodes become one
+    click(cell(5, 2));
+    ASSERT_EQ(nodes(), before - 1);
+    // Whatever stays selected is a node of the layer; the one merged away is not held.
+    std::vector<IUnknown*> members;
+    ComPtr<IUnknown> list;
+    layer_->get_Nodes(list.put());
+    arrowpane::ForEachMember<IProjNodes>(list.get(), [&](IUnknown* m) { return members.push_back(id_of(m)), true; });
+    for (IUnknown* selected : v_->selection())
+        EXPECT_NE(std::find(members.begin(), members.end(), selected), members.end());
+    SHORT acts = -1, selected_nodes = -1, comments = -1;
+    v_->_getSelectionCountEx(&acts, &selected_nodes, &comments);
+    EXPECT_EQ(static_cast<std::size_t>(selected_nodes), v_->selection().size());
+
+    // A selected node deleted from the layer leaves the selection when it is pruned.
+    v_->SelectOne(MK_SHIFT, c.get());
+    layer_->DeleteNode(c.get(), 0);
+    v_->PruneSelection();
+    EXPECT_FALSE(v_->IsSelected(c.get()));
 }
 
 TEST_F(NetNodesTest, InsertAndSplitMakeANodeAndDragTheNewOneInOneUndoStep)

@@ -222,7 +222,8 @@ private:
     std::vector<LONG> hskip_;
     std::vector<LONG> xref_;
     LONG hskip_size_ = 0;
-    // The moved holidays of this time scale, by calendar day.
+    // The moved holidays of this time scale, by calendar day. Each scale keeps its own: a set
+    // shared by the process would let one project's rebuild take away another's.
     std::unordered_set<std::int64_t> moved_;
     platform::ConnectionPoint events_;
     platform::ConnectionPoint* points_[1] = {&events_};

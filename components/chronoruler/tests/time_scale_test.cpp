@@ -346,6 +346,10 @@ TEST_F(TimeScaleTest, MovedHolidaysCountOnlyWhenSwitchedOn)
     EXPECT_EQ(v, 0);
 }
 
+// Two projects open in one process (or a project and the defaults' own time scale) each keep
+// the moved holidays of their own term. One set shared by the process would let the second
+// scale's apply empty what the first built, so the first would count 2024-01-08 as a working
+// day at its next rebuild: wrong durations and dates in a project nobody touched.
 TEST_F(TimeScaleTest, EachTimeScaleKeepsItsOwnMovedHolidays)
 {
     auto year = year_master({});

@@ -437,7 +437,9 @@ HRESULT CQCmdProc::undo_step()
     --pointer_;
     const HRESULT hr = restore_at_pointer();
     // The document was not brought back to that entry: keep the pointer where the document is,
-    // so the step can be tried again.
+    // so the step can be tried again. A pointer left on the older entry would make the next
+    // commit discard the entry the document really stands at, and with it the state the user
+    // could undo that commit to.
     if (FAILED(hr)) ++pointer_;
     return hr;
 }

@@ -420,6 +420,25 @@ TEST_F(Engine, FailedUndoOrRedoCanBeTriedAgain)
     EXPECT_EQ(ref, 0);
 }
 
+// The document stays where it was when it refuses a snapshot. Were the pointer left on the
+// older entry, the next commit would discard the entry of the state the user edited from, and
+// undoing that edit would skip past it.
+TEST_F(Engine, AnEditAfterAFailedUndoIsUndoneToTheStateItWasMadeFrom)
+{
+    engine->FullCommit();
+    edit(1);
+    edit(2);
+    doc->post_result = E_UNEXPECTED;
+    EXPECT_EQ(engine->Undo(), E_UNEXPECTED);
+    doc->post_result = S_OK;
+    edit(3);
+    EXPECT_EQ(engine->history_size(), 4u);
+    EXPECT_EQ(engine->Undo(), S_OK);
+    EXPECT_EQ(doc->state, state(2));
+    EXPECT_EQ(engine->Undo(), S_OK);
+    EXPECT_EQ(doc->state, state(1));
+}
+
 TEST_F(Engine, ClearCommandsEmptiesTheHistory)
 {
     engine->FullCommit();

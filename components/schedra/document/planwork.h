@@ -99,6 +99,10 @@ public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);
     // The item face's dispatch members (planwork_item_face.cpp).
     static std::span<const platform::DispMember> dispatch_table(const IRostel*);
+    // The members that take a window handle, as automation passes it.
+    HRESULT disp_ShowProperty(LONGLONG hWnd, SHORT nMode);
+    HRESULT disp_CreateNewProject(LONGLONG hWnd, IUnknown* pSystemUnk);
+    HRESULT disp_ObjectActivate(SHORT nVerb, LONGLONG hParent);
 
     CPlanwork();
     ~CPlanwork() override;

@@ -363,6 +363,43 @@ HRESULT CProjLayers::get_ObjectName(BSTR* pVal)
     return *pVal ? S_OK : E_OUTOFMEMORY;
 }
 
+HRESULT CProjLayers::get_ObjectEx(IDispatch** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    auto plan = plan_of(document_);
+    if (!plan) return S_FALSE;
+    ComPtr<IUnknown> object;
+    if (const HRESULT hr = plan->get_ObjectEx(object.put()); FAILED(hr)) return hr;
+    if (!object) return S_FALSE;
+    return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
+}
+HRESULT CProjLayers::put_ObjectEx(IDispatch* newVal)
+{
+    auto plan = plan_of(document_);
+    return plan ? plan->put_ObjectEx(newVal) : S_FALSE;
+}
+HRESULT CProjLayers::CreateOleObject()
+{
+    auto plan = plan_of(document_);
+    return plan ? plan->CreateOleObject() : S_FALSE;
+}
+HRESULT CProjLayers::InitObject()
+{
+    auto plan = plan_of(document_);
+    return plan ? plan->InitObject() : S_FALSE;
+}
+HRESULT CProjLayers::ObjectRelease()
+{
+    auto plan = plan_of(document_);
+    return plan ? plan->ObjectRelease() : S_FALSE;
+}
+HRESULT CProjLayers::ObjectActivate(SHORT nVerb, HWND hParent)
+{
+    auto plan = plan_of(document_);
+    return plan ? plan->ObjectActivate(nVerb, hParent) : S_FALSE;
+}
+
 HRESULT CProjLayers::get_Children(IDispatch** pVal)
 {
     if (!pVal) return E_POINTER;

@@ -102,6 +102,13 @@ public:
     HRESULT Remove(IUnknown* pUnk) override;
     HRESULT _GetInternalPointer(void** ppVal) override;
     HRESULT get_ChildNext(IUnknown* pUnk, IUnknown** pVal) override;
+    // The project's embedded object is the document's: these pass to it (S_FALSE without one).
+    HRESULT get_ObjectEx(IDispatch** pVal) override;
+    HRESULT put_ObjectEx(IDispatch* newVal) override;
+    HRESULT CreateOleObject() override;
+    HRESULT InitObject() override;
+    HRESULT ObjectRelease() override;
+    HRESULT ObjectActivate(SHORT nVerb, HWND hParent) override;
     HRESULT Clear() override;
     HRESULT RemoveAll() override { return Clear(); }
     HRESULT NotifyChanged(LONG lCHID) override;

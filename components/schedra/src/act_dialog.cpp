@@ -92,6 +92,11 @@ HRESULT CProjAct::ShowProperty(LONG_PTR hWndParent)
             attrs_.box1 = nullptr;
     }
 
+    // A frame that showed no page changed nothing: no step is recorded.
+    if (FAILED(hr)) {
+        step.abandon();
+        return hr;
+    }
     if (hr == S_FALSE) {
         step.cancel();
         common::JsonGuard([&] {

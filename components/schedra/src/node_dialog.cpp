@@ -30,6 +30,11 @@ HRESULT CProjNode::ShowProperty(LONG_PTR hWndParent)
 
     hr = ShowNetworkFrame(hWndParent, strings::kNodeDialogCaption, controlling_unknown(), pages, document.get(),
                           MakeNodeColorAliasText(), MakeNodeFontAliasText());
+    // A frame that showed no page changed nothing: no step is recorded.
+    if (FAILED(hr)) {
+        step.abandon();
+        return hr;
+    }
     if (hr == S_FALSE) {
         step.cancel();
         common::JsonGuard([&] {

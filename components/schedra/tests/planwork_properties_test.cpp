@@ -6,6 +6,7 @@
 #include <chronoruler/ids.h>
 #include <chronoruler/iqtimescale.h>
 #include <functional>
+#include <platform/text/convert.h>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
 #include <regex>
@@ -17,6 +18,7 @@
 
 #include "planwork_fixture.h"
 #include "proj_act.h"
+#include "proj_layers.h"
 #include "proj_node.h"
 
 namespace schedra_test {
@@ -494,6 +496,93 @@ TEST_F(PlanworkProperties, TotalsSumTheActivitiesOfEveryLayer)
     EXPECT_EQ(work, 10);
     EXPECT_DOUBLE_EQ(cost, 2000.5);
     EXPECT_DOUBLE_EQ(rated_cost, 500 + 33 * 1000.5 * 0.01);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// Scripts and the stock pages reach every member of the document by name, under the
+// interface's own numbering; the font and text-colour properties are typed so that the stock
+// pages find them.
+TEST_F(PlanworkProperties, EveryMemberAnswersByNameUnderItsNumber)
+{
+    auto doc = new_document();
+    ComPtr<IDispatch> disp;
+    ASSERT_EQ(doc->QueryInterface(IID_IDispatch, disp.put_void()), S_OK);
+    const struct {
+        const char16_t* name;
+        DISPID id;
+    } cases[] = {
+        {u"Init", 1},           {u"Layers", 14},           {u"Name", 25},           {u"ActivityFontColor", 27},
+        {u"CalFontColor", 28},  {u"ItemFontColor", 29},    {u"ActivityFont", 55},   {u"CalFont", 56},
+        {u"ItemFont", 57},      {u"ShowProperty", 88},     {u"SetSystemUnknown", 99}, {u"NotifyRelease", 100},
+        {u"_checkXDC", 101},    {u"CanOptimize", 107},     {u"GetActualDateRange", 136},
+        {u"ObjectActivate", 141}, {u"ObjectEx", 144},      {u"DoPaste", 148},
+    };
+    for (const auto& c : cases) {
+        LPOLESTR names[] = {const_cast<LPOLESTR>(c.name)};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(disp->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << platform::utf16_to_utf8(c.name);
+        EXPECT_EQ(id, c.id) << platform::utf16_to_utf8(c.name);
+    }
+    // Every member is listed once: the type information names 148 distinct numbers.
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(disp->GetTypeInfo(0, 0, info.put()), S_OK);
+    for (DISPID id = 1; id <= 148; ++id) {
+        BSTR raw = nullptr;
+        UINT count = 0;
+        EXPECT_EQ(info->GetNames(id, &raw, 1, &count), S_OK) << id;
+        SysFreeString(raw);
+    }
+    // The stock pages see fonts and colours as such.
+    const auto colours = platform::list_dispatch_properties(disp.get(), platform::disp_color);
+    const auto fonts = platform::list_dispatch_properties(disp.get(), platform::disp_font);
+    std::vector<std::u16string> colour_names, font_names;
+    for (const auto& p : colours) colour_names.push_back(p.name);
+    for (const auto& p : fonts) font_names.push_back(p.name);
+    EXPECT_EQ(font_names, (std::vector<std::u16string>{u"ActivityFont", u"CalFont", u"ItemFont"}));
+    for (const char16_t* name : {u"ActivityFontColor", u"CalFontColor", u"ItemFontColor"})
+        EXPECT_NE(std::find(colour_names.begin(), colour_names.end(), name), colour_names.end());
+
+    // A colour travels through Invoke.
+    DISPID id = DISPID_UNKNOWN;
+    ASSERT_EQ(platform::dispatch_get_id(disp.get(), u"CalFontColor", &id), S_OK);
+    VARIANT red{};
+    red.vt = VT_UI4;
+    red.ulVal = 0x0000FF;
+    EXPECT_EQ(platform::dispatch_put_property(disp.get(), id, red), S_OK);
+    OLE_COLOR colour = 0;
+    doc->get_CalFontColor(&colour);
+    EXPECT_EQ(colour, 0x0000FFu);
+}
+
+// The layer list passes the project's embedded object through to its document, and answers
+// S_FALSE while it has none.
+TEST_F(PlanworkProperties, TheLayerListPassesTheEmbeddedObjectToItsDocument)
+{
+    auto doc = new_document();
+    auto list = part(doc.get(), IID_IProjLayers).query<IRostel>();
+    ASSERT_TRUE(list);
+    ComPtr<IDispatch> object;
+    EXPECT_EQ(list->get_ObjectEx(object.put()), S_FALSE) << "the project has no object";
+    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_EQ(list->InitObject(), S_OK);
+    EXPECT_EQ(list->ObjectRelease(), S_OK);
+    EXPECT_EQ(list->ObjectActivate(0, nullptr), S_OK);
+    EXPECT_EQ(list->put_ObjectEx(nullptr), S_FALSE) << "nothing to embed";
+
+    // Without a document every one of them answers S_FALSE.
+    auto bare = schedra::CProjLayers::make();
+    auto alone = ComPtr<IUnknown>(static_cast<IProjLayers*>(bare.get())).query<IRostel>();
+    EXPECT_EQ(alone->get_ObjectEx(object.put()), S_FALSE);
+    EXPECT_EQ(alone->put_ObjectEx(nullptr), S_FALSE);
+    EXPECT_EQ(alone->CreateOleObject(), S_FALSE);
+    EXPECT_EQ(alone->InitObject(), S_FALSE);
+    EXPECT_EQ(alone->ObjectRelease(), S_FALSE);
+    EXPECT_EQ(alone->ObjectActivate(0, nullptr), S_FALSE);
 }
 
 }  // namespace

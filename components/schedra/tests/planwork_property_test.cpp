@@ -178,18 +178,61 @@ TEST_F(DisplayTest, CancelPutsTheBackupBackAndTheFormOnlyForThePageSetUp)
     EXPECT_TRUE(ui_->boxes.empty());
 }
 
-TEST_F(DisplayTest, AFrameThatCannotBeShownCountsAsCancel)
+TEST_F(DisplayTest, APageThatRefusesTheDocumentIsLeftOut)
 {
     auto doc = document();
     DisplayPageScript::refuse = u"VeltaSysNew";
+    EXPECT_EQ(show(doc.get(), 9, pressing(IDCANCEL)), S_FALSE);
+    EXPECT_EQ(shown_tabs, (std::vector<std::u16string>{u"ProjNewProp", u"QSysquoteProp"}));
+}
+
+TEST_F(DisplayTest, AFrameWithoutAnyPageCountsAsCancel)
+{
+    auto doc = document();
+    DisplayPageScript::refuse = u"ProjLayersProp2";
     DisplayPageScript::on_show = [](const std::u16string&, IUnknown* object) {
         ComPtr<IPlanwork> plan;
         object->QueryInterface(IID_IPlanwork, plan.put_void());
         plan->put_Name(platform::Bstr(u"変更").get());
     };
-    EXPECT_EQ(doc->ShowProperty(nullptr, 9), E_FAIL);  // its second page refuses the document
+    EXPECT_EQ(doc->ShowProperty(nullptr, 4), E_FAIL);  // its only page refuses the document
     EXPECT_EQ(first_steps(3), (std::vector<std::string>{"+", "revoke", "commit"}));
     EXPECT_EQ(name_of(doc.get()), u"工程A");
+}
+
+// The stock colour and font pages list the project's text colours and fonts.
+TEST_F(DisplayTest, TheStockPagesListTheProjectsTextColoursAndFonts)
+{
+    auto doc = document();
+    std::vector<std::u16string> colours, fonts;
+    const auto rows = [](QDialog* d) {
+        std::vector<std::u16string> out;
+        for (QWidget* w : d->findChildren<QWidget*>(QStringLiteral("202"))) {
+            if (!w->isVisible()) continue;
+            HWND list = platform::ui::window_from_widget(w);
+            const auto n = SendMessage(list, LB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < n; ++i) {
+                const auto len = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+                std::u16string text(static_cast<std::size_t>(len) + 1, u'\0');
+                SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+                text.resize(static_cast<std::size_t>(len));
+                out.push_back(text);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(show(doc.get(), 1,
+                   [&](QDialog* d) {
+                       auto* tabs = d->findChild<QTabBar*>(QStringLiteral("221"));
+                       tabs->setCurrentIndex(2);
+                       colours = rows(d);
+                       tabs->setCurrentIndex(3);
+                       fonts = rows(d);
+                       display_press(d, IDCANCEL);
+                   }),
+              S_FALSE);
+    EXPECT_EQ(colours, (std::vector<std::u16string>{u"ActivityFontColor", u"CalFontColor", u"ItemFontColor"}));
+    EXPECT_EQ(fonts, (std::vector<std::u16string>{u"ActivityFont", u"CalFont", u"ItemFont"}));
 }
 
 TEST_F(DisplayTest, OkAppliesTheTermRecordAndKeepsTheNetworkInside)

@@ -1,6 +1,7 @@
 #include "picture_page.h"
 
 #include <platform/ui.h>
+#include <platform/ui/service.h>
 
 #include "common_dialogs.h"
 #include "draw_util.h"
@@ -70,10 +71,18 @@ bool draw_picture_preview(HDC dc, const RECT& frame, IPictureDisp* picture_disp)
 
 PicturePage::PicturePage() : PropertyPageImpl(picture_template(), text::kPictureTitle, text::kPictureDoc) {}
 
-HRESULT PicturePage::OnHelp(LPCOLESTR)
+HRESULT PicturePage::OnHelp(LPCOLESTR help_dir)
 {
-    // There is no help viewer for the page on this desktop.
-    return E_NOTIMPL;
+    // The page's help document, in the help folder the caller names, else the suite's manual;
+    // the desktop opens it as it opens the frame's help pages.
+    std::u16string address = text::kPictureHelpAddress;
+    if (help_dir && *help_dir) {
+        std::u16string dir(help_dir);
+        const bool has_scheme = dir.find(u"://") != std::u16string::npos;
+        if (!dir.ends_with(u'/')) dir += u'/';
+        address = (has_scheme ? u"" : u"file://") + dir + text::kPictureHelpFile;
+    }
+    return platform::ui::service().open_address(address) ? S_OK : E_FAIL;
 }
 
 BOOL PicturePage::OnInitDialog()

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stockpage/stockpage.h>
+#include <sysquote/iqsysobj.h>
 
 #include "color_page.h"
 #include "font_page.h"
@@ -143,17 +144,18 @@ HRESULT PropertySheet::setup(ULONG page_count, const CLSID* pages, LPCOLESTR col
         if (SUCCEEDED(hr)) hr = page->SetPageSite(site_.get());
         if (SUCCEEDED(hr)) hr = page->SetObjects(object_count_, objects_);
         if (FAILED(hr)) {
-            // A frame with a tab that has no page cannot be driven: the whole call fails.
+            // A page that cannot be made or refuses the objects is left out; the frame shows
+            // the others.
             if (page) page->SetPageSite(nullptr);
-            release_pages();
-            return E_FAIL;
+            continue;
         }
         if (clsid == CLSID_QStd64ColorProp) page->Help(color_aliases);
         if (clsid == CLSID_QStd64FontProp) page->Help(font_aliases);
         if (clsid == CLSID_ProjNewProp) apply_shown_ = false;
         pages_.push_back(std::move(page));
     }
-    return S_OK;
+    // Without any page there is nothing to show.
+    return pages_.empty() ? E_FAIL : S_OK;
 }
 
 HRESULT PropertySheet::run(HWND owner)
@@ -255,9 +257,8 @@ void PropertySheet::refresh_objects()
         invoke_by_name(form.get(), u"OnUpdateTablonObject", {object, change});
         return;
     }
-    ComPtr<IUnknown> host;
-    if (SUCCEEDED(context_->QueryInterface(IID_IQSysObj, host.put_void())) && host)
-        static_cast<IQSysObjChangeNotice*>(host.get())->RequestRedraw();
+    // A host document is told that every one of its system fields may have changed.
+    if (auto host = context_.query<IQSysObj>()) host->UpdateSystem(-1);
 }
 
 void PropertySheet::set_apply_enabled(bool enabled)

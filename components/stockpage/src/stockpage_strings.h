@@ -15,6 +15,9 @@ inline constexpr char16_t kFontTitle[] = u"フォント";
 inline constexpr char16_t kFontDoc[] = u"フォント";
 inline constexpr char16_t kPictureTitle[] = u"ピクチャー";
 inline constexpr char16_t kPictureDoc[] = u"ピクチャー";
+// The picture page's help: its document in a help folder, or the suite's manual.
+inline constexpr char16_t kPictureHelpFile[] = u"stockpage-picture.html";
+inline constexpr char16_t kPictureHelpAddress[] = u"https://www.quellar.example/velta-x/manual/";
 
 inline constexpr char16_t kSetColor[] = u"色の設定";
 inline constexpr char16_t kBold[] = u"太字";

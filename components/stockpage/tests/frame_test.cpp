@@ -1,5 +1,5 @@
 // The property frame: pages created by class id over the objects, dirty state and Apply, and
-// the answers of OK, Cancel and a page that cannot be made.
+// the answers of OK, Cancel, a page that cannot be made and a frame with no page at all.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -108,7 +108,22 @@ TEST_F(Frame, OkWithAFailingApplyKeepsTheFrameOpen)
     EXPECT_EQ(shape->label, u"初期");
 }
 
-TEST_F(Frame, APageThatCannotBeMadeFailsTheCallWithoutShowingAnything)
+TEST_F(Frame, APageThatCannotBeMadeIsLeftOutAndTheOthersAreShown)
+{
+    // Missing pages before, between and after the ones that can be made.
+    std::vector<std::u16string> tabs;
+    when_shown([&](QDialog* d) {
+        for (int i = 0; !tab_text(d, i).empty(); ++i) tabs.push_back(tab_text(d, i));
+        live_test_pages()[0]->edit(u"変更");
+        press(d, IDOK);
+    });
+    EXPECT_EQ(show({CLSID_NoSuchPage, CLSID_TestPageA, CLSID_NoSuchPage, CLSID_TestPageB, CLSID_NoSuchPage}), S_OK);
+    EXPECT_EQ(tabs, (std::vector<std::u16string>{u"一般", u"詳細"}));
+    EXPECT_EQ(shape->label, u"変更") << "the pages that were made work as usual";
+    EXPECT_TRUE(live_test_pages().empty());
+}
+
+TEST_F(Frame, AFrameWithoutAnyPageFailsWithoutShowingAnything)
 {
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -117,7 +132,7 @@ TEST_F(Frame, APageThatCannotBeMadeFailsTheCallWithoutShowingAnything)
             d->reject();
         }
     });
-    EXPECT_EQ(show({CLSID_TestPageA, CLSID_NoSuchPage}), E_FAIL);
+    EXPECT_EQ(show({CLSID_NoSuchPage, CLSID_NoSuchPage}), E_FAIL);
     platform::ui::pump_messages();
     EXPECT_FALSE(shown);
     EXPECT_TRUE(live_test_pages().empty());

@@ -230,6 +230,29 @@ TEST_F(Pages, FontPageApplyWithoutASelectionWritesNothing)
     EXPECT_TRUE(shape->puts.empty());
 }
 
+TEST_F(Pages, PicturePageHelpOpensItsDocumentThroughTheDesktop)
+{
+    auto recorder = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService ui{recorder};
+    auto page = stockpage::PicturePage::make();
+    const struct {
+        const char16_t* dir;
+        std::u16string opened;
+    } cases[] = {
+        {nullptr, u"https://www.quellar.example/velta-x/manual/"},
+        {u"", u"https://www.quellar.example/velta-x/manual/"},
+        {u"/usr/share/doc/velta-x", u"file:///usr/share/doc/velta-x/stockpage-picture.html"},
+        {u"https://help.example/x/", u"https://help.example/x/stockpage-picture.html"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(page->Help(c.dir), S_OK);
+    ASSERT_EQ(recorder->opened_addresses.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(recorder->opened_addresses[i], cases[i].opened);
+
+    // A desktop that opens nothing makes the call fail.
+    platform::ui::ScopedUiService none{std::make_shared<platform::ui::HeadlessUiService>()};
+    EXPECT_EQ(page->Help(nullptr), E_FAIL);
+}
+
 TEST_F(Pages, PicturePreviewTurnsOnlySquareBitmaps)
 {
     for (const auto& [cx, cy, turned] : {std::tuple{100, 100, true}, std::tuple{100, 80, false}}) {

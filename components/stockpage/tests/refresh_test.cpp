@@ -3,6 +3,8 @@
 // the active window.
 #include <gtest/gtest.h>
 
+#include <sysquote/iqsysobj.h>
+
 #include "frame_support.h"
 #include "property_frame.h"
 #include "test_objects.h"
@@ -19,22 +21,6 @@ PLATFORM_INTERFACE(ITestFormDocument, IDispatch, "7598CB74-E00C-11D2-80C2-00104B
 {
     virtual HRESULT OnUpdateTablonObject(ULONG change, IUnknown * object) = 0;
 };
-PLATFORM_INTERFACE(ITestHostDocument, IUnknown, "ADDF1EA3-5692-11D3-A7A2-00104B115836")
-{
-    virtual HRESULT M1() = 0;
-    virtual HRESULT M2() = 0;
-    virtual HRESULT M3() = 0;
-    virtual HRESULT M4() = 0;
-    virtual HRESULT M5() = 0;
-    virtual HRESULT M6() = 0;
-    virtual HRESULT M7() = 0;
-    virtual HRESULT M8() = 0;
-    virtual HRESULT M9() = 0;
-    virtual HRESULT M10() = 0;
-    virtual HRESULT M11() = 0;
-    virtual HRESULT M12() = 0;
-    virtual HRESULT RequestRedraw() = 0;
-};
 
 namespace {
 
@@ -50,7 +36,7 @@ public:
 };
 
 class FormDocument : public platform::ComObject<FormDocument, platform::DispatchImpl<FormDocument, ITestFormDocument>,
-                                                ITestHostDocument> {
+                                                IQSysObj> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const ITestFormDocument*)
     {
@@ -70,24 +56,34 @@ public:
         passed_object = object != nullptr;
         return S_OK;
     }
-    HRESULT M1() override { return E_NOTIMPL; }
-    HRESULT M2() override { return E_NOTIMPL; }
-    HRESULT M3() override { return E_NOTIMPL; }
-    HRESULT M4() override { return E_NOTIMPL; }
-    HRESULT M5() override { return E_NOTIMPL; }
-    HRESULT M6() override { return E_NOTIMPL; }
-    HRESULT M7() override { return E_NOTIMPL; }
-    HRESULT M8() override { return E_NOTIMPL; }
-    HRESULT M9() override { return E_NOTIMPL; }
-    HRESULT M10() override { return E_NOTIMPL; }
-    HRESULT M11() override { return E_NOTIMPL; }
-    HRESULT M12() override { return E_NOTIMPL; }
-    HRESULT RequestRedraw() override { return ++host_redraws, S_OK; }
+    // The host face: only the change notice is used; it records the field it was told about.
+    HRESULT GetSysText(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT GetSysDate(SHORT, DATE*) override { return E_NOTIMPL; }
+    HRESULT SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
+    HRESULT GetPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT SetPage(SHORT) override { return E_NOTIMPL; }
+    HRESULT GetPageCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT GetSysCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
+    HRESULT DrawSystem(SHORT, HDC, RECT*, SHORT) override { return E_NOTIMPL; }
+    HRESULT GetSysInfo(SHORT, SHORT*, BSTR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT UpdateSystem(SHORT nSysID) override { return host_updates.push_back(nSysID), S_OK; }
+    HRESULT GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT SetGraphelUnknown(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetSysFormat(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT GetSysVisible(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT NotifyChanged() override { return E_NOTIMPL; }
+    HRESULT LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
+    HRESULT SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
 
     bool is_form = true;
     bool passed_object = false;
     std::vector<ULONG> form_notices;
-    int host_redraws = 0;
+    std::vector<SHORT> host_updates;
 };
 
 class Refresh : public testing::Test {
@@ -120,17 +116,17 @@ TEST_F(Refresh, ADrawObjectRebuildsAndTheFormDocumentHearsOfTheChange)
     EXPECT_EQ(draw->updates, 1);
     EXPECT_EQ(form->form_notices, std::vector<ULONG>{0xFFFFFFFFu});
     EXPECT_FALSE(form->passed_object);
-    EXPECT_EQ(form->host_redraws, 0) << "a form document is told once, through its own face";
+    EXPECT_TRUE(form->host_updates.empty()) << "a form document is told once, through its own face";
 }
 
-TEST_F(Refresh, AHostDocumentWithoutTheFormFaceIsAskedToRedraw)
+TEST_F(Refresh, AHostDocumentWithoutTheFormFaceIsToldAllItsFieldsChanged)
 {
     auto shape = TestShape::make();
     auto host = FormDocument::make();
     host->is_form = false;
     EXPECT_EQ(apply_once(shape->controlling_unknown(), host->controlling_unknown()), S_FALSE);
     EXPECT_TRUE(host->form_notices.empty());
-    EXPECT_EQ(host->host_redraws, 1);
+    EXPECT_EQ(host->host_updates, std::vector<SHORT>{-1}) << "every field of the host may have changed";
 }
 
 TEST_F(Refresh, WithoutAnOwnerWindowTheActiveWindowOwnsTheFrame)

@@ -3,7 +3,12 @@
 #include <common/testing/text.h>
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
+#include <platform/testing/when_shown.h>
 #include <platform/ui/service.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QTabBar>
 #include <platform/xml/dom.h>
 
 #include <gtest/gtest.h>
@@ -419,10 +424,18 @@ TEST_F(TablonSystemTest, FontIsClonedAndMarksTheObject)
 
 // The defaults page is not part of the library yet: the frame refuses a sheet with a page it
 // cannot make, and the object answers what the frame answers.
-TEST_F(TablonSystemTest, SheetWithoutItsDefaultsPageAnswersTheFramesFailure)
+// The defaults page is not registered here: the frame shows the font page alone.
+TEST_F(TablonSystemTest, SheetWithoutItsDefaultsPageShowsTheFontPage)
 {
     platform::ui::ScopedUiService ui{std::make_shared<platform::ui::RecordingUiService>()};
-    EXPECT_EQ(sys_->ShowProperty(nullptr, bstr("オプション").get()), E_FAIL);
+    std::vector<std::u16string> tabs;
+    platform::testing::when_shown([&](QDialog* d) {
+        if (auto* bar = d->findChild<QTabBar*>(QStringLiteral("221")))
+            for (int i = 0; i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdU16String());
+        if (auto* cancel = d->findChild<QAbstractButton*>(QString::number(IDCANCEL))) cancel->click();
+    });
+    EXPECT_EQ(sys_->ShowProperty(nullptr, bstr("オプション").get()), S_FALSE);
+    EXPECT_EQ(tabs, std::vector<std::u16string>{u"フォント"});
 }
 
 TEST_F(TablonSystemTest, FormImplCopiesNeedAnObject)

@@ -215,6 +215,8 @@ BOOL Application::SaveState(std::u16string_view section, FrameWindow* frame)
 
 BOOL Application::LoadState(std::u16string_view section, FrameWindow* frame)
 {
+    // The program's shared context menus exist before any pane is made visible again.
+    PreLoadState();
     if (!frame || !frame->main_window()) return FALSE;
     std::vector<BYTE> bytes;
     if (GetProfileBinary(section, u"Placement", bytes))

@@ -1,9 +1,13 @@
-// The application object: profile, recent files and the command line.
+// The application object: profile, recent files, the command line, the shared context menus,
+// the tooltips' look, the looks' colours and Qt's translations.
 #include <platform/frame/looks.h>
 #include <platform/frame/startup.h>
+#include <platform/ui/menu.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
+#include <QToolTip>
 
 #include <cstdlib>
 
@@ -165,4 +169,46 @@ TEST(Looks, EveryLookKeepsTextReadableOnItsGrounds)
         EXPECT_GT(contrast(QColor(bar.ground), QColor(bar.text)), 100);
     }
     platform::frame::apply_look(Look::standard);
+// The program's shared context menus are shown by name; an unknown name shows nothing. A menu
+// is built afresh for every showing.
+TEST_F(FrameTest, ContextMenusAreShownByName)
+{
+    int built = 0;
+    app_->AddContextMenu(u"編集", [&] {
+        ++built;
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 57635, u"切り取り");
+        AppendMenu(menu, MF_STRING, 57634, u"コピー");
+        return menu;
+    });
+    EXPECT_TRUE(app_->HasContextMenu(u"編集"));
+    EXPECT_FALSE(app_->HasContextMenu(u"エクスプローラー"));
+    ui_->menu_choices.push_back(57634);
+    EXPECT_EQ(app_->ShowContextMenu(u"編集", 10, 10, nullptr, TPM_RETURNCMD), 57634u);
+    ASSERT_EQ(ui_->menus.size(), 1u);
+    EXPECT_EQ(ui_->menus[0], (std::vector<std::u16string>{u"切り取り", u"コピー"}));
+    EXPECT_EQ(app_->ShowContextMenu(u"エクスプローラー", 10, 10, nullptr, TPM_RETURNCMD), 0u);
+    EXPECT_EQ(ui_->menus.size(), 1u);
+    ui_->menu_choices.push_back(0);
+    app_->ShowContextMenu(u"編集", 10, 10, nullptr, TPM_RETURNCMD);
+    EXPECT_EQ(built, 2);
+}
+
+// Tooltips Qt shows take the program's look; other widgets keep theirs.
+TEST_F(FrameTest, TooltipsTakeTheProgramsLook)
+{
+    app_->InitTooltips({.bold_label = false, .rounded = true, .max_description_width = 200});
+    EXPECT_FALSE(QToolTip::font().bold());
+    QWidget host;
+    host.resize(100, 100);
+    host.show();
+    QToolTip::showText(host.mapToGlobal(QPoint(10, 10)), QStringLiteral("説明"), &host);
+    QLabel* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qstrcmp(w->metaObject()->className(), "QTipLabel") == 0 && w->isVisible()) tip = static_cast<QLabel*>(w);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->styleSheet().contains(QStringLiteral("border-radius: 6px")));
+    EXPECT_TRUE(tip->styleSheet().contains(QStringLiteral("max-width: 200px")));
+    EXPECT_TRUE(host.styleSheet().isEmpty());
+    QToolTip::hideText();
 }

@@ -96,26 +96,9 @@ void publish()
 
 std::vector<UINT> available()
 {
-    std::vector<UINT> out;
     QClipboard* cb = board();
     const QMimeData* md = cb ? cb->mimeData() : nullptr;
-    if (!md) return out;
-    const QString prefix = QString::fromLatin1(kMimePrefix);
-    for (const QString& f : md->formats()) {
-        if (!f.startsWith(prefix)) continue;
-        const QString name = f.mid(prefix.size());
-        UINT fmt = 0;
-        if (name.startsWith("#"))
-            fmt = name.mid(1).toUInt();
-        else
-            fmt = detail::register_atom(u16(name));
-        if (fmt) out.push_back(fmt);
-    }
-    if (md->hasText()) {
-        for (UINT t : {CF_UNICODETEXT, CF_TEXT})
-            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
-    }
-    return out;
+    return md ? detail::formats_in(*md) : std::vector<UINT>{};
 }
 
 HGLOBAL block_of(const QByteArray& bytes)
@@ -134,6 +117,27 @@ HGLOBAL block_of(const QByteArray& bytes)
 std::vector<UINT> detail::clipboard_formats()
 {
     return available();
+}
+
+std::vector<UINT> detail::formats_in(const QMimeData& md)
+{
+    std::vector<UINT> out;
+    const QString prefix = QString::fromLatin1(kMimePrefix);
+    for (const QString& f : md.formats()) {
+        if (!f.startsWith(prefix)) continue;
+        const QString name = f.mid(prefix.size());
+        UINT fmt = 0;
+        if (name.startsWith("#"))
+            fmt = name.mid(1).toUInt();
+        else
+            fmt = detail::register_atom(u16(name));
+        if (fmt) out.push_back(fmt);
+    }
+    if (md.hasText()) {
+        for (UINT t : {CF_UNICODETEXT, CF_TEXT})
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    }
+    return out;
 }
 
 QString clipboard_mime_type(UINT format)

@@ -1,12 +1,17 @@
-// Drag and drop inside the process: a modal loop that follows the mouse and the keys, asks the
-// drop source whether to go on, and talks to the drop targets registered for the windows under
-// the mouse.
+// Drag and drop: a modal loop that follows the mouse and the keys, asks the drop source whether
+// to go on, and talks to the drop targets registered for the windows under the mouse. When the
+// mouse leaves every window of the process the drag goes on as the desktop's drag, carrying the
+// formats the clipboard would carry; a registered window also takes the desktop's drags from
+// the suite's other programs (and pictures and text from any program).
 #include <platform/ui/data_transfer.h>
 #include <platform/ui/window.h>
 
 #include <QApplication>
 #include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -58,6 +63,14 @@ Qt::CursorShape cursor_of(DWORD effect)
     return Qt::ForbiddenCursor;
 }
 
+// Whether the platform has a desktop whose drags reach other programs (the offscreen and
+// minimal platforms keep every drag inside the process).
+bool desktop_drags()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 class DragLoop final : public QObject {
 public:
     DragLoop(IDataObject* data, IDropSource* source, DWORD ok) : data_(data), source_(source), ok_(ok) {}
@@ -77,6 +90,8 @@ public:
             qApp->removeEventFilter(this);
         }
         if (cursor_set_) QGuiApplication::restoreOverrideCursor();
+        cursor_set_ = false;
+        if (hand_over_) desktop_drag();
         *effect = effect_;
         return result_;
     }
@@ -146,6 +161,14 @@ private:
 
     void track(DWORD keys)
     {
+        // Outside every window of the process: the desktop's drag takes over.
+        if (desktop_drags() && buttons_ != Qt::NoButton && !QApplication::topLevelAt(pos_)) {
+            leave();
+            hand_over_ = true;
+            done_ = true;
+            loop_.quit();
+            return;
+        }
         auto [hwnd, target] = target_at(QApplication::widgetAt(pos_));
         DWORD effect = ok_;
         if (hwnd != target_hwnd_ || target != target_.get()) {
@@ -190,6 +213,40 @@ private:
         finish(DRAGDROP_S_DROP);
     }
 
+    // The rest of the drag runs as the desktop's drag, with the data object's formats rendered
+    // now (the other program reads them after the drop, when the object may be gone).
+    void desktop_drag()
+    {
+        QWidget* origin = QApplication::activeWindow();
+        if (!origin) {
+            const auto tops = QApplication::topLevelWidgets();
+            for (QWidget* w : tops)
+                if (w->isVisible()) origin = w;
+        }
+        if (!origin) {
+            effect_ = DROPEFFECT_NONE;
+            result_ = DRAGDROP_S_CANCEL;
+            return;
+        }
+        Qt::DropActions actions;
+        if (ok_ & DROPEFFECT_COPY) actions |= Qt::CopyAction;
+        if (ok_ & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
+        if (ok_ & DROPEFFECT_LINK) actions |= Qt::LinkAction;
+        QPointer<QDrag> drag = new QDrag(origin);
+        drag->setMimeData(detail::rendered_mime_data(data_));
+        const Qt::DropAction done =
+            drag->exec(actions, (ok_ & DROPEFFECT_MOVE) ? Qt::MoveAction : Qt::CopyAction);
+        if (drag) drag->deleteLater();
+        switch (done) {
+        case Qt::CopyAction: effect_ = DROPEFFECT_COPY; break;
+        case Qt::MoveAction: effect_ = DROPEFFECT_MOVE; break;
+        case Qt::LinkAction: effect_ = DROPEFFECT_LINK; break;
+        default: effect_ = DROPEFFECT_NONE; break;
+        }
+        effect_ &= ok_;
+        result_ = effect_ != DROPEFFECT_NONE ? DRAGDROP_S_DROP : DRAGDROP_S_CANCEL;
+    }
+
     IDataObject* data_;
     IDropSource* source_;
     DWORD ok_;
@@ -203,6 +260,77 @@ private:
     HRESULT result_ = DRAGDROP_S_CANCEL;
     bool done_ = false;
     bool cursor_set_ = false;
+    bool hand_over_ = false;
+};
+
+// The desktop's drags over a registered window, passed to its drop target with a data object
+// over what the drag carries.
+class DesktopDropBridge final : public QObject {
+public:
+    DesktopDropBridge(QWidget* widget, HWND hwnd) : QObject(widget), hwnd_(hwnd) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* de = static_cast<QDropEvent*>(e);
+            IDropTarget* target = target_of();
+            if (!target) return false;
+            const QPoint at = static_cast<QWidget*>(parent())->mapToGlobal(de->position().toPoint());
+            const POINTL point{at.x(), at.y()};
+            const DWORD keys = key_state(de->buttons(), de->modifiers());
+            DWORD effect = effects_of(de->possibleActions());
+            HRESULT hr = S_OK;
+            if (e->type() == QEvent::DragEnter) {
+                data_ = detail::mime_data_object(*de->mimeData());
+                hr = target->DragEnter(data_.get(), keys, point, &effect);
+            } else if (e->type() == QEvent::DragMove) {
+                hr = target->DragOver(keys, point, &effect);
+            } else {
+                if (!data_) data_ = detail::mime_data_object(*de->mimeData());
+                hr = target->Drop(data_.get(), keys, point, &effect);
+                data_ = nullptr;
+            }
+            effect &= effects_of(de->possibleActions());
+            if (FAILED(hr) || effect == DROPEFFECT_NONE) {
+                de->ignore();
+                return true;
+            }
+            de->setDropAction(effect & DROPEFFECT_MOVE   ? Qt::MoveAction
+                              : effect & DROPEFFECT_COPY ? Qt::CopyAction
+                                                         : Qt::LinkAction);
+            de->accept();
+            return true;
+        }
+        case QEvent::DragLeave:
+            if (IDropTarget* target = target_of()) target->DragLeave();
+            data_ = nullptr;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    IDropTarget* target_of() const
+    {
+        auto it = drop_targets().find(hwnd_);
+        return it == drop_targets().end() ? nullptr : it->second.get();
+    }
+    static DWORD effects_of(Qt::DropActions actions)
+    {
+        DWORD e = DROPEFFECT_NONE;
+        if (actions & Qt::CopyAction) e |= DROPEFFECT_COPY;
+        if (actions & Qt::MoveAction) e |= DROPEFFECT_MOVE;
+        if (actions & Qt::LinkAction) e |= DROPEFFECT_LINK;
+        return e;
+    }
+
+    HWND hwnd_;
+    ComPtr<IDataObject> data_;
 };
 
 }  // namespace
@@ -219,6 +347,10 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* pDropTarget)
     auto& t = drop_targets();
     if (t.count(hwnd)) return DRAGDROP_E_ALREADYREGISTERED;
     t.emplace(hwnd, ComPtr<IDropTarget>(pDropTarget));
+    // The window also takes the desktop's drags.
+    QWidget* widget = hwnd->widget();
+    widget->setAcceptDrops(true);
+    widget->installEventFilter(new DesktopDropBridge(widget, hwnd));
     QObject::connect(hwnd->widget(), &QObject::destroyed, [hwnd] {
         auto& all = drop_targets();
         auto it = all.find(hwnd);
@@ -236,6 +368,13 @@ HRESULT RevokeDragDrop(HWND hwnd)
     if (it == t.end()) return IsWindow(hwnd) ? DRAGDROP_E_NOTREGISTERED : DRAGDROP_E_INVALIDHWND;
     ComPtr<IDropTarget> gone = std::move(it->second);
     t.erase(it);
+    if (QWidget* widget = hwnd->widget()) {
+        widget->setAcceptDrops(false);
+        // The bridge has no meta-object of its own: it is told from the other children by type.
+        const QObjectList children = widget->children();
+        for (QObject* child : children)
+            if (auto* bridge = dynamic_cast<DesktopDropBridge*>(child)) delete bridge;
+    }
     return S_OK;
 }
 

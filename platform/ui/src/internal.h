@@ -2,8 +2,13 @@
 // Process-wide state shared by the sources of the UI layer.
 #include <platform/ui/window.h>
 
+#include <platform/com/com_ptr.h>
+
 #include <QObject>
 #include <QRect>
+
+class QMimeData;
+struct IDataObject;
 
 #include <memory>
 #include <string>
@@ -42,6 +47,16 @@ void ime_note_preedit(const Window* window, const QString& preedit);
 
 // The formats the clipboard offers now, in the order the classic enumeration answers them.
 std::vector<UINT> clipboard_formats();
+// The formats a mime data carries, in the same order.
+std::vector<UINT> formats_in(const QMimeData& md);
+
+// Every format the data object renders, rendered now under the private MIME types the
+// clipboard uses, with plain text for its Unicode text and a PNG picture for its metafile, so
+// that other programs take what they can read. The caller owns the result.
+QMimeData* rendered_mime_data(IDataObject* data);
+// A data object answering the formats found in the mime data (copied now: the mime data of a
+// drop lives only as long as its event).
+ComPtr<IDataObject> mime_data_object(const QMimeData& md);
 
 // True for a mouse event that did not come from the input script playing now (which ignores
 // it); false when no script plays.

@@ -188,7 +188,90 @@ public:
     HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 };
 
+// A copy of a mime data's formats, read as the clipboard reader reads the clipboard.
+class MimeSnapshot final : public ComObject<MimeSnapshot, IDataObject> {
+public:
+    void take(const QMimeData& md)
+    {
+        for (UINT fmt : detail::formats_in(md)) {
+            const QString mime = clipboard_mime_type(fmt);
+            if (md.hasFormat(mime)) formats_.emplace_back(static_cast<CLIPFORMAT>(fmt), md.data(mime));
+        }
+        if (md.hasText() && !find(CF_UNICODETEXT)) {
+            const QString t = md.text();
+            QByteArray bytes(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+            bytes.append(2, '\0');
+            formats_.emplace_back(static_cast<CLIPFORMAT>(CF_UNICODETEXT), bytes);
+        }
+    }
+    HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override
+    {
+        if (!f || !m) return E_POINTER;
+        *m = STGMEDIUM{};
+        const QByteArray* bytes = find(f->cfFormat);
+        if (!bytes) return DV_E_FORMATETC;
+        return medium_of_bytes(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
+                               static_cast<std::size_t>(bytes->size()), f->tymed, *m);
+    }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC* f) override
+    {
+        if (!f) return E_POINTER;
+        return find(f->cfFormat) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        if (out) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD dir, IEnumFORMATETC** out) override
+    {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (dir != DATADIR_GET) return E_NOTIMPL;
+        std::vector<FORMATETC> formats;
+        for (const auto& [fmt, bytes] : formats_)
+            formats.push_back(FORMATETC{fmt, nullptr, DVASPECT_CONTENT, -1, kTravelMedia});
+        return create_format_enumerator(formats, out);
+    }
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+private:
+    const QByteArray* find(CLIPFORMAT fmt) const
+    {
+        for (const auto& [f, bytes] : formats_)
+            if (f == fmt) return &bytes;
+        return nullptr;
+    }
+    std::vector<std::pair<CLIPFORMAT, QByteArray>> formats_;
+};
+
 }  // namespace
+
+QMimeData* detail::rendered_mime_data(IDataObject* data)
+{
+    auto* flat = new QMimeData();
+    if (!data) return flat;
+    // A format the object offers but does not render is left out, as a reader would find it.
+    for (CLIPFORMAT f : formats_of(data)) {
+        QByteArray bytes = render(data, f);
+        if (bytes.isEmpty()) continue;
+        if (f == CF_UNICODETEXT) flat->setText(unicode_text(bytes));
+        if (f == CF_ENHMETAFILE) offer_picture(*flat, bytes);
+        flat->setData(clipboard_mime_type(f), bytes);
+    }
+    return flat;
+}
+
+ComPtr<IDataObject> detail::mime_data_object(const QMimeData& md)
+{
+    auto snapshot = MimeSnapshot::make();
+    snapshot->take(md);
+    return ComPtr<IDataObject>(static_cast<IDataObject*>(snapshot.get()));
+}
 
 }  // namespace platform::ui
 
@@ -224,16 +307,8 @@ HRESULT OleFlushClipboard()
     if (!cb) return CLIPBRD_E_CANT_OPEN;
     OleMime* current = owned();
     if (!current) return S_OK;
-    auto* flat = new QMimeData();
-    // A format the object offers but does not render is left out, as a reader would find it.
-    for (CLIPFORMAT f : current->clip_formats()) {
-        QByteArray bytes = render(current->data(), f);
-        if (bytes.isEmpty()) continue;
-        if (f == CF_UNICODETEXT) flat->setText(unicode_text(bytes));
-        if (f == CF_ENHMETAFILE) offer_picture(*flat, bytes);
-        flat->setData(clipboard_mime_type(f), bytes);
-    }
-    cb->setMimeData(flat);  // the owner's mime data goes, and with it the data object
+    // The owner's mime data goes, and with it the data object.
+    cb->setMimeData(detail::rendered_mime_data(current->data()));
     return S_OK;
 }
 

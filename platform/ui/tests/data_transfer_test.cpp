@@ -404,6 +404,19 @@ protected:
     DWORD effect_ = 99;
 };
 
+// Ending a registration takes away only what the registration added to the window.
+TEST_F(DragAndDrop, RevokingKeepsTheWindowsChildren)
+{
+    auto other = RecordingTarget::make();
+    ASSERT_EQ(RegisterDragDrop(host_, other.get()), S_OK);
+    EXPECT_TRUE(host_->widget()->acceptDrops());
+    EXPECT_EQ(RevokeDragDrop(host_), S_OK);
+    EXPECT_FALSE(host_->widget()->acceptDrops());
+    EXPECT_TRUE(IsWindow(from_));
+    EXPECT_TRUE(IsWindow(to_));
+    EXPECT_EQ(RevokeDragDrop(host_), DRAGDROP_E_NOTREGISTERED);
+}
+
 TEST_F(DragAndDrop, ADropReachesTheTargetWithTheSourcesOwnObject)
 {
     EXPECT_EQ(RegisterDragDrop(to_, target_.get()), DRAGDROP_E_ALREADYREGISTERED);

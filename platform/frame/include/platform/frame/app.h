@@ -4,6 +4,8 @@
 // commands. One exists per process.
 #include <platform/frame/command.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +126,27 @@ public:
     virtual std::u16string layout_section() const { return u"Layout"; }
     static constexpr int kLayoutVersion = 1;
 
+    // ---- context menus ----
+    // The program's shared context menus, registered by name before the main frame loads its
+    // layout (PreLoadState); a pane shows one by name. A menu is built each time it is shown.
+    virtual void PreLoadState() {}
+    void AddContextMenu(std::u16string name, std::function<HMENU()> build);
+    bool HasContextMenu(std::u16string_view name) const;
+    // Shows the named menu at the screen point; the chosen command goes to the owner as
+    // WM_COMMAND (or is answered, with TPM_RETURNCMD in flags). Answers 0 for an unknown name.
+    UINT ShowContextMenu(std::u16string_view name, int x, int y, HWND owner, UINT flags = 0) const;
+
+    // ---- tooltips ----
+    // How every tooltip of the program looks: the label's weight, the rounded (balloon) or square
+    // frame and the widest a description runs before it wraps (pixels, 0: no limit).
+    struct ToolTipLook {
+        bool bold_label = false;
+        bool rounded = false;
+        int max_description_width = 0;
+    };
+    void InitTooltips(const ToolTipLook& look);
+    const ToolTipLook& tooltip_look() const { return tooltip_look_; }
+
     // ---- framework commands ----
     virtual void OnFileNew();
     virtual void OnFileOpen();
@@ -143,6 +166,8 @@ private:
     int wait_depth_ = 0;
     bool idle_pending_ = false;
     std::unique_ptr<QObject> idle_hook_;
+    std::map<std::u16string, std::function<HMENU()>, std::less<>> context_menus_;
+    ToolTipLook tooltip_look_;
 
     void write_recent_list();
 };

@@ -1,0 +1,126 @@
+// A drag from one program of the suite into another: two processes on a virtual X display,
+// the pointer pressed in the first one's window, carried over the second one's window and let
+// go there. The drop brings the same bytes the clipboard would (a block and a storage under the
+// suite's private formats), and the source learns the effect the target chose.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The few calls of the X library and its test extension the pointer needs, loaded at run time.
+struct XPointer {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    using OpenFn = void* (*)(const char*);
+    using CloseFn = int (*)(void*);
+    using FlushFn = int (*)(void*);
+    using MotionFn = int (*)(void*, int, int, int, unsigned long);
+    using ButtonFn = int (*)(void*, unsigned, int, unsigned long);
+    OpenFn open = x11 ? reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay")) : nullptr;
+    CloseFn close = x11 ? reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay")) : nullptr;
+    FlushFn flush = x11 ? reinterpret_cast<FlushFn>(dlsym(x11, "XFlush")) : nullptr;
+    MotionFn motion = xtst ? reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent")) : nullptr;
+    ButtonFn button = xtst ? reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent")) : nullptr;
+    void* display = nullptr;
+
+    bool ready() const { return open && close && flush && motion && button; }
+    void move(int x, int y)
+    {
+        motion(display, -1, x, y, 0);
+        flush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    void press(bool down)
+    {
+        button(display, 1, down ? 1 : 0, 0);
+        flush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+};
+
+QString read_file(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+}
+
+bool wait_ready(QProcess& p)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (p.waitForReadyRead(100) && p.readAll().contains("ready")) return true;
+        if (p.state() == QProcess::NotRunning) return false;
+    }
+    return false;
+}
+
+TEST(DragBetweenPrograms, ADropInAnotherProgramBringsTheSameBytesAsTheClipboard)
+{
+    int argc = 1;
+    char name[] = "platform_ui_dnd_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    XPointer pointer;
+    ASSERT_TRUE(pointer.ready()) << "the X library and its test extension are part of the set-up";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is part of the set-up";
+
+    // A display of our own.
+    const int number = 70 + static_cast<int>(QCoreApplication::applicationPid() % 200);
+    const QString display = QStringLiteral(":%1").arg(number);
+    QProcess server;
+    server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    for (int i = 0; i < 100 && !pointer.display; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pointer.display = pointer.open(display.toUtf8().constData());
+    }
+    ASSERT_NE(pointer.display, nullptr);
+
+    QTemporaryDir dir;
+    const QString source_file = dir.filePath(QStringLiteral("source")), target_file = dir.filePath(QStringLiteral("target"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QString peer = QStringLiteral(DND_PEER);
+    QProcess target, source;
+    target.setProcessEnvironment(env);
+    source.setProcessEnvironment(env);
+    target.start(peer, {QStringLiteral("target"), target_file});
+    ASSERT_TRUE(wait_ready(target)) << target.readAllStandardError().toStdString();
+    source.start(peer, {QStringLiteral("source"), source_file});
+    ASSERT_TRUE(wait_ready(source)) << source.readAllStandardError().toStdString();
+
+    // Press in the source's window, carry the pointer over to the target's window, let go.
+    pointer.move(100, 100);
+    pointer.press(true);
+    for (int x = 110; x <= 500; x += 20)
+        pointer.move(x, 100);
+    pointer.move(500, 110);
+    pointer.press(false);
+
+    EXPECT_TRUE(target.waitForFinished(15000));
+    EXPECT_TRUE(source.waitForFinished(15000));
+    pointer.close(pointer.display);
+    server.terminate();
+    server.waitForFinished(5000);
+
+    EXPECT_EQ(read_file(target_file), QStringLiteral("note|project bytes"));
+    // DRAGDROP_S_DROP (0x40100) with the target's copy effect.
+    EXPECT_EQ(read_file(source_file), QStringLiteral("262400 1"));
+}
+
+}  // namespace
