@@ -25,6 +25,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,9 @@ void read_command_line(fuzz::Bytes bytes)
     }
     args.push_back(platform::utf8_to_utf16(current));
     const auto info = platform::frame::Application::ParseCommandLine(args);
-    if (info.m_nShellCommand == platform::frame::CommandLineInfo::FileOpen && info.m_strFileName.empty())
+    // The file to open is one of the arguments as given.
+    if (info.m_nShellCommand == platform::frame::CommandLineInfo::FileOpen &&
+        std::find(args.begin(), args.end(), info.m_strFileName) == args.end())
         std::abort();
 }
 
@@ -146,8 +149,8 @@ void open_project(fuzz::Bytes bytes)
 void write_seeds()
 {
     fuzz::write_seed("sample.veltax", 4, fuzz::Bytes(fuzz::file_bytes(FUZZ_SOURCE_DIR "/data/samples/sample.veltax")));
-    const std::string args[] = {std::string("velta-x\0", 8) + "/tmp/工程.veltax",
-                                std::string("velta-x\0/Embedding", 18), std::string("velta-x\0-p\0a.veltax", 20)};
+    // The arguments after the program's name, as the program hands them on.
+    const std::string args[] = {"/tmp/工程.veltax", "/Embedding", std::string("-NewDialog\0a.veltax", 19)};
     for (std::size_t i = 0; i < std::size(args); ++i)
         fuzz::write_seed("args" + std::to_string(i), 0, args[i]);
     fuzz::write_seed("record", 1, std::string_view("run\t1\t1\n基礎工事.veltax\t@/project.veltax\n"));
