@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk xvfb xauth python3 python3-olefile poppler-utils libxml2-utils
   fontconfig
+  clang libclang-rt-14-dev
 )
 
 missing=()
