@@ -84,8 +84,10 @@ make_seeds() {
   done
   if [[ -d "$here/seeds/$target" ]]; then cp "$here/seeds/$target"/* "$dir/" 2>/dev/null || true; fi
   # Sound forms made by the suite's own writers, for the targets that offer them.
-  FUZZ_WRITE_SEEDS="$dir" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$target" -runs=0 \
-    > /dev/null 2>&1 < /dev/null || true
+  FUZZ_WRITE_SEEDS="$dir" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    VELTA_REGISTRY_MACHINE="${VELTA_REGISTRY_MACHINE:-$build/registry/machine.db}" "$build/fuzz/$target" -runs=0 \
+    -artifact_prefix="$build/artifacts/$target/seeds-" > /dev/null 2>&1 < /dev/null ||
+    echo "$target: writing its seeds failed" >&2
 }
 
 run_one() {
