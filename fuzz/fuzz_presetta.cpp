@@ -108,7 +108,28 @@ template <typename C> void load_json(const std::uint8_t* data, std::size_t size)
     json_of(*object);
 }
 
+void write_seed_forms()
+{
+    // A set of three calendar rows (year, month, day), and a display; each in both forms.
+    auto set = presetta::CQCalSet::make();
+    auto display = presetta::CQCalDisplay::make();
+    if (!set || !display) std::abort();
+    set->Add(13, platform::Bstr(u"%Y年").get(), 1);
+    set->Add(10, platform::Bstr(u"%m月").get(), 1);
+    set->Add(2, platform::Bstr(u"%d").get(), 0);
+    if (const auto bytes = saved(*set)) fuzz::write_seed("set", 0, fuzz::Bytes(*bytes));
+    if (const auto bytes = saved(*display)) fuzz::write_seed("display", 1, fuzz::Bytes(*bytes));
+    fuzz::write_seed("set-json", 2, json_of(*set));
+    fuzz::write_seed("display-json", 3, json_of(*display));
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::offer_seeds(write_seed_forms);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the paste path of the item document: the bytes travel on the
 // clipboard under the item format, the OLE clipboard reader answers them as a storage, and an
-// item loads from it, a new one (first byte even) or over an existing item (odd). A refused load
-// must leave the existing item as it was, and nothing may crash or allocate without bound.
+// item loads from it, a new one (bit 0 of the first byte clear) or over an existing item (set).
+// With bit 1 set the item document pastes it itself (DoPaste, as a child or over the current
+// item, one undo step). A refused load must leave the existing item as it was, and nothing may
+// crash or allocate without bound.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/data_transfer.h>
@@ -21,6 +23,7 @@
 #include <common/memory_storage.h>
 #include <platform/storage/ole_persist.h>
 
+#include "cmd_proc.h"
 #include "fuzz_support.h"
 #include "item_records.h"
 #include "rostel.h"
@@ -54,6 +57,23 @@ void load_from(IStorage* stg, bool overwrite)
     item->Clear();
 }
 
+// The document's own paste over a tree of one item, which is current; the tree is let go after.
+void paste_into_document(bool overwrite)
+{
+    ComPtr<IRostelDocument> doc;
+    if (FAILED(rostelstore::CRostelDocument::create_instance(nullptr, IID_IRostelDocument, doc.put_void())) ||
+        FAILED(doc->Init(0)))
+        std::abort();
+    ComPtr<IUnknown> root_unk;
+    doc->get_Root(root_unk.put());
+    ComPtr<IRostel> root = root_unk.query<IRostel>(), item;
+    if (!root || FAILED(rostelstore::CRostel::create(item))) std::abort();
+    root->Add(item.get());
+    doc->put_Current(item.get());
+    doc->DoPaste(overwrite ? 1 : 0);
+    doc->Init(1);
+}
+
 // The clipboard bytes of a small item tree, as a copy puts them there.
 void write_seeds()
 {
@@ -75,8 +95,8 @@ void write_seeds()
     m.pstg = memory.storage.get();
     std::vector<std::uint8_t> bytes;
     if (FAILED(platform::ui::bytes_of_medium(m, bytes))) std::abort();
-    fuzz::write_seed("item", 0, fuzz::Bytes(bytes));
-    fuzz::write_seed("item", 1, fuzz::Bytes(bytes));
+    for (std::uint8_t selector = 0; selector < 4; ++selector)
+        fuzz::write_seed("item", selector, fuzz::Bytes(bytes));
     item->put_Parent(nullptr);
     item->Clear();
 }
@@ -94,6 +114,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     rostelstore::AllowObjectClass(CLSID_Rostel, [](REFIID riid, void** ppv) {
         return rostelstore::CRostel::create_instance(nullptr, riid, ppv);
     });
+    // The document's undo engine, made by class identifier, in this process.
+    static auto engines = platform::ClassFactory::make(&platform::create_class_instance<revertix::CQCmdProc>);
+    DWORD cookie = 0;
+    CoRegisterClassObject(CLSID_QCmdProc, engines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     fuzz::offer_seeds(write_seeds);
     return 0;
 }
@@ -108,6 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
     QGuiApplication::clipboard()->setMimeData(md);
 
+    if (data[0] & 2) {
+        paste_into_document(overwrite);
+        return 0;
+    }
     ComPtr<IDataObject> board;
     if (FAILED(OleGetClipboard(board.put()))) std::abort();
     FORMATETC f{format, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE};

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the item library's readers: the item stream (with its object
-// records and embedded-object images), the .itm file and the item JSON form. The first byte
-// picks the reader. A refused read must leave the item as it was.
+// records and embedded-object images), the .itm file, the item JSON form and the item document's
+// snapshot (bkoLoad, as the undo engine hands it back). The first byte picks the reader. A
+// refused read must leave the item, or the document, as it was.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd_proc.h"
 #include "fuzz_support.h"
 #include "item_records.h"
 #include "rostel.h"
@@ -96,6 +98,56 @@ void load_itm_file(std::span<const std::uint8_t> bytes)
     if (ComPtr<IRostelDocument> doc = file.query<IRostelDocument>()) doc->Init(1);
 }
 
+ComPtr<IRostelDocument> sample_document()
+{
+    ComPtr<IRostelDocument> doc;
+    if (FAILED(rostelstore::CRostelDocument::create_instance(nullptr, IID_IRostelDocument, doc.put_void())) ||
+        FAILED(doc->Init(0)))
+        std::abort();
+    ComPtr<IUnknown> root;
+    doc->get_Root(root.put());
+    if (auto tree = root.query<IRostel>()) {
+        ComPtr<IRostel> item = sample_item();
+        item->put_Name(platform::Bstr(u"基礎").get());
+        tree->Add(item.get());
+    }
+    return doc;
+}
+
+std::vector<std::uint8_t> snapshot_of(IRostelDocument* doc)
+{
+    auto out = stream_over({});
+    if (!out || FAILED(ComPtr<IRostelDocument>(doc).query<IBackupObject>()->bkoSave(out.get(), FALSE))) std::abort();
+    return fuzz::contents(out.get());
+}
+
+void load_snapshot(std::span<const std::uint8_t> bytes)
+{
+    auto doc = sample_document();
+    auto s = stream_over(bytes);
+    if (!s) return;
+    const auto before = snapshot_of(doc.get());
+    if (FAILED(doc.query<IBackupObject>()->bkoLoad(s.get())) && snapshot_of(doc.get()) != before) std::abort();
+    doc->Init(1);
+}
+
+void write_seeds()
+{
+    ComPtr<IRostel> item = sample_item();
+    item->put_Name(platform::Bstr(u"躯体").get());
+    fuzz::write_seed("item", 0, fuzz::Bytes(saved(item.get())));
+    platform::Bstr json;
+    if (SUCCEEDED(item.query<IQJson>()->GetJson(json.put())))
+        fuzz::write_seed("item-json", 2, common::BstrToUtf8(json.get()));
+    release_tree(item.get());
+    auto doc = sample_document();
+    fuzz::write_seed("snapshot", 3, fuzz::Bytes(snapshot_of(doc.get())));
+    const std::u16string path = scratch().write("seed.itm", {});
+    if (SUCCEEDED(doc.query<IPersistFile>()->Save(path.c_str(), TRUE)))
+        fuzz::write_seed("file", 1, fuzz::Bytes(fuzz::file_bytes(scratch().path() / "seed.itm")));
+    doc->Init(1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -109,6 +161,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     rostelstore::AllowObjectClass(CLSID_Rostel, [](REFIID riid, void** ppv) {
         return rostelstore::CRostel::create_instance(nullptr, riid, ppv);
     });
+    // The item document makes its undo engine by class identifier, in this process.
+    static auto engines = platform::ClassFactory::make(&platform::create_class_instance<revertix::CQCmdProc>);
+    DWORD cookie = 0;
+    CoRegisterClassObject(CLSID_QCmdProc, engines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    fuzz::offer_seeds(write_seeds);
     return 0;
 }
 
@@ -116,12 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0) return 0;
     const std::span<const std::uint8_t> rest(data + 1, size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         load_item_stream(rest);
         break;
     case 1:
         load_itm_file(rest);
+        break;
+    case 3:
+        load_snapshot(rest);
         break;
     default:
         load_item_json(rest);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "cmd_proc.h"
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "item_records.h"
 #include "node_ref.h"
@@ -157,6 +158,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     switch (input->first % 9) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "proj_comment.h"
 #include "proj_comments.h"
@@ -99,6 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     switch (input->first % 3) {

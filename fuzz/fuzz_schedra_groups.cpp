@@ -18,6 +18,7 @@
 
 #include "common_node.h"
 #include "fuzz_schedra_document.h"
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
@@ -49,11 +50,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);
+    fuzz::offer_seeds([] {
+        // Three members: a node of each layer and a second of the first, as count and index pairs,
+        // and the same as the JSON form.
+        const std::uint8_t record[] = {3, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 1, 0};
+        fuzz::write_seed("group", 0, fuzz::Bytes(record));
+        fuzz::write_seed("group-json", 1,
+                         R"([{"layer":0,"node":0},{"layer":1,"node":2},{"layer":0,"node":1}])");
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     auto doc = fuzz::make_document(2, 3);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_schedra_document.h"
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "proj_act.h"
 #include "proj_comments.h"
@@ -207,6 +208,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     if (input->first % 2 == 0)

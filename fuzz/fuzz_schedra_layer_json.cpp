@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "proj_comment.h"
 #include "proj_comments.h"
@@ -129,6 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size, 1u << 16);
     if (!input) return 0;
     const std::string_view text = fuzz::chars_of(input->rest);

@@ -25,9 +25,15 @@
 
 #include <common/memory_storage.h>
 
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "planwork.h"
+#include "proj_comments.h"
 #include "proj_layer.h"
+#include "q_line.h"
+#include "q_line2.h"
+#include "q_rect2.h"
+#include "thunder_line.h"
 
 namespace {
 
@@ -43,6 +49,9 @@ void write_seeds()
 {
     auto layer = schedra::CProjLayer::make();
     layer->Init(0);
+    ComPtr<IUnknown> comments;
+    layer->get_Comments(comments.put());
+    if (!comments) std::abort();  // the classes a layer makes are registered
     common::MemoryStorage memory;
     ComPtr<IPersistStorage> persist;
     layer->QueryInterface(IID_IPersistStorage, persist.put_void());
@@ -68,15 +77,29 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QApplication app(*argc, *argv);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);
+    // The layer and everything a layer's load makes by class identifier (its comment list and
+    // progress line, the line and box attributes of its members), in this process: without them
+    // no layer could be read back from the paste.
     static auto factory = platform::ClassFactory::make(&platform::create_class_instance<schedra::CProjLayer>);
+    static auto lines = platform::ClassFactory::make(&platform::create_class_instance<penline::CQLine2>);
+    static auto older_lines = platform::ClassFactory::make(&platform::create_class_instance<penline::CQLine>);
+    static auto boxes = platform::ClassFactory::make(&platform::create_class_instance<penline::CQRect2>);
+    static auto comments = platform::ClassFactory::make(&platform::create_class_instance<schedra::CProjComments>);
+    static auto progress = platform::ClassFactory::make(&platform::create_class_instance<schedra::CQThunderLine>);
     DWORD cookie = 0;
     CoRegisterClassObject(CLSID_ProjLayer, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    CoRegisterClassObject(CLSID_QLine2, lines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    CoRegisterClassObject(CLSID_QLine, older_lines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    CoRegisterClassObject(CLSID_QRect2, boxes.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    CoRegisterClassObject(CLSID_ProjComments, comments.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    CoRegisterClassObject(CLSID_QThunderLine, progress.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     fuzz::offer_seeds(write_seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     if (size == 0) return 0;  // the first byte is the seeds' selector
     auto* md = new QMimeData();  // the clipboard takes ownership
     md->setData(platform::ui::clipboard_mime_type(paste_layer_format()),

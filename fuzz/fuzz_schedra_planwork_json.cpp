@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the project document's JSON readers. The first byte picks the reader:
-// SetJson, or Post under one of the document's keys. Every request answers a status text; the
-// readings that fail (SetJson, "all", "jsonbackup") must leave the project as it was, and a
+// SetJson, Post under one of the document's keys, or a heading item's SetJson (which hands the
+// text to the document as the whole project). Every request answers a status text; the readings
+// that fail (SetJson, "all", "jsonbackup", the heading's) must leave the project as it was, and a
 // project they take must read back from its own text.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
@@ -19,6 +20,7 @@
 
 #include "cmd_proc.h"
 #include "common_node.h"
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "planwork.h"
 #include "print_range.h"
@@ -27,6 +29,7 @@
 #include "proj_acts.h"
 #include "proj_comment.h"
 #include "proj_comments.h"
+#include "proj_item.h"
 #include "proj_layer.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
@@ -47,6 +50,9 @@ constexpr const char* kDocumentKeys[] = {
     "itmColor", "calColor",  "extjson",  "cur_act",  "cur_node", "cur_cmt", "cmts",         "tline",
     "form",    "cur_range",  "subwbs",   "outlines", "layer",    "ALL",     "print_ranges",
 };
+
+// The selector after the keys: the text goes through a heading item of the document.
+constexpr std::uint8_t kHeadingSelector = std::size(kDocumentKeys) + 1;
 
 platform::Bstr bstr_of(std::string_view utf8)
 {
@@ -149,6 +155,12 @@ void read_document(std::uint8_t selector, std::string_view text)
     bool whole = true;
     if (selector == 0) {
         hr = face->SetJson(body.get());
+    } else if (selector == kHeadingSelector) {
+        // A heading item's SetJson hands the text to its document as the whole project.
+        auto heading = schedra::CProjItem::make();
+        if (FAILED(heading->put_Document(static_cast<IPlanwork*>(&doc)))) std::abort();
+        hr = heading->SetJson(body.get());
+        heading->put_Document(nullptr);
     } else {
         const char* key = kDocumentKeys[(selector - 1) % std::size(kDocumentKeys)];
         platform::Bstr status;
@@ -204,15 +216,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         const std::string& text = sample_text();
         fuzz::write_seed("project.json", 0, text);
         fuzz::write_seed("project-all.json", 1, text);
-        fuzz::write_seed("project-backup.json", 2, backup_of(text));
+        const std::string backup = backup_of(text);
+        fuzz::write_seed("project-backup.json", 2, backup);
+        fuzz::write_seed("heading-backup.json", kHeadingSelector, backup);
     });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size, 1u << 16);
     if (!input) return 0;
-    read_document(static_cast<std::uint8_t>(input->first % (std::size(kDocumentKeys) + 1)), fuzz::chars_of(input->rest));
+    read_document(static_cast<std::uint8_t>(input->first % (kHeadingSelector + 1)), fuzz::chars_of(input->rest));
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common_node.h"
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "planwork.h"
 #include "print_range.h"
@@ -171,6 +172,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     read_project(input->rest);

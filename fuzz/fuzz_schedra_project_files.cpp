@@ -21,6 +21,7 @@
 
 #include "cmd_proc.h"
 #include "common_node.h"
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "planwork.h"
 #include "proj_act.h"
@@ -159,6 +160,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     auto doc = new_project();

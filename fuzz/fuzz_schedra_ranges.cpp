@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fuzz_schedra_document.h"
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "print_range.h"
 #include "print_ranges.h"
@@ -164,6 +165,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     switch (input->first % 6) {

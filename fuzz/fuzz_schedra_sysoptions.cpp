@@ -4,6 +4,7 @@
 // crashing, and an accepted stream writes its font colours back as it read them.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
+#include <platform/storage/font.h>
 #include <platform/ui/service.h>
 #include <sysquote/iqsysobj.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "planwork.h"
 
@@ -21,11 +23,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);
+    fuzz::offer_seeds([] {
+        // The options of a document with its three fonts and colours set, as the form keeps them.
+        auto doc = schedra::CPlanwork::make();
+        FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(u"ＭＳ ゴシック"), CY{}, 400, 128, FALSE, FALSE, FALSE};
+        desc.cySize.int64 = 90000;
+        platform::ComPtr<IFontDisp> font;
+        OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void());
+        doc->put_ActivityFont(font.get());
+        doc->put_ItemFont(font.get());
+        doc->put_CalFont(font.get());
+        doc->put_ActivityFontColor(0x0000FF);
+        doc->put_ItemFontColor(0x00FF00);
+        doc->put_CalFontColor(0xFF0000);
+        platform::ComPtr<IQSysObj> face;
+        if (FAILED(doc->QueryInterface(IID_IQSysObj, face.put_void())) || !face) std::abort();
+        auto out = fuzz::stream_over({});
+        if (FAILED(face->SavePropertyStream(out.get(), FALSE))) std::abort();
+        const auto bytes = fuzz::contents(out.get());
+        std::ofstream(std::filesystem::path(fuzz::seed_folder()) / "options", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        face = nullptr;
+        doc->Init(1);
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     auto doc = schedra::CPlanwork::make();
     platform::ComPtr<IQSysObj> face;
     if (FAILED(doc->QueryInterface(IID_IQSysObj, face.put_void())) || !face) std::abort();

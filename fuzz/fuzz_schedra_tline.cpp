@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "q_line.h"
 #include "q_line2.h"
@@ -91,6 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     if (input->first % 2 == 0)

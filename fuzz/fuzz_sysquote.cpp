@@ -105,6 +105,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);
+    fuzz::offer_seeds([] {
+        auto table = filled_table();
+        auto item = sysquote::CSysquoteItem::make();
+        auto form_defaults = tablonpreset::CTablonSystem::make();
+        if (!table || !item || !form_defaults) std::abort();
+        item->put_ID(3);
+        item->put_Name(platform::Bstr(u"工事名").get());
+        const auto table_bytes = saved(*table);
+        fuzz::write_seed("table", 0, fuzz::Bytes(table_bytes));
+        fuzz::write_seed("item", 1, fuzz::Bytes(saved(*item)));
+        fuzz::write_seed("registry", 2, fuzz::Bytes(table_bytes));
+        platform::Bstr json;
+        if (SUCCEEDED(table->GetJson(json.put())))
+            fuzz::write_seed("table-json", 3, common::BstrToUtf8(json.get()));
+        platform::Bstr item_json;
+        if (SUCCEEDED(item->GetJson(item_json.put())))
+            fuzz::write_seed("item-json", 4, common::BstrToUtf8(item_json.get()));
+        fuzz::write_seed("form-defaults", 5, fuzz::Bytes(saved(*form_defaults)));
+    });
     return 0;
 }
 

@@ -94,7 +94,7 @@ std::vector<std::uint8_t> seed_record()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::offer_seeds([] {
         fuzz::write_seed("record", 0, seed_record());
@@ -103,6 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::write_seed("text", 2, std::string_view(signed_file).substr(veltax::kSha512HexDigits));
         fuzz::write_seed("shortcut", 3, std::string_view("[InternetShortcut]\r\nURL=https://example.com/a.pdf\r\n"));
     });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     switch (input->first % 4) {

@@ -39,6 +39,8 @@ if [[ $do_build == 1 ]]; then
     CC=clang CXX=clang++ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF
   fi
+  # The targets and every component library (registered into the build's registry store): the
+  # targets create the other libraries' objects by class identifier.
   nice cmake --build "$build" -j3 --target fuzz_targets
 fi
 
@@ -53,7 +55,9 @@ seeds_of() {
     fuzz_gdi_emf) echo "platform/gdi/tests/data/*.emf" ;;
     fuzz_ole_objects) echo "8: platform/gdi/tests/data/*.emf platform/gdi/tests/data/shapes.png platform/gdi/tests/data/pens.png platform/storage/tests/data/*.cfb" ;;
     fuzz_registry_values) echo "4: data/holidays/holiday_libraries.xml" ;;
-    fuzz_storage_reader | fuzz_storage_readwrite) echo "platform/storage/tests/data/*.cfb" ;;
+    fuzz_storage_reader) echo "platform/storage/tests/data/*.cfb" ;;
+    # The first byte is the readwrite target's set of changes: the seeds try the first eight.
+    fuzz_storage_readwrite) echo "8: platform/storage/tests/data/*.cfb" ;;
     fuzz_xml_load) echo "data/holidays/*.xml" ;;
     *) echo "" ;;
   esac
@@ -80,8 +84,10 @@ make_seeds() {
   done
   if [[ -d "$here/seeds/$target" ]]; then cp "$here/seeds/$target"/* "$dir/" 2>/dev/null || true; fi
   # Sound forms made by the suite's own writers, for the targets that offer them.
-  FUZZ_WRITE_SEEDS="$dir" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$target" -runs=0 \
-    > /dev/null 2>&1 < /dev/null || true
+  FUZZ_WRITE_SEEDS="$dir" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    VELTA_REGISTRY_MACHINE="${VELTA_REGISTRY_MACHINE:-$build/registry/machine.db}" "$build/fuzz/$target" -runs=0 \
+    -artifact_prefix="$build/artifacts/$target/seeds-" > /dev/null 2>&1 < /dev/null ||
+    echo "$target: writing its seeds failed" >&2
 }
 
 run_one() {
@@ -93,8 +99,10 @@ run_one() {
   rm -rf "$seeds"
   make_seeds "$target" "$seeds"
   echo "$target: ${seconds}s, log $log"
-  # Leaks count as findings; undefined behaviour stops the run like a crash does.
+  # Leaks count as findings (except fontconfig's, see lsan.supp); undefined behaviour stops the
+  # run like a crash does.
   if ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+     LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}" \
      UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
      QT_QPA_PLATFORM=offscreen \
      VELTA_REGISTRY_MACHINE="${VELTA_REGISTRY_MACHINE:-$build/registry/machine.db}" \
@@ -110,7 +118,8 @@ export -f run_one make_seeds seeds_of
 export build seconds src here
 
 if [[ $# -eq 0 ]]; then
-  mapfile -t targets < <(cd "$build/fuzz" && ls fuzz_* | sort)
+  # The programs only: the folder also holds the targets' generated sources.
+  mapfile -t targets < <(cd "$build/fuzz" && find . -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' | sort)
 else
   targets=("$@")
 fi

@@ -6,7 +6,7 @@ suite_fuzz(fuzz_storage_reader
 # The object archive reader on arbitrary bytes.
 suite_fuzz(fuzz_storage_archive
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_storage_archive.cpp
-  DEPS platform::archive platform::storage)
+  DEPS platform::archive platform::storage platform::registry)
 
 # Damaged compound files opened for writing, changed, committed and reopened.
 suite_fuzz(fuzz_storage_readwrite

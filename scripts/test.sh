@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test through CTest.
+# Sets up, builds and runs every test through CTest; then, when run without CTest arguments, the
+# fuzz step (scripts/fuzz-ci.sh: the fuzz targets built with clang, each run over its seeds for a
+# few seconds). SKIP_FUZZ=1 leaves the fuzz step out.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 build_dir=${BUILD_DIR:-"$here/build"}
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
+if [ $# -eq 0 ] && [ -z "${SKIP_FUZZ:-}" ]; then
+  "$here/scripts/fuzz-ci.sh"
+fi

@@ -1,8 +1,10 @@
 // Drawing throughput on a memory DC: lines, styled lines, raster-operation lines, text and
-// word-wrapped DrawText, the loads of a large arrow network and its calendar bands. Each
+// word-wrapped DrawText, the loads of a large arrow network and its calendar bands, and the
+// metafile writer over a large drawing's calls. Each
 // BM_Qt* case is the plain painter doing the same work on an image of the same size: the floor
 // the matching GDI call is measured against.
 #include <platform/gdi.h>
+#include <platform/gdi/devices.h>
 #include <platform/gdi/qt.h>
 
 #include <QFont>
@@ -12,6 +14,8 @@
 
 #include <string>
 #include <vector>
+
+#include "emf_writer.h"
 
 namespace {
 
@@ -220,6 +224,56 @@ void BM_QtDrawText(benchmark::State& state)
 }
 BENCHMARK(BM_TextOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtDrawText)->Unit(benchmark::kMillisecond);
+
+// Writing metafile records from a drawing's call log, the step a metafile DC takes at close.
+// The log is recorded once: n labelled arrows (a line and a text each, as a network drawing
+// makes them). BM_EmfWriteTexts writes it; BM_EmfWriteTextless writes the same log with each
+// text call replaced by a text record without text (an opaque box), which has no text to find
+// the end of or to measure: the floor the text calls are measured against. Complexity() fits
+// both against n; the text calls must stay linear, like the floor.
+std::string arrows_log(int n, bool with_text)
+{
+    platform::RegisterFontSubstitutes();
+    const platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(1600, 1200));
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(dc.get(), f.get());
+    SetBkMode(dc.get(), TRANSPARENT);
+    const std::u16string text = u"基礎工事 12日";
+    for (int i = 0; i < n; ++i) {
+        const int x = (i * 7) % 1500, y = (i * 13) % 1180;
+        MoveToEx(dc.get(), x, y + 14, nullptr);
+        LineTo(dc.get(), x + 80, y + 14);
+        if (with_text) {
+            TextOutW(dc.get(), x, y, text.c_str(), static_cast<int>(text.size()));
+        } else {
+            const RECT box{x, y, x + 80, y + 12};
+            ExtTextOutW(dc.get(), x, y, ETO_OPAQUE, &box, nullptr, 0, nullptr);
+        }
+    }
+    return platform::GetRecordedCalls(dc.get());
+}
+void write_records(benchmark::State& state, bool with_text)
+{
+    const auto n = static_cast<int>(state.range(0));
+    const std::string log = arrows_log(n, with_text);
+    const platform::GdiOwner<HDC> shadow(CreateCompatibleDC(nullptr));
+    platform::gdi::emf::HeaderInfo header;
+    header.frame = {0, 0, 42333, 31750};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::gdi::emf::write_from_calls(log, shadow.get(), header).size());
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetComplexityN(n);
+}
+void BM_EmfWriteTexts(benchmark::State& state)
+{
+    write_records(state, true);
+}
+void BM_EmfWriteTextless(benchmark::State& state)
+{
+    write_records(state, false);
+}
+BENCHMARK(BM_EmfWriteTexts)->RangeMultiplier(10)->Range(100, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmfWriteTextless)->RangeMultiplier(10)->Range(100, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 
 void BM_TextExtent(benchmark::State& state)
 {

@@ -538,8 +538,9 @@ void CVeltaXDoc::add_project_commands()
             if (flag.id == doc_cmd::kFormFull) frame->SetZoom(dc_form_scale(view));
         });
     }
-    for (const auto& [id, step] : {std::pair{c::kFormZoomIn, 10}, std::pair{c::kFormZoomOut, -10}}) {
-        on_command(id, [step] {
+    for (const auto& zoom : {std::pair{c::kFormZoomIn, 10}, std::pair{c::kFormZoomOut, -10}}) {
+        const int step = zoom.second;  // a named copy: clang 14 refuses to capture a structured binding
+        on_command(zoom.first, [step] {
             auto frame = dc_frame();
             ITablonView* view = frame ? frame->FormControl() : nullptr;
             if (!view) return;
@@ -605,8 +606,9 @@ void CVeltaXDoc::add_project_commands()
             ui.SetCheck(view && dc_form_flag(view, flag.get) ? 1 : 0);
         });
     }
-    for (const auto& [id, step] : {std::pair{c::kFormZoomIn, 10}, std::pair{c::kFormZoomOut, -10}}) {
-        on_update(id, [step](CommandUI& ui) {
+    for (const auto& zoom : {std::pair{c::kFormZoomIn, 10}, std::pair{c::kFormZoomOut, -10}}) {
+        const int step = zoom.second;
+        on_update(zoom.first, [step](CommandUI& ui) {
             auto frame = dc_frame();
             ITablonView* view = frame ? frame->FormControl() : nullptr;
             // Zooming is the user's only while the whole page is not shown.

@@ -683,7 +683,6 @@ private:
     LONG is_next_month_ = 0;
     LONG is_prev_week_ = 1;
     LONG is_next_week_ = 1;
-    SHORT item_rows_flag_ = 1;
 
     // The project stream: the reader (messages only when `report`; `with_form` false for a
     // stream saved without a print form, as a document put back may be; `snapshot` for the

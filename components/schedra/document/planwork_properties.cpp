@@ -748,7 +748,11 @@ HRESULT CPlanwork::SetFormatID(SHORT nRev)
     const auto row = format_row(nRev);
     if (!row) return S_OK;
     format_version_ = row->version;
-    item_rows_flag_ = row->item_rows;
+    // Each item row keeps its own format number and writes its line in that form: 1 the
+    // current line record, 0 the first-generation one the older editions read.
+    if (sheet_.items)
+        for (const auto& item_row : *sheet_.items)
+            if (item_row) item_row->format = row->item_rows;
     if (draw_attr_) draw_attr_->SetFormatID(row->draw_attr);
     if (field_set_) field_set_->put_DocVersion(row->field_sets);
     if (cal_set_) cal_set_->put_DocVersion(row->cal_set);

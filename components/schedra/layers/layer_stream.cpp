@@ -133,8 +133,29 @@ HRESULT CProjLayer::load_stream(IStream* stm)
         if (FAILED(save_stream(before.get(), FALSE))) before = nullptr;
         revision_ = revision_before;
     }
+    // A layer that was never set up has no form to keep: a refusal lets go of the lists the read
+    // made (they hold the layer) and puts back the settings the read had reached.
+    const bool set_up = nodes_ || acts_ || comments_ || thunder_;
+    const DrawAttributeSet attrs_before = attrs_;
+    const LONG flags_before[] = {is_actual_line_, is_lock_, is_show_, is_show_curve_};
+    const SHORT arrow_before[] = {arrow_angle_, arrow_size_, arrow_type_};
     const HRESULT hr = read_stream(stm);
-    if (SUCCEEDED(hr) || !before) return hr;
+    if (SUCCEEDED(hr)) return hr;
+    if (!set_up) {
+        _removeAllContents();
+        attrs_ = attrs_before;
+        is_actual_line_ = flags_before[0];
+        is_lock_ = flags_before[1];
+        is_show_ = flags_before[2];
+        is_show_curve_ = flags_before[3];
+        arrow_angle_ = arrow_before[0];
+        arrow_size_ = arrow_before[1];
+        arrow_type_ = arrow_before[2];
+        revision_ = revision_before;
+        dirty_ = dirty_before;
+        return hr;
+    }
+    if (!before) return hr;
     LARGE_INTEGER start{};
     before->Seek(start, STREAM_SEEK_SET, nullptr);
     if (SUCCEEDED(read_stream(before.get()))) {

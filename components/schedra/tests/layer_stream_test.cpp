@@ -300,6 +300,32 @@ TEST_F(LayerStreamTest, RefusedStreamsLeaveTheLayerAsItWas)
     EXPECT_TRUE(ui_->boxes.empty());
 }
 
+TEST_F(LayerStreamTest, ARefusedStreamLeavesALayerNeverSetUpWithoutLists)
+{
+    auto source = sample();
+    const Bytes good = saved_layer(source.get());
+    // Cut inside the members, inside the flags and revision, and just before the last index.
+    for (std::size_t cut : {std::size_t{4}, good.size() / 2, good.size() - 1}) {
+        SCOPED_TRACE(cut);
+        auto layer = CProjLayer::make();
+        layer->put_Document(doc->unknown());
+        LONG show = -1;
+        layer->get_IsShow(&show);
+        EXPECT_TRUE(FAILED(load_layer(layer.get(), Bytes(good.begin(), good.begin() + static_cast<long>(cut)))));
+        ComPtr<IUnknown> nodes, acts;
+        layer->get_Nodes(nodes.put());
+        layer->get_Activities(acts.put());
+        EXPECT_FALSE(nodes);
+        EXPECT_FALSE(acts);
+        LONG after = -1;
+        layer->get_IsShow(&after);
+        EXPECT_EQ(after, show);
+        // No list holds the layer: ours is the only reference, so releasing it frees it.
+        layer->AddRef();
+        EXPECT_EQ(layer->Release(), 1u);
+    }
+}
+
 TEST_F(LayerStreamTest, ANewerRevisionIsRefusedWithItsMessage)
 {
     auto source = sample();

@@ -131,6 +131,65 @@ TEST_F(ProjectStreamTest, OlderVersionsHaveTheirLayoutAndConvertWhenRead)
     }
 }
 
+TEST_F(ProjectStreamTest, ItemRowsAreWrittenInTheLayoutOfTheChosenEdition)
+{
+    // A row of height 2 with a plain line (style 0, width 1, light grey): the older editions read
+    // its header as format 0 and its line as a first-generation record (pen code, colour); the
+    // current form writes format 1 and the current line word (width << 4 | style).
+    struct Case {
+        SHORT format_id;
+        LONG version;
+        Bytes header, line;
+    };
+    const Case cases[] = {
+        {205, 12, {0x02, 0x00}, {0x00, 0x00, 0xc0, 0xc0, 0xc0, 0x00}},
+        {110, 11, {0x02, 0x00}, {0x00, 0x00, 0xc0, 0xc0, 0xc0, 0x00}},
+        {60, 6, {0x02, 0x00}, {0x00, 0x00, 0xc0, 0xc0, 0xc0, 0x00}},
+        {0, 13, {0x02, 0x10}, {0x10, 0x00, 0xc0, 0xc0, 0xc0, 0x00}},
+    };
+    auto doc = sample_document();
+    auto& sheet = impl(doc.get())->sheet();
+    ASSERT_EQ(sheet.row_count(), 2);
+    for (LONG r = 0; r < 2; ++r) {
+        sheet.row(r)->height = 2;
+        sheet.row(r)->texts.clear();
+        sheet.row(r)->font = nullptr;
+        sheet.row(r)->line.query<IQLine2>()->SetProperty(0, 1, 0xC0C0C0);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format_id);
+        ASSERT_EQ(doc->SetFormatID(c.format_id), S_OK);
+        const Bytes bytes = saved(doc.get());
+        std::size_t at = 0;
+        for (const StreamField& f : expected_fields(doc.get(), c.version)) {
+            if (f.name == "sheet") break;
+            at += f.bytes.size();
+        }
+        at += 11 * 2 + 2;  // the geometry and the row count
+        ASSERT_LE(at + 2 * 12, bytes.size());
+        for (int r = 0; r < 2; ++r, at += 12) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(Bytes(bytes.begin() + at, bytes.begin() + at + 2), c.header);
+            EXPECT_EQ(bytes[at + 4], 0);  // no texts
+            EXPECT_EQ(bytes[at + 5], 0);  // no font, shown
+            EXPECT_EQ(Bytes(bytes.begin() + at + 6, bytes.begin() + at + 12), c.line);
+        }
+        // What was written reads back as current-form rows.
+        auto other = new_document();
+        ASSERT_EQ(load(other.get(), bytes), S_OK);
+        ASSERT_EQ(impl(other.get())->sheet().row_count(), 2);
+        EXPECT_EQ(impl(other.get())->sheet().row(0)->format, 1);
+        SHORT style = -1, width = -1;
+        OLE_COLOR colour = 0;
+        auto line = impl(other.get())->sheet().row(0)->line.query<IQLine2>();
+        line->GetProperty(&style, &width, &colour);
+        // The first-generation pen code carries no width of its own: only style and colour are
+        // compared.
+        EXPECT_EQ(style, 0);
+        EXPECT_EQ(colour, 0xC0C0C0u);
+    }
+}
+
 TEST_F(ProjectStreamTest, SharedNodesNoCurrentLayerAndAnEmptyNameAsTheyAreStored)
 {
     auto doc = sample_document();

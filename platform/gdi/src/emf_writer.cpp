@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "emf_format.h"
 #include "internal.h"
@@ -874,14 +875,19 @@ std::vector<std::uint8_t> Builder::run(const std::string& log)
         if (name == "TextOutW" || name == "ExtTextOutW") {
             // The text is the last argument and may itself hold newlines and quotes: it ends at
             // the first `")` that closes a line followed by another call.
-            const size_t quote = log.find('"', open);
-            const size_t null_text = log.find("null)\n", open);
-            if (null_text != std::string::npos && (quote == std::string::npos || null_text < quote) &&
-                null_text < log.find('\n', open)) {
+            // A call without text ends its own line with `null)`; only that line is looked at,
+            // so that the search stays local to the call however long the recording is.
+            constexpr std::string_view kNullEnd = "null)";
+            const std::string_view line =
+                std::string_view(log).substr(open, nl == std::string::npos ? std::string::npos : nl - open);
+            if (nl != std::string::npos && line.size() > kNullEnd.size() && line.ends_with(kNullEnd) &&
+                line.find('"') >= line.size() - kNullEnd.size()) {
+                const size_t null_text = nl - kNullEnd.size();
                 text_call(name, log.substr(open + 1, null_text - open - 1), {}, false);
-                pos = null_text + 6;
+                pos = nl + 1;
                 continue;
             }
+            const size_t quote = log.find('"', open);
             if (quote == std::string::npos) break;
             size_t end = log.find("\")\n", quote + 1);
             while (end != std::string::npos && !is_call_start(log, end + 3))

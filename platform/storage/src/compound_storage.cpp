@@ -964,8 +964,10 @@ private:
         if (FAILED(hr)) return hr;
         if (FAILED(hr = check_child_mode(mode, stream))) return hr;
         auto old = node_->find(n);
-        // A storage name that is taken answers so whatever the access.
-        if (old && !stream && !(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
+        // A storage name that is taken answers so whatever the access; in a read-only storage the
+        // taken name is reported before the refused write, also when STGM_CREATE asks to replace
+        // the element (a stream or a storage).
+        if (old && !stream && (!(mode & STGM_CREATE) || !writable_)) return STG_E_FILEALREADYEXISTS;
         if (!writable_) return STG_E_ACCESSDENIED;
         if (old) {
             if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;

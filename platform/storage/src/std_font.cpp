@@ -27,8 +27,8 @@ constexpr SHORT kNormal = 400;
 constexpr SHORT kBold = 700;
 // Largest height the persisted form holds: 65535 points.
 constexpr LONGLONG kMaxSize = 655350000;
-// The face-name length stays below 32 bytes, as a font face name (with its terminator) fits 32.
-constexpr std::size_t kMaxFaceBytes = 31;
+// The face name is stored whole as far as its length byte reaches; longer names are cut there.
+constexpr std::size_t kMaxFaceBytes = 255;
 
 struct FontState {
     std::u16string name;
@@ -221,8 +221,8 @@ private:
         if (hfont_) DeleteObject(reinterpret_cast<HGDIOBJ>(hfont_));
         hfont_ = nullptr;
     }
-    // The face name in the Japanese ANSI code page, cut to 31 bytes without splitting a
-    // double-byte character.
+    // The face name in the Japanese ANSI code page, cut to the 255 bytes its length byte can
+    // count without splitting a double-byte character.
     std::string face_bytes() const
     {
         std::string bytes = utf16_to_cp932(s_.name);

@@ -731,6 +731,20 @@ TEST(CompoundFile, AnswersTheDocumentedCodes)
              return a.open(kOpenRead)->CreateStorage(u"Sub", kChild, 0, 0, sub.put());
          },
          STG_E_FILEALREADYEXISTS},
+        {"CreateStorage with STGM_CREATE over a stream's name in a read-only storage",
+         [](Answers& a) {
+             ComPtr<IStorage> sub;
+             EXPECT_EQ(a.open(kOpenRead)->CreateStorage(u"Sub", kChild | STGM_CREATE, 0, 0, sub.put()),
+                       STG_E_FILEALREADYEXISTS);
+             return a.open(kOpenRead)->CreateStorage(u"Contents", kChild | STGM_CREATE, 0, 0, sub.put());
+         },
+         STG_E_FILEALREADYEXISTS},
+        {"CreateStorage with STGM_CREATE over a free name in a read-only storage",
+         [](Answers& a) {
+             ComPtr<IStorage> sub;
+             return a.open(kOpenRead)->CreateStorage(u"Free", kChild | STGM_CREATE, 0, 0, sub.put());
+         },
+         STG_E_ACCESSDENIED},
         {"a stream opened for writing in a read-only storage",
          [](Answers& a) {
              ComPtr<IStream> s;

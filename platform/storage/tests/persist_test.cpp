@@ -80,15 +80,16 @@ TEST(StdFont, PersistedFormHasItsDocumentedBytes)
         // alone, the bold bit stays clear.
         {make_font(u"A", 100000, 700, 1, TRUE, FALSE, TRUE),
          cat({kClass, {0x01, 0x01, 0x00, 0x0A, 0xBC, 0x02, 0xA0, 0x86, 0x01, 0x00, 0x01, 'A'}})},
-        // The face name is cut to 31 bytes, never inside a double-byte character.
+        // Face names longer than a GDI face name are kept whole: 34 bytes, and 40 bytes of CP932.
         {make_font(u"abcdefghijklmnopqrstuvwxyzABCDEFGH", 100000, 400, 0),
-         cat({kClass, {0x01, 0x00, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x1F},
-              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p',
-                    'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B', 'C', 'D', 'E'}})},
-        {make_font(u"abcdefghijklmnopqrstuvwxyzABCD明朝", 100000, 400, 128),
-         cat({kClass, {0x01, 0x80, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x1E},
-              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o',
-                    'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B', 'C', 'D'}})},
+         cat({kClass, {0x01, 0x00, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x22},
+              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q',
+                    'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}})},
+        {make_font(u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJ明朝", 100000, 400, 128),
+         cat({kClass, {0x01, 0x80, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x28},
+              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n',
+                    'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B',
+                    'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 0x96, 0xBE, 0x92, 0xA9}})},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         auto& c = cases[i];
@@ -97,10 +98,16 @@ TEST(StdFont, PersistedFormHasItsDocumentedBytes)
         auto s = memory_stream(bytes);
         ComPtr<IFont> back;
         ASSERT_EQ(OleLoadFromStream(s.get(), IID_IFont, back.put_void()), S_OK);
-        if (i < 3) {
-            EXPECT_EQ(back->IsEqual(c.font.get()), S_OK) << i;  // the cut names differ
-        }
+        EXPECT_EQ(back->IsEqual(c.font.get()), S_OK) << i;
     }
+
+    // Only a name beyond what the length byte counts (255 bytes) is cut, never inside a
+    // double-byte character.
+    const std::u16string long_name = std::u16string(254, u'a') + u"明朝";
+    const Bytes cut = save_to_stream(make_font(long_name.c_str(), 100000, 400, 128).get());
+    ASSERT_EQ(cut.size(), 16u + 11 + 254);
+    EXPECT_EQ(cut[16 + 10], 254);
+    EXPECT_EQ(cut.back(), 'a');
 
     // A stream that sets the bold bit over a normal weight reads as bold; the unused high bits
     // are ignored.

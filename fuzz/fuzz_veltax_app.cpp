@@ -1,0 +1,210 @@
+// Feeds arbitrary bytes to the schedule editor's readers of what the desktop and earlier runs
+// hand it. The first byte picks the reader:
+//   0  the command line: the rest split at NUL bytes into arguments, parsed as the program
+//      parses its own;
+//   1  autosave discovery and restore: the rest is a run record left in the state folder by a
+//      run that did not end normally ("@" in it stands for the folder, where one autosave file
+//      exists); the left-over files are found and offered (the offer is answered No), and the
+//      records of dead runs are removed;
+//   2  a favourites folder: each line of the rest names a folder or shortcut file to make below
+//      a root (a line "name=text" makes a shortcut file holding the text); the folders are
+//      scanned as the favourites pane scans them and each shortcut's address is read;
+//   3  a signed JSON file read from disk and checked against its digest, its text parsed when
+//      it is genuine;
+//   4  a project file opened by the editor's document: the framework's document load, the
+//      document's Serialize load branch (the archived storage record) and the project's reading
+//      of the storage.
+// Nothing may crash, hang or leak; what is found stays inside the folders the reader was given.
+#include <platform/com/runtime.h>
+#include <platform/frame/app.h>
+#include <platform/frame/recovery.h>
+#include <platform/text/convert.h>
+#include <platform/ui/service.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "favorites.h"
+#include "velta_doc.h"
+#include "fuzz_support.h"
+#include "signed_json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fuzz::ScratchFolder* g_scratch = nullptr;
+platform::ui::RecordingUiService* g_ui = nullptr;
+
+std::u16string wide(std::string_view ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
+void read_command_line(fuzz::Bytes bytes)
+{
+    std::vector<std::u16string> args;
+    std::string current;
+    for (std::uint8_t b : bytes) {
+        if (b == 0) {
+            args.push_back(platform::utf8_to_utf16(current));
+            current.clear();
+        } else {
+            current.push_back(static_cast<char>(b));
+        }
+    }
+    args.push_back(platform::utf8_to_utf16(current));
+    const auto info = platform::frame::Application::ParseCommandLine(args);
+    // The file to open is one of the arguments as given.
+    if (info.m_nShellCommand == platform::frame::CommandLineInfo::FileOpen &&
+        std::find(args.begin(), args.end(), info.m_strFileName) == args.end())
+        std::abort();
+}
+
+void read_run_record(fuzz::Bytes bytes)
+{
+    // The handler's folder is <state>/program/autosave below the scratch folder.
+    const fs::path folder = g_scratch->path() / "state" / "program" / "autosave";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    std::ofstream(folder / "project.veltax") << "autosaved";
+    std::string record(fuzz::chars_of(bytes));
+    for (std::size_t at = record.find('@'); at != std::string::npos; at = record.find('@', at + folder.string().size()))
+        record.replace(at, 1, folder.string());
+    std::ofstream(folder / "run-1.list", std::ios::binary) << record;
+    platform::frame::DataRecoveryHandler handler(platform::frame::RESTART_MANAGER_SUPPORT_ALL_ASPECTS, 0);
+    if (!handler.Initialize()) return;
+    for (const auto& [name, file] : handler.FindAutosavedFiles())
+        if (fs::path(platform::utf16_to_utf8(file)).parent_path() != folder) std::abort();
+    g_ui->answers.assign(16, IDNO);
+    handler.RestoreAutosavedDocuments();
+    handler.Shutdown();
+}
+
+void read_favorites(fuzz::Bytes bytes)
+{
+    const fs::path root = g_scratch->path() / "favorites";
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root, ec);
+    std::string_view text = fuzz::chars_of(bytes);
+    for (int lines = 0; lines < 64 && !text.empty(); ++lines) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::size_t eq = line.find('=');
+        std::string name(line.substr(0, eq));
+        // The made paths stay below the root: no absolute names, no climbing out.
+        if (name.empty() || name.size() > 200 || name.find("..") != std::string::npos || name.front() == '/' ||
+            name.find('\0') != std::string::npos)
+            continue;
+        const fs::path path = root / name;
+        if (eq == std::string_view::npos) {
+            fs::create_directories(path, ec);
+        } else {
+            fs::create_directories(path.parent_path(), ec);
+            std::ofstream(path, std::ios::binary) << line.substr(eq + 1);
+        }
+    }
+    const std::string root_text = root.string();
+    // The folders come back relative to the root, and inside it.
+    for (const std::u16string& folder : veltax::FavoritesSubfolders(wide(root_text))) {
+        const fs::path relative(platform::utf16_to_utf8(folder));
+        if (folder.empty() || relative.is_absolute() || !fs::is_directory(root / relative)) std::abort();
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+        if (entry.path().extension() != ".url") continue;
+        if (veltax::ReadShortcutAddress(platform::utf8_to_utf16(entry.path().string())).size() > 2048) std::abort();
+    }
+}
+
+void read_signed_file(fuzz::Bytes bytes)
+{
+    const std::u16string path = g_scratch->write("project.json", bytes);
+    std::string content;
+    if (FAILED(veltax::ReadSignedJsonFile(path, content))) return;
+    std::string_view text;
+    if (veltax::VerifySignedJson(content, &text) != veltax::SignedJsonCheck::genuine) return;
+    const auto value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_discarded()) (void)veltax::SignedJsonText(value);
+}
+
+void open_project(fuzz::Bytes bytes)
+{
+    const std::u16string path = g_scratch->write("project.veltax", bytes);
+    veltax::CVeltaXDoc doc;
+    doc.OnOpenDocument(path.c_str());
+}
+
+void write_seeds()
+{
+    fuzz::write_seed("sample.veltax", 4, fuzz::Bytes(fuzz::file_bytes(FUZZ_SOURCE_DIR "/data/samples/sample.veltax")));
+    // The arguments after the program's name, as the program hands them on.
+    const std::string args[] = {"/tmp/工程.veltax", "/Embedding", std::string("-NewDialog\0a.veltax", 19)};
+    for (std::size_t i = 0; i < std::size(args); ++i)
+        fuzz::write_seed("args" + std::to_string(i), 0, args[i]);
+    fuzz::write_seed("record", 1, std::string_view("run\t1\t1\n基礎工事.veltax\t@/project.veltax\n"));
+    fuzz::write_seed("favorites", 2,
+                     std::string_view("links\nlinks/部品\nlinks/a.url=[InternetShortcut]\r\nURL=https://example.com/a."
+                                      "pdf\r\nb.url=[InternetShortcut]\r\nURL=file:///tmp/x\r\n"));
+    fuzz::write_seed("signed", 3, veltax::SignedJsonContent({{"name", "工程"}, {"layers", {1, 2}}}, "QUJD"));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static const fuzz::ScratchFolder scratch("veltax_app");
+    g_scratch = &scratch;
+    // The project document and its parts are made by class identifier through the build tree's
+    // machine registry store; the user store is this process's own.
+#ifdef FUZZ_MACHINE_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#endif
+    scratch.use_private_registry(false);
+    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication app(*argc, *argv);
+    // Message boxes are recorded rather than shown (the restore offers are answered No).
+    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
+    g_ui = service.get();
+    static platform::ui::ScopedUiService ui(service);
+    CoInitialize(nullptr);
+    fuzz::offer_seeds(write_seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto input = fuzz::split(data, size, 1u << 16);
+    if (!input) return 0;
+    g_ui->boxes.clear();
+    switch (input->first % 5) {
+    case 0:
+        read_command_line(input->rest);
+        break;
+    case 1:
+        read_run_record(input->rest);
+        break;
+    case 2:
+        read_favorites(input->rest);
+        break;
+    case 3:
+        read_signed_file(input->rest);
+        break;
+    default:
+        open_project(input->rest);
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# CI's fuzz step: builds the fuzz targets (and the component libraries they create objects from)
+# with Debian's clang in a build folder of their own, then runs each target over its seeds for a
+# few seconds, two at a time. This keeps the fuzz build compiling with clang 14 and replays the
+# seeds under the sanitizers; long campaigns are fuzz/run.sh's, outside CI.
+#   scripts/fuzz-ci.sh                      build and run
+#   FUZZ_CI_SECONDS=10 scripts/fuzz-ci.sh   seconds per target (default 5)
+#   FUZZ_BUILD_DIR=/path scripts/fuzz-ci.sh build folder (default build-fuzz)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${FUZZ_BUILD_DIR:-"$here/build-fuzz"}
+seconds=${FUZZ_CI_SECONDS:-5}
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF
+fi
+cmake --build "$build_dir" --parallel "$(nproc)" --target fuzz_targets
+"$here/fuzz/run.sh" -n -b "$build_dir" -t "$seconds" -j 2
