@@ -169,6 +169,8 @@ TEST(Looks, EveryLookKeepsTextReadableOnItsGrounds)
         EXPECT_GT(contrast(QColor(bar.ground), QColor(bar.text)), 100);
     }
     platform::frame::apply_look(Look::standard);
+}
+
 // The program's shared context menus are shown by name; an unknown name shows nothing. A menu
 // is built afresh for every showing.
 TEST_F(FrameTest, ContextMenusAreShownByName)
