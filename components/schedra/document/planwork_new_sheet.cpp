@@ -173,6 +173,8 @@ int CPlanwork::InitNewSheet()
     ComPtr<IProjLayer> layer = AddNewLayer(act_style, text_style, date_format, holiday_style);
     if (!layer) return 0;
     SetCurrentLayer(layer.query<IUnknown>().get());
+    // The layer list keeps its own current layer, which the layer tabs show.
+    if (layers_) layers_->put_Current(layer.query<IUnknown>().get());
 
     if (sheet_.items)
         sheet_.items->clear();
