@@ -62,6 +62,8 @@ protected:
             ComPtr<IUnknown> row;
             ASSERT_EQ(doc_->InsertItemRec(nullptr, row.put()), S_OK);
         }
+        // The figures below were taken with the item area closed; a new project opens it.
+        doc_->put_IsItemExpand(0);
         match_document_sheet(doc_.get(), 40);
         doc_->_updateXDC();
         // The project as its JSON form has it, so that a project read back compares equal.

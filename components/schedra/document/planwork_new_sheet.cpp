@@ -189,6 +189,8 @@ int CPlanwork::InitNewSheet()
     sheet_.BuildRowStarts();
     if (time_scale_) time_scale_->GetTimeCount(is_show_holiday_, &sheet_.screen.pt1.x);
     sheet_.screen.rad = 3;
+    // A new sheet shows its item area open, with the item names in their columns.
+    is_item_expand_ = 1;
     RecalcColumnUnitWidth();
     DeriveScreenMetrics();
     return 1;
