@@ -2,7 +2,8 @@
 // build's registry store, the shipped defaults, nothing registered by the test), a new project is
 // made from the new-project dialog with a name typed through the input method and a term of 90
 // days, and the main window must then show the project's sheet: the calendar header over the
-// network and the item rows, where a new project used to show an empty grey pane.
+// network, the item rows and the open item area, where a new project used to show an empty grey
+// pane.
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -107,4 +108,7 @@ TEST(FirstHour, ANewProjectFromTheDialogShowsItsCalendarHeaderAndItemRows)
     const Ink rows = ink_in(shot, QRect(300, 230, 1000, 200));
     EXPECT_GT(header.dark, 300) << "no calendar header over the network";
     EXPECT_GT(rows.white, 50000) << "no sheet rows under the header";
+    // Left of it the item area stands open: its title, columns and row numbers.
+    const Ink items = ink_in(shot, QRect(262, 200, 190, 280));
+    EXPECT_GT(items.dark, 50) << "the item area shows no names or numbers (" << items.dark << ")";
 }
