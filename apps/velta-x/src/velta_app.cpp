@@ -215,7 +215,9 @@ BOOL CVeltaXApp::LoadSettings()
     m_nInputModeCmd = static_cast<int>(ID_INPUT_SELECT) + within(read_int(u"InputMode", 0), 2);
     m_nLineShapeCmd = static_cast<int>(ID_LINE_SHAPE_FIRST) + within(read_int(u"LineShape", 0), kLastLineSetting);
     m_nLineStyleCmd = static_cast<int>(ID_LINE_STYLE_FIRST) + within(read_int(u"LineStyle", 0), kLastLineSetting);
-    m_bActivatePropertyPage = read_int(u"IsActivatePropertyPage", 0);
+    // New activities are named at once unless the user turned it off: the name box opens by
+    // default (read as 0, the first run's exit wrote 0 and every later run lost the name box).
+    m_bActivatePropertyPage = read_int(u"IsActivatePropertyPage", 1);
     m_bSP3Format = read_int(u"SP3Format", 0);
     m_bWorkDays = read_int(u"IsWorkDays", 0);
     m_nScreen = read_int(u"Screen", 1);

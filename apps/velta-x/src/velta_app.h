@@ -37,7 +37,7 @@ public:
     int m_nInputModeCmd = 0;
     int m_nLineShapeCmd = 0;
     int m_nLineStyleCmd = 0;
-    int m_bActivatePropertyPage = 0;
+    int m_bActivatePropertyPage = 1;
     int m_nScreen = 1;
     int m_bSP3Format = 0;
     int m_bWorkDays = 0;

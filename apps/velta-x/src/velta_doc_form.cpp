@@ -19,24 +19,28 @@ constexpr IID kPrintFormIid = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
 
 constexpr IID kNoFormSysClassIid = make_guid("1A4FBDF3-5754-11D3-A7A5-00104B115836");
 
-// Answers the system-class face with itself and lends the rows and columns it made (the
-// built-in default columns when asked for).
-template <bool kDefaultColumns>
-class CNoPrintFormMeta final : public platform::ComObject<CNoPrintFormMeta<kDefaultColumns>, IUnknown> {
+// The display mode whose standard calendar rows the stand-in lends: the day scale (months over
+// days), which every new project starts with.
+constexpr SHORT kDayDisplayMode = 1;
+
+// Answers the system-class face with itself and lends the rows and columns it made: the
+// standard calendar rows of the day scale and the built-in default item columns, so that a
+// project shows its dates, item names and row numbers.
+class CNoPrintFormMeta final : public platform::ComObject<CNoPrintFormMeta, IUnknown> {
 public:
     CNoPrintFormMeta()
     {
         CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, calendar_.put_void());
         CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, fields_.put_void());
-        if constexpr (kDefaultColumns)
-            if (auto set = fields_.query<IRostelFieldSet>()) set->SetDefault();
+        if (auto set = calendar_.query<IQCalSet>()) set->CreateSystemDefault(kDayDisplayMode);
+        if (auto set = fields_.query<IRostelFieldSet>()) set->SetDefault();
     }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IQCalSet) return platform::delegate_query(calendar_.get(), riid, ppv);
         if (riid == IID_IRostelFieldSet) return platform::delegate_query(fields_.get(), riid, ppv);
         if (riid == kNoFormSysClassIid) return this->QueryInterface(IID_IUnknown, ppv);
-        return platform::ComObject<CNoPrintFormMeta<kDefaultColumns>, IUnknown>::query_extra_interface(riid, ppv);
+        return platform::ComObject<CNoPrintFormMeta, IUnknown>::query_extra_interface(riid, ppv);
     }
 
 private:
@@ -44,9 +48,8 @@ private:
 };
 
 // The form: an empty stream block and one automation property, "MetaClass".
-template <bool kDefaultColumns>
-class CNoPrintForm final : public common::PersistentObject<CNoPrintForm<kDefaultColumns>, IDispatch> {
-    using Base = common::PersistentObject<CNoPrintForm<kDefaultColumns>, IDispatch>;
+class CNoPrintForm final : public common::PersistentObject<CNoPrintForm, IDispatch> {
+    using Base = common::PersistentObject<CNoPrintForm, IDispatch>;
 
 public:
     static constexpr const CLSID& kClassId = kPrintFormClsid;
@@ -78,7 +81,7 @@ public:
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
     {
         if (id != kMetaClassId || !(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
-        if (!meta_) meta_ = CNoPrintFormMeta<kDefaultColumns>::make();
+        if (!meta_) meta_ = CNoPrintFormMeta::make();
         VariantInit(result);
         result->vt = VT_UNKNOWN;
         meta_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&result->punkVal));
@@ -86,16 +89,14 @@ public:
     }
 
 private:
-    platform::ComPtr<CNoPrintFormMeta<kDefaultColumns>> meta_;
+    platform::ComPtr<CNoPrintFormMeta> meta_;
 };
 
 }  // namespace
 
-DWORD RegisterStandInPrintForm(bool default_columns)
+DWORD RegisterStandInPrintForm()
 {
-    auto stand_in = default_columns
-                        ? platform::ClassFactory::make(&platform::create_class_instance<CNoPrintForm<true>>)
-                        : platform::ClassFactory::make(&platform::create_class_instance<CNoPrintForm<false>>);
+    auto stand_in = platform::ClassFactory::make(&platform::create_class_instance<CNoPrintForm>);
     DWORD cookie = 0;
     if (FAILED(CoRegisterClassObject(kPrintFormClsid, stand_in.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                                      &cookie)))
@@ -109,7 +110,7 @@ void EnsurePrintFormClass()
     if (CoGetClassObject(kPrintFormClsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void()) !=
         REGDB_E_CLASSNOTREG)
         return;
-    RegisterStandInPrintForm(false);
+    RegisterStandInPrintForm();
 }
 
 }  // namespace veltax

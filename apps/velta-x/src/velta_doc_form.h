@@ -2,11 +2,10 @@
 // A project's stream always carries its print form, which the print-form document's own
 // component reads and writes. Where that component is not installed, the editor still opens and
 // saves projects: a stand-in print form with an empty block is registered for the process, so a
-// project is written without form data and such a file reads back. Its meta class answers a
-// calendar-row set and an item-field set without columns, so the network view attaches and the
-// network can be edited (the field set has no fonts of its own, so the saved item font stays
-// the project's own). Once the component is installed, its class is found first and nothing
-// stands in.
+// project is written without form data and such a file reads back. Its meta class answers the
+// standard calendar rows of the day scale and the built-in default item columns, so the network
+// view shows the calendar header, the item names and the row numbers. Once the component is
+// installed, its class is found first and nothing stands in.
 #include <platform/com/types.h>
 
 namespace veltax {
@@ -15,9 +14,8 @@ namespace veltax {
 // registered; does nothing otherwise (also when called again).
 void EnsurePrintFormClass();
 
-// Registers the stand-in for this process whatever is registered, with the built-in default item
-// columns when asked for; answers the registration's cookie for CoRevokeClassObject (0 when it
-// failed).
-DWORD RegisterStandInPrintForm(bool default_columns);
+// Registers the stand-in for this process whatever is registered; answers the registration's
+// cookie for CoRevokeClassObject (0 when it failed).
+DWORD RegisterStandInPrintForm();
 
 }  // namespace veltax

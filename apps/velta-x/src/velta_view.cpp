@@ -245,6 +245,15 @@ void CVeltaXView::OnInitialUpdate()
             p->FormViewInit(1);
     }
     UpdateLayerTabs();
+    // The control painted the empty start before a project came (a new project is made after
+    // it): its own window is drawn again for what it shows now.
+    if (m_pProjView) {
+        ComPtr<IOleWindow> window;
+        HWND control = nullptr;
+        if (SUCCEEDED(m_pProjView->QueryInterface(IID_IOleWindow, window.put_void())) && window &&
+            SUCCEEDED(window->GetWindow(&control)) && IsWindow(control))
+            InvalidateRect(control, nullptr, TRUE);
+    }
     if (was_unmodified) doc->SetModifiedFlag(FALSE);
 }
 

@@ -44,6 +44,19 @@ TEST_F(VeltaAppTest, ProfileValuesAreReadWithTheirRanges)
     EXPECT_EQ(app.profile_key(), u"Software\\QUELLARCorp\\Velta-X");
 }
 
+// A planner's new activities are named at once from the first run on, and still on the next.
+TEST_F(VeltaAppTest, TheNameBoxOfNewActivitiesIsOnByDefaultAndStaysOnAcrossRuns)
+{
+    auto& app = make_app();
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_bActivatePropertyPage, 1);
+    finish();
+    EXPECT_EQ(stored_profile_int(u"System", u"IsActivatePropertyPage"), 1);
+    auto& next = make_app();
+    ASSERT_TRUE(next.InitInstance());
+    EXPECT_EQ(next.m_bActivatePropertyPage, 1);
+}
+
 TEST_F(VeltaAppTest, ShutDownWritesChangedValuesAndLeavesAnUnchangedScreenAlone)
 {
     write_profile_int(u"System", u"InputMode", 5);

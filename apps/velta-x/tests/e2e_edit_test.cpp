@@ -2,8 +2,7 @@
 // planner's mouse and keyboard script makes three nodes and two named activities, drags a node
 // and an activity line, undoes and redoes, and saves with Ctrl+S; a second run opens the saved
 // file and shows the new activities as the checked-in picture, with them where they were put in
-// the project's JSON. It runs as a program of its own: its print-form stand-in must be the first
-// one registered in the process.
+// the project's JSON. It uses the print form the program itself sets up, as a planner's run does.
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
@@ -32,7 +31,6 @@
 #include "main_frame.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
-#include "velta_doc_form.h"
 #include "velta_view.h"
 
 using platform::ComPtr;
@@ -48,10 +46,6 @@ protected:
         saved_env_ = veltax::doc_environment();
         veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
         veltax::doc_environment().starting = [] { return veltax::g_bStartup != 0; };
-        // The print form's own component is not part of the editor yet: a stand-in loads its block
-        // and brings the calendar rows and item columns.
-        print_form_cookie_ = veltax::RegisterStandInPrintForm(true);
-        ASSERT_NE(print_form_cookie_, 0u);
         file_ = scratch_.path() / "plan.veltax";
         std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", file_);
     }
@@ -60,7 +54,6 @@ protected:
         view_ = nullptr;
         VeltaAppTest::TearDown();
         veltax::doc_environment() = saved_env_;
-        if (print_form_cookie_) CoRevokeClassObject(print_form_cookie_);
     }
 
     // The program started on the file, its main window laid out at a fixed size.
@@ -123,7 +116,6 @@ protected:
     }
 
     veltax::DocEnvironment saved_env_;
-    DWORD print_form_cookie_ = 0;
     Scratch scratch_{"e2e"};
     std::filesystem::path file_;
     veltax::CMainFrame* frame_ = nullptr;

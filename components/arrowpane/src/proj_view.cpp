@@ -26,11 +26,13 @@
 #include <rostelstore/irostel.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayer.h>
+#include <schedra/iprojlayers.h>
 #include <schedra/iprojobject.h>
 #include <schedra/iqsheetdc.h>
 
 #include "module_bitmaps.h"
 #include "module_state.h"
+#include "view_geometry.h"
 
 namespace arrowpane {
 
@@ -229,6 +231,10 @@ HRESULT CProjView::Attach(IUnknown* pUnk)
     plan->get_DefLineStyle(&line_style_);
     plan->get_DefLineShape(&line_shape_);
     show_scroll_bars(true);
+    // A chain of clicks starts at the node clicked first: a current node the project kept from an
+    // earlier session (it is stored with the file) would join the first click to it, backwards
+    // across the sheet.
+    clear_current_nodes(plan.get());
 
     ComPtr<IConnectionPointContainer> container = document_.query<IConnectionPointContainer>();
     ComPtr<IConnectionPoint> point;
@@ -262,6 +268,17 @@ HRESULT CProjView::Detach()
     }
     show_scroll_bars(false);
     return S_OK;
+}
+
+void CProjView::clear_current_nodes(IPlanwork* plan)
+{
+    ComPtr<IUnknown> layers;
+    if (!plan || FAILED(plan->get_Layers(layers.put())) || !layers) return;
+    ForEachMember<IProjLayers>(layers.get(), [](IUnknown* member) {
+        ComPtr<IProjLayer> layer;
+        if (SUCCEEDED(member->QueryInterface(IID_IProjLayer, layer.put_void())) && layer) layer->put_CurrentNode(nullptr);
+        return true;
+    });
 }
 
 HRESULT CProjView::take_document_faces()

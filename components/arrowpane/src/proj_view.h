@@ -365,6 +365,8 @@ private:
     IUnknown* identity_for_notices();
     // Takes the sheet geometry, time scale, calendar rows and item columns from the document.
     HRESULT take_document_faces();
+    // Every layer of the project forgets its current node.
+    void clear_current_nodes(IPlanwork* plan);
     void release_document_faces();
     void read_view_settings();
     void redraw_now();

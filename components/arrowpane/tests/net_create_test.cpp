@@ -379,5 +379,26 @@ TEST_F(NetCreateTest, ACancelledOutlineSaysSoAndMakesNone)
     EXPECT_TRUE(v_->outline_nodes().empty());
 }
 
+// A project that kept a current node (it is stored with the file) does not lend it to the first
+// click of a new chain once a view shows it: the chain starts at the node clicked first.
+TEST_F(NetCreateTest, AChainStartsAtTheClickedNodeWhateverNodeTheProjectKeptCurrent)
+{
+    auto kept = node_at(cell(40, 6));
+    layer_->put_CurrentNode(kept.get());
+    view_->Detach();
+    ASSERT_EQ(view_->Attach(&attachable(doc_.get())), S_OK);
+    v_->UpdateLayout();
+    EXPECT_FALSE(current(0)) << "the view kept the project's current node";
+
+    mode(1);
+    click(cell(5, 2));
+    EXPECT_EQ(acts(), 0) << "the first click joined the node kept current";
+    click(cell(15, 2));
+    ASSERT_EQ(acts(), 1);
+    ComPtr<IUnknown> from;
+    current(1).query<IProjAct>()->get_StartNode(from.put());
+    EXPECT_NE(id_of(from.get()), id_of(kept.get()));
+}
+
 }  // namespace
 }  // namespace arrowpane_test

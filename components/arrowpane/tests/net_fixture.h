@@ -54,10 +54,16 @@ protected:
         scale->put_Units(100);
         ASSERT_EQ(scale->CreateFromDays(kFirstDay, 100, nullptr, nullptr, 0, 1), S_OK);
         // Ten item rows of two units, and the figures of the view's sheet.
-        for (int i = 0; i < kItemRows; ++i) {
+        // The new project brings its blank rows already; the rest are inserted.
+        SHORT made = 0;
+        doc_.query<IQSheetDC>()->get_ItemCount(&made);
+        ASSERT_LE(made, kItemRows);
+        for (int i = made; i < kItemRows; ++i) {
             ComPtr<IUnknown> row;
             ASSERT_EQ(doc_->InsertItemRec(nullptr, row.put()), S_OK);
         }
+        // The figures below were taken with the item area closed; a new project opens it.
+        doc_->put_IsItemExpand(0);
         match_document_sheet(doc_.get(), 40);
         doc_->_updateXDC();
         // The project as its JSON form has it, so that a project read back compares equal.

@@ -382,6 +382,8 @@ TEST_F(ViewObjectTest, ChangeNoticesResetRetakeOrDetachAsTheirCodeSays)
         ASSERT_EQ(layer->AddNode(300, 200, 0, node.put()), S_OK);
         ForwardingDocument& forward = attachable(doc.get());
         ASSERT_EQ(view->Attach(&forward), S_OK);
+        // Taking the project cleared the layer's current node: the view's own click makes it so.
+        layer->put_CurrentNode(node.get());
         v->SelectOne(0, node.get());
         platform::ui::pump_messages();
         forward.asked.clear();

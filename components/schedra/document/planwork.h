@@ -589,7 +589,6 @@ private:
     // Initialises the item document: its root named and at least one blank item under it.
     HRESULT init_item_document(LONG blank_lines);
     // Pieces of the project set-up, in the order it runs them.
-    bool setup_first_layer();
     HRESULT make_item_document();
     HRESULT fill_sub_items();
     HRESULT time_scale_from_template();

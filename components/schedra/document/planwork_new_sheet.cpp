@@ -173,6 +173,8 @@ int CPlanwork::InitNewSheet()
     ComPtr<IProjLayer> layer = AddNewLayer(act_style, text_style, date_format, holiday_style);
     if (!layer) return 0;
     SetCurrentLayer(layer.query<IUnknown>().get());
+    // The layer list keeps its own current layer, which the layer tabs show.
+    if (layers_) layers_->put_Current(layer.query<IUnknown>().get());
 
     if (sheet_.items)
         sheet_.items->clear();
@@ -187,6 +189,8 @@ int CPlanwork::InitNewSheet()
     sheet_.BuildRowStarts();
     if (time_scale_) time_scale_->GetTimeCount(is_show_holiday_, &sheet_.screen.pt1.x);
     sheet_.screen.rad = 3;
+    // A new sheet shows its item area open, with the item names in their columns.
+    is_item_expand_ = 1;
     RecalcColumnUnitWidth();
     DeriveScreenMetrics();
     return 1;

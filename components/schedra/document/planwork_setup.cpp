@@ -108,30 +108,6 @@ HRESULT CPlanwork::init_item_document(LONG blank_lines)
     return S_OK;
 }
 
-// The first layer of a new project, made current. The full sheet set-up (item rows, screen
-// metrics) belongs with the sheet layout; this is the part the project set-up relies on.
-bool CPlanwork::setup_first_layer()
-{
-    SHORT act_style = 0, text_style = 2, date_format = 7, holiday_style = 1;
-    if (system_) {
-        SHORT mode = 0;
-        LONG slant = 1;
-        system_->get_DisplayMode(&mode);
-        system_->get_TextMode(&text_style);
-        system_->get_TextFormat(&date_format);
-        system_->get_HolidayStyle(&holiday_style);
-        system_->get_IsSlant(&slant);
-        act_style = mode < 2 ? (slant ? 0 : 1) : mode;
-    }
-    ComPtr<IProjLayer> layer;
-    if (FAILED(add_new_layer(act_style, text_style, date_format, holiday_style, layer))) return false;
-    current_layer_ = layer;
-    ComPtr<IUnknown> identity;
-    layer->QueryInterface(IID_IUnknown, identity.put_void());
-    layers_->put_Current(identity.get());
-    return true;
-}
-
 // Item document from the system's defaults: its item master when it has one, else a blank
 // document. A failing item master is repaired in the system's defaults.
 HRESULT CPlanwork::make_item_document()
@@ -315,7 +291,7 @@ HRESULT CPlanwork::InitOption(IUnknown* pUnk)
     if (!system_ && view_mode_ == 0 && !given) {
         BindFormClassObjects();
         init_item_document(1);
-        if (!setup_first_layer()) return E_FAIL;
+        if (!InitNewSheet()) return E_FAIL;
         recalc_sheet_layout();
         return S_OK;
     }
@@ -350,7 +326,9 @@ HRESULT CPlanwork::InitOption(IUnknown* pUnk)
     make_form(false);
     BindFormClassObjects();
     apply_holiday_view();
-    if (!setup_first_layer()) return E_FAIL;
+    // The sheet is built afresh: its first layer, one item row per item and the columns of the
+    // term. Without it a new project had no rows and no columns and showed nothing.
+    if (!InitNewSheet()) return E_FAIL;
     recalc_sheet_layout();
     if (cmd_proc_) {
         cmd_proc_->FullCommit();
@@ -458,7 +436,9 @@ HRESULT CPlanwork::_NewProject(IUnknown* pItemDoc, IUnknown* pScale, IUnknown* p
     }
     if (const HRESULT hr = make_outlines(); FAILED(hr)) return hr;
     apply_holiday_view();
-    if (!setup_first_layer()) return E_FAIL;
+    // The sheet is built afresh: its first layer, one item row per item and the columns of the
+    // term. Without it a new project had no rows and no columns and showed nothing.
+    if (!InitNewSheet()) return E_FAIL;
     recalc_sheet_layout();
     if (cmd_proc_) {
         cmd_proc_->FullCommit();

@@ -465,6 +465,41 @@ TEST_F(ProjectStreamRepair, ADamagedFormIsRebuiltFromTheMetaFormAndTheRestIsNotR
     EXPECT_EQ(saved(plain.get()), before);
 }
 
+// A project made from the system defaults has its sheet at once: one row per blank item line and
+// the term's columns; saved and read back, it needs no repair.
+TEST_F(ProjectStreamRepair, ANewProjectFromTheDefaultsHasItsSheetAndReadsBackWithoutARepair)
+{
+    ComPtr<IVeltaSystem> system;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void()),
+              S_OK);
+    ASSERT_EQ(system->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get()), S_OK);
+    SHORT blank = 0;
+    system->get_BlankLines(&blank);
+    ASSERT_GT(blank, 0);
+    auto doc = document_with_system();
+    ASSERT_EQ(doc->InitOption(system.get()), S_OK);
+    auto sheet = part(doc.get(), IID_IQSheetDC).query<IQSheetDC>();
+    ASSERT_TRUE(sheet);
+    SHORT rows = 0;
+    LONG columns = 0, days = 0;
+    sheet->get_ItemCount(&rows);
+    sheet->get_Columns(0, &columns);
+    EXPECT_EQ(rows, blank);
+    part(doc.get(), IID_IQTimeScale).query<IQTimeScale>()->GetTimeCount(1, &days);
+    EXPECT_GT(days, 0);
+    EXPECT_EQ(columns, days);
+
+    const Bytes bytes = saved(doc.get());
+    auto again = document_with_system();
+    ui_->boxes.clear();
+    ASSERT_EQ(load(again.get(), bytes), S_OK);
+    for (const auto& box : ui_->boxes)
+        EXPECT_EQ(box.text.find(u"修復を試みます"), std::u16string::npos) << "the new project was repaired on reading";
+    SHORT read = 0;
+    part(again.get(), IID_IQSheetDC).query<IQSheetDC>()->get_ItemCount(&read);
+    EXPECT_EQ(read, blank);
+}
+
 TEST_F(ProjectStreamRepair, ASheetStoredWithoutRowsGetsARowPerItem)
 {
     auto source = sample_document();

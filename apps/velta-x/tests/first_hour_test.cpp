@@ -1,0 +1,114 @@
+// A planner's first minutes with the real program: it is started as the README starts it (the
+// build's registry store, the shipped defaults, nothing registered by the test), a new project is
+// made from the new-project dialog with a name typed through the input method and a term of 90
+// days, and the main window must then show the project's sheet: the calendar header over the
+// network, the item rows and the open item area, where a new project used to show an empty grey
+// pane.
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun {
+    int exit_code = -1;
+    QString output;
+    QString ui_log;
+};
+
+// Starts velta-x with the script, in a home of its own; answers how it ended and what it logged.
+ProgramRun run_program(const QTemporaryDir& home, const QByteArray& script, const QStringList& args = {})
+{
+    const QString script_path = home.filePath(QStringLiteral("script.txt"));
+    QFile f(script_path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script_path);
+    env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), home.path());
+    env.insert(QStringLiteral("SUITE_UI_LOG"), home.filePath(QStringLiteral("ui.log")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), args);
+    ProgramRun run;
+    if (!program.waitForStarted(10000)) return run;
+    if (!program.waitForFinished(120000)) {
+        program.kill();
+        program.waitForFinished(10000);
+        return run;
+    }
+    run.exit_code = program.exitCode();
+    run.output = QString::fromUtf8(program.readAll());
+    QFile log(home.filePath(QStringLiteral("ui.log")));
+    if (log.open(QIODevice::ReadOnly)) run.ui_log = QString::fromUtf8(log.readAll());
+    return run;
+}
+
+// How many pixels of the rectangle are near black (text and lines) and near white (sheet cells).
+struct Ink {
+    int dark = 0;
+    int white = 0;
+};
+Ink ink_in(const QImage& image, const QRect& area)
+{
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int light = (c.red() + c.green() + c.blue()) / 3;
+            if (light < 80) ++ink.dark;
+            if (c.red() > 245 && c.green() > 245 && c.blue() > 245) ++ink.white;
+        }
+    return ink;
+}
+
+}  // namespace
+
+TEST(FirstHour, ANewProjectFromTheDialogShowsItsCalendarHeaderAndItemRows)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // The network view control is 0xE900; the dialog's name 1051, calendar-days choice 258, days
+    // 1045 and its calculate button 1144.
+    const ProgramRun run = run_program(home, "size 1600,1000\n"
+                                      "wait 500\n"
+                                      "command 57600\n"
+                                      "wait 800\n"
+                                      "click left #1051 5,5\n"
+                                      "key ctrl+a\n"
+                                      "ime \"市民会館新築工事\"\n"
+                                      "click left #258 5,5\n"
+                                      "click left #1045 5,5\n"
+                                      "key ctrl+a\n"
+                                      "type \"90\"\n"
+                                      "click left #1144 5,5\n"
+                                      "wait 200\n"
+                                      "key return\n"
+                                      "wait 800\n"
+                                      "shot new_project\n"
+                                      "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("new_project.png")));
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_EQ(shot.size(), QSize(1600, 1000));
+    // The network pane lies right of the side panes, under the ribbon and the input-mode bar.
+    // Its top strip is the calendar header (months over days), drawn in dark text; below it the
+    // sheet's item rows show white cells. An empty pane is a grey gradient with neither.
+    const Ink header = ink_in(shot, QRect(300, 190, 1000, 20));
+    const Ink rows = ink_in(shot, QRect(300, 230, 1000, 200));
+    EXPECT_GT(header.dark, 300) << "no calendar header over the network";
+    EXPECT_GT(rows.white, 50000) << "no sheet rows under the header";
+    // Left of it the item area stands open: its title, columns and row numbers.
+    const Ink items = ink_in(shot, QRect(262, 200, 190, 280));
+    EXPECT_GT(items.dark, 50) << "the item area shows no names or numbers (" << items.dark << ")";
+}
