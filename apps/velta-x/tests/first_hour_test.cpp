@@ -104,8 +104,8 @@ TEST(FirstHour, ANewProjectFromTheDialogShowsItsCalendarHeaderAndItemRows)
     // The network pane lies right of the side panes, under the ribbon and the input-mode bar.
     // Its top strip is the calendar header (months over days), drawn in dark text; below it the
     // sheet's item rows show white cells. An empty pane is a grey gradient with neither.
-    const Ink header = ink_in(shot, QRect(300, 190, 1000, 20));
-    const Ink rows = ink_in(shot, QRect(300, 230, 1000, 200));
+    const Ink header = ink_in(shot, QRect(480, 185, 800, 60));
+    const Ink rows = ink_in(shot, QRect(480, 250, 800, 200));
     EXPECT_GT(header.dark, 300) << "no calendar header over the network";
     EXPECT_GT(rows.white, 50000) << "no sheet rows under the header";
     // Left of it the item area stands open: its title, columns and row numbers.
