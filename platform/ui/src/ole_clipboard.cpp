@@ -137,8 +137,47 @@ std::vector<CLIPFORMAT> formats_of(IDataObject* data)
     return out;
 }
 
+// The members every read-only data object here shares: a derived class answers GetData, whether
+// it holds a format (`holds`) and the formats it lists (`listed_formats`).
+template <typename Derived> class ReadOnlyData : public ComObject<Derived, IDataObject> {
+public:
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC* f) override
+    {
+        if (!f) return E_POINTER;
+        return static_cast<Derived*>(this)->holds(f->cfFormat) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        if (out) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD dir, IEnumFORMATETC** out) override
+    {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (dir != DATADIR_GET) return E_NOTIMPL;
+        std::vector<FORMATETC> formats;
+        for (CLIPFORMAT fmt : static_cast<Derived*>(this)->listed_formats())
+            formats.push_back(FORMATETC{fmt, nullptr, DVASPECT_CONTENT, -1, kTravelMedia});
+        return create_format_enumerator(formats, out);
+    }
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+};
+
+// A text as the 16-bit, zero-ended bytes of CF_UNICODETEXT.
+QByteArray unicode_text_bytes(const QString& t)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+    bytes.append(2, '\0');
+    return bytes;
+}
+
 // Reads what the clipboard holds, whoever put it there.
-class ClipboardReader final : public ComObject<ClipboardReader, IDataObject> {
+class ClipboardReader final : public ReadOnlyData<ClipboardReader> {
 public:
     HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override
     {
@@ -152,44 +191,25 @@ public:
         if (md->hasFormat(mime)) {
             bytes = md->data(mime);
         } else if (f->cfFormat == CF_UNICODETEXT && md->hasText()) {
-            const QString t = md->text();
-            bytes = QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
-            bytes.append(2, '\0');
+            bytes = unicode_text_bytes(md->text());
         } else {
             return DV_E_FORMATETC;
         }
         return medium_of_bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                static_cast<std::size_t>(bytes.size()), f->tymed, *m);
     }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(FORMATETC* f) override
+    bool holds(CLIPFORMAT fmt) const { return IsClipboardFormatAvailable(fmt); }
+    std::vector<CLIPFORMAT> listed_formats() const
     {
-        if (!f) return E_POINTER;
-        return IsClipboardFormatAvailable(f->cfFormat) ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        if (out) out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD dir, IEnumFORMATETC** out) override
-    {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (dir != DATADIR_GET) return E_NOTIMPL;
-        std::vector<FORMATETC> formats;
+        std::vector<CLIPFORMAT> out;
         for (UINT fmt : detail::clipboard_formats())
-            formats.push_back(FORMATETC{static_cast<CLIPFORMAT>(fmt), nullptr, DVASPECT_CONTENT, -1, kTravelMedia});
-        return create_format_enumerator(formats, out);
+            out.push_back(static_cast<CLIPFORMAT>(fmt));
+        return out;
     }
-    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 };
 
 // A copy of a mime data's formats, read as the clipboard reader reads the clipboard.
-class MimeSnapshot final : public ComObject<MimeSnapshot, IDataObject> {
+class MimeSnapshot final : public ReadOnlyData<MimeSnapshot> {
 public:
     void take(const QMimeData& md)
     {
@@ -198,10 +218,7 @@ public:
             if (md.hasFormat(mime)) formats_.emplace_back(static_cast<CLIPFORMAT>(fmt), md.data(mime));
         }
         if (md.hasText() && !find(CF_UNICODETEXT)) {
-            const QString t = md.text();
-            QByteArray bytes(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
-            bytes.append(2, '\0');
-            formats_.emplace_back(static_cast<CLIPFORMAT>(CF_UNICODETEXT), bytes);
+            formats_.emplace_back(static_cast<CLIPFORMAT>(CF_UNICODETEXT), unicode_text_bytes(md.text()));
         }
     }
     HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override
@@ -213,31 +230,14 @@ public:
         return medium_of_bytes(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
                                static_cast<std::size_t>(bytes->size()), f->tymed, *m);
     }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(FORMATETC* f) override
+    bool holds(CLIPFORMAT fmt) const { return find(fmt) != nullptr; }
+    std::vector<CLIPFORMAT> listed_formats() const
     {
-        if (!f) return E_POINTER;
-        return find(f->cfFormat) ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
-    {
-        if (out) out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD dir, IEnumFORMATETC** out) override
-    {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (dir != DATADIR_GET) return E_NOTIMPL;
-        std::vector<FORMATETC> formats;
+        std::vector<CLIPFORMAT> out;
         for (const auto& [fmt, bytes] : formats_)
-            formats.push_back(FORMATETC{fmt, nullptr, DVASPECT_CONTENT, -1, kTravelMedia});
-        return create_format_enumerator(formats, out);
+            out.push_back(fmt);
+        return out;
     }
-    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 
 private:
     const QByteArray* find(CLIPFORMAT fmt) const
