@@ -142,8 +142,7 @@ const Json& JsonGetValue(const Json& source, const std::string& name)
 bool JsonGetBool(Json& source, const std::string& name, bool def)
 {
     try {
-        const Json& m = source[name];
-        return m.is_boolean() ? m.get<bool>() : def;
+        return bool_of(source[name], def);
     } catch (const Json::exception&) {
         return def;
     }
@@ -151,24 +150,8 @@ bool JsonGetBool(Json& source, const std::string& name, bool def)
 
 int JsonGetInt(Json& source, const std::string& name, int def)
 {
-    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
-    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
     try {
-        const Json& m = source[name];
-        if (m.is_boolean()) return m.get<bool>() ? 1 : 0;
-        if (m.is_number_unsigned()) {
-            const auto v = m.get<std::uint64_t>();
-            return v <= static_cast<std::uint64_t>(hi) ? static_cast<int>(v) : def;
-        }
-        if (m.is_number_integer()) {
-            const auto v = m.get<std::int64_t>();
-            return v >= lo && v <= hi ? static_cast<int>(v) : def;
-        }
-        if (m.is_number_float()) {
-            const double v = std::trunc(m.get<double>());
-            return std::isfinite(v) && v >= lo && v <= hi ? static_cast<int>(v) : def;
-        }
-        return def;
+        return int_of(source[name], def);
     } catch (const Json::exception&) {
         return def;
     }
