@@ -84,8 +84,8 @@ void read_run_record(fuzz::Bytes bytes)
     std::ofstream(folder / "run-1.list", std::ios::binary) << record;
     platform::frame::DataRecoveryHandler handler(platform::frame::RESTART_MANAGER_SUPPORT_ALL_ASPECTS, 0);
     if (!handler.Initialize()) return;
-    for (const auto& [name, file] : handler.FindAutosavedFiles())
-        if (fs::path(platform::utf16_to_utf8(file)).parent_path() != folder) std::abort();
+    for (const auto& found : handler.FindAutosavedFiles())
+        if (fs::path(platform::utf16_to_utf8(found.file)).parent_path() != folder) std::abort();
     g_ui->answers.assign(16, IDNO);
     handler.RestoreAutosavedDocuments();
     handler.Shutdown();
