@@ -44,6 +44,9 @@ namespace platform::ui::detail {
 
 namespace {
 
+// The control id of a combo box's edit field.
+constexpr int kComboEditId = 1001;
+
 LPCWSTR text_param(LPARAM lp)
 {
     return reinterpret_cast<LPCWSTR>(lp);
@@ -1063,6 +1066,12 @@ Window* build_edit(const ControlArgs& a)
     auto* c = make_window<EditControl>(w, a.id, a.style, a.ex_style);
     c->set_text(qstr(a.text), false);
     return c;
+}
+
+Window* combo_edit_control(QLineEdit* edit)
+{
+    if (HWND known = window_from_widget(edit)) return known;
+    return make_window<EditControl>(edit, kComboEditId, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL), 0);
 }
 
 Window* build_static(const ControlArgs& a)
