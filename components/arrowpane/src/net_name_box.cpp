@@ -208,6 +208,12 @@ std::optional<std::u16string> run_name_box(CProjView& view, const RECT& place, I
         DispatchMessage(&msg);
     }
     const bool alive = IsWindow(box) != FALSE;
+    // Text still being composed is part of an accepted name; it is finished before the name is
+    // read (and dropped on cancel).
+    if (HIMC ime = alive && edit ? ImmGetContext(edit) : nullptr) {
+        ImmNotifyIME(ime, NI_COMPOSITIONSTR, accepted ? CPS_COMPLETE : CPS_CANCEL, 0);
+        ImmReleaseContext(edit, ime);
+    }
     std::u16string text = alive && edit ? platform::ui::window_text(edit) : std::u16string();
     ReleaseCapture();
     if (!alive) {
@@ -216,10 +222,6 @@ std::optional<std::u16string> run_name_box(CProjView& view, const RECT& place, I
         return std::nullopt;
     }
     SendMessage(box, CB_RESETCONTENT);
-    if (HIMC ime = edit ? ImmGetContext(edit) : nullptr) {
-        ImmNotifyIME(ime, NI_COMPOSITIONSTR, accepted ? CPS_COMPLETE : CPS_CANCEL, 0);
-        ImmReleaseContext(edit, ime);
-    }
     DestroyWindow(box);
     if (images) ImageList_Destroy(images);
     view.net_edits.name_box_edit = nullptr;

@@ -196,6 +196,32 @@ TEST_F(ItemEditTextTest, ACompositionIsFinishedOnConfirmAndDroppedOnCancel)
     EXPECT_EQ(comment_text(), u"かな");
 }
 
+// Text from an input method, as the platform hands it to the focused editor: committed text
+// goes in beside typed letters, and text still composed when Return confirms is kept.
+TEST_F(ItemEditTextTest, InputMethodTextIsTypedIntoTheCommentEditor)
+{
+    struct Case {
+        const char* script;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"ime \"基礎工事\"\nkey return", u"基礎工事"},
+        {"type \"a\"\npreedit \"きそ\"\nime \"基礎\"\ntype \"b\"\nkey return", u"a基礎b"},
+        {"ime \"躯体\"\npreedit \"こうじ\"\nkey return", u"躯体こうじ"},
+    };
+    for (const Case& c : cases) {
+        comment_->put_Text(platform::Bstr(u"old").get());
+        EXPECT_TRUE(while_editing(c.script, [&] { return arrowpane::EditCommentText(*v_, comment_.get()); }))
+            << c.script;
+        EXPECT_EQ(comment_text(), c.text) << c.script;
+    }
+    // Escape drops committed text with the rest of the edit.
+    comment_->put_Text(platform::Bstr(u"old").get());
+    EXPECT_FALSE(while_editing("ime \"基礎工事\"\nkey escape",
+                               [&] { return arrowpane::EditCommentText(*v_, comment_.get()); }));
+    EXPECT_EQ(comment_text(), u"old");
+}
+
 TEST_F(ItemEditTextTest, APressOnAnotherWindowConfirmsWithABeep)
 {
     // The editor lost the mouse: the next press goes to the view itself.

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include <rostelstore/ids.h>
@@ -240,6 +242,40 @@ TEST_F(NetCreateTest, TheNameBoxEndsOnTheReturnKeyOfItsEditField)
     });
     click(cell(15, 4));
     EXPECT_EQ(create_name_of(current(1).get()), u"基礎");
+}
+
+// Japanese names come from the input method: committed text, and text still composed when
+// Return accepts the box, both name the new activity.
+TEST_F(NetCreateTest, TheNameBoxTakesInputMethodTextCommittedOrStillComposed)
+{
+    view_->put_IsActivatePropertyPage(1);
+    node_at(cell(5, 2));
+    mode(1);
+    click(cell(5, 2));
+    struct Case {
+        QString commit, preedit;
+        std::u16string name;
+        POINT end;
+    };
+    const Case cases[] = {
+        {QStringLiteral("基礎工事"), QString(), u"基礎工事", cell(15, 4)},
+        {QStringLiteral("躯体"), QStringLiteral("こうじ"), u"躯体こうじ", cell(25, 2)},
+    };
+    for (const Case& c : cases) {
+        pointer_at(c.end);
+        when_name_box([&](HWND, HWND edit) {
+            QInputMethodEvent committed;
+            committed.setCommitString(c.commit);
+            QApplication::sendEvent(QApplication::focusObject(), &committed);
+            if (!c.preedit.isEmpty()) {
+                QInputMethodEvent composing(c.preedit, {});
+                QApplication::sendEvent(QApplication::focusObject(), &composing);
+            }
+            press_key(edit, VK_RETURN);
+        });
+        click(c.end);
+        EXPECT_EQ(create_name_of(current(1).get()), c.name);
+    }
 }
 
 TEST_F(NetCreateTest, AnEventNodeIsNamedAndAskedForRepetitionsOnlyOnADayScale)

@@ -44,6 +44,9 @@ namespace platform::ui::detail {
 
 namespace {
 
+// The control id of a combo box's edit field.
+constexpr int kComboEditId = 1001;
+
 LPCWSTR text_param(LPARAM lp)
 {
     return reinterpret_cast<LPCWSTR>(lp);
@@ -112,7 +115,10 @@ public:
 
     bool on_event(QEvent* e) override
     {
-        if (e->type() == QEvent::InputMethod) ime_note_preedit(this, static_cast<QInputMethodEvent*>(e)->preeditString());
+        if (e->type() == QEvent::InputMethod) {
+            ime_note_preedit(this, static_cast<QInputMethodEvent*>(e)->preeditString());
+            if (keep_input_method_text(e)) return true;
+        }
         if (multi_ && e->type() == QEvent::KeyPress && !(style() & ES_READONLY) && !translate_input()) {
             // Ctrl+Return starts a new line in a multi-line edit, as it does on the desktop (an
             // edit that translates its input does so when the key is replayed).
@@ -140,9 +146,22 @@ public:
         kept_.back().pending.emplace_back(msg, wp);
     }
 
+    // Text from an input method arrives as a Qt event of its own, while the keys typed before it
+    // still wait in the caller's queue. Applied at once, it would land before them (or be read
+    // back before them), so while earlier input is unanswered it is kept behind it as a message
+    // of its own, answered like the keys. A composition finished on request goes in at once.
+    bool keep_input_method_text(QEvent* e)
+    {
+        if (!translate_input() || kept_.empty() || ime_finishing() || !in_message_loop()) return false;
+        kept_.push_back(KeptInput{std::unique_ptr<QEvent>(e->clone()), {{WM_IME_COMPOSITION, 0}}});
+        PostMessage(this, WM_IME_COMPOSITION, 0, 0);
+        return true;
+    }
+
     LRESULT default_proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
-        if ((msg >= WM_KEYDOWN && msg <= WM_CHAR) || (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL)) {
+        if ((msg >= WM_KEYDOWN && msg <= WM_CHAR) || (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) ||
+            msg == WM_IME_COMPOSITION) {
             replay(msg, wp);
             return 0;
         }
@@ -1047,6 +1066,12 @@ Window* build_edit(const ControlArgs& a)
     auto* c = make_window<EditControl>(w, a.id, a.style, a.ex_style);
     c->set_text(qstr(a.text), false);
     return c;
+}
+
+Window* combo_edit_control(QLineEdit* edit)
+{
+    if (HWND known = window_from_widget(edit)) return known;
+    return make_window<EditControl>(edit, kComboEditId, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL), 0);
 }
 
 Window* build_static(const ControlArgs& a)

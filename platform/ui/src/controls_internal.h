@@ -14,6 +14,8 @@
 class QWidget;
 class QStyledItemDelegate;
 
+class QLineEdit;
+
 namespace platform::ui::detail {
 
 struct ControlArgs {
@@ -41,6 +43,10 @@ Window* build_scroll_bar(const ControlArgs& a);
 Window* build_progress(const ControlArgs& a);
 Window* build_toolbar(const ControlArgs& a);
 Window* build_tooltip(const ControlArgs& a);
+
+// The edit field of an editable combo box as an edit control of its own, so that its text,
+// selection and limit messages act on the field (made once, on first request).
+Window* combo_edit_control(QLineEdit* edit);
 
 // After all controls of a dialog exist: an up-down control with UDS_AUTOBUDDY takes the
 // control created just before it as its buddy.

@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QEvent>
 #include <QLineEdit>
@@ -181,6 +182,11 @@ public:
 
     bool on_event(QEvent* e) override
     {
+        // The box hands input-method text on to its edit field directly, past the field's own
+        // event handling: what is being composed is noted for the field here.
+        if (e->type() == QEvent::InputMethod && combo_->lineEdit())
+            if (HWND edit = window_from_widget(combo_->lineEdit()))
+                ime_note_preedit(edit, static_cast<QInputMethodEvent*>(e)->preeditString());
         if (!combo_->lineEdit()) {
             if (e->type() == QEvent::FocusIn) notify_command(CBN_SETFOCUS);
             if (e->type() == QEvent::FocusOut) notify_command(CBN_KILLFOCUS);
@@ -400,7 +406,8 @@ public:
             case CBEM_GETCOMBOCONTROL:
                 return reinterpret_cast<LRESULT>(static_cast<HWND>(this));
             case CBEM_GETEDITCONTROL:
-                return combo_->lineEdit() ? reinterpret_cast<LRESULT>(attach_window(combo_->lineEdit())) : 0;
+                return combo_->lineEdit() ? reinterpret_cast<LRESULT>(static_cast<HWND>(combo_edit_control(combo_->lineEdit())))
+                                          : 0;
             default:
                 break;
             }

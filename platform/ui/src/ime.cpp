@@ -22,6 +22,8 @@ public:
 
 namespace {
 
+bool g_finishing = false;
+
 struct Contexts {
     std::map<const Window*, std::unique_ptr<InputContext>> defaults;
     std::set<std::unique_ptr<InputContext>> created;
@@ -107,6 +109,11 @@ void detail::ime_note_preedit(const Window* window, const QString& preedit)
         contexts().preedits[window] = preedit;
 }
 
+bool detail::ime_finishing()
+{
+    return g_finishing;
+}
+
 }  // namespace platform::ui
 
 using namespace platform::ui;
@@ -167,12 +174,17 @@ BOOL ImmDestroyContext(HIMC context)
 BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD)
 {
     if (!valid(context) || action != NI_COMPOSITIONSTR) return FALSE;
+    if (index != CPS_COMPLETE && index != CPS_CANCEL) return TRUE;
+    // The caller reads the text right after: what the composition leaves is not queued.
+    const bool outer = std::exchange(g_finishing, true);
+    struct Restore {
+        bool outer;
+        ~Restore() { g_finishing = outer; }
+    } restore{outer};
     if (index == CPS_COMPLETE)
         QGuiApplication::inputMethod()->commit();
-    else if (index == CPS_CANCEL)
-        QGuiApplication::inputMethod()->reset();
     else
-        return TRUE;
+        QGuiApplication::inputMethod()->reset();
     // What the platform's input method left composing in the context's windows is finished or
     // dropped here (an input method that did it has already cleared it).
     auto& cs = contexts();

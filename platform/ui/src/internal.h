@@ -44,6 +44,9 @@ void ime_forget(const Window* window);
 // Notes the text an input method is composing in the window (empty: none), so that finishing or
 // dropping the composition works where the platform's input method does not.
 void ime_note_preedit(const Window* window, const QString& preedit);
+// True while a composition is being finished or dropped on request: the text it leaves goes
+// into the window at once, not behind its queued input.
+bool ime_finishing();
 
 // The formats the clipboard offers now, in the order the classic enumeration answers them.
 std::vector<UINT> clipboard_formats();

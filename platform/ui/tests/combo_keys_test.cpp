@@ -1,9 +1,12 @@
 // The extended combo box's edit field takes its keys itself; a caller that runs its own message
 // loop over the box (an in-place name box) still reads Return and Escape from the queue.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <platform/ui/ime.h>
 
 #include "test_support.h"
 
@@ -58,6 +61,44 @@ TEST(ComboBoxExKeys, ReturnAndEscapeOfTheEditFieldReachAMessageLoop)
     QApplication::sendEvent(edit->widget(), &enter);
     MSG msg{};
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+}
+
+// The edit field's text messages read and write what the field shows: typed letters and
+// input-method text sent to the focused box alike, and a composition finished on request.
+TEST(ComboBoxExKeys, TheEditFieldsTextIsWhatTheFieldShowsInputMethodTextIncluded)
+{
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 60;
+    t.controls = {control(103, ControlKind::ComboBoxEx, 5, 5, 150, 100, u"", CBS_DROPDOWN | CBS_AUTOHSCROLL)};
+    ProbeDialog dlg(t);
+    dlg.open();
+    HWND edit = reinterpret_cast<HWND>(dlg.SendDlgItemMessage(103, CBEM_GETEDITCONTROL));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(dlg.SendDlgItemMessage(103, CBEM_GETEDITCONTROL)), edit);
+    set_window_text(edit, u"a");
+    SendMessage(edit, EM_SETSEL, 1, 1);
+    QApplication::setActiveWindow(edit->widget()->window());
+    QApplication::processEvents();
+    SetFocus(edit);
+    QObject* focus = QApplication::focusObject();
+    ASSERT_NE(focus, nullptr);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("基礎"));
+    QApplication::sendEvent(focus, &committed);
+    QKeyEvent b(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QApplication::sendEvent(focus, &b);
+    EXPECT_EQ(window_text(edit), u"a基礎b");
+    EXPECT_EQ(GetWindowTextLength(edit), 4);
+    QInputMethodEvent composing(QStringLiteral("こうじ"), {});
+    QApplication::sendEvent(focus, &composing);
+    EXPECT_EQ(window_text(edit), u"a基礎b");  // not the text until it is finished
+    HIMC context = ImmGetContext(edit);
+    EXPECT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    ImmReleaseContext(edit, context);
+    EXPECT_EQ(window_text(edit), u"a基礎bこうじ");
+    // The box itself reads the same text.
+    EXPECT_EQ(window_text(dlg.GetDlgItem(103)), u"a基礎bこうじ");
 }
 
 }  // namespace

@@ -88,4 +88,53 @@ TEST_F(EditLoopTest, ACompositionIsFinishedOrDropped)
     }
 }
 
+// Input-method text reaches an edit whose loop reads its input, single-line or multi-line, in
+// its place among the typed keys: composed text is not the text yet, committed text replaces it.
+TEST_F(EditLoopTest, InputMethodTextTypesWhileTheLoopRuns)
+{
+    for (const DWORD multiline : {DWORD(ES_MULTILINE), DWORD(0)}) {
+        ShowWindow(edit_, SW_HIDE);
+        edit_ = CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | multiline | ES_AUTOHSCROLL, 10, 100, 200, 80,
+                               host_, reinterpret_cast<HMENU>(0x101 + multiline));
+        ASSERT_TRUE(IsWindow(edit_));
+        edit_->set_translate_input(true);
+        SetWindowText(edit_, u"a");
+        SendMessage(edit_, EM_SETSEL, 1, 1);
+        platform::ui::pump_messages();  // the window is shown and active before the edit takes the focus
+        SetFocus(edit_);
+        bool played = false;
+        std::u16string while_composing;
+        QTimer::singleShot(0, [&] {
+            platform::ui::InputPlayer player(host_);
+            played = player.play("preedit \"きそ\"", 5000);
+            EXPECT_TRUE(played) << player.error();
+            while_composing = text();
+            // The key typed between two commits waits in the loop's queue: the second commit waits
+            // behind it.
+            played = played && player.play("ime \"基礎\"\ntype \"b\"\nime \"工事\"\nkey return", 5000);
+            EXPECT_TRUE(played) << player.error();
+        });
+        // Gives up after a while, so that a loop that misses its end cannot hang the test.
+        QTimer give_up;
+        give_up.setSingleShot(true);
+        QObject::connect(&give_up, &QTimer::timeout, [] { PostQuitMessage(0); });
+        give_up.start(4000);
+        MSG msg{};
+        while (GetMessage(&msg, nullptr, 0, 0)) {
+            if (msg.hwnd == edit_ && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) break;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        EXPECT_TRUE(played) << multiline;
+        EXPECT_EQ(text(), u"a基礎b工事") << multiline;
+        // The text being composed is shown in the edit (a multi-line edit lays it out in its
+        // lines; a single-line one draws it in place), and it is not yet part of the text.
+        EXPECT_EQ(while_composing, u"a") << multiline;
+        HIMC context = ImmGetContext(edit_);
+        ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);  // nothing left to finish
+        ImmReleaseContext(edit_, context);
+        EXPECT_EQ(text(), u"a基礎b工事") << multiline;
+    }
+}
+
 }  // namespace
