@@ -574,18 +574,24 @@ HRESULT CSpooleryService::ResetAbortProc()
 
 // ---- printer ----
 
-HRESULT CSpooleryService::get_DeviceName(BSTR* pVal)
+// The current printer's device or port name; the default printer's while none is current.
+HRESULT CSpooleryService::printer_name(BSTR* pVal, bool port)
 {
     if (!pVal) return E_POINTER;
     if (current_printer().empty()) {
         const auto def = platform::print::default_printer();
-        *pVal = alloc(def ? std::u16string_view(def->name) : kUnknownDevice);
+        *pVal = alloc(def ? std::u16string_view(port ? def->port : def->name) : port ? kUnknownPort : kUnknownDevice);
         return S_OK;
     }
     const std::optional<Names> names = current_names();
     if (!names) return E_FAIL;
-    *pVal = alloc(names->device);
+    *pVal = alloc(port ? names->port : names->device);
     return S_OK;
+}
+
+HRESULT CSpooleryService::get_DeviceName(BSTR* pVal)
+{
+    return printer_name(pVal, false);
 }
 
 HRESULT CSpooleryService::put_DeviceName(BSTR)
@@ -595,16 +601,7 @@ HRESULT CSpooleryService::put_DeviceName(BSTR)
 
 HRESULT CSpooleryService::get_PortName(BSTR* pVal)
 {
-    if (!pVal) return E_POINTER;
-    if (current_printer().empty()) {
-        const auto def = platform::print::default_printer();
-        *pVal = alloc(def ? std::u16string_view(def->port) : kUnknownPort);
-        return S_OK;
-    }
-    const std::optional<Names> names = current_names();
-    if (!names) return E_FAIL;
-    *pVal = alloc(names->port);
-    return S_OK;
+    return printer_name(pVal, true);
 }
 
 HRESULT CSpooleryService::put_PortName(BSTR)

@@ -84,6 +84,7 @@ public:
     PageValues& pages() { return pages_; }
 
 private:
+    HRESULT printer_name(BSTR* pVal, bool port);
     // The values of a layout before it is written anywhere.
     struct Prepared {
         const LogPaper* paper = nullptr;
