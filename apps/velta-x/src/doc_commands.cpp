@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc_undo_step.h"
 #include "globals.h"
 #include "main_frame.h"
 #include "small_dialogs.h"
@@ -153,34 +154,6 @@ platform::frame::View* dc_active_view()
     platform::frame::Application* app = platform::frame::Application::current();
     return app && app->m_pMainWnd ? app->m_pMainWnd->GetActiveView() : nullptr;
 }
-
-// One undo step around a change of the project: the engine holds its recording while the
-// change runs and takes the whole change as one step when it ends.
-class DocUndoStep {
-public:
-    explicit DocUndoStep(IPlanwork* project) : engine_(dc_face<IQCmdProc>(project))
-    {
-        if (engine_) engine_->SetSemapho(1);
-    }
-    // Closes the step; a full commit where the change touches what the steps cannot replay.
-    void close(bool full = false)
-    {
-        if (!engine_ || closed_) return;
-        closed_ = true;
-        engine_->SetSemapho(0);
-        if (full)
-            engine_->FullCommit();
-        else
-            engine_->Commit();
-    }
-    ~DocUndoStep() { close(); }
-    DocUndoStep(const DocUndoStep&) = delete;
-    DocUndoStep& operator=(const DocUndoStep&) = delete;
-
-private:
-    ComPtr<IQCmdProc> engine_;
-    bool closed_ = false;
-};
 
 LONG dc_flag(IPlanwork* p, HRESULT (STDMETHODCALLTYPE IPlanwork::*get)(LONG*))
 {
@@ -432,7 +405,7 @@ void CVeltaXDoc::add_project_commands()
         DocUndoStep step(p);
         p->put_ScreenFontSize(dlg.m_nScreenFontSize);
         p->NotifyChanged();
-        step.close(true);
+        step.close_full();
     });
 
     // The progress line's properties: a hidden line is shown first when the user agrees.

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "doc_template.h"
+#include "doc_undo_step.h"
 #include "globals.h"
 #include "main_frame.h"
 #include "velta_app.h"
@@ -436,15 +437,10 @@ void CMainFrame::OnActivityFont()
     desc.fStrikethrough = chosen.strikeOut();
     platform::ComPtr<IFontDisp> disp;
     if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, disp.put_void())) || !disp) return;
-    platform::ComPtr<IQCmdProc> engine;
-    project->QueryInterface(IID_IQCmdProc, engine.put_void());
-    if (engine) engine->SetSemapho(1);
+    DocUndoStep step(project);
     const HRESULT hr = project->put_ActivityFont(disp.get());
-    if (engine) {
-        engine->SetSemapho(0);
-        if (SUCCEEDED(hr)) engine->Commit();
-        else engine->Revoke();
-    }
+    if (FAILED(hr)) step.revoke();
+    step.close();
     if (FAILED(hr)) return;
     if (platform::frame::Document* doc = view->GetDocument()) doc->SetModifiedFlag(TRUE);
     project->RequestNotify(nullptr, -1);

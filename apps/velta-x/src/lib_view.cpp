@@ -16,6 +16,7 @@
 #include <schedra/iplanwork.h>
 #include <schedra/isubitems.h>
 
+#include "doc_undo_step.h"
 #include "globals.h"
 #include "library_commands.h"
 #include "library_faces.h"
@@ -55,34 +56,6 @@ bool lib_refuse(const char16_t* text)
     AfxMessageBox(text, MB_OK);
     return false;
 }
-
-// One undo step of the project's engine: the guard is raised while the change runs; the step
-// ends with a full snapshot, or is revoked when the change was refused.
-class LibUndoStep {
-public:
-    explicit LibUndoStep(IPlanwork* project)
-    {
-        if (project) project->QueryInterface(IID_IQCmdProc, engine_.put_void());
-        if (engine_) engine_->SetSemapho(1);
-    }
-    ~LibUndoStep() { end(true); }
-    LibUndoStep(const LibUndoStep&) = delete;
-    LibUndoStep& operator=(const LibUndoStep&) = delete;
-    void end(bool done)
-    {
-        if (!engine_) return;
-        auto engine = std::move(engine_);
-        if (done) {
-            engine->SetSemapho(0);
-            engine->FullCommit();
-        } else {
-            engine->Revoke();
-        }
-    }
-
-private:
-    platform::ComPtr<IQCmdProc> engine_;
-};
 
 // A library document made by class identifier and loaded from the file; the step that failed
 // is shown (#1 made, #2 file face, #3 loaded).
@@ -189,10 +162,10 @@ bool CLibView::ApplyFormLibrary(const std::u16string& path)
     if (FAILED(meta->QueryInterface(kLibraryScheduleMetaFace, schedule_face.put_void())) || !schedule_face)
         return lib_refuse(strings::kLibNoScheduleForm5);
 
-    LibUndoStep step(project);
+    DocUndoStep step(project, DocUndoStep::Kind::full);
     if (FAILED(project->put_Form(form.get()))) {
         // The project refused the form and kept its own.
-        step.end(false);
+        step.revoke();
         return lib_refuse(strings::kLibReadFailed3);
     }
     if (panes) {
@@ -216,7 +189,7 @@ bool CLibView::ApplyItemLibrary(const std::u16string& path)
     if (FAILED(items->QueryInterface(IID_IUnknown, item_unknown.put_void())) || !item_unknown)
         return lib_refuse(strings::kLibReadFailed4);
     {
-        LibUndoStep step(project);
+        DocUndoStep step(project, DocUndoStep::Kind::full);
         platform::ComPtr<ISubItems> masters;
         if (SUCCEEDED(project->QueryInterface(IID_ISubItems, masters.put_void())) && masters) {
             // The list takes over the reference it is handed.

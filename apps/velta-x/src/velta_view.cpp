@@ -20,6 +20,7 @@
 #include <schedra/iprojlayers.h>
 #include <rostelstore/irostel.h>
 
+#include "doc_undo_step.h"
 #include "globals.h"
 #include "main_frame.h"
 #include "velta_app.h"
@@ -438,14 +439,8 @@ void CVeltaXView::OnContextMenu(POINT screen)
 
 void CVeltaXView::in_undo_step(const std::function<void()>& change)
 {
-    ComPtr<IQCmdProc> engine;
-    if (IPlanwork* proj = project()) proj->QueryInterface(IID_IQCmdProc, engine.put_void());
-    if (engine) engine->SetSemapho(1);
+    DocUndoStep step(project());
     change();
-    if (engine) {
-        engine->SetSemapho(0);
-        engine->Commit();
-    }
 }
 
 void CVeltaXView::leave_progress_line_mode()
