@@ -2,6 +2,7 @@
 #include "globals.h"
 
 #include <platform/ui/clipboard.h>
+#include <platform/ui/window.h>
 
 #include <penline/iveltadrawhelper.h>
 #include <presetta/iveltasystem.h>
@@ -21,6 +22,7 @@ std::u16string g_strHelpFile;
 unsigned short g_cfVeltaX = 0;
 unsigned short g_cfTablon = 0;
 unsigned short g_cfCsv = 0;
+UINT QFX_WM_ON_DOCUMENT_UPDATE = 0;
 
 void GlobalSection::Initialize()
 {
@@ -56,6 +58,11 @@ void RegisterClipboardFormats()
 {
     if (!g_cfVeltaX) g_cfVeltaX = static_cast<unsigned short>(RegisterClipboardFormat(strings::kNativeClipboardFormat));
     if (!g_cfTablon) g_cfTablon = static_cast<unsigned short>(RegisterClipboardFormat(strings::kFormClipboardFormat));
+}
+
+void RegisterProgramMessages()
+{
+    if (!QFX_WM_ON_DOCUMENT_UPDATE) QFX_WM_ON_DOCUMENT_UPDATE = RegisterWindowMessage(strings::kDocumentUpdateMessage);
 }
 
 }  // namespace veltax

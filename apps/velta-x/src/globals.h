@@ -5,6 +5,7 @@
 // profile and the clipboard formats.
 #include <platform/com/com_ptr.h>
 #include <platform/com/unknown.h>
+#include <platform/ui/types.h>
 
 #include <mutex>
 #include <string>
@@ -87,5 +88,9 @@ extern unsigned short g_cfTablon;
 extern unsigned short g_cfCsv;
 // Registers the project and print-form formats; called before start-up, once is enough.
 void RegisterClipboardFormats();
+// The registered message the main window gets after a change of the project's layers; 0 until
+// RegisterProgramMessages ran (once, beside the clipboard formats).
+extern UINT QFX_WM_ON_DOCUMENT_UPDATE;
+void RegisterProgramMessages();
 
 }  // namespace veltax

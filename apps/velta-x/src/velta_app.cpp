@@ -76,8 +76,9 @@ CVeltaXApp::CVeltaXApp(std::vector<std::u16string> args)
     m_nLineShapeCmd = ID_LINE_SHAPE_FIRST;
     m_nLineStyleCmd = ID_LINE_STYLE_FIRST;
     m_nAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
-    // The program's clipboard formats exist before anything of the program runs.
+    // The program's clipboard formats and its own messages exist before anything of it runs.
     RegisterClipboardFormats();
+    RegisterProgramMessages();
     add_file_commands();
     add_library_commands();
 }

@@ -48,6 +48,8 @@ inline constexpr char16_t kProgramKey[] = u"Software\\QUELLARCorp\\Velta-X";
 inline constexpr char16_t kAppUserModelId[] = u"QUELLARCorp.Velta-X64.MainFrame.12";
 inline constexpr char16_t kNativeClipboardFormat[] = u"VeltaX64.Document.1";
 inline constexpr char16_t kFormClipboardFormat[] = u"Tablon.Document.1";
+// The registered message the main frame hears after a change of the project's layers.
+inline constexpr char16_t kDocumentUpdateMessage[] = u"QFX_WM_ON_DOCUMENT_UPDATE";
 inline constexpr char16_t kBrowserInitFailed[] =
     u"ブラウザが初期化できませんでした\nアプリケーションの起動を中断します";
 // The status texts of the splash carry ten blanks, which cover a longer text shown before.
