@@ -136,6 +136,8 @@ CMainFrame::CMainFrame()
     RegisterFrameCommands();
     m_paneLinks.form = &m_formViewLink;
     m_paneLinks.acts = &m_actsViewLink;
+    m_paneLinks.properties = &m_wndProperties;
+    m_wndProperties.ResetExpandState();
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();
     RegisterFormCommands();

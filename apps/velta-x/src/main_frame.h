@@ -20,6 +20,7 @@
 #include "pane_attach.h"
 #include "lib_view.h"
 #include "panes_placeholder.h"
+#include "property_pane.h"
 #include "tablon_view.h"
 
 class QFont;

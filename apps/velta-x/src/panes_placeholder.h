@@ -14,8 +14,6 @@ class CWebView : public PanePlaceholder {
 public:
     int OnCreate() override;
 };
-// The property pane.
-class CPropertiesWnd : public PanePlaceholder {};
 // The print settings pane.
 class CPrintView : public PanePlaceholder {};
 // The sub-item pane.

@@ -19,8 +19,7 @@ public:
         return IsWindow(w) && IsWindowEnabled(w);
     }
     bool PropertyPaneShown() override { return PropertyPaneEnabled() && frame_->m_wndProperties.IsVisible(); }
-    // The pane has no categories yet.
-    void ShowPropertyCategory(int, int) override {}
+    void ShowPropertyCategory(int category, int index) override { frame_->m_wndProperties.ShowCategory(category, index); }
     void ShowPropertyPane() override { frame_->ShowDockingPane(&frame_->m_wndProperties, FALSE); }
 
     void ShowWebPane() override { frame_->ShowDockingPane(&frame_->m_wndWebView, FALSE); }

@@ -1,0 +1,168 @@
+#pragma once
+// CPropertiesWnd: the docked property pane of the main frame. It shows the project of the active
+// view in a property grid, one category at a time (0 プロジェクト, 1 書式, 2 レイヤ, 3 工程,
+// 4 項目, 5 カレンダー), chosen in the combo of its toolbar or by the views and panes the user
+// clicks. Each category has a builder that fills the grid and an editor that writes a change of
+// one of its values back into the project, as one undo step. The pane listens to the project's
+// change notices and rebuilds the grid on them while it is shown; it remembers which groups
+// stood open across rebuilds and category switches.
+//
+// Every property carries a data id that names its category and value: 30-49 project, 50-82
+// and 33000-36000 paper, 83-154 layer, 155-220 activity, 221-235 item bands, 236-264 calendar.
+// Groups repeated per item column (256 + i, 288 + i), item row (320 + i, 18320 + i) and
+// calendar header row (32500 + i) carry ids of their own; groups send no change.
+#include <platform/com/datetime.h>
+#include <platform/com/variant.h>
+#include <platform/frame/property_grid.h>
+#include <platform/frame/toolbar.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "control_pane.h"
+#include "pane_attach.h"
+
+class QComboBox;
+struct IPlanwork;
+
+namespace veltax {
+
+// Command and control ids of the pane.
+inline constexpr UINT ID_PROPERTY_CATEGORY = 32904;
+inline constexpr UINT ID_EXPAND_ALL_PROPERTIES = 32788;
+inline constexpr UINT ID_SORT_PROPERTIES = 32786;
+inline constexpr UINT ID_PROPERTY_DIALOG = 32787;
+inline constexpr UINT kPropertiesToolBarId = 28;
+inline constexpr UINT kPropertyGridId = 2;
+
+// The remembered expand state of the pane's groups: 1 shown expanded, 0 collapsed. It lives as
+// long as the pane and is kept in fixed tables, so saving and presetting it allocates nothing.
+struct PropertyExpandState {
+    static constexpr int kColumns = 32;
+    static constexpr int kRows = 18000;
+    static constexpr int kCalendarRows = 32;
+    // The groups with a flag of their own, and their initial flags.
+    static constexpr int kGroups[] = {30,  36,  40,  50,  54,  64,  83,  85,  116, 113, 119, 155, 165,
+                                      194, 206, 178, 203, 210, 221, 223, 229, 236, 245, 260, 248, 252};
+    static constexpr std::int32_t kInitial[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1,
+                                                1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0};
+    static_assert(std::size(kGroups) == std::size(kInitial));
+
+    std::array<std::int32_t, std::size(kGroups)> groups{};
+    std::array<std::int32_t, kColumns> columns{};       // the column groups inside group 223
+    std::array<std::int32_t, kColumns> column_lines{};  // the groups 288 + i
+    std::array<std::int32_t, kRows> rows{};             // the row groups inside group 229
+    std::array<std::int32_t, kRows> row_lines{};        // the groups 18320 + i
+    std::array<std::int32_t, kCalendarRows> calendar_rows{};  // the sub-groups of group 260
+
+    void reset();
+    // The flag of a group with a flag of its own; null for any other id.
+    std::int32_t* flag(int group);
+    std::int32_t get(int group) const;
+};
+
+class CPropertiesWnd : public ControlPane, public PropertyPaneLink {
+public:
+    CPropertiesWnd();
+    ~CPropertiesWnd() override;
+
+    // One category: its builder and its editor (the changed property, its data id, its new value,
+    // which the editor may convert in place). Empty ones build and change nothing.
+    struct Category {
+        std::function<void()> fill;
+        std::function<void(platform::frame::PropertyGridProperty*, int, platform::Variant&)> apply;
+    };
+    static constexpr int kCategoryCount = 6;
+
+    // ---- the window ----
+    int OnCreate() override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnSize(int cx, int cy) override;
+    void OnShowWindow(bool) override {}
+    void OnSetFocus() override;
+    // The toolbar at the top with its own height, the grid below it over the rest.
+    void AdjustLayout();
+    // The combo's list takes the grid's font, its items that font's height plus 2.
+    void SetPropListFont();
+
+    // ---- the project (PropertyPaneLink) ----
+    bool HasWindow() const override;
+    void Attach(platform::frame::Document* doc, IUnknown* project) override;
+    void Detach() override { DetachDocument(); }
+    bool HoldsProject() const override { return static_cast<bool>(m_pDocUnknown); }
+    void Refresh() override { RebuildPropertyList(); }
+    // Stops listening to the project and lets it go.
+    void DetachDocument();
+    // The held project's IPlanwork (a new reference; null when none is held or it has none).
+    platform::ComPtr<IPlanwork> Project() const;
+
+    // ---- the grid ----
+    // Refills the grid for the current category, then selects the last edited property again.
+    void RebuildPropertyList();
+    // Switches to a category and rebuilds; index names an item row (4) or a calendar row (5),
+    // negative for none. The current category again (other than 4 and 5) only saves the state.
+    void ShowCategory(int category, int index);
+
+    // ---- the expand state ----
+    void ResetExpandState() { m_expand.reset(); }
+    void SaveExpandState();
+    void SaveItemBandExpandState();
+    void PresetItemBandExpandState(short index);
+    void CollapseItemRows();
+
+    // Whether a project period from start to end still holds the project's data: false for no
+    // project, equal dates, an end before the start, a failing range query or a project without
+    // a time scale; true for a
+    // project without data or an invalid end; else whether end is not earlier than the data's
+    // last date moved by the whole days the start moves.
+    static BOOL CheckProjectDateRange(IPlanwork* project, const platform::DateTime& start,
+                                      const platform::DateTime& end);
+
+    // ---- handlers (public for the tests) ----
+    // A change of the combo's selection; `from` is the window the notice came from.
+    void OnCategoryChanged(HWND from);
+    // A value of the grid changed: its editor writes it, then it is selected again.
+    LRESULT OnPropertyChanged(platform::frame::PropertyGridProperty* prop);
+    void OnExpandAllProperties();
+    void OnSortProperties();
+    void OnShowPropertyDialog();
+
+    // ---- the project category ----
+    void FillProjectProperties();
+    void ApplyProjectProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
+
+    // ---- members ----
+    PropertyExpandState m_expand;
+    QComboBox* m_pCategoryCombo = nullptr;  // the toolbar's combo; null until the window exists
+    short m_nCategory = 0;
+    int m_bPresetExpand = 0;
+    int m_nLastDataID = -1;
+    platform::frame::ToolBar m_wndToolBar;
+    platform::frame::PropertyGrid m_wndPropList;
+    std::array<Category, kCategoryCount> m_categories;
+    // What the pane asks of the program around it: the active network view's layer tabs rebuilt,
+    // and the system defaults read again. Tests put their own in.
+    std::function<void()> m_fnUpdateLayerTabs;
+    std::function<void()> m_fnReloadDefaults;
+
+    // ---- for the editors ----
+    // Sets the refresh flag and posts WM_USER to the main window, leaving this pane out of the
+    // frame's own refresh (the pane's window as wParam) or not (0).
+    void RequestRefresh(bool leave_pane_out);
+    // A refused value: the property shows its former value again and the message, owned by the
+    // pane with the caption "Velta-X" and the error icon.
+    void RefuseValue(platform::frame::PropertyGridProperty* prop, std::u16string_view message);
+    // A top-level group added to the grid with its remembered expand state.
+    platform::frame::PropertyGridProperty* AddGroup(std::unique_ptr<platform::frame::PropertyGridProperty> group);
+
+protected:
+    HRESULT OnDocumentChanged(DISPID dispid) override;
+
+private:
+    void reselect_last();
+    void save_group(int group);
+    void run_editor(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
+};
+
+}  // namespace veltax
