@@ -16,11 +16,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QToolBar>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "globals.h"
 #include "main_frame.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr WORD kComboSelChange = 1;  // CBN_SELCHANGE
 constexpr UINT kSettingChange = 0x001A;  // WM_SETTINGCHANGE
 constexpr WPARAM kActivated = 1;  // WA_ACTIVE
+// The pane's own message: a rebuild that had to wait.
+constexpr UINT kDeferredRebuild = WM_USER + 0x179;
 // The least size the pane lays its children out for.
 constexpr int kPaneMinWidth = 160;
 constexpr int kPaneMinHeight = 240;
@@ -178,6 +182,11 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == platform::frame::AFX_WM_PROPERTY_CHANGED)
         return OnPropertyChanged(reinterpret_cast<PropertyGridProperty*>(lp));
+    if (msg == kDeferredRebuild) {
+        m_bRebuildPosted = false;
+        RebuildPropertyList();
+        return 0;
+    }
     switch (msg) {
     case WM_COMMAND:
         if (LOWORD(wp) == ID_PROPERTY_CATEGORY && HIWORD(wp) == kComboSelChange) {
@@ -216,6 +225,8 @@ void CPropertiesWnd::AdjustLayout()
         SetWindowPos(m_wndToolBar.hwnd(), nullptr, client.left, client.top, width, bar, SWP_NOACTIVATE | SWP_NOZORDER);
     SetWindowPos(m_wndPropList.hwnd(), nullptr, client.left, client.top + bar, width, std::max(height - bar, 0),
                  SWP_NOACTIVATE | SWP_NOZORDER);
+    // The names take half the grid, so that they read whole in a pane of the usual width.
+    if (QTreeView* tree = m_wndPropList.view()) tree->header()->resizeSection(0, std::max(80, width / 2));
 }
 
 void CPropertiesWnd::SetPropListFont()
@@ -290,9 +301,36 @@ HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
 
 // ---- the grid ----
 
+bool CPropertiesWnd::grid_busy() const
+{
+    if (m_nInEditor > 0) return true;
+    // An item that runs its dialog or palette keeps its button pressed until it is done.
+    std::vector<const PropertyGridProperty*> open;
+    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
+        open.push_back(m_wndPropList.GetProperty(i));
+    while (!open.empty()) {
+        const PropertyGridProperty* p = open.back();
+        open.pop_back();
+        if (!p) continue;
+        if (p->IsButtonPressed()) return true;
+        for (int i = 0; i < p->GetSubItemsCount(); ++i)
+            open.push_back(p->GetSubItem(i));
+    }
+    return false;
+}
+
 void CPropertiesWnd::RebuildPropertyList()
 {
     if (!IsWindow(m_wndPropList.hwnd())) return;
+    // A rebuild deletes every item: while an item's own handler runs (its editor writes, its
+    // dialog is open) the rebuild waits for the pane's next message instead.
+    if (grid_busy()) {
+        if (!m_bRebuildPosted) {
+            m_bRebuildPosted = true;
+            PostMessage(hwnd(), kDeferredRebuild, 0, 0);
+        }
+        return;
+    }
     if (!m_bPresetExpand) SaveExpandState();
     m_wndPropList.SetRedraw(FALSE);
     m_wndPropList.RemoveAll();
@@ -519,7 +557,11 @@ LRESULT CPropertiesWnd::OnPropertyChanged(PropertyGridProperty* prop)
     platform::Variant value = prop->GetValue();
     m_nLastDataID = id;
     // Groups send no change: a notice naming one reaches no editor.
-    if (!prop->IsGroup()) run_editor(prop, id, value);
+    if (!prop->IsGroup()) {
+        ++m_nInEditor;
+        run_editor(prop, id, value);
+        --m_nInEditor;
+    }
     if (m_nLastDataID >= 0 && m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(m_nLastDataID), TRUE)) {
         reselect_last();
         PostMessage(hwnd(), WM_ACTIVATE, kActivated, 0);

@@ -99,6 +99,7 @@ public:
 
     // ---- the grid ----
     // Refills the grid for the current category, then selects the last edited property again.
+    // While an item's editor or dialog runs, the rebuild waits for the pane's next message.
     void RebuildPropertyList();
     // Switches to a category and rebuilds; index names an item row (4) or a calendar row (5),
     // negative for none. The current category again (other than 4 and 5) only saves the state.
@@ -160,6 +161,10 @@ protected:
     HRESULT OnDocumentChanged(DISPID dispid) override;
 
 private:
+    // Whether an item's handler is running, so that the grid's items must stay.
+    bool grid_busy() const;
+    int m_nInEditor = 0;
+    bool m_bRebuildPosted = false;
     void reselect_last();
     void save_group(int group);
     void run_editor(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
