@@ -1,0 +1,153 @@
+// The property pane in the real program: started as the README starts it (the build's registry
+// store, the shipped defaults, nothing registered by the test) on a copy of the tests' small
+// project, a planner's script types a new project name into the pane and picks a later end date in
+// the date item's calendar; the pane and the network follow, and Ctrl+Z twice brings both back.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PaneRun {
+    int exit_code = -1;
+    QString output;
+    QString ui_log;
+};
+
+// Starts velta-x on the file with the script, in a home of its own.
+PaneRun run_editor(const QTemporaryDir& home, const QByteArray& script, const QString& file)
+{
+    const QString script_path = home.filePath(QStringLiteral("script.txt"));
+    QFile f(script_path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script_path);
+    env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), home.path());
+    env.insert(QStringLiteral("SUITE_UI_LOG"), home.filePath(QStringLiteral("ui.log")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {file});
+    PaneRun run;
+    if (!program.waitForStarted(10000)) return run;
+    if (!program.waitForFinished(120000)) {
+        program.kill();
+        program.waitForFinished(10000);
+        return run;
+    }
+    run.exit_code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.output = QString::fromUtf8(program.readAll());
+    QFile log(home.filePath(QStringLiteral("ui.log")));
+    if (log.open(QIODevice::ReadOnly)) run.ui_log = QString::fromUtf8(log.readAll());
+    return run;
+}
+
+// The rightmost column of the network's sheet: the last near-white pixel of a row of cells.
+int sheet_right_edge(const QImage& shot, int y)
+{
+    int right = -1;
+    for (int x = 260; x < 1280; ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.red() > 240 && c.green() > 240 && c.blue() > 240) right = x;
+    }
+    return right;
+}
+
+bool same_picture(const QImage& a, const QImage& b, const QRect& part)
+{
+    return platform::ui::compare_images(a.copy(part), b.copy(part), {.channel = 48, .pixels = 5}, "pane rows").passed;
+}
+
+}  // namespace
+
+TEST(PropertyPaneInTheProgram, ANameAndALaterEndTypedIntoThePaneAreShownAndTwoUndosBringThemBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    // The pane stands on the right of a 1600 × 1000 window: the project name's value at
+    // (1500, 245), the end date's button at (1590, 282). The first click selects the row, the
+    // second opens its editor, the third puts the caret in it. The date dialog's calendar is
+    // control 1003; its last row lies in May.
+    const PaneRun run = run_editor(home,
+                                   "size 1600,1000\n"
+                                   "wait 800\n"
+                                   "shot opened\n"
+                                   "click left 1500,245\n"
+                                   "wait 700\n"
+                                   "click left 1500,245\n"
+                                   "wait 700\n"
+                                   "click left 1500,245\n"
+                                   "wait 300\n"
+                                   "key home\n"
+                                   "key shift+end\n"
+                                   "ime \"市民会館\"\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "click left 1590,282\n"
+                                   "wait 700\n"
+                                   "click left #1003 180,178\n"
+                                   "wait 200\n"
+                                   "click left #1 5,5\n"
+                                   "wait 800\n"
+                                   "shot edited\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "shot undone\n"
+                                   "answer IDNO\n"
+                                   "quit\n",
+                                   file);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    // Nothing was refused; the only question is the save question at the end, answered No.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("変更できません"))) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+
+    const QImage opened(home.filePath(QStringLiteral("opened.png")));
+    const QImage edited(home.filePath(QStringLiteral("edited.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_FALSE(opened.isNull());
+    ASSERT_FALSE(edited.isNull());
+    ASSERT_FALSE(undone.isNull());
+
+    // The pane after the two edits, as the checked-in picture shows it.
+    const QRect pane(1300, 215, 300, 340);
+    const QImage area = edited.copy(pane);
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_property_pane.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(area.save(golden));
+    } else {
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(
+            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, "e2e_property_pane");
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+
+    // The network's sheet grew to the later end, and came back with the undos.
+    const int row = 320;
+    EXPECT_GT(sheet_right_edge(edited, row), sheet_right_edge(opened, row) + 50);
+    EXPECT_EQ(sheet_right_edge(undone, row), sheet_right_edge(opened, row));
+
+    // The name and the term rows of the pane (not selected in any of the pictures): changed by
+    // the edits, as they were after the undos.
+    const QRect name_row(1450, 237, 150, 16), term_row(1450, 292, 150, 16);
+    EXPECT_FALSE(same_picture(opened, edited, name_row));
+    EXPECT_FALSE(same_picture(opened, edited, term_row));
+    EXPECT_TRUE(same_picture(opened, undone, name_row));
+    EXPECT_TRUE(same_picture(opened, undone, term_row));
+}
