@@ -670,3 +670,50 @@ TEST_F(PropertyPaneTest, TheCriticalFlagAsksAboutOptimisingAndHappyMondayIsAnUnd
     edit(39, u"適用");
     EXPECT_EQ(project->calls, (DcCalls{"+", "ApplyHappyMonday", "-", "commit"}));
 }
+
+namespace {
+
+// An item whose button tells the grid of a change and then looks at itself again, as the date
+// item does after its dialog.
+class SelfCheckingItem : public PropertyGridProperty {
+public:
+    using PropertyGridProperty::PropertyGridProperty;
+    bool still_in_grid = false;
+    bool* report = nullptr;
+    void OnClickButton(POINT) override
+    {
+        SetButtonPressed(true);
+        platform::frame::PropertyGrid* grid = GetGrid();
+        grid->OnPropertyChanged(this);
+        // The editor's change notice must not have deleted this item.
+        *report = grid->FindItemByData(GetData(), TRUE) == this;
+        SetButtonPressed(false);
+    }
+};
+
+}  // namespace
+
+TEST_F(PropertyPaneTest, ANoticeWhileAnItemsHandlerRunsRebuildsOnlyAfterIt)
+{
+    attach_fake();
+    bool kept = false;
+    int fills = 0;
+    pane_->m_categories[0] = {
+        [&] {
+            ++fills;
+            auto group = std::make_unique<PropertyGridProperty>(u"group", 30);
+            auto item = std::make_unique<SelfCheckingItem>(u"item", platform::Variant(u"x"), u"", 31);
+            item->report = &kept;
+            group->AddSubItem(std::move(item));
+            pane_->AddGroup(std::move(group));
+        },
+        // The editor's write makes the project tell its views at once, as a term change does.
+        [&](PropertyGridProperty*, int, platform::Variant&) { pane_->m_xPropertyNotifySink.OnChanged(1); }};
+    pane_->RebuildPropertyList();
+    const int before = fills;
+    row(31)->OnClickButton(POINT{0, 0});
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(fills, before);
+    platform::ui::pump_messages();
+    EXPECT_EQ(fills, before + 1);
+}
