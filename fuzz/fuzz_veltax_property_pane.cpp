@@ -1,0 +1,173 @@
+// The schedule editor's property pane on arbitrary input: the first byte picks one of the pane's
+// editable values (by its data id), the rest is the text the user typed or chose for it (UTF-8;
+// for a date item, the date it reads, or a day number when it reads none). The value goes to the
+// pane's editor over the tests' small project (apps/velta-x/tests/data/pane_project.veltax),
+// opened afresh for each input in a pane docked in a main window.
+//
+// Nothing may crash; a value the pane refuses (it shows the period or range message) must leave
+// the project's JSON form as it was.
+#include <common/first_start.h>
+#include <common/json_face.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/app.h>
+#include <platform/frame/frame_window.h>
+#include <platform/text/convert.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
+#include <schedra/iplanwork.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "fuzz_support.h"
+#include "globals.h"
+#include "property_grid_items.h"
+#include "property_pane.h"
+#include "velta_doc.h"
+#include "velta_doc_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The editable values of the pane's categories; later categories add theirs.
+constexpr int kEditableIds[] = {31, 32, 33, 37, 38, 39, 41, 42, 43, 48, 49};
+
+const fuzz::ScratchFolder* g_scratch = nullptr;
+platform::ui::RecordingUiService* g_ui = nullptr;
+veltax::CPropertiesWnd* g_pane = nullptr;
+
+std::u16string project_json(IPlanwork* project)
+{
+    platform::ComPtr<IQJson> face;
+    project->QueryInterface(IID_IQJson, face.put_void());
+    platform::Bstr json;
+    if (face) face->GetJson(json.put());
+    return json.str();
+}
+
+bool refused()
+{
+    for (const auto& box : g_ui->boxes)
+        if (box.text.find(u"変更できません") != std::u16string::npos || box.text.find(u"指定範囲外") != std::u16string::npos)
+            return true;
+    return false;
+}
+
+void edit_value(int id, fuzz::Bytes text_bytes)
+{
+    const fs::path copy = g_scratch->path() / "pane.veltax";
+    std::error_code ec;
+    fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax", copy,
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) std::abort();
+    veltax::CVeltaXDoc doc;
+    if (!doc.OnOpenDocument(copy.u16string().c_str()) || !doc.m_pPlanwork) std::abort();
+    IPlanwork* project = doc.m_pPlanwork.get();
+    platform::ComPtr<IUnknown> unknown;
+    project->QueryInterface(IID_IUnknown, unknown.put_void());
+    g_pane->Attach(&doc, unknown.get());
+    g_pane->m_nCategory = 0;
+    g_pane->RebuildPropertyList();
+    g_ui->boxes.clear();
+
+    platform::frame::PropertyGridProperty* prop =
+        g_pane->m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(id), TRUE);
+    if (prop) {
+        const std::u16string text = platform::utf8_to_utf16(fuzz::chars_of(text_bytes));
+        if (auto* date = dynamic_cast<veltax::CQPropertyGridDateProperty*>(prop)) {
+            platform::DateTime chosen;
+            if (!chosen.ParseDateTime(text)) {
+                double day = 0;
+                std::memcpy(&day, text_bytes.data(), std::min(sizeof day, text_bytes.size()));
+                chosen = platform::DateTime(day);
+            }
+            date->SetDate(chosen);
+        } else {
+            prop->SetValue(platform::Variant(text));
+        }
+        const std::u16string before = project_json(project);
+        g_pane->OnPropertyChanged(prop);
+        platform::ui::pump_messages();
+        if (refused() && project_json(project) != before) std::abort();
+    }
+    g_pane->DetachDocument();
+    platform::ui::pump_messages();
+}
+
+void write_seeds()
+{
+    const struct {
+        const char* name;
+        int id;
+        std::string_view text;
+    } seeds[] = {{"name", 31, "市民会館"},          {"start", 32, "2026/04/05"},   {"end", 33, "2026/05/07"},
+                 {"end-before", 33, "2026/03/01"}, {"weekly", 37, "週休2日"},     {"happy", 39, "適用"},
+                 {"relocate", 42, "オフ"},          {"critical", 43, "オン"},       {"mode", 48, "縮尺倍率"},
+                 {"size", 49, "20"},                {"size-zero", 49, "0"}};
+    for (const auto& s : seeds) {
+        int at = 0;
+        while (kEditableIds[at] != s.id)
+            ++at;
+        fuzz::write_seed(s.name, static_cast<std::uint8_t>(at), s.text);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static const fuzz::ScratchFolder scratch("veltax_property_pane");
+    g_scratch = &scratch;
+#ifdef FUZZ_MACHINE_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#endif
+    scratch.use_private_registry(false);
+    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The application, its main window and the pane live until the process ends: their windows
+    // are never torn down in the exit handlers, after the platform's own clean-up ran.
+    static auto* qt = new QApplication(*argc, *argv);
+    (void)qt;
+    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
+    g_ui = service.get();
+    static platform::ui::ScopedUiService ui(service);
+    CoInitialize(nullptr);
+
+    // The program's set-up as far as the pane needs it: the application with its main window, the
+    // shipped defaults and the system defaults object the documents take.
+    static auto& app = *new platform::frame::Application(u"Velta-X");
+    app.SetRegistryKey(u"QUELLARCorp");
+    if (FAILED(common::PrepareUserDefaults())) std::abort();
+    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
+                                veltax::theSystem.put_void())))
+        std::abort();
+    veltax::theSystem->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get());
+    veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
+    veltax::doc_environment().starting = [] { return false; };
+    static auto& frame = *new platform::frame::FrameWindow();
+    if (!frame.LoadFrame()) std::abort();
+    app.m_pMainWnd = &frame;
+    static auto& pane = *new veltax::CPropertiesWnd();
+    pane.ResetExpandState();
+    if (!pane.Create(&frame, u"プロパティ", 32762, platform::frame::DOCK_RIGHT, {200, 200}, true)) std::abort();
+    g_pane = &pane;
+    fuzz::offer_seeds(write_seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto input = fuzz::split(data, size, 1u << 12);
+    if (!input) return 0;
+    edit_value(kEditableIds[input->first % std::size(kEditableIds)], input->rest);
+    return 0;
+}
