@@ -717,3 +717,28 @@ TEST_F(PropertyPaneTest, ANoticeWhileAnItemsHandlerRunsRebuildsOnlyAfterIt)
     platform::ui::pump_messages();
     EXPECT_EQ(fills, before + 1);
 }
+
+TEST_F(PropertyPaneTest, AWeeklyMasterChosenByTitleWritesTheTemplateIndexAndCopiesTheMaster)
+{
+    IPlanwork* project = open_fixture();
+    ASSERT_NE(project, nullptr);
+    pane_->RebuildPropertyList();
+    ASSERT_EQ(text_of(row(35)), u"29日間");
+    edit(37, u"日曜休み");
+    platform::ui::pump_messages();
+    ComPtr<IProjTemplate> term;
+    project->QueryInterface(IID_IProjTemplate, term.put_void());
+    ASSERT_TRUE(term);
+    SHORT week = -1;
+    term->get_WeekMasterID(&week);
+    EXPECT_EQ(week, 1);
+    EXPECT_EQ(text_of(row(37)), u"日曜休み");
+    // The project's own master took the library's Sundays: four fewer working days in April.
+    EXPECT_EQ(text_of(row(35)), u"25日間");
+
+    // A title the library does not hold changes nothing.
+    const std::u16string before = json_of(project);
+    PropertyGridProperty stray(u"週間休日", platform::Variant(u"隔週休み"), u"", 37);
+    pane_->OnPropertyChanged(&stray);
+    EXPECT_EQ(json_of(project), before);
+}
