@@ -268,6 +268,10 @@ TEST_F(PropertyPaneTest, TheToolbarOffersTheSixCategoriesAndItsCommandsFollowThe
     EXPECT_EQ(pane_->m_nCategory, 2);
     EXPECT_EQ(categories_.fills(2), 1);
     EXPECT_TRUE(ui_->boxes.empty());
+
+    // The layer-change message of the main window was registered once, at start-up.
+    EXPECT_NE(veltax::QFX_WM_ON_DOCUMENT_UPDATE, 0u);
+    EXPECT_EQ(RegisterWindowMessage(u"QFX_WM_ON_DOCUMENT_UPDATE"), veltax::QFX_WM_ON_DOCUMENT_UPDATE);
 }
 
 TEST_F(PropertyPaneTest, ChangeNoticesRebuildOnlyWhileTheProjectIsShownAndTheEndDetachesEvenWhenHidden)
