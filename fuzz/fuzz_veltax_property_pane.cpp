@@ -15,16 +15,15 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <presetta/ids.h>
-#include <presetta/iveltasystem.h>
-#include <schedra/iplanwork.h>
-
 #include <QApplication>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
+#include <schedra/iplanwork.h>
 #include <string>
 
 #include "fuzz_support.h"
@@ -57,7 +56,8 @@ std::u16string project_json(IPlanwork* project)
 bool refused()
 {
     for (const auto& box : g_ui->boxes)
-        if (box.text.find(u"変更できません") != std::u16string::npos || box.text.find(u"指定範囲外") != std::u16string::npos)
+        if (box.text.find(u"変更できません") != std::u16string::npos ||
+            box.text.find(u"指定範囲外") != std::u16string::npos)
             return true;
     return false;
 }
@@ -109,10 +109,12 @@ void write_seeds()
         const char* name;
         int id;
         std::string_view text;
-    } seeds[] = {{"name", 31, "市民会館"},          {"start", 32, "2026/04/05"},   {"end", 33, "2026/05/07"},
-                 {"end-before", 33, "2026/03/01"}, {"weekly", 37, "週休2日"},     {"happy", 39, "適用"},
-                 {"relocate", 42, "オフ"},          {"critical", 43, "オン"},       {"mode", 48, "縮尺倍率"},
-                 {"size", 49, "20"},                {"size-zero", 49, "0"}};
+    } seeds[] = {{"name", 31, "市民会館"},  {"start", 32, "2026/04/05"},
+                 {"end", 33, "2026/05/07"}, {"end-before", 33, "2026/03/01"},
+                 {"weekly", 37, "週休2日"}, {"happy", 39, "適用"},
+                 {"relocate", 42, "オフ"},  {"critical", 43, "オン"},
+                 {"mode", 48, "縮尺倍率"},  {"size", 49, "20"},
+                 {"size-zero", 49, "0"}};
     for (const auto& s : seeds) {
         int at = 0;
         while (kEditableIds[at] != s.id)

@@ -7,13 +7,6 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <presetta/iqcalset.h>
-#include <presetta/irostelfieldset.h>
-#include <presetta/iveltasystem.h>
-#include <schedra/iplanwork.h>
-#include <schedra/iqsheetdc.h>
-#include <chronoruler/iqtimescale.h>
-
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
@@ -21,7 +14,13 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <chronoruler/iqtimescale.h>
 #include <cmath>
+#include <presetta/iqcalset.h>
+#include <presetta/irostelfieldset.h>
+#include <presetta/iveltasystem.h>
+#include <schedra/iplanwork.h>
+#include <schedra/iqsheetdc.h>
 #include <vector>
 
 #include "globals.h"
@@ -38,9 +37,9 @@ using platform::frame::PropertyGridProperty;
 
 namespace {
 
-constexpr WORD kComboSelChange = 1;  // CBN_SELCHANGE
+constexpr WORD kComboSelChange = 1;      // CBN_SELCHANGE
 constexpr UINT kSettingChange = 0x001A;  // WM_SETTINGCHANGE
-constexpr WPARAM kActivated = 1;  // WA_ACTIVE
+constexpr WPARAM kActivated = 1;         // WA_ACTIVE
 // The pane's own message: a rebuild that had to wait.
 constexpr UINT kDeferredRebuild = WM_USER + 0x179;
 // The least size the pane lays its children out for.
@@ -132,11 +131,11 @@ CPropertiesWnd::CPropertiesWnd()
     // Expanding all stays available; sorting shows its mode; the dialog needs a project and the
     // category choice a held document.
     on_update(ID_EXPAND_ALL_PROPERTIES, [](platform::frame::CommandUI&) {});
-    on_update(ID_SORT_PROPERTIES, [this](platform::frame::CommandUI& ui) {
-        ui.SetCheck(m_wndPropList.IsAlphabeticMode() ? 1 : 0);
-    });
+    on_update(ID_SORT_PROPERTIES,
+              [this](platform::frame::CommandUI& ui) { ui.SetCheck(m_wndPropList.IsAlphabeticMode() ? 1 : 0); });
     on_update(ID_PROPERTY_DIALOG, [this](platform::frame::CommandUI& ui) { ui.Enable(Project() ? TRUE : FALSE); });
-    on_update(ID_PROPERTY_CATEGORY, [this](platform::frame::CommandUI& ui) { ui.Enable(HoldsProject() ? TRUE : FALSE); });
+    on_update(ID_PROPERTY_CATEGORY,
+              [this](platform::frame::CommandUI& ui) { ui.Enable(HoldsProject() ? TRUE : FALSE); });
 }
 
 CPropertiesWnd::~CPropertiesWnd()
@@ -235,8 +234,8 @@ void CPropertiesWnd::SetPropListFont()
     const QFont font = m_wndPropList.widget()->font();
     m_pCategoryCombo->setFont(font);
     if (QAbstractItemView* list = m_pCategoryCombo->view())
-        list->setStyleSheet(QStringLiteral("QAbstractItemView::item { min-height: %1px; }")
-                                .arg(QFontMetrics(font).height() + 2));
+        list->setStyleSheet(
+            QStringLiteral("QAbstractItemView::item { min-height: %1px; }").arg(QFontMetrics(font).height() + 2));
 }
 
 // ---- the project ----
@@ -425,11 +424,21 @@ void CPropertiesWnd::SaveExpandState()
             save_group(g);
     };
     switch (m_nCategory) {
-    case 0: save_all(kProjectGroups); break;
-    case 1: save_all(kPaperGroups); break;
-    case 2: save_all(kLayerGroups); break;
-    case 3: save_all(kActivityGroups); break;
-    case 4: SaveItemBandExpandState(); break;
+    case 0:
+        save_all(kProjectGroups);
+        break;
+    case 1:
+        save_all(kPaperGroups);
+        break;
+    case 2:
+        save_all(kLayerGroups);
+        break;
+    case 3:
+        save_all(kActivityGroups);
+        break;
+    case 4:
+        SaveItemBandExpandState();
+        break;
     case 5: {
         save_all(kCalendarGroups);
         PropertyGridProperty* rows = m_wndPropList.FindItemByData(260, TRUE);
@@ -439,7 +448,8 @@ void CPropertiesWnd::SaveExpandState()
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -592,17 +602,28 @@ void CPropertiesWnd::OnShowPropertyDialog()
     auto project = Project();
     if (!project) return;
     switch (m_nCategory) {
-    case 0: project->ShowProperty(hwnd(), 10); break;
-    case 1: project->ShowProperty(hwnd(), 11); break;
+    case 0:
+        project->ShowProperty(hwnd(), 10);
+        break;
+    case 1:
+        project->ShowProperty(hwnd(), 11);
+        break;
     case 2:
         project->ShowProperty(hwnd(), 12);
         RefreshPending = TRUE;
         if (platform::frame::FrameWindow* main = PaneMainWindow()) PostMessage(main->hwnd(), WM_USER, 0, 0);
         break;
-    case 3: break;  // activities have no such sheet
-    case 4: project->ShowProperty(hwnd(), 13); break;
-    case 5: project->ShowProperty(hwnd(), 14); break;
-    default: AfxMessageBox(pane_text::kBadCategory, MB_OK); break;
+    case 3:
+        break;  // activities have no such sheet
+    case 4:
+        project->ShowProperty(hwnd(), 13);
+        break;
+    case 5:
+        project->ShowProperty(hwnd(), 14);
+        break;
+    default:
+        AfxMessageBox(pane_text::kBadCategory, MB_OK);
+        break;
     }
 }
 

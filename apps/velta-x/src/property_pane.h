@@ -50,10 +50,10 @@ struct PropertyExpandState {
     static_assert(std::size(kGroups) == std::size(kInitial));
 
     std::array<std::int32_t, std::size(kGroups)> groups{};
-    std::array<std::int32_t, kColumns> columns{};       // the column groups inside group 223
-    std::array<std::int32_t, kColumns> column_lines{};  // the groups 288 + i
-    std::array<std::int32_t, kRows> rows{};             // the row groups inside group 229
-    std::array<std::int32_t, kRows> row_lines{};        // the groups 18320 + i
+    std::array<std::int32_t, kColumns> columns{};             // the column groups inside group 223
+    std::array<std::int32_t, kColumns> column_lines{};        // the groups 288 + i
+    std::array<std::int32_t, kRows> rows{};                   // the row groups inside group 229
+    std::array<std::int32_t, kRows> row_lines{};              // the groups 18320 + i
     std::array<std::int32_t, kCalendarRows> calendar_rows{};  // the sub-groups of group 260
 
     void reset();

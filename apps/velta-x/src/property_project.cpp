@@ -1,7 +1,7 @@
 // The project category of the property pane: the project's name and period, its holiday
 // settings, its activity font and switches, the progress rates and the network's screen font.
-#include <platform/com/memory.h>
 #include <platform/com/color.h>
+#include <platform/com/memory.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/font.h>
 #include <platform/ui/service.h>
@@ -11,15 +11,14 @@
 #include <calrest/iwmaster.h>
 #include <calrest/iymaster.h>
 #include <chronoruler/iqtimescale.h>
-#include <schedra/iplanwork.h>
-#include <schedra/iprojlayer.h>
-#include <spanset/iprojtemplate.h>
-#include <sysquote/iqsysobj.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <schedra/iplanwork.h>
+#include <schedra/iprojlayer.h>
+#include <spanset/iprojtemplate.h>
 #include <string>
+#include <sysquote/iqsysobj.h>
 
 #include "control_pane.h"
 #include "doc_undo_step.h"
@@ -116,7 +115,8 @@ LOGFONTW activity_logfont(IPlanwork* project)
     HFONT handle = nullptr;
     if (SUCCEEDED(project->get_ActivityFont(disp.put())) && disp)
         if (auto font = project_face<IFont>(disp.get())) font->get_hFont(&handle);
-    if (!handle || GetObject(handle, sizeof lf, &lf) == 0) GetObject(GetStockObject(DEVICE_DEFAULT_FONT), sizeof lf, &lf);
+    if (!handle || GetObject(handle, sizeof lf, &lf) == 0)
+        GetObject(GetStockObject(DEVICE_DEFAULT_FONT), sizeof lf, &lf);
     return lf;
 }
 
@@ -177,8 +177,8 @@ void CPropertiesWnd::FillProjectProperties()
         }
         LONG happy = 0;
         project->get_IsHappy(&happy);
-        holidays->AddSubItem(option_row(t::kHappy, happy ? t::kApply : t::kExclude, {t::kApply, t::kExclude},
-                                        t::kHappyHelp, 39));
+        holidays->AddSubItem(
+            option_row(t::kHappy, happy ? t::kApply : t::kExclude, {t::kApply, t::kExclude}, t::kHappyHelp, 39));
     }
     AddGroup(std::move(holidays));
 
@@ -194,12 +194,14 @@ void CPropertiesWnd::FillProjectProperties()
 
         LONG relocate = 0, critical = 0;
         project->get_IsAutoRelocate(&relocate);
-        other->AddSubItem(option_row(t::kRelocate, relocate ? t::kOn : t::kOff, {t::kOn, t::kOff}, t::kRelocateHelp, 42));
+        other->AddSubItem(
+            option_row(t::kRelocate, relocate ? t::kOn : t::kOff, {t::kOn, t::kOff}, t::kRelocateHelp, 42));
         SHORT mode = -1;
         project->get_ViewMode(&mode);
         ComPtr<IUnknown> layer_unknown, start;
         if (mode == 0 || mode == 2) project->get_CurrentLayer(layer_unknown.put());
-        if (auto layer = project_face<IProjLayer>(layer_unknown.get()); layer && SUCCEEDED(layer->get_StartNode(start.put())) && start) {
+        if (auto layer = project_face<IProjLayer>(layer_unknown.get());
+            layer && SUCCEEDED(layer->get_StartNode(start.put())) && start) {
             project->get_IsCritical(&critical);
             other->AddSubItem(
                 option_row(t::kCritical, critical ? t::kOn : t::kOff, {t::kOn, t::kOff}, t::kCriticalHelp, 43));
@@ -215,19 +217,19 @@ void CPropertiesWnd::FillProjectProperties()
         project->get_TotalWork(&total_work);
         other->AddSubItem(
             value_row(t::kCostRate, platform::Variant(rate_text(rated_cost, total_cost)), t::kCostRateHelp, 45, false));
-        other->AddSubItem(value_row(t::kTermRate, platform::Variant(rate_text(rated_term, total_term)),
-                                    t::kTermRateHelp, 46, false));
-        other->AddSubItem(value_row(t::kWorkRate, platform::Variant(rate_text(rated_work, total_work)),
-                                    t::kWorkRateHelp, 47, false));
+        other->AddSubItem(
+            value_row(t::kTermRate, platform::Variant(rate_text(rated_term, total_term)), t::kTermRateHelp, 46, false));
+        other->AddSubItem(
+            value_row(t::kWorkRate, platform::Variant(rate_text(rated_work, total_work)), t::kWorkRateHelp, 47, false));
 
         SHORT size = 0;
         project->get_ScreenFontSize(&size);
         const bool scaled = size < 1;
         other->AddSubItem(option_row(t::kFontMode, scaled ? t::kScaled : t::kFixedSize, {t::kFixedSize, t::kScaled},
                                      t::kFontModeHelp, 48));
-        auto font_size = value_row(scaled ? t::kFontSizeScaled : t::kFontSizePoints,
-                                   platform::Variant(static_cast<SHORT>(scaled ? -size : size)), t::kFontSizeHelp, 49,
-                                   true);
+        auto font_size =
+            value_row(scaled ? t::kFontSizeScaled : t::kFontSizePoints,
+                      platform::Variant(static_cast<SHORT>(scaled ? -size : size)), t::kFontSizeHelp, 49, true);
         font_size->EnableSpinControl(TRUE, scaled ? 1 : 6, scaled ? 10 : 200);
         other->AddSubItem(std::move(font_size));
     }
@@ -274,8 +276,10 @@ void CPropertiesWnd::ApplyProjectProperty(PropertyGridProperty* prop, int data_i
         } else {
             // The period runs to the end of the chosen day.
             platform::DateTime day_after(chosen.GetYear(), chosen.GetMonth(), chosen.GetDay(), 0, 0, 0);
-            if (chosen.valid()) day_after += platform::DateTimeSpan(1.0);
-            else day_after = chosen;
+            if (chosen.valid())
+                day_after += platform::DateTimeSpan(1.0);
+            else
+                day_after = chosen;
             fits = CheckProjectDateRange(project.get(), platform::DateTime(start), day_after);
         }
         if (!fits) {

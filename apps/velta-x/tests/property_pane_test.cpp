@@ -3,25 +3,24 @@
 // than the project's), the dialog command, the remembered expand state, the project period test,
 // and the project category on a small project and on a project that records what it is asked,
 // with the real undo engine taking back what the pane wrote.
-#include <chronoruler/ids.h>
-#include <chronoruler/iqtimescale.h>
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/datetime.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/window.h>
-#include <spanset/iprojtemplate.h>
 
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QToolBar>
-
 #include <gtest/gtest.h>
 
+#include <chronoruler/ids.h>
+#include <chronoruler/iqtimescale.h>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <spanset/iprojtemplate.h>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,8 @@ constexpr DATE kDay0 = 46113.0;  // 2026-04-01
 // A project that records what the pane asks of it: the dialogs, the period query, the writes and
 // its undo engine's guard and commits.
 class PaneProject final
-    : public platform::ComObject<PaneProject, platform::DispatchImpl<PaneProject, schedra::PlanworkNotImpl<IPlanwork>>> {
+    : public platform::ComObject<PaneProject,
+                                 platform::DispatchImpl<PaneProject, schedra::PlanworkNotImpl<IPlanwork>>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     DcCalls calls;
@@ -139,11 +139,13 @@ protected:
                 [this, c] {
                     categories_.calls.emplace_back("fill", c);
                     auto group = std::make_unique<PropertyGridProperty>(u"group", kFirstIds[c]);
-                    group->AddSubItem(std::make_unique<PropertyGridProperty>(
-                        u"value", platform::Variant(u"x"), u"", static_cast<DWORD_PTR>(kFirstIds[c] + 1)));
+                    group->AddSubItem(std::make_unique<PropertyGridProperty>(u"value", platform::Variant(u"x"), u"",
+                                                                             static_cast<DWORD_PTR>(kFirstIds[c] + 1)));
                     pane_->AddGroup(std::move(group));
                 },
-                [this](PropertyGridProperty*, int id, platform::Variant&) { categories_.calls.emplace_back("apply", id); }};
+                [this](PropertyGridProperty*, int id, platform::Variant&) {
+                    categories_.calls.emplace_back("apply", id);
+                }};
     }
     ComPtr<PaneProject> attach_fake()
     {
@@ -185,13 +187,17 @@ protected:
             EXPECT_TRUE(doc.OnSaveDocument(path.u16string().c_str()));
         }
         if (std::getenv("SUITE_UPDATE_GOLDENS"))
-            std::filesystem::copy_file(path, std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_project.veltax",
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(
+                path, std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_project.veltax",
+                std::filesystem::copy_options::overwrite_existing);
         EXPECT_NE(app_->OpenDocumentFile(path.u16string()), nullptr);
         platform::ui::pump_messages();
         return project();
     }
-    PropertyGridProperty* row(int id) const { return pane_->m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(id), TRUE); }
+    PropertyGridProperty* row(int id) const
+    {
+        return pane_->m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(id), TRUE);
+    }
     CommandUI update(UINT id)
     {
         CommandUI ui(id);
@@ -243,7 +249,8 @@ TEST_F(PropertyPaneTest, TheToolbarOffersTheSixCategoriesAndItsCommandsFollowThe
     std::vector<std::u16string> items;
     for (int i = 0; i < combo->count(); ++i)
         items.push_back(combo->itemText(i).toStdU16String());
-    EXPECT_EQ(items, (std::vector<std::u16string>{u"プロジェクト", u"書式", u"レイヤ", u"工程", u"項目", u"カレンダー"}));
+    EXPECT_EQ(items,
+              (std::vector<std::u16string>{u"プロジェクト", u"書式", u"レイヤ", u"工程", u"項目", u"カレンダー"}));
     EXPECT_EQ(combo->currentIndex(), 0);
     // The combo, expand all, sort and the dialog (separators are no buttons).
     EXPECT_EQ(pane_->m_wndToolBar.GetCount(), 4);
@@ -284,10 +291,10 @@ TEST_F(PropertyPaneTest, ChangeNoticesRebuildOnlyWhileTheProjectIsShownAndTheEnd
         bool rebuilt;
     };
     const Case cases[] = {
-        {-12, S_OK, {"tabs"}, true},  {-5, S_OK, {"tabs"}, true},    {-1, S_OK, {"tabs"}, true},
-        {1, S_OK, {}, true},          {5, S_OK, {}, true},           {-10, S_OK, {"defaults"}, true},
-        {0, S_FALSE, {}, false},      {-3, S_FALSE, {}, false},      {-4, S_FALSE, {}, false},
-        {-11, S_FALSE, {}, false},    {-13, S_FALSE, {}, false},     {6, S_FALSE, {}, false},
+        {-12, S_OK, {"tabs"}, true}, {-5, S_OK, {"tabs"}, true}, {-1, S_OK, {"tabs"}, true},
+        {1, S_OK, {}, true},         {5, S_OK, {}, true},        {-10, S_OK, {"defaults"}, true},
+        {0, S_FALSE, {}, false},     {-3, S_FALSE, {}, false},   {-4, S_FALSE, {}, false},
+        {-11, S_FALSE, {}, false},   {-13, S_FALSE, {}, false},  {6, S_FALSE, {}, false},
     };
     attach_fake();
     for (bool visible : {true, false}) {
@@ -315,8 +322,8 @@ TEST_F(PropertyPaneTest, AnEditReachesTheEditorOfItsDataIdsRangeAndIsSelectedAga
 {
     stand_in_categories({0, 1, 2, 3, 4, 5});
     const std::pair<int, int> cases[] = {
-        {30, 0},   {49, 0},   {50, 1},    {82, 1},    {83, 2},    {154, 2},    {155, 3},   {220, 3},   {221, 4},
-        {235, 4},  {236, 5},  {264, 5},   {33000, 1}, {36000, 1}, {29, -1},    {265, -1},  {32999, -1}, {36001, -1},
+        {30, 0},  {49, 0},  {50, 1},  {82, 1},    {83, 2},    {154, 2}, {155, 3},  {220, 3},    {221, 4},
+        {235, 4}, {236, 5}, {264, 5}, {33000, 1}, {36000, 1}, {29, -1}, {265, -1}, {32999, -1}, {36001, -1},
     };
     for (const auto& [id, category] : cases) {
         SCOPED_TRACE(id);
@@ -355,9 +362,12 @@ TEST_F(PropertyPaneTest, TheDialogCommandOpensTheSheetOfTheCategoryAndTheLayerSh
         bool refresh;
         bool box;
     } cases[] = {
-        {0, {"ShowProperty 10"}, false, false}, {1, {"ShowProperty 11"}, false, false},
-        {2, {"ShowProperty 12"}, true, false},  {3, {}, false, false},
-        {4, {"ShowProperty 13"}, false, false}, {5, {"ShowProperty 14"}, false, false},
+        {0, {"ShowProperty 10"}, false, false},
+        {1, {"ShowProperty 11"}, false, false},
+        {2, {"ShowProperty 12"}, true, false},
+        {3, {}, false, false},
+        {4, {"ShowProperty 13"}, false, false},
+        {5, {"ShowProperty 14"}, false, false},
         {7, {}, false, true},
     };
     for (const auto& c : cases) {
@@ -462,9 +472,9 @@ TEST_F(PropertyPaneTest, TheSameCategoryOnlySavesTheStateAndExpandAllSurvivesCat
 TEST(PropertyPanePeriod, TheNewPeriodMustStillHoldTheDataMovedByTheWholeDaysTheStartMoves)
 {
     auto project = PaneProject::make();
-    ASSERT_EQ(CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale,
-                               project->scale.put_void()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale, project->scale.put_void()),
+        S_OK);
     ASSERT_EQ(project->scale->CreateFromDays(kDay0, 60, nullptr, nullptr, 0, 1), S_OK);
     constexpr double kSecond = 1.0 / 86400;
     const auto day = [](double d) { return DateTime(kDay0 + d); };
@@ -512,9 +522,8 @@ TEST_F(PropertyPaneTest, TheProjectCategoryShowsTheSmallProjectsRows)
         groups.push_back(pane_->m_wndPropList.GetProperty(i)->GetName());
     EXPECT_EQ(groups, (std::vector<std::u16string>{u"基本事項", u"休日設定", u"その他"}));
     const std::map<int, std::u16string> expected = {
-        {31, u"小さな現場"},  {32, u"2026年04月01日"}, {33, u"2026年04月30日"}, {34, u"30日間"},
-        {39, u"除外"},       {42, u"オン"},          {45, u" 0.00 %"},        {46, u" 0.00 %"},
-        {47, u" 0.00 %"},    {48, u"サイズ固定"},
+        {31, u"小さな現場"}, {32, u"2026年04月01日"}, {33, u"2026年04月30日"}, {34, u"30日間"},  {39, u"除外"},
+        {42, u"オン"},       {45, u" 0.00 %"},        {46, u" 0.00 %"},        {47, u" 0.00 %"}, {48, u"サイズ固定"},
     };
     for (const auto& [id, text] : expected)
         EXPECT_EQ(text_of(row(id)), text) << id;
