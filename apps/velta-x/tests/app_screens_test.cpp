@@ -67,6 +67,8 @@ public:
         env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script_file);
         env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), path(QStringLiteral("shots")));
         env.insert(QStringLiteral("SUITE_UI_LOG"), path(QStringLiteral("ui.log")));
+        // No print server is reachable: the printer service offers its built-in PDF printer.
+        env.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/velta-cups.sock"));
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
@@ -232,6 +234,38 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
         << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "the program refused the file";
     expect_golden(run.shot(QStringLiteral("opened")), QStringLiteral("app_relative_path"));
+}
+
+
+// File > New's paper page (書式) lists the printer service's papers: with no print server, the
+// standard sizes and the built-in PDF printer's others (A5, Letter, Legal), the custom size last.
+// A4 縦 chosen and OK makes it the paper of new projects: the user's defaults keep 2100 × 2970 in
+// place of the shipped A4 landscape.
+TEST(EditorScreens, TheNewProjectsPaperPageOffersThePrinterServicesPapers)
+{
+    EditorRun run;
+    const std::string a4_portrait = "key home\n" + [] {
+        std::string downs;
+        for (int i = 0; i < 8; ++i)
+            downs += "key down\n";
+        return downs;
+    }();
+    // The frame's tab control is 221, the page's paper list 208, the frame's OK button 1.
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+                       "click left #221 130,10\nwait 300\n"
+                       "click left #208 60,10\nkey end\nwait 200\nshot paper_list_end dialog\n" +
+                       a4_portrait + "wait 200\nshot paper_page dialog\n"
+                       "click left #1 10,10\nwait 1000\nquit\n"),
+              0)
+        << run.output().toStdString();
+    expect_golden(run.shot(QStringLiteral("paper_page")), QStringLiteral("app_new_project_paper_page"));
+    expect_golden(run.shot(QStringLiteral("paper_list_end")), QStringLiteral("app_new_project_paper_list_end"));
+    EXPECT_EQ(run.log(), QString()) << "no question, no message";
+    QFile defaults(run.path(QStringLiteral("defaults.xml")));
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(defaults.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<PaperWidth>2100</PaperWidth><PaperHeight>2970</PaperHeight>")))
+        << text.toStdString();
 }
 
 }  // namespace
