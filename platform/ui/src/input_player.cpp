@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QCursor>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QEventLoop>
 #include <QImage>
@@ -500,6 +501,7 @@ public:
         std::shared_ptr<UiService> previous = set_service(nullptr);
         set_service(std::make_shared<PlayingUiService>(previous));
 
+        outer_modal_ = QApplication::activeModalWidget();
         QEventLoop loop;
         loop_ = &loop;
         QObject context;
@@ -524,7 +526,22 @@ private:
     void finish()
     {
         finished_ = true;
+        close_own_modals();
         if (loop_) loop_->quit();
+    }
+
+    // A modal dialog that the script opened runs its loop inside the playback's: it is cancelled,
+    // or the playback could never return (a dialog open before the playback stays open).
+    void close_own_modals()
+    {
+        for (int guard = 0; guard < 32; ++guard) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == outer_modal_) return;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
     }
 
     void fail(const InputStep& s, const std::string& what)
@@ -793,6 +810,7 @@ private:
     const std::string& shot_folder_;
     size_t index_ = 0;
     bool finished_ = false;
+    QPointer<QWidget> outer_modal_;  // the modal dialog open when the playback began
     std::string error_;
     QEventLoop* loop_ = nullptr;
     QObject* context_ = nullptr;
