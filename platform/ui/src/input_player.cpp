@@ -266,11 +266,6 @@ public:
                                });
             if (!plain) return "a shot's name is letters, digits, '-', '_' and '.'";
             s.text = u16(QString::fromStdString(name));
-            // "shot <name> dialog" takes the open modal dialog alone.
-            if (pos_ < w_.size() && lower(w_[pos_]) == "dialog") {
-                s.value = 1;
-                ++pos_;
-            }
             return push(s);
         }
         if (verb == "answer") {
@@ -678,13 +673,6 @@ private:
         if (shot_folder_.empty()) return fail(s, "no folder for shots");
         if (!IsWindow(window_)) return fail(s, "the window is gone");
         const QString path = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".png";
-        if (s.value == 1) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return fail(s, "no modal dialog is open");
-            if (!modal->grab().toImage().convertToFormat(QImage::Format_RGB32).save(path, "PNG"))
-                fail(s, "cannot write " + path.toStdString());
-            return;
-        }
         // The whole top-level window, as the user sees it, with an open popup menu over it.
         QWidget* top = window_->widget()->window();
         QImage picture = top->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -119,11 +119,6 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     InputPlayer no_folder(host_);
     EXPECT_FALSE(no_folder.play("shot x", 5000));
     EXPECT_EQ(no_folder.error(), "line 1: no folder for shots");
-    // A dialog's shot needs an open modal dialog.
-    InputPlayer no_dialog(host_);
-    no_dialog.set_shot_folder(folder);
-    EXPECT_FALSE(no_dialog.play("shot x dialog", 5000));
-    EXPECT_EQ(no_dialog.error(), "line 1: no modal dialog is open");
 }
 
 // A script that ends, or fails, while a modal dialog it opened is up cancels that dialog, so the
@@ -176,7 +171,6 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"choose", "line 1: choose needs a command id"},
         {"move #0 1,1", "line 1: bad control id '#0'"},
         {"shot ../x", "line 1: a shot's name is letters, digits, '-', '_' and '.'"},
-        {"shot x window", "line 1: unexpected 'window'"},
         {"ime abc", "line 1: ime needs a quoted text"},
         {"answer maybe", "line 1: unknown answer 'maybe'"},
         {"size 5,5", "line 1: size needs width,height (100 to 10000)"},
