@@ -236,6 +236,28 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
     expect_golden(run.shot(QStringLiteral("opened")), QStringLiteral("app_relative_path"));
 }
 
+// The calendar's property frame, opened from the calendar header's menu over a new project, lists
+// the project's date text in its colour and font tabs.
+TEST(EditorScreens, TheCalendarFrameListsTheDateTextsColourAndFont)
+{
+    EditorRun run;
+    // A new 30-day project; a right click on its calendar header opens the calendar menu. The
+    // frame's tabs are control 221.
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+                       "click left #1051 5,5\nkey ctrl+a\ntype \"cal\"\n"
+                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
+                       "key return\nwait 800\n"
+                       "click right 600,215\nwait 300\nchoose 32818\nwait 800\n"
+                       "click left #221 100,10\nwait 300\nshot dialog colours\n"
+                       "click left #221 155,10\nwait 300\nshot dialog fonts\n"
+                       "key escape\nwait 300\nanswer IDNO\nquit\n"),
+              0)
+        << run.output().toStdString();
+    expect_golden(run.shot(QStringLiteral("colours")), QStringLiteral("app_calendar_frame_colours"));
+    expect_golden(run.shot(QStringLiteral("fonts")), QStringLiteral("app_calendar_frame_fonts"));
+    // Cancelling the frame changed nothing: the only question is the new project's save.
+    EXPECT_EQ(run.log().count(QStringLiteral("box\t")), 1) << run.log().toStdString();
+}
 
 // File > New's paper page (書式) lists the printer service's papers: with no print server, the
 // standard sizes and the built-in PDF printer's others (A5, Letter, Legal), the custom size last.
@@ -253,8 +275,8 @@ TEST(EditorScreens, TheNewProjectsPaperPageOffersThePrinterServicesPapers)
     // The frame's tab control is 221, the page's paper list 208, the frame's OK button 1.
     ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
                        "click left #221 130,10\nwait 300\n"
-                       "click left #208 60,10\nkey end\nwait 200\nshot paper_list_end dialog\n" +
-                       a4_portrait + "wait 200\nshot paper_page dialog\n"
+                       "click left #208 60,10\nkey end\nwait 200\nshot dialog paper_list_end\n" +
+                       a4_portrait + "wait 200\nshot dialog paper_page\n"
                        "click left #1 10,10\nwait 1000\nquit\n"),
               0)
         << run.output().toStdString();

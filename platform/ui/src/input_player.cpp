@@ -258,6 +258,11 @@ public:
         }
         if (verb == "shot") {
             InputStep s = base(Kind::Shot);
+            // "shot dialog <name>" takes the modal dialog open now instead of the main window.
+            if (pos_ + 1 < w_.size() && w_[pos_] == "dialog") {
+                s.value = 1;
+                ++pos_;
+            }
             if (pos_ >= w_.size()) return "shot needs a name";
             const std::string& name = w_[pos_++];
             const bool plain = !name.empty() && name[0] != '.' && name.size() <= 100 &&
@@ -673,8 +678,13 @@ private:
         if (shot_folder_.empty()) return fail(s, "no folder for shots");
         if (!IsWindow(window_)) return fail(s, "the window is gone");
         const QString path = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".png";
-        // The whole top-level window, as the user sees it, with an open popup menu over it.
+        // The whole top-level window, as the user sees it, with an open popup menu over it; or
+        // the modal dialog open now, alone.
         QWidget* top = window_->widget()->window();
+        if (s.value == 1) {
+            top = QApplication::activeModalWidget();
+            if (!top) return fail(s, "no modal dialog is open");
+        }
         QImage picture = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != top) {
             QPainter painter(&picture);

@@ -119,6 +119,11 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     InputPlayer no_folder(host_);
     EXPECT_FALSE(no_folder.play("shot x", 5000));
     EXPECT_EQ(no_folder.error(), "line 1: no folder for shots");
+    // The dialog form takes the modal dialog open now; with none open it fails.
+    InputPlayer no_dialog(host_);
+    no_dialog.set_shot_folder(folder);
+    EXPECT_FALSE(no_dialog.play("shot dialog x", 5000));
+    EXPECT_EQ(no_dialog.error(), "line 1: no modal dialog is open");
 }
 
 // A script that ends, or fails, while a modal dialog it opened is up cancels that dialog, so the
