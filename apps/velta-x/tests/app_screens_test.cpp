@@ -67,6 +67,8 @@ public:
         env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script_file);
         env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), path(QStringLiteral("shots")));
         env.insert(QStringLiteral("SUITE_UI_LOG"), path(QStringLiteral("ui.log")));
+        // No print server is reachable: the printer service offers its built-in PDF printer.
+        env.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/velta-cups.sock"));
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
@@ -232,6 +234,60 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
         << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "the program refused the file";
     expect_golden(run.shot(QStringLiteral("opened")), QStringLiteral("app_relative_path"));
+}
+
+// The calendar's property frame, opened from the calendar header's menu over a new project, lists
+// the project's date text in its colour and font tabs.
+TEST(EditorScreens, TheCalendarFrameListsTheDateTextsColourAndFont)
+{
+    EditorRun run;
+    // A new 30-day project; a right click on its calendar header opens the calendar menu. The
+    // frame's tabs are control 221.
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+                       "click left #1051 5,5\nkey ctrl+a\ntype \"cal\"\n"
+                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
+                       "key return\nwait 800\n"
+                       "click right 600,215\nwait 300\nchoose 32818\nwait 800\n"
+                       "click left #221 100,10\nwait 300\nshot dialog colours\n"
+                       "click left #221 155,10\nwait 300\nshot dialog fonts\n"
+                       "key escape\nwait 300\nanswer IDNO\nquit\n"),
+              0)
+        << run.output().toStdString();
+    expect_golden(run.shot(QStringLiteral("colours")), QStringLiteral("app_calendar_frame_colours"));
+    expect_golden(run.shot(QStringLiteral("fonts")), QStringLiteral("app_calendar_frame_fonts"));
+    // Cancelling the frame changed nothing: the only question is the new project's save.
+    EXPECT_EQ(run.log().count(QStringLiteral("box\t")), 1) << run.log().toStdString();
+}
+
+// File > New's paper page (書式) lists the printer service's papers: with no print server, the
+// standard sizes and the built-in PDF printer's others (A5, Letter, Legal), the custom size last.
+// A4 縦 chosen and OK makes it the paper of new projects: the user's defaults keep 2100 × 2970 in
+// place of the shipped A4 landscape.
+TEST(EditorScreens, TheNewProjectsPaperPageOffersThePrinterServicesPapers)
+{
+    EditorRun run;
+    const std::string a4_portrait = "key home\n" + [] {
+        std::string downs;
+        for (int i = 0; i < 8; ++i)
+            downs += "key down\n";
+        return downs;
+    }();
+    // The frame's tab control is 221, the page's paper list 208, the frame's OK button 1.
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+                       "click left #221 130,10\nwait 300\n"
+                       "click left #208 60,10\nkey end\nwait 200\nshot dialog paper_list_end\n" +
+                       a4_portrait + "wait 200\nshot dialog paper_page\n"
+                       "click left #1 10,10\nwait 1000\nquit\n"),
+              0)
+        << run.output().toStdString();
+    expect_golden(run.shot(QStringLiteral("paper_page")), QStringLiteral("app_new_project_paper_page"));
+    expect_golden(run.shot(QStringLiteral("paper_list_end")), QStringLiteral("app_new_project_paper_list_end"));
+    EXPECT_EQ(run.log(), QString()) << "no question, no message";
+    QFile defaults(run.path(QStringLiteral("defaults.xml")));
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(defaults.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<PaperWidth>2100</PaperWidth><PaperHeight>2970</PaperHeight>")))
+        << text.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the zoom steps stop at their limits, dividing the print needs a printer that can print, and
 // nothing is offered while the pane has no control.
 #include <platform/frame/command.h>
+#include <platform/print/testing/scripted_driver.h>
+#include <platform/ui/service.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "doc_commands_fake.h"
 #include "doc_form_fakes.h"
 #include "globals.h"
+#include "printer_service_support.h"
 #include "velta_doc.h"
 
 namespace {
@@ -26,11 +29,14 @@ protected:
     void SetUp() override
     {
         control_->log = &calls_;
+        printers_.driver->list = {print_test::a4_printer()};
+        spooler_ = make_printer_service();
         printer_before_ = veltax::thePrinterService;
         veltax::thePrinterService = spooler_;
         frame_before_ = veltax::SetDocFrameSource([this](veltax::CMainFrame*) {
             return std::make_unique<DcFrame>(&calls_, with_control_ ? control_.get() : nullptr);
         });
+        ASSERT_NE(spooler_, nullptr);
     }
     void TearDown() override
     {
@@ -48,7 +54,8 @@ protected:
     DcCalls calls_;
     bool with_control_ = true;
     ComPtr<DcFormView> control_ = DcFormView::make();
-    ComPtr<DcSpooler> spooler_ = DcSpooler::make();
+    print_test::DriverGuard printers_;
+    ComPtr<IUnknown> spooler_;
     ComPtr<IUnknown> printer_before_;
     veltax::DocFrameSource frame_before_;
     // The switches need no project.
@@ -124,8 +131,18 @@ TEST_F(DocFormCommands, DividingThePrintIsOfferedOnlyWhenThePrinterServiceCanPri
 {
     control_->multi = 1;
     EXPECT_TRUE(update(33001).enabled());
-    spooler_->can_print = 0;
-    EXPECT_FALSE(update(33001).enabled());
+    {
+        // A service that found no printer at all cannot print; it says so once.
+        auto ui = std::make_shared<platform::ui::RecordingUiService>();
+        platform::ui::ScopedUiService scoped(ui);
+        printers_.driver->list.clear();
+        printers_.driver->with_pdf_printer = false;
+        veltax::thePrinterService = make_printer_service();
+        ASSERT_NE(veltax::thePrinterService, nullptr);
+        EXPECT_FALSE(update(33001).enabled());
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].text, u"プリンタドライバが正しく設定されていません");
+    }
     // A service without its face, and none at all.
     veltax::thePrinterService = DcLayers::make();
     EXPECT_FALSE(update(33001).enabled());

@@ -1,6 +1,6 @@
 #pragma once
-// The print-form pane's control and the printer service for the document's command tests, over
-// the print-form stubs (every other member answers E_NOTIMPL).
+// The print-form pane's control for the document's command tests, over the print-form stubs
+// (every other member answers E_NOTIMPL); the form control is not built yet.
 #include <platform/com/object.h>
 
 #include <string>
@@ -42,13 +42,6 @@ private:
         flag = v;
         return S_OK;
     }
-};
-
-// The printer service: only whether it can print.
-class DcSpooler final : public platform::ComObject<DcSpooler, tablon_fake::TablonSpoolerStub> {
-public:
-    LONG can_print = 1;
-    HRESULT get_CanPrint(LONG* p) override { return *p = can_print, S_OK; }
 };
 
 }  // namespace veltax_test

@@ -13,24 +13,13 @@
 #include "doc_commands_fake.h"
 #include "library_fixture.h"
 #include "library_strings.h"
-#include "tablon_stubs.h"
+#include "printer_service_support.h"
 #include "velta_ids.h"
 
 using namespace veltax_test;
 using platform::frame::CommandCode;
 
 namespace library_app_test {
-
-// A printer service that records its set-up calls.
-class LibAppSpooler final : public platform::ComObject<LibAppSpooler, tablon_fake::TablonSpoolerStub> {
-public:
-    std::vector<std::array<LONG, 3>> setups;
-    HRESULT STDMETHODCALLTYPE DoPrintSetup(LONG cx, LONG cy, LONG multi) override
-    {
-        setups.push_back({cx, cy, multi});
-        return S_OK;
-    }
-};
 
 class LibraryAppTest : public LibraryTest {
 protected:
@@ -166,11 +155,19 @@ TEST_F(LibraryAppTest, PrinterSetupShowsThePrintPaneAndWithoutTheFrameNeedsAServ
     bare.OnPrinterSetup();
     EXPECT_EQ(box_texts(), std::vector<std::u16string>{veltax::strings::kLibNoPrinter});
 
-    // With the service: the paper of no form.
-    auto spooler = LibAppSpooler::make();
-    veltax::thePrinterService = spooler.query<IUnknown>();
+    // With the service: its printer set-up dialog, for the paper of no form.
+    veltax::thePrinterService = make_printer_service();
+    ASSERT_NE(veltax::thePrinterService, nullptr);
+    settle_modal_loops();
+    QString caption;
+    platform::testing::when_shown([&](QDialog* d) {
+        caption = d->windowTitle();
+        auto* cancel = d->findChild<QAbstractButton*>(QString::number(IDCANCEL));
+        ASSERT_TRUE(cancel);
+        cancel->click();
+    });
     bare.OnPrinterSetup();
-    EXPECT_EQ(spooler->setups, (std::vector<std::array<LONG, 3>>{{0, 0, 0}}));
+    EXPECT_EQ(caption, QStringLiteral("プリンタの設定"));
     EXPECT_EQ(ui_->boxes.size(), 1u);
     veltax::thePrinterService.reset();
 }

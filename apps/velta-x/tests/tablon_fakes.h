@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the print-form libraries, registered by the tests under the real class ids: the
-// form view control (with its printer service, display settings and form font), draw objects, a
-// form document and the graph control. They log what they are asked and keep what they are told.
+// Stand-ins for the print-form libraries, which are not built yet, registered by the tests under
+// the real class ids: the form view control (with its display settings and form font), draw
+// objects, a form document and the graph control. They log what they are asked and keep what they
+// are told. The control's printer service is the real one.
 #include <platform/com/connection.h>
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "printer_service_support.h"
 #include "tablon_stubs.h"
 
 namespace tablon_fake {
@@ -26,7 +28,6 @@ inline std::string narrow(std::u16string_view text)
 }
 
 class FakeFont final : public platform::ComObject<FakeFont, TablonFakeDispatch<IFontDisp>> {};
-class FakeSpooler final : public platform::ComObject<FakeSpooler, TablonSpoolerStub> {};
 class FakeSettings final : public platform::ComObject<FakeSettings, TablonImplStub> {};
 
 // A draw object: the formatting state, with the font members answering only while it has text.
@@ -218,7 +219,7 @@ public:
     SHORT tool = 0, sys_tool = 0, scale = 100;
     std::vector<ComPtr<IUnknown>> selection;
     ComPtr<IUnknown> document;
-    ComPtr<IUnknown> service = FakeSpooler::make();
+    ComPtr<IUnknown> service = veltax_test::make_printer_service();
     ComPtr<FakeSettings> settings = FakeSettings::make();
     ComPtr<FakeFont> font = FakeFont::make();
     std::u16string group_text;

@@ -301,49 +301,6 @@ struct TablonDrawStub : TablonFakeDispatch<IQDrawObj> {
     HRESULT STDMETHODCALLTYPE get_Svg(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SelectFont(HDC, LONG, HFONT*, INT*) override { return E_NOTIMPL; }
 };
-struct TablonSpoolerStub : ISpooleryService {
-    using interface_type = ISpooleryService;
-    HRESULT STDMETHODCALLTYPE GetDefaultPaperSize(LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPrinterOffset(LONG*, LONG*, LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetLogPaperCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPhysPaperCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetLogPaperName(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetLogPaperSize(SHORT, LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetLogPaperID(LONG, LONG, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoPreparePrinting(LONG, LONG, LONG, DVTARGETDEVICE**, LONG*, LONG*, SHORT*, SHORT*, SIZE*, SIZE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPhysPaperName(LONG, LONG, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_PhysPaperOnly(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PhysPaperOnly(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PaperSizeDialog(HWND, LONG*, LONG*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CanPrint(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPhysPaperInfo(LONG, LONG, SHORT*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_IsCustomSizePaper(SHORT, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoPrintSetup(LONG, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE AdviseNotifySink(IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnadviseNotifySink(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateTargetDevice(DVTARGETDEVICE**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DeleteTargetDevice(DVTARGETDEVICE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoPrepareDialog(HWND, LONG, LONG, LONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_FromPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_FromPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ToPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ToPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Copies(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Copies(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MaxPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_MaxPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MinPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_MinPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetAbortProc() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ResetAbortProc() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_DeviceName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_DeviceName(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_PortName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PortName(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoAdvancedPrintSetup(HWND, LONG, SIZE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SelectPrinter(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoPreparePrintingSimple(LONG, LONG, LONG) override { return E_NOTIMPL; }
-};
 struct TablonImplStub : TablonFakeDispatch<ITablonImpl> {
     HRESULT STDMETHODCALLTYPE get_Full(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Full(LONG) override { return E_NOTIMPL; }

@@ -275,7 +275,8 @@ TEST_F(TablonPaneTest, CreationConfiguresTheControlThenAttachesItToTheOpenProjec
     // The program-wide printer service is the control's, and every attach takes it again.
     ASSERT_NE(veltax::thePrinterService, nullptr);
     EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), control.service.get()));
-    control.service = tablon_fake::FakeSpooler::make();
+    control.service = veltax_test::make_printer_service();
+    ASSERT_NE(control.service, nullptr);
     pane().AttachDocument();
     EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), control.service.get()));
 }
@@ -283,7 +284,8 @@ TEST_F(TablonPaneTest, CreationConfiguresTheControlThenAttachesItToTheOpenProjec
 TEST_F(TablonPaneTest, WithoutAProjectNothingIsAttachedAndThePrinterServiceIsLetGo)
 {
     ready(false);
-    veltax::thePrinterService = tablon_fake::FakeSpooler::make();
+    veltax::thePrinterService = veltax_test::make_printer_service();
+    ASSERT_NE(veltax::thePrinterService, nullptr);
     g_log.clear();
     view();
     EXPECT_EQ(tablon_count("view ViewInit 1"), 1u);

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the classes the new-project pages and frames create by class identifier but
-// that are not built yet: the printer service, the project document and pages of the defaults
-// frame. They are registered in this process only, for the life of a ScopedClass.
+// Stand-ins for the classes the new-project frames create by class identifier but that these
+// tests do not use for real: the project document and pages of the defaults frame. They are
+// registered in this process only, for the life of a ScopedClass. The printer service is the
+// real one over a scripted print system (platform/print/testing).
 #include <platform/com/dispatch.h>
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
@@ -9,7 +10,6 @@
 #include <platform/ui/propertypage.h>
 
 #include <gtest/gtest.h>
-#include <presetta/ispooleryservice.h>
 
 #include <string>
 #include <vector>
@@ -39,91 +39,6 @@ inline bool creatable(REFCLSID clsid)
     platform::ComPtr<IUnknown> made;
     return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, made.put_void()));
 }
-
-// The printer service with a few logical papers and the user-defined paper last.
-class FakeSpooler : public platform::ComObject<FakeSpooler, ISpooleryService> {
-public:
-    struct Paper {
-        std::u16string name;
-        LONG width, height;
-    };
-    static inline std::vector<Paper> papers = {
-        {u"A4", 2100, 2970}, {u"A3", 2970, 4200}, {u"", 2570, 3640}, {u"ユーザー定義サイズ", 0, 0}};
-    // A paper whose size query fails; -1 for none.
-    static inline SHORT failing_size = -1;
-    static inline std::vector<LONG> phys_only_calls;
-
-    HRESULT GetLogPaperCount(LONG* pCount) override
-    {
-        *pCount = static_cast<LONG>(papers.size());
-        return S_OK;
-    }
-    HRESULT GetLogPaperName(SHORT n, BSTR* name) override
-    {
-        if (n < 0 || n >= static_cast<SHORT>(papers.size())) return E_FAIL;
-        *name = SysAllocString(papers[static_cast<std::size_t>(n)].name.c_str());
-        return S_OK;
-    }
-    HRESULT GetLogPaperSize(SHORT n, LONG* cx, LONG* cy) override
-    {
-        if (n < 0 || n >= static_cast<SHORT>(papers.size()) || n == failing_size) return E_FAIL;
-        *cx = papers[static_cast<std::size_t>(n)].width;
-        *cy = papers[static_cast<std::size_t>(n)].height;
-        return S_OK;
-    }
-    HRESULT GetLogPaperID(LONG cx, LONG cy, LONG* index) override
-    {
-        *index = static_cast<LONG>(papers.size()) - 1;
-        for (std::size_t i = 0; i + 1 < papers.size(); ++i)
-            if (papers[i].width == cx && papers[i].height == cy) *index = static_cast<LONG>(i);
-        return S_OK;
-    }
-    HRESULT put_PhysPaperOnly(LONG v) override
-    {
-        phys_only_calls.push_back(v);
-        return S_OK;
-    }
-
-    // Nothing else is asked of the service by the page.
-    HRESULT GetDefaultPaperSize(LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetPrinterOffset(LONG*, LONG*, LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetPhysPaperCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT DoPreparePrinting(LONG, LONG, LONG, DVTARGETDEVICE**, LONG*, LONG*, SHORT*, SHORT*, SIZE*, SIZE*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT GetPhysPaperName(LONG, LONG, BSTR*) override { return E_NOTIMPL; }
-    HRESULT get_PhysPaperOnly(LONG*) override { return E_NOTIMPL; }
-    HRESULT PaperSizeDialog(HWND, LONG*, LONG*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT get_CanPrint(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetPhysPaperInfo(LONG, LONG, SHORT*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT get_IsCustomSizePaper(SHORT, LONG*) override { return E_NOTIMPL; }
-    HRESULT DoPrintSetup(LONG, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT AdviseNotifySink(IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT UnadviseNotifySink(DWORD) override { return E_NOTIMPL; }
-    HRESULT CreateTargetDevice(DVTARGETDEVICE**) override { return E_NOTIMPL; }
-    HRESULT DeleteTargetDevice(DVTARGETDEVICE*) override { return E_NOTIMPL; }
-    HRESULT DoPrepareDialog(HWND, LONG, LONG, LONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT get_FromPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_FromPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT get_ToPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_ToPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT get_Copies(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_Copies(SHORT) override { return E_NOTIMPL; }
-    HRESULT get_MaxPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_MaxPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT get_MinPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_MinPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT SetAbortProc() override { return E_NOTIMPL; }
-    HRESULT ResetAbortProc() override { return E_NOTIMPL; }
-    HRESULT get_DeviceName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT put_DeviceName(BSTR) override { return E_NOTIMPL; }
-    HRESULT get_PortName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT put_PortName(BSTR) override { return E_NOTIMPL; }
-    HRESULT DoAdvancedPrintSetup(HWND, LONG, SIZE) override { return E_NOTIMPL; }
-    HRESULT SelectPrinter(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT DoPreparePrintingSimple(LONG, LONG, LONG) override { return E_NOTIMPL; }
-};
 
 // The project document's face as far as the new project needs it.
 PLATFORM_INTERFACE(IPlanworkStandIn, IDispatch, "85867893-2870-11D3-A535-00104B115836")

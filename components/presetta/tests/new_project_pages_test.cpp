@@ -1,6 +1,6 @@
 // The new-project pages offscreen, over a system object: the blank-row page and the print-form
-// page with a stand-in printer service (papers, typed sizes and their limits, custom forms, the
-// guide lines' dialogs and samples).
+// page over the printer service with a scripted printer (papers, typed sizes and their limits,
+// custom forms, the guide lines' dialogs and samples).
 #include <common/first_start.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
@@ -38,8 +38,6 @@ protected:
         system_ = make_system();
         ASSERT_EQ(system_->LoadDefault(bstr(utf8(kProgramKey)).get()), S_OK);
         tablon_ = owned<ITablonSystem>(static_cast<IVeltaSystem*>(system_.get()));
-        FakeSpooler::failing_size = -1;
-        FakeSpooler::phys_only_calls.clear();
         ui_->boxes.clear();  // the registry values a first load misses
     }
     void TearDown() override
@@ -208,7 +206,13 @@ protected:
         return v;
     }
 
-    ScopedClass spooler_{presetta::kSpooleryServiceClass, &platform::create_class_instance<FakeSpooler>};
+    // An office printer with A4, JIS B5 and A5: the service offers the standard papers, A5 and
+    // the custom size "任意" last.
+    print_test::DriverGuard printers_;
+    bool listed_ = [this] {
+        printers_.driver->list = {print_test::a4_printer()};
+        return true;
+    }();
 };
 
 TEST_F(FormPageTest, AKnownPaperIsSelectedWithItsSizeShownAndLocked)
@@ -222,9 +226,13 @@ TEST_F(FormPageTest, AKnownPaperIsSelectedWithItsSizeShownAndLocked)
     tablon_->put_CursorPosition(1);
     tablon_->put_MultiPaper(0);
     open<CTablonNew>();
-    EXPECT_EQ(paper_names(), (std::vector<std::u16string>{u"A4", u"A3", u"<null>", u"ユーザー定義サイズ"}));
-    EXPECT_EQ(FakeSpooler::phys_only_calls, std::vector<LONG>{0}) << "the logical papers are listed";
-    EXPECT_EQ(selected_paper(), u"A3");
+    // The logical papers are listed, not the printer's three.
+    const std::vector<std::u16string> names = paper_names();
+    ASSERT_EQ(names.size(), 23u);
+    EXPECT_EQ(names.front(), u"A0 縦");
+    EXPECT_EQ(names[8], u"A4 縦");
+    EXPECT_EQ(names.back(), u"任意");
+    EXPECT_EQ(selected_paper(), u"A3 縦");
     EXPECT_EQ(text_in(host_, CTablonNew::kWidth), u"297");
     EXPECT_EQ(text_in(host_, CTablonNew::kHeight), u"420");
     EXPECT_FALSE(enabled(host_, CTablonNew::kWidth));
@@ -239,21 +247,19 @@ TEST_F(FormPageTest, AKnownPaperIsSelectedWithItsSizeShownAndLocked)
     EXPECT_FALSE(host_->dirty());
 
     // Another paper shows its size; the last, user-defined one keeps it and opens the edits.
-    choose_paper(0);
-    EXPECT_EQ(text_in(host_, CTablonNew::kWidth), u"210");
-    EXPECT_EQ(text_in(host_, CTablonNew::kHeight), u"297");
+    choose_paper(9);
+    EXPECT_EQ(text_in(host_, CTablonNew::kWidth), u"297");
+    EXPECT_EQ(text_in(host_, CTablonNew::kHeight), u"210");
     EXPECT_FALSE(enabled(host_, CTablonNew::kWidth));
     EXPECT_TRUE(host_->dirty());
-    choose_paper(3);
-    EXPECT_EQ(text_in(host_, CTablonNew::kWidth), u"210");
+    choose_paper(22);
+    EXPECT_EQ(text_in(host_, CTablonNew::kWidth), u"297");
     EXPECT_TRUE(enabled(host_, CTablonNew::kWidth));
     EXPECT_TRUE(enabled(host_, CTablonNew::kHeight));
-
-    // A paper whose size cannot be asked for leaves the edits as they were.
-    FakeSpooler::failing_size = 1;
-    choose_paper(1);
-    EXPECT_EQ(text_in(host_, CTablonNew::kWidth), u"210");
-    EXPECT_TRUE(enabled(host_, CTablonNew::kWidth));
+    EXPECT_TRUE(ui_->boxes.empty()) << "no size dialog and no message";
+    EXPECT_EQ(host_->apply(), S_OK);
+    EXPECT_EQ(width(), 2970);
+    EXPECT_EQ(height(), 2100);
 }
 
 // A size typed for the user-defined paper is applied, corrected into 10 to 3,200 mm with a
@@ -276,7 +282,7 @@ TEST_F(FormPageTest, TypedSizesAreKeptWithinTheirLimits)
         ui_->boxes.clear();
         set_size(1000, 2000);  // no logical paper of that size: the user-defined one
         open<CTablonNew>();
-        EXPECT_EQ(selected_paper(), u"ユーザー定義サイズ");
+        EXPECT_EQ(selected_paper(), u"任意");
         EXPECT_TRUE(enabled(host_, CTablonNew::kWidth));
         EXPECT_FALSE(host_->dirty());
         type(CTablonNew::kWidth, c.width);
@@ -321,7 +327,7 @@ TEST_F(FormPageTest, ACustomFormNeitherReadsNorWritesTheSize)
 
     // Back to the system forms: the papers return with the current one selected.
     click(host_, CTablonNew::kSystemForms);
-    EXPECT_EQ(selected_paper(), u"ユーザー定義サイズ");
+    EXPECT_EQ(selected_paper(), u"任意");
     EXPECT_TRUE(enabled(host_, CTablonNew::kWidth));
     EXPECT_FALSE(enabled(host_, CTablonNew::kCustomButton));
 }

@@ -97,8 +97,11 @@ HWND create_control_px(HWND parent, ControlKind kind, int id, const RECT& rect, 
     }
     if (!w) return nullptr;
     QWidget* widget = w->widget();
-    widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0),
-                        std::max<LONG>(rect.bottom - rect.top, 0));
+    int height = std::max<LONG>(rect.bottom - rect.top, 0);
+    // A drop-down box's height counts its dropped list; the box itself is one field high.
+    if ((kind == ControlKind::ComboBox || kind == ControlKind::ComboBoxEx) && (style & 0x3) != CBS_SIMPLE)
+        height = widget->sizeHint().height();
+    widget->setGeometry(rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 0), height);
     if (style & WS_DISABLED) widget->setEnabled(false);
     if (!(style & WS_TABSTOP) && kind != ControlKind::Edit && kind != ControlKind::ComboBox &&
         kind != ControlKind::ComboBoxEx && kind != ControlKind::ListBox && kind != ControlKind::ListView &&

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QCursor>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QEventLoop>
 #include <QImage>
@@ -257,6 +258,11 @@ public:
         }
         if (verb == "shot") {
             InputStep s = base(Kind::Shot);
+            // "shot dialog <name>" takes the modal dialog open now instead of the main window.
+            if (pos_ + 1 < w_.size() && w_[pos_] == "dialog") {
+                s.value = 1;
+                ++pos_;
+            }
             if (pos_ >= w_.size()) return "shot needs a name";
             const std::string& name = w_[pos_++];
             const bool plain = !name.empty() && name[0] != '.' && name.size() <= 100 &&
@@ -495,6 +501,7 @@ public:
         std::shared_ptr<UiService> previous = set_service(nullptr);
         set_service(std::make_shared<PlayingUiService>(previous));
 
+        outer_modal_ = QApplication::activeModalWidget();
         QEventLoop loop;
         loop_ = &loop;
         QObject context;
@@ -519,7 +526,22 @@ private:
     void finish()
     {
         finished_ = true;
+        close_own_modals();
         if (loop_) loop_->quit();
+    }
+
+    // A modal dialog that the script opened runs its loop inside the playback's: it is cancelled,
+    // or the playback could never return (a dialog open before the playback stays open).
+    void close_own_modals()
+    {
+        for (int guard = 0; guard < 32; ++guard) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == outer_modal_) return;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
     }
 
     void fail(const InputStep& s, const std::string& what)
@@ -656,8 +678,13 @@ private:
         if (shot_folder_.empty()) return fail(s, "no folder for shots");
         if (!IsWindow(window_)) return fail(s, "the window is gone");
         const QString path = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".png";
-        // The whole top-level window, as the user sees it, with an open popup menu over it.
+        // The whole top-level window, as the user sees it, with an open popup menu over it; or
+        // the modal dialog open now, alone.
         QWidget* top = window_->widget()->window();
+        if (s.value == 1) {
+            top = QApplication::activeModalWidget();
+            if (!top) return fail(s, "no modal dialog is open");
+        }
         QImage picture = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != top) {
             QPainter painter(&picture);
@@ -781,6 +808,7 @@ private:
     const std::string& shot_folder_;
     size_t index_ = 0;
     bool finished_ = false;
+    QPointer<QWidget> outer_modal_;  // the modal dialog open when the playback began
     std::string error_;
     QEventLoop* loop_ = nullptr;
     QObject* context_ = nullptr;

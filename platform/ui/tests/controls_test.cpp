@@ -346,6 +346,25 @@ TEST(ComboBox, ItemsDataAndNotifications)
     EXPECT_EQ(codes, (std::vector<WORD>{CBN_EDITUPDATE, CBN_EDITCHANGE}));
 }
 
+TEST(ComboBox, ADropDownBoxIsOneFieldHighWhateverListHeightTheTemplateGives)
+{
+    // The template's height of a drop-down box counts its dropped list: drawn at that height the
+    // box covered the controls below it.
+    ProbeDialog dlg(with({control(110, ControlKind::ComboBox, 10, 10, 100, 120, u"", CBS_DROPDOWNLIST | WS_TABSTOP),
+                          control(111, ControlKind::ComboBox, 10, 30, 100, 120, u"", CBS_DROPDOWN | WS_TABSTOP),
+                          control(112, ControlKind::ComboBox, 10, 50, 100, 120, u"", CBS_SIMPLE | WS_TABSTOP)}));
+    HWND h = dlg.open();
+    const int field = qobject_cast<QComboBox*>(ui_test::control(h, 110))->sizeHint().height();
+    for (int id : {110, 111}) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(h, id), &r);
+        EXPECT_EQ(r.bottom - r.top, field) << id;
+    }
+    RECT simple{};
+    GetWindowRect(GetDlgItem(h, 112), &simple);
+    EXPECT_GT(simple.bottom - simple.top, 3 * field);
+}
+
 TEST(ListBox, SelectionModesAndNotifications)
 {
     ProbeDialog dlg(with({control(120, ControlKind::ListBox, 10, 10, 100, 80, u"", LBS_NOTIFY | WS_TABSTOP),

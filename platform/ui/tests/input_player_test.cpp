@@ -2,7 +2,9 @@
 // reporting of bad scripts.
 #include <platform/ui/input_player.h>
 
+#include <QDialog>
 #include <QImage>
+#include <QTimer>
 
 #include "../src/internal.h"
 #include "control_fixture.h"
@@ -117,6 +119,41 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     InputPlayer no_folder(host_);
     EXPECT_FALSE(no_folder.play("shot x", 5000));
     EXPECT_EQ(no_folder.error(), "line 1: no folder for shots");
+    // The dialog form takes the modal dialog open now; with none open it fails.
+    InputPlayer no_dialog(host_);
+    no_dialog.set_shot_folder(folder);
+    EXPECT_FALSE(no_dialog.play("shot dialog x", 5000));
+    EXPECT_EQ(no_dialog.error(), "line 1: no modal dialog is open");
+}
+
+// A script that ends, or fails, while a modal dialog it opened is up cancels that dialog, so the
+// playback returns instead of waiting inside the dialog's loop; a dialog open before it stays.
+TEST_F(Playing, AModalDialogLeftOpenByTheScriptIsCancelledWhenItEnds)
+{
+    struct Case {
+        const char* script;
+        bool ok;
+    };
+    for (const Case c : {Case{"wait 100", true}, Case{"wait 100\nchoose 5", false}}) {
+        int result = -1;
+        QTimer::singleShot(0, [&] {
+            QDialog opened;
+            // Should the dialog outlive the playback, it is closed here and the case fails.
+            QTimer::singleShot(4000, &opened, [&] { opened.done(77); });
+            result = opened.exec();
+        });
+        InputPlayer player(host_);
+        EXPECT_EQ(player.play(c.script, 3000), c.ok) << c.script << ": " << player.error();
+        EXPECT_EQ(result, QDialog::Rejected) << c.script;
+    }
+
+    QDialog outer;
+    outer.setModal(true);
+    outer.show();
+    InputPlayer inside(host_);
+    EXPECT_TRUE(inside.play("wait 10", 3000)) << inside.error();
+    EXPECT_TRUE(outer.isVisible());
+    outer.close();
 }
 
 struct BadLine {

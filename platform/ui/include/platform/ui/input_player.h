@@ -14,7 +14,7 @@
 //   type "<text>"                         hold <modifiers>           free
 //   wait <milliseconds>                   choose <command id>
 //   ime "<text>"                          preedit "<text>"
-//   command <command id>                  size <width>,<height>      shot <name>
+//   command <command id>                  size <width>,<height>      shot [dialog] <name>
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
 //
 // A point is "x,y" in client coordinates of the player's window, or "#id x,y" in those of the
@@ -29,7 +29,8 @@
 // `ime` commits text through the input method to the focused widget, as a Japanese input method
 // does when a composition is confirmed; `preedit` shows text still being composed. `command`
 // sends a menu command to the player's window; `size` resizes its top-level window; `shot` saves
-// its picture as <name>.png in the folder set with set_shot_folder. `answer` and `file` queue the
+// its picture as <name>.png in the folder set with set_shot_folder (`shot dialog` saves the
+// modal dialog open now instead, and fails when none is). `answer` and `file` queue the
 // answer of the next message box and the next file dialog (an empty path cancels) for the
 // scripted UI service (script_run.h); `quit` closes the player's top-level window as the user
 // does.
