@@ -105,8 +105,9 @@ std::int32_t* PropertyExpandState::flag(int group)
 
 std::int32_t PropertyExpandState::get(int group) const
 {
-    return const_cast<PropertyExpandState*>(this)->flag(group) ? *const_cast<PropertyExpandState*>(this)->flag(group)
-                                                               : 0;
+    for (std::size_t i = 0; i < std::size(kGroups); ++i)
+        if (kGroups[i] == group) return groups[i];
+    return 0;
 }
 
 // ---- construction and the window ----
