@@ -730,6 +730,7 @@ HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
     if (leader_stored_) flags |= kNodeLeader;
     if (font_) flags |= kNodeFont;
     if (revision_ >= 1) flags |= kNodeRevision;
+    if (embed_.has_object()) flags |= kNodeImage;
     HRESULT hr = common::write_f64(pStm, v_.date);
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.name);
     if (SUCCEEDED(hr)) hr = common::write_u16(pStm, flags);
@@ -741,6 +742,7 @@ HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
         if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
     }
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.url);
+    if (SUCCEEDED(hr) && (flags & kNodeImage)) hr = embed_.write_block(pStm);
     if (SUCCEEDED(hr) && leader_stored_) {
         ComPtr<IPersistStreamInit> persist;
         hr = leader_->QueryInterface(IID_IPersistStreamInit, persist.put_void());
@@ -789,8 +791,10 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     }
     if (FAILED(hr = common::ReadCountedString(pStm, url))) return hr;
     v.url = url.value_or(u"");
-    // Embedded objects and extension objects are read past and dropped (see net_records.h).
-    if ((flags & kNodeImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
+    // The embedded object's storage is taken with the rest; extension objects are read past and
+    // dropped (see net_records.h).
+    common::MemoryStorage object_image;
+    if ((flags & kNodeImage) && FAILED(hr = EmbeddedObject::read_block(pStm, object_image))) return hr;
     ComPtr<IProjLeader> leader;
     if (leader_stored && FAILED(hr = ReadLeader(pStm, leader))) return hr;
     if ((flags & kNodeObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
@@ -809,6 +813,7 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     leader_stored_ = leader_stored;
     sysquote_ = nullptr;
     ObjectRelease();
+    if (object_image.storage && embed_.adopt(std::move(object_image), site_face_.site())) InitObject();
     revision_ = 1;
     is_mark_ = 0;
     return InitNew();
