@@ -263,9 +263,9 @@ TEST(EditorScreens, TheCalendarFrameListsTheDateTextsColourAndFont)
     EXPECT_EQ(run.log().count(QStringLiteral("box\t")), 1) << run.log().toStdString();
 }
 
-// A file inserted on an activity through Insert Object is kept in the project: saved, reopened,
-// and opened through the desktop from a private copy by a double click; a change to that copy,
-// taken in with yes, is what the next save writes.
+// A file inserted on an activity through Insert Object is kept in the project: through the undo
+// of a later edit, saved, reopened, and opened through the desktop from a private copy by a
+// double click; a change to that copy, taken in with yes, is what the next save writes.
 TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTakenBackIn)
 {
     EditorRun run;
@@ -286,6 +286,10 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
                        "type \"act\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
                        "click left 637,291\nwait 300\n"
                        "file \"" + attached.toStdString() + "\"\ncommand 57856\nwait 300\n"
+                       // A second activity, taken back by an undo: the file stays.
+                       "click right 900,420\nwait 300\nclick left 520,345\nwait 300\nclick left 760,345\n"
+                       "wait 500\ntype \"two\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
+                       "key ctrl+z\nwait 500\n"
                        "file \"" + project.toStdString() + "\"\nkey ctrl+s\nwait 500\nquit\n"),
               0)
         << run.output().toStdString();

@@ -1,5 +1,6 @@
 #include "embedded_object.h"
 
+#include <common/base64.h>
 #include <common/stream_io.h>
 #include <common/stream_room.h>
 #include <platform/storage/ole_persist.h>
@@ -146,6 +147,32 @@ HRESULT EmbeddedObject::write_block(IStream* stream)
     if (image.size() > 0xFFFFFFFFu) return STG_E_MEDIUMFULL;
     if (FAILED(hr = common::write_u32(stream, static_cast<std::uint32_t>(image.size())))) return hr;
     return common::write_all(stream, image);
+}
+
+std::string EmbeddedObject::json_image()
+{
+    if (!object_) return {};
+    ComPtr<IStream> stream;
+    if (FAILED(platform::create_memory_stream(nullptr, 0, stream.put())) || FAILED(write_block(stream.get())))
+        return {};
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    std::uint32_t n = 0;
+    if (FAILED(common::read_u32(stream.get(), n))) return {};
+    std::vector<std::uint8_t> image(n);
+    if (FAILED(common::read_exact(stream.get(), image))) return {};
+    return common::Base64Encode(image);
+}
+
+bool EmbeddedObject::adopt_json(std::string_view base64, IOleClientSite* site)
+{
+    const std::vector<std::uint8_t> image = common::Base64Decode(base64);
+    common::MemoryStorage opened;
+    if (image.empty() || FAILED(common::OpenMemoryStorage(image, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, opened))) {
+        release();
+        return false;
+    }
+    return adopt(std::move(opened), site);
 }
 
 HRESULT EmbeddedObject::read_block(IStream* stream, common::MemoryStorage& image)

@@ -72,6 +72,13 @@ public:
     // far) and loads its object with `site` when the storage names a file object. Answers
     // whether an object was loaded; a storage of any other class leaves the owner without one.
     bool adopt(common::MemoryStorage image, IOleClientSite* site);
+    // The JSON form's "object" member: the object storage's image in Base64 (the object saved
+    // into it first when it has unsaved changes); empty without an object. The undo history
+    // keeps the project as JSON, so an object not carried here would be lost by an undo.
+    std::string json_image();
+    // Reads that member: the image opened and adopted as above. Answers whether an object was
+    // loaded.
+    bool adopt_json(std::string_view base64, IOleClientSite* site);
     // ObjectClose: E_POINTER without an object, else the object's Close.
     HRESULT close(DWORD option);
     // The client site's SaveObject: a dirty object is copied (clone_copy), saved into its

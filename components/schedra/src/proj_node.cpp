@@ -848,7 +848,9 @@ void CProjNode::write_json(common::JsonWriter& out)
     out.member("is_fix", v_.is_fix != 0);
     out.member("is_font", static_cast<bool>(font_));
     out.member("is_leader", leader_stored_);
-    out.member("is_obj", false);
+    const std::string object = embed_.json_image();
+    out.member("is_obj", !object.empty());
+    if (!object.empty()) out.member("object", object);
     out.member("is_sysquote", 0);
     out.member("is_vert", v_.is_vert != 0);
     out.member("kid", v_.heading_position);
@@ -879,7 +881,8 @@ bool CProjNode::read_json(const Json& j)
     v.date = common::JsonToDate(j.at("date"));
     v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
     const bool is_font = common::JsonGetBool(j, "is_font", false);
-    common::JsonGetBool(j, "is_obj", false);
+    const bool is_obj = common::JsonGetBool(j, "is_obj", false);
+    const Json& object = common::JsonGetValue(j, "object");
     common::JsonGetInt(j, "is_sysquote", 0);
     const bool leader_stored = common::JsonGetBool(j, "is_leader", false);
     ComPtr<IProjLeader> leader = leader_;
@@ -914,6 +917,13 @@ bool CProjNode::read_json(const Json& j)
     leader_stored_ = leader_stored;
     font_ = font;
     sysquote_ = nullptr;
+    // The embedded object the form carries (the undo history's form does); a form that says
+    // the node has none lets the object go, so that an undo takes an inserted file away.
+    if (is_obj && object.is_string()) {
+        if (embed_.adopt_json(object.get<std::string>(), site_face_.site())) InitObject();
+    } else if (!is_obj) {
+        ObjectRelease();
+    }
     is_mark_ = 0;
     return SUCCEEDED(InitNew());
 }

@@ -480,6 +480,19 @@ TEST_F(EmbedTest, AFileInsertedOnANodeTravelsInItsRecord)
     ComPtr<IOleClientSite> site;
     copy.query<IOleObject>()->GetClientSite(site.put());
     EXPECT_EQ(site, site_of(read));
+
+    // The JSON form carries the object too (the undo history keeps the project as JSON): a node
+    // set from it holds the file, and one set from a form without an object lets its own go.
+    platform::Bstr with_object, without_object;
+    ASSERT_EQ(ComPtr<IUnknown>(n1->controlling_unknown()).query<IQJson>()->GetJson(with_object.put()), S_OK);
+    ASSERT_EQ(ComPtr<IUnknown>(n2->controlling_unknown()).query<IQJson>()->GetJson(without_object.put()), S_OK);
+    ASSERT_EQ(ComPtr<IUnknown>(n2->controlling_unknown()).query<IQJson>()->SetJson(with_object.get()), S_OK);
+    ComPtr<IFileObject> from_json = file_of(static_cast<IProjNode*>(n2));
+    ASSERT_TRUE(from_json);
+    from_json->get_Size(&size);
+    EXPECT_EQ(size, 18);
+    ASSERT_EQ(ComPtr<IUnknown>(n2->controlling_unknown()).query<IQJson>()->SetJson(without_object.get()), S_OK);
+    EXPECT_FALSE(file_of(static_cast<IProjNode*>(n2)));
 }
 
 }  // namespace
