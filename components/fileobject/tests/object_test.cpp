@@ -1,7 +1,9 @@
 // The file object through its faces: its storage round trip and refused storages, its picture,
 // and the private desktop copy that its activation opens and whose changes come back on a yes.
 #include <common/memory_storage.h>
+#include <platform/com/runtime.h>
 #include <platform/gdi.h>
+#include <platform/registry.h>
 #include <platform/gdi/qt.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/testing/goldens.h>
@@ -246,6 +248,25 @@ TEST_F(FileObjectTest, OpeningHandsAPrivateCopyToTheDesktopAndAChangedCopyComesB
     // The copy's folder goes with the object.
     QTest::qWait(50);
     EXPECT_FALSE(QDir(copy_folder).exists());
+}
+
+}  // namespace
+
+namespace {
+
+// The build registers the class by its ProgID and as insertable, so that containers create it
+// by class identifier and list it among the objects a user can insert.
+TEST(FileObjectRegistration, TheClassIsRegisteredAsInsertable)
+{
+    platform::ComPtr<IFileObject> object;
+    ASSERT_EQ(CoCreateInstance(CLSID_FileObject, nullptr, CLSCTX_INPROC_SERVER, IID_IFileObject, object.put_void()),
+              S_OK);
+    CLSID found{};
+    EXPECT_EQ(CLSIDFromProgID(u"FileObject.FileObject.1", &found), S_OK);
+    EXPECT_EQ(found, CLSID_FileObject);
+    const std::u16string key = u"CLSID\\" + platform::guid_to_u16string(CLSID_FileObject) + u"\\Insertable";
+    platform::RegKey insertable;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, insertable.put()), ERROR_SUCCESS);
 }
 
 }  // namespace
