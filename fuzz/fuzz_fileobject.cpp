@@ -40,8 +40,8 @@ void read_record(fuzz::Bytes bytes)
 platform::ComPtr<CFileObject> kept_object()
 {
     auto object = CFileObject::make();
-    const std::uint8_t bytes[] = {1, 0, 0, 0, 3, 0, 0, 0, 'a', 0, '.', 0, 'b', 0, 10, 0, 0, 0,
-                                  't', 'e', 'x', 't', '/', 'p', 'l', 'a', 'i', 'n', 1, 0, 0, 0, 'k'};
+    const std::uint8_t bytes[] = {1, 0,   0,   0,   3,   0,   0,   0,   'a', 0,   '.', 0, 'b', 0, 10, 0,  0,
+                                  0, 't', 'e', 'x', 't', '/', 'p', 'l', 'a', 'i', 'n', 1, 0,   0, 0,  'k'};
     auto in = fuzz::stream_over(bytes);
     if (!in || FAILED(static_cast<IPersistStreamInit*>(object.get())->Load(in.get()))) std::abort();
     return object;

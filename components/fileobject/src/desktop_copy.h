@@ -3,13 +3,13 @@
 // user can enter (0700) as a file only the user can read and write (0600), and watched. When the
 // copy changes (a program saved it), the user is asked whether to take the changed file into
 // the project; a yes hands its bytes to `taken`. The folder goes with the copy.
+#include <platform/com/hresult.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <platform/com/hresult.h>
 
 #include "file_record.h"
 

@@ -210,9 +210,8 @@ HRESULT CFileObject::DoVerb(LONG iVerb, MSG*, IOleClientSite*, LONG, HWND, LPCRE
     if (!ValidName(record_.name)) return E_UNEXPECTED;
     if (!copy_) {
         HRESULT hr = S_OK;
-        copy_ = DesktopCopy::make(record_, [this](std::vector<std::uint8_t> bytes) {
-            take_changed_copy(std::move(bytes));
-        }, hr);
+        copy_ = DesktopCopy::make(
+            record_, [this](std::vector<std::uint8_t> bytes) { take_changed_copy(std::move(bytes)); }, hr);
         if (!copy_) return hr;
     }
     const QString url = QUrl::fromLocalFile(qstring(copy_->path())).toString(QUrl::FullyEncoded);

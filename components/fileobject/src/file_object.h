@@ -11,7 +11,6 @@
 #include <platform/com/ole_embed.h>
 
 #include <fileobject/ifileobject.h>
-
 #include <map>
 #include <memory>
 #include <span>

@@ -10,8 +10,8 @@ namespace fileobject {
 bool ValidName(std::u16string_view name)
 {
     return !name.empty() && name.size() <= kMaxNameUnits &&
-           std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u'/' || c == u'\0'; }) &&
-           name != u"." && name != u"..";
+           std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u'/' || c == u'\0'; }) && name != u"." &&
+           name != u"..";
 }
 
 bool ValidMime(std::string_view mime)
@@ -23,8 +23,7 @@ bool ValidMime(std::string_view mime)
 HRESULT WriteFileRecord(IStream* stream, const FileRecord& record)
 {
     if (!stream) return E_INVALIDARG;
-    if (!ValidName(record.name) || !ValidMime(record.mime) || record.bytes.size() > kMaxFileBytes)
-        return E_INVALIDARG;
+    if (!ValidName(record.name) || !ValidMime(record.mime) || record.bytes.size() > kMaxFileBytes) return E_INVALIDARG;
     std::vector<std::uint8_t> head;
     auto put32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)

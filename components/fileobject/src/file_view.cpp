@@ -30,7 +30,7 @@ QIcon type_icon(const std::string& mime)
             if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
     }
     const std::string_view m = mime;
-    const char16_t* own = m.starts_with("image/")          ? u"file-image"
+    const char16_t* own = m.starts_with("image/")           ? u"file-image"
                           : m == "application/pdf"          ? u"file-pdf"
                           : m.starts_with("text/")          ? u"file-text"
                           : m.find("spreadsheet") != m.npos ? u"file-sheet"
@@ -79,8 +79,8 @@ QImage RenderFileObject(const FileRecord& record, const QSize& size)
         painter.drawImage(place, thumb);
     } else {
         const int side = std::min({picture.width(), picture.height(), 64});
-        const QRect place(picture.x() + (picture.width() - side) / 2, picture.y() + (picture.height() - side) / 2,
-                          side, side);
+        const QRect place(picture.x() + (picture.width() - side) / 2, picture.y() + (picture.height() - side) / 2, side,
+                          side);
         type_icon(record.mime).paint(&painter, place);
     }
     const QString name = QString::fromUtf16(record.name.data(), static_cast<qsizetype>(record.name.size()));

@@ -3,8 +3,8 @@
 #include <common/memory_storage.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi.h>
-#include <platform/registry.h>
 #include <platform/gdi/qt.h>
+#include <platform/registry.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
@@ -168,15 +168,16 @@ TEST_F(FileObjectTest, ItDrawsAPictureAsAThumbnailAndOtherFilesAsTheirTypesIcon)
         target.fill(Qt::gray);
         HDC dc = platform::CreateDCForPaintDevice(&target);
         const RECTL bounds{10, 10, 106, 90};
-        EXPECT_EQ(object->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0), S_OK);
+        EXPECT_EQ(object->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0),
+                  S_OK);
         DeleteDC(dc);
         const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + c.golden + ".png";
         if (platform::testing::updating_goldens()) {
             ASSERT_TRUE(target.save(golden));
             continue;
         }
-        const auto result = platform::ui::compare_images(target, QImage(golden),
-                                                         {.channel = 48, .pixels = 120 * 100 / 50}, c.golden);
+        const auto result =
+            platform::ui::compare_images(target, QImage(golden), {.channel = 48, .pixels = 120 * 100 / 50}, c.golden);
         EXPECT_TRUE(result.passed) << result.message;
     }
 }
@@ -206,7 +207,8 @@ TEST_F(FileObjectTest, OpeningHandsAPrivateCopyToTheDesktopAndAChangedCopyComesB
         EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("見積 1.txt"));
         EXPECT_EQ(read_all(copy), QByteArray("first"));
         copy_folder = QFileInfo(copy).path();
-        struct stat file_mode {}, folder_mode {};
+        struct stat file_mode {
+        }, folder_mode{};
         ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &file_mode), 0);
         ASSERT_EQ(::stat(QFile::encodeName(copy_folder).constData(), &folder_mode), 0);
         EXPECT_EQ(file_mode.st_mode & 0777, 0600u);

@@ -1,6 +1,7 @@
 // The stored form of a file object: its exact bytes, and every kind of damage refused with the
 // record left as it was.
 #include <common/testing/mem_stream.h>
+
 #include <gtest/gtest.h>
 
 #include "file_record.h"

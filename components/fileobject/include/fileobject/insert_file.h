@@ -10,7 +10,6 @@
 #include <platform/ui/service.h>
 
 #include <fileobject/ifileobject.h>
-
 #include <string>
 
 namespace fileobject {
