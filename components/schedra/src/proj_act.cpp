@@ -624,6 +624,7 @@ HRESULT CProjAct::save_stream(IStream* pStm, BOOL fClearDirty)
     if (leader_) flags |= kActLeader;
     if (font_) flags |= kActFont;
     if (revision_ >= 1) flags |= kActRevision;
+    if (embed_.has_object()) flags |= kActImage;
     // A missing node is written as "no node", which is what readers make of it.
     SHORT start = -1, end = -1;
     if (start_node_) start_node_->GetNodeID(&start);
@@ -643,6 +644,7 @@ HRESULT CProjAct::save_stream(IStream* pStm, BOOL fClearDirty)
         hr = WriteFontVariant(pStm, font_.get());
         if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
     }
+    if (SUCCEEDED(hr) && (flags & kActImage)) hr = embed_.write_block(pStm);
     if (SUCCEEDED(hr) && leader_) {
         ComPtr<IPersistStreamInit> persist;
         hr = leader_->QueryInterface(IID_IPersistStreamInit, persist.put_void());
@@ -702,8 +704,10 @@ HRESULT CProjAct::load_stream(IStream* pStm)
         if (FAILED(hr = ReadFontVariant(pStm, font))) return hr;
         if (FAILED(hr = common::read_u32(pStm, v.text_color))) return hr;
     }
-    // Embedded objects and extension objects are read past and dropped (see net_records.h).
-    if ((flags & kActImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
+    // The embedded object's storage is taken with the rest; extension objects are read past and
+    // dropped (see net_records.h).
+    common::MemoryStorage object_image;
+    if ((flags & kActImage) && FAILED(hr = EmbeddedObject::read_block(pStm, object_image))) return hr;
     ComPtr<IProjLeader> leader;
     if ((flags & kActLeader) && FAILED(hr = ReadLeader(pStm, leader))) return hr;
     if ((flags & kActObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
@@ -731,6 +735,7 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     leader_ = leader;
     sysquote_ = nullptr;
     ObjectRelease();
+    if (object_image.storage && embed_.adopt(std::move(object_image), site_face_.site())) InitObject();
     // The nodes: the layer's nodes at the record's indexes, each told of this activity.
     link_nodes(start == kNoNode ? -1 : start, end == kNoNode ? -1 : end);
     if (!has_block && own_row(v_.shape)) {

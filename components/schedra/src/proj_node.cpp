@@ -730,6 +730,7 @@ HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
     if (leader_stored_) flags |= kNodeLeader;
     if (font_) flags |= kNodeFont;
     if (revision_ >= 1) flags |= kNodeRevision;
+    if (embed_.has_object()) flags |= kNodeImage;
     HRESULT hr = common::write_f64(pStm, v_.date);
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.name);
     if (SUCCEEDED(hr)) hr = common::write_u16(pStm, flags);
@@ -741,6 +742,7 @@ HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
         if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
     }
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.url);
+    if (SUCCEEDED(hr) && (flags & kNodeImage)) hr = embed_.write_block(pStm);
     if (SUCCEEDED(hr) && leader_stored_) {
         ComPtr<IPersistStreamInit> persist;
         hr = leader_->QueryInterface(IID_IPersistStreamInit, persist.put_void());
@@ -789,8 +791,10 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     }
     if (FAILED(hr = common::ReadCountedString(pStm, url))) return hr;
     v.url = url.value_or(u"");
-    // Embedded objects and extension objects are read past and dropped (see net_records.h).
-    if ((flags & kNodeImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
+    // The embedded object's storage is taken with the rest; extension objects are read past and
+    // dropped (see net_records.h).
+    common::MemoryStorage object_image;
+    if ((flags & kNodeImage) && FAILED(hr = EmbeddedObject::read_block(pStm, object_image))) return hr;
     ComPtr<IProjLeader> leader;
     if (leader_stored && FAILED(hr = ReadLeader(pStm, leader))) return hr;
     if ((flags & kNodeObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
@@ -809,6 +813,7 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     leader_stored_ = leader_stored;
     sysquote_ = nullptr;
     ObjectRelease();
+    if (object_image.storage && embed_.adopt(std::move(object_image), site_face_.site())) InitObject();
     revision_ = 1;
     is_mark_ = 0;
     return InitNew();
@@ -843,7 +848,9 @@ void CProjNode::write_json(common::JsonWriter& out)
     out.member("is_fix", v_.is_fix != 0);
     out.member("is_font", static_cast<bool>(font_));
     out.member("is_leader", leader_stored_);
-    out.member("is_obj", false);
+    const std::string object = embed_.json_image();
+    out.member("is_obj", !object.empty());
+    if (!object.empty()) out.member("object", object);
     out.member("is_sysquote", 0);
     out.member("is_vert", v_.is_vert != 0);
     out.member("kid", v_.heading_position);
@@ -874,7 +881,8 @@ bool CProjNode::read_json(const Json& j)
     v.date = common::JsonToDate(j.at("date"));
     v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
     const bool is_font = common::JsonGetBool(j, "is_font", false);
-    common::JsonGetBool(j, "is_obj", false);
+    const bool is_obj = common::JsonGetBool(j, "is_obj", false);
+    const Json& object = common::JsonGetValue(j, "object");
     common::JsonGetInt(j, "is_sysquote", 0);
     const bool leader_stored = common::JsonGetBool(j, "is_leader", false);
     ComPtr<IProjLeader> leader = leader_;
@@ -909,6 +917,13 @@ bool CProjNode::read_json(const Json& j)
     leader_stored_ = leader_stored;
     font_ = font;
     sysquote_ = nullptr;
+    // The embedded object the form carries (the undo history's form does); a form that says
+    // the node has none lets the object go, so that an undo takes an inserted file away.
+    if (is_obj && object.is_string()) {
+        if (embed_.adopt_json(object.get<std::string>(), site_face_.site())) InitObject();
+    } else if (!is_obj) {
+        ObjectRelease();
+    }
     is_mark_ = 0;
     return SUCCEEDED(InitNew());
 }

@@ -425,6 +425,7 @@ public:
     {
         return desktop_.track_popup_menu(menu, flags, x, y, owner);
     }
+    // The dialogs and the desktop's opener are answered as the service installed before would.
     std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override
     {
         return fallback().file_dialog(request);
