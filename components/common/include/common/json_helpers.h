@@ -74,6 +74,9 @@ struct JsonDepthError : std::runtime_error {
     JsonDepthError() : std::runtime_error("JSON text nested deeper than 256 levels") {}
 };
 Json JsonParseOrThrow(std::string_view text);
+// The value of a UTF-16 text: what JsonParse gives for the text's UTF-8 (each lone surrogate
+// U+FFFD), read from the code units without converting the text first.
+Json JsonParse16(std::u16string_view text);
 
 // The compact text of a value as a new BSTR (null when out of memory), and the value of a
 // BSTR's text (discarded when it does not parse or nests too deeply). The JSON library's writer
