@@ -16,18 +16,52 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace common {
 
 namespace {
 
+// The marker of a deferred array: its text (brackets included), its element count.
+constexpr std::uint8_t kDeferredSubtype = 0x5D;
+struct DeferredSpan {
+    const char16_t* text;
+    std::size_t length;
+    std::size_t count;
+};
+
 class Reader16 {
 public:
-    explicit Reader16(std::u16string_view text) : p_(text.data()), end_(text.data() + text.size())
+    explicit Reader16(std::u16string_view text, const JsonDeferRule* defer = nullptr)
+        : p_(text.data()), end_(text.data() + text.size()), defer_(defer)
     {
         const lconv* loc = std::localeconv();
         decimal_point_ = loc && loc->decimal_point && *loc->decimal_point ? *loc->decimal_point : '.';
+    }
+
+    // The elements of an array text one at a time, each handed to `visit`; false when the text
+    // is no array or an element does not read.
+    bool elements(const std::function<bool(const Json&)>& visit)
+    {
+        skip_space();
+        if (p_ == end_ || *p_ != '[') return false;
+        ++p_;
+        skip_space();
+        if (p_ != end_ && *p_ == ']') return true;
+        Json element;
+        for (;;) {
+            if (!value(element, 1) || !visit(element)) return false;
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            return *p_ == ']';
+        }
     }
 
     bool read(Json& out)
@@ -109,7 +143,11 @@ private:
             // the later value, as the library's parser has it.
             auto at = members.emplace_hint(members.end(), key, nullptr);
             at->second = nullptr;
-            if (!value(at->second, depth)) return false;
+            const bool traced = defer_ && depth <= kTracedDepth;
+            if (traced) path_.push_back(key);
+            const bool ok = traced && defers_array() ? deferred(at->second, depth) : value(at->second, depth);
+            if (traced) path_.pop_back();
+            if (!ok) return false;
             skip_space();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -131,6 +169,8 @@ private:
             ++p_;
             return true;
         }
+        const bool traced = defer_ && depth <= kTracedDepth;
+        if (traced) path_.emplace_back();
         for (;;) {
             elements.emplace_back();
             if (!value(elements.back(), depth)) return false;
@@ -142,8 +182,84 @@ private:
             }
             if (*p_ != ']') return false;
             ++p_;
+            if (traced) path_.pop_back();
             return true;
         }
+    }
+
+    // ---- deferred arrays ----
+    // Paths are traced to this depth; the rule sees no deeper one.
+    static constexpr std::size_t kTracedDepth = 4;
+
+    bool defers_array()
+    {
+        const char16_t* q = p_;
+        while (q != end_ && (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r'))
+            ++q;
+        return q != end_ && *q == '[' && (*defer_)(path_);
+    }
+
+    // The array is checked as it would be read (grammar, numbers, depth) without making its
+    // value, and stands in the value as a marker of its text.
+    bool deferred(Json& out, std::size_t depth)
+    {
+        skip_space();
+        const char16_t* const begin = p_;
+        std::size_t count = 0;
+        if (!skip(depth, &count)) return false;
+        const DeferredSpan span{begin, static_cast<std::size_t>(p_ - begin), count};
+        Json::binary_t::container_type bytes(sizeof span);
+        std::memcpy(bytes.data(), &span, sizeof span);
+        out = Json::binary(std::move(bytes), kDeferredSubtype);
+        return true;
+    }
+
+    // A value read and dropped; `count` takes the number of an array's elements.
+    bool skip(std::size_t depth, std::size_t* count = nullptr)
+    {
+        skip_space();
+        if (p_ == end_) return false;
+        const char16_t c = *p_;
+        if (c == '{' || c == '[') {
+            if (depth + 1 > kMaxJsonDepth) return false;
+            ++p_;
+            const char16_t close = c == '{' ? '}' : ']';
+            skip_space();
+            if (p_ != end_ && *p_ == close) {
+                ++p_;
+                return true;
+            }
+            for (;;) {
+                if (c == '{') {
+                    skip_space();
+                    if (p_ == end_ || *p_ != '"') return false;
+                    ++p_;
+                    scratch_text_.clear();
+                    if (!string(scratch_text_)) return false;
+                    skip_space();
+                    if (p_ == end_ || *p_ != ':') return false;
+                    ++p_;
+                }
+                if (!skip(depth + 1)) return false;
+                if (count) ++*count;
+                skip_space();
+                if (p_ == end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != close) return false;
+                ++p_;
+                return true;
+            }
+        }
+        if (c == '"') {
+            ++p_;
+            scratch_text_.clear();
+            return string(scratch_text_);
+        }
+        // Literals and numbers make no structure: read them as they are.
+        return value(scratch_, depth);
     }
 
     static void put_utf8(std::string& s, char32_t cp)
@@ -304,7 +420,22 @@ private:
     const char16_t* const end_;
     char decimal_point_ = '.';
     std::string token_;
+    const JsonDeferRule* defer_;
+    std::vector<std::string> path_;
+    std::string scratch_text_;
+    Json scratch_;
 };
+
+std::optional<DeferredSpan> deferred_span(const Json& value)
+{
+    if (!value.is_binary()) return std::nullopt;
+    const auto& bytes = value.get_binary();
+    if (!bytes.has_subtype() || bytes.subtype() != kDeferredSubtype || bytes.size() != sizeof(DeferredSpan))
+        return std::nullopt;
+    DeferredSpan span;
+    std::memcpy(&span, bytes.data(), sizeof span);
+    return span;
+}
 
 }  // namespace
 
@@ -314,6 +445,41 @@ Json JsonParse16(std::u16string_view text)
     Reader16 reader(text);
     if (!reader.read(out)) return Json(Json::value_t::discarded);
     return out;
+}
+
+Json JsonParse16(std::u16string_view text, const JsonDeferRule& defer)
+{
+    Json out;
+    Reader16 reader(text, &defer);
+    if (!reader.read(out)) return Json(Json::value_t::discarded);
+    return out;
+}
+
+bool JsonIsDeferred(const Json& value)
+{
+    return deferred_span(value).has_value();
+}
+
+std::size_t JsonElementCount(const Json& value)
+{
+    if (const auto span = deferred_span(value)) return span->count;
+    if (value.is_array() || value.is_object()) return value.size();
+    return value.is_null() || value.is_discarded() ? 0 : 1;
+}
+
+bool JsonForEachElement(const Json& value, const std::function<bool(const Json&)>& visit)
+{
+    if (const auto span = deferred_span(value)) {
+        Reader16 reader(std::u16string_view(span->text, span->length));
+        return reader.elements(visit);
+    }
+    if (value.is_array() || value.is_object()) {
+        for (const Json& element : value)
+            if (!visit(element)) return false;
+        return true;
+    }
+    if (value.is_null() || value.is_discarded()) return true;
+    return visit(value);
 }
 
 }  // namespace common

@@ -291,3 +291,44 @@ TEST(JsonParse16, RefusesTextNestedTooDeeply)
     EXPECT_TRUE(common::JsonParse16(nested(257)).is_discarded());
     EXPECT_TRUE(common::JsonParse16(nested(100000)).is_discarded());
 }
+
+TEST(JsonParse16, DeferredArraysAreCheckedWholeAndReadElementByElement)
+{
+    const common::JsonDeferRule lists = [](const std::vector<std::string>& path) {
+        return path.size() == 3 && path[0] == "layers" && path[1].empty() && path[2] == "acts";
+    };
+    const std::u16string text =
+        u"{\"acts\":[1],\"layers\":[{\"acts\":[{\"n\":1},{\"n\":2,\"x\":[3]},4],\"name\":\"L\"},{\"acts\":[]}]}";
+    const Json plain = common::JsonParse16(text);
+    const Json deferred = common::JsonParse16(text, lists);
+    ASSERT_FALSE(deferred.is_discarded());
+    // Only the arrays at the path stand deferred; the rest is the plain value.
+    EXPECT_EQ(deferred["acts"], plain["acts"]);
+    EXPECT_EQ(deferred["layers"][0]["name"], "L");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Json& list = deferred["layers"][i]["acts"];
+        ASSERT_TRUE(common::JsonIsDeferred(list));
+        EXPECT_FALSE(common::JsonIsDeferred(plain["layers"][i]["acts"]));
+        EXPECT_EQ(common::JsonElementCount(list), plain["layers"][i]["acts"].size());
+        Json read = Json::array();
+        EXPECT_TRUE(common::JsonForEachElement(list, [&](const Json& e) { return read.push_back(e), true; }));
+        EXPECT_EQ(read, plain["layers"][i]["acts"]);
+    }
+    // A visit answering false stops the reading.
+    int seen = 0;
+    EXPECT_FALSE(common::JsonForEachElement(deferred["layers"][0]["acts"], [&](const Json&) { return ++seen < 2; }));
+    EXPECT_EQ(seen, 2);
+
+    // A deferred array that would not read makes the whole text not read, as without the rule.
+    const std::u16string broken[] = {
+        u"{\"layers\":[{\"acts\":[{\"n\":1},]}]}",           u"{\"layers\":[{\"acts\":[1e400]}]}",
+        u"{\"layers\":[{\"acts\":[\"\\ud800\"]}]}",           u"{\"layers\":[{\"acts\":[{\"n\" 1}]}]}",
+        u"{\"layers\":[{\"acts\":[" + std::u16string(300, u'[') + std::u16string(300, u']') + u"]}]}",
+    };
+    for (const auto& t : broken) {
+        SCOPED_TRACE(common::ToUtf8(t));
+        EXPECT_TRUE(common::JsonParse16(t).is_discarded());
+        EXPECT_TRUE(common::JsonParse16(t, lists).is_discarded());
+    }
+}
