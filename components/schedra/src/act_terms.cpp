@@ -274,6 +274,7 @@ void CProjAct::recompute_terms()
 HRESULT CProjAct::RecalcDays()
 {
     recompute_terms();
+    note_mark();
     is_mark_ = 1;
     return S_OK;
 }

@@ -471,6 +471,8 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
             }
         } reset{outermost};
 
+        // The walk changes the node's critical memo, which the next clearing must reset.
+        note_mark();
         IUnknown* const self = controlling_unknown();
         IUnknown* const target = unknown_of(pTarget);
         if (critical_path->count(self)) {
@@ -603,6 +605,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
             *pnNeed = critical_need_;
             *pnWork = critical_work_;
         }
+        note_mark();
         is_mark_ = 1;
         if (outermost) return critical_acts_->members().empty() ? S_FALSE : S_OK;
         return has_critical_acts() ? S_OK : S_FALSE;
@@ -674,6 +677,7 @@ HRESULT CProjNode::OptimizeTerm(LONG nOffset)
             if (scale && SUCCEEDED(scale->GetTime(to, show, &date))) v_.date = date;
         }
         const bool was_marked = is_mark_ != 0;
+        note_mark();
         is_mark_ = 1;
         for (auto& a : next_acts(this)) {
             auto e = end_of(a.get());
@@ -714,6 +718,7 @@ HRESULT CProjNode::OptimizeTerm(LONG nOffset)
 HRESULT CProjNode::RecalcDays()
 {
     return RunWalk([&]() -> HRESULT {
+        note_mark();
         is_mark_ = 1;
         for (auto& a : prev_acts(this)) {
             if (marked(a.get())) continue;

@@ -32,6 +32,8 @@
 
 namespace schedra {
 
+class CProjLayer;
+
 // The web view interface through which the application's web companion browser is held.
 inline constexpr IID kIidWebView = make_guid("A0D6DF20-3B92-416D-AA0C-437A9C727857");
 
@@ -237,6 +239,11 @@ private:
     platform::ComPtr<IUnknown> layer_;
     // The layer's IProjLayer face, borrowed: layer_ holds the same object, and both are set together.
     IProjLayer* layer_face_ = nullptr;
+    // The same layer when it is one of this library's, else null.
+    CProjLayer* layer_impl_ = nullptr;
+    // Tell the layer that its mark (critical flag) clearing has this activity to clear.
+    void note_mark() const;
+    void note_critical() const;
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;

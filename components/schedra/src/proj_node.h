@@ -159,6 +159,9 @@ public:
     HRESULT SetFormatID(SHORT nRevision) override;
     HRESULT _updateLeader2() override;
 
+    // Tells the node's layer that a mark clearing has this node to clear (CProjLayer::note_node_marks).
+    void note_mark() const;
+
     // The IProjObject face's needs (ProjObjectFace).
     platform::ComPtr<IFontDisp>& own_font() { return font_; }
     platform::ComPtr<IUnknown> object_document();
