@@ -40,6 +40,8 @@
 
 namespace schedra {
 
+class ScheduleInputs;
+
 // Identifiers of the classes a layer reaches that are built elsewhere.
 inline constexpr IID kIidQThunderLine = make_guid("9788EEF3-64F2-11D4-A960-00104B115836");
 
@@ -355,6 +357,9 @@ public:
     void note_act_marks() { act_marks_ = true; }
     void note_critical_marks() { critical_marks_ = true; }
     static void note_unowned_marks();
+    // What the schedule computation reads and writes in this layer (ScheduleInputs): its lock,
+    // start node and box, every node and activity, the comments' days and the progress line.
+    void add_schedule_inputs(ScheduleInputs& in) const;
 
 private:
     // Whether any clearing has anything to do: the layer's flag, or marks of objects outside the

@@ -22,6 +22,7 @@
 #include "member_access.h"
 
 #include "proj_node.h"
+#include "schedule_inputs.h"
 #include "schedra_strings.h"
 
 namespace schedra {
@@ -782,6 +783,21 @@ HRESULT CProjNode::MoveLinkNode(LONG nOffset)
     dirty_ = true;
     v_.is_fix = fix;
     return hr;
+}
+
+void CProjNode::add_schedule_inputs(ScheduleInputs& in) const
+{
+    in.add_ptr(this);
+    in.add_int(v_.horz_id);
+    in.add_real(v_.date);
+    in.add_int(v_.is_fix);
+    in.add_ptr(common_node_.get());
+    for (IUnknown* act : prev_acts_->members())
+        in.add_ptr(act);
+    in.add_int(-1);
+    for (IUnknown* act : next_acts_->members())
+        in.add_ptr(act);
+    in.add_int(-2);
 }
 
 HRESULT CProjNode::GetHalfNodeCode(SHORT* pnCode)

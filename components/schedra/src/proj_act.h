@@ -33,6 +33,7 @@
 namespace schedra {
 
 class CProjLayer;
+class ScheduleInputs;
 
 // The web view interface through which the application's web companion browser is held.
 inline constexpr IID kIidWebView = make_guid("A0D6DF20-3B92-416D-AA0C-437A9C727857");
@@ -244,6 +245,13 @@ private:
     // Tell the layer that its mark (critical flag) clearing has this activity to clear.
     void note_mark() const;
     void note_critical() const;
+
+public:
+    // What the schedule computation reads and writes of the activity: its nodes, work, days,
+    // holiday and fixing flags, line style (its own box's, when it has one) and critical flag.
+    void add_schedule_inputs(ScheduleInputs& in) const;
+
+private:
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;

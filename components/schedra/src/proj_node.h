@@ -35,6 +35,7 @@
 namespace schedra {
 
 class CProjLayer;
+class ScheduleInputs;
 
 // What a node keeps apart from its links and caches: its record's and JSON form's content.
 struct NodeValues {
@@ -161,6 +162,9 @@ public:
 
     // Tells the node's layer that a mark clearing has this node to clear (CProjLayer::note_node_marks).
     void note_mark() const;
+    // What the schedule computation reads and writes of the node: column, date, fixing, group
+    // and the activities in and out, in order.
+    void add_schedule_inputs(ScheduleInputs& in) const;
 
     // The IProjObject face's needs (ProjObjectFace).
     platform::ComPtr<IFontDisp>& own_font() { return font_; }
