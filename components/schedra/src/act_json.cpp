@@ -152,6 +152,7 @@ bool CProjAct::read_json(const Json& j)
 
     // The whole form has been read: take it.
     v_ = std::move(v);
+    if (v_.is_critical) note_critical();
     attrs_ = std::move(attrs);
     font_ = font;
     leader_ = leader;

@@ -18,6 +18,7 @@
 #include "member_access.h"
 #include "net_geometry.h"
 #include "net_records.h"
+#include "proj_layer.h"
 #include "proj_leader.h"
 #include "schedra_strings.h"
 #include "system_defaults.h"
@@ -164,7 +165,17 @@ SCHEDRA_PLAIN_FIELD(CProjAct, Cost, DOUBLE, cost)
 SCHEDRA_PLAIN_FIELD(CProjAct, IsFix, LONG, is_fix)
 SCHEDRA_PLAIN_FIELD(CProjAct, IsVert, LONG, is_vert)
 SCHEDRA_PLAIN_FIELD(CProjAct, TextColor, OLE_COLOR, text_color)
-SCHEDRA_PLAIN_FIELD(CProjAct, IsCritical, LONG, is_critical)
+HRESULT CProjAct::get_IsCritical(LONG* pVal)
+{
+    return answer(v_.is_critical, pVal);
+}
+HRESULT CProjAct::put_IsCritical(LONG newVal)
+{
+    if (newVal) note_critical();
+    v_.is_critical = newVal;
+    dirty_ = true;
+    return S_OK;
+}
 SCHEDRA_TEXT_FIELD(CProjAct, Name, name)
 SCHEDRA_TEXT_FIELD(CProjAct, URL, url)
 SCHEDRA_RANGED_FIELD(CProjAct, Ratio, ratio, 100)
@@ -198,8 +209,25 @@ HRESULT CProjAct::get_IsMark(LONG* pVal)
 {
     return answer(is_mark_, pVal);
 }
+void CProjAct::note_mark() const
+{
+    if (layer_impl_)
+        layer_impl_->note_act_marks();
+    else
+        CProjLayer::note_unowned_marks();
+}
+
+void CProjAct::note_critical() const
+{
+    if (layer_impl_)
+        layer_impl_->note_critical_marks();
+    else
+        CProjLayer::note_unowned_marks();
+}
+
 HRESULT CProjAct::put_IsMark(LONG newVal)
 {
+    if (newVal) note_mark();
     is_mark_ = newVal;
     return S_OK;
 }
@@ -285,12 +313,19 @@ HRESULT CProjAct::put_Layer(IUnknown* newVal)
 {
     layer_ = nullptr;
     layer_face_ = nullptr;
+    layer_impl_ = nullptr;
     if (!newVal) return S_OK;
     ComPtr<IProjLayer> layer;
     const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());
     if (FAILED(hr) || !layer) return E_NOINTERFACE;
     layer->QueryInterface(IID_IUnknown, layer_.put_void());
-    if (layer_) layer_face_ = layer.get();
+    if (layer_) {
+        layer_face_ = layer.get();
+        layer_impl_ = CProjLayer::internal(layer_.get());
+    }
+    // An activity new to the layer is cleared with the layer's marks and critical flags.
+    note_mark();
+    note_critical();
     dirty_ = true;
     return hr;
 }

@@ -339,25 +339,26 @@ public:
 
     // Rebuilds the list from the JSON value with new objects of `member_class`, each given to
     // `before_read` and then handed its element through its own SetJson. False when a member
-    // cannot be made or refuses its element (the list is left as it was).
+    // cannot be made or refuses its element (the list is left as it was). The elements of a
+    // deferred array (common::JsonParse16) are read one at a time.
     bool set_items_from_json(const common::Json& value, REFCLSID member_class,
                              const std::function<void(IUnknown*)>& before_read = {})
     {
-        const auto elements = JsonElements(value);
-        if (elements.size() > kMaxMembers) return false;
+        const std::size_t count = common::JsonElementCount(value);
+        if (count > kMaxMembers) return false;
         Members made;
-        made.reserve(elements.size());
-        for (const common::Json* element : elements) {
+        made.reserve(count);
+        const bool ok = common::JsonForEachElement(value, [&](const common::Json& element) {
             platform::ComPtr<IUnknown> member;
-            bool ok = SUCCEEDED(create_member(member_class, member.put()));
-            if (ok && before_read) before_read(member.get());
-            if (ok) ok = common::SetObjectJson(member.get(), *element);
-            if (!ok) {
-                if (member) made.push_back(member.detach());
-                release_members(made);
-                return false;
-            }
-            made.push_back(member.detach());
+            bool taken = SUCCEEDED(create_member(member_class, member.put()));
+            if (taken && before_read) before_read(member.get());
+            if (taken) taken = common::SetObjectJson(member.get(), element);
+            if (member) made.push_back(member.detach());
+            return taken;
+        });
+        if (!ok) {
+            release_members(made);
+            return false;
         }
         take(std::move(made));
         return true;

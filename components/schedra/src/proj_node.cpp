@@ -240,6 +240,8 @@ HRESULT CProjNode::put_Layer(IUnknown* newVal)
         layer_face_ = layer.get();
         layer_impl_ = CProjLayer::internal(layer_.get());
     }
+    // A node new to the layer has its mark and its critical memo cleared with the layer's.
+    note_mark();
     return got;
 }
 HRESULT CProjNode::get_Leader(IUnknown** pVal)
@@ -613,8 +615,17 @@ HRESULT CProjNode::get_IsMark(LONG* pVal)
 {
     return answer(is_mark_, pVal);
 }
+void CProjNode::note_mark() const
+{
+    if (layer_impl_)
+        layer_impl_->note_node_marks();
+    else
+        CProjLayer::note_unowned_marks();
+}
+
 HRESULT CProjNode::put_IsMark(LONG newVal)
 {
+    if (newVal) note_mark();
     is_mark_ = newVal;
     if (newVal == 0) {
         // A cleared mark starts a new walk: the critical memo is forgotten with it.
