@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "act_sort_key.h"
+#include "network_index.h"
 #include "com_clone.h"
 
 namespace schedra {
@@ -185,6 +186,7 @@ public:
     {
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.push_back(member);
+        NoteNetworkGeometryChanged();
         if (!positions_.empty()) positions_.emplace(member, members_.size() - 1);  // keeps a first entry
         this->dirty_ = true;
         return S_OK;
@@ -225,6 +227,7 @@ public:
     {
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(std::min(at, members_.size())), member);
+        NoteNetworkGeometryChanged();
         positions_.clear();
         this->dirty_ = true;
         return S_OK;
@@ -239,6 +242,7 @@ public:
         IUnknown* const entry = *it;
         members_.erase(it);
         positions_.clear();
+        NoteNetworkGeometryChanged();
         // The next entry stays next, and the sorted snapshot holds no pointer the list let go.
         if (sort_mode_) {
             const auto s = std::find_if(sorted_.begin(), sorted_.end(), [&](const ActSortKey& k) { return k.activity == entry; });
@@ -260,6 +264,7 @@ public:
     {
         Members entries;
         entries.swap(members_);
+        NoteNetworkGeometryChanged();
         positions_.clear();
         sorted_.clear();
         pos_ = kEnd;
