@@ -1012,6 +1012,15 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
     if (handles) square(top, 5, true);
     ForEachInEnum(thunder.get(), [&](IUnknown* member) {
         auto act = layer_face<IProjAct>(member);
+        // The line passes through activities anywhere in the layer: their ends are placed for
+        // this paint if it did not place them.
+        if (act) {
+            ComPtr<IUnknown> start, end;
+            act->get_StartNode(start.put());
+            act->get_EndNode(end.put());
+            PlaceNodeOnce(start.get());
+            PlaceNodeOnce(end.get());
+        }
         POINT vertex{};
         if (act && SUCCEEDED(GetProgressPoint(act.get(), &vertex))) {
             LineTo(hdc, vertex.x, vertex.y);

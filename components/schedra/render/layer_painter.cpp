@@ -9,6 +9,7 @@
 #include <schedra/iprojcomments.h>
 #include <schedra/iprojlayerindex.h>
 #include <schedra/iprojnodes.h>
+#include <schedra/iqthunderline.h>
 
 #include "net_geometry.h"
 #include "render_util.h"
@@ -213,7 +214,21 @@ void DrawLayer(HDC dc, const FormDrawState& state, ElementPainter& painter, IPro
         for (IUnknown* member : part.acts)
             if (const ComPtr<IProjAct> act = render::query<IProjAct>(member, IID_IProjAct))
                 painter.PaintActivity(dc, act.get(), clip, is_current, layer_color, mode, state.showHoliday);
-        if (mode == 0 && actual) EachActivity(layer, [&](IProjAct* act) { layer->CheckActualLine(act); });
+        if (mode == 0 && actual) {
+            EachActivity(layer, [&](IProjAct* act) { layer->CheckActualLine(act); });
+            // The progress line passes through activities anywhere in the layer: their ends are
+            // placed for this page too.
+            std::vector<IUnknown*> on_line;
+            const ComPtr<IQThunderLine> thunder = render::query<IQThunderLine>(layer, IID_IQThunderLine);
+            if (const ComPtr<IEnumVARIANT> walk = render::query<IEnumVARIANT>(thunder.get(), IID_IEnumVARIANT)) {
+                walk->Reset();
+                VARIANT v{};
+                ULONG fetched = 0;
+                while (walk->Next(1, &v, &fetched) == S_OK && fetched == 1)
+                    if (v.punkVal) on_line.push_back(v.punkVal);
+            }
+            place_ends(on_line);
+        }
     } else if (mode == 0) {
         EachNode(layer, [&](IProjNode* node) { painter.PaintNode(dc, node, clip); });
         DrawLayerActivities(dc, state, painter, layer, clip, actual != 0, 0);
