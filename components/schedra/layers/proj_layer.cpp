@@ -127,6 +127,11 @@ HRESULT CProjLayer::query_extra_interface(REFIID riid, void** ppv)
     if (riid == IID_IProjNodes) return platform::delegate_query(nodes_.get(), riid, ppv);
     if (riid == kIidQThunderLine) return platform::delegate_query(thunder_.get(), riid, ppv);
     if (riid == IID_IEnumVARIANT) return platform::delegate_query(act_enum_.get(), riid, ppv);
+    if (riid == IID_IProjLayerIndex) {
+        index_face_.AddRef();
+        *ppv = static_cast<IProjLayerIndex*>(&index_face_);
+        return S_OK;
+    }
     return ComObject::query_extra_interface(riid, ppv);
 }
 

@@ -37,6 +37,8 @@
 #include "act_mapper.h"
 #include "com_clone.h"
 #include "draw_attribute_set.h"
+#include "network_index.h"
+#include <schedra/iprojlayerindex.h>
 
 namespace schedra {
 
@@ -456,6 +458,45 @@ private:
     SHORT revision_ = 2;
     LONG is_remove_ = 1;
     std::array<SHORT, kColumns> col_widths_{70, 80, 100, 150, 80, 80, 60, 40, 40, 40, 60, 60, 200, 100};
+
+    // ---- The spatial index of the network (layer_index.cpp). ----
+public:
+    HRESULT find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts);
+    std::uint64_t index_generation() const { return index_.generation(); }
+
+private:
+    // Made from the lists again when the network's geometry has changed; false when the layer's
+    // lists cannot be indexed (objects without the node or activity face).
+    bool ensure_index();
+    class IndexFace final : public IProjLayerIndex {
+    public:
+        explicit IndexFace(CProjLayer& owner) : owner_(owner) {}
+        IndexFace(const IndexFace&) = delete;
+        IndexFace& operator=(const IndexFace&) = delete;
+        HRESULT QueryInterface(REFIID riid, void** ppv) override
+        {
+            return owner_.controlling_unknown()->QueryInterface(riid, ppv);
+        }
+        ULONG AddRef() override { return owner_.controlling_unknown()->AddRef(); }
+        ULONG Release() override { return owner_.controlling_unknown()->Release(); }
+        HRESULT FindInRect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes,
+                           std::vector<IUnknown*>* acts) override
+        {
+            return owner_.find_in_rect(bPrint, rect, nodes, acts);
+        }
+        HRESULT get_Generation(ULONGLONG* value) override
+        {
+            if (!value) return E_POINTER;
+            *value = owner_.index_generation();
+            return S_OK;
+        }
+
+    private:
+        CProjLayer& owner_;
+    };
+    IndexFace index_face_{*this};
+    NetworkIndex index_;
+    LONG min_sub_ = 0, max_sub_ = 0;  // the sub-line offsets of the indexed network
 };
 
 }  // namespace schedra

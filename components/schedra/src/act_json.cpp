@@ -4,6 +4,7 @@
 
 #include "json_requests.h"
 #include "proj_act.h"
+#include "network_index.h"
 #include "proj_leader.h"
 
 namespace schedra {
@@ -153,6 +154,7 @@ bool CProjAct::read_json(const Json& j)
     // The whole form has been read: take it.
     v_ = std::move(v);
     if (v_.is_critical) note_critical();
+    NoteNetworkGeometryChanged();
     attrs_ = std::move(attrs);
     font_ = font;
     leader_ = leader;

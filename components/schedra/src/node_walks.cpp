@@ -674,6 +674,7 @@ HRESULT CProjNode::OptimizeTerm(LONG nOffset)
             if (to < 0) to = 0;
             if (bounded && to > columns) to = columns;
             v_.horz_id = to;
+            NoteNetworkGeometryChanged();
             DATE date = 0;
             if (scale && SUCCEEDED(scale->GetTime(to, show, &date))) v_.date = date;
         }

@@ -1,4 +1,5 @@
 #include "proj_act.h"
+#include "network_index.h"
 
 #include <chronoruler/iqtimescale.h>
 #include <common/record_forms.h>
@@ -199,6 +200,7 @@ HRESULT CProjAct::put_Shape(SHORT newVal)
     }
     v_.shape = newVal;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 HRESULT CProjAct::get_oldLineStyle(SHORT* pVal)
@@ -263,6 +265,7 @@ HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknow
         slot = nullptr;
         identity = nullptr;
     }
+    NoteNetworkGeometryChanged();
     if (!node) return S_OK;
     ComPtr<IProjNode> next = node_of(node);
     if (!next) return S_OK;
@@ -460,6 +463,7 @@ HRESULT CProjAct::put_HeadingPosition(SHORT newVal)
 {
     if (own_row(v_.shape)) {
         v_.heading_position = newVal;
+        NoteNetworkGeometryChanged();
         return S_OK;
     }
     ComPtr<IProjNode> node;
@@ -492,6 +496,7 @@ HRESULT CProjAct::put_HeadingPositionY(LONG newVal)
     }
     v_.heading_position_y = newVal;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 
@@ -549,6 +554,7 @@ HRESULT CProjAct::InitFromNode(IUnknown* pLayer, IUnknown* pStart, IUnknown* pEn
         v_.shape = 5;
         v_.old_line_style = 0;
     }
+    NoteNetworkGeometryChanged();
     layer->get_BarHeight1(&attrs_.bar_height1);
     layer->get_BarHeight2(&attrs_.bar_height2);
     layer->get_BarLeft(&attrs_.bar_left);
@@ -765,6 +771,7 @@ HRESULT CProjAct::load_stream(IStream* pStm)
         attrs.is_workdays = 0;
     }
     v_ = std::move(v);
+    NoteNetworkGeometryChanged();
     attrs_ = std::move(attrs);
     font_ = font;
     leader_ = leader;

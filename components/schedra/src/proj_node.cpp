@@ -203,7 +203,17 @@ SCHEDRA_TEXT_FIELD(CProjNode, URL, url)
 SCHEDRA_RANGED_FIELD(CProjNode, Style, style, 10)
 SCHEDRA_RANGED_FIELD(CProjNode, TextAlign, text_align, 8)
 
-SCHEDRA_PLAIN_FIELD(CProjNode, VertID, LONG, vert_id)
+HRESULT CProjNode::get_VertID(LONG* pVal)
+{
+    return answer(v_.vert_id, pVal);
+}
+HRESULT CProjNode::put_VertID(LONG newVal)
+{
+    v_.vert_id = newVal;
+    dirty_ = true;
+    NoteNetworkGeometryChanged();
+    return S_OK;
+}
 HRESULT CProjNode::get_HorzID(LONG* pVal)
 {
     return answer(v_.horz_id, pVal);
@@ -215,6 +225,7 @@ HRESULT CProjNode::put_HorzID(LONG newVal)
     if (time_count(object_document().get(), count) && newVal > count) return E_INVALIDARG;
     v_.horz_id = newVal;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 
@@ -381,6 +392,7 @@ HRESULT CProjNode::put_HeadingPosition(SHORT newVal)
     if (newVal < 0 || newVal >= count) return E_INVALIDARG;
     v_.heading_position = newVal;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 
@@ -465,6 +477,7 @@ HRESULT CProjNode::InitFromID(IUnknown* pLayer, LONG nHorzID, SHORT nHeading, LO
     v_.heading_position = nHeading;
     v_.vert_id = nVertID;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     const ComPtr<IUnknown> doc = object_document();
     if (!doc) return E_FAIL;
     if (!doc.query<IQSheetDC>()) return E_NOINTERFACE;
@@ -483,6 +496,7 @@ HRESULT CProjNode::InitFromDate(IUnknown* pLayer, IUnknown* pRefNode, DATE dtDat
     ref->get_VertID(&v_.vert_id);
     v_.date = dtDate;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     if (!layer_) return S_OK;
     const ComPtr<IUnknown> doc = object_document();
     if (auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>())
@@ -512,6 +526,7 @@ HRESULT CProjNode::OnUpdatePositionFromTime()
     plan->get_IsShowHoliday(&show);
     scale->GetID(v_.date, show, &v_.horz_id);
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 
@@ -555,7 +570,10 @@ HRESULT CProjNode::RecalcPosition(LONG bPrint, POINT* pPoint)
     if (const HRESULT hr = placement_sheet(held, sheet); FAILED(hr)) return hr;
     SHORT items = 0;
     sheet->get_ItemCount(&items);
-    if (v_.heading_position >= items) v_.heading_position = static_cast<SHORT>(items > 0 ? items - 1 : 0);
+    if (v_.heading_position >= items) {
+        v_.heading_position = static_cast<SHORT>(items > 0 ? items - 1 : 0);
+        NoteNetworkGeometryChanged();
+    }
     return place_on(sheet, bPrint, *pPoint);
 }
 
@@ -819,6 +837,7 @@ HRESULT CProjNode::load_stream(IStream* pStm)
         v.ext_json = ext;
     }
     v_ = std::move(v);
+    NoteNetworkGeometryChanged();
     font_ = font;
     leader_ = leader;
     leader_stored_ = leader_stored;
@@ -840,7 +859,9 @@ void CProjNode::write_json(common::JsonWriter& out)
     if (kid_error) {
         v_.heading_position = 0;
         v_.vert_id = 1;
+        NoteNetworkGeometryChanged();
     }
+    if (v_.horz_id == -1 || v_.vert_id < 1) NoteNetworkGeometryChanged();
     if (v_.horz_id == -1) v_.horz_id = 0;
     if (v_.vert_id < 1) v_.vert_id = 1;
     const bool ext = v_.ext_json && !v_.ext_json->empty();
@@ -924,6 +945,7 @@ bool CProjNode::read_json(const Json& j)
     if (common::JsonGetBool(j, "is_extjson", false))
         v.ext_json = common::Utf8ToU16(common::JsonGetString(j, "extjson", ""));
     v_ = std::move(v);
+    NoteNetworkGeometryChanged();
     leader_ = leader;
     leader_stored_ = leader_stored;
     font_ = font;
