@@ -200,6 +200,28 @@ TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
     EXPECT_NE(f.readAll(), before) << "the moved activity was not saved";
 }
 
+// The sample opens with its item area at its columns' width, and the edge of a column drags it
+// wider: the names' column grows and the network moves right.
+TEST(EditorScreens, TheSamplesItemAreaOpensReadableAndItsColumnEdgeDrags)
+{
+    EditorRun run;
+    const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
+                                                    "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\nquit\n",
+                       {file}),
+              0)
+        << run.output().toStdString();
+    const QImage opened = run.shot(QStringLiteral("opened")), widened = run.shot(QStringLiteral("widened"));
+    ASSERT_FALSE(opened.isNull());
+    ASSERT_EQ(widened.size(), opened.size());
+    // The item area from the row numbers to the first calendar column, with the trades' names.
+    expect_golden(opened, QStringLiteral("app_sample_item_area"), QRect(255, 195, 270, 300));
+    expect_golden(widened, QStringLiteral("app_sample_item_area_widened"), QRect(255, 195, 300, 300));
+    EXPECT_GT(changed_pixels(opened, widened, QRect(400, 230, 120, 260)), 2000) << "the column kept its width";
+    // The width stayed inside its limits: no message.
+    EXPECT_FALSE(run.log().contains(QStringLiteral("指定可能"))) << run.log().toStdString();
+}
+
 // The wheel with Ctrl zooms the network as a view setting: the zoom text follows and closing asks
 // nothing, as nothing was edited.
 TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
