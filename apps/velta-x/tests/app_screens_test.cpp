@@ -159,6 +159,77 @@ TEST(EditorScreens, TheLayerTabsRightButtonOpensTheLayerMenu)
     expect_golden(run.shot(QStringLiteral("menu")), QStringLiteral("app_layer_menu"), QRect(250, 600, 400, 300));
 }
 
+// How many pixels of the area differ between two pictures of the same size.
+int changed_pixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++changed;
+    return changed;
+}
+
+// An activity read from the file answers the mouse as one drawn afterwards: a click selects it, a
+// drag moves it a row down (an edit: closing asks to save, and the file keeps the move), and the
+// right button opens the activity menu. The point lies on an activity of the current layer: the
+// other layers are shown, but only the current one is edited.
+TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
+{
+    EditorRun run;
+    const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
+                                                    "click left 681,634\nwait 300\nshot selected\nwait 700\n"
+                                                    "drag left 681,634 to 681,690 steps 4\nwait 300\nshot moved\n"
+                                                    "click right 681,690\nwait 300\nshot menu\nkey esc\nwait 200\n"
+                                                    "answer IDYES\nquit\n",
+                       {file}),
+              0)
+        << run.output().toStdString();
+    const QImage opened = run.shot(QStringLiteral("opened")), selected = run.shot(QStringLiteral("selected")),
+                 moved = run.shot(QStringLiteral("moved"));
+    ASSERT_FALSE(opened.isNull());
+    ASSERT_EQ(selected.size(), opened.size());
+    ASSERT_EQ(moved.size(), opened.size());
+    // The activity's path (rows 8 and 9 of the sheet, left of the 12th) shows it selected, then
+    // its line stands a row lower.
+    const QRect path(530, 620, 200, 130), lower_row(540, 680, 170, 20);
+    EXPECT_GT(changed_pixels(opened, selected, path), 200) << "the click selected nothing";
+    EXPECT_GT(changed_pixels(selected, moved, lower_row), 300) << "the drag moved nothing";
+    // The activity menu: プロパティ, 削除, 挿入, 分割, 検索.
+    expect_golden(run.shot(QStringLiteral("menu")), QStringLiteral("app_sample_activity_menu"),
+                  QRect(520, 600, 320, 220));
+    EXPECT_TRUE(run.log().contains(QStringLiteral("変更を保存しますか"))) << run.log().toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_NE(f.readAll(), before) << "the moved activity was not saved";
+}
+
+// The sample opens with its item area at its columns' width, and the edge of a column drags it
+// wider: the names' column grows and the network moves right.
+TEST(EditorScreens, TheSamplesItemAreaOpensReadableAndItsColumnEdgeDrags)
+{
+    EditorRun run;
+    const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
+                                                    "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\nquit\n",
+                       {file}),
+              0)
+        << run.output().toStdString();
+    const QImage opened = run.shot(QStringLiteral("opened")), widened = run.shot(QStringLiteral("widened"));
+    ASSERT_FALSE(opened.isNull());
+    ASSERT_EQ(widened.size(), opened.size());
+    // The item area from the row numbers to the first calendar column, with the trades' names.
+    expect_golden(opened, QStringLiteral("app_sample_item_area"), QRect(255, 195, 270, 300));
+    expect_golden(widened, QStringLiteral("app_sample_item_area_widened"), QRect(255, 195, 300, 300));
+    EXPECT_GT(changed_pixels(opened, widened, QRect(400, 230, 120, 260)), 2000) << "the column kept its width";
+    // The width stayed inside its limits: no message.
+    EXPECT_FALSE(run.log().contains(QStringLiteral("指定可能"))) << run.log().toStdString();
+}
+
 // The wheel with Ctrl zooms the network as a view setting: the zoom text follows and closing asks
 // nothing, as nothing was edited.
 TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)

@@ -65,7 +65,7 @@ protected:
         frame_ = dynamic_cast<veltax::CMainFrame*>(app.m_pMainWnd);
         EXPECT_NE(frame_, nullptr);
         frame_->main_window()->showNormal();
-        frame_->main_window()->resize(2300, 1100);
+        frame_->main_window()->resize(2600, 1100);
         platform::ui::pump_messages();
         view_ = dynamic_cast<veltax::CVeltaXView*>(frame_->GetActiveView());
         EXPECT_NE(view_, nullptr);

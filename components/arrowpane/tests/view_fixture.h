@@ -267,6 +267,8 @@ protected:
         doc->put_ViewMode(1);
         EXPECT_EQ(doc->Init(0), S_OK);
         doc->put_ViewMode(view_mode);
+        // The figures of these tests were taken with the document's item area closed.
+        doc->put_IsItemExpand(0);
         docs_.push_back(doc);
         steps.clear();
         return doc;

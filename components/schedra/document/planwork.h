@@ -675,7 +675,9 @@ private:
     SheetState sheet_;
     SHORT current_page_ = 1;
     LONG max_page_ = 1;
-    LONG is_item_expand_ = 0;
+    // The item area shows its title columns unless a view closes it; the flag is not part of the
+    // file, so a project read back opens its item area at the width of its columns.
+    LONG is_item_expand_ = 1;
     LONG print_column_width_ = 1;  // the column width the cell size and display mode ask for
 
     SheetCalendar calendar_;

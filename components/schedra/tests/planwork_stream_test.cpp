@@ -498,6 +498,11 @@ TEST_F(ProjectStreamRepair, ANewProjectFromTheDefaultsHasItsSheetAndReadsBackWit
     SHORT read = 0;
     part(again.get(), IID_IQSheetDC).query<IQSheetDC>()->get_ItemCount(&read);
     EXPECT_EQ(read, blank);
+    // The file keeps no item-area flag: a project read back shows its item columns, not the
+    // five-unit strip of row numbers.
+    LONG expanded = 0;
+    again->get_IsItemExpand(&expanded);
+    EXPECT_EQ(expanded, 1);
 }
 
 TEST_F(ProjectStreamRepair, ASheetStoredWithoutRowsGetsARowPerItem)
