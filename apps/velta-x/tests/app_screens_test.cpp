@@ -234,4 +234,56 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
     expect_golden(run.shot(QStringLiteral("opened")), QStringLiteral("app_relative_path"));
 }
 
+// A new project of 30 days from 2026/04/06 with one activity drawn between two nodes of row 2 in
+// the network view (control 0xE900), the name box closed with Return; the view back in the
+// select mode.
+constexpr char kProjectWithOneActivity[] = "size 1400,900\nwait 500\ncommand 57600\nwait 800\n"
+                                           "click left #1051 5,5\nkey ctrl+a\ntype \"test\"\n"
+                                           "click left #256 5,5\nkey ctrl+a\ntype \"2026/04/06\"\n"
+                                           "click left #258 5,5\nclick left #1045 5,5\nkey ctrl+a\ntype \"30\"\n"
+                                           "click left #1144 5,5\nwait 200\nkey return\nwait 800\n"
+                                           "click right #59648 500,300\nwait 300\n"
+                                           "click left #59648 300,100\nwait 700\n"
+                                           "click left #59648 500,100\nwait 800\nkey return\nwait 300\n"
+                                           "click right #59648 500,300\nwait 300\n";
+
+// The right button on an activity and on a node opens its popup, whose labels show their access
+// keys underlined ("プロパティ(A)"), not the marks of the menu texts.
+TEST(EditorScreens, TheNetworksContextMenusShowTheirAccessKeysUnderlined)
+{
+    EditorRun run;
+    ASSERT_EQ(run.play(std::string(kProjectWithOneActivity) +
+                       "click right #59648 350,100\nwait 500\nshot activity\nkey escape\nwait 300\n"
+                       "click right #59648 500,100\nwait 500\nshot node\nkey escape\nwait 300\n"
+                       "answer IDNO\nquit\n"),
+              0)
+        << run.output().toStdString();
+    const QRect network(460, 200, 450, 200);
+    expect_golden(run.shot(QStringLiteral("activity")), QStringLiteral("app_activity_menu"), network);
+    expect_golden(run.shot(QStringLiteral("node")), QStringLiteral("app_node_menu"), network);
+}
+
+// Right clicks all over a saved project's network (objects and empty places, each menu closed
+// with Escape) pick objects and switch the input mode, which is no edit: closing asks nothing and
+// the file stays as it was.
+TEST(EditorScreens, RightClicksInTheNetworkAreNoEdit)
+{
+    EditorRun run;
+    const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    std::string script(kOpenedSample);
+    for (int y = 100; y <= 500; y += 100)
+        for (int x = 200; x <= 800; x += 150)
+            script += "click right #59648 " + std::to_string(x) + "," + std::to_string(y) +
+                      "\nwait 150\nkey escape\nwait 100\n";
+    ASSERT_EQ(run.play(script + "quit\n", {file}), 0) << run.output().toStdString();
+    EXPECT_EQ(run.log(), QString()) << "closing asked to save: a right click counted as an edit";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 }  // namespace
