@@ -286,4 +286,25 @@ TEST(EditorScreens, RightClicksInTheNetworkAreNoEdit)
     EXPECT_EQ(f.readAll(), before);
 }
 
+// A project whose activity names a start node the layer does not have (index 900 in place of 39:
+// damage, not the "no node" a writer stores) opens with the damaged-file notice, keeps the file
+// as it was, and the program closes without a question.
+TEST(EditorScreens, AnActivityNamingANodeTheLayerLacksOpensWithTheRepairNotice)
+{
+    EditorRun run;
+    const QString file = run.path(QStringLiteral("Documents/damaged.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/damaged_node_index.veltax"), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "quit\n", {file}), 0) << run.output().toStdString();
+    EXPECT_EQ(run.log(), QStringLiteral("box\tVelta-X\tファイルが破損しているため、修復を試みます。\\n修復後は、一度ファイル"
+                                        "を保存し、Veltaを再起動してください。\t1\n"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 }  // namespace
