@@ -175,13 +175,25 @@ TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
     expect_golden(run.shot(QStringLiteral("stepped")), QStringLiteral("app_zoom_stepped"), QRect(1050, 870, 350, 30));
 }
 
-// Started without a file, the folder page shows the documents folder; a double click opens a
-// project there, whose network and layer tabs show at once.
+// Started without a file, the folder page shows the documents folder, its tree opened down to it
+// and scrolled to show it in the middle; a double click opens a project there, whose network and
+// layer tabs show at once. The documents folder has ten sibling folders before it and ten after
+// it, so that the rows around it are the same on every machine.
 TEST(EditorScreens, OpeningFromTheFolderPageShowsTheNetworkAndItsTabsAtOnce)
 {
     EditorRun run;
-    run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot folder\ndblclick left #5 40,12\nwait 1500\nshot opened\nquit\n"),
+    const QString chain = QStringLiteral("work");
+    for (int i = 1; i <= 10; ++i) {
+        QDir(run.home()).mkpath(chain + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0')));
+        QDir(run.home()).mkpath(chain + QStringLiteral("/工区%1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    QDir(run.home()).mkpath(QStringLiteral("config"));
+    QFile dirs(run.path(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/%1/documents\"\n").arg(chain).toUtf8());
+    dirs.close();
+    run.copy_sample(chain + QStringLiteral("/documents/工程表.veltax"));
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot folder\nwait 700\ndblclick left #5 40,12\nwait 2500\nshot opened\nquit\n"),
               0)
         << run.output().toStdString();
     expect_golden(run.shot(QStringLiteral("folder")), QStringLiteral("app_folder_page"), QRect(0, 160, 260, 740));
