@@ -7,6 +7,7 @@
 #include <platform/ui/window.h>
 
 #include <QComboBox>
+#include <QEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFileIconProvider>
@@ -16,12 +17,16 @@
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <functional>
 
 #include "main_frame.h"
 #include "velta_app.h"
@@ -56,6 +61,39 @@ std::u16string file_view_folder_of(const std::u16string& path)
     if (info.fileName().isEmpty()) return {};
     return QDir::cleanPath(info.path()).toStdU16String();
 }
+
+}  // namespace
+
+namespace {
+
+// Tells the folder tree's page when the tree gets a size, and when the user acts on the tree
+// (a button, the wheel or a key), after which the page leaves the tree where the user put it.
+class TreeWatch : public QObject {
+public:
+    using QObject::QObject;
+    std::function<void()> on_size;
+    std::function<void()> on_user;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+            if (on_size) on_size();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            if (on_user) on_user();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -97,17 +135,28 @@ BOOL CFileView::Create(HWND parent, UINT id)
     dir_view_->setHeaderHidden(true);
     dir_view_->setSelectionMode(QAbstractItemView::SingleSelection);
     dir_view_->setAutoScroll(false);
-    // Once the folders above the selected one are read, the selection is brought into view, once.
-    QObject::connect(dir_model_, &QFileSystemModel::directoryLoaded, dir_view_, [this](const QString&) {
-        if (scrolled_once_ || m_strCurrentFolder.empty()) return;
-        const QModelIndex index = dir_model_->index(QString::fromStdU16String(m_strCurrentFolder));
-        if (!index.isValid()) return;
-        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-            dir_view_->expand(p);
-        dir_view_->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        // Done once the selected folder shows; until then each folder read above it tries again.
-        if (dir_view_->visualRect(index).isValid()) scrolled_once_ = true;
-    });
+    // The folders above the current one are read in the background and their rows come in
+    // batches, each moving the rows below: until the user acts on the tree, every batch and the
+    // tree getting its size bring the current folder to the middle again (once the events of the
+    // moment are handled).
+    const auto reveal_soon = [this] {
+        if (!reveal_pending_ || reveal_queued_) return;
+        reveal_queued_ = true;
+        QTimer::singleShot(0, dir_view_, [this] {
+            reveal_queued_ = false;
+            reveal_current_folder();
+        });
+    };
+    QObject::connect(dir_model_, &QAbstractItemModel::rowsInserted, dir_view_, reveal_soon);
+    QObject::connect(dir_model_, &QAbstractItemModel::layoutChanged, dir_view_, reveal_soon);
+    QObject::connect(dir_model_, &QFileSystemModel::directoryLoaded, dir_view_, reveal_soon);
+    auto* watch = new TreeWatch(dir_view_);
+    watch->on_size = reveal_soon;
+    watch->on_user = [this] { reveal_pending_ = false; };
+    dir_view_->installEventFilter(watch);
+    dir_view_->viewport()->installEventFilter(watch);
+    QObject::connect(dir_view_->verticalScrollBar(), &QScrollBar::actionTriggered, dir_view_,
+                     [this](int) { reveal_pending_ = false; });
     QObject::connect(dir_view_->selectionModel(), &QItemSelectionModel::currentChanged,
                      [this](const QModelIndex& now, const QModelIndex&) {
                          if (now.isValid()) OnFolderSelected(dir_model_->filePath(now).toStdU16String());
@@ -143,6 +192,16 @@ BOOL CFileView::Create(HWND parent, UINT id)
     SelectPath(m_strCurrentFolder);
     LayoutChildren();
     return TRUE;
+}
+
+void CFileView::reveal_current_folder()
+{
+    if (!reveal_pending_ || !dir_view_ || m_strCurrentFolder.empty()) return;
+    const QModelIndex index = dir_model_->index(file_view_q(m_strCurrentFolder));
+    if (!index.isValid()) return;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        dir_view_->expand(p);
+    dir_view_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void CFileView::LayoutChildren()

@@ -82,7 +82,10 @@ protected:
 private:
     std::u16string shown_folder_;
     bool opening_ = false;
-    bool scrolled_once_ = false;
+    // The tree still brings the current folder into view by itself: until the user acts on it.
+    bool reveal_pending_ = true;
+    bool reveal_queued_ = false;
+    void reveal_current_folder();
     void show_folder(const std::u16string& folder);
     void open_item(int row);
 };

@@ -254,13 +254,25 @@ TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
     expect_golden(run.shot(QStringLiteral("stepped")), QStringLiteral("app_zoom_stepped"), QRect(1050, 870, 350, 30));
 }
 
-// Started without a file, the folder page shows the documents folder; a double click opens a
-// project there, whose network and layer tabs show at once.
+// Started without a file, the folder page shows the documents folder, its tree opened down to it
+// and scrolled to show it in the middle; a double click opens a project there, whose network and
+// layer tabs show at once. The documents folder has ten sibling folders before it and ten after
+// it, so that the rows around it are the same on every machine.
 TEST(EditorScreens, OpeningFromTheFolderPageShowsTheNetworkAndItsTabsAtOnce)
 {
     EditorRun run;
-    run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot folder\ndblclick left #5 40,12\nwait 1500\nshot opened\nquit\n"),
+    const QString chain = QStringLiteral("work");
+    for (int i = 1; i <= 10; ++i) {
+        QDir(run.home()).mkpath(chain + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0')));
+        QDir(run.home()).mkpath(chain + QStringLiteral("/工区%1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    QDir(run.home()).mkpath(QStringLiteral("config"));
+    QFile dirs(run.path(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/%1/documents\"\n").arg(chain).toUtf8());
+    dirs.close();
+    run.copy_sample(chain + QStringLiteral("/documents/工程表.veltax"));
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot folder\nwait 700\ndblclick left #5 40,12\nwait 2500\nshot opened\nquit\n"),
               0)
         << run.output().toStdString();
     expect_golden(run.shot(QStringLiteral("folder")), QStringLiteral("app_folder_page"), QRect(0, 160, 260, 740));
@@ -429,6 +441,79 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
     EXPECT_FALSE(QFileInfo::exists(opened)) << "the private copy outlived the program";
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("second-version-7c21")) << log.toStdString();
+}
+
+// A new project of 30 days from 2026/04/06 with one activity drawn between two nodes of row 2 in
+// the network view (control 0xE900), the name box closed with Return; the view back in the
+// select mode.
+constexpr char kProjectWithOneActivity[] = "size 1400,900\nwait 500\ncommand 57600\nwait 800\n"
+                                           "click left #1051 5,5\nkey ctrl+a\ntype \"test\"\n"
+                                           "click left #256 5,5\nkey ctrl+a\ntype \"2026/04/06\"\n"
+                                           "click left #258 5,5\nclick left #1045 5,5\nkey ctrl+a\ntype \"30\"\n"
+                                           "click left #1144 5,5\nwait 200\nkey return\nwait 800\n"
+                                           "click right #59648 500,300\nwait 300\n"
+                                           "click left #59648 300,100\nwait 700\n"
+                                           "click left #59648 500,100\nwait 800\nkey return\nwait 300\n"
+                                           "click right #59648 500,300\nwait 300\n";
+
+// The right button on an activity and on a node opens its popup, whose labels show their access
+// keys underlined ("プロパティ(A)"), not the marks of the menu texts.
+TEST(EditorScreens, TheNetworksContextMenusShowTheirAccessKeysUnderlined)
+{
+    EditorRun run;
+    ASSERT_EQ(run.play(std::string(kProjectWithOneActivity) +
+                       "click right #59648 350,100\nwait 500\nshot activity\nkey escape\nwait 300\n"
+                       "click right #59648 500,100\nwait 500\nshot node\nkey escape\nwait 300\n"
+                       "answer IDNO\nquit\n"),
+              0)
+        << run.output().toStdString();
+    const QRect network(460, 200, 450, 200);
+    expect_golden(run.shot(QStringLiteral("activity")), QStringLiteral("app_activity_menu"), network);
+    expect_golden(run.shot(QStringLiteral("node")), QStringLiteral("app_node_menu"), network);
+}
+
+// Right clicks all over a saved project's network (objects and empty places, each menu closed
+// with Escape) pick objects and switch the input mode, which is no edit: closing asks nothing and
+// the file stays as it was.
+TEST(EditorScreens, RightClicksInTheNetworkAreNoEdit)
+{
+    EditorRun run;
+    const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    std::string script(kOpenedSample);
+    for (int y = 100; y <= 500; y += 100)
+        for (int x = 200; x <= 800; x += 150)
+            script += "click right #59648 " + std::to_string(x) + "," + std::to_string(y) +
+                      "\nwait 150\nkey escape\nwait 100\n";
+    ASSERT_EQ(run.play(script + "quit\n", {file}), 0) << run.output().toStdString();
+    EXPECT_EQ(run.log(), QString()) << "closing asked to save: a right click counted as an edit";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+// A project whose activity names a start node the layer does not have (index 900 in place of 39:
+// damage, not the "no node" a writer stores) opens with the damaged-file notice, keeps the file
+// as it was, and the program closes without a question.
+TEST(EditorScreens, AnActivityNamingANodeTheLayerLacksOpensWithTheRepairNotice)
+{
+    EditorRun run;
+    const QString file = run.path(QStringLiteral("Documents/damaged.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/damaged_node_index.veltax"), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "quit\n", {file}), 0) << run.output().toStdString();
+    EXPECT_EQ(run.log(), QStringLiteral("box\tVelta-X\tファイルが破損しているため、修復を試みます。\\n修復後は、一度ファイル"
+                                        "を保存し、Veltaを再起動してください。\t1\n"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 }  // namespace

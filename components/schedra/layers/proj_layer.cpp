@@ -524,28 +524,32 @@ HRESULT CProjLayer::get_StartNode(IUnknown** pVal)
 }
 
 namespace {
-template <typename I> HRESULT put_current(ComPtr<I>& field, IUnknown* value, bool& dirty)
+// `marks`: whether taking an object is an edit of the layer.
+template <typename I> HRESULT put_current(ComPtr<I>& field, IUnknown* value, bool& dirty, bool marks)
 {
     field = nullptr;
     if (!value) return S_OK;
     field = as<I>(value);
     if (!field) return E_NOINTERFACE;
-    dirty = true;
+    if (marks) dirty = true;
     return S_OK;
 }
 }  // namespace
 
+// The current node, activity and comment are what the user picked (a click, a context menu):
+// they are saved with the layer, but picking an object is no edit and leaves the layer's
+// modified state as it was. The start node of the critical path is the project's own setting.
 HRESULT CProjLayer::put_CurrentActivity(IUnknown* v)
 {
-    return put_current(current_act_, v, dirty_);
+    return put_current(current_act_, v, dirty_, false);
 }
 HRESULT CProjLayer::put_CurrentNode(IUnknown* v)
 {
-    return put_current(current_node_, v, dirty_);
+    return put_current(current_node_, v, dirty_, false);
 }
 HRESULT CProjLayer::put_StartNode(IUnknown* v)
 {
-    return put_current(start_node_, v, dirty_);
+    return put_current(start_node_, v, dirty_, true);
 }
 HRESULT CProjLayer::put_CurrentComment(IUnknown* v)
 {
@@ -553,7 +557,6 @@ HRESULT CProjLayer::put_CurrentComment(IUnknown* v)
     if (!v) return S_OK;
     if (!is_comment(v)) return E_NOINTERFACE;
     current_comment_ = as<IUnknown>(v);
-    dirty_ = true;
     return S_OK;
 }
 

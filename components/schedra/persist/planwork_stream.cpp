@@ -41,6 +41,7 @@
 #include "by_name.h"
 #include "common_node.h"
 #include "part_stream.h"
+#include "net_records.h"
 #include "persist_messages.h"
 #include "planwork.h"
 #include "planwork_stream_parts.h"
@@ -337,6 +338,8 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
         if (const HRESULT hr = Init(0); FAILED(hr)) return hr;
     }
 
+    // Values the records' readers repair on their own while the parts load (see RecordRepairs).
+    RecordRepairs repairs;
     std::uint32_t version = 0;
     HRESULT hr = common::read_u32(s, version);
     if (FAILED(hr)) return hr;
@@ -558,6 +561,9 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
     } else {
         print_header_position_ = print_footer_position_ = -1;
     }
+    // The whole stream was read; what the records repaired is told once.
+    if (report && repairs.count() > 0)
+        MessageBoxW(GetActiveWindow(), strings::kRepairNotice.data(), u"Velta-X", MB_OK | MB_ICONSTOP);
 
     if (snapshot) {
         finish_snapshot_load();

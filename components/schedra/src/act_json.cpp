@@ -122,6 +122,11 @@ bool CProjAct::read_json(const Json& j)
     if (start == -1) return false;
     const int end = common::JsonGetInt(j, "n2", -1);
     if (end == -1) return false;
+    // Both indexes must name nodes of the layer.
+    bool named = true;
+    node_at(start, named);
+    node_at(end, named);
+    if (!named) return false;
     v.cost = json_get_double(j, "cost");
     v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
     v.url = common::Utf8ToU16(common::JsonGetString(j, "url", ""));

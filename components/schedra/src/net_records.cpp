@@ -85,4 +85,23 @@ HRESULT RefuseNewerRecord()
     return E_FAIL;
 }
 
+namespace {
+thread_local RecordRepairs* open_repairs = nullptr;
+}  // namespace
+
+RecordRepairs::RecordRepairs() : outer_(open_repairs)
+{
+    open_repairs = this;
+}
+
+RecordRepairs::~RecordRepairs()
+{
+    open_repairs = outer_;
+}
+
+void RecordRepairs::note()
+{
+    if (open_repairs) ++open_repairs->count_;
+}
+
 }  // namespace schedra

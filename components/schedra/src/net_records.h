@@ -28,4 +28,24 @@ HRESULT ReadLeader(IStream* stream, platform::ComPtr<IProjLeader>& leader);
 // The message that a record comes from a newer program; answers E_FAIL for the reader to pass on.
 HRESULT RefuseNewerRecord();
 
+// The repairs made while records are read: a reader that meets a value no writer produces and
+// reads it as the nearest sound one (an activity whose node index names no node keeps the
+// activity without that node) notes it here, so that the reader of the whole project can tell
+// the user once. A note goes to the innermost log open on the reading thread; with none open (a
+// record read on its own) there is nobody to tell and it is dropped.
+class RecordRepairs {
+public:
+    RecordRepairs();
+    ~RecordRepairs();
+    RecordRepairs(const RecordRepairs&) = delete;
+    RecordRepairs& operator=(const RecordRepairs&) = delete;
+
+    int count() const { return count_; }
+    static void note();
+
+private:
+    RecordRepairs* outer_;
+    int count_ = 0;
+};
+
 }  // namespace schedra

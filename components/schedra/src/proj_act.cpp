@@ -283,16 +283,27 @@ HRESULT CProjAct::get_StartNode(IUnknown** pVal)
 {
     return answer_identity(start_identity_, pVal);
 }
-void CProjAct::link_nodes(int start, int end)
+ComPtr<IUnknown> CProjAct::node_at(int index, bool& named) const
+{
+    const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>();
+    if (index == -1 || !layer) return {};
+    ComPtr<IUnknown> node;
+    // Indexes past what a node list can hold must not wrap round onto a node that exists.
+    if (index < 0 || index > 0x7FFF || FAILED(layer->GetNodePointer(static_cast<SHORT>(index), node.put())) || !node) {
+        named = false;
+        return {};
+    }
+    return node;
+}
+
+bool CProjAct::link_nodes(int start, int end)
 {
     put_StartNode(nullptr);
     put_EndNode(nullptr);
-    const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>();
-    if (!layer) return;
-    ComPtr<IUnknown> node;
-    if (start != -1 && SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(start), node.put()))) put_StartNode(node.get());
-    node = nullptr;
-    if (end != -1 && SUCCEEDED(layer->GetNodePointer(static_cast<SHORT>(end), node.put()))) put_EndNode(node.get());
+    bool named = true;
+    if (ComPtr<IUnknown> node = node_at(start, named)) put_StartNode(node.get());
+    if (ComPtr<IUnknown> node = node_at(end, named)) put_EndNode(node.get());
+    return named;
 }
 
 HRESULT CProjAct::put_StartNode(IUnknown* newVal)
@@ -778,8 +789,10 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     sysquote_ = nullptr;
     ObjectRelease();
     if (object_image.storage && embed_.adopt(std::move(object_image), site_face_.site())) InitObject();
-    // The nodes: the layer's nodes at the record's indexes, each told of this activity.
-    link_nodes(start == kNoNode ? -1 : start, end == kNoNode ? -1 : end);
+    // The nodes: the layer's nodes at the record's indexes, each told of this activity. An index
+    // that names no node is damage (a missing node is stored as "no node"): the activity is kept
+    // without that node, and the repair is noted for the project's reader to tell the user.
+    if (!link_nodes(start == kNoNode ? -1 : start, end == kNoNode ? -1 : end)) RecordRepairs::note();
     if (!has_block && own_row(v_.shape)) {
         ComPtr<IProjNode> node;
         movable_node(node);

@@ -232,8 +232,13 @@ private:
     bool time_scale(platform::ComPtr<IUnknown>& doc, platform::ComPtr<IQTimeScale>& scale);
     // Sets a node link, keeping the node's list in step (AddNext/DeleteNext or AddPrev/DeletePrev).
     HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknown* node, bool start);
+    // The layer's node at a stored index: null for -1 (no node, as the writers store a missing
+    // node). `named` turns false when the index names no node of the layer; without a layer
+    // nothing can be looked up and every index passes.
+    platform::ComPtr<IUnknown> node_at(int index, bool& named) const;
     // Drops both node links and links the layer's nodes at the indexes (-1: none), each told.
-    void link_nodes(int start, int end);
+    // False when an index named no node: that end is left without a node.
+    bool link_nodes(int start, int end);
 
     ActValues v_;
     DrawAttributeSet attrs_;

@@ -107,6 +107,10 @@ TEST_F(ActJsonTest, RefusedReadsLeaveTheActivityAsItWas)
         changed([](Json& j) { j.erase("id"); }),
         changed([](Json& j) { j.erase("n1"); }),
         changed([](Json& j) { j["n2"] = -1; }),
+        // Indexes that name no node of the layer, also one that would wrap round onto node 0.
+        changed([](Json& j) { j["n1"] = 2; }),
+        changed([](Json& j) { j["n2"] = -2; }),
+        changed([](Json& j) { j["n2"] = 65536; }),
         changed([](Json& j) { j["is_leader"] = true; }),
         changed([](Json& j) { j["is_leader"] = true, j["leader"] = nullptr; }),
     };

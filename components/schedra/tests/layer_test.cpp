@@ -102,6 +102,10 @@ TEST_F(LayerTest, CurrentObjectsTakeOnlyTheirKind)
     layer->get_CurrentActivity(held.put());
     EXPECT_FALSE(held);  // the previous one was let go
     EXPECT_FALSE(dirty(layer.get()));
+    // Picking objects is no edit; the critical path's start node is.
+    EXPECT_EQ(layer->put_CurrentActivity(act->controlling_unknown()), S_OK);
+    EXPECT_EQ(layer->put_CurrentNode(node->controlling_unknown()), S_OK);
+    EXPECT_FALSE(dirty(layer.get()));
     EXPECT_EQ(layer->put_CurrentNode(nullptr), S_OK);
     EXPECT_EQ(layer->put_StartNode(node->controlling_unknown()), S_OK);
     EXPECT_TRUE(dirty(layer.get()));

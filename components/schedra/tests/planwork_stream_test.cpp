@@ -4,7 +4,11 @@
 #include <common/contents_image.h>
 #include <platform/registry.h>
 #include <platform/text/convert.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
 #include <sysquote/ids.h>
+
+#include <algorithm>
 
 #include "part_stream.h"
 #include "project_stream_fixture.h"
@@ -541,6 +545,82 @@ TEST_F(ProjectStreamRepair, ASheetStoredWithoutRowsGetsARowPerItem)
     ASSERT_EQ(load(doc.get(), joined(empty_fields)), S_OK);
     EXPECT_EQ(ui_->boxes.size(), 1u);
     EXPECT_EQ(impl(doc.get())->sheet().row_count(), 1);
+}
+
+// An activity's node index that names no node of its layer is damage, told apart from "no node"
+// (0xFFFF, what the writers store for a missing node): the activity is kept without that node and
+// the reader says the file was repaired. A sound stream and "no node" read without a word.
+TEST_F(ProjectStreamRepair, AnActivityNodeIndexNamingNoNodeIsRepairedWithTheNotice)
+{
+    auto source = sample_document();
+    auto layer = layer_at(source.get(), 0);
+    ComPtr<IUnknown> a, b, act;
+    layer->AddNode(0, 0, 1, a.put());
+    layer->AddNode(0, 0, 1, b.put());
+    ASSERT_EQ(layer->AddAct(a.get(), b.get(), act.put()), S_OK);
+    const std::u16string name = u"損傷検査";
+    act.query<IProjAct>()->put_Name(bstr("損傷検査").get());
+    const Bytes sound = saved(source.get());
+    // The record ends ..., i16 start, i16 end, f64 cost, u32 byte count, the name: the two
+    // indexes sit 16 and 14 bytes before the name's text.
+    Bytes text;
+    for (char16_t c : name) {
+        text.push_back(static_cast<std::uint8_t>(c));
+        text.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    const auto found = std::search(sound.begin(), sound.end(), text.begin(), text.end());
+    ASSERT_NE(found, sound.end());
+    ASSERT_EQ(std::search(found + 1, sound.end(), text.begin(), text.end()), sound.end());
+    const std::size_t start_at = static_cast<std::size_t>(found - sound.begin()) - 16, end_at = start_at + 2;
+    ASSERT_EQ(sound[start_at] | sound[start_at + 1] << 8, 0);
+    ASSERT_EQ(sound[end_at] | sound[end_at + 1] << 8, 1);
+
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::uint16_t index;
+        bool repaired;
+    } cases[] = {
+        {"sound", start_at, 0, false},
+        {"no start node", start_at, 0xFFFF, false},
+        {"no end node", end_at, 0xFFFF, false},
+        {"start past the nodes", start_at, 2, true},
+        {"end past the nodes", end_at, 7, true},
+        {"an index no list can hold", start_at, 0x8000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = sound;
+        bytes[c.at] = static_cast<std::uint8_t>(c.index);
+        bytes[c.at + 1] = static_cast<std::uint8_t>(c.index >> 8);
+        auto doc = new_document();
+        ui_->boxes.clear();
+        ASSERT_EQ(load(doc.get(), bytes), S_OK);
+        if (c.repaired) {
+            ASSERT_EQ(ui_->boxes.size(), 1u);
+            expect_repair_notice(ui_->boxes[0]);
+        } else {
+            EXPECT_TRUE(ui_->boxes.empty());
+        }
+        // The activity is there, its name kept; the end the record spoiled has no node.
+        ComPtr<IUnknown> acts_unknown;
+        layer_at(doc.get(), 0)->get_Activities(acts_unknown.put());
+        auto acts = acts_unknown.query<IProjActs>();
+        SHORT count = 0;
+        acts->get_Count(&count);
+        ASSERT_EQ(count, 1);
+        ComPtr<IDispatch> item;
+        acts->Item(0, item.put());
+        auto read = item.query<IProjAct>();
+        platform::Bstr read_name;
+        read->get_Name(read_name.put());
+        EXPECT_EQ(read_name.view(), name);
+        ComPtr<IUnknown> start, end;
+        read->get_StartNode(start.put());
+        read->get_EndNode(end.put());
+        EXPECT_EQ(start == nullptr, c.at == start_at && c.index != 0);
+        EXPECT_EQ(end == nullptr, c.at == end_at);
+    }
 }
 
 TEST_F(ProjectStreamTest, IsDirtyAsksTheDocumentItsPartsAndItsRowLines)
