@@ -415,8 +415,8 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
     EXPECT_TRUE(saved.readAll().contains("first-version-3f9a"));
     saved.close();
 
-    // Reopened, the item area closed: the activity's name is further left. A double click
-    // opens the file; while the program waits, another program saves the copy; yes takes it in.
+    // Reopened (the item area open as before), a double click on the activity's name opens the
+    // file; while the program waits, another program saves the copy; yes takes it in.
     QString opened;
     auto change_the_copy = [&] {
         QElapsedTimer clock;
@@ -429,7 +429,7 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) << opened.toStdString();
         copy.write("%PDF-1.4\n% second-version-7c21\n%%EOF\n");
     };
-    ASSERT_EQ(run.play("size 1600,1000\nwait 800\nanswer IDYES\ndblclick left 455,291\nwait 3000\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 800\nanswer IDYES\ndblclick left 637,291\nwait 3000\n"
                        "key ctrl+s\nwait 500\nquit\n",
                        {project}, {1600, 1000}, {}, change_the_copy),
               0)
