@@ -87,7 +87,8 @@ std::u16string bstr_text(IProjComment* comment, HRESULT (IProjComment::*get)(BST
 }  // namespace comment_page
 
 CCommentProp::CCommentProp()
-    : NetPropPage(comment_page::comment_template(), std::u16string(strings::kCommentPageTitle), std::u16string(strings::kCommentPageTitle))
+    : NetPropPage(comment_page::comment_template(), std::u16string(strings::kCommentPageTitle),
+                  std::u16string(strings::kCommentPageTitle))
 {}
 
 void CCommentProp::read_comment()
@@ -125,7 +126,7 @@ void CCommentProp::show_date(int id, const PageDate& date)
 void CCommentProp::show_dates()
 {
     const SHORT unit = comment_ ? GetTimeUnitOfComment(comment_.get()) : 0;
-    const std::u16string_view format = unit == 0 ? strings::kDayPickerFormat
+    const std::u16string_view format = unit == 0                ? strings::kDayPickerFormat
                                        : unit == 1 || unit == 2 ? strings::kTimePickerFormat
                                                                 : std::u16string_view();
     if (!format.empty()) {
@@ -154,11 +155,20 @@ void CCommentProp::show_row_part()
     row_part_ = row;
     column_part_ = align_ & 0xFF00;
     switch (column_part_) {
-    case 0x000: CheckRadioButton(kColumnTop, kColumnEven, kColumnTop); break;
-    case 0x100: CheckRadioButton(kColumnTop, kColumnEven, kColumnMiddle); break;
-    case 0x200: CheckRadioButton(kColumnTop, kColumnEven, kColumnBottom); break;
-    case 0x300: CheckRadioButton(kColumnTop, kColumnEven, kColumnEven); break;
-    default: break;
+    case 0x000:
+        CheckRadioButton(kColumnTop, kColumnEven, kColumnTop);
+        break;
+    case 0x100:
+        CheckRadioButton(kColumnTop, kColumnEven, kColumnMiddle);
+        break;
+    case 0x200:
+        CheckRadioButton(kColumnTop, kColumnEven, kColumnBottom);
+        break;
+    case 0x300:
+        CheckRadioButton(kColumnTop, kColumnEven, kColumnEven);
+        break;
+    default:
+        break;
     }
 }
 

@@ -4,9 +4,9 @@
 // filled, the shapes of the box's ends and the comment's URL, and shows its dates. The text is
 // read from its box only when the page applies; the frame flag is always written as set.
 #include <platform/com/com_ptr.h>
+
 #include <schedra/ids.h>
 #include <schedra/iprojcomment.h>
-
 #include <string>
 
 #include "net_prop_page.h"

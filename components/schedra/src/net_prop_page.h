@@ -3,8 +3,8 @@
 // that follow them) share, on top of the platform's property page:
 // - one object per page: a page edits the first (or the last) object of its list that answers
 //   the face it edits, never several at once;
-// - the initialising flag: set from construction until the page has filled its controls (and
-//   while it sets controls itself), so the notices its own filling causes change nothing;
+// - the initialising flag: set from construction until the page has filled its controls, so the
+//   notices its own filling causes change nothing;
 // - the dirty protocol of the platform page (the site hears each change of state once) and an
 //   Apply that writes nothing while the page is clean;
 // - the page toolbar (control id 1000 at the top of the page), whose disabled buttons show the
@@ -78,19 +78,6 @@ protected:
             if (auto face = it->template query<Face>()) return face;
         return {};
     }
-
-    // Holds the initialising flag while the page sets its own controls (restoring it after).
-    class Filling {
-    public:
-        explicit Filling(NetPropPage& page) : page_(page), was_(page.initialising_) { page.initialising_ = true; }
-        ~Filling() { page_.initialising_ = was_; }
-        Filling(const Filling&) = delete;
-        Filling& operator=(const Filling&) = delete;
-
-    private:
-        NetPropPage& page_;
-        bool was_;
-    };
 
     void begin_initialising() noexcept { initialising_ = true; }
     // Ends the initialisation: the page is clean, whatever its filling caused.

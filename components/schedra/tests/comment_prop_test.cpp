@@ -3,9 +3,11 @@
 // keyboard navigation, the toolbar, the browser's address) and the comment page itself.
 #include <platform/com/memory.h>
 #include <platform/ui.h>
+#include <platform/ui/ime.h>
 #include <platform/ui/pagehost.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QToolBar>
@@ -198,8 +200,8 @@ TEST_F(NetPropPageTest, APageEditsTheFirstOrTheLastObjectThatAnswers)
 {
     auto a = placed(1, 3, 0), b = placed(4, 6, 1);
     auto page = ToolPage::make();
-    open(page.get(), {layer_unknown(), a->controlling_unknown(), layer_unknown(), b->controlling_unknown(),
-                      layer_unknown()});
+    open(page.get(),
+         {layer_unknown(), a->controlling_unknown(), layer_unknown(), b->controlling_unknown(), layer_unknown()});
     EXPECT_TRUE(platform::same_object(page->first.get(), a->controlling_unknown()));
     EXPECT_TRUE(platform::same_object(page->last.get(), b->controlling_unknown()));
     host_->close_page();
@@ -218,17 +220,16 @@ TEST(NetPropPageAddress, TheBrowserAddressReadsTheBlankPageAsTheStartPage)
         std::u16string expected;
     };
     const Case cases[] = {
-        {u"about:blank", S_OK, u"velta://start/"},
-        {u"About:BLANK", S_OK, u"velta://start/"},
-        {u"about:blank#x", S_OK, u"about:blank#x"},
-        {u"https://example.org/a", S_OK, u"https://example.org/a"},
+        {u"about:blank", S_OK, u"velta://start/"},  {u"About:BLANK", S_OK, u"velta://start/"},
+        {u"about:blank#x", S_OK, u"about:blank#x"}, {u"https://example.org/a", S_OK, u"https://example.org/a"},
         {u"https://example.org/a", E_FAIL, u""},
     };
     for (const Case& c : cases) {
         auto browser = ScriptedBrowser::make();
         browser->source = c.shown;
         browser->answer = c.answer;
-        EXPECT_EQ(schedra::CurrentBrowserAddress(browser->controlling_unknown()), c.expected) << std::string(c.shown.begin(), c.shown.end());
+        EXPECT_EQ(schedra::CurrentBrowserAddress(browser->controlling_unknown()), c.expected)
+            << std::string(c.shown.begin(), c.shown.end());
     }
     EXPECT_EQ(schedra::CurrentBrowserAddress(nullptr), u"");
 }
@@ -254,8 +255,8 @@ TEST_F(CommentPropTest, TheAlignmentOpensInItsButtonsAndTheChosenRowIsWritten)
     show(*comment);
     EXPECT_TRUE(checked(CCommentProp::kRowCentre));
     EXPECT_TRUE(checked(CCommentProp::kColumnBottom));
-    for (int other : {CCommentProp::kRowLeft, CCommentProp::kRowRight, CCommentProp::kColumnTop,
-                      CCommentProp::kColumnMiddle})
+    for (int other :
+         {CCommentProp::kRowLeft, CCommentProp::kRowRight, CCommentProp::kColumnTop, CCommentProp::kColumnMiddle})
         EXPECT_FALSE(checked(other)) << other;
     EXPECT_EQ(style(CCommentProp::kText) & (ES_CENTER | ES_RIGHT), ES_CENTER);
     EXPECT_EQ(host_->page()->IsPageDirty(), S_FALSE);
@@ -348,6 +349,25 @@ TEST_F(CommentPropTest, CurrentTakesTheBrowsersAddressOnlyWhenOneIsAttached)
     EXPECT_EQ(host_->page()->IsPageDirty(), S_OK);
     ASSERT_EQ(host_->apply(), S_OK);
     EXPECT_EQ(comment->values().url, u"velta://start/");
+}
+
+TEST_F(CommentPropTest, TheTextBoxAsksForJapaneseInputAndTheUrlBoxForLatin)
+{
+    auto comment = placed(2, 6, 1);
+    show(*comment);
+    window_->activateWindow();
+    const auto context = [&](int id) { return ImmGetContext(item(id)); };
+    const auto focus = [&](int id) {
+        SetFocus(item(id));
+        QApplication::processEvents();
+    };
+    // Each box starts the other way round, so that both switches show.
+    ImmSetOpenStatus(context(CCommentProp::kText), FALSE);
+    ImmSetOpenStatus(context(CCommentProp::kUrl), TRUE);
+    focus(CCommentProp::kText);
+    EXPECT_TRUE(ImmGetOpenStatus(context(CCommentProp::kText)));
+    focus(CCommentProp::kUrl);
+    EXPECT_FALSE(ImmGetOpenStatus(context(CCommentProp::kUrl)));
 }
 
 TEST_F(CommentPropTest, WithoutACommentThePageShowsItsDefaultsAndWritesNothing)
