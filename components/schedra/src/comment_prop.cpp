@@ -145,31 +145,16 @@ DWORD CCommentProp::row_style(WORD row_part)
 
 void CCommentProp::show_row_part()
 {
+    // Rows 0 to 3 and columns 0x000 to 0x300 have a button each; any other value checks none.
     const WORD row = align_ & 0xFF;
-    const int buttons[] = {kRowLeft, kRowCentre, kRowRight, kRowEven};
-    if (row <= 3) CheckRadioButton(kRowLeft, kRowEven, buttons[row]);
+    if (row <= 3) CheckRadioButton(kRowLeft, kRowEven, kRowLeft + row);
     if (const DWORD style = row_style(row)) {
         HWND box = GetDlgItem(kText);
         SetWindowLongPtr(box, GWL_STYLE, GetWindowLongPtr(box, GWL_STYLE) | style);
     }
     row_part_ = row;
     column_part_ = align_ & 0xFF00;
-    switch (column_part_) {
-    case 0x000:
-        CheckRadioButton(kColumnTop, kColumnEven, kColumnTop);
-        break;
-    case 0x100:
-        CheckRadioButton(kColumnTop, kColumnEven, kColumnMiddle);
-        break;
-    case 0x200:
-        CheckRadioButton(kColumnTop, kColumnEven, kColumnBottom);
-        break;
-    case 0x300:
-        CheckRadioButton(kColumnTop, kColumnEven, kColumnEven);
-        break;
-    default:
-        break;
-    }
+    if (column_part_ <= 0x300) CheckRadioButton(kColumnTop, kColumnEven, kColumnTop + (column_part_ >> 8));
 }
 
 BOOL CCommentProp::OnInitDialog()

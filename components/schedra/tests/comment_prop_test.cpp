@@ -7,8 +7,8 @@
 #include <platform/ui/pagehost.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QToolBar>
 
@@ -275,6 +275,31 @@ TEST_F(CommentPropTest, TheAlignmentOpensInItsButtonsAndTheChosenRowIsWritten)
     EXPECT_EQ(style(CCommentProp::kText) & (ES_CENTER | ES_RIGHT), 0u);
     ASSERT_EQ(host_->apply(), S_OK);
     EXPECT_EQ(comment->values().align, 0x0000);
+}
+
+TEST_F(CommentPropTest, EachStoredAlignmentChecksItsButtonsOrNone)
+{
+    struct Case {
+        SHORT align;
+        int row, column;  // 0: no button of the group checked
+        DWORD box;
+    };
+    using P = CCommentProp;
+    const Case cases[] = {
+        {0x0000, P::kRowLeft, P::kColumnTop, 0},
+        {0x0102, P::kRowRight, P::kColumnMiddle, ES_RIGHT},
+        {0x0303, P::kRowEven, P::kColumnEven, 0},
+        {0x0504, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto comment = placed(2, 6, 1);
+        comment->put_Align(c.align);
+        show(*comment);
+        for (int id = P::kRowLeft; id <= P::kColumnEven; ++id)
+            EXPECT_EQ(checked(id), id == c.row || id == c.column) << c.align << " " << id;
+        EXPECT_EQ(style(P::kText) & (ES_CENTER | ES_RIGHT), c.box) << c.align;
+        host_->close_page();
+    }
 }
 
 TEST_F(CommentPropTest, TheFrameIsWrittenAsSetAndTheDatesAsTheyWere)
