@@ -1,6 +1,7 @@
 // The common helpers that read outside text: date patterns (from files and users), Base64 (from
 // JSON files), the JSON typed reads and the colour and date forms; and the JSON text writers,
-// which must write what the library's dump() writes, or raise what it raises.
+// which must write what the library's dump() writes, or raise what it raises; and the reader of
+// UTF-16 text, which must read what the library reads.
 #include <common/base64.h>
 #include <common/date_format.h>
 #include <common/json_forms.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz_writers_agree(common::Json(date));
     fuzz_writers_agree(common::Json(rest));
+    // The UTF-16 reader reads what the library reads from the text's UTF-8, also with the
+    // arrays under "l" deferred and read element by element.
+    for (const std::u16string& text : {pattern, common::Utf8ToU16(rest)}) {
+        const common::Json narrow = common::JsonParse(common::ToUtf8(text));
+        const common::Json wide = common::JsonParse16(text);
+        if (wide.is_discarded() != narrow.is_discarded() || (!narrow.is_discarded() && wide != narrow)) __builtin_trap();
+        const common::Json deferred =
+            common::JsonParse16(text, [](const std::vector<std::string>& path) { return path.back() == "l"; });
+        if (deferred.is_discarded() != narrow.is_discarded()) __builtin_trap();
+        if (deferred.is_object() && deferred.contains("l") && common::JsonIsDeferred(deferred["l"])) {
+            common::Json elements = common::Json::array();
+            if (!common::JsonForEachElement(deferred["l"], [&](const common::Json& e) { return elements.push_back(e), true; }) ||
+                elements != narrow.at("l"))
+                __builtin_trap();
+        }
+    }
     auto json = common::Json::parse(rest, nullptr, false);
     if (!json.is_discarded()) {
         fuzz_writers_agree(json);

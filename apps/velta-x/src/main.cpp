@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv)
 {
-    // The browser engine learns the program's scheme before the application object exists.
+    // The browser engine learns the program's scheme when it loads, before it makes any page.
     platform::web::RegisterWebSchemes({u"velta"});
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qt(argc, argv);

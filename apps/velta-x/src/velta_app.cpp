@@ -273,14 +273,10 @@ void CVeltaXApp::SaveSettings()
 
 HRESULT CVeltaXApp::QueryBrowserVersion(std::u16string& version)
 {
-    version.clear();
-    LPWSTR text = nullptr;
-    const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(u"", &text);
-    if (text) {
-        version = text;
-        CoTaskMemFree(text);
-    }
-    return hr;
+    // Whether the browser can run is known without loading it: the engine loads when a page is
+    // first shown, which keeps its libraries out of every start that shows none.
+    version = platform::web::InstalledWebEngineVersion();
+    return version.empty() ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : S_OK;
 }
 
 HRESULT CVeltaXApp::CreateComponent(REFCLSID clsid, REFIID iid, void** object)

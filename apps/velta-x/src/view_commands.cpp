@@ -13,6 +13,9 @@
 #include <arrowpane/iprojview.h>
 #include <revertix/revertix.h>
 #include <schedra/iplanwork.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojnode.h>
 
 #include <cstring>
 #include <vector>
@@ -73,6 +76,48 @@ constexpr IdRange kFrameUpdates[] = {
     {ID_NODE_SHAPE, ID_NODE_ALIGN}, {ID_NS_SHAPE_FIRST, ID_NS_POSITION_LAST}, {ID_CHECK_NODEFIX, ID_CHECK_NODEVERT},
     {ID_COMBO_NODEDATE, ID_COMBO_NODEDATE},
 };
+
+// Insert Object: the current activity, else the current node, when the view has a selection;
+// otherwise the project itself. The insert is one undo step; a cancelled or failed one records
+// nothing.
+void insert_object(IPlanwork* proj, IProjView* control)
+{
+    if (!proj) return;
+    ComPtr<IUnknown> target;
+    LONG selected = 0;
+    if (control && SUCCEEDED(control->get_IsExistSelection(&selected)) && selected) {
+        ComPtr<IUnknown> current;
+        ComPtr<IProjLayer> layer;
+        if (SUCCEEDED(proj->get_CurrentLayer(current.put())) && current)
+            current->QueryInterface(IID_IProjLayer, layer.put_void());
+        if (layer) {
+            layer->get_CurrentActivity(target.put());
+            if (!target) layer->get_CurrentNode(target.put());
+        }
+    }
+    ComPtr<IQCmdProc> engine;
+    proj->QueryInterface(IID_IQCmdProc, engine.put_void());
+    if (engine) engine->SetSemapho(1);
+    HRESULT hr = E_FAIL;
+    if (ComPtr<IProjAct> act = target.query<IProjAct>())
+        hr = act->CreateOleObject();
+    else if (ComPtr<IProjNode> node = target.query<IProjNode>())
+        hr = node->CreateOleObject();
+    else {
+        // The project's own insert answers S_OK either way: a new object tells.
+        ComPtr<IUnknown> before, after;
+        proj->get_ObjectEx(before.put());
+        proj->CreateOleObject();
+        proj->get_ObjectEx(after.put());
+        hr = after && after != before ? S_OK : E_FAIL;
+    }
+    if (engine) {
+        if (FAILED(hr)) engine->Revoke();
+        engine->SetSemapho(0);
+        engine->Commit();
+    }
+    if (SUCCEEDED(hr)) proj->NotifyChanged();
+}
 
 // The line widths of the width galleries (index 1..9; anything else 1).
 int gallery_line_width(int index)
@@ -220,7 +265,9 @@ void CVeltaXView::register_commands()
     // This program embeds no document objects: nothing to preview.
     on_command(ID_FILE_PRINT_PREVIEW, [] {});
     on_update(ID_FILE_PRINT_PREVIEW, [](CommandUI& ui) { ui.Enable(FALSE); });
-    for (UINT id : {ID_CANCEL_INPLACE_CONTAINER, ID_CANCEL_INPLACE_SERVER, ID_OLE_INSERT_NEW, ID_EDIT_PASTE_LINK}) {
+    on_command(ID_OLE_INSERT_NEW, [this] { insert_object(project(), m_pProjView); });
+    on_update(ID_OLE_INSERT_NEW, [this](CommandUI& ui) { ui.Enable(project() != nullptr); });
+    for (UINT id : {ID_CANCEL_INPLACE_CONTAINER, ID_CANCEL_INPLACE_SERVER, ID_EDIT_PASTE_LINK}) {
         on_command(id, [] {});
         on_update(id, [](CommandUI& ui) { ui.Enable(TRUE); });
     }

@@ -64,3 +64,41 @@ TEST(VeltaProgram, PlaysAnInputScriptAndEndsWithIt)
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(1200, 800));
 }
+
+// The browser engine is loaded when a page is first made, not at start-up: a start that shows no
+// page maps neither the engine's library nor its toolkit, and the window is drawn all the same.
+TEST(VeltaProgram, StartsWithoutLoadingTheBrowserEngine)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString script = home.filePath(QStringLiteral("script.txt"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("size 1200,800\nshot started\nquit\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script);
+    env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), home.path());
+    env.insert(QStringLiteral("SUITE_UI_LOG"), home.filePath(QStringLiteral("ui.log")));
+    // The dynamic loader names every library it maps on the standard error.
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const bool ended = program.waitForFinished(60000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended);
+    const QByteArray loaded = program.readAllStandardError();
+    EXPECT_EQ(program.exitCode(), 0);
+    // The front of the browser layer is there; the engine behind it is not.
+    EXPECT_TRUE(loaded.contains("libplatform_web.so"));
+    EXPECT_FALSE(loaded.contains("libplatform_web_engine.so"));
+    EXPECT_FALSE(loaded.contains("libQt6WebEngineCore"));
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("started.png"))).isNull());
+}

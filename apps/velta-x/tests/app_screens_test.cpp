@@ -5,6 +5,10 @@
 #include <platform/ui/screenshot.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -12,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -41,7 +46,7 @@ public:
 
     // Plays the script; answers the exit code. `screen` is the offscreen screen's size.
     int play(const std::string& script, const QStringList& args = {}, QSize screen = {1600, 1000},
-             const QString& working_folder = {})
+             const QString& working_folder = {}, const std::function<void()>& while_running = {})
     {
         const QString script_file = path(QStringLiteral("script.txt"));
         QFile f(script_file);
@@ -75,6 +80,7 @@ public:
         if (!working_folder.isEmpty()) program.setWorkingDirectory(working_folder);
         program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), args);
         EXPECT_TRUE(program.waitForStarted(10000));
+        if (while_running) while_running();
         const bool ended = program.waitForFinished(120000);
         if (!ended) program.kill();
         EXPECT_TRUE(ended);
@@ -288,6 +294,70 @@ TEST(EditorScreens, TheNewProjectsPaperPageOffersThePrinterServicesPapers)
     const QString text = QString::fromUtf8(defaults.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("<PaperWidth>2100</PaperWidth><PaperHeight>2970</PaperHeight>")))
         << text.toStdString();
+}
+
+// A file inserted on an activity through Insert Object is kept in the project: through the undo
+// of a later edit, saved, reopened, and opened through the desktop from a private copy by a
+// double click; a change to that copy, taken in with yes, is what the next save writes.
+TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTakenBackIn)
+{
+    EditorRun run;
+    const QString attached = run.path(QStringLiteral("仕様書.pdf"));
+    {
+        QFile f(attached);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n% first-version-3f9a\n%%EOF\n");
+    }
+    const QString project = run.path(QStringLiteral("Documents/objects.veltax"));
+    // A new 30-day project; in the chain input (a right click) two clicks make an activity,
+    // named in its name box; a click on its name makes it current.
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+                       "click left #1051 5,5\nkey ctrl+a\ntype \"obj\"\n"
+                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
+                       "key return\nwait 800\n"
+                       "click right 900,420\nwait 300\nclick left 520,297\nwait 300\nclick left 760,297\nwait 500\n"
+                       "type \"act\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
+                       "click left 637,291\nwait 300\n"
+                       "file \"" + attached.toStdString() + "\"\ncommand 57856\nwait 300\n"
+                       // A second activity, taken back by an undo: the file stays.
+                       "click right 900,420\nwait 300\nclick left 520,345\nwait 300\nclick left 760,345\n"
+                       "wait 500\ntype \"two\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
+                       "key ctrl+z\nwait 500\n"
+                       "file \"" + project.toStdString() + "\"\nkey ctrl+s\nwait 500\nquit\n"),
+              0)
+        << run.output().toStdString();
+    EXPECT_TRUE(run.log().contains(QStringLiteral("file\tオブジェクトの挿入\t") + attached)) << run.log().toStdString();
+    QFile saved(project);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << run.log().toStdString();
+    EXPECT_TRUE(saved.readAll().contains("first-version-3f9a"));
+    saved.close();
+
+    // Reopened, the item area closed: the activity's name is further left. A double click
+    // opens the file; while the program waits, another program saves the copy; yes takes it in.
+    QString opened;
+    auto change_the_copy = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000 && !run.log().contains(QStringLiteral("open\t")))
+            QThread::msleep(50);
+        const QString line = run.log().section(QStringLiteral("open\t"), 1).section(QLatin1Char('\n'), 0, 0);
+        opened = QUrl(line).toLocalFile();
+        QFile copy(opened);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) << opened.toStdString();
+        copy.write("%PDF-1.4\n% second-version-7c21\n%%EOF\n");
+    };
+    ASSERT_EQ(run.play("size 1600,1000\nwait 800\nanswer IDYES\ndblclick left 455,291\nwait 3000\n"
+                       "key ctrl+s\nwait 500\nquit\n",
+                       {project}, {1600, 1000}, {}, change_the_copy),
+              0)
+        << run.output().toStdString();
+    const QString log = run.log();
+    EXPECT_EQ(QFileInfo(opened).fileName(), QStringLiteral("仕様書.pdf"));
+    EXPECT_FALSE(opened.startsWith(run.home())) << "the desktop got the inserted file itself, not a private copy";
+    EXPECT_TRUE(log.contains(QStringLiteral("「仕様書.pdf」が変更されました"))) << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(opened)) << "the private copy outlived the program";
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("second-version-7c21")) << log.toStdString();
 }
 
 }  // namespace

@@ -134,3 +134,23 @@ TEST(VeltaProgramFiles, AfterCloseTheSaveCommandsWriteNothing)
         files += e.path().extension() == ".veltax";
     EXPECT_EQ(files, 1u);
 }
+
+// Save As asks for a name through the file dialog and writes the project there; the copy opens
+// again without a message and the original stays as it was.
+TEST(VeltaProgramFiles, SaveAsWritesTheProjectUnderTheChosenNameAndItOpensAgain)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const fs::path file = copy_of_sample(home, "plan.veltax");
+    const std::string before = file_text(file);
+    const fs::path copy = fs::path(home.path().toStdString()) / "copy.veltax";
+    ProgramRun run(home);
+    std::string log = run.run(file, "size 1200,800\nwait 500\nfile \"" + copy.string() +
+                                        "\"\ncommand 57604\nwait 300\nquit\n");
+    EXPECT_NE(log.find("file\t名前を付けて保存\t" + copy.string()), std::string::npos) << log;
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(file_text(file), before);
+    fs::remove(fs::path(home.path().toStdString()) / "ui.log");
+    log = run.run(copy, "wait 500\nquit\n");
+    EXPECT_EQ(log.find("box\t"), std::string::npos) << log;
+}

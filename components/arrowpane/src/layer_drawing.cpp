@@ -21,6 +21,7 @@
 #include <schedra/iprojcomment.h>
 #include <schedra/iprojcomments.h>
 #include <schedra/iprojlayer.h>
+#include <schedra/iprojlayerindex.h>
 #include <schedra/iprojleader.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
@@ -174,6 +175,27 @@ LONG layer_text_step(IProjAct* act, SHORT act_style, SHORT shape, POINT p1, POIN
 
 }  // namespace
 
+void CProjView::PlaceNodeForPaint(IUnknown* member, IProjNode* node, const RECT& rect,
+                                  std::vector<ComPtr<IUnknown>>* to_draw)
+{
+    POINT pt{0, 0};
+    const bool placed = SUCCEEDED(node->RecalcPosition(0, &pt));
+    const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
+    node->put_IsVisible(0, inside ? 1 : 0);
+    if (!paint_.nodes_seen.active()) return;
+    // The collections lend their nodes by identity as a rule, so the node is kept under the
+    // pointer lent: an activity whose end is not found under it asks the node itself. A node
+    // that could not be placed keeps its earlier point: the activities and the nodes' pass ask it.
+    if (placed) paint_.nodes_seen.put(member, NodeSeen{pt, inside});
+    if (to_draw && (inside || !placed)) to_draw->push_back(ComPtr<IProjNode>(node).query<IUnknown>());
+}
+
+void CProjView::PlaceNodeOnce(IUnknown* member)
+{
+    if (!member || !paint_.nodes_seen.active() || paint_.nodes_seen.find(member)) return;
+    if (auto node = layer_face<IProjNode>(member)) PlaceNodeForPaint(member, node.get(), paint_.network, nullptr);
+}
+
 void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
 {
     if (!layer) return;
@@ -182,23 +204,67 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
     const bool painting = paint_.nodes_seen.active();
     std::vector<ComPtr<IUnknown>>* to_draw = nullptr;
     if (painting) {
+        paint_.network = rect;
         to_draw = &paint_.nodes_to_draw[layer_identity(layer)];
         to_draw->clear();
+        // The layer's index gives the nodes and activities that can show: only those are placed
+        // and walked, with the ends of those activities that lie outside.
+        std::vector<IUnknown*> shown, acts;
+        auto index = layer_face<IProjLayerIndex>(layer);
+        ULONGLONG generation = 0;
+        if (index && index->FindInRect(0, &rect, &shown, &acts) == S_OK && SUCCEEDED(index->get_Generation(&generation))) {
+            ViewPaintState::LayerPlacement& before = paint_.placements[layer_identity(layer)];
+            const bool kept = before.generation == generation && before.rect.left == rect.left &&
+                              before.rect.top == rect.top && before.rect.right == rect.right &&
+                              before.rect.bottom == rect.bottom;
+            if (kept) {
+                for (IUnknown* member : shown)
+                    if (auto node = layer_face<IProjNode>(member)) PlaceNodeForPaint(member, node.get(), rect, to_draw);
+            } else {
+                // A changed network or pane: every node is placed once.
+                ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
+                    if (auto node = layer_face<IProjNode>(member)) PlaceNodeForPaint(member, node.get(), rect, to_draw);
+                    return true;
+                });
+            }
+            for (IUnknown* member : acts) {
+                auto act = layer_face<IProjAct>(member);
+                if (!act) continue;
+                ComPtr<IUnknown> start, end;
+                act->get_StartNode(start.put());
+                act->get_EndNode(end.put());
+                PlaceNodeOnce(start.get());
+                PlaceNodeOnce(end.get());
+            }
+            std::vector<IUnknown*> placed = std::move(shown);
+            for (IUnknown* member : acts) {
+                auto act = layer_face<IProjAct>(member);
+                if (!act) continue;
+                ComPtr<IUnknown> start, end;
+                act->get_StartNode(start.put());
+                act->get_EndNode(end.put());
+                placed.push_back(start.get());
+                placed.push_back(end.get());
+            }
+            // The nodes the last paint placed that this one did not: their points move out of
+            // the network now.
+            if (kept)
+                for (IUnknown* member : before.placed)
+                    if (member && !paint_.nodes_seen.find(member))
+                        if (auto node = layer_face<IProjNode>(member))
+                            PlaceNodeForPaint(member, node.get(), rect, to_draw);
+            before.generation = generation;
+            before.rect = rect;
+            before.placed = std::move(placed);
+            paint_.acts_to_walk[layer_identity(layer)] = std::move(acts);
+            return;
+        }
+        paint_.acts_to_walk.erase(layer_identity(layer));
+        paint_.placements.erase(layer_identity(layer));
     }
     ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
         auto node = layer_face<IProjNode>(member);
-        if (!node) return true;
-        POINT pt{0, 0};
-        const bool placed = SUCCEEDED(node->RecalcPosition(0, &pt));
-        const bool inside = pt.x >= rect.left && pt.x < rect.right + 3 && pt.y >= rect.top && pt.y < rect.bottom;
-        node->put_IsVisible(0, inside ? 1 : 0);
-        if (!painting) return true;
-        // The collections lend their nodes by identity as a rule, so the node is kept under the
-        // pointer lent: an activity whose end is not found under it asks the node itself. A node
-        // that could not be placed keeps its earlier point: the activities and the nodes' pass
-        // ask it.
-        if (placed) paint_.nodes_seen.put(member, NodeSeen{pt, inside});
-        if (inside || !placed) to_draw->push_back(node.query<IUnknown>());
+        if (node) PlaceNodeForPaint(member, node.get(), rect, to_draw);
         return true;
     });
 }
@@ -462,6 +528,10 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
         for (const char16_t c : std::u16string_view(u"0123456789/-"))
             cull.widest_figure = std::max(cull.widest_figure, TextExtent(hdc, std::u16string_view(&c, 1)).cx);
     ComPtr<IProjAct> passed_over_last;
+    // The layer's index gave the activities that can show; the others are not walked.
+    const auto candidates =
+        paint_.nodes_seen.active() ? paint_.acts_to_walk.find(layer_identity(layer)) : paint_.acts_to_walk.end();
+    const bool walking_candidates = candidates != paint_.acts_to_walk.end();
     auto one = [&](IProjAct* act, ActivitySeen* seen) {
         const ActivityPaint done = draw_activity(hdc, act, rect, current, holiday_pass, act_style, text_style,
                                                  date_format, holiday_style, culling ? &cull : nullptr, seen);
@@ -469,7 +539,7 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
             passed_over_last = ComPtr<IProjAct>(act);
         else if (done == ActivityPaint::Drawn)
             passed_over_last = nullptr;
-        if (!holiday_pass && progress_line) layer->CheckActualLine(act);
+        if (!holiday_pass && progress_line && !walking_candidates) layer->CheckActualLine(act);
     };
     // During a paint the first walk over the layer's activities keeps them for the next one.
     std::vector<ActivitySeen>* kept = nullptr;
@@ -482,21 +552,34 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
             kept = &at->second;
         }
     }
-    if (!paint_.nodes_seen.active() || kept)
-        ForEachMember<IProjActs>(acts.get(), [&](IUnknown* member) {
-            auto act = layer_face<IProjAct>(member);
-            if (!act) return true;
-            if (!kept) {
-                one(act.get(), nullptr);
-                return true;
-            }
-            kept->push_back(ActivitySeen{std::move(act)});
-            one(kept->back().act.get(), &kept->back());
+    auto walk_one = [&](IUnknown* member) {
+        auto act = layer_face<IProjAct>(member);
+        if (!act) return true;
+        if (!kept) {
+            one(act.get(), nullptr);
             return true;
-        });
+        }
+        kept->push_back(ActivitySeen{std::move(act)});
+        one(kept->back().act.get(), &kept->back());
+        return true;
+    };
+    if (kept && walking_candidates) {
+        kept->reserve(candidates->second.size());
+        for (IUnknown* member : candidates->second)
+            walk_one(member);
+    } else if (!paint_.nodes_seen.active() || kept) {
+        ForEachMember<IProjActs>(acts.get(), walk_one);
+    }
     if (passed_over_last)
         draw_activity(hdc, passed_over_last.get(), rect, current, holiday_pass, act_style, text_style, date_format,
                       holiday_style, nullptr);
+    // The progress line passes through activities anywhere in the layer: it hears of every one,
+    // in the list's order, whether it was drawn or not.
+    if (!holiday_pass && progress_line && walking_candidates)
+        ForEachMember<IProjActs>(acts.get(), [&](IUnknown* member) {
+            layer->CheckActualLine(member);
+            return true;
+        });
 }
 
 namespace {
@@ -929,6 +1012,15 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
     if (handles) square(top, 5, true);
     ForEachInEnum(thunder.get(), [&](IUnknown* member) {
         auto act = layer_face<IProjAct>(member);
+        // The line passes through activities anywhere in the layer: their ends are placed for
+        // this paint if it did not place them.
+        if (act) {
+            ComPtr<IUnknown> start, end;
+            act->get_StartNode(start.put());
+            act->get_EndNode(end.put());
+            PlaceNodeOnce(start.get());
+            PlaceNodeOnce(end.get());
+        }
         POINT vertex{};
         if (act && SUCCEEDED(GetProgressPoint(act.get(), &vertex))) {
             LineTo(hdc, vertex.x, vertex.y);

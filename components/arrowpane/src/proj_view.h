@@ -352,6 +352,14 @@ public:
     void DrawItemColumn(HDC hdc, const RECT& rect, int& counter);
     void DrawLayer(HDC hdc, IProjLayer* layer, const RECT& rect, bool holiday_pass, bool current);
     void UpdateNodeVisibility(IProjLayer* layer, const RECT& rect);
+    // Places a node for the screen against the network's rectangle and marks it visible when its
+    // point falls inside; during a paint it is kept for the activities, and added to `to_draw`
+    // when it is to be drawn.
+    void PlaceNodeForPaint(IUnknown* member, IProjNode* node, const RECT& rect,
+                           std::vector<platform::ComPtr<IUnknown>>* to_draw);
+    // During a paint: places a node this paint has not placed yet (an end of an activity that
+    // can show, a selected node), against the paint's network.
+    void PlaceNodeOnce(IUnknown* member);
     HRESULT GetProgressPoint(IProjAct* act, POINT* point);
     ViewPaintState& paint_state() { return paint_; }
     LONG marked_column() const { return paint_.marked_column; }

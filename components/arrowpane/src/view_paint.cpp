@@ -16,8 +16,10 @@
 #include <presetta/iveltadrawattr.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprintrange.h>
+#include <schedra/iprojact.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
+#include <schedra/iprojnode.h>
 #include <schedra/iprojobject.h>
 #include <schedra/iqsheetdc.h>
 
@@ -355,12 +357,14 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                     state.nodes_seen.begin();
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
+                    state.acts_to_walk.clear();
                 }
                 ~Seeing()
                 {
                     state.nodes_seen.end();
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
+                    state.acts_to_walk.clear();
                 }
             } seeing(paint_);
             DrawPanes(dc, bounds);
@@ -648,6 +652,17 @@ void CProjView::DrawSelectionMarks(HDC hdc)
     for (IUnknown* object : selection_) {
         ComPtr<IProjObject> face;
         if (!object || FAILED(object->QueryInterface(IID_IProjObject, face.put_void()))) continue;
+        // The marks are made from the nodes' points: a selected node, or an end of a selected
+        // activity, that this paint did not place is placed now.
+        if (auto node = ComPtr<IUnknown>(object).query<IProjNode>()) {
+            PlaceNodeOnce(object);
+        } else if (auto act = ComPtr<IUnknown>(object).query<IProjAct>()) {
+            ComPtr<IUnknown> start, end;
+            act->get_StartNode(start.put());
+            act->get_EndNode(end.put());
+            PlaceNodeOnce(start.get());
+            PlaceNodeOnce(end.get());
+        }
         HRGN made = nullptr;
         if (SUCCEEDED(face->CreateHitRegion(helper.get(), hdc, 0, &made)) && made)
             invert_region_mark(hdc, made, brushes_[3].get(), 0);

@@ -60,6 +60,23 @@ struct ViewPaintState {
     // holiday pass met them, so that the main pass neither walks the collection again nor asks an
     // activity's ends twice.
     std::unordered_map<IUnknown*, std::vector<ActivitySeen>> acts_seen;
+    // Also while the panes are drawn: for each layer (by identity) whose index answered, the
+    // activities that can show in the network, in the layer's order; the passes walk only these.
+    std::unordered_map<IUnknown*, std::vector<IUnknown*>> acts_to_walk;
+    // The network's rectangle of this paint, against which its nodes are placed.
+    RECT network{0, 0, 0, 0};
+    // Kept from one paint to the next, for each layer (by identity) whose index answered: the
+    // generation of its network and the rectangle of the last paint, and the nodes that paint
+    // placed. A node's point is kept by the node and read by hit tests and marks between
+    // paints; a paint that places only what can show places these again as well, so that no
+    // node keeps a point inside the network that it no longer has. With another generation or
+    // rectangle every node is placed.
+    struct LayerPlacement {
+        unsigned long long generation = 0;
+        RECT rect{0, 0, 0, 0};
+        std::vector<IUnknown*> placed;  // members of the layer while the generation holds
+    };
+    std::unordered_map<IUnknown*, LayerPlacement> placements;
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;

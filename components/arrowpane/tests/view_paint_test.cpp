@@ -15,10 +15,13 @@
 #include <penline/iqline2.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojnode.h>
+#include <schedra/iprojnodes.h>
+#include <schedra/iqsheetdc.h>
 #include <sstream>
 
 #include "paint_fakes.h"
 #include "view_fixture.h"
+#include "view_geometry.h"
 #include "view_paint.h"
 
 namespace arrowpane_test {
@@ -532,6 +535,50 @@ TEST_F(ViewRealProjectPaintTest, APaintLimitedToAClipShowsThereWhatAFullPaintSho
             for (LONG x = clip.left; x < clip.right; ++x)
                 differing += GetPixel(part.get(), x, y) != GetPixel(full.get(), x, y);
         EXPECT_EQ(differing, 0) << clip.left << "," << clip.top << " - " << clip.right << "," << clip.bottom;
+    }
+}
+
+TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeKeepsAPointItLeft)
+{
+    // A paint places only what can show; what an earlier paint placed is moved out with it. After
+    // each scroll the picture must be the one a new view (whose first paint places every node)
+    // draws, and a node's kept point inside the network must be its point now: hit tests and
+    // marks read the kept points.
+    painted();
+    const RECT net = v_->NetworkPaneRect();
+    for (const LONG left : {12, 25, 3, 0}) {
+        ASSERT_EQ(v_->sheet()->put_LeftColumn(0, left), S_OK);
+        const auto scrolled = painted();
+        auto layer = v_->CurrentLayer();
+        ASSERT_TRUE(layer);
+        int inside = 0;
+        arrowpane::ForEachMember<IProjNodes>(layer.get(), [&](IUnknown* member) {
+            auto node = ComPtr<IUnknown>(member).query<IProjNode>();
+            const POINT kept = arrowpane::NodePoint(node.get(), false);
+            const POINT now = arrowpane::NodePoint(node.get(), true);
+            if (kept.x >= net.left && kept.x < net.right && kept.y >= net.top && kept.y < net.bottom) {
+                ++inside;
+                EXPECT_EQ(kept.x, now.x) << "column " << left;
+                EXPECT_EQ(kept.y, now.y) << "column " << left;
+            }
+            return true;
+        });
+        EXPECT_GT(inside, 0) << "column " << left;
+
+        auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
+        ASSERT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
+        CProjView* fresh = impl(fresh_view.get());
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(kWidth, kHeight));
+        PatBlt(dc.get(), 0, 0, kWidth, kHeight, BLACKNESS);
+        draw(fresh, dc.get(), RECT{0, 0, kWidth, kHeight});
+        int differing = 0;
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                differing += GetPixel(dc.get(), x, y) != GetPixel(scrolled.get(), x, y);
+        EXPECT_EQ(differing, 0) << "column " << left;
+        fresh_view->Detach();
+        // The network as the first view left it for the next round.
+        painted();
     }
 }
 

@@ -56,7 +56,7 @@ Json JsonParseOrThrow(std::string_view text)
 
 Json JsonFromBstr(BSTR text)
 {
-    return JsonParse(BstrToUtf8(text));
+    return JsonParse16(platform::bstr_view(text));
 }
 
 HRESULT JsonTextOfValue(IQJsonValue* face, BSTR* json)

@@ -36,7 +36,7 @@ platform::ComPtr<IQJsonValue> value_face_of(IUnknown* member)
 
 json parse_or_null(BSTR text)
 {
-    json parsed = JsonParse(BstrToUtf8(text));
+    json parsed = JsonFromBstr(text);
     return parsed.is_discarded() ? json(nullptr) : parsed;
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using common::Json;
@@ -218,4 +221,114 @@ TEST(JsonDepth, TextNestedPastTheBoundIsRefusedBeforeAnyValueIsMade)
         wide += i ? ",[]" : "[]";
     wide += "]";
     EXPECT_FALSE(common::JsonParse(wide).is_discarded());
+}
+
+namespace {
+
+// What the UTF-16 reader must give: the library's value of the text's UTF-8, discarded alike.
+void expect_same_reading(std::u16string_view text)
+{
+    const Json wide = common::JsonParse16(text);
+    const Json narrow = common::JsonParse(common::ToUtf8(text));
+    ASSERT_EQ(wide.is_discarded(), narrow.is_discarded());
+    if (narrow.is_discarded()) return;
+    EXPECT_EQ(wide.dump(), narrow.dump());
+    // The same kinds of number too: dump() writes 1 and 1u alike.
+    std::function<void(const Json&, const Json&)> same_kinds = [&](const Json& a, const Json& b) {
+        ASSERT_EQ(a.type(), b.type());
+        if (a.is_structured())
+            for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+                same_kinds(*ia, *ib);
+    };
+    same_kinds(wide, narrow);
+}
+
+}  // namespace
+
+TEST(JsonParse16, ReadsEveryTextAsTheLibraryReadsItsUtf8)
+{
+    const std::u16string cases[] = {
+        u"{}", u"[]", u"  {\"a\" : [1, 2.5, -3, true, false, null, \"x\"] }\r\n\t", u"\"just a string\"", u"0", u"-0",
+        u"1.0", u"1e2", u"1E+2", u"-1.5e-3", u"18446744073709551615", u"18446744073709551616", u"-9223372036854775808",
+        u"-9223372036854775809", u"1e400", u"-1e400", u"1e-400", u"{\"b\":1,\"a\":2,\"b\":3}", u"{\"a\":{\"x\":1},\"a\":[2]}",
+        u"\"\\u00e9\\u3042\\ud83d\\ude00\\/\\b\\f\\n\\r\\t\\\"\\\\\"", u"\"\\u0000\"", u"\"\\ud83d\"", u"\"\\ude00\"",
+        u"\"\\ud83dx\"", u"\"\\ud83d\\u0041\"", u"\"\\uZZZZ\"", u"\"\\x\"", u"\"工程表 ✓\"", u"\"\U0001F600\"",
+        std::u16string(u"\"a") + char16_t(0xD800) + u"b\"", std::u16string(u"\"") + char16_t(0xDC00) + u"\"",
+        std::u16string(u"\"") + char16_t(0xDBFF) + char16_t(0xDFFF) + u"\"", u"\"tab\there\"", u"\"line\nbreak\"",
+        std::u16string(1, char16_t(0xFEFF)) + u"[1]", u" \xFEFF[1]", std::u16string(u"[1]") + char16_t(0) + u"junk",
+        std::u16string(u"[1,") + char16_t(0) + u"]", std::u16string(1, char16_t(0)), u"", u"   ", u"[1,]", u"{\"a\":1,}",
+        u"{\"a\"1}", u"{1:2}", u"[01]", u"[1.]", u"[.5]", u"[1e]", u"[-]", u"[+1]", u"tru", u"nul", u"[true false]",
+        u"[1] [2]", u"{\"a\":1} x", u"\"open", u"[", u"{", u"{\"a\":", u"[\"\\", u"NaN", u"[Infinity]", u"// x\n1",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(common::ToUtf8(text));
+        expect_same_reading(text);
+    }
+}
+
+TEST(JsonParse16, AgreesWithTheLibraryOnEveryCutAndChangedCharacterOfADocument)
+{
+    const std::u16string doc =
+        u"{\"acts\":[{\"cost\":1.25,\"days\":3,\"name\":\"基礎\\u0041\",\"n1\":0,\"n2\":-1,\"ok\":true,\"r\":null}],"
+        u"\"deep\":[[[{\"e\":1e-3}]]],\"s\":\"a\\\"b\\ud83d\\ude00\"}";
+    expect_same_reading(doc);
+    const char16_t replacements[] = {u'"', u'\\', u'{', u'}', u'[', u']', u',', u':', u'0', u'-', u'.', u'e', u' ', 0};
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        SCOPED_TRACE(i);
+        expect_same_reading(std::u16string_view(doc).substr(0, i));
+        for (char16_t c : replacements) {
+            std::u16string changed = doc;
+            changed[i] = c;
+            expect_same_reading(changed);
+        }
+    }
+}
+
+TEST(JsonParse16, RefusesTextNestedTooDeeply)
+{
+    const auto nested = [](int n) { return std::u16string(n, u'[') + std::u16string(n, u']'); };
+    EXPECT_FALSE(common::JsonParse16(nested(256)).is_discarded());
+    EXPECT_TRUE(common::JsonParse16(nested(257)).is_discarded());
+    EXPECT_TRUE(common::JsonParse16(nested(100000)).is_discarded());
+}
+
+TEST(JsonParse16, DeferredArraysAreCheckedWholeAndReadElementByElement)
+{
+    const common::JsonDeferRule lists = [](const std::vector<std::string>& path) {
+        return path.size() == 3 && path[0] == "layers" && path[1].empty() && path[2] == "acts";
+    };
+    const std::u16string text =
+        u"{\"acts\":[1],\"layers\":[{\"acts\":[{\"n\":1},{\"n\":2,\"x\":[3]},4],\"name\":\"L\"},{\"acts\":[]}]}";
+    const Json plain = common::JsonParse16(text);
+    const Json deferred = common::JsonParse16(text, lists);
+    ASSERT_FALSE(deferred.is_discarded());
+    // Only the arrays at the path stand deferred; the rest is the plain value.
+    EXPECT_EQ(deferred["acts"], plain["acts"]);
+    EXPECT_EQ(deferred["layers"][0]["name"], "L");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Json& list = deferred["layers"][i]["acts"];
+        ASSERT_TRUE(common::JsonIsDeferred(list));
+        EXPECT_FALSE(common::JsonIsDeferred(plain["layers"][i]["acts"]));
+        EXPECT_EQ(common::JsonElementCount(list), plain["layers"][i]["acts"].size());
+        Json read = Json::array();
+        EXPECT_TRUE(common::JsonForEachElement(list, [&](const Json& e) { return read.push_back(e), true; }));
+        EXPECT_EQ(read, plain["layers"][i]["acts"]);
+    }
+    // A visit answering false stops the reading.
+    int seen = 0;
+    EXPECT_FALSE(common::JsonForEachElement(deferred["layers"][0]["acts"], [&](const Json&) { return ++seen < 2; }));
+    EXPECT_EQ(seen, 2);
+
+    // A deferred array that would not read makes the whole text not read, as without the rule.
+    const std::u16string broken[] = {
+        u"{\"layers\":[{\"acts\":[{\"n\":1},]}]}",           u"{\"layers\":[{\"acts\":[1e400]}]}",
+        u"{\"layers\":[{\"acts\":[\"\\ud800\"]}]}",           u"{\"layers\":[{\"acts\":[{\"n\" 1}]}]}",
+        u"{\"layers\":[{\"acts\":[" + std::u16string(300, u'[') + std::u16string(300, u']') + u"]}]}",
+    };
+    for (const auto& t : broken) {
+        SCOPED_TRACE(common::ToUtf8(t));
+        EXPECT_TRUE(common::JsonParse16(t).is_discarded());
+        EXPECT_TRUE(common::JsonParse16(t, lists).is_discarded());
+    }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <fileobject/ids.h>
 #include <rostelstore/ids.h>
 
 namespace rostelstore {
@@ -29,6 +30,7 @@ std::vector<AllowedClass>& allowed_classes()
         {CLSID_Rostel, nullptr},
         {CLSID_RostelDocument, nullptr},
         {CLSID_QSysquote, nullptr},
+        {CLSID_FileObject, nullptr},
     };
     return classes;
 }

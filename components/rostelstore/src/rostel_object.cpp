@@ -2,6 +2,8 @@
 // memory, is the object's client site and advise sink, and names it with monikers.
 #include <platform/storage/ole_persist.h>
 
+#include <fileobject/insert_file.h>
+
 #include <revertix/revertix.h>
 
 #include "rostel.h"
@@ -77,11 +79,21 @@ HRESULT CRostel::put_ObjectEx(IDispatch* newVal)
 
 HRESULT CRostel::CreateOleObject()
 {
-    // Objects of other programs cannot be embedded on this system: the insert is cancelled
-    // as a cancelled Insert Object dialog is, with the storage as it was.
+    // Objects of other programs cannot be embedded on this system; the user chooses a file,
+    // kept as a file object made in the item's storage. A cancel or a failure leaves the
+    // storage as it was.
     if (const HRESULT hr = ensure_storage(); FAILED(hr)) return hr;
-    storage_.storage->Revert();
-    return E_FAIL;
+    ComPtr<IOleObject> made;
+    if (fileobject::InsertFileObject(storage_.storage.get(), this, made.put()) != S_OK || !made) {
+        storage_.storage->Revert();
+        return E_FAIL;
+    }
+    ObjectRelease();
+    object_ = made;
+    if (const HRESULT hr = InitObject(); FAILED(hr)) return hr;
+    object_->DoVerb(OLEIVERB_SHOW, nullptr, this, -1, nullptr, nullptr);
+    dirty_ = true;
+    return S_OK;
 }
 
 HRESULT CRostel::InitObject()

@@ -1,6 +1,12 @@
 // The item as the container of an embedded object, with an in-process stand-in object.
 #include <common/stream_io.h>
 #include <platform/com/ole_embed.h>
+#include <platform/ui/service.h>
+
+#include <fileobject/ifileobject.h>
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include "test_util.h"
 
@@ -364,6 +370,51 @@ TEST_F(ObjectTest, MonikersComeFromTheDocumentAndAreAssignedOnce)
     ASSERT_EQ(doc->Add(item_.get(), FALSE), S_OK);
     EXPECT_EQ(site->GetMoniker(OLEGETMONIKER_FORCEASSIGN, OLEWHICHMK_OBJREL, none.put()), E_FAIL);
     doc->Init(1);
+}
+
+// Insert Object on an item takes a file the user chooses: the item holds a file object made in
+// its storage, which its stream carries; a cancelled insert keeps the object held so far.
+TEST_F(ObjectTest, AnInsertedFileBecomesTheItemsObjectAndTravelsWithTheStream)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("図面.png"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    auto ui = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped(ui);
+    ui->file_answers.push_back({std::u16string(reinterpret_cast<const char16_t*>(path.utf16()), path.size())});
+    ui->file_answers.push_back({});
+
+    ComPtr<IRostel> item = make_item("Drawing");
+    ASSERT_EQ(item->CreateOleObject(), S_OK);
+    auto file_of = [](IRostel* owner) {
+        ComPtr<IDispatch> object;
+        owner->get_ObjectEx(object.put());
+        return object ? object.query<IFileObject>() : ComPtr<IFileObject>();
+    };
+    ComPtr<IFileObject> file = file_of(item.get());
+    ASSERT_TRUE(file);
+    platform::Bstr type;
+    file->get_MimeType(type.put());
+    EXPECT_EQ(std::u16string(type.get()), u"image/png");
+    platform::Bstr name;
+    ASSERT_EQ(item->get_ObjectName(name.put()), S_OK);
+    EXPECT_EQ(std::u16string(name.get()), u"図面.png");
+    EXPECT_EQ(item->CreateOleObject(), E_FAIL);
+    EXPECT_EQ(file_of(item.get()), file);
+
+    ComPtr<IRostel> back = make_item();
+    ASSERT_EQ(load_bytes(back.get(), saved_bytes(item.get())), S_OK);
+    ComPtr<IFileObject> copy = file_of(back.get());
+    ASSERT_TRUE(copy);
+    LONG size = 0, original = 0;
+    copy->get_Size(&size);
+    file->get_Size(&original);
+    EXPECT_EQ(size, original);
+    back->Clear();
+    item->Clear();
 }
 
 }  // namespace

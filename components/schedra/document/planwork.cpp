@@ -29,8 +29,10 @@
 #include <sysquote/iqsysquote.h>
 
 #include "by_name.h"
+#include "proj_layer.h"
 #include "proj_layers.h"
 #include "schedra_strings.h"
+#include "schedule_inputs.h"
 #include "sub_items.h"
 
 namespace schedra {
@@ -443,8 +445,46 @@ HRESULT CPlanwork::NotifySinksExceptCaller(IUnknown* caller, DISPID dispid)
 void CPlanwork::optimize_current_layer()
 {
     if (!is_critical_ || !current_layer_) return;
+    // A notice that changed no date, link, term or switch finds the network as the last
+    // computation left it, and computing again would change nothing: it is not computed again.
+    const std::uint64_t inputs = schedule_inputs();
+    if (schedule_settled_ && inputs == settled_inputs_) return;
     platform::Bstr message;
-    current_layer_->OptimizeTerm(is_optimize_critical_, message.put());
+    const HRESULT hr = current_layer_->OptimizeTerm(is_optimize_critical_, message.put());
+    // A refusal (no start node, a loop) switched the display off and said why; it is not kept.
+    schedule_settled_ = hr == S_OK && is_critical_;
+    if (schedule_settled_) settled_inputs_ = schedule_inputs();
+}
+
+std::uint64_t CPlanwork::schedule_inputs()
+{
+    ScheduleInputs in;
+    in.add_ptr(current_layer_.get());
+    in.add_int(is_critical_);
+    in.add_int(is_optimize_critical_);
+    in.add_int(is_show_holiday_);
+    LONG columns = 0;
+    get_Columns(0, &columns);
+    in.add_int(columns);
+    // The calendar and the document's default box, as their texts (a few hundred bytes each).
+    for (IUnknown* part : {static_cast<IUnknown*>(time_scale_.get()), static_cast<IUnknown*>(draw_attr_.get())}) {
+        platform::Bstr text;
+        const auto face = part ? platform::ComPtr<IUnknown>(part).query<IQJson>() : platform::ComPtr<IQJson>();
+        if (face && SUCCEEDED(face->GetJson(text.put()))) in.add_text(text.view());
+        in.add_int(-6);
+    }
+    for (const auto& group : common_nodes_) {
+        in.add_ptr(group.get());
+        ForEachMember(group.get(), [&](IUnknown* member) { in.add_ptr(member); });
+        in.add_int(-7);
+    }
+    each_layer([&](IProjLayer* layer) {
+        if (const CProjLayer* own = CProjLayer::internal(layer))
+            own->add_schedule_inputs(in);
+        else
+            in.add_ptr(layer);
+    });
+    return in.digest();
 }
 
 HRESULT CPlanwork::NotifyChanged()

@@ -616,6 +616,11 @@ private:
         RecalcSheetLayout();
     }
     void optimize_current_layer();
+    // The digest of what the schedule computation reads and writes (ScheduleInputs), and the
+    // digest the network had after its last computation.
+    std::uint64_t schedule_inputs();
+    bool schedule_settled_ = false;
+    std::uint64_t settled_inputs_ = 0;
     // Every layer of the layer list (borrowed), in order.
     void each_layer(const std::function<void(IProjLayer*)>& visit) const;
 

@@ -27,6 +27,7 @@
 #include <sysquote/iqsysquote.h>
 
 #include "by_name.h"
+#include "class_cache.h"
 #include "planwork.h"
 #include "proj_leader.h"
 #include "schedra_strings.h"
@@ -460,7 +461,7 @@ bool PlanworkJson::read_item_row(SheetItemRow& row, IPlanwork* doc, Json& e)
     row.font = nullptr;
     if (has_font && e.contains("font")) row.font = planwork_json_font(e["font"]);
     row.font_color = common::JsonToRgb(common::JsonGetValue(e, "fontcolor"));
-    if (!row.line) CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, row.line.put_void());
+    if (!row.line) CreateKeptClassInstance(CLSID_QLine2, IID_IUnknown, row.line.put_void());
     if (row.line) {
         common::SetObjectJson(row.line.get(), common::JsonGetValue(e, "line"));
         PrepareRowLine(row.line.get());
@@ -692,10 +693,19 @@ HRESULT CPlanwork::GetJson(BSTR* json)
     });
 }
 
+Json PlanworkJson::parse_text(BSTR text)
+{
+    static const common::JsonDeferRule layer_lists = [](const std::vector<std::string>& path) {
+        return path.size() == 3 && path[0] == "layers" && path[1].empty() &&
+               (path[2] == "nodes" || path[2] == "acts" || path[2] == "cmts");
+    };
+    return common::JsonParse16(platform::bstr_view(text), layer_lists);
+}
+
 HRESULT CPlanwork::SetJson(BSTR json)
 {
     return common::JsonGuard([&] {
-        Json j = common::JsonFromBstr(json);
+        Json j = PlanworkJson::parse_text(json);
         if (j.is_discarded()) return E_FAIL;
         return PlanworkJson::set_document(*this, j) ? S_OK : E_FAIL;
     });

@@ -87,6 +87,11 @@ struct PlanworkJson {
     // kept beforehand (`backup`: as a backup), the print form parked when `park_form`.
     static bool read_undoably(CPlanwork& doc, bool backup, bool park_form, const std::function<bool()>& read);
 
+    // The value of a project's text (whole or backup), its layers' node, activity and comment
+    // lists left as text and read element by element (common::JsonParse16). The value refers to
+    // the text and goes before it; discarded when the text does not parse.
+    static Json parse_text(BSTR text);
+
     // ---- the backup snapshot ----
     static Json write_backup(CPlanwork& doc);
     static bool read_backup(CPlanwork& doc, Json& j, bool restore_form);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "class_cache.h"
 #include "form_area.h"
 #include "planwork.h"
 #include "schedra_strings.h"
@@ -34,7 +35,7 @@ constexpr LONG kDefaultPaperWidth = 2970, kDefaultPaperHeight = 2100;
 ComPtr<IUnknown> new_row_line()
 {
     ComPtr<IQLine2> line;
-    if (FAILED(CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IQLine2, line.put_void())) || !line)
+    if (FAILED(CreateKeptClassInstance(CLSID_QLine2, IID_IQLine2, line.put_void())) || !line)
         return {};
     line->SetProperty(0, 1, GetSysColor(COLOR_3DFACE));
     line->put_IsExType(1);

@@ -161,7 +161,9 @@ HRESULT CPlanwork::Post(BSTR className, BSTR json, BSTR* status)
             ext_json_ = std::u16string(text);
             end = RequestEnd::Done;
         } else if (is("jsonbackup")) {
-            end = parsed(j) && PlanworkJson::restore_backup(*this, j, false) ? RequestEnd::Done : RequestEnd::Failed;
+            j = PlanworkJson::parse_text(json);
+            end = !j.is_discarded() && PlanworkJson::restore_backup(*this, j, false) ? RequestEnd::Done
+                                                                                   : RequestEnd::Failed;
         } else {
             end = RequestEnd::Undefined;
         }

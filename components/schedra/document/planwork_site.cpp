@@ -38,10 +38,8 @@ ComPtr<IRostel> site_root_item(IRostelDocument* items)
 
 HRESULT CPlanwork::CreateOleObject()
 {
-    if (auto root = site_root_item(items_.get())) {
-        root->CreateOleObject();
-        dirty_ = true;
-    }
+    // A cancelled insert leaves the project unmodified.
+    if (auto root = site_root_item(items_.get()); root && SUCCEEDED(root->CreateOleObject())) dirty_ = true;
     return S_OK;
 }
 

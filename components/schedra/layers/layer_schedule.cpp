@@ -13,7 +13,12 @@
 #include "by_name.h"
 #include "layer_network.h"
 #include "net_geometry.h"
+#include "proj_act.h"
+#include "proj_acts.h"
 #include "proj_layer.h"
+#include "proj_node.h"
+#include "proj_nodes.h"
+#include "schedule_inputs.h"
 #include "undo_step.h"
 
 namespace schedra {
@@ -80,6 +85,48 @@ HRESULT CProjLayer::OnUpdateTimeFromPosition()
     if (auto line = Query<IQThunderLine>(thunder_.get())) line->RecalcDays();
     dirty_ = true;
     return S_OK;
+}
+
+void CProjLayer::add_schedule_inputs(ScheduleInputs& in) const
+{
+    in.add_ptr(this);
+    in.add_int(is_lock_);
+    in.add_ptr(start_node_.get());
+    in.add_ptr(attrs_.box1.get());
+    SHORT style = -1;
+    if (attrs_.box1) attrs_.box1->get_LineStyle(&style);
+    in.add_int(style);
+    // The lists hold this library's objects; another's is counted by its place alone.
+    if (const auto* nodes = dynamic_cast<const CProjNodes*>(nodes_.get()))
+        for (IUnknown* member : nodes->members()) {
+            in.add_ptr(member);
+            if (const auto* node = dynamic_cast<const CProjNode*>(member)) node->add_schedule_inputs(in);
+        }
+    in.add_int(-3);
+    if (const auto* acts = dynamic_cast<const CProjActs*>(acts_.get()))
+        for (IUnknown* member : acts->members()) {
+            in.add_ptr(member);
+            if (const auto* act = dynamic_cast<const CProjAct*>(member)) act->add_schedule_inputs(in);
+        }
+    in.add_int(-4);
+    ForEachItem<IProjComment>(Query<IProjComments>(comments_.get()).get(), [&](IProjComment* comment) {
+        LONG start = 0, end = 0;
+        DATE from = 0, to = 0;
+        comment->get_StartID(&start);
+        comment->get_EndID(&end);
+        comment->get_StartDate(&from);
+        comment->get_EndDate(&to);
+        in.add_ptr(comment);
+        in.add_int(start);
+        in.add_int(end);
+        in.add_real(from);
+        in.add_real(to);
+    });
+    in.add_int(-5);
+    if (auto line = Query<IQJson>(thunder_.get())) {
+        platform::Bstr text;
+        if (SUCCEEDED(line->GetJson(text.put()))) in.add_text(text.view());
+    }
 }
 
 HRESULT CProjLayer::RecalcDays()

@@ -127,6 +127,11 @@ HRESULT CProjLayer::query_extra_interface(REFIID riid, void** ppv)
     if (riid == IID_IProjNodes) return platform::delegate_query(nodes_.get(), riid, ppv);
     if (riid == kIidQThunderLine) return platform::delegate_query(thunder_.get(), riid, ppv);
     if (riid == IID_IEnumVARIANT) return platform::delegate_query(act_enum_.get(), riid, ppv);
+    if (riid == IID_IProjLayerIndex) {
+        index_face_.AddRef();
+        *ppv = static_cast<IProjLayerIndex*>(&index_face_);
+        return S_OK;
+    }
     return ComObject::query_extra_interface(riid, ppv);
 }
 
@@ -601,19 +606,40 @@ HRESULT CProjLayer::InitMark()
     if (FAILED(hr)) return hr;
     return InitActivityMark();
 }
+namespace {
+
+// Marks set on nodes and activities outside the layers of this library, counted for the thread
+// (the walks run on the document's thread).
+thread_local std::uint64_t unowned_marks = 1;
+
+}  // namespace
+
+void CProjLayer::note_unowned_marks()
+{
+    ++unowned_marks;
+}
+
+bool CProjLayer::clearing_due(bool& flag, std::uint64_t& seen)
+{
+    if (!flag && seen == unowned_marks) return false;
+    flag = false;
+    seen = unowned_marks;
+    return true;
+}
+
 HRESULT CProjLayer::InitNodeMark()
 {
-    each_node([](IProjNode* node) { node->put_IsMark(0); });
+    if (clearing_due(node_marks_, node_marks_seen_)) each_node([](IProjNode* node) { node->put_IsMark(0); });
     return S_OK;
 }
 HRESULT CProjLayer::InitActivityMark()
 {
-    each_act([](IProjAct* act) { act->put_IsMark(0); });
+    if (clearing_due(act_marks_, act_marks_seen_)) each_act([](IProjAct* act) { act->put_IsMark(0); });
     return S_OK;
 }
 HRESULT CProjLayer::InitCriticalMark()
 {
-    each_act([](IProjAct* act) { act->put_IsCritical(0); });
+    if (clearing_due(critical_marks_, critical_marks_seen_)) each_act([](IProjAct* act) { act->put_IsCritical(0); });
     return S_OK;
 }
 HRESULT CProjLayer::SetFileDefaultFont()

@@ -37,8 +37,12 @@
 #include "act_mapper.h"
 #include "com_clone.h"
 #include "draw_attribute_set.h"
+#include "network_index.h"
+#include <schedra/iprojlayerindex.h>
 
 namespace schedra {
+
+class ScheduleInputs;
 
 // Identifiers of the classes a layer reaches that are built elsewhere.
 inline constexpr IID kIidQThunderLine = make_guid("9788EEF3-64F2-11D4-A960-00104B115836");
@@ -346,7 +350,26 @@ public:
     IQRect2* bar2() const { return attrs_.box2.get(); }
     const CActMapper& act_ids() const { return act_ids_; }
 
+    // What the mark clearings have to do. A walk marks what it reaches and clearing every mark of
+    // every layer before each walk made the schedule computation over many layers quadratic:
+    // each layer's clearing does nothing while none of its nodes (activities) was marked, or
+    // took a critical memo or a critical flag, since the last one. Nodes and activities tell
+    // their layer; those of no layer of this library tell every layer (note_unowned_marks).
+    void note_node_marks() { node_marks_ = true; }
+    void note_act_marks() { act_marks_ = true; }
+    void note_critical_marks() { critical_marks_ = true; }
+    static void note_unowned_marks();
+    // What the schedule computation reads and writes in this layer (ScheduleInputs): its lock,
+    // start node and box, every node and activity, the comments' days and the progress line.
+    void add_schedule_inputs(ScheduleInputs& in) const;
+
 private:
+    // Whether any clearing has anything to do: the layer's flag, or marks of objects outside the
+    // layers since the layer's last clearing of that kind.
+    bool clearing_due(bool& flag, std::uint64_t& seen);
+    bool node_marks_ = true, act_marks_ = true, critical_marks_ = true;
+    std::uint64_t node_marks_seen_ = 0, act_marks_seen_ = 0, critical_marks_seen_ = 0;
+
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     bool parts_dirty() override;
@@ -435,6 +458,45 @@ private:
     SHORT revision_ = 2;
     LONG is_remove_ = 1;
     std::array<SHORT, kColumns> col_widths_{70, 80, 100, 150, 80, 80, 60, 40, 40, 40, 60, 60, 200, 100};
+
+    // ---- The spatial index of the network (layer_index.cpp). ----
+public:
+    HRESULT find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts);
+    std::uint64_t index_generation() const { return index_.generation(); }
+
+private:
+    // Made from the lists again when the network's geometry has changed; false when the layer's
+    // lists cannot be indexed (objects without the node or activity face).
+    bool ensure_index();
+    class IndexFace final : public IProjLayerIndex {
+    public:
+        explicit IndexFace(CProjLayer& owner) : owner_(owner) {}
+        IndexFace(const IndexFace&) = delete;
+        IndexFace& operator=(const IndexFace&) = delete;
+        HRESULT QueryInterface(REFIID riid, void** ppv) override
+        {
+            return owner_.controlling_unknown()->QueryInterface(riid, ppv);
+        }
+        ULONG AddRef() override { return owner_.controlling_unknown()->AddRef(); }
+        ULONG Release() override { return owner_.controlling_unknown()->Release(); }
+        HRESULT FindInRect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes,
+                           std::vector<IUnknown*>* acts) override
+        {
+            return owner_.find_in_rect(bPrint, rect, nodes, acts);
+        }
+        HRESULT get_Generation(ULONGLONG* value) override
+        {
+            if (!value) return E_POINTER;
+            *value = owner_.index_generation();
+            return S_OK;
+        }
+
+    private:
+        CProjLayer& owner_;
+    };
+    IndexFace index_face_{*this};
+    NetworkIndex index_;
+    LONG min_sub_ = 0, max_sub_ = 0;  // the sub-line offsets of the indexed network
 };
 
 }  // namespace schedra

@@ -7,7 +7,9 @@
 
 #include <schedra/iprojacts.h>
 #include <schedra/iprojcomments.h>
+#include <schedra/iprojlayerindex.h>
 #include <schedra/iprojnodes.h>
+#include <schedra/iqthunderline.h>
 
 #include "net_geometry.h"
 #include "render_util.h"
@@ -46,6 +48,36 @@ SHORT act_count(IUnknown* acts)
     SHORT count = 0;
     if (acts && SUCCEEDED(acts->QueryInterface(IID_IProjActs, list.put_void())) && list) list->get_Count(&count);
     return count;
+}
+
+// What of a layer can fall on the clip of one drawing, by the layer's index: its nodes and
+// activities that can show there, each in its list's order; false when the index cannot tell.
+struct ShownPart {
+    std::vector<IUnknown*> nodes, acts;
+};
+
+bool shown_part(IProjLayer* layer, const RECT& clip, ShownPart& out)
+{
+    ComPtr<IProjLayerIndex> index;
+    if (!layer || FAILED(layer->QueryInterface(IID_IProjLayerIndex, index.put_void())) || !index) return false;
+    return index->FindInRect(1, &clip, &out.nodes, &out.acts) == S_OK;
+}
+
+// Places for print the ends of the activities to be drawn: the drawing reads their points.
+void place_ends(const std::vector<IUnknown*>& acts)
+{
+    for (IUnknown* member : acts) {
+        const ComPtr<IProjAct> act = render::query<IProjAct>(member, IID_IProjAct);
+        if (!act) continue;
+        for (auto get : {&IProjAct::get_StartNode, &IProjAct::get_EndNode}) {
+            ComPtr<IUnknown> unk;
+            (act.get()->*get)(unk.put());
+            if (const ComPtr<IProjNode> node = render::query<IProjNode>(unk.get(), IID_IProjNode)) {
+                LONG x = 0, y = 0;
+                CalcNodePoint(node.get(), x, y, 1, true);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -91,6 +123,14 @@ bool NodeHasActs(IProjNode* node, bool incoming)
 
 void UpdateNodePointsInRect(IProjLayer* layer, const RECT& clip)
 {
+    ShownPart part;
+    if (shown_part(layer, clip, part)) {
+        for (IUnknown* member : part.nodes)
+            if (const ComPtr<IProjNode> node = render::query<IProjNode>(member, IID_IProjNode))
+                node->put_IsVisible(1, PrintVisibilityInRect(node.get(), clip));
+        place_ends(part.acts);
+        return;
+    }
     EachNode(layer, [&](IProjNode* node) { node->put_IsVisible(1, PrintVisibilityInRect(node, clip)); });
 }
 
@@ -152,7 +192,44 @@ void DrawLayer(HDC dc, const FormDrawState& state, ElementPainter& painter, IPro
         helper->put_IsSlant(slant);
     }
 
-    if (mode == 0) {
+    // A page draws what can fall on it: the layer's index gives that, and the rest is not
+    // visited (only the progress line hears of every activity). Without an index, everything.
+    ShownPart part;
+    if (shown_part(layer, clip, part)) {
+        if (mode == 0) {
+            for (IUnknown* member : part.nodes)
+                if (const ComPtr<IProjNode> node = render::query<IProjNode>(member, IID_IProjNode))
+                    painter.PaintNode(dc, node.get(), clip);
+        } else {
+            for (IUnknown* member : part.nodes)
+                if (const ComPtr<IProjNode> node = render::query<IProjNode>(member, IID_IProjNode))
+                    node->put_IsVisible(1, PrintVisibilityInRect(node.get(), clip));
+        }
+        place_ends(part.acts);
+        const bool is_current = render::same_object(layer, state.currentLayer);
+        OLE_COLOR color = 0;
+        layer->get_Color(&color);
+        COLORREF layer_color = 0;
+        OleTranslateColor(color, nullptr, &layer_color);
+        for (IUnknown* member : part.acts)
+            if (const ComPtr<IProjAct> act = render::query<IProjAct>(member, IID_IProjAct))
+                painter.PaintActivity(dc, act.get(), clip, is_current, layer_color, mode, state.showHoliday);
+        if (mode == 0 && actual) {
+            EachActivity(layer, [&](IProjAct* act) { layer->CheckActualLine(act); });
+            // The progress line passes through activities anywhere in the layer: their ends are
+            // placed for this page too.
+            std::vector<IUnknown*> on_line;
+            const ComPtr<IQThunderLine> thunder = render::query<IQThunderLine>(layer, IID_IQThunderLine);
+            if (const ComPtr<IEnumVARIANT> walk = render::query<IEnumVARIANT>(thunder.get(), IID_IEnumVARIANT)) {
+                walk->Reset();
+                VARIANT v{};
+                ULONG fetched = 0;
+                while (walk->Next(1, &v, &fetched) == S_OK && fetched == 1)
+                    if (v.punkVal) on_line.push_back(v.punkVal);
+            }
+            place_ends(on_line);
+        }
+    } else if (mode == 0) {
         EachNode(layer, [&](IProjNode* node) { painter.PaintNode(dc, node, clip); });
         DrawLayerActivities(dc, state, painter, layer, clip, actual != 0, 0);
     } else {

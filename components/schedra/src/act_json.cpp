@@ -4,6 +4,7 @@
 
 #include "json_requests.h"
 #include "proj_act.h"
+#include "network_index.h"
 #include "proj_leader.h"
 
 namespace schedra {
@@ -58,8 +59,10 @@ void CProjAct::write_json(common::JsonWriter& out) const
     out.member("is_fix", v_.is_fix != 0);
     out.member("is_font", static_cast<bool>(font_));
     out.member("is_leader", static_cast<bool>(leader_));
-    out.member("is_obj", false);
+    const std::string object = const_cast<EmbeddedObject&>(embed_).json_image();
+    out.member("is_obj", !object.empty());
     out.member("is_object", false);
+    if (!object.empty()) out.member("object", object);
     out.member("is_sysquote", false);
     out.member("is_vert", v_.is_vert != 0);
     if (leader_) {
@@ -150,11 +153,16 @@ bool CProjAct::read_json(const Json& j)
 
     // The whole form has been read: take it.
     v_ = std::move(v);
+    if (v_.is_critical) note_critical();
+    NoteNetworkGeometryChanged();
     attrs_ = std::move(attrs);
     font_ = font;
     leader_ = leader;
     sysquote_ = nullptr;
     ObjectRelease();
+    // The embedded object the form carries (the undo history's form does).
+    if (const Json& object = common::JsonGetValue(j, "object"); object.is_string())
+        if (embed_.adopt_json(object.get<std::string>(), site_face_.site())) InitObject();
     link_nodes(start, end);
     is_mark_ = 0;
     return SUCCEEDED(InitNew());

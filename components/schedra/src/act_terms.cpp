@@ -9,6 +9,7 @@
 #include "date_order.h"
 #include "net_geometry.h"
 #include "proj_act.h"
+#include "schedule_inputs.h"
 
 namespace schedra {
 
@@ -271,9 +272,29 @@ void CProjAct::recompute_terms()
     if (usable && unit <= 0 && attrs_.is_workdays && v_.is_accross_holiday) v_.work = v_.workdays;
 }
 
+void CProjAct::add_schedule_inputs(ScheduleInputs& in) const
+{
+    in.add_ptr(this);
+    in.add_ptr(start_node_.get());
+    in.add_ptr(end_node_.get());
+    in.add_int(v_.work);
+    in.add_int(v_.days);
+    in.add_int(v_.workdays);
+    in.add_int(v_.is_accross_holiday);
+    in.add_int(v_.is_fix);
+    in.add_int(v_.is_critical);
+    in.add_int(v_.old_line_style);
+    in.add_int(attrs_.is_workdays);
+    in.add_ptr(attrs_.box1.get());
+    SHORT style = -1;
+    if (attrs_.box1) attrs_.box1->get_LineStyle(&style);
+    in.add_int(style);
+}
+
 HRESULT CProjAct::RecalcDays()
 {
     recompute_terms();
+    note_mark();
     is_mark_ = 1;
     return S_OK;
 }

@@ -1,6 +1,11 @@
 #include "embedded_object.h"
 
+#include <common/base64.h>
+#include <common/stream_io.h>
+#include <common/stream_room.h>
 #include <platform/storage/ole_persist.h>
+
+#include <fileobject/insert_file.h>
 
 #include <revertix/revertix.h>
 #include <schedra/iprojlayer.h>
@@ -108,15 +113,102 @@ HRESULT EmbeddedObject::clone_copy()
     return hr;
 }
 
-HRESULT EmbeddedObject::create()
+HRESULT EmbeddedObject::create(IOleClientSite* site)
 {
     if (!storage_.storage) {
         common::MemoryStorage made;
         if (const HRESULT hr = common::CreateMemoryStorage(made); FAILED(hr)) return hr;
         storage_ = std::move(made);
     }
-    storage_.storage->Revert();
-    return E_FAIL;
+    ComPtr<IOleObject> made;
+    if (fileobject::InsertFileObject(storage_.storage.get(), site, made.put()) != S_OK || !made) {
+        storage_.storage->Revert();
+        return E_FAIL;
+    }
+    // The old object was loaded from this storage and is let go without saving into it again.
+    release();
+    object_ = std::move(made);
+    return S_OK;
+}
+
+HRESULT EmbeddedObject::write_block(IStream* stream)
+{
+    if (!storage_.storage || !storage_.bytes) return E_UNEXPECTED;
+    ComPtr<IPersistStorage> persist;
+    HRESULT hr = S_OK;
+    if (object_ && SUCCEEDED(object_->QueryInterface(IID_IPersistStorage, persist.put_void())) && persist &&
+        persist->IsDirty() == S_OK) {
+        if (FAILED(hr = OleSave(persist.get(), storage_.storage.get(), TRUE))) return hr;
+        persist->SaveCompleted(nullptr);
+    }
+    if (FAILED(hr = storage_.storage->Commit(STGC_DEFAULT))) return hr;
+    std::vector<std::uint8_t> image;
+    if (FAILED(hr = common::StorageImage(storage_.bytes.get(), image))) return hr;
+    if (image.size() > 0xFFFFFFFFu) return STG_E_MEDIUMFULL;
+    if (FAILED(hr = common::write_u32(stream, static_cast<std::uint32_t>(image.size())))) return hr;
+    return common::write_all(stream, image);
+}
+
+std::string EmbeddedObject::json_image()
+{
+    if (!object_) return {};
+    ComPtr<IStream> stream;
+    if (FAILED(platform::create_memory_stream(nullptr, 0, stream.put())) || FAILED(write_block(stream.get())))
+        return {};
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    std::uint32_t n = 0;
+    if (FAILED(common::read_u32(stream.get(), n))) return {};
+    std::vector<std::uint8_t> image(n);
+    if (FAILED(common::read_exact(stream.get(), image))) return {};
+    return common::Base64Encode(image);
+}
+
+bool EmbeddedObject::adopt_json(std::string_view base64, IOleClientSite* site)
+{
+    const std::vector<std::uint8_t> image = common::Base64Decode(base64);
+    common::MemoryStorage opened;
+    if (image.empty() || FAILED(common::OpenMemoryStorage(image, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, opened))) {
+        release();
+        return false;
+    }
+    return adopt(std::move(opened), site);
+}
+
+HRESULT EmbeddedObject::read_block(IStream* stream, common::MemoryStorage& image)
+{
+    std::uint32_t n = 0;
+    if (FAILED(common::read_u32(stream, n)) || !common::StreamHolds(stream, n)) return E_FAIL;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(n);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (FAILED(common::read_exact(stream, bytes))) return E_FAIL;
+    // A block that holds no compound file was still read to its end: the record goes on
+    // without an object.
+    common::MemoryStorage opened;
+    if (SUCCEEDED(common::OpenMemoryStorage(bytes, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, opened)))
+        image = std::move(opened);
+    return S_OK;
+}
+
+bool EmbeddedObject::adopt(common::MemoryStorage image, IOleClientSite* site)
+{
+    release();
+    storage_ = std::move(image);
+    // A record names its object's class: only the suite's file objects are created from it.
+    static constexpr CLSID kAllowed[] = {CLSID_FileObject};
+    ComPtr<IOleObject> loaded;
+    if (!storage_.storage ||
+        FAILED(platform::ole_load(storage_.storage.get(), IID_IOleObject, kAllowed, loaded.put_void())) || !loaded) {
+        storage_ = {};
+        return false;
+    }
+    if (site) loaded->SetClientSite(site);
+    object_ = std::move(loaded);
+    return true;
 }
 
 HRESULT EmbeddedObject::close(DWORD option)

@@ -6,8 +6,9 @@
 // The owner keeps its object in a compound file in memory (the object storage), which outlives
 // the object: a later object reuses it. Objects come only from the suite's own in-process
 // servers (an object handed in is saved into the storage and a copy of its class is loaded
-// from there); objects of other programs cannot be inserted on this system, so CreateOleObject
-// ends as a cancelled Insert Object dialog does.
+// from there); objects of other programs cannot be inserted on this system, so Insert Object
+// offers a file, kept as a file object. The owner's record carries the storage's image, from
+// which only the suite's file objects are loaded back.
 #include <common/memory_storage.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/ole_embed.h>
@@ -57,8 +58,27 @@ public:
     // CloneObject: the object saved into a new memory compound file kept as the copy (an
     // earlier copy released); E_FAIL without an object; a failing save is answered.
     HRESULT clone_copy();
-    // CreateOleObject: the object storage made when missing, then reverted; E_FAIL.
-    HRESULT create();
+    // CreateOleObject: the object storage made when missing; the user chooses a file, made a
+    // file object in that storage and sited at `site`, which replaces the object held so far.
+    // A cancel or a failure reverts the storage and answers E_FAIL.
+    HRESULT create(IOleClientSite* site);
+    // The object block of the owner's record: u32 n, then the n bytes of the object storage's
+    // compound-file image (the object saved into it first when it has unsaved changes).
+    HRESULT write_block(IStream* stream);
+    // Reads such a block into `image` (opened as a storage; left empty when the bytes hold no
+    // compound file); a block that runs past the stream fails with E_FAIL.
+    static HRESULT read_block(IStream* stream, common::MemoryStorage& image);
+    // Takes a storage read from a record as the object storage (releasing the object held so
+    // far) and loads its object with `site` when the storage names a file object. Answers
+    // whether an object was loaded; a storage of any other class leaves the owner without one.
+    bool adopt(common::MemoryStorage image, IOleClientSite* site);
+    // The JSON form's "object" member: the object storage's image in Base64 (the object saved
+    // into it first when it has unsaved changes); empty without an object. The undo history
+    // keeps the project as JSON, so an object not carried here would be lost by an undo.
+    std::string json_image();
+    // Reads that member: the image opened and adopted as above. Answers whether an object was
+    // loaded.
+    bool adopt_json(std::string_view base64, IOleClientSite* site);
     // ObjectClose: E_POINTER without an object, else the object's Close.
     HRESULT close(DWORD option);
     // The client site's SaveObject: a dirty object is copied (clone_copy), saved into its
@@ -199,7 +219,11 @@ private:
     }                                                                                                                  \
     HRESULT Class::CreateOleObject()                                                                                   \
     {                                                                                                                  \
-        return embed_.create();                                                                                        \
+        const HRESULT hr = embed_.create(site_face_.site());                                                           \
+        if (FAILED(hr)) return hr;                                                                                     \
+        InitObject();                                                                                                  \
+        dirty_ = true;                                                                                                 \
+        return S_OK;                                                                                                   \
     }                                                                                                                  \
     HRESULT Class::ObjectClose(LONG nOption)                                                                           \
     {                                                                                                                  \

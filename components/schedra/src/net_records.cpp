@@ -57,14 +57,6 @@ HRESULT ReadFontVariant(IStream* stream, ComPtr<IFontDisp>& font)
     return S_OK;
 }
 
-HRESULT SkipImageBlock(IStream* stream)
-{
-    std::uint32_t n = 0;
-    const HRESULT hr = common::read_u32(stream, n);
-    if (FAILED(hr)) return hr;
-    return skip_bytes(stream, n);
-}
-
 HRESULT SkipObjectBlock(IStream* stream)
 {
     CLSID clsid{};

@@ -3,8 +3,9 @@
 // objects the records can carry (embedded objects and extension data), and the refusal of a
 // record written by a newer program.
 //
-// The object blocks are read past and dropped: their lengths are checked against what the
-// stream holds, and no class is created because a record names it.
+// The extension-data block is read past and dropped: its length is checked against what the
+// stream holds, and no class is created because a record names it. The embedded object's block
+// is read by EmbeddedObject (embedded_object.h), which creates only the suite's file objects.
 #include <platform/com/com_ptr.h>
 #include <platform/storage/font.h>
 #include <platform/storage/stream.h>
@@ -18,8 +19,6 @@ HRESULT WriteFontVariant(IStream* stream, IFontDisp* font);
 // A font from its variant form; a value that is no font leaves `font` null (S_OK).
 HRESULT ReadFontVariant(IStream* stream, platform::ComPtr<IFontDisp>& font);
 
-// u32 n, then n bytes of a compound-file image (an embedded object).
-HRESULT SkipImageBlock(IStream* stream);
 // A class id, u32 n, then n bytes of a compound-file image (an extension-data object).
 HRESULT SkipObjectBlock(IStream* stream);
 

@@ -22,6 +22,7 @@
 #include "member_access.h"
 
 #include "proj_node.h"
+#include "schedule_inputs.h"
 #include "schedra_strings.h"
 
 namespace schedra {
@@ -471,6 +472,8 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
             }
         } reset{outermost};
 
+        // The walk changes the node's critical memo, which the next clearing must reset.
+        note_mark();
         IUnknown* const self = controlling_unknown();
         IUnknown* const target = unknown_of(pTarget);
         if (critical_path->count(self)) {
@@ -603,6 +606,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
             *pnNeed = critical_need_;
             *pnWork = critical_work_;
         }
+        note_mark();
         is_mark_ = 1;
         if (outermost) return critical_acts_->members().empty() ? S_FALSE : S_OK;
         return has_critical_acts() ? S_OK : S_FALSE;
@@ -670,10 +674,12 @@ HRESULT CProjNode::OptimizeTerm(LONG nOffset)
             if (to < 0) to = 0;
             if (bounded && to > columns) to = columns;
             v_.horz_id = to;
+            NoteNetworkGeometryChanged();
             DATE date = 0;
             if (scale && SUCCEEDED(scale->GetTime(to, show, &date))) v_.date = date;
         }
         const bool was_marked = is_mark_ != 0;
+        note_mark();
         is_mark_ = 1;
         for (auto& a : next_acts(this)) {
             auto e = end_of(a.get());
@@ -714,6 +720,7 @@ HRESULT CProjNode::OptimizeTerm(LONG nOffset)
 HRESULT CProjNode::RecalcDays()
 {
     return RunWalk([&]() -> HRESULT {
+        note_mark();
         is_mark_ = 1;
         for (auto& a : prev_acts(this)) {
             if (marked(a.get())) continue;
@@ -777,6 +784,21 @@ HRESULT CProjNode::MoveLinkNode(LONG nOffset)
     dirty_ = true;
     v_.is_fix = fix;
     return hr;
+}
+
+void CProjNode::add_schedule_inputs(ScheduleInputs& in) const
+{
+    in.add_ptr(this);
+    in.add_int(v_.horz_id);
+    in.add_real(v_.date);
+    in.add_int(v_.is_fix);
+    in.add_ptr(common_node_.get());
+    for (IUnknown* act : prev_acts_->members())
+        in.add_ptr(act);
+    in.add_int(-1);
+    for (IUnknown* act : next_acts_->members())
+        in.add_ptr(act);
+    in.add_int(-2);
 }
 
 HRESULT CProjNode::GetHalfNodeCode(SHORT* pnCode)

@@ -1,4 +1,5 @@
 #include "proj_act.h"
+#include "network_index.h"
 
 #include <chronoruler/iqtimescale.h>
 #include <common/record_forms.h>
@@ -18,6 +19,7 @@
 #include "member_access.h"
 #include "net_geometry.h"
 #include "net_records.h"
+#include "proj_layer.h"
 #include "proj_leader.h"
 #include "schedra_strings.h"
 #include "system_defaults.h"
@@ -164,7 +166,17 @@ SCHEDRA_PLAIN_FIELD(CProjAct, Cost, DOUBLE, cost)
 SCHEDRA_PLAIN_FIELD(CProjAct, IsFix, LONG, is_fix)
 SCHEDRA_PLAIN_FIELD(CProjAct, IsVert, LONG, is_vert)
 SCHEDRA_PLAIN_FIELD(CProjAct, TextColor, OLE_COLOR, text_color)
-SCHEDRA_PLAIN_FIELD(CProjAct, IsCritical, LONG, is_critical)
+HRESULT CProjAct::get_IsCritical(LONG* pVal)
+{
+    return answer(v_.is_critical, pVal);
+}
+HRESULT CProjAct::put_IsCritical(LONG newVal)
+{
+    if (newVal) note_critical();
+    v_.is_critical = newVal;
+    dirty_ = true;
+    return S_OK;
+}
 SCHEDRA_TEXT_FIELD(CProjAct, Name, name)
 SCHEDRA_TEXT_FIELD(CProjAct, URL, url)
 SCHEDRA_RANGED_FIELD(CProjAct, Ratio, ratio, 100)
@@ -188,6 +200,7 @@ HRESULT CProjAct::put_Shape(SHORT newVal)
     }
     v_.shape = newVal;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 HRESULT CProjAct::get_oldLineStyle(SHORT* pVal)
@@ -198,8 +211,25 @@ HRESULT CProjAct::get_IsMark(LONG* pVal)
 {
     return answer(is_mark_, pVal);
 }
+void CProjAct::note_mark() const
+{
+    if (layer_impl_)
+        layer_impl_->note_act_marks();
+    else
+        CProjLayer::note_unowned_marks();
+}
+
+void CProjAct::note_critical() const
+{
+    if (layer_impl_)
+        layer_impl_->note_critical_marks();
+    else
+        CProjLayer::note_unowned_marks();
+}
+
 HRESULT CProjAct::put_IsMark(LONG newVal)
 {
+    if (newVal) note_mark();
     is_mark_ = newVal;
     return S_OK;
 }
@@ -235,6 +265,7 @@ HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknow
         slot = nullptr;
         identity = nullptr;
     }
+    NoteNetworkGeometryChanged();
     if (!node) return S_OK;
     ComPtr<IProjNode> next = node_of(node);
     if (!next) return S_OK;
@@ -285,12 +316,19 @@ HRESULT CProjAct::put_Layer(IUnknown* newVal)
 {
     layer_ = nullptr;
     layer_face_ = nullptr;
+    layer_impl_ = nullptr;
     if (!newVal) return S_OK;
     ComPtr<IProjLayer> layer;
     const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());
     if (FAILED(hr) || !layer) return E_NOINTERFACE;
     layer->QueryInterface(IID_IUnknown, layer_.put_void());
-    if (layer_) layer_face_ = layer.get();
+    if (layer_) {
+        layer_face_ = layer.get();
+        layer_impl_ = CProjLayer::internal(layer_.get());
+    }
+    // An activity new to the layer is cleared with the layer's marks and critical flags.
+    note_mark();
+    note_critical();
     dirty_ = true;
     return hr;
 }
@@ -425,6 +463,7 @@ HRESULT CProjAct::put_HeadingPosition(SHORT newVal)
 {
     if (own_row(v_.shape)) {
         v_.heading_position = newVal;
+        NoteNetworkGeometryChanged();
         return S_OK;
     }
     ComPtr<IProjNode> node;
@@ -457,6 +496,7 @@ HRESULT CProjAct::put_HeadingPositionY(LONG newVal)
     }
     v_.heading_position_y = newVal;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 
@@ -514,6 +554,7 @@ HRESULT CProjAct::InitFromNode(IUnknown* pLayer, IUnknown* pStart, IUnknown* pEn
         v_.shape = 5;
         v_.old_line_style = 0;
     }
+    NoteNetworkGeometryChanged();
     layer->get_BarHeight1(&attrs_.bar_height1);
     layer->get_BarHeight2(&attrs_.bar_height2);
     layer->get_BarLeft(&attrs_.bar_left);
@@ -624,6 +665,7 @@ HRESULT CProjAct::save_stream(IStream* pStm, BOOL fClearDirty)
     if (leader_) flags |= kActLeader;
     if (font_) flags |= kActFont;
     if (revision_ >= 1) flags |= kActRevision;
+    if (embed_.has_object()) flags |= kActImage;
     // A missing node is written as "no node", which is what readers make of it.
     SHORT start = -1, end = -1;
     if (start_node_) start_node_->GetNodeID(&start);
@@ -643,6 +685,7 @@ HRESULT CProjAct::save_stream(IStream* pStm, BOOL fClearDirty)
         hr = WriteFontVariant(pStm, font_.get());
         if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
     }
+    if (SUCCEEDED(hr) && (flags & kActImage)) hr = embed_.write_block(pStm);
     if (SUCCEEDED(hr) && leader_) {
         ComPtr<IPersistStreamInit> persist;
         hr = leader_->QueryInterface(IID_IPersistStreamInit, persist.put_void());
@@ -702,8 +745,10 @@ HRESULT CProjAct::load_stream(IStream* pStm)
         if (FAILED(hr = ReadFontVariant(pStm, font))) return hr;
         if (FAILED(hr = common::read_u32(pStm, v.text_color))) return hr;
     }
-    // Embedded objects and extension objects are read past and dropped (see net_records.h).
-    if ((flags & kActImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
+    // The embedded object's storage is taken with the rest; extension objects are read past and
+    // dropped (see net_records.h).
+    common::MemoryStorage object_image;
+    if ((flags & kActImage) && FAILED(hr = EmbeddedObject::read_block(pStm, object_image))) return hr;
     ComPtr<IProjLeader> leader;
     if ((flags & kActLeader) && FAILED(hr = ReadLeader(pStm, leader))) return hr;
     if ((flags & kActObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
@@ -726,11 +771,13 @@ HRESULT CProjAct::load_stream(IStream* pStm)
         attrs.is_workdays = 0;
     }
     v_ = std::move(v);
+    NoteNetworkGeometryChanged();
     attrs_ = std::move(attrs);
     font_ = font;
     leader_ = leader;
     sysquote_ = nullptr;
     ObjectRelease();
+    if (object_image.storage && embed_.adopt(std::move(object_image), site_face_.site())) InitObject();
     // The nodes: the layer's nodes at the record's indexes, each told of this activity.
     link_nodes(start == kNoNode ? -1 : start, end == kNoNode ? -1 : end);
     if (!has_block && own_row(v_.shape)) {

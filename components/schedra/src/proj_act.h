@@ -32,6 +32,9 @@
 
 namespace schedra {
 
+class CProjLayer;
+class ScheduleInputs;
+
 // The web view interface through which the application's web companion browser is held.
 inline constexpr IID kIidWebView = make_guid("A0D6DF20-3B92-416D-AA0C-437A9C727857");
 
@@ -237,6 +240,18 @@ private:
     platform::ComPtr<IUnknown> layer_;
     // The layer's IProjLayer face, borrowed: layer_ holds the same object, and both are set together.
     IProjLayer* layer_face_ = nullptr;
+    // The same layer when it is one of this library's, else null.
+    CProjLayer* layer_impl_ = nullptr;
+    // Tell the layer that its mark (critical flag) clearing has this activity to clear.
+    void note_mark() const;
+    void note_critical() const;
+
+public:
+    // What the schedule computation reads and writes of the activity: its nodes, work, days,
+    // holiday and fixing flags, line style (its own box's, when it has one) and critical flag.
+    void add_schedule_inputs(ScheduleInputs& in) const;
+
+private:
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "act_sort_key.h"
+#include "network_index.h"
 #include "com_clone.h"
 
 namespace schedra {
@@ -164,7 +165,17 @@ public:
         if (*pVal) (*pVal)->AddRef();
         return S_OK;
     }
-    void set_owner(IUnknown* owner) { owner_ = platform::ComPtr<IUnknown>(owner); }
+    void set_owner(IUnknown* owner)
+    {
+        owner_ = platform::ComPtr<IUnknown>(owner);
+        note_geometry_changed();
+    }
+    // A change of a layer's own list (one with an owner) changes its network's geometry; the
+    // lists a node or the progress line keeps do not.
+    void note_geometry_changed() const
+    {
+        if (owner_) NoteNetworkGeometryChanged();
+    }
     IUnknown* owner_ptr() const { return owner_.get(); }
     HRESULT doc_version(SHORT* pVal) const
     {
@@ -185,6 +196,7 @@ public:
     {
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.push_back(member);
+        note_geometry_changed();
         if (!positions_.empty()) positions_.emplace(member, members_.size() - 1);  // keeps a first entry
         this->dirty_ = true;
         return S_OK;
@@ -225,6 +237,7 @@ public:
     {
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(std::min(at, members_.size())), member);
+        note_geometry_changed();
         positions_.clear();
         this->dirty_ = true;
         return S_OK;
@@ -239,6 +252,7 @@ public:
         IUnknown* const entry = *it;
         members_.erase(it);
         positions_.clear();
+        note_geometry_changed();
         // The next entry stays next, and the sorted snapshot holds no pointer the list let go.
         if (sort_mode_) {
             const auto s = std::find_if(sorted_.begin(), sorted_.end(), [&](const ActSortKey& k) { return k.activity == entry; });
@@ -260,6 +274,7 @@ public:
     {
         Members entries;
         entries.swap(members_);
+        note_geometry_changed();
         positions_.clear();
         sorted_.clear();
         pos_ = kEnd;
@@ -339,25 +354,26 @@ public:
 
     // Rebuilds the list from the JSON value with new objects of `member_class`, each given to
     // `before_read` and then handed its element through its own SetJson. False when a member
-    // cannot be made or refuses its element (the list is left as it was).
+    // cannot be made or refuses its element (the list is left as it was). The elements of a
+    // deferred array (common::JsonParse16) are read one at a time.
     bool set_items_from_json(const common::Json& value, REFCLSID member_class,
                              const std::function<void(IUnknown*)>& before_read = {})
     {
-        const auto elements = JsonElements(value);
-        if (elements.size() > kMaxMembers) return false;
+        const std::size_t count = common::JsonElementCount(value);
+        if (count > kMaxMembers) return false;
         Members made;
-        made.reserve(elements.size());
-        for (const common::Json* element : elements) {
+        made.reserve(count);
+        const bool ok = common::JsonForEachElement(value, [&](const common::Json& element) {
             platform::ComPtr<IUnknown> member;
-            bool ok = SUCCEEDED(create_member(member_class, member.put()));
-            if (ok && before_read) before_read(member.get());
-            if (ok) ok = common::SetObjectJson(member.get(), *element);
-            if (!ok) {
-                if (member) made.push_back(member.detach());
-                release_members(made);
-                return false;
-            }
-            made.push_back(member.detach());
+            bool taken = SUCCEEDED(create_member(member_class, member.put()));
+            if (taken && before_read) before_read(member.get());
+            if (taken) taken = common::SetObjectJson(member.get(), element);
+            if (member) made.push_back(member.detach());
+            return taken;
+        });
+        if (!ok) {
+            release_members(made);
+            return false;
         }
         take(std::move(made));
         return true;

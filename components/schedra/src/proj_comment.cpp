@@ -12,6 +12,7 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iqsheetdc.h>
 
+#include "class_cache.h"
 #include "item_helpers.h"
 #include "member_access.h"
 #include "net_geometry.h"
@@ -105,7 +106,7 @@ HRESULT CProjComment::final_construct()
 ComPtr<IQLine2> CProjComment::new_frame_line() const
 {
     ComPtr<IQLine2> line;
-    if (FAILED(CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IQLine2, line.put_void())) || !line)
+    if (FAILED(CreateKeptClassInstance(CLSID_QLine2, IID_IQLine2, line.put_void())) || !line)
         return {};
     line->SetProperty(kFrameStyle, kFrameWidth, kDefaultFrameColor);
     LONG ex_type = 0;

@@ -203,7 +203,17 @@ SCHEDRA_TEXT_FIELD(CProjNode, URL, url)
 SCHEDRA_RANGED_FIELD(CProjNode, Style, style, 10)
 SCHEDRA_RANGED_FIELD(CProjNode, TextAlign, text_align, 8)
 
-SCHEDRA_PLAIN_FIELD(CProjNode, VertID, LONG, vert_id)
+HRESULT CProjNode::get_VertID(LONG* pVal)
+{
+    return answer(v_.vert_id, pVal);
+}
+HRESULT CProjNode::put_VertID(LONG newVal)
+{
+    v_.vert_id = newVal;
+    dirty_ = true;
+    NoteNetworkGeometryChanged();
+    return S_OK;
+}
 HRESULT CProjNode::get_HorzID(LONG* pVal)
 {
     return answer(v_.horz_id, pVal);
@@ -215,6 +225,7 @@ HRESULT CProjNode::put_HorzID(LONG newVal)
     if (time_count(object_document().get(), count) && newVal > count) return E_INVALIDARG;
     v_.horz_id = newVal;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 
@@ -240,6 +251,8 @@ HRESULT CProjNode::put_Layer(IUnknown* newVal)
         layer_face_ = layer.get();
         layer_impl_ = CProjLayer::internal(layer_.get());
     }
+    // A node new to the layer has its mark and its critical memo cleared with the layer's.
+    note_mark();
     return got;
 }
 HRESULT CProjNode::get_Leader(IUnknown** pVal)
@@ -379,6 +392,7 @@ HRESULT CProjNode::put_HeadingPosition(SHORT newVal)
     if (newVal < 0 || newVal >= count) return E_INVALIDARG;
     v_.heading_position = newVal;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 
@@ -463,6 +477,7 @@ HRESULT CProjNode::InitFromID(IUnknown* pLayer, LONG nHorzID, SHORT nHeading, LO
     v_.heading_position = nHeading;
     v_.vert_id = nVertID;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     const ComPtr<IUnknown> doc = object_document();
     if (!doc) return E_FAIL;
     if (!doc.query<IQSheetDC>()) return E_NOINTERFACE;
@@ -481,6 +496,7 @@ HRESULT CProjNode::InitFromDate(IUnknown* pLayer, IUnknown* pRefNode, DATE dtDat
     ref->get_VertID(&v_.vert_id);
     v_.date = dtDate;
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     if (!layer_) return S_OK;
     const ComPtr<IUnknown> doc = object_document();
     if (auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>())
@@ -510,6 +526,7 @@ HRESULT CProjNode::OnUpdatePositionFromTime()
     plan->get_IsShowHoliday(&show);
     scale->GetID(v_.date, show, &v_.horz_id);
     dirty_ = true;
+    NoteNetworkGeometryChanged();
     return S_OK;
 }
 
@@ -553,7 +570,10 @@ HRESULT CProjNode::RecalcPosition(LONG bPrint, POINT* pPoint)
     if (const HRESULT hr = placement_sheet(held, sheet); FAILED(hr)) return hr;
     SHORT items = 0;
     sheet->get_ItemCount(&items);
-    if (v_.heading_position >= items) v_.heading_position = static_cast<SHORT>(items > 0 ? items - 1 : 0);
+    if (v_.heading_position >= items) {
+        v_.heading_position = static_cast<SHORT>(items > 0 ? items - 1 : 0);
+        NoteNetworkGeometryChanged();
+    }
     return place_on(sheet, bPrint, *pPoint);
 }
 
@@ -613,8 +633,17 @@ HRESULT CProjNode::get_IsMark(LONG* pVal)
 {
     return answer(is_mark_, pVal);
 }
+void CProjNode::note_mark() const
+{
+    if (layer_impl_)
+        layer_impl_->note_node_marks();
+    else
+        CProjLayer::note_unowned_marks();
+}
+
 HRESULT CProjNode::put_IsMark(LONG newVal)
 {
+    if (newVal) note_mark();
     is_mark_ = newVal;
     if (newVal == 0) {
         // A cleared mark starts a new walk: the critical memo is forgotten with it.
@@ -730,6 +759,7 @@ HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
     if (leader_stored_) flags |= kNodeLeader;
     if (font_) flags |= kNodeFont;
     if (revision_ >= 1) flags |= kNodeRevision;
+    if (embed_.has_object()) flags |= kNodeImage;
     HRESULT hr = common::write_f64(pStm, v_.date);
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.name);
     if (SUCCEEDED(hr)) hr = common::write_u16(pStm, flags);
@@ -741,6 +771,7 @@ HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
         if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
     }
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.url);
+    if (SUCCEEDED(hr) && (flags & kNodeImage)) hr = embed_.write_block(pStm);
     if (SUCCEEDED(hr) && leader_stored_) {
         ComPtr<IPersistStreamInit> persist;
         hr = leader_->QueryInterface(IID_IPersistStreamInit, persist.put_void());
@@ -789,8 +820,10 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     }
     if (FAILED(hr = common::ReadCountedString(pStm, url))) return hr;
     v.url = url.value_or(u"");
-    // Embedded objects and extension objects are read past and dropped (see net_records.h).
-    if ((flags & kNodeImage) && FAILED(hr = SkipImageBlock(pStm))) return hr;
+    // The embedded object's storage is taken with the rest; extension objects are read past and
+    // dropped (see net_records.h).
+    common::MemoryStorage object_image;
+    if ((flags & kNodeImage) && FAILED(hr = EmbeddedObject::read_block(pStm, object_image))) return hr;
     ComPtr<IProjLeader> leader;
     if (leader_stored && FAILED(hr = ReadLeader(pStm, leader))) return hr;
     if ((flags & kNodeObject) && FAILED(hr = SkipObjectBlock(pStm))) return hr;
@@ -804,11 +837,13 @@ HRESULT CProjNode::load_stream(IStream* pStm)
         v.ext_json = ext;
     }
     v_ = std::move(v);
+    NoteNetworkGeometryChanged();
     font_ = font;
     leader_ = leader;
     leader_stored_ = leader_stored;
     sysquote_ = nullptr;
     ObjectRelease();
+    if (object_image.storage && embed_.adopt(std::move(object_image), site_face_.site())) InitObject();
     revision_ = 1;
     is_mark_ = 0;
     return InitNew();
@@ -824,7 +859,9 @@ void CProjNode::write_json(common::JsonWriter& out)
     if (kid_error) {
         v_.heading_position = 0;
         v_.vert_id = 1;
+        NoteNetworkGeometryChanged();
     }
+    if (v_.horz_id == -1 || v_.vert_id < 1) NoteNetworkGeometryChanged();
     if (v_.horz_id == -1) v_.horz_id = 0;
     if (v_.vert_id < 1) v_.vert_id = 1;
     const bool ext = v_.ext_json && !v_.ext_json->empty();
@@ -843,7 +880,9 @@ void CProjNode::write_json(common::JsonWriter& out)
     out.member("is_fix", v_.is_fix != 0);
     out.member("is_font", static_cast<bool>(font_));
     out.member("is_leader", leader_stored_);
-    out.member("is_obj", false);
+    const std::string object = embed_.json_image();
+    out.member("is_obj", !object.empty());
+    if (!object.empty()) out.member("object", object);
     out.member("is_sysquote", 0);
     out.member("is_vert", v_.is_vert != 0);
     out.member("kid", v_.heading_position);
@@ -874,7 +913,8 @@ bool CProjNode::read_json(const Json& j)
     v.date = common::JsonToDate(j.at("date"));
     v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
     const bool is_font = common::JsonGetBool(j, "is_font", false);
-    common::JsonGetBool(j, "is_obj", false);
+    const bool is_obj = common::JsonGetBool(j, "is_obj", false);
+    const Json& object = common::JsonGetValue(j, "object");
     common::JsonGetInt(j, "is_sysquote", 0);
     const bool leader_stored = common::JsonGetBool(j, "is_leader", false);
     ComPtr<IProjLeader> leader = leader_;
@@ -905,10 +945,18 @@ bool CProjNode::read_json(const Json& j)
     if (common::JsonGetBool(j, "is_extjson", false))
         v.ext_json = common::Utf8ToU16(common::JsonGetString(j, "extjson", ""));
     v_ = std::move(v);
+    NoteNetworkGeometryChanged();
     leader_ = leader;
     leader_stored_ = leader_stored;
     font_ = font;
     sysquote_ = nullptr;
+    // The embedded object the form carries (the undo history's form does); a form that says
+    // the node has none lets the object go, so that an undo takes an inserted file away.
+    if (is_obj && object.is_string()) {
+        if (embed_.adopt_json(object.get<std::string>(), site_face_.site())) InitObject();
+    } else if (!is_obj) {
+        ObjectRelease();
+    }
     is_mark_ = 0;
     return SUCCEEDED(InitNew());
 }

@@ -35,6 +35,7 @@
 namespace schedra {
 
 class CProjLayer;
+class ScheduleInputs;
 
 // What a node keeps apart from its links and caches: its record's and JSON form's content.
 struct NodeValues {
@@ -158,6 +159,12 @@ public:
     HRESULT GetHalfNodeCode(SHORT* pnCode) override;
     HRESULT SetFormatID(SHORT nRevision) override;
     HRESULT _updateLeader2() override;
+
+    // Tells the node's layer that a mark clearing has this node to clear (CProjLayer::note_node_marks).
+    void note_mark() const;
+    // What the schedule computation reads and writes of the node: column, date, fixing, group
+    // and the activities in and out, in order.
+    void add_schedule_inputs(ScheduleInputs& in) const;
 
     // The IProjObject face's needs (ProjObjectFace).
     platform::ComPtr<IFontDisp>& own_font() { return font_; }

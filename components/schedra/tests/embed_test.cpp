@@ -1,5 +1,10 @@
 // Activities and nodes as containers of an embedded object, with an in-process stand-in object.
+#include <fileobject/ifileobject.h>
+#include <platform/ui/service.h>
 #include <revertix/revertix.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "embed_fakes.h"
 #include "member_access.h"
@@ -424,6 +429,70 @@ TEST_F(EmbedTest, TheCloseNoticeDropsTheStepInProgress)
     engine->log.clear();
     held_fake(n1)->sink->OnClose();
     EXPECT_EQ(engine->log, (std::vector<std::string>{"Revoke", "Commit", "Commit"}));
+}
+
+// Insert Object takes a file the user chooses: it becomes a file object held by the node, which
+// its record carries, so that a node read from that record holds the same file. A cancel keeps
+// the object held so far.
+TEST_F(EmbedTest, AFileInsertedOnANodeTravelsInItsRecord)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("手順書.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("step one\nstep two\n");
+    }
+    auto ui = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped(ui);
+    ui->file_answers.push_back({std::u16string(reinterpret_cast<const char16_t*>(path.utf16()), path.size())});
+    ui->file_answers.push_back({});
+    auto* node = static_cast<IProjNode*>(n1);
+    clean(n1);
+    ASSERT_EQ(node->CreateOleObject(), S_OK);
+    EXPECT_TRUE(dirty(n1));
+    ASSERT_EQ(ui->file_dialogs.size(), 1u);
+    auto file_of = [](IProjNode* owner) {
+        ComPtr<IDispatch> object;
+        owner->get_ObjectEx(object.put());
+        return object ? object.query<IFileObject>() : ComPtr<IFileObject>();
+    };
+    ComPtr<IFileObject> file = file_of(node);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(node->CreateOleObject(), E_FAIL);
+    EXPECT_EQ(file_of(node), file) << "a cancelled insert let the object go";
+
+    auto record = MemStream::make();
+    ASSERT_EQ(ComPtr<IUnknown>(n1->controlling_unknown()).query<IPersistStreamInit>()->Save(record.get(), TRUE), S_OK);
+    record->rewind();
+    schedra::CProjNode* read = layer->add_node(9, 0, 1);
+    ASSERT_EQ(ComPtr<IUnknown>(read->controlling_unknown()).query<IPersistStreamInit>()->Load(record.get()), S_OK);
+    ComPtr<IFileObject> copy = file_of(static_cast<IProjNode*>(read));
+    ASSERT_TRUE(copy);
+    platform::Bstr name;
+    LONG size = 0;
+    copy->get_FileName(name.put());
+    copy->get_Size(&size);
+    EXPECT_EQ(std::u16string(name.get()), u"手順書.txt");
+    EXPECT_EQ(size, 18);
+    // The copy is sited at the node that read it.
+    ComPtr<IOleClientSite> site;
+    copy.query<IOleObject>()->GetClientSite(site.put());
+    EXPECT_EQ(site, site_of(read));
+
+    // The JSON form carries the object too (the undo history keeps the project as JSON): a node
+    // set from it holds the file, and one set from a form without an object lets its own go.
+    platform::Bstr with_object, without_object;
+    ASSERT_EQ(ComPtr<IUnknown>(n1->controlling_unknown()).query<IQJson>()->GetJson(with_object.put()), S_OK);
+    ASSERT_EQ(ComPtr<IUnknown>(n2->controlling_unknown()).query<IQJson>()->GetJson(without_object.put()), S_OK);
+    ASSERT_EQ(ComPtr<IUnknown>(n2->controlling_unknown()).query<IQJson>()->SetJson(with_object.get()), S_OK);
+    ComPtr<IFileObject> from_json = file_of(static_cast<IProjNode*>(n2));
+    ASSERT_TRUE(from_json);
+    from_json->get_Size(&size);
+    EXPECT_EQ(size, 18);
+    ASSERT_EQ(ComPtr<IUnknown>(n2->controlling_unknown()).query<IQJson>()->SetJson(without_object.get()), S_OK);
+    EXPECT_FALSE(file_of(static_cast<IProjNode*>(n2)));
 }
 
 }  // namespace

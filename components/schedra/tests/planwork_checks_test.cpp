@@ -15,6 +15,8 @@
 #include "proj_node.h"
 #include "test_util.h"
 
+#include <functional>
+
 namespace schedra_test {
 namespace {
 
@@ -253,6 +255,72 @@ TEST_F(ChecksTest, AMovedNetworkMustStayLeftOfTheLastColumn)
         EXPECT_EQ(fits, offset == 0 ? S_FALSE : S_OK) << offset;
     }
     EXPECT_EQ(doc->CanOffset(doc.get(), 0, 0, 0), E_NOINTERFACE);
+}
+
+// With the critical path shown, a change notice recomputes the current layer's dates and critical
+// path; a notice after which nothing they depend on has changed does not compute them again.
+TEST_F(ChecksTest, ANoticeRecomputesTheCriticalPathOnlyAfterAChangeItDependsOn)
+{
+    IProjLayer* layer = add_layer();
+    IProjNode* a = node(layer, 1);
+    IProjNode* b = node(layer, 3);
+    IProjNode* c = node(layer, 5);
+    IProjAct* ab = act(layer, a, b);
+    IProjAct* bc = act(layer, b, c);
+    ab->put_Work(4);
+    bc->put_Work(2);
+    layer->put_StartNode(a);
+    doc->put_CurrentLayer(layer);
+    doc->put_IsOptimizeCritical(1);
+    doc->put_IsCritical(1);
+    const auto column = [](IProjNode* n) {
+        LONG col = 0;
+        n->get_HorzID(&col);
+        return col;
+    };
+    // A computation leaves its walk's marks on the nodes it reached; they tell whether it ran.
+    const auto computed = [&] {
+        LONG mark = 0;
+        a->get_IsMark(&mark);
+        return mark != 0;
+    };
+    const auto critical = [](IProjAct* act) {
+        LONG flag = 0;
+        act->get_IsCritical(&flag);
+        return flag;
+    };
+
+    ASSERT_EQ(doc->NotifyChanged(), S_OK);
+    EXPECT_TRUE(computed());
+    const LONG b_column = column(b), c_column = column(c);
+    EXPECT_GT(c_column, b_column);
+    EXPECT_NE(critical(ab), 0);
+    EXPECT_NE(critical(bc), 0);
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool recomputes;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"an activity renamed", [&] { ab->put_Name(bstr("基礎").get()); }, false},
+        {"a critical flag taken away", [&] { bc->put_IsCritical(0); }, true},
+        {"the work of an activity", [&] { bc->put_Work(6); }, true},
+        {"a node moved", [&] { c->put_HorzID(column(c) + 3); }, true},
+        {"a new activity", [&] { act(layer, a, c); }, true},
+        {"the optimisation switched off", [&] { doc->put_IsOptimizeCritical(0); }, true},
+        {"the same again", [] {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        doc->InitMark();
+        k.make();
+        ASSERT_EQ(doc->NotifyChanged(), S_OK);
+        EXPECT_EQ(computed(), k.recomputes);
+        EXPECT_NE(critical(bc), 0) << "the critical path stands either way";
+    }
+    EXPECT_GT(column(c), c_column) << "the longer work pushed the last node";
 }
 
 }  // namespace

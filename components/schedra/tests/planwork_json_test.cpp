@@ -132,6 +132,17 @@ protected:
     }
     static SHORT row_count(IPlanwork* d) { return impl(d)->sheet().row_count(); }
     static std::vector<std::u16string> row_texts(IPlanwork* d, LONG row) { return impl(d)->sheet().row(row)->texts; }
+    // The project's text with the element `insert` put first in the first layer's list named by
+    // `at` ("acts\":[").
+    static std::string in_list(const Json& j, const std::string& at, const std::string& insert)
+    {
+        std::string text = j.dump();
+        const auto layers = text.find("\"layers\":[");
+        const auto list = text.find(at, layers);
+        EXPECT_NE(list, std::string::npos);
+        const auto first = list + at.size();
+        return text.insert(first, text[first] == ']' ? insert : insert + ",");
+    }
     std::vector<std::u16string> box_texts() const
     {
         std::vector<std::u16string> out;
@@ -206,6 +217,11 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
         {"layer refused", with("layers", Json::array({5})), {u"layers"}},
         {"sheet without rows", [](Json j) { return (j["sheetDC"].erase("recItems"), j.dump()); }, {u"sheetDC"}},
         {"print form refused", with("form", Json{{"reject", true}}), {std::u16string(kNoDefaultForm)}},
+        // A layer's lists are read element by element, yet a text that does not parse is still
+        // refused before anything changes.
+        {"a node list that does not parse", [](Json j) { return in_list(j, "\"nodes\":[", "{\"x\":}"); }, {}},
+        {"an activity of no finite number", [](Json j) { return in_list(j, "\"acts\":[", "1e400"); }, {}},
+        {"an activity refused", [](Json j) { return in_list(j, "\"acts\":[", "{\"id\":1}"); }, {u"layers"}},
     };
     const Json base = json_of(doc.get());
     // The project is put back from its snapshot stream, or from its JSON form when the snapshot

@@ -42,11 +42,12 @@ public:
         return S_OK;
     }
     HRESULT ObjectRelease() override { return object = nullptr, ++released, S_OK; }
-    HRESULT CreateOleObject() override { return ++created, E_FAIL; }
+    HRESULT CreateOleObject() override { return ++created, create_answer; }
     HRESULT InitObject() override { return ++inited, E_FAIL; }
     HRESULT ObjectActivate(SHORT nVerb, HWND) override { return verb = nVerb, E_FAIL; }
     ComPtr<IDispatch> object;
     int released = 0, created = 0, inited = 0;
+    HRESULT create_answer = E_FAIL;
     SHORT verb = -99;
     bool refuse = false;
 };
@@ -296,9 +297,14 @@ TEST_F(SiteTest, TheProjectsObjectLivesInTheRootItem)
     EXPECT_EQ(root.verb, -3);
     EXPECT_EQ(doc->InitObject(), S_OK);
     EXPECT_EQ(root.inited, 1);
+    // Insert answers S_OK either way; only an object made marks the project.
     clean(doc.get());
     EXPECT_EQ(doc->CreateOleObject(), S_OK);
     EXPECT_EQ(root.created, 1);
+    EXPECT_FALSE(dirty(doc.get()));
+    root.create_answer = S_OK;
+    EXPECT_EQ(doc->CreateOleObject(), S_OK);
+    EXPECT_EQ(root.created, 2);
     EXPECT_TRUE(dirty(doc.get()));
 
     // An object without a dispatch face is refused, and the old object stays released.

@@ -404,6 +404,65 @@ TEST_F(PlanworkTest, TheLayerListAnswersWithTheDocumentsName)
 namespace schedra_test {
 namespace {
 
+// The clearings skip layers where nothing was marked since the last; whatever way a mark or a
+// critical flag comes after a clearing, the next clearing of the document takes it away.
+TEST_F(PlanworkTest, EveryMarkSetAfterAClearingGoesWithTheNext)
+{
+    auto doc = new_document();
+    auto layers = part(doc.get(), IID_IProjLayers).query<IProjLayers>();
+    std::vector<ComPtr<CProjLayer>> made;
+    for (int i = 0; i < 2; ++i) {
+        made.push_back(CProjLayer::make());
+        made.back()->put_Document(part(doc.get(), IID_IUnknown).get());
+        made.back()->Init(0);
+        IUnknown* u = static_cast<IProjLayer*>(made.back().get());
+        u->AddRef();
+        layers->Add(pointer_variant(u));
+    }
+    IProjLayer* const second = made[1].get();
+    auto node = schedra::CProjNode::make();
+    auto act = schedra::CProjAct::make();
+    ComPtr<IUnknown> nodes, acts;
+    made[1]->get_Nodes(nodes.put());
+    made[1]->get_Activities(acts.put());
+    IUnknown* n = node->controlling_unknown();
+    n->AddRef();
+    nodes.query<IProjNodes>()->Add(pointer_variant(n));
+    IUnknown* a = act->controlling_unknown();
+    a->AddRef();
+    acts.query<IProjActs>()->Add(pointer_variant(a));
+    const auto marked = [&] {
+        LONG node_mark = 0, act_mark = 0, critical = 0;
+        node->get_IsMark(&node_mark);
+        act->get_IsMark(&act_mark);
+        act->get_IsCritical(&critical);
+        return node_mark || act_mark || critical;
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> mark;
+    };
+    const Case cases[] = {
+        {"node marked in its layer", [&] { node->put_Layer(second), node->put_IsMark(1); }},
+        {"node marked, then put in the layer", [&] { node->put_Layer(nullptr), node->put_IsMark(1), node->put_Layer(second); }},
+        {"node marked outside any layer", [&] { node->put_Layer(nullptr), node->put_IsMark(1); }},
+        {"activity marked", [&] { act->put_Layer(second), act->put_IsMark(1); }},
+        {"activity marked by its day count", [&] { act->put_Layer(second), act->RecalcDays(); }},
+        {"activity flagged critical", [&] { act->put_Layer(second), act->put_IsCritical(2); }},
+        {"activity flagged, then put in the layer", [&] { act->put_Layer(nullptr), act->put_IsCritical(1), act->put_Layer(second); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        doc->InitMark();
+        doc->InitCriticalMark();
+        c.mark();
+        ASSERT_TRUE(marked());
+        doc->InitMark();
+        doc->InitCriticalMark();
+        EXPECT_FALSE(marked());
+    }
+}
+
 TEST_F(PlanworkTest, TheDocumentWalksItsLayers)
 {
     auto doc = new_document();

@@ -7,6 +7,7 @@
 #include <platform/ui/qt.h>
 #include <platform/ui/window.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -14,10 +15,13 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -100,6 +104,7 @@ protected:
             return v && v->PreTranslateMessage(&msg);
         }
         auto* ke = static_cast<QKeyEvent*>(e);
+        if (text_editing_key(ke)) return false;
         msg.message = WM_KEYDOWN;
         msg.wParam = platform::ui::vk_from_qt_key(ke->key());
         if (msg.wParam == 0 && ke->key() >= Qt::Key_A && ke->key() <= Qt::Key_Z) msg.wParam = ke->key();
@@ -109,6 +114,22 @@ protected:
     }
 
 private:
+    // A text field with the focus keeps the keys that edit its text (select all, copy, paste,
+    // undo, deleting): taken by the frame they would act on the view's selection instead.
+    static bool text_editing_key(const QKeyEvent* ke)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return false;
+        auto* line = qobject_cast<QLineEdit*>(focus);
+        const bool text_field = (line && !line->isReadOnly()) || qobject_cast<QTextEdit*>(focus) ||
+                                qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+        if (!text_field) return false;
+        for (const auto key : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                               QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete})
+            if (ke->matches(key)) return true;
+        return ke->key() == Qt::Key_Backspace && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    }
+
     bool translate(UINT vk, Qt::KeyboardModifiers mods)
     {
         const int n = CopyAcceleratorTable(table, nullptr, 0);

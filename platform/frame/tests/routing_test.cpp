@@ -3,6 +3,7 @@
 #include <platform/ui/menu.h>
 
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QTest>
@@ -192,6 +193,30 @@ TEST_F(RoutingTest, TheFramesAcceleratorsTurnKeysIntoCommands)
     QTest::keyClick(frame_->main_window(), Qt::Key_S);  // no Ctrl: nothing
     EXPECT_EQ(hits_, std::vector<std::string>{"delete"});
     EXPECT_EQ(ui_->file_dialogs.size(), 1u);  // Ctrl+S reached the document's save
+}
+
+TEST_F(RoutingTest, ATextFieldWithTheFocusKeepsItsEditingKeys)
+{
+    ACCEL table[] = {{FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(kCmd)},
+                     {FVIRTKEY, VK_DELETE, static_cast<WORD>(kCmd + 1)},
+                     {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(kCmd + 2)}};
+    frame_->LoadAccelTable(CreateAcceleratorTable(table, 3));
+    view_->on_command(kCmd, [this] { hits_.push_back("select all"); });
+    view_->on_command(kCmd + 1, [this] { hits_.push_back("delete"); });
+    view_->on_command(kCmd + 2, [this] { hits_.push_back("save"); });
+    frame_->main_window()->show();
+    auto* field = new QLineEdit(QStringLiteral("工程名"), frame_->main_window());
+    field->show();
+    field->setFocus();
+    QApplication::setActiveWindow(frame_->main_window());
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_TRUE(field->text().isEmpty());  // selected all, then deleted, in the field
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);  // not an editing key: the frame's
+    EXPECT_EQ(hits_, std::vector<std::string>{"save"});
+    delete field;
+    QTest::keyClick(frame_->main_window(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(hits_, (std::vector<std::string>{"save", "select all"}));
 }
 
 TEST_F(RoutingTest, FilesDroppedOnTheMainWindowAreOpened)

@@ -425,6 +425,20 @@ public:
     {
         return desktop_.track_popup_menu(menu, flags, x, y, owner);
     }
+    // The dialogs and the desktop's opener are answered as the service installed before would.
+    std::vector<std::u16string> file_dialog(const FileDialogRequest& request) override
+    {
+        return fallback().file_dialog(request);
+    }
+    bool open_address(std::u16string_view address) override { return fallback().open_address(address); }
+    std::optional<COLORREF> choose_color(HWND owner, COLORREF initial) override
+    {
+        return fallback().choose_color(owner, initial);
+    }
+    std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial) override
+    {
+        return fallback().choose_font(owner, initial);
+    }
 
 private:
     UiService& fallback() { return previous_ ? *previous_ : headless_; }

@@ -126,6 +126,35 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     EXPECT_EQ(no_dialog.error(), "line 1: no modal dialog is open");
 }
 
+// While a script plays, the dialogs and addresses the program asks for reach the service that was
+// installed before it (the scripted run's answers and log), not an empty default.
+TEST_F(Playing, DialogsAndAddressesAskedForDuringPlayReachTheInstalledService)
+{
+    auto recording = std::make_shared<platform::ui::RecordingUiService>();
+    recording->file_answers.push_back({u"/tmp/chosen.veltax"});
+    recording->color_answers.push_back(RGB(1, 2, 3));
+    auto previous = platform::ui::set_service(recording);
+    std::vector<std::u16string> chosen;
+    std::optional<COLORREF> colour;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        platform::ui::FileDialogRequest request;
+        request.kind = platform::ui::FileDialogRequest::Kind::save;
+        chosen = platform::ui::run_file_dialog(request);
+        colour = platform::ui::service().choose_color(host_, RGB(9, 9, 9));
+        opened = platform::ui::service().open_address(u"https://example.com/");
+        platform::ui::service().choose_font(host_, {});
+    });
+    play("wait 50");
+    platform::ui::set_service(previous);
+    EXPECT_EQ(chosen, std::vector<std::u16string>{u"/tmp/chosen.veltax"});
+    EXPECT_EQ(colour, std::optional<COLORREF>(RGB(1, 2, 3)));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(recording->file_dialogs.size(), 1u);
+    EXPECT_EQ(recording->opened_addresses, std::vector<std::u16string>{u"https://example.com/"});
+    EXPECT_EQ(recording->font_dialogs.size(), 1u);
+}
+
 // A script that ends, or fails, while a modal dialog it opened is up cancels that dialog, so the
 // playback returns instead of waiting inside the dialog's loop; a dialog open before it stays.
 TEST_F(Playing, AModalDialogLeftOpenByTheScriptIsCancelledWhenItEnds)

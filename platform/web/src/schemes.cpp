@@ -1,4 +1,5 @@
 // The program's schemes and the folders mapped to host names.
+#include "engine_entry.h"
 #include "internal.h"
 
 #include <QBuffer>
@@ -165,25 +166,20 @@ void unmap_all(const void* owner)
     std::erase_if(f, [owner](const auto& e) { return e.second.owner == owner; });
 }
 
-}  // namespace platform::web::detail
-
-namespace platform::web {
-
-void RegisterWebSchemes(std::initializer_list<std::u16string_view> schemes)
+void declare_scheme(std::u16string_view scheme)
 {
-    detail::declare(detail::kFolderScheme);
-    for (auto s : schemes)
-        if (!s.empty()) detail::declare(QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())).toLower().toLatin1());
+    declare(kFolderScheme);
+    if (!scheme.empty()) declare(QString::fromUtf16(scheme.data(), static_cast<qsizetype>(scheme.size())).toLower().toLatin1());
 }
 
-void SetWebSchemeHandler(std::u16string_view scheme, WebSchemeHandler handler)
+void set_scheme_handler(std::u16string_view scheme, WebSchemeHandler handler)
 {
     const QByteArray key = QString::fromUtf16(scheme.data(), static_cast<qsizetype>(scheme.size())).toLower().toLatin1();
-    auto& h = detail::registry().handlers;
+    auto& h = registry().handlers;
     if (handler)
         h[key] = std::move(handler);
     else
         h.erase(key);
 }
 
-}  // namespace platform::web
+}  // namespace platform::web::detail

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bridge.h"
+#include "engine_entry.h"
 #include "internal.h"
 #include "page_scripts.h"
 
@@ -722,6 +723,17 @@ private:
     HWND parent_;
 };
 
+// The engine's version ("<engine> (Chromium <version>)"); a failure without an application object.
+HRESULT engine_version(LPWSTR* versionInfo)
+{
+    if (!versionInfo) return E_POINTER;
+    *versionInfo = nullptr;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    return out_string(QStringLiteral("%1 (Chromium %2)")
+                          .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion())),
+                      versionInfo);
+}
+
 class Environment final : public ComObject<Environment, ICoreWebView2Environment> {
 public:
     explicit Environment(QString folder) : folder_(std::move(folder)) {}
@@ -751,7 +763,7 @@ public:
         });
         return S_OK;
     }
-    HRESULT get_BrowserVersionString(LPWSTR* out) override { return GetAvailableCoreWebView2BrowserVersionString(nullptr, out); }
+    HRESULT get_BrowserVersionString(LPWSTR* out) override { return engine_version(out); }
 
 private:
     QString folder_;
@@ -762,18 +774,10 @@ private:
 
 using namespace platform::web::detail;
 
-HRESULT GetAvailableCoreWebView2BrowserVersionString(LPCWSTR, LPWSTR* versionInfo)
-{
-    if (!versionInfo) return E_POINTER;
-    *versionInfo = nullptr;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    return out_string(QStringLiteral("%1 (Chromium %2)")
-                          .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion())),
-                      versionInfo);
-}
+namespace {
 
-HRESULT CreateCoreWebView2EnvironmentWithOptions(LPCWSTR, LPCWSTR userDataFolder, ICoreWebView2EnvironmentOptions*,
-                                                 ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler)
+HRESULT engine_create_environment(LPCWSTR userDataFolder,
+                                  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler)
 {
     if (!handler) return E_INVALIDARG;
     ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> h(handler);
@@ -785,4 +789,13 @@ HRESULT CreateCoreWebView2EnvironmentWithOptions(LPCWSTR, LPCWSTR userDataFolder
         h->Invoke(env ? S_OK : E_OUTOFMEMORY, env.get());
     });
     return S_OK;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const platform::web::detail::EngineEntry* platform_web_engine_entry()
+{
+    static const EngineEntry entry{kEngineEntryVersion,      &engine_version,     &engine_create_environment,
+                                   &declare_scheme,          &set_scheme_handler};
+    return &entry;
 }

@@ -10,11 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace common {
 
@@ -74,6 +76,30 @@ struct JsonDepthError : std::runtime_error {
     JsonDepthError() : std::runtime_error("JSON text nested deeper than 256 levels") {}
 };
 Json JsonParseOrThrow(std::string_view text);
+// The value of a UTF-16 text: what JsonParse gives for the text's UTF-8 (each lone surrogate
+// U+FFFD), read from the code units without converting the text first.
+Json JsonParse16(std::u16string_view text);
+
+// Deferred arrays: a document's text of megabytes is mostly a few long lists, read element by
+// element into new objects. Read as one value, each element becomes a tree of its own held until
+// the whole text is read, and taking those trees apart again cost as much as making them.
+//
+// With a rule, the arrays it names are checked as they would be read (a text that would not
+// read is discarded as before) but left as text: the value holds a marker in their place, and
+// JsonForEachElement reads their elements one at a time. The rule is asked for every array value
+// of an object member within the first four levels, with the path of member names to it (an
+// empty name for an array element). The markers refer to the text, which must outlive the value,
+// and only readers that take them through JsonForEachElement may be handed such a value.
+using JsonDeferRule = std::function<bool(const std::vector<std::string>& path)>;
+Json JsonParse16(std::u16string_view text, const JsonDeferRule& defer);
+// Whether the value is the marker of a deferred array.
+bool JsonIsDeferred(const Json& value);
+// The elements of an array (deferred or not) in order; an object's members; any other value but
+// null as the one element. Stops at, and answers false for, the first visit answering false; a
+// deferred element that does not read also answers false.
+bool JsonForEachElement(const Json& value, const std::function<bool(const Json&)>& visit);
+// How many elements JsonForEachElement hands out.
+std::size_t JsonElementCount(const Json& value);
 
 // The compact text of a value as a new BSTR (null when out of memory), and the value of a
 // BSTR's text (discarded when it does not parse or nests too deeply). The JSON library's writer

@@ -242,13 +242,22 @@ HRESULT CreateCoreWebView2EnvironmentWithOptions(LPCWSTR browserExecutableFolder
 
 namespace platform::web {
 
-// Declares the program's schemes ("velta", "rostel") to the engine. Must run before the
-// application object is made; the pages of a scheme have the origin scheme://host.
+// Declares the program's schemes ("velta", "rostel") to the engine. Runs at start-up, before any
+// page is made: the engine hears of them as it loads; the pages of a scheme have the origin
+// scheme://host.
 void RegisterWebSchemes(std::initializer_list<std::u16string_view> schemes);
 
 // Answers the resource at `url` (the whole address): its bytes and MIME type; false for not found.
 using WebSchemeHandler = std::function<bool(const std::u16string& url, std::string& body, std::string& mime)>;
 // Sets (or, with an empty function, removes) the handler of a registered scheme for every browser.
 void SetWebSchemeHandler(std::u16string_view scheme, WebSchemeHandler handler);
+
+// The engine's library is loaded on first use: the first environment made or version asked for.
+// Whether it can run in this process (an application object exists and its library is
+// installed beside this layer), answered without loading it: the version of the engine the
+// build was made with, or empty.
+std::u16string InstalledWebEngineVersion();
+// Whether the engine's library has been loaded into this process.
+bool WebEngineLoaded();
 
 }  // namespace platform::web

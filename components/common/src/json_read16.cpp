@@ -1,0 +1,485 @@
+// The value of a UTF-16 JSON text, read straight from its code units.
+//
+// A project's text runs to megabytes and is read back at every undo step: converting it to UTF-8
+// first and going through the JSON library's character-by-character lexer was most of the
+// reading's cost. This reader gives exactly the value the library's parser gives for the text's
+// UTF-8 (JsonParse(ToUtf8(text))): the same grammar, the same numbers (the same conversions on
+// the same digits), a repeated member taking its last value, a NUL where a token should start
+// ending the text, a byte-order mark at the very start skipped, each lone surrogate read as
+// U+FFFD, and a text that does not parse, or nests deeper than kMaxJsonDepth, discarded.
+//
+// The members of the suite's objects are written in the order the library keeps them, so each
+// new member goes in at the end of its object without a search.
+#include <common/json_helpers.h>
+
+#include <clocale>
+#include <cmath>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace common {
+
+namespace {
+
+// The marker of a deferred array: its text (brackets included), its element count.
+constexpr std::uint8_t kDeferredSubtype = 0x5D;
+struct DeferredSpan {
+    const char16_t* text;
+    std::size_t length;
+    std::size_t count;
+};
+
+class Reader16 {
+public:
+    explicit Reader16(std::u16string_view text, const JsonDeferRule* defer = nullptr)
+        : p_(text.data()), end_(text.data() + text.size()), defer_(defer)
+    {
+        const lconv* loc = std::localeconv();
+        decimal_point_ = loc && loc->decimal_point && *loc->decimal_point ? *loc->decimal_point : '.';
+    }
+
+    // The elements of an array text one at a time, each handed to `visit`; false when the text
+    // is no array or an element does not read.
+    bool elements(const std::function<bool(const Json&)>& visit)
+    {
+        skip_space();
+        if (p_ == end_ || *p_ != '[') return false;
+        ++p_;
+        skip_space();
+        if (p_ != end_ && *p_ == ']') return true;
+        Json element;
+        for (;;) {
+            if (!value(element, 1) || !visit(element)) return false;
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            return *p_ == ']';
+        }
+    }
+
+    bool read(Json& out)
+    {
+        if (p_ != end_ && *p_ == 0xFEFF) ++p_;
+        if (!value(out, 0)) return false;
+        // Only white space may follow; a NUL ends the text as its end does.
+        skip_space();
+        return p_ == end_ || *p_ == 0;
+    }
+
+private:
+    void skip_space()
+    {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r'))
+            ++p_;
+    }
+
+    bool literal(std::u16string_view word)
+    {
+        if (static_cast<std::size_t>(end_ - p_) < word.size()) return false;
+        for (char16_t c : word)
+            if (*p_++ != c) return false;
+        return true;
+    }
+
+    bool value(Json& out, std::size_t depth)
+    {
+        skip_space();
+        if (p_ == end_) return false;
+        switch (*p_) {
+        case '{':
+            if (depth + 1 > kMaxJsonDepth) return false;
+            ++p_;
+            return object(out, depth + 1);
+        case '[':
+            if (depth + 1 > kMaxJsonDepth) return false;
+            ++p_;
+            return array(out, depth + 1);
+        case '"':
+            ++p_;
+            out = std::string();
+            return string(out.get_ref<std::string&>());
+        case 't':
+            out = true;
+            return literal(u"true");
+        case 'f':
+            out = false;
+            return literal(u"false");
+        case 'n':
+            out = nullptr;
+            return literal(u"null");
+        default:
+            if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return number(out);
+            return false;
+        }
+    }
+
+    bool object(Json& out, std::size_t depth)
+    {
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        skip_space();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        std::string key;
+        for (;;) {
+            skip_space();
+            if (p_ == end_ || *p_ != '"') return false;
+            ++p_;
+            key.clear();
+            if (!string(key)) return false;
+            skip_space();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            // At the end when the names come in order; a name met again keeps its place and takes
+            // the later value, as the library's parser has it.
+            auto at = members.emplace_hint(members.end(), key, nullptr);
+            at->second = nullptr;
+            const bool traced = defer_ && depth <= kTracedDepth;
+            if (traced) path_.push_back(key);
+            const bool ok = traced && defers_array() ? deferred(at->second, depth) : value(at->second, depth);
+            if (traced) path_.pop_back();
+            if (!ok) return false;
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != '}') return false;
+            ++p_;
+            return true;
+        }
+    }
+
+    bool array(Json& out, std::size_t depth)
+    {
+        out = Json::array();
+        auto& elements = out.get_ref<Json::array_t&>();
+        skip_space();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            return true;
+        }
+        const bool traced = defer_ && depth <= kTracedDepth;
+        if (traced) path_.emplace_back();
+        for (;;) {
+            elements.emplace_back();
+            if (!value(elements.back(), depth)) return false;
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != ']') return false;
+            ++p_;
+            if (traced) path_.pop_back();
+            return true;
+        }
+    }
+
+    // ---- deferred arrays ----
+    // Paths are traced to this depth; the rule sees no deeper one.
+    static constexpr std::size_t kTracedDepth = 4;
+
+    bool defers_array()
+    {
+        const char16_t* q = p_;
+        while (q != end_ && (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r'))
+            ++q;
+        return q != end_ && *q == '[' && (*defer_)(path_);
+    }
+
+    // The array is checked as it would be read (grammar, numbers, depth) without making its
+    // value, and stands in the value as a marker of its text.
+    bool deferred(Json& out, std::size_t depth)
+    {
+        skip_space();
+        const char16_t* const begin = p_;
+        std::size_t count = 0;
+        if (!skip(depth, &count)) return false;
+        const DeferredSpan span{begin, static_cast<std::size_t>(p_ - begin), count};
+        Json::binary_t::container_type bytes(sizeof span);
+        std::memcpy(bytes.data(), &span, sizeof span);
+        out = Json::binary(std::move(bytes), kDeferredSubtype);
+        return true;
+    }
+
+    // A value read and dropped; `count` takes the number of an array's elements.
+    bool skip(std::size_t depth, std::size_t* count = nullptr)
+    {
+        skip_space();
+        if (p_ == end_) return false;
+        const char16_t c = *p_;
+        if (c == '{' || c == '[') {
+            if (depth + 1 > kMaxJsonDepth) return false;
+            ++p_;
+            const char16_t close = c == '{' ? '}' : ']';
+            skip_space();
+            if (p_ != end_ && *p_ == close) {
+                ++p_;
+                return true;
+            }
+            for (;;) {
+                if (c == '{') {
+                    skip_space();
+                    if (p_ == end_ || *p_ != '"') return false;
+                    ++p_;
+                    scratch_text_.clear();
+                    if (!string(scratch_text_)) return false;
+                    skip_space();
+                    if (p_ == end_ || *p_ != ':') return false;
+                    ++p_;
+                }
+                if (!skip(depth + 1)) return false;
+                if (count) ++*count;
+                skip_space();
+                if (p_ == end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != close) return false;
+                ++p_;
+                return true;
+            }
+        }
+        if (c == '"') {
+            ++p_;
+            scratch_text_.clear();
+            return string(scratch_text_);
+        }
+        // Literals and numbers make no structure: read them as they are.
+        return value(scratch_, depth);
+    }
+
+    static void put_utf8(std::string& s, char32_t cp)
+    {
+        if (cp < 0x80) {
+            s.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    // Four hex digits of an escape; -1 when they are not.
+    int hex4()
+    {
+        if (end_ - p_ < 4) return -1;
+        int v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char16_t c = *p_++;
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v |= c - 'A' + 10;
+            else
+                return -1;
+        }
+        return v;
+    }
+
+    // The string's text after its opening quote, up to and past the closing one.
+    bool string(std::string& s)
+    {
+        // The plain ASCII run first, in one go.
+        const char16_t* run = p_;
+        while (run != end_ && *run >= 0x20 && *run < 0x80 && *run != '"' && *run != '\\')
+            ++run;
+        s.append(run - p_, '\0');
+        char* dst = s.data() + (s.size() - static_cast<std::size_t>(run - p_));
+        while (p_ != run)
+            *dst++ = static_cast<char>(*p_++);
+        while (p_ != end_) {
+            const char16_t c = *p_++;
+            if (c == '"') return true;
+            if (c < 0x20) return false;  // control characters must be escaped
+            if (c == '\\') {
+                if (p_ == end_) return false;
+                switch (*p_++) {
+                case '"': s.push_back('"'); break;
+                case '\\': s.push_back('\\'); break;
+                case '/': s.push_back('/'); break;
+                case 'b': s.push_back('\b'); break;
+                case 'f': s.push_back('\f'); break;
+                case 'n': s.push_back('\n'); break;
+                case 'r': s.push_back('\r'); break;
+                case 't': s.push_back('\t'); break;
+                case 'u': {
+                    int cp = hex4();
+                    if (cp < 0) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                        p_ += 2;
+                        const int low = hex4();
+                        if (low < 0xDC00 || low > 0xDFFF) return false;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        return false;
+                    }
+                    put_utf8(s, static_cast<char32_t>(cp));
+                    break;
+                }
+                default:
+                    return false;
+                }
+                continue;
+            }
+            char32_t cp = c;
+            if (c >= 0xD800 && c <= 0xDBFF && p_ != end_ && *p_ >= 0xDC00 && *p_ <= 0xDFFF) {
+                cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (*p_++ - 0xDC00);
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                cp = 0xFFFD;  // a lone surrogate, as the text's UTF-8 has it
+            }
+            put_utf8(s, cp);
+        }
+        return false;
+    }
+
+    bool digits(std::string& token)
+    {
+        if (p_ == end_ || *p_ < '0' || *p_ > '9') return false;
+        while (p_ != end_ && *p_ >= '0' && *p_ <= '9')
+            token.push_back(static_cast<char>(*p_++));
+        return true;
+    }
+
+    // The JSON grammar's number; an integer that fits is kept as one (unsigned unless negative),
+    // any other number is read as a double, which must be finite.
+    bool number(Json& out)
+    {
+        token_.clear();
+        const bool negative = *p_ == '-';
+        if (negative) token_.push_back(static_cast<char>(*p_++));
+        if (p_ == end_) return false;
+        if (*p_ == '0') {
+            token_.push_back(static_cast<char>(*p_++));
+        } else if (!digits(token_)) {
+            return false;
+        }
+        bool integral = true;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            token_.push_back(decimal_point_);
+            if (!digits(token_)) return false;
+            integral = false;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            token_.push_back(static_cast<char>(*p_++));
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) token_.push_back(static_cast<char>(*p_++));
+            if (!digits(token_)) return false;
+            integral = false;
+        }
+        if (integral) {
+            char* endptr = nullptr;
+            errno = 0;
+            if (negative) {
+                const long long x = std::strtoll(token_.c_str(), &endptr, 10);
+                if (errno == 0) {
+                    out = static_cast<Json::number_integer_t>(x);
+                    return true;
+                }
+            } else {
+                const unsigned long long x = std::strtoull(token_.c_str(), &endptr, 10);
+                if (errno == 0) {
+                    out = static_cast<Json::number_unsigned_t>(x);
+                    return true;
+                }
+            }
+        }
+        char* endptr = nullptr;
+        const double d = std::strtod(token_.c_str(), &endptr);
+        if (!std::isfinite(d)) return false;
+        out = d;
+        return true;
+    }
+
+    const char16_t* p_;
+    const char16_t* const end_;
+    char decimal_point_ = '.';
+    std::string token_;
+    const JsonDeferRule* defer_;
+    std::vector<std::string> path_;
+    std::string scratch_text_;
+    Json scratch_;
+};
+
+std::optional<DeferredSpan> deferred_span(const Json& value)
+{
+    if (!value.is_binary()) return std::nullopt;
+    const auto& bytes = value.get_binary();
+    if (!bytes.has_subtype() || bytes.subtype() != kDeferredSubtype || bytes.size() != sizeof(DeferredSpan))
+        return std::nullopt;
+    DeferredSpan span;
+    std::memcpy(&span, bytes.data(), sizeof span);
+    return span;
+}
+
+}  // namespace
+
+Json JsonParse16(std::u16string_view text)
+{
+    Json out;
+    Reader16 reader(text);
+    if (!reader.read(out)) return Json(Json::value_t::discarded);
+    return out;
+}
+
+Json JsonParse16(std::u16string_view text, const JsonDeferRule& defer)
+{
+    Json out;
+    Reader16 reader(text, &defer);
+    if (!reader.read(out)) return Json(Json::value_t::discarded);
+    return out;
+}
+
+bool JsonIsDeferred(const Json& value)
+{
+    return deferred_span(value).has_value();
+}
+
+std::size_t JsonElementCount(const Json& value)
+{
+    if (const auto span = deferred_span(value)) return span->count;
+    if (value.is_array() || value.is_object()) return value.size();
+    return value.is_null() || value.is_discarded() ? 0 : 1;
+}
+
+bool JsonForEachElement(const Json& value, const std::function<bool(const Json&)>& visit)
+{
+    if (const auto span = deferred_span(value)) {
+        Reader16 reader(std::u16string_view(span->text, span->length));
+        return reader.elements(visit);
+    }
+    if (value.is_array() || value.is_object()) {
+        for (const Json& element : value)
+            if (!visit(element)) return false;
+        return true;
+    }
+    if (value.is_null() || value.is_discarded()) return true;
+    return visit(value);
+}
+
+}  // namespace common

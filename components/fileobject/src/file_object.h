@@ -1,0 +1,96 @@
+#pragma once
+// CFileObject (FileObject): a file kept in a project as an embedded object. It stores the file's
+// bytes with its name and MIME type in its "Contents" stream, draws the file type's icon (a
+// thumbnail for pictures) over the file's name, and opens a private copy through the desktop
+// when it is activated. When that copy changes, the user is asked whether to take it back in;
+// a yes saves the object through its container's client site and reports the change and a close
+// to the container's advise sinks, so that the container records it as one step.
+#include <common/persistent_object.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/dispatch.h>
+#include <platform/com/ole_embed.h>
+
+#include <fileobject/ifileobject.h>
+#include <map>
+#include <memory>
+#include <span>
+
+#include "file_record.h"
+
+namespace fileobject {
+
+class DesktopCopy;
+
+class CFileObject : public common::PersistentObject<CFileObject, platform::DispatchImpl<CFileObject, IFileObject>,
+                                                    IOleObject, IViewObject2> {
+public:
+    static constexpr const CLSID& kClassId = CLSID_FileObject;
+    static std::span<const platform::DispMember> dispatch_table(const IFileObject*);
+
+    CFileObject();
+    ~CFileObject() override;
+
+    const FileRecord& record() const { return record_; }
+    // The private copy handed to the desktop by the last activation (empty before one).
+    std::u16string copy_path() const;
+    // What the desktop copy calls when the user took a changed copy in.
+    void take_changed_copy(std::vector<std::uint8_t> bytes);
+
+    // IFileObject
+    HRESULT STDMETHODCALLTYPE get_FileName(BSTR* pVal) override;
+    HRESULT STDMETHODCALLTYPE get_MimeType(BSTR* pVal) override;
+    HRESULT STDMETHODCALLTYPE get_Size(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE LoadFile(BSTR path) override;
+    HRESULT STDMETHODCALLTYPE SaveFile(BSTR path) override;
+
+    // IOleObject
+    HRESULT SetClientSite(IOleClientSite* pClientSite) override;
+    HRESULT GetClientSite(IOleClientSite** ppClientSite) override;
+    HRESULT SetHostNames(LPCOLESTR szContainerApp, LPCOLESTR szContainerObj) override;
+    HRESULT Close(DWORD dwSaveOption) override;
+    HRESULT SetMoniker(DWORD dwWhichMoniker, IMoniker* pmk) override;
+    HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
+    HRESULT InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) override;
+    HRESULT GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) override;
+    HRESULT DoVerb(LONG iVerb, MSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
+                   LPCRECT lprcPosRect) override;
+    HRESULT EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) override;
+    HRESULT Update() override;
+    HRESULT IsUpToDate() override;
+    HRESULT GetUserClassID(CLSID* pClsid) override;
+    HRESULT GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) override;
+    HRESULT SetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+    HRESULT GetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+    HRESULT Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) override;
+    HRESULT Unadvise(DWORD dwConnection) override;
+    HRESULT EnumAdvise(IEnumSTATDATA** ppenumAdvise) override;
+    HRESULT GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) override;
+    HRESULT SetColorScheme(LOGPALETTE* pLogpal) override;
+
+    // IViewObject2
+    HRESULT Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hdcTargetDev, HDC hdcDraw,
+                 LPCRECTL lprcBounds, LPCRECTL lprcWBounds, ContinueDrawProc pfnContinue,
+                 ULONG_PTR dwContinue) override;
+    HRESULT GetColorSet(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hicTargetDev,
+                        LOGPALETTE** ppColorSet) override;
+    HRESULT Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DWORD* pdwFreeze) override;
+    HRESULT Unfreeze(DWORD dwFreeze) override;
+    HRESULT SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) override;
+    HRESULT GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
+    HRESULT GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd, LPSIZEL lpsizel) override;
+
+protected:
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+
+private:
+    FileRecord record_;
+    platform::ComPtr<IOleClientSite> site_;
+    std::map<DWORD, platform::ComPtr<IAdviseSink>> sinks_;
+    DWORD next_cookie_ = 1;
+    platform::ComPtr<IAdviseSink> view_sink_;
+    DWORD view_aspects_ = 0, view_advf_ = 0;
+    std::unique_ptr<DesktopCopy> copy_;
+};
+
+}  // namespace fileobject

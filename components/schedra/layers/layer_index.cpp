@@ -1,0 +1,192 @@
+// The layer's spatial index: its nodes and activities by sheet cell, and the search that turns a
+// rectangle of logical units into the cells it can show.
+#include <platform/com/com_ptr.h>
+
+#include <algorithm>
+#include <limits>
+#include <schedra/iprojact.h>
+#include <schedra/iprojnode.h>
+
+#include "proj_collection.h"
+#include "proj_layer.h"
+
+namespace schedra {
+
+using platform::ComPtr;
+
+namespace {
+
+// The members of a layer list as its enumeration walks them (every entry, nulls left out).
+std::vector<IUnknown*> listed_members(IUnknown* list)
+{
+    std::vector<IUnknown*> out;
+    ComPtr<IEnumVARIANT> walk;
+    if (!list || FAILED(list->QueryInterface(IID_IEnumVARIANT, walk.put_void())) || !walk) return out;
+    walk->Reset();
+    VARIANT v;
+    ULONG got = 0;
+    while (walk->Next(1, &v, &got) == S_OK && got == 1)
+        if (v.punkVal) out.push_back(v.punkVal);
+    return out;
+}
+
+LONG floor_div(LONG a, LONG b)
+{
+    const LONG q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+}  // namespace
+
+bool CProjLayer::ensure_index()
+{
+    const std::uint64_t generation = NetworkGeometryGeneration();
+    if (index_.current(generation)) return true;
+    index_.clear();
+    std::vector<IUnknown*> nodes = listed_members(nodes_.get());
+    std::vector<IUnknown*> acts = listed_members(acts_.get());
+    std::vector<CellArea> node_cells;
+    node_cells.reserve(nodes.size());
+    LONG low = 0, high = 0;
+    auto sub = [&](LONG s) {
+        low = std::min(low, s);
+        high = std::max(high, s);
+    };
+    auto cell_of = [&](IProjNode* node, CellArea& cell) {
+        LONG col = 0, vert = 0;
+        SHORT row = 0;
+        node->get_HorzID(&col);
+        node->get_HeadingPosition(&row);
+        node->get_VertID(&vert);
+        sub(vert);
+        cell = CellArea{col, col, row, row};
+    };
+    for (IUnknown* member : nodes) {
+        ComPtr<IProjNode> node;
+        if (FAILED(member->QueryInterface(IID_IProjNode, node.put_void())) || !node) return false;
+        node_cells.emplace_back();
+        cell_of(node.get(), node_cells.back());
+    }
+    std::vector<NetworkIndex::ActCells> act_cells;
+    act_cells.reserve(acts.size());
+    for (IUnknown* member : acts) {
+        ComPtr<IProjAct> act;
+        if (FAILED(member->QueryInterface(IID_IProjAct, act.put_void())) || !act) return false;
+        ComPtr<IUnknown> start_unk, end_unk;
+        act->get_StartNode(start_unk.put());
+        act->get_EndNode(end_unk.put());
+        ComPtr<IProjNode> start = start_unk.query<IProjNode>(), end = end_unk.query<IProjNode>();
+        NetworkIndex::ActCells a;
+        act->get_Shape(&a.shape);
+        if (!start || !end) {
+            // Without both ends the painter passes it over; it shows nowhere.
+            a.shape = 0;
+            a.box = CellArea{std::numeric_limits<LONG>::max(), std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max(), std::numeric_limits<LONG>::min()};
+            act_cells.push_back(a);
+            continue;
+        }
+        CellArea s, e;
+        cell_of(start.get(), s);
+        cell_of(end.get(), e);
+        a.box = CellArea{std::min(s.col0, e.col0), std::max(s.col0, e.col0), std::min(s.row0, e.row0),
+                         std::max(s.row0, e.row0)};
+        if (a.shape == 3 || a.shape == 4) {
+            SHORT heading = 0;
+            LONG offset = 0;
+            act->get_HeadingPosition(&heading);
+            act->get_HeadingPositionY(&offset);
+            sub(offset);
+            a.box.row0 = std::min<LONG>(a.box.row0, heading);
+            a.box.row1 = std::max<LONG>(a.box.row1, heading);
+        } else if (a.shape == 5) {
+            a.band_col = s.col0;
+            a.band_row = e.row0;
+        } else if (a.shape == 6) {
+            a.band_col = e.col0;
+            a.band_row = s.row0;
+        }
+        act_cells.push_back(a);
+    }
+    min_sub_ = low;
+    max_sub_ = high;
+    index_.build(std::move(nodes), node_cells, std::move(acts), act_cells, generation);
+    return true;
+}
+
+HRESULT CProjLayer::find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes,
+                                 std::vector<IUnknown*>* acts)
+{
+    if (!rect) return E_POINTER;
+    if (nodes) nodes->clear();
+    if (acts) acts->clear();
+    IQSheetDC* sheet = document_sheet();
+    if (!document() || !sheet || !nodes_ || !acts_) return S_FALSE;
+    SHORT sort = 0;
+    if (SUCCEEDED(acts_->get_SortMode(&sort)) && sort != 0) return S_FALSE;
+    // Columns are evenly wide; rows are found by halving their start table, which needs rows of
+    // no negative height.
+    SHORT items = 0;
+    sheet->get_ItemCount(&items);
+    for (SHORT i = 0; i < items; ++i) {
+        SHORT height = 0;
+        if (SUCCEEDED(sheet->get_ItemHeight(i, &height)) && height < 0) return S_FALSE;
+    }
+    LONG x0 = 0, x1 = 0;
+    if (FAILED(sheet->_SHtoLP(0, 0, 0, &x0, bPrint)) || FAILED(sheet->_SHtoLP(0, 1, 0, &x1, bPrint))) return S_FALSE;
+    const LONG unit = x1 - x0;
+    if (unit <= 0) return S_FALSE;
+    if (!ensure_index()) return S_FALSE;
+
+    // A node's point lies at its column's left (half a column on for an event); the painter
+    // takes points up to a few pixels beyond the rectangle. A column each way more covers both.
+    CellArea area;
+    area.col0 = floor_div(rect->left - unit - 8 - x0, unit) - 1;
+    area.col1 = floor_div(rect->right + 8 - x0, unit) + 1;
+    // A node stands at its row's start plus its sub-line in row units.
+    area.row0 = std::numeric_limits<LONG>::min();
+    area.row1 = std::numeric_limits<LONG>::max();
+    if (items > 0) {
+        LONG top0 = 0, top1 = 0;
+        const bool rows_known = SUCCEEDED(sheet->_SHtoLP(1, 0, 0, &top0, bPrint)) &&
+                                SUCCEEDED(sheet->_SHtoLP(1, 0, 1, &top1, bPrint));
+        const LONG row_unit = rows_known ? std::max<LONG>(top1 - top0, 0) : 0;
+        if (rows_known) {
+            const LONG margin = 8 + row_unit;
+            const LONG lowest = rect->top - margin - max_sub_ * row_unit;
+            const LONG highest = rect->bottom + margin - min_sub_ * row_unit;
+            auto top_of = [&](LONG row) {
+                LONG y = 0;
+                sheet->_SHtoLP(1, row, 0, &y, bPrint);
+                return y;
+            };
+            // The first row starting at or after `lowest`, less one; the last starting at or
+            // before `highest`, plus one.
+            LONG lo = 0, hi = items;
+            while (lo < hi) {
+                const LONG mid = lo + (hi - lo) / 2;
+                if (top_of(mid) < lowest)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            const LONG first = lo - 1;
+            lo = 0;
+            hi = items;
+            while (lo < hi) {
+                const LONG mid = lo + (hi - lo) / 2;
+                if (top_of(mid) <= highest)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            const LONG last = lo;  // one past the last row starting at or before `highest`
+            // Rows before the first and beyond the last item row are placed on them.
+            area.row0 = first <= 0 ? std::numeric_limits<LONG>::min() : first;
+            area.row1 = last >= items - 1 ? std::numeric_limits<LONG>::max() : last;
+        }
+    }
+    index_.find(area, area, nodes, acts);
+    return S_OK;
+}
+
+}  // namespace schedra

@@ -1,0 +1,67 @@
+#pragma once
+// The spatial index of one layer's network: each node's cell and each activity's box of cells
+// (the cells of its two nodes, and its heading row for the shapes routed through it), kept in a
+// grid of blocks so that a rectangle of cells finds what meets it without visiting the rest.
+// It is made from the layer's lists and made again when the network's geometry generation
+// moves on: every change of a node's cell, of an activity's ends, shape or heading row, and of
+// a list's members, moves it on.
+#include <platform/com/types.h>
+#include <platform/com/unknown.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace schedra {
+
+// The generation of every network's geometry in the process.
+std::uint64_t NetworkGeometryGeneration();
+void NoteNetworkGeometryChanged();
+
+// A rectangle of sheet cells, bounds included.
+struct CellArea {
+    LONG col0 = 0, col1 = -1, row0 = 0, row1 = -1;
+};
+
+class NetworkIndex {
+public:
+    // What the index keeps of an activity: its box, and for the bent shapes (5, 6) the column
+    // and the row whose band shows it wherever the rest of it lies.
+    struct ActCells {
+        CellArea box;
+        SHORT shape = 0;
+        LONG band_col = 0, band_row = 0;
+    };
+
+    // Made from the layer's members (in collection order) with their cells.
+    void build(std::vector<IUnknown*> nodes, const std::vector<CellArea>& node_cells, std::vector<IUnknown*> acts,
+               const std::vector<ActCells>& act_cells, std::uint64_t generation);
+    bool current(std::uint64_t generation) const { return built_ && generation_ == generation; }
+    // The generation it was made for (0 before it is made).
+    std::uint64_t generation() const { return built_ ? generation_ : 0; }
+    void clear();
+
+    // The nodes whose cell lies in `nodes_area` and the activities whose box meets `acts_area`
+    // (or whose shape's band does), each in collection order.
+    void find(const CellArea& nodes_area, const CellArea& acts_area, std::vector<IUnknown*>* nodes,
+              std::vector<IUnknown*>* acts) const;
+
+private:
+    using Bucket = std::vector<std::uint32_t>;
+    static std::uint64_t key(LONG row_block, LONG col_block);
+    static void add_box(std::unordered_map<std::uint64_t, Bucket>& grid, const CellArea& box, std::uint32_t at,
+                        std::vector<std::uint32_t>* wide);
+    static void collect(const std::unordered_map<std::uint64_t, Bucket>& grid, const CellArea& area,
+                        std::vector<std::uint32_t>& out);
+
+    bool built_ = false;
+    std::uint64_t generation_ = 0;
+    std::vector<IUnknown*> nodes_, acts_;
+    std::vector<CellArea> node_cells_;
+    std::vector<ActCells> act_cells_;
+    std::unordered_map<std::uint64_t, Bucket> node_grid_, act_grid_;
+    std::vector<std::uint32_t> wide_acts_;    // boxes over too many blocks: always looked at
+    std::vector<std::uint32_t> banded_acts_;  // shapes shown by a band, or by any rectangle
+};
+
+}  // namespace schedra

@@ -1,0 +1,118 @@
+// The layer's spatial index: the nodes and activities that can show in a rectangle, found
+// without walking the layer, in the lists' order; it follows moves, deletions and shapes. The
+// grid of the fixture: column c is x = 10c, row r with sub-line v is y = 100r + 10v.
+#include <schedra/iprojlayerindex.h>
+
+#include <algorithm>
+
+#include "edit_fixture.h"
+
+namespace schedra_test {
+namespace {
+
+class LayerIndexTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        doc->items = 40;
+        index = ComPtr<IUnknown>(static_cast<IProjLayer*>(layer.get())).query<IProjLayerIndex>();
+        ASSERT_TRUE(index);
+    }
+    struct Found {
+        std::vector<IUnknown*> nodes, acts;
+    };
+    Found find(const RECT& r)
+    {
+        Found f;
+        EXPECT_EQ(index->FindInRect(0, &r, &f.nodes, &f.acts), S_OK);
+        return f;
+    }
+    static IUnknown* id(IUnknown* object) { return ComPtr<IUnknown>(object).query<IUnknown>().get(); }
+    static bool has(const std::vector<IUnknown*>& list, IUnknown* object)
+    {
+        return std::any_of(list.begin(), list.end(), [&](IUnknown* m) { return id(m) == id(object); });
+    }
+    ComPtr<IProjLayerIndex> index;
+};
+
+TEST_F(LayerIndexTest, FindsEveryNodeInsideAndNothingFarInTheListsOrder)
+{
+    std::vector<IProjNode*> nodes;
+    for (LONG row = 0; row < 40; row += 3)
+        for (LONG column = 0; column < 100; column += 7)
+            nodes.push_back(node_at(layer.get(), column, row, 1));
+    const RECT areas[] = {{200, 500, 400, 1300}, {0, 0, 60, 90}, {650, 3000, 1000, 4000}, {5000, 0, 6000, 100}};
+    for (const RECT& r : areas) {
+        const Found f = find(r);
+        std::vector<IUnknown*> expected_order;
+        for (IProjNode* n : nodes) {
+            POINT p{};
+            n->RecalcPosition(0, &p);
+            const bool inside = p.x >= r.left && p.x < r.right + 3 && p.y >= r.top && p.y < r.bottom;
+            // Within a few columns and a row of the rectangle at most.
+            const bool near = p.x >= r.left - 40 && p.x <= r.right + 40 && p.y >= r.top - 200 && p.y <= r.bottom + 200;
+            if (inside) EXPECT_TRUE(has(f.nodes, n)) << "missing " << p.x << "," << p.y;
+            if (!near) EXPECT_FALSE(has(f.nodes, n)) << "far " << p.x << "," << p.y;
+            if (has(f.nodes, n)) expected_order.push_back(id(n));
+        }
+        std::vector<IUnknown*> got;
+        for (IUnknown* m : f.nodes)
+            got.push_back(id(m));
+        EXPECT_EQ(got, expected_order);
+    }
+}
+
+TEST_F(LayerIndexTest, FollowsMovedAndDeletedNodesAndTheShapesOfActivities)
+{
+    IProjNode* a = node_at(layer.get(), 2, 2, 1);
+    IProjNode* b = node_at(layer.get(), 60, 30, 1);
+    IProjAct* ab = act_between(layer.get(), a, b);
+    const RECT near_a{0, 150, 60, 260};
+    // A straight or curved route's box meets only what lies between its ends.
+    ab->put_Shape(0);
+    EXPECT_TRUE(has(find(near_a).nodes, a));
+    EXPECT_TRUE(has(find(near_a).acts, ab));
+    const RECT beside{10, 3500, 60, 3600};  // a's column, below both ends
+    EXPECT_FALSE(has(find(beside).acts, ab));
+    const RECT outside{800, 150, 900, 260};  // right of both ends
+    EXPECT_FALSE(has(find(outside).acts, ab));
+    // Bent at its start, the route shows wherever its start's column or its end's row shows.
+    ab->put_Shape(5);
+    EXPECT_TRUE(has(find(beside).acts, ab));
+    EXPECT_TRUE(has(find(RECT{800, 3000, 900, 3100}).acts, ab));
+    EXPECT_FALSE(has(find(outside).acts, ab));
+
+    // A moved node is found where it went and not where it was.
+    ASSERT_EQ(a->put_HorzID(80), S_OK);
+    EXPECT_FALSE(has(find(near_a).nodes, a));
+    EXPECT_TRUE(has(find(RECT{780, 150, 840, 260}).nodes, a));
+    // A deleted one is found nowhere.
+    ASSERT_EQ(face(layer.get())->DeleteNode(b, 0), S_OK);
+    EXPECT_FALSE(has(find(RECT{0, 0, 1000, 4000}).nodes, b));
+}
+
+TEST_F(LayerIndexTest, ASortedActivityListOrNoSheetIsLeftToAWalkOverEverything)
+{
+    node_at(layer.get(), 1, 1);
+    std::vector<IUnknown*> nodes, acts;
+    const RECT all{0, 0, 1000, 4000};
+    ComPtr<IUnknown> list;
+    layer->get_Activities(list.put());
+    list.query<IProjActs>()->put_SortMode(1);
+    EXPECT_EQ(index->FindInRect(0, &all, &nodes, &acts), S_FALSE);
+    EXPECT_TRUE(nodes.empty());
+    list.query<IProjActs>()->put_SortMode(0);
+    EXPECT_EQ(index->FindInRect(0, &all, &nodes, &acts), S_OK);
+    EXPECT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(index->FindInRect(0, nullptr, &nodes, &acts), E_POINTER);
+
+    auto alone = schedra::CProjLayer::make();  // no document: no sheet to place anything on
+    alone->Init(0);
+    auto alone_index = ComPtr<IUnknown>(static_cast<IProjLayer*>(alone.get())).query<IProjLayerIndex>();
+    EXPECT_EQ(alone_index->FindInRect(0, &all, &nodes, &acts), S_FALSE);
+    alone->Init(1);
+}
+
+}  // namespace
+}  // namespace schedra_test
