@@ -19,8 +19,8 @@ using platform::ComPtr;
 
 HRESULT CProjAct::ShowProperty(LONG_PTR hWndParent)
 {
-    std::vector<CLSID> pages{kActPropPage, kActBarPropPage};
-    if (leader_) pages.push_back(kLeaderPropPage);
+    std::vector<CLSID> pages{CLSID_ActProp, CLSID_ActBarProp};
+    if (leader_) pages.push_back(CLSID_LeaderProp);
     pages.push_back(kSuiteColorPage);
     pages.push_back(kSuiteFontPage);
 

@@ -10,6 +10,7 @@
 #include <schedra/iplanwork.h>
 
 #include "proj_comment.h"
+#include "property_dialog.h"
 #include "property_browsing.h"
 #include "schedra_strings.h"
 
@@ -19,11 +20,6 @@ using common::Json;
 using platform::ComPtr;
 
 namespace {
-
-// The stock frame's own colour and font pages (the system's stock font page that marks a font
-// property comes with the property browsing helpers).
-constexpr CLSID kColourPage = make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD");
-constexpr CLSID kFontPage = make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6");
 
 // The dispatch ids of the comment's colour and font properties.
 constexpr DISPID kBackColor = 2, kTextColor = 4, kTextFont = 15, kFrameColor = 26;
@@ -70,7 +66,7 @@ HRESULT CProjComment::ShowProperty(LONG_PTR hWndParent)
         if (undo) undo->SetSemapho(1);
         if (frame_line_) frame_line_->put_IsExType(1);
 
-        static const CLSID pages[] = {CLSID_CommentProp, CLSID_QLine2Prop, kColourPage, kFontPage};
+        static const CLSID pages[] = {CLSID_CommentProp, CLSID_QLine2Prop, kSuiteColorPage, kSuiteFontPage};
         IUnknown* objects[] = {controlling_unknown()};
         const HRESULT hr = common::ShowStockPropertyFrame(owner, caption.c_str(), objects, 1, pages,
                                                           static_cast<ULONG>(std::size(pages)), doc.get(),

@@ -2,6 +2,7 @@
 // table as they are built, in the order of the library's class table.
 #include <platform/com/module.h>
 
+#include "comment_prop.h"
 #include "common_node.h"
 #include "module_state.h"
 #include "planwork.h"
@@ -62,6 +63,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjLayer>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_ProjLayers, u"Schedra.ProjLayers.1", u"Schedra.ProjLayers", u"ProjLayers Class",
      &create_class_instance<schedra::CProjLayers>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
+    {&CLSID_CommentProp, u"Schedra.CommentProp.1", u"Schedra.CommentProp", u"CommentProp Class",
+     &create_class_instance<schedra::CCommentProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

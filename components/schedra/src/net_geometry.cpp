@@ -137,6 +137,16 @@ SHORT GetTimeUnitOfNode(IProjNode* node)
     return unit;
 }
 
+SHORT GetTimeUnitOfComment(IProjComment* comment)
+{
+    ComPtr<IUnknown> layer;
+    if (!comment || FAILED(comment->get_Layer(layer.put())) || !layer) return 0;
+    const ComPtr<IQTimeScale> scale = DocumentTimeScale(GetDocumentFromLayer(layer.get()).get());
+    SHORT unit = 0;
+    if (scale) scale->get_TimeUnit(&unit);
+    return unit;
+}
+
 HRESULT NodePointOnSheet(IUnknown* document, LONG column, SHORT row, LONG sub_line, bool event, LONG bPrint,
                          POINT& point)
 {

@@ -11,6 +11,7 @@
 
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
+#include <schedra/iprojcomment.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iqsheetdc.h>
 
@@ -31,6 +32,8 @@ HRESULT NodeDateColumn(IUnknown* document, IProjNode* node, LONG* column);
 HRESULT NodeDateColumn(IPlanwork* plan, IProjNode* node, LONG* column);
 // The document's time unit (0 day, 1 hour, 2 minute); 0 without a document or time scale.
 SHORT GetTimeUnitOfNode(IProjNode* node);
+// The same for a comment, through the document of its layer.
+SHORT GetTimeUnitOfComment(IProjComment* comment);
 
 // The node's point: without `recalc` the node's cache for bPrint; otherwise computed through
 // the document's sheet (a row at or past the item count moves the node to the last row and is

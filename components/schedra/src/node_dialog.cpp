@@ -10,8 +10,8 @@ namespace schedra {
 
 HRESULT CProjNode::ShowProperty(LONG_PTR hWndParent)
 {
-    std::vector<CLSID> pages{kNodePropPage};
-    if (leader_) pages.push_back(kLeaderPropPage);
+    std::vector<CLSID> pages{CLSID_NodeProp};
+    if (leader_) pages.push_back(CLSID_LeaderProp);
     pages.push_back(kSuiteColorPage);
     pages.push_back(kSuiteFontPage);
 

@@ -2,6 +2,7 @@
 // A part saved inside its owner's record through the part's own IPersistStreamInit. A missing
 // part, or one without that face, answers E_NOINTERFACE: its block cannot be written or read.
 #include <platform/com/com_ptr.h>
+#include <platform/com/ole.h>
 #include <platform/storage/stream.h>
 
 namespace schedra {

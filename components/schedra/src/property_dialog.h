@@ -9,6 +9,7 @@
 #include <platform/com/memory.h>
 #include <platform/storage/font.h>
 #include <revertix/revertix.h>
+#include <schedra/ids.h>
 #include <schedra/iprojleader.h>
 #include <schedra/iprojnode.h>
 
@@ -21,12 +22,9 @@
 
 namespace schedra {
 
-// The pages of the network objects, by class identifier (the colour and font pages are the
-// suite's own stock pages, which list what the objects map to the system's stock pages).
-inline constexpr CLSID kActPropPage = make_guid("E099D939-5870-11D4-A94B-00104B115836");
-inline constexpr CLSID kActBarPropPage = make_guid("8E36A21F-FA76-4AE7-93C5-A831AF71C27D");
-inline constexpr CLSID kLeaderPropPage = make_guid("654D85A3-56DD-11D4-A948-00104B115836");
-inline constexpr CLSID kNodePropPage = make_guid("654D85A7-56DD-11D4-A948-00104B115836");
+// The colour and font pages of the network objects' frames: the suite's own stock pages, which
+// list what the objects map to the system's stock pages (the objects' own pages are those of
+// <schedra/ids.h>).
 inline constexpr CLSID kSuiteColorPage = make_guid("5D196C19-5CC5-465E-BD67-21247C98D5FD");
 inline constexpr CLSID kSuiteFontPage = make_guid("18667C73-B079-4F29-8328-BF900CD2FBB6");
 

@@ -50,6 +50,34 @@ inline constexpr std::u16string_view kCommentCaption = u"注釈";
 inline constexpr std::u16string_view kCommentFrameLabel = u"枠線";
 inline constexpr std::u16string_view kCommentFillLabel = u"塗潰";
 
+// The comment page: its tab title and document string, its explanation and its labels (the
+// trailing spaces of the alignment labels are the page's own).
+inline constexpr std::u16string_view kCommentPageTitle = u"標準";
+inline constexpr std::u16string_view kCommentPageHelp =
+    u"注釈のプロパティを設定します。左のエディットボックスに注釈文を入力してください。";
+inline constexpr std::u16string_view kCommentRowGroup = u"行配置";
+inline constexpr std::u16string_view kCommentColumnGroup = u"列配置";
+inline constexpr std::u16string_view kAlignLeft = u"左詰 ";
+inline constexpr std::u16string_view kAlignMiddle = u"中詰 ";
+inline constexpr std::u16string_view kAlignRight = u"右詰 ";
+inline constexpr std::u16string_view kAlignEven = u"均等 ";
+inline constexpr std::u16string_view kAlignTop = u"上詰 ";
+inline constexpr std::u16string_view kAlignBottom = u"下詰 ";
+inline constexpr std::u16string_view kCommentFilled = u"背景塗潰";
+inline constexpr std::u16string_view kCommentFramed = u"枠線 ";
+inline constexpr std::u16string_view kCommentVertical = u"縦書き";
+inline constexpr std::u16string_view kLeftEndLabel = u"左端形状：";
+inline constexpr std::u16string_view kRightEndLabel = u"右端形状：";
+// The end shapes, by value 0 to 2.
+inline constexpr std::u16string_view kEndShapes[] = {u"標準", u"矢形状", u"ラウンド"};
+inline constexpr std::u16string_view kFromLabel = u"自：";
+inline constexpr std::u16string_view kToLabel = u"至：";
+inline constexpr std::u16string_view kUrlLabel = u"URL：";
+inline constexpr std::u16string_view kCurrentAddress = u"カレント";
+// The date pickers' formats for a time scale of days, and of hours or minutes.
+inline constexpr std::u16string_view kDayPickerFormat = u"yyyy年 MMMMdd日 dddd";
+inline constexpr std::u16string_view kTimePickerFormat = u"yyyy年 MMMMdd日 dddd HH:mm";
+
 }  // namespace schedra::strings
 
 // The cells of a layer's row in the layer list.

@@ -1,5 +1,6 @@
 // The comment's property dialog in the stock frame, offscreen: its pages and labels, one undo
-// step around it, Cancel putting the comment back, and its property map.
+// step around it, Cancel putting the comment back, and its property map. The first page is the
+// library's own comment page.
 #include <common/testing/stock_frame_driving.h>
 #include <platform/registry.h>
 #include <platform/testing/when_shown.h>
@@ -8,12 +9,14 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
+#include "comment_prop.h"
 #include "comment_support.h"
 
 namespace schedra_test {
@@ -29,24 +32,6 @@ void click(const QWidget* parent, int id)
 {
     if (auto* b = parent->findChild<QAbstractButton*>(QString::number(id))) b->click();
 }
-
-// The comment page of the project document's page library, which is not built here: an empty
-// page with its title.
-class FakeCommentPage : public platform::ui::PropertyPageImpl<FakeCommentPage> {
-public:
-    static inline const std::u16string kTitle = u"注釈ページ";
-    FakeCommentPage() : platform::ui::PropertyPageImpl<FakeCommentPage>(page_template(), kTitle) {}
-
-private:
-    static platform::ui::DialogTemplate page_template()
-    {
-        platform::ui::DialogTemplate t;
-        t.cx = 100;
-        t.cy = 50;
-        t.style = WS_CHILD;
-        return t;
-    }
-};
 
 // The undo engine, as far as a dialog uses it: the calls, in order.
 class FakeUndo final : public platform::ComObject<FakeUndo, IQCmdProc> {
@@ -103,7 +88,7 @@ protected:
     void SetUp() override
     {
         CommentTest::SetUp();
-        register_class(CLSID_CommentProp, &platform::create_class_instance<FakeCommentPage>);
+        register_class(CLSID_CommentProp, &platform::create_class_instance<schedra::CCommentProp>);
         undo = FakeUndo::make();
         doc->undo = ComPtr<IQCmdProc>(static_cast<IQCmdProc*>(undo.get()));
     }
@@ -168,6 +153,49 @@ TEST_F(CommentDialogTest, OkKeepsTheChangesAsOneStep)
     EXPECT_EQ(doc->notices.size(), 1u);
 }
 
+// The stock frame's 適用 button.
+constexpr int kFrameApply = 6;
+
+// What the user does on the comment page: a new text, typed, and the text pushed to the right.
+void edit_on_the_page(QDialog* d)
+{
+    auto* box = d->findChild<QPlainTextEdit*>(QString::number(schedra::CCommentProp::kText));
+    ASSERT_TRUE(box);
+    box->selectAll();
+    box->insertPlainText(QStringLiteral("右の文"));
+    click(d, schedra::CCommentProp::kRowRight);
+}
+
+TEST_F(CommentDialogTest, WhatThePageTakesIsKeptByOkAsOneStep)
+{
+    auto comment = edited();
+    when_shown([&](QDialog* d) {
+        edit_on_the_page(d);
+        click(d, IDOK);
+    });
+    EXPECT_EQ(comment->ShowProperty(0), S_OK);
+    EXPECT_EQ(comment->values().text, u"右の文");
+    EXPECT_EQ(comment->values().align, 0x0002);
+    EXPECT_EQ(undo->calls, (std::vector<std::string>{"SetSemapho 1", "SetSemapho 0", "Commit"}));
+}
+
+TEST_F(CommentDialogTest, WhatThePageAppliedIsTakenBackByCancel)
+{
+    auto comment = edited();
+    const std::string before = json_text(comment->controlling_unknown());
+    std::u16string applied_text;
+    when_shown([&](QDialog* d) {
+        edit_on_the_page(d);
+        click(d, kFrameApply);
+        applied_text = comment->values().text;
+        click(d, IDCANCEL);
+    });
+    EXPECT_EQ(comment->ShowProperty(0), S_FALSE);
+    EXPECT_EQ(applied_text, u"右の文") << "the frame's Apply wrote the page";
+    EXPECT_EQ(json_text(comment->controlling_unknown()), before);
+    EXPECT_EQ(undo->calls, (std::vector<std::string>{"SetSemapho 1", "Revoke", "Commit"}));
+}
+
 TEST_F(CommentDialogTest, TheFrameShowsFourPagesAndLabelsTheColours)
 {
     auto comment = edited();
@@ -183,7 +211,7 @@ TEST_F(CommentDialogTest, TheFrameShowsFourPagesAndLabelsTheColours)
     });
     EXPECT_EQ(comment->ShowProperty(0), S_FALSE);
     ASSERT_EQ(titles.size(), 4u);
-    EXPECT_EQ(titles[0], FakeCommentPage::kTitle);
+    EXPECT_EQ(titles[0], u"標準");
     EXPECT_EQ(caption.rfind(u"注釈", 0), 0u);
     // The colour page lists the comment's three colours, each drawn under its label.
     ASSERT_EQ(colours.size(), 3u);

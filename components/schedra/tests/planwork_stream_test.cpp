@@ -4,6 +4,7 @@
 #include <common/contents_image.h>
 #include <platform/registry.h>
 #include <platform/text/convert.h>
+#include <presetta/iveltasystem.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 #include <sysquote/ids.h>

@@ -203,10 +203,10 @@ protected:
         BarPage::reset(u"bar");
         LeaderPage::reset(u"leader");
         NodePage::reset(u"node");
-        register_class(schedra::kActPropPage, &platform::create_class_instance<ActPage>);
-        register_class(schedra::kActBarPropPage, &platform::create_class_instance<BarPage>);
-        register_class(schedra::kLeaderPropPage, &platform::create_class_instance<LeaderPage>);
-        register_class(schedra::kNodePropPage, &platform::create_class_instance<NodePage>);
+        register_class(CLSID_ActProp, &platform::create_class_instance<ActPage>);
+        register_class(CLSID_ActBarProp, &platform::create_class_instance<BarPage>);
+        register_class(CLSID_LeaderProp, &platform::create_class_instance<LeaderPage>);
+        register_class(CLSID_NodeProp, &platform::create_class_instance<NodePage>);
 
         doc->add_time_scale(100);
         ASSERT_EQ(doc->time_scale->CreateFromDays(kDay0, 100, nullptr, nullptr, 0, 1), S_OK);

@@ -1,0 +1,168 @@
+// A comment's property page in the real program: started as the README starts it (the build's
+// registry store, the shipped defaults, nothing registered by the test) on a copy of the tests'
+// small project, a planner's script spans a comment on the network and gives it a text through
+// its property entry; then opens the entry again, types a new text, pushes it to the right and
+// closes the frame with OK. The network shows the new text on the right, and Ctrl+Z brings the
+// comment back as the first OK left it.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+struct ProgramRun {
+    int exit_code = -1;
+    QString output;
+    QString ui_log;
+};
+
+// Starts velta-x on the file with the script, in a home of its own.
+ProgramRun run_editor(const QTemporaryDir& home, const QByteArray& script, const QString& file)
+{
+    const QString script_path = home.filePath(QStringLiteral("script.txt"));
+    QFile f(script_path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script_path);
+    env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), home.path());
+    env.insert(QStringLiteral("SUITE_UI_LOG"), home.filePath(QStringLiteral("ui.log")));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {file});
+    ProgramRun run;
+    if (!program.waitForStarted(10000)) return run;
+    if (!program.waitForFinished(120000)) {
+        program.kill();
+        program.waitForFinished(10000);
+        return run;
+    }
+    run.exit_code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.output = QString::fromUtf8(program.readAll());
+    QFile log(home.filePath(QStringLiteral("ui.log")));
+    if (log.open(QIODevice::ReadOnly)) run.ui_log = QString::fromUtf8(log.readAll());
+    return run;
+}
+
+// The picture against the checked-in one (written instead while goldens are being updated).
+void expect_golden(const QImage& picture, const char* name, int pixels)
+{
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromUtf8(name) + ".png";
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(picture.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(picture, expected, {.channel = 48, .pixels = pixels}, name);
+    EXPECT_TRUE(result.passed) << result.message;
+}
+
+// How far right the dark pixels of the text reach inside the comment's box, and how far left.
+std::pair<int, int> ink_span(const QImage& shot, const QRect& box)
+{
+    int left = box.right(), right = box.left() - 1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 110) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+}  // namespace
+
+TEST(CommentPageInTheProgram, ATextTypedAndPushedRightOnThePageIsShownAndUndoBringsTheCommentBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // In a 1600 × 1000 window the network's day columns start at x 286, 18 pixels each, and its
+    // second row lies at y 272. Command 33075 is the comment input mode, 33072 selection; 32849
+    // is the property entry of a comment's menu. The page's text box is 207, its "右詰 " 1040.
+    const ProgramRun run = run_editor(home,
+                                      "size 1600,1000\n"
+                                      "wait 800\n"
+                                      "command 33075\n"
+                                      "wait 300\n"
+                                      "drag left 330,272 to 520,272 steps 6\n"
+                                      "wait 500\n"
+                                      "command 33072\n"
+                                      "wait 300\n"
+                                      "click right 420,272\n"
+                                      "wait 500\n"
+                                      "choose 32849\n"
+                                      "wait 1000\n"
+                                      "click left #207 50,20\n"
+                                      "ime \"左の文\"\n"
+                                      "click left #1 5,5\n"
+                                      "wait 800\n"
+                                      "shot first\n"
+                                      "click right 420,272\n"
+                                      "wait 500\n"
+                                      "choose 32849\n"
+                                      "wait 1000\n"
+                                      "click left #207 50,20\n"
+                                      "key ctrl+a\n"
+                                      "ime \"右へ寄せた注釈\"\n"
+                                      "click left #1040 5,5\n"
+                                      "wait 300\n"
+                                      "shot dialog page\n"
+                                      "click left #1 5,5\n"
+                                      "wait 800\n"
+                                      "shot edited\n"
+                                      "key ctrl+z\n"
+                                      "wait 800\n"
+                                      "shot undone\n"
+                                      "answer IDNO\n"
+                                      "quit\n",
+                                      file);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // Nothing was refused; the only question is the save question at the end, answered No.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+
+    const QImage first(home.filePath(QStringLiteral("first.png")));
+    const QImage page(home.filePath(QStringLiteral("page.png")));
+    const QImage edited(home.filePath(QStringLiteral("edited.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(page.isNull());
+    ASSERT_FALSE(edited.isNull());
+    ASSERT_FALSE(undone.isNull());
+
+    // The page with the new text pushed right, and the comment on the network after OK.
+    expect_golden(page, "comment_page", page.width() * page.height() / 100);
+    const QRect around(315, 250, 215, 40);
+    expect_golden(edited.copy(around), "comment_page_network", around.width() * around.height() / 30);
+
+    // Inside the box: the first text at its left edge, the new one at its right edge, and after
+    // the undo the first one where it was.
+    const QRect inside(325, 260, 192, 21);
+    const auto [first_left, first_right] = ink_span(first, inside);
+    const auto [edited_left, edited_right] = ink_span(edited, inside);
+    const auto [undone_left, undone_right] = ink_span(undone, inside);
+    EXPECT_LT(first_left, inside.left() + 10);
+    EXPECT_LT(first_right, inside.left() + 80);
+    EXPECT_GT(edited_right, inside.right() - 10);
+    EXPECT_GT(edited_left, inside.left() + 60);
+    EXPECT_NEAR(undone_left, first_left, 1);
+    EXPECT_NEAR(undone_right, first_right, 1);
+}
