@@ -20,8 +20,6 @@
 #include <schedra/iprojcomment.h>
 #include <schedra/iprojnode.h>
 #include <string>
-#include <sysquote/iqsysobj.h>
-#include <sysquote/iqsysquote.h>
 
 #include "doc_undo_step.h"
 #include "property_grid_items.h"
@@ -427,7 +425,9 @@ void CPropertiesWnd::FillActivityProperties()
     auto root = std::make_unique<PropertyGridProperty>(u"工程データ", 0);
     root->AllowEdit(FALSE);
     ComPtr<IPlanwork> project = Project();
-    if (!project || !face_of<IQSysquote>(project.get()) || !face_of<IQSysObj>(project.get())) {
+    // The category reads the selection only; a project needs no system strings of its print form
+    // to show it.
+    if (!project) {
         AddGroup(std::move(root));
         return;
     }
