@@ -3,8 +3,11 @@
 // control that reports a chosen selection of those real objects and records what the pane asks
 // of it. The real undo engine takes back what the pane writes to the objects themselves.
 #include <platform/com/datetime.h>
+#include <platform/testing/when_shown.h>
 #include <platform/ui/window.h>
 
+#include <QDialog>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <chronoruler/iqtimescale.h>
@@ -23,6 +26,7 @@
 #include "property_grid_items.h"
 #include "property_pane.h"
 #include "proj_view_fake.h"
+#include "small_dialogs.h"
 #include "view_fixture.h"
 
 using namespace veltax_test;
@@ -297,6 +301,23 @@ protected:
         PropertyGridProperty* p = row(id);
         ASSERT_NE(p, nullptr) << id;
         pane_->m_wndPropList.EditItem(p, std::u16string(text));
+    }
+    // Picks the date in the date item's calendar and confirms it, as a user does.
+    void choose_date(int id, const DateTime& date)
+    {
+        auto* item = dynamic_cast<veltax::CQPropertyGridDateProperty*>(row(id));
+        ASSERT_NE(item, nullptr) << id;
+        bool ran = false;
+        platform::testing::when_shown([&](QDialog* d) {
+            ran = true;
+            SYSTEMTIME pick{};
+            date.GetAsSystemTime(pick);
+            SendDlgItemMessage(platform::ui::window_from_widget(d), veltax::CQDateDlg::kCalendar, MCM_SETCURSEL, 0,
+                               reinterpret_cast<LPARAM>(&pick));
+            d->findChild<QPushButton*>(QString::number(IDOK))->click();
+        });
+        item->OnClickButton(POINT{0, 0});
+        ASSERT_TRUE(ran);
     }
     std::vector<int> ids_under(int group) const
     {
@@ -611,4 +632,96 @@ TEST_F(PropertyActivityTest, DataOfTheOneActivityAreWrittenAsOneUndoStepEach)
     undo();
     first_act()->get_Cost(&cost);
     EXPECT_EQ(cost, 0);
+}
+
+TEST_F(PropertyActivityTest, AStartDateMovedThreeDaysMovesItsNodeAsOneStep)
+{
+    ASSERT_NE(open_project(), nullptr);
+    select(1, 0, 0);
+    DATE start = 0;
+    acts_[0]->get_StartDate(&start);
+    choose_date(167, DateTime(start + 3));
+    DATE moved = 0;
+    nodes_[0]->get_Date(&moved);
+    EXPECT_NEAR(moved, start + 3, 1e-5);
+    EXPECT_TRUE(can_undo());
+    undo();
+    first_act()->get_StartDate(&moved);
+    EXPECT_NEAR(moved, start, 1e-5);
+    EXPECT_FALSE(can_undo());
+}
+
+TEST_F(PropertyActivityTest, NodesShowTheirTextOrDateAndCommentsRefuseDatesOutOfOrderOrOutsideThePeriod)
+{
+    ASSERT_NE(open_project(), nullptr);
+    // One node showing its date: no text row, its date, "日付" and its format.
+    nodes_[1]->put_Name(platform::Bstr(u"&DATE%Y-%mm-%dd").get());
+    nodes_[1]->put_TextAlign(8);
+    select(0, 1, 0);
+    EXPECT_EQ(ids_under(194), (std::vector<int>{196, 197, 198, 199, 200, 201, 203}));
+    EXPECT_EQ(text_of(row(197)), u"日付");
+    EXPECT_EQ(text_of(row(198)), u"%Y-%mm-%dd");
+    EXPECT_EQ(text_of(row(205)), u"中央上");
+    // The same node showing a text: the text row, no format.
+    nodes_[1]->put_Name(platform::Bstr(u"着工").get());
+    select(0, 1, 0);
+    EXPECT_EQ(ids_under(194), (std::vector<int>{195, 196, 197, 199, 200, 201, 203}));
+    EXPECT_EQ(text_of(row(195)), u"着工");
+    EXPECT_EQ(text_of(row(197)), u"注釈");
+    // Two nodes of different kinds.
+    view_fake_->node_date = -1;
+    select(0, 2, 0);
+    EXPECT_EQ(text_of(row(197)), u"*****");
+    EXPECT_EQ(row(198), nullptr);
+    EXPECT_EQ(row(195), nullptr);
+
+    // Several comments: the centre position and the frame line "なし".
+    view_fake_->cmt_align = 0x101;
+    view_fake_->cmt_line = 5;
+    select(0, 0, 2);
+    EXPECT_EQ(text_of(row(211)), u"中央中");
+    EXPECT_EQ(text_of(row(213)), u"なし");
+    EXPECT_EQ(text_of(row(214)), u"2.5 mm");
+    EXPECT_EQ(row(207), nullptr);
+
+    // One comment: its text and dates; a start not before the end, or outside the project's
+    // period, is refused with its message and the date comes back.
+    select(0, 0, 1);
+    DATE start = 0, end = 0;
+    comment_->get_StartDate(&start);
+    comment_->get_EndDate(&end);
+    const std::u16string shown = text_of(row(208));
+    const struct {
+        int id;
+        DATE date;
+        std::u16string message;
+    } refusals[] = {
+        {208, end, u"異常な日付が設定されたため変更できません"},
+        {209, start, u"異常な日付が設定されたため変更できません"},
+        {208, kDay0 - 2, u"プロジェクトの期間外となるため変更できません"},
+        {209, kDay0 + 40, u"プロジェクトの期間外となるため変更できません"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.id);
+        ui_->boxes.clear();
+        choose_date(r.id, DateTime(r.date));
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_EQ(ui_->boxes[0].text, r.message);
+        EXPECT_EQ(ui_->boxes[0].caption, u"Velta-X");
+    }
+    EXPECT_EQ(text_of(row(208)), shown);
+    EXPECT_FALSE(can_undo());
+
+    // An earlier start is one step; the text is another.
+    choose_date(208, DateTime(start - 2));
+    DATE now = 0;
+    comment_->get_StartDate(&now);
+    EXPECT_NEAR(now, start - 2, 1e-5);
+    edit(207, u"コンクリート打設");
+    platform::Bstr text;
+    comment_->get_Text(text.put());
+    EXPECT_EQ(text.str(), u"コンクリート打設");
+    undo();
+    undo();
+    EXPECT_FALSE(can_undo());
 }
