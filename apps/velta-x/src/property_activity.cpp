@@ -341,9 +341,15 @@ ActValues read_single_activity(IProjAct* act)
     act->get_BarHeight1(&a.height);
     ComPtr<IUnknown> attribute;
     if (FAILED(act->get_DrawAttribute(0, attribute.put())) || !attribute) return a;
-    if (auto line = face_of<IQLine2>(attribute.get()))
+    // The frame line is the box's line object; the box itself answers for its own outline only.
+    auto rect = face_of<IQRect2>(attribute.get());
+    ComPtr<IUnknown> line_object;
+    if (rect && SUCCEEDED(rect->get_Line(line_object.put())) && line_object) {
+        if (auto line = face_of<IQLine2>(line_object.get())) line->GetProperty(&a.line_type, &a.width, &a.line_color);
+    } else if (auto line = face_of<IQLine2>(attribute.get())) {
         line->GetProperty(&a.line_type, &a.width, &a.line_color);
-    if (auto rect = face_of<IQRect2>(attribute.get())) {
+    }
+    if (rect) {
         SHORT kind = 0;
         if (SUCCEEDED(rect->get_FillPattern(&kind))) a.fill = kind == 3 ? 2 : kind == 5 ? 3 : kind;
         rect->get_PatternExt(&a.pattern);
