@@ -1,8 +1,10 @@
 // The schedule editor's property pane on arbitrary input: the first byte picks one of the pane's
 // editable values (by its data id), the rest is the text the user typed or chose for it (UTF-8;
 // for a date item, the date it reads, or a day number when it reads none). The value goes to the
-// pane's editor over the tests' small project (apps/velta-x/tests/data/pane_project.veltax),
-// opened afresh for each input in a pane docked in a main window.
+// pane's editor over the tests' small project (apps/velta-x/tests/data/pane_project.veltax; for
+// the activity values the small project with activities, nodes and a comment, pane_acts.veltax,
+// all of them selected in a network view control), opened afresh for each input in a pane docked
+// in a main window.
 //
 // Nothing may crash; a value the pane refuses (it shows the period or range message) must leave
 // the project's JSON form as it was.
@@ -21,6 +23,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <arrowpane/ids.h>
+#include <arrowpane/iprojview.h>
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 #include <schedra/iplanwork.h>
@@ -38,7 +42,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The editable values of the pane's categories; later categories add theirs.
-constexpr int kEditableIds[] = {31, 32, 33, 37, 38, 39, 41, 42, 43, 48, 49};
+constexpr int kEditableIds[] = {31,  32,  33,  37,  38,  39,  41,  42,  43,  48,  49,  157, 158, 159, 160, 161,
+                                162, 163, 164, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 179,
+                                180, 181, 182, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195, 196, 197,
+                                198, 199, 200, 201, 204, 205, 207, 208, 209, 211, 213, 214, 215, 216, 217, 219,
+                                220};
 
 const fuzz::ScratchFolder* g_scratch = nullptr;
 platform::ui::RecordingUiService* g_ui = nullptr;
@@ -57,7 +65,7 @@ bool refused()
 {
     for (const auto& box : g_ui->boxes)
         if (box.text.find(u"変更できません") != std::u16string::npos ||
-            box.text.find(u"指定範囲外") != std::u16string::npos)
+            box.text.find(u"指定範囲外") != std::u16string::npos || box.text.find(u"範囲") != std::u16string::npos)
             return true;
     return false;
 }
@@ -66,8 +74,10 @@ void edit_value(int id, fuzz::Bytes text_bytes)
 {
     const fs::path copy = g_scratch->path() / "pane.veltax";
     std::error_code ec;
-    fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax", copy,
-                  fs::copy_options::overwrite_existing, ec);
+    const bool activity = id >= 155;
+    fs::copy_file(activity ? FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"
+                           : FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax",
+                  copy, fs::copy_options::overwrite_existing, ec);
     if (ec) std::abort();
     veltax::CVeltaXDoc doc;
     if (!doc.OnOpenDocument(copy.u16string().c_str()) || !doc.m_pPlanwork) std::abort();
@@ -75,7 +85,16 @@ void edit_value(int id, fuzz::Bytes text_bytes)
     platform::ComPtr<IUnknown> unknown;
     project->QueryInterface(IID_IUnknown, unknown.put_void());
     g_pane->Attach(&doc, unknown.get());
-    g_pane->m_nCategory = 0;
+    // The activity values: a network view control on the project with everything selected.
+    platform::ComPtr<IProjView> view;
+    if (activity && SUCCEEDED(CoCreateInstance(CLSID_ProjView, nullptr, CLSCTX_INPROC_SERVER, IID_IProjView,
+                                               view.put_void())) &&
+        view) {
+        view->Attach(unknown.get());
+        view->DoSelectAll();
+    }
+    g_pane->m_fnActiveControl = [&view]() -> IProjView* { return view.get(); };
+    g_pane->m_nCategory = static_cast<short>(activity ? 3 : 0);
     g_pane->RebuildPropertyList();
     g_ui->boxes.clear();
 
@@ -100,6 +119,8 @@ void edit_value(int id, fuzz::Bytes text_bytes)
         if (refused() && project_json(project) != before) std::abort();
     }
     g_pane->DetachDocument();
+    g_pane->m_fnActiveControl = [] { return static_cast<IProjView*>(nullptr); };
+    if (view) view->Detach();
     platform::ui::pump_messages();
 }
 
@@ -114,7 +135,11 @@ void write_seeds()
                  {"weekly", 37, "週休2日"}, {"happy", 39, "適用"},
                  {"relocate", 42, "オフ"},  {"critical", 43, "オン"},
                  {"mode", 48, "縮尺倍率"},  {"size", 49, "20"},
-                 {"size-zero", 49, "0"}};
+                 {"size-zero", 49, "0"},    {"act-name", 166, "型枠工事"},
+                 {"act-width", 181, "1.5 mm"}, {"act-ratio", 173, "101"},
+                 {"act-work", 171, "12"},   {"act-fill", 187, "グラデーション(8)"},
+                 {"node-date", 197, "日付"}, {"cmt-align", 211, "右端下"},
+                 {"cmt-start", 208, "2026/04/30"}};
     for (const auto& s : seeds) {
         int at = 0;
         while (kEditableIds[at] != s.id)

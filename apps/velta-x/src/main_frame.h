@@ -211,6 +211,9 @@ public:
     // The project's activity font in the font dialog; a chosen font becomes the project's as one
     // undo step.
     void OnActivityFont();
+    // Adds every font name of the home category's font combo, in its order, to the property as
+    // an option; nothing when the command bar has no such combo.
+    void FillFontNameOptions(platform::frame::PropertyGridProperty* prop) const;
     // The font dialog: answers whether a font was chosen (the font in and out). Empty: the
     // desktop's font dialog.
     std::function<bool(QFont& font)> m_fnFontDialog;

@@ -3,6 +3,8 @@
 #include <platform/frame/command.h>
 #include <platform/ui/menu.h>
 
+#include <QFontDatabase>
+
 #include <string>
 
 #include "main_frame.h"
@@ -175,6 +177,10 @@ void CMainFrame::CreateCodeElements()
 
     CommandCategory* home = m_wndRibbonBar.GetCategory(0);
     CommandPanel* font = panel_of(home, u"工程フォント");
+    // The font names of the system, also the options of the property pane's font-name row.
+    auto* names = font->Add(std::make_unique<platform::frame::ComboBoxElement>(ID_FONT_NAME_COMBO, u"", true, 150));
+    for (const QString& family : QFontDatabase::families())
+        names->AddItem(family.toStdU16String());
     font->Add(std::make_unique<ButtonElement>(ID_ACT_FONT_DIALOG, u"フォント(&F)...", 61, 61))
         ->SetToolTip(u"作業線などのデフォルトフォントを指定します。");
     color_button(font, ID_ACT_FONT_COLOR, u"", 60);
@@ -225,6 +231,14 @@ void CMainFrame::CreateCodeElements()
                 kLineWidths);
     list_button(style, ID_FORM_FRAME_TYPE, u"枠線の種類\nsw", 15, AttributeChoices::form_line_types, line_size,
                 border_types_form);
+}
+
+void CMainFrame::FillFontNameOptions(platform::frame::PropertyGridProperty* prop) const
+{
+    auto* names = m_wndRibbonBar.FindByIDAs<platform::frame::ComboBoxElement>(ID_FONT_NAME_COMBO);
+    if (!prop || !names) return;
+    for (int i = 0; i < names->GetCount(); ++i)
+        prop->AddOption(names->GetItem(i), TRUE);
 }
 
 }  // namespace veltax

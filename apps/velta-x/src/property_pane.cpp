@@ -119,6 +119,17 @@ CPropertiesWnd::CPropertiesWnd()
                        [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
                            ApplyProjectProperty(prop, id, value);
                        }};
+    m_categories[3] = {[this] { FillActivityProperties(); },
+                       [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
+                           ApplyActivityProperty(prop, id, value);
+                       }};
+    m_fnActiveControl = []() -> IProjView* {
+        auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow());
+        return frame ? frame->ActiveControl() : nullptr;
+    };
+    m_fnFontNameOptions = [](PropertyGridProperty* prop) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow())) frame->FillFontNameOptions(prop);
+    };
     m_fnUpdateLayerTabs = [] {
         if (auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow()))
             if (CVeltaXView* view = frame->ActiveNetworkView()) view->UpdateLayerTabs();

@@ -25,6 +25,7 @@
 
 class QComboBox;
 struct IPlanwork;
+struct IProjView;
 
 namespace veltax {
 
@@ -133,6 +134,10 @@ public:
     void FillProjectProperties();
     void ApplyProjectProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
 
+    // ---- the activity category: the selected activities, nodes and comments of the network ----
+    void FillActivityProperties();
+    void ApplyActivityProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
+
     // ---- members ----
     PropertyExpandState m_expand;
     QComboBox* m_pCategoryCombo = nullptr;  // the toolbar's combo; null until the window exists
@@ -146,6 +151,10 @@ public:
     // and the system defaults read again. Tests put their own in.
     std::function<void()> m_fnUpdateLayerTabs;
     std::function<void()> m_fnReloadDefaults;
+    // The network view control of the main window's active view (null when there is none), and
+    // the main frame's font names added to a property as options. Tests put their own in.
+    std::function<IProjView*()> m_fnActiveControl;
+    std::function<void(platform::frame::PropertyGridProperty*)> m_fnFontNameOptions;
 
     // ---- for the editors ----
     // Sets the refresh flag and posts WM_USER to the main window, leaving this pane out of the

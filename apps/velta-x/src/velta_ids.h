@@ -70,6 +70,8 @@ inline constexpr UINT ID_FILE_OPEN_DLG = 40064;
 inline constexpr UINT ID_ACT_FONT_COLOR = 35089;
 // The 工程フォント panel's font dialog (the project's activity font).
 inline constexpr UINT ID_ACT_FONT_DIALOG = 35088;
+// The 工程フォント panel's font names (its handler belongs to the home commands).
+inline constexpr UINT ID_FONT_NAME_COMBO = 35076;
 inline constexpr UINT ID_LINE_WIDTH = 40094;
 inline constexpr UINT ID_LINE_COLOR = 40097;
 inline constexpr UINT ID_BAR_SHAPE = 40098;

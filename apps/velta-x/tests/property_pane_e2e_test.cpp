@@ -151,3 +151,124 @@ TEST(PropertyPaneInTheProgram, ANameAndALaterEndTypedIntoThePaneAreShownAndTwoUn
     EXPECT_TRUE(same_picture(opened, undone, name_row));
     EXPECT_TRUE(same_picture(opened, undone, term_row));
 }
+
+TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoUndosTakeBothBackACommentIsPlaced)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("作業.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    // The activity 基礎 runs along y 297 from x 322 to 411; the comment box stands above it at
+    // (500, 242). Selecting either shows the activity category in the pane: the activity's name
+    // value at (1497, 425), its style group's expander at (1335, 641) and the line width's value
+    // at (1497, 695); the comment's style group at (1335, 479) and its text position at
+    // (1497, 497). Down arrows in an open list step through its options: the seventh after
+    // 0.1 mm is 1.5 mm, the eighth after 左端上 is 右端下.
+    const PaneRun run = run_editor(home,
+                                   "size 1600,1000\n"
+                                   "wait 800\n"
+                                   "click left 355,297\n"
+                                   "wait 800\n"
+                                   "shot opened\n"
+                                   "click left 1335,641\n"
+                                   "wait 500\n"
+                                   "click left 1497,695\n"
+                                   "wait 700\n"
+                                   "click left 1497,695\n"
+                                   "wait 500\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "click left 1497,425\n"
+                                   "wait 700\n"
+                                   "click left 1497,425\n"
+                                   "wait 700\n"
+                                   "click left 1497,425\n"
+                                   "wait 300\n"
+                                   "key home\n"
+                                   "key shift+end\n"
+                                   "ime \"型枠工事\"\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "shot edited\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "click left 355,297\n"
+                                   "wait 800\n"
+                                   "shot undone\n"
+                                   "click left 500,242\n"
+                                   "wait 800\n"
+                                   "click left 1335,479\n"
+                                   "wait 500\n"
+                                   "click left 1497,497\n"
+                                   "wait 700\n"
+                                   "click left 1497,497\n"
+                                   "wait 500\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "shot comment\n"
+                                   "answer IDNO\n"
+                                   "quit\n",
+                                   file);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+
+    const QImage opened(home.filePath(QStringLiteral("opened.png")));
+    const QImage edited(home.filePath(QStringLiteral("edited.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    const QImage comment(home.filePath(QStringLiteral("comment.png")));
+    for (const QImage* shot : {&opened, &edited, &undone, &comment})
+        ASSERT_FALSE(shot->isNull());
+
+    // The activity's line with its name in the network: changed by the two edits, back as it
+    // was after the two undos. The pane's name and width rows changed back with them (the
+    // selection bar of the last edited row aside, the opened picture has the style group shut).
+    const QRect line(300, 280, 140, 30), name_value(1455, 417, 140, 16), width_value(1455, 687, 140, 16);
+    EXPECT_FALSE(same_picture(opened, edited, line));
+    EXPECT_TRUE(same_picture(opened, undone, line));
+    EXPECT_FALSE(same_picture(edited, undone, name_value));
+    EXPECT_FALSE(same_picture(edited, undone, width_value));
+
+    // The pane after the edits and after the comment's new position, and the network after the
+    // edits, as the checked-in pictures show them.
+    const struct {
+        const QImage* shot;
+        QRect area;
+        const char* name;
+    } goldens[] = {
+        {&edited, QRect(1300, 215, 300, 640), "e2e_activity_pane"},
+        {&edited, QRect(255, 200, 575, 310), "e2e_activity_network"},
+        {&comment, QRect(1300, 215, 300, 420), "e2e_comment_pane"},
+    };
+    for (const auto& g : goldens) {
+        SCOPED_TRACE(g.name);
+        const QImage area = g.shot->copy(g.area);
+        const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) +
+                               QStringLiteral(".png");
+        if (platform::testing::updating_goldens()) {
+            ASSERT_TRUE(area.save(golden));
+            continue;
+        }
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(
+            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, g.name);
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+}

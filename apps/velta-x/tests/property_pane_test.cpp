@@ -1,6 +1,6 @@
 // The property pane in the started program: its toolbar and commands, the project's change
 // notices, the routing of an edit to the category editors (stand-ins for the categories other
-// than the project's), the dialog command, the remembered expand state, the project period test,
+// than the project's and the activities'), the dialog command, the remembered expand state, the project period test,
 // and the project category on a small project and on a project that records what it is asked,
 // with the real undo engine taking back what the pane wrote.
 #include <common/json_face.h>
@@ -320,7 +320,8 @@ TEST_F(PropertyPaneTest, ChangeNoticesRebuildOnlyWhileTheProjectIsShownAndTheEnd
 
 TEST_F(PropertyPaneTest, AnEditReachesTheEditorOfItsDataIdsRangeAndIsSelectedAgainAfterTheRebuild)
 {
-    stand_in_categories({0, 1, 2, 3, 4, 5});
+    // The activity category is the real one (its own tests drive it): its ids reach no stand-in.
+    stand_in_categories({0, 1, 2, 4, 5});
     const std::pair<int, int> cases[] = {
         {30, 0},  {49, 0},  {50, 1},  {82, 1},    {83, 2},    {154, 2}, {155, 3},  {220, 3},    {221, 4},
         {235, 4}, {236, 5}, {264, 5}, {33000, 1}, {36000, 1}, {29, -1}, {265, -1}, {32999, -1}, {36001, -1},
@@ -331,7 +332,7 @@ TEST_F(PropertyPaneTest, AnEditReachesTheEditorOfItsDataIdsRangeAndIsSelectedAga
         PropertyGridProperty value(u"v", platform::Variant(u"x"), u"", static_cast<DWORD_PTR>(id));
         pane_->OnPropertyChanged(&value);
         EXPECT_EQ(pane_->m_nLastDataID, id);
-        if (category < 0) {
+        if (category < 0 || category == 3) {
             EXPECT_TRUE(categories_.calls.empty());
         } else {
             ASSERT_EQ(categories_.calls.size(), 1u);
@@ -390,7 +391,7 @@ TEST_F(PropertyPaneTest, TheDialogCommandOpensTheSheetOfTheCategoryAndTheLayerSh
 
 TEST_F(PropertyPaneTest, ACategoryChoiceFromElsewhereAndAPaneWithoutItsComboAreRefused)
 {
-    stand_in_categories({0, 3});
+    stand_in_categories({0});
     pane_->m_nCategory = 3;
     pane_->OnCategoryChanged(frame_->hwnd());
     EXPECT_EQ(pane_->m_nCategory, 3);

@@ -110,7 +110,11 @@ HRESULT CProjView::ChangeSelectedNodeStyle(SHORT nShape, SHORT nAlign, SHORT nVe
         flag(nVert, &IProjNode::get_IsVert, &IProjNode::put_IsVert);
         flag(nEvent, &IProjNode::get_IsEvent, &IProjNode::put_IsEvent);
         flag(nFix, &IProjNode::get_IsFix, &IProjNode::put_IsFix);
-        if (nDate >= 0) {
+        // Showing texts without a text given: only the nodes that show their date change (to an
+        // empty text); the nodes that already show a text keep it.
+        LONG shows_date = 1;
+        if (nDate == 0 && !bstrFormat) node->get_IsDate(&shows_date);
+        if (nDate >= 0 && shows_date) {
             const std::u16string name = nDate == 1 ? std::u16string(strings::kDateNamePrefix) + std::u16string(format)
                                                    : std::u16string(format);
             node->put_Name(platform::Bstr(name));

@@ -382,6 +382,22 @@ TEST_F(SelectionAttributesTest, NodeStyleWritesDateNamesAndKeepsTheTextBoxInStep
     EXPECT_EQ(steps, kRevoked);
 }
 
+TEST_F(SelectionAttributesTest, ShowingTextsWithoutATextClearsOnlyTheDateNodes)
+{
+    name(a_.get(), u"&DATE%Y/%mm/%dd", 1);
+    name(b_.get(), u"着工", 1);
+    select({a_.get(), b_.get()});
+    ASSERT_EQ(view_->ChangeSelectedNodeStyle(-1, -1, -1, -1, -1, 0, nullptr, 1), S_OK);
+    LONG is_date = 1;
+    platform::Bstr text;
+    a_->get_IsDate(&is_date);
+    EXPECT_EQ(is_date, 0);
+    a_->get_Name(text.put());
+    EXPECT_EQ(text.view(), u"");
+    b_->get_Name(text.put());
+    EXPECT_EQ(text.view(), u"着工") << "a node that already showed a text keeps it";
+}
+
 TEST_F(SelectionAttributesTest, CommentStyleAndFrame)
 {
     select({note_.get(), a_.get()});

@@ -84,6 +84,7 @@ PLATFORM_INTERFACE(IProjView, IDispatch, "7CD20BB3-3999-4420-8F62-1F9F842ABD65")
     virtual HRESULT STDMETHODCALLTYPE GetSelectedBarStyle(SHORT * pnLeft, SHORT * pnRight, SHORT * pnHeight,
                                                           LONG * pbEnable) = 0;                                   // 52
     virtual HRESULT STDMETHODCALLTYPE GetDefaultBarStyle(SHORT * pnLeft, SHORT * pnRight, SHORT * pnHeight) = 0;  // 53
+    // nDate 0 without a text (null bstrFormat) turns only the nodes that show their date to an empty text.
     virtual HRESULT STDMETHODCALLTYPE ChangeSelectedNodeStyle(SHORT nShape, SHORT nAlign, SHORT nVert, SHORT nEvent,
                                                               SHORT nFix, SHORT nDate, BSTR bstrFormat,
                                                               LONG bUpdate) = 0;  // 54
