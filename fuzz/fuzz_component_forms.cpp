@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the readers of the line and box objects (their stream forms, their
-// JSON and requests), the stock pages' alias lists, and the common helpers that read outside
-// text: the font JSON form, the sub-object JSON helpers and the defaults XML file. A refused
-// load leaves the object as it was.
+// JSON and requests), the stock pages' alias lists, the picture page's file load (the file read
+// and drawn as the page's preview draws it), and the common helpers that read outside text: the
+// font JSON form, the sub-object JSON helpers and the defaults XML file. A refused load leaves
+// the object as it was.
 #include <common/defaults_xml.h>
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
@@ -16,11 +17,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "alias_list.h"
+#include "common_dialogs.h"
 #include "fuzz_support.h"
+#include "fuzz_surface.h"
 #include "q_line.h"
 #include "q_line2.h"
+#include "picture_page.h"
 #include "q_rect2.h"
 
 namespace {
@@ -116,6 +121,43 @@ void defaults_file(Bytes bytes)
     }
 }
 
+// A picture file chosen on the picture page: loaded, then drawn into the page's preview frame.
+// A file that does not load leaves no picture behind.
+void picture_file(Bytes bytes)
+{
+    const std::u16string path = g_scratch->write("picture.bmp", bytes);
+    ComPtr<IPictureDisp> picture;
+    const HRESULT hr = stockpage::load_picture_file(path, picture.put());
+    if (FAILED(hr) != !picture) std::abort();
+    if (!picture) return;
+    const fuzz::Surface surface(180);
+    (void)stockpage::draw_picture_preview(surface.dc(), RECT{0, 0, 170, 171}, picture.get());
+}
+
+// A bitmap file of width x height pixels, 24 bits, rows padded to four bytes.
+std::vector<std::uint8_t> bitmap_file(int width, int height)
+{
+    const int row = (width * 3 + 3) & ~3;
+    const auto put32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    std::vector<std::uint8_t> out = {'B', 'M'};
+    put32(out, static_cast<std::uint32_t>(54 + row * height));
+    put32(out, 0);
+    put32(out, 54);
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(width));
+    put32(out, static_cast<std::uint32_t>(height));
+    put32(out, 1 | (24u << 16));
+    for (int i = 0; i < 6; ++i)
+        put32(out, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < row; ++x)
+            out.push_back(static_cast<std::uint8_t>(x * 37 + y * 11));
+    return out;
+}
+
 // The stream and JSON forms of each object, an alias list and a font's JSON.
 void write_seeds()
 {
@@ -140,6 +182,12 @@ void write_seeds()
     ComPtr<IUnknown> font;
     if (FAILED(OleCreateFontIndirect(&desc, IID_IUnknown, font.put_void()))) std::abort();
     fuzz::write_seed("font", 6, common::FontToJson(font.get()).dump());
+    // Picture files: a square bitmap (turned in the preview), an oblong one, and the pictures
+    // and metafiles of the drawing layer's fixtures.
+    fuzz::write_seed("square.bmp", 8, Bytes(bitmap_file(4, 4)));
+    fuzz::write_seed("oblong.bmp", 8, Bytes(bitmap_file(5, 2)));
+    for (const char* name : {"shapes.png", "pens.png", "small.emf"})
+        fuzz::write_seed(name, 8, Bytes(fuzz::file_bytes(std::string(FUZZ_SOURCE_DIR "/platform/gdi/tests/data/") + name)));
 }
 
 }  // namespace
@@ -161,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
     const Bytes bytes = input->rest;
-    switch (input->first % 8) {
+    switch (input->first % 9) {
     case 0: load_object(create<penline::CQLine>(), bytes); break;
     case 1: load_object(create<penline::CQRect>(), bytes); break;
     case 2: load_object(create<penline::CQLine2>(), bytes); break;
@@ -174,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5: alias_lists(bytes); break;
     case 6: common_json(bytes); break;
     case 7: defaults_file(bytes); break;
+    case 8: picture_file(bytes); break;
     }
     return 0;
 }

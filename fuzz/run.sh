@@ -90,6 +90,18 @@ make_seeds() {
     echo "$target: writing its seeds failed" >&2
 }
 
+# intercept_tls_get_addr=0: clang 14's runtime, when it meets a library's thread-local block
+# (glibc allocates those with malloc when a library loaded by dlopen, as every component library
+# is, first touches its thread_local variables), takes any block that starts 16 bytes past a page
+# boundary for an old glibc layout and reads the two words before it as the block's address and
+# size. Under AddressSanitizer those words are the allocator's chunk header, so the leak check's
+# tracer then scans a made-up range and dies ("Tracer caught signal 11", "LeakSanitizer has
+# encountered a fatal error"). Whether a block lands there depends on every allocation before
+# it, so the failure came and went with the corpus a run started from. Without the interception
+# the blocks are still scanned: glibc's own table of them is heap memory reachable from the
+# thread's control block, which the leak check follows like any other pointer.
+asan_defaults="detect_leaks=1:intercept_tls_get_addr=0"
+
 run_one() {
   local target="${1%%:*}" seconds="$seconds"
   [[ "$1" == *:* ]] && seconds="${1##*:}"
@@ -100,8 +112,8 @@ run_one() {
   make_seeds "$target" "$seeds"
   echo "$target: ${seconds}s, log $log"
   # Leaks count as findings (except fontconfig's, see lsan.supp); undefined behaviour stops the
-  # run like a crash does.
-  if ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+  # run like a crash does. ASAN_OPTIONS given from outside are added after ours (the later wins).
+  if ASAN_OPTIONS="$asan_defaults${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
      LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}" \
      UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
      QT_QPA_PLATFORM=offscreen \
@@ -115,7 +127,7 @@ run_one() {
   fi
 }
 export -f run_one make_seeds seeds_of
-export build seconds src here
+export build seconds src here asan_defaults
 
 if [[ $# -eq 0 ]]; then
   # The programs only: the folder also holds the targets' generated sources.

@@ -52,8 +52,15 @@ protected:
     void dropEvent(QDropEvent* e) override
     {
         std::vector<std::u16string> paths;
-        for (const QUrl& u : e->mimeData()->urls())
-            if (u.isLocalFile()) paths.push_back(detail::u16(u.toLocalFile()));
+        for (const QUrl& u : e->mimeData()->urls()) {
+            if (!u.isLocalFile()) continue;
+            // Only a whole absolute path names a file: a relative one ("file:plan.veltax", or
+            // "file::/plan.veltax", which the toolkit would take for one of its resources) would
+            // be looked up in the program's working folder, and a NUL would cut the path short
+            // to another file's name.
+            const QString local = u.toLocalFile();
+            if (local.startsWith(u'/') && !local.contains(QChar(u'\0'))) paths.push_back(detail::u16(local));
+        }
         if (paths.empty() || !owner_) return;
         e->acceptProposedAction();
         owner_->OnDropFiles(paths);

@@ -99,6 +99,13 @@ public:
     }
     using CommandTarget::on_command;
     using CommandTarget::on_update;
+    // Notes each path it is asked to open, then opens it.
+    Document* OpenDocumentFile(std::u16string_view path, BOOL add_to_mru = TRUE) override
+    {
+        opened.emplace_back(path);
+        return Application::OpenDocumentFile(path, add_to_mru);
+    }
+    std::vector<std::u16string> opened;
 };
 
 inline std::unique_ptr<SingleDocTemplate> make_template(std::u16string strings = kDocStrings)

@@ -238,6 +238,37 @@ TEST_F(RoutingTest, FilesDroppedOnTheMainWindowAreOpened)
     EXPECT_EQ(static_cast<TestDoc*>(tmpl_->GetDocument())->number, 42);
 }
 
+TEST_F(RoutingTest, DroppedUrlsThatNameNoWholeAbsolutePathOpenNothing)
+{
+    frame_->DragAcceptFiles();
+    // A drag enters the window before its drop, as the desktop sends them.
+    const auto drop_on_frame = [this](const QMimeData& mime) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame_->main_window(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame_->main_window(), &drop);
+    };
+    const std::string saved = path("dropped.veltax");
+    const std::string lists[] = {
+        "file:dropped.veltax\r\n",                             // relative
+        "file::dropped.veltax\r\n",                            // relative, in the toolkit's resource form
+        "file:\r\n",                                           // empty
+        "file://" + saved + std::string("\0.other\r\n", 9),  // cut short by a NUL
+    };
+    for (const std::string& list : lists) {
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"), QByteArray(list.data(), static_cast<qsizetype>(list.size())));
+        drop_on_frame(mime);
+        EXPECT_TRUE(app_->opened.empty()) << list;
+        app_->opened.clear();
+    }
+    // A whole absolute path among them is still handed on.
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString("file:x\r\nfile://" + saved + "\r\n"));
+    drop_on_frame(mime);
+    EXPECT_EQ(app_->opened, std::vector<std::u16string>{upath("dropped.veltax")});
+}
+
 TEST_F(RoutingTest, ExitAsksAboutChangesAndCancelKeepsTheWindow)
 {
     app_->m_pMainWnd = frame_;

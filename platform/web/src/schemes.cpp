@@ -52,44 +52,50 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
-        const QUrl url = job->requestUrl();
         std::string body, mime;
-        bool found = false;
-        if (url.scheme() == QLatin1String(kFolderScheme)) {
-            found = read_mapped(url, body, mime);
-        } else {
-            auto& h = registry().handlers;
-            auto it = h.find(url.scheme().toLatin1());
-            if (it != h.end() && it->second) found = it->second(url.toString().toStdU16String(), body, mime);
-        }
-        if (!found) {
+        if (!serve_request(job->requestUrl(), body, mime)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
         auto* buffer = new QBuffer(job);  // the job owns the reply
         buffer->setData(QByteArray(body.data(), static_cast<qsizetype>(body.size())));
-        job->reply(QByteArray::fromStdString(mime.empty() ? std::string("application/octet-stream") : mime), buffer);
-    }
-
-private:
-    static bool read_mapped(const QUrl& url, std::string& body, std::string& mime)
-    {
-        const auto& f = registry().folders;
-        auto it = f.find(url.host().toLower());
-        if (it == f.end()) return false;
-        const auto path = resolve_in_folder(it->second.folder, url.path(QUrl::FullyDecoded).toStdU16String());
-        if (!path) return false;
-        QFile file(QString::fromStdString(path->string()));
-        constexpr qint64 kMaxFile = 256ll * 1024 * 1024;
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFile) return false;
-        const QByteArray data = file.readAll();
-        body.assign(data.constData(), static_cast<size_t>(data.size()));
-        mime = QMimeDatabase().mimeTypeForFile(file.fileName()).name().toStdString();
-        return true;
+        job->reply(QByteArray::fromStdString(mime), buffer);
     }
 };
 
+bool read_mapped(const QUrl& url, std::string& body, std::string& mime)
+{
+    const auto& f = registry().folders;
+    auto it = f.find(url.host().toLower());
+    if (it == f.end()) return false;
+    const auto path = resolve_in_folder(it->second.folder, url.path(QUrl::FullyDecoded).toStdU16String());
+    if (!path) return false;
+    QFile file(QString::fromStdString(path->string()));
+    constexpr qint64 kMaxFile = 256ll * 1024 * 1024;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFile) return false;
+    const QByteArray data = file.readAll();
+    body.assign(data.constData(), static_cast<size_t>(data.size()));
+    mime = QMimeDatabase().mimeTypeForFile(file.fileName()).name().toStdString();
+    return true;
+}
+
 }  // namespace
+
+bool serve_request(const QUrl& url, std::string& body, std::string& mime)
+{
+    body.clear();
+    mime.clear();
+    bool found = false;
+    if (url.scheme() == QLatin1String(kFolderScheme)) {
+        found = read_mapped(url, body, mime);
+    } else {
+        auto& h = registry().handlers;
+        auto it = h.find(url.scheme().toLatin1());
+        if (it != h.end() && it->second) found = it->second(url.toString().toStdU16String(), body, mime);
+    }
+    if (found && mime.empty()) mime = "application/octet-stream";
+    return found;
+}
 
 std::optional<std::filesystem::path> resolve_in_folder(const std::filesystem::path& folder, const std::u16string& path)
 {

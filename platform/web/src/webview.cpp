@@ -172,6 +172,31 @@ private:
     std::optional<QString> text_;
 };
 
+}  // namespace
+
+ComPtr<ICoreWebView2WebMessageReceivedEventArgs> read_post(const QString& origin, const QString& kind,
+                                                           const QString& text)
+{
+    if (text.size() > kMaxMessage) return {};
+    if (kind != QLatin1String("s") && kind != QLatin1String("j")) return {};
+    // The JSON reader would end the text at a NUL and take what stands before it.
+    if (text.contains(QChar(u'\0'))) return {};
+    // The page's script writes the text with JSON.stringify, but a page can set the bridge's
+    // attribute itself: a text that is no JSON is dropped, so that what the program is handed
+    // as JSON always parses.
+    const auto v = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    if (v.is_discarded()) return {};
+    std::optional<QString> as_string;
+    if (kind == QLatin1String("s")) {
+        if (!v.is_string()) return {};
+        as_string = QString::fromStdString(v.get<std::string>());
+    }
+    auto args = MessageArgs::make(shown_origin(origin), text, as_string);
+    return ComPtr<ICoreWebView2WebMessageReceivedEventArgs>(args.get());
+}
+
+namespace {
+
 class PermissionArgs final : public ComObject<PermissionArgs, ICoreWebView2PermissionRequestedEventArgs> {
 public:
     PermissionArgs(QString uri, COREWEBVIEW2_PERMISSION_KIND kind) : uri_(std::move(uri)), kind_(kind) {}
@@ -516,16 +541,9 @@ private:
 
     void on_post(const QString& origin, const QString& kind, const QString& text)
     {
-        if (!settings.web_message || text.size() > kMaxMessage) return;
-        std::optional<QString> as_string;
-        if (kind == QLatin1String("s")) {
-            const auto v = nlohmann::json::parse(text.toStdString(), nullptr, false);
-            if (!v.is_string()) return;
-            as_string = QString::fromStdString(v.get<std::string>());
-        } else if (kind != QLatin1String("j")) {
-            return;
-        }
-        auto args = MessageArgs::make(shown_origin(origin), text, as_string);
+        if (!settings.web_message) return;
+        const auto args = read_post(origin, kind, text);
+        if (!args) return;
         message_received_.fire([&](auto* h) { h->Invoke(this, args.get()); });
     }
 

@@ -72,6 +72,14 @@ const std::map<std::string, std::string>& pages()
          "chrome.webview.postMessage('hello');"
          "chrome.webview.postMessage({a: 1});"
          "</script></body></html>"},
+        // Posts made by setting the bridge's attribute directly, as a page may: two texts that
+        // are no JSON, then a sound one.
+        {"velta://test/forged.html",
+         "<html><body><script>"
+         "function forge(v) { document.documentElement.setAttribute('data-webview-post', v);"
+         " document.dispatchEvent(new Event('webview-post')); }"
+         "forge('j{not json'); forge('j[1,\\u0000]'); forge('j[1,\\u0000 2]'); forge('j[1,2]');"
+         "</script></body></html>"},
     };
     return p;
 }
@@ -381,6 +389,15 @@ TEST_F(Messages, PagesPostWithTheirOriginAndHearTheProgram)
     ASSERT_TRUE(wait_for([&] { return completed_ > before && !messages_.empty(); }));
     EXPECT_NE(messages_[0].source, "velta://test");
     EXPECT_EQ(messages_[0].text, "x");
+}
+
+TEST_F(Messages, APostWhoseTextIsNoJsonIsDropped)
+{
+    ASSERT_TRUE(go(u"velta://test/forged.html"));
+    ASSERT_TRUE(wait_for([&] { return !messages_.empty(); }));
+    EXPECT_EQ(run(u"1").first, S_OK);  // the page has run its script by now
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].json, "[1,2]");
 }
 
 TEST_F(Messages, SwitchedOffMessagesGoNowhere)
