@@ -158,8 +158,8 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("作業.veltax"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
-    // The activity 基礎 runs along y 297 from x 322 to 411; the comment box stands above it at
-    // (500, 242). Selecting either shows the activity category in the pane: the activity's name
+    // The item area open, the activity 基礎 runs along y 297 from x 502 to 591; the comment box
+    // stands above it at (680, 242). Selecting either shows the activity category in the pane: the activity's name
     // value at (1497, 425), its style group's expander at (1335, 641) and the line width's value
     // at (1497, 695); the comment's style group at (1335, 479) and its text position at
     // (1497, 497). Down arrows in an open list step through its options: the seventh after
@@ -167,7 +167,7 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
                                    "wait 800\n"
-                                   "click left 355,297\n"
+                                   "click left 535,297\n"
                                    "wait 800\n"
                                    "shot opened\n"
                                    "click left 1335,641\n"
@@ -201,10 +201,10 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
                                    "wait 800\n"
                                    "key ctrl+z\n"
                                    "wait 800\n"
-                                   "click left 355,297\n"
+                                   "click left 535,297\n"
                                    "wait 800\n"
                                    "shot undone\n"
-                                   "click left 500,242\n"
+                                   "click left 680,242\n"
                                    "wait 800\n"
                                    "click left 1335,479\n"
                                    "wait 500\n"
@@ -239,7 +239,7 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
     // The activity's line with its name in the network: changed by the two edits, back as it
     // was after the two undos. The pane's name and width rows changed back with them (the
     // selection bar of the last edited row aside, the opened picture has the style group shut).
-    const QRect line(300, 280, 140, 30), name_value(1455, 417, 140, 16), width_value(1455, 687, 140, 16);
+    const QRect line(480, 280, 140, 30), name_value(1455, 417, 140, 16), width_value(1455, 687, 140, 16);
     EXPECT_FALSE(same_picture(opened, edited, line));
     EXPECT_TRUE(same_picture(opened, undone, line));
     EXPECT_FALSE(same_picture(edited, undone, name_value));
@@ -253,7 +253,7 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
         const char* name;
     } goldens[] = {
         {&edited, QRect(1300, 215, 300, 640), "e2e_activity_pane"},
-        {&edited, QRect(255, 200, 575, 310), "e2e_activity_network"},
+        {&edited, QRect(435, 200, 575, 310), "e2e_activity_network"},
         {&comment, QRect(1300, 215, 300, 420), "e2e_comment_pane"},
     };
     for (const auto& g : goldens) {
