@@ -95,19 +95,19 @@ TEST(CommentPageInTheProgram, ATextTypedAndPushedRightOnThePageIsShownAndUndoBri
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-    // In a 1600 × 1000 window the network's day columns start at x 286, 18 pixels each, and its
-    // second row lies at y 272. Command 33075 is the comment input mode, 33072 selection; 32849
-    // is the property entry of a comment's menu. The page's text box is 207, its "右詰 " 1040.
+    // In a 1600 × 1000 window, the item area open, the network's day columns start at x 466,
+    // 18 pixels each, and its second row lies at y 272. Command 33075 is the comment input mode,
+    // 33072 selection; 32849 is the property entry of a comment's menu. The page's text box is 207, its "右詰 " 1040.
     const ProgramRun run = run_editor(home,
                                       "size 1600,1000\n"
                                       "wait 800\n"
                                       "command 33075\n"
                                       "wait 300\n"
-                                      "drag left 330,272 to 520,272 steps 6\n"
+                                      "drag left 510,272 to 700,272 steps 6\n"
                                       "wait 500\n"
                                       "command 33072\n"
                                       "wait 300\n"
-                                      "click right 420,272\n"
+                                      "click right 600,272\n"
                                       "wait 500\n"
                                       "choose 32849\n"
                                       "wait 1000\n"
@@ -116,7 +116,7 @@ TEST(CommentPageInTheProgram, ATextTypedAndPushedRightOnThePageIsShownAndUndoBri
                                       "click left #1 5,5\n"
                                       "wait 800\n"
                                       "shot first\n"
-                                      "click right 420,272\n"
+                                      "click right 600,272\n"
                                       "wait 500\n"
                                       "choose 32849\n"
                                       "wait 1000\n"
@@ -150,12 +150,12 @@ TEST(CommentPageInTheProgram, ATextTypedAndPushedRightOnThePageIsShownAndUndoBri
 
     // The page with the new text pushed right, and the comment on the network after OK.
     expect_golden(page, "comment_page", page.width() * page.height() / 100);
-    const QRect around(315, 250, 215, 40);
+    const QRect around(495, 250, 215, 40);
     expect_golden(edited.copy(around), "comment_page_network", around.width() * around.height() / 30);
 
     // Inside the box: the first text at its left edge, the new one at its right edge, and after
     // the undo the first one where it was.
-    const QRect inside(325, 260, 192, 21);
+    const QRect inside(505, 260, 192, 21);
     const auto [first_left, first_right] = ink_span(first, inside);
     const auto [edited_left, edited_right] = ink_span(edited, inside);
     const auto [undone_left, undone_right] = ink_span(undone, inside);
