@@ -171,8 +171,15 @@ private:
                 return true;
             }
             const bool ends = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Escape;
-            if (ends && e->type() == QEvent::KeyPress) hidePopup();
             QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
+            if (!ends || e->type() != QEvent::KeyPress) {
+                QCoreApplication::sendEvent(field, &copy);
+                return true;
+            }
+            // Closing the list must not put the item it points at over what was typed.
+            const QString typed = field->text();
+            hidePopup();
+            if (field->text() != typed) field->setText(typed);
             QCoreApplication::sendEvent(field, &copy);
             return true;
         }
