@@ -3,7 +3,8 @@
 // made from the new-project dialog with a name typed through the input method and a term of 90
 // days, and the main window must then show the project's sheet: the calendar header over the
 // network, the item rows and the open item area, where a new project used to show an empty grey
-// pane.
+// pane. Then activities are drawn in a chain and named in their name boxes through the input
+// method.
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -111,4 +112,64 @@ TEST(FirstHour, ANewProjectFromTheDialogShowsItsCalendarHeaderAndItemRows)
     // Left of it the item area stands open: its title, columns and row numbers.
     const Ink items = ink_in(shot, QRect(262, 200, 190, 280));
     EXPECT_GT(items.dark, 50) << "the item area shows no names or numbers (" << items.dark << ")";
+}
+
+// Clicks along the second item row make a chain of three activities; each one's name box opens
+// at once and takes the name from the input method (a composition first, then the committed
+// text) and Return. The names show over the arrows. The run then ends while a fourth name box is
+// still open: the program must still end, where its name box used to wait for ever.
+TEST(FirstHour, ActivitiesOfAChainAreNamedThroughTheInputMethodAsTheyAreMade)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ProgramRun run = run_program(home, "size 1600,1000\n"
+                                             "wait 500\n"
+                                             "command 57600\n"
+                                             "wait 800\n"
+                                             "click left #1051 5,5\n"
+                                             "key ctrl+a\n"
+                                             "ime \"市民会館新築工事\"\n"
+                                             "click left #258 5,5\n"
+                                             "click left #1045 5,5\n"
+                                             "key ctrl+a\n"
+                                             "type \"90\"\n"
+                                             "click left #1144 5,5\n"
+                                             "wait 200\n"
+                                             "key return\n"
+                                             "wait 800\n"
+                                             "shot empty\n"
+                                             "click right 700,330\n"
+                                             "wait 200\n"
+                                             "key esc\n"
+                                             "click left 560,268\n"
+                                             "click left 760,268\n"
+                                             "wait 300\n"
+                                             "preedit \"かせつ\"\n"
+                                             "ime \"仮設工事\"\n"
+                                             "key return\n"
+                                             "wait 200\n"
+                                             "click left 960,268\n"
+                                             "wait 300\n"
+                                             "ime \"基礎工事\"\n"
+                                             "key return\n"
+                                             "wait 200\n"
+                                             "click left 1160,268\n"
+                                             "wait 300\n"
+                                             "ime \"躯体工事\"\n"
+                                             "key return\n"
+                                             "wait 300\n"
+                                             "shot named\n"
+                                             "click left 1360,268\n"
+                                             "wait 300\n"
+                                             "ime \"設備\"\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage empty(home.filePath(QStringLiteral("empty.png")));
+    const QImage named(home.filePath(QStringLiteral("named.png")));
+    ASSERT_FALSE(empty.isNull());
+    ASSERT_FALSE(named.isNull());
+    // Each name is drawn above its arrow, centred between the clicked nodes.
+    for (const int centre : {654, 852, 1050}) {
+        const QRect label(centre - 35, 254, 70, 14);
+        EXPECT_GT(ink_in(named, label).dark - ink_in(empty, label).dark, 60) << "no name over the arrow at x " << centre;
+    }
 }

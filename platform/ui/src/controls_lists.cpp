@@ -1,6 +1,7 @@
 // Combo box, extended combo box and list box, and owner drawing of their items.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -114,6 +115,10 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Combo box
 
+// With its list dropped an editable box still types into its edit field, as on the desktop: the
+// list keeps only the keys that move through it (each move puts the item's text in the field),
+// every other key and all input-method text go to the field, and Return or Escape close the list
+// and reach the field, where the box's owner sees them.
 class Combo : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -122,11 +127,72 @@ public:
     {
         if (on_popup) on_popup(true);
         QComboBox::showPopup();
+        if (lineEdit() && view()) {
+            if (!list_tapped_) {
+                list_tapped_ = true;
+                QWidget* list = view();
+                list->setAttribute(Qt::WA_InputMethodEnabled);
+                new EventTap(list, [this](QEvent* e) { return list_event(e, false); });
+                new EventTap(list->window(), [this](QEvent* e) { return list_event(e, true); });
+            }
+            // The field keeps the keyboard while the list shows: typed and composed text go in.
+            lineEdit()->setFocus(Qt::OtherFocusReason);
+        }
     }
     void hidePopup() override
     {
         QComboBox::hidePopup();
         if (on_popup) on_popup(false);
+    }
+
+private:
+    bool list_tapped_ = false;
+
+    static bool list_key(int key)
+    {
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    }
+
+    // Input reaching the dropped list (its view or the popup around it); true when it was handed on.
+    bool list_event(QEvent* e, bool container)
+    {
+        QLineEdit* field = lineEdit();
+        if (!field) return false;
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if (list_key(ke->key())) {
+                if (container || e->type() != QEvent::KeyPress) return false;
+                // The list moves first; the field then shows the item the list now points at.
+                QAbstractItemView* list = view();
+                static_cast<QObject*>(list)->event(e);  // past this filter
+                if (list->currentIndex().isValid()) field->setText(list->currentIndex().data().toString());
+                return true;
+            }
+            const bool ends = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Escape;
+            QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
+            if (!ends || e->type() != QEvent::KeyPress) {
+                QCoreApplication::sendEvent(field, &copy);
+                return true;
+            }
+            // Closing the list must not put the item it points at over what was typed.
+            const QString typed = field->text();
+            hidePopup();
+            if (field->text() != typed) field->setText(typed);
+            QCoreApplication::sendEvent(field, &copy);
+            return true;
+        }
+        case QEvent::InputMethod:
+            // Through the box, which notes the composition and hands the text to its field.
+            QCoreApplication::sendEvent(this, e);
+            return true;
+        case QEvent::InputMethodQuery:
+            QCoreApplication::sendEvent(field, e);
+            return true;
+        default:
+            return false;
+        }
     }
 };
 

@@ -504,6 +504,7 @@ public:
         : window_(window), steps_(steps), shot_folder_(shot_folder)
     {
     }
+    bool ends_program_ = false;
 
     bool run(int time_limit_ms, std::string& error)
     {
@@ -542,6 +543,9 @@ private:
         finished_ = true;
         close_own_modals();
         if (loop_) loop_->quit();
+        // A message loop still running under the player's own (an in-place editor the script
+        // left open) is told to end too, or the playback could never return.
+        if (ends_program_ && detail::in_message_loop()) PostQuitMessage(error_.empty() ? 0 : 3);
     }
 
     // A modal dialog that the script opened runs its loop inside the playback's: it is cancelled,
@@ -677,6 +681,9 @@ private:
     void input_method(const InputStep& s)
     {
         QObject* target = QApplication::focusObject();
+        // Offscreen nothing re-activates the main window once a dialog over it closed; its
+        // focused widget is where a desktop would send the text.
+        if (!target && IsWindow(window_)) target = window_->widget()->window()->focusWidget();
         if (!target) return fail(s, "nothing has the keyboard focus");
         const QString text = qstr(s.text);
         QList<QInputMethodEvent::Attribute> attributes;
@@ -876,6 +883,7 @@ bool InputPlayer::play(const InputScript& script, int time_limit_ms)
         return false;
     }
     Playback playback(window_, script.steps(), shot_folder_);
+    playback.ends_program_ = ends_program_;
     return playback.run(std::max(time_limit_ms, 1), error_);
 }
 

@@ -134,6 +134,7 @@ void start_script_run(HWND main_window)
         if (const char* l = std::getenv("SUITE_SCRIPT_TIME_LIMIT")) limit_s = std::clamp(std::atoi(l), 1, 3600);
         InputPlayer player(main_window);
         if (const char* shots = std::getenv("SUITE_SCREENSHOT_DIR")) player.set_shot_folder(shots);
+        player.set_ends_program(true);
         const bool ok = player.play(std::string_view(text.constData(), static_cast<size_t>(text.size())), limit_s * 1000);
         if (!ok) std::fprintf(stderr, "script: %s\n", player.error().c_str());
         QCoreApplication::exit(ok ? 0 : 3);

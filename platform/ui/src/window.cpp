@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -11,10 +12,12 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "internal.h"
 #include "qt_text.h"
@@ -41,6 +44,7 @@ struct Queue {
     int loop_depth = 0;
     bool quit = false;
     int quit_code = 0;
+    QEventLoop* waiting = nullptr;  // the innermost message loop waiting for a message
 };
 Queue& queue()
 {
@@ -512,10 +516,20 @@ bool detail::in_message_loop()
     return queue().loop_depth > 0;
 }
 
+// What a waiting message loop's own event loop ends with when a message arrives; any other end
+// is the application's exit reaching it.
+constexpr int kMessageArrived = INT_MIN + 0x4D53;
+
+void wake_waiting_loop()
+{
+    if (QEventLoop* loop = queue().waiting) loop->exit(kMessageArrived);
+}
+
 void detail::enqueue(const MSG& msg)
 {
     queue().msgs.push_back(msg);
     schedule_delivery();
+    wake_waiting_loop();
 }
 
 void pump_messages()
@@ -555,6 +569,7 @@ void PostQuitMessage(int exit_code)
 {
     queue().quit = true;
     queue().quit_code = exit_code;
+    wake_waiting_loop();
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max)
@@ -572,7 +587,19 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max)
             leave_loop();
             return -1;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The wait runs an event loop of its own, which a posted message ends; the application's
+        // exit (its last window closed, the end of a script) ends every running event loop and
+        // so ends this message loop as WM_QUIT, where a loop of its own would otherwise wait on.
+        QEventLoop wait;
+        QEventLoop* outer = std::exchange(q.waiting, &wait);
+        const int ended = wait.exec();
+        q.waiting = outer;
+        if (ended != kMessageArrived) {
+            q.quit = true;
+            q.quit_code = ended;
+        }
+        // A loop nested in this wait may have left messages (or the quit) for the loop outside.
+        if (outer && (q.quit || !q.msgs.empty())) outer->exit(kMessageArrived);
     }
     leave_loop();
     return msg && msg->message == WM_QUIT ? FALSE : TRUE;

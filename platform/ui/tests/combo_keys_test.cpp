@@ -102,3 +102,76 @@ TEST(ComboBoxExKeys, TheEditFieldsTextIsWhatTheFieldShowsInputMethodTextIncluded
 }
 
 }  // namespace
+
+namespace {
+
+// Sends a key press to what holds the keyboard while the box's list is dropped: the popup.
+void key_to_popup(int key, const QString& text = {})
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+}
+
+}  // namespace
+
+// With its list dropped the box still types into its edit field: letters and input-method text
+// sent where the keyboard goes go into the field, the arrow keys move through the list and put
+// the item in the field, and Return closes the list and reaches the message loop.
+TEST(ComboBoxExKeys, TheEditFieldTypesWhileTheListIsDropped)
+{
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 60;
+    t.controls = {control(103, ControlKind::ComboBoxEx, 5, 5, 150, 100, u"", CBS_DROPDOWN | CBS_AUTOHSCROLL)};
+    ProbeDialog dlg(t);
+    dlg.open();
+    HWND box = dlg.GetDlgItem(103);
+    for (const char16_t* name : {u"仮設工事", u"基礎工事"}) {
+        std::u16string text = name;
+        COMBOBOXEXITEM item{};
+        item.mask = CBEIF_TEXT;
+        item.iItem = -1;
+        item.pszText = reinterpret_cast<LPWSTR>(text.data());
+        SendMessage(box, CBEM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    HWND edit = reinterpret_cast<HWND>(SendMessage(box, CBEM_GETEDITCONTROL));
+    ASSERT_NE(edit, nullptr);
+    SendMessage(box, CB_SHOWDROPDOWN, TRUE);
+    ASSERT_TRUE(SendMessage(box, CB_GETDROPPEDSTATE));
+
+    key_to_popup(Qt::Key_A, QStringLiteral("a"));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("躯体"));
+    QApplication::sendEvent(popup->focusWidget() ? popup->focusWidget() : popup, &committed);
+    EXPECT_EQ(window_text(edit), u"a躯体");
+
+    std::vector<std::pair<HWND, WPARAM>> seen;
+    QTimer::singleShot(0, [] { key_to_popup(Qt::Key_Return, QStringLiteral("\r")); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { PostMessage(nullptr, WM_NULL, 0, 0); });
+    watchdog.start(2000);
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_KEYDOWN) {
+            seen.emplace_back(msg.hwnd, msg.wParam);
+            break;
+        }
+        if (msg.message == WM_NULL && !msg.hwnd) break;
+        DispatchMessage(&msg);
+    }
+    const std::vector<std::pair<HWND, WPARAM>> ret{{edit, VK_RETURN}};
+    EXPECT_EQ(seen, ret);
+    EXPECT_FALSE(SendMessage(box, CB_GETDROPPEDSTATE));
+
+    SendMessage(box, CB_SHOWDROPDOWN, TRUE);
+    key_to_popup(Qt::Key_Down);
+    const std::u16string pointed = window_text(edit);
+    EXPECT_TRUE(pointed == u"仮設工事" || pointed == u"基礎工事") << "the field shows no item of the list";
+    SendMessage(box, CB_SHOWDROPDOWN, FALSE);
+}

@@ -82,11 +82,15 @@ public:
     const std::string& error() const noexcept { return error_; }
     // Where `shot` saves its pictures; a script with `shot` fails without one.
     void set_shot_folder(std::string folder) { shot_folder_ = std::move(folder); }
+    // For a run that ends the program: the end of the playback also ends the message loops still
+    // running under it (an in-place editor left open), so that play() can return.
+    void set_ends_program(bool ends) { ends_program_ = ends; }
 
 private:
     HWND window_;
     std::string error_;
     std::string shot_folder_;
+    bool ends_program_ = false;
 };
 
 }  // namespace platform::ui
