@@ -14,49 +14,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "program_run.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-struct ProgramRun {
-    int exit_code = -1;
-    QString output;
-    QString ui_log;
-};
+using ProgramRun = veltax_test::ProgramRun;
 
 // Starts velta-x on the file with the script, in a home of its own.
 ProgramRun run_editor(const QTemporaryDir& home, const QByteArray& script, const QString& file)
 {
-    const QString script_path = home.filePath(QStringLiteral("script.txt"));
-    QFile f(script_path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(script);
-    f.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script_path);
-    env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), home.path());
-    env.insert(QStringLiteral("SUITE_UI_LOG"), home.filePath(QStringLiteral("ui.log")));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {file});
-    ProgramRun run;
-    if (!program.waitForStarted(10000)) return run;
-    if (!program.waitForFinished(120000)) {
-        program.kill();
-        program.waitForFinished(10000);
-        return run;
-    }
-    run.exit_code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.output = QString::fromUtf8(program.readAll());
-    QFile log(home.filePath(QStringLiteral("ui.log")));
-    if (log.open(QIODevice::ReadOnly)) run.ui_log = QString::fromUtf8(log.readAll());
-    return run;
+    return veltax_test::run_program(home, script, {file});
 }
 
 // The picture against the checked-in one (written instead while goldens are being updated).

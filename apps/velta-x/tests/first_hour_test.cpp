@@ -12,47 +12,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "program_run.h"
+
 namespace {
 
-struct ProgramRun {
-    int exit_code = -1;
-    QString output;
-    QString ui_log;
-};
-
-// Starts velta-x with the script, in a home of its own; answers how it ended and what it logged.
-ProgramRun run_program(const QTemporaryDir& home, const QByteArray& script, const QStringList& args = {})
-{
-    const QString script_path = home.filePath(QStringLiteral("script.txt"));
-    QFile f(script_path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(script);
-    f.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script_path);
-    env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), home.path());
-    env.insert(QStringLiteral("SUITE_UI_LOG"), home.filePath(QStringLiteral("ui.log")));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), args);
-    ProgramRun run;
-    if (!program.waitForStarted(10000)) return run;
-    if (!program.waitForFinished(120000)) {
-        program.kill();
-        program.waitForFinished(10000);
-        return run;
-    }
-    run.exit_code = program.exitCode();
-    run.output = QString::fromUtf8(program.readAll());
-    QFile log(home.filePath(QStringLiteral("ui.log")));
-    if (log.open(QIODevice::ReadOnly)) run.ui_log = QString::fromUtf8(log.readAll());
-    return run;
-}
+using veltax_test::ProgramRun;
+using veltax_test::run_program;
 
 // How many pixels of the rectangle are near black (text and lines) and near white (sheet cells).
 struct Ink {
