@@ -27,6 +27,7 @@
 #include "doc_commands_fake.h"
 #include "property_grid_items.h"
 #include "property_pane.h"
+#include "property_pane_test_support.h"
 #include "view_fixture.h"
 
 using namespace veltax_test;
@@ -207,19 +208,8 @@ protected:
     // Picks the date in the date item's calendar and confirms it, as a user does.
     void choose_date(int id, const DateTime& date)
     {
-        auto* item = dynamic_cast<veltax::CQPropertyGridDateProperty*>(row(id));
-        ASSERT_NE(item, nullptr);
-        bool ran = false;
-        platform::testing::when_shown([&](QDialog* d) {
-            ran = true;
-            SYSTEMTIME pick{};
-            date.GetAsSystemTime(pick);
-            SendDlgItemMessage(platform::ui::window_from_widget(d), veltax::CQDateDlg::kCalendar, MCM_SETCURSEL, 0,
-                               reinterpret_cast<LPARAM>(&pick));
-            d->findChild<QPushButton*>(QString::number(IDOK))->click();
-        });
-        item->OnClickButton(POINT{0, 0});
-        ASSERT_TRUE(ran);
+        SCOPED_TRACE(id);
+        veltax_test::choose_date_in(row(id), date);
     }
     // Types the value into the property, as the grid's in-place edit does.
     void edit(int id, std::u16string_view text)
