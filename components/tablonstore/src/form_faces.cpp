@@ -59,9 +59,29 @@ SHORT LineHitCode(LONG x1, LONG y1, LONG x2, LONG y2, POINT pt)
 
 SHORT BoxHitCode(const RECT& rect, POINT pt)
 {
-    common::CAtlRectTracker tracker(rect,
-                                    common::CAtlRectTracker::hatchedBorder | common::CAtlRectTracker::resizeOutside);
+    constexpr UINT kStyle = common::CAtlRectTracker::hatchedBorder | common::CAtlRectTracker::resizeOutside;
+    // Nothing the tracker draws reaches further than its handle size outside the rectangle: a
+    // point beyond that is a miss without building the tracker.
+    static const int reach = common::CAtlRectTracker(RECT{0, 0, 0, 0}, kStyle).GetHandleSize() + 1;
+    const RECT r = common::NormalizedRect(rect);
+    if (pt.x < r.left - reach || pt.x > r.right + reach || pt.y < r.top - reach || pt.y > r.bottom + reach) return -1;
+    common::CAtlRectTracker tracker(rect, kStyle);
     return static_cast<SHORT>(tracker.HitTestHandles(pt));
+}
+
+void ToDevice(HDC hdc, POINT* pts, int count)
+{
+    if (!hdc || count <= 0) return;
+    // The text mapping only shifts the origin: whole units, no rounding to follow.
+    if (GetMapMode(hdc) == MM_TEXT) {
+        POINT window{}, viewport{};
+        GetWindowOrgEx(hdc, &window);
+        GetViewportOrgEx(hdc, &viewport);
+        for (int i = 0; i < count; ++i)
+            pts[i] = POINT{pts[i].x - window.x + viewport.x, pts[i].y - window.y + viewport.y};
+        return;
+    }
+    LPtoDP(hdc, pts, count);
 }
 
 SHORT& ModuleDpi()

@@ -38,6 +38,9 @@ SHORT LineHitCode(LONG x1, LONG y1, LONG x2, LONG y2, POINT pt);
 // handles outside the rectangle.
 SHORT BoxHitCode(const RECT& rect, POINT pt);
 
+// Logical to device units through the DC's mapping, as LPtoDP converts them.
+void ToDevice(HDC hdc, POINT* pts, int count);
+
 // The resolution last set by any form document (-1 when none has set one).
 SHORT& ModuleDpi();
 // The view site last set by any form document (no reference).

@@ -261,16 +261,11 @@ HRESULT CTablonDocument::FindObject(POINT* ppt, IUnknown** ppUnk, SHORT* pHandle
     return E_FAIL;
 }
 
-SHORT CTablonDocument::device_hit(HDC hDC, IQDrawObj* draw, POINT pt)
+SHORT CTablonDocument::device_hit(SHORT type, POINT start, POINT end, POINT pt)
 {
-    RECT r{};
-    SHORT type = 0;
-    if (FAILED(draw->GetPosition(&r)) || FAILED(draw->get_Type(&type))) return -1;
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    if (hDC) LPtoDP(hDC, corners, 2);
     if (type == kKindHorzLine || type == kKindVertLine || type == kKindLine)
-        return LineHitCode(corners[0].x, corners[0].y, corners[1].x, corners[1].y, pt);
-    RECT device{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        return LineHitCode(start.x, start.y, end.x, end.y, pt);
+    RECT device{start.x, start.y, end.x, end.y};
     if (type == kKindGroup) {
         // A group's outline is drawn one unit wider to the right and the bottom.
         ++device.right;
@@ -282,8 +277,27 @@ SHORT CTablonDocument::device_hit(HDC hDC, IQDrawObj* draw, POINT pt)
 HRESULT CTablonDocument::HitTestDocument(HDC hDC, POINT* ppt, IUnknown** ppUnk, SHORT* pHandle)
 {
     if (!ppt || !ppUnk || !pHandle) return E_POINTER;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        IQDrawObj* draw = it->draw.get();
+    *ppUnk = nullptr;
+    *pHandle = -1;
+    // Every object's corners go to device units in one conversion.
+    const std::size_t n = entries_.size();
+    std::vector<POINT>& corners = scratch_corners_;
+    std::vector<SHORT>& types = scratch_types_;
+    corners.resize(2 * n);
+    types.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        RECT r{};
+        if (FAILED(entries_[i].draw->GetPosition(&r)) || FAILED(entries_[i].draw->get_Type(&types[i]))) {
+            types[i] = -1;
+            continue;
+        }
+        corners[2 * i] = POINT{r.left, r.top};
+        corners[2 * i + 1] = POINT{r.right, r.bottom};
+    }
+    ToDevice(hDC, corners.data(), static_cast<int>(2 * n));
+    for (std::size_t i = n; i-- > 0;) {
+        if (types[i] == -1) continue;
+        IQDrawObj* draw = entries_[i].draw.get();
         LONG system = 0;
         if (SUCCEEDED(draw->get_System(&system)) && system) {
             // A system object whose field the host hides is not there to be hit.
@@ -297,15 +311,13 @@ HRESULT CTablonDocument::HitTestDocument(HDC hDC, POINT* ppt, IUnknown** ppUnk, 
                 if (SUCCEEDED(sys->GetSysVisible(field, &visible)) && visible == 0) continue;
             }
         }
-        const SHORT handle = device_hit(hDC, draw, *ppt);
+        const SHORT handle = device_hit(types[i], corners[2 * i], corners[2 * i + 1], *ppt);
         if (handle != -1) {
-            *ppUnk = it->object;
+            *ppUnk = entries_[i].object;
             *pHandle = handle;
             return S_OK;
         }
     }
-    *ppUnk = nullptr;
-    *pHandle = -1;
     return E_FAIL;
 }
 
@@ -315,7 +327,12 @@ HRESULT CTablonDocument::HitTestObject(HDC hDC, IUnknown* pUnk, POINT* ppt, SHOR
     *pHandle = -1;
     platform::ComPtr<IQDrawObj> draw;
     if (!ppt || !pUnk || FAILED(pUnk->QueryInterface(IID_IQDrawObj, draw.put_void())) || !draw) return E_FAIL;
-    *pHandle = device_hit(hDC, draw.get(), *ppt);
+    RECT r{};
+    SHORT type = 0;
+    if (FAILED(draw->GetPosition(&r)) || FAILED(draw->get_Type(&type))) return E_FAIL;
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ToDevice(hDC, corners, 2);
+    *pHandle = device_hit(type, corners[0], corners[1], *ppt);
     return *pHandle != -1 ? S_OK : E_FAIL;
 }
 

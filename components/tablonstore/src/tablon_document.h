@@ -134,8 +134,8 @@ private:
     void notify(LONG id);
     // The host's system face, or null.
     platform::ComPtr<IUnknown> host_sys_obj() const;
-    // A device hit test of one object.
-    static SHORT device_hit(HDC hDC, IQDrawObj* draw, POINT pt);
+    // The hit code of a point against an object of a kind between two device points.
+    static SHORT device_hit(SHORT type, POINT start, POINT end, POINT pt);
     // The meta-class object's property `name`, read or written by name.
     HRESULT meta_get(const char16_t* name, VARIANT* value) const;
     HRESULT meta_put(const char16_t* name, VARIANT value, bool by_ref) const;
@@ -148,6 +148,9 @@ private:
     }
 
     std::vector<Entry> entries_;
+    // Buffers of the device hit test, kept between calls so that a test allocates nothing.
+    std::vector<POINT> scratch_corners_;
+    std::vector<SHORT> scratch_types_;
     SHORT doc_version_ = 0;
     SHORT obj_version_ = 0;
     LONG is_permanent_ = 0;

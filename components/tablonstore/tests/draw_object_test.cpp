@@ -409,6 +409,46 @@ TEST(DrawObject, GroupsReleaseOnlyTheMembersTheyOwn)
     EXPECT_EQ(refs(a.get()), held);
 }
 
+TEST(DrawObject, AutomationReachesTheMembersByTheirIdentifiers)
+{
+    auto line = make_obj(1);
+    auto form = CTablonDocument::make();
+    struct Case {
+        IUnknown* object;
+        const char16_t* name;
+        DISPID id;
+        LONG value;
+    };
+    const Case cases[] = {
+        {line.get(), u"LineWidth", 71, 7},
+        {line.get(), u"ObjVersion", 82, 0},
+        {static_cast<ITablonDocument*>(form.get()), u"GridWidth", 29, 30},
+        {static_cast<ITablonDocument*>(form.get()), u"PaperHeight", 6, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(common::ToUtf8(c.name));
+        ComPtr<IDispatch> disp;
+        ASSERT_EQ(c.object->QueryInterface(IID_IDispatch, disp.put_void()), S_OK);
+        LPOLESTR names[1] = {const_cast<LPOLESTR>(c.name)};
+        DISPID id = 0;
+        ASSERT_EQ(disp->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id), S_OK);
+        EXPECT_EQ(id, c.id);
+        VARIANT arg;
+        VariantInit(&arg);
+        arg.vt = VT_I4;
+        arg.lVal = c.value;
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS put{&arg, &named, 1, 1};
+        EXPECT_EQ(disp->Invoke(id, IID_NULL, 0x400, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+        VARIANT result;
+        VariantInit(&result);
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        EXPECT_EQ(disp->Invoke(id, IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+        EXPECT_EQ(VariantChangeType(&result, &result, 0, VT_I4), S_OK);
+        EXPECT_EQ(result.lVal, c.value);
+    }
+}
+
 TEST(DrawObject, ClaimsNoSafeOption)
 {
     auto obj = make_obj(4);
