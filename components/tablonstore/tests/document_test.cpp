@@ -177,6 +177,11 @@ TEST_F(FormTest, NewFormStartsDirtyOnA3LandscapeWithoutNotices)
     SHORT dpi = 0;
     doc->get_Dpi(&dpi);
     EXPECT_EQ(dpi, -1);
+    // The resolution is the module's, set without a dirty mark.
+    clean(doc.get());
+    EXPECT_EQ(doc->put_Dpi(96), S_OK);
+    EXPECT_EQ(ModuleDpi(), 96);
+    EXPECT_FALSE(is_dirty(doc.get()));
     // A clean object makes a clean form, a dirty one a dirty form.
     auto objs = add_named("A");
     clean(doc.get());
@@ -415,6 +420,7 @@ TEST_F(FormTest, SvgOfAnEmptyFormIsThePaperFrameAlone)
 TEST_F(FormTest, BackupFaceSavesAndLoadsTheMetaClassAlone)
 {
     add_named("AB");
+    clean(doc.get());
     ComPtr<IBackupObject> backup;
     ASSERT_EQ(doc->QueryInterface(IID_IBackupObject, backup.put_void()), S_OK);
     common::testing::MemStream empty;
@@ -429,8 +435,10 @@ TEST_F(FormTest, BackupFaceSavesAndLoadsTheMetaClassAlone)
     EXPECT_EQ(stream.data().size(), 4u);
     EXPECT_EQ(meta->saved_clear_dirty, FALSE);
     stream.rewind();
+    EXPECT_TRUE(is_dirty(doc.get()));
     EXPECT_EQ(backup->bkoLoad(&stream), S_OK);
     EXPECT_EQ(meta->loaded, 0x0A0B0C0D);
+    EXPECT_FALSE(is_dirty(doc.get()));
     SHORT count = 0;
     doc->GetElemCount(&count);
     EXPECT_EQ(count, 2);
