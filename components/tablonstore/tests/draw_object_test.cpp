@@ -1,5 +1,9 @@
 // The draw object: kind defaults, the gated members, groups and their enumerator, moving and
 // resizing, system-object lookup, the font accessors and the dirty rules.
+#include <platform/ui/service.h>
+
+#include <memory>
+
 #include "test_util.h"
 
 namespace tablon_test {
@@ -447,6 +451,29 @@ TEST(DrawObject, AutomationReachesTheMembersByTheirIdentifiers)
         EXPECT_EQ(VariantChangeType(&result, &result, 0, VT_I4), S_OK);
         EXPECT_EQ(result.lVal, c.value);
     }
+}
+
+TEST(DrawObject, LinksOpenWebPagesAndRefuseOtherAddressesShowingThem)
+{
+    auto ui = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped(ui);
+    auto box = make_obj(4);
+    box->put_WithURL(1);
+    EXPECT_EQ(box->Navigate(nullptr), E_FAIL);  // no address yet
+    box->put_URL(bstr("https://example.org/plan").get());
+    EXPECT_EQ(box->Navigate(nullptr), S_OK);
+    ASSERT_EQ(ui->opened_addresses.size(), 1u);
+    EXPECT_EQ(ui->opened_addresses[0], u"https://example.org/plan");
+    EXPECT_TRUE(ui->boxes.empty());
+
+    box->put_URL(bstr("file:///etc/passwd").get());
+    EXPECT_EQ(box->Navigate(nullptr), S_FALSE);
+    EXPECT_EQ(ui->opened_addresses.size(), 1u);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_NE(ui->boxes[0].text.find(u"file:///etc/passwd"), std::u16string::npos);
+
+    box->put_WithURL(0);
+    EXPECT_EQ(box->Navigate(nullptr), E_FAIL);
 }
 
 TEST(DrawObject, ClaimsNoSafeOption)
