@@ -1,6 +1,7 @@
 // The resource frame's pages, offscreen: the list page's rows and its add, edit, delete and
 // master buttons reaching the document, Apply rebuilding the control's items, and the comment
 // page.
+#include <common/testing/stock_frame_driving.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
 #include <platform/ui/pagehost.h>
@@ -198,4 +199,34 @@ TEST_F(ResourcePages, TheCommentPageShowsTheDocumentsComment)
     EXPECT_EQ(platform::ui::window_text(item_of(host_, glossar::CRDOMProp::kComment)),
               u"ＶＥＬＴＡ用のリソースデータをＸＭＬで表現しています。");
     EXPECT_EQ(platform::ui::window_text(item_of(host_, glossar::CRDOMProp::kName)), u"");
+}
+
+// The control's frame is the stock frame with the list page and the comment page, made from the
+// registered libraries; OK there applies the list page, which rebuilds the control's items.
+TEST(ResourceFrame, TheControlsFrameShowsBothPagesAndOkRebuildsItsItems)
+{
+    platform::ui::ScopedUiService ui{std::make_shared<platform::ui::RecordingUiService>()};
+    auto control = new_control();
+    put_xml(control.get(), sample_xml());
+    std::u16string caption;
+    std::vector<std::u16string> tabs;
+    int rows = -1;
+    when_shown([&](QDialog* d) {
+        caption = d->windowTitle().toStdU16String();
+        tabs = common::testing::frame_tab_titles(d);
+        HWND lv = item_of(d, CRDOMList::kList);
+        rows = static_cast<int>(SendMessage(lv, LVM_GETITEMCOUNT, 0, 0));
+        LVITEMW it{};
+        it.state = it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(lv, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&it));
+        click(d, CRDOMList::kDelete);
+        click(d, IDOK);
+    });
+    EXPECT_EQ(control->ShowProperty(nullptr), S_OK);
+    EXPECT_EQ(caption, u"ＶＥＬＴＡリソースのプロパティ");  // the frame names what it shows
+    EXPECT_EQ(tabs, (std::vector<std::u16string>{u"データリスト", u"リソース"}));
+    EXPECT_EQ(rows, 2);
+    SHORT items = 0;
+    face<IRostel>(control.get())->get_Count(&items);
+    EXPECT_EQ(items, 2);  // the first resource and the progress entry
 }
