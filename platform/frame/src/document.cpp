@@ -59,30 +59,6 @@ HRESULT write_all(int fd, const std::vector<std::uint8_t>& bytes)
     return S_OK;
 }
 
-// The whole file from its first byte.
-HRESULT read_all(int fd, std::vector<std::uint8_t>& out)
-{
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) return storage::hr_from_errno(errno);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-    } catch (const std::bad_alloc&) {
-        return STG_E_INSUFFICIENTMEMORY;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return STG_E_READFAULT;
-        if (n == 0) break;  // the file became shorter under us
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    out = std::move(bytes);
-    return S_OK;
-}
-
 }  // namespace
 
 void AfxThrowOleException(HRESULT hr)
@@ -159,7 +135,7 @@ HRESULT Document::load_from(const std::u16string& path)
     if (!storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
     auto held = std::make_unique<HeldFile>();
     if (HRESULT hr = storage::open_locked(p, kHoldMode, false, held->fd); FAILED(hr)) return hr;
-    if (UsesPlainArchive()) return load_plain(std::move(held));
+    if (UsesPlainArchive()) return load_plain(path, std::move(held));
     platform::ComPtr<IStorage> root;
     if (HRESULT hr = StgOpenStorage(path.c_str(), nullptr, kHoldMode, nullptr, 0, root.put()); FAILED(hr)) return hr;
     platform::ComPtr<IStream> contents;
@@ -182,15 +158,12 @@ HRESULT Document::load_from(const std::u16string& path)
     return S_OK;
 }
 
-HRESULT Document::load_plain(std::unique_ptr<HeldFile> held)
+HRESULT Document::load_plain(const std::u16string& path, std::unique_ptr<HeldFile> held)
 {
-    // The whole file is read through the held descriptor (the very file that stays held), then
-    // the archive reads it from memory.
-    std::vector<std::uint8_t> image;
-    if (HRESULT hr = read_all(held->fd.get(), image); FAILED(hr)) return hr;
+    // The archive reads the file through a stream of its own; the held descriptor keeps anyone
+    // from replacing the file meanwhile (every save waits for the file to be free).
     platform::ComPtr<IStream> contents;
-    if (HRESULT hr = platform::create_memory_stream(image.data(), image.size(), contents.put()); FAILED(hr)) return hr;
-    image = {};
+    if (HRESULT hr = platform::create_file_stream(path.c_str(), kHoldMode, contents.put()); FAILED(hr)) return hr;
 
     DeleteContents();
     SetModifiedFlag(TRUE);  // dirty while half loaded

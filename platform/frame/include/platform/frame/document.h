@@ -108,7 +108,7 @@ private:
     std::unique_ptr<HeldFile> held_;
 
     HRESULT load_from(const std::u16string& path);
-    HRESULT load_plain(std::unique_ptr<HeldFile> held);
+    HRESULT load_plain(const std::u16string& path, std::unique_ptr<HeldFile> held);
     HRESULT store_to(const std::u16string& path, bool keep_open);
     // The file's new content, built completely in memory.
     HRESULT serialize_compound(std::vector<std::uint8_t>& image);
