@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace veltax {
+namespace apps_common {
 
 using platform::ComPtr;
 
@@ -123,4 +123,4 @@ LRESULT ControlPane::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     return DockingPane::WindowProc(msg, wp, lp);
 }
 
-}  // namespace veltax
+}  // namespace apps_common

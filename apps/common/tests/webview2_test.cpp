@@ -24,9 +24,9 @@ namespace {
 
 using platform::ComObject;
 using platform::ComPtr;
-using veltax::CWebView2Control;
-using veltax::WebView2Settings;
-using veltax::WebView2Wrapper;
+using apps_common::CWebView2Control;
+using apps_common::WebView2Settings;
+using apps_common::WebView2Wrapper;
 
 bool webview2_wait(const std::function<bool()>& done, int ms = 15000)
 {

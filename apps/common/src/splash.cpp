@@ -16,9 +16,9 @@
 
 #include <algorithm>
 
-#include "velta_strings.h"
+#include "common_strings.h"
 
-namespace veltax {
+namespace apps_common {
 
 namespace {
 
@@ -184,4 +184,4 @@ HBITMAP CreateSplashBitmap()
     return platform::CreateBitmapFromImage(image);
 }
 
-}  // namespace veltax
+}  // namespace apps_common

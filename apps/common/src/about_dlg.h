@@ -1,11 +1,11 @@
 #pragma once
-// The about box: the product name, the program's version from its version block and the
-// maker's notice, with an OK button.
+// The about box: the program's caption and product line, the program's version from its
+// version block and the maker's notice, with an OK button.
 #include <platform/ui/dialog.h>
 
 #include <string>
 
-namespace veltax {
+namespace apps_common {
 
 class CAboutDlg : public platform::ui::Dialog {
 public:
@@ -14,7 +14,8 @@ public:
     static constexpr int kVersionText = 1002;
     static constexpr int kNoticeText = 1003;
 
-    CAboutDlg();
+    // The caption and the product line are the program's own.
+    CAboutDlg(std::u16string_view caption, std::u16string_view product);
 
 protected:
     BOOL OnInitDialog() override;
@@ -24,4 +25,9 @@ protected:
 // "バージョン 1.0.0 (ビルド 57)"); "バージョン不明" without one.
 std::u16string AboutVersionText(const char16_t* file_version);
 
-}  // namespace veltax
+// The build number of a program: the lowest part of its file version, empty when unknown.
+std::u16string BuildNumberOf(std::u16string_view file_version);
+
+}  // namespace apps_common
+
+#include "apps_common.h"

@@ -1,7 +1,7 @@
 // The PDF rendering of a project through the GDI layer's PDF device context.
 #include "signed_json_pdf.h"
 
-#include "globals.h"
+#include "program_lock.h"
 
 #include <common/base64.h>
 #include <platform/gdi/api.h>
@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace veltax {
+namespace apps_common {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::string BuildViewPdfBase64(IUnknown* project)
     return text;
 }
 
-}  // namespace veltax
+}  // namespace apps_common

@@ -14,7 +14,7 @@
 #include <vector>
 #include <unistd.h>
 
-#include "globals.h"
+#include "program_lock.h"
 #include "signed_json_pdf.h"
 
 namespace veltax_test {

@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace veltax {
+namespace apps_common {
 
 // Nine flags, 1 for true, mirroring the browser's settings.
 struct WebView2Settings {
@@ -218,4 +218,6 @@ private:
     platform::ComPtr<ICoreWebView2Settings> settings_override_;
 };
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"

@@ -7,7 +7,7 @@
 
 TEST(ProgramPathTest, IsAbsoluteAndExists)
 {
-    const QString path = QString::fromStdU16String(veltax::ProgramPath());
+    const QString path = QString::fromStdU16String(apps_common::ProgramPath());
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(QFileInfo(path).isAbsolute());
     EXPECT_TRUE(QFileInfo(path).isFile());

@@ -3,9 +3,11 @@
 // second editor process without any search path.
 #include <string>
 
-namespace veltax {
+namespace apps_common {
 
 // The absolute path of the running program (empty when it cannot be told).
 std::u16string ProgramPath();
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"

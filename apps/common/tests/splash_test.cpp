@@ -10,11 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "splash.h"
-#include "velta_strings.h"
 
 namespace {
 
-QImage painted(veltax::CSplash& splash)
+QImage painted(apps_common::CSplash& splash)
 {
     QImage image(splash.size().cx, splash.size().cy, QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -31,11 +30,11 @@ bool rows_differ(const QImage& a, const QImage& b, int top, int bottom)
 
 }  // namespace
 
-TEST(VeltaSplash, PaintsTheBuildNumberOnlyOnceKnownAndTheStatusLine)
+TEST(Splash, PaintsTheBuildNumberOnlyOnceKnownAndTheStatusLine)
 {
-    veltax::CSplash splash;
+    apps_common::CSplash splash;
     splash.Reset();
-    ASSERT_TRUE(splash.SetBitmap(veltax::CreateSplashBitmap()));
+    ASSERT_TRUE(splash.SetBitmap(apps_common::CreateSplashBitmap()));
     EXPECT_EQ(splash.size().cx, 401);
     EXPECT_EQ(splash.size().cy, 401);
     EXPECT_FALSE(splash.SetBitmap(nullptr));
@@ -46,7 +45,7 @@ TEST(VeltaSplash, PaintsTheBuildNumberOnlyOnceKnownAndTheStatusLine)
     EXPECT_TRUE(rows_differ(plain, with_build, 140, 165));
     EXPECT_FALSE(rows_differ(plain, with_build, 375, 401));
 
-    splash.SetStatusText(veltax::strings::kStatusBrowser);
+    splash.SetStatusText(u"ブラウザ初期化中...");
     const QImage with_status = painted(splash);
     EXPECT_TRUE(rows_differ(with_build, with_status, 375, 401));
     EXPECT_FALSE(rows_differ(with_build, with_status, 0, 370));
@@ -55,11 +54,11 @@ TEST(VeltaSplash, PaintsTheBuildNumberOnlyOnceKnownAndTheStatusLine)
     EXPECT_EQ(painted(splash), with_build);
 }
 
-TEST(VeltaSplash, ShowsCentredAndPaintsUntilHidden)
+TEST(Splash, ShowsCentredAndPaintsUntilHidden)
 {
-    veltax::CSplash splash;
+    apps_common::CSplash splash;
     splash.Reset();
-    ASSERT_TRUE(splash.SetBitmap(veltax::CreateSplashBitmap()));
+    ASSERT_TRUE(splash.SetBitmap(apps_common::CreateSplashBitmap()));
     HWND hwnd = splash.Show();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_TRUE(IsWindowVisible(hwnd));

@@ -11,7 +11,7 @@ namespace platform::frame {
 class FrameWindow;
 }
 
-namespace veltax {
+namespace apps_common {
 
 // The application's main window while it has a window; null otherwise.
 platform::frame::FrameWindow* PaneMainWindow();
@@ -66,4 +66,6 @@ protected:
     static bool forward_wheel(IUnknown* control, WPARAM wp, LPARAM lp);
 };
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace veltax {
+namespace apps_common {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<int> TextAlignForCommand(UINT id)
     return (n / 3) * 4 + n % 3;
 }
 
-}  // namespace veltax
+}  // namespace apps_common

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace veltax {
+namespace apps_common {
 
 namespace {
 
@@ -510,4 +510,4 @@ HRESULT CWebView2Control::WindowCloseRequested::Invoke(ICoreWebView2* sender, IU
     return owner_.on_close_(&owner_, sender, args) ? S_OK : E_NOTIMPL;
 }
 
-}  // namespace veltax
+}  // namespace apps_common

@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace veltax {
+namespace apps_common {
 
 // The tool number the print-form control's put_Tool takes for a command; 0 (selection) for any
 // other id.
@@ -40,4 +40,6 @@ std::optional<int> TextAlignForCommand(UINT id);
 // The position code an element's stored alignment stands for (codes above 35 carry 36 more).
 inline int EffectiveTextAlign(int stored) { return stored > 35 ? stored - 36 : stored; }
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace veltax {
+namespace apps_common {
 
 // The pages of a project as its print form draws them.
 class ProjectPages {
@@ -48,4 +48,6 @@ PdfRendering PrintProjectToPdf(IUnknown* project);
 // empty text.
 std::string BuildViewPdfBase64(IUnknown* project);
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace veltax {
+namespace apps_common {
 
 std::u16string ProgramPath()
 {
@@ -14,4 +14,4 @@ std::u16string ProgramPath()
     return path.toStdU16String();
 }
 
-}  // namespace veltax
+}  // namespace apps_common

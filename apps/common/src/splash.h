@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace veltax {
+namespace apps_common {
 
 class CSplash {
 public:
@@ -56,4 +56,6 @@ private:
 // The program's splash picture (401 × 401), drawn here; the caller owns the bitmap.
 HBITMAP CreateSplashBitmap();
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"
