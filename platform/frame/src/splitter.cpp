@@ -4,6 +4,7 @@
 #include <platform/ui/window.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -11,8 +12,50 @@
 namespace platform::frame {
 
 namespace {
+
 constexpr int kMaxPanes = 16;
-}
+
+// The first sizes of a splitter's panes, applied once the splitter has a size of its own (sizes
+// given before that would be scaled to whatever it had): each pane its own, the last one what is
+// left.
+class FirstSizes : public QObject {
+public:
+    explicit FirstSizes(QSplitter* splitter) : splitter_(splitter) { splitter->installEventFilter(this); }
+    void want(int index, int size)
+    {
+        if (index >= static_cast<int>(sizes_.size())) sizes_.resize(static_cast<std::size_t>(index) + 1, -1);
+        sizes_[static_cast<std::size_t>(index)] = std::max(0, size);  // -1 stays for panes never given one
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (done_ || e->type() != QEvent::Resize || sizes_.empty()) return false;
+        const int total = splitter_->orientation() == Qt::Horizontal ? splitter_->width() : splitter_->height();
+        if (total <= 0) return false;
+        done_ = true;
+        QList<int> sizes;
+        int used = 0;
+        for (int i = 0; i < splitter_->count(); ++i) {
+            // A pane given no size (one holding a nested splitter) takes an even share.
+            int want = i < static_cast<int>(sizes_.size()) ? sizes_[static_cast<std::size_t>(i)] : -1;
+            if (want < 0) want = total / splitter_->count();
+            const bool last = i == splitter_->count() - 1;
+            const int room = std::max(0, total - used - splitter_->handleWidth() * (splitter_->count() - 1));
+            sizes << (last ? room : std::min(want, room));
+            used += sizes.back();
+        }
+        splitter_->setSizes(sizes);
+        return false;
+    }
+
+private:
+    QSplitter* splitter_;
+    std::vector<int> sizes_;
+    bool done_ = false;
+};
+
+}  // namespace
 
 SplitterWindow::SplitterWindow() = default;
 
@@ -20,6 +63,7 @@ SplitterWindow::~SplitterWindow()
 {
     // The views and nested splitters go first (their windows are children of this one).
     watch_.reset();
+    first_sizes_.clear();
     panes_.clear();
     if (IsWindow(hwnd_)) {
         hwnd_->set_proc({});
@@ -77,6 +121,18 @@ BOOL SplitterWindow::build(FrameWindow* frame, QWidget* parent, int rows, int co
             (lines_.empty() ? outer_ : lines_[static_cast<std::size_t>(r)])->addWidget(cell);
             platform::ui::attach_window(cell, {}, static_cast<int>(IdFromRowCol(r, c)));
         }
+    // The panes keep their sizes as the frame grows or shrinks; the last row and the last column
+    // take what is left, as the user's drags leave it.
+    auto stretch_last = [](QSplitter* s) {
+        for (int i = 0; i < s->count(); ++i)
+            s->setStretchFactor(i, i == s->count() - 1 ? 1 : 0);
+    };
+    stretch_last(outer_);
+    first_sizes_.push_back(std::make_unique<FirstSizes>(outer_));
+    for (QSplitter* line : lines_) {
+        stretch_last(line);
+        first_sizes_.push_back(std::make_unique<FirstSizes>(line));
+    }
     // The view that takes the focus becomes the frame's active view.
     watch_ = std::make_unique<QObject>();
     QObject::connect(qApp, &QApplication::focusChanged, watch_.get(), [this](QWidget*, QWidget* now) {
@@ -111,26 +167,18 @@ BOOL SplitterWindow::CreateView(int row, int col, std::unique_ptr<View> view, SI
     view->frame_ = frame_;
     if (!view->Create(parent, static_cast<int>(IdFromRowCol(row, col)))) return FALSE;
     cell->layout()->addWidget(view->hwnd()->widget());
-    place(row, col, cell, initial);
+    place(row, col, initial);
     if (doc) doc->AddView(view.get());
     p->view = std::move(view);
     return TRUE;
 }
 
-void SplitterWindow::place(int row, int col, QWidget*, SIZE initial)
+void SplitterWindow::place(int row, int col, SIZE initial)
 {
-    // The first sizes: the width along a row of columns, the height along a column of rows.
-    if (cols_ > 1) {
-        QSplitter* line = lines_.empty() ? outer_ : lines_[static_cast<std::size_t>(row)];
-        QList<int> sizes = line->sizes();
-        if (col < sizes.size()) sizes[col] = std::max(0, static_cast<int>(initial.cx));
-        line->setSizes(sizes);
-    }
-    if (rows_ > 1) {
-        QList<int> sizes = outer_->sizes();
-        if (row < sizes.size()) sizes[row] = std::max(0, static_cast<int>(initial.cy));
-        outer_->setSizes(sizes);
-    }
+    if (cols_ > 1)
+        static_cast<FirstSizes*>(first_sizes_[lines_.empty() ? 0 : static_cast<std::size_t>(row) + 1].get())
+            ->want(col, static_cast<int>(initial.cx));
+    if (rows_ > 1) static_cast<FirstSizes*>(first_sizes_[0].get())->want(row, static_cast<int>(initial.cy));
 }
 
 View* SplitterWindow::GetView(int row, int col) const

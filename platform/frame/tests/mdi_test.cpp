@@ -3,9 +3,15 @@
 #include <platform/frame/mdi.h>
 #include <platform/frame/splitter.h>
 #include <platform/storage/safe_save.h>
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "frame_test_support.h"
 #include "record_doc.h"
@@ -367,4 +373,45 @@ TEST_F(MdiTest, AShortOrDamagedPlainFileFailsTheOpenThroughTheReport)
     RoutedDoc* doc = open("bad.rec");
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->records.size(), 2u);
+}
+
+TEST_F(MdiTest, TheTabbedWindowsAndTheirPanesLookAsTheirGoldenPicture)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    new_doc();
+    RoutedDoc* doc = new_doc();
+    // Each pane filled with a colour of its own, so that the picture shows where each one lies.
+    SplitChild* child = child_of(doc);
+    SplitterWindow* inner = child->outer.GetSplitter(0, 1);
+    const std::pair<View*, Qt::GlobalColor> panes[] = {
+        {child->outer.GetView(0, 0), Qt::darkCyan}, {inner->GetView(0, 0), Qt::yellow}, {inner->GetView(1, 0), Qt::gray}};
+    for (const auto& [view, colour] : panes) {
+        QWidget* w = view->hwnd()->widget();
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, colour);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    }
+    QMainWindow* mw = main_->main_window();
+    mw->resize(480, 420);
+    QTest::qWait(50);
+    const QImage shot = mw->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/frame_tabbed_windows.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(shot.save(golden, "PNG")) << golden.toStdString();
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString()
+                                    << " (SUITE_UPDATE_GOLDENS=1 writes it)";
+    // Text edges may come out a shade differently from one font build to the next.
+    const long long budget = static_cast<long long>(shot.width()) * shot.height() / 100;
+    const auto cmp =
+        platform::ui::compare_images(shot, expected, {.channel = 24, .pixels = budget}, "frame_tabbed_windows");
+    EXPECT_TRUE(cmp.passed) << cmp.message;
 }

@@ -70,8 +70,10 @@ private:
     BOOL build(FrameWindow* frame, QWidget* parent, int rows, int cols, UINT id);
     Pane* pane(int row, int col);
     const Pane* pane(int row, int col) const;
-    // Puts a widget into the pane's place and gives the pane its first size.
-    void place(int row, int col, QWidget* widget, SIZE initial);
+    // Gives the pane its first size: the width along a row of columns, the height along a
+    // column of rows. The sizes apply when the splitter first has its own size.
+    void place(int row, int col, SIZE initial);
+    std::vector<std::unique_ptr<QObject>> first_sizes_;
 };
 
 }  // namespace platform::frame
