@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace veltax {
+namespace apps_common {
 
 namespace {
 
@@ -95,4 +95,4 @@ void register_color_names()
             platform::frame::set_color_name(c.color, c.name);
 }
 
-}  // namespace veltax
+}  // namespace apps_common

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace veltax {
+namespace apps_common {
 
 const std::vector<platform::frame::NamedColor>& base_colors();
 // Row by row: shade row 1 of the ten base colours, then row 2, and so on.
@@ -20,4 +20,6 @@ std::optional<std::u16string> theme_color_name(COLORREF color);
 // Records every colour's name in the palettes' shared name table.
 void register_color_names();
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"
