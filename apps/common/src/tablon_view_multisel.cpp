@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace veltax {
+namespace apps_common {
 
 void CMultiSelDrawObj::SetView(ITablonView* view)
 {
@@ -99,4 +99,4 @@ HRESULT CMultiSelDrawObj::get__fontName(BSTR* out)
     return S_OK;
 }
 
-}  // namespace veltax
+}  // namespace apps_common

@@ -22,7 +22,7 @@
 #include <tablonpreset/itablonimpl.h>
 #include <tablonpreset/itablonsystem.h>
 
-namespace veltax {
+namespace apps_common {
 
 // The form view control (coclass TablonView).
 inline constexpr CLSID kTablonViewClass = make_guid("7598CB72-E00C-11D2-80C2-00104B115836");
@@ -47,7 +47,7 @@ inline constexpr DISPID kTablonChangeAll = -1;
 inline constexpr DISPID kTablonChangeClosing = -2;
 inline constexpr DISPID kTablonChangeSelection = 5;
 
-}  // namespace veltax
+}  // namespace apps_common
 
 // The form view control: 100 members. Flags are 32-bit (0 off); Scale is a percentage; Tool and
 // _sysTool are shared by every control of the process. Selections hands out the selected
@@ -349,3 +349,5 @@ PLATFORM_INTERFACE(IQDrawObj, IDispatch, "7598CB8E-E00C-11D2-80C2-00104B115836")
     virtual HRESULT STDMETHODCALLTYPE get_Svg(BSTR * pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE SelectFont(HDC hDC, LONG bOldMeta, HFONT * pholdft, INT * pnCY) = 0;
 };
+
+#include "apps_common.h"

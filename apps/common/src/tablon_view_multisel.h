@@ -10,7 +10,7 @@
 
 #include "tablon_faces.h"
 
-namespace veltax {
+namespace apps_common {
 
 class CMultiSelDrawObj final : public platform::ComObject<CMultiSelDrawObj, IQDrawObj> {
 public:
@@ -226,4 +226,6 @@ private:
     bool busy_ = false;
 };
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"
