@@ -7,8 +7,8 @@ namespace apps_common {
 
 namespace {
 
-using platform::ui::ControlKind;
 using platform::ui::control;
+using platform::ui::ControlKind;
 
 constexpr char16_t kDateOk[] = u"OK";
 constexpr char16_t kDateCancel[] = u"キャンセル";
@@ -43,8 +43,7 @@ BOOL CQDateDlg::OnInitDialog()
 void CQDateDlg::OnOK()
 {
     SYSTEMTIME st{};
-    if (SendDlgItemMessage(kCalendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st)))
-        m_date = platform::DateTime(st);
+    if (SendDlgItemMessage(kCalendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st))) m_date = platform::DateTime(st);
     Dialog::OnOK();
 }
 

@@ -51,7 +51,8 @@ TEST_F(SmallDialogs, TheDatePickerOpensWhereItIsToldWithTheDateAndCancelKeepsIt)
             other.wYear = 2026;
             other.wMonth = 3;
             other.wDay = 20;
-            dlg.SendDlgItemMessage(apps_common::CQDateDlg::kCalendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&other));
+            dlg.SendDlgItemMessage(apps_common::CQDateDlg::kCalendar, MCM_SETCURSEL, 0,
+                                   reinterpret_cast<LPARAM>(&other));
             small_dialogs_press(d, button);
         });
         EXPECT_EQ(dlg.DoModal(), button);

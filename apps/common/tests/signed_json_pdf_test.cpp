@@ -26,10 +26,12 @@ TEST(SignedJsonPdf, EveryPageOfTheProjectIsInTheBase64Pdf)
 
     const std::string text = BuildViewPdfBase64(unknown);
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="), std::string::npos);
+    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
     const auto bytes = common::Base64Decode(text);
     const fs::path pdf = scratch.path() / "view.pdf";
-    std::ofstream(pdf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(pdf, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     EXPECT_EQ(veltax_test::pdf_pages(pdf), 3);
     EXPECT_EQ(pages.drawn(), (std::vector<int>{1, 2, 3}));
     // Only the decoded copy is left: the rendering's temporary file went.

@@ -21,8 +21,7 @@ using namespace frame_test;
 namespace {
 
 constexpr UINT kRoutedCmd = 32100;
-constexpr char16_t kRecordStrings[] =
-    u"\n記録\n記録\n記録ファイル (*.rec)\n.rec\nFrameTest.Records\n記録ファイル";
+constexpr char16_t kRecordStrings[] = u"\n記録\n記録\n記録ファイル (*.rec)\n.rec\nFrameTest.Records\n記録ファイル";
 
 std::vector<std::string>& notices()
 {
@@ -84,9 +83,10 @@ protected:
         notices().clear();
         RegDeleteTree(HKEY_CURRENT_USER, u"Software\\TestCompany");
         app_ = std::make_unique<TestApp>();
-        auto t = std::make_unique<MultiDocTemplate>(
-            kRecordStrings, DocTemplateClasses{[] { return std::make_unique<RoutedDoc>(); },
-                                               [] { return std::make_unique<SplitChild>(); }, {}});
+        auto t = std::make_unique<MultiDocTemplate>(kRecordStrings,
+                                                    DocTemplateClasses{[] { return std::make_unique<RoutedDoc>(); },
+                                                                       [] { return std::make_unique<SplitChild>(); },
+                                                                       {}});
         tmpl_ = t.get();
         app_->AddDocTemplate(std::move(t));
         main_ = std::make_unique<MainFrame>();
@@ -145,8 +145,9 @@ TEST_F(MdiTest, TwoDocumentsAreTwoTabsAndChoosingATabMovesViewRoutingAndNotices)
     SplitChild* two = child_of(second);
     EXPECT_EQ(tab_texts(), (QStringList{QStringLiteral("記録1"), QStringLiteral("記録2")}));
     EXPECT_EQ(main_->child_frames(), (std::vector<ChildFrame*>{one, two}));
-    EXPECT_EQ(notices(), (Notices{"activate 記録1 (記録1 for -)", "main 記録1 after -", "deactivate 記録1 (記録2 for 記録1)",
-                                  "activate 記録2 (記録2 for 記録1)", "main 記録2 after 記録1"}));
+    EXPECT_EQ(notices(),
+              (Notices{"activate 記録1 (記録1 for -)", "main 記録1 after -", "deactivate 記録1 (記録2 for 記録1)",
+                       "activate 記録2 (記録2 for 記録1)", "main 記録2 after 記録1"}));
     EXPECT_EQ(main_->MDIGetActive(), two);
     EXPECT_EQ(main_->GetActiveView(), two->outer.GetView(0, 0));
     EXPECT_EQ(main_->GetActiveDocument(), second);
@@ -226,7 +227,8 @@ TEST_F(MdiTest, UntitledNamesCountUpAndAreNotReused)
 
     // Without a document name the framework's own word takes the number.
     MultiDocTemplate bare(u"\n\n", DocTemplateClasses{[] { return std::make_unique<RoutedDoc>(); },
-                                                      [] { return std::make_unique<SplitChild>(); }, {}});
+                                                      [] { return std::make_unique<SplitChild>(); },
+                                                      {}});
     Document* doc = bare.OpenDocumentFile(nullptr);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), u"無題1");
@@ -274,7 +276,8 @@ TEST_F(MdiTest, APlainFileHoldsExactlyWhatSerializeWroteAndOpensAgain)
     // The count, then each number and name (0xFF 0xFFFE escape, length, UTF-16 code units).
     const QByteArray expected = QByteArray::fromHex("0200"
                                                     "07000000"
-                                                    "fffeff026100""6200"
+                                                    "fffeff026100"
+                                                    "6200"
                                                     "feffffff"
                                                     "fffeff01e55d");
     const auto bytes = file_bytes(path("two.rec"));
@@ -332,8 +335,8 @@ TEST_F(MdiTest, ASecondProcessIsToldThePlainFileIsInUse)
     child_of(doc)->OnClose();
     EXPECT_EQ(in_child([&] {
                   platform::storage::UniqueFd fd;
-                  return SUCCEEDED(platform::storage::open_locked(path("held.rec"), STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                                                  false, fd))
+                  return SUCCEEDED(platform::storage::open_locked(path("held.rec"),
+                                                                  STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, fd))
                              ? 0
                              : 1;
               }),
@@ -342,7 +345,12 @@ TEST_F(MdiTest, ASecondProcessIsToldThePlainFileIsInUse)
 
 TEST_F(MdiTest, AShortOrDamagedPlainFileFailsTheOpenThroughTheReport)
 {
-    const QByteArray whole = QByteArray::fromHex("0200" "07000000" "fffeff026100""6200" "feffffff" "fffeff01e55d");
+    const QByteArray whole = QByteArray::fromHex("0200"
+                                                 "07000000"
+                                                 "fffeff026100"
+                                                 "6200"
+                                                 "feffffff"
+                                                 "fffeff01e55d");
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -359,7 +367,8 @@ TEST_F(MdiTest, AShortOrDamagedPlainFileFailsTheOpenThroughTheReport)
         ui_->boxes.clear();
         EXPECT_EQ(open("bad.rec"), nullptr) << c.what;
         ASSERT_EQ(ui_->boxes.size(), 1u) << c.what;
-        EXPECT_EQ(ui_->boxes[0].text, u"ファイル「" + upath("bad.rec") + u"」は形式が正しくないか、壊れているため開けませんでした。")
+        EXPECT_EQ(ui_->boxes[0].text,
+                  u"ファイル「" + upath("bad.rec") + u"」は形式が正しくないか、壊れているため開けませんでした。")
             << c.what;
         // Nothing of the attempt stays open: no document, no window, no held file.
         EXPECT_TRUE(tmpl_->documents().empty()) << c.what;
@@ -387,8 +396,9 @@ TEST_F(MdiTest, TheTabbedWindowsAndTheirPanesLookAsTheirGoldenPicture)
     // Each pane filled with a colour of its own, so that the picture shows where each one lies.
     SplitChild* child = child_of(doc);
     SplitterWindow* inner = child->outer.GetSplitter(0, 1);
-    const std::pair<View*, Qt::GlobalColor> panes[] = {
-        {child->outer.GetView(0, 0), Qt::darkCyan}, {inner->GetView(0, 0), Qt::yellow}, {inner->GetView(1, 0), Qt::gray}};
+    const std::pair<View*, Qt::GlobalColor> panes[] = {{child->outer.GetView(0, 0), Qt::darkCyan},
+                                                       {inner->GetView(0, 0), Qt::yellow},
+                                                       {inner->GetView(1, 0), Qt::gray}};
     for (const auto& [view, colour] : panes) {
         QWidget* w = view->hwnd()->widget();
         QPalette pal = w->palette();
