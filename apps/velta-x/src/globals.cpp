@@ -14,7 +14,6 @@ namespace veltax {
 platform::ComPtr<IVeltaSystem> theSystem;
 platform::ComPtr<IVeltaDrawHelper> theDrawHelper;
 platform::ComPtr<IUnknown> thePrinterService;
-GlobalSection g_csGlobal;
 int g_bStartup = 1;
 WebAddresses g_webAddresses;
 std::u16string g_strHolidayDirectory;
@@ -23,36 +22,6 @@ unsigned short g_cfVeltaX = 0;
 unsigned short g_cfTablon = 0;
 unsigned short g_cfCsv = 0;
 UINT QFX_WM_ON_DOCUMENT_UPDATE = 0;
-
-void GlobalSection::Initialize()
-{
-    std::lock_guard lock(mutex_);
-    initialized_ = true;
-    busy_ = false;
-}
-
-void GlobalSection::Delete()
-{
-    std::lock_guard lock(mutex_);
-    initialized_ = false;
-}
-
-bool GlobalSection::TryEnter()
-{
-    if (!mutex_.try_lock()) return false;
-    if (!initialized_ || busy_) {
-        mutex_.unlock();
-        return false;
-    }
-    busy_ = true;
-    return true;
-}
-
-void GlobalSection::Leave()
-{
-    busy_ = false;
-    mutex_.unlock();
-}
 
 void RegisterClipboardFormats()
 {

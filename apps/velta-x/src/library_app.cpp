@@ -270,7 +270,7 @@ void CVeltaXApp::OnPrinterSetup()
 
 void CVeltaXApp::OnAppAbout()
 {
-    CAboutDlg about;
+    CAboutDlg about(strings::kAboutCaption, strings::kAboutProduct);
     about.DoModal(m_pMainWnd ? m_pMainWnd->hwnd() : nullptr);
 }
 

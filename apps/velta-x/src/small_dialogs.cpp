@@ -32,19 +32,6 @@ platform::ui::DialogTemplate disp_font_template()
     return t;
 }
 
-platform::ui::DialogTemplate date_template()
-{
-    platform::ui::DialogTemplate t;
-    t.cx = 136;
-    t.cy = 112;
-    t.controls = {
-        control(CQDateDlg::kCalendar, ControlKind::MonthCalendar, 0, 0, 136, 92, {}, WS_TABSTOP),
-        control(IDOK, ControlKind::Button, 14, 95, 50, 14, kSdOk, BS_DEFPUSHBUTTON | WS_TABSTOP),
-        control(IDCANCEL, ControlKind::Button, 72, 95, 50, 14, kSdCancel, WS_TABSTOP),
-    };
-    return t;
-}
-
 platform::ui::DialogTemplate page_template()
 {
     platform::ui::DialogTemplate t;
@@ -69,26 +56,6 @@ BOOL CDispFontDlg::OnInitDialog()
     SetDlgItemText(kCalendarFontText, m_strCalFont);
     SetDlgItemText(kItemFontText, m_strItemFont);
     return TRUE;
-}
-
-CQDateDlg::CQDateDlg() : Dialog(date_template()) {}
-
-BOOL CQDateDlg::OnInitDialog()
-{
-    Dialog::OnInitDialog();
-    SYSTEMTIME st{};
-    if (m_date.GetAsSystemTime(st)) SendDlgItemMessage(kCalendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-    // Only the place changes: the size, the window order and the activation stay.
-    SetWindowPos(hwnd(), nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return TRUE;
-}
-
-void CQDateDlg::OnOK()
-{
-    SYSTEMTIME st{};
-    if (SendDlgItemMessage(kCalendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st)))
-        m_date = platform::DateTime(st);
-    Dialog::OnOK();
 }
 
 CPageDlg::CPageDlg(HWND parent, IPlanwork* project) : Dialog(page_template()), m_hParent(parent), m_pProject(project) {}

@@ -1,9 +1,10 @@
 #pragma once
 // Small dialogs of the editor: the display-font dialog of the document's screen-font command,
-// the date picker of the property pane's date properties, the page command's dialog, and the
-// toolbar button that opens a menu.
-#include <platform/com/datetime.h>
+// the page command's dialog, and the toolbar button that opens a menu. The property pane's date
+// picker is the shared library's (date_dialog.h).
 #include <platform/ui/dialog.h>
+
+#include "date_dialog.h"
 
 #include <string>
 
@@ -34,23 +35,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-};
-
-// A month calendar shown at a screen position with a date selected; OK takes the calendar's
-// date, Cancel leaves the caller's.
-class CQDateDlg : public platform::ui::Dialog {
-public:
-    static constexpr int kCalendar = 1003;
-
-    CQDateDlg();
-
-    platform::DateTime m_date;
-    int m_x = 0;
-    int m_y = 0;
-
-protected:
-    BOOL OnInitDialog() override;
-    void OnOK() override;
 };
 
 // The dialog of the page command: OK and Cancel on an otherwise empty page, opened for a project.

@@ -51,23 +51,6 @@ CVeltaXApp* theApp()
     return dynamic_cast<CVeltaXApp*>(platform::frame::Application::current());
 }
 
-std::u16string BuildNumberOf(std::u16string_view file_version)
-{
-    // "major.minor.patch.build": the build is the fourth part, shown as a plain decimal.
-    std::size_t dots = 0, start = std::u16string_view::npos;
-    for (std::size_t i = 0; i < file_version.size(); ++i)
-        if (file_version[i] == u'.' && ++dots == 3) start = i + 1;
-    if (dots != 3 || start >= file_version.size()) return {};
-    unsigned long value = 0;
-    for (char16_t c : file_version.substr(start)) {
-        if (c < u'0' || c > u'9') return {};
-        value = value * 10 + static_cast<unsigned long>(c - u'0');
-        if (value > 0xFFFF) return {};
-    }
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 CVeltaXApp::CVeltaXApp(std::vector<std::u16string> args)
     : Application(std::u16string(ResourceString(AFX_IDS_APP_TITLE))), args_(std::move(args))
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "about_dlg.h"
 #include "monitor_check.h"
 #include "splash.h"
 
@@ -116,8 +117,5 @@ private:
 
 // The application object of this process (null when none exists or it is another program's).
 CVeltaXApp* theApp();
-
-// The build number of the program: the lowest part of its file version, empty when unknown.
-std::u16string BuildNumberOf(std::u16string_view file_version);
 
 }  // namespace veltax

@@ -174,18 +174,6 @@ TEST_F(LibraryAppTest, PrinterSetupShowsThePrintPaneAndWithoutTheFrameNeedsAServ
 
 TEST_F(LibraryAppTest, TheAboutBoxNamesTheProductAndItsVersion)
 {
-    const struct {
-        const char16_t* file_version;
-        const char16_t* shown;
-    } versions[] = {
-        {u"1.0.0.57", u"バージョン 1.0.0 (ビルド 57)"},
-        {u"2.1.3.0", u"バージョン 2.1.3 (ビルド 0)"},
-        {u"1.0", u"バージョン不明"},
-        {nullptr, u"バージョン不明"},
-    };
-    for (const auto& v : versions)
-        EXPECT_EQ(veltax::AboutVersionText(v.file_version), v.shown);
-
     settle_modal_loops();
     start();
     std::u16string caption, product, version;

@@ -50,37 +50,6 @@ TEST_F(SmallDialogs, TheDisplayFontDialogShowsTheFontsAndGivesBackTheSizeItWasGi
     EXPECT_EQ(dlg.m_nScreenFontSize, 12);
 }
 
-TEST_F(SmallDialogs, TheDatePickerOpensWhereItIsToldWithTheDateAndCancelKeepsIt)
-{
-    for (const int button : {IDOK, IDCANCEL}) {
-        veltax::CQDateDlg dlg;
-        dlg.m_date = platform::DateTime(2026, 3, 17, 0, 0, 0);
-        dlg.m_x = 140;
-        dlg.m_y = 90;
-        RECT at{};
-        SYSTEMTIME selected{};
-        when_shown([&](QDialog* d) {
-            GetWindowRect(dlg.hwnd(), &at);
-            dlg.SendDlgItemMessage(veltax::CQDateDlg::kCalendar, MCM_GETCURSEL, 0,
-                                   reinterpret_cast<LPARAM>(&selected));
-            // The user picks another day before ending the dialog.
-            SYSTEMTIME other{};
-            other.wYear = 2026;
-            other.wMonth = 3;
-            other.wDay = 20;
-            dlg.SendDlgItemMessage(veltax::CQDateDlg::kCalendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&other));
-            small_dialogs_press(d, button);
-        });
-        EXPECT_EQ(dlg.DoModal(), button);
-        EXPECT_EQ(at.left, 140) << button;
-        EXPECT_EQ(at.top, 90) << button;
-        EXPECT_EQ(selected.wYear, 2026);
-        EXPECT_EQ(selected.wMonth, 3);
-        EXPECT_EQ(selected.wDay, 17);
-        EXPECT_EQ(dlg.m_date.GetDay(), button == IDOK ? 20 : 17) << button;
-    }
-}
-
 class SmallDialogsMenuButton : public veltax_test::VeltaAppTest {};
 
 TEST_F(SmallDialogsMenuButton, TheMenuButtonOpensItsMenu)

@@ -140,7 +140,7 @@ int Application::ExitInstance()
 {
     if (recovery_) recovery_->Shutdown();
     for (auto& t : templates_)
-        if (auto* s = dynamic_cast<SingleDocTemplate*>(t.get())) s->close_all();
+        t->close_all();
     return 0;
 }
 

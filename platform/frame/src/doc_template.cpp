@@ -2,10 +2,18 @@
 #include <platform/frame/doc_template.h>
 #include <platform/frame/document.h>
 #include <platform/frame/frame_window.h>
+#include <platform/frame/mdi.h>
 #include <platform/frame/view.h>
 #include <platform/ui/service.h>
 
+#include <QFileInfo>
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+
 #include "frame_strings.h"
+#include "text.h"
 
 namespace platform::frame {
 
@@ -181,6 +189,116 @@ Document* SingleDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BOO
     }
     adopt_main_window();
     InitialUpdateFrame(frame_.get(), doc, make_visible);
+    return doc;
+}
+
+// ---- multiple documents ----
+
+MultiDocTemplate::MultiDocTemplate(std::u16string doc_strings, DocTemplateClasses classes)
+    : DocTemplate(std::move(doc_strings), std::move(classes)), reaper_(std::make_unique<QObject>())
+{}
+
+MultiDocTemplate::~MultiDocTemplate()
+{
+    close_all();
+    closed_.clear();
+}
+
+std::vector<Document*> MultiDocTemplate::documents() const
+{
+    std::vector<Document*> out;
+    for (const auto& o : open_)
+        out.push_back(o.doc.get());
+    return out;
+}
+
+FrameWindow* MultiDocTemplate::frame_of(const Document* doc) const
+{
+    for (const auto& o : open_)
+        if (o.doc.get() == doc) return o.frame.get();
+    return nullptr;
+}
+
+void MultiDocTemplate::SetDefaultTitle(Document* doc)
+{
+    if (!doc) return;
+    std::u16string title = GetDocString(docName);
+    if (title.empty()) title = strings::kUntitled;
+    const std::string n = std::to_string(untitled_ + 1);
+    doc->SetTitle(title + std::u16string(n.begin(), n.end()));
+}
+
+void MultiDocTemplate::discard(Open entry)
+{
+    if (entry.doc) entry.doc->release_file();
+    if (entry.frame) entry.frame->DestroyWindow();
+    closed_.push_back(std::move(entry));
+    reap_later();
+}
+
+void MultiDocTemplate::reap_later()
+{
+    QTimer::singleShot(0, reaper_.get(), [this] { closed_.clear(); });
+}
+
+void MultiDocTemplate::document_closed(Document* doc)
+{
+    const auto it = std::find_if(open_.begin(), open_.end(), [doc](const Open& o) { return o.doc.get() == doc; });
+    if (it == open_.end()) return;
+    Open entry = std::move(*it);
+    open_.erase(it);
+    discard(std::move(entry));
+}
+
+void MultiDocTemplate::close_all()
+{
+    while (!open_.empty()) {
+        Open entry = std::move(open_.back());
+        open_.pop_back();
+        discard(std::move(entry));
+    }
+}
+
+Document* MultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BOOL make_visible)
+{
+    const std::u16string p = path ? path : u"";
+    if (!p.empty()) {
+        // The same file twice would be two documents holding one file: show the open one.
+        const std::u16string full = detail::u16(QFileInfo(detail::qstr(p)).absoluteFilePath());
+        for (const auto& o : open_)
+            if (o.doc->GetPathName() == full) {
+                if (auto* child = dynamic_cast<ChildFrame*>(o.frame.get())) child->MDIActivate();
+                return o.doc.get();
+            }
+    }
+    Open entry;
+    entry.doc = CreateNewDocument();
+    if (entry.doc) entry.frame = CreateNewFrame(entry.doc.get());
+    if (!entry.doc || !entry.frame) {
+        AfxMessageBox(strings::kCreateDocFailed, MB_OK | MB_ICONEXCLAMATION);
+        discard(std::move(entry));
+        return nullptr;
+    }
+    Document* doc = entry.doc.get();
+    if (p.empty()) {
+        SetDefaultTitle(doc);
+        if (!make_visible) doc->m_bEmbedded = TRUE;
+        if (!doc->OnNewDocument()) {
+            discard(std::move(entry));
+            return nullptr;
+        }
+        ++untitled_;
+    } else {
+        WaitCursor wait;
+        if (!doc->OnOpenDocument(p.c_str())) {
+            discard(std::move(entry));
+            return nullptr;
+        }
+        doc->SetPathName(p, add_to_mru);
+    }
+    FrameWindow* frame = entry.frame.get();
+    open_.push_back(std::move(entry));
+    InitialUpdateFrame(frame, doc, make_visible);
     return doc;
 }
 

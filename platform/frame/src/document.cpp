@@ -135,6 +135,7 @@ HRESULT Document::load_from(const std::u16string& path)
     if (!storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
     auto held = std::make_unique<HeldFile>();
     if (HRESULT hr = storage::open_locked(p, kHoldMode, false, held->fd); FAILED(hr)) return hr;
+    if (UsesPlainArchive()) return load_plain(path, std::move(held));
     platform::ComPtr<IStorage> root;
     if (HRESULT hr = StgOpenStorage(path.c_str(), nullptr, kHoldMode, nullptr, 0, root.put()); FAILED(hr)) return hr;
     platform::ComPtr<IStream> contents;
@@ -157,11 +158,57 @@ HRESULT Document::load_from(const std::u16string& path)
     return S_OK;
 }
 
-HRESULT Document::store_to(const std::u16string& path, bool keep_open)
+HRESULT Document::load_plain(const std::u16string& path, std::unique_ptr<HeldFile> held)
 {
-    std::string p;
-    if (!storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
+    // The archive reads the file through a stream of its own; the held descriptor keeps anyone
+    // from replacing the file meanwhile (every save waits for the file to be free).
+    platform::ComPtr<IStream> contents;
+    if (HRESULT hr = platform::create_file_stream(path.c_str(), kHoldMode, contents.put()); FAILED(hr)) return hr;
 
+    DeleteContents();
+    SetModifiedFlag(TRUE);  // dirty while half loaded
+    const HRESULT hr = guarded([&] {
+        Archive ar(contents.get(), Archive::Mode::load, archive_classes());
+        Serialize(ar);
+        ar.close();
+    });
+    if (FAILED(hr)) {
+        DeleteContents();
+        return hr;
+    }
+    held_ = std::move(held);
+    return S_OK;
+}
+
+HRESULT Document::serialize_plain(std::vector<std::uint8_t>& image)
+{
+    platform::ComPtr<IStream> contents;
+    if (HRESULT hr = platform::create_memory_stream(nullptr, 0, contents.put()); FAILED(hr)) return hr;
+    if (HRESULT hr = guarded([&] {
+            Archive ar(contents.get(), Archive::Mode::store);
+            Serialize(ar);
+            ar.close();
+        });
+        FAILED(hr))
+        return hr;
+    STATSTG st{};
+    if (HRESULT hr = contents->Stat(&st, STATFLAG_NONAME); FAILED(hr)) return hr;
+    try {
+        image.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    LARGE_INTEGER zero{};
+    if (HRESULT hr = contents->Seek(zero, STREAM_SEEK_SET, nullptr); FAILED(hr)) return hr;
+    ULONG got = 0;
+    if (HRESULT hr = contents->Read(image.data(), static_cast<ULONG>(image.size()), &got);
+        FAILED(hr) || got != image.size())
+        return STG_E_READFAULT;
+    return S_OK;
+}
+
+HRESULT Document::serialize_compound(std::vector<std::uint8_t>& image)
+{
     // The whole compound file is built in memory first: nothing touches the disk unless the
     // document serialised itself completely.
     platform::ComPtr<ILockBytes> bytes;
@@ -185,7 +232,6 @@ HRESULT Document::store_to(const std::u16string& path, bool keep_open)
     }
     STATSTG st{};
     if (HRESULT hr = bytes->Stat(&st, STATFLAG_NONAME); FAILED(hr)) return hr;
-    std::vector<std::uint8_t> image;
     try {
         image.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
     } catch (const std::bad_alloc&) {
@@ -195,23 +241,47 @@ HRESULT Document::store_to(const std::u16string& path, bool keep_open)
     if (HRESULT hr = bytes->ReadAt(ULARGE_INTEGER{}, image.data(), static_cast<ULONG>(image.size()), &got);
         FAILED(hr) || got != image.size())
         return STG_E_READFAULT;
+    return S_OK;
+}
 
-    // Our own file is replaced under our own lock. Any other existing file must be free: nobody
-    // may hold it open while we put a new one in its place.
+HRESULT Document::store_to(const std::u16string& path, bool keep_open)
+{
+    std::string p;
+    if (!storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
+    std::vector<std::uint8_t> image;
+    if (HRESULT hr = UsesPlainArchive() ? serialize_plain(image) : serialize_compound(image); FAILED(hr)) return hr;
+
+    // An existing file must be free: nobody may hold it open while we put a new one in its
+    // place. That goes for our own file too, which others may have opened for reading beside
+    // us (our hold only denies them writing): our hold steps aside for the exclusive probe and
+    // comes back afterwards, on the new file or, when the save failed, on the old one.
     const bool holding = held_ && held_->fd;
     const storage::FileStamp mine = holding ? storage::stamp_of(held_->fd.get()) : storage::FileStamp{};
     const storage::FileStamp there = storage::stamp_of_path(p);
     const bool own = holding && mine.ino == there.ino && mine.dev == there.dev;
     storage::UniqueFd probe;
-    if (!own && ::access(p.c_str(), F_OK) == 0)
-        if (HRESULT hr = storage::open_locked(p, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, probe); FAILED(hr))
+    auto hold_again = [&] {
+        probe.reset();
+        if (!own || held_) return;
+        auto again = std::make_unique<HeldFile>();
+        if (SUCCEEDED(storage::open_locked(p, kHoldMode, false, again->fd))) held_ = std::move(again);
+    };
+    if (own) held_.reset();
+    if (::access(p.c_str(), F_OK) == 0)
+        if (HRESULT hr = storage::open_locked(p, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, probe); FAILED(hr)) {
+            hold_again();
             return hr;
+        }
     storage::UniqueFd temp;
     std::string temp_path;
-    if (HRESULT hr = storage::create_temp_beside(p, own ? held_->fd : probe, temp, temp_path); FAILED(hr)) return hr;
+    if (HRESULT hr = storage::create_temp_beside(p, probe, temp, temp_path); FAILED(hr)) {
+        hold_again();
+        return hr;
+    }
     auto fail = [&](HRESULT hr) {
         temp.reset();
         ::unlink(temp_path.c_str());
+        hold_again();
         return hr;
     };
     if (HRESULT hr = write_all(temp.get(), image); FAILED(hr)) return fail(hr);
@@ -221,6 +291,7 @@ HRESULT Document::store_to(const std::u16string& path, bool keep_open)
         FAILED(hr))
         return fail(hr);
     if (keep_open) held_ = std::move(lock);
+    hold_again();
     return S_OK;
 }
 
@@ -263,6 +334,8 @@ void Document::OnCloseDocument()
         if (DataRecoveryHandler* r = app->recovery_handler()) r->DocumentClosed(this);
     DeleteContents();
     release_file();
+    // Last: a template that keeps a document per window lets this one go.
+    if (template_) template_->document_closed(this);
 }
 
 bool Document::holds_file() const

@@ -244,20 +244,32 @@ BOOL FrameWindow::LoadFrame(DocTemplate* doc_template, Document* doc)
 {
     auto* w = new Widget(this);
     window_ = w;
-    w->resize(1024, 768);
+    if (!PlaceWindow(w)) {
+        window_ = nullptr;
+        delete w;
+        return FALSE;
+    }
     hwnd_ =
         platform::ui::attach_window(w, [this](HWND, UINT m, WPARAM wp, LPARAM lp) { return WindowProc(m, wp, lp); });
-    auto hook = std::make_unique<KeyHook>(this);
-    hook->table = accel_;
-    key_hook_ = std::move(hook);
+    if (is_top_level()) {
+        auto hook = std::make_unique<KeyHook>(this);
+        hook->table = accel_;
+        key_hook_ = std::move(hook);
+    }
     if (OnCreate() == -1 || !OnCreateClient(doc_template, doc)) {
         DestroyWindow();
         return FALSE;
     }
     // The placement and pane layout of the last session.
-    if (Application* app = Application::current(); app && !app->profile_key().empty())
+    if (Application* app = Application::current(); is_top_level() && app && !app->profile_key().empty())
         app->LoadState(app->layout_section(), this);
     OnUpdateFrameTitle();
+    return TRUE;
+}
+
+BOOL FrameWindow::PlaceWindow(QMainWindow* window)
+{
+    window->resize(1024, 768);
     return TRUE;
 }
 
@@ -306,12 +318,19 @@ LRESULT FrameWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProc(hwnd_, msg, wp, lp);
 }
 
-void FrameWindow::InitialUpdateFrame(Document*, BOOL make_visible)
+void FrameWindow::InitialUpdateFrame(Document* doc, BOOL make_visible)
 {
-    if (view_) {
-        SetActiveView(view_.get());
-        view_->OnInitialUpdate();
-    }
+    // Every view of the frame learns of the document (the views in splitters too), the frame's
+    // own view first.
+    std::vector<View*> views;
+    if (view_) views.push_back(view_.get());
+    if (doc)
+        for (View* v : doc->views())
+            if (v->GetParentFrame() == this && v != view_.get()) views.push_back(v);
+    if (!active_view_ && !views.empty()) SetActiveView(views.front());
+    if (view_) SetActiveView(view_.get());
+    for (View* v : views)
+        v->OnInitialUpdate();
     OnUpdateFrameTitle();
     if (make_visible && window_ && !window_->isVisible()) window_->show();
     if (Application* app = Application::current()) app->request_idle();
@@ -347,7 +366,13 @@ BOOL FrameWindow::DestroyWindow()
 {
     if (!IsWindow(hwnd_)) return FALSE;
     key_hook_.reset();
-    if (view_ && view_->GetDocument()) view_->GetDocument()->RemoveView(view_.get());
+    // The frame's views (its own and those in splitters) leave their documents.
+    Document* doc = view_ && view_->GetDocument() ? view_->GetDocument() : GetActiveDocument();
+    if (doc) {
+        const auto views = doc->views();
+        for (View* v : views)
+            if (v->GetParentFrame() == this) doc->RemoveView(v);
+    }
     active_view_ = nullptr;
     return ::DestroyWindow(hwnd_);
 }

@@ -1,11 +1,15 @@
 #pragma once
 // Document templates: the document strings and the factories of document, frame and view. The
-// single-document template keeps one document and one frame and reuses them for every file.
+// single-document template keeps one document and one frame and reuses them for every file; the
+// multi-document template makes a document with its own child frame for every file.
 #include <platform/com/types.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+class QObject;
 
 namespace platform::frame {
 
@@ -56,6 +60,10 @@ public:
 
     // The template's documents (the single-document template has at most one).
     virtual std::vector<Document*> documents() const = 0;
+    // Closes the frames and drops the documents (on exit).
+    virtual void close_all() {}
+    // A document of the template closed (OnCloseDocument); the template may let it go.
+    virtual void document_closed(Document*) {}
 
 protected:
     void attach(Document* doc);
@@ -86,11 +94,49 @@ public:
     // Makes the frame the application's main window when there is none.
     void adopt_main_window();
     // Closes the frame and drops the document (on exit).
-    void close_all();
+    void close_all() override;
 
 private:
     std::unique_ptr<Document> doc_;
     std::unique_ptr<FrameWindow> frame_;
+};
+
+// One document and one child frame (shown in the main frame's tabs) per open file or new
+// document. The main frame must be a multi-document frame before the first document opens.
+class MultiDocTemplate : public DocTemplate {
+public:
+    MultiDocTemplate(std::u16string doc_strings, DocTemplateClasses classes);
+    ~MultiDocTemplate() override;
+    using DocTemplate::OpenDocumentFile;
+
+    // A new document (no path) or a file. A file already open is not opened twice: its window
+    // becomes the active one. Null when the document, its frame or the open failed (a failed
+    // open reported itself; nothing of the attempt stays open).
+    Document* OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BOOL make_visible) override;
+    std::vector<Document*> documents() const override;
+    // The document name of the strings with the number of the new untitled document (counting
+    // up from 1 for the life of the template), else "無題" with it.
+    void SetDefaultTitle(Document* doc) override;
+    void close_all() override;
+    void document_closed(Document* doc) override;
+
+    // The frame made for the document (null for none).
+    FrameWindow* frame_of(const Document* doc) const;
+
+private:
+    struct Open {
+        std::unique_ptr<Document> doc;
+        std::unique_ptr<FrameWindow> frame;
+    };
+    std::vector<Open> open_;
+    // Closed documents and frames are destroyed from the event loop: the close may have been
+    // asked for by one of their own handlers.
+    std::vector<Open> closed_;
+    std::unique_ptr<QObject> reaper_;
+    unsigned untitled_ = 0;
+
+    void discard(Open entry);
+    void reap_later();
 };
 
 }  // namespace platform::frame

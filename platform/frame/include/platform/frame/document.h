@@ -1,6 +1,7 @@
 #pragma once
 // A document: title, path name, modified flag, its views, and its file. The file is a compound
-// file whose root "Contents" stream holds the document's archive. While a document is open it
+// file whose root "Contents" stream holds the document's archive, or, for a document that uses
+// plain archive files, the archive itself from the first byte to the last. While a document is open it
 // keeps its file open with write access denied to others, so another program (or another copy
 // of this one) finds it in use. A save builds the new file completely beside the target and
 // renames it over the target only then, so a failed save leaves the old file as it was.
@@ -66,6 +67,10 @@ public:
     virtual void Serialize(Archive& ar);
     // The classes the document's archive may create while loading (null: none).
     virtual const ArchiveClassRegistry* archive_classes() const { return nullptr; }
+    // Whether the document's file is its archive alone, with no compound file around it: the
+    // file holds exactly what Serialize writes. Saves still write beside and rename, and an open
+    // document still holds its file.
+    virtual BOOL UsesPlainArchive() const { return FALSE; }
 
     // Asks whether to save a modified document (Yes/No/Cancel); FALSE when the user cancelled
     // or the save failed.
@@ -103,7 +108,11 @@ private:
     std::unique_ptr<HeldFile> held_;
 
     HRESULT load_from(const std::u16string& path);
+    HRESULT load_plain(const std::u16string& path, std::unique_ptr<HeldFile> held);
     HRESULT store_to(const std::u16string& path, bool keep_open);
+    // The file's new content, built completely in memory.
+    HRESULT serialize_compound(std::vector<std::uint8_t>& image);
+    HRESULT serialize_plain(std::vector<std::uint8_t>& image);
 };
 
 }  // namespace platform::frame

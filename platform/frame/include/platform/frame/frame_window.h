@@ -34,13 +34,15 @@ public:
     FrameWindow& operator=(const FrameWindow&) = delete;
 
     // Creates the window, runs OnCreate and makes the view from the template (when it has one)
-    // for the document; FALSE when any step failed (the window is gone again then).
+    // for the document; FALSE when any step failed (the window is gone again then). A main
+    // frame also takes the placement and pane layout of the last session.
     BOOL LoadFrame(DocTemplate* doc_template = nullptr, Document* doc = nullptr);
     // The program's creation step (bars, panes); -1 fails the creation.
     virtual int OnCreate();
     // The window is about to go: the program detaches what it attached.
     virtual void OnDestroy();
-    // The frame's initial update: the view's OnInitialUpdate, then the frame is shown.
+    // The frame's initial update: each of the frame's views of the document runs its
+    // OnInitialUpdate, then the frame is shown.
     virtual void InitialUpdateFrame(Document* doc, BOOL make_visible);
     // Lays the frame out again (after bars were shown or hidden).
     virtual void RecalcLayout();
@@ -58,7 +60,7 @@ public:
     QWidget* top_area();
 
     View* GetActiveView() const { return active_view_; }
-    void SetActiveView(View* view);
+    virtual void SetActiveView(View* view);
     Document* GetActiveDocument() const;
     // The view the frame made for its document (owned by the frame).
     View* view() const { return view_.get(); }
@@ -105,6 +107,13 @@ public:
 protected:
     // Makes the view's window as the frame's central widget; FALSE on failure.
     virtual BOOL OnCreateClient(DocTemplate* doc_template, Document* doc);
+    // Whether the frame is a window of its own (a main frame) rather than one shown inside a
+    // main frame: only a window of its own sizes itself, translates the keys pressed in it and
+    // keeps its layout in the profile.
+    virtual bool is_top_level() const { return true; }
+    // Puts the new window where it belongs before the frame's creation steps run; FALSE fails
+    // the creation. A window of its own takes its first size here.
+    virtual BOOL PlaceWindow(QMainWindow* window);
 
 private:
     class Widget;

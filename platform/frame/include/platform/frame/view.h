@@ -38,6 +38,7 @@ public:
 private:
     friend class Document;
     friend class FrameWindow;
+    friend class SplitterWindow;
     HWND hwnd_ = nullptr;
     FrameWindow* frame_ = nullptr;
     Document* doc_ = nullptr;

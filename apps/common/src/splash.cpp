@@ -1,0 +1,187 @@
+// The start-up splash (see splash.h).
+#include "splash.h"
+
+#include <platform/gdi/api.h>
+#include <platform/gdi/owner.h>
+#include <platform/gdi/qt.h>
+#include <platform/ui/monitor.h>
+#include <platform/ui/window.h>
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "common_strings.h"
+
+namespace apps_common {
+
+namespace {
+
+constexpr int kSplashPictureSize = 401;
+constexpr POINT kBuildTextAt{147, 142};
+constexpr POINT kStatusTextAt{10, 380};
+constexpr LONG kSplashFontHeight = 18;
+
+}  // namespace
+
+CSplash::~CSplash()
+{
+    Hide();
+}
+
+void CSplash::Reset()
+{
+    Hide();
+    build_text_ = strings::kBuildTextInitial;
+    status_text_.clear();
+    history_.clear();
+}
+
+BOOL CSplash::SetBitmap(HBITMAP bitmap)
+{
+    BITMAP bm{};
+    if (!bitmap || !GetObject(bitmap, sizeof bm, &bm)) return FALSE;
+    if (bitmap_ && bitmap_ != bitmap) DeleteObject(bitmap_);
+    bitmap_ = bitmap;
+    width_ = bm.bmWidth;
+    height_ = bm.bmHeight;
+    return TRUE;
+}
+
+HWND CSplash::Show()
+{
+    if (hwnd_) return hwnd_;
+    const int cx = std::max(width_, 1), cy = std::max(height_, 1);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - cx) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - cy) / 2;
+    hwnd_ =
+        platform::ui::create_window(nullptr, RECT{x, y, x + cx, y + cy}, WS_POPUP,
+                                    [this](HWND h, UINT m, WPARAM w, LPARAM l) { return SplashWndProc(h, m, w, l); });
+    if (!hwnd_) return nullptr;
+    QWidget* widget = hwnd_->widget();
+    widget->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    widget->setWindowTitle(QStringLiteral("Banner"));
+    widget->setGeometry(x, y, cx, cy);
+    widget->setCursor(Qt::WaitCursor);
+    if (!font_) {
+        LOGFONTW lf{};
+        lf.lfHeight = kSplashFontHeight;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        std::copy_n(strings::kSplashFont, std::char_traits<char16_t>::length(strings::kSplashFont), lf.lfFaceName);
+        font_ = CreateFontIndirect(&lf);
+    }
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+    return hwnd_;
+}
+
+void CSplash::Hide()
+{
+    if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+    release_drawing_state();
+}
+
+void CSplash::release_drawing_state()
+{
+    if (bitmap_) DeleteObject(bitmap_);
+    if (font_) DeleteObject(font_);
+    bitmap_ = nullptr;
+    font_ = nullptr;
+    width_ = height_ = 0;
+}
+
+void CSplash::SetStatusText(std::u16string_view text)
+{
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+    status_text_ = std::u16string(text);
+    history_.push_back(status_text_);
+    if (hwnd_ && bitmap_) {
+        if (HDC dc = GetDC(hwnd_)) {
+            Paint(dc);
+            ReleaseDC(hwnd_, dc);
+        }
+    }
+    // Lets a desktop session show the new line before the next step of start-up runs.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CSplash::Paint(HDC dc)
+{
+    if (!dc || !bitmap_) return;
+    // The texts go on a copy, so that a shorter status line leaves nothing of a longer one.
+    const QImage* picture = platform::BitmapImage(bitmap_);
+    if (!picture) return;
+    platform::GdiOwner<HBITMAP> canvas(platform::CreateBitmapFromImage(*picture));
+    platform::GdiOwner<HDC> mem(CreateCompatibleDC(dc));
+    if (!canvas || !mem) return;
+    {
+        platform::GdiSelection picked(mem.get(), canvas.get());
+        platform::GdiSelection font(mem.get(), font_);
+        SetBkMode(mem.get(), TRANSPARENT);
+        if (build_text_ != strings::kBuildTextInitial)
+            TextOut(mem.get(), kBuildTextAt.x, kBuildTextAt.y, build_text_.c_str(),
+                    static_cast<int>(build_text_.size()));
+        TextOut(mem.get(), kStatusTextAt.x, kStatusTextAt.y, status_text_.c_str(),
+                static_cast<int>(status_text_.size()));
+        BitBlt(dc, 0, 0, width_, height_, mem.get(), 0, 0, SRCCOPY);
+    }
+}
+
+LRESULT CSplash::SplashWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        if (HDC dc = BeginPaint(hwnd, &ps)) {
+            Paint(dc);
+            EndPaint(hwnd, &ps);
+        }
+        return 0;
+    }
+    case WM_DESTROY:
+        // A close message destroys the window through the default handling; the picture and the
+        // font stay with the object until it is hidden or destroyed.
+        if (hwnd == hwnd_) hwnd_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+HBITMAP CreateSplashBitmap()
+{
+    QImage image(kSplashPictureSize, kSplashPictureSize, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, kSplashPictureSize);
+    sky.setColorAt(0, QColor(0x1F, 0x49, 0x7D));
+    sky.setColorAt(1, QColor(0x4F, 0x81, 0xBD));
+    p.fillRect(image.rect(), sky);
+    // A small arrow network as the program's mark.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xF2, 0xF2, 0xF2), 3));
+    const QPointF nodes[] = {{60, 250}, {160, 210}, {160, 300}, {260, 250}, {340, 250}};
+    for (auto [a, b] : {std::pair{0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 4}})
+        p.drawLine(nodes[a], nodes[b]);
+    p.setBrush(QColor(0xF5, 0x96, 0x46));
+    for (const QPointF& n : nodes)
+        p.drawEllipse(n, 9, 9);
+    QFont title(QStringLiteral("Sans Serif"), 36, QFont::Bold);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 40, kSplashPictureSize, 60), Qt::AlignCenter, QStringLiteral("Velta-X"));
+    QFont sub(QStringLiteral("Sans Serif"), 12);
+    p.setFont(sub);
+    p.drawText(QRect(0, 100, kSplashPictureSize, 30), Qt::AlignCenter, QStringLiteral("工程表エディタ"));
+    p.end();
+    return platform::CreateBitmapFromImage(image);
+}
+
+}  // namespace apps_common

@@ -1,0 +1,78 @@
+// The splash paints its picture with the build number (unless it is still the placeholder) and
+// the status line, centred on the screen, and keeps its picture until it is hidden.
+#include <platform/gdi/api.h>
+#include <platform/gdi/qt.h>
+#include <platform/ui/monitor.h>
+#include <platform/ui/window.h>
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "splash.h"
+
+namespace {
+
+QImage painted(apps_common::CSplash& splash)
+{
+    QImage image(splash.size().cx, splash.size().cy, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    HDC dc = platform::CreateDCForPaintDevice(&image);
+    splash.Paint(dc);
+    DeleteDC(dc);
+    return image;
+}
+
+bool rows_differ(const QImage& a, const QImage& b, int top, int bottom)
+{
+    return a.copy(0, top, a.width(), bottom - top) != b.copy(0, top, b.width(), bottom - top);
+}
+
+}  // namespace
+
+TEST(Splash, PaintsTheBuildNumberOnlyOnceKnownAndTheStatusLine)
+{
+    apps_common::CSplash splash;
+    splash.Reset();
+    ASSERT_TRUE(splash.SetBitmap(apps_common::CreateSplashBitmap()));
+    EXPECT_EQ(splash.size().cx, 401);
+    EXPECT_EQ(splash.size().cy, 401);
+    EXPECT_FALSE(splash.SetBitmap(nullptr));
+
+    const QImage plain = painted(splash);  // "ビルド番号：0000": no build text
+    splash.SetBuildText(u"ビルド番号：1234");
+    const QImage with_build = painted(splash);
+    EXPECT_TRUE(rows_differ(plain, with_build, 140, 165));
+    EXPECT_FALSE(rows_differ(plain, with_build, 375, 401));
+
+    splash.SetStatusText(u"ブラウザ初期化中...");
+    const QImage with_status = painted(splash);
+    EXPECT_TRUE(rows_differ(with_build, with_status, 375, 401));
+    EXPECT_FALSE(rows_differ(with_build, with_status, 0, 370));
+    // A shorter line leaves nothing of a longer one.
+    splash.SetStatusText(u"");
+    EXPECT_EQ(painted(splash), with_build);
+}
+
+TEST(Splash, ShowsCentredAndPaintsUntilHidden)
+{
+    apps_common::CSplash splash;
+    splash.Reset();
+    ASSERT_TRUE(splash.SetBitmap(apps_common::CreateSplashBitmap()));
+    HWND hwnd = splash.Show();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(hwnd, &r));
+    EXPECT_EQ(r.right - r.left, 401);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 401) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 401) / 2);
+
+    // A close message takes the window; the picture stays for painting until the splash is hidden.
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+    platform::ui::pump_messages();
+    EXPECT_EQ(splash.hwnd(), nullptr);
+    EXPECT_EQ(splash.size().cx, 401);
+    splash.Hide();
+    EXPECT_EQ(splash.size().cx, 0);
+}
