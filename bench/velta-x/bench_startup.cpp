@@ -1,7 +1,9 @@
 // Start-up of the editor until its main window with the network is drawn, as a user starts it:
 // the program velta-x run as a process, without a display, driven by an input script that takes
 // the window's picture and ends it (size 1200 x 800). Empty (arg 0) and on the bundled sample
-// (arg 1), beside the same for a bare Qt window (bench_bare_window), the floor.
+// (arg 1), and on the generated project of 10,000 activities over 3 layers saved as a .veltax
+// file (written once by bench_write_project), beside the same for a bare Qt window
+// (bench_bare_window), the floor.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,5 +92,22 @@ void BM_StartEditor(benchmark::State& state)
     state.SetLabel(state.range(0) ? "sample" : "empty");
 }
 BENCHMARK(BM_StartEditor)->ArgName("sample")->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+#ifdef BENCH_WRITE_PROJECT
+void BM_StartEditorOn10k(benchmark::State& state)
+{
+    // Written once for the run, beside the home's other files; the editor opens a copy each time
+    // so that nothing it does to the file carries over to the next start.
+    static const bool written = run(BENCH_WRITE_PROJECT, {(home().dir / "generated.veltax").string()});
+    if (!written) return state.SkipWithError("the generated project could not be written");
+    const fs::path copy = home().dir / "project.veltax";
+    std::error_code ec;
+    fs::copy_file(home().dir / "generated.veltax", copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) return state.SkipWithError("the generated project could not be copied");
+    timed_runs(state, BENCH_EDITOR, {copy.string()});
+    state.SetLabel("10,000 activities");
+}
+BENCHMARK(BM_StartEditorOn10k)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

@@ -209,10 +209,15 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         to_draw->clear();
         // The layer's index gives the nodes and activities that can show: only those are placed
         // and walked, with the ends of those activities that lie outside.
-        std::vector<IUnknown*> shown, acts;
-        auto index = layer_face<IProjLayerIndex>(layer);
+        std::vector<IUnknown*> shown, found;
+        std::vector<BYTE> kinds;
+        auto index = paint_.use_layer_index ? layer_face<IProjLayerIndex>(layer) : ComPtr<IProjLayerIndex>();
         ULONGLONG generation = 0;
-        if (index && index->FindInRect(0, &rect, &shown, &acts) == S_OK && SUCCEEDED(index->get_Generation(&generation))) {
+        std::vector<LONG> gaps;
+        if (index &&
+            index->FindInRectSplit(0, &rect, ActivityReachBound(layer), &shown, &found, &kinds, &gaps) == S_OK &&
+            gaps.size() == found.size() &&
+            kinds.size() == found.size() && SUCCEEDED(index->get_Generation(&generation))) {
             ViewPaintState::LayerPlacement& before = paint_.placements[layer_identity(layer)];
             const bool kept = before.generation == generation && before.rect.left == rect.left &&
                               before.rect.top == rect.top && before.rect.right == rect.right &&
@@ -227,6 +232,20 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                     return true;
                 });
             }
+            // Walked: every activity whose route can reach the network, those shown by their
+            // shapes' rules whose texts stand on its rows near enough to reach it, and those
+            // whose texts can stand anywhere (a leader, a font of their own, upright text).
+            std::vector<IUnknown*> acts;
+            std::vector<std::size_t> walked_at;  // their places in `found`
+            acts.reserve(found.size());
+            walked_at.reserve(found.size());
+            const bool same_sheet = IndexSharesSheet(layer);
+            for (std::size_t i = 0; i < found.size(); ++i)
+                if (kinds[i] == 0 || !same_sheet || ActivityTextStandsAnywhere(found[i]) ||
+                    (kinds[i] == 1 && ActivityTextCanReach(found[i], gaps[i]))) {
+                    acts.push_back(found[i]);
+                    walked_at.push_back(i);
+                }
             for (IUnknown* member : acts) {
                 auto act = layer_face<IProjAct>(member);
                 if (!act) continue;
@@ -236,7 +255,18 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                 PlaceNodeOnce(start.get());
                 PlaceNodeOnce(end.get());
             }
+            // The drawing helper keeps the settings of the last activity the visibility rules
+            // show, which the marks and hit tests after the paint use: when that one is not
+            // walked it is walked too (it draws nothing on the network).
+            std::vector<IUnknown*> scanned;
+            if (IUnknown* last = LastShownActivity(found, walked_at, rect, &scanned)) {
+                const auto at = std::upper_bound(walked_at.begin(), walked_at.end(),
+                                                 static_cast<std::size_t>(std::find(found.begin(), found.end(), last) -
+                                                                          found.begin()));
+                acts.insert(acts.begin() + (at - walked_at.begin()), last);
+            }
             std::vector<IUnknown*> placed = std::move(shown);
+            placed.insert(placed.end(), scanned.begin(), scanned.end());
             for (IUnknown* member : acts) {
                 auto act = layer_face<IProjAct>(member);
                 if (!act) continue;
@@ -267,6 +297,83 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         if (node) PlaceNodeForPaint(member, node.get(), rect, to_draw);
         return true;
     });
+}
+
+bool CProjView::IndexSharesSheet(IProjLayer* layer) const
+{
+    // The index places objects on the sheet of the layer's document: its distances and cells
+    // are the view's when the view draws on that same sheet.
+    ComPtr<IUnknown> doc;
+    if (!layer || !sheet_ || FAILED(layer->get_Document(doc.put())) || !doc) return false;
+    const auto sheet = layer_face<IQSheetDC>(doc.get());
+    return sheet && sheet.query<IUnknown>().get() == sheet_.query<IUnknown>().get();
+}
+
+LONG CProjView::ActivityReachBound(IProjLayer* layer) const
+{
+    // More than the painter's test of an activity's reach (bends within a row, arrowheads, bars
+    // of up to twice the layer's height with their shadows, pens) and than the half height of its
+    // texts about their anchor at the usual sizes.
+    SHORT bar_height = 50;
+    if (layer) layer->get_BarHeight1(&bar_height);
+    const LONG bars = 2 * MulDiv(layout_.bar_offset, std::max<LONG>(std::abs(bar_height), 100), 100) +
+                      std::abs(paint_.bar_height2);
+    return 2 * layout_.row_height + layout_.column_width + 2 * layout_.bar_offset + bars + 96;
+}
+
+bool CProjView::ActivityTextStandsAnywhere(IUnknown* member)
+{
+    auto act = layer_face<IProjAct>(member);
+    if (!act) return false;
+    ComPtr<IUnknown> leader;
+    ComPtr<IFontDisp> font;
+    LONG vertical = 0;
+    act->get_Leader(leader.put());
+    act->get_TextFont(font.put());
+    act->get_IsVert(&vertical);
+    return leader || font || vertical;
+}
+
+bool CProjView::ActivityTextCanReach(IUnknown* member, LONG gap) const
+{
+    if (paint_.text_char_bound <= 0) return true;
+    auto act = layer_face<IProjAct>(member);
+    if (!act) return true;
+    platform::Bstr name;
+    act->get_Name(name.put());
+    // As the painter's test: half the wider of the name and the longest date text, with pens of
+    // any usual width and the margins of the anchor's rounding.
+    const long long name_width = static_cast<long long>(name.view().size()) * paint_.text_char_bound;
+    const long long figures = 36LL * (paint_.figure_width + 1);
+    const long long most = std::max(name_width, figures) / 2 + 2 * 40 + 4 + 16 + 8;
+    return gap <= most;
+}
+
+IUnknown* CProjView::LastShownActivity(const std::vector<IUnknown*>& found, const std::vector<std::size_t>& walked_at,
+                                       const RECT& rect, std::vector<IUnknown*>* placed)
+{
+    // From the end of the list: the first activity the rules show decides. A walked one shows
+    // itself; one that is not is returned to be walked.
+    std::size_t next_walked = walked_at.size();
+    for (std::size_t i = found.size(); i-- > 0;) {
+        const bool walked = next_walked > 0 && walked_at[next_walked - 1] == i;
+        if (walked) --next_walked;
+        auto act = layer_face<IProjAct>(found[i]);
+        if (!act) continue;
+        ComPtr<IUnknown> start, end;
+        act->get_StartNode(start.put());
+        act->get_EndNode(end.put());
+        PlaceNodeOnce(start.get());
+        PlaceNodeOnce(end.get());
+        if (!walked) {
+            placed->push_back(start.get());
+            placed->push_back(end.get());
+        }
+        POINT p1{}, p2{};
+        if (!ActivityEndsIn(act.get(), rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen)) continue;
+        return walked ? nullptr : found[i];
+    }
+    return nullptr;
 }
 
 void CProjView::DrawLayer(HDC hdc, IProjLayer* layer, const RECT& rect, bool holiday_pass, bool current)

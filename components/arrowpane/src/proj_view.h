@@ -360,6 +360,26 @@ public:
     // During a paint: places a node this paint has not placed yet (an end of an activity that
     // can show, a selected node), against the paint's network.
     void PlaceNodeOnce(IUnknown* member);
+    // The nodes and activities of the layer whose regions can hold the point, by its index, in
+    // the lists' order; false when the index cannot answer (the caller walks everything).
+    bool HitCandidates(IProjLayer* layer, POINT pt, std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts);
+    // Whether the layer's index places objects on the sheet the view draws on.
+    bool IndexSharesSheet(IProjLayer* layer) const;
+    // Measures the activity font on the context for the layers' searches of this paint.
+    void measure_activity_font(HDC hdc);
+    // Whether the texts of an activity only its shape's rule shows, standing on a row of the
+    // network but `gap` logical units beside it, can reach it (true when the font is unknown).
+    bool ActivityTextCanReach(IUnknown* member, LONG gap) const;
+    // The reach (logical units) beyond its route within which anything of an activity of the
+    // layer can be drawn, for the layer index's search.
+    LONG ActivityReachBound(IProjLayer* layer) const;
+    // Whether the activity's texts can stand anywhere: a leader, a font of its own, upright text.
+    static bool ActivityTextStandsAnywhere(IUnknown* member);
+    // Of the activities found for a paint (`walked_at` the places of those walked), the last one
+    // the visibility rules show in `rect` when it is not walked; null otherwise. The ends it
+    // places of activities not walked are added to `placed`.
+    IUnknown* LastShownActivity(const std::vector<IUnknown*>& found, const std::vector<std::size_t>& walked_at,
+                                const RECT& rect, std::vector<IUnknown*>* placed);
     HRESULT GetProgressPoint(IProjAct* act, POINT* point);
     ViewPaintState& paint_state() { return paint_; }
     LONG marked_column() const { return paint_.marked_column; }

@@ -15,6 +15,7 @@
 #include <schedra/iprojacts.h>
 #include <schedra/iprojcomment.h>
 #include <schedra/iprojlayer.h>
+#include <schedra/iprojlayerindex.h>
 #include <schedra/iprojleader.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
@@ -397,17 +398,46 @@ bool hit_node_region(CProjView& view, HDC hdc, const RECT& pane, POINT pt, IUnkn
 
 }  // namespace
 
+bool CProjView::HitCandidates(IProjLayer* layer, POINT pt, std::vector<IUnknown*>* nodes,
+                              std::vector<IUnknown*>* acts)
+{
+    auto index = paint_.use_layer_index && IndexSharesSheet(layer) ? ComPtr<IProjLayer>(layer).query<IProjLayerIndex>()
+                                                                    : nullptr;
+    if (!index) return false;
+    // A node's or an activity's region keeps within the reach of the painter's test about its
+    // point or route: what the index finds within it of the point, in the lists' order, gives
+    // the same first hit as a walk over everything.
+    const LONG reach = ActivityReachBound(layer);
+    const RECT around{pt.x - reach, pt.y - reach, pt.x + reach + 1, pt.y + reach + 1};
+    std::vector<BYTE> kinds;
+    std::vector<IUnknown*> found;
+    if (index->FindInRectSplit(0, &around, 0, nodes, acts ? &found : nullptr, &kinds, nullptr) != S_OK) return false;
+    if (acts) {
+        acts->clear();
+        for (std::size_t i = 0; i < found.size() && i < kinds.size(); ++i)
+            if (kinds[i] == 0) acts->push_back(found[i]);
+    }
+    return true;
+}
+
 bool CProjView::HitNode(HDC hdc, const RECT& pane, POINT pt, ComPtr<IUnknown>* node_out)
 {
     auto layer = CurrentLayer();
     if (!layer || !draw_helper_) return false;
     hit_prepare_helper(draw_helper_.get(), layer.get(), layout_);
     bool hit = false;
-    ForEachMember<IProjNodes>(layer.get(), [&](IUnknown* member) {
+    auto one = [&](IUnknown* member) {
         hit = hit_node_region(*this, hdc, pane, pt, member);
         if (hit && node_out) *node_out = ComPtr<IUnknown>(member);
         return !hit;
-    });
+    };
+    std::vector<IUnknown*> nodes;
+    if (HitCandidates(layer.get(), pt, &nodes, nullptr)) {
+        for (IUnknown* member : nodes)
+            if (!one(member)) break;
+        return hit;
+    }
+    ForEachMember<IProjNodes>(layer.get(), one);
     return hit;
 }
 
@@ -435,7 +465,7 @@ bool CProjView::HitAct(HDC hdc, const RECT& pane, POINT pt, ComPtr<IUnknown>* ac
     if (!layer || !draw_helper_) return false;
     hit_prepare_helper(draw_helper_.get(), layer.get(), layout_);
     bool hit = false;
-    ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+    auto one = [&](IUnknown* member) {
         ComPtr<IProjAct> act;
         if (FAILED(member->QueryInterface(IID_IProjAct, act.put_void())) || !ActivityCrossesSpan(pane, act.get()))
             return true;
@@ -443,7 +473,14 @@ bool CProjView::HitAct(HDC hdc, const RECT& pane, POINT pt, ComPtr<IUnknown>* ac
         hit = region && PtInRegion(region.get(), pt.x, pt.y);
         if (hit && act_out) *act_out = ComPtr<IUnknown>(member);
         return !hit;
-    });
+    };
+    std::vector<IUnknown*> acts;
+    if (HitCandidates(layer.get(), pt, nullptr, &acts)) {
+        for (IUnknown* member : acts)
+            if (!one(member)) break;
+        return hit;
+    }
+    ForEachMember<IProjActs>(layer.get(), one);
     return hit;
 }
 

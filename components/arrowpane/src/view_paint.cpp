@@ -468,6 +468,7 @@ void CProjView::DrawPanes(HDC hdc, const RECT& bounds)
     DrawCorner(hdc, RECT{0, 0, l.item_area_width, l.header_height});
     const RECT network{l.item_area_width, l.header_height, l.draw_right, l.draw_bottom};
     const bool upright = l.draw_right >= l.item_area_width && l.draw_bottom >= bounds.top;
+    measure_activity_font(hdc);
     if (upright) {
         SaveDC(hdc);
         IntersectClipRect(hdc, l.item_area_width, bounds.top, l.draw_right, l.draw_bottom);
@@ -535,6 +536,26 @@ void CProjView::invert_print_range(HDC hdc)
         if (!paint_is_empty(&clipped)) invert(clipped);
     }
     SelectObject(hdc, before);
+}
+
+void CProjView::measure_activity_font(HDC hdc)
+{
+    paint_.text_char_bound = 0;
+    paint_.figure_width = 0;
+    auto plan = document_.query<IPlanwork>();
+    if (!plan) return;
+    ComPtr<IFontDisp> font;
+    plan->get_ActivityFont(font.put());
+    const HGDIOBJ old_font = SelectScaledFont(hdc, font.get());
+    TEXTMETRICW metrics{};
+    if (GetTextMetricsW(hdc, &metrics)) {
+        // A character drawn from another face stands in an em of the same size: twice the
+        // larger of the widest character and the line height bounds every advance.
+        paint_.text_char_bound = 2 * std::max<LONG>(metrics.tmMaxCharWidth, metrics.tmHeight);
+        for (const char16_t c : std::u16string_view(u"0123456789/-"))
+            paint_.figure_width = std::max(paint_.figure_width, TextExtent(hdc, std::u16string_view(&c, 1)).cx);
+    }
+    if (old_font) RestoreFont(hdc, old_font);
 }
 
 void CProjView::DrawLayersHolidayPass(HDC hdc, const RECT& rect)

@@ -63,6 +63,13 @@ struct ViewPaintState {
     // Also while the panes are drawn: for each layer (by identity) whose index answered, the
     // activities that can show in the network, in the layer's order; the passes walk only these.
     std::unordered_map<IUnknown*, std::vector<IUnknown*>> acts_to_walk;
+    // Also while the panes are drawn: in the activity font, a width no character's advance
+    // exceeds and the widest of the date figures' characters; 0 when not measured.
+    LONG text_char_bound = 0;
+    LONG figure_width = 0;
+    // Whether paints and hit tests search the layers' indexes (off: they walk every object, as
+    // a check of the indexed answers).
+    bool use_layer_index = true;
     // The network's rectangle of this paint, against which its nodes are placed.
     RECT network{0, 0, 0, 0};
     // Kept from one paint to the next, for each layer (by identity) whose index answered: the

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
+#include <penline/iveltadrawhelper.h>
 #include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
 #include <schedra/iqsheetdc.h>
@@ -580,6 +582,83 @@ TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeK
         // The network as the first view left it for the next round.
         painted();
     }
+}
+
+TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEverything)
+{
+    // Bent activities show by a column or a row wherever the rest of them lies; only those whose
+    // drawing can reach the network are walked, yet the picture, the drawing helper's settings
+    // that marks and hit tests read, and the hit tests' answers are a full walk's. The names are
+    // long enough to reach far beside their routes; the last activity, whose settings the
+    // helper keeps, has a line style of its own and no name.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    std::vector<ComPtr<IProjAct>> acts;
+    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
+        return true;
+    });
+    ASSERT_GE(acts.size(), 4u);
+    for (std::size_t i = 0; i < acts.size(); ++i)
+        acts[i]->put_Shape(static_cast<SHORT>(i % 3 == 2 ? 0 : 5 + i % 2));
+    for (std::size_t i = 0; i + 1 < acts.size(); ++i)
+        acts[i]->put_Name(platform::Bstr(std::u16string(60, u'長')).get());
+    acts.back()->put_Name(platform::Bstr(u"").get());
+    acts.back()->put_Shape(5);
+    acts.back()->put_LineStyle(4);
+    // It lies at the term's start: scrolled on, it shows by its end's row alone.
+    for (auto [get, column] : {std::pair{&IProjAct::get_StartNode, 0L}, std::pair{&IProjAct::get_EndNode, 2L}}) {
+        ComPtr<IUnknown> end;
+        (acts.back().get()->*get)(end.put());
+        ASSERT_EQ(end.query<IProjNode>()->put_HorzID(column), S_OK);
+    }
+    layer->put_CurrentActivity(acts[2].get());
+    struct Answers {
+        std::vector<COLORREF> pixels;
+        std::vector<SHORT> helper;
+        std::vector<IUnknown*> hits;
+    };
+    auto answers = [&](bool indexed) {
+        v_->paint_state().use_layer_index = indexed;
+        Answers a;
+        const auto dc = painted();
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                a.pixels.push_back(GetPixel(dc.get(), x, y));
+        IVeltaDrawHelper* h = v_->draw_helper();
+        SHORT shape = 0, style = 0, mode = 0, weight = 0, hide = 0;
+        h->get_LineShape(&shape);
+        h->get_LineStyle(&style);
+        h->get_DispMode(&mode);
+        h->get_ArrowWeight(&weight);
+        h->get_HideType(&hide);
+        a.helper = {shape, style, mode, weight, hide};
+        const RECT pane = v_->NetworkPaneRect();
+        for (LONG y = pane.top; y < pane.bottom; y += 7)
+            for (LONG x = pane.left; x < pane.right; x += 5) {
+                ComPtr<IUnknown> node, act;
+                v_->HitNode(dc.get(), pane, POINT{x, y}, &node);
+                v_->HitAct(dc.get(), pane, POINT{x, y}, &act);
+                a.hits.push_back(node ? node.query<IUnknown>().get() : nullptr);
+                a.hits.push_back(act ? act.query<IUnknown>().get() : nullptr);
+            }
+        return a;
+    };
+    int hits = 0;
+    for (const LONG left : {0, 9, 20, 31, 38})
+        for (const LONG top : {0, 2}) {
+            ASSERT_EQ(v_->sheet()->put_LeftColumn(0, left), S_OK);
+            ASSERT_EQ(v_->sheet()->put_TopRow(0, top), S_OK);
+            const Answers walked = answers(false);
+            const Answers indexed = answers(true);
+            EXPECT_TRUE(walked.pixels == indexed.pixels) << "column " << left << ", row " << top;
+            EXPECT_EQ(walked.helper, indexed.helper) << "column " << left << ", row " << top;
+            EXPECT_TRUE(walked.hits == indexed.hits) << "column " << left << ", row " << top;
+            hits += static_cast<int>(std::count_if(indexed.hits.begin(), indexed.hits.end(),
+                                                   [](IUnknown* hit) { return hit != nullptr; }));
+        }
+    EXPECT_GT(hits, 0);
+    v_->paint_state().use_layer_index = true;
 }
 
 }  // namespace

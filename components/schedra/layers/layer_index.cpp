@@ -90,6 +90,7 @@ bool CProjLayer::ensure_index()
         cell_of(end.get(), e);
         a.box = CellArea{std::min(s.col0, e.col0), std::max(s.col0, e.col0), std::min(s.row0, e.row0),
                          std::max(s.row0, e.row0)};
+        a.text_row = (s.row0 + e.row0) / 2;
         if (a.shape == 3 || a.shape == 4) {
             SHORT heading = 0;
             LONG offset = 0;
@@ -98,12 +99,16 @@ bool CProjLayer::ensure_index()
             sub(offset);
             a.box.row0 = std::min<LONG>(a.box.row0, heading);
             a.box.row1 = std::max<LONG>(a.box.row1, heading);
+            a.text_row = a.band_row = heading;
+            a.has_band_row = true;
         } else if (a.shape == 5) {
             a.band_col = s.col0;
-            a.band_row = e.row0;
+            a.text_row = a.band_row = e.row0;
+            a.has_band_col = a.has_band_row = true;
         } else if (a.shape == 6) {
             a.band_col = e.col0;
-            a.band_row = s.row0;
+            a.text_row = a.band_row = s.row0;
+            a.has_band_col = a.has_band_row = true;
         }
         act_cells.push_back(a);
     }
@@ -113,38 +118,35 @@ bool CProjLayer::ensure_index()
     return true;
 }
 
-HRESULT CProjLayer::find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes,
-                                 std::vector<IUnknown*>* acts)
+bool CProjLayer::cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0, LONG* column_unit)
 {
-    if (!rect) return E_POINTER;
-    if (nodes) nodes->clear();
-    if (acts) acts->clear();
     IQSheetDC* sheet = document_sheet();
-    if (!document() || !sheet || !nodes_ || !acts_) return S_FALSE;
+    if (!document() || !sheet || !nodes_ || !acts_) return false;
     SHORT sort = 0;
-    if (SUCCEEDED(acts_->get_SortMode(&sort)) && sort != 0) return S_FALSE;
+    if (SUCCEEDED(acts_->get_SortMode(&sort)) && sort != 0) return false;
     // Columns are evenly wide; rows are found by halving their start table, which needs rows of
     // no negative height.
     SHORT items = 0;
     sheet->get_ItemCount(&items);
     for (SHORT i = 0; i < items; ++i) {
         SHORT height = 0;
-        if (SUCCEEDED(sheet->get_ItemHeight(i, &height)) && height < 0) return S_FALSE;
+        if (SUCCEEDED(sheet->get_ItemHeight(i, &height)) && height < 0) return false;
     }
     LONG x0 = 0, x1 = 0;
-    if (FAILED(sheet->_SHtoLP(0, 0, 0, &x0, bPrint)) || FAILED(sheet->_SHtoLP(0, 1, 0, &x1, bPrint))) return S_FALSE;
+    if (FAILED(sheet->_SHtoLP(0, 0, 0, &x0, bPrint)) || FAILED(sheet->_SHtoLP(0, 1, 0, &x1, bPrint))) return false;
     const LONG unit = x1 - x0;
-    if (unit <= 0) return S_FALSE;
-    if (!ensure_index()) return S_FALSE;
+    if (unit <= 0) return false;
+    if (!ensure_index()) return false;
+    if (column_x0) *column_x0 = x0;
+    if (column_unit) *column_unit = unit;
 
     // A node's point lies at its column's left (half a column on for an event); the painter
     // takes points up to a few pixels beyond the rectangle. A column each way more covers both.
-    CellArea area;
-    area.col0 = floor_div(rect->left - unit - 8 - x0, unit) - 1;
-    area.col1 = floor_div(rect->right + 8 - x0, unit) + 1;
+    area->col0 = floor_div(rect.left - unit - 8 - x0, unit) - 1;
+    area->col1 = floor_div(rect.right + 8 - x0, unit) + 1;
     // A node stands at its row's start plus its sub-line in row units.
-    area.row0 = std::numeric_limits<LONG>::min();
-    area.row1 = std::numeric_limits<LONG>::max();
+    area->row0 = std::numeric_limits<LONG>::min();
+    area->row1 = std::numeric_limits<LONG>::max();
     if (items > 0) {
         LONG top0 = 0, top1 = 0;
         const bool rows_known = SUCCEEDED(sheet->_SHtoLP(1, 0, 0, &top0, bPrint)) &&
@@ -152,8 +154,8 @@ HRESULT CProjLayer::find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnk
         const LONG row_unit = rows_known ? std::max<LONG>(top1 - top0, 0) : 0;
         if (rows_known) {
             const LONG margin = 8 + row_unit;
-            const LONG lowest = rect->top - margin - max_sub_ * row_unit;
-            const LONG highest = rect->bottom + margin - min_sub_ * row_unit;
+            const LONG lowest = rect.top - margin - max_sub_ * row_unit;
+            const LONG highest = rect.bottom + margin - min_sub_ * row_unit;
             auto top_of = [&](LONG row) {
                 LONG y = 0;
                 sheet->_SHtoLP(1, row, 0, &y, bPrint);
@@ -181,11 +183,49 @@ HRESULT CProjLayer::find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnk
             }
             const LONG last = lo;  // one past the last row starting at or before `highest`
             // Rows before the first and beyond the last item row are placed on them.
-            area.row0 = first <= 0 ? std::numeric_limits<LONG>::min() : first;
-            area.row1 = last >= items - 1 ? std::numeric_limits<LONG>::max() : last;
+            area->row0 = first <= 0 ? std::numeric_limits<LONG>::min() : first;
+            area->row1 = last >= items - 1 ? std::numeric_limits<LONG>::max() : last;
         }
     }
+    return true;
+}
+
+HRESULT CProjLayer::find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes,
+                                 std::vector<IUnknown*>* acts)
+{
+    if (!rect) return E_POINTER;
+    if (nodes) nodes->clear();
+    if (acts) acts->clear();
+    CellArea area;
+    if (!cell_area(bPrint, *rect, &area)) return S_FALSE;
     index_.find(area, area, nodes, acts);
+    return S_OK;
+}
+
+HRESULT CProjLayer::find_in_rect_split(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
+                                       std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps)
+{
+    if (!rect) return E_POINTER;
+    if (nodes) nodes->clear();
+    if (acts) acts->clear();
+    if (kinds) kinds->clear();
+    if (gaps) gaps->clear();
+    CellArea area, route_area;
+    LONG x0 = 0, unit = 1;
+    reach = std::max<LONG>(reach, 0);
+    const RECT grown{rect->left - reach, rect->top - reach, rect->right + reach, rect->bottom + reach};
+    if (!cell_area(bPrint, *rect, &area, &x0, &unit) || !cell_area(bPrint, grown, &route_area)) return S_FALSE;
+    std::vector<CellArea> spans;
+    index_.find_split(area, route_area, area, nodes, acts, kinds, gaps ? &spans : nullptr);
+    if (gaps) {
+        gaps->reserve(spans.size());
+        for (const CellArea& span : spans) {
+            const long long left = static_cast<long long>(x0) + static_cast<long long>(span.col0) * unit;
+            const long long right = static_cast<long long>(x0) + (static_cast<long long>(span.col1) + 2) * unit;
+            const long long gap = std::max({0LL, rect->left - right, left - rect->right});
+            gaps->push_back(static_cast<LONG>(std::min<long long>(gap, std::numeric_limits<LONG>::max())));
+        }
+    }
     return S_OK;
 }
 

@@ -25,26 +25,13 @@ bool holds(const CellArea& area, LONG col, LONG row)
     return col >= area.col0 && col <= area.col1 && row >= area.row0 && row <= area.row1;
 }
 
-// Whether an activity can show in the area: its box meets it, or its shape's rule shows it
-// there (an activity bent at its start shows by its start's column or its end's row, one bent at
-// its end by its start's row or its end's column; an unknown shape always shows).
-bool act_meets(const NetworkIndex::ActCells& a, const CellArea& area)
+// Whether an activity's shape's rule shows it in the area beyond its box: bent at its start it
+// shows by its start's column or its end's row, bent at its end by its start's row or its end's
+// column, routed through its heading row by that row.
+bool rule_meets(const NetworkIndex::ActCells& a, const CellArea& area)
 {
-    if (meets(a.box, area)) return true;
-    switch (a.shape) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return false;
-    case 5:
-    case 6:
-        return (a.band_col >= area.col0 && a.band_col <= area.col1) ||
-               (a.band_row >= area.row0 && a.band_row <= area.row1);
-    default:
-        return true;
-    }
+    return (a.has_band_col && a.band_col >= area.col0 && a.band_col <= area.col1) ||
+           (a.has_band_row && a.band_row >= area.row0 && a.band_row <= area.row1);
 }
 
 }  // namespace
@@ -108,7 +95,9 @@ void NetworkIndex::clear()
     node_grid_.clear();
     act_grid_.clear();
     wide_acts_.clear();
-    banded_acts_.clear();
+    unknown_acts_.clear();
+    band_cols_.clear();
+    band_rows_.clear();
 }
 
 void NetworkIndex::build(std::vector<IUnknown*> nodes, const std::vector<CellArea>& node_cells,
@@ -124,37 +113,98 @@ void NetworkIndex::build(std::vector<IUnknown*> nodes, const std::vector<CellAre
         add_box(node_grid_, node_cells_[i], i, nullptr);
     for (std::uint32_t i = 0; i < act_cells_.size(); ++i) {
         const ActCells& a = act_cells_[i];
-        if (a.shape < 0 || a.shape > 4)
-            banded_acts_.push_back(i);
-        else
-            add_box(act_grid_, a.box, i, &wide_acts_);
+        if (a.shape < 0 || a.shape > 6) {
+            unknown_acts_.push_back(i);
+            continue;
+        }
+        add_box(act_grid_, a.box, i, &wide_acts_);
+        if (a.has_band_col) band_cols_.emplace_back(a.band_col, i);
+        if (a.has_band_row) band_rows_.emplace_back(a.band_row, i);
     }
+    std::sort(band_cols_.begin(), band_cols_.end());
+    std::sort(band_rows_.begin(), band_rows_.end());
     generation_ = generation;
     built_ = true;
+}
+
+void NetworkIndex::collect_band(const Band& band, LONG from, LONG to, std::vector<std::uint32_t>& out)
+{
+    if (to < from) return;
+    auto at = std::lower_bound(band.begin(), band.end(), std::pair<LONG, std::uint32_t>{from, 0});
+    for (; at != band.end() && at->first <= to; ++at)
+        out.push_back(at->second);
+}
+
+void NetworkIndex::collect_routes(const CellArea& area, std::vector<std::uint32_t>& out) const
+{
+    collect(act_grid_, area, out);
+    for (const std::uint32_t i : wide_acts_)
+        if (meets(act_cells_[i].box, area)) out.push_back(i);
+    out.insert(out.end(), unknown_acts_.begin(), unknown_acts_.end());
+}
+
+void NetworkIndex::collect_rules(const CellArea& area, std::vector<std::uint32_t>& out) const
+{
+    collect_band(band_cols_, area.col0, area.col1, out);
+    collect_band(band_rows_, area.row0, area.row1, out);
+}
+
+void NetworkIndex::find_nodes(const CellArea& area, std::vector<IUnknown*>* nodes) const
+{
+    std::vector<std::uint32_t> found;
+    collect(node_grid_, area, found);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    nodes->clear();
+    for (const std::uint32_t i : found)
+        if (holds(area, node_cells_[i].col0, node_cells_[i].row0)) nodes->push_back(nodes_[i]);
 }
 
 void NetworkIndex::find(const CellArea& nodes_area, const CellArea& acts_area, std::vector<IUnknown*>* nodes,
                         std::vector<IUnknown*>* acts) const
 {
-    std::vector<std::uint32_t> found;
-    if (nodes) {
-        collect(node_grid_, nodes_area, found);
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        nodes->clear();
-        for (const std::uint32_t i : found)
-            if (holds(nodes_area, node_cells_[i].col0, node_cells_[i].row0)) nodes->push_back(nodes_[i]);
-    }
+    if (nodes) find_nodes(nodes_area, nodes);
     if (acts) {
-        found.clear();
-        collect(act_grid_, acts_area, found);
-        found.insert(found.end(), wide_acts_.begin(), wide_acts_.end());
-        found.insert(found.end(), banded_acts_.begin(), banded_acts_.end());
+        std::vector<std::uint32_t> found;
+        collect_routes(acts_area, found);
+        collect_rules(acts_area, found);
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         acts->clear();
-        for (const std::uint32_t i : found)
-            if (act_meets(act_cells_[i], acts_area)) acts->push_back(acts_[i]);
+        for (const std::uint32_t i : found) {
+            const ActCells& a = act_cells_[i];
+            if (a.shape < 0 || a.shape > 6 || meets(a.box, acts_area) || rule_meets(a, acts_area))
+                acts->push_back(acts_[i]);
+        }
+    }
+}
+
+void NetworkIndex::find_split(const CellArea& nodes_area, const CellArea& route_area, const CellArea& rule_area,
+                              std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts,
+                              std::vector<unsigned char>* kinds, std::vector<CellArea>* boxes) const
+{
+    if (nodes) find_nodes(nodes_area, nodes);
+    if (!acts) return;
+    std::vector<std::uint32_t> found;
+    collect_routes(route_area, found);
+    collect_rules(rule_area, found);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    acts->clear();
+    if (kinds) kinds->clear();
+    if (boxes) boxes->clear();
+    for (const std::uint32_t i : found) {
+        const ActCells& a = act_cells_[i];
+        Kind kind;
+        if (a.shape < 0 || a.shape > 6 || meets(a.box, route_area))
+            kind = kRoute;
+        else if (rule_meets(a, rule_area))
+            kind = a.text_row >= route_area.row0 && a.text_row <= route_area.row1 ? kTextRow : kElsewhere;
+        else
+            continue;
+        acts->push_back(acts_[i]);
+        if (kinds) kinds->push_back(kind);
+        if (boxes) boxes->push_back(a.box);
     }
 }
 

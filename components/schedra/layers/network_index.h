@@ -25,12 +25,23 @@ struct CellArea {
 
 class NetworkIndex {
 public:
-    // What the index keeps of an activity: its box, and for the bent shapes (5, 6) the column
-    // and the row whose band shows it wherever the rest of it lies.
+    // What the index keeps of an activity: the box of cells its route keeps to (its two nodes'
+    // cells, and its heading row for the shapes routed through it), its shape, the row its texts
+    // stand on, and the column and rows by which its shape's visibility rule shows it beyond its
+    // box (bent shapes 5 and 6: a column and a row; shapes 3 and 4: the heading row).
     struct ActCells {
         CellArea box;
         SHORT shape = 0;
+        LONG text_row = 0;
         LONG band_col = 0, band_row = 0;
+        bool has_band_col = false, has_band_row = false;
+    };
+
+    // How an activity found by find_split meets the search.
+    enum Kind : unsigned char {
+        kRoute = 0,     // its route's box meets the activities' area, or its shape is unknown
+        kTextRow = 1,   // only its shape's rule shows it; its text row lies in the text rows
+        kElsewhere = 2, // only its shape's rule shows it, far from the area
     };
 
     // Made from the layer's members (in collection order) with their cells.
@@ -42,17 +53,29 @@ public:
     void clear();
 
     // The nodes whose cell lies in `nodes_area` and the activities whose box meets `acts_area`
-    // (or whose shape's band does), each in collection order.
+    // (or whose shape's rule shows them there), each in collection order.
     void find(const CellArea& nodes_area, const CellArea& acts_area, std::vector<IUnknown*>* nodes,
               std::vector<IUnknown*>* acts) const;
+    // The nodes whose cell lies in `nodes_area`; the activities whose route's box meets
+    // `route_area`, and those the rules of their shapes show in `rule_area`, each with its kind
+    // (a kTextRow when its text row lies within `route_area`'s rows), in collection order;
+    // `boxes` (may be null) beside them their boxes.
+    void find_split(const CellArea& nodes_area, const CellArea& route_area, const CellArea& rule_area,
+                    std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts, std::vector<unsigned char>* kinds,
+                    std::vector<CellArea>* boxes) const;
 
 private:
     using Bucket = std::vector<std::uint32_t>;
+    using Band = std::vector<std::pair<LONG, std::uint32_t>>;  // sorted by the column or row
     static std::uint64_t key(LONG row_block, LONG col_block);
     static void add_box(std::unordered_map<std::uint64_t, Bucket>& grid, const CellArea& box, std::uint32_t at,
                         std::vector<std::uint32_t>* wide);
     static void collect(const std::unordered_map<std::uint64_t, Bucket>& grid, const CellArea& area,
                         std::vector<std::uint32_t>& out);
+    static void collect_band(const Band& band, LONG from, LONG to, std::vector<std::uint32_t>& out);
+    void collect_routes(const CellArea& area, std::vector<std::uint32_t>& out) const;
+    void collect_rules(const CellArea& area, std::vector<std::uint32_t>& out) const;
+    void find_nodes(const CellArea& area, std::vector<IUnknown*>* nodes) const;
 
     bool built_ = false;
     std::uint64_t generation_ = 0;
@@ -60,8 +83,9 @@ private:
     std::vector<CellArea> node_cells_;
     std::vector<ActCells> act_cells_;
     std::unordered_map<std::uint64_t, Bucket> node_grid_, act_grid_;
-    std::vector<std::uint32_t> wide_acts_;    // boxes over too many blocks: always looked at
-    std::vector<std::uint32_t> banded_acts_;  // shapes shown by a band, or by any rectangle
+    std::vector<std::uint32_t> wide_acts_;     // boxes over too many blocks: always looked at
+    std::vector<std::uint32_t> unknown_acts_;  // shapes without a known route: shown anywhere
+    Band band_cols_, band_rows_;               // the columns and rows of the shapes' rules
 };
 
 }  // namespace schedra

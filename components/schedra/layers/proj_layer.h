@@ -462,12 +462,17 @@ private:
     // ---- The spatial index of the network (layer_index.cpp). ----
 public:
     HRESULT find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts);
+    HRESULT find_in_rect_split(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
+                               std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps);
     std::uint64_t index_generation() const { return index_.generation(); }
 
 private:
     // Made from the lists again when the network's geometry has changed; false when the layer's
     // lists cannot be indexed (objects without the node or activity face).
     bool ensure_index();
+    // The cells a rectangle of logical units can show, by the index's rules; false when the
+    // layer cannot answer so (see IProjLayerIndex).
+    bool cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0 = nullptr, LONG* column_unit = nullptr);
     class IndexFace final : public IProjLayerIndex {
     public:
         explicit IndexFace(CProjLayer& owner) : owner_(owner) {}
@@ -483,6 +488,12 @@ private:
                            std::vector<IUnknown*>* acts) override
         {
             return owner_.find_in_rect(bPrint, rect, nodes, acts);
+        }
+        HRESULT FindInRectSplit(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
+                                std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds,
+                                std::vector<LONG>* gaps) override
+        {
+            return owner_.find_in_rect_split(bPrint, rect, reach, nodes, acts, kinds, gaps);
         }
         HRESULT get_Generation(ULONGLONG* value) override
         {

@@ -92,6 +92,64 @@ TEST_F(LayerIndexTest, FollowsMovedAndDeletedNodesAndTheShapesOfActivities)
     EXPECT_FALSE(has(find(RECT{0, 0, 1000, 4000}).nodes, b));
 }
 
+TEST_F(LayerIndexTest, ThePaintsSearchTellsRoutesFromWhatOnlyTheShapesRulesShow)
+{
+    IProjNode* a = node_at(layer.get(), 2, 2, 1);
+    IProjNode* b = node_at(layer.get(), 60, 30, 1);
+    IProjAct* ab = act_between(layer.get(), a, b);
+    IProjNode* c = node_at(layer.get(), 5, 10, 1);
+    IProjNode* d = node_at(layer.get(), 8, 10, 1);
+    IProjAct* cd = act_between(layer.get(), c, d);  // straight, listed after ab
+    constexpr int kNone = -1;
+    struct Case {
+        SHORT shape;
+        RECT rect;
+        LONG reach;
+        int kind;  // of ab; kNone when it is not found
+        LONG gap = -1;  // from ab's columns (x 20 to 620) to the rectangle, when checked
+    } cases[] = {
+        {5, {0, 150, 60, 260}, 0, 0, 0},    // about its start: the route
+        {5, {10, 3500, 60, 3600}, 0, 2},    // its start's column, far below: the rule alone
+        {5, {800, 3000, 900, 3100}, 0, 1, 180},  // its end's row, right of both ends: its texts' row
+        {5, {800, 3000, 900, 3100}, 300, 0},  // grown by the reach, the rectangle meets its box
+        {5, {800, 150, 900, 260}, 0, kNone},  // neither its start's column nor its end's row
+        {6, {590, 3500, 620, 3600}, 0, 2},    // bent at its end: the end's column
+        {6, {800, 150, 900, 260}, 0, 1},      // and the start's row, where its texts stand
+        {6, {800, 3000, 900, 3100}, 0, kNone},
+        {0, {10, 3500, 60, 3600}, 0, kNone},  // straight: its box alone
+    };
+    for (const Case& t : cases) {
+        ab->put_Shape(t.shape);
+        std::vector<IUnknown*> nodes, acts;
+        std::vector<BYTE> kinds;
+        std::vector<LONG> gaps;
+        ASSERT_EQ(index->FindInRectSplit(0, &t.rect, t.reach, &nodes, &acts, &kinds, &gaps), S_OK);
+        ASSERT_EQ(kinds.size(), acts.size());
+        ASSERT_EQ(gaps.size(), acts.size());
+        const auto at = std::find_if(acts.begin(), acts.end(), [&](IUnknown* m) { return id(m) == id(ab); });
+        const int kind = at == acts.end() ? kNone : kinds[at - acts.begin()];
+        EXPECT_EQ(kind, t.kind) << "shape " << t.shape << " at " << t.rect.left << "," << t.rect.top << " reach "
+                                << t.reach;
+        if (t.gap >= 0 && at != acts.end()) EXPECT_EQ(gaps[at - acts.begin()], t.gap);
+        // The lists keep the collection's order, and the older search finds the same activities.
+        if (at != acts.end() && has(acts, cd)) {
+            EXPECT_LT(at - acts.begin(), std::find_if(acts.begin(), acts.end(), [&](IUnknown* m) {
+                                             return id(m) == id(cd);
+                                         }) - acts.begin());
+        }
+        if (t.reach == 0) EXPECT_EQ(has(find(t.rect).acts, ab), t.kind != kNone);
+    }
+    const RECT all{0, 0, 1000, 4000};
+    std::vector<IUnknown*> nodes, acts;
+    std::vector<BYTE> kinds;
+    EXPECT_EQ(index->FindInRectSplit(0, nullptr, 0, &nodes, &acts, &kinds, nullptr), E_POINTER);
+    ComPtr<IUnknown> list;
+    layer->get_Activities(list.put());
+    list.query<IProjActs>()->put_SortMode(1);
+    EXPECT_EQ(index->FindInRectSplit(0, &all, 0, &nodes, &acts, &kinds, nullptr), S_FALSE);
+    EXPECT_TRUE(acts.empty() && kinds.empty());
+}
+
 TEST_F(LayerIndexTest, ASortedActivityListOrNoSheetIsLeftToAWalkOverEverything)
 {
     node_at(layer.get(), 1, 1);

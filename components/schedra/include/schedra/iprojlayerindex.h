@@ -20,6 +20,17 @@ PLATFORM_INTERFACE(IProjLayerIndex, IUnknown, "5C1E7A52-2F0B-4E38-9D6A-3B7F41C2A
     // height, a sorted activity list, objects of another library): the caller walks everything.
     virtual HRESULT STDMETHODCALLTYPE FindInRect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes,
                                                  std::vector<IUnknown*>* acts) = 0;
+    // The search of a paint that draws what falls on `rect` itself and keeps the drawing
+    // helper's settings of the last activity shown: the nodes as FindInRect finds them; the
+    // activities whose route's box of cells meets `rect` grown by `reach` (logical units), kind
+    // 0, and those that only the visibility rules of their shapes show in `rect`: kind 1 when the
+    // row their texts stand on lies within the grown rectangle's rows, else 2. Both lists in the
+    // order the layer's collection walks them, `kinds` beside `acts`; `gaps` (may be null) beside
+    // them the least horizontal distance (logical units) from the columns each activity spans,
+    // widened by one, to `rect`, 0 where they meet. S_FALSE as FindInRect.
+    virtual HRESULT STDMETHODCALLTYPE FindInRectSplit(LONG bPrint, const RECT* rect, LONG reach,
+                                                      std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts,
+                                                      std::vector<BYTE>* kinds, std::vector<LONG>* gaps) = 0;
     // The generation of the layer's network the index was last made for: a caller keeping
     // something of the network between searches learns by it that the network has changed.
     virtual HRESULT STDMETHODCALLTYPE get_Generation(ULONGLONG * value) = 0;
