@@ -1,4 +1,4 @@
-#include "favorites.h"
+#include <shellmate/favorites.h>
 
 #include <platform/ui/imagelist.h>
 #include <platform/ui/qt.h>
@@ -12,14 +12,23 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <map>
 
-#include "velta_strings.h"
+#include <platform/ui/service.h>
 
-namespace veltax {
+#include "shellmate_strings.h"
+
+namespace shellmate {
 
 namespace {
 
@@ -88,10 +97,16 @@ FavoritesIcons& favorites_icons()
 
 }  // namespace
 
+int LastIdOfRange(int id)
+{
+    if (id < kFirstSearchId) return kLastFavoriteId;
+    return id < kFirstToolId ? kLastSearchId : kLastToolId;
+}
+
 void ResetFavoriteIds(int first)
 {
     favorites_next_id = first;
-    favorites_last_id = first >= kFirstSearchId ? kLastSearchId : kLastFavoriteId;
+    favorites_last_id = LastIdOfRange(first);
 }
 
 int NextFavoriteId()
@@ -99,46 +114,158 @@ int NextFavoriteId()
     return favorites_next_id;
 }
 
+std::u16string SharedListFolder(std::u16string_view leaf)
+{
+    // The shared data folder is the first system-wide data folder.
+    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    const QString base = dirs.size() > 1 ? dirs.at(1) : QStringLiteral("/usr/local/share");
+    return favorites_u16(base + QLatin1Char('/') + favorites_q(strings::kCompany) + QLatin1Char('/') +
+                         favorites_q(strings::kProgram) + QLatin1Char('/') + favorites_q(leaf));
+}
+
+std::u16string ResolveProfileFolder(std::u16string_view name, bool create)
+{
+    QString rel = favorites_q(name);
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString path = QDir::homePath() + QLatin1Char('/') + rel;
+    // Only the last level is made: a list folder below a missing folder is a mistake to show,
+    // and something already there (a folder, or a file in the way) is left alone.
+    if (create && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        const QByteArray native = QFile::encodeName(path);
+        if (::mkdir(native.constData(), 0700) != 0) {
+            const std::u16string reason = QString::fromLocal8Bit(std::strerror(errno)).toStdU16String();
+            platform::ui::service().message_box(nullptr, reason, strings::kErrorCaption, MB_OK | MB_ICONERROR);
+        }
+    }
+    return favorites_u16(path);
+}
+
 std::u16string FavoritesFolder(int kind)
 {
-    const QString home = QDir::homePath();
-    // The folders of all users live in the suite's shared data folder (the first system-wide data
-    // folder), under the company and program.
-    const auto shared = [](const char16_t* leaf) {
-        const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-        const QString base = dirs.size() > 1 ? dirs.at(1) : QStringLiteral("/usr/local/share");
-        return favorites_u16(base + QLatin1Char('/') + favorites_q(strings::kCompany) + QStringLiteral("/Velta-X/") +
-                             favorites_q(leaf));
-    };
     switch (kind) {
-    case kFavoritesAllUsers: return shared(u"VeltaFavorites");
-    case kFavoritesUser: return favorites_u16(home + QStringLiteral("/VeltaFavorites"));
-    case kSearchesAllUsers: return shared(u"VeltaSearches");
-    case kSearchesUser: return favorites_u16(home + QStringLiteral("/VeltaSearches"));
-    case kToolsUser: return favorites_u16(home + QStringLiteral("/VeltaTools"));
+    case kFavoritesAllUsers: return SharedListFolder(u"VeltaFavorites");
+    case kFavoritesUser: return ResolveProfileFolder(u"VeltaFavorites", false);
+    case kSearchesAllUsers: return SharedListFolder(u"VeltaSearches");
+    case kSearchesUser: return ResolveProfileFolder(u"VeltaSearches", false);
+    case kToolsUser: return ResolveProfileFolder(u"VeltaTools", false);
+    case kToolsAllUsers: return SharedListFolder(u"VeltaTools");
     default: return {};
     }
 }
 
-std::u16string ReadShortcutAddress(const std::u16string& path)
+namespace {
+
+// The values of one section of an INI text file, by key (keys and the section compared without
+// case, the first of a repeated key kept, each value cut at 2048 characters). Reading stops
+// after the first few kilobytes: an entry is a few lines.
+std::map<QString, std::u16string> favorites_read_section(const std::u16string& path, QStringView section)
 {
+    std::map<QString, std::u16string> values;
     QFile file(favorites_q(path));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly)) return values;
+    const QString header = QLatin1Char('[') + section.toString() + QLatin1Char(']');
     bool in_section = false;
-    while (!file.atEnd() && file.pos() < kShortcutReadMax) {
-        const QString line = QString::fromUtf8(file.readLine(kShortcutReadMax)).trimmed();
+    // One read of the head of the file, split into lines (a line buffer per line of the reading
+    // limit's size would cost more than the entry).
+    const QByteArray head = file.read(kShortcutReadMax);
+    for (const QByteArray& raw : head.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            in_section = line.compare(QStringLiteral("[InternetShortcut]"), Qt::CaseInsensitive) == 0;
+            in_section = line.compare(header, Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!in_section) continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || line.left(eq).trimmed().compare(QStringLiteral("URL"), Qt::CaseInsensitive) != 0) continue;
+        if (eq < 0) continue;
         std::u16string value = favorites_u16(line.mid(eq + 1).trimmed());
         if (value.size() > kShortcutAddressMax) value.resize(kShortcutAddressMax);
-        return value;
+        values.emplace(line.left(eq).trimmed().toLower(), std::move(value));
     }
-    return {};
+    return values;
+}
+
+std::u16string favorites_value(const std::map<QString, std::u16string>& values, const char* key)
+{
+    const auto it = values.find(QString::fromLatin1(key));
+    return it == values.end() ? std::u16string() : it->second;
+}
+
+// A value that would break its line (and so add keys of its own) is not written.
+bool favorites_one_line(std::u16string_view value)
+{
+    return value.find_first_of(u"\r\n") == std::u16string_view::npos;
+}
+
+bool favorites_save(const std::u16string& path, const QByteArray& text)
+{
+    // Written whole or not at all: a failed write leaves any earlier file as it was.
+    QSaveFile file(favorites_q(path));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    return file.write(text) == text.size() && file.commit();
+}
+
+}  // namespace
+
+std::u16string ReadShortcutAddress(const std::u16string& path)
+{
+    return favorites_value(favorites_read_section(path, u"InternetShortcut"), "url");
+}
+
+std::optional<ToolEntry> ReadToolFile(const std::u16string& path)
+{
+    const auto values = favorites_read_section(path, u"Tool");
+    ToolEntry tool{favorites_value(values, "program"), favorites_value(values, "arguments"),
+                   favorites_value(values, "workingdirectory")};
+    if (tool.program.empty()) return std::nullopt;
+    return tool;
+}
+
+bool WriteToolFile(const std::u16string& path, const ToolEntry& tool)
+{
+    if (tool.program.empty() || !favorites_one_line(tool.program) || !favorites_one_line(tool.arguments) ||
+        !favorites_one_line(tool.working_directory))
+        return false;
+    const QByteArray text = QByteArrayLiteral("[Tool]\r\nProgram=") + favorites_q(tool.program).toUtf8() +
+                            QByteArrayLiteral("\r\nArguments=") + favorites_q(tool.arguments).toUtf8() +
+                            QByteArrayLiteral("\r\nWorkingDirectory=") +
+                            favorites_q(tool.working_directory).toUtf8() + QByteArrayLiteral("\r\n");
+    return favorites_save(path, text);
+}
+
+std::u16string ToolAnswer(const ToolEntry& tool)
+{
+    std::u16string answer = tool.program;
+    if (!tool.arguments.empty()) answer += strings::kParamMark + tool.arguments;
+    if (!tool.working_directory.empty()) answer += strings::kWorkDirMark + tool.working_directory;
+    return answer;
+}
+
+SearchAnswer SplitSearchAnswer(std::u16string_view text)
+{
+    const std::size_t mark = text.find(strings::kParamMark);
+    if (mark == std::u16string_view::npos) return {std::u16string(text), {}};
+    return {std::u16string(text.substr(0, mark)), std::u16string(text.substr(mark + 3))};
+}
+
+ToolEntry SplitToolAnswer(std::u16string_view text)
+{
+    constexpr std::size_t npos = std::u16string_view::npos;
+    const std::size_t p = text.find(strings::kParamMark);
+    const std::size_t w = text.find(strings::kWorkDirMark);
+    ToolEntry tool;
+    if (p == npos) {
+        // Only a working folder, or nothing but the program.
+        tool.program = text.substr(0, w);
+        if (w != npos) tool.working_directory = text.substr(w + 3);
+        return tool;
+    }
+    tool.program = text.substr(0, p);
+    // The arguments run up to a working-folder mark after them; a mark before them is part of
+    // the program's text and not looked at again.
+    const std::size_t args_end = w != npos && w >= p + 3 ? w : npos;
+    tool.arguments = text.substr(p + 3, args_end == npos ? npos : args_end - (p + 3));
+    if (w != npos) tool.working_directory = text.substr(w + 3);
+    return tool;
 }
 
 std::u16string AddressExtension(std::u16string_view address)
@@ -153,12 +280,15 @@ std::u16string AddressExtension(std::u16string_view address)
 
 bool WriteShortcutFile(const std::u16string& path, std::u16string_view address)
 {
-    // Written whole or not at all: a failed write leaves any earlier file as it was.
-    QSaveFile file(favorites_q(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray text = QByteArrayLiteral("[InternetShortcut]\r\nURL=") + favorites_q(address).toUtf8() +
-                            QByteArrayLiteral("\r\n");
-    return file.write(text) == text.size() && file.commit();
+    if (address.empty() || !favorites_one_line(address)) return false;
+    // An address typed without its scheme is a web address ("example.org:8080/x" too: a scheme
+    // has no points, and one letter before a colon is a drive).
+    QString text_address = favorites_q(address);
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+-]+:"));
+    const bool has_scheme = scheme.match(text_address).hasMatch();
+    if (!has_scheme) text_address.prepend(QStringLiteral("http://"));
+    return favorites_save(path, QByteArrayLiteral("[InternetShortcut]\r\nURL=") + text_address.toUtf8() +
+                                    QByteArrayLiteral("\r\n"));
 }
 
 std::u16string SafeShortcutName(std::u16string_view name)
@@ -239,10 +369,24 @@ int FavoritesIconForExtension(const std::u16string& extension)
     return index;
 }
 
-BOOL CFavorit::LoadFolder(const std::u16string& path, int depth)
+namespace {
+
+// Tools name programs to run: their folders must be the owner's alone.
+bool favorites_trusted_folder(const QString& path, unsigned owner)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return st.st_uid == owner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+BOOL CFavorit::LoadFolder(const std::u16string& path, int depth, EntryKind kind, unsigned owner)
 {
     QDir dir(favorites_q(path));
     if (!dir.exists() || !dir.isReadable()) return FALSE;
+    if (kind == EntryKind::Tool && !favorites_trusted_folder(dir.absolutePath(), owner)) return FALSE;
+    const QString extension = kind == EntryKind::Tool ? QStringLiteral(".tool") : QStringLiteral(".url");
     // Names in a fixed order: the file system's own order is arbitrary here, and the shell helper
     // numbers its menus walking the same order.
     const QFileInfoList items =
@@ -256,14 +400,21 @@ BOOL CFavorit::LoadFolder(const std::u16string& path, int depth)
             node->m_bFolder = true;
             node->m_strName = favorites_u16(info.fileName());
             node->m_nImage = FavoritesFolderIcon();
-            node->LoadFolder(favorites_u16(info.absoluteFilePath()), depth + 1);
+            node->LoadFolder(favorites_u16(info.absoluteFilePath()), depth + 1, kind, owner);
             m_lstChildren.insert(m_lstChildren.begin() + static_cast<std::ptrdiff_t>(folders++), std::move(node));
-        } else if (info.isFile() && info.fileName().endsWith(QStringLiteral(".url"), Qt::CaseInsensitive)) {
+        } else if (info.isFile() && info.fileName().endsWith(extension, Qt::CaseInsensitive)) {
             auto entry = std::make_unique<CFavorit>();
             const QString name = info.fileName();
-            entry->m_strName = favorites_u16(name.left(name.size() - 4));
-            entry->m_strURL = ReadShortcutAddress(favorites_u16(info.absoluteFilePath()));
-            entry->m_nImage = FavoritesIconForExtension(AddressExtension(entry->m_strURL));
+            entry->m_strName = favorites_u16(name.left(name.size() - extension.size()));
+            const std::u16string file = favorites_u16(info.absoluteFilePath());
+            if (kind == EntryKind::Tool) {
+                const std::optional<ToolEntry> tool = ReadToolFile(file);
+                if (tool) entry->m_strURL = ToolAnswer(*tool);
+                entry->m_nImage = FavoritesIconForExtension(u".desktop");
+            } else {
+                entry->m_strURL = ReadShortcutAddress(file);
+                entry->m_nImage = FavoritesIconForExtension(AddressExtension(entry->m_strURL));
+            }
             entry->m_nID = favorites_take_id();
             m_lstChildren.push_back(std::move(entry));
         }
@@ -293,11 +444,14 @@ BOOL CFavoritesManager::Load(IUnknown* owner, int kind)
     if (!owner) return FALSE;
     const std::u16string folder = FavoritesFolder(kind);
     if (folder.empty()) return FALSE;
-    LoadPath(folder);
+    if (kind == kToolsUser || kind == kToolsAllUsers)
+        LoadPath(folder, EntryKind::Tool, kind == kToolsUser ? static_cast<unsigned>(::getuid()) : 0u);
+    else
+        LoadPath(folder);
     return TRUE;
 }
 
-void CFavoritesManager::LoadPath(const std::u16string& folder)
+void CFavoritesManager::LoadPath(const std::u16string& folder, EntryKind kind, unsigned owner)
 {
     m_root.m_lstChildren.clear();
     m_root.m_nID = 0;
@@ -307,7 +461,7 @@ void CFavoritesManager::LoadPath(const std::u16string& folder)
     ImageList_GetIconSize(m_hImageList, &cx, &cy);
     m_sizeIcon = {cx, cy};
     FavoritesFolderIcon();
-    m_root.LoadFolder(folder);
+    m_root.LoadFolder(folder, 0, kind, owner);
 }
 
-}  // namespace veltax
+}  // namespace shellmate
