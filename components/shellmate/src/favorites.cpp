@@ -178,7 +178,12 @@ std::map<QString, std::u16string> favorites_read_section(const std::u16string& p
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
         std::u16string value = favorites_u16(line.mid(eq + 1).trimmed());
-        if (value.size() > kShortcutAddressMax) value.resize(kShortcutAddressMax);
+        if (value.size() > kShortcutAddressMax) {
+            // Cut between characters, never inside a surrogate pair.
+            std::size_t cut = kShortcutAddressMax;
+            if (QChar::isHighSurrogate(value[cut - 1])) --cut;
+            value.resize(cut);
+        }
         values.emplace(line.left(eq).trimmed().toLower(), std::move(value));
     }
     return values;

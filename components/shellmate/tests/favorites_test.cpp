@@ -163,6 +163,14 @@ TEST_F(FavoritesTest, ShortcutFilesAndAddressExtensions)
     EXPECT_EQ(shellmate::ReadShortcutAddress(at("s/other.url")), u"");
     EXPECT_EQ(shellmate::ReadShortcutAddress(at("s/missing.url")), u"");
     EXPECT_EQ(shellmate::ReadShortcutAddress(at("s/long.url")).size(), 2048u);
+    // A long value is cut between characters, never inside a surrogate pair.
+    QByteArray emoji = "a";
+    for (int i = 0; i < 1500; ++i)
+        emoji += "\xF0\x9F\x93\x85";
+    write("s/emoji.url", "[InternetShortcut]\nURL=" + emoji + "\n");
+    const std::u16string cut = shellmate::ReadShortcutAddress(at("s/emoji.url"));
+    EXPECT_EQ(cut.size(), 2047u);
+    EXPECT_TRUE(QChar::isLowSurrogate(cut.back()));
 
     const std::pair<std::u16string, std::u16string> extensions[] = {
         {u"https://example.org/doc.pdf", u".pdf"},
