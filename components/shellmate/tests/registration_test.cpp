@@ -1,5 +1,8 @@
 // The built library's class is found by class identifier and by both ProgIDs, and its folder
-// names are reached by name through the dispatch face.
+// names are reached by name through the dispatch face; it answers the version face and can be
+// aggregated.
+#include <common/release_check.h>
+#include <common/testing/registration.h>
 #include <platform/com/ole.h>
 #include <platform/com/runtime.h>
 
@@ -29,6 +32,16 @@ TEST(Registration, TheHelperClassOfTheLibrary)
     ASSERT_EQ(value.vt, VT_BSTR);
     EXPECT_EQ(platform::bstr_view(value.bstrVal), u"DefSearches");
     VariantClear(&value);
+    // The version face of the library that holds it.
+    EXPECT_TRUE(dispatch.query<IQReleaseCheck>());
     dispatch.reset();
+
+    // An outer object may hold a helper as its inner part.
+    common::testing::NullOuter outer;
+    platform::ComPtr<IUnknown> inner;
+    ASSERT_EQ(CoCreateInstance(CLSID_SLMShelHelper, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, inner.put_void()),
+              S_OK);
+    EXPECT_TRUE(inner.query<ISLMShelHelper>());
+    inner.reset();
     CoUninitialize();
 }
