@@ -105,8 +105,13 @@ int LastIdOfRange(int id)
 
 void ResetFavoriteIds(int first)
 {
+    ResetFavoriteIds(first, LastIdOfRange(first));
+}
+
+void ResetFavoriteIds(int first, int last)
+{
     favorites_next_id = first;
-    favorites_last_id = LastIdOfRange(first);
+    favorites_last_id = last;
 }
 
 int NextFavoriteId()

@@ -357,7 +357,8 @@ HRESULT CSLMShelHelper::build_shared(LONG_PTR hMenu, SHORT start, List& list)
     if (!IsMenu(menu) || start < 0) return E_INVALIDARG;
     std::lock_guard<std::recursive_mutex> lock(shel_menu_lock());
     const int items_before = GetMenuItemCount(menu);
-    ResetFavoriteIds(list.base + start);
+    // Numbered on within the list's own range: a start past its end numbers nothing.
+    ResetFavoriteIds(list.base + start, LastIdOfRange(list.base));
     CFavoritesManager all;
     all.LoadPath(SharedListFolder(list.shared_leaf), list.kind, 0);
     const int added = shel_append(menu, all.m_root, list.answers);

@@ -72,6 +72,10 @@ TEST_F(MenusTest, OwnEntriesThenASeparatorThenAllUsersEntriesNumberedOn)
     EXPECT_EQ(describe_menu(host), "own=100 - c=3591 d=3592 e=3593");
     EXPECT_EQ(favourite(3591), u"https://example.org/c");
     EXPECT_EQ(helper_->CreateAllUserSearchesMenu(reinterpret_cast<LONG_PTR>(host), 0), S_FALSE);
+    // A start past the favourites' range lists the entries without commands, never with the
+    // searches' numbers.
+    EXPECT_EQ(helper_->CreateAllUserFavoritesMenu(reinterpret_cast<LONG_PTR>(host), 255), S_OK);
+    EXPECT_EQ(describe_menu(host), "own=100 - c=3591 d=3592 e=3593 - c=3839 d(grey) e(grey)");
     EXPECT_EQ(helper_->CreateAllUserFavoritesMenu(reinterpret_cast<LONG_PTR>(host), -1), E_INVALIDARG);
     DestroyMenu(host);
 }

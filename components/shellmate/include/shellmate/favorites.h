@@ -24,6 +24,8 @@ inline constexpr int kFirstToolId = 3968, kLastToolId = 4095;
 int LastIdOfRange(int id);
 // Starts numbering entries at `first`, within that identifier's range.
 void ResetFavoriteIds(int first);
+// Starts numbering entries at `first`, up to `last` (a start past it numbers nothing).
+void ResetFavoriteIds(int first, int last);
 // The identifier the next entry gets (past the range: beyond its last identifier).
 int NextFavoriteId();
 
