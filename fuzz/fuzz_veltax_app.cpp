@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "favorites.h"
+#include <shellmate/favorites.h>
 #include "velta_doc.h"
 #include "fuzz_support.h"
 #include "signed_json.h"
@@ -118,13 +118,13 @@ void read_favorites(fuzz::Bytes bytes)
     }
     const std::string root_text = root.string();
     // The folders come back relative to the root, and inside it.
-    for (const std::u16string& folder : veltax::FavoritesSubfolders(wide(root_text))) {
+    for (const std::u16string& folder : shellmate::FavoritesSubfolders(wide(root_text))) {
         const fs::path relative(platform::utf16_to_utf8(folder));
         if (folder.empty() || relative.is_absolute() || !fs::is_directory(root / relative)) std::abort();
     }
     for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
         if (entry.path().extension() != ".url") continue;
-        if (veltax::ReadShortcutAddress(platform::utf8_to_utf16(entry.path().string())).size() > 2048) std::abort();
+        if (shellmate::ReadShortcutAddress(platform::utf8_to_utf16(entry.path().string())).size() > 2048) std::abort();
     }
 }
 

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "favorites.h"
+#include <shellmate/favorites.h>
 #include "signed_json.h"
 
 namespace {
@@ -77,7 +77,7 @@ void read_signed(std::string_view content)
 void read_shortcut(fuzz::Bytes bytes)
 {
     static const fuzz::ScratchFolder folder("veltax_files");
-    const std::u16string address = veltax::ReadShortcutAddress(folder.write("entry.url", bytes));
+    const std::u16string address = shellmate::ReadShortcutAddress(folder.write("entry.url", bytes));
     if (address.size() > 2048) std::abort();
 }
 

@@ -11,11 +11,11 @@
 
 #include <functional>
 #include <memory>
+#include <shellmate/favorites.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "favorites.h"
 #include "panes_placeholder.h"
 #include "velta_ids.h"
 
@@ -26,6 +26,20 @@ class QTreeView;
 class QTreeWidget;
 
 namespace veltax {
+
+// The favourites manager and its list folders are the shell helper library's: the pages walk
+// the folders as its menus do.
+using shellmate::CFavorit;
+using shellmate::CFavoritesManager;
+using shellmate::kFavoritesAllUsers;
+using shellmate::kFavoritesUser;
+using shellmate::kFirstFavoriteId;
+using shellmate::kFirstSearchId;
+using shellmate::kLastFavoriteId;
+using shellmate::kLastSearchId;
+using shellmate::kSearchesAllUsers;
+using shellmate::kSearchesUser;
+using shellmate::ResetFavoriteIds;
 
 // Whether the file list shows a file of this name: ".*" shows every file, any other filter the
 // names that end with it, compared without regard to case.

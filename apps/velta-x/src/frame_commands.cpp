@@ -27,7 +27,7 @@
 #include "globals.h"
 #include "main_frame.h"
 #include "velta_app.h"
-#include "shell_helper.h"
+#include "shell_helper_source.h"
 #include "velta_ids.h"
 #include "velta_view.h"
 
@@ -665,14 +665,7 @@ void CMainFrame::OnHelpLink(UINT id)
 
 namespace {
 
-platform::ComPtr<IVeltaShelHelper> frame_shell_face(IUnknown* helper)
-{
-    platform::ComPtr<IVeltaShelHelper> face;
-    if (helper) helper->QueryInterface(IID_IVeltaShelHelper, face.put_void());
-    return face;
-}
-
-platform::ComPtr<ISLMShelHelper> frame_search_face(IUnknown* helper)
+platform::ComPtr<ISLMShelHelper> frame_shell_face(IUnknown* helper)
 {
     platform::ComPtr<ISLMShelHelper> face;
     if (helper) helper->QueryInterface(IID_ISLMShelHelper, face.put_void());
@@ -691,7 +684,7 @@ void frame_refill_menu(HMENU& menu, const std::function<void(LONG_PTR)>& fill)
 
 void CMainFrame::OnFavorite(UINT id)
 {
-    platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (!helper) return;
     platform::Bstr address;
     if (FAILED(helper->GetFavoritesURL(static_cast<LONG>(id), address.put()))) return;
@@ -700,7 +693,7 @@ void CMainFrame::OnFavorite(UINT id)
 
 void CMainFrame::OnSearch(UINT id)
 {
-    platform::ComPtr<ISLMShelHelper> helper = frame_search_face(m_pShellHelper.get());
+    platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (!helper) return;
     platform::Bstr address;
     VARIANT param;
@@ -713,11 +706,11 @@ void CMainFrame::OnSearch(UINT id)
 
 void CMainFrame::SetUpShellHelper()
 {
-    platform::ComPtr<ISLMShelHelper> searches = frame_search_face(m_pShellHelper.get());
+    platform::ComPtr<ISLMShelHelper> searches = frame_shell_face(m_pShellHelper.get());
     if (!searches) return;
     platform::Bstr folder(u"VeltaSearches");
     searches->put_SearchDirectory(folder.get());
-    if (platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get())) {
+    if (platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get())) {
         helper->InitParamMenu();
         static constexpr const char16_t* kParams[][2] = {{u"ＩＤ", u"%ID%"},
                                                           {u"名称", u"%NAME%"},
@@ -735,7 +728,7 @@ void CMainFrame::SetUpShellHelper()
 
 void CMainFrame::RebuildFavoritesMenu()
 {
-    platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (!helper) return;
     frame_refill_menu(m_menuFavorites, [&helper](LONG_PTR menu) { helper->CreateFavoritesMenu(menu); });
     if (IsWindow(m_wndFavView.hwnd())) m_wndFavView.Refill();
@@ -743,7 +736,7 @@ void CMainFrame::RebuildFavoritesMenu()
 
 void CMainFrame::RebuildSearchesMenu()
 {
-    platform::ComPtr<ISLMShelHelper> helper = frame_search_face(m_pShellHelper.get());
+    platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (!helper) return;
     frame_refill_menu(m_menuSearches, [&helper](LONG_PTR menu) { helper->CreateSearchesMenu(menu); });
     if (IsWindow(m_wndSearchView.hwnd())) m_wndSearchView.Refill();
@@ -751,7 +744,7 @@ void CMainFrame::RebuildSearchesMenu()
 
 void CMainFrame::OnOrganizeFavorites()
 {
-    platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (helper && SUCCEEDED(helper->DoOrganizeFavDlg(hwnd()))) RebuildFavoritesMenu();
 }
 
@@ -772,7 +765,7 @@ void CMainFrame::OnUpdateAddFavorite(CommandUI& ui)
 
 void CMainFrame::OnAddFavorite()
 {
-    platform::ComPtr<IVeltaShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     const std::u16string address = frame_web_page(m_paneLinks);
     if (!helper || address.empty()) return;
     // The page's title names the favourite; a page without one goes by its address.

@@ -28,7 +28,7 @@
 #include <array>
 
 #include "main_frame_images.h"
-#include "shell_helper.h"
+#include "shell_helper_source.h"
 #include "velta_app.h"
 #include "velta_strings.h"
 #include "velta_view.h"

@@ -22,6 +22,8 @@
 #include "main_frame.h"
 
 using namespace veltax_test;
+using shellmate_test::FavoritesFolders;
+using shellmate_test::FavoritesTestOwner;
 using veltax::CFavView;
 using veltax::CFileView;
 using veltax::CFolderView;

@@ -18,12 +18,14 @@
 #include "favorites_test_support.h"
 #include "globals.h"
 #include "menu_test_support.h"
-#include "shell_helper.h"
+#include "pane_attach.h"
+#include "shell_helper_source.h"
 #include "view_fixture.h"
 
 using namespace veltax_test;
 using platform::frame::CommandCode;
 using platform::frame::CommandUI;
+using shellmate_test::FavoritesFolders;
 
 namespace {
 
@@ -237,14 +239,17 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
     EXPECT_EQ(describe_menu(frame_->m_menuSearches), "find=3840");
     EXPECT_EQ(frame_->m_wndFavView.manager(veltax::CFavView::kAllUsersTreeId).m_root.m_lstChildren.at(0)->m_nID, 3587);
     // The searches folder and the parameter menu the network view's searches offer.
-    auto* helper = dynamic_cast<veltax::CVeltaShelHelper*>(
-        static_cast<veltax::IVeltaShelHelper*>(frame_->m_pShellHelper.query<veltax::IVeltaShelHelper>().get()));
-    ASSERT_NE(helper, nullptr);
-    // The network view takes the same helper by its views' face.
-    EXPECT_TRUE(frame_->m_pShellHelper.query<ISLMShelHelper>());
-    EXPECT_EQ(helper->SearchesFolder(), folders.at("home/VeltaSearches"));
-    ASSERT_EQ(helper->param_menu().size(), 5u);
-    EXPECT_EQ(helper->param_menu().at(1), (std::pair<std::u16string, std::u16string>{u"名称", u"%NAME%"}));
+    platform::ComPtr<ISLMShelHelper> helper = frame_->m_pShellHelper.query<ISLMShelHelper>();
+    ASSERT_TRUE(helper);
+    platform::Bstr folder;
+    ASSERT_EQ(helper->get_SearchDirectory(folder.put()), S_OK);
+    EXPECT_EQ(folder.str(), u"VeltaSearches");
+    LONG_PTR params = 0;
+    ASSERT_EQ(helper->GetParamMenu(&params), S_OK);
+    EXPECT_EQ(describe_menu(reinterpret_cast<HMENU>(params)),
+              "ＩＤ\t%ID%=57872 名称\t%NAME%=57873 ハイパーリンク\t%URL%=57874 作業開始日\t%STARTDATE%=57875 "
+              "作業終了日\t%ENDDATE%=57876 - 実行時入力\t%INP%=57877");
+    DestroyMenu(reinterpret_cast<HMENU>(params));
 
     // Without a browser in the pane a web page goes to the desktop; files and scripts go nowhere.
     frame_->m_wndWebView.ShowPane(false);
@@ -354,7 +359,8 @@ TEST_F(FramePanesTest, AddingTheWebPagesFavouriteFilesItAndRefillsTheMenuAndTheP
     bool shown = false;
     platform::testing::when_shown([&shown](QDialog* d) {
         shown = true;
-        auto* name = d->findChild<QLineEdit*>(QString::number(veltax::CAddFavDlg::kNameEdit));
+        // The add dialog's name field (201).
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("201"));
         ASSERT_TRUE(name);
         EXPECT_EQ(name->text(), QStringLiteral("工程計画"));
         auto* ok = d->findChild<QPushButton*>(QString::number(IDOK));
@@ -484,4 +490,30 @@ TEST_F(FramePanesTest, TheZoomDialogStartsFromTheFormsZoomAndItsChoiceReachesThe
     frame_->m_wndStatusBar.SetSliderPos(veltax::ID_STATUSBAR_ZOOM_SLIDER, 120);
     frame_command(veltax::ID_STATUSBAR_ZOOM_SLIDER);
     EXPECT_EQ(form_.scale, 90);
+}
+
+TEST(FrameAddressTest, WebPagesGoAnywhereFilesAndOwnPagesOnlyToTheBrowserPane)
+{
+    const struct {
+        const char16_t* address;
+        bool pane;
+        bool desktop;
+    } cases[] = {
+        {u"https://example.org/a", true, true},
+        {u"HTTP://example.org/", true, true},
+        {u"file:///home/user/page.html", true, false},
+        {u"velta://start/", true, false},
+        {u"javascript:alert(1)", false, false},
+        {u"ftp://example.org/", false, false},
+        {u"mailto:someone@example.org", false, false},
+        {u"/usr/bin/env", false, false},
+        {u"://nothing", false, false},
+        {u"https://example.org/\r\nx", false, false},
+        {u"", false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = QString::fromStdU16String(c.address).toStdString();
+        EXPECT_EQ(veltax::AddressMayBeFollowed(c.address, true), c.pane) << name;
+        EXPECT_EQ(veltax::AddressMayBeFollowed(c.address, false), c.desktop) << name;
+    }
 }

@@ -18,7 +18,9 @@ struct ProgramRun {
     QString ui_log;
 };
 
-inline ProgramRun run_program(const QTemporaryDir& home, const QByteArray& script, const QStringList& args = {})
+// `env_overrides` adds or replaces variables ("NAME=value"), such as a home folder of the test's own.
+inline ProgramRun run_program(const QTemporaryDir& home, const QByteArray& script, const QStringList& args = {},
+                              const QStringList& env_overrides = {})
 {
     const QString script_path = home.filePath(QStringLiteral("script.txt"));
     QFile f(script_path);
@@ -33,6 +35,8 @@ inline ProgramRun run_program(const QTemporaryDir& home, const QByteArray& scrip
     env.insert(QStringLiteral("SUITE_INPUT_SCRIPT"), script_path);
     env.insert(QStringLiteral("SUITE_SCREENSHOT_DIR"), home.path());
     env.insert(QStringLiteral("SUITE_UI_LOG"), home.filePath(QStringLiteral("ui.log")));
+    for (const QString& pair : env_overrides)
+        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);

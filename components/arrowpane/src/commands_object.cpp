@@ -13,7 +13,7 @@
 
 #include <penline/ids.h>
 #include <penline/iqrect2.h>
-#include <rostelpane/islmshelhelper.h>
+#include <shellmate/islmshelhelper.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojcomment.h>

@@ -7,7 +7,7 @@
 #include <platform/ui/window.h>
 
 #include <penline/iveltadrawhelper.h>
-#include <rostelpane/islmshelhelper.h>
+#include <shellmate/islmshelhelper.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojcomment.h>

@@ -22,7 +22,7 @@
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
-#include <rostelpane/islmshelhelper.h>
+#include <shellmate/islmshelhelper.h>
 #include <rostelstore/irostel.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayer.h>

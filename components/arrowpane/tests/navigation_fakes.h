@@ -8,7 +8,7 @@
 
 #include <deque>
 #include <map>
-#include <rostelpane/islmshelhelper.h>
+#include <shellmate/shel_helper_stub.h>
 #include <string>
 #include <vector>
 
@@ -77,7 +77,7 @@ public:
     HRESULT ClearVirtualHostNameToFolderMapping(LPCWSTR) override { return E_NOTIMPL; }
 };
 
-class ScriptedShellHelper final : public platform::ComObject<ScriptedShellHelper, ISLMShelHelper> {
+class ScriptedShellHelper final : public platform::ComObject<ScriptedShellHelper, shellmate::ShelHelperStub> {
 public:
     struct Search {
         std::u16string base;

@@ -12,7 +12,7 @@
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
-#include <rostelpane/islmshelhelper.h>
+#include <shellmate/shel_helper_stub.h>
 
 #include "view_fixture.h"
 
@@ -448,7 +448,7 @@ namespace arrowpane_test {
 namespace {
 
 // The web companion's helpers as the host hands them over: a shell helper and a browser object.
-class FakeShellHelper final : public platform::ComObject<FakeShellHelper, ISLMShelHelper> {
+class FakeShellHelper final : public platform::ComObject<FakeShellHelper, shellmate::ShelHelperStub> {
 public:
     HRESULT put_SearchDirectory(BSTR) override { return S_OK; }
     HRESULT CreateSearchesMenu(LONG_PTR) override { return S_OK; }

@@ -10,13 +10,12 @@
 #include <platform/ui/control_site.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
+#include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QWidget>
-#include <QUrl>
 
 #include <revertix/revertix.h>
 #include <rostelpane/ids.h>
@@ -33,9 +32,8 @@ namespace {
 
 UrlOpener& opener()
 {
-    static UrlOpener o = [](const std::u16string& address) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdU16String(address)));
-    };
+    // The desktop opens the page through the UI service, which a scripted run records.
+    static UrlOpener o = [](const std::u16string& address) { return platform::ui::service().open_address(address); };
     return o;
 }
 

@@ -10,7 +10,7 @@
 
 #include <functional>
 #include <mutex>
-#include <rostelpane/islmshelhelper.h>
+#include <shellmate/islmshelhelper.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
 #include <rostelstore/iwebview.h>

@@ -51,8 +51,9 @@ TEST_F(CommandsTest, TheMenuGreysByEditItemClipboardAndEditMode)
     using V = std::vector<UINT>;
     const auto all = std::initializer_list<UINT>{32777, 32776, 32771, 32778, 32779, 57635,
                                                  57634, 57637, 32768, 32773, 32781};
-    // The root: no delete, cut or sibling; no clipboard item and no shell helper.
-    EXPECT_EQ(greyed(all), (V{32771, 32778, 57635, 57637, 32768, 32773, 32781}));
+    // The root: no delete, cut or sibling, no clipboard item; the searches come from the
+    // registered shell helper when the host offers none.
+    EXPECT_EQ(greyed(all), (V{32771, 32778, 57635, 57637, 32768, 32781}));
     shell_ = FakeShell::make();
     top_[2]->put_URL(platform::Bstr(u"https://example.org/").get());
     doc_->put_Edit(top_[2].get());

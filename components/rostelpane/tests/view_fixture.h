@@ -6,6 +6,7 @@
 #include <platform/com.h>
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
+#include <shellmate/shel_helper_stub.h>
 #include <platform/com/variant.h>
 #include <platform/ui.h>
 #include <platform/ui/control.h>
@@ -83,7 +84,7 @@ public:
     }
 };
 
-class FakeShell final : public platform::ComObject<FakeShell, ISLMShelHelper> {
+class FakeShell final : public platform::ComObject<FakeShell, shellmate::ShelHelperStub> {
 public:
     std::u16string base = u"https://search.example/?q=";
     std::u16string templ = u"%NAME%";

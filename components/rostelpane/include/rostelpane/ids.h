@@ -9,6 +9,3 @@ inline constexpr GUID LIBID_ROSTELPANELib = make_guid("5C1E7A40-2B6D-4E1F-9A3C-7
 inline constexpr CLSID CLSID_RostelTreeView = make_guid("5C1E7A41-2B6D-4E1F-9A3C-7D2B8E4F6A10");
 inline constexpr CLSID CLSID_RostelListView = make_guid("5C1E7A42-2B6D-4E1F-9A3C-7D2B8E4F6A10");
 inline constexpr CLSID CLSID_RostelstoreList = make_guid("5C1E7A43-2B6D-4E1F-9A3C-7D2B8E4F6A10");
-
-// The web companion's shell helper, which the views create for their web searches.
-inline constexpr CLSID CLSID_SLMShelHelper = make_guid("5C1E7A50-2B6D-4E1F-9A3C-7D2B8E4F6A10");

@@ -2,5 +2,5 @@
 // The item view library Rostelpane: the item tree view, the item list view and the
 // document-list control.
 #include <rostelpane/ids.h>
-#include <rostelpane/islmshelhelper.h>
+#include <shellmate/islmshelhelper.h>
 #include <rostelpane/iviews.h>

@@ -1,7 +1,13 @@
 #pragma once
-// What the favourites tests share: an owner object for the managers, and a temporary folder that
-// stands in for the home and the system data folders while a test runs.
+// What the favourites tests share: an owner object for the managers, a temporary folder that
+// stands in for the home and the system data folders while a test runs, a popup menu as the user
+// sees it, and a clean start for modal loops.
 #include <platform/com/unknown.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/window.h>
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <QByteArray>
 #include <QDir>
@@ -16,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace veltax_test {
+namespace shellmate_test {
 
 // Any object will do as the owner: the managers only need one to be there.
 class FavoritesTestOwner : public IUnknown {
@@ -32,6 +38,40 @@ public:
 
 // Points HOME and the system data folders into a temporary folder ("home", "shared") for its
 // lifetime; the variables come back as they were.
+// A popup menu as the user sees it: each item's text and command, "(grey)" after one that cannot
+// be chosen, a sub-menu's items in brackets after ">", "-" for a separator.
+inline std::string describe_menu(HMENU menu)
+{
+    std::string out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        const platform::ui::Menu::Item* item = platform::ui::find_menu_item(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (!item) continue;
+        if (!out.empty()) out += " ";
+        if (item->flags & MF_SEPARATOR) {
+            out += "-";
+            continue;
+        }
+        out += QString::fromStdU16String(item->text).toStdString();
+        if (item->flags & MF_POPUP) {
+            out += ">(" + describe_menu(item->submenu) + ")";
+            continue;
+        }
+        if (item->id) out += "=" + std::to_string(item->id);
+        if (item->flags & MF_GRAYED) out += "(grey)";
+    }
+    return out;
+}
+
+// A quit request left by an earlier test's dialog would end the next modal loop at once: what is
+// queued goes, and a loop of its own takes the request first.
+inline void settle_modal_loops()
+{
+    platform::ui::pump_messages();
+    QEventLoop absorb;
+    QTimer::singleShot(0, &absorb, &QEventLoop::quit);
+    absorb.exec();
+}
+
 class FavoritesFolders {
 public:
     FavoritesFolders()
@@ -42,6 +82,7 @@ public:
         }
         setenv("HOME", (tmp_.path() + "/home").toUtf8().constData(), 1);
         setenv("XDG_DATA_DIRS", (tmp_.path() + "/shared").toUtf8().constData(), 1);
+        QDir().mkpath(tmp_.path() + "/home");
     }
     ~FavoritesFolders()
     {
@@ -73,4 +114,4 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace veltax_test
+}  // namespace shellmate_test

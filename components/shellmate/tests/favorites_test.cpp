@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "favorites.h"
+#include <shellmate/favorites.h>
 #include "favorites_test_support.h"
 
-using veltax::CFavorit;
-using veltax::CFavoritesManager;
+using shellmate::CFavorit;
+using shellmate::CFavoritesManager;
 
 namespace {
 
@@ -37,15 +37,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folders_.valid());
-        veltax::ResetFavoriteIds(veltax::kFirstFavoriteId);
+        shellmate::ResetFavoriteIds(shellmate::kFirstFavoriteId);
     }
     void shortcut(const QString& path, const QString& address) { ASSERT_TRUE(folders_.shortcut(path, address)); }
     void write(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(folders_.write(path, bytes)); }
     void folder(const QString& path) { folders_.folder(path); }
     std::u16string at(const QString& path) const { return folders_.at(path); }
 
-    veltax_test::FavoritesFolders folders_;
-    veltax_test::FavoritesTestOwner owner_;
+    shellmate_test::FavoritesFolders folders_;
+    shellmate_test::FavoritesTestOwner owner_;
 };
 
 }  // namespace
@@ -63,13 +63,13 @@ TEST_F(FavoritesTest, FoldersComeFirstThenShortcutsNamedWithoutTheirExtension)
                 QString::fromStdU16String(at("home/VeltaFavorites/A/loop")));
 
     CFavoritesManager manager;
-    ASSERT_TRUE(manager.Load(&owner_, veltax::kFavoritesUser));
+    ASSERT_TRUE(manager.Load(&owner_, shellmate::kFavoritesUser));
     const CFavorit& root = manager.m_root;
     EXPECT_EQ(favorites_test_names(root), (std::vector<std::u16string>{u"A", u"B", u"News", u"x", u"y"}));
     const CFavorit& a = *root.m_lstChildren[0];
     EXPECT_TRUE(a.m_bFolder);
     EXPECT_EQ(a.m_nID, 0);
-    EXPECT_EQ(a.m_nImage, veltax::FavoritesFolderIcon());
+    EXPECT_EQ(a.m_nImage, shellmate::FavoritesFolderIcon());
     EXPECT_EQ(favorites_test_names(a), std::vector<std::u16string>{u"inner"});
     EXPECT_TRUE(root.m_lstChildren[1]->m_lstChildren.empty());
 
@@ -78,7 +78,7 @@ TEST_F(FavoritesTest, FoldersComeFirstThenShortcutsNamedWithoutTheirExtension)
     EXPECT_EQ(root.m_lstChildren[2]->m_nID, 3585);
     EXPECT_EQ(root.m_lstChildren[2]->m_strURL, u"https://news.example.org/");
     EXPECT_EQ(root.m_lstChildren[4]->m_nID, 3587);
-    EXPECT_EQ(veltax::NextFavoriteId(), 3588);
+    EXPECT_EQ(shellmate::NextFavoriteId(), 3588);
 
     // Addresses with the same extension share the icon found first.
     EXPECT_EQ(root.m_lstChildren[3]->m_nImage, root.m_lstChildren[4]->m_nImage);
@@ -107,14 +107,14 @@ TEST_F(FavoritesTest, LoadingAnswersForTheOwnerAndTheKindNotForTheFolder)
     CFavoritesManager manager;
     manager.m_root.m_lstChildren.push_back(std::make_unique<CFavorit>());
     // No shell helper: nothing is loaded.
-    EXPECT_FALSE(manager.Load(nullptr, veltax::kFavoritesUser));
+    EXPECT_FALSE(manager.Load(nullptr, shellmate::kFavoritesUser));
     EXPECT_EQ(manager.m_root.m_lstChildren.size(), 1u);
     // A missing folder: an empty tree, and success.
-    EXPECT_TRUE(manager.Load(&owner_, veltax::kFavoritesUser));
+    EXPECT_TRUE(manager.Load(&owner_, shellmate::kFavoritesUser));
     EXPECT_TRUE(manager.m_root.m_lstChildren.empty());
     EXPECT_EQ(manager.m_root.m_nImage, -1);
     // The desktop's own favourites have no folder here.
-    EXPECT_FALSE(manager.Load(&owner_, veltax::kFavoritesDesktop));
+    EXPECT_FALSE(manager.Load(&owner_, shellmate::kFavoritesDesktop));
 }
 
 TEST_F(FavoritesTest, TheAllUsersFolderIsNumberedOnFromTheUsersOne)
@@ -124,14 +124,14 @@ TEST_F(FavoritesTest, TheAllUsersFolderIsNumberedOnFromTheUsersOne)
     shortcut("home/VeltaSearches/find.url", "https://search.example.org/?q=%s");
 
     CFavoritesManager user, all, searches;
-    ASSERT_TRUE(user.Load(&owner_, veltax::kFavoritesUser));
-    ASSERT_TRUE(all.Load(&owner_, veltax::kFavoritesAllUsers));
+    ASSERT_TRUE(user.Load(&owner_, shellmate::kFavoritesUser));
+    ASSERT_TRUE(all.Load(&owner_, shellmate::kFavoritesAllUsers));
     EXPECT_EQ(user.m_root.m_lstChildren.at(0)->m_nID, 3584);
     EXPECT_EQ(all.m_root.m_lstChildren.at(0)->m_nID, 3585);
     EXPECT_EQ(all.m_root.m_lstChildren.at(0)->m_strURL, u"https://example.org/ours");
 
-    veltax::ResetFavoriteIds(veltax::kFirstSearchId);
-    ASSERT_TRUE(searches.Load(&owner_, veltax::kSearchesUser));
+    shellmate::ResetFavoriteIds(shellmate::kFirstSearchId);
+    ASSERT_TRUE(searches.Load(&owner_, shellmate::kSearchesUser));
     EXPECT_EQ(searches.m_root.m_lstChildren.at(0)->m_nID, 3840);
 }
 
@@ -143,7 +143,7 @@ TEST_F(FavoritesTest, EntriesPastTheirRangeHaveNoCommand)
         std::vector<int> ids;
     };
     for (const Case& c : {Case{3838, {3838, 3839, 0}}, Case{4094, {4094, 4095, 0}}}) {
-        veltax::ResetFavoriteIds(c.first);
+        shellmate::ResetFavoriteIds(c.first);
         CFavoritesManager manager;
         manager.LoadPath(at("list"));
         std::vector<int> ids;
@@ -158,11 +158,19 @@ TEST_F(FavoritesTest, ShortcutFilesAndAddressExtensions)
     write("s/cased.url", "[DEFAULT]\nBASEURL=https://x/\n[internetshortcut]\nurl = https://example.org/c \n");
     write("s/other.url", "[Other]\nURL=https://example.org/o\n");
     write("s/long.url", "[InternetShortcut]\nURL=" + QByteArray(3000, 'a') + "\n");
-    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/plain.url")), u"https://example.org/p");
-    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/cased.url")), u"https://example.org/c");
-    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/other.url")), u"");
-    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/missing.url")), u"");
-    EXPECT_EQ(veltax::ReadShortcutAddress(at("s/long.url")).size(), 2048u);
+    EXPECT_EQ(shellmate::ReadShortcutAddress(at("s/plain.url")), u"https://example.org/p");
+    EXPECT_EQ(shellmate::ReadShortcutAddress(at("s/cased.url")), u"https://example.org/c");
+    EXPECT_EQ(shellmate::ReadShortcutAddress(at("s/other.url")), u"");
+    EXPECT_EQ(shellmate::ReadShortcutAddress(at("s/missing.url")), u"");
+    EXPECT_EQ(shellmate::ReadShortcutAddress(at("s/long.url")).size(), 2048u);
+    // A long value is cut between characters, never inside a surrogate pair.
+    QByteArray emoji = "a";
+    for (int i = 0; i < 1500; ++i)
+        emoji += "\xF0\x9F\x93\x85";
+    write("s/emoji.url", "[InternetShortcut]\nURL=" + emoji + "\n");
+    const std::u16string cut = shellmate::ReadShortcutAddress(at("s/emoji.url"));
+    EXPECT_EQ(cut.size(), 2047u);
+    EXPECT_TRUE(QChar::isLowSurrogate(cut.back()));
 
     const std::pair<std::u16string, std::u16string> extensions[] = {
         {u"https://example.org/doc.pdf", u".pdf"},
@@ -171,5 +179,5 @@ TEST_F(FavoritesTest, ShortcutFilesAndAddressExtensions)
         {u"https://a.example.org/page", u""},
         {u"file:///c:\\data\\plan.veltax", u".veltax"},
     };
-    for (const auto& [address, ext] : extensions) EXPECT_EQ(veltax::AddressExtension(address), ext);
+    for (const auto& [address, ext] : extensions) EXPECT_EQ(shellmate::AddressExtension(address), ext);
 }

@@ -1,9 +1,10 @@
-// The editor's shell helper on temporary favourites and searches folders: the menus list the
-// user's entries then all users', numbered as the pages number them, a search's address and
-// parameter come apart at the mark, the searches folder stays below the home folder, and the
-// parameter dialog answers what was typed, and adding a page files a shortcut where the user
-// chose. Also which addresses the frame follows where.
+// The shell helper, created by class identifier from the build's registry, on temporary list
+// folders: the menus list the user's entries then all users', numbered as the pages number them,
+// a search's address and parameter come apart at the mark, the list folders stay below the home
+// folder, the parameter dialog answers what was typed, and adding a page files a shortcut where
+// the user chose.
 #include <platform/com/memory.h>
+#include <platform/com/runtime.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
@@ -20,48 +21,17 @@
 
 #include <chrono>
 #include <functional>
+#include <shellmate/favorites.h>
+#include <shellmate/shellmate.h>
 
-#include "doc_commands_fake.h"
-#include "favorites.h"
 #include "favorites_test_support.h"
-#include "menu_test_support.h"
-#include "pane_attach.h"
+#include "helper_fixture.h"
 #include "shell_helper.h"
+#include "shellmate_strings.h"
 
-using veltax_test::FavoritesFolders;
+using shellmate_test::FavoritesFolders;
+using shellmate_test::ShellHelperTest;
 
-namespace {
-
-class ShellHelperTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folders_.valid());
-        helper_ = veltax::CVeltaShelHelper::make();
-        ASSERT_TRUE(helper_);
-        menu_ = CreatePopupMenu();
-    }
-    void TearDown() override { DestroyMenu(menu_); }
-
-    void shortcut(const QString& rel, const QString& address) { ASSERT_TRUE(folders_.shortcut(rel, address)); }
-    std::string favourites_menu()
-    {
-        EXPECT_EQ(helper_->CreateFavoritesMenu(reinterpret_cast<LONG_PTR>(menu_)), S_OK);
-        return veltax_test::describe_menu(menu_);
-    }
-    std::u16string favourite(LONG id, HRESULT expected = S_OK)
-    {
-        platform::Bstr url;
-        EXPECT_EQ(helper_->GetFavoritesURL(id, url.put()), expected) << id;
-        return url.str();
-    }
-
-    FavoritesFolders folders_;
-    platform::ComPtr<veltax::CVeltaShelHelper> helper_;
-    HMENU menu_ = nullptr;
-};
-
-}  // namespace
 
 TEST_F(ShellHelperTest, TheFavouritesMenuListsTheUsersThenAllUsersEntriesNumberedAsThePagesNumberThem)
 {
@@ -76,13 +46,13 @@ TEST_F(ShellHelperTest, TheFavouritesMenuListsTheUsersThenAllUsersEntriesNumbere
     EXPECT_EQ(favourite(3588), u"https://example.org/c");
 
     // The favourites page loads the same folders: every entry with an address answers its own.
-    veltax_test::FavoritesTestOwner owner;
-    veltax::ResetFavoriteIds(veltax::kFirstFavoriteId);
-    veltax::CFavoritesManager user, all;
-    ASSERT_TRUE(user.Load(&owner, veltax::kFavoritesUser));
-    ASSERT_TRUE(all.Load(&owner, veltax::kFavoritesAllUsers));
+    shellmate_test::FavoritesTestOwner owner;
+    shellmate::ResetFavoriteIds(shellmate::kFirstFavoriteId);
+    shellmate::CFavoritesManager user, all;
+    ASSERT_TRUE(user.Load(&owner, shellmate::kFavoritesUser));
+    ASSERT_TRUE(all.Load(&owner, shellmate::kFavoritesAllUsers));
     int checked = 0;
-    std::function<void(const veltax::CFavorit&)> check = [&](const veltax::CFavorit& node) {
+    std::function<void(const shellmate::CFavorit&)> check = [&](const shellmate::CFavorit& node) {
         for (const auto& child : node.m_lstChildren) {
             check(*child);
             if (child->m_bFolder) continue;
@@ -130,12 +100,12 @@ TEST_F(ShellHelperTest, SearchesComeFromTheSearchesFolderWithTheirParameterAfter
     // The helper reads the searches folder it is told; "DefSearches" until then.
     shortcut("home/DefSearches/def.url", "https://example.org/def?P=%INP%");
     ASSERT_EQ(helper_->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(menu_)), S_OK);
-    EXPECT_EQ(veltax_test::describe_menu(menu_), "def=3840 - all=3841");
+    EXPECT_EQ(shellmate_test::describe_menu(menu_), "def=3840 - all=3841");
 
     platform::Bstr folder(u"VeltaSearches");
     ASSERT_EQ(helper_->put_SearchDirectory(folder.get()), S_OK);
     ASSERT_EQ(helper_->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(menu_)), S_OK);
-    EXPECT_EQ(veltax_test::describe_menu(menu_), "plain=3840 wiki=3841 - all=3842");
+    EXPECT_EQ(shellmate_test::describe_menu(menu_), "plain=3840 wiki=3841 - all=3842");
 
     const struct {
         LONG id;
@@ -165,29 +135,49 @@ TEST_F(ShellHelperTest, SearchesComeFromTheSearchesFolderWithTheirParameterAfter
     EXPECT_EQ(favourite(3840, E_INVALIDARG), u"");
 }
 
-TEST_F(ShellHelperTest, TheSearchesFolderStaysBelowTheHomeFolder)
+TEST_F(ShellHelperTest, TheListFoldersStayBelowTheHomeFolder)
 {
-    const std::u16string before = helper_->SearchesFolder();
-    for (const char16_t* bad : {u"", u"../VeltaSearches", u"a\\..\\..\\b", u"/etc", u"\\etc"}) {
-        platform::Bstr name(bad);
-        EXPECT_EQ(helper_->put_SearchDirectory(name.get()), E_INVALIDARG)
-            << QString::fromStdU16String(bad).toStdString();
-        EXPECT_EQ(helper_->SearchesFolder(), before);
+    using Get = HRESULT (STDMETHODCALLTYPE ISLMShelHelper::*)(BSTR*);
+    using Put = HRESULT (STDMETHODCALLTYPE ISLMShelHelper::*)(BSTR);
+    const struct {
+        Get get;
+        Put put;
+        const char16_t* initial;
+    } folders[] = {
+        {&ISLMShelHelper::get_SearchDirectory, &ISLMShelHelper::put_SearchDirectory, u"DefSearches"},
+        {&ISLMShelHelper::get_ToolDirectory, &ISLMShelHelper::put_ToolDirectory, u"DefTools"},
+    };
+    for (const auto& f : folders) {
+        for (const char16_t* bad : {u"", u"../VeltaSearches", u"a\\..\\..\\b", u"/etc", u"\\etc"}) {
+            platform::Bstr name(bad);
+            EXPECT_EQ((helper_.get()->*f.put)(name.get()), E_INVALIDARG)
+                << QString::fromStdU16String(bad).toStdString();
+        }
+        platform::Bstr value;
+        ASSERT_EQ((helper_.get()->*f.get)(value.put()), S_OK);
+        EXPECT_EQ(value.str(), f.initial);
+        platform::Bstr nested(u"Velta\\Lists");
+        ASSERT_EQ((helper_.get()->*f.put)(nested.get()), S_OK);
+        ASSERT_EQ((helper_.get()->*f.get)(value.put()), S_OK);
+        EXPECT_EQ(value.str(), u"Velta\\Lists");
     }
-    platform::Bstr nested(u"Velta\\Searches");
-    ASSERT_EQ(helper_->put_SearchDirectory(nested.get()), S_OK);
-    EXPECT_EQ(helper_->SearchesFolder(), folders_.at("home/Velta/Searches"));
+    // The file-choice history key is empty at first, and is answered as no text.
+    BSTR key = SysAllocString(u"x");
+    ASSERT_EQ(helper_->get_RegKey(&key), S_OK);
+    EXPECT_EQ(key, nullptr);
+    // A backslash names a sub-folder of the home folder.
+    EXPECT_EQ(shellmate::ResolveProfileFolder(u"Velta\\Searches", false), folders_.at("home/Velta/Searches"));
 }
 
 TEST_F(ShellHelperTest, TheParameterDialogAnswersTheTypedTextOnlyWhenConfirmed)
 {
-    veltax_test::settle_modal_loops();
+    shellmate_test::settle_modal_loops();
     for (const int button : {IDOK, IDCANCEL}) {
         bool ran = false;
         platform::testing::when_shown([&](QDialog* d) {
             ran = true;
             EXPECT_EQ(d->windowTitle(), QStringLiteral("検索パラメータの入力"));
-            auto* edit = d->findChild<QLineEdit*>(QString::number(veltax::CParamInputDlg::kParamEdit));
+            auto* edit = d->findChild<QLineEdit*>(QString::number(shellmate::CParamInputDlg::kParamEdit));
             ASSERT_TRUE(edit);
             edit->setText(QStringLiteral("工程 A"));
             auto* b = d->findChild<QPushButton*>(QString::number(button));
@@ -204,32 +194,6 @@ TEST_F(ShellHelperTest, TheParameterDialogAnswersTheTypedTextOnlyWhenConfirmed)
     EXPECT_EQ(helper_->DoParamInputDlg(nullptr, nullptr), E_POINTER);
 }
 
-TEST(FrameAddressTest, WebPagesGoAnywhereFilesAndOwnPagesOnlyToTheBrowserPane)
-{
-    const struct {
-        const char16_t* address;
-        bool pane;
-        bool desktop;
-    } cases[] = {
-        {u"https://example.org/a", true, true},
-        {u"HTTP://example.org/", true, true},
-        {u"file:///home/user/page.html", true, false},
-        {u"velta://start/", true, false},
-        {u"javascript:alert(1)", false, false},
-        {u"ftp://example.org/", false, false},
-        {u"mailto:someone@example.org", false, false},
-        {u"/usr/bin/env", false, false},
-        {u"://nothing", false, false},
-        {u"https://example.org/\r\nx", false, false},
-        {u"", false, false},
-    };
-    for (const auto& c : cases) {
-        const std::string name = QString::fromStdU16String(c.address).toStdString();
-        EXPECT_EQ(veltax::AddressMayBeFollowed(c.address, true), c.pane) << name;
-        EXPECT_EQ(veltax::AddressMayBeFollowed(c.address, false), c.desktop) << name;
-    }
-}
-
 // ---- adding a favourite ----
 
 namespace {
@@ -239,7 +203,7 @@ struct AddFavDialogDriver {
     QDialog* dialog;
 
     QLineEdit* edit(int id) const { return dialog->findChild<QLineEdit*>(QString::number(id)); }
-    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>(QString::number(veltax::CAddFavDlg::kFolderTree)); }
+    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>(QString::number(shellmate::CAddFavDlg::kFolderTree)); }
     void press(int button) const
     {
         auto* b = dialog->findChild<QPushButton*>(QString::number(button));
@@ -299,7 +263,7 @@ protected:
     void SetUp() override
     {
         ShellHelperTest::SetUp();
-        veltax_test::settle_modal_loops();
+        shellmate_test::settle_modal_loops();
     }
     HRESULT add(const char16_t* address, const char16_t* title, std::function<void(AddFavDialogDriver&)> step)
     {
@@ -344,14 +308,14 @@ TEST_F(AddFavoriteTest, OkFilesTheShortcutUnderTheChosenFolderAndTheMenuListsIt)
     folders_.folder("home/VeltaFavorites/Other");
     const HRESULT hr = add(u"https://example.org/plan?id=7", u"工程/表 ", [](AddFavDialogDriver& d) {
         EXPECT_EQ(d.dialog->windowTitle(), QStringLiteral("お気に入りの追加"));
-        ASSERT_TRUE(d.edit(veltax::CAddFavDlg::kAddressEdit) && d.edit(veltax::CAddFavDlg::kNameEdit) && d.tree());
-        EXPECT_EQ(d.edit(veltax::CAddFavDlg::kAddressEdit)->text(), QStringLiteral("https://example.org/plan?id=7"));
+        ASSERT_TRUE(d.edit(shellmate::CAddFavDlg::kAddressEdit) && d.edit(shellmate::CAddFavDlg::kNameEdit) && d.tree());
+        EXPECT_EQ(d.edit(shellmate::CAddFavDlg::kAddressEdit)->text(), QStringLiteral("https://example.org/plan?id=7"));
         // The title comes as a usable file name; the tree starts at the favourites folder.
-        EXPECT_EQ(d.edit(veltax::CAddFavDlg::kNameEdit)->text(), QStringLiteral("工程_表"));
+        EXPECT_EQ(d.edit(shellmate::CAddFavDlg::kNameEdit)->text(), QStringLiteral("工程_表"));
         ASSERT_EQ(d.tree()->topLevelItemCount(), 1);
         EXPECT_EQ(AddFavDialogDriver::describe(d.tree()->topLevelItem(0)), "VeltaFavorites>(Other Work>(Sub))");
         ASSERT_TRUE(d.select({QStringLiteral("Work"), QStringLiteral("Sub")}));
-        d.edit(veltax::CAddFavDlg::kNameEdit)->setText(QStringLiteral("週間\\計画"));
+        d.edit(shellmate::CAddFavDlg::kNameEdit)->setText(QStringLiteral("週間\\計画"));
         d.press(IDOK);
     });
     EXPECT_TRUE(shown_);
@@ -373,12 +337,12 @@ TEST_F(AddFavoriteTest, OkFilesTheShortcutUnderTheChosenFolderAndTheMenuListsIt)
                       for (const char* folder : {"新/規", "Sub"}) {
                           when_titled(QStringLiteral("新規フォルダの作成"), [&made, folder](QDialog* nd) {
                               made = true;
-                              auto* edit = nd->findChild<QLineEdit*>(QString::number(veltax::CNewFolderDlg::kNameEdit));
+                              auto* edit = nd->findChild<QLineEdit*>(QString::number(shellmate::CNewFolderDlg::kNameEdit));
                               ASSERT_TRUE(edit);
                               edit->setText(QString::fromUtf8(folder));
                               nd->findChild<QPushButton*>(QString::number(IDOK))->click();
                           });
-                          d.press(veltax::CAddFavDlg::kNewFolder);
+                          d.press(shellmate::CAddFavDlg::kNewFolder);
                           ASSERT_TRUE(d.tree()->currentItem());
                           EXPECT_EQ(d.tree()->currentItem()->text(0), QString::fromUtf8(folder).replace('/', '_'));
                           ASSERT_TRUE(d.select({QStringLiteral("Work")}));
@@ -394,7 +358,7 @@ TEST_F(AddFavoriteTest, OkFilesTheShortcutUnderTheChosenFolderAndTheMenuListsIt)
 
     // With the folder itself selected the shortcut goes straight into it.
     EXPECT_EQ(add(u"http://example.org/", u"", [](AddFavDialogDriver& d) {
-                  d.edit(veltax::CAddFavDlg::kNameEdit)->setText(QStringLiteral("top"));
+                  d.edit(shellmate::CAddFavDlg::kNameEdit)->setText(QStringLiteral("top"));
                   d.press(IDOK);
               }),
               S_OK);
@@ -432,11 +396,11 @@ TEST_F(AddFavoriteTest, CancelAnEmptyNameAndATakenNameLeaveTheFilesAsTheyWere)
         ui_->boxes.clear();
         EXPECT_EQ(add(u"https://example.org/a", u"a",
                       [this, name](AddFavDialogDriver& d) {
-                          d.edit(veltax::CAddFavDlg::kNameEdit)->setText(QString::fromUtf8(name));
+                          d.edit(shellmate::CAddFavDlg::kNameEdit)->setText(QString::fromUtf8(name));
                           d.press(IDOK);
                           EXPECT_TRUE(d.dialog->isVisible()) << name;
                           ASSERT_EQ(ui_->boxes.size(), 1u) << name;
-                          EXPECT_EQ(ui_->boxes[0].text, veltax::kShelNameMissing);
+                          EXPECT_EQ(ui_->boxes[0].text, shellmate::strings::kNameMissing);
                           d.press(IDCANCEL);
                       }),
                   S_FALSE)
@@ -452,7 +416,7 @@ TEST_F(AddFavoriteTest, CancelAnEmptyNameAndATakenNameLeaveTheFilesAsTheyWere)
                   [this](AddFavDialogDriver& d) {
                       d.press(IDOK);
                       EXPECT_TRUE(d.dialog->isVisible());
-                      EXPECT_EQ(veltax::ReadShortcutAddress(folders_.at("home/VeltaFavorites/a.url")),
+                      EXPECT_EQ(shellmate::ReadShortcutAddress(folders_.at("home/VeltaFavorites/a.url")),
                                 u"https://example.org/old");
                       d.press(IDOK);
                   }),
@@ -460,7 +424,7 @@ TEST_F(AddFavoriteTest, CancelAnEmptyNameAndATakenNameLeaveTheFilesAsTheyWere)
     ASSERT_EQ(ui_->boxes.size(), 2u);
     EXPECT_EQ(ui_->boxes[0].text, u"「a」は既に登録されています。\n置き換えますか？");
     EXPECT_EQ(favourite_files(), QStringList{QStringLiteral("a.url")});
-    EXPECT_EQ(veltax::ReadShortcutAddress(folders_.at("home/VeltaFavorites/a.url")), u"https://example.org/new");
+    EXPECT_EQ(shellmate::ReadShortcutAddress(folders_.at("home/VeltaFavorites/a.url")), u"https://example.org/new");
 }
 
 TEST(FavoriteNameTest, NamesBecomeSafeFileNames)
@@ -479,14 +443,14 @@ TEST(FavoriteNameTest, NamesBecomeSafeFileNames)
         {u"  ", u""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(veltax::SafeShortcutName(c.name), c.file) << QString::fromStdU16String(c.name).toStdString();
+        EXPECT_EQ(shellmate::SafeShortcutName(c.name), c.file) << QString::fromStdU16String(c.name).toStdString();
     // A long name is cut between characters to fit a file name with its ".url".
-    const std::u16string cut = veltax::SafeShortcutName(std::u16string(300, u'表'));
+    const std::u16string cut = shellmate::SafeShortcutName(std::u16string(300, u'表'));
     EXPECT_EQ(cut, std::u16string(83, u'表'));
     std::u16string emoji;
     for (int i = 0; i < 100; ++i)
         emoji += u"\U0001F4C5";
-    const QByteArray kept = QString::fromStdU16String(veltax::SafeShortcutName(emoji)).toUtf8();
+    const QByteArray kept = QString::fromStdU16String(shellmate::SafeShortcutName(emoji)).toUtf8();
     EXPECT_EQ(kept.size(), 248);
     EXPECT_FALSE(QString::fromUtf8(kept).contains(QChar::ReplacementCharacter));
 }

@@ -1,0 +1,98 @@
+// The user's web searches in the real program: started as the README starts it, in a home
+// folder of the test's own that holds the item views' searches ("RostelSearches") and the
+// editor's ("VeltaSearches"). A new project's item list pane offers the item views' searches on
+// an item's context menu, and choosing one opens its page with the item's name in the address.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::ProgramRun;
+using veltax_test::run_program;
+
+void write_shortcut(const QString& path, const QString& address)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[InternetShortcut]\r\nURL=%1\r\n").arg(address).toUtf8());
+}
+
+}  // namespace
+
+TEST(ShellListsE2E, AnItemsSearchListsTheUsersSearchesAndOpensThePageWithTheItemsName)
+{
+    QTemporaryDir run_dir, home;
+    ASSERT_TRUE(run_dir.isValid() && home.isValid());
+    write_shortcut(home.filePath(QStringLiteral("RostelSearches/百科事典.url")),
+                   QStringLiteral("https://ja.example.org/wiki/?P=%NAME%"));
+    write_shortcut(home.filePath(QStringLiteral("RostelSearches/地図.url")),
+                   QStringLiteral("https://maps.example.org/?q=?P=%NAME%"));
+    write_shortcut(home.filePath(QStringLiteral("VeltaSearches/工程検索.url")),
+                   QStringLiteral("https://search.example.org/?P=%ID%"));
+
+    // A new project of 30 days (dialog: name 1051, calendar days 258, days 1045, calculate
+    // 1144); the item list pane (33040) shows the project and its layer "レイヤ0001". A right
+    // click on the layer opens the item menu, whose "検索" entry holds the searches.
+    const ProgramRun run = run_program(run_dir,
+                                       "size 1600,1000\n"
+                                       "wait 500\n"
+                                       "command 57600\n"
+                                       "wait 800\n"
+                                       "click left #1051 5,5\n"
+                                       "key ctrl+a\n"
+                                       "ime \"工事\"\n"
+                                       "click left #258 5,5\n"
+                                       "click left #1045 5,5\n"
+                                       "key ctrl+a\n"
+                                       "type \"30\"\n"
+                                       "click left #1144 5,5\n"
+                                       "wait 200\n"
+                                       "key return\n"
+                                       "wait 800\n"
+                                       "command 33040\n"
+                                       "wait 800\n"
+                                       "click right 96,765\n"
+                                       "wait 400\n"
+                                       "move 60,764\n"
+                                       "wait 500\n"
+                                       "shot searches\n"
+                                       "click left 344,787\n"
+                                       "wait 500\n"
+                                       "quit\n",
+                                       {},
+                                       {QStringLiteral("HOME=") + home.path(),
+                                        QStringLiteral("XDG_DATA_DIRS=") + home.filePath(QStringLiteral("shared"))});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+
+    // The open searches menu lists the item views' own searches, in name order.
+    const QImage shot(run_dir.filePath(QStringLiteral("searches.png")));
+    ASSERT_FALSE(shot.isNull());
+    const QImage menu = shot.copy(QRect(0, 720, 480, 100));
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/shell_item_searches_menu.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(menu.save(golden));
+    } else {
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(
+            menu, expected, {.channel = 48, .pixels = menu.width() * menu.height() / 50}, "searches menu");
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+
+    // "百科事典" opened its page with the layer's name percent-encoded as UTF-8, and nothing
+    // else was asked or shown.
+    EXPECT_TRUE(
+        run.ui_log.contains(QStringLiteral("open\thttps://ja.example.org/wiki/%E3%83%AC%E3%82%A4%E3%83%A40001\n")))
+        << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+}
