@@ -5,6 +5,9 @@
 // network, the item rows and the open item area, where a new project used to show an empty grey
 // pane. Then activities are drawn in a chain and named in their name boxes through the input
 // method, a node is moved, the move undone and redone, the project saved and opened again.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -151,7 +154,8 @@ int changed_pixels(const QImage& a, const QImage& b, const QRect& area)
     return changed;
 }
 
-// A new project of 90 calendar days, named through the input method, with a chain of three
+// A new project of 90 calendar days from 2026-04-01 (the date field #256 takes the whole date
+// typed over its selected text), named through the input method, with a chain of three
 // activities along the second item row named as they are made; the input mode is then back to
 // selecting.
 QByteArray named_chain_script()
@@ -163,6 +167,9 @@ QByteArray named_chain_script()
            "click left #1051 5,5\n"
            "key ctrl+a\n"
            "ime \"市民会館新築工事\"\n"
+           "click left #256 12,8\n"
+           "key ctrl+a\n"
+           "type \"2026/04/01\"\n"
            "click left #258 5,5\n"
            "click left #1045 5,5\n"
            "key ctrl+a\n"
@@ -246,6 +253,20 @@ TEST(FirstHour, AMovedUndoneAndRedoneChainIsSavedAndOpensAgainAsItWasLeft)
     const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
     ASSERT_EQ(reopened.size(), redone.size());
     EXPECT_LT(changed_pixels(redone, reopened, network), 100) << "the reopened network differs from the one saved";
+
+    // The item area, the calendar header from April 2026 and the chain as it was saved.
+    const QRect sheet(255, 195, 1020, 300);
+    const QImage area = reopened.copy(sheet);
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/first_hour_reopened.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(area.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(
+        area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, "first_hour_reopened");
+    EXPECT_TRUE(result.passed) << result.message;
 }
 
 // Saving and closing the program while an activity's name box is still open (the box runs a
