@@ -436,7 +436,7 @@ std::vector<ComPtr<IProjLayer>> ProjectLayers(IPlanwork* document)
     return out;
 }
 
-GeneratedProject GenerateProject(const ProjectShape& shape)
+GeneratedProject NewBlankProject(const ProjectShape& shape)
 {
     GeneratedProject project;
     if (!PrepareBenchRuntime() || shape.layers < 1 || shape.rows < 1 || shape.days < 40) return project;
@@ -457,7 +457,14 @@ GeneratedProject GenerateProject(const ProjectShape& shape)
         }
     project.layers_ = ProjectLayers(doc.get());
     project.figures_.rows = shape.rows;
+    return project;
+}
 
+GeneratedProject GenerateProject(const ProjectShape& shape)
+{
+    GeneratedProject project = NewBlankProject(shape);
+    if (!project.document()) return project;
+    auto* impl = static_cast<schedra::CPlanwork*>(project.document());
     const LONG columns = shape.days;
     const LONG progress_column = columns * 2 / 5;
     project.progress_date_ = shape.first_day + progress_column;
@@ -480,7 +487,7 @@ GeneratedProject GenerateProject(const ProjectShape& shape)
         project.drag_nodes_.push_back(drag ? drag : start);
     }
     impl->RecalcSheetLayout();
-    if (auto engine = gen_query<IQCmdProc>(doc.get())) engine->ClearCommands();
+    if (auto engine = gen_query<IQCmdProc>(project.document())) engine->ClearCommands();
     impl->InitNew();
     return project;
 }

@@ -91,6 +91,7 @@ public:
 
 private:
     friend GeneratedProject GenerateProject(const ProjectShape&);
+    friend GeneratedProject NewBlankProject(const ProjectShape&);
     void release();
 
     platform::ComPtr<IPlanwork> document_;
@@ -108,6 +109,11 @@ bool PrepareBenchRuntime();
 // A new project of the given shape; an empty GeneratedProject (document() null) when the
 // document could not be set up (the other components' libraries not built or registered).
 GeneratedProject GenerateProject(const ProjectShape& shape = {});
+
+// The project's frame alone: the document with its time scale, its item rows and its layers
+// (only layers() and figures().rows are filled in), for a caller that draws its own network.
+// Its undo history and changed state are left as the set-up left them.
+GeneratedProject NewBlankProject(const ProjectShape& shape);
 
 // Ends the process with the status: removes the private user store and leaves at once, without
 // running the destructors of static objects (see bench_main.cpp, which calls it after the

@@ -170,9 +170,9 @@ int changed_pixels(const QImage& a, const QImage& b, const QRect& area)
 }
 
 // An activity read from the file answers the mouse as one drawn afterwards: a click selects it, a
-// drag moves it a row down (an edit: closing asks to save, and the file keeps the move), and the
-// right button opens the activity menu. The point lies on an activity of the current layer: the
-// other layers are shown, but only the current one is edited.
+// drag from its line takes its name a row down (an edit: closing asks to save, and the file keeps
+// the move), and the right button opens the activity menu. The point lies on 根切り, an activity
+// of the current layer: the other layers are shown, but only the current one is edited.
 TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
 {
     EditorRun run;
@@ -182,9 +182,9 @@ TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
-                                                    "click left 681,634\nwait 300\nshot selected\nwait 700\n"
-                                                    "drag left 681,634 to 681,690 steps 4\nwait 300\nshot moved\n"
-                                                    "click right 681,690\nwait 300\nshot menu\nkey esc\nwait 200\n"
+                                                    "click left 663,311\nwait 300\nshot selected\nwait 700\n"
+                                                    "drag left 663,311 to 663,367 steps 4\nwait 300\nshot moved\n"
+                                                    "click right 663,367\nwait 300\nshot menu\nkey esc\nwait 200\n"
                                                     "answer IDYES\nquit\n",
                        {file}),
               0)
@@ -194,14 +194,14 @@ TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
     ASSERT_FALSE(opened.isNull());
     ASSERT_EQ(selected.size(), opened.size());
     ASSERT_EQ(moved.size(), opened.size());
-    // The activity's path (rows 8 and 9 of the sheet, left of the 12th) shows it selected, then
-    // its line stands a row lower.
-    const QRect path(530, 620, 200, 130), lower_row(540, 680, 170, 20);
+    // The activity's line (the second item row, from the 9th to the 16th) shows it selected, then
+    // its name stands a row lower.
+    const QRect path(600, 295, 150, 30), lower_row(620, 345, 120, 25);
     EXPECT_GT(changed_pixels(opened, selected, path), 200) << "the click selected nothing";
     EXPECT_GT(changed_pixels(selected, moved, lower_row), 300) << "the drag moved nothing";
     // The activity menu: プロパティ, 削除, 挿入, 分割, 検索.
     expect_golden(run.shot(QStringLiteral("menu")), QStringLiteral("app_sample_activity_menu"),
-                  QRect(520, 600, 320, 220));
+                  QRect(600, 280, 320, 220));
     EXPECT_TRUE(run.log().contains(QStringLiteral("変更を保存しますか"))) << run.log().toStdString();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -228,6 +228,27 @@ TEST(EditorScreens, TheSamplesItemAreaOpensReadableAndItsColumnEdgeDrags)
     EXPECT_GT(changed_pixels(opened, widened, QRect(400, 230, 120, 260)), 2000) << "the column kept its width";
     // The width stayed inside its limits: no message.
     EXPECT_FALSE(run.log().contains(QStringLiteral("指定可能"))) << run.log().toStdString();
+}
+
+// A column widened by dragging its edge is an edit of the project: closing asks to save it, and
+// the project saved opens again with the wider column and nothing to save.
+TEST(EditorScreens, AWidenedItemColumnIsSavedWithTheProject)
+{
+    EditorRun run;
+    const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\n"
+                                                    "answer IDYES\nquit\n",
+                       {file}),
+              0)
+        << run.output().toStdString();
+    EXPECT_TRUE(run.log().contains(QStringLiteral("変更を保存しますか"))) << run.log().toStdString();
+    const QImage widened = run.shot(QStringLiteral("widened"));
+    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot reopened\nquit\n", {file}), 0) << run.output().toStdString();
+    EXPECT_EQ(run.log(), QString()) << "the reopened project had changes before any edit";
+    const QImage reopened = run.shot(QStringLiteral("reopened"));
+    ASSERT_FALSE(widened.isNull());
+    ASSERT_EQ(reopened.size(), widened.size());
+    EXPECT_LT(changed_pixels(widened, reopened, QRect(255, 195, 300, 300)), 50) << "the column lost its width";
 }
 
 // The wheel with Ctrl zooms the network as a view setting: the zoom text follows and closing asks

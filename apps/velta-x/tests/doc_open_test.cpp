@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(DocOpen, TheSampleHoldsThreeLayersOfActivitiesAndCommentsOverThreeMonths)
+TEST_F(DocOpen, TheSampleHoldsFourLayersOfActivitiesAndCommentsOverFourMonths)
 {
     auto* d = open_sample();
     ASSERT_TRUE(d && d->m_pPlanwork) << (ui_->boxes.empty() ? "" : utf8(ui_->boxes[0].text));
@@ -52,7 +52,7 @@ TEST_F(DocOpen, TheSampleHoldsThreeLayersOfActivitiesAndCommentsOverThreeMonths)
     auto layers = face_of<IProjLayers>(list.get());
     SHORT layer_count = 0;
     ASSERT_EQ(layers->get_Count(&layer_count), S_OK);
-    EXPECT_EQ(layer_count, 3);
+    EXPECT_EQ(layer_count, 4);
     int activities = 0, comments = 0;
     for (SHORT i = 0; i < layer_count; ++i) {
         ComPtr<IDispatch> item;
@@ -63,12 +63,12 @@ TEST_F(DocOpen, TheSampleHoldsThreeLayersOfActivitiesAndCommentsOverThreeMonths)
         layer->get_Comments(notes.put());
         SHORT n = 0;
         face_of<IProjActs>(acts.get())->get_Count(&n);
-        EXPECT_GT(n, 20) << "layer " << i;
+        EXPECT_GT(n, 10) << "layer " << i;
         activities += n;
         face_of<IProjComments>(notes.get())->get_Count(&n);
         comments += n;
     }
-    EXPECT_EQ(activities, 100);
+    EXPECT_EQ(activities, 72);  // 58 named activities and 14 dummies
     EXPECT_GE(comments, 3);
 
     auto scale = face_of<IQTimeScale>(project);
@@ -76,12 +76,12 @@ TEST_F(DocOpen, TheSampleHoldsThreeLayersOfActivitiesAndCommentsOverThreeMonths)
     ASSERT_EQ(scale->get_StartDate(&start), S_OK);
     ASSERT_EQ(scale->get_EndDate(&end), S_OK);
     EXPECT_EQ(start, 46113.0);  // 2026-04-01
-    EXPECT_NEAR(end - start, 90, 2);
+    EXPECT_NEAR(end - start, 121, 2);  // to 2026-07-31
 
     auto sheet = face_of<IQSheetDC>(project);
     SHORT rows = 0;
     ASSERT_EQ(sheet->get_ItemCount(&rows), S_OK);
-    ASSERT_EQ(rows, 12);
+    ASSERT_EQ(rows, 16);
     ComPtr<IUnknown> first;
     ASSERT_EQ(sheet->get_ItemObject(0, first.put()), S_OK);
     platform::Bstr name;

@@ -173,16 +173,16 @@ std::vector<std::pair<int, int>> ends_of_new(const nlohmann::json& project)
     return ends;
 }
 
-// The names of the current layer's activities whose nodes both lie in the row, in the order of
-// their start columns.
-std::vector<std::string> names_at(const nlohmann::json& project, int row)
+// The names of the current layer's activities whose nodes both lie in the row from the column
+// on, in the order of their start columns.
+std::vector<std::string> names_at(const nlohmann::json& project, int row, int first_column)
 {
     const nlohmann::json& layer = project["layers"][project.value("curLayer", 0)];
     std::vector<std::pair<int, std::string>> found;
     for (const auto& act : layer["acts"]) {
         const auto& n1 = layer["nodes"][act.value("n1", 0)];
         const auto& n2 = layer["nodes"][act.value("n2", 0)];
-        if (n1.value("kid", -1) == row && n2.value("kid", -1) == row)
+        if (n1.value("kid", -1) == row && n2.value("kid", -1) == row && n1.value("x", -1) >= first_column)
             found.emplace_back(n1.value("x", 0), act.value("name", ""));
     }
     std::sort(found.begin(), found.end());
@@ -228,7 +228,7 @@ TEST_F(EditorEndToEndTest, APlannersEditsAreSavedWithCtrlSAndShowAgainWhenTheFil
     play("click left " + at(c) + "\n");
     play("click right " + at(empty) + "\n");
     EXPECT_EQ(input_mode(), 0);
-    ASSERT_EQ(names_at(project_json(), row), (std::vector<std::string>{"基礎", "躯体"}));
+    ASSERT_EQ(names_at(project_json(), row, column), (std::vector<std::string>{"基礎", "躯体"}));
 
     // A node two columns right, the first activity's line one row down (its end node follows).
     LONG column_width = 0;

@@ -4,7 +4,10 @@
 // days, and the main window must then show the project's sheet: the calendar header over the
 // network, the item rows and the open item area, where a new project used to show an empty grey
 // pane. Then activities are drawn in a chain and named in their name boxes through the input
-// method.
+// method, a node is moved, the move undone and redone, the project saved and opened again.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -137,4 +140,152 @@ TEST(FirstHour, ActivitiesOfAChainAreNamedThroughTheInputMethodAsTheyAreMade)
         const QRect label(centre - 35, 254, 70, 14);
         EXPECT_GT(ink_in(named, label).dark - ink_in(empty, label).dark, 60) << "no name over the arrow at x " << centre;
     }
+}
+
+namespace {
+
+// How many pixels of the rectangle differ between two pictures of the same size.
+int changed_pixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++changed;
+    return changed;
+}
+
+// A new project of 90 calendar days from 2026-04-01 (the date field #256 takes the whole date
+// typed over its selected text), named through the input method, with a chain of three
+// activities along the second item row named as they are made; the input mode is then back to
+// selecting.
+QByteArray named_chain_script()
+{
+    return "size 1600,1000\n"
+           "wait 500\n"
+           "command 57600\n"
+           "wait 800\n"
+           "click left #1051 5,5\n"
+           "key ctrl+a\n"
+           "ime \"市民会館新築工事\"\n"
+           "click left #256 12,8\n"
+           "key ctrl+a\n"
+           "type \"2026/04/01\"\n"
+           "click left #258 5,5\n"
+           "click left #1045 5,5\n"
+           "key ctrl+a\n"
+           "type \"90\"\n"
+           "click left #1144 5,5\n"
+           "wait 200\n"
+           "key return\n"
+           "wait 800\n"
+           "click right 700,330\n"
+           "wait 200\n"
+           "key esc\n"
+           "click left 560,268\n"
+           "click left 760,268\n"
+           "wait 300\n"
+           "ime \"仮設工事\"\n"
+           "key return\n"
+           "wait 200\n"
+           "click left 960,268\n"
+           "wait 300\n"
+           "ime \"基礎工事\"\n"
+           "key return\n"
+           "wait 200\n"
+           "click left 1160,268\n"
+           "wait 300\n"
+           "ime \"躯体工事\"\n"
+           "key return\n"
+           "wait 300\n"
+           "key esc\n"
+           "wait 200\n"
+           "shot named\n"
+           "click left 291,183\n"  // the input-mode bar's 選択指示
+           "wait 200\n";
+}
+
+}  // namespace
+
+// The rest of a planner's first hour: the node between the second and third activities is
+// dragged two rows down, the move undone and redone; the project is saved under a name and the
+// program closed without a question. Started again on the file, it opens without any message
+// and shows the network as it was left.
+TEST(FirstHour, AMovedUndoneAndRedoneChainIsSavedAndOpensAgainAsItWasLeft)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("市民会館.veltax"));
+    const ProgramRun run = run_program(home, named_chain_script() + "click left 951,268\n"
+                                                                    "wait 300\n"
+                                                                    "shot selected\n"
+                                                                    "drag left 951,268 to 951,318 steps 4\n"
+                                                                    "wait 300\n"
+                                                                    "shot moved\n"
+                                                                    "key ctrl+z\n"
+                                                                    "wait 300\n"
+                                                                    "shot undone\n"
+                                                                    "key ctrl+y\n"
+                                                                    "wait 300\n"
+                                                                    "shot redone\n"
+                                                                    "file \"" + file.toUtf8() + "\"\n"
+                                                                    "command 57604\n"
+                                                                    "wait 500\n"
+                                                                    "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(file)) << run.ui_log.toStdString();
+    const QImage selected(home.filePath(QStringLiteral("selected.png"))),
+        moved(home.filePath(QStringLiteral("moved.png"))), undone(home.filePath(QStringLiteral("undone.png"))),
+        redone(home.filePath(QStringLiteral("redone.png")));
+    for (const QImage* shot : {&selected, &moved, &undone, &redone})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    // The sheet's rows under the calendar header, where the chain lies.
+    const QRect network(470, 225, 800, 270);
+    EXPECT_GT(changed_pixels(selected, moved, network), 500) << "the drag moved nothing";
+    EXPECT_LT(changed_pixels(selected, undone, network), 100) << "undo did not put the node back";
+    EXPECT_LT(changed_pixels(moved, redone, network), 100) << "redo did not move the node again";
+
+    // A second start on the saved file.
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const ProgramRun again = run_program(home, "size 1600,1000\nwait 800\nshot reopened\nquit\n", {file});
+    ASSERT_EQ(again.exit_code, 0) << again.output.toStdString();
+    EXPECT_EQ(again.ui_log, QString()) << "the saved project opened with a message or had changes";
+    const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
+    ASSERT_EQ(reopened.size(), redone.size());
+    EXPECT_LT(changed_pixels(redone, reopened, network), 100) << "the reopened network differs from the one saved";
+
+    // The item area, the calendar header from April 2026 and the chain as it was saved.
+    const QRect sheet(255, 195, 1020, 300);
+    const QImage area = reopened.copy(sheet);
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/first_hour_reopened.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(area.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(
+        area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, "first_hour_reopened");
+    EXPECT_TRUE(result.passed) << result.message;
+}
+
+// Saving and closing the program while an activity's name box is still open (the box runs a
+// message loop of its own) ends the program cleanly: the edit finishing after the document
+// closed used to reach the closed document.
+TEST(FirstHour, SavingAndClosingWithANameBoxOpenEndsCleanly)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("open_box.veltax"));
+    const ProgramRun run = run_program(home, named_chain_script() + "click left 350,183\n"  // 単入力
+                                                                    "wait 200\n"
+                                                                    "click left 560,380\n"
+                                                                    "click left 760,380\n"
+                                                                    "wait 300\n"
+                                                                    "file \"" + file.toUtf8() + "\"\n"
+                                                                    "command 57604\n"
+                                                                    "wait 500\n"
+                                                                    "quit\n");
+    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(QFile::exists(file)) << run.ui_log.toStdString();
 }

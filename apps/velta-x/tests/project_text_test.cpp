@@ -35,7 +35,7 @@ TEST_F(ProjectText, TheSamplesTextsAreTheLibrarysTextOfTheirValues)
     const std::string all = text_under(face.get(), u"all");
     const Json parsed = Json::parse(all);
     EXPECT_EQ(parsed.dump(), all);
-    ASSERT_EQ(parsed["layers"].size(), 3u);
+    ASSERT_EQ(parsed["layers"].size(), 4u);
     EXPECT_GT(parsed["layers"][0]["acts"].size(), 10u);
     EXPECT_GT(parsed["layers"][0]["nodes"].size(), 10u);
     ComPtr<IUnknown> layers;

@@ -79,7 +79,7 @@ TEST_F(ViewHostTest, AnOpenedProjectIsAttachedAndShowsOneTabPerLayerAndTheNewLay
     veltax::CVeltaXView& view = open_sample();
     ASSERT_NE(project(), nullptr);
     const SHORT n = layer_count();
-    ASSERT_EQ(n, 3);
+    ASSERT_EQ(n, 4);
     std::vector<std::u16string> want;
     for (SHORT i = 0; i < n; ++i)
         want.push_back(layer_name(i));

@@ -56,10 +56,13 @@ void click_notify(IUnknown* document, LONG code)
 // One undo step of the document around an edit: the guard goes up before it, down when the
 // edit completed, and the step is revoked when it was cancelled or refused; then the step is
 // closed and the other views are told. A revoked step leaves no undo entry, but the notice still
-// goes out, since a cancelled edit may have shown something on the way.
+// goes out, since a cancelled edit may have shown something on the way. The step holds the
+// document: an edit that runs its own message loop (a name box) may see the program close the
+// document before it returns.
 class ClickTransaction {
 public:
-    ClickTransaction(IUnknown* document) : engine_(ComPtr<IUnknown>(document).query<IQCmdProc>()), document_(document)
+    ClickTransaction(IUnknown* document)
+        : engine_(ComPtr<IUnknown>(document).query<IQCmdProc>()), document_(document)
     {
         if (engine_) engine_->SetSemapho(1);
     }
@@ -77,11 +80,11 @@ public:
         }
         if (notice) notify(*notice);
     }
-    void notify(LONG code) { click_notify(document_, code); }
+    void notify(LONG code) { click_notify(document_.get(), code); }
 
 private:
     ComPtr<IQCmdProc> engine_;
-    IUnknown* document_;
+    ComPtr<IUnknown> document_;
 };
 
 }  // namespace

@@ -159,6 +159,13 @@ private:
         QLineEdit* field = lineEdit();
         if (!field) return false;
         switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            // Asked before each key press whether the key is wanted: Return would otherwise be
+            // taken here by the list itself, which closes and puts the item it points at in the
+            // field over what was typed. Every key but the list's own goes to the field below.
+            if (list_key(static_cast<QKeyEvent*>(e)->key())) return false;
+            e->accept();
+            return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* ke = static_cast<QKeyEvent*>(e);

@@ -168,6 +168,7 @@ TEST(ComboBoxExKeys, TheEditFieldTypesWhileTheListIsDropped)
     const std::vector<std::pair<HWND, WPARAM>> ret{{edit, VK_RETURN}};
     EXPECT_EQ(seen, ret);
     EXPECT_FALSE(SendMessage(box, CB_GETDROPPEDSTATE));
+    EXPECT_EQ(window_text(edit), u"a躯体") << "Return put the list's item over the typed text";
 
     SendMessage(box, CB_SHOWDROPDOWN, TRUE);
     key_to_popup(Qt::Key_Down);
