@@ -14,6 +14,7 @@
 #include <common/xml_face.h>
 #include <platform/com/dispatch.h>
 
+#include <cstdint>
 #include <optional>
 #include <schedra/ids.h>
 #include <chronoruler/iqtimescale.h>
@@ -72,6 +73,11 @@ public:
     static std::span<const platform::DispMember> dispatch_table(const IProjAct*);
 
     const ActValues& values() const { return v_; }
+    // RecalcDays over the document's time scale found beforehand and whether it is usable (what
+    // the activity's own lookup answers), for a layer recomputing all of its activities.
+    void recalc_days(IQTimeScale* scale, bool usable);
+    // The activity's layer when it is one of this library's, else null.
+    CProjLayer* layer_impl() const { return layer_impl_; }
     const DrawAttributeSet& draw_attributes() const { return attrs_; }
     SHORT record_revision() const { return revision_; }
 
@@ -225,8 +231,20 @@ private:
 
     // The node the heading members follow, as IProjNode (null when there is none).
     HRESULT movable_node(platform::ComPtr<IProjNode>& node);
-    // The two term computations of RecalcDays (days, then workdays).
+    // The two term computations of RecalcDays (days, then workdays); the second over the
+    // document's time scale found beforehand and whether it is usable (time_scale's answer).
     void recompute_terms();
+    void recompute_terms(IQTimeScale* scale, bool usable);
+    // What GetNextNodeID answers for work `w` from column `s` to column `e`, over the document's
+    // usable time scale and its holiday setting.
+    static HRESULT next_node_offset(IQTimeScale* scale, LONG show, LONG s, LONG e, LONG w, SHORT nMode, LONG* pnID);
+    // The schedule computation over a layer's network in arrays reads and writes the activity's
+    // values and mark directly.
+    friend class TermNetwork;
+    // The activity's number in the arrays of the schedule computation counted `term_pass_`
+    // (TermNetwork), valid only while that count is the computation's.
+    std::uint64_t term_pass_ = 0;
+    int term_index_ = -1;
     // The document and its time scale through the layer; false when either is missing or the
     // scale reports no time units per column.
     bool time_scale(platform::ComPtr<IUnknown>& doc, platform::ComPtr<IQTimeScale>& scale);

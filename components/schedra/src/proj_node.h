@@ -15,7 +15,9 @@
 #include <common/xml_face.h>
 #include <platform/com/dispatch.h>
 
+#include <cstdint>
 #include <optional>
+#include <chronoruler/iqtimescale.h>
 #include <schedra/icommonnode.h>
 #include <schedra/ids.h>
 #include <schedra/iprojlayer.h>
@@ -162,6 +164,11 @@ public:
 
     // Tells the node's layer that a mark clearing has this node to clear (CProjLayer::note_node_marks).
     void note_mark() const;
+    // OnUpdateTimeFromPosition over the document's time scale (its IQTimeScale face, null for
+    // none) and holiday setting found beforehand, for a layer updating all of its nodes.
+    void update_time_from_position(IQTimeScale* scale, LONG show);
+    // The node's layer when it is one of this library's, else null.
+    CProjLayer* layer_impl() const { return layer_impl_; }
     // What the schedule computation reads and writes of the node: column, date, fixing, group
     // and the activities in and out, in order.
     void add_schedule_inputs(ScheduleInputs& in) const;
@@ -215,6 +222,14 @@ private:
     HRESULT place_on(IQSheetDC* sheet, LONG bPrint, POINT& point);
     static HRESULT link(CProjActs* list, IUnknown* act);
     static HRESULT unlink(CProjActs* list, IUnknown* act);
+
+    // The schedule computation over a layer's network in arrays reads and writes the node's
+    // values, mark and critical memo directly.
+    friend class TermNetwork;
+    // The node's number in the arrays of the schedule computation counted `term_pass_`
+    // (TermNetwork), valid only while that count is the computation's.
+    std::uint64_t term_pass_ = 0;
+    int term_index_ = -1;
 
     NodeValues v_;
     platform::ComPtr<IUnknown> layer_;
