@@ -16,6 +16,7 @@
 #include "by_name.h"
 #include "common_node.h"
 #include "layer_network.h"
+#include "member_access.h"
 #include "net_geometry.h"
 #include "planwork.h"
 #include "proj_act.h"
@@ -467,8 +468,12 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
         scale.per_column = per_column;
     }
 
-    // The loop check clears every layer's marks and marks the start node.
+    // The loop check clears every layer's marks and marks the start node. This layer's clearing
+    // waits for the one before the critical term, which clears all that this one would: nothing
+    // in between reads the marks of its nodes and activities.
+    marks_held_ = true;
     plan->InitMark();
+    marks_held_ = false;
     note_node_marks();
     if (bCalc) {
         net.optimize(scale, is_lock_ != 0);
@@ -476,13 +481,16 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
     }
     plan->InitCriticalMark();
     plan->InitMark();
-    const TermNetwork::Critical critical = net.critical(scale);
+    const TermNetwork::Critical critical = net.critical(scale, bCalc != 0);
     LONG shown = 0;
     plan->get_IsCritical(&shown);
     if (shown) {
         const LONG mark = critical.error || critical.work < critical.need ? 2 : 1;
         for (IUnknown* act : critical.acts)
-            if (auto face = Query<IProjAct>(act)) face->put_IsCritical(mark);
+            if (auto* own = OwnObject<CProjAct>(act))
+                own->put_IsCritical(mark);
+            else if (auto face = Query<IProjAct>(act))
+                face->put_IsCritical(mark);
     }
     return true;
 }

@@ -666,14 +666,14 @@ bool CProjLayer::clearing_due(bool& flag, std::uint64_t& seen)
 
 HRESULT CProjLayer::InitNodeMark()
 {
-    if (!clearing_due(node_marks_, node_marks_seen_)) return S_OK;
+    if (marks_held_ || !clearing_due(node_marks_, node_marks_seen_)) return S_OK;
     const auto clear = [](IProjNode* node) { node->put_IsMark(0); };
     if (!each_own_node(clear, clear)) each_node(clear);
     return S_OK;
 }
 HRESULT CProjLayer::InitActivityMark()
 {
-    if (!clearing_due(act_marks_, act_marks_seen_)) return S_OK;
+    if (marks_held_ || !clearing_due(act_marks_, act_marks_seen_)) return S_OK;
     const auto clear = [](IProjAct* act) { act->put_IsMark(0); };
     if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;

@@ -370,6 +370,9 @@ private:
     // layers since the layer's last clearing of that kind.
     bool clearing_due(bool& flag, std::uint64_t& seen);
     bool node_marks_ = true, act_marks_ = true, critical_marks_ = true;
+    // While set, the layer's mark clearings wait (their flags stay due): the computation over
+    // arrays clears the other layers first and this one only when it needs to.
+    bool marks_held_ = false;
     std::uint64_t node_marks_seen_ = 0, act_marks_seen_ = 0, critical_marks_seen_ = 0;
 
     HRESULT load_stream(IStream* pStm) override;

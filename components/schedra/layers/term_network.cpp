@@ -37,8 +37,24 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     auto* acts = dynamic_cast<CProjActs*>(act_list);
     if (!nodes || !acts || !start) return false;
 
-    nodes_.reserve(nodes->members().size());
-    for (IUnknown* member : nodes->members()) {
+    // The objects lie all over the heap and each is read for a few fields: the reads ahead are
+    // asked for a few members early (the object, then the lists it holds), so that they arrive
+    // while the members before them are read.
+    const auto& node_members = nodes->members();
+    const auto ahead_node = [&](std::size_t i) {
+        if (i + 16 < node_members.size()) __builtin_prefetch(node_members[i + 16]);
+        if (i + 8 < node_members.size())
+            if (auto* node = OwnObject<CProjNode>(node_members[i + 8])) __builtin_prefetch(&node->layer_impl_);
+        if (i + 4 < node_members.size())
+            if (auto* node = OwnObject<CProjNode>(node_members[i + 4])) {
+                __builtin_prefetch(&node->v_);
+                __builtin_prefetch(node->next_acts_.get());
+            }
+    };
+    nodes_.reserve(node_members.size());
+    for (std::size_t i = 0; i < node_members.size(); ++i) {
+        ahead_node(i);
+        IUnknown* const member = node_members[i];
         if (!member) continue;
         auto* node = OwnObject<CProjNode>(member);
         if (!node || node->layer_impl_ != &layer || node->common_node_) return false;
@@ -61,8 +77,25 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         return true;
     };
 
-    acts_.reserve(acts->members().size());
-    for (IUnknown* member : acts->members()) {
+    const auto& act_members = acts->members();
+    const auto ahead_act = [&](std::size_t i) {
+        if (i + 16 < act_members.size()) __builtin_prefetch(act_members[i + 16]);
+        if (i + 8 < act_members.size())
+            if (auto* act = OwnObject<CProjAct>(act_members[i + 8])) {
+                __builtin_prefetch(&act->layer_impl_);
+                __builtin_prefetch(&act->v_);
+                __builtin_prefetch(&act->start_node_);
+            }
+        if (i + 4 < act_members.size())
+            if (auto* act = OwnObject<CProjAct>(act_members[i + 4])) {
+                __builtin_prefetch(act->start_node_.get());
+                __builtin_prefetch(act->end_node_.get());
+            }
+    };
+    acts_.reserve(act_members.size());
+    for (std::size_t i = 0; i < act_members.size(); ++i) {
+        ahead_act(i);
+        IUnknown* const member = act_members[i];
         if (!member) continue;
         auto* act = OwnObject<CProjAct>(member);
         if (!act || act->layer_impl_ != &layer) return false;
@@ -71,6 +104,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         act->term_index_ = static_cast<int>(acts_.size());
         Act a;
         a.object = act;
+        a.work = act->v_.work;
+        a.across = act->v_.is_accross_holiday != 0;
         if (!index_of(act->start_node_.get(), a.from) || !index_of(act->end_node_.get(), a.to)) return false;
         acts_.push_back(a);
     }
@@ -82,6 +117,7 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     // Each node's leaving activities in its own order; the activities arriving must be the
     // layer's too, as the layer's recomputation of days has to reach every one the walks touch.
     leaving_.reserve(acts_.size());
+    std::size_t arriving = 0;
     for (Node& n : nodes_) {
         n.first = static_cast<int>(leaving_.size());
         for (IUnknown* member : n.object->next_acts_->members()) {
@@ -91,10 +127,14 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
             leaving_.push_back(at);
         }
         n.last = static_cast<int>(leaving_.size());
-        for (IUnknown* member : n.object->prev_acts_->members())
-            if (member && act_index(member) < 0) return false;
+        arriving += n.object->prev_acts_->members().size();
     }
-    return index_of(start, start_) && start_ >= 0;
+    // Every activity with an end node is in that node's list of arriving activities; no more
+    // entries there than such activities leaves no room for one from outside the layer.
+    std::size_t ending = 0;
+    for (const Act& a : acts_)
+        ending += a.to >= 0 ? 1 : 0;
+    return arriving <= ending && index_of(start, start_) && start_ >= 0;
 }
 
 bool TermNetwork::start_reaches_loop() const
@@ -125,9 +165,8 @@ bool TermNetwork::start_reaches_loop() const
     return false;
 }
 
-LONG TermNetwork::work_of(const Act& a) const
+LONG TermNetwork::work_of(LONG work) const
 {
-    const LONG work = a.object->v_.work;
     return scale_->act_scale ? scale_->per_column * work : work;
 }
 
@@ -174,12 +213,12 @@ void TermNetwork::push(int v, LONG offset)
     n.marked = true;
     for (int i = n.first; i < n.last; ++i) {
         const Act& a = acts_[static_cast<std::size_t>(leaving_[static_cast<std::size_t>(i)])];
-        const LONG w = work_of(a);
+        const LONG w = work_of(a.work);
         LONG k = 0;
         if (s.act_scale && a.from >= 0 && a.to >= 0)
             CProjAct::next_node_offset(s.act_scale, s.show, nodes_[static_cast<std::size_t>(a.from)].column,
-                                       nodes_[static_cast<std::size_t>(a.to)].column, a.object->v_.work,
-                                       static_cast<SHORT>(a.object->v_.is_accross_holiday ? 1 : 2), &k);
+                                       nodes_[static_cast<std::size_t>(a.to)].column, a.work,
+                                       static_cast<SHORT>(a.across ? 1 : 2), &k);
         if (locked_ || a.to < 0) continue;
         const Node& e = nodes_[static_cast<std::size_t>(a.to)];
         const LONG d = n.column - e.column + k;
@@ -208,10 +247,15 @@ std::uint64_t TermNetwork::computed()
     return critical_terms;
 }
 
-TermNetwork::Critical TermNetwork::critical(const Scale& scale)
+TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counted)
 {
     ++critical_terms;
     scale_ = &scale;
+    days_counted_ = days_counted;
+    // The layer's box, which the activities without one of their own show (get_LineStyle).
+    box_layer_ = layer_;
+    layer_box_ = nullptr;
+    if (FAILED(box_layer_->get_DrawAttribute(0, layer_box_.put()))) box_layer_ = nullptr;
     memo_.resize(nodes_.size());
     for (Memo& m : memo_) {
         m.need = m.work = -32000;
@@ -248,9 +292,11 @@ TermNetwork::Critical TermNetwork::critical(const Scale& scale)
             node->critical_steps_.push_back(std::move(taken));
         }
     }
+    layer_box_ = nullptr;
     layer_->note_node_marks();
     CProjNode* start = nodes_[static_cast<std::size_t>(start_)].object;
     start->critical_acts_->ClearActs();
+    start->critical_list_held_ = true;
     for (IUnknown* act : out.acts)
         start->critical_acts_->add_member(act);
     return out;
@@ -294,24 +340,24 @@ void TermNetwork::critical_from(int v, LONG& need, LONG& work, LONG& error)
         examined = true;
         const int ai = leaving_[static_cast<std::size_t>(i)];
         const Act& a = acts_[static_cast<std::size_t>(ai)];
-        if (work_of(a) < 0) continue;
+        // The days and work as the layer's update of days left them.
         const CProjAct& act = *a.object;
         ActTerms t{};
-        t.w = work_of(a);
+        t.w = work_of(act.v_.work);
+        if (t.w < 0) continue;
         if (s.act_scale) {
             t.t = s.per_column * act.v_.days;
+            // The working days as the layer's update of days just counted them, or counted now.
             LONG workdays = 0;
-            if (a.from >= 0 && a.to >= 0)
+            if (days_counted_)
+                workdays = act.v_.workdays;
+            else if (a.from >= 0 && a.to >= 0)
                 s.act_scale->GetWorkDays(nodes_[static_cast<std::size_t>(a.from)].object->v_.date,
                                          nodes_[static_cast<std::size_t>(a.to)].object->v_.date, &workdays);
             t.tw = s.per_column * workdays;
         }
         t.ah = act.v_.is_accross_holiday;
-        if (t.ah) {
-            SHORT style = 0;
-            a.object->get_LineStyle(&style);
-            t.ls = style;
-        }
+        if (t.ah) t.ls = a.object->line_style_over(box_layer_, layer_box_.get());
         t.f = act.v_.is_fix;
         const bool ends_here = a.to >= 0 && nodes_[static_cast<std::size_t>(a.to)].last_node;
         if (ends_here) {

@@ -8,6 +8,7 @@
 #include <chronoruler/iqtimescale.h>
 #include <platform/com/com_ptr.h>
 #include <schedra/iprojact.h>
+#include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 
 #include <cstdint>
@@ -44,12 +45,13 @@ public:
     void optimize(const Scale& scale, bool locked);
     // The critical term from the start node to the last nodes, as the start node's GetCriticalTerm
     // answers it on freshly cleared marks: the memo of each node it reaches written back, and the
-    // start node's list spelled out.
+    // start node's list spelled out. `days_counted`: every activity's days were just counted over
+    // the nodes' present dates (RecalcDays), and are taken as they stand.
     struct Critical {
         LONG need = 0, work = 0, error = 0;
         std::vector<IUnknown*> acts;
     };
-    Critical critical(const Scale& scale);
+    Critical critical(const Scale& scale, bool days_counted);
     // How many critical terms the thread has computed over arrays, for tests that must know the
     // arrays were used.
     static std::uint64_t computed();
@@ -67,6 +69,8 @@ private:
     struct Act {
         CProjAct* object = nullptr;
         int from = -1, to = -1;
+        LONG work = 0;  // as the optimisation reads it: the optimisation does not change it
+        bool across = false;
     };
     struct Step {
         int node = -1;  // the successor whose list comes first, or none
@@ -81,7 +85,7 @@ private:
     void push(int v, LONG offset);
     void critical_from(int v, LONG& need, LONG& work, LONG& error);
     void expand(int v, std::vector<IUnknown*>& acts);
-    LONG work_of(const Act& a) const;
+    LONG work_of(LONG work) const;
 
     std::vector<Node> nodes_;
     std::vector<Act> acts_;
@@ -91,6 +95,9 @@ private:
     // The walks' settings while they run.
     const Scale* scale_ = nullptr;
     bool locked_ = false;
+    bool days_counted_ = false;
+    IProjLayer* box_layer_ = nullptr;
+    platform::ComPtr<IUnknown> layer_box_;
     std::vector<Memo> memo_;
     std::vector<char> expanded_, held_;
 };

@@ -516,6 +516,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
                 for (IUnknown* act : acts)
                     critical_acts_->add_member(act);
             }
+            critical_list_held_ = true;
             critical_acts_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
         };
         bool examined = false;

@@ -653,7 +653,8 @@ HRESULT CProjNode::put_IsMark(LONG newVal)
     if (newVal == 0) {
         // A cleared mark starts a new walk: the critical memo is forgotten with it.
         critical_need_ = critical_work_ = -32000;
-        critical_acts_->ClearActs();
+        if (critical_list_held_) critical_acts_->ClearActs();
+        critical_list_held_ = false;
         critical_steps_.clear();
         critical_error_ = 0;
     }

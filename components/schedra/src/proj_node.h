@@ -226,10 +226,6 @@ private:
     // The schedule computation over a layer's network in arrays reads and writes the node's
     // values, mark and critical memo directly.
     friend class TermNetwork;
-    // The node's number in the arrays of the schedule computation counted `term_pass_`
-    // (TermNetwork), valid only while that count is the computation's.
-    std::uint64_t term_pass_ = 0;
-    int term_index_ = -1;
 
     NodeValues v_;
     platform::ComPtr<IUnknown> layer_;
@@ -238,6 +234,11 @@ private:
     // The same layer when it is one of this library's (else null), set with them: placing the node
     // takes the sheet it found for its document.
     CProjLayer* layer_impl_ = nullptr;
+    // The node's number in the arrays of the schedule computation counted `term_pass_`
+    // (TermNetwork), valid only while that count is the computation's; beside
+    // the layer, which the computation reads with it.
+    std::uint64_t term_pass_ = 0;
+    int term_index_ = -1;
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;
@@ -262,6 +263,9 @@ private:
     POINT print_point_{};
     LONG screen_visible_ = 1;
     LONG is_mark_ = 0;
+    // Whether the critical list may hold members: it was filled or handed out since it was last
+    // cleared. A clearing of marks passes over the lists of every node, most of them empty.
+    bool critical_list_held_ = false;
     LONG critical_need_ = 0;
     LONG critical_work_ = 0;
     LONG critical_error_ = 0;

@@ -361,9 +361,20 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
         link(l, n, 3, 4, 1), link(l, n, 3, 5, 1), link(l, n, 4, 5, 0), link(l, n, 1, 2, 1);
     };
     const Case cases[] = {
-        {"a braided network with equal paths", braided},
+        {"a braided network", braided},
+        {"two equal paths and a shorter one",
+         [&](IProjLayer* l, Net& n) {
+             nodes_at(l, n, {0, 1, 1, 1, 2});
+             link(l, n, 0, 1, 3), link(l, n, 0, 2, 3), link(l, n, 0, 3, 1);
+             link(l, n, 1, 4, 2), link(l, n, 2, 4, 2), link(l, n, 3, 4, 2);
+         }},
         {"the critical term alone", braided, 0},
         {"a locked layer", braided, 1, 1, 1},
+        {"negative work to a node already placed pushes its start node on",
+         [&](IProjLayer* l, Net& n) {
+             nodes_at(l, n, {0, 1, 1, 9});
+             link(l, n, 0, 2, 10), link(l, n, 0, 1, 2), link(l, n, 1, 2, -3), link(l, n, 2, 3, 1);
+         }},
         {"a chain through a fixed node, pushed to the sheet's end",
          [&](IProjLayer* l, Net& n) {
              nodes_at(l, n, {0, 1, 2, 3, 4});
