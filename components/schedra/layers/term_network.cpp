@@ -46,10 +46,7 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         if (i + 8 < node_members.size())
             if (auto* node = OwnObject<CProjNode>(node_members[i + 8])) __builtin_prefetch(&node->layer_impl_);
         if (i + 4 < node_members.size())
-            if (auto* node = OwnObject<CProjNode>(node_members[i + 4])) {
-                __builtin_prefetch(&node->v_);
-                __builtin_prefetch(node->next_acts_.get());
-            }
+            if (auto* node = OwnObject<CProjNode>(node_members[i + 4])) __builtin_prefetch(&node->v_);
     };
     nodes_.reserve(node_members.size());
     for (std::size_t i = 0; i < node_members.size(); ++i) {
@@ -65,7 +62,6 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         n.object = node;
         n.column = node->v_.horz_id;
         n.fixed = node->v_.is_fix != 0;
-        n.last_node = node->next_acts_->members().empty();
         nodes_.push_back(n);
     }
     const auto index_of = [&](IProjNode* p, int& at) {
@@ -118,8 +114,15 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     // layer's too, as the layer's recomputation of days has to reach every one the walks touch.
     leaving_.reserve(acts_.size());
     std::size_t arriving = 0;
-    for (Node& n : nodes_) {
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (i + 4 < nodes_.size()) {
+            const CProjNode* ahead = nodes_[i + 4].object;
+            __builtin_prefetch(ahead->next_acts_.get());
+            __builtin_prefetch(ahead->prev_acts_.get());
+        }
+        Node& n = nodes_[i];
         n.first = static_cast<int>(leaving_.size());
+        n.last_node = n.object->next_acts_->members().empty();
         for (IUnknown* member : n.object->next_acts_->members()) {
             if (!member) continue;
             const int at = act_index(member);
