@@ -2,6 +2,7 @@
 // objects made elsewhere taken in, deletions, merging two nodes into one, removing zero-length
 // activities and recomputing the layer's terms. Every change that a user can take back runs as
 // one step of the document's undo engine (UndoStep).
+#include <chronoruler/iqtimescale.h>
 #include <platform/ui/service.h>
 
 #include <schedra/icommonnode.h>
@@ -15,11 +16,15 @@
 #include "by_name.h"
 #include "common_node.h"
 #include "layer_network.h"
+#include "member_access.h"
+#include "net_geometry.h"
+#include "planwork.h"
 #include "proj_act.h"
 #include "proj_comment.h"
 #include "proj_layer.h"
 #include "proj_node.h"
 #include "schedra_strings.h"
+#include "term_network.h"
 #include "undo_step.h"
 
 namespace schedra {
@@ -407,6 +412,10 @@ HRESULT CProjLayer::OptimizeTerm(LONG bCalc, BSTR*)
         return S_FALSE;
     };
     if (!start_node_) return refuse(strings::kSelectStartNode);
+    if (plan && optimize_in_arrays(plan.get(), bCalc)) {
+        dirty_ = true;
+        return S_OK;
+    }
     if (plan && plan->LoopCheck(start_node_.get()) == S_OK) return refuse(strings::kLoopInLayer);
     if (bCalc) {
         if (plan) plan->InitMark();
@@ -419,6 +428,71 @@ HRESULT CProjLayer::OptimizeTerm(LONG bCalc, BSTR*)
         AfxMessageBox(WithLayerName(strings::kCriticalPathFailed, name_), MB_OK | MB_ICONSTOP);
     dirty_ = true;
     return S_OK;
+}
+
+// The same steps as below over the network in arrays: the loop check, the clearing of marks,
+// the optimisation from the start node, the layer's dates and days from the columns, and the
+// critical term from the start node with the critical flags it sets. The days the objects' own
+// walk recomputes after the optimisation are all recomputed by the layer's update that follows,
+// which is the layer's every activity here.
+bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
+{
+    if (!dynamic_cast<CPlanwork*>(plan)) return false;
+    // The arrays of the thread's last computation are kept for the next: building them anew in
+    // fresh memory, and giving it back, cost as much as the walks.
+    thread_local TermNetwork kept;
+    thread_local bool kept_in_use = false;
+    TermNetwork fresh;
+    TermNetwork& net = kept_in_use ? fresh : kept;
+    const bool keeping = !kept_in_use;
+    kept_in_use = true;
+    struct Release {
+        bool on;
+        ~Release()
+        {
+            if (on) kept_in_use = false;
+        }
+    } release{keeping};
+    if (!net.build(*this, nodes_.get(), acts_.get(), start_node_.get()) || net.start_reaches_loop()) return false;
+
+    TermNetwork::Scale scale;
+    const auto node_scale = Query<IQTimeScale>(document_);
+    scale.node_scale = node_scale.get();
+    plan->get_IsShowHoliday(&scale.show);
+    if (const auto sheet = Query<IQSheetDC>(document_)) scale.bounded = SUCCEEDED(sheet->get_Columns(0, &scale.columns));
+    const auto act_scale = DocumentTimeScale(document_);
+    SHORT per_column = 0;
+    if (act_scale) act_scale->get_TimeScale(&per_column);
+    if (per_column != 0) {
+        scale.act_scale = act_scale.get();
+        scale.per_column = per_column;
+    }
+
+    // The loop check clears every layer's marks and marks the start node. This layer's clearing
+    // waits for the one before the critical term, which clears all that this one would: nothing
+    // in between reads the marks of its nodes and activities.
+    marks_held_ = true;
+    plan->InitMark();
+    marks_held_ = false;
+    note_node_marks();
+    if (bCalc) {
+        net.optimize(scale, is_lock_ != 0);
+        OnUpdateTimeFromPosition();
+    }
+    plan->InitCriticalMark();
+    plan->InitMark();
+    const TermNetwork::Critical critical = net.critical(scale, bCalc != 0);
+    LONG shown = 0;
+    plan->get_IsCritical(&shown);
+    if (shown) {
+        const LONG mark = critical.error || critical.work < critical.need ? 2 : 1;
+        for (IUnknown* act : critical.acts)
+            if (auto* own = OwnObject<CProjAct>(act))
+                own->put_IsCritical(mark);
+            else if (auto face = Query<IProjAct>(act))
+                face->put_IsCritical(mark);
+    }
+    return true;
 }
 
 HRESULT CProjLayer::IsEmpty()

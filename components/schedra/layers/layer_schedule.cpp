@@ -2,6 +2,7 @@
 // dates from sheet positions and back, the progress line's activities, the pivot node, the nodes
 // that move with a dragged one, the row heights the network needs and the splitting of an
 // activity at one of its ends.
+#include <chronoruler/iqtimescale.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojcomment.h>
 #include <schedra/iprojcomments.h>
@@ -58,12 +59,25 @@ HRESULT CProjLayer::OnUpdateTimeFromPosition()
     if (!sheet) return E_FAIL;
     LONG n = 0;
     sheet->get_Columns(0, &n);
-    each_node([&](IProjNode* node) {
+    const auto clamp = [&](IProjNode* node) {
         LONG column = 0;
         node->get_HorzID(&column);
         if (column > n) node->put_HorzID(n);
-    });
-    each_node([](IProjNode* node) { node->OnUpdateTimeFromPosition(); });
+    };
+    if (!each_own_node(clamp, clamp)) each_node(clamp);
+    // The document's time scale and holiday setting are the same for every node of the layer:
+    // found once rather than by each node.
+    const auto update = [](IProjNode* node) { node->OnUpdateTimeFromPosition(); };
+    const auto scale = Query<IQTimeScale>(document_);
+    LONG show = 1;
+    if (auto plan = Query<IPlanwork>(document_)) plan->get_IsShowHoliday(&show);
+    const auto update_own = [&](CProjNode* node) {
+        if (node->layer_impl() == this)
+            node->update_time_from_position(scale.get(), show);
+        else
+            node->OnUpdateTimeFromPosition();
+    };
+    if (!each_own_node(update_own, update)) each_node(update);
     RecalcDays();
     auto comments = Query<IProjComments>(comments_.get());
     std::vector<ComPtr<IProjComment>> collapsed;
@@ -131,7 +145,19 @@ void CProjLayer::add_schedule_inputs(ScheduleInputs& in) const
 
 HRESULT CProjLayer::RecalcDays()
 {
-    each_act([](IProjAct* act) { act->RecalcDays(); });
+    // The activities' time scale, found once for all of the layer's own (see CProjAct::time_scale).
+    const auto scale = DocumentTimeScale(document_);
+    SHORT per_column = 0;
+    if (scale) scale->get_TimeScale(&per_column);
+    const bool usable = scale && per_column != 0;
+    const auto recalc = [](IProjAct* act) { act->RecalcDays(); };
+    const auto recalc_own = [&](CProjAct* act) {
+        if (act->layer_impl() == this)
+            act->recalc_days(scale.get(), usable);
+        else
+            act->RecalcDays();
+    };
+    if (!each_own_act(recalc_own, recalc)) each_act(recalc);
     return S_OK;
 }
 

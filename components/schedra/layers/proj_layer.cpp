@@ -9,8 +9,12 @@
 #include <schedra/iplanwork.h>
 
 #include "by_name.h"
+#include "layer_network.h"
 #include "proj_acts.h"
 #include "proj_leader.h"
+#include "member_access.h"
+#include "proj_act.h"
+#include "proj_node.h"
 #include "proj_nodes.h"
 
 namespace schedra {
@@ -160,6 +164,36 @@ void CProjLayer::each_act(const std::function<void(IProjAct*)>& visit) const
 void CProjLayer::each_node(const std::function<void(IProjNode*)>& visit) const
 {
     ForEachItem<IProjNode>(nodes_.get(), visit);
+}
+
+bool CProjLayer::each_own_node(const std::function<void(CProjNode*)>& own,
+                               const std::function<void(IProjNode*)>& other) const
+{
+    const auto* list = dynamic_cast<const CProjNodes*>(nodes_.get());
+    if (!list) return false;
+    for (IUnknown* member : list->members()) {
+        if (!member) continue;
+        if (auto* node = OwnObject<CProjNode>(member))
+            own(node);
+        else if (auto face = Query<IProjNode>(member))
+            other(face.get());
+    }
+    return true;
+}
+
+bool CProjLayer::each_own_act(const std::function<void(CProjAct*)>& own,
+                              const std::function<void(IProjAct*)>& other) const
+{
+    const auto* list = dynamic_cast<const CProjActs*>(acts_.get());
+    if (!list) return false;
+    for (IUnknown* member : list->members()) {
+        if (!member) continue;
+        if (auto* act = OwnObject<CProjAct>(member))
+            own(act);
+        else if (auto face = Query<IProjAct>(member))
+            other(face.get());
+    }
+    return true;
 }
 
 bool CProjLayer::has_act(IUnknown* act) const
@@ -632,17 +666,23 @@ bool CProjLayer::clearing_due(bool& flag, std::uint64_t& seen)
 
 HRESULT CProjLayer::InitNodeMark()
 {
-    if (clearing_due(node_marks_, node_marks_seen_)) each_node([](IProjNode* node) { node->put_IsMark(0); });
+    if (marks_held_ || !clearing_due(node_marks_, node_marks_seen_)) return S_OK;
+    const auto clear = [](IProjNode* node) { node->put_IsMark(0); };
+    if (!each_own_node(clear, clear)) each_node(clear);
     return S_OK;
 }
 HRESULT CProjLayer::InitActivityMark()
 {
-    if (clearing_due(act_marks_, act_marks_seen_)) each_act([](IProjAct* act) { act->put_IsMark(0); });
+    if (marks_held_ || !clearing_due(act_marks_, act_marks_seen_)) return S_OK;
+    const auto clear = [](IProjAct* act) { act->put_IsMark(0); };
+    if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;
 }
 HRESULT CProjLayer::InitCriticalMark()
 {
-    if (clearing_due(critical_marks_, critical_marks_seen_)) each_act([](IProjAct* act) { act->put_IsCritical(0); });
+    if (!clearing_due(critical_marks_, critical_marks_seen_)) return S_OK;
+    const auto clear = [](IProjAct* act) { act->put_IsCritical(0); };
+    if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;
 }
 HRESULT CProjLayer::SetFileDefaultFont()

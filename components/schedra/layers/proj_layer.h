@@ -43,6 +43,8 @@
 namespace schedra {
 
 class ScheduleInputs;
+class CProjAct;
+class CProjNode;
 
 // Identifiers of the classes a layer reaches that are built elsewhere.
 inline constexpr IID kIidQThunderLine = make_guid("9788EEF3-64F2-11D4-A960-00104B115836");
@@ -368,6 +370,9 @@ private:
     // layers since the layer's last clearing of that kind.
     bool clearing_due(bool& flag, std::uint64_t& seen);
     bool node_marks_ = true, act_marks_ = true, critical_marks_ = true;
+    // While set, the layer's mark clearings wait (their flags stay due): the computation over
+    // arrays clears the other layers first and this one only when it needs to.
+    bool marks_held_ = false;
     std::uint64_t node_marks_seen_ = 0, act_marks_seen_ = 0, critical_marks_seen_ = 0;
 
     HRESULT load_stream(IStream* pStm) override;
@@ -375,9 +380,18 @@ private:
     bool parts_dirty() override;
     void on_init_new() override;
 
+    // The term optimisation and the critical term over the network held in arrays (TermNetwork),
+    // on a document of this library; false, with nothing done, where the network cannot be held
+    // so or the start node reaches a loop: the objects' own walks then run (and refuse the loop).
+    bool optimize_in_arrays(IPlanwork* plan, LONG bCalc);
     // Every activity (node) of the layer, in collection order.
     void each_act(const std::function<void(IProjAct*)>& visit) const;
     void each_node(const std::function<void(IProjNode*)>& visit) const;
+    // The same straight from the lists of this library's objects (borrowed, no reference taken,
+    // so `visit` must not change the list), each member of this library handed as its class and
+    // any other through its face; false, having visited nothing, for a list of another make.
+    bool each_own_node(const std::function<void(CProjNode*)>& own, const std::function<void(IProjNode*)>& other) const;
+    bool each_own_act(const std::function<void(CProjAct*)>& own, const std::function<void(IProjAct*)>& other) const;
     bool has_act(IUnknown* act) const;
     // The layer list of the document and this layer's place in it.
     platform::ComPtr<IRostel> layer_list() const;

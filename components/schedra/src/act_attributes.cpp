@@ -53,6 +53,12 @@ HRESULT CProjAct::get_DrawAttribute(SHORT nIndex, IUnknown** pVal)
     ComPtr<IUnknown> shared;
     HRESULT hr = layer->get_DrawAttribute(0, shared.put());
     if (FAILED(hr)) return hr;
+    return take_layer_box(layer.get(), shared.get(), pVal);
+}
+
+HRESULT CProjAct::take_layer_box(IProjLayer* layer, IUnknown* layer_box, IUnknown** pVal)
+{
+    ComPtr<IUnknown> shared(layer_box);
     if (auto copy = copy_box(shared.get())) {
         // The private copy is what the layer showed: not a change of the activity.
         attrs_.box1 = copy;
@@ -79,6 +85,19 @@ HRESULT CProjAct::put_DrawAttribute(SHORT nIndex, IUnknown* newVal)
         attrs_.box1->UpdateCache();
     }
     return S_OK;
+}
+
+SHORT CProjAct::line_style_over(IProjLayer* layer, IUnknown* layer_box)
+{
+    ComPtr<IUnknown> shown;
+    if (attrs_.box1)
+        attrs_.box1->QueryInterface(IID_IUnknown, shown.put_void());
+    else if (layer && FAILED(take_layer_box(layer, layer_box, shown.put())))
+        return 0;
+    SHORT style = 0;
+    ComPtr<IQRect2> box;
+    if (shown && SUCCEEDED(shown->QueryInterface(IID_IQRect2, box.put_void())) && box) box->get_LineStyle(&style);
+    return style;
 }
 
 HRESULT CProjAct::get_LineStyle(SHORT* pVal)

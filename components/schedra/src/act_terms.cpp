@@ -254,6 +254,11 @@ void CProjAct::recompute_terms()
     ComPtr<IUnknown> doc;
     ComPtr<IQTimeScale> scale;
     const bool usable = time_scale(doc, scale);
+    recompute_terms(scale.get(), usable);
+}
+
+void CProjAct::recompute_terms(IQTimeScale* scale, bool usable)
+{
     const bool nodes = start_node_ && end_node_;
     SHORT unit = -1;
     if (usable) scale->get_TimeUnit(&unit);
@@ -264,7 +269,7 @@ void CProjAct::recompute_terms()
             if (attrs_.is_workdays && !v_.is_accross_holiday) v_.work = v_.days;
         } else if (unit == 1 || unit == 2) {
             const auto parts = static_cast<std::int32_t>(whole_units(d, unit));
-            v_.days = parts / per_column(scale.get());
+            v_.days = parts / per_column(scale);
         }
     }
     v_.workdays = 0;
@@ -297,6 +302,13 @@ HRESULT CProjAct::RecalcDays()
     note_mark();
     is_mark_ = 1;
     return S_OK;
+}
+
+void CProjAct::recalc_days(IQTimeScale* scale, bool usable)
+{
+    recompute_terms(scale, usable);
+    note_mark();
+    is_mark_ = 1;
 }
 
 // ---- progress ----
@@ -345,8 +357,13 @@ HRESULT CProjAct::GetNextNodeID(SHORT nMode, LONG* pnID)
     ComPtr<IUnknown> doc;
     ComPtr<IQTimeScale> scale;
     if (!start_node_ || !end_node_ || !time_scale(doc, scale)) return E_FAIL;
-    const LONG w = v_.work, s = column_of(start_node_.get()), e = column_of(end_node_.get());
-    const LONG show = show_holiday(doc.get());
+    return next_node_offset(scale.get(), show_holiday(doc.get()), column_of(start_node_.get()),
+                            column_of(end_node_.get()), v_.work, nMode, pnID);
+}
+
+HRESULT CProjAct::next_node_offset(IQTimeScale* scale, LONG show, LONG s, LONG e, LONG w, SHORT nMode, LONG* pnID)
+{
+    *pnID = 0;
     LONG units = 0;
     scale->get_Units(&units);
     const LONG limit = std::min<LONG>(s + w, units);

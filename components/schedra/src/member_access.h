@@ -8,6 +8,8 @@
 #include <schedra/iprojnode.h>
 
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 namespace schedra {
 
@@ -19,6 +21,17 @@ inline IUnknown* unknown_of(IUnknown* unk)
     unk->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&id));
     if (id) id->Release();
     return id;
+}
+
+// The object behind an interface pointer as its class T, a final class of this library, or null
+// for an object of any other class. The walks over a whole network ask this of every member: a
+// dynamic_cast searches the class's many interface bases each time, the object's own type is one
+// comparison.
+template <typename T, typename Face> T* OwnObject(Face* face)
+{
+    static_assert(std::is_final_v<T> && std::is_polymorphic_v<Face>);
+    if (!face || typeid(*face) != typeid(T)) return nullptr;
+    return static_cast<T*>(dynamic_cast<void*>(face));
 }
 
 // Holds the value's face `iid` in `slot`, which is emptied first: S_OK for null, else the

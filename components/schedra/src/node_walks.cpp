@@ -423,10 +423,6 @@ HRESULT CProjNode::NodeInPath(IUnknown* pNode, LONG bForward)
 
 namespace {
 
-struct ActTerms {
-    LONG w, t, tw, ah, ls, f;
-};
-
 ActTerms terms_of(IProjAct* a)
 {
     ActTerms v{};
@@ -439,19 +435,6 @@ ActTerms terms_of(IProjAct* a)
     v.ls = ls;
     v.f = read(a, &IProjAct::get_IsFix);
     return v;
-}
-
-LONG demand(const ActTerms& v)
-{
-    const LONG stretched = std::max<LONG>(0, v.tw - v.t + v.w);
-    if (!v.ah) return stretched;
-    if (v.ls == 1 || v.ls == 2) return v.f ? stretched : 0;
-    return v.w;
-}
-
-bool overdrawn(const ActTerms& v)
-{
-    return v.ah ? v.w > v.tw : v.w > v.t;
 }
 
 }  // namespace
@@ -533,6 +516,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
                 for (IUnknown* act : acts)
                     critical_acts_->add_member(act);
             }
+            critical_list_held_ = true;
             critical_acts_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
         };
         bool examined = false;
@@ -574,7 +558,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
             IUnknown* const act = unknown_of(a.get());
             const bool ends_here = e && (unknown_of(e.get()) == target || (!target && e->IsLastNode() == S_OK));
             if (ends_here) {
-                const LONG n = demand(v);
+                const LONG n = CriticalDemand(v);
                 if (n > critical_need_) {
                     critical_need_ = n;
                     critical_work_ = v.tw;
@@ -587,7 +571,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
                 ComPtr<IUnknown> list;
                 e->GetCriticalTerm(pTarget, &n, &w, list.put(), &err);
                 if (err) critical_error_ = 1;
-                n += demand(v);
+                n += CriticalDemand(v);
                 w += v.tw;
                 if (n > critical_need_) {
                     critical_need_ = n;
@@ -597,7 +581,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
                     take(e.get(), list.get(), act, false);
                 }
             }
-            if (overdrawn(v)) critical_error_ = 1;
+            if (CriticalOverdrawn(v)) critical_error_ = 1;
         }
 
         answer_list();

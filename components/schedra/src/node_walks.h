@@ -14,6 +14,27 @@ LONG CheckLinkedMove(IProjNode* node, LONG& delta, LONG largest);
 // non-zero when the node was not fixed. Marks what it visits.
 LONG ApplyLinkedMove(IProjNode* node, LONG& delta, LONG largest);
 
+// What the critical term reads of an activity: work, term, term without holidays, whether it
+// runs across holidays, its line style and whether it is fixed.
+struct ActTerms {
+    LONG w, t, tw, ah, ls, f;
+};
+
+// The days an activity asks of the critical term.
+inline LONG CriticalDemand(const ActTerms& v)
+{
+    const LONG stretched = v.tw - v.t + v.w > 0 ? v.tw - v.t + v.w : 0;
+    if (!v.ah) return stretched;
+    if (v.ls == 1 || v.ls == 2) return v.f ? stretched : 0;
+    return v.w;
+}
+
+// Whether the activity's work does not fit its term.
+inline bool CriticalOverdrawn(const ActTerms& v)
+{
+    return v.ah ? v.w > v.tw : v.w > v.t;
+}
+
 // Runs a walk. The outermost walk of a thread runs on a large stack of its own, on the same thread
 // (the walks recurse once per node along a path, and a layer may chain tens of thousands of
 // nodes); walks started from inside a walk run directly.

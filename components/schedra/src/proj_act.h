@@ -14,6 +14,7 @@
 #include <common/xml_face.h>
 #include <platform/com/dispatch.h>
 
+#include <cstdint>
 #include <optional>
 #include <schedra/ids.h>
 #include <chronoruler/iqtimescale.h>
@@ -72,6 +73,14 @@ public:
     static std::span<const platform::DispMember> dispatch_table(const IProjAct*);
 
     const ActValues& values() const { return v_; }
+    // RecalcDays over the document's time scale found beforehand and whether it is usable (what
+    // the activity's own lookup answers), for a layer recomputing all of its activities.
+    void recalc_days(IQTimeScale* scale, bool usable);
+    // What get_LineStyle answers, the activity's layer and that layer's answer to
+    // get_DrawAttribute(0) found beforehand (taken when the activity holds no box of its own).
+    SHORT line_style_over(IProjLayer* layer, IUnknown* layer_box);
+    // The activity's layer when it is one of this library's, else null.
+    CProjLayer* layer_impl() const { return layer_impl_; }
     const DrawAttributeSet& draw_attributes() const { return attrs_; }
     SHORT record_revision() const { return revision_; }
 
@@ -223,10 +232,21 @@ private:
     bool parts_dirty() override;
     void clone_hook(IUnknown* copy) override;
 
+    // get_DrawAttribute(0) of an activity without a box of its own, given its layer and the
+    // layer's box: a private copy of that box when it can be copied, else the box itself.
+    HRESULT take_layer_box(IProjLayer* layer, IUnknown* layer_box, IUnknown** pVal);
     // The node the heading members follow, as IProjNode (null when there is none).
     HRESULT movable_node(platform::ComPtr<IProjNode>& node);
-    // The two term computations of RecalcDays (days, then workdays).
+    // The two term computations of RecalcDays (days, then workdays); the second over the
+    // document's time scale found beforehand and whether it is usable (time_scale's answer).
     void recompute_terms();
+    void recompute_terms(IQTimeScale* scale, bool usable);
+    // What GetNextNodeID answers for work `w` from column `s` to column `e`, over the document's
+    // usable time scale and its holiday setting.
+    static HRESULT next_node_offset(IQTimeScale* scale, LONG show, LONG s, LONG e, LONG w, SHORT nMode, LONG* pnID);
+    // The schedule computation over a layer's network in arrays reads and writes the activity's
+    // values and mark directly.
+    friend class TermNetwork;
     // The document and its time scale through the layer; false when either is missing or the
     // scale reports no time units per column.
     bool time_scale(platform::ComPtr<IUnknown>& doc, platform::ComPtr<IQTimeScale>& scale);
@@ -247,6 +267,11 @@ private:
     IProjLayer* layer_face_ = nullptr;
     // The same layer when it is one of this library's, else null.
     CProjLayer* layer_impl_ = nullptr;
+    // The activity's number in the arrays of the schedule computation counted `term_pass_`
+    // (TermNetwork), valid only while that count is the computation's; beside
+    // the layer, which the computation reads with it.
+    std::uint64_t term_pass_ = 0;
+    int term_index_ = -1;
     // Tell the layer that its mark (critical flag) clearing has this activity to clear.
     void note_mark() const;
     void note_critical() const;

@@ -509,11 +509,16 @@ HRESULT CProjNode::InitFromDate(IUnknown* pLayer, IUnknown* pRefNode, DATE dtDat
 HRESULT CProjNode::OnUpdateTimeFromPosition()
 {
     const ComPtr<IUnknown> doc = object_document();
-    if (auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>()) {
-        scale->GetTime(v_.horz_id, node_show_holiday(doc.get()), &v_.date);
-        dirty_ = true;
-    }
+    const auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>();
+    update_time_from_position(scale.get(), scale ? node_show_holiday(doc.get()) : 1);
     return S_OK;
+}
+
+void CProjNode::update_time_from_position(IQTimeScale* scale, LONG show)
+{
+    if (!scale) return;
+    scale->GetTime(v_.horz_id, show, &v_.date);
+    dirty_ = true;
 }
 
 HRESULT CProjNode::OnUpdatePositionFromTime()
@@ -648,7 +653,8 @@ HRESULT CProjNode::put_IsMark(LONG newVal)
     if (newVal == 0) {
         // A cleared mark starts a new walk: the critical memo is forgotten with it.
         critical_need_ = critical_work_ = -32000;
-        critical_acts_->ClearActs();
+        if (critical_list_held_) critical_acts_->ClearActs();
+        critical_list_held_ = false;
         critical_steps_.clear();
         critical_error_ = 0;
     }

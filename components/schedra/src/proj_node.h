@@ -15,7 +15,9 @@
 #include <common/xml_face.h>
 #include <platform/com/dispatch.h>
 
+#include <cstdint>
 #include <optional>
+#include <chronoruler/iqtimescale.h>
 #include <schedra/icommonnode.h>
 #include <schedra/ids.h>
 #include <schedra/iprojlayer.h>
@@ -162,6 +164,11 @@ public:
 
     // Tells the node's layer that a mark clearing has this node to clear (CProjLayer::note_node_marks).
     void note_mark() const;
+    // OnUpdateTimeFromPosition over the document's time scale (its IQTimeScale face, null for
+    // none) and holiday setting found beforehand, for a layer updating all of its nodes.
+    void update_time_from_position(IQTimeScale* scale, LONG show);
+    // The node's layer when it is one of this library's, else null.
+    CProjLayer* layer_impl() const { return layer_impl_; }
     // What the schedule computation reads and writes of the node: column, date, fixing, group
     // and the activities in and out, in order.
     void add_schedule_inputs(ScheduleInputs& in) const;
@@ -216,6 +223,10 @@ private:
     static HRESULT link(CProjActs* list, IUnknown* act);
     static HRESULT unlink(CProjActs* list, IUnknown* act);
 
+    // The schedule computation over a layer's network in arrays reads and writes the node's
+    // values, mark and critical memo directly.
+    friend class TermNetwork;
+
     NodeValues v_;
     platform::ComPtr<IUnknown> layer_;
     // The layer's IProjLayer face, borrowed: layer_ holds the same object, and both are set together.
@@ -223,6 +234,11 @@ private:
     // The same layer when it is one of this library's (else null), set with them: placing the node
     // takes the sheet it found for its document.
     CProjLayer* layer_impl_ = nullptr;
+    // The node's number in the arrays of the schedule computation counted `term_pass_`
+    // (TermNetwork), valid only while that count is the computation's; beside
+    // the layer, which the computation reads with it.
+    std::uint64_t term_pass_ = 0;
+    int term_index_ = -1;
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;
@@ -247,6 +263,9 @@ private:
     POINT print_point_{};
     LONG screen_visible_ = 1;
     LONG is_mark_ = 0;
+    // Whether the critical list may hold members: it was filled or handed out since it was last
+    // cleared. A clearing of marks passes over the lists of every node, most of them empty.
+    bool critical_list_held_ = false;
     LONG critical_need_ = 0;
     LONG critical_work_ = 0;
     LONG critical_error_ = 0;

@@ -13,8 +13,10 @@
 #include "planwork.h"
 #include "proj_layer.h"
 #include "proj_node.h"
+#include "term_network.h"
 #include "test_util.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace schedra_test {
@@ -321,6 +323,192 @@ TEST_F(ChecksTest, ANoticeRecomputesTheCriticalPathOnlyAfterAChangeItDependsOn)
         EXPECT_NE(critical(bc), 0) << "the critical path stands either way";
     }
     EXPECT_GT(column(c), c_column) << "the longer work pushed the last node";
+}
+
+// The layer's term optimisation and critical term give exactly what the node walks give when
+// their steps are taken one by one (the loop check, the optimisation from the start node, the
+// days, the layer's dates from the columns, the critical term), on networks of every kind of
+// activity and node the walks treat apart. Each network is built twice, in two layers, and each
+// way runs on its own layer; the result is every node's column, date and mark, every activity's
+// work, terms, mark and critical flag, and the start node's critical answer asked again.
+TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
+{
+    struct Net {
+        std::vector<IProjNode*> nodes;
+        std::vector<IProjAct*> acts;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(IProjLayer*, Net&)> build;
+        LONG calc = 1;
+        LONG show_holiday = 1;
+        LONG lock = 0;
+    };
+    const auto link = [](IProjLayer* l, Net& n, int from, int to, LONG work) {
+        IProjAct* a = act(l, n.nodes[static_cast<std::size_t>(from)], n.nodes[static_cast<std::size_t>(to)]);
+        a->put_Work(work);
+        n.acts.push_back(a);
+        return a;
+    };
+    const auto nodes_at = [](IProjLayer* l, Net& n, std::initializer_list<LONG> columns) {
+        SHORT row = 0;
+        for (LONG c : columns)
+            n.nodes.push_back(node(l, c, static_cast<SHORT>(row++ % 5)));
+    };
+    const auto braided = [&](IProjLayer* l, Net& n) {
+        nodes_at(l, n, {1, 2, 2, 3, 4, 5});
+        link(l, n, 0, 1, 4), link(l, n, 0, 2, 2), link(l, n, 1, 3, 3), link(l, n, 2, 3, 6);
+        link(l, n, 3, 4, 1), link(l, n, 3, 5, 1), link(l, n, 4, 5, 0), link(l, n, 1, 2, 1);
+    };
+    const Case cases[] = {
+        {"a braided network", braided},
+        {"two equal paths and a shorter one",
+         [&](IProjLayer* l, Net& n) {
+             nodes_at(l, n, {0, 1, 1, 1, 2});
+             link(l, n, 0, 1, 3), link(l, n, 0, 2, 3), link(l, n, 0, 3, 1);
+             link(l, n, 1, 4, 2), link(l, n, 2, 4, 2), link(l, n, 3, 4, 2);
+         }},
+        {"the critical term alone", braided, 0},
+        {"a locked layer", braided, 1, 1, 1},
+        {"negative work to a node already placed pushes its start node on",
+         [&](IProjLayer* l, Net& n) {
+             nodes_at(l, n, {0, 1, 1, 9});
+             link(l, n, 0, 2, 10), link(l, n, 0, 1, 2), link(l, n, 1, 2, -3), link(l, n, 2, 3, 1);
+         }},
+        {"a chain through a fixed node, pushed to the sheet's end",
+         [&](IProjLayer* l, Net& n) {
+             nodes_at(l, n, {0, 1, 2, 3, 4});
+             n.nodes[2]->put_IsFix(1);
+             link(l, n, 0, 1, 30), link(l, n, 1, 2, 30), link(l, n, 2, 3, 50), link(l, n, 3, 4, 40);
+         }},
+        {"negative work pulls a node back and overdrawn work is an error",
+         [&](IProjLayer* l, Net& n) {
+             nodes_at(l, n, {2, 20, 30, 31, 40});
+             link(l, n, 0, 1, 3), link(l, n, 1, 2, -4), link(l, n, 0, 3, 5), link(l, n, 3, 4, 2);
+             link(l, n, 2, 4, 0);
+         }},
+        {"across holidays with holidays hidden, a fixed dotted activity and a dashed one",
+         [&](IProjLayer* l, Net& n) {
+             auto scale = ComPtr<IUnknown>(doc.get()).query<IQTimeScale>();
+             for (LONG c : {5, 6, 12, 13, 19, 20})
+                 scale->put_IsIdleTime(c, 1);
+             nodes_at(l, n, {0, 3, 4, 8, 9, 15});
+             link(l, n, 0, 1, 4)->put_IsAccrossHoliday(1);
+             IProjAct* dotted = link(l, n, 1, 2, 2);
+             dotted->put_IsAccrossHoliday(1);
+             dotted->put_LineStyle(1);
+             dotted->put_IsFix(1);
+             IProjAct* dashed = link(l, n, 1, 3, 1);
+             dashed->put_IsAccrossHoliday(1);
+             dashed->put_LineStyle(2);
+             link(l, n, 2, 4, 3), link(l, n, 3, 4, 2)->put_IsAccrossHoliday(1), link(l, n, 4, 5, 6);
+         },
+         1, 0},
+    };
+
+    struct Result {
+        std::vector<LONG> values;
+        std::vector<double> dates;
+        HRESULT hr = S_OK;
+        std::size_t boxes = 0;
+    };
+    const auto read = [](const Net& n, IProjNode* start, HRESULT hr, std::size_t boxes) {
+        Result r;
+        r.hr = hr;
+        r.boxes = boxes;
+        for (IProjNode* node : n.nodes) {
+            LONG column = 0, mark = 0;
+            DATE date = 0;
+            node->get_HorzID(&column), node->get_IsMark(&mark), node->get_Date(&date);
+            r.values.insert(r.values.end(), {column, mark});
+            r.dates.push_back(date);
+        }
+        for (IProjAct* a : n.acts) {
+            LONG work = 0, term = 0, without = 0, mark = 0, critical = 0;
+            a->get_Work(&work), a->get_Term(&term), a->get_TermWithoutHoliday(&without);
+            a->get_IsMark(&mark), a->get_IsCritical(&critical);
+            r.values.insert(r.values.end(), {work, term, without, mark, critical});
+        }
+        // The start node's memo, asked again without clearing: its answer and its list, as
+        // positions among the activities.
+        LONG need = 0, work = 0, error = 0;
+        ComPtr<IUnknown> list;
+        start->GetCriticalTerm(nullptr, &need, &work, list.put(), &error);
+        r.values.insert(r.values.end(), {-100, need, work, error});
+        const auto acts = list.query<IProjActs>();
+        SHORT count = 0;
+        if (acts) acts->get_Count(&count);
+        for (SHORT i = 0; i < count; ++i) {
+            ComPtr<IDispatch> item;
+            acts->Item(i, item.put());
+            const auto id = ComPtr<IUnknown>(item.get()).query<IUnknown>();
+            const auto at = std::find_if(n.acts.begin(), n.acts.end(),
+                                         [&](IProjAct* b) { return ComPtr<IUnknown>(b).query<IUnknown>() == id; });
+            r.values.push_back(static_cast<LONG>(at - n.acts.begin()));
+        }
+        return r;
+    };
+
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        doc->put_IsShowHoliday(k.show_holiday);
+        doc->put_IsCritical(1);
+        Net walked, arrays;
+        IProjLayer* by_walks = add_layer();
+        IProjLayer* by_arrays = add_layer();
+        k.build(by_walks, walked);
+        k.build(by_arrays, arrays);
+        for (auto [layer, net] : {std::pair{by_walks, &walked}, std::pair{by_arrays, &arrays}}) {
+            layer->put_StartNode(net->nodes[0]);
+            layer->put_IsLock(k.lock);
+        }
+
+        // The steps one by one, through the objects' own walks.
+        IProjNode* start = walked.nodes[0];
+        ASSERT_EQ(doc->LoopCheck(start), S_FALSE);
+        if (k.calc) {
+            doc->InitMark();
+            start->OptimizeTerm(0);
+            doc->InitMark();
+            start->RecalcDays();
+            by_walks->OnUpdateTimeFromPosition();
+        }
+        ASSERT_EQ(by_walks->GetCriticalTerm(start, nullptr, nullptr, nullptr), S_OK);
+        const Result expected = read(walked, start, S_OK, ui_->boxes.size());
+
+        platform::Bstr message;
+        const std::uint64_t before = schedra::TermNetwork::computed();
+        const HRESULT hr = by_arrays->OptimizeTerm(k.calc, message.put());
+        EXPECT_EQ(schedra::TermNetwork::computed(), before + 1) << "the network was held in arrays";
+        const Result got = read(arrays, arrays.nodes[0], hr, ui_->boxes.size());
+        EXPECT_EQ(got.hr, S_OK);
+        EXPECT_EQ(got.boxes, expected.boxes) << "no message either way";
+        EXPECT_EQ(got.values, expected.values);
+        EXPECT_EQ(got.dates, expected.dates);
+    }
+}
+
+// A loop reached from the start node is refused as before, whichever way the network is held.
+TEST_F(ChecksTest, TheLayersTermOptimisationRefusesALoop)
+{
+    IProjLayer* l = add_layer();
+    IProjNode* a = node(l, 1);
+    IProjNode* b = node(l, 3);
+    IProjNode* c = node(l, 5);
+    act(l, a, b);
+    act(l, b, c);
+    act(l, c, b);
+    l->put_StartNode(a);
+    doc->put_IsCritical(1);
+    platform::Bstr message;
+    const std::uint64_t before = schedra::TermNetwork::computed();
+    EXPECT_EQ(l->OptimizeTerm(1, message.put()), S_FALSE);
+    EXPECT_EQ(schedra::TermNetwork::computed(), before);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"循環工程"), std::u16string::npos);
+    LONG critical = 1;
+    doc->get_IsCritical(&critical);
+    EXPECT_EQ(critical, 0);
 }
 
 }  // namespace

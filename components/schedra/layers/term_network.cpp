@@ -1,0 +1,399 @@
+// The term optimisation and the critical term over a layer's network held in arrays. The walks
+// are the node walks' own (node_walks.cpp), step for step and in the same order, so that they
+// move the same nodes by the same columns and find the same critical activities; what they save
+// is asking each node and activity through its interfaces, and the document for its time scale,
+// at every step.
+#include "term_network.h"
+
+#include "member_access.h"
+#include "network_index.h"
+#include "node_walks.h"
+#include "proj_act.h"
+#include "proj_acts.h"
+#include "proj_layer.h"
+#include "proj_node.h"
+#include "proj_nodes.h"
+
+namespace schedra {
+
+namespace {
+
+// The count of the computations on the thread: a node or activity numbered under another count
+// is not in the arrays being built.
+thread_local std::uint64_t term_passes = 0;
+thread_local std::uint64_t critical_terms = 0;
+
+}  // namespace
+
+bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_list, IProjNode* start)
+{
+    layer_ = &layer;
+    nodes_.clear();
+    acts_.clear();
+    leaving_.clear();
+    start_ = -1;
+    const std::uint64_t pass = ++term_passes;
+    auto* nodes = dynamic_cast<CProjNodes*>(node_list);
+    auto* acts = dynamic_cast<CProjActs*>(act_list);
+    if (!nodes || !acts || !start) return false;
+
+    // The objects lie all over the heap and each is read for a few fields: the reads ahead are
+    // asked for a few members early (the object, then the lists it holds), so that they arrive
+    // while the members before them are read.
+    const auto& node_members = nodes->members();
+    const auto ahead_node = [&](std::size_t i) {
+        if (i + 16 < node_members.size()) __builtin_prefetch(node_members[i + 16]);
+        if (i + 8 < node_members.size())
+            if (auto* node = OwnObject<CProjNode>(node_members[i + 8])) __builtin_prefetch(&node->layer_impl_);
+        if (i + 4 < node_members.size())
+            if (auto* node = OwnObject<CProjNode>(node_members[i + 4])) __builtin_prefetch(&node->v_);
+    };
+    nodes_.reserve(node_members.size());
+    for (std::size_t i = 0; i < node_members.size(); ++i) {
+        ahead_node(i);
+        IUnknown* const member = node_members[i];
+        if (!member) continue;
+        auto* node = OwnObject<CProjNode>(member);
+        if (!node || node->layer_impl_ != &layer || node->common_node_) return false;
+        if (node->term_pass_ == pass) return false;  // listed twice
+        node->term_pass_ = pass;
+        node->term_index_ = static_cast<int>(nodes_.size());
+        Node n;
+        n.object = node;
+        n.column = node->v_.horz_id;
+        n.fixed = node->v_.is_fix != 0;
+        nodes_.push_back(n);
+    }
+    const auto index_of = [&](IProjNode* p, int& at) {
+        at = -1;
+        if (!p) return true;
+        const auto* node = OwnObject<CProjNode>(p);
+        if (!node || node->term_pass_ != pass) return false;
+        at = node->term_index_;
+        return true;
+    };
+
+    const auto& act_members = acts->members();
+    const auto ahead_act = [&](std::size_t i) {
+        if (i + 16 < act_members.size()) __builtin_prefetch(act_members[i + 16]);
+        if (i + 8 < act_members.size())
+            if (auto* act = OwnObject<CProjAct>(act_members[i + 8])) {
+                __builtin_prefetch(&act->layer_impl_);
+                __builtin_prefetch(&act->v_);
+                __builtin_prefetch(&act->start_node_);
+            }
+        if (i + 4 < act_members.size())
+            if (auto* act = OwnObject<CProjAct>(act_members[i + 4])) {
+                __builtin_prefetch(act->start_node_.get());
+                __builtin_prefetch(act->end_node_.get());
+            }
+    };
+    acts_.reserve(act_members.size());
+    for (std::size_t i = 0; i < act_members.size(); ++i) {
+        ahead_act(i);
+        IUnknown* const member = act_members[i];
+        if (!member) continue;
+        auto* act = OwnObject<CProjAct>(member);
+        if (!act || act->layer_impl_ != &layer) return false;
+        if (act->term_pass_ == pass) continue;
+        act->term_pass_ = pass;
+        act->term_index_ = static_cast<int>(acts_.size());
+        Act a;
+        a.object = act;
+        a.work = act->v_.work;
+        a.across = act->v_.is_accross_holiday != 0;
+        if (!index_of(act->start_node_.get(), a.from) || !index_of(act->end_node_.get(), a.to)) return false;
+        acts_.push_back(a);
+    }
+    const auto act_index = [&](IUnknown* member) {
+        const auto* act = OwnObject<CProjAct>(member);
+        return act && act->term_pass_ == pass ? act->term_index_ : -1;
+    };
+
+    // Each node's leaving activities in its own order; the activities arriving must be the
+    // layer's too, as the layer's recomputation of days has to reach every one the walks touch.
+    leaving_.reserve(acts_.size());
+    std::size_t arriving = 0;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (i + 4 < nodes_.size()) {
+            const CProjNode* ahead = nodes_[i + 4].object;
+            __builtin_prefetch(ahead->next_acts_.get());
+            __builtin_prefetch(ahead->prev_acts_.get());
+        }
+        Node& n = nodes_[i];
+        n.first = static_cast<int>(leaving_.size());
+        n.last_node = n.object->next_acts_->members().empty();
+        for (IUnknown* member : n.object->next_acts_->members()) {
+            if (!member) continue;
+            const int at = act_index(member);
+            if (at < 0) return false;
+            leaving_.push_back(at);
+        }
+        n.last = static_cast<int>(leaving_.size());
+        arriving += n.object->prev_acts_->members().size();
+    }
+    // Every activity with an end node is in that node's list of arriving activities; no more
+    // entries there than such activities leaves no room for one from outside the layer.
+    std::size_t ending = 0;
+    for (const Act& a : acts_)
+        ending += a.to >= 0 ? 1 : 0;
+    return arriving <= ending && index_of(start, start_) && start_ >= 0;
+}
+
+bool TermNetwork::start_reaches_loop() const
+{
+    enum : char { kOpen = 1, kDone = 2 };
+    std::vector<char> state(nodes_.size(), 0);
+    struct Frame {
+        int node, at;
+    };
+    std::vector<Frame> stack{{start_, nodes_[static_cast<std::size_t>(start_)].first}};
+    state[static_cast<std::size_t>(start_)] = kOpen;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const Node& n = nodes_[static_cast<std::size_t>(f.node)];
+        if (f.at == n.last) {
+            state[static_cast<std::size_t>(f.node)] = kDone;
+            stack.pop_back();
+            continue;
+        }
+        const int to = acts_[static_cast<std::size_t>(leaving_[static_cast<std::size_t>(f.at++)])].to;
+        if (to < 0) continue;
+        const char s = state[static_cast<std::size_t>(to)];
+        if (s == kOpen) return true;
+        if (s == kDone) continue;
+        state[static_cast<std::size_t>(to)] = kOpen;
+        stack.push_back({to, nodes_[static_cast<std::size_t>(to)].first});
+    }
+    return false;
+}
+
+LONG TermNetwork::work_of(LONG work) const
+{
+    return scale_->act_scale ? scale_->per_column * work : work;
+}
+
+// ---- the term optimisation ----
+
+void TermNetwork::optimize(const Scale& scale, bool locked)
+{
+    scale_ = &scale;
+    locked_ = locked;
+    RunWalk([&] {
+        push(start_, 0);
+        return S_OK;
+    });
+    bool moved = false;
+    for (const Node& n : nodes_) {
+        if (!n.marked) continue;
+        CProjNode* node = n.object;
+        if (n.placed) {
+            node->v_.horz_id = n.column;
+            DATE date = 0;
+            if (scale.node_scale && SUCCEEDED(scale.node_scale->GetTime(n.column, scale.show, &date))) node->v_.date = date;
+            moved = true;
+        }
+        node->is_mark_ = 1;
+        node->dirty_ = true;
+    }
+    if (moved) NoteNetworkGeometryChanged();
+    layer_->note_node_marks();
+}
+
+// CProjNode::OptimizeTerm over the arrays.
+void TermNetwork::push(int v, LONG offset)
+{
+    Node& n = nodes_[static_cast<std::size_t>(v)];
+    const Scale& s = *scale_;
+    if (offset != 0 && !n.fixed) {
+        LONG to = n.column + offset;
+        if (to < 0) to = 0;
+        if (s.bounded && to > s.columns) to = s.columns;
+        n.column = to;
+        n.placed = true;
+    }
+    const bool was_marked = n.marked;
+    n.marked = true;
+    for (int i = n.first; i < n.last; ++i) {
+        const Act& a = acts_[static_cast<std::size_t>(leaving_[static_cast<std::size_t>(i)])];
+        const LONG w = work_of(a.work);
+        LONG k = 0;
+        if (s.act_scale && a.from >= 0 && a.to >= 0)
+            CProjAct::next_node_offset(s.act_scale, s.show, nodes_[static_cast<std::size_t>(a.from)].column,
+                                       nodes_[static_cast<std::size_t>(a.to)].column, a.work,
+                                       static_cast<SHORT>(a.across ? 1 : 2), &k);
+        if (locked_ || a.to < 0) continue;
+        const Node& e = nodes_[static_cast<std::size_t>(a.to)];
+        const LONG d = n.column - e.column + k;
+        const bool end_marked = e.marked;
+        if (!was_marked) {
+            if (w < 0) {
+                if (!end_marked || d > 0)
+                    push(a.to, d);
+                else if (d < 0)
+                    push(v, -d);
+            } else if (!(end_marked && d < 1)) {
+                push(a.to, d);
+            }
+        } else if (d > 0) {
+            push(a.to, d);
+        } else if (w < 0 && d < 0) {
+            push(v, -d);
+        }
+    }
+}
+
+// ---- the critical term ----
+
+std::uint64_t TermNetwork::computed()
+{
+    return critical_terms;
+}
+
+TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counted)
+{
+    ++critical_terms;
+    scale_ = &scale;
+    days_counted_ = days_counted;
+    // The layer's box, which the activities without one of their own show (get_LineStyle).
+    box_layer_ = layer_;
+    layer_box_ = nullptr;
+    if (FAILED(box_layer_->get_DrawAttribute(0, layer_box_.put()))) box_layer_ = nullptr;
+    memo_.resize(nodes_.size());
+    for (Memo& m : memo_) {
+        m.need = m.work = -32000;
+        m.error = 0;
+        m.marked = false;
+        m.steps.clear();
+    }
+    Critical out;
+    expanded_.assign(nodes_.size(), 0);
+    held_.assign(acts_.size(), 0);
+    RunWalk([&] {
+        critical_from(start_, out.need, out.work, out.error);
+        expand(start_, out.acts);
+        return S_OK;
+    });
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const Memo& m = memo_[i];
+        if (!m.marked) continue;
+        CProjNode* node = nodes_[i].object;
+        node->is_mark_ = 1;
+        node->critical_need_ = m.need;
+        node->critical_work_ = m.work;
+        node->critical_error_ = m.error;
+        node->critical_steps_.clear();
+        node->critical_steps_.reserve(m.steps.size());
+        for (const Step& step : m.steps) {
+            CProjNode::CriticalStep taken;
+            if (step.node >= 0) {
+                CProjNode* successor = nodes_[static_cast<std::size_t>(step.node)].object;
+                taken.node = successor;
+                taken.hold = platform::ComPtr<IUnknown>(successor->controlling_unknown());
+            }
+            taken.act = acts_[static_cast<std::size_t>(step.act)].object->controlling_unknown();
+            node->critical_steps_.push_back(std::move(taken));
+        }
+    }
+    layer_box_ = nullptr;
+    layer_->note_node_marks();
+    CProjNode* start = nodes_[static_cast<std::size_t>(start_)].object;
+    start->critical_acts_->ClearActs();
+    start->critical_list_held_ = true;
+    for (IUnknown* act : out.acts)
+        start->critical_acts_->add_member(act);
+    return out;
+}
+
+// CProjNode::expand_critical over the memos: each successor's list, then the activity that leads
+// to it, each activity at its first place.
+void TermNetwork::expand(int v, std::vector<IUnknown*>& acts)
+{
+    char& done = expanded_[static_cast<std::size_t>(v)];
+    if (done) return;
+    done = 1;
+    for (const Step& step : memo_[static_cast<std::size_t>(v)].steps) {
+        if (step.node >= 0) expand(step.node, acts);
+        char& held = held_[static_cast<std::size_t>(step.act)];
+        if (held) continue;
+        held = 1;
+        acts.push_back(acts_[static_cast<std::size_t>(step.act)].object->controlling_unknown());
+    }
+}
+
+// CProjNode::GetCriticalTerm towards the last nodes over the arrays (no cycle: the loop check
+// came first).
+void TermNetwork::critical_from(int v, LONG& need, LONG& work, LONG& error)
+{
+    Memo& m = memo_[static_cast<std::size_t>(v)];
+    if (m.marked) {
+        need = m.need;
+        work = m.work;
+        error = m.error;
+        return;
+    }
+    const Scale& s = *scale_;
+    const Node& n = nodes_[static_cast<std::size_t>(v)];
+    bool examined = false;
+    const auto take = [&](int successor, int act, bool replace) {
+        if (replace) m.steps.clear();
+        m.steps.push_back({successor, act});
+    };
+    for (int i = n.first; i < n.last; ++i) {
+        examined = true;
+        const int ai = leaving_[static_cast<std::size_t>(i)];
+        const Act& a = acts_[static_cast<std::size_t>(ai)];
+        // The days and work as the layer's update of days left them.
+        const CProjAct& act = *a.object;
+        ActTerms t{};
+        t.w = work_of(act.v_.work);
+        if (t.w < 0) continue;
+        if (s.act_scale) {
+            t.t = s.per_column * act.v_.days;
+            // The working days as the layer's update of days just counted them, or counted now.
+            LONG workdays = 0;
+            if (days_counted_)
+                workdays = act.v_.workdays;
+            else if (a.from >= 0 && a.to >= 0)
+                s.act_scale->GetWorkDays(nodes_[static_cast<std::size_t>(a.from)].object->v_.date,
+                                         nodes_[static_cast<std::size_t>(a.to)].object->v_.date, &workdays);
+            t.tw = s.per_column * workdays;
+        }
+        t.ah = act.v_.is_accross_holiday;
+        if (t.ah) t.ls = a.object->line_style_over(box_layer_, layer_box_.get());
+        t.f = act.v_.is_fix;
+        const bool ends_here = a.to >= 0 && nodes_[static_cast<std::size_t>(a.to)].last_node;
+        if (ends_here) {
+            const LONG d = CriticalDemand(t);
+            if (d > m.need) {
+                m.need = d;
+                m.work = t.tw;
+                take(-1, ai, true);
+            } else if (d == m.need) {
+                take(-1, ai, false);
+            }
+        } else if (a.to >= 0) {
+            LONG d = 0, w = 0, err = 0;
+            critical_from(a.to, d, w, err);
+            if (err) m.error = 1;
+            d += CriticalDemand(t);
+            w += t.tw;
+            if (d > m.need) {
+                m.need = d;
+                m.work = w;
+                take(a.to, ai, true);
+            } else if (d == m.need) {
+                take(a.to, ai, false);
+            }
+        }
+        if (CriticalOverdrawn(t)) m.error = 1;
+    }
+    error = m.error;
+    if (examined) {
+        need = m.need;
+        work = m.work;
+    }
+    m.marked = true;
+}
+
+}  // namespace schedra

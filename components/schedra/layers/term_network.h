@@ -1,0 +1,105 @@
+#pragma once
+// A layer's arrow network held in plain arrays for one schedule computation: each node's column,
+// fixing and leaving activities, each activity's ends and work, the time scale found once. The
+// term optimisation and the critical term walk the arrays as the node walks walk the objects,
+// step for step, and write what they computed back into the nodes and activities. Built only
+// where the objects' own walks would stay inside the layer: this library's nodes and activities,
+// no shared-node group, every activity's ends among the layer's nodes.
+#include <chronoruler/iqtimescale.h>
+#include <platform/com/com_ptr.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojnode.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace schedra {
+
+class CProjAct;
+class CProjLayer;
+class CProjNode;
+
+class TermNetwork {
+public:
+    // What the walks read of the document once: the node's time scale (the document's IQTimeScale)
+    // and holiday setting, the sheet's last column (when the sheet answers it), and the
+    // activities' time scale (through the document's TimeScale) with its units per column.
+    struct Scale {
+        IQTimeScale* node_scale = nullptr;
+        LONG show = 1;
+        bool bounded = false;
+        LONG columns = 0;
+        IQTimeScale* act_scale = nullptr;  // null when the activities have no usable scale
+        LONG per_column = 0;
+    };
+
+    // Takes the layer's nodes and activities and the start node; false when the network cannot
+    // be held in arrays (see above), when the start node is not one of the layer's nodes, or when
+    // a node's activity is missing from the layer's list of activities.
+    bool build(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start);
+    // Whether a path of leaving activities from the start node comes back to a node on it.
+    bool start_reaches_loop() const;
+    // The term optimisation from the start node (its OptimizeTerm(0)): the nodes pushed along,
+    // written back with their dates, marks and modified flags.
+    void optimize(const Scale& scale, bool locked);
+    // The critical term from the start node to the last nodes, as the start node's GetCriticalTerm
+    // answers it on freshly cleared marks: the memo of each node it reaches written back, and the
+    // start node's list spelled out. `days_counted`: every activity's days were just counted over
+    // the nodes' present dates (RecalcDays), and are taken as they stand.
+    struct Critical {
+        LONG need = 0, work = 0, error = 0;
+        std::vector<IUnknown*> acts;
+    };
+    Critical critical(const Scale& scale, bool days_counted);
+    // How many critical terms the thread has computed over arrays, for tests that must know the
+    // arrays were used.
+    static std::uint64_t computed();
+
+private:
+    struct Node {
+        CProjNode* object = nullptr;
+        LONG column = 0;
+        bool fixed = false;
+        bool marked = false;
+        bool placed = false;     // given a column by the walk
+        bool last_node = false;  // no activity leaves it (IsLastNode)
+        int first = 0, last = 0;  // its leaving activities in `leaving_`
+    };
+    struct Act {
+        CProjAct* object = nullptr;
+        int from = -1, to = -1;
+        LONG work = 0;  // as the optimisation reads it: the optimisation does not change it
+        bool across = false;
+    };
+    struct Step {
+        int node = -1;  // the successor whose list comes first, or none
+        int act = -1;
+    };
+    struct Memo {
+        LONG need = -32000, work = -32000, error = 0;
+        bool marked = false;
+        std::vector<Step> steps;
+    };
+
+    void push(int v, LONG offset);
+    void critical_from(int v, LONG& need, LONG& work, LONG& error);
+    void expand(int v, std::vector<IUnknown*>& acts);
+    LONG work_of(LONG work) const;
+
+    std::vector<Node> nodes_;
+    std::vector<Act> acts_;
+    std::vector<int> leaving_;
+    int start_ = -1;
+    CProjLayer* layer_ = nullptr;
+    // The walks' settings while they run.
+    const Scale* scale_ = nullptr;
+    bool locked_ = false;
+    bool days_counted_ = false;
+    IProjLayer* box_layer_ = nullptr;
+    platform::ComPtr<IUnknown> layer_box_;
+    std::vector<Memo> memo_;
+    std::vector<char> expanded_, held_;
+};
+
+}  // namespace schedra
