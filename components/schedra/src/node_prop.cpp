@@ -1,6 +1,7 @@
 #include "node_prop.h"
 
 #include <common/date_format.h>
+#include <common/date_name.h>
 #include <platform/com/color.h>
 #include <platform/com/memory.h>
 #include <platform/com/ole_control.h>
@@ -611,7 +612,7 @@ HRESULT CNodeProp::OnApply()
     n->put_Date(date_.value);
     if (date_display_) {
         date_format_ = GetDlgItemText(kDateFormat);
-        platform::Bstr name(std::u16string(strings::kNodeDateName) + date_format_);
+        platform::Bstr name(common::MakeDateName(date_format_));
         n->put_Name(name.get());
     } else {
         platform::Bstr name(note_);

@@ -118,8 +118,6 @@ inline constexpr std::u16string_view kNodeDateFormats[] = {
     u"%Y/%mm/%dd %p%I:%M:%S",   u"%Y/%mm/%dd %H:%M:%S"};
 // The format a node's date display starts with.
 inline constexpr std::u16string_view kNodeDefaultDateFormat = u"%Y/%mm/%dd";
-// A node that shows its date keeps this before the format as its name.
-inline constexpr std::u16string_view kNodeDateName = u"&DATE";
 }  // namespace schedra::strings
 
 // The leader page: its tab title and labels, and the text its frame-style pictures show.
