@@ -411,7 +411,9 @@ bool CNodeProp::OnCommand(WORD id, WORD code, HWND control)
 {
     // The input method follows the focus whatever the page is doing.
     if (id == kNote && code == CBN_SETFOCUS) {
-        OpenIme(GetDlgItem(kNote));
+        // The typing goes into the box's edit field, whose input method is the one to open.
+        HWND edit = reinterpret_cast<HWND>(SendDlgItemMessage(kNote, CBEM_GETEDITCONTROL));
+        OpenIme(edit ? edit : GetDlgItem(kNote));
         return true;
     }
     if (id == kUrl && code == EN_SETFOCUS) {

@@ -3,15 +3,18 @@
 // node, fixing a shared-node group, the "補助項目" menu and the shape samples.
 #include <common/date_format.h>
 #include <platform/gdi/devices.h>
+#include <platform/ui/ime.h>
 #include <platform/ui/menu.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolBar>
 
 #include <string>
 
+#include "browser_fake.h"
 #include "common_node.h"
 #include "node_prop.h"
 #include "page_host_fixture.h"
@@ -516,6 +519,38 @@ TEST_F(NodePropTest, ShapeSamplesAreTheHelpersNodesWithTheirNames)
     mis.CtlID = CNodeProp::kShape;
     SendMessage(GetParent(item(CNodeProp::kShape)), WM_MEASUREITEM, CNodeProp::kShape, reinterpret_cast<LPARAM>(&mis));
     EXPECT_GT(mis.itemHeight, 8u);
+}
+
+TEST_F(NodePropTest, CurrentTakesTheBrowsersAddressAndTheBoxesAskForTheirInput)
+{
+    show(free_node);
+    EXPECT_FALSE(IsWindowEnabled(item(CNodeProp::kCurrent)));
+    host_->close_page();
+
+    auto browser = ScriptedBrowser::make();
+    ASSERT_EQ(free_node->put_BrowserUnknown(browser->controlling_unknown()), S_OK);
+    show(free_node);
+    ASSERT_TRUE(IsWindowEnabled(item(CNodeProp::kCurrent)));
+    click(CNodeProp::kCurrent);
+    EXPECT_EQ(text(CNodeProp::kUrl), u"velta://start/");
+    ASSERT_EQ(host_->apply(), S_OK);
+    platform::Bstr url;
+    free_node->get_URL(url.put());
+    EXPECT_EQ(url.view(), u"velta://start/");
+
+    // The note box asks for Japanese input, the URL box for Latin input.
+    window_->activateWindow();
+    HWND note_edit = reinterpret_cast<HWND>(SendMessage(item(CNodeProp::kNote), CBEM_GETEDITCONTROL, 0, 0));
+    ASSERT_TRUE(note_edit);
+    ImmSetOpenStatus(ImmGetContext(note_edit), FALSE);
+    ImmSetOpenStatus(ImmGetContext(item(CNodeProp::kUrl)), TRUE);
+    SetFocus(note_edit);
+    QApplication::processEvents();
+    EXPECT_TRUE(ImmGetOpenStatus(ImmGetContext(note_edit)));
+    SetFocus(item(CNodeProp::kUrl));
+    QApplication::processEvents();
+    EXPECT_FALSE(ImmGetOpenStatus(ImmGetContext(item(CNodeProp::kUrl))));
+    free_node->put_BrowserUnknown(nullptr);
 }
 
 TEST_F(NodePropTest, WithoutANodeThePageShowsItsDefaultsAndWritesNothing)
