@@ -546,13 +546,13 @@ bool CNodeProp::OnDrawItem(int id, DRAWITEMSTRUCT* dis)
         helper_->get_NodeRadius(&r);
         POINT at{item.left + 2 * r, (item.top + item.bottom) / 2 - 1};
         helper_->put_NodeRadius(static_cast<SHORT>(r - 2));
-        // The triangles hang below (4, 5) or stand above (6, 7) their point: the sample moves the
-        // other way so that it stays inside the item.
+        // The triangle shapes are drawn a row high and stand off their point: the sample gives
+        // them a doubled row and moves the point down (4, 5) or up (6, 7) by one.
         LONG h = 0;
         helper_->get_UnitHeight(&h);
         if (shape >= 4 && shape <= 7) {
             helper_->put_UnitHeight(2 * h - 2);
-            at.y += shape <= 5 ? -h / 2 : h / 2;
+            at.y += shape <= 5 ? h : -h;
         }
         {
             platform::GdiSelection brush(dc, GetSysColorBrush(COLOR_WINDOWTEXT));

@@ -514,6 +514,38 @@ TEST_F(NodePropTest, ShapeSamplesAreTheHelpersNodesWithTheirNames)
     EXPECT_NE(drawn(0, false), drawn(2, false));
     EXPECT_NE(drawn(4, false), drawn(6, false));
     EXPECT_NE(drawn(2, true), drawn(2, false)) << "a selected item is highlighted";
+    // Painted for real: every shape but the text-only one leaves its sample inside the item, left
+    // of its name.
+    const auto sample_ink = [&](int shape) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 16);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_COMBOBOX;
+        dis.CtlID = CNodeProp::kShape;
+        dis.itemID = static_cast<UINT>(shape);
+        dis.itemData = static_cast<ULONG_PTR>(shape);
+        dis.hwndItem = item(CNodeProp::kShape);
+        dis.hDC = dc;
+        dis.rcItem = RECT{0, 0, 200, 16};
+        SendMessage(GetParent(item(CNodeProp::kShape)), WM_DRAWITEM, CNodeProp::kShape, reinterpret_cast<LPARAM>(&dis));
+        int dark = 0;  // inside the item's one-pixel margin, which the page leaves unpainted
+        for (int y = 1; y < 15; ++y)
+            for (int x = 1; x < 16; ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++dark;
+            }
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return dark;
+    };
+    for (int shape = 0; shape < 10; ++shape)
+        EXPECT_GT(sample_ink(shape), 3) << shape;
+    EXPECT_EQ(sample_ink(10), 0);
+
     MEASUREITEMSTRUCT mis{};
     mis.CtlType = ODT_COMBOBOX;
     mis.CtlID = CNodeProp::kShape;
