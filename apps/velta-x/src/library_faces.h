@@ -1,21 +1,24 @@
 #pragma once
 // What the library commands and the library page use of the print-form document and its meta
-// class. The print-form document's library is reached by class identifier only; its members are
-// read by name through automation, as the project document reads them.
+// class. The print-form document's library is reached by class identifier only (its identifiers
+// come from the library's headers); its members are read by name through automation, as the
+// project document reads them.
 #include <platform/com/com_ptr.h>
 #include <platform/com/guid.h>
 #include <platform/com/types.h>
 #include <platform/com/unknown.h>
 
 #include <optional>
+#include <tablonstore/ids.h>
+#include <tablonstore/itablondocument.h>
 
 struct IPlanwork;
 
 namespace veltax {
 
 // The print-form document's class and face; the face of a meta class that can show a schedule.
-inline constexpr CLSID kLibraryFormDocumentClass = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
-inline constexpr IID kLibraryFormDocumentFace = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID kLibraryFormDocumentClass = CLSID_TablonDocument;
+inline constexpr IID kLibraryFormDocumentFace = IID_ITablonDocument;
 inline constexpr IID kLibraryScheduleMetaFace = make_guid("0D6066B2-5754-11D3-A7A5-00104B115836");
 
 // A 32-bit property of an object read by name; none when it has no such property.

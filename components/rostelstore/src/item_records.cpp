@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <fileobject/ids.h>
+#include <glossar/ids.h>
 #include <rostelstore/ids.h>
 
 namespace rostelstore {
@@ -31,6 +32,8 @@ std::vector<AllowedClass>& allowed_classes()
         {CLSID_RostelDocument, nullptr},
         {CLSID_QSysquote, nullptr},
         {CLSID_FileObject, nullptr},
+        {CLSID_RDOM, nullptr},
+        {CLSID_RDOMCtl, nullptr},
     };
     return classes;
 }

@@ -4,6 +4,7 @@
 #include <platform/ui/service.h>
 
 #include <fileobject/ifileobject.h>
+#include <glossar/irdom.h>
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -413,6 +414,29 @@ TEST_F(ObjectTest, AnInsertedFileBecomesTheItemsObjectAndTravelsWithTheStream)
     copy->get_Size(&size);
     file->get_Size(&original);
     EXPECT_EQ(size, original);
+    back->Clear();
+    item->Clear();
+}
+
+
+// A resource document kept by an item survives its save and load.
+TEST_F(ObjectTest, AResourceDocumentHeldByAnItemSurvivesSaveAndLoad)
+{
+    ComPtr<IRDOMCtl> list;
+    ASSERT_EQ(CoCreateInstance(CLSID_RDOMCtl, nullptr, CLSCTX_INPROC_SERVER, IID_IRDOMCtl, list.put_void()), S_OK);
+    ASSERT_EQ(list->AddProgressItem(7, 60), S_OK);
+    ComPtr<IRostel> item = make_item("Resources");
+    ASSERT_EQ(item->put_ObjectEx(list.query<IDispatch>().get()), S_OK);
+
+    ComPtr<IRostel> back = make_item();
+    ASSERT_EQ(load_bytes(back.get(), saved_bytes(item.get())), S_OK);
+    ComPtr<IDispatch> object;
+    back->get_ObjectEx(object.put());
+    auto copy = object ? object.query<IRDOMCtl>() : ComPtr<IRDOMCtl>();
+    ASSERT_TRUE(copy);
+    SHORT ratio = 0;
+    copy->GetProgressRatio(7, &ratio);
+    EXPECT_EQ(ratio, 60);
     back->Clear();
     item->Clear();
 }

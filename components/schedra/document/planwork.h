@@ -29,6 +29,9 @@
 #include <schedra/iplanwork.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/not_implemented_faces.h>
+#include <tablonstore/ids.h>
+#include <tablonstore/iqdrawobj.h>
+#include <tablonstore/itablondocument.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,13 +64,13 @@ namespace schedra {
 struct GatheredSets;
 
 // Interfaces of parts whose classes are built elsewhere, reached by identifier only.
-inline constexpr IID kIidTablonDocument = make_guid("7598CB74-E00C-11D2-80C2-00104B115836");
+inline constexpr IID kIidTablonDocument = IID_ITablonDocument;
 inline constexpr IID kIidQSysClass = make_guid("1A4FBDF3-5754-11D3-A7A5-00104B115836");
-inline constexpr IID kIidQDrawObj = make_guid("7598CB8E-E00C-11D2-80C2-00104B115836");
+inline constexpr IID kIidQDrawObj = IID_IQDrawObj;
 inline constexpr IID kIidPrintRanges = make_guid("60607283-5ACB-11D4-A94E-00104B115836");
 inline constexpr IID kIidProjOutlines = make_guid("4557FE30-ED97-47B9-8A4D-3A9FBEDB23BA");
 inline constexpr IID kIidQGraph = make_guid("1FDCAB96-1170-11D3-A50E-00104B115836");
-inline constexpr CLSID kClsidTablonDocument = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID kClsidTablonDocument = CLSID_TablonDocument;
 inline constexpr CLSID kClsidVeltaMetaForm = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
 inline constexpr IID kIidVeltaMetaForm = make_guid("0D6066B2-5754-11D3-A7A5-00104B115836");
 inline constexpr IID kIidTablonSystem = make_guid("00D64C15-A914-11D3-A82D-00104B115836");

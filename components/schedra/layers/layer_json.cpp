@@ -137,10 +137,11 @@ bool CProjLayer::read_layer_json(const Json& j)
         !common::SetObjectJson(comments_.get(), common::JsonGetValue(j, "cmts")) ||
         !common::SetObjectJson(thunder_.get(), tline))
         return false;
-    is_actual_line_ = common::JsonGetBool(j, "is_actualline", false) ? 1 : 0;
-    // A progress line without a day cannot be shown.
-    if (tline.is_object() && tline.contains("id") && tline.at("id").is_number() && tline.at("id").get<double>() < 0)
-        is_actual_line_ = 0;
+    // A progress line without a day cannot be shown: the line as read decides, whatever the
+    // text's own "id" says (a line read without one has none).
+    LONG line_id = -1;
+    if (thunder_line_) thunder_line_->get_ID(&line_id);
+    is_actual_line_ = common::JsonGetBool(j, "is_actualline", false) && line_id >= 0 ? 1 : 0;
     is_lock_ = common::JsonGetBool(j, "is_lock", false) ? 1 : 0;
     is_show_ = common::JsonGetBool(j, "is_show", false) ? 1 : 0;
     is_show_curve_ = common::JsonGetBool(j, "is_showcurve", false) ? 1 : 0;

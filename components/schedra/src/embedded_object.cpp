@@ -6,6 +6,7 @@
 #include <platform/storage/ole_persist.h>
 
 #include <fileobject/insert_file.h>
+#include <glossar/ids.h>
 
 #include <revertix/revertix.h>
 #include <schedra/iprojlayer.h>
@@ -198,8 +199,9 @@ bool EmbeddedObject::adopt(common::MemoryStorage image, IOleClientSite* site)
 {
     release();
     storage_ = std::move(image);
-    // A record names its object's class: only the suite's file objects are created from it.
-    static constexpr CLSID kAllowed[] = {CLSID_FileObject};
+    // A record names its object's class: only the suite's file objects and resource lists are
+    // created from it.
+    static constexpr CLSID kAllowed[] = {CLSID_FileObject, CLSID_RDOMCtl, CLSID_RDOM};
     ComPtr<IOleObject> loaded;
     if (!storage_.storage ||
         FAILED(platform::ole_load(storage_.storage.get(), IID_IOleObject, kAllowed, loaded.put_void())) || !loaded) {

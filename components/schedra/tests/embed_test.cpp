@@ -1,5 +1,6 @@
 // Activities and nodes as containers of an embedded object, with an in-process stand-in object.
 #include <fileobject/ifileobject.h>
+#include <glossar/irdom.h>
 #include <platform/ui/service.h>
 #include <revertix/revertix.h>
 
@@ -493,6 +494,31 @@ TEST_F(EmbedTest, AFileInsertedOnANodeTravelsInItsRecord)
     EXPECT_EQ(size, 18);
     ASSERT_EQ(ComPtr<IUnknown>(n2->controlling_unknown()).query<IQJson>()->SetJson(without_object.get()), S_OK);
     EXPECT_FALSE(file_of(static_cast<IProjNode*>(n2)));
+}
+
+
+// A resource list held by a node travels in the node's record like a file does.
+TEST_F(EmbedTest, AResourceListHeldByANodeTravelsInItsRecord)
+{
+    ComPtr<IRDOMCtl> list;
+    ASSERT_EQ(CoCreateInstance(CLSID_RDOMCtl, nullptr, CLSCTX_INPROC_SERVER, IID_IRDOMCtl, list.put_void()), S_OK);
+    ASSERT_EQ(list->AddProgressItem(3, 40), S_OK);
+    auto* node = static_cast<IProjNode*>(n1);
+    ASSERT_EQ(node->put_ObjectEx(list.query<IDispatch>().get()), S_OK);
+
+    auto record = MemStream::make();
+    ASSERT_EQ(ComPtr<IUnknown>(n1->controlling_unknown()).query<IPersistStreamInit>()->Save(record.get(), TRUE), S_OK);
+    record->rewind();
+    schedra::CProjNode* read = layer->add_node(9, 0, 1);
+    ASSERT_EQ(ComPtr<IUnknown>(read->controlling_unknown()).query<IPersistStreamInit>()->Load(record.get()), S_OK);
+    ComPtr<IDispatch> object;
+    static_cast<IProjNode*>(read)->get_ObjectEx(object.put());
+    ASSERT_TRUE(object);
+    auto copy = object.query<IRDOMCtl>();
+    ASSERT_TRUE(copy);
+    SHORT ratio = 0;
+    EXPECT_EQ(copy->GetProgressRatio(3, &ratio), S_OK);
+    EXPECT_EQ(ratio, 40);
 }
 
 }  // namespace

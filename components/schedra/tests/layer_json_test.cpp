@@ -145,6 +145,35 @@ TEST_F(LayerJsonTest, RefusedTextsLeaveTheLayerAsItWas)
     }
 }
 
+// The progress line is shown only when the line read has a day, as the stream form rules: a
+// text whose line lacks its "id" reads back the same after a write.
+TEST_F(LayerJsonTest, TheProgressLineShowsOnlyWithADay)
+{
+    auto layer = new_layer();
+    const json written_new = json_of(layer.get());
+    struct Case {
+        const char* name;
+        int id;  // 0: no "id" in the line's text
+        bool shown;
+    };
+    const Case cases[] = {{"a day", 3, true}, {"no day", -1, false}, {"no id", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json text = written_new;
+        text["is_actualline"] = true;
+        if (c.id)
+            text["tline"]["id"] = c.id;
+        else
+            text["tline"].erase("id");
+        ASSERT_EQ(set_json(layer.get(), text.dump()), S_OK);
+        EXPECT_EQ(json_of(layer.get())["is_actualline"], c.shown);
+        const std::string written = json_text(unk(layer.get()));
+        auto again = new_layer();
+        ASSERT_EQ(set_json(again.get(), written), S_OK);
+        EXPECT_EQ(json_text(unk(again.get())), written);
+    }
+}
+
 TEST_F(LayerJsonTest, RequestsAnswerTheirStatusTexts)
 {
     auto layer = filled_layer();

@@ -14,7 +14,9 @@
 #include <sysquote/iqsysclass.h>
 #include <sysquote/iqsysobj.h>
 
+#include "draw_object.h"
 #include "host_form_fakes.h"
+#include "tablon_document.h"
 
 namespace schedra_test {
 namespace {
@@ -443,6 +445,47 @@ TEST_F(SysObjTest, FormOptionsRefuseBrokenStreamsAndForeignFonts)
     EXPECT_TRUE(FAILED(face->LoadPropertyStream(in.get())));
     doc->get_ActivityFontColor(&color);
     EXPECT_EQ(color, 0xABCDEFu);
+}
+
+TEST_F(SysObjTest, ThePrintFormSkipsFieldsTheProjectHidesOnlyInItsDeviceHitTest)
+{
+    auto doc = doc_with_words();
+    ComPtr<IUnknown> host;
+    doc->QueryInterface(IID_IUnknown, host.put_void());
+    auto form = tablonstore::CTablonDocument::make();
+    form->SetQSysUnknown(host.get());
+    auto add = [&](SHORT kind, LONG system, SHORT field) {
+        auto obj = tablonstore::CQDrawObj::make();
+        obj->put_Type(kind);
+        RECT at{0, 0, 100, 100};
+        obj->SetPosition(&at);
+        obj->put_System(system);
+        obj->put_SysID(field);
+        obj->AddRef();
+        form->Add(static_cast<IQDrawObj*>(obj.get()));
+        return obj;
+    };
+    auto under = add(4, 0, -1);
+    platform::GdiOwner<HDC> dc(CreateCompatibleDC(nullptr));
+    // Field 8 is hidden by the project's system strings, field 1 shown; field 0 is always shown.
+    struct Case {
+        SHORT field;
+        bool skipped;
+    };
+    for (const Case c : {Case{8, true}, Case{1, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.field);
+        auto text = add(c.field == 0 ? 10 : 8, 1, c.field);
+        POINT pt{50, 50};
+        IUnknown* hit = nullptr;
+        SHORT handle = -1;
+        EXPECT_EQ(form->HitTestDocument(dc.get(), &pt, &hit, &handle), S_OK);
+        EXPECT_EQ(hit, c.skipped ? static_cast<IUnknown*>(static_cast<IQDrawObj*>(under.get()))
+                                 : static_cast<IUnknown*>(static_cast<IQDrawObj*>(text.get())));
+        EXPECT_EQ(form->FindObject(&pt, &hit, &handle), S_OK);
+        EXPECT_EQ(hit, static_cast<IUnknown*>(static_cast<IQDrawObj*>(text.get())));
+        form->Remove(static_cast<IQDrawObj*>(text.get()));
+        text->Release();
+    }
 }
 
 }  // namespace
