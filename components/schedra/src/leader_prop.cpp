@@ -290,6 +290,8 @@ bool CLeaderProp::OnDrawItem(int id, DRAWITEMSTRUCT* dis)
 
 HRESULT CLeaderProp::OnApply()
 {
+    // A page that could not make its draw helper showed nothing of what it holds: it writes nothing.
+    if (!helper_) return S_OK;
     if (IProjLeader* leader = leader_.get()) {
         leader->put_FrameStyle(frame_style_);
         leader->put_Style(kind_);

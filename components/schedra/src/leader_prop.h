@@ -2,7 +2,7 @@
 // CLeaderProp (coclass LeaderProp): the page of the label that an activity or a node carries on
 // a leader line. It edits how the label's text is ruled, the kind of leader line and where the
 // line leaves the label, and resets a moved label back to its object. Its lists and its sample
-// are drawn by the suite's draw helper; without one they stay empty.
+// are drawn by the suite's draw helper; without one they stay empty and the page writes nothing.
 #include <platform/com/com_ptr.h>
 
 #include <penline/iqrect2.h>

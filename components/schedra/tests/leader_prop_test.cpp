@@ -232,15 +232,18 @@ TEST_F(LeaderPropTest, TheSampleIsTheHelpersShapeSampleWithTheLayersBox)
     page->draw_helper()->get_SelectedQRect2(handed.put());
     EXPECT_TRUE(platform::same_object(handed.get(), layer->box.get())) << "a node's label takes its layer's box";
 
-    // Without a draw helper nothing is drawn, and the page still edits the leader.
+    // Without a draw helper nothing is drawn and nothing is written, though the page reads the
+    // leader and answers its lists.
     host_->close_page();
     show({node->controlling_unknown()}, false);
     EXPECT_EQ(drawn(CLeaderProp::kSample, 0), "");
     EXPECT_EQ(drawn(CLeaderProp::kKindList, 0), "");
     EXPECT_EQ(selection(CLeaderProp::kFrameList), 2);
     pick(CLeaderProp::kFrameList, 0);
+    click(CLeaderProp::kReset);
     ASSERT_EQ(host_->apply(), S_OK);
-    EXPECT_EQ(values(leader_of(node).get()).frame, 0);
+    EXPECT_EQ(host_->page()->IsPageDirty(), S_FALSE);
+    EXPECT_EQ(values(leader_of(node).get()), (LeaderValues{kMoved, 2, 1, 0}));
 }
 
 }  // namespace
