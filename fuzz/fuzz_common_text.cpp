@@ -4,6 +4,7 @@
 // UTF-16 text, which must read what the library reads.
 #include <common/base64.h>
 #include <common/date_format.h>
+#include <common/date_name.h>
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
 #include <common/json_text.h>
@@ -59,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pattern +=
             static_cast<char16_t>(static_cast<unsigned char>(rest[i]) | (static_cast<unsigned char>(rest[i + 1]) << 8));
     (void)common::FormatDate(date, pattern);
+    // A stored node name split into its date format and made again is the same name.
+    if (const auto format = common::DateNameFormat(pattern)) {
+        if (common::MakeDateName(*format) != pattern) __builtin_trap();
+        (void)common::FormatDate(date, *format);
+    }
 
     const auto bytes = common::Base64Decode(rest);
     if (common::Base64Encode(bytes).size() != (bytes.size() + 2) / 3 * 4) __builtin_trap();

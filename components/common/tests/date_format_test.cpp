@@ -1,8 +1,10 @@
 #include <common/date_format.h>
+#include <common/date_name.h>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <ctime>
 #include <string>
 
@@ -232,3 +234,26 @@ TEST(DateFormat, TrimmedFormatFollowsTheStatus)
 }
 
 }  // namespace
+
+TEST(DateFormat, ADateNameSplitsIntoItsFormatAndIsMadeAgain)
+{
+    struct Case {
+        std::u16string name;
+        std::optional<std::u16string> format;
+    };
+    const Case cases[] = {
+        {u"&DATE%Y/%mm/%dd", u"%Y/%mm/%dd"},
+        {u"&DATE", u""},
+        {u"&date%Y", std::nullopt},  // the marker is case-sensitive
+        {u" &DATE%Y", std::nullopt},
+        {u"基礎完了", std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto format = common::DateNameFormat(c.name);
+        ASSERT_EQ(format.has_value(), c.format.has_value()) << std::string(c.name.begin(), c.name.end());
+        if (!format) continue;
+        EXPECT_EQ(std::u16string(*format), *c.format);
+        EXPECT_EQ(common::MakeDateName(*format), c.name);
+    }
+}

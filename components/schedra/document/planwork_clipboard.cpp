@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include <common/memory_storage.h>
+#include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/ui/clipboard.h>
 #include <platform/ui/service.h>
+#include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <schedra/iprojlayer.h>
 

@@ -3,6 +3,8 @@
 #include <platform/com/module.h>
 
 #include "comment_prop.h"
+#include "leader_prop.h"
+#include "node_prop.h"
 #include "common_node.h"
 #include "module_state.h"
 #include "planwork.h"
@@ -65,6 +67,10 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjLayers>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_CommentProp, u"Schedra.CommentProp.1", u"Schedra.CommentProp", u"CommentProp Class",
      &create_class_instance<schedra::CCommentProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_LeaderProp, u"Schedra.LeaderProp.1", u"Schedra.LeaderProp", u"LeaderProp Class",
+     &create_class_instance<schedra::CLeaderProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_NodeProp, u"Schedra.NodeProp.1", u"Schedra.NodeProp", u"NodeProp Class",
+     &create_class_instance<schedra::CNodeProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

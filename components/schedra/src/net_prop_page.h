@@ -10,7 +10,9 @@
 // - the page toolbar (control id 1000 at the top of the page), whose disabled buttons show the
 //   indeterminate state, a click on one arriving as the click of the button with its id;
 // - CImeControl: Japanese input for text boxes, Latin input for numbers and addresses;
-// - the browser link behind "カレント": the address the host's browser shows.
+// - the browser link behind "カレント": the address the host's browser shows;
+// - the heading source of a name box: the item tree whose names the box offers (the object's
+//   heading item or the root of a sub-item master) and the "補" menu that chooses it.
 #include <platform/com/com_ptr.h>
 #include <platform/ui/propertypage.h>
 
@@ -45,6 +47,7 @@ struct PageToolButton {
     int image = -1;
     int command = 0;
     std::u16string_view tip;
+    BYTE style = BTNS_BUTTON;  // BTNS_CHECK for a check button, BTNS_DROPDOWN for one with a menu arrow
 };
 // Creates the page's toolbar (ToolbarWindow32, id 1000) across the top of the page, with the
 // images (not owned) and the buttons, all enabled; null when it cannot be made.
@@ -53,6 +56,35 @@ HWND CreatePageToolbar(HWND page, int height, HIMAGELIST images, std::span<const
 void EnablePageTool(HWND page, int command, bool enable);
 // Whether the toolbar button is usable (neither indeterminate nor disabled).
 bool IsPageToolEnabled(HWND page, int command);
+
+// The heading source menu: "主項目" (the object's own heading item), then one entry per sub-item
+// master of the document; the commands run from kHeadingMain to kHeadingLast, so at most 256
+// masters can be chosen.
+inline constexpr int kHeadingMain = 32941, kHeadingFirstMaster = 32942, kHeadingLast = 33197;
+inline constexpr int kHeadingMaxMasters = kHeadingLast - kHeadingFirstMaster + 1;
+
+// The document's current sub-item master index (-1 without a sub-item list).
+SHORT CurrentSubMaster(IUnknown* document);
+// The root item of the document's sub-item master at the index; null when there is no such master.
+platform::ComPtr<IUnknown> SubMasterRoot(IUnknown* document, SHORT index);
+// Empties the extended combo box and fills it with the source's item subtree; a source without
+// children is offered itself. Nothing more without a source.
+void FillHeadingBox(HWND box, IUnknown* source);
+// The heading source menu of the document, with the entry of `source` checked; null without a
+// document.
+HMENU CreateHeadingMenu(IUnknown* document, IUnknown* heading_object, IUnknown* source);
+// Carries out a menu choice: the document's current sub-item master changes at once and
+// `source` follows. False, with nothing changed, for another command or a master the document
+// cannot return.
+bool ChooseHeadingSource(int command, IUnknown* document, IUnknown* heading_object, platform::ComPtr<IUnknown>& source);
+// Refills the name box from the source, keeping the text the user sees.
+void RefillHeadingBox(HWND box, IUnknown* source);
+// The name box's pictures, 16 pixels square: 1 an item without children (a sheet), 2 one with
+// children (a folder); the caller destroys the list.
+HIMAGELIST CreateItemImages();
+// An image list of `count` pictures of the size, each drawn by `draw(dc, left)` on a magenta key
+// that comes out transparent; the caller destroys the list.
+HIMAGELIST CreatePageImages(int cx, int cy, int count, void (*draw)(HDC dc, int left, int index));
 
 template <typename Derived, typename... Extra>
 class NetPropPage : public platform::ui::PropertyPageImpl<Derived, Extra...>, public CImeControl {
@@ -80,6 +112,8 @@ protected:
     }
 
     void begin_initialising() noexcept { initialising_ = true; }
+    // Ends a stretch in which the page set its own controls, leaving the dirty state alone.
+    void resume_handling() noexcept { initialising_ = false; }
     // Ends the initialisation: the page is clean, whatever its filling caused.
     void end_initialising()
     {

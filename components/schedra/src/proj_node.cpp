@@ -4,6 +4,7 @@
 
 #include <chronoruler/iqtimescale.h>
 #include <common/date_format.h>
+#include <common/date_name.h>
 #include <common/json_forms.h>
 #include <common/record_forms.h>
 #include <common/stream_io.h>
@@ -33,8 +34,6 @@ using common::Json;
 using platform::ComPtr;
 
 namespace {
-
-constexpr std::u16string_view kDateMarker = u"&DATE";
 
 // Record flags.
 constexpr std::uint16_t kNodeFix = 0x0001, kNodeVert = 0x0002, kNodeEvent = 0x0004, kNodeLeader = 0x0008, kNodeFont = 0x0010,
@@ -295,14 +294,14 @@ HRESULT CProjNode::put_CommonNode(IUnknown* newVal)
 
 bool CProjNode::is_date_label() const
 {
-    return v_.name.starts_with(kDateMarker);
+    return common::DateNameFormat(v_.name).has_value();
 }
 
 HRESULT CProjNode::get_Name(BSTR* pVal)
 {
     if (!is_date_label()) return answer_text(v_.name, pVal);
     // The pattern is read code by code; whatever else it holds comes out as text.
-    return answer_text(common::FormatDate(v_.date, std::u16string_view(v_.name).substr(kDateMarker.size())), pVal);
+    return answer_text(common::FormatDate(v_.date, *common::DateNameFormat(v_.name)), pVal);
 }
 HRESULT CProjNode::put_Name(BSTR newVal)
 {
@@ -319,12 +318,12 @@ HRESULT CProjNode::get_DateFormat(BSTR* pVal)
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
     if (!is_date_label()) return S_OK;
-    return answer_text(std::u16string_view(v_.name).substr(kDateMarker.size()), pVal);
+    return answer_text(*common::DateNameFormat(v_.name), pVal);
 }
 HRESULT CProjNode::put_DateFormat(BSTR newVal)
 {
     if (!is_date_label()) return E_UNEXPECTED;
-    v_.name = std::u16string(kDateMarker) + text_of(newVal);
+    v_.name = common::MakeDateName(text_of(newVal));
     dirty_ = true;
     return S_OK;
 }

@@ -80,6 +80,60 @@ inline constexpr std::u16string_view kTimePickerFormat = u"yyyy年 MMMMdd日 ddd
 
 }  // namespace schedra::strings
 
+// The heading source menu's first entry: the object's own item area.
+namespace schedra::strings {
+inline constexpr std::u16string_view kHeadingMainEntry = u"主項目";
+}  // namespace schedra::strings
+
+// The node page: its tab title, labels, toolbar tips, shape names and offered date formats.
+namespace schedra::strings {
+inline constexpr std::u16string_view kNodePageTitle = u"標準";
+inline constexpr std::u16string_view kNoteLabel = u"注釈：";
+inline constexpr std::u16string_view kDateLabel = u"日付：";
+inline constexpr std::u16string_view kShapeLabel = u"形状：";
+inline constexpr std::u16string_view kPlacementGroup = u"配置：";
+inline constexpr std::u16string_view kDateDisplayLabel = u"日付表示";
+// The hidden buttons that the toolbar's buttons stand for, and the toolbar's own texts.
+inline constexpr std::u16string_view kHiddenVertical = u"横";
+inline constexpr std::u16string_view kHiddenFixed = u"固定";
+inline constexpr std::u16string_view kHiddenStartNode = u"開始結合点";
+inline constexpr std::u16string_view kHiddenEvent = u"イベント";
+inline constexpr std::u16string_view kHiddenHeading = u"補";
+inline constexpr std::u16string_view kToolVertical = u"縦書";
+inline constexpr std::u16string_view kToolFixed = u"固定";
+inline constexpr std::u16string_view kToolStartNode = u"開始点";
+inline constexpr std::u16string_view kToolEvent = u"イベント";
+inline constexpr std::u16string_view kToolHeading = u"補助項目";
+// The node shapes 0 to 10 by name.
+inline constexpr std::u16string_view kNodeShapeNames[] = {
+    u"標準",       u"標準文字付", u"円文字付",   u"円文字付",   u"三角文字付", u"三角文字付",
+    u"三角文字付", u"三角文字付", u"四角文字付", u"四角文字付", u"文字のみ"};
+inline constexpr std::u16string_view kNodeDateFormats[] = {
+    u"%y 年 %m 月 %d 日",       u"%y 年 %mm 月 %dd 日",         u"%Y 年 %m 月 %d 日",
+    u"%Y 年 %mm 月 %dd 日",     u"%ge 年 %m 月 %d 日",          u"%ge 年 %mm 月 %dd 日",
+    u"%gge 年 %m 月 %d 日",     u"%gge 年 %mm 月 %dd 日",       u"%ggge 年 %m 月 %d 日",
+    u"%ggge 年 %mm 月 %dd 日",  u"%ggge 年 %mm 月 %dd 日（%aa）", u"%ggge 年 %mm 月 %dd 日 %AA",
+    u"%y/%m/%d",                u"%y/%mm/%dd",                  u"%Y/%m/%d",
+    u"%Y/%mm/%dd",              u"%y/%m/%d(%A)",                u"%Y/%mm/%dd %a",
+    u"%Y/%mm/%dd %p%I:%M:%S",   u"%Y/%mm/%dd %H:%M:%S"};
+// The format a node's date display starts with.
+inline constexpr std::u16string_view kNodeDefaultDateFormat = u"%Y/%mm/%dd";
+}  // namespace schedra::strings
+
+// The leader page: its tab title and labels, and the text its frame-style pictures show.
+namespace schedra::strings {
+inline constexpr std::u16string_view kLeaderPageTitle = u"引出線";
+inline constexpr std::u16string_view kLeaderFrameLabel = u"罫線：";
+inline constexpr std::u16string_view kLeaderKindLabel = u"引出線：";
+inline constexpr std::u16string_view kLeaderAlignGroup = u"引出位置";
+inline constexpr std::u16string_view kLeaderLeft = u"左端";
+inline constexpr std::u16string_view kLeaderCentre = u"中央";
+inline constexpr std::u16string_view kLeaderRight = u"右端";
+inline constexpr std::u16string_view kLeaderReset = u"リセット";
+inline constexpr std::u16string_view kLeaderSample = u"Sample";
+inline constexpr std::u16string_view kLeaderSampleText = u"文字";
+}  // namespace schedra::strings
+
 // The cells of a layer's row in the layer list.
 namespace schedra::strings {
 inline constexpr std::u16string_view kLayerCurrentMark = u"●";

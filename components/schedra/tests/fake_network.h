@@ -89,6 +89,7 @@ public:
     HRESULT get_CurrentRange(IUnknown** pVal) override { return current_range.copy_to(pVal); }
     HRESULT put_CurrentRange(IUnknown* newVal) override { return current_range = ComPtr<IUnknown>(newVal), S_OK; }
     HRESULT get_ViewMode(SHORT* pVal) override { return *pVal = view_mode, S_OK; }
+    HRESULT get_SubItems(IUnknown** pVal) override { return sub_items.copy_to(pVal); }
     HRESULT put_ViewMode(SHORT newVal) override { return view_mode = newVal, S_OK; }
 
     // IQSheetDC

@@ -8,6 +8,7 @@
 #include <platform/ui/propertypage.h>
 #include <rostelstore/rostelstore.h>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPushButton>
 #include <QTabBar>
@@ -22,6 +23,8 @@
 #include "sub_items.h"
 #include "test_dates.h"
 #include "dialog_press.h"
+#include "leader_prop.h"
+#include "node_prop.h"
 
 namespace schedra_test {
 namespace {
@@ -205,8 +208,13 @@ protected:
         NodePage::reset(u"node");
         register_class(CLSID_ActProp, &platform::create_class_instance<ActPage>);
         register_class(CLSID_ActBarProp, &platform::create_class_instance<BarPage>);
-        register_class(CLSID_LeaderProp, &platform::create_class_instance<LeaderPage>);
-        register_class(CLSID_NodeProp, &platform::create_class_instance<NodePage>);
+        if (real_node_pages) {
+            register_class(CLSID_LeaderProp, &platform::create_class_instance<schedra::CLeaderProp>);
+            register_class(CLSID_NodeProp, &platform::create_class_instance<schedra::CNodeProp>);
+        } else {
+            register_class(CLSID_LeaderProp, &platform::create_class_instance<LeaderPage>);
+            register_class(CLSID_NodeProp, &platform::create_class_instance<NodePage>);
+        }
 
         doc->add_time_scale(100);
         ASSERT_EQ(doc->time_scale->CreateFromDays(kDay0, 100, nullptr, nullptr, 0, 1), S_OK);
@@ -259,6 +267,8 @@ protected:
     int steps() const { return doc->snapshots() - snapshots_; }
     IUnknown* unknown(CProjNode* node) { return node->controlling_unknown(); }
 
+    // The node's frame shows the real node and leader pages (what OK writes is theirs).
+    bool real_node_pages = false;
     ComPtr<schedra::CSubItems> subs;
     CProjNode* n1 = nullptr;
     CProjNode* n2 = nullptr;
@@ -599,6 +609,82 @@ TEST_F(DialogTest, NodeSnapshotNamesTheStartNodeAndTheSubItemChoice)
     layer->start_node = ComPtr<IUnknown>(unknown(n2));
     schedra::RestoreNodeDialogSnapshot(n1, snapshot);
     EXPECT_EQ(layer->start_node.get(), nullptr);
+}
+
+// The node's frame over its real pages: OK keeps what they wrote as one undo step; Cancel also
+// puts back the sub-item master that the "補助項目" menu changed at once, and the leader the leader
+// page reset.
+class RealNodePagesTest : public DialogTest {
+protected:
+    RealNodePagesTest() { real_node_pages = true; }
+
+    template <typename W = QWidget> static W* control(QDialog* d, int id)
+    {
+        for (W* w : d->findChildren<W*>(QString::number(id)))
+            return w;
+        return nullptr;
+    }
+    static void click_in(QDialog* d, int id)
+    {
+        auto* button = control<QAbstractButton>(d, id);
+        ASSERT_TRUE(button) << id;
+        button->click();
+    }
+    // The drop-down arrow of the node page's "補助項目" button.
+    static void drop_heading_menu(QDialog* d)
+    {
+        HWND bar = platform::ui::window_from_widget(control(d, schedra::CNodeProp::kToolbar));
+        ASSERT_TRUE(bar);
+        NMTOOLBAR nm{};
+        nm.hdr.hwndFrom = bar;
+        nm.hdr.idFrom = schedra::CNodeProp::kToolbar;
+        nm.hdr.code = TBN_DROPDOWN;
+        nm.iItem = schedra::CNodeProp::kHeading;
+        SendMessage(GetParent(bar), WM_NOTIFY, schedra::CNodeProp::kToolbar, reinterpret_cast<LPARAM>(&nm));
+    }
+    LONG is_date(CProjNode* node) const
+    {
+        LONG on = -1;
+        node->get_IsDate(&on);
+        return on;
+    }
+};
+
+TEST_F(RealNodePagesTest, OkKeepsTheDateDisplayAsOneUndoStep)
+{
+    when_shown([&](QDialog* d) {
+        click_in(d, schedra::CNodeProp::kDateDisplay);
+        press(d, IDOK);
+    });
+    EXPECT_EQ(n2->ShowProperty(0), S_OK);
+    EXPECT_EQ(is_date(n2), 1);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(held(), 0);
+}
+
+TEST_F(RealNodePagesTest, CancelPutsBackTheNodeTheLeaderAndTheSubItemMaster)
+{
+    n2->put_Leader(leader_with(packed(150, 120)).get());
+    const std::string before = json_text(n2->controlling_unknown());
+    SHORT chosen_while_open = -9;
+    ui_->menu_choices.push_back(schedra::kHeadingFirstMaster + 2);
+    when_shown([&](QDialog* d) {
+        drop_heading_menu(d);
+        chosen_while_open = sub_master();
+        click_in(d, schedra::CNodeProp::kDateDisplay);
+        if (auto* tabs = d->findChild<QTabBar*>(QStringLiteral("221"))) tabs->setCurrentIndex(1);
+        click_in(d, schedra::CLeaderProp::kReset);
+        press(d, kApply);
+        press(d, IDCANCEL);
+    });
+    EXPECT_EQ(n2->ShowProperty(0), S_FALSE);
+    EXPECT_EQ(chosen_while_open, 2) << "the menu changes the document at once";
+    EXPECT_EQ(sub_master(), 1);
+    EXPECT_EQ(is_date(n2), 0);
+    EXPECT_EQ(leader_offset(n2), packed(150, 120));
+    EXPECT_EQ(json_text(n2->controlling_unknown()), before);
+    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(held(), 0);
 }
 
 }  // namespace

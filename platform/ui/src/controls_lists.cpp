@@ -260,10 +260,10 @@ public:
         if (e->type() == QEvent::InputMethod && combo_->lineEdit())
             if (HWND edit = window_from_widget(combo_->lineEdit()))
                 ime_note_preedit(edit, static_cast<QInputMethodEvent*>(e)->preeditString());
-        if (!combo_->lineEdit()) {
-            if (e->type() == QEvent::FocusIn) notify_command(CBN_SETFOCUS);
-            if (e->type() == QEvent::FocusOut) notify_command(CBN_KILLFOCUS);
-        }
+        // An editable box takes the focus itself and hands it on to its field (which focuses
+        // through the box), so its focus is reported here too.
+        if (e->type() == QEvent::FocusIn) notify_command(CBN_SETFOCUS);
+        if (e->type() == QEvent::FocusOut) notify_command(CBN_KILLFOCUS);
         return false;
     }
 
