@@ -4,6 +4,7 @@
 #include <platform/com/color.h>
 #include <platform/com/memory.h>
 #include <platform/frame/command_bar.h>
+#include <platform/ui/window.h>
 
 #include <QFontDatabase>
 #include <QString>

@@ -3,6 +3,7 @@
 #include <platform/storage/storage.h>
 
 #include <chronoruler/iqtimescale.h>
+#include <presetta/iveltasystem.h>
 #include <schedra/iprintrange.h>
 #include <schedra/iprintranges.h>
 #include <sysquote/iqsysquote.h>
