@@ -4,6 +4,8 @@
 
 #include <platform/com/memory.h>
 #include <platform/frame/app.h>
+#include <platform/gdi/api.h>
+#include <platform/storage/font.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -119,6 +121,13 @@ CPropertiesWnd::CPropertiesWnd()
                        [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
                            ApplyProjectProperty(prop, id, value);
                        }};
+    m_categories[2] = {
+        [this] { FillLayerProperties(); },
+        [this](PropertyGridProperty* prop, int id, platform::Variant& value) { ApplyLayerProperty(prop, id, value); }};
+    m_categories[4] = {[this] { FillItemBandProperties(); },
+                       [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
+                           ApplyItemBandProperty(prop, id, value);
+                       }};
     m_categories[3] = {[this] { FillActivityProperties(); },
                        [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
                            ApplyActivityProperty(prop, id, value);
@@ -133,6 +142,15 @@ CPropertiesWnd::CPropertiesWnd()
     m_fnUpdateLayerTabs = [] {
         if (auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow()))
             if (CVeltaXView* view = frame->ActiveNetworkView()) view->UpdateLayerTabs();
+    };
+    m_fnSelectLayerTab = [](int index) {
+        auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow());
+        CVeltaXView* view = frame ? frame->ActiveNetworkView() : nullptr;
+        if (!view) return;
+        // The layer is already current: the tab only follows it.
+        ++view->m_nTabSyncGuard;
+        view->m_wndLayerTab.SetActiveTab(index);
+        --view->m_nTabSyncGuard;
     };
     m_fnReloadDefaults = [] {
         if (theSystem) theSystem->LoadDefault(platform::Bstr(strings::kProgramKey).get());
@@ -646,6 +664,36 @@ void CPropertiesWnd::RequestRefresh(bool leave_pane_out)
     RefreshPending = TRUE;
     if (platform::frame::FrameWindow* main = PaneMainWindow())
         PostMessage(main->hwnd(), WM_USER, leave_pane_out ? reinterpret_cast<WPARAM>(hwnd()) : 0, 0);
+}
+
+void CPropertiesWnd::PostDocumentUpdate()
+{
+    if (platform::frame::FrameWindow* main = PaneMainWindow())
+        PostMessage(main->hwnd(), QFX_WM_ON_DOCUMENT_UPDATE, 0, 0);
+}
+
+ComPtr<IFontDisp> CPropertiesWnd::FontFromItem(const platform::frame::PropertyGridFontProperty& item)
+{
+    const LOGFONTW& lf = item.GetLogFont();
+    int ppi = 96;
+    if (HDC dc = GetDC(hwnd())) {
+        if (const int caps = GetDeviceCaps(dc, LOGPIXELSY); caps > 0) ppi = caps;
+        ReleaseDC(hwnd(), dc);
+    }
+    const long points = std::lround(std::abs(static_cast<double>(lf.lfHeight)) * 72.0 / ppi);
+    std::u16string face(lf.lfFaceName);
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = face.data();
+    desc.cySize.int64 = static_cast<LONGLONG>(points) * 10000;
+    desc.sWeight = static_cast<SHORT>(lf.lfWeight);
+    desc.sCharset = static_cast<SHORT>(lf.lfCharSet);
+    desc.fItalic = lf.lfItalic != 0;
+    desc.fUnderline = lf.lfUnderline != 0;
+    desc.fStrikethrough = lf.lfStrikeOut != 0;
+    ComPtr<IFontDisp> font;
+    if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void())) || !font) return nullptr;
+    return font;
 }
 
 void CPropertiesWnd::RefuseValue(PropertyGridProperty* prop, std::u16string_view message)
