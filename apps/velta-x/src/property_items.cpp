@@ -89,6 +89,14 @@ template <typename I> ComPtr<I> face_of(IUnknown* object)
     return face;
 }
 
+// The column at the index; the set lends its own pointer, so no reference is taken over.
+ComPtr<IRostelField> column_at(IRostelFieldSet* fields, SHORT index)
+{
+    IUnknown* item = nullptr;
+    if (FAILED(fields->get_Item(index, &item)) || !item) return nullptr;
+    return face_of<IRostelField>(item);
+}
+
 std::unique_ptr<PropertyGridProperty> row(int id, const char16_t* name, platform::Variant value, bool editable)
 {
     auto r = std::make_unique<PropertyGridProperty>(name, std::move(value), help_of(id), static_cast<DWORD_PTR>(id));
@@ -184,9 +192,7 @@ void CPropertiesWnd::FillItemBandProperties()
         SHORT count = 0;
         fields->get_Count(&count);
         for (SHORT i = 0; i < count; ++i) {
-            ComPtr<IUnknown> item;
-            fields->get_Item(i, item.put());
-            auto field = item_rows::face_of<IRostelField>(item.get());
+            auto field = item_rows::column_at(fields.get(), i);
             if (!field) continue;
             const auto at = static_cast<std::size_t>(i);
             const bool stored = i < PropertyExpandState::kColumns;
@@ -310,11 +316,7 @@ void CPropertiesWnd::ApplyItemBandProperty(PropertyGridProperty* prop, int data_
     // A column change shows every item_rows::row collapsed after the rebuild.
     if (data_id >= 222 && data_id <= 228) CollapseItemRows();
 
-    const auto field = [&]() -> ComPtr<IRostelField> {
-        ComPtr<IUnknown> item;
-        fields->get_Item(i, item.put());
-        return item_rows::face_of<IRostelField>(item.get());
-    };
+    const auto field = [&] { return item_rows::column_at(fields.get(), i); };
     const auto row_line = [&]() -> ComPtr<IQLine2> {
         ComPtr<IUnknown> line;
         sheet->get_ItemLine(i, line.put());

@@ -4,12 +4,14 @@
 // mode. The real undo engine takes back what the pane writes; the layer edits' document-update
 // message is counted on the main window's queue.
 #include <platform/com/datetime.h>
+#include <platform/com/runtime.h>
 #include <platform/ui/window.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <penline/ids.h>
 #include <penline/iqline2.h>
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
@@ -98,6 +100,147 @@ public:
     HRESULT get_CurrentLayer(IUnknown** p) override
     {
         return layer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p));
+    }
+};
+
+// A line attribute of type 7, which no list names (the program's own line attributes refuse it).
+class OddLine final : public platform::ComObject<OddLine, DcDispatchStub<IQLine2>> {
+public:
+    HRESULT get_Style(SHORT* p) override { return *p = 7, S_OK; }
+    HRESULT GetProperty(SHORT* s, SHORT* w, OLE_COLOR* c) override { return *s = 7, *w = 3, *c = 0, S_OK; }
+    HRESULT put_Style(SHORT) override { return E_NOTIMPL; }
+    HRESULT get_Color(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_Color(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT get_Width(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_Width(SHORT) override { return E_NOTIMPL; }
+    HRESULT ShowProperty(HWND, BSTR) override { return E_NOTIMPL; }
+    HRESULT SetProperty(SHORT, SHORT, OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT CreatePen(LONG_PTR*) override { return E_NOTIMPL; }
+    HRESULT CreateHidePen(SHORT, LONG_PTR*) override { return E_NOTIMPL; }
+    HRESULT IsSame(IUnknown*, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT Clone(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT ConvertTo1(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT ConvertFrom1(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT CopyFrom(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT UpdateCache() override { return E_NOTIMPL; }
+    HRESULT ClearCache() override { return E_NOTIMPL; }
+    HRESULT get_IsPrint(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsPrint(LONG) override { return E_NOTIMPL; }
+    HRESULT get_IsMeta(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsMeta(LONG) override { return E_NOTIMPL; }
+    HRESULT CreatePenEx(LONG_PTR*) override { return E_NOTIMPL; }
+    HRESULT CreateHidePenEx(SHORT, LONG_PTR*) override { return E_NOTIMPL; }
+    HRESULT get_IsExType(LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsExType(LONG) override { return E_NOTIMPL; }
+};
+
+// An item column whose separator line is an OddLine.
+class OddColumn final : public platform::ComObject<OddColumn, DcDispatchStub<IRostelField>> {
+public:
+    ComPtr<OddLine> line = OddLine::make();
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IQLine2) return line->QueryInterface(riid, ppv);
+        return E_NOINTERFACE;
+    }
+    HRESULT get_Width(SHORT* p) override { return *p = 8, S_OK; }
+    HRESULT get_Font(IUnknown**) override { return E_FAIL; }
+    HRESULT get_TextColor(OLE_COLOR* p) override { return *p = 0, S_OK; }
+    HRESULT put_Width(SHORT) override { return E_NOTIMPL; }
+    HRESULT put_Font(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ShowProperty(HWND, SHORT) override { return E_NOTIMPL; }
+    HRESULT get_Style(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_Style(SHORT) override { return E_NOTIMPL; }
+    HRESULT get_Color(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_Color(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT get_Index(SHORT*) override { return E_NOTIMPL; }
+    HRESULT Clone(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_TextColor(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT Renumber(SHORT) override { return E_NOTIMPL; }
+    HRESULT InitFromXml(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetToXml(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_ObjVersion(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_ObjVersion(SHORT) override { return E_NOTIMPL; }
+    HRESULT UpdateCache() override { return E_NOTIMPL; }
+};
+
+// The project's item columns: none, or one OddColumn.
+class NoColumns final : public platform::ComObject<NoColumns, DcDispatchStub<IRostelFieldSet>> {
+public:
+    ComPtr<OddColumn> column;  // the one column, when set
+    HRESULT get_Count(SHORT* p) override { return *p = column ? 1 : 0, S_OK; }
+    HRESULT get_UnitWidth(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_UnitWidth(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_FieldLen(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_FieldLen(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT ShowProperty(HWND) override { return E_NOTIMPL; }
+    HRESULT SetDefault() override { return E_NOTIMPL; }
+    HRESULT get_Font(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_Font(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT Add(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT Insert(SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveAll() override { return E_NOTIMPL; }
+    HRESULT get_Item(SHORT i, IUnknown** p) override
+    {
+        if (i != 0 || !column) return E_INVALIDARG;
+        *p = static_cast<IRostelField*>(column.get());  // lent, as the program's sets do
+        return S_OK;
+    }
+    HRESULT put_Item(SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_TitleLen(LONG*) override { return E_NOTIMPL; }
+    HRESULT LoadDefault(BSTR) override { return E_NOTIMPL; }
+    HRESULT SaveDefault(BSTR) override { return E_NOTIMPL; }
+    HRESULT LoadDefaultFromKey(LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT SaveDefaultFromKey(LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT Renumber() override { return E_NOTIMPL; }
+    HRESULT Clone(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT Remove(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT LoadDefaultFromXml(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SaveDefaultFromXml(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_DocVersion(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_DocVersion(SHORT) override { return E_NOTIMPL; }
+};
+
+// A project without item columns (or with one OddColumn) whose sheet has `rows` rows; the first
+// row's line is a line attribute (an OddLine when odd_line is set), the others' lines are no
+// line attributes. It records what the pane writes.
+class SheetProject final
+    : public platform::ComObject<SheetProject,
+                                 platform::DispatchImpl<SheetProject, schedra::PlanworkNotImpl<IPlanwork>>,
+                                 schedra::QSheetDCNotImpl<IQSheetDC>> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
+    SHORT rows = 2;
+    DcCalls calls;
+    ComPtr<NoColumns> columns = NoColumns::make();
+    ComPtr<IQLine2> line;
+    ComPtr<OddLine> odd_line;
+    SheetProject() { CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IQLine2, line.put_void()); }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IRostelFieldSet) return columns->QueryInterface(riid, ppv);
+        return E_NOINTERFACE;
+    }
+    HRESULT get_ItemArea_Color(OLE_COLOR* p) override { return *p = 0xE0E0E0, S_OK; }
+    HRESULT get_ItemFont(IFontDisp**) override { return E_FAIL; }
+    HRESULT _updateXDC() override { return calls.push_back("updateXDC"), S_OK; }
+    HRESULT get_ItemCount(SHORT* p) override { return *p = rows, S_OK; }
+    HRESULT get_ItemText(SHORT i, SHORT, BSTR* p) override
+    {
+        *p = platform::Bstr(i == 0 ? u"一" : u"二").detach();
+        return S_OK;
+    }
+    HRESULT put_ItemText(SHORT i, SHORT, BSTR) override { return calls.push_back("text " + std::to_string(i)), S_OK; }
+    HRESULT get_ItemHeight(SHORT, SHORT* p) override { return *p = 3, S_OK; }
+    HRESULT get_ItemFont(SHORT, IFontDisp**) override { return E_FAIL; }
+    HRESULT get_ItemFontColor(SHORT, OLE_COLOR* p) override { return *p = 0, S_OK; }
+    HRESULT get_ItemLine(SHORT i, IUnknown** p) override
+    {
+        if (i == 0 && odd_line) return odd_line->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p));
+        if (i == 0) return line->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p));
+        // Any object that is no line attribute.
+        return columns->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p));
     }
 };
 
@@ -637,4 +780,303 @@ TEST_F(PropertyLayerTest, EveryIdOfTheRangePostsTheDocumentUpdateAndNoControlMea
     EXPECT_EQ(slant, 0);
     EXPECT_EQ(document_updates(), 0);
     EXPECT_FALSE(can_undo());
+}
+
+// ---- the item band category ----
+
+class PropertyItemBandTest : public PropertyLayerTest {
+protected:
+    ComPtr<IRostelField> field(SHORT i) const
+    {
+        auto fields = face_in<IRostelFieldSet>(project());
+        IUnknown* item = nullptr;  // lent by the set
+        if (!fields || FAILED(fields->get_Item(i, &item))) return nullptr;
+        return face_in<IRostelField>(item);
+    }
+    ComPtr<IQSheetDC> sheet() const { return face_in<IQSheetDC>(project()); }
+    SHORT columns() const
+    {
+        SHORT n = 0;
+        if (auto fields = face_in<IRostelFieldSet>(project())) fields->get_Count(&n);
+        return n;
+    }
+    SHORT rows() const
+    {
+        SHORT n = 0;
+        if (auto s = sheet()) s->get_ItemCount(&n);
+        return n;
+    }
+    // The value row of a kind inside the group with the id.
+    PropertyGridProperty* in_group(int group, int id) const
+    {
+        PropertyGridProperty* g = row(group);
+        for (int i = 0; g && i < g->GetSubItemsCount(); ++i)
+            if (static_cast<int>(g->GetSubItem(i)->GetData()) == id) return g->GetSubItem(i);
+        return nullptr;
+    }
+    std::vector<int> open_rows() const
+    {
+        std::vector<int> open;
+        for (int i = 0; i < rows(); ++i)
+            if (row(320 + i) && row(320 + i)->IsExpanded()) open.push_back(i);
+        return open;
+    }
+};
+
+TEST_F(PropertyItemBandTest, TheColumnsAndRowsOfTheProjectEachHaveTheirGroup)
+{
+    ASSERT_NE(open_project(), nullptr);
+    ASSERT_GE(columns(), 2);
+    ASSERT_GE(rows(), 4);
+    show(4);
+    EXPECT_EQ(top_ids(), (std::vector<int>{221, 223, 229}));
+    EXPECT_EQ(ids_under(221), (std::vector<int>{222}));
+    EXPECT_EQ(static_cast<int>(ids_under(223).size()), columns());
+    EXPECT_EQ(ids_under(257), (std::vector<int>{224, 225, 289}));
+    EXPECT_EQ(ids_under(289), (std::vector<int>{226, 227, 228}));
+    EXPECT_EQ(row(257)->GetName(), u"第2項目帯");
+    EXPECT_EQ(static_cast<int>(ids_under(229).size()), rows());
+    EXPECT_EQ(ids_under(322), (std::vector<int>{230, 231, 232, 18322}));
+    EXPECT_EQ(ids_under(18322), (std::vector<int>{233, 234, 235}));
+    EXPECT_EQ(row(322)->GetName(), u"第3行");
+    SHORT width = 0, height = 0;
+    field(1)->get_Width(&width);
+    sheet()->get_ItemHeight(2, &height);
+    EXPECT_EQ(in_group(257, 224)->GetValue().as_long(), width);
+    EXPECT_EQ(in_group(322, 231)->GetValue().as_long(), height);
+    EXPECT_TRUE(row(224)->HasSpin());
+    EXPECT_EQ(row(224)->GetSpinMax(), 30);
+
+    // A project without columns shows the band group empty; a row whose line is no line
+    // attribute has no line group.
+    auto bare = SheetProject::make();
+    ComPtr<IUnknown> unknown;
+    bare->QueryInterface(IID_IUnknown, unknown.put_void());
+    pane_->Attach(nullptr, unknown.get());
+    pane_->RebuildPropertyList();
+    EXPECT_TRUE(ids_under(223).empty());
+    EXPECT_EQ(ids_under(320), (std::vector<int>{230, 231, 232, 18320}));
+    EXPECT_EQ(ids_under(321), (std::vector<int>{230, 231, 232}));
+    bare->rows = 0;
+    pane_->RebuildPropertyList();
+    EXPECT_TRUE(ids_under(229).empty());
+
+    // A separator line of an unknown type shows "*****", a row line of one the empty text.
+    bare->rows = 1;
+    bare->columns->column = OddColumn::make();
+    bare->odd_line = OddLine::make();
+    pane_->RebuildPropertyList();
+    EXPECT_EQ(value_text(in_group(288, 226)), u"*****");
+    EXPECT_EQ(value_text(in_group(288, 227)), u"0.3 mm");
+    EXPECT_EQ(value_text(in_group(18320, 233)), u"");
+}
+
+TEST_F(PropertyItemBandTest, ShowingARowOpensItAloneAndAColumnEditClosesEveryRow)
+{
+    ASSERT_NE(open_project(), nullptr);
+    pane_->ShowCategory(4, 2);
+    EXPECT_EQ(open_rows(), (std::vector<int>{2}));
+    EXPECT_TRUE(row(18322)->IsExpanded());
+    EXPECT_FALSE(row(18321)->IsExpanded());
+    EXPECT_FALSE(row(289)->IsExpanded());
+    // The last row, far down the list, is scrolled into view.
+    const SHORT last = static_cast<SHORT>(rows() - 1);
+    pane_->ShowCategory(4, last);
+    const RECT r = row(320 + last)->GetRect();
+    RECT grid{};
+    GetClientRect(pane_->m_wndPropList.hwnd(), &grid);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, grid.bottom);
+    // Outside the rows: every column's line group open, no row.
+    pane_->ShowCategory(4, -1);
+    EXPECT_TRUE(open_rows().empty());
+    EXPECT_TRUE(row(288)->IsExpanded());
+
+    // A width beyond the band's limits is refused with its message; 30 is taken.
+    pane_->ShowCategory(4, 1);
+    SHORT before = 0;
+    field(1)->get_Width(&before);
+    change(in_group(257, 224), u"31");
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"入力値が制限範囲を超えています");
+    SHORT width = 0;
+    field(1)->get_Width(&width);
+    EXPECT_EQ(width, before);
+    EXPECT_EQ(in_group(257, 224)->GetValue().as_long(), before);
+    EXPECT_FALSE(can_undo());
+    platform::ui::pump_messages();
+
+    change(in_group(257, 224), u"30");
+    field(1)->get_Width(&width);
+    EXPECT_EQ(width, 30);
+    platform::ui::pump_messages();
+    EXPECT_TRUE(open_rows().empty());
+    // The pane selects the first width row again: the first column's.
+    EXPECT_EQ(pane_->m_wndPropList.GetCurSel(), row(224));
+    undo();
+    field(1)->get_Width(&width);
+    EXPECT_EQ(width, before);
+    EXPECT_FALSE(can_undo());
+}
+
+TEST_F(PropertyItemBandTest, EveryAcceptedItemEditIsOneUndoStep)
+{
+    ASSERT_NE(open_project(), nullptr);
+    pane_->ShowCategory(4, 2);
+    const auto line_of_row = [&](SHORT i) {
+        ComPtr<IUnknown> line;
+        sheet()->get_ItemLine(i, line.put());
+        return face_in<IQLine2>(line.get());
+    };
+    const auto text_of_row = [&] {
+        platform::Bstr text;
+        sheet()->get_ItemText(2, 0, text.put());
+        return text.str();
+    };
+    const auto height_of_row = [&] {
+        SHORT h = 0;
+        sheet()->get_ItemHeight(2, &h);
+        return static_cast<int>(h);
+    };
+    // Row texts and heights; the limits of the height are refused.
+    const std::u16string text_before = text_of_row();
+    const int height_before = height_of_row();
+    change(in_group(322, 230), u"躯体工事");
+    EXPECT_EQ(text_of_row(), u"躯体工事");
+    undo();
+    EXPECT_EQ(text_of_row(), text_before);
+    pane_->ShowCategory(4, 2);
+    for (const char16_t* refused : {u"1", u"51", u"x"}) {
+        ui_->boxes.clear();
+        change(in_group(322, 231), refused);
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_EQ(ui_->boxes[0].text, u"入力値が制限範囲を超えています");
+        EXPECT_EQ(height_of_row(), height_before);
+    }
+    EXPECT_FALSE(can_undo());
+    change(in_group(322, 231), u"4");
+    EXPECT_EQ(height_of_row(), 4);
+    undo();
+    EXPECT_EQ(height_of_row(), height_before);
+
+    // The row line: "なし" writes 5, widths in tenths, the colour; one step each.
+    pane_->ShowCategory(4, 2);
+    SHORT style = 0, width = 0;
+    OLE_COLOR color = 0;
+    line_of_row(2)->GetProperty(&style, &width, &color);
+    change(in_group(18322, 233), u"なし");
+    SHORT now = 0;
+    line_of_row(2)->get_Style(&now);
+    EXPECT_EQ(now, 5);
+    pane_->ShowCategory(4, 2);
+    change(in_group(18322, 234), u"0.5 mm");
+    line_of_row(2)->get_Width(&now);
+    EXPECT_EQ(now, 5);
+    undo();
+    line_of_row(2)->get_Width(&now);
+    EXPECT_EQ(now, width);
+    undo();
+    line_of_row(2)->get_Style(&now);
+    EXPECT_EQ(now, style);
+
+    // The item area's colour and a separator's type and colour.
+    pane_->RebuildPropertyList();
+    choose_color(222, RGB(250, 240, 200));
+    OLE_COLOR area = 0;
+    project()->get_ItemArea_Color(&area);
+    EXPECT_EQ(area, static_cast<OLE_COLOR>(RGB(250, 240, 200)));
+    undo();
+    project()->get_ItemArea_Color(&area);
+    EXPECT_NE(area, static_cast<OLE_COLOR>(RGB(250, 240, 200)));
+    pane_->ShowCategory(4, -1);
+    change(in_group(288, 226), u"二点鎖線");
+    face_in<IQLine2>(field(0).get())->get_Style(&now);
+    EXPECT_EQ(now, 4);
+    undo();
+    face_in<IQLine2>(field(0).get())->get_Style(&now);
+    EXPECT_NE(now, 4);
+    EXPECT_FALSE(can_undo());
+}
+
+TEST_F(PropertyItemBandTest, FontsAreWrittenAsNewFontObjectsWithThePointSizeOfTheChosenHeight)
+{
+    ASSERT_NE(open_project(), nullptr);
+    pane_->ShowCategory(4, 1);
+    const auto points_of = [](IUnknown* object) {
+        CY size{};
+        if (auto font = face_in<IFont>(object)) font->get_Size(&size);
+        return static_cast<double>(size.int64) / 10000.0;
+    };
+    LOGFONTW lf{};
+    lf.lfHeight = -16;  // 12 points on a screen of 96 pixels to the inch
+    lf.lfWeight = 700;
+    std::u16string(u"Sans").copy(lf.lfFaceName, 4);
+    ui_->font_answers.push_back(platform::ui::FontChoice{lf, RGB(0, 0, 160)});
+    in_group(321, 232)->OnClickButton(POINT{0, 0});
+    ComPtr<IFontDisp> font;
+    sheet()->get_ItemFont(1, font.put());
+    EXPECT_DOUBLE_EQ(points_of(font.get()), 12.0);
+    BOOL bold = FALSE;
+    face_in<IFont>(font.get())->get_Bold(&bold);
+    EXPECT_TRUE(bold);
+    OLE_COLOR color = 0;
+    sheet()->get_ItemFontColor(1, &color);
+    EXPECT_EQ(color, static_cast<OLE_COLOR>(RGB(0, 0, 160)));
+    undo();
+    sheet()->get_ItemFontColor(1, &color);
+    EXPECT_NE(color, static_cast<OLE_COLOR>(RGB(0, 0, 160)));
+
+    pane_->ShowCategory(4, -1);
+    lf.lfHeight = -24;
+    ui_->font_answers.push_back(platform::ui::FontChoice{lf, RGB(160, 0, 0)});
+    in_group(256, 225)->OnClickButton(POINT{0, 0});
+    ComPtr<IUnknown> column_font;
+    field(0)->get_Font(column_font.put());
+    EXPECT_DOUBLE_EQ(points_of(column_font.get()), 18.0);
+    field(0)->get_TextColor(&color);
+    EXPECT_EQ(color, static_cast<OLE_COLOR>(RGB(160, 0, 0)));
+    undo();
+    EXPECT_FALSE(can_undo());
+}
+
+TEST_F(PropertyItemBandTest, ARowWithoutALineAttributeAndRowsOutsideTheSheetWriteNothing)
+{
+    auto bare = SheetProject::make();
+    ComPtr<IUnknown> unknown;
+    bare->QueryInterface(IID_IUnknown, unknown.put_void());
+    pane_->Attach(nullptr, unknown.get());
+    pane_->ShowCategory(4, 1);
+    platform::ui::pump_messages();
+    veltax::RefreshPending = FALSE;
+    // The line rows of row 1 stand under row 0's line group id to reach the editor: they find
+    // no line attribute and write and post nothing.
+    auto group = std::make_unique<PropertyGridProperty>(u"g", 18321);
+    PropertyGridProperty* type =
+        group->AddSubItem(std::make_unique<PropertyGridProperty>(u"t", platform::Variant(u"なし"), u"", 233));
+    for (int id : {233, 234, 235}) {
+        SCOPED_TRACE(id);
+        type->SetData(static_cast<DWORD_PTR>(id));
+        platform::Variant value(u"なし");
+        pane_->ApplyItemBandProperty(type, id, value);
+        EXPECT_FALSE(veltax::RefreshPending);
+    }
+    // Rows and columns outside the project's, and a value without a group, change nothing.
+    const std::pair<int, int> outside[] = {{320 + 2, 230}, {256, 224}, {288 + 40, 226}};
+    for (const auto& [parent, id] : outside) {
+        SCOPED_TRACE(id);
+        group->SetData(static_cast<DWORD_PTR>(parent));
+        type->SetData(static_cast<DWORD_PTR>(id));
+        platform::Variant value(u"5");
+        pane_->ApplyItemBandProperty(type, id, value);
+        EXPECT_FALSE(veltax::RefreshPending);
+    }
+    PropertyGridProperty loose(u"v", platform::Variant(u"x"), u"", 230);
+    platform::Variant value(u"x");
+    pane_->ApplyItemBandProperty(&loose, 230, value);
+    EXPECT_FALSE(veltax::RefreshPending);
+    EXPECT_TRUE(bare->calls.empty());
+    // Row 0's text reaches the sheet.
+    change(in_group(320, 230), u"新");
+    EXPECT_EQ(bare->calls, (std::vector<std::string>{"text 0"}));
+    EXPECT_TRUE(veltax::RefreshPending);
 }
