@@ -308,7 +308,16 @@ protected:
         if (!one_layer) {
             ComPtr<IUnknown> second;
             EXPECT_EQ(p->AddLayer(0, 2, 7, 1, second.put()), S_OK);
-            if (auto l = face_in<IProjLayer>(second.get())) l->put_Name(platform::Bstr(u"第2").get());
+            if (auto l = face_in<IProjLayer>(second.get())) {
+                l->put_Name(platform::Bstr(u"第2").get());
+                // An activity of its own on the fifth row, so that its shape shows.
+                ComPtr<IUnknown> c, d, other;
+                l->AddNode(40, 200, 0, c.put());
+                l->AddNode(200, 200, 0, d.put());
+                if (auto n = face_in<IProjNode>(c.get())) n->InitFromID(l.get(), 3, 4, 0);
+                if (auto n = face_in<IProjNode>(d.get())) n->InitFromID(l.get(), 12, 4, 0);
+                EXPECT_EQ(l->AddAct(c.get(), d.get(), other.put()), S_OK);
+            }
             p->put_CurrentLayer(first.get());
         }
         // With SUITE_UPDATE_GOLDENS set the project also becomes the end-to-end test's project.
