@@ -145,14 +145,18 @@ bool logfont_of(IUnknown* font_object, LOGFONTW& lf)
 }
 
 // A row's or column's font: its own, else the project's item font, else the device's default.
-LOGFONTW item_logfont(IUnknown* own, IPlanwork* project)
+// The fallback is the same for every row of one build: it is read once, into `fallback`.
+LOGFONTW item_logfont(IUnknown* own, IPlanwork* project, std::optional<LOGFONTW>& fallback)
 {
     LOGFONTW lf{};
     if (own && logfont_of(own, lf)) return lf;
-    ComPtr<IFontDisp> item_font;
-    if (SUCCEEDED(project->get_ItemFont(item_font.put())) && item_font && logfont_of(item_font.get(), lf)) return lf;
-    GetObject(GetStockObject(DEVICE_DEFAULT_FONT), sizeof lf, &lf);
-    return lf;
+    if (!fallback) {
+        ComPtr<IFontDisp> item_font;
+        if (!(SUCCEEDED(project->get_ItemFont(item_font.put())) && item_font && logfont_of(item_font.get(), lf)))
+            GetObject(GetStockObject(DEVICE_DEFAULT_FONT), sizeof lf, &lf);
+        fallback = lf;
+    }
+    return *fallback;
 }
 
 std::unique_ptr<PropertyGridProperty> font_row(int id, const LOGFONTW& lf, OLE_COLOR color)
@@ -177,6 +181,7 @@ void CPropertiesWnd::FillItemBandProperties()
 {
     ComPtr<IPlanwork> project = Project();
     if (!project) return;
+    std::optional<LOGFONTW> fallback_font;
     const auto expand = [](PropertyGridProperty* group, std::int32_t flag) { group->Expand(flag ? TRUE : FALSE); };
 
     // ---- 共通 ----
@@ -206,8 +211,8 @@ void CPropertiesWnd::FillItemBandProperties()
             if (FAILED(field->get_Font(own_font.put()))) own_font = nullptr;
             OLE_COLOR text_color = 0;
             field->get_TextColor(&text_color);
-            group->AddSubItem(
-                item_rows::font_row(225, item_rows::item_logfont(own_font.get(), project.get()), text_color));
+            group->AddSubItem(item_rows::font_row(
+                225, item_rows::item_logfont(own_font.get(), project.get(), fallback_font), text_color));
 
             auto line_group = std::make_unique<PropertyGridProperty>(
                 u"区切線のスタイル", static_cast<DWORD_PTR>(item_rows::kColumnLineGroup + i));
@@ -250,8 +255,8 @@ void CPropertiesWnd::FillItemBandProperties()
             if (FAILED(sheet->get_ItemFont(i, own_font.put()))) own_font = nullptr;
             OLE_COLOR font_color = 0;
             sheet->get_ItemFontColor(i, &font_color);
-            group->AddSubItem(
-                item_rows::font_row(232, item_rows::item_logfont(own_font.get(), project.get()), font_color));
+            group->AddSubItem(item_rows::font_row(
+                232, item_rows::item_logfont(own_font.get(), project.get(), fallback_font), font_color));
 
             ComPtr<IUnknown> line_unknown;
             sheet->get_ItemLine(i, line_unknown.put());

@@ -79,6 +79,15 @@ int category_of_data(int id)
     return -1;
 }
 
+// The line group of an item column or row: a sub-group of the column's or row's own group, so
+// that finding it costs that group's few values and not a walk of the whole grid.
+PropertyGridProperty* line_group_in(PropertyGridProperty* group, int id)
+{
+    for (int k = 0; group && k < group->GetSubItemsCount(); ++k)
+        if (PropertyGridProperty* sub = group->GetSubItem(k); sub && static_cast<int>(sub->GetData()) == id) return sub;
+    return nullptr;
+}
+
 bool same_moment(double a, double b)
 {
     return std::fabs(a - b) < kPaneHalfSecond;
@@ -262,6 +271,10 @@ void CPropertiesWnd::SetPropListFont()
 {
     if (!m_pCategoryCombo || !m_wndPropList.widget()) return;
     const QFont font = m_wndPropList.widget()->font();
+    // Every rebuild asks; a style sheet is parsed anew each time it is set, so it is set only
+    // when the font changed.
+    if (m_pCategoryCombo->font() == font && m_bListFontSet) return;
+    m_bListFontSet = true;
     m_pCategoryCombo->setFont(font);
     if (QAbstractItemView* list = m_pCategoryCombo->view())
         list->setStyleSheet(
@@ -333,18 +346,17 @@ HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
 bool CPropertiesWnd::grid_busy() const
 {
     if (m_nInEditor > 0) return true;
-    // An item that runs its dialog or palette keeps its button pressed until it is done.
-    std::vector<const PropertyGridProperty*> open;
-    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
-        open.push_back(m_wndPropList.GetProperty(i));
-    while (!open.empty()) {
-        const PropertyGridProperty* p = open.back();
-        open.pop_back();
-        if (!p) continue;
+    // An item that runs its dialog or palette keeps its button pressed until it is done. The
+    // grid is a few levels deep: a walk down each branch needs no list of its own.
+    const auto pressed = [](const PropertyGridProperty* p, const auto& self) -> bool {
+        if (!p) return false;
         if (p->IsButtonPressed()) return true;
         for (int i = 0; i < p->GetSubItemsCount(); ++i)
-            open.push_back(p->GetSubItem(i));
-    }
+            if (self(p->GetSubItem(i), self)) return true;
+        return false;
+    };
+    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
+        if (pressed(m_wndPropList.GetProperty(i), pressed)) return true;
     return false;
 }
 
@@ -492,7 +504,7 @@ void CPropertiesWnd::SaveItemBandExpandState()
     for (int i = 0; i < PropertyExpandState::kColumns; ++i) {
         PropertyGridProperty* sub = columns && i < columns->GetSubItemsCount() ? columns->GetSubItem(i) : nullptr;
         m_expand.columns[static_cast<std::size_t>(i)] = sub ? (sub->IsExpanded() ? 1 : 0) : 1;
-        PropertyGridProperty* line = columns ? find(288 + i) : nullptr;
+        PropertyGridProperty* line = line_group_in(sub, 288 + i);
         m_expand.column_lines[static_cast<std::size_t>(i)] = line && line->IsExpanded() ? 1 : 0;
     }
     save_group(229);
@@ -501,7 +513,7 @@ void CPropertiesWnd::SaveItemBandExpandState()
     for (int i = 0; i < shown_rows; ++i) {
         PropertyGridProperty* sub = rows->GetSubItem(i);
         m_expand.rows[static_cast<std::size_t>(i)] = sub && sub->IsExpanded() ? 1 : 0;
-        PropertyGridProperty* line = find(18320 + i);
+        PropertyGridProperty* line = line_group_in(sub, 18320 + i);
         m_expand.row_lines[static_cast<std::size_t>(i)] = line && line->IsExpanded() ? 1 : 0;
     }
 }
@@ -542,7 +554,7 @@ void CPropertiesWnd::CollapseItemRows()
     for (int i = 0; i < count; ++i) {
         if (PropertyGridProperty* sub = rows->GetSubItem(i)) sub->Expand(FALSE);
         m_expand.rows[static_cast<std::size_t>(i)] = 0;
-        if (PropertyGridProperty* line = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(18320 + i), TRUE)) {
+        if (PropertyGridProperty* line = line_group_in(rows->GetSubItem(i), 18320 + i)) {
             line->Expand(FALSE);
             m_expand.row_lines[static_cast<std::size_t>(i)] = 0;
         }

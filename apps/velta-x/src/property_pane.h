@@ -192,6 +192,7 @@ private:
     bool grid_busy() const;
     int m_nInEditor = 0;
     bool m_bRebuildPosted = false;
+    bool m_bListFontSet = false;
     void reselect_last();
     void save_group(int group);
     void run_editor(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
