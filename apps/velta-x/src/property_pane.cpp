@@ -137,6 +137,10 @@ CPropertiesWnd::CPropertiesWnd()
                        [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
                            ApplyItemBandProperty(prop, id, value);
                        }};
+    m_categories[5] = {[this] { FillCalendarProperties(); },
+                       [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
+                           ApplyCalendarProperty(prop, id, value);
+                       }};
     m_categories[3] = {[this] { FillActivityProperties(); },
                        [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
                            ApplyActivityProperty(prop, id, value);

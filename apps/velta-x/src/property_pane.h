@@ -144,6 +144,11 @@ public:
     void FillItemBandProperties();
     void ApplyItemBandProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
 
+    // ---- the calendar category: the period, the date lines, the header's display settings and
+    // its rows ----
+    void FillCalendarProperties();
+    void ApplyCalendarProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
+
     // ---- the activity category: the selected activities, nodes and comments of the network ----
     void FillActivityProperties();
     void ApplyActivityProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);

@@ -1,4 +1,4 @@
-// The property pane's layer and item band categories in the started program: a small project
+// The property pane's layer, item band and calendar categories in the started program: a small project
 // made in code (two layers, an activity and a progress line on the first, the new project's item
 // columns and rows) opened in the program, with a network view control that records its input
 // mode. The real undo engine takes back what the pane writes; the layer edits' document-update
@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chronoruler/iqtimescale.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
+#include <presetta/iqcalset.h>
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
@@ -1088,4 +1092,282 @@ TEST_F(PropertyItemBandTest, ARowWithoutALineAttributeAndRowsOutsideTheSheetWrit
     change(in_group(320, 230), u"新");
     EXPECT_EQ(bare->calls, (std::vector<std::string>{"text 0"}));
     EXPECT_TRUE(veltax::RefreshPending);
+}
+
+// ---- the calendar category ----
+
+class PropertyCalendarTest : public PropertyLayerTest {
+protected:
+    // The value row of a kind inside header row i.
+    PropertyGridProperty* in_row(int i, int id) const
+    {
+        PropertyGridProperty* g = row(32500 + i);
+        for (int k = 0; g && k < g->GetSubItemsCount(); ++k)
+            if (static_cast<int>(g->GetSubItem(k)->GetData()) == id) return g->GetSubItem(k);
+        return nullptr;
+    }
+    ComPtr<IQCalSet> calendar() const { return face_in<IQCalSet>(project()); }
+    ComPtr<IQTimeScale> scale() const { return face_in<IQTimeScale>(project()); }
+    // The refresh requests posted to the main window since the last look: their wParam each.
+    std::vector<WPARAM> refreshes()
+    {
+        std::vector<WPARAM> out;
+        MSG msg{};
+        while (PeekMessage(&msg, frame_->hwnd(), WM_USER, WM_USER, PM_REMOVE))
+            out.push_back(msg.wParam);
+        veltax::RefreshPending = FALSE;
+        return out;
+    }
+};
+
+TEST_F(PropertyCalendarTest, TheDateLinesShowTheirBaseOnlyForCumulativeUnitsAndHoursAndMinutesFollowTheTimeUnit)
+{
+    ASSERT_NE(open_project(), nullptr);
+    auto set = calendar();
+    ASSERT_TRUE(set);
+    show(5);
+    EXPECT_EQ(top_ids(), (std::vector<int>{236, 245, 260}));
+    EXPECT_EQ(ids_under(245), (std::vector<int>{258, 246, 247, 248, 252, 256, 257, 259}));
+    EXPECT_EQ(ids_under(248), (std::vector<int>{249, 251, 250}));
+    // A project counted in days offers neither hours nor minutes.
+    auto units = options_of(row(239));
+    EXPECT_EQ(units.size(), 12u);
+    EXPECT_EQ(units.back(), u"曜日");
+    EXPECT_EQ(options_of(row(246)).size(), 5u);
+    SHORT rows = 0;
+    set->get_Count(&rows);
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(static_cast<int>(ids_under(260).size()), rows);
+    EXPECT_EQ(row(32500)->GetName(), u"第1段");
+
+    // Date line 1 in cumulative months from a date of its own: the mode and the date rows.
+    set->put_DateLine1(3);
+    set->put_BaseMode(-1, 3);
+    set->put_BaseDate(-1, kLayersDay0 + 3);
+    pane_->RebuildPropertyList();
+    EXPECT_EQ(ids_under(236), (std::vector<int>{237, 238, 239, 240, 241, 242}));
+    EXPECT_EQ(value_text(row(239)), u"累積月");
+    EXPECT_EQ(value_text(row(240)), u"指定開始日");
+    EXPECT_EQ(value_text(row(241)), u"2026年04月04日");
+    set->put_DateLine1(2);
+    pane_->RebuildPropertyList();
+    EXPECT_EQ(ids_under(236), (std::vector<int>{237, 238, 239, 242}));
+
+    // Counted in minutes: both.
+    ASSERT_EQ(scale()->put_TimeUnit(2), S_OK);
+    pane_->RebuildPropertyList();
+    units = options_of(row(239));
+    EXPECT_EQ(std::vector<std::u16string>(units.end() - 2, units.end()), (std::vector<std::u16string>{u"時", u"分"}));
+    const auto periods = options_of(row(246));
+    EXPECT_EQ(periods, (std::vector<std::u16string>{u"日", u"週", u"旬", u"月１", u"月２", u"時", u"分"}));
+}
+
+TEST_F(PropertyCalendarTest, AHeaderRowTakesAUnitWithItsFormatAndACumulativeUnitGetsABase)
+{
+    ASSERT_NE(open_project(), nullptr);
+    auto set = calendar();
+    set->put_BaseMode(0, -1);
+    rebase();
+    pane_->ShowCategory(5, 0);
+    EXPECT_TRUE(row(32500)->IsExpanded());
+    SHORT before = 0;
+    set->get_ID(0, &before);
+    change(in_row(0, 261), u"累積週");
+    SHORT unit = 0, mode = -9;
+    set->get_ID(0, &unit);
+    set->get_BaseMode(0, &mode);
+    platform::Bstr format;
+    set->get_Format(0, format.put());
+    EXPECT_EQ(unit, 6);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(format.str(), u"第%d週");
+    EXPECT_EQ(refreshes(), (std::vector<WPARAM>{0}));
+    // The row now shows its base and the cumulative week's formats.
+    pane_->RebuildPropertyList();
+    EXPECT_EQ(value_text(in_row(0, 263)), u"プロジェクト範囲");
+    EXPECT_EQ(options_of(in_row(0, 262)), (std::vector<std::u16string>{u"第%d週", u"%d週", u"%d"}));
+    undo();
+    set->get_ID(0, &unit);
+    EXPECT_EQ(unit, before);
+    EXPECT_FALSE(can_undo());
+
+    // The header-row table: each unit writes its first format.
+    const std::pair<const char16_t*, const char16_t*> units[] = {
+        {u"年度", u"%gggc"}, {u"年", u"%ggge年"},    {u"月", u"%mm月"}, {u"累積月", u"%dヶ月"},
+        {u"旬", u"%ggd"},    {u"週", u"%d"},         {u"日", u"%dd"},   {u"隔日", u"%dd"},
+        {u"累積日", u"%d"},  {u"稼動累積日", u"%d"}, {u"曜日", u"%aa"}};
+    for (const auto& [text, expected] : units) {
+        SCOPED_TRACE(std::string(reinterpret_cast<const char*>(expected), 2));
+        pane_->ShowCategory(5, 0);
+        change(in_row(0, 261), text);
+        set->get_Format(0, format.put());
+        EXPECT_EQ(format.str(), expected);
+    }
+}
+
+TEST_F(PropertyCalendarTest, ThePeriodDisplayReloadsItsRowSetAndTheUnitWidthIsHeldToItsRange)
+{
+    ASSERT_NE(open_project(), nullptr);
+    auto set = calendar();
+    auto sheet = face_in<IQSheetDC>(project());
+    show(5);
+    refreshes();
+    edit(246, u"月１");
+    LONG mode = -1;
+    set->get_DisplayMode(&mode);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(refreshes(), (std::vector<WPARAM>{0}));
+    undo();
+    set->get_DisplayMode(&mode);
+    EXPECT_NE(mode, 3);
+
+    pane_->RebuildPropertyList();
+    LONG width = 0;
+    sheet->get_ColumnUnitWidth(FALSE, &width);
+    for (const char16_t* refused : {u"0", u"301", u"x"}) {
+        ui_->boxes.clear();
+        change(row(247), refused);
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_EQ(ui_->boxes[0].text, u"単位ユニット幅の値が指定範囲外です");
+        LONG now = 0;
+        sheet->get_ColumnUnitWidth(FALSE, &now);
+        EXPECT_EQ(now, width);
+        EXPECT_TRUE(refreshes().empty());
+    }
+    EXPECT_FALSE(can_undo());
+    edit(247, u"40");
+    LONG now = 0;
+    sheet->get_ColumnUnitWidth(FALSE, &now);
+    EXPECT_EQ(now, 40);
+    EXPECT_EQ(refreshes(), (std::vector<WPARAM>{reinterpret_cast<WPARAM>(pane_->hwnd())}));
+    undo();
+    sheet->get_ColumnUnitWidth(FALSE, &now);
+    EXPECT_EQ(now, width);
+}
+
+TEST_F(PropertyCalendarTest, TheEndMayFallOnTheDataLastDayButNotBefore)
+{
+    ASSERT_NE(open_project(), nullptr);
+    DATE first = 0, last = 0;
+    ASSERT_EQ(project()->GetActualDateRange(&first, &last), S_OK);
+    const double last_day = std::ceil(last - 1e-6) - 1;
+    show(5);
+    choose_date_in(row(238), platform::DateTime(last_day - 1));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"設定された日付に異常があるか\nデータが存在するため変更できません");
+    EXPECT_FALSE(can_undo());
+    ui_->boxes.clear();
+    pane_->RebuildPropertyList();
+    choose_date_in(row(238), platform::DateTime(last_day));
+    EXPECT_TRUE(ui_->boxes.empty());
+    DATE end = 0;
+    scale()->get_EndDate(&end);
+    EXPECT_NEAR(end, last_day, 1e-5);
+    undo();
+    scale()->get_EndDate(&end);
+    EXPECT_NEAR(end, kLayersDay0 + 29, 1e-5);
+}
+
+TEST_F(PropertyCalendarTest, LinesFontsAndColoursOfTheCalendarAreOneUndoStepEach)
+{
+    ASSERT_NE(open_project(), nullptr);
+    auto set = calendar();
+    show(5);
+    const auto line_of = [&](bool second) {
+        ComPtr<IUnknown> unknown;
+        if (second)
+            set->get_Line2(unknown.put());
+        else
+            set->get_Line1(unknown.put());
+        return face_in<IQLine2>(unknown.get());
+    };
+    ASSERT_TRUE(line_of(false));
+    ASSERT_TRUE(line_of(true));
+    struct Case {
+        int id;
+        const char16_t* text;  // null: a colour
+        std::function<long()> read;
+        long expected;
+    };
+    const auto style = [&](bool second) {
+        return [&, second] {
+            SHORT s = 0;
+            line_of(second)->get_Style(&s);
+            return static_cast<long>(s);
+        };
+    };
+    const auto width = [&](bool second) {
+        return [&, second] {
+            SHORT w = 0;
+            line_of(second)->get_Width(&w);
+            return static_cast<long>(w);
+        };
+    };
+    const auto color = [&](bool second) {
+        return [&, second] {
+            OLE_COLOR c = 0;
+            line_of(second)->get_Color(&c);
+            return static_cast<long>(c);
+        };
+    };
+    const Case cases[] = {
+        {249, u"一点鎖線", style(false), 3},
+        {253, u"破線", style(true), 1},
+        {251, u"0.7 mm", width(false), 7},
+        {255, u"1.5 mm", width(true), 15},
+        {250, nullptr, color(false), static_cast<long>(RGB(9, 99, 199))},
+        {254, nullptr, color(true), static_cast<long>(RGB(9, 99, 199))},
+        {257, nullptr,
+         [&] {
+             OLE_COLOR c = 0;
+             project()->get_CalendarArea_Color(&c);
+             return static_cast<long>(c);
+         },
+         static_cast<long>(RGB(9, 99, 199))},
+        {259, nullptr,
+         [&] {
+             OLE_COLOR c = 0;
+             project()->get_Holiday_Color(&c);
+             return static_cast<long>(c);
+         },
+         static_cast<long>(RGB(9, 99, 199))},
+        {258, u"非表示",
+         [&] {
+             LONG on = 0;
+             project()->get_IsShowHoliday(&on);
+             return static_cast<long>(on);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        pane_->RebuildPropertyList();
+        const long before = c.read();
+        if (c.text)
+            edit(c.id, c.text);
+        else
+            choose_color(c.id, RGB(9, 99, 199));
+        EXPECT_EQ(c.read(), c.expected);
+        undo();
+        EXPECT_EQ(c.read(), before);
+        EXPECT_FALSE(can_undo());
+    }
+
+    // The calendar font: a new font object with the point size of the chosen height.
+    pane_->RebuildPropertyList();
+    LOGFONTW lf{};
+    lf.lfHeight = -20;  // 15 points
+    std::u16string(u"Sans").copy(lf.lfFaceName, 4);
+    ui_->font_answers.push_back(platform::ui::FontChoice{lf, RGB(0, 90, 0)});
+    row(256)->OnClickButton(POINT{0, 0});
+    ComPtr<IFontDisp> font;
+    project()->get_CalFont(font.put());
+    CY size{};
+    face_in<IFont>(font.get())->get_Size(&size);
+    EXPECT_EQ(size.int64, 150000);
+    OLE_COLOR font_color = 0;
+    project()->get_CalFontColor(&font_color);
+    EXPECT_EQ(font_color, static_cast<OLE_COLOR>(RGB(0, 90, 0)));
+    undo();
+    EXPECT_FALSE(can_undo());
 }
