@@ -343,3 +343,89 @@ TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBa
         EXPECT_TRUE(result.passed) << result.message;
     }
 }
+
+TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWiderUnitComeBackWithTwoUndos)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("暦.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_layers.veltax"), file));
+    // A click on the calendar header (700, 220) shows the calendar rows in the pane: the period
+    // display's value at (1486, 354), whose list holds 日, 週, 旬, 月１ …, the unit width's value
+    // at (1486, 371).
+    const PaneRun run = run_editor(home,
+                                   "size 1600,1000\n"
+                                   "wait 800\n"
+                                   "click left 700,220\n"
+                                   "wait 800\n"
+                                   "shot header\n"
+                                   "click left 1486,354\n"
+                                   "wait 700\n"
+                                   "click left 1486,354\n"
+                                   "wait 500\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "click left 1486,371\n"
+                                   "wait 700\n"
+                                   "click left 1486,371\n"
+                                   "wait 700\n"
+                                   "click left 1486,371\n"
+                                   "wait 300\n"
+                                   "key home\n"
+                                   "key shift+end\n"
+                                   "type \"40\"\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "shot edited\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "shot undone\n"
+                                   "answer IDNO\n"
+                                   "answer IDNO\n"
+                                   "quit\n",
+                                   file);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("範囲外"))) << run.ui_log.toStdString();
+
+    const QImage header(home.filePath(QStringLiteral("header.png")));
+    const QImage edited(home.filePath(QStringLiteral("edited.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    for (const QImage* shot : {&header, &edited, &undone})
+        ASSERT_FALSE(shot->isNull());
+
+    // The header's rows and the network's columns changed, and came back with the undos.
+    const QRect rows(465, 201, 540, 26);
+    EXPECT_FALSE(same_picture(header, edited, rows));
+    EXPECT_TRUE(same_picture(header, undone, rows));
+    const int row = 320;
+    EXPECT_GT(sheet_right_edge(edited, row), sheet_right_edge(header, row) + 100);
+    EXPECT_EQ(sheet_right_edge(undone, row), sheet_right_edge(header, row));
+
+    const struct {
+        QRect area;
+        const char* name;
+    } goldens[] = {
+        {QRect(1300, 215, 300, 380), "e2e_calendar_pane"},
+        {QRect(256, 200, 1024, 40), "e2e_calendar_header"},
+    };
+    for (const auto& g : goldens) {
+        SCOPED_TRACE(g.name);
+        const QImage area = edited.copy(g.area);
+        const QString golden =
+            QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) + QStringLiteral(".png");
+        if (platform::testing::updating_goldens()) {
+            ASSERT_TRUE(area.save(golden));
+            continue;
+        }
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(
+            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, g.name);
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+}
