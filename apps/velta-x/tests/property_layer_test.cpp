@@ -42,7 +42,8 @@ using namespace veltax_test;
 using platform::ComPtr;
 using platform::frame::PropertyGridProperty;
 
-namespace {
+// Named, not anonymous: the fixtures below hold these types.
+namespace layer_test {
 
 constexpr DATE kLayersDay0 = 46113.0;  // 2026-04-01
 
@@ -248,7 +249,9 @@ public:
     }
 };
 
-}  // namespace
+}  // namespace layer_test
+
+using namespace layer_test;
 
 class PropertyLayerTest : public ViewHostTest {
 protected:
@@ -325,11 +328,12 @@ protected:
             p->put_CurrentLayer(first.get());
         }
         // With SUITE_UPDATE_GOLDENS set the project also becomes the end-to-end test's project.
-        if (std::getenv("SUITE_UPDATE_GOLDENS") && !one_layer && view_->document())
+        if (std::getenv("SUITE_UPDATE_GOLDENS") && !one_layer && view_->document()) {
             EXPECT_TRUE(view_->document()->OnSaveDocument(
                 (std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_layers.veltax")
                     .u16string()
                     .c_str()));
+        }
         rebase();
         return p;
     }
