@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chronoruler/ids.h>
 #include <chronoruler/iqtimescale.h>
 #include <cmath>
 #include <cstdlib>
@@ -247,6 +248,80 @@ public:
         // Any object that is no line attribute.
         return columns->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p));
     }
+};
+
+// A calendar row set with one header row of unit 14 and date lines and a period display that no
+// list names (the program's own row sets refuse them).
+class OddCalendar final : public platform::ComObject<OddCalendar, DcDispatchStub<IQCalSet>> {
+public:
+    HRESULT get_Count(SHORT* p) override { return *p = 1, S_OK; }
+    HRESULT get_ID(SHORT, SHORT* p) override { return *p = 14, S_OK; }
+    HRESULT get_Format(SHORT, BSTR* p) override { return *p = platform::Bstr(u"%x").detach(), S_OK; }
+    HRESULT get_DateLine1(SHORT* p) override { return *p = 14, S_OK; }
+    HRESULT get_DateLine2(SHORT* p) override { return *p = 2, S_OK; }
+    HRESULT get_DisplayMode(LONG* p) override { return *p = 9, S_OK; }
+    HRESULT get_BaseMode(SHORT, SHORT* p) override { return *p = -1, S_OK; }
+    HRESULT get_Line1(IUnknown**) override { return E_FAIL; }
+    HRESULT get_Line2(IUnknown**) override { return E_FAIL; }
+    HRESULT put_Count(SHORT) override { return E_NOTIMPL; }
+    HRESULT get_Name(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT put_Name(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT put_Format(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT get_IsLine(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT put_IsLine(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT Add(SHORT, BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT Remove(SHORT) override { return E_NOTIMPL; }
+    HRESULT Insert(SHORT, LONG, SHORT, BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT RemoveAll() override { return E_NOTIMPL; }
+    HRESULT RegLoad(BSTR) override { return E_NOTIMPL; }
+    HRESULT RegSave(BSTR) override { return E_NOTIMPL; }
+    HRESULT put_ID(SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT CreateSystemDefault(SHORT) override { return E_NOTIMPL; }
+    HRESULT put_DateLine1(SHORT) override { return E_NOTIMPL; }
+    HRESULT put_DateLine2(SHORT) override { return E_NOTIMPL; }
+    HRESULT put_DisplayMode(LONG) override { return E_NOTIMPL; }
+    HRESULT MoveCalSetItem(SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT Clone(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT get_DateLine1_Color(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_DateLine1_Color(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT get_DateLine2_Color(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT put_DateLine2_Color(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT RegLoadXml(IUnknown*, SHORT) override { return E_NOTIMPL; }
+    HRESULT RegSaveXml(IUnknown*, SHORT) override { return E_NOTIMPL; }
+    HRESULT get_Title(BSTR*) override { return E_NOTIMPL; }
+    HRESULT put_Title(BSTR) override { return E_NOTIMPL; }
+    HRESULT get_DocVersion(SHORT*) override { return E_NOTIMPL; }
+    HRESULT put_DocVersion(SHORT) override { return E_NOTIMPL; }
+    HRESULT put_BaseMode(SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT get_BaseDate(SHORT, DATE*) override { return E_NOTIMPL; }
+    HRESULT put_BaseDate(SHORT, DATE) override { return E_NOTIMPL; }
+    HRESULT UpdateCache() override { return E_NOTIMPL; }
+};
+
+// A project of a time scale and an OddCalendar, without a sheet.
+class OddCalendarProject final
+    : public platform::ComObject<OddCalendarProject,
+                                 platform::DispatchImpl<OddCalendarProject, schedra::PlanworkNotImpl<IPlanwork>>> {
+public:
+    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
+    ComPtr<OddCalendar> calendar = OddCalendar::make();
+    ComPtr<IQTimeScale> scale;
+    OddCalendarProject()
+    {
+        CoCreateInstance(CLSID_QTimeScale, nullptr, CLSCTX_INPROC_SERVER, IID_IQTimeScale, scale.put_void());
+        if (scale) scale->CreateFromDays(kLayersDay0, 30, nullptr, nullptr, 0, 1);
+    }
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IQCalSet) return calendar->QueryInterface(riid, ppv);
+        if (riid == IID_IQTimeScale && scale) return scale->QueryInterface(riid, ppv);
+        return E_NOINTERFACE;
+    }
+    HRESULT get_IsShowHoliday(LONG* p) override { return *p = 1, S_OK; }
+    HRESULT get_CalFont(IFontDisp**) override { return E_FAIL; }
+    HRESULT get_CalFontColor(OLE_COLOR* p) override { return *p = 0, S_OK; }
+    HRESULT get_CalendarArea_Color(OLE_COLOR* p) override { return *p = 0xF0F0F0, S_OK; }
+    HRESULT get_Holiday_Color(OLE_COLOR* p) override { return *p = 0xC0C0FF, S_OK; }
 };
 
 }  // namespace layer_test
@@ -1374,4 +1449,25 @@ TEST_F(PropertyCalendarTest, LinesFontsAndColoursOfTheCalendarAreOneUndoStepEach
     EXPECT_EQ(font_color, static_cast<OLE_COLOR>(RGB(0, 90, 0)));
     undo();
     EXPECT_FALSE(can_undo());
+}
+
+TEST_F(PropertyCalendarTest, UnitsAndPeriodsNoListNamesShowStarsAndOfferNoFormats)
+{
+    auto odd = OddCalendarProject::make();
+    ASSERT_TRUE(odd->scale);
+    ComPtr<IUnknown> unknown;
+    odd->QueryInterface(IID_IUnknown, unknown.put_void());
+    pane_->Attach(nullptr, unknown.get());
+    pane_->ShowCategory(5, 0);
+    EXPECT_EQ(value_text(row(239)), u"***");
+    EXPECT_EQ(value_text(row(242)), u"月");
+    EXPECT_EQ(value_text(row(246)), u"***");
+    EXPECT_EQ(value_text(in_row(0, 261)), u"***");
+    EXPECT_EQ(value_text(in_row(0, 262)), u"%x");
+    EXPECT_TRUE(options_of(in_row(0, 262)).empty());
+    // Without a sheet there is no unit width; without lines the date lines show their defaults.
+    EXPECT_EQ(row(247), nullptr);
+    EXPECT_EQ(value_text(row(249)), u"実線");
+    EXPECT_EQ(value_text(row(251)), u"0.2 mm");
+    EXPECT_EQ(value_text(row(255)), u"0.4 mm");
 }
