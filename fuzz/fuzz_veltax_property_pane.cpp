@@ -3,8 +3,9 @@
 // for a date item, the date it reads, or a day number when it reads none). The value goes to the
 // pane's editor over the tests' small project (apps/velta-x/tests/data/pane_project.veltax; for
 // the activity values the small project with activities, nodes and a comment, pane_acts.veltax,
-// all of them selected in a network view control), opened afresh for each input in a pane docked
-// in a main window.
+// all of them selected in a network view control; for the layer, item band and calendar values
+// the small project with two layers, pane_layers.veltax, and its network view control), opened
+// afresh for each input in a pane docked in a main window.
 //
 // Nothing may crash; a value the pane refuses (it shows the period or range message) must leave
 // the project's JSON form as it was.
@@ -19,12 +20,12 @@
 
 #include <QApplication>
 
+#include <arrowpane/ids.h>
+#include <arrowpane/iprojview.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <arrowpane/ids.h>
-#include <arrowpane/iprojview.h>
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 #include <schedra/iplanwork.h>
@@ -42,11 +43,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The editable values of the pane's categories; later categories add theirs.
-constexpr int kEditableIds[] = {31,  32,  33,  37,  38,  39,  41,  42,  43,  48,  49,  157, 158, 159, 160, 161,
-                                162, 163, 164, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 179,
-                                180, 181, 182, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195, 196, 197,
-                                198, 199, 200, 201, 204, 205, 207, 208, 209, 211, 213, 214, 215, 216, 217, 219,
-                                220};
+constexpr int kEditableIds[] = {31,  32,  33,  37,  38,  39,  41,  42,  43,  48,  49,  157, 158, 159, 160, 161, 162,
+                                163, 164, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 179, 180, 181,
+                                182, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195, 196, 197, 198, 199, 200,
+                                201, 204, 205, 207, 208, 209, 211, 213, 214, 215, 216, 217, 219, 220, 84,  86,  87,
+                                88,  108, 109, 110, 111, 112, 114, 115, 117, 118, 120, 121, 122, 222, 224, 225, 226,
+                                227, 228, 230, 231, 232, 233, 234, 235, 237, 238, 239, 240, 241, 242, 243, 244, 246,
+                                247, 249, 250, 251, 253, 254, 255, 256, 257, 258, 259, 261, 262, 263, 264};
 
 const fuzz::ScratchFolder* g_scratch = nullptr;
 platform::ui::RecordingUiService* g_ui = nullptr;
@@ -74,9 +77,13 @@ void edit_value(int id, fuzz::Bytes text_bytes)
 {
     const fs::path copy = g_scratch->path() / "pane.veltax";
     std::error_code ec;
-    const bool activity = id >= 155;
-    fs::copy_file(activity ? FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"
-                           : FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax",
+    const bool activity = id >= 155 && id <= 220;
+    const bool layer = id >= 83 && id <= 154;
+    const bool items = id >= 221 && id <= 235;
+    const bool calendar = id >= 236 && id <= 264;
+    fs::copy_file(activity                     ? FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"
+                  : layer || items || calendar ? FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_layers.veltax"
+                                               : FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax",
                   copy, fs::copy_options::overwrite_existing, ec);
     if (ec) std::abort();
     veltax::CVeltaXDoc doc;
@@ -85,16 +92,18 @@ void edit_value(int id, fuzz::Bytes text_bytes)
     platform::ComPtr<IUnknown> unknown;
     project->QueryInterface(IID_IUnknown, unknown.put_void());
     g_pane->Attach(&doc, unknown.get());
-    // The activity values: a network view control on the project with everything selected.
+    // The activity values: a network view control on the project with everything selected; the
+    // layer, item band and calendar values need the control too.
     platform::ComPtr<IProjView> view;
-    if (activity && SUCCEEDED(CoCreateInstance(CLSID_ProjView, nullptr, CLSCTX_INPROC_SERVER, IID_IProjView,
-                                               view.put_void())) &&
+    if ((activity || layer || items) &&
+        SUCCEEDED(CoCreateInstance(CLSID_ProjView, nullptr, CLSCTX_INPROC_SERVER, IID_IProjView, view.put_void())) &&
         view) {
         view->Attach(unknown.get());
-        view->DoSelectAll();
+        if (activity) view->DoSelectAll();
     }
     g_pane->m_fnActiveControl = [&view]() -> IProjView* { return view.get(); };
-    g_pane->m_nCategory = static_cast<short>(activity ? 3 : 0);
+    g_pane->m_fnSelectLayerTab = [](int) {};
+    g_pane->m_nCategory = static_cast<short>(activity ? 3 : layer ? 2 : items ? 4 : calendar ? 5 : 0);
     g_pane->RebuildPropertyList();
     g_ui->boxes.clear();
 
@@ -130,16 +139,20 @@ void write_seeds()
         const char* name;
         int id;
         std::string_view text;
-    } seeds[] = {{"name", 31, "市民会館"},  {"start", 32, "2026/04/05"},
-                 {"end", 33, "2026/05/07"}, {"end-before", 33, "2026/03/01"},
-                 {"weekly", 37, "週休2日"}, {"happy", 39, "適用"},
-                 {"relocate", 42, "オフ"},  {"critical", 43, "オン"},
-                 {"mode", 48, "縮尺倍率"},  {"size", 49, "20"},
-                 {"size-zero", 49, "0"},    {"act-name", 166, "型枠工事"},
-                 {"act-width", 181, "1.5 mm"}, {"act-ratio", 173, "101"},
-                 {"act-work", 171, "12"},   {"act-fill", 187, "グラデーション(8)"},
-                 {"node-date", 197, "日付"}, {"cmt-align", 211, "右端下"},
-                 {"cmt-start", 208, "2026/04/30"}};
+    } seeds[] = {{"name", 31, "市民会館"},         {"start", 32, "2026/04/05"},
+                 {"end", 33, "2026/05/07"},        {"end-before", 33, "2026/03/01"},
+                 {"weekly", 37, "週休2日"},        {"happy", 39, "適用"},
+                 {"relocate", 42, "オフ"},         {"critical", 43, "オン"},
+                 {"mode", 48, "縮尺倍率"},         {"size", 49, "20"},
+                 {"size-zero", 49, "0"},           {"act-name", 166, "型枠工事"},
+                 {"act-width", 181, "1.5 mm"},     {"act-ratio", 173, "101"},
+                 {"act-work", 171, "12"},          {"act-fill", 187, "グラデーション(8)"},
+                 {"node-date", 197, "日付"},       {"cmt-align", 211, "右端下"},
+                 {"cmt-start", 208, "2026/04/30"}, {"layer-name", 84, "第2"},
+                 {"layer-hide", 86, "非表示"},     {"layer-shape", 88, "バー"},
+                 {"node-custom", 114, "カスタム"}, {"line-width", 121, "1.2 mm"},
+                 {"band-width", 224, "31"},        {"row-height", 231, "51"},
+                 {"row-text", 230, "躯体"},        {"row-line", 233, "なし"}};
     for (const auto& s : seeds) {
         int at = 0;
         while (kEditableIds[at] != s.id)

@@ -90,9 +90,14 @@ std::optional<std::u16string> theme_color_name(COLORREF color)
 
 void register_color_names()
 {
-    for (const auto* table : {&base_colors(), &document_colors(), &standard_colors()})
-        for (const auto& c : *table)
-            platform::frame::set_color_name(c.color, c.name);
+    // The tables never change: every colour item of a grid asks, the names go in once.
+    static const bool registered = [] {
+        for (const auto* table : {&base_colors(), &document_colors(), &standard_colors()})
+            for (const auto& c : *table)
+                platform::frame::set_color_name(c.color, c.name);
+        return true;
+    }();
+    (void)registered;
 }
 
 }  // namespace apps_common

@@ -42,12 +42,14 @@ public:
         kind_ = Kind::full;
         close();
     }
-    // The change was refused: the step is dropped and records nothing.
+    // The change was refused: the step is dropped and records nothing. The commit after the
+    // revoke clears it, so that the next change's step is recorded again.
     void revoke()
     {
         if (!engine_) return;
         auto engine = std::move(engine_);
         engine->Revoke();
+        engine->Commit();
     }
     // Whether the project has an undo engine (and the step is still open).
     bool open() const { return static_cast<bool>(engine_); }

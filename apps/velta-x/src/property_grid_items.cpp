@@ -24,20 +24,21 @@ CQPropertyGridColorProperty::CQPropertyGridColorProperty(std::u16string name, CO
                                                          std::u16string description, DWORD_PTR data)
     : PropertyGridColorProperty(std::move(name), color, std::move(description), data)
 {
-    LoadColors();
+    // The standard colours are not offered here, but their names serve every palette.
+    register_color_names();
     AllowEdit(FALSE);
 }
 
 void CQPropertyGridColorProperty::LoadColors()
 {
+    if (m_bColorsLoaded) return;
+    m_bColorsLoaded = true;
     m_Colors.clear();
     m_lstDocColors.clear();
     for (const auto& c : base_colors())
         m_Colors.push_back(c.color);
     for (const auto& c : document_colors())
         m_lstDocColors.push_back(c.color);
-    // The standard colours are not offered here, but their names serve every palette.
-    register_color_names();
 }
 
 std::u16string CQPropertyGridColorProperty::FormatProperty()
@@ -48,6 +49,7 @@ std::u16string CQPropertyGridColorProperty::FormatProperty()
 void CQPropertyGridColorProperty::OnClickButton(POINT)
 {
     SetButtonPressed(true);
+    LoadColors();
     CQColorPopupMenu::Settings s;
     s.colors = m_Colors;
     s.selected = GetColor();

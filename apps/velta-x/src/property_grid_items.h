@@ -19,9 +19,9 @@ public:
 
 class CQPropertyGridColorProperty : public platform::frame::PropertyGridColorProperty {
 public:
-    // Loads the colour table: the base colours become the palette's colours, the shades its
-    // document colours, and every colour's name (the standard colours' too) goes into the
-    // palettes' shared name table. Typing is not allowed.
+    // The base colours become the palette's colours, the shades its document colours (both
+    // loaded when the palette needs them), and every colour's name (the standard colours' too)
+    // is in the palettes' shared name table. Typing is not allowed.
     CQPropertyGridColorProperty(std::u16string name, COLORREF color, std::u16string description = {},
                                 DWORD_PTR data = 0);
 
@@ -30,12 +30,23 @@ public:
     // Opens the palette at the bottom-left corner of the value.
     void OnClickButton(POINT point) override;
 
-    const std::vector<COLORREF>& GetColors() const { return m_Colors; }
-    const std::vector<COLORREF>& GetDocumentColors() const { return m_lstDocColors; }
+    // The palette's colours, loaded when first asked for (a grid holds many colour items, few
+    // of which open their palette).
+    const std::vector<COLORREF>& GetColors()
+    {
+        LoadColors();
+        return m_Colors;
+    }
+    const std::vector<COLORREF>& GetDocumentColors()
+    {
+        LoadColors();
+        return m_lstDocColors;
+    }
 
 private:
     void LoadColors();
     std::vector<COLORREF> m_lstDocColors;
+    bool m_bColorsLoaded = false;
 };
 
 class CQPropertyGridDateProperty : public platform::frame::PropertyGridProperty {

@@ -4,6 +4,8 @@
 
 #include <platform/com/memory.h>
 #include <platform/frame/app.h>
+#include <platform/gdi/api.h>
+#include <platform/storage/font.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -77,6 +79,15 @@ int category_of_data(int id)
     return -1;
 }
 
+// The line group of an item column or row: a sub-group of the column's or row's own group, so
+// that finding it costs that group's few values and not a walk of the whole grid.
+PropertyGridProperty* line_group_in(PropertyGridProperty* group, int id)
+{
+    for (int k = 0; group && k < group->GetSubItemsCount(); ++k)
+        if (PropertyGridProperty* sub = group->GetSubItem(k); sub && static_cast<int>(sub->GetData()) == id) return sub;
+    return nullptr;
+}
+
 bool same_moment(double a, double b)
 {
     return std::fabs(a - b) < kPaneHalfSecond;
@@ -119,6 +130,17 @@ CPropertiesWnd::CPropertiesWnd()
                        [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
                            ApplyProjectProperty(prop, id, value);
                        }};
+    m_categories[2] = {
+        [this] { FillLayerProperties(); },
+        [this](PropertyGridProperty* prop, int id, platform::Variant& value) { ApplyLayerProperty(prop, id, value); }};
+    m_categories[4] = {[this] { FillItemBandProperties(); },
+                       [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
+                           ApplyItemBandProperty(prop, id, value);
+                       }};
+    m_categories[5] = {[this] { FillCalendarProperties(); },
+                       [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
+                           ApplyCalendarProperty(prop, id, value);
+                       }};
     m_categories[3] = {[this] { FillActivityProperties(); },
                        [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
                            ApplyActivityProperty(prop, id, value);
@@ -133,6 +155,15 @@ CPropertiesWnd::CPropertiesWnd()
     m_fnUpdateLayerTabs = [] {
         if (auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow()))
             if (CVeltaXView* view = frame->ActiveNetworkView()) view->UpdateLayerTabs();
+    };
+    m_fnSelectLayerTab = [](int index) {
+        auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow());
+        CVeltaXView* view = frame ? frame->ActiveNetworkView() : nullptr;
+        if (!view) return;
+        // The layer is already current: the tab only follows it.
+        ++view->m_nTabSyncGuard;
+        view->m_wndLayerTab.SetActiveTab(index);
+        --view->m_nTabSyncGuard;
     };
     m_fnReloadDefaults = [] {
         if (theSystem) theSystem->LoadDefault(platform::Bstr(strings::kProgramKey).get());
@@ -244,6 +275,10 @@ void CPropertiesWnd::SetPropListFont()
 {
     if (!m_pCategoryCombo || !m_wndPropList.widget()) return;
     const QFont font = m_wndPropList.widget()->font();
+    // Every rebuild asks; a style sheet is parsed anew each time it is set, so it is set only
+    // when the font changed.
+    if (m_pCategoryCombo->font() == font && m_bListFontSet) return;
+    m_bListFontSet = true;
     m_pCategoryCombo->setFont(font);
     if (QAbstractItemView* list = m_pCategoryCombo->view())
         list->setStyleSheet(
@@ -315,18 +350,17 @@ HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
 bool CPropertiesWnd::grid_busy() const
 {
     if (m_nInEditor > 0) return true;
-    // An item that runs its dialog or palette keeps its button pressed until it is done.
-    std::vector<const PropertyGridProperty*> open;
-    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
-        open.push_back(m_wndPropList.GetProperty(i));
-    while (!open.empty()) {
-        const PropertyGridProperty* p = open.back();
-        open.pop_back();
-        if (!p) continue;
+    // An item that runs its dialog or palette keeps its button pressed until it is done. The
+    // grid is a few levels deep: a walk down each branch needs no list of its own.
+    const auto pressed = [](const PropertyGridProperty* p, const auto& self) -> bool {
+        if (!p) return false;
         if (p->IsButtonPressed()) return true;
         for (int i = 0; i < p->GetSubItemsCount(); ++i)
-            open.push_back(p->GetSubItem(i));
-    }
+            if (self(p->GetSubItem(i), self)) return true;
+        return false;
+    };
+    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
+        if (pressed(m_wndPropList.GetProperty(i), pressed)) return true;
     return false;
 }
 
@@ -474,7 +508,7 @@ void CPropertiesWnd::SaveItemBandExpandState()
     for (int i = 0; i < PropertyExpandState::kColumns; ++i) {
         PropertyGridProperty* sub = columns && i < columns->GetSubItemsCount() ? columns->GetSubItem(i) : nullptr;
         m_expand.columns[static_cast<std::size_t>(i)] = sub ? (sub->IsExpanded() ? 1 : 0) : 1;
-        PropertyGridProperty* line = columns ? find(288 + i) : nullptr;
+        PropertyGridProperty* line = line_group_in(sub, 288 + i);
         m_expand.column_lines[static_cast<std::size_t>(i)] = line && line->IsExpanded() ? 1 : 0;
     }
     save_group(229);
@@ -483,7 +517,7 @@ void CPropertiesWnd::SaveItemBandExpandState()
     for (int i = 0; i < shown_rows; ++i) {
         PropertyGridProperty* sub = rows->GetSubItem(i);
         m_expand.rows[static_cast<std::size_t>(i)] = sub && sub->IsExpanded() ? 1 : 0;
-        PropertyGridProperty* line = find(18320 + i);
+        PropertyGridProperty* line = line_group_in(sub, 18320 + i);
         m_expand.row_lines[static_cast<std::size_t>(i)] = line && line->IsExpanded() ? 1 : 0;
     }
 }
@@ -524,7 +558,7 @@ void CPropertiesWnd::CollapseItemRows()
     for (int i = 0; i < count; ++i) {
         if (PropertyGridProperty* sub = rows->GetSubItem(i)) sub->Expand(FALSE);
         m_expand.rows[static_cast<std::size_t>(i)] = 0;
-        if (PropertyGridProperty* line = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(18320 + i), TRUE)) {
+        if (PropertyGridProperty* line = line_group_in(rows->GetSubItem(i), 18320 + i)) {
             line->Expand(FALSE);
             m_expand.row_lines[static_cast<std::size_t>(i)] = 0;
         }
@@ -646,6 +680,36 @@ void CPropertiesWnd::RequestRefresh(bool leave_pane_out)
     RefreshPending = TRUE;
     if (platform::frame::FrameWindow* main = PaneMainWindow())
         PostMessage(main->hwnd(), WM_USER, leave_pane_out ? reinterpret_cast<WPARAM>(hwnd()) : 0, 0);
+}
+
+void CPropertiesWnd::PostDocumentUpdate()
+{
+    if (platform::frame::FrameWindow* main = PaneMainWindow())
+        PostMessage(main->hwnd(), QFX_WM_ON_DOCUMENT_UPDATE, 0, 0);
+}
+
+ComPtr<IFontDisp> CPropertiesWnd::FontFromItem(const platform::frame::PropertyGridFontProperty& item)
+{
+    const LOGFONTW& lf = item.GetLogFont();
+    int ppi = 96;
+    if (HDC dc = GetDC(hwnd())) {
+        if (const int caps = GetDeviceCaps(dc, LOGPIXELSY); caps > 0) ppi = caps;
+        ReleaseDC(hwnd(), dc);
+    }
+    const long points = std::lround(std::abs(static_cast<double>(lf.lfHeight)) * 72.0 / ppi);
+    std::u16string face(lf.lfFaceName);
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = face.data();
+    desc.cySize.int64 = static_cast<LONGLONG>(points) * 10000;
+    desc.sWeight = static_cast<SHORT>(lf.lfWeight);
+    desc.sCharset = static_cast<SHORT>(lf.lfCharSet);
+    desc.fItalic = lf.lfItalic != 0;
+    desc.fUnderline = lf.lfUnderline != 0;
+    desc.fStrikethrough = lf.lfStrikeOut != 0;
+    ComPtr<IFontDisp> font;
+    if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void())) || !font) return nullptr;
+    return font;
 }
 
 void CPropertiesWnd::RefuseValue(PropertyGridProperty* prop, std::u16string_view message)

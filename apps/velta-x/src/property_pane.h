@@ -15,6 +15,7 @@
 #include <platform/com/variant.h>
 #include <platform/frame/property_grid.h>
 #include <platform/frame/toolbar.h>
+#include <platform/storage/font.h>
 
 #include <array>
 #include <cstdint>
@@ -134,6 +135,20 @@ public:
     void FillProjectProperties();
     void ApplyProjectProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
 
+    // ---- the layer category: the current layer's display settings and progress line, the
+    // project's node size for printing ----
+    void FillLayerProperties();
+    void ApplyLayerProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
+
+    // ---- the item band category: the item area's colour, its columns and its rows ----
+    void FillItemBandProperties();
+    void ApplyItemBandProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
+
+    // ---- the calendar category: the period, the date lines, the header's display settings and
+    // its rows ----
+    void FillCalendarProperties();
+    void ApplyCalendarProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
+
     // ---- the activity category: the selected activities, nodes and comments of the network ----
     void FillActivityProperties();
     void ApplyActivityProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
@@ -155,6 +170,9 @@ public:
     // the main frame's font names added to a property as options. Tests put their own in.
     std::function<IProjView*()> m_fnActiveControl;
     std::function<void(platform::frame::PropertyGridProperty*)> m_fnFontNameOptions;
+    // The active network view's layer tabs show the tab of the layer at the index, without
+    // choosing that layer again. Tests put their own in.
+    std::function<void(int)> m_fnSelectLayerTab;
 
     // ---- for the editors ----
     // Sets the refresh flag and posts WM_USER to the main window, leaving this pane out of the
@@ -163,6 +181,11 @@ public:
     // A refused value: the property shows its former value again and the message, owned by the
     // pane with the caption "Velta-X" and the error icon.
     void RefuseValue(platform::frame::PropertyGridProperty* prop, std::u16string_view message);
+    // A new font object made from a font item: its face, weight, character set and styles, and
+    // its size in points from the item's pixel height on the pane's screen. Null on failure.
+    platform::ComPtr<IFontDisp> FontFromItem(const platform::frame::PropertyGridFontProperty& item);
+    // Posts the main window the registered message that has the document notify all its views.
+    void PostDocumentUpdate();
     // A top-level group added to the grid with its remembered expand state.
     platform::frame::PropertyGridProperty* AddGroup(std::unique_ptr<platform::frame::PropertyGridProperty> group);
 
@@ -174,6 +197,7 @@ private:
     bool grid_busy() const;
     int m_nInEditor = 0;
     bool m_bRebuildPosted = false;
+    bool m_bListFontSet = false;
     void reselect_last();
     void save_group(int group);
     void run_editor(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);

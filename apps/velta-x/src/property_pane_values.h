@@ -10,6 +10,19 @@
 
 namespace veltax::pane_values {
 
+// The line types of frames, separators and row lines in code order, and the widths offered for
+// them.
+inline constexpr const char16_t* kLineStyles[] = {u"実線", u"破線", u"点線", u"一点鎖線", u"二点鎖線", u"なし"};
+inline constexpr const char16_t* kLineWidths[] = {u"0.1 mm", u"0.2 mm", u"0.3 mm", u"0.5 mm", u"0.7 mm",
+                                                  u"1.0 mm", u"1.2 mm", u"1.5 mm", u"2.0 mm", u"3.0 mm"};
+
+// The text of a line type code; any other code shows the given text.
+inline std::u16string line_style_text(int code, std::u16string_view otherwise)
+{
+    if (code >= 0 && code < static_cast<int>(std::size(kLineStyles))) return kLineStyles[code];
+    return std::u16string(otherwise);
+}
+
 // A width in tenths of a millimetre as "%3.1f mm"; widths below 0.1 mm show "*****".
 inline std::u16string width_text(int tenths)
 {
@@ -27,6 +40,13 @@ inline int width_from_text(std::u16string_view text)
     for (char16_t c : text)
         narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return static_cast<int>(std::atof(narrow.c_str()) * 10.0);
+}
+
+// A whole number as text.
+inline std::u16string number_text(long n)
+{
+    const std::string s = std::to_string(n);
+    return {s.begin(), s.end()};
 }
 
 // The index of the text among the options; -1 when it is none of them.

@@ -349,25 +349,8 @@ void CPropertiesWnd::ApplyProjectProperty(PropertyGridProperty* prop, int data_i
     case 41: {
         auto* item = dynamic_cast<platform::frame::PropertyGridFontProperty*>(prop);
         if (!item) return;
-        const LOGFONTW& lf = item->GetLogFont();
-        int ppi = 96;
-        if (HDC dc = GetDC(hwnd())) {
-            if (const int caps = GetDeviceCaps(dc, LOGPIXELSY); caps > 0) ppi = caps;
-            ReleaseDC(hwnd(), dc);
-        }
-        const long points = std::lround(std::abs(static_cast<double>(lf.lfHeight)) * 72.0 / ppi);
-        std::u16string face(lf.lfFaceName);
-        FONTDESC desc{};
-        desc.cbSizeofstruct = sizeof desc;
-        desc.lpstrName = face.data();
-        desc.cySize.int64 = static_cast<LONGLONG>(points) * 10000;
-        desc.sWeight = static_cast<SHORT>(lf.lfWeight);
-        desc.sCharset = static_cast<SHORT>(lf.lfCharSet);
-        desc.fItalic = lf.lfItalic != 0;
-        desc.fUnderline = lf.lfUnderline != 0;
-        desc.fStrikethrough = lf.lfStrikeOut != 0;
-        ComPtr<IFontDisp> font;
-        if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void())) || !font) return;
+        ComPtr<IFontDisp> font = FontFromItem(*item);
+        if (!font) return;
         DocUndoStep step(project.get());
         if (!written(step, project->put_ActivityFont(font.get()))) return;
         project->put_ActivityFontColor(static_cast<OLE_COLOR>(item->GetColor()));

@@ -229,8 +229,195 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
     for (const auto& g : goldens) {
         SCOPED_TRACE(g.name);
         const QImage area = g.shot->copy(g.area);
-        const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) +
-                               QStringLiteral(".png");
+        const QString golden =
+            QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) + QStringLiteral(".png");
+        if (platform::testing::updating_goldens()) {
+            ASSERT_TRUE(area.save(golden));
+            continue;
+        }
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(
+            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, g.name);
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+}
+
+TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBackWithTwoUndos)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("層.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_layers.veltax"), file));
+    // The project has two layers, each with one activity: the first on the third item row, the
+    // second's on the fifth. The second layer's tab stands at (326, 958); once it is current the
+    // pane shows its layer rows, the activity shape's value at (1486, 317), whose list's next
+    // option after ネット is バー. A click on the third item row of the item area (345, 297)
+    // opens that row in the pane: its height's value at (1486, 587).
+    const PaneRun run = run_editor(home,
+                                   "size 1600,1000\n"
+                                   "wait 800\n"
+                                   "click left 326,958\n"
+                                   "wait 800\n"
+                                   "shot second\n"
+                                   "click left 1486,317\n"
+                                   "wait 700\n"
+                                   "click left 1486,317\n"
+                                   "wait 500\n"
+                                   "key down\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "shot bars\n"
+                                   "click left 345,297\n"
+                                   "wait 800\n"
+                                   "click left 1486,587\n"
+                                   "wait 700\n"
+                                   "click left 1486,587\n"
+                                   "wait 700\n"
+                                   "click left 1486,587\n"
+                                   "wait 300\n"
+                                   "key home\n"
+                                   "key shift+end\n"
+                                   "type \"4\"\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "shot edited\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "shot undone\n"
+                                   "answer IDNO\n"
+                                   "answer IDNO\n"
+                                   "quit\n",
+                                   file);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    // Nothing was refused: the only questions are about saving at the end.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("範囲"))) << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("できません"))) << run.ui_log.toStdString();
+
+    // The second layer's tab is a step of its own: the two undos lead back to the picture with
+    // the second layer current.
+    const QImage second(home.filePath(QStringLiteral("second.png")));
+    const QImage bars(home.filePath(QStringLiteral("bars.png")));
+    const QImage edited(home.filePath(QStringLiteral("edited.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    for (const QImage* shot : {&second, &bars, &edited, &undone})
+        ASSERT_FALSE(shot->isNull());
+
+    // The second layer's activity turned from a line into a bar, and back with the undos; the
+    // first layer's stayed as it was.
+    const QRect second_act(500, 330, 200, 40), first_act(480, 280, 140, 30);
+    EXPECT_FALSE(same_picture(second, bars, second_act));
+    EXPECT_TRUE(same_picture(second, bars, first_act));
+    EXPECT_TRUE(same_picture(second, undone, second_act));
+    // The third row grew: the rows below it moved down, and came back.
+    const QRect lower_rows(256, 330, 750, 180);
+    EXPECT_FALSE(same_picture(bars, edited, lower_rows));
+    EXPECT_TRUE(same_picture(second, undone, lower_rows));
+
+    // The pane with the third row open after the height, and the network with the bars and the
+    // taller row, as the checked-in pictures show them.
+    const struct {
+        const QImage* shot;
+        QRect area;
+        const char* name;
+    } goldens[] = {
+        {&edited, QRect(1300, 215, 300, 600), "e2e_item_band_pane"},
+        {&bars, QRect(1300, 215, 300, 280), "e2e_layer_pane"},
+        {&edited, QRect(256, 200, 750, 360), "e2e_layer_network"},
+    };
+    for (const auto& g : goldens) {
+        SCOPED_TRACE(g.name);
+        const QImage area = g.shot->copy(g.area);
+        const QString golden =
+            QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) + QStringLiteral(".png");
+        if (platform::testing::updating_goldens()) {
+            ASSERT_TRUE(area.save(golden));
+            continue;
+        }
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(
+            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, g.name);
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+}
+
+TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWiderUnitComeBackWithTwoUndos)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("暦.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_layers.veltax"), file));
+    // A click on the calendar header (700, 220) shows the calendar rows in the pane: the period
+    // display's value at (1486, 354), whose list holds 日, 週, 旬, 月１ …, the unit width's value
+    // at (1486, 371).
+    const PaneRun run = run_editor(home,
+                                   "size 1600,1000\n"
+                                   "wait 800\n"
+                                   "click left 700,220\n"
+                                   "wait 800\n"
+                                   "shot header\n"
+                                   "click left 1486,354\n"
+                                   "wait 700\n"
+                                   "click left 1486,354\n"
+                                   "wait 500\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key down\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "click left 1486,371\n"
+                                   "wait 700\n"
+                                   "click left 1486,371\n"
+                                   "wait 700\n"
+                                   "click left 1486,371\n"
+                                   "wait 300\n"
+                                   "key home\n"
+                                   "key shift+end\n"
+                                   "type \"40\"\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "shot edited\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "key ctrl+z\n"
+                                   "wait 800\n"
+                                   "shot undone\n"
+                                   "answer IDNO\n"
+                                   "answer IDNO\n"
+                                   "quit\n",
+                                   file);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("範囲外"))) << run.ui_log.toStdString();
+
+    const QImage header(home.filePath(QStringLiteral("header.png")));
+    const QImage edited(home.filePath(QStringLiteral("edited.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    for (const QImage* shot : {&header, &edited, &undone})
+        ASSERT_FALSE(shot->isNull());
+
+    // The header's rows and the network's columns changed, and came back with the undos.
+    const QRect rows(465, 201, 540, 26);
+    EXPECT_FALSE(same_picture(header, edited, rows));
+    EXPECT_TRUE(same_picture(header, undone, rows));
+    const int row = 320;
+    EXPECT_GT(sheet_right_edge(edited, row), sheet_right_edge(header, row) + 100);
+    EXPECT_EQ(sheet_right_edge(undone, row), sheet_right_edge(header, row));
+
+    const struct {
+        QRect area;
+        const char* name;
+    } goldens[] = {
+        {QRect(1300, 215, 300, 380), "e2e_calendar_pane"},
+        {QRect(256, 200, 1024, 40), "e2e_calendar_header"},
+    };
+    for (const auto& g : goldens) {
+        SCOPED_TRACE(g.name);
+        const QImage area = edited.copy(g.area);
+        const QString golden =
+            QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) + QStringLiteral(".png");
         if (platform::testing::updating_goldens()) {
             ASSERT_TRUE(area.save(golden));
             continue;
