@@ -3,6 +3,7 @@
 #include <platform/com/module.h>
 
 #include "comment_prop.h"
+#include "thunder_prop.h"
 #include "common_node.h"
 #include "module_state.h"
 #include "planwork.h"
@@ -65,6 +66,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CProjLayers>, u"Apartment", class_programmable, &LIBID_SCHEDRALib},
     {&CLSID_CommentProp, u"Schedra.CommentProp.1", u"Schedra.CommentProp", u"CommentProp Class",
      &create_class_instance<schedra::CCommentProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ThunderProp, u"Schedra.ThunderProp.1", u"Schedra.ThunderProp", u"ThunderProp Class",
+     &create_class_instance<schedra::CThunderProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the
