@@ -5,6 +5,7 @@
 #include "comment_prop.h"
 #include "leader_prop.h"
 #include "node_prop.h"
+#include "thunder_prop.h"
 #include "common_node.h"
 #include "module_state.h"
 #include "planwork.h"
@@ -71,6 +72,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CLeaderProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
     {&CLSID_NodeProp, u"Schedra.NodeProp.1", u"Schedra.NodeProp", u"NodeProp Class",
      &create_class_instance<schedra::CNodeProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ThunderProp, u"Schedra.ThunderProp.1", u"Schedra.ThunderProp", u"ThunderProp Class",
+     &create_class_instance<schedra::CThunderProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

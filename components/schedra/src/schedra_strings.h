@@ -20,6 +20,12 @@ inline constexpr std::u16string_view kMoveOutOfTerm = u"工期を外れる作業
 inline constexpr const char* kIllegalKidPosition = "illegal kid position";
 // The caption of the progress line's property frame, and the label of its colour there.
 inline constexpr std::u16string_view kProgressLine = u"進捗線";
+// The progress line's page.
+inline constexpr std::u16string_view kProgressPageHelp =
+    u"進捗線のプロパティを設定します。日付を設定し、進捗率計算ボタンおよび、リスケジュールボタンにより、現在のプロジェクトに対して修正を加えることができます。";
+inline constexpr std::u16string_view kProgressDateLabel = u"日付：";
+inline constexpr std::u16string_view kProgressCalculate = u"進捗率計算";
+inline constexpr std::u16string_view kProgressReschedule = u"リスケジュール";
 
 // The captions of the property dialogs, and the names under which their colour and font pages
 // list the objects' colours and fonts.

@@ -314,6 +314,18 @@ public:
     }
 
     HRESULT get_Document(IUnknown** pVal) override { return document.copy_to(pVal); }
+    // Progress calculation and rescheduling, recorded with their date.
+    HRESULT ActualSet(DATE date, LONG) override
+    {
+        actions.emplace_back("ActualSet", date);
+        return S_OK;
+    }
+    HRESULT Reschedule(DATE date, LONG) override
+    {
+        actions.emplace_back("Reschedule", date);
+        return S_OK;
+    }
+    std::vector<std::pair<std::string, DATE>> actions;
     HRESULT IsSamePosition(IUnknown* a, IUnknown* b) override
     {
         ComPtr<IProjNode> n1, n2;

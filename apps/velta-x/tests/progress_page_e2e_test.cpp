@@ -1,0 +1,94 @@
+// The progress line's page in the real program: started as the README starts it on a copy of
+// the tests' small project, a planner's script opens the progress line's entry (33036), agrees to
+// show the hidden line, steps its date two days later with the spin, runs 進捗率計算 and closes
+// the frame with OK. The line stands two days later on the network, and Ctrl+Z puts it back.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace {
+
+void expect_golden(const QImage& picture, const char* name, int pixels)
+{
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromUtf8(name) + ".png";
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(picture.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(picture, expected, {.channel = 48, .pixels = pixels}, name);
+    EXPECT_TRUE(result.passed) << result.message;
+}
+
+// The columns of the network's header row whose pixels differ between two shots.
+int differing_pixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ProgressPageInTheProgram, TheSpinMovesTheLineAndUndoPutsItBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // 33036 is the progress line's entry; its frame's first page has the spin 203 and the
+    // toolbar 1000 whose first button is 進捗率計算.
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "shot before\n"
+                                              "answer IDYES\n"
+                                              "command 33036\n"
+                                              "wait 1500\n"
+                                              "click left #203 30,6\n"
+                                              "wait 200\n"
+                                              "click left #203 30,6\n"
+                                              "wait 300\n"
+                                              "shot dialog page\n"
+                                              "click left #1000 20,10\n"
+                                              "wait 500\n"
+                                              "click left #1 5,5\n"
+                                              "wait 800\n"
+                                              "shot edited\n"
+                                              "key ctrl+z\n"
+                                              "wait 800\n"
+                                              "shot undone\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The question whether to show the hidden line, and the save question at the end.
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("進捗線を表示しますか"))) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 2) << run.ui_log.toStdString();
+
+    const QImage before(home.filePath(QStringLiteral("before.png")));
+    const QImage page(home.filePath(QStringLiteral("page.png")));
+    const QImage edited(home.filePath(QStringLiteral("edited.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(page.isNull());
+    ASSERT_FALSE(edited.isNull());
+    ASSERT_FALSE(undone.isNull());
+    // The page shows the date two days after the project's start.
+    expect_golden(page, "progress_page", page.width() * page.height() / 100);
+    // The network's sheet: the line moved there, and the undo took it back off.
+    const QRect sheet(470, 225, 540, 280);
+    EXPECT_GT(differing_pixels(before, edited, sheet), 100);
+    EXPECT_GT(differing_pixels(edited, undone, sheet), 100);
+    expect_golden(edited.copy(sheet), "progress_page_network", sheet.width() * sheet.height() / 30);
+}
