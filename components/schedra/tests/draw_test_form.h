@@ -2,6 +2,7 @@
 // A print form as the sheet drawing reads it, for tests and benchmarks: its schedule area
 // (system draw object 0, a rectangle the caller sets) and its resolution.
 #include <platform/com/dispatch.h>
+#include <platform/com/object.h>
 
 #include <span>
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "proj_collection.h"
+#include "proj_leader.h"
 
 namespace schedra_test {
 
@@ -156,6 +157,10 @@ protected:
     void SetUp() override
     {
         CoInitialize(nullptr);
+        // A sheet block read by an earlier test sets the process-wide screen unit: every test
+        // starts from the default one.
+        schedra::CurrentScreenUnitWidth = 100;
+        schedra::CurrentScreenUnitHeight = 100;
         register_class(CLSID_TestMember, &platform::create_class_instance<TestMember>);
         register_class(CLSID_TestList, &platform::create_class_instance<TestList>);
     }
