@@ -990,7 +990,10 @@ HRESULT CQTimeScale::put_StartDate(DATE newVal)
 
 HRESULT CQTimeScale::_setStartDate(DATE dtStart)
 {
-    const LONG days = trunc_half(to_linear(end_date()) - to_linear(dtStart), kHalfSecond) + 1;
+    // Counted wide: a start far before the end must not overflow the day count.
+    const long long span =
+        static_cast<long long>(trunc_half(to_linear(end_date()) - to_linear(dtStart), kHalfSecond)) + 1;
+    const LONG days = static_cast<LONG>(std::min<long long>(span, std::numeric_limits<LONG>::max()));
     if (!term_allowed(s_.unit, s_.scale, days)) return E_INVALIDARG;
     s_.days = days;
     ComputeUnits();

@@ -155,6 +155,17 @@ TEST_F(TimeScaleTest, OverlongTermsAreCutBackOnHourAxes)
     }
 }
 
+// A start date before any representable term is refused on a day axis and leaves the term.
+TEST_F(TimeScaleTest, AStartFarBeforeAnyTermIsRefused)
+{
+    const DATE start = date(2024, 4, 1);
+    for (const DATE far : {start - 1e7, start - 1e12, -1e300}) {
+        auto days = day_axis(start, 10);
+        EXPECT_EQ(days->_setStartDate(far), E_INVALIDARG) << far;
+        EXPECT_EQ(days_of(days.get()), 10);
+    }
+}
+
 TEST_F(TimeScaleTest, ModifyTermGrowingAtBothEndsAppliesMovedHolidays)
 {
     auto year = year_master({});
