@@ -5,6 +5,7 @@
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
+#include <platform/com/runtime.h>
 
 #include <array>
 #include <cstddef>
