@@ -58,6 +58,7 @@ HRESULT CRDOMCtl::final_construct()
 
 void CRDOMCtl::final_release()
 {
+    *alive_ = false;
     items_.clear();
     RDOMCtlFaces::final_release();
 }
@@ -107,7 +108,7 @@ void CRDOMCtl::rebuild()
         if (children->nextNode(child.put()) != S_OK || !child) break;
         auto item = CRDOMItem::make();
         if (!item) break;  // the items made so far stay
-        item->attach(child.get(), static_cast<IRDOMCtl*>(this));
+        item->attach_owned(child.get(), controlling_unknown(), alive_);
         platform::ComPtr<IUnknown> unk;
         if (FAILED(item->QueryInterface(IID_IUnknown, unk.put_void()))) break;
         items_.push_back(std::move(unk));

@@ -13,6 +13,7 @@
 #include <platform/xml/dom.h>
 
 #include <array>
+#include <memory>
 #include <glossar/irdom.h>
 #include <span>
 #include <vector>
@@ -138,6 +139,8 @@ private:
     std::size_t position_ = 0;
     LONG counter_ = 0;
     std::array<SHORT, 10> widths_{};
+    // Whether the control still exists, for the items of its list (which do not hold it).
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace glossar

@@ -69,7 +69,8 @@ platform::ComPtr<IXMLDOMNode> child_at(IXMLDOMNode* node, SHORT index)
 
 // The parent of a wrapper: the root's own parent when the node lies right under the data root,
 // else a new wrapper of the same kind over the parent node.
-template <typename W> HRESULT parent_of(IXMLDOMNode* node, IUnknown* root, IUnknown* wrapper_root, IUnknown** out)
+template <typename W, typename Attach>
+HRESULT parent_of(IXMLDOMNode* node, IUnknown* root, Attach attach, IUnknown** out)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -82,7 +83,7 @@ template <typename W> HRESULT parent_of(IXMLDOMNode* node, IUnknown* root, IUnkn
     }
     auto wrapper = W::make();
     if (!wrapper) return E_OUTOFMEMORY;
-    wrapper->attach(parent.get(), wrapper_root);
+    attach(*wrapper, parent.get());
     return wrapper->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
@@ -134,7 +135,31 @@ std::span<const platform::DispMember> CRDOMItem::dispatch_table(const IRDOMItem*
 void CRDOMItem::attach(IXMLDOMNode* node, IUnknown* root)
 {
     node_ = platform::ComPtr<IXMLDOMNode>(node);
+    owner_ = nullptr;
+    owner_alive_.reset();
     root_ = document_root(root);
+}
+
+void CRDOMItem::attach_owned(IXMLDOMNode* node, IUnknown* owner, std::shared_ptr<const bool> alive)
+{
+    node_ = platform::ComPtr<IXMLDOMNode>(node);
+    root_.reset();
+    owner_ = owner;
+    owner_alive_ = std::move(alive);
+}
+
+void CRDOMItem::attach_like(IXMLDOMNode* node, const CRDOMItem& other)
+{
+    if (other.owner_)
+        attach_owned(node, other.owner_, other.owner_alive_);
+    else
+        attach(node, other.root_.get());
+}
+
+platform::ComPtr<IUnknown> CRDOMItem::root() const
+{
+    if (owner_) return owner_alive_ && *owner_alive_ ? platform::ComPtr<IUnknown>(owner_) : platform::ComPtr<IUnknown>();
+    return root_;
 }
 
 std::u16string CRDOMItem::text(std::u16string_view attribute) const
@@ -145,7 +170,7 @@ std::u16string CRDOMItem::text(std::u16string_view attribute) const
 platform::ComPtr<IRostelColumn> CRDOMItem::root_columns() const
 {
     platform::ComPtr<IRostelColumn> columns;
-    if (root_) root_->QueryInterface(IID_IRostelColumn, columns.put_void());
+    if (auto r = root()) r->QueryInterface(IID_IRostelColumn, columns.put_void());
     return columns;
 }
 
@@ -178,23 +203,26 @@ HRESULT CRDOMItem::put_DOMNode(IUnknown* newVal)
 HRESULT CRDOMItem::get_Root(IUnknown** pVal)
 {
     if (!pVal) return E_POINTER;
-    *pVal = root_.get();
-    if (*pVal) (*pVal)->AddRef();
+    *pVal = root().detach();
     return S_OK;
 }
 HRESULT CRDOMItem::put_Root(IUnknown* newVal)
 {
+    owner_ = nullptr;
+    owner_alive_.reset();
     root_ = document_root(newVal);
     return S_OK;
 }
 
 HRESULT CRDOMItem::get_Parent(IUnknown** pVal)
 {
-    return parent_of<CRDOMItem>(node_.get(), root_.get(), root_.get(), pVal);
+    const auto r = root();
+    return parent_of<CRDOMItem>(
+        node_.get(), r.get(), [this](CRDOMItem& w, IXMLDOMNode* n) { w.attach_like(n, *this); }, pVal);
 }
 HRESULT CRDOMItem::put_Parent(IUnknown* newVal)
 {
-    auto rostel = rostel_of(root_.get());
+    auto rostel = rostel_of(root().get());
     return rostel ? rostel->put_Parent(newVal) : S_FALSE;
 }
 HRESULT CRDOMItem::get_Count(SHORT* pVal) { return value_out(pVal, child_count(node_.get())); }
@@ -206,7 +234,7 @@ HRESULT CRDOMItem::FindIndex(SHORT nIndex, IUnknown** ppUnk)
     if (!child) return S_OK;
     auto item = CRDOMItem::make();
     if (!item) return E_OUTOFMEMORY;
-    item->attach(child.get(), root_.get());
+    item->attach_like(child.get(), *this);
     return item->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnk));
 }
 HRESULT CRDOMItem::ShowProperty(HWND hWnd)
@@ -221,7 +249,7 @@ HRESULT CRDOMItem::ShowProperty(HWND hWnd)
 }
 HRESULT CRDOMItem::NotifyChanged(LONG lCHID)
 {
-    auto rostel = rostel_of(root_.get());
+    auto rostel = rostel_of(root().get());
     return rostel ? rostel->NotifyChanged(lCHID) : S_OK;
 }
 
@@ -320,7 +348,8 @@ HRESULT CProgressItem::get_Name(BSTR* pVal) { return text_out(u"進捗率", pVal
 HRESULT CProgressItem::get_Parent(IUnknown** pVal)
 {
     // Wrappers made for a parent carry no root, as FindIndex's do not.
-    return parent_of<CProgressItem>(node_.get(), root_.get(), nullptr, pVal);
+    return parent_of<CProgressItem>(
+        node_.get(), root_.get(), [](CProgressItem& w, IXMLDOMNode* n) { w.attach(n, nullptr); }, pVal);
 }
 HRESULT CProgressItem::put_Parent(IUnknown* newVal)
 {

@@ -9,6 +9,7 @@
 #include <platform/xml/dom.h>
 
 #include <glossar/irdom.h>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -83,8 +84,15 @@ public:
     SHORT FindIndex(SHORT nID) override { return ResourceColumnFace::FindIndex(nID); }
 
     IXMLDOMNode* node() const { return node_.get(); }
-    IUnknown* root() const { return root_.get(); }
+    // The root held, or the owning list control while it lives; null without either.
+    platform::ComPtr<IUnknown> root() const;
     void attach(IXMLDOMNode* node, IUnknown* root);
+    // An item of a list control's own list: the control holds the item, so the item does not
+    // hold the control (that would keep both alive); it reaches the control while `alive` says
+    // the control still exists.
+    void attach_owned(IXMLDOMNode* node, IUnknown* owner, std::shared_ptr<const bool> alive);
+    // Over another node, with the same root as `other`.
+    void attach_like(IXMLDOMNode* node, const CRDOMItem& other);
 
 private:
     std::u16string text(std::u16string_view attribute) const;
@@ -92,6 +100,8 @@ private:
 
     platform::ComPtr<IXMLDOMNode> node_;
     platform::ComPtr<IUnknown> root_;
+    IUnknown* owner_ = nullptr;
+    std::shared_ptr<const bool> owner_alive_;
 };
 
 class CProgressItem final

@@ -160,3 +160,29 @@ TEST(ResourceControl, TheStreamFormRebuildsTheItemsAndTheDataFaceGivesOnlyAPictu
     // The cache is empty: the enumerator lists nothing.
     EXPECT_EQ(formats->Next(1, &listed, &listed_count), E_FAIL);
 }
+
+// The control holds its items and they do not hold it: released, it goes, and an item kept by
+// a client answers as an item without a root.
+TEST(ResourceControl, AnItemKeptByAClientOutlivesItsControlWithoutHoldingIt)
+{
+    ComPtr<IUnknown> item;
+    ComPtr<IUnknown> root;
+    {
+        auto control = new_control();
+        put_xml(control.get(), sample_xml());
+        face<IRostel>(control.get())->FindIndex(0, item.put());
+        ASSERT_EQ(face<IRDOMItem>(item.get())->get_Root(root.put()), S_OK);
+        EXPECT_EQ(root.get(), face<IUnknown>(control.get()).get());
+        root.reset();
+        // Only the test's own reference is left on the control.
+        EXPECT_EQ(refs(face<IUnknown>(control.get()).get()), 2u);
+    }
+    ASSERT_EQ(face<IRDOMItem>(item.get())->get_Root(root.put()), S_OK);
+    EXPECT_FALSE(root);
+    SHORT width = 0;
+    EXPECT_EQ(face<IRostelColumn>(item.get())->get_ColWidth(3, &width), S_OK);
+    EXPECT_EQ(width, 50);
+    platform::Bstr name;
+    EXPECT_EQ(face<IRostelColumn>(item.get())->get_ColName(1, name.put()), S_OK);
+    EXPECT_EQ(name.view(), u"足場");
+}
