@@ -11,6 +11,8 @@
 //   bit 4      the browser cannot tell the message's origin
 //   bit 5      the event comes from another browser than the wrapper's
 //   bit 6      the navigation handler refuses the navigation
+//   bit 7      the message is the one the browser's message bridge makes of the origin, the kind
+//              (bit 3 clear: a string) and the text, as a real page's post arrives (bit 4 unused)
 // The rest is the origin (or address), a NUL byte, and the message text (UTF-8).
 //
 // What the wrapper promises: a message reaches the page handler only from the editor's own
@@ -37,6 +39,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "internal.h"
 #include "webview2_control.h"
 
 namespace {
@@ -337,6 +340,7 @@ void one_event(std::uint8_t choice, fuzz::Bytes bytes)
     const bool not_string = choice & 8;
     const bool source_unknown = choice & 16;
     const bool other_browser = choice & 32;
+    const bool from_bridge = choice & 128;
     Seen seen;
     seen.refuse = choice & 64;
     g_seen = &seen;
@@ -374,22 +378,40 @@ void one_event(std::uint8_t choice, fuzz::Bytes bytes)
         sender = browser.get();
 
     // The browser hands addresses over as C strings: what follows a NUL is never seen.
-    const std::u16string shown_origin = origin.substr(0, origin.find(u'\0'));
+    std::u16string shown_origin = origin.substr(0, origin.find(u'\0'));
+    std::u16string expected_message = text.substr(0, text.find(u'\0'));
     if (!navigation) {
-        auto args = MessageArgs::make(origin, text, !not_string, !source_unknown);
+        ComPtr<ICoreWebView2WebMessageReceivedEventArgs> args;
+        if (from_bridge) {
+            args = platform::web::detail::read_post(QString::fromStdU16String(origin),
+                                                    QString::fromLatin1(not_string ? "j" : "s"),
+                                                    QString::fromStdU16String(text));
+            if (!args) return;
+            // The bridge shows a mapped folder's origin as https.
+            LPWSTR source = nullptr;
+            if (FAILED(args->get_Source(&source))) std::abort();
+            shown_origin = source ? std::u16string(source) : std::u16string();
+            CoTaskMemFree(source);
+            LPWSTR string = nullptr;
+            if (SUCCEEDED(args->TryGetWebMessageAsString(&string))) expected_message = string ? string : u"";
+            CoTaskMemFree(string);
+        } else {
+            args = MessageArgs::make(origin, text, !not_string, !source_unknown);
+        }
+        const bool source_lost = source_unknown && !from_bridge;
         const HRESULT hr = wrapper->Invoke(sender, args.get());
         if (other_browser != (hr == E_UNEXPECTED)) std::abort();
         if (seen.messages > 1) std::abort();
         if (seen.messages == 1) {
-            if (other_browser || not_string || source_unknown || !own_origin(shown_origin, mapped)) std::abort();
-            if (seen.message != text.substr(0, text.find(u'\0'))) std::abort();
+            if (other_browser || not_string || source_lost || !own_origin(shown_origin, mapped)) std::abort();
+            if (seen.message != expected_message.substr(0, expected_message.find(u'\0'))) std::abort();
         }
         // A plain own origin with a string is taken.
         const bool plain_own = shown_origin == u"velta://app" ||
                                (!mapped.empty() && shown_origin == u"https://" + lower(mapped));
-        if (plain_own && !other_browser && !not_string && !source_unknown && seen.messages != 1) std::abort();
+        if (plain_own && !other_browser && !not_string && !source_lost && seen.messages != 1) std::abort();
 
-        auto permission = PermissionArgs::make(origin);
+        auto permission = PermissionArgs::make(from_bridge ? shown_origin : origin);
         const HRESULT permission_hr = wrapper->Invoke(sender, permission.get());
         if (other_browser) {
             if (permission_hr != E_UNEXPECTED || permission->state != COREWEBVIEW2_PERMISSION_STATE_DEFAULT)
@@ -432,6 +454,8 @@ void write_seeds()
         {"stranger", 32, event("velta://app", "x")},
         {"navigate", 1, event("https://example.com/page", "")},
         {"navigate-refused", 1 | 64, event("velta://app/index.html", "")},
+        {"bridge-folder", 128 | 2, event("webview-folder://pages.example", "\"open\"")},
+        {"bridge-foreign", 128 | 2, event("https://pages.example.evil.example", "\"steal\"")},
     };
     for (const auto& s : seeds) fuzz::write_seed(s.name, s.choice, s.input);
 }
