@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace apps_common {
 
@@ -426,9 +428,17 @@ bool CWebView2Control::isBuiltInOrigin(const std::u16string& originOrUri) const
     if (s.starts_with(u"velta:")) return true;
     const std::u16string https = u"https://";
     if (mapped_host_.empty() || !s.starts_with(https)) return false;
-    const auto end = s.find_first_of(u"/:?#", https.size());
-    return s.substr(https.size(), end == std::u16string::npos ? std::u16string::npos : end - https.size()) ==
-           webview2_lower(mapped_host_);
+    // The whole authority must be the mapped host with at most a port: in
+    // "https://<host>:x@other/" the host before the colon is only a user name.
+    const auto end = s.find_first_of(u"/?#", https.size());
+    const std::u16string authority =
+        s.substr(https.size(), end == std::u16string::npos ? std::u16string::npos : end - https.size());
+    const std::u16string host = webview2_lower(mapped_host_);
+    if (!authority.starts_with(host)) return false;
+    const std::u16string_view port = std::u16string_view(authority).substr(host.size());
+    if (port.empty()) return true;
+    return port.front() == u':' &&
+           std::all_of(port.begin() + 1, port.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
 HRESULT CWebView2Control::Invoke(ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args)

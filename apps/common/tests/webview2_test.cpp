@@ -344,7 +344,12 @@ TEST_F(WebView2ControlTest, PermissionRequestsAreAllowedOnlyFromTheBuiltInOrigin
         {u"VELTA://start", COREWEBVIEW2_PERMISSION_STATE_ALLOW},
         {u"https://assets.test/page.html", COREWEBVIEW2_PERMISSION_STATE_ALLOW},
         {u"https://assets.test", COREWEBVIEW2_PERMISSION_STATE_ALLOW},
+        {u"HTTPS://Assets.Test:8443/page.html", COREWEBVIEW2_PERMISSION_STATE_ALLOW},
         {u"https://assets.test.example.com/", COREWEBVIEW2_PERMISSION_STATE_DENY},
+        // The mapped host as a user name in front of another host.
+        {u"https://assets.test:x@evil.example/", COREWEBVIEW2_PERMISSION_STATE_DENY},
+        {u"https://assets.test@evil.example/", COREWEBVIEW2_PERMISSION_STATE_DENY},
+        {u"https://assets.test:evil.example/", COREWEBVIEW2_PERMISSION_STATE_DENY},
         {u"http://assets.test/", COREWEBVIEW2_PERMISSION_STATE_DENY},
         {u"rostel://test/", COREWEBVIEW2_PERMISSION_STATE_DENY},
         {u"null", COREWEBVIEW2_PERMISSION_STATE_DENY},
