@@ -358,6 +358,9 @@ TEST_F(PropertyGridTest, NothingIsPaintedWhileRedrawingIsOff)
     ShowWindow(owner_, SW_SHOW);
     PaintCounter counter;
     grid_->view()->viewport()->installEventFilter(&counter);
+    // The shown grid's own first paint is over before redrawing goes off (a loaded machine
+    // can deliver it late).
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 5000);
     QTest::qWait(30);
 
     SendMessage(grid_->hwnd(), WM_SETREDRAW, FALSE, 0);
