@@ -287,8 +287,9 @@ TEST(EditorScreens, ScrollingTheNetworkIsNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
-                                                    "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
+    ASSERT_EQ(run.play(std::string(kOpenedSample) +
+                           "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
+                           "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
