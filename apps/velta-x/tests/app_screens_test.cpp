@@ -275,6 +275,37 @@ TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
     expect_golden(run.shot(QStringLiteral("stepped")), QStringLiteral("app_zoom_stepped"), QRect(1050, 870, 350, 30));
 }
 
+// Scrolling the network down with the wheel and right with Shift+wheel is viewing, not
+// editing: the picture moves, closing asks nothing, and the file is left as it was.
+TEST(EditorScreens, ScrollingTheNetworkIsNoEdit)
+{
+    EditorRun run;
+    const QString file = run.path(QStringLiteral("Documents/p.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(run.play(std::string(kOpenedSample) +
+                           "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
+                           "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
+                       {file}),
+              0)
+        << run.output().toStdString();
+    EXPECT_EQ(run.log(), QString()) << "closing asked to save: the scroll counted as an edit";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    // The network: its calendar header and the rows below it.
+    const QRect network(260, 200, 820, 250);
+    const QImage opened = run.shot(QStringLiteral("opened")).copy(network);
+    const QImage down = run.shot(QStringLiteral("down")).copy(network);
+    EXPECT_TRUE(opened != down) << "the wheel did not scroll the network";
+    EXPECT_TRUE(down != run.shot(QStringLiteral("right")).copy(network)) << "Shift+wheel did not scroll the network";
+    expect_golden(run.shot(QStringLiteral("right")), QStringLiteral("app_scrolled"), network);
+}
+
 // Started without a file, the folder page shows the documents folder, its tree opened down to it
 // and scrolled to show it in the middle; a double click opens a project there, whose network and
 // layer tabs show at once. The documents folder has ten sibling folders before it and ten after

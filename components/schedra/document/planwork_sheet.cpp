@@ -117,8 +117,8 @@ HRESULT CPlanwork::get_LeftColumn(LONG bPrint, LONG* pVal)
 HRESULT CPlanwork::put_LeftColumn(LONG bPrint, LONG newVal)
 {
     if (newVal < 0 || newVal > sheet_.screen.pt1.x) return E_INVALIDARG;
+    // Scrolling is viewing: the position is kept (and written with the next save) but marks no change.
     (bPrint ? sheet_.print : sheet_.screen).pt0.x = newVal;
-    dirty_ = true;
     return S_OK;
 }
 HRESULT CPlanwork::get_TopRow(LONG bPrint, LONG* pVal)
@@ -129,7 +129,6 @@ HRESULT CPlanwork::put_TopRow(LONG bPrint, LONG newVal)
 {
     if (newVal < 0 || newVal > sheet_.screen.pt1.y) return E_INVALIDARG;
     (bPrint ? sheet_.print : sheet_.screen).pt0.y = newVal;
-    dirty_ = true;
     return S_OK;
 }
 // The sheet has no current cell: these are kept for the interface's sake.

@@ -655,6 +655,31 @@ TEST_F(ProjectStreamTest, IsDirtyAsksTheDocumentItsPartsAndItsRowLines)
     EXPECT_TRUE(FAILED(face->Save(MemStream::make().get(), TRUE)));
 }
 
+// The scroll position is stored with the sheet, but scrolling is no edit: a loaded document
+// scrolled either way stays unmodified, and a later save writes where it was scrolled to.
+TEST_F(ProjectStreamTest, ScrollingLeavesTheDocumentUnmodifiedAndTheNextSaveKeepsThePosition)
+{
+    auto doc = new_document();
+    ASSERT_EQ(load(doc.get(), saved(sample_document().get())), S_OK);
+    auto face = persist(doc.get());
+    auto sheet = doc.query<IQSheetDC>();
+    ASSERT_TRUE(sheet);
+    // A sheet 30 columns wide and 4 rows high, scrolled to its far corner.
+    const POINT end{30, 4};
+    impl(doc.get())->sheet().screen.pt1 = end;
+    ASSERT_EQ(sheet->put_LeftColumn(0, end.x), S_OK);
+    ASSERT_EQ(sheet->put_TopRow(0, end.y), S_OK);
+    EXPECT_EQ(face->IsDirty(), S_FALSE);
+
+    auto other = new_document();
+    ASSERT_EQ(load(other.get(), saved(doc.get())), S_OK);
+    LONG left = -1, top = -1;
+    other.query<IQSheetDC>()->get_LeftColumn(0, &left);
+    other.query<IQSheetDC>()->get_TopRow(0, &top);
+    EXPECT_EQ(left, end.x);
+    EXPECT_EQ(top, end.y);
+}
+
 TEST_F(ProjectStreamTest, SaveRefusesARowItCannotRepresent)
 {
     auto doc = sample_document();

@@ -197,7 +197,9 @@ TEST_F(SheetGeometryTest, SettersKeepTheirLimitsAndTheModifiedFlag)
     EXPECT_EQ(s.print.pt0.x, 40);
     EXPECT_EQ(s.screen.pt0.x, 5);
     EXPECT_EQ(sheet_face->put_TopRow(0, 6), S_OK);
-    EXPECT_TRUE(impl()->modified());
+    EXPECT_EQ(s.screen.pt0.y, 6);
+    // Scrolling is viewing: neither position marks the document.
+    EXPECT_FALSE(impl()->modified());
 
     EXPECT_EQ(sheet_face->put_CurrentPage(0), E_INVALIDARG);
     EXPECT_EQ(sheet_face->put_CurrentPage(static_cast<SHORT>(impl()->max_page() + 1)), E_INVALIDARG);
