@@ -36,6 +36,15 @@ bool held_by_anyone(const std::u16string& path)
     return FAILED(platform::storage::open_locked(p, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, fd));
 }
 
+// What a program's event loop does between two user actions: queued messages handled, and the
+// windows closed meanwhile deleted (they go through deleteLater, which no plain message pump
+// carries out), so that inputs do not pile up closed windows.
+void settle()
+{
+    platform::ui::pump_messages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void write_seeds()
 {
     frame_test::RecordDoc doc;
@@ -84,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (g_ui->boxes.size() != 1 || !g_template->documents().empty() || g_main->tabs()->count() != 0 ||
             held_by_anyone(path))
             std::abort();
-        platform::ui::pump_messages();
+        settle();
         return 0;
     }
     // Taken: the records write themselves and read back the same.
@@ -95,6 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again.OnOpenDocument(copy.c_str()) || again.records != doc->records) std::abort();
     doc->OnCloseDocument();
     if (!g_template->documents().empty() || held_by_anyone(path)) std::abort();
-    platform::ui::pump_messages();
+    settle();
     return 0;
 }
