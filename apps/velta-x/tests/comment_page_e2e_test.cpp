@@ -29,19 +29,7 @@ ProgramRun run_editor(const QTemporaryDir& home, const QByteArray& script, const
     return veltax_test::run_program(home, script, {file});
 }
 
-// The picture against the checked-in one (written instead while goldens are being updated).
-void expect_golden(const QImage& picture, const char* name, int pixels)
-{
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromUtf8(name) + ".png";
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(picture.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(picture, expected, {.channel = 48, .pixels = pixels}, name);
-    EXPECT_TRUE(result.passed) << result.message;
-}
+using veltax_test::expect_golden;
 
 // How far right the dark pixels of the text reach inside the comment's box, and how far left.
 std::pair<int, int> ink_span(const QImage& shot, const QRect& box)

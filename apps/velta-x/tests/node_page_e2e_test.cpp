@@ -15,19 +15,7 @@
 
 namespace {
 
-// The picture against the checked-in one (written instead while goldens are being updated).
-void expect_golden(const QImage& picture, const char* name, int pixels)
-{
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromUtf8(name) + ".png";
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(picture.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(picture, expected, {.channel = 48, .pixels = pixels}, name);
-    EXPECT_TRUE(result.passed) << result.message;
-}
+using veltax_test::expect_golden;
 
 // The dark pixels inside the rectangle: the ink of the texts drawn there.
 int ink(const QImage& shot, const QRect& area)

@@ -3,7 +3,11 @@
 // what it printed and what its UI log holds.
 #pragma once
 
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -53,6 +57,21 @@ inline ProgramRun run_program(const QTemporaryDir& home, const QByteArray& scrip
     QFile log(home.filePath(QStringLiteral("ui.log")));
     if (log.open(QIODevice::ReadOnly)) run.ui_log = QString::fromUtf8(log.readAll());
     return run;
+}
+
+// The picture against the checked-in golden of that name (written instead while goldens are being
+// updated); up to `pixels` pixels may differ by more than the channel tolerance.
+inline void expect_golden(const QImage& picture, const char* name, int pixels)
+{
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromUtf8(name) + ".png";
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(picture.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(picture, expected, {.channel = 48, .pixels = pixels}, name);
+    EXPECT_TRUE(result.passed) << result.message;
 }
 
 }  // namespace veltax_test

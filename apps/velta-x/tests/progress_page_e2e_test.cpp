@@ -14,20 +14,9 @@
 
 namespace {
 
-void expect_golden(const QImage& picture, const char* name, int pixels)
-{
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromUtf8(name) + ".png";
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(picture.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(picture, expected, {.channel = 48, .pixels = pixels}, name);
-    EXPECT_TRUE(result.passed) << result.message;
-}
+using veltax_test::expect_golden;
 
-// The columns of the network's header row whose pixels differ between two shots.
+// How many pixels of the area differ between two shots.
 int differing_pixels(const QImage& a, const QImage& b, const QRect& area)
 {
     int n = 0;
