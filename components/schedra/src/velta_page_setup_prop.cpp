@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <chronoruler/iqtimescale.h>
 #include <cmath>
+#include <optional>
 #include <schedra/iprintrange.h>
 #include <schedra/iqsheetdc.h>
 #include <tablonstore/iqdrawobj.h>
-#include <tablonstore/itablondocument.h>
 
+#include "by_name.h"
+#include "form_area.h"
 #include "page_division.h"
 #include "schedra_strings.h"
 
@@ -108,23 +110,30 @@ LONG round_scaled(LONG value, LONG to, LONG from)
     return static_cast<LONG>(std::llround(static_cast<double>(value) * to / from));
 }
 
-// The form's system draw object 0 as a draw object; null when the form has none.
-platform::ComPtr<IQDrawObj> frame_object(ITablonDocument* form)
-{
-    IUnknown* object = nullptr;  // borrowed from the form
-    platform::ComPtr<IQDrawObj> draw;
-    if (form && form->FindSysObject(0, &object) == S_OK && object)
-        object->QueryInterface(IID_IQDrawObj, draw.put_void());
-    return draw;
-}
-
-platform::ComPtr<ITablonDocument> form_of(IPlanwork* document)
+// The print form is reached through its automation names, which every form answers; only the
+// schedule frame's rectangle, which automation cannot carry, through the draw object's face.
+platform::ComPtr<IUnknown> form_of(IPlanwork* document)
 {
     platform::ComPtr<IUnknown> form;
-    platform::ComPtr<ITablonDocument> face;
-    if (document && SUCCEEDED(document->get_Form(form.put())) && form)
-        form->QueryInterface(IID_ITablonDocument, face.put_void());
-    return face;
+    if (!document || FAILED(document->get_Form(form.put()))) return {};
+    return form;
+}
+
+// The rectangle of the form's system draw object 0; nullopt when the form has none.
+std::optional<RECT> read_frame(IUnknown* form)
+{
+    const auto object = FindFormSysObject(form, 0);
+    if (!object) return std::nullopt;
+    RECT rc{};
+    if (auto draw = object.query<IQDrawObj>(); draw && SUCCEEDED(draw->GetPosition(&rc))) return rc;
+    if (auto area = object.query<ISheetFormObject>(); area && SUCCEEDED(area->GetPosition(&rc))) return rc;
+    return std::nullopt;
+}
+
+void write_frame(IUnknown* form, RECT rc)
+{
+    const auto object = FindFormSysObject(form, 0);
+    if (auto draw = object ? object.query<IQDrawObj>() : platform::ComPtr<IQDrawObj>()) draw->SetPosition(&rc);
 }
 
 template <typename Face> platform::ComPtr<Face> face_of(IPlanwork* document)
@@ -195,13 +204,9 @@ void CVeltaPageSetupProp::read_document()
         }
     }
     if (auto form = page_setup::form_of(document_.get())) {
-        form->get_PaperWidth(&paper_width_);
-        form->get_PaperHeight(&paper_height_);
-        frame_ = RECT{};
-        if (auto draw = page_setup::frame_object(form.get())) {
-            RECT rc{};
-            if (SUCCEEDED(draw->GetPosition(&rc))) frame_ = rc;
-        }
+        paper_width_ = ReadFormLong(form.get(), u"PaperWidth").value_or(paper_width_);
+        paper_height_ = ReadFormLong(form.get(), u"PaperHeight").value_or(paper_height_);
+        frame_ = page_setup::read_frame(form.get()).value_or(RECT{});
     }
     paper_width_written_ = paper_width_;
     paper_height_written_ = paper_height_;
@@ -560,15 +565,13 @@ HRESULT CVeltaPageSetupProp::OnApply()
     if (auto form = page_setup::form_of(document_.get())) {
         if (paper_width_ != paper_width_written_ || paper_height_ != paper_height_written_) {
             const bool resize_text = AfxMessageBox(strings::kResizeTextToo, MB_YESNO | MB_ICONQUESTION) == IDYES;
-            form->SetAspect(paper_width_, paper_height_, resize_text ? 1 : 0);
+            InvokeByName(form.get(), u"SetAspect",
+                         {LongArg(paper_width_), LongArg(paper_height_), LongArg(resize_text ? 1 : 0)});
             paper_width_written_ = paper_width_;
             paper_height_written_ = paper_height_;
         }
         if (!page_setup::same_rect(frame_, frame_written_)) {
-            if (auto draw = page_setup::frame_object(form.get())) {
-                RECT rc = frame_;
-                draw->SetPosition(&rc);
-            }
+            page_setup::write_frame(form.get(), frame_);
             frame_written_ = frame_;
         }
     }
