@@ -285,7 +285,7 @@ void CVeltaPageSetupProp::take_paper_selection()
 {
     if (!printer_) return;
     selected_paper_ = static_cast<SHORT>(SendDlgItemMessage(kPaper, CB_GETCURSEL));
-    custom_ = selected_paper_ == custom_paper_;
+    custom_ = selected_paper_ >= 0 && selected_paper_ == custom_paper_;
     EnableDlgItem(kPaperWidth, custom_);
     EnableDlgItem(kPaperHeight, custom_);
     if (!custom_) {
