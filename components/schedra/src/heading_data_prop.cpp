@@ -1,8 +1,8 @@
 #include "heading_data_prop.h"
 
 #include <platform/com/variant.h>
-#include <platform/ui/types.h>
 #include <platform/ui/controls.h>
+#include <platform/ui/types.h>
 
 #include "item_helpers.h"
 #include "schedra_strings.h"

@@ -10,7 +10,6 @@
 #include <rostelstore/irostel.h>
 #include <schedra/ids.h>
 #include <schedra/iprojitem.h>
-
 #include <vector>
 
 #include "item_tree_site.h"

@@ -5,10 +5,9 @@
 #include <platform/ui/controls.h>
 #include <platform/ui/service.h>
 
+#include <algorithm>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
-
-#include <algorithm>
 
 #include "item_helpers.h"
 #include "schedra_strings.h"
@@ -58,8 +57,8 @@ std::u16string row_text(HWND list, int row)
         item.iSubItem = 0;
         item.pszText = text.data();
         item.cchTextMax = static_cast<int>(text.size());
-        const auto got = static_cast<std::size_t>(SendMessage(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                                                              reinterpret_cast<LPARAM>(&item)));
+        const auto got = static_cast<std::size_t>(
+            SendMessage(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
         if (got + 1 < text.size()) {
             text.resize(got);
             return text;
@@ -223,9 +222,14 @@ bool CHeadingSubProp::OnCommand(WORD id, WORD code, HWND control)
             SetDlgItemInt(kHeight, min_height_, true);
             mark_dirty();
             return true;
-        case kPrint: mark_dirty(); return true;
-        case kAllLines: give_all_rows_this_line(); return true;
-        default: break;
+        case kPrint:
+            mark_dirty();
+            return true;
+        case kAllLines:
+            give_all_rows_this_line();
+            return true;
+        default:
+            break;
         }
     }
     return NetPropPage::OnCommand(id, code, control);

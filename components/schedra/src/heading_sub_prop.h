@@ -13,7 +13,6 @@
 #include <schedra/ids.h>
 #include <schedra/iprojitem.h>
 #include <schedra/iqsheetdc.h>
-
 #include <string>
 
 #include "net_prop_page.h"

@@ -98,8 +98,8 @@ BOOL CSubItemsProp::OnInitDialog()
         object->QueryInterface(IID_IPlanwork, document_.put_void());
         if (SUCCEEDED(object->QueryInterface(IID_ISubItems, subs_.put_void())) && subs_) break;
     }
-    const RECT where = units().rect(sub_items_page::kTreeX, sub_items_page::kTreeY, sub_items_page::kTreeCx,
-                                    sub_items_page::kTreeCy);
+    const RECT where =
+        units().rect(sub_items_page::kTreeX, sub_items_page::kTreeY, sub_items_page::kTreeCx, sub_items_page::kTreeCy);
     tree_.create(hwnd(), kTree, where);
     if (!tree_.view()) {
         end_initialising();
@@ -122,7 +122,8 @@ BOOL CSubItemsProp::OnInitDialog()
         CheckRadioButton(kMainArea, kMasters, kMasters);
     }
     images_ = CreatePageImages(20, 20, 1, &sub_items_page::draw_master);
-    if (images_) SendDlgItemMessage(kMasterList, TVM_SETIMAGELIST, 0 /* the normal list */, reinterpret_cast<LPARAM>(images_));
+    if (images_)
+        SendDlgItemMessage(kMasterList, TVM_SETIMAGELIST, 0 /* the normal list */, reinterpret_cast<LPARAM>(images_));
     SendDlgItemMessage(kMasterList, TVM_SETITEMHEIGHT, sub_items_page::kEntryHeight);
     if (subs_) {
         fill_masters();
@@ -166,7 +167,8 @@ void CSubItemsProp::fill_masters()
             insert.item.pszText = name.data();
             insert.item.iImage = insert.item.iSelectedImage = 0;
             insert.item.lParam = k;
-            auto* entry = reinterpret_cast<HTREEITEM>(SendMessage(list, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+            auto* entry =
+                reinterpret_cast<HTREEITEM>(SendMessage(list, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
             if (k == current_) remembered = entry;
         }
     }
@@ -236,13 +238,17 @@ bool CSubItemsProp::OnCommand(WORD id, WORD code, HWND control)
         update_controls();
         mark_dirty();
         return true;
-    case kAdd: return true;
-    case kDelete: delete_master(); return true;
+    case kAdd:
+        return true;
+    case kDelete:
+        delete_master();
+        return true;
     case kSaveMaster:
         // Masters are saved to the item library by the library's own program.
         if (!document_) AfxMessageBox(strings::kSubItemsNoLibrary, MB_OK);
         return true;
-    default: break;
+    default:
+        break;
     }
     return NetPropPage::OnCommand(id, code, control);
 }

@@ -9,7 +9,6 @@
 #include <schedra/ids.h>
 #include <schedra/iplanwork.h>
 #include <schedra/isubitems.h>
-
 #include <string>
 
 #include "item_tree_site.h"

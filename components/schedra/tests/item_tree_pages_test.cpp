@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <memory>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
 #include <presetta/ids.h>
@@ -19,8 +20,6 @@
 #include <presetta/irostelfieldset.h>
 #include <rostelpane/ids.h>
 #include <schedra/isubitems.h>
-
-#include <memory>
 #include <string>
 
 #include "heading_data_prop.h"
@@ -53,7 +52,8 @@ protected:
         // Two items below the first row's item.
         for (const char* name : {"child a", "child b"}) {
             ComPtr<IRostel> child;
-            ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, child.put_void()), S_OK);
+            ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, child.put_void()),
+                      S_OK);
             child->put_Name(bstr(name).get());
             row_item(0)->Add(child.get());
         }
@@ -219,7 +219,8 @@ TEST_F(ItemTreePageTest, HeadingPagesWithoutAHeadingItemAreEmptyAndDisabled)
 
     open<CHeadingSubProp>(row_item(0).get());
     EXPECT_EQ(text(CHeadingSubProp::kName), u"");
-    for (int id : {CHeadingSubProp::kName, CHeadingSubProp::kHeight, CHeadingSubProp::kAllLines, CHeadingSubProp::kSubData})
+    for (int id :
+         {CHeadingSubProp::kName, CHeadingSubProp::kHeight, CHeadingSubProp::kAllLines, CHeadingSubProp::kSubData})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_EQ(host_->apply(), S_OK);
 }
@@ -241,9 +242,9 @@ protected:
         fields->RemoveAll();
         for (int i = 0; i < 3; ++i) {
             ComPtr<IRostelField> field;
-            ASSERT_EQ(CoCreateInstance(CLSID_RostelField, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelField,
-                                       field.put_void()),
-                      S_OK);
+            ASSERT_EQ(
+                CoCreateInstance(CLSID_RostelField, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelField, field.put_void()),
+                S_OK);
             ASSERT_EQ(fields->Add(field.detach()), S_OK);
         }
         plan()->set_field_set(fields.get());
@@ -266,7 +267,8 @@ protected:
         LVITEMW it{};
         it.pszText = buffer.data();
         it.cchTextMax = static_cast<int>(buffer.size());
-        const auto n = SendMessage(item(CHeadingSubProp::kSubData), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&it));
+        const auto n =
+            SendMessage(item(CHeadingSubProp::kSubData), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&it));
         buffer.resize(static_cast<std::size_t>(n));
         return buffer;
     }
@@ -333,11 +335,15 @@ TEST_F(HeadingSubPageTest, TheSpinStaysBetweenTheMinimumHeightAndFifty)
         int expected;
     };
     const Case cases[] = {
-        {10, Qt::Key_Up, 11},          {10, Qt::Key_Down, 9},         {50, Qt::Key_Up, 50},
-        {minimum, Qt::Key_Down, minimum}, {minimum, Qt::Key_Up, minimum + 1},
+        {10, Qt::Key_Up, 11},
+        {10, Qt::Key_Down, 9},
+        {50, Qt::Key_Up, 50},
+        {minimum, Qt::Key_Down, minimum},
+        {minimum, Qt::Key_Up, minimum + 1},
     };
     for (const Case& c : cases) {
-        set_text(CHeadingSubProp::kHeight, std::u16string(u"") + std::u16string(QString::number(c.start).toStdU16String()));
+        set_text(CHeadingSubProp::kHeight,
+                 std::u16string(u"") + std::u16string(QString::number(c.start).toStdU16String()));
         arrow(c.key);
         EXPECT_EQ(text(CHeadingSubProp::kHeight), QString::number(c.expected).toStdU16String())
             << c.start << " " << c.key;
@@ -387,8 +393,8 @@ TEST_F(HeadingSubPageTest, ApplyCorrectsHeightsOutsideTwoToFiftyAndStoresTheRest
 TEST_F(HeadingSubPageTest, TheTitleRowEditsOnlyItsName)
 {
     open<CHeadingSubProp>(heading(root().get()).get());
-    for (int id : {CHeadingSubProp::kHeight, CHeadingSubProp::kMinHeight, CHeadingSubProp::kAllLines,
-                   CHeadingSubProp::kSubData})
+    for (int id :
+         {CHeadingSubProp::kHeight, CHeadingSubProp::kMinHeight, CHeadingSubProp::kAllLines, CHeadingSubProp::kSubData})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_FALSE(IsWindowVisible(item(CHeadingSubProp::kPrint)));
     EXPECT_TRUE(enabled(CHeadingSubProp::kName));
@@ -417,7 +423,8 @@ TEST_F(HeadingSubPageTest, ASubDataTextIsEditedInTheDialogAndWrittenOnlyAtApply)
     bool ran = false;
     when_shown([&](QDialog* d) {
         ran = true;
-        HWND box = platform::ui::window_from_widget(d->findChild<QWidget*>(QString::number(schedra::CTextInputDlg::kText)));
+        HWND box =
+            platform::ui::window_from_widget(d->findChild<QWidget*>(QString::number(schedra::CTextInputDlg::kText)));
         shown = platform::ui::window_text(box);
         SetWindowText(box, u"基礎\n工事");
         if (auto* ok = d->findChild<QAbstractButton*>(QString::number(IDOK))) ok->click();
@@ -475,8 +482,8 @@ TEST_F(HeadingSubPageTest, AllLinesCopiesTheRowLineToEveryRowAndKeepsEarlierEdit
 
 TEST_F(HeadingSubPageTest, AllLinesOnARowWithoutALineBeepsAndChangesNothing)
 {
-    for (SHORT r = 0; r < kRows; ++r)
-        sheet_face()->put_ItemLine(r, nullptr);
+    // The fixture's rows have no lines.
+    ASSERT_FALSE(line_of(5));
     open<CHeadingSubProp>(heading(row_item(5).get()).get());
     click(CHeadingSubProp::kAllLines);
     EXPECT_EQ(ui_->beeps.size(), 1u);
@@ -556,14 +563,19 @@ protected:
         HWND list = item(CSubItemsProp::kMasterList);
         auto at = reinterpret_cast<HTREEITEM>(SendMessage(list, TVM_GETNEXTITEM, TVGN_ROOT, 0));
         for (int i = 0; i < index && at; ++i)
-            at = reinterpret_cast<HTREEITEM>(SendMessage(list, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at)));
+            at = reinterpret_cast<HTREEITEM>(
+                SendMessage(list, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at)));
         return at;
     }
     void select(int index)
     {
-        SendMessage(item(CSubItemsProp::kMasterList), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(entry(index)));
+        SendMessage(item(CSubItemsProp::kMasterList), TVM_SELECTITEM, TVGN_CARET,
+                    reinterpret_cast<LPARAM>(entry(index)));
     }
-    bool tree_enabled() { return IsWindowEnabled(GetDlgItem(GetParent(item(CSubItemsProp::kMainArea)), CSubItemsProp::kTree)); }
+    bool tree_enabled()
+    {
+        return IsWindowEnabled(GetDlgItem(GetParent(item(CSubItemsProp::kMainArea)), CSubItemsProp::kTree));
+    }
 };
 
 TEST_F(SubItemsPageTest, WithoutMastersTheMainAreaIsShownAndTheMasterControlsAreOff)
