@@ -99,3 +99,32 @@ TEST(HeadingPagesInTheProgram, TheRowsNameAndHeightAreShownInTheItemAreaAndUndoP
                                                       {.channel = 48, .pixels = 40}, "heading_item_area_edited");
     EXPECT_FALSE(changed.passed);
 }
+
+TEST(HeadingPagesInTheProgram, TheProjectsSubItemPageShowsTheMainItemAreaWhenThereAreNoMasters)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // The project frame (command 32992); its second tab is "補助項目". Cancel closes it.
+    const veltax_test::ProgramRun run = veltax_test::run_program(home,
+                                                                 "size 1600,1000\n"
+                                                                 "wait 800\n"
+                                                                 "command 32992\n"
+                                                                 "wait 1500\n"
+                                                                 "click left #221 95,10\n"
+                                                                 "wait 800\n"
+                                                                 "shot dialog subitems\n"
+                                                                 "click left #2 5,5\n"
+                                                                 "wait 500\n"
+                                                                 "quit\n",
+                                                                 {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("subitems.png")));
+    ASSERT_FALSE(shot.isNull());
+    // The page below the tabs: "項目域" chosen with the area's name beside it, the master controls
+    // off, and the main area's tree (its root and the ten rows' items) shown read-only.
+    const QRect page(0, 45, shot.width(), 380);
+    expect_golden(shot.copy(page), "sub_items_page", page.width() * page.height() / 100);
+}
