@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <memory>
@@ -172,6 +173,25 @@ TEST_F(ItemTreePageTest, AnOrdinaryItemIsEditedFullyAndDeleteEmptiesItsSubtreeAt
 
     host_->close_page();
     EXPECT_EQ(mode_of(first.get()), 0);
+}
+
+TEST_F(ItemTreePageTest, TheTreeTakesItsOwnKeysInsideThePage)
+{
+    open<CHeadingDataProp>(heading(row_item(0).get()).get());
+    auto* tree = host_->findChild<QTreeWidget*>();
+    ASSERT_TRUE(tree);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    ASSERT_TRUE(top);
+    top->setExpanded(true);
+    ASSERT_EQ(top->childCount(), 2);
+    tree->setFocus();
+    tree->setCurrentItem(top->child(0));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(tree, &press);
+    ASSERT_EQ(children_of(row_item(0).get()), 1);
+    ComPtr<IUnknown> left;
+    row_item(0)->FindIndex(0, left.put());
+    EXPECT_EQ(name_of(left.get()), u"child b");
 }
 
 TEST_F(ItemTreePageTest, TheDocumentBackupTheFrameKeepsBringsADeletedSubtreeBack)
