@@ -7,6 +7,9 @@
 #include "node_prop.h"
 #include "thunder_prop.h"
 #include "velta_page_setup_prop.h"
+#include "heading_data_prop.h"
+#include "heading_sub_prop.h"
+#include "sub_items_prop.h"
 #include "common_node.h"
 #include "module_state.h"
 #include "planwork.h"
@@ -78,6 +81,12 @@ const ClassEntry kClasses[] = {
     {&CLSID_VeltaPageSetupProp, u"Schedra.VeltaPageSetupProp.1", u"Schedra.VeltaPageSetupProp",
      u"VeltaPageSetupProp Class", &create_class_instance<schedra::CVeltaPageSetupProp>, u"Apartment", 0,
      &LIBID_SCHEDRALib},
+    {&CLSID_HeadingDataProp, u"Schedra.HeadingDataProp.1", u"Schedra.HeadingDataProp", u"HeadingDataProp Class",
+     &create_class_instance<schedra::CHeadingDataProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_HeadingSubProp, u"Schedra.HeadingSubProp.1", u"Schedra.HeadingSubProp", u"HeadingSubProp Class",
+     &create_class_instance<schedra::CHeadingSubProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_SubItemsProp, u"Schedra.SubItemsProp.1", u"Schedra.SubItemsProp", u"SubItemsProp Class",
+     &create_class_instance<schedra::CSubItemsProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -272,3 +272,36 @@ inline constexpr std::u16string_view kJsonFormLoadError = u"ファイルの読�
 namespace schedra::strings {
 inline constexpr std::u16string_view kNoLinkableNode = u"連結できる結合点が他のレイヤにありません";
 }  // namespace schedra::strings
+
+// The item-tree pages: the heading data and heading text pages of an item row, their text input
+// dialog, and the project's sub-item page.
+namespace schedra::strings {
+inline constexpr std::u16string_view kHeadingDataTitle = u"データ";
+inline constexpr std::u16string_view kHeadingDelete = u"削除(&D)";
+inline constexpr std::u16string_view kHeadingProperties = u"プロパティ";
+inline constexpr std::u16string_view kHeadingAdd = u"追加";
+inline constexpr std::u16string_view kHeadingImport = u"インポート";
+inline constexpr std::u16string_view kHeadingSubTitle = u"文字列";
+inline constexpr std::u16string_view kHeadingNameLabel = u"項目名：";
+inline constexpr std::u16string_view kHeadingSubDataLabel = u"補助データ：";
+inline constexpr std::u16string_view kHeadingSubDataColumn = u"補助データ";
+inline constexpr std::u16string_view kHeadingHeightLabel = u"高さ：";
+inline constexpr std::u16string_view kHeadingMinHeight = u"最小の高さ";
+inline constexpr std::u16string_view kHeadingAllLines = u"全ての項目線";
+inline constexpr std::u16string_view kHeadingPrint = u"印刷";
+inline constexpr std::u16string_view kHeadingHeightCorrected = u"高さの入力値が範囲外のため自動的に修正されました";
+inline constexpr std::u16string_view kHeadingNoRow = u"入力できない範囲を選択しました";
+inline constexpr std::u16string_view kTextInputCaption = u"文字列入力";
+inline constexpr std::u16string_view kTextInputHelp =
+    u"下記テキストボックスに文字列を入力してください。複数行の入力が可能です。";
+inline constexpr std::u16string_view kTextInputCancel = u"キャンセル";
+inline constexpr std::u16string_view kSubItemsTitle = u"補助項目";
+inline constexpr std::u16string_view kSubItemsMain = u"項目域";
+inline constexpr std::u16string_view kSubItemsMasters = u"補助項目";
+inline constexpr std::u16string_view kSubItemsPrimaryName = u"主項目域名";
+inline constexpr std::u16string_view kSubItemsAdd = u"追加";
+inline constexpr std::u16string_view kSubItemsDelete = u"削除";
+inline constexpr std::u16string_view kSubItemsSave = u"マスターに保存";
+inline constexpr std::u16string_view kSubItemsNoneSelected = u"補助項目が選択されていません";
+inline constexpr std::u16string_view kSubItemsNoLibrary = u"項目ライブラリを登録できる環境が設定されていません";
+}  // namespace schedra::strings
