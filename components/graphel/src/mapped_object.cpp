@@ -338,13 +338,29 @@ void MappedObject::BuildVisibilityMap()
     stored_layers_ = count;
 }
 
-std::vector<std::uint16_t> MappedObject::PackVisibility() const
+SHORT MappedObject::pattern_layer_count() const
 {
-    auto list = layer_list(project_ ? static_cast<IUnknown*>(project_.get()) : document_.get());
+    if (pattern_pending_ || !project_) return stored_layers_;
+    auto list = layer_list(project_.get());
     SHORT count = 0;
     if (list) list->get_Count(&count);
-    std::vector<std::uint16_t> words(static_cast<std::size_t>(std::max<SHORT>(count, 0)) / 16 + 1, 0);
-    for (SHORT i = 0; list && i < count; ++i) {
+    return std::max<SHORT>(count, 0);
+}
+
+std::vector<std::uint16_t> MappedObject::PackVisibility(int layers) const
+{
+    const int count = layers < 0 ? pattern_layer_count() : layers;
+    std::vector<std::uint16_t> words(static_cast<std::size_t>(count) / 16 + 1, 0);
+    if (pattern_pending_ || !project_) {
+        // Not applied yet: the pattern as it was read.
+        for (std::size_t i = 0; i < words.size() && i < pending_pattern_.size(); ++i)
+            words[i] = pending_pattern_[i];
+        return words;
+    }
+    auto list = layer_list(project_.get());
+    SHORT listed = 0;
+    if (list) list->get_Count(&listed);
+    for (SHORT i = 0; list && i < listed && i < count; ++i) {
         auto layer = layer_at(list.get(), i);
         if (!layer) continue;
         SHORT id = 0;
@@ -354,6 +370,15 @@ std::vector<std::uint16_t> MappedObject::PackVisibility() const
             words[static_cast<std::size_t>(i) / 16] |= static_cast<std::uint16_t>(1u << (i % 16));
     }
     return words;
+}
+
+void MappedObject::ResetVisibility(bool from_project)
+{
+    pending_pattern_.clear();
+    pattern_pending_ = false;
+    visibility_.clear();
+    stored_layers_ = 0;
+    if (from_project) BuildVisibilityMap();
 }
 
 void MappedObject::SetPendingPattern(std::vector<std::uint16_t> words, SHORT stored_layers)

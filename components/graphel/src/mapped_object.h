@@ -61,11 +61,16 @@ public:
     // ---- layers taking part ----
     // Rebuilds the map from the project's layers (LayerID → 1 when IsShow).
     void BuildVisibilityMap();
-    // The map packed for storage: one 16-bit word per 16 layers plus one, bit i set when layer i
-    // of the project is shown.
-    std::vector<std::uint16_t> PackVisibility() const;
+    // The map packed for storage: one 16-bit word per 16 layers plus one (for `layers` layers,
+    // the project's count when negative), bit i set when layer i of the project is shown. While
+    // no project is attached a pattern not yet applied is handed on as it is.
+    std::vector<std::uint16_t> PackVisibility(int layers = -1) const;
+    // The number of layers the stored pattern is written for.
+    SHORT pattern_layer_count() const;
     // A stored pattern, applied by the next accumulation.
     void SetPendingPattern(std::vector<std::uint16_t> words, SHORT stored_layers);
+    // Forgets the map and any pattern; with a project attached the map is built from it.
+    void ResetVisibility(bool from_project);
     std::map<SHORT, SHORT>& visibility_map() { return visibility_; }
     SHORT stored_layer_count() const { return stored_layers_; }
 

@@ -8,6 +8,7 @@
 // changes which data is gathered (ResName, IsPrinting while attached, UpdateResourceList)
 // rebuilds the data at once. No write notifies the project or commits an undo step: a host that
 // wants one brackets its writes with Semapho.
+#include <common/json_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -55,7 +56,7 @@ using QGraphFaces =
     platform::ui::ControlObject<CQGraph, platform::DispatchImpl<CQGraph, IQGraph>,
                                 common::IPersistStreamInitImpl<CQGraph>, common::IPersistStorageImpl<CQGraph>,
                                 platform::SupportErrorInfoImpl<IID_IQGraph>, GraphSafetyFace, IPropertyNotifySink,
-                                common::IQReleaseCheckImpl<CQGraph>, common::IQXmlImpl<CQGraph>>;
+                                common::IQReleaseCheckImpl<CQGraph>, common::IQXmlImpl<CQGraph>, IQJson>;
 
 class CQGraph : public QGraphFaces, public MappedObject {
     using StreamFace = common::IPersistStreamInitImpl<CQGraph>;
@@ -181,6 +182,12 @@ public:
     // IPropertyNotifySink: the attached project's change notices.
     HRESULT OnChanged(DISPID dispID) override;
     HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+
+    // IQJson: the graph's settings as a JSON object.
+    HRESULT GetJson(BSTR* json) override;
+    HRESULT SetJson(BSTR json) override;
+    HRESULT Post(BSTR, BSTR, BSTR*) override { return S_OK; }
+    HRESULT Get(BSTR, BSTR*, BSTR*) override { return S_OK; }
 
     // Clears and prepares the data again.
     void Rebuild();
