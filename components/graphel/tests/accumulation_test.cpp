@@ -44,6 +44,26 @@ TEST_F(AccumulationTest, AProratedVolumeIsSharedOverTheWorkingSlotsEarliestOrLat
     EXPECT_EQ(units(g.get(), 0, 9, 16), (std::vector<LONG>{0, 1, 1, 1, 2, 2, 0}));
 }
 
+TEST_F(AccumulationTest, TheResourceNameRebuildsAtOnceOtherSettingsAtTheNextRebuild)
+{
+    auto act = add_act(layer_.get(), 10, 12, 2);
+    resources(act.get(), {{{"name", "R"}, {"volume", 3}}, {{"name", "S"}, {"volume", 5}}});
+    auto g = resource_graph();
+    ASSERT_EQ(g->Attach(shown()), S_OK);
+    EXPECT_EQ(units(g.get(), 0, 10, 12), (std::vector<LONG>{3, 3}));
+    g->put_ResName(bstr(u"S").get());
+    EXPECT_EQ(units(g.get(), 0, 10, 12), (std::vector<LONG>{5, 5}));
+    g->put_IsReferenceProj(1);
+    EXPECT_EQ(units(g.get(), 0, 10, 12), (std::vector<LONG>{5, 5}));
+    // The project's notices: -11 rebuilds, -2 lets the project go.
+    impl(g.get())->OnChanged(-11);
+    EXPECT_EQ(units(g.get(), 0, 10, 12), (std::vector<LONG>{1, 1}));
+    impl(g.get())->OnChanged(-2);
+    ComPtr<IUnknown> document;
+    EXPECT_EQ(g->get_Document(document.put()), S_FALSE);
+    EXPECT_TRUE(impl(g.get())->layers().empty());
+}
+
 TEST_F(AccumulationTest, VolumesBySlotAndWholeVolumesSharedOut)
 {
     const struct {

@@ -4,6 +4,10 @@
 #include <common/testing/mem_stream.h>
 #include <penline/ids.h>
 #include <penline/iqline.h>
+#include <platform/storage/font.h>
+#include <platform/storage/storage.h>
+
+#include <algorithm>
 
 #include "test_util.h"
 
@@ -253,6 +257,18 @@ TEST_F(GraphPersistTest, ARefusedLoadChangesNothing)
     Bytes past = good;
     past[4] = 0x00, past[5] = 0x10, past[6] = 0x00, past[7] = 0x00;  // 4096 bytes
     refused.emplace_back("name past the end", past);
+    // The title font's class identifier replaced by a class that is not the standard font.
+    const auto class_bytes = [](const CLSID& clsid) {
+        auto stream = MemStream::make();
+        EXPECT_EQ(WriteClassStm(stream.get(), clsid), S_OK);
+        return stream->data();
+    };
+    const Bytes font_class = class_bytes(CLSID_StdFont), other_class = class_bytes(CLSID_QLine2);
+    Bytes foreign = good;
+    const auto at = std::search(foreign.begin(), foreign.end(), font_class.begin(), font_class.end());
+    ASSERT_NE(at, foreign.end());
+    std::copy(other_class.begin(), other_class.end(), at);
+    refused.emplace_back("a font of another class", foreign);
     for (const auto& [what, bytes] : refused) {
         EXPECT_NE(load(g.get(), bytes), S_OK) << what;
         EXPECT_TRUE(impl(g.get())->settings() == settings) << what;
