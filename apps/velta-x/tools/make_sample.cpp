@@ -3,7 +3,7 @@
 // group is a layer of its own and keeps to its own item rows, so no layer draws over another;
 // every activity's work equals its duration; the frame's layer shows a progress line in late
 // May, with the activities before it done and those across it partly done; a few comments note what the site
-// must watch. Every third activity carries its resources in its JSON extension (workers for the
+// must watch. Every third activity of each layer carries its resources in its JSON extension (workers for the
 // whole activity, spread over its days, and on every other one a machine for each day), so that
 // the resource graph has something to sum. The project is saved through the editor document's own native save.
 //
