@@ -351,7 +351,8 @@ HRESULT CQGraph::put_IsPrinting(LONG newVal)
 HRESULT CQGraph::read_font(const platform::ComPtr<IFontDisp>& font, IFontDisp** out)
 {
     if (!out) return E_POINTER;
-    return font.copy_to(out), S_OK;
+    font.copy_to(out);
+    return S_OK;
 }
 
 HRESULT CQGraph::put_font(platform::ComPtr<IFontDisp>& font, IFontDisp* newVal)
