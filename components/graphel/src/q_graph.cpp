@@ -72,7 +72,7 @@ std::span<const platform::DispMember> CQGraph::dispatch_table(const IQGraph*)
     static const DispMember table[] = {
         disp_method<&C::Init>(1, u"Init"),
         disp_property<&C::get_ResName, &C::put_ResName>(2, u"ResName", VT_BSTR),
-        disp_method<&C::SetExtent>(3, u"SetExtent"),
+        disp_method<static_cast<HRESULT (C::*)(SHORT, SHORT)>(&C::SetExtent)>(3, u"SetExtent"),
         disp_property<&C::get_IsReferenceProj, &C::put_IsReferenceProj>(4, u"IsReferenceProj", VT_I4),
         disp_property<&C::get_CurveGage, &C::put_CurveGage>(5, u"CurveGage", VT_I2),
         disp_property<&C::get_CurveGageAlign, &C::put_CurveGageAlign>(6, u"CurveGageAlign", VT_I2),

@@ -89,6 +89,7 @@ public:
     HRESULT get_ResName(BSTR* pVal) override;
     HRESULT put_ResName(BSTR newVal) override;
     HRESULT SetExtent(SHORT nWidth, SHORT nHeight) override;
+    using platform::ui::OleObjectFace<CQGraph>::SetExtent;  // the container's, in HIMETRIC
     HRESULT get_IsReferenceProj(LONG* pVal) override { return read(settings().IsReferenceProj, pVal); }
     HRESULT put_IsReferenceProj(LONG newVal) override { return store(settings().IsReferenceProj, newVal); }
     HRESULT get_CurveGage(SHORT* pVal) override { return read(settings().CurveGage, pVal); }
