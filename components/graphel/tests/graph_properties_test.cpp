@@ -343,6 +343,31 @@ TEST_F(GraphPropertiesTest, WithoutAnyXmlDocumentClassTheGraphIsStillMade)
     EXPECT_EQ(get(old.get(), &IQGraph::get_DOMVersion), 2);
 }
 
+TEST_F(GraphPropertiesTest, AutomationReachesThePropertiesByName)
+{
+    auto g = graph();
+    auto disp = g.query<IDispatch>();
+    ASSERT_TRUE(disp);
+    DISPID id = 0;
+    ASSERT_EQ(platform::dispatch_get_id(disp.get(), u"CurveID", &id), S_OK);
+    EXPECT_EQ(id, 7);
+    VARIANT value;
+    value.vt = VT_I2;
+    value.iVal = 3;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put{&value, &named, 1, 1};
+    ASSERT_EQ(disp->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(impl(g.get())->settings().CurveCode, 0);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    platform::Variant result;
+    ASSERT_EQ(disp->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, result.put(), nullptr, nullptr), S_OK);
+    EXPECT_EQ(result.as_long(), 3);
+    value.iVal = 0;
+    EXPECT_EQ(disp->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), E_INVALIDARG);
+    for (const char16_t* name : {u"ResNames", u"GetLayerInfo", u"IsShowLayer", u"Semapho", u"DOMVersion"})
+        EXPECT_EQ(platform::dispatch_get_id(disp.get(), name, &id), S_OK) << std::string(name, name + 3);
+}
+
 TEST_F(GraphPropertiesTest, TheCompanionControlWithoutASiteFails)
 {
     ComPtr<IQMappedGraph> mapped;
