@@ -11,8 +11,11 @@
 #include <platform/com/enum.h>
 
 #include <span>
+#include <string>
+#include <sysquote/iqsysobj.h>
 #include <tablonstore/ids.h>
 #include <tablonstore/iqdrawobj.h>
+#include <tablonstore/itablondocument.h>
 #include <vector>
 
 #include "form_faces.h"
@@ -179,6 +182,20 @@ private:
     platform::ComPtr<IFont> gated_font() const;
     HRESULT font_flag_get(HRESULT (IFont::*get)(BOOL*), LONG* pVal) const;
     HRESULT font_flag_put(HRESULT (IFont::*put)(BOOL), LONG newVal);
+    // Gives the drawing tools back to the caches.
+    void forget_tools();
+    // The parent form document's face, none when the parent is not one.
+    platform::ComPtr<ITablonDocument> parent_document() const;
+    // The form's host through the parent document, none without one.
+    platform::ComPtr<IQSysObj> host() const;
+    // The resolution fonts are scaled for: the parent form's, else the last one any form set.
+    SHORT resolution() const;
+    // The text a text or date object shows. With `labels`, a system value the host cannot give
+    // shows its kind ("システム日付", "システム文字"); without, the object's own value stands in.
+    // E_NOINTERFACE for a system value without a parent form.
+    HRESULT shown_text(bool labels, std::u16string& out) const;
+    // An embedded object's content, or its label when it cannot be drawn.
+    void draw_embedded(HDC hDC, const RECT& r, bool metafile);
     HRESULT changed()
     {
         dirty_ = true;
@@ -218,6 +235,10 @@ private:
     LONG with_edit_ = 1;
     LONG remove_doc_ = 0;
     SHORT obj_version_ = 1;
+    HPEN pen_ = nullptr;  // drawing tools: cache entries or stock objects
+    HBRUSH brush_ = nullptr;
+    HFONT tool_font_ = nullptr;  // the text font scaled for the form's resolution
+    platform::ComPtr<IPictureDisp> picture_;
     IUnknown* parent_ = nullptr;      // the form document, no reference
     std::vector<IUnknown*> members_;  // group members, no reference unless remove_doc_
     static constexpr std::size_t kPastEnd = static_cast<std::size_t>(-1);
