@@ -118,6 +118,7 @@ void CQDrawObj::final_release()
     DeleteCache();
     drop_members();
     ObjectRelease();
+    drop_presentation();
     font_.reset();
 }
 
@@ -930,7 +931,12 @@ HRESULT CQDrawObj::SetGraphelUnknown(IUnknown* pUnk)
         each_member([&](IQDrawObj* m) { m->SetGraphelUnknown(pUnk); });
         return S_OK;
     }
-    // Embedded objects come with the object face; without one there is nothing to hand on.
+    // An embedded object that is itself a host hears of the form's host.
+    platform::ComPtr<IQSysObj> sys;
+    if (object_ && SUCCEEDED(object_->QueryInterface(IID_IQSysObj, sys.put_void())) && sys) {
+        sys->SetGraphelUnknown(pUnk);
+        return S_OK;
+    }
     return S_FALSE;
 }
 
@@ -1015,38 +1021,9 @@ HRESULT CQDrawObj::Navigate(IUnknown*)
     return common::FollowHyperlink(nullptr, std::u16string_view(url_.get(), url_.length()));
 }
 
-// ---- the embedded object ------------------------------------------------------------------
+// ---- members of the stream forms ----------------------------------------------------------
 
-HRESULT CQDrawObj::ObjectRelease()
-{
-    // No embedded object is held yet; the text font goes as the object's links end.
-    font_.reset();
-    return S_OK;
-}
-
-// Members that come with the embedded objects and the stream forms.
 HRESULT CQDrawObj::ShowProperty(HWND)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::InitObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::ObjectClose(DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::get_Object(IUnknown** pVal)
-{
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::put_Object(IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::CreateOleObject(IUnknown*)
 {
     return E_NOTIMPL;
 }
@@ -1056,10 +1033,6 @@ HRESULT CQDrawObj::Clone(IUnknown** ppUnk)
         (*ppUnk)->Release();
         *ppUnk = nullptr;
     }
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::ObjectActivate(SHORT, HWND)
-{
     return E_NOTIMPL;
 }
 HRESULT CQDrawObj::SaveProperty(IStorage*, LONG)
@@ -1075,14 +1048,6 @@ HRESULT CQDrawObj::SavePropertyStream(IStream*, LONG)
     return E_NOTIMPL;
 }
 HRESULT CQDrawObj::LoadPropertyStream(IStream*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::CloneObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::CreateOleObjectFromData(IDataObject*)
 {
     return E_NOTIMPL;
 }
@@ -1110,9 +1075,9 @@ LONG mul_div(LONG a, LONG b, LONG c)
     return static_cast<LONG>(std::lround(static_cast<double>(a) * b / c));
 }
 
-// A placeholder label: written centred under the top edge on a metafile context (where text
-// cannot be laid out against the rectangle), else centred in the rectangle.
-void draw_label(HDC hdc, const RECT& r, std::u16string_view text, bool text_out)
+}  // namespace
+
+void DrawLabel(HDC hdc, const RECT& r, std::u16string_view text, bool text_out)
 {
     const int count = static_cast<int>(text.size());
     if (text_out) {
@@ -1123,6 +1088,8 @@ void draw_label(HDC hdc, const RECT& r, std::u16string_view text, bool text_out)
     RECT box = r;
     DrawTextW(hdc, text.data(), count, &box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
+
+namespace {
 
 std::u16string text_of(const platform::Bstr& b)
 {
@@ -1294,12 +1261,12 @@ HRESULT CQDrawObj::ObjectDraw(HDC hDC)
     if (type_ == kKindObject) {
         if (system_) {
             if (sys_id_ < 0) {
-                draw_label(hDC, r, u"システム", metafile);
+                DrawLabel(hDC, r, u"システム", metafile);
                 return S_OK;
             }
             const auto sys = host();
             if (!sys) {
-                draw_label(hDC, r, u"システム(エラー)", metafile);
+                DrawLabel(hDC, r, u"システム(エラー)", metafile);
                 return S_OK;
             }
             SHORT page = 0;
@@ -1313,7 +1280,7 @@ HRESULT CQDrawObj::ObjectDraw(HDC hDC)
     }
     platform::ComPtr<IPicture> picture;
     if (!picture_ || FAILED(picture_->QueryInterface(IID_IPicture, picture.put_void())) || !picture) {
-        draw_label(hDC, r, u"ピクチャー", dc_type == OBJ_METADC);
+        DrawLabel(hDC, r, u"ピクチャー", dc_type == OBJ_METADC);
         return S_OK;
     }
     // Palettes are not used by the drawing layer: every picture renders in its own colours.
@@ -1330,17 +1297,12 @@ HRESULT CQDrawObj::ObjectDraw(HDC hDC)
         picture->Render(hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, height - 1, width, -height, &r);
         break;
     case PICTYPE_METAFILE:
-        draw_label(hDC, r, u"描画サポート外", true);
+        DrawLabel(hDC, r, u"描画サポート外", true);
         break;
     default:
         break;
     }
     return S_OK;
-}
-
-void CQDrawObj::draw_embedded(HDC hDC, const RECT& r, bool metafile)
-{
-    draw_label(hDC, r, u"オブジェクト", metafile);
 }
 
 // ---- the shown text and fitting around it --------------------------------------------------

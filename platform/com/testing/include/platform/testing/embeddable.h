@@ -46,6 +46,9 @@ public:
     ComPtr<IOleClientSite> site;
     ComPtr<IAdviseSink> sink, view_sink;
     bool running = false;
+    // As a container's own object (a view site): its monikers, and those handed to it.
+    ComPtr<IMoniker> own_container, own_relative;
+    std::vector<ComPtr<IMoniker>> given_monikers;
 
     static void log(std::string s) { embeddable_calls().push_back(std::move(s)); }
 
@@ -73,11 +76,20 @@ public:
         running = false;
         return S_OK;
     }
-    HRESULT SetMoniker(DWORD, IMoniker*) override { return S_OK; }
-    HRESULT GetMoniker(DWORD, DWORD, IMoniker** p) override
+    HRESULT SetMoniker(DWORD which, IMoniker* mk) override
     {
-        *p = nullptr;
-        return E_FAIL;
+        log("SetMoniker " + std::to_string(which));
+        given_monikers.emplace_back(mk);
+        return S_OK;
+    }
+    HRESULT GetMoniker(DWORD, DWORD which, IMoniker** p) override
+    {
+        *p = which == OLEWHICHMK_CONTAINER ? own_container.get()
+             : which == OLEWHICHMK_OBJREL  ? own_relative.get()
+                                           : nullptr;
+        if (!*p) return E_FAIL;
+        (*p)->AddRef();
+        return S_OK;
     }
     HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
     HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
