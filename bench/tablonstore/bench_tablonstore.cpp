@@ -9,11 +9,13 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
 #include <platform/storage/font.h>
+#include <platform/storage/picture.h>
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "draw_object.h"
@@ -198,7 +200,7 @@ void BM_ObjectDrawMixed(benchmark::State& state)
     Drawing& d = drawing();
     Canvas canvas;
     HDC dc = canvas.dc.get();
-    for (auto _ : state) {
+    auto draw_all = [&] {
         for (int i = 0; i < kDrawn; ++i) {
             IQDrawObj* obj = d.objects[i].get();
             HPEN old_pen = nullptr;
@@ -211,6 +213,11 @@ void BM_ObjectDrawMixed(benchmark::State& state)
             if (old_pen) SelectObject(dc, reinterpret_cast<HGDIOBJ>(old_pen));
             if (old_brush) SelectObject(dc, reinterpret_cast<HGDIOBJ>(old_brush));
         }
+    };
+    // The first pass loads the faces; it is not measured, as a view's first paint is not.
+    draw_all();
+    for (auto _ : state) {
+        draw_all();
         benchmark::ClobberMemory();
     }
 }
@@ -233,7 +240,7 @@ void BM_DirectGdiMixed(benchmark::State& state)
     const std::u16string face = u"Noto Sans CJK JP";
     face.copy(lf.lfFaceName, face.size());
     HFONT font = CreateFontIndirectW(&lf);
-    for (auto _ : state) {
+    auto draw_all = [&] {
         for (int i = 0; i < kDrawn; ++i) {
             const SHORT kind = kind_of(i);
             const bool text = kind == tablonstore::kKindText || kind == tablonstore::kKindDate;
@@ -246,6 +253,10 @@ void BM_DirectGdiMixed(benchmark::State& state)
             SelectObject(dc, old_brush);
             SelectObject(dc, old_pen);
         }
+    };
+    draw_all();
+    for (auto _ : state) {
+        draw_all();
         benchmark::ClobberMemory();
     }
     for (HGDIOBJ h : {reinterpret_cast<HGDIOBJ>(frame), reinterpret_cast<HGDIOBJ>(red_frame),
@@ -253,6 +264,101 @@ void BM_DirectGdiMixed(benchmark::State& state)
         DeleteObject(h);
 }
 BENCHMARK(BM_DirectGdiMixed);
+
+// A 2000 x 1500 bitmap picture drawn by its draw object into a memory bitmap of its size, beside a
+// BitBlt of the same bitmap: the picture's own path must stay close to the plain copy.
+struct BigPicture {
+    HBITMAP bitmap = nullptr;
+    ComPtr<IQDrawObj> obj;
+    BigPicture()
+    {
+        platform::GdiOwner<HDC> screen(CreateCompatibleDC(nullptr));
+        bitmap = make_bitmap(screen.get(), 2000, 1500);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(bitmap));
+        for (int i = 0; i < 20; ++i) {
+            HBRUSH brush = CreateSolidBrush(RGB(i * 12, 255 - i * 12, (i * 37) % 256));
+            const RECT band{i * 100, 0, i * 100 + 100, 1500};
+            FillRect(dc, &band, brush);
+            DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        PICTDESC desc{};
+        desc.cbSizeofstruct = sizeof desc;
+        desc.picType = PICTYPE_BITMAP;
+        desc.bmp.hbitmap = bitmap;
+        ComPtr<IPictureDisp> picture;
+        if (FAILED(OleCreatePictureIndirect(&desc, IID_IPictureDisp, FALSE, picture.put_void()))) std::abort();
+        auto made = tablonstore::CQDrawObj::make();
+        obj = ComPtr<IQDrawObj>(static_cast<IQDrawObj*>(made.get()));
+        obj->put_Type(tablonstore::kKindPicture);
+        RECT at{0, 0, 2000, 1500};
+        obj->SetPosition(&at);
+        obj->putref_Picture(picture.get());
+    }
+    static HBITMAP make_bitmap(HDC dc, int w, int h)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP made = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!made) std::abort();
+        return made;
+    }
+};
+
+// Made on first use and let go before main returns: a picture must not outlive the picture
+// module's own statics.
+std::unique_ptr<BigPicture>& big_picture_slot()
+{
+    static std::unique_ptr<BigPicture> p;
+    return p;
+}
+
+BigPicture& big_picture()
+{
+    if (!big_picture_slot()) big_picture_slot() = std::make_unique<BigPicture>();
+    return *big_picture_slot();
+}
+
+void BM_ObjectDrawPicture(benchmark::State& state)
+{
+    BigPicture& p = big_picture();
+    platform::GdiOwner<HDC> dc(CreateCompatibleDC(nullptr));
+    HBITMAP target = BigPicture::make_bitmap(dc.get(), 2000, 1500);
+    HGDIOBJ old = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(target));
+    for (auto _ : state) {
+        p.obj->ObjectDraw(dc.get());
+        benchmark::ClobberMemory();
+    }
+    SelectObject(dc.get(), old);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(target));
+}
+BENCHMARK(BM_ObjectDrawPicture)->Unit(benchmark::kMillisecond);
+
+void BM_BitBltPicture(benchmark::State& state)
+{
+    BigPicture& p = big_picture();
+    platform::GdiOwner<HDC> dc(CreateCompatibleDC(nullptr));
+    HBITMAP target = BigPicture::make_bitmap(dc.get(), 2000, 1500);
+    HGDIOBJ old = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(target));
+    platform::GdiOwner<HDC> source(CreateCompatibleDC(nullptr));
+    HGDIOBJ old_source = SelectObject(source.get(), reinterpret_cast<HGDIOBJ>(p.bitmap));
+    for (auto _ : state) {
+        BitBlt(dc.get(), 0, 0, 2000, 1500, source.get(), 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    SelectObject(source.get(), old_source);
+    SelectObject(dc.get(), old);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(target));
+}
+BENCHMARK(BM_BitBltPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -265,5 +371,6 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    big_picture_slot().reset();
     return 0;
 }

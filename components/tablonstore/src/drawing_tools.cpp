@@ -56,20 +56,21 @@ using BrushKey = std::tuple<UINT, COLORREF, ULONG_PTR>;
 using FontKey = std::tuple<LONG, LONG, LONG, BYTE, BYTE, BYTE, BYTE, std::u16string>;
 
 // The caches are used from the thread that makes the draw objects only (the apartment thread).
+// They outlive every object: one released while the process ends still finds its cache.
 ToolCache<PenKey>& pens()
 {
-    static ToolCache<PenKey> cache;
-    return cache;
+    static auto* cache = new ToolCache<PenKey>;
+    return *cache;
 }
 ToolCache<BrushKey>& brushes()
 {
-    static ToolCache<BrushKey> cache;
-    return cache;
+    static auto* cache = new ToolCache<BrushKey>;
+    return *cache;
 }
 ToolCache<FontKey>& fonts()
 {
-    static ToolCache<FontKey> cache;
-    return cache;
+    static auto* cache = new ToolCache<FontKey>;
+    return *cache;
 }
 
 HPEN make_pen(SHORT line_type, SHORT width, COLORREF color)
