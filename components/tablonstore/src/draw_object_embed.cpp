@@ -98,9 +98,12 @@ HRESULT CQDrawObj::CreateOleObject(IUnknown*)
     if (type_ != kKindObject || system_) return E_FAIL;
     if (const HRESULT hr = make_object_storage(); FAILED(hr)) return hr;
 
-    // The suite's own document and classes that only wrap other programs are not offered.
+    // The suite's own document and classes that only wrap other programs' files are not offered;
+    // here the file object is the class that wraps a file, and it needs a file the chooser does
+    // not ask for.
     std::vector<CLSID> excluded;
-    for (const char16_t* prog_id : {u"VeltaProj2K7.Document", u"Paint.Picture", u"WordPad.Document.1", u"Package"}) {
+    for (const char16_t* prog_id :
+         {u"VeltaProj2K7.Document", u"Paint.Picture", u"WordPad.Document.1", u"Package", u"FileObject.FileObject"}) {
         CLSID clsid{};
         if (SUCCEEDED(CLSIDFromProgID(prog_id, &clsid))) excluded.push_back(clsid);
     }

@@ -138,6 +138,33 @@ TEST_F(EmbedTest, PuttingAnObjectKeepsACopyConnectedOnce)
     EXPECT_FALSE(none);
 }
 
+TEST_F(EmbedTest, AnObjectThatIsAHostHearsOfTheFormsHostAtEveryConnect)
+{
+    auto obj = holding(1);
+    TestEmbeddable* embedded = embedded_of(obj.get());
+    std::vector<std::string> events;
+    auto inner = FakeHost::make();
+    inner->events = &events;
+    embedded->extra_iid = IID_IQSysObj;
+    embedded->extra_face = ComPtr<IUnknown>(static_cast<IQSysObj*>(inner.get()));
+
+    auto form_host = FakeHost::make();
+    doc->SetQSysUnknown(static_cast<IQSysObj*>(form_host.get()));
+    EXPECT_EQ(events, std::vector<std::string>{"host set"});
+    embeddable_calls().clear();
+    EXPECT_EQ(obj->InitObject(), S_OK);
+    EXPECT_EQ(obj->InitObject(), S_OK);
+    EXPECT_EQ(events, (std::vector<std::string>{"host set", "host set", "host set"}));
+    EXPECT_TRUE(embeddable_calls().empty());  // connected once only
+
+    // Such an object draws as a host does.
+    HDC dc = platform::CreateRecordingDC(100, 100);
+    EXPECT_EQ(obj->ObjectDraw(dc), S_OK);
+    EXPECT_TRUE(embeddable_calls().empty());
+    DeleteDC(dc);
+    doc->SetQSysUnknown(nullptr);
+}
+
 TEST_F(EmbedTest, ObjectsFromDataAreSizedToAThirdOfThePaper)
 {
     auto source = TestEmbeddable::make();

@@ -49,6 +49,15 @@ public:
     // As a container's own object (a view site): its monikers, and those handed to it.
     ComPtr<IMoniker> own_container, own_relative;
     std::vector<ComPtr<IMoniker>> given_monikers;
+    // One more face the object answers by handing out another object's (a host face, say).
+    IID extra_iid{};
+    ComPtr<IUnknown> extra_face;
+
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (extra_face && riid == extra_iid) return extra_face->QueryInterface(riid, ppv);
+        return E_NOINTERFACE;
+    }
 
     static void log(std::string s) { embeddable_calls().push_back(std::move(s)); }
 
