@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs.h"
+
 namespace shellmate {
 
 // The first number of the parameter menu's entries.
@@ -52,19 +54,8 @@ private:
     void OnNewFolder();
 };
 
-// The new-folder dialog of the add dialog: OK takes the typed name.
-class CNewFolderDlg : public platform::ui::Dialog {
-public:
-    static constexpr int kNameEdit = 201;
-    CNewFolderDlg();
-    std::u16string m_strName;
-
-protected:
-    void OnOK() override;
-};
-
 // The parameter input dialog: one text field; OK takes its text.
-class CParamInputDlg : public platform::ui::Dialog {
+class CParamInputDlg : public ShelDialog {
 public:
     static constexpr int kParamEdit = 204;
     static constexpr int kParamMax = 2047;
@@ -75,6 +66,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    bool OnCommand(WORD id, WORD code, HWND control) override;
 };
 
 class CSLMShelHelper final
