@@ -662,7 +662,9 @@ BOOL CSelectFileDlg::OnInitDialog()
     SendDlgItemMessage(kCombo, CB_RESETCONTENT);
     SendDlgItemMessage(kCombo, CB_LIMITTEXT, kHistoryEntryMax);
     HKEY key = HKEY_CURRENT_USER;
-    if (!key_.empty() && RegOpenKeyEx(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    // Read, and make the history's own sub-key below it when it is missing.
+    if (!key_.empty() && RegOpenKeyEx(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY,
+                                      &key) != ERROR_SUCCESS) {
         const std::u16string text = QString::fromUtf16(strings::kKeyNotOpened).arg(add_q(key_)).toStdU16String();
         platform::ui::service().message_box(hwnd(), text, platform::ui::application_title(), MB_OK);
         return TRUE;

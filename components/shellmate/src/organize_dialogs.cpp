@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
 
 #include <cerrno>
@@ -372,6 +373,7 @@ void COrganizeDlg::OnCreateFolder()
     if (!item) return;
     SendDlgItemMessage(kTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     show(item);
+    SetFocus(GetDlgItem(kTree));
     SendDlgItemMessage(kTree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item));
 }
 
@@ -428,7 +430,9 @@ void COrganizeDlg::OnDelete()
     if (platform::ui::service().message_box(hwnd(), question, platform::ui::window_text(hwnd()),
                                             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    // Into the desktop's trash, from where the user can bring it back.
+    // Into the desktop's trash, from where the user can bring it back. The trash lives in the
+    // user's data folder, which a new home may not have yet.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QFile file(org_q(path));
     if (!file.moveToTrash()) {
         error_box(QFileInfo::exists(org_q(path)) ? file.errorString().toStdU16String() : org_reason(ENOENT));
