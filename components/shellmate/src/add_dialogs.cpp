@@ -403,7 +403,7 @@ HMENU DefaultSearchParamMenu()
     return menu;
 }
 
-HIMAGELIST ListImages(bool tools)
+HIMAGELIST ListImages(int kind)
 {
     // Closed folder, open folder, entry: 20 pixels wide each, magenta for the transparent parts.
     constexpr int w = 20, h = 16;
@@ -422,12 +422,20 @@ HIMAGELIST ListImages(bool tools)
         }
     }
     const int x = 2 * w;
-    if (tools) {
+    if (kind == 2) {
         p.setPen(QColor(60, 60, 60));
         p.setBrush(QColor(200, 200, 210));
         p.drawRect(x + 3, 2, 13, 12);
         p.setBrush(QColor(40, 80, 160));
         p.drawRect(x + 3, 2, 13, 3);
+    } else if (kind == 0) {
+        // A page.
+        p.setPen(QColor(70, 90, 120));
+        p.setBrush(QColor(250, 250, 255));
+        p.drawRect(x + 4, 1, 11, 14);
+        p.setPen(QColor(90, 140, 200));
+        for (int line = 4; line <= 12; line += 3)
+            p.drawLine(x + 6, line, x + 13, line);
     } else {
         p.setPen(QColor(30, 90, 160));
         p.setBrush(QColor(190, 220, 250));
@@ -469,7 +477,7 @@ BOOL CAddEntryDlg::OnInitDialog()
 {
     Dialog::OnInitDialog();
     centre();
-    images_ = ListImages(kind_ == Kind::Tool);
+    images_ = ListImages(kind_ == Kind::Tool ? 2 : 1);
     SendDlgItemMessage(kFolderTree, TVM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_));
     if (kind_ == Kind::Search && !param_menu_) param_menu_ = DefaultSearchParamMenu();
     // The list folder as the root, its sub-folders below it.

@@ -22,7 +22,7 @@
 namespace shellmate {
 
 HMENU DefaultSearchParamMenu();
-HIMAGELIST ListImages(bool tools);
+HIMAGELIST ListImages(int kind);
 
 namespace {
 
@@ -80,7 +80,9 @@ platform::ui::DialogTemplate organize_template(COrganizeDlg::Kind kind)
         control(D::kRename, ControlKind::Button, bx, 25, 90, 14, u"名前の変更(&R)", WS_TABSTOP),
         control(D::kMove, ControlKind::Button, bx, 43, 90, 14, u"フォルダへ移動(&M)", WS_TABSTOP),
         control(D::kDelete, ControlKind::Button, bx, 61, 90, 14, u"削除(&D)", WS_TABSTOP),
-        control(D::kInfo, ControlKind::Static, bx, 82, 90, 76, u"情報コーナー", SS_LEFT, WS_EX_CLIENTEDGE),
+        // The corner's lines stand one below the other: a read-only text box keeps their breaks.
+        control(D::kInfo, ControlKind::Edit, bx, 82, 90, tool ? 84 : 76, u"情報コーナー",
+                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL),
     };
     int y = tool ? 172 : 162;
     if (!tool) {
@@ -206,7 +208,7 @@ BOOL COrganizeDlg::OnInitDialog()
 {
     Dialog::OnInitDialog();
     centre();
-    images_ = ListImages(kind_ == Kind::Tools);
+    images_ = ListImages(kind_ == Kind::Tools ? 2 : kind_ == Kind::Searches ? 1 : 0);
     SendDlgItemMessage(kTree, TVM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_));
     SendDlgItemMessage(kTree, TVM_SETITEMHEIGHT, 22);
     if (kind_ == Kind::Searches && !param_menu_) param_menu_ = DefaultSearchParamMenu();
