@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-#include <QUrl>
+#include <QSaveFile>
 
 #include <mutex>
 #include <unistd.h>
@@ -677,10 +677,66 @@ HRESULT CSLMShelHelper::SelectFile(HWND hWnd, BSTR* pbstrFileName)
     return S_OK;
 }
 
-// The export of the favourites is not part of this library yet.
+namespace {
+
+QByteArray shel_html(std::u16string_view text)
+{
+    return shel_q(text).toHtmlEscaped().toUtf8();
+}
+
+void shel_bookmarks(const CFavorit& node, int depth, QByteArray& out)
+{
+    const QByteArray indent(4 * depth, ' ');
+    for (const auto& child : node.m_lstChildren) {
+        if (child->m_bFolder) {
+            out += indent + "<DT><H3>" + shel_html(child->m_strName) + "</H3>\n" + indent + "<DL><p>\n";
+            shel_bookmarks(*child, depth + 1, out);
+            out += indent + "</DL><p>\n";
+        } else if (!child->m_strURL.empty()) {
+            out += indent + "<DT><A HREF=\"" + shel_html(child->m_strURL) + "\">" + shel_html(child->m_strName) + "</A>\n";
+        }
+    }
+}
+
+}  // namespace
+
+std::string FavoritesBookmarksHtml(const CFavorit& root)
+{
+    QByteArray out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                     "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n";
+    shel_bookmarks(root, 1, out);
+    out += "</DL><p>\n";
+    return out.toStdString();
+}
+
 HRESULT CSLMShelHelper::CopyFavorites()
 {
-    return E_NOTIMPL;
+    // The favourites go out as a bookmarks file, which browsers import, where the user chooses.
+    platform::ui::FileDialogRequest request;
+    request.kind = platform::ui::FileDialogRequest::Kind::save;
+    request.owner = GetActiveWindow();
+    request.title = strings::kExportTitle;
+    request.filter = u"HTMLファイル(*.htm;*.html)|*.htm;*.html||";
+    request.default_ext = u"htm";
+    request.initial = u"bookmark.htm";
+    const std::vector<std::u16string> chosen = platform::ui::run_file_dialog(request);
+    if (chosen.empty() || chosen.front().empty()) return S_FALSE;
+    CFavorit root;
+    root.LoadFolder(favorites_folder_);
+    const std::string html = FavoritesBookmarksHtml(root);
+    QSaveFile file(shel_q(chosen.front()));
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(html.data(), static_cast<qint64>(html.size())) == static_cast<qint64>(html.size()) &&
+                         file.commit();
+    if (!written) {
+        const std::u16string text =
+            QString::fromUtf16(strings::kWriteFailed).arg(QFileInfo(shel_q(chosen.front())).fileName()).toStdU16String();
+        platform::ui::service().message_box(GetActiveWindow(), text, strings::kErrorCaption, MB_OK | MB_ICONERROR);
+        return E_FAIL;
+    }
+    platform::ui::service().message_box(GetActiveWindow(), strings::kExported, platform::ui::application_title(), MB_OK);
+    return S_OK;
 }
 
 }  // namespace shellmate

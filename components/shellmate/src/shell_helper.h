@@ -21,6 +21,10 @@
 
 namespace shellmate {
 
+// The entries below the root as a bookmarks file (the HTML form browsers import and export):
+// folders as headed lists, entries with an address as links, names and addresses escaped.
+std::string FavoritesBookmarksHtml(const CFavorit& root);
+
 // The first number of the parameter menu's entries.
 inline constexpr int kFirstParamId = 57872;
 

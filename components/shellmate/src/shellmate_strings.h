@@ -30,6 +30,9 @@ inline constexpr char16_t kAddressMissing[] = u"ＵＲＬを入力してくだ�
 inline constexpr char16_t kCommandMissing[] = u"コマンドを入力してください。";
 inline constexpr char16_t kFolderNameMissing[] = u"フォルダ名を入力してください。";
 inline constexpr char16_t kWriteFailed[] = u"「%1」を書き込めませんでした。";
+// The export of the favourites: the save dialog's title and the report of a written file.
+inline constexpr char16_t kExportTitle[] = u"お気に入りのエクスポート";
+inline constexpr char16_t kExported[] = u"お気に入りが正しくコピーされました";
 // The organise dialogs: the question before an item goes to the trash ("%1" its name).
 inline constexpr char16_t kTrashQuestion[] = u"「%1」をごみ箱に移動しますか？";
 // The file-choice history: a key that cannot be opened, and the question before clearing.

@@ -402,3 +402,37 @@ TEST_F(SelectFileTest, AKeyWithoutTheHistorySaysSoOnceAndUnreadableEntriesComeBa
     EXPECT_EQ(ui_->boxes[0].text, u"文字列値<URL2>が取得できません");
     EXPECT_EQ(ui_->boxes[1].text, u"文字列値<URL4>が取得できません");
 }
+
+TEST_F(AddDialogsTest, TheFavouritesAreExportedAsABookmarksFileWhereTheUserChooses)
+{
+    shortcut("home/VeltaFavorites/工程 & 計画/a.url", "https://example.org/a?x=1&y=\"2\"");
+    shortcut("home/VeltaFavorites/<b>.url", "https://example.org/b");
+    folders_.folder("home/out");
+    const std::u16string target = folders_.at("home/out/bookmarks");
+
+    // The save dialog proposes a name and adds the extension to one typed without it.
+    ui_->file_answers = {{target}};
+    EXPECT_EQ(helper_->CopyFavorites(), S_OK);
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    EXPECT_EQ(ui_->file_dialogs[0].kind, platform::ui::FileDialogRequest::Kind::save);
+    EXPECT_EQ(file("home/out/bookmarks.htm"),
+              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+              "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n"
+              "    <DT><H3>工程 &amp; 計画</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><A HREF=\"https://example.org/a?x=1&amp;y=&quot;2&quot;\">a</A>\n"
+              "    </DL><p>\n"
+              "    <DT><A HREF=\"https://example.org/b\">&lt;b&gt;</A>\n"
+              "</DL><p>\n");
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"お気に入りが正しくコピーされました");
+
+    // Cancelled: nothing; a file that cannot be written: said, and answered as a failure.
+    EXPECT_EQ(helper_->CopyFavorites(), S_FALSE);
+    folders_.folder("home/out/taken.htm");
+    ui_->file_answers = {{folders_.at("home/out/taken.htm")}};
+    EXPECT_EQ(helper_->CopyFavorites(), E_FAIL);
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(ui_->boxes[1].text, u"「taken.htm」を書き込めませんでした。");
+}
