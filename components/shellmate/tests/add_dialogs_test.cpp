@@ -2,7 +2,11 @@
 // file-choice dialog with its history in the registry, driven as the user drives them.
 #include <platform/registry/registry.h>
 #include <platform/testing/when_shown.h>
+#include <platform/ui/ime.h>
 #include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QApplication>
 
 #include <QComboBox>
 #include <QDialog>
@@ -191,6 +195,13 @@ TEST_F(AddDialogsTest, AToolIsWrittenWithItsProgramArgumentsAndWorkingFolder)
     ui_->menu_choices = {33216, 33222, 33219};
     on_dialog([](Driver& d) {
         EXPECT_EQ(d.dialog->windowTitle(), QStringLiteral("ツールの追加"));
+        // The name is Japanese text; the command is typed in Latin letters.
+        for (const auto& [field, open] : {std::pair{CAddEntryDlg::kNameEdit, TRUE}, std::pair{CAddEntryDlg::kCommandEdit, FALSE}}) {
+            d.edit(field)->setFocus();
+            QApplication::processEvents();
+            const HWND edit = platform::ui::window_from_widget(d.edit(field));
+            EXPECT_EQ(ImmGetOpenStatus(ImmGetContext(edit)), open) << field;
+        }
         d.press(CAddEntryDlg::kBrowse);
         EXPECT_EQ(d.edit(CAddEntryDlg::kCommandEdit)->text(), QStringLiteral("/usr/bin/editor"));
         d.set(CAddEntryDlg::kNameEdit, QStringLiteral("編集"));
