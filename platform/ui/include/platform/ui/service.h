@@ -34,6 +34,9 @@ struct FileDialogRequest {
     std::u16string default_ext;
     std::u16string initial;  // the proposed file name, or the starting folder
     bool multiple = false;   // open: several files may be chosen
+    // In and out, when set: the filter shown first (counted from 1; 0 is the first) and the one
+    // the user chose.
+    int* filter_index = nullptr;
 };
 
 class UiService {
@@ -111,6 +114,7 @@ public:
     HWND active = nullptr;
     std::vector<FileDialogRequest> file_dialogs;          // every file dialog asked for
     std::deque<std::vector<std::u16string>> file_answers;  // next file dialog answers (empty: cancel)
+    std::deque<int> filter_answers;                        // next chosen filters (none: the shown one)
     std::vector<std::u16string> opened_addresses;          // every address handed to the desktop
     std::vector<COLORREF> color_dialogs;                   // the starting colour of every colour dialog
     std::deque<std::optional<COLORREF>> color_answers;     // next colour dialog answers (none: cancel)
