@@ -2,6 +2,8 @@
 // table as they are built, in the order of the library's class table.
 #include <platform/com/module.h>
 
+#include "act_bar_prop.h"
+#include "act_prop.h"
 #include "comment_prop.h"
 #include "leader_prop.h"
 #include "node_prop.h"
@@ -74,6 +76,12 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CNodeProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
     {&CLSID_ThunderProp, u"Schedra.ThunderProp.1", u"Schedra.ThunderProp", u"ThunderProp Class",
      &create_class_instance<schedra::CThunderProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ActProp, u"Schedra.ActProp.1", u"Schedra.ActProp", u"ActProp Class",
+     &create_class_instance<schedra::CActProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ActBarProp, u"Schedra.ActBarProp.1", u"Schedra.ActBarProp", u"ActBarProp Class",
+     &create_class_instance<schedra::CActBarProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ActNetProp, u"Schedra.ActNetProp.1", u"Schedra.ActNetProp", u"ActNetProp Class",
+     &create_class_instance<schedra::CActNetProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the
