@@ -5,6 +5,7 @@
 #include "act_bar_prop.h"
 #include "act_prop.h"
 #include "comment_prop.h"
+#include "layers_prop.h"
 #include "leader_prop.h"
 #include "node_prop.h"
 #include "thunder_prop.h"
@@ -82,6 +83,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CActBarProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
     {&CLSID_ActNetProp, u"Schedra.ActNetProp.1", u"Schedra.ActNetProp", u"ActNetProp Class",
      &create_class_instance<schedra::CActNetProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ProjLayersProp, u"Schedra.ProjLayersProp.1", u"Schedra.ProjLayersProp", u"ProjLayersProp Class",
+     &create_class_instance<schedra::CProjLayersProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the
