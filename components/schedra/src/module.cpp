@@ -85,6 +85,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CActNetProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
     {&CLSID_ProjLayersProp, u"Schedra.ProjLayersProp.1", u"Schedra.ProjLayersProp", u"ProjLayersProp Class",
      &create_class_instance<schedra::CProjLayersProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ProjLayersProp2, u"Schedra.ProjLayersProp2.1", u"Schedra.ProjLayersProp2", u"ProjLayersProp2 Class",
+     &create_class_instance<schedra::CProjLayersProp2>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -9,6 +9,9 @@
 
 #include <QDialog>
 
+#include <common/text_convert.h>
+#include <presetta/iveltadrawattr.h>
+
 #include <memory>
 
 #include "dialog_press.h"
@@ -241,6 +244,162 @@ TEST_F(LayersPropTest, LayerItemsShowTheLockImageTheNameAndTheColourSquare)
     EXPECT_NE(unlocked.find("地上"), std::string::npos) << unlocked;
     EXPECT_NE(unlocked.find("#008000"), std::string::npos) << unlocked;
     EXPECT_NE(unlocked.find("Rectangle(20, 2, 34, 16)"), std::string::npos) << unlocked;
+}
+
+// The document's layer page: the network or bar choice, the bar's width, the joint size and its
+// corrections, the work line through the box's own frame and the reset of the layer's drawing.
+class LayerPageTest : public LayersPropTest {
+protected:
+    using Page = schedra::CProjLayersProp2;
+    void SetUp() override
+    {
+        LayersPropTest::SetUp();
+        attr = part(doc.get(), IID_IVeltaDrawAttr).query<IVeltaDrawAttr>();
+        ASSERT_TRUE(attr);
+    }
+    ComPtr<Page> show_page()
+    {
+        auto page = Page::make();
+        IUnknown* objects[] = {doc.get()};
+        EXPECT_EQ(host_->set_page(page.get(), objects, 1), S_OK);
+        return page;
+    }
+    SHORT joint() const
+    {
+        SHORT r = -1;
+        attr->get_NodeRadius(&r);
+        return r;
+    }
+    void check(int id, bool on)
+    {
+        SendMessage(item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        command(id, BN_CLICKED);
+    }
+    HRESULT apply() const { return host_->page()->Apply(); }
+    ComPtr<IVeltaDrawAttr> attr;
+};
+
+TEST_F(LayerPageTest, AStoredNetworkStyleIsWrittenBackAsTheOneShownWhenTheLayerIsSelected)
+{
+    const auto second = add_layer(doc.get());
+    second->put_ActivityStyle(1);
+    show_page();
+    pick(Page::kLayers, 1, true);
+    SHORT style = -1;
+    second->get_ActivityStyle(&style);
+    EXPECT_EQ(style, 0);
+    EXPECT_TRUE(is_current(second.get()));
+    EXPECT_EQ(SendMessage(item(Page::kStyles), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_FALSE(dirty());
+}
+
+TEST_F(LayerPageTest, BarWidthAndTogetherFlagAreWrittenAndAnUntouchedWidthIsKept)
+{
+    const auto first = layer_at(doc.get(), 0);
+    first->put_BarHeight1(40);
+    show_page();
+    EXPECT_EQ(SendMessage(item(Page::kWidth), CB_GETCURSEL, 0, 0), 2) << "標準";
+    check(Page::kBarNet, true);
+    ASSERT_EQ(apply(), S_OK);
+    SHORT height = 0;
+    LONG together = 0;
+    first->get_BarHeight1(&height);
+    first->get_IsBarNet(&together);
+    EXPECT_EQ(height, 40);
+    EXPECT_EQ(together, 1);
+    pick(Page::kWidth, 3);  // 細い
+    pick(Page::kStyles, 1, true);
+    ASSERT_EQ(apply(), S_OK);
+    first->get_BarHeight1(&height);
+    SHORT style = -1;
+    first->get_ActivityStyle(&style);
+    EXPECT_EQ(height, 30);
+    EXPECT_EQ(style, 2);
+}
+
+TEST_F(LayerPageTest, JointSizesAreHeldWithinTheirLimitsWithMessages)
+{
+    const struct {
+        const char16_t* typed;
+        bool on;
+        SHORT stored;
+        std::size_t messages;
+    } cases[] = {{u"60", true, 50, 1}, {u"2", true, 0, 1}, {u"3", true, 3, 0}, {u"20", false, 0, 0}};
+    for (const auto& c : cases) {
+        ui_->boxes.clear();
+        show_page();
+        check(Page::kJointOn, true);
+        SetWindowText(item(Page::kJoint), c.typed);
+        if (!c.on) check(Page::kJointOn, false);
+        ASSERT_EQ(apply(), S_OK);
+        EXPECT_EQ(joint(), c.stored) << common::ToUtf8(c.typed);
+        EXPECT_EQ(ui_->boxes.size(), c.messages) << common::ToUtf8(c.typed);
+        host_->close_page();
+    }
+}
+
+TEST_F(LayerPageTest, TheSpinsDownArrowAtOneTurnsTheJointOff)
+{
+    attr->put_NodeRadius(1);
+    show_page();
+    ASSERT_EQ(SendMessage(item(Page::kJointOn), BM_GETCHECK, 0, 0), BST_CHECKED);
+    NMUPDOWN nm{};
+    nm.hdr.hwndFrom = item(Page::kJointSpin);
+    nm.hdr.idFrom = Page::kJointSpin;
+    nm.hdr.code = UDN_DELTAPOS;
+    nm.iPos = 1;
+    nm.iDelta = -1;
+    SendMessage(page_window(), WM_NOTIFY, Page::kJointSpin, reinterpret_cast<LPARAM>(&nm));
+    EXPECT_EQ(SendMessage(item(Page::kJointOn), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(IsWindowEnabled(item(Page::kJoint)));
+    EXPECT_EQ(platform::ui::window_text(item(Page::kJoint)), u"0");
+}
+
+TEST_F(LayerPageTest, AnOffsetOutOfRangeLeavesTheLayersOffset)
+{
+    const auto first = layer_at(doc.get(), 0);
+    first->put_Offset(2);
+    show_page();
+    SetWindowText(item(Page::kOffset), u"20");
+    ASSERT_EQ(apply(), S_OK);
+    SHORT offset = 0;
+    first->get_Offset(&offset);
+    EXPECT_EQ(offset, 2);
+}
+
+TEST_F(LayerPageTest, TheWorkLineMarksThePageDirtyOnlyAfterItsFrameSaysOk)
+{
+    const auto first = layer_at(doc.get(), 0);
+    ComPtr<IUnknown> box;
+    ASSERT_EQ(CoCreateInstance(CLSID_QRect2, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, box.put_void()), S_OK);
+    first->put_DrawAttribute(0, box.get());
+    for (int button : {IDCANCEL, IDOK}) {
+        show_page();
+        platform::testing::when_shown([button](QDialog* d) { press(d, button); });
+        tool(Page::kWorkLine);
+        EXPECT_EQ(dirty(), button == IDOK);
+        host_->close_page();
+    }
+}
+
+TEST_F(LayerPageTest, DefaultsApplyThePendingValuesFirst)
+{
+    const auto first = layer_at(doc.get(), 0);
+    show_page();
+    pick(Page::kHolidays, 3);
+    tool(Page::kDefaults);
+    SHORT holiday = -1;
+    first->get_HolidayStyle(&holiday);
+    EXPECT_EQ(holiday, 3);
+    EXPECT_TRUE(dirty());
+}
+
+TEST_F(LayerPageTest, WithoutADocumentTheJointSizeIsHidden)
+{
+    auto page = Page::make();
+    EXPECT_EQ(host_->set_page(page.get(), nullptr, 0), S_OK);
+    EXPECT_FALSE(IsWindowVisible(item(Page::kJointOn)));
+    EXPECT_FALSE(IsWindowEnabled(item(Page::kLayers)));
 }
 
 }  // namespace
