@@ -331,6 +331,7 @@ TEST_F(ActBarPropTest, ItemsAreDrawnAsTheirSamples)
     EXPECT_NE(drawn(CActBarProp::kKindList, 1).find("点線"), std::string::npos);
     const std::string form = drawn(CActBarProp::kFormList, 3);
     EXPECT_NE(form.find("BitBlt(179, 1, 16, 15"), std::string::npos) << form;
+    EXPECT_TRUE(form.find("12583114") != std::string::npos || form.find("C000CA") != std::string::npos) << form;
     EXPECT_NE(form.find("両固定"), std::string::npos) << form;
     // Gradients in the box's colour, hatches in the six styles.
     for (int kind = 0; kind < 8; ++kind)
@@ -339,6 +340,12 @@ TEST_F(ActBarPropTest, ItemsAreDrawnAsTheirSamples)
         const std::string hatch = drawn(CActBarProp::kHatchList, kind);
         EXPECT_NE(hatch.find("hatch=" + std::to_string(kind) + " #008000"), std::string::npos) << kind << "\n" << hatch;
     }
+}
+
+TEST_F(ActBarPropTest, WithoutABoxTheSwatchesAreBlack)
+{
+    show();
+    EXPECT_NE(drawn(CActBarProp::kHatchList, 4).find("hatch=4 #000000"), std::string::npos);
 }
 
 TEST_F(ActBarPropTest, TheLinePageOverAProjectActivityEditsOnlyTheLineForm)
