@@ -8,6 +8,7 @@
 #include <platform/ui/pagehost.h>
 
 #include <QDialog>
+#include <QTabBar>
 
 #include <common/text_convert.h>
 #include <presetta/iveltadrawattr.h>
@@ -214,6 +215,22 @@ TEST_F(LayersPropTest, TheColourLabelsAreTheIdentificationAndProgressLineColours
 {
     EXPECT_EQ(schedra::MakeLayerColorAliasText().str(),
               u"[{\"alias\":\"識別\",\"key\":\"Color\"},{\"alias\":\"進捗線\",\"key\":\"ActualLineColor\"}]");
+}
+
+TEST_F(LayersPropTest, TheColourCommandOpensTheStockFrameOverTheCurrentLayer)
+{
+    show();
+    std::u16string caption;
+    int tabs = -1;
+    platform::testing::when_shown([&](QDialog* d) {
+        caption = d->windowTitle().toStdU16String();
+        if (auto* bar = d->findChild<QTabBar*>(QStringLiteral("221"))) tabs = bar->count();
+        press(d, IDCANCEL);
+    });
+    tool(CProjLayersProp::kColors);
+    EXPECT_TRUE(caption.starts_with(u"レイヤ色")) << common::ToUtf8(caption);
+    EXPECT_EQ(tabs, 1);
+    EXPECT_TRUE(dirty());
 }
 
 TEST_F(LayersPropTest, LayerItemsShowTheLockImageTheNameAndTheColourSquare)
