@@ -11,7 +11,9 @@
 #include <QTabBar>
 
 #include <common/text_convert.h>
+#include <presetta/ids.h>
 #include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
 
 #include <memory>
 
@@ -121,6 +123,38 @@ TEST_F(LayersPropTest, DeleteAndAlignWaitForASecondLayerWhichNewAddsWithoutChang
     EXPECT_EQ(text, 2);
     EXPECT_EQ(date, 7);
     EXPECT_EQ(holiday, 1);
+}
+
+TEST_F(LayersPropTest, ANewLayerTakesItsStyleFromTheDefaultsDisplayModeAndSlant)
+{
+    const struct {
+        SHORT mode;
+        LONG slant;
+        SHORT style;
+    } cases[] = {{1, 1, 0}, {1, 0, 1}, {0, 0, 1}, {3, 0, 3}};
+    for (const auto& c : cases) {
+        ComPtr<IVeltaSystem> system;
+        ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
+                                   system.put_void()),
+                  S_OK);
+        system->put_DisplayMode(c.mode);
+        system->put_IsSlant(c.slant);
+        ComPtr<IPlanwork> project;
+        ASSERT_EQ(CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IPlanwork, project.put_void()),
+                  S_OK);
+        ASSERT_EQ(project->InitOption(system.get()), S_OK);
+        const SHORT before = layer_count(project.get());
+        auto page = CProjLayersProp::make();
+        IUnknown* objects[] = {project.get()};
+        ASSERT_EQ(host_->set_page(page.get(), objects, 1), S_OK);
+        tool(CProjLayersProp::kNew);
+        ASSERT_EQ(layer_count(project.get()), before + 1);
+        SHORT style = -1;
+        layer_at(project.get(), before)->get_ActivityStyle(&style);
+        EXPECT_EQ(style, c.style) << c.mode << " " << c.slant;
+        host_->close_page();
+        project->Init(1);
+    }
 }
 
 TEST_F(LayersPropTest, TypingRenamesTheLayerAtOnce)
