@@ -132,8 +132,7 @@ int CActBarProp::ThicknessEntry(SHORT thickness)
 
 CActBarProp::CActBarProp()
     : NetPropPage(bar_page::bar_template(), std::u16string(bar_page::kBarTitle), std::u16string(bar_page::kBarTitle))
-{
-}
+{}
 
 CActBarProp::~CActBarProp() = default;
 
@@ -409,8 +408,7 @@ HRESULT CActBarProp::OnApply()
 
 CActNetProp::CActNetProp()
     : NetPropPage(bar_page::net_template(), std::u16string(bar_page::kNetTitle), std::u16string(bar_page::kNetTitle))
-{
-}
+{}
 
 CActNetProp::~CActNetProp() = default;
 
@@ -484,15 +482,16 @@ HRESULT CActNetProp::OnApply()
     if (IQLine2* line = line_.get()) {
         line->put_Style(changed_.count(kKindList) ? static_cast<SHORT>(SendDlgItemMessage(kKindList, CB_GETCURSEL))
                                                   : style_);
-        line->put_Width(changed_.count(kWidthList)
-                            ? static_cast<SHORT>(SizeStepFromIndex(
-                                  static_cast<int>(SendDlgItemMessage(kWidthList, CB_GETCURSEL))))
-                            : width_);
+        line->put_Width(
+            changed_.count(kWidthList)
+                ? static_cast<SHORT>(SizeStepFromIndex(static_cast<int>(SendDlgItemMessage(kWidthList, CB_GETCURSEL))))
+                : width_);
         line->UpdateCache();
     }
     if (IProjAct* act = act_.get())
-        act->put_Shape(changed_.count(kFormList) ? FormValue(static_cast<int>(SendDlgItemMessage(kFormList, CB_GETCURSEL)))
-                                                 : shape_);
+        act->put_Shape(changed_.count(kFormList)
+                           ? FormValue(static_cast<int>(SendDlgItemMessage(kFormList, CB_GETCURSEL)))
+                           : shape_);
     return S_OK;
 }
 

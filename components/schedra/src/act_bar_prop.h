@@ -14,7 +14,6 @@
 #include <penline/iqrect2.h>
 #include <schedra/ids.h>
 #include <schedra/iprojact.h>
-
 #include <set>
 
 #include "act_line_draw.h"

@@ -6,9 +6,8 @@
 #include <platform/gdi/owner.h>
 #include <platform/ui.h>
 
-#include <penline/ids.h>
-
 #include <array>
+#include <penline/ids.h>
 #include <string_view>
 
 namespace schedra {
@@ -303,8 +302,8 @@ void CQLine2Draw::draw_form_item(const DRAWITEMSTRUCT& dis) const
     }
     RECT text = look.rect;
     text.left += 2;
-    line_draw::write(dis.hDC, text, known ? line_draw::kFormNames[static_cast<std::size_t>(index)] : line_draw::kFormError,
-                     look.text);
+    line_draw::write(dis.hDC, text,
+                     known ? line_draw::kFormNames[static_cast<std::size_t>(index)] : line_draw::kFormError, look.text);
 }
 
 void CQLine2Draw::draw_gradient_item(const DRAWITEMSTRUCT& dis, COLORREF colour)

@@ -8,14 +8,13 @@
 #include <platform/ui/controls.h>
 #include <platform/ui/menu.h>
 
-#include <rostelstore/rostelstore.h>
-#include <schedra/iplanwork.h>
-#include <schedra/iprojnode.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <rostelstore/rostelstore.h>
+#include <schedra/iplanwork.h>
+#include <schedra/iprojnode.h>
 
 #include "date_order.h"
 #include "item_helpers.h"
@@ -138,8 +137,7 @@ LONG whole_days(DATE from, DATE to)
 
 CActProp::CActProp()
     : NetPropPage(act_page::act_template(), std::u16string(act_page::kTitle), std::u16string(act_page::kTitle))
-{
-}
+{}
 
 CActProp::~CActProp()
 {

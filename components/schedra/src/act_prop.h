@@ -11,7 +11,6 @@
 
 #include <schedra/ids.h>
 #include <schedra/iprojact.h>
-
 #include <string>
 
 #include "net_prop_page.h"

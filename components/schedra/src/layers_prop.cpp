@@ -9,11 +9,10 @@
 #include <platform/ui.h>
 #include <platform/ui/controls.h>
 
+#include <array>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
-
-#include <array>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,8 @@ constexpr std::array<std::u16string_view, 4> kEnds = {u"標準", u"矢形状", u
 constexpr std::u16string_view kWorkLineTitle = u"作業線";
 constexpr std::u16string_view kJointTooLarge =
     u"指定された結合点サイズは、許容値(50)を超えているため、\n強制的に50へと修正されました。";
-constexpr std::u16string_view kJointTooSmall = u"指定された結合点サイズは、許容(3)未満のため、\n強制的に0へと修正されました。";
+constexpr std::u16string_view kJointTooSmall =
+    u"指定された結合点サイズは、許容(3)未満のため、\n強制的に0へと修正されました。";
 constexpr std::u16string_view kAppName = u"Velta-X";
 
 int width_entry(SHORT height)
@@ -57,7 +57,6 @@ int width_entry(SHORT height)
         if (kWidthValues[i] == height) return static_cast<int>(i);
     return 2;
 }
-
 
 platform::ui::ControlSpec hidden(platform::ui::ControlSpec spec)
 {
@@ -226,7 +225,6 @@ HBITMAP make_locks()
     return strip;
 }
 
-
 ComPtr<IProjLayer> layer_at(IProjLayers* layers, SHORT index)
 {
     ComPtr<IDispatch> item;
@@ -269,8 +267,13 @@ template <typename Derived> LayersPageCore<Derived>::~LayersPageCore()
 template <typename Derived> void LayersPageCore<Derived>::create_tools()
 {
     std::vector<PageToolButton> buttons = {
-        {0, kNew, u"新規作成"}, {1, kCopy, u"コピー"}, {2, kCopySwitch, u"コピー移動"}, {3, kDelete, u"削除"},
-        {-1, 0, {}},          {4, kAlign, u"表示揃"}, {-1, 0, {}},
+        {0, kNew, u"新規作成"},
+        {1, kCopy, u"コピー"},
+        {2, kCopySwitch, u"コピー移動"},
+        {3, kDelete, u"削除"},
+        {-1, 0, {}},
+        {4, kAlign, u"表示揃"},
+        {-1, 0, {}},
     };
     if (extended_) {
         buttons.push_back({5, kWorkLine, u"作業線"});

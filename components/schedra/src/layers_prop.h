@@ -15,7 +15,6 @@
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
-
 #include <string>
 
 #include "net_prop_page.h"
@@ -36,8 +35,8 @@ public:
     static constexpr int kSlant = 228, kBarNet = 233, kWidth = 225, kLeftEnd = 226, kRightEnd = 227;
     static constexpr int kJointOn = 278, kJoint = 277, kJointSpin = 279;
     // The toolbar's commands.
-    static constexpr int kNew = 1002, kCopy = 1003, kCopySwitch = 1004, kDelete = 1005, kAlign = 1006,
-                         kColors = 1028, kWorkLine = 1028, kDefaults = 1029;
+    static constexpr int kNew = 1002, kCopy = 1003, kCopySwitch = 1004, kDelete = 1005, kAlign = 1006, kColors = 1028,
+                         kWorkLine = 1028, kDefaults = 1029;
     static constexpr int kLayerItemHeight = 18;
     static constexpr SHORT kMaxJoint = 50, kMinJoint = 3;
 

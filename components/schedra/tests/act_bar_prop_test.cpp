@@ -7,7 +7,6 @@
 
 #include <penline/ids.h>
 #include <penline/iqrect2.h>
-
 #include <string>
 
 #include "act_bar_prop.h"
@@ -151,10 +150,14 @@ TEST_F(ActBarPropTest, AChosenEntryWritesItsValue)
         HRESULT (IProjAct::*get)(SHORT*);
         SHORT value;
     } cases[] = {
-        {CActBarProp::kFormList, 3, &IProjAct::get_Shape, 3},      {CActBarProp::kFormList, 4, &IProjAct::get_Shape, 5},
-        {CActBarProp::kFormList, 5, &IProjAct::get_Shape, 6},      {CActBarProp::kFormList, 1, &IProjAct::get_Shape, 1},
-        {CActBarProp::kThickness, 0, &IProjAct::get_BarHeight1, 100}, {CActBarProp::kThickness, 4, &IProjAct::get_BarHeight1, 25},
-        {CActBarProp::kLeftEnd, 2, &IProjAct::get_BarLeft, 2},     {CActBarProp::kRightEnd, 1, &IProjAct::get_BarRight, 1},
+        {CActBarProp::kFormList, 3, &IProjAct::get_Shape, 3},
+        {CActBarProp::kFormList, 4, &IProjAct::get_Shape, 5},
+        {CActBarProp::kFormList, 5, &IProjAct::get_Shape, 6},
+        {CActBarProp::kFormList, 1, &IProjAct::get_Shape, 1},
+        {CActBarProp::kThickness, 0, &IProjAct::get_BarHeight1, 100},
+        {CActBarProp::kThickness, 4, &IProjAct::get_BarHeight1, 25},
+        {CActBarProp::kLeftEnd, 2, &IProjAct::get_BarLeft, 2},
+        {CActBarProp::kRightEnd, 1, &IProjAct::get_BarRight, 1},
     };
     for (const auto& c : cases) {
         show();

@@ -82,7 +82,8 @@ protected:
     void scroll(WORD code, int pos = 0)
     {
         HWND track = item(CActProp::kRatioBar);
-        SendMessage(GetParent(track), WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(track));
+        SendMessage(GetParent(track), WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
+                    reinterpret_cast<LPARAM>(track));
     }
     void spin(int delta)
     {
@@ -201,7 +202,7 @@ TEST_F(ActPropTest, TrackBarStepsByTwentyWithinTheEnds)
         int pos;
         int ratio;
     } cases[] = {
-        {90, TB_PAGEDOWN, 0, 100}, {90, TB_LINEDOWN, 0, 100}, {10, TB_PAGEUP, 0, 0},  {50, TB_LINEUP, 0, 30},
+        {90, TB_PAGEDOWN, 0, 100},   {90, TB_LINEDOWN, 0, 100},    {10, TB_PAGEUP, 0, 0},    {50, TB_LINEUP, 0, 30},
         {50, TB_THUMBTRACK, 65, 65}, {50, TB_THUMBPOSITION, 5, 5}, {50, TB_ENDTRACK, 0, 50}, {50, TB_TOP, 0, 50},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // states and commands (new, copy, copy and switch, delete), renaming while typing, a selection
 // writing the pending values into the shown layer before making the picked one current, what
 // Apply writes, the colour labels, and the list items on the recording DC.
+#include <common/text_convert.h>
 #include <platform/gdi/devices.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
@@ -10,12 +11,10 @@
 #include <QDialog>
 #include <QTabBar>
 
-#include <common/text_convert.h>
+#include <memory>
 #include <presetta/ids.h>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
-
-#include <memory>
 
 #include "dialog_press.h"
 #include "layers_prop.h"
@@ -78,10 +77,7 @@ protected:
     }
     bool dirty() const { return host_->page()->IsPageDirty() == S_OK; }
     ComPtr<IUnknown> current_unknown() const { return current(doc.get()); }
-    bool is_current(IProjLayer* layer) const
-    {
-        return platform::same_object(current_unknown().get(), layer);
-    }
+    bool is_current(IProjLayer* layer) const { return platform::same_object(current_unknown().get(), layer); }
     static std::u16string name_of(IProjLayer* layer)
     {
         platform::Bstr name;
@@ -134,9 +130,9 @@ TEST_F(LayersPropTest, ANewLayerTakesItsStyleFromTheDefaultsDisplayModeAndSlant)
     } cases[] = {{1, 1, 0}, {1, 0, 1}, {0, 0, 1}, {3, 0, 3}};
     for (const auto& c : cases) {
         ComPtr<IVeltaSystem> system;
-        ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
-                                   system.put_void()),
-                  S_OK);
+        ASSERT_EQ(
+            CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void()),
+            S_OK);
         system->put_DisplayMode(c.mode);
         system->put_IsSlant(c.slant);
         ComPtr<IPlanwork> project;
