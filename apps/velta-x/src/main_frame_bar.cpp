@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 
 #include <string>
+#include <vector>
 
 #include "main_frame.h"
 #include "main_frame_images.h"
@@ -130,6 +131,54 @@ void CMainFrame::build_command_bar()
     CommandCategory* design = m_wndRibbonBar.AddCategory(strings::kCategoryDesign);
     design->SetImages(add_strip(IDB_DESIGN_SMALL, 16, 16, 16), add_strip(IDB_DESIGN_LARGE, 32, 32, 16));
     SetCommandIcons(design, true);
+
+    // The project's dialogs, its layers, its printing and its options, each a button of its
+    // command (the switches as check boxes).
+    CommandCategory* project = m_wndRibbonBar.AddCategory(u"プロジェクト");
+    project->SetImages(small_images, large_images);
+    SetCommandIcons(project, false);
+    const struct {
+        const char16_t* panel;
+        std::vector<std::pair<UINT, const char16_t*>> commands;
+    } project_panels[] = {
+        {u"プロパティ",
+         {{32992, u"プロジェクトプロパティ"},
+          {32994, u"補助項目"},
+          {33059, u"期間"},
+          {33061, u"項目帯"},
+          {33062, u"カレンダー"},
+          {33063, u"印刷範囲"}}},
+        {u"レイヤ",
+         {{32962, u"レイヤ設定"},
+          {33017, u"レイヤの新規作成"},
+          {33018, u"レイヤの削除"},
+          {33019, u"レイヤのコピー"},
+          {33020, u"レイヤのコピー移動"},
+          {32940, u"表示揃え"},
+          {33038, u"レイヤプロパティ"},
+          {32890, u"レイヤ表示"},
+          {32997, u"レイヤ表示切替"}}},
+        {u"印刷", {{32892, u"印刷範囲"}, {32963, u"印刷オプション"}, {57605, u"ページ設定"}, {32974, u"指定ページ"}}},
+        {u"オプション",
+         {{33036, u"進捗線のプロパティ"},
+          {32960, u"休日の設定"},
+          {32961, u"年休"},
+          {32878, u"休日表示"},
+          {32900, u"画面フォント"},
+          {32927, u"カレントレイヤのみ最適化する"},
+          {32928, u"全レイヤの最適化をする"},
+          {32964, u"クリティカルパス"}}},
+    };
+    for (const auto& [name, commands] : project_panels) {
+        CommandPanel* panel = project->AddPanel(name);
+        for (const auto& [id, text] : commands) {
+            // The holiday display and the critical path are switches.
+            if (id == 32878 || id == 32964)
+                panel->Add(std::make_unique<CheckBoxElement>(id, text));
+            else
+                panel->Add(std::make_unique<ButtonElement>(id, text));
+        }
+    }
 
     AddFormFontElements();
     CreateCodeElements();
