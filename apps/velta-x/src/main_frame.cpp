@@ -32,6 +32,7 @@
 #include "velta_app.h"
 #include "velta_strings.h"
 #include "velta_view.h"
+#include "zoom_dialog.h"
 
 namespace veltax {
 
@@ -184,6 +185,18 @@ int CMainFrame::OnCreate()
     m_wndStatusBar.AddExtendedPane(ID_STATUSBAR_ZOOM, strings::kZoomText, strings::kZoomWidest, strings::kZoomLabel);
     m_wndStatusBar.AddSlider(ID_STATUSBAR_ZOOM_SLIDER, 100, 10, 200, 100, strings::kZoomSliderLabel, true);
     LayoutStatusBar();
+    // The zoom pane's dialog opens under the pane with the zoom shown; OK gives the new zoom.
+    m_fnZoomDialog = [this](int& percent) {
+        apps_common::OpticalZoomDlg dlg;
+        if (QWidget* pane = m_wndStatusBar.element(ID_STATUSBAR_ZOOM)) {
+            const QPoint top_left = pane->mapToGlobal(QPoint(0, 0));
+            dlg.m_rcPane = RECT{top_left.x(), top_left.y(), top_left.x() + pane->width(), top_left.y() + pane->height()};
+        }
+        dlg.m_nZoom = percent;
+        if (dlg.DoModal(hwnd()) != IDOK) return false;
+        percent = dlg.m_nZoom;
+        return true;
+    };
 
     // The navigation bar takes the left side; the panes dock at the other three.
     EnableDocking(DOCK_TOP | DOCK_RIGHT | DOCK_BOTTOM);
