@@ -117,14 +117,16 @@ HRESULT CMultiSelDrawObj::shared(HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(
     *out = T{};
     if (!view_ || busy_) return S_FALSE;
     if (!dirty_) {
-        if (!kept.valid) return S_FALSE;
+        // What was kept of a mixed selection is the first element's value.
         *out = kept.value;
-        return S_OK;
+        return kept.valid ? S_OK : S_FALSE;
     }
+    // On a mixed selection the first element's value stays in the answer with S_FALSE: a toggle
+    // over the selection starts from it.
     T value{};
-    if (!agree(getter, value)) return S_FALSE;
+    const bool shared_by_all = agree(getter, value);
     *out = value;
-    return S_OK;
+    return shared_by_all ? S_OK : S_FALSE;
 }
 
 HRESULT CMultiSelDrawObj::shared(HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(BSTR*),

@@ -87,6 +87,7 @@ TEST_F(MultiSel, ValuesThatDifferAnswerSFalseAndTheRebuildKeepsNoName)
     EXPECT_EQ(take(name), u"");
     OLE_COLOR back = 0;
     EXPECT_EQ(face().get_BackColor(&back), S_FALSE);
+    EXPECT_EQ(back, 0x111111u);  // the first element's, which a toggle starts from
 
     // The same name is kept, as a copy of its own.
     b_->name = u"左";

@@ -722,7 +722,10 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
         control.selection.clear();
         for (FakeDrawObj* obj : objects)
             control.selection.emplace_back(static_cast<IQDrawObj*>(obj));
-        return form.m_xPropertyNotifySink.OnChanged(-1);
+        const HRESULT hr = form.m_xPropertyNotifySink.OnChanged(-1);
+        // The program falls idle after the notice: the bar's handlers run.
+        frame_->OnIdleUpdateCmdUI();
+        return hr;
     };
 
     auto a = tablon_object("a"), b = tablon_object("b"), line = tablon_object("line", false);
