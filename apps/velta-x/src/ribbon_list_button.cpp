@@ -118,9 +118,13 @@ void CRibbonListButton::DrawChoice(HDC dc, const RECT& cell_in, int index, const
     const bool own_color = text_color != static_cast<COLORREF>(-1);
     const COLORREF old_color = own_color ? SetTextColor(dc, text_color) : 0;
     const int old_mode = SetBkMode(dc, TRANSPARENT);
+    // The label in the bar's font, the one it was measured with.
+    HFONT font = bar_font();
+    HGDIOBJ old_font = font ? SelectObject(dc, font) : nullptr;
     const UINT format = m_bRightAlignedText ? DT_SINGLELINE | DT_VCENTER | DT_LEFT
                                             : DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS;
     DrawText(dc, reinterpret_cast<LPCWSTR>(label.c_str()), static_cast<int>(label.size()), &text, format);
+    if (old_font) SelectObject(dc, old_font);
     SetBkMode(dc, old_mode);
     if (own_color) SetTextColor(dc, old_color);
 }
@@ -131,7 +135,7 @@ void CRibbonListButton::OnShowPopupMenu()
         // The labels measured once, with the font of the bar they drop from.
         const HWND bar = bar_window();
         HDC dc = bar ? GetDC(bar) : CreateCompatibleDC(nullptr);
-        HFONT font = bar ? reinterpret_cast<HFONT>(SendMessage(bar, WM_GETFONT, 0, 0)) : nullptr;
+        HFONT font = bar_font();
         HGDIOBJ old_font = font ? SelectObject(dc, font) : nullptr;
         SIZE largest{0, 0};
         for (const std::u16string& label : m_arLabels) {

@@ -70,7 +70,8 @@ TEST_F(RibbonListTest, CellsTakeThePictureAndTheWidestLabelMeasuredAtTheFirstDro
     ASSERT_GT(text.cy, 0);
     EXPECT_EQ(widths.GetItemSize().cx, 96 + text.cx + 15);
     EXPECT_EQ(widths.GetItemSize().cy, 16);
-    EXPECT_EQ(first, QSize(96 + text.cx + 15, 16));
+    // The drop-down's cell has the bar's padding around it.
+    EXPECT_EQ(first, QSize(96 + text.cx + 15 + 8, 16 + 4));
     // Labels below the pictures: the picture's width, and the label's height under it.
     widths.SetRightAlignedText(FALSE);
     EXPECT_EQ(widths.GetItemSize().cx, 96);
@@ -78,15 +79,11 @@ TEST_F(RibbonListTest, CellsTakeThePictureAndTheWidestLabelMeasuredAtTheFirstDro
     widths.SetRightAlignedText(TRUE);
 
     // A larger bar font changes nothing until the list is cleared.
-    const HWND bar = widths.bar_window();
-    ASSERT_NE(bar, nullptr);
-    LOGFONTW big{};
-    big.lfHeight = -40;
-    std::u16string face = u"IPAGothic";
-    std::copy(face.begin(), face.end(), big.lfFaceName);
-    HFONT large = CreateFontIndirectW(&big);
-    HFONT before = reinterpret_cast<HFONT>(SendMessage(bar, WM_GETFONT, 0, 0));
-    SendMessage(bar, WM_SETFONT, reinterpret_cast<WPARAM>(large), 0);
+    QWidget* bar = frame_->m_wndRibbonBar.widget();
+    const QFont before = bar->font();
+    QFont large = before;
+    large.setPixelSize(40);
+    bar->setFont(large);
     drop_down(widths);
     EXPECT_EQ(widths.GetTextSize().cx, text.cx);
 
@@ -97,9 +94,8 @@ TEST_F(RibbonListTest, CellsTakeThePictureAndTheWidestLabelMeasuredAtTheFirstDro
     const QSize again = drop_down(widths);
     EXPECT_GT(widths.GetTextSize().cx, text.cx);
     EXPECT_GT(widths.GetTextSize().cy, text.cy);
-    EXPECT_EQ(again.width(), 96 + widths.GetTextSize().cx + 15);
-    SendMessage(bar, WM_SETFONT, reinterpret_cast<WPARAM>(before), 0);
-    DeleteObject(large);
+    EXPECT_EQ(again.width(), 96 + widths.GetTextSize().cx + 15 + 8);
+    bar->setFont(before);
 }
 
 TEST_F(RibbonListTest, AChoiceIsDrawnAsItsPictureWithItsLabelBesideOnTheRecordingDc)

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -555,7 +556,8 @@ void ListButtonElement::prepare_drop_down(QMenu* menu)
     // The cells are made again each time: the choices or their size may have changed.
     menu->clear();
     for (int i = 0; i < GetCount(); ++i) {
-        auto* row = new ChoiceCell(this, i, QSize(cell.cx, cell.cy), [this, menu, i] {
+        const QSize padded(cell.cx + 2 * kCellPaddingX, cell.cy + 2 * kCellPaddingY);
+        auto* row = new ChoiceCell(this, i, padded, [this, menu, i] {
             menu->close();
             choose(i);
         });
@@ -573,6 +575,29 @@ void ListButtonElement::ShowDropDown()
     auto* b = qobject_cast<QToolButton*>(widget_.data());
     if (!b || !b->menu()) return;
     b->menu()->popup(b->mapToGlobal(QPoint(0, b->height())));
+}
+
+ListButtonElement::~ListButtonElement()
+{
+    if (font_) DeleteObject(font_);
+}
+
+HFONT ListButtonElement::bar_font()
+{
+    const QFont f = bar_ && bar_->widget() ? bar_->widget()->font() : QApplication::font();
+    const std::u16string key = detail::u16(f.toString());
+    if (font_ && key == font_key_) return font_;
+    if (font_) DeleteObject(font_);
+    LOGFONTW lf{};
+    lf.lfHeight = -QFontInfo(f).pixelSize();
+    lf.lfWeight = f.weight();
+    lf.lfItalic = f.italic() ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const std::u16string family = detail::u16(f.family()).substr(0, LF_FACESIZE - 1);
+    std::copy(family.begin(), family.end(), lf.lfFaceName);
+    font_ = CreateFontIndirectW(&lf);
+    font_key_ = key;
+    return font_;
 }
 
 HWND ListButtonElement::bar_window() const

@@ -780,16 +780,16 @@ TEST_F(FurnitureTest, AListDrawingItsChoicesIsToldOfEachDropDownAndDrawsEveryCel
     for (int i = 0; i < 3; ++i) {
         auto* row = menu->findChild<QWidget*>(QStringLiteral("item-%1").arg(i));
         ASSERT_NE(row, nullptr) << i;
-        EXPECT_EQ(row->size(), QSize(120, 18));
+        EXPECT_EQ(row->size(), QSize(128, 22));  // with the bar's padding
         rows.push_back(row);
     }
     // Each cell is painted by the list, in the cell's own coordinates.
     const QImage picture = rows[1]->grab().toImage();
-    EXPECT_EQ(picture.pixelColor(60, 9), QColor(255, 0, 0));
+    EXPECT_EQ(picture.pixelColor(60, 11), QColor(255, 0, 0));
     ASSERT_FALSE(list->drawn.empty());
     EXPECT_NE(std::find(list->drawn.begin(), list->drawn.end(), 1), list->drawn.end());
-    EXPECT_EQ(list->cells.back().right, 120);
-    EXPECT_EQ(list->cells.back().bottom, 18);
+    EXPECT_EQ(list->cells.back().right, 128);
+    EXPECT_EQ(list->cells.back().bottom, 22);
 
     // A click on a cell chooses it and closes the list.
     QTest::mouseClick(rows[2], Qt::LeftButton, {}, QPoint(10, 9));

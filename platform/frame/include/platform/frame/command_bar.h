@@ -209,6 +209,10 @@ public:
     ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
                       std::vector<std::u16string> labels, std::vector<QIcon> icons, QSize icon_size);
 
+    // A cell of the drop-down is the item size with the bar's padding around it: kCellPaddingX
+    // pixels at either side, kCellPaddingY above and below (a list that draws without an inner
+    // margin shrinks the cell by as much).
+    static constexpr int kCellPaddingX = 4, kCellPaddingY = 2;
     virtual SIZE GetItemSize() const { return SIZE{0, 0}; }
     // Draws choice `index` inside `cell`; text_color is (COLORREF)-1 to keep the DC's colour.
     virtual void DrawChoice(HDC dc, const RECT& cell, int index, const ChoiceState& state, COLORREF text_color);
@@ -217,9 +221,13 @@ public:
     virtual void Clear() { RemoveAllItems(); }
     // Opens the drop-down as a click on the button does (nothing before the bar is built).
     void ShowDropDown();
-    // The window of the bar the element sits on (null before it is built), whose font and
-    // device context measure the labels.
+    ~ListButtonElement() override;
+    // The window of the bar the element sits on (null before it is built), whose device context
+    // measures the labels.
     HWND bar_window() const;
+    // The bar's font as a font handle, to measure and draw labels with as the bar shows its own
+    // texts (kept by the element; made again when the bar's font changes).
+    HFONT bar_font();
 
 protected:
     QWidget* build(QWidget* parent) override;
@@ -227,6 +235,8 @@ protected:
 private:
     // Fills the drop-down with the drawn cells, after OnShowPopupMenu.
     void prepare_drop_down(QMenu* menu);
+    HFONT font_ = nullptr;
+    std::u16string font_key_;
 };
 
 // A button dropping a list of command buttons; the program sets its text and picture (say, to
