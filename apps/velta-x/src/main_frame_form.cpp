@@ -226,8 +226,8 @@ void CMainFrame::SyncFormFontControls()
     const std::u16string face = form_font_name(*element);
     if (face.empty())
         clear_combo(*name);
-    else if (name->GetItem(name->GetCurSel()) != face || name->GetEditText() != face)
-        name->SetEditText(face);
+    else if (name->GetEditText() != face)
+        name->SetEditText(face);  // selects the face's item when the list has it
     // The size: none when the elements differ; else the number unless the list shows it already.
     SHORT points = 0;
     if (element->get__fontSize(&points) != S_OK || points <= 0) {
@@ -256,8 +256,8 @@ void CMainFrame::SyncFormLineControls()
         if (list && list->GetSelectedItem() != item) list->SelectItem(item);
     };
     ComPtr<IQDrawObj> element = form_read_selection(m_wndFormView);
-    if (!element) return;
-    if (form_selected_count(m_wndFormView) < 1) {
+    if (!element || form_selected_count(m_wndFormView) < 1) {
+        // Nothing to show: the lists choose nothing.
         select(widths, -1);
         select(types, -1);
         return;
