@@ -237,7 +237,7 @@ BOOL CMainFrame::CreateNavigationBar()
     m_wndNavigationBar.SetImages(add_strip(IDB_NAV_PAGES, 24, 24, 4));
     const HWND bar = m_wndNavigationBar.hwnd();
     struct Page {
-        PagePlaceholder* page;
+        CNavigationPage* page;
         UINT id;
         const char16_t* caption;
     };

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "acts_view.h"
-#include "file_view.h"
+#include "nav_pages.h"
 #include "pane_attach.h"
 #include "lib_view.h"
 #include "panes_placeholder.h"
