@@ -104,7 +104,8 @@ BOOL CFileView::Create(HWND parent, UINT id)
     dir_view_ = new QTreeView(page_);
     dir_view_->setObjectName(QString::number(kFileViewTreeId));
     dir_view_->setModel(dir_model_);
-    for (int c = 1; c < dir_model_->columnCount(); ++c) dir_view_->hideColumn(c);
+    for (int c = 1; c < dir_model_->columnCount(); ++c)
+        dir_view_->hideColumn(c);
     dir_view_->setHeaderHidden(true);
     dir_view_->setSelectionMode(QAbstractItemView::SingleSelection);
     dir_view_->setAutoScroll(false);
@@ -145,10 +146,11 @@ BOOL CFileView::Create(HWND parent, UINT id)
     content_view_->setObjectName(QString::number(kFileViewListId));
     content_view_->setRootIsDecorated(false);
     content_view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    content_view_->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("サイズ"), QStringLiteral("種類"),
-                                    QStringLiteral("更新日時")});
+    content_view_->setHeaderLabels(
+        {QStringLiteral("名前"), QStringLiteral("サイズ"), QStringLiteral("種類"), QStringLiteral("更新日時")});
     const int widths[] = {200, 80, 80, 80};
-    for (int c = 0; c < 4; ++c) content_view_->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 4; ++c)
+        content_view_->setColumnWidth(c, widths[c]);
     content_view_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     // A double click or Enter on the selected item opens it.
     QObject::connect(content_view_, &QTreeWidget::itemActivated, [this](QTreeWidgetItem* item, int) {

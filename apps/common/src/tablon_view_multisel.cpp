@@ -110,8 +110,7 @@ RECT CMultiSelDrawObj::union_of_positions() const
 }
 
 template <typename T>
-HRESULT CMultiSelDrawObj::shared(HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(T*), const Kept<T>& kept,
-                                 T* out) const
+HRESULT CMultiSelDrawObj::shared(HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(T*), const Kept<T>& kept, T* out) const
 {
     if (!out) return E_POINTER;
     *out = T{};

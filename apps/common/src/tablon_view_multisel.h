@@ -57,11 +57,20 @@ public:
     HRESULT STDMETHODCALLTYPE get_Parent(IUnknown** v) override { return unsupported(v); }
     HRESULT STDMETHODCALLTYPE put_Parent(IUnknown*) override { return unsupported(); }
     HRESULT STDMETHODCALLTYPE ShowProperty(HWND) override { return accepted(); }
-    HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR* v) override { return shared(&IQDrawObj::get_FrameColor, frame_color_, v); }
+    HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR* v) override
+    {
+        return shared(&IQDrawObj::get_FrameColor, frame_color_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_FrameColor(OLE_COLOR v) override { return pass_on(&IQDrawObj::put_FrameColor, v); }
-    HRESULT STDMETHODCALLTYPE get_BackColor(OLE_COLOR* v) override { return shared(&IQDrawObj::get_BackColor, back_color_, v); }
+    HRESULT STDMETHODCALLTYPE get_BackColor(OLE_COLOR* v) override
+    {
+        return shared(&IQDrawObj::get_BackColor, back_color_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_BackColor(OLE_COLOR v) override { return pass_on(&IQDrawObj::put_BackColor, v); }
-    HRESULT STDMETHODCALLTYPE get_TextColor(OLE_COLOR* v) override { return shared(&IQDrawObj::get_TextColor, text_color_, v); }
+    HRESULT STDMETHODCALLTYPE get_TextColor(OLE_COLOR* v) override
+    {
+        return shared(&IQDrawObj::get_TextColor, text_color_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_TextColor(OLE_COLOR v) override { return pass_on(&IQDrawObj::put_TextColor, v); }
     HRESULT STDMETHODCALLTYPE get_TextBkColor(OLE_COLOR* v) override
     {
@@ -79,20 +88,32 @@ public:
     HRESULT STDMETHODCALLTYPE put_Name(BSTR v) override { return pass_on(&IQDrawObj::put_Name, v); }
     HRESULT STDMETHODCALLTYPE get_WithFill(LONG* v) override { return shared(&IQDrawObj::get_WithFill, with_fill_, v); }
     HRESULT STDMETHODCALLTYPE put_WithFill(LONG v) override { return pass_on(&IQDrawObj::put_WithFill, v); }
-    HRESULT STDMETHODCALLTYPE get_WithFrame(LONG* v) override { return shared(&IQDrawObj::get_WithFrame, with_frame_, v); }
+    HRESULT STDMETHODCALLTYPE get_WithFrame(LONG* v) override
+    {
+        return shared(&IQDrawObj::get_WithFrame, with_frame_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_WithFrame(LONG v) override { return pass_on(&IQDrawObj::put_WithFrame, v); }
     HRESULT STDMETHODCALLTYPE get_WithText(LONG* v) override { return shared(&IQDrawObj::get_WithText, with_text_, v); }
     HRESULT STDMETHODCALLTYPE put_WithText(LONG v) override { return pass_on(&IQDrawObj::put_WithText, v); }
-    HRESULT STDMETHODCALLTYPE get_LineType(SHORT* v) override { return shared(&IQDrawObj::get_LineType, line_type_, v); }
+    HRESULT STDMETHODCALLTYPE get_LineType(SHORT* v) override
+    {
+        return shared(&IQDrawObj::get_LineType, line_type_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_LineType(SHORT v) override { return pass_on(&IQDrawObj::put_LineType, v); }
     HRESULT STDMETHODCALLTYPE get_FillPattern(SHORT* v) override
     {
         return shared(&IQDrawObj::get_FillPattern, fill_pattern_, v);
     }
     HRESULT STDMETHODCALLTYPE put_FillPattern(SHORT v) override { return pass_on(&IQDrawObj::put_FillPattern, v); }
-    HRESULT STDMETHODCALLTYPE get_TextAlign(SHORT* v) override { return shared(&IQDrawObj::get_TextAlign, text_align_, v); }
+    HRESULT STDMETHODCALLTYPE get_TextAlign(SHORT* v) override
+    {
+        return shared(&IQDrawObj::get_TextAlign, text_align_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_TextAlign(SHORT v) override { return pass_on(&IQDrawObj::put_TextAlign, v); }
-    HRESULT STDMETHODCALLTYPE get_DateFormat(BSTR* v) override { return shared(&IQDrawObj::get_DateFormat, date_format_, v); }
+    HRESULT STDMETHODCALLTYPE get_DateFormat(BSTR* v) override
+    {
+        return shared(&IQDrawObj::get_DateFormat, date_format_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_DateFormat(BSTR v) override { return pass_on(&IQDrawObj::put_DateFormat, v); }
     HRESULT STDMETHODCALLTYPE get_CornerX(SHORT* v) override { return shared(&IQDrawObj::get_CornerX, corner_x_, v); }
     HRESULT STDMETHODCALLTYPE put_CornerX(SHORT v) override { return pass_on(&IQDrawObj::put_CornerX, v); }
@@ -104,7 +125,10 @@ public:
     HRESULT STDMETHODCALLTYPE put_ArcType(SHORT v) override { return pass_on(&IQDrawObj::put_ArcType, v); }
     HRESULT STDMETHODCALLTYPE get_Text(BSTR* v) override { return shared(&IQDrawObj::get_Text, text_, v); }
     HRESULT STDMETHODCALLTYPE put_Text(BSTR v) override { return pass_on(&IQDrawObj::put_Text, v); }
-    HRESULT STDMETHODCALLTYPE get_WithCorner(LONG* v) override { return shared(&IQDrawObj::get_WithCorner, with_corner_, v); }
+    HRESULT STDMETHODCALLTYPE get_WithCorner(LONG* v) override
+    {
+        return shared(&IQDrawObj::get_WithCorner, with_corner_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_WithCorner(LONG v) override { return pass_on(&IQDrawObj::put_WithCorner, v); }
     HRESULT STDMETHODCALLTYPE get_WithPrintDate(LONG* v) override
     {
@@ -120,7 +144,10 @@ public:
     }
     HRESULT STDMETHODCALLTYPE put_Object(IUnknown*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE HitTest(POINT*, SHORT*) override { return accepted(); }
-    HRESULT STDMETHODCALLTYPE get_RemoveDoc(LONG* v) override { return shared(&IQDrawObj::get_RemoveDoc, remove_doc_, v); }
+    HRESULT STDMETHODCALLTYPE get_RemoveDoc(LONG* v) override
+    {
+        return shared(&IQDrawObj::get_RemoveDoc, remove_doc_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_RemoveDoc(LONG v) override { return pass_on(&IQDrawObj::put_RemoveDoc, v); }
     HRESULT STDMETHODCALLTYPE AddGroupMember(IUnknown*) override { return accepted(); }
     HRESULT STDMETHODCALLTYPE MoveTo(RECT*) override { return accepted(); }
@@ -158,24 +185,39 @@ public:
     HRESULT STDMETHODCALLTYPE GetQSysUnknown(IUnknown** v) override { return unsupported(v); }
     HRESULT STDMETHODCALLTYPE SetGraphelUnknown(IUnknown*) override { return unsupported(); }
     HRESULT STDMETHODCALLTYPE FindSysObject(SHORT, IUnknown** v) override { return unsupported(v); }
-    HRESULT STDMETHODCALLTYPE get_CanDelete(LONG* v) override { return shared(&IQDrawObj::get_CanDelete, can_delete_, v); }
+    HRESULT STDMETHODCALLTYPE get_CanDelete(LONG* v) override
+    {
+        return shared(&IQDrawObj::get_CanDelete, can_delete_, v);
+    }
     HRESULT STDMETHODCALLTYPE CreateOleObjectFromData(IDataObject*) override { return accepted(); }
     HRESULT STDMETHODCALLTYPE SelectPenBrush(HDC, LONG, HPEN*, HBRUSH*) override { return accepted(); }
     HRESULT STDMETHODCALLTYPE get_FormattedValue(BSTR* v) override
     {
         return shared(&IQDrawObj::get_FormattedValue, formatted_value_, v);
     }
-    HRESULT STDMETHODCALLTYPE get_LineWidth(SHORT* v) override { return shared(&IQDrawObj::get_LineWidth, line_width_, v); }
+    HRESULT STDMETHODCALLTYPE get_LineWidth(SHORT* v) override
+    {
+        return shared(&IQDrawObj::get_LineWidth, line_width_, v);
+    }
     HRESULT STDMETHODCALLTYPE put_LineWidth(SHORT v) override { return pass_on(&IQDrawObj::put_LineWidth, v); }
     HRESULT STDMETHODCALLTYPE CreateCache() override { return each(&IQDrawObj::CreateCache); }
     HRESULT STDMETHODCALLTYPE UpdateCache() override { return each(&IQDrawObj::UpdateCache); }
     HRESULT STDMETHODCALLTYPE DeleteCache() override { return each(&IQDrawObj::DeleteCache); }
     HRESULT STDMETHODCALLTYPE get_HasFont(LONG* v) override { return shared(&IQDrawObj::get_HasFont, has_font_, v); }
-    HRESULT STDMETHODCALLTYPE get__fontName(BSTR* v) override { return shared(&IQDrawObj::get__fontName, font_name_, v); }
+    HRESULT STDMETHODCALLTYPE get__fontName(BSTR* v) override
+    {
+        return shared(&IQDrawObj::get__fontName, font_name_, v);
+    }
     HRESULT STDMETHODCALLTYPE put__fontName(BSTR v) override { return pass_on_font(&IQDrawObj::put__fontName, v); }
-    HRESULT STDMETHODCALLTYPE get__fontSize(SHORT* v) override { return shared(&IQDrawObj::get__fontSize, font_size_, v); }
+    HRESULT STDMETHODCALLTYPE get__fontSize(SHORT* v) override
+    {
+        return shared(&IQDrawObj::get__fontSize, font_size_, v);
+    }
     HRESULT STDMETHODCALLTYPE put__fontSize(SHORT v) override { return pass_on_font(&IQDrawObj::put__fontSize, v); }
-    HRESULT STDMETHODCALLTYPE get__fontBold(LONG* v) override { return shared(&IQDrawObj::get__fontBold, font_bold_, v); }
+    HRESULT STDMETHODCALLTYPE get__fontBold(LONG* v) override
+    {
+        return shared(&IQDrawObj::get__fontBold, font_bold_, v);
+    }
     HRESULT STDMETHODCALLTYPE put__fontBold(LONG v) override { return pass_on_font(&IQDrawObj::put__fontBold, v); }
     HRESULT STDMETHODCALLTYPE get__fontItalic(LONG* v) override
     {

@@ -21,7 +21,8 @@ class FileViewFolder {
 public:
     FileViewFolder()
     {
-        for (const char* name : {"a.JSON", "a.json.bak", "b.json", "c.veltax", "notes"}) touch(name);
+        for (const char* name : {"a.JSON", "a.json.bak", "b.json", "c.veltax", "notes"})
+            touch(name);
         QDir(path()).mkpath("sub.json");
         QDir(path()).mkpath("other");
     }
@@ -57,12 +58,17 @@ TEST(FileViewTest, TheListShowsTheFilesWhoseNamesEndWithTheFilter)
         const char16_t* filter;
         bool shown;
     } cases[] = {
-        {u"a.JSON", u".json", true},         {u"a.json.bak", u".json", false}, {u"plan.veltax", u".velta", false},
-        {u"plan.velta", u".velta", true},    {u"x", u".*", true},              {u"json", u".json", false},
+        {u"a.JSON", u".json", true},
+        {u"a.json.bak", u".json", false},
+        {u"plan.veltax", u".velta", false},
+        {u"plan.velta", u".velta", true},
+        {u"x", u".*", true},
+        {u"json", u".json", false},
         {u"PLAN.PRX", u".prx", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(apps_common::FileMatchesFilter(c.name, c.filter), c.shown) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(apps_common::FileMatchesFilter(c.name, c.filter), c.shown)
+            << QString::fromUtf16(c.name).toStdString();
 
     FileViewFolder folder;
     HWND parent = file_view_parent();
@@ -85,4 +91,3 @@ TEST(FileViewTest, TheListShowsTheFilesWhoseNamesEndWithTheFilter)
     EXPECT_TRUE(view.listed_names().empty());
     DestroyWindow(parent);
 }
-

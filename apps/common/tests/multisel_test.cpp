@@ -225,9 +225,19 @@ TEST_F(MultiSel, TheStubsAnswerByKindWithAndWithoutAView)
         {"put_FrameColor", [&] { return f.put_FrameColor(0); }, S_OK, S_FALSE},
         {"put__fontBold", [&] { return f.put__fontBold(1); }, S_OK, S_FALSE},
         {"UpdateCache", [&] { return f.UpdateCache(); }, S_OK, S_FALSE},
-        {"get_Type", [&] { SHORT t; return f.get_Type(&t); }, S_OK, S_FALSE},
+        {"get_Type",
+         [&] {
+             SHORT t;
+             return f.get_Type(&t);
+         },
+         S_OK, S_FALSE},
         {"GetPosition", [&] { return f.GetPosition(&r); }, S_FALSE, S_FALSE},
-        {"get_FrameColor", [&] { OLE_COLOR c; return f.get_FrameColor(&c); }, S_OK, S_FALSE},
+        {"get_FrameColor",
+         [&] {
+             OLE_COLOR c;
+             return f.get_FrameColor(&c);
+         },
+         S_OK, S_FALSE},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.call(), row.with_view) << row.name;

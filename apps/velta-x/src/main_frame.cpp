@@ -10,22 +10,21 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <schedra/iplanwork.h>
-
-#include <QDockWidget>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
-#include <QWheelEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
+#include <schedra/iplanwork.h>
 
 #include "main_frame_images.h"
 #include "shell_helper_source.h"
@@ -190,7 +189,8 @@ int CMainFrame::OnCreate()
         apps_common::OpticalZoomDlg dlg;
         if (QWidget* pane = m_wndStatusBar.element(ID_STATUSBAR_ZOOM)) {
             const QPoint top_left = pane->mapToGlobal(QPoint(0, 0));
-            dlg.m_rcPane = RECT{top_left.x(), top_left.y(), top_left.x() + pane->width(), top_left.y() + pane->height()};
+            dlg.m_rcPane =
+                RECT{top_left.x(), top_left.y(), top_left.x() + pane->width(), top_left.y() + pane->height()};
         }
         dlg.m_nZoom = percent;
         if (dlg.DoModal(hwnd()) != IDOK) return false;

@@ -5,8 +5,8 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/unknown.h>
 #include <platform/frame/caption_bar.h>
-#include <platform/frame/looks.h>
 #include <platform/frame/command_bar.h>
+#include <platform/frame/looks.h>
 #include <platform/frame/navigation_bar.h>
 #include <platform/frame/status_bar.h>
 
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "acts_view.h"
+#include "lib_view.h"
 #include "nav_pages.h"
 #include "pane_attach.h"
-#include "lib_view.h"
 #include "panes_placeholder.h"
 #include "property_pane.h"
 #include "tablon_view.h"

@@ -1,9 +1,8 @@
 // The main frame's command bar: its categories and panels, the colour sets of its colour
 // buttons and the elements built in code (see main_frame.h).
 #include <platform/frame/command.h>
-#include <platform/ui/menu.h>
-
 #include <platform/ui/imagelist.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
 
 #include <QFontDatabase>
@@ -12,7 +11,6 @@
 #include <QPainter>
 
 #include <algorithm>
-
 #include <string>
 
 #include "main_frame.h"

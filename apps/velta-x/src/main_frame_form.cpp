@@ -191,8 +191,8 @@ void CMainFrame::OnUpdateFormFont(CommandUI& ui)
 {
     ComPtr<IQDrawObj> element = form_edited_element(m_wndFormView);
     LONG has_font = 0;
-    const bool on = element && form_selected_count(m_wndFormView) > 0 && element->get_HasFont(&has_font) == S_OK &&
-                    has_font != 0;
+    const bool on =
+        element && form_selected_count(m_wndFormView) > 0 && element->get_HasFont(&has_font) == S_OK && has_font != 0;
     ui.Enable(on);
     if (FormFlagGetter getter = form_style_getter(ui.m_nID)) ui.SetCheck(on && form_style_on(*element, getter) ? 1 : 0);
 }
@@ -214,8 +214,8 @@ void CMainFrame::SyncFormFontControls()
     // The elements are read themselves, not what the record kept.
     ComPtr<IQDrawObj> element = form_read_selection(m_wndFormView);
     LONG has_font = 0;
-    const bool on = element && form_selected_count(m_wndFormView) > 0 && element->get_HasFont(&has_font) == S_OK &&
-                    has_font != 0;
+    const bool on =
+        element && form_selected_count(m_wndFormView) > 0 && element->get_HasFont(&has_font) == S_OK && has_font != 0;
     if (!on) {
         clear_combo(*name);
         clear_combo(*size);

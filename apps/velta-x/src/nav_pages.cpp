@@ -1,15 +1,15 @@
 #include "nav_pages.h"
 
 #include <platform/frame/app.h>
-#include <platform/ui/qt.h>
 #include <platform/ui/controls.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QComboBox>
-#include <QEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -152,7 +152,8 @@ void CFolderView::BuildToolbar()
     kind_box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     kind_box_->setMinimumContentsLength(8);
     kind_box_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (const FolderFileKind& k : kFolderFileKinds) kind_box_->addItem(file_view_q(k.text));
+    for (const FolderFileKind& k : kFolderFileKinds)
+        kind_box_->addItem(file_view_q(k.text));
     const CVeltaXApp* app = theApp();
     const int remembered = app ? app->m_nFileVersion : 0;
     kind_box_->setCurrentIndex(remembered >= 0 && remembered < 4 ? remembered : 0);
@@ -217,8 +218,8 @@ BOOL CFavView::Create(HWND parent, UINT id)
     const HWND command_owner = command_frame ? command_frame->hwnd() : hwnd_;
     if (toolbar_.Create(hwnd_, command_owner, command_frame, command_frame, kFavToolBarId) && lists_.favourite_tools) {
         toolbar_.LoadToolBar({kAddFavoriteCmd, kOrganizeFavoritesCmd});
-        for (const auto& [command, text] : {std::pair{kAddFavoriteCmd, u"お気に入りに追加"},
-                                            std::pair{kOrganizeFavoritesCmd, u"お気に入りの整理"}}) {
+        for (const auto& [command, text] :
+             {std::pair{kAddFavoriteCmd, u"お気に入りに追加"}, std::pair{kOrganizeFavoritesCmd, u"お気に入りの整理"}}) {
             toolbar_.SetButtonText(command, text);
             toolbar_.SetButtonTooltip(command, text);
         }
@@ -306,13 +307,16 @@ void CFavView::on_selection_changed(HWND tree, const NMTREEVIEW& nm)
         // point is the one selected.
         TVHITTESTINFO hit{};
         hit.pt = nm.ptDrag;
-        const auto under = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        const auto under =
+            reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
         pick = under && under == nm.itemNew.hItem;
     }
     if (pick && nm.itemNew.hItem) {
         const auto* entry = reinterpret_cast<const CFavorit*>(nm.itemNew.lParam);
-        if (entry && entry->m_nID != 0 && on_pick) on_pick(entry->m_nID);
-        else pick = entry && entry->m_nID != 0;
+        if (entry && entry->m_nID != 0 && on_pick)
+            on_pick(entry->m_nID);
+        else
+            pick = entry && entry->m_nID != 0;
         if (!pick) return;  // a folder stays selected so it can be opened
     }
     // The choice ran (or came by other means): the tree shows no selection.

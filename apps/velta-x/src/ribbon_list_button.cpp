@@ -52,8 +52,8 @@ void paint_check(HDC dc, const RECT& r)
 
 }  // namespace
 
-CRibbonListButton::CRibbonListButton(UINT id, std::u16string text, int small_image, int large_image,
-                                     HIMAGELIST images, int image_width, std::vector<std::u16string> labels)
+CRibbonListButton::CRibbonListButton(UINT id, std::u16string text, int small_image, int large_image, HIMAGELIST images,
+                                     int image_width, std::vector<std::u16string> labels)
     : ListButtonElement(id, std::move(text), small_image, large_image, labels, images), m_images(images),
       m_arLabels(std::move(labels))
 {
@@ -121,8 +121,8 @@ void CRibbonListButton::DrawChoice(HDC dc, const RECT& cell_in, int index, const
     // The label in the bar's font, the one it was measured with.
     HFONT font = bar_font();
     HGDIOBJ old_font = font ? SelectObject(dc, font) : nullptr;
-    const UINT format = m_bRightAlignedText ? DT_SINGLELINE | DT_VCENTER | DT_LEFT
-                                            : DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS;
+    const UINT format =
+        m_bRightAlignedText ? DT_SINGLELINE | DT_VCENTER | DT_LEFT : DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS;
     DrawText(dc, reinterpret_cast<LPCWSTR>(label.c_str()), static_cast<int>(label.size()), &text, format);
     if (old_font) SelectObject(dc, old_font);
     SetBkMode(dc, old_mode);

@@ -18,8 +18,8 @@
 
 #include "app_test_support.h"
 #include "favorites_test_support.h"
-#include "nav_pages.h"
 #include "main_frame.h"
+#include "nav_pages.h"
 
 using namespace veltax_test;
 using shellmate_test::FavoritesFolders;
@@ -34,7 +34,8 @@ class FileViewFolder {
 public:
     FileViewFolder() : cwd_(QDir::currentPath())
     {
-        for (const char* name : {"a.JSON", "a.json.bak", "b.json", "c.veltax", "notes"}) touch(name);
+        for (const char* name : {"a.JSON", "a.json.bak", "b.json", "c.veltax", "notes"})
+            touch(name);
         QDir(path()).mkpath("sub.json");
         QDir(path()).mkpath("other");
     }
@@ -173,10 +174,7 @@ protected:
         MoveWindow(view_.hwnd(), 0, 0, 300, 700, TRUE);
         platform::ui::pump_messages();
     }
-    void TearDown() override
-    {
-        DestroyWindow(parent_);
-    }
+    void TearDown() override { DestroyWindow(parent_); }
     void shortcut(const QString& rel)
     {
         ASSERT_TRUE(folders_.shortcut(rel, "https://example.org/" + QFileInfo(rel).baseName()));
@@ -187,7 +185,8 @@ protected:
         HWND tree = view_.tree(tree_id);
         auto item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
         for (int i = 0; i < row; ++i)
-            item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+            item = reinterpret_cast<HTREEITEM>(
+                SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
         RECT r{};
         *reinterpret_cast<HTREEITEM*>(&r) = item;
         EXPECT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));

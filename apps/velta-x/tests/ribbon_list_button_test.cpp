@@ -56,6 +56,23 @@ TEST_F(RibbonListTest, TheFrameBuildsItsSixListsWithPicturesAndLabelsBeside)
     EXPECT_EQ(list(40094).GetIconSize().cy, 16);
 }
 
+TEST_F(RibbonListTest, ACopyTakesThePicturesLabelsTextPlaceAndMeasuredSize)
+{
+    start();
+    CRibbonListButton& widths = list(40094);
+    drop_down(widths);
+    widths.SetRightAlignedText(FALSE);
+    CRibbonListButton copy(1, u"copy", -1, -1, nullptr, 0, {});
+    copy.CopyFrom(widths);
+    EXPECT_EQ(copy.GetLabels(), widths.GetLabels());
+    EXPECT_EQ(copy.GetCount(), widths.GetCount());
+    EXPECT_EQ(copy.GetIconSize().cx, 96);
+    EXPECT_FALSE(copy.IsRightAlignedText());
+    EXPECT_EQ(copy.GetTextSize().cx, widths.GetTextSize().cx);
+    EXPECT_EQ(copy.GetItemSize().cy, widths.GetItemSize().cy);
+    widths.SetRightAlignedText(TRUE);
+}
+
 TEST_F(RibbonListTest, CellsTakeThePictureAndTheWidestLabelMeasuredAtTheFirstDropDownOnly)
 {
     start();

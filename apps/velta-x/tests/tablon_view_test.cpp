@@ -834,11 +834,16 @@ TEST_F(DesignTabTest, EveryCommandOfTheTabReachesTheFormsControlWhileTheNetworkV
         const char* action;
     };
     const Row rows[] = {
-        {35147, "CanCutCopy", "view DoCut"},           {35148, "CanCutCopy", "view DoCopy"},
-        {35150, "CanPasteSpecial", "view DoPasteSpecial"}, {35149, "CanEdit", "view SelectAll"},
-        {35051, "CanMoveToFront", "view OnMoveToFront"}, {32919, "CanMoveFront", "view OnMoveFront"},
-        {32918, "CanMoveBack", "view OnMoveBack"},     {32920, "CanMoveToBack", "view OnMoveToBack"},
-        {32829, "CanNavigate", "view OnNavigate"},     {35052, "CanDelete", "view OnDelete"},
+        {35147, "CanCutCopy", "view DoCut"},
+        {35148, "CanCutCopy", "view DoCopy"},
+        {35150, "CanPasteSpecial", "view DoPasteSpecial"},
+        {35149, "CanEdit", "view SelectAll"},
+        {35051, "CanMoveToFront", "view OnMoveToFront"},
+        {32919, "CanMoveFront", "view OnMoveFront"},
+        {32918, "CanMoveBack", "view OnMoveBack"},
+        {32920, "CanMoveToBack", "view OnMoveToBack"},
+        {32829, "CanNavigate", "view OnNavigate"},
+        {35052, "CanDelete", "view OnDelete"},
         {32926, "CanFitSize", "view OnTextFitSize"},
     };
     for (const Row& row : rows) {
@@ -853,9 +858,8 @@ TEST_F(DesignTabTest, EveryCommandOfTheTabReachesTheFormsControlWhileTheNetworkV
     }
 
     // The palette chooses the control's drawing tool.
-    const std::pair<UINT, SHORT> tools[] = {{35000, 0}, {35001, 1}, {35002, 2},  {35003, 3}, {35004, 4},
-                                            {35005, 8}, {35006, 9}, {35007, 10}, {35008, 5}, {35009, 6},
-                                            {35010, 7}, {35011, 11}};
+    const std::pair<UINT, SHORT> tools[] = {{35000, 0}, {35001, 1},  {35002, 2}, {35003, 3}, {35004, 4}, {35005, 8},
+                                            {35006, 9}, {35007, 10}, {35008, 5}, {35009, 6}, {35010, 7}, {35011, 11}};
     for (const auto& [id, tool] : tools) {
         frame_run(id);
         EXPECT_EQ(control.tool, tool) << id;

@@ -2,7 +2,6 @@
 // saved layout, navigation bar, tab strip, toolbars and task pane, in a test frame built from a
 // table as a program builds its own.
 #include <platform/frame/caption_bar.h>
-#include <platform/gdi/api.h>
 #include <platform/frame/command_bar.h>
 #include <platform/frame/docking.h>
 #include <platform/frame/looks.h>
@@ -11,16 +10,19 @@
 #include <platform/frame/tab_strip.h>
 #include <platform/frame/task_pane.h>
 #include <platform/frame/toolbar.h>
+#include <platform/gdi/api.h>
 #include <platform/testing/goldens.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
 #include <platform/ui/screenshot.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -31,10 +33,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
-#include <QAbstractButton>
-#include <QLineEdit>
 #include <QToolBox>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -845,4 +845,3 @@ TEST_F(FurnitureTest, AMenuButtonDropsItsCommandButtonsWhichFollowTheirOwnUpdate
     order->SetText(u"最前面");
     EXPECT_EQ(button->text(), QStringLiteral("最前面"));
 }
-
