@@ -1,15 +1,22 @@
 // The main frame's command bar: its categories and panels, the colour sets of its colour
 // buttons and the elements built in code (see main_frame.h).
 #include <platform/frame/command.h>
+#include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
+#include <platform/ui/qt.h>
 
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "main_frame.h"
 #include "main_frame_images.h"
+#include "ribbon_list_button.h"
 #include "theme_colors.h"
 #include "velta_strings.h"
 
@@ -21,7 +28,6 @@ using platform::frame::ColorButtonElement;
 using platform::frame::CommandCategory;
 using platform::frame::CommandPanel;
 using platform::frame::GalleryElement;
-using platform::frame::ListButtonElement;
 using platform::frame::NamedColor;
 
 namespace {
@@ -38,6 +44,21 @@ CommandPanel* panel_of(CommandCategory* category, std::u16string_view name)
 
 
 }  // namespace
+
+HIMAGELIST CMainFrame::picture_strip(const std::vector<QIcon>& pictures, QSize size)
+{
+    const int count = static_cast<int>(pictures.size());
+    HIMAGELIST list = ImageList_Create(size.width(), size.height(), ILC_COLOR32, count, 0);
+    QImage strip(size.width() * std::max(count, 1), size.height(), QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    for (int i = 0; i < count; ++i)
+        pictures[static_cast<std::size_t>(i)].paint(&p, QRect(i * size.width(), 0, size.width(), size.height()));
+    p.end();
+    if (count > 0) platform::ui::image_list_add(list, strip);
+    strips_.lists.push_back(list);
+    return list;
+}
 
 void CMainFrame::CreateDocumentColors()
 {
@@ -200,11 +221,13 @@ void CMainFrame::CreateCodeElements()
         e->AddColorGroup(strings::kStandardColors, m_lstStandardColors);
         return e;
     };
-    // Lists and galleries of drawing attributes show each choice as the draw helper draws it.
-    auto list_button = [](CommandPanel* panel, UINT id, std::u16string text, int image, AttributeChoices choices,
-                          QSize size, std::vector<std::u16string> labels) {
-        return panel->Add(std::make_unique<ListButtonElement>(id, std::move(text), image, image, std::move(labels),
-                                                              MakeAttributePictures(choices, size), size));
+    // Lists and galleries of drawing attributes show each choice as the draw helper draws it; a
+    // list draws its choices with their labels from a strip of those pictures.
+    auto list_button = [this](CommandPanel* panel, UINT id, std::u16string text, int image, AttributeChoices choices,
+                              QSize size, std::vector<std::u16string> labels) {
+        HIMAGELIST strip = picture_strip(MakeAttributePictures(choices, size), size);
+        return panel->Add(std::make_unique<CRibbonListButton>(id, std::move(text), image, image, strip, size.width(),
+                                                              std::move(labels)));
     };
     struct Group {
         const char16_t* name;
