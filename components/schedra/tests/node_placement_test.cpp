@@ -1,6 +1,7 @@
 // Placing a layer's node: on the sheet of the layer's document as the layer holds it at each
 // placement.
 #include "edit_fixture.h"
+#include "proj_node.h"
 
 namespace schedra_test {
 namespace {
