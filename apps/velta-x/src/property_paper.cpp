@@ -517,11 +517,21 @@ void CPropertiesWnd::ApplyPaperProperty(PropertyGridProperty* prop, int data_id,
     case 55: {
         const std::optional<long> page = v::whole_number(text);
         auto sheet = p::face_of<IQSheetDC>(project.get());
-        if (!page || !sheet) return;
-        {
-            DocUndoStep step(project.get());
-            sheet->put_CurrentPage(static_cast<SHORT>(*page));
+        if (!sheet) return;
+        if (!page) {
+            prop->ResetOriginalValue();
+            return;
         }
+        {
+            // A page the sheet does not have is refused and records nothing.
+            DocUndoStep step(project.get());
+            if (*page < 1 || *page > 32767 || FAILED(sheet->put_CurrentPage(static_cast<SHORT>(*page)))) {
+                step.revoke();
+                prop->ResetOriginalValue();
+                return;
+            }
+        }
+        prop->SetOriginalValue(platform::Variant(static_cast<SHORT>(*page)));
         RequestRefresh(false);
         PostDocumentUpdate();
         return;

@@ -189,7 +189,11 @@ public:
         return calls.push_back(std::string(sender ? "notify pane " : "notify ") + std::to_string(code)), S_OK;
     }
     HRESULT get_CurrentPage(SHORT* p) override { return *p = page, S_OK; }
-    HRESULT put_CurrentPage(SHORT v) override { return calls.push_back("page " + std::to_string(v)), page = v, S_OK; }
+    HRESULT put_CurrentPage(SHORT v) override
+    {
+        if (v < 1 || v > 3) return E_INVALIDARG;
+        return calls.push_back("page " + std::to_string(v)), page = v, S_OK;
+    }
     HRESULT get_MaxPage(SHORT* p) override { return *p = 3, S_OK; }
 };
 
@@ -433,6 +437,18 @@ TEST_F(PropertyPaperTest, ThePageIsOneStepOfTheSheet)
     EXPECT_EQ(text(55), u"2");
     change(55, u"3");
     EXPECT_EQ(project_->calls, (DcCalls{"+", "page 3", "-", "commit"}));
+    // A page the sheet does not have, or no number, shows the former page and records nothing.
+    // (A refused step is revoked: the engine's guard goes up and its step is committed empty.)
+    const struct {
+        const char16_t* typed;
+        DcCalls calls;
+    } refused[] = {{u"4", {"+", "commit"}}, {u"0", {"+", "commit"}}, {u"次", {}}};
+    for (const auto& r : refused) {
+        project_->calls.clear();
+        change(55, r.typed);
+        EXPECT_EQ(text(55), u"3");
+        EXPECT_EQ(project_->calls, r.calls);
+    }
 }
 
 TEST_F(PropertyPaperTest, SystemStringsShowTheHostsValuesAndWriteTheirOwnAsFullSteps)
