@@ -43,13 +43,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The editable values of the pane's categories; later categories add theirs.
+// clang-format off
 constexpr int kEditableIds[] = {31,  32,  33,  37,  38,  39,  41,  42,  43,  48,  49,  157, 158, 159, 160, 161, 162,
                                 163, 164, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 179, 180, 181,
                                 182, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 195, 196, 197, 198, 199, 200,
                                 201, 204, 205, 207, 208, 209, 211, 213, 214, 215, 216, 217, 219, 220, 84,  86,  87,
                                 88,  108, 109, 110, 111, 112, 114, 115, 117, 118, 120, 121, 122, 222, 224, 225, 226,
                                 227, 228, 230, 231, 232, 233, 234, 235, 237, 238, 239, 240, 241, 242, 243, 244, 246,
-                                247, 249, 250, 251, 253, 254, 255, 256, 257, 258, 259, 261, 262, 263, 264};
+                                247, 249, 250, 251, 253, 254, 255, 256, 257, 258, 259, 261, 262, 263, 264,
+                                51,  52,  53,  55,  56,  57,  58,  59,  60,  61,  62,  63,  65,  71,  73,  74,  75,
+                                76,  77,  78,  80,  33000, 33001, 33002, 33003, 33004, 33005};
+// clang-format on
 
 const fuzz::ScratchFolder* g_scratch = nullptr;
 platform::ui::RecordingUiService* g_ui = nullptr;
@@ -68,7 +72,8 @@ bool refused()
 {
     for (const auto& box : g_ui->boxes)
         if (box.text.find(u"変更できません") != std::u16string::npos ||
-            box.text.find(u"指定範囲外") != std::u16string::npos || box.text.find(u"範囲") != std::u16string::npos)
+            box.text.find(u"指定範囲外") != std::u16string::npos || box.text.find(u"範囲") != std::u16string::npos ||
+            box.text.find(u"小さすぎて") != std::u16string::npos)
             return true;
     return false;
 }
@@ -81,6 +86,7 @@ void edit_value(int id, fuzz::Bytes text_bytes)
     const bool layer = id >= 83 && id <= 154;
     const bool items = id >= 221 && id <= 235;
     const bool calendar = id >= 236 && id <= 264;
+    const bool paper = (id >= 50 && id <= 82) || id >= 33000;
     fs::copy_file(activity                     ? FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"
                   : layer || items || calendar ? FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_layers.veltax"
                                                : FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax",
@@ -103,7 +109,7 @@ void edit_value(int id, fuzz::Bytes text_bytes)
     }
     g_pane->m_fnActiveControl = [&view]() -> IProjView* { return view.get(); };
     g_pane->m_fnSelectLayerTab = [](int) {};
-    g_pane->m_nCategory = static_cast<short>(activity ? 3 : layer ? 2 : items ? 4 : calendar ? 5 : 0);
+    g_pane->m_nCategory = static_cast<short>(activity ? 3 : layer ? 2 : items ? 4 : calendar ? 5 : paper ? 1 : 0);
     g_pane->RebuildPropertyList();
     g_ui->boxes.clear();
 

@@ -130,6 +130,9 @@ CPropertiesWnd::CPropertiesWnd()
                        [this](PropertyGridProperty* prop, int id, platform::Variant& value) {
                            ApplyProjectProperty(prop, id, value);
                        }};
+    m_categories[1] = {
+        [this] { FillPaperProperties(); },
+        [this](PropertyGridProperty* prop, int id, platform::Variant& value) { ApplyPaperProperty(prop, id, value); }};
     m_categories[2] = {
         [this] { FillLayerProperties(); },
         [this](PropertyGridProperty* prop, int id, platform::Variant& value) { ApplyLayerProperty(prop, id, value); }};
@@ -149,6 +152,11 @@ CPropertiesWnd::CPropertiesWnd()
         auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow());
         return frame ? frame->ActiveControl() : nullptr;
     };
+    m_fnFormView = []() -> ITablonView* {
+        auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow());
+        return frame ? frame->m_wndFormView.m_pTablonView : nullptr;
+    };
+    m_fnPrinterService = []() -> IUnknown* { return thePrinterService.get(); };
     m_fnFontNameOptions = [](PropertyGridProperty* prop) {
         if (auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow())) frame->FillFontNameOptions(prop);
     };

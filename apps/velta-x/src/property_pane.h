@@ -27,6 +27,8 @@
 class QComboBox;
 struct IPlanwork;
 struct IProjView;
+struct ISpooleryService;
+struct ITablonView;
 
 namespace veltax {
 
@@ -135,6 +137,18 @@ public:
     void FillProjectProperties();
     void ApplyProjectProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
 
+    // ---- the paper category: the print form's paper, the form font, the current page, the
+    // print-form view's display aids and the project's system strings ----
+    void FillPaperProperties();
+    void ApplyPaperProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
+    // The paper kind of a name among the pane's paper names: 0..5 A0..A5, 6..11 B0..B5, 12 "任意";
+    // orientation 0 portrait ("縦"), 1 landscape ("横") and for "任意". Any other name gives
+    // kind -1 and orientation 1.
+    static void ParsePaperName(const std::u16string& name, short* kind, int* orientation);
+    // The main frame's print-form view control (null when there is none) and the printer service.
+    ITablonView* FormView() const;
+    platform::ComPtr<ISpooleryService> PrinterService() const;
+
     // ---- the layer category: the current layer's display settings and progress line, the
     // project's node size for printing ----
     void FillLayerProperties();
@@ -173,6 +187,10 @@ public:
     // The active network view's layer tabs show the tab of the layer at the index, without
     // choosing that layer again. Tests put their own in.
     std::function<void(int)> m_fnSelectLayerTab;
+    // The main frame's print-form view control and the program's printer service (null when
+    // there is none). Tests put their own in.
+    std::function<ITablonView*()> m_fnFormView;
+    std::function<IUnknown*()> m_fnPrinterService;
 
     // ---- for the editors ----
     // Sets the refresh flag and posts WM_USER to the main window, leaving this pane out of the

@@ -429,3 +429,69 @@ TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWi
         EXPECT_TRUE(result.passed) << result.message;
     }
 }
+
+TEST(PropertyPaneInTheProgram, TheFormCategoryShowsTheFormFontAndThePageWithoutAFormViewAndTakesATypedPage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("書式.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    // The pane's category combo at (1353, 200) lists プロジェクト, 書式, …; in 書式 the form font's
+    // button stands at (1590, 264) and the page's value at (1500, 281). The program's own print
+    // form names no paper size and no form view is open: the paper group stays empty and the
+    // view's guides show stars. The font dialog of a scripted run is answered "cancelled".
+    const PaneRun run = run_editor(home,
+                                   "size 1600,1000\n"
+                                   "wait 800\n"
+                                   "click left 1353,200\n"
+                                   "wait 500\n"
+                                   "key down\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "shot form\n"
+                                   "click left 1500,264\n"
+                                   "wait 500\n"
+                                   "click left 1590,264\n"
+                                   "wait 800\n"
+                                   "click left 1500,281\n"
+                                   "wait 700\n"
+                                   "click left 1500,281\n"
+                                   "wait 700\n"
+                                   "click left 1500,281\n"
+                                   "wait 300\n"
+                                   "key home\n"
+                                   "key shift+end\n"
+                                   "type \"3\"\n"
+                                   "key return\n"
+                                   "wait 800\n"
+                                   "shot paged\n"
+                                   "answer IDNO\n"
+                                   "quit\n",
+                                   file);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    // The font dialog was asked for; nothing was refused; the page made the project changed, so
+    // the end asks to save it.
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("font"))) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("保存しますか"))) << run.ui_log.toStdString();
+
+    const QImage form(home.filePath(QStringLiteral("form.png")));
+    const QImage paged(home.filePath(QStringLiteral("paged.png")));
+    ASSERT_FALSE(form.isNull());
+    ASSERT_FALSE(paged.isNull());
+    // The page's value changed from 1 to 3.
+    EXPECT_FALSE(same_picture(form, paged, QRect(1450, 273, 150, 16)));
+
+    const QRect pane(1300, 215, 300, 180);
+    const QImage area = form.copy(pane);
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_property_form.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(area.save(golden));
+    } else {
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(
+            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, "e2e_property_form");
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+}
