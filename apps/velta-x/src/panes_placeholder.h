@@ -14,14 +14,8 @@ class CWebView : public PanePlaceholder {
 public:
     int OnCreate() override;
 };
-// The print settings pane.
-class CPrintView : public PanePlaceholder {};
 // The sub-item pane.
 class CSubItemView : public PanePlaceholder {};
-// The graph pane.
-class CResView : public PanePlaceholder {};
-// The outline pane.
-class COutlineView : public PanePlaceholder {};
 
 // A page of the navigation bar: a plain child window with its control id.
 class PagePlaceholder {
