@@ -140,6 +140,7 @@ CMainFrame::CMainFrame()
     m_paneLinks.outline = &m_wndOutlineView;
     m_paneLinks.graph = &m_wndResView;
     m_paneLinks.print = &m_wndPrintView;
+    m_paneLinks.sub_item = &m_wndSubItemView;
     m_wndProperties.ResetExpandState();
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();

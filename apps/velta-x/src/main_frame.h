@@ -22,6 +22,7 @@
 #include "lib_view.h"
 #include "panes_placeholder.h"
 #include "property_pane.h"
+#include "sub_item_view.h"
 #include "tablon_view.h"
 
 class QFont;

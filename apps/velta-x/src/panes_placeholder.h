@@ -14,8 +14,6 @@ class CWebView : public PanePlaceholder {
 public:
     int OnCreate() override;
 };
-// The sub-item pane.
-class CSubItemView : public PanePlaceholder {};
 
 // A page of the navigation bar: a plain child window with its control id.
 class PagePlaceholder {
