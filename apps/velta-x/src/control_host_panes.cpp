@@ -10,10 +10,10 @@
 #include <platform/ui/menu.h>
 #include <platform/ui/window.h>
 
-#include <schedra/iplanwork.h>
-
 #include <QApplication>
 #include <QWidget>
+
+#include <schedra/iplanwork.h>
 
 #include "main_frame.h"
 #include "velta_doc.h"
@@ -82,10 +82,9 @@ int ControlHostPane::OnCreate()
     RECT client{};
     GetClientRect(self, &client);
     constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL;
-    const bool made =
-        SUCCEEDED(m_wndControl.CreateControl(control_class(), control_window_name(), style, client, self,
-                                             kHostedControlId)) &&
-        take_control();
+    const bool made = SUCCEEDED(m_wndControl.CreateControl(control_class(), control_window_name(), style, client, self,
+                                                           kHostedControlId)) &&
+                      take_control();
     if (!made) {
         // The pane stands empty: the frame's layout and commands do not depend on its control.
         release_control();

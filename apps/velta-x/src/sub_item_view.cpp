@@ -107,8 +107,8 @@ int CSubItemView::OnCreate()
     RECT client{};
     GetClientRect(self, &client);
     constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_VSCROLL;
-    if (SUCCEEDED(m_wndTreeView.CreateControl(CLSID_RostelTreeView, kSubItemTreeName, style, client, self,
-                                              kSubItemTreeId)))
+    if (SUCCEEDED(
+            m_wndTreeView.CreateControl(CLSID_RostelTreeView, kSubItemTreeName, style, client, self, kSubItemTreeId)))
         if (ComPtr<IRostelTreeView> tree = m_wndTreeView.control<IRostelTreeView>()) m_pTreeView = tree.detach();
     if (!m_pTreeView) {
         // Without its item tree the pane has nothing to show the masters' items in.
@@ -202,7 +202,8 @@ SHORT CSubItemView::current_master() const
 void CSubItemView::notify_master_changed()
 {
     // The pane's own sink is the sender: the other listeners hear of it, this pane does not.
-    if (m_pPlanwork) m_pPlanwork->RequestNotify(static_cast<IPropertyNotifySink*>(&m_xPropertyNotifySink), kSubItemMasterChanged);
+    if (m_pPlanwork)
+        m_pPlanwork->RequestNotify(static_cast<IPropertyNotifySink*>(&m_xPropertyNotifySink), kSubItemMasterChanged);
 }
 
 // ---- the list and the tree ----

@@ -37,10 +37,7 @@ template <typename I> struct HostFakeDispatch : I {
     HRESULT GetTypeInfoCount(UINT* n) override { return n ? (*n = 0, S_OK) : E_POINTER; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 };
 
 // The keyboard and the wheel as every stand-in answers them, logged under its name.
@@ -429,8 +426,8 @@ TEST_F(ControlHostPanesTest, KeysGoToTheControlThenTheFramesShortcutsOrToTheMnem
         BOOL consumed;
         bool caption_toggled;
     };
-    for (const OutlineRow& row :
-         {OutlineRow{S_OK, VK_F12, TRUE, false}, OutlineRow{S_FALSE, VK_F12, TRUE, true}, OutlineRow{S_FALSE, 'A', FALSE, false}}) {
+    for (const OutlineRow& row : {OutlineRow{S_OK, VK_F12, TRUE, false}, OutlineRow{S_FALSE, VK_F12, TRUE, true},
+                                  OutlineRow{S_FALSE, 'A', FALSE, false}}) {
         SCOPED_TRACE(testing::Message() << row.accelerator << " " << row.key);
         g_host_accelerator = row.accelerator;
         msg.wParam = row.key;
@@ -476,9 +473,9 @@ TEST_F(ControlHostPanesTest, APaneWhoseControlIsNotInstalledStandsEmpty)
     EXPECT_TRUE(outline.Create(frame_, u"outline", 0xE960, platform::frame::DOCK_BOTTOM, {}, false));
     EXPECT_TRUE(graph.Create(frame_, u"graph", 0xE961, platform::frame::DOCK_BOTTOM, {}, false));
     EXPECT_TRUE(print.Create(frame_, u"print", 0xE962, platform::frame::DOCK_RIGHT, {}, false));
-    for (veltax::ControlHostPane* pane : {static_cast<veltax::ControlHostPane*>(&outline),
-                                          static_cast<veltax::ControlHostPane*>(&graph),
-                                          static_cast<veltax::ControlHostPane*>(&print)}) {
+    for (veltax::ControlHostPane* pane :
+         {static_cast<veltax::ControlHostPane*>(&outline), static_cast<veltax::ControlHostPane*>(&graph),
+          static_cast<veltax::ControlHostPane*>(&print)}) {
         EXPECT_TRUE(IsWindow(pane->hwnd()));
         EXPECT_EQ(pane->HostedControl(), nullptr);
         EXPECT_EQ(pane->m_wndControl.hwnd(), nullptr);

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "app_test_support.h"
-#include "program_run.h"
 #include "doc_test_support.h"
 #include "main_frame.h"
+#include "program_run.h"
 #include "velta_doc_env.h"
 #include "velta_view.h"
 
@@ -40,10 +40,7 @@ template <typename I> struct OutlineE2eDispatch : I {
     HRESULT GetTypeInfoCount(UINT* n) override { return n ? (*n = 0, S_OK) : E_POINTER; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 };
 
 // An outline of stripes, one row per stripe, scrolled a row by every wheel turn; dark while no
@@ -102,8 +99,8 @@ protected:
         ASSERT_EQ(CoRegisterClassObject(veltax::kOutlineViewClass, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie_),
                   S_OK);
         file_ = scratch_.path() / "outline.veltax";
-        std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_project.veltax",
-                                   file_);
+        std::filesystem::copy_file(
+            std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_project.veltax", file_);
     }
     void TearDown() override
     {
@@ -144,7 +141,9 @@ TEST_F(OutlinePaneEndToEndTest, TheOutlineInputBringsThePaneWithItsControlWhichT
     ASSERT_NE(frame->m_wndProperties.m_nCategory, 2);
 
     platform::ui::InputPlayer player(frame->hwnd());
-    auto play = [&](const std::string& script) { ASSERT_TRUE(player.play(script, 20000)) << player.error() << "\n" << script; };
+    auto play = [&](const std::string& script) {
+        ASSERT_TRUE(player.play(script, 20000)) << player.error() << "\n" << script;
+    };
     // アウトライン入力 (input mode 7).
     play("command 33079\nwait 500\n");
     ASSERT_TRUE(pane.IsVisible());

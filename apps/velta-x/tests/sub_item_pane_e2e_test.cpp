@@ -5,17 +5,16 @@
 // back with Ctrl+Z and goes back to the primary item.
 #include <platform/com/runtime.h>
 
-#include <rostelstore/ids.h>
-#include <rostelstore/irostel.h>
-#include <rostelstore/irosteldocument.h>
-#include <schedra/iplanwork.h>
-#include <schedra/isubitems.h>
-
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/iplanwork.h>
+#include <schedra/isubitems.h>
 
 #include "app_test_support.h"
 #include "doc_test_support.h"
@@ -69,7 +68,8 @@ protected:
             ASSERT_TRUE(root);
             root->put_Name(platform::Bstr(name).get());
             ComPtr<IRostel> item;
-            ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void()), S_OK);
+            ASSERT_EQ(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void()),
+                      S_OK);
             item->put_Name(platform::Bstr(std::u16string(name) + u"工事").get());
             root->Add(item.get());
             VARIANT v;

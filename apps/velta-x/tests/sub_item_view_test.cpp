@@ -27,16 +27,15 @@ namespace {
 std::vector<std::string> g_sub_log;
 IUnknown* g_sub_attached = nullptr;  // what the tree's last Attach received (not held)
 bool g_sub_tree_without_face = false;
+HRESULT g_sub_mnemonic = S_OK;
+HRESULT g_sub_accelerator = S_OK;
 
 template <typename I> struct SubFakeDispatch : I {
     using interface_type = I;
     HRESULT GetTypeInfoCount(UINT* n) override { return n ? (*n = 0, S_OK) : E_POINTER; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 };
 
 class SubFakeTree final : public platform::ui::ControlObject<SubFakeTree, SubFakeDispatch<IRostelTreeView>> {
@@ -61,6 +60,8 @@ public:
     HRESULT STDMETHODCALLTYPE put_SortMode(SHORT) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE AttachEx(IUnknown*, IUnknown*) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE AttachNode(IDispatch*, IDispatch*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnMnemonic(MSG*) override { return log("mnemonic"), g_sub_mnemonic; }
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG*) override { return log("accelerator"), g_sub_accelerator; }
 
 private:
     static HRESULT log(const std::string& what)
@@ -105,6 +106,7 @@ protected:
         g_sub_log.clear();
         g_sub_attached = nullptr;
         g_sub_tree_without_face = false;
+        g_sub_mnemonic = g_sub_accelerator = S_OK;
         auto factory = platform::ClassFactory::make(&sub_make_tree);
         ASSERT_EQ(CoRegisterClassObject(CLSID_RostelTreeView, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie_), S_OK);
     }
@@ -133,9 +135,9 @@ protected:
         veltax::DocUndoStep step(project(), veltax::DocUndoStep::Kind::full);
         for (const char16_t* name : {u"基礎", u"躯体", u"仕上"}) {
             ComPtr<IUnknown> items;
-            ASSERT_EQ(CoCreateInstance(CLSID_RostelDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                       items.put_void()),
-                      S_OK);
+            ASSERT_EQ(
+                CoCreateInstance(CLSID_RostelDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, items.put_void()),
+                S_OK);
             ComPtr<IRostelDocument> fresh;
             items->QueryInterface(IID_IRostelDocument, fresh.put_void());
             ASSERT_TRUE(fresh);
@@ -182,7 +184,10 @@ protected:
         if (item) item->QueryInterface(IID_IUnknown, out.put_void());
         return out;
     }
-    int rows() const { return static_cast<int>(SendMessage(frame_->m_wndSubItemView.m_wndList, LVM_GETITEMCOUNT, 0, 0)); }
+    int rows() const
+    {
+        return static_cast<int>(SendMessage(frame_->m_wndSubItemView.m_wndList, LVM_GETITEMCOUNT, 0, 0));
+    }
     int selected_row() const
     {
         return static_cast<int>(
@@ -373,4 +378,28 @@ TEST_F(SubItemViewTest, APaneWhoseTreeCannotBeMadeIsNotCreated)
     EXPECT_FALSE(extra.Create(frame_, u"sub", 0xE970, platform::frame::DOCK_RIGHT, {}, false));
     EXPECT_EQ(extra.m_pTreeView, nullptr);
     EXPECT_FALSE(IsWindow(extra.m_wndTreeView.hwnd()));
+}
+
+TEST_F(SubItemViewTest, KeysGoToTheTreesMnemonicsFirstAndOnlyThenToItsAccelerators)
+{
+    start();
+    struct Row {
+        HRESULT mnemonic, accelerator;
+        BOOL consumed;
+        std::vector<std::string> asked;
+    };
+    const Row rows[] = {{S_OK, S_OK, TRUE, {"mnemonic", "accelerator"}},
+                        {S_OK, S_FALSE, FALSE, {"mnemonic", "accelerator"}},
+                        {S_FALSE, S_OK, FALSE, {"mnemonic"}}};
+    MSG msg{};
+    msg.hwnd = pane().m_wndTreeView.hwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'A';
+    for (const Row& row : rows) {
+        g_sub_mnemonic = row.mnemonic;
+        g_sub_accelerator = row.accelerator;
+        g_sub_log.clear();
+        EXPECT_EQ(pane().PreTranslateMessage(&msg), row.consumed);
+        EXPECT_EQ(g_sub_log, row.asked);
+    }
 }
