@@ -341,8 +341,7 @@ void CSubItemView::OnPrimaryItem()
 {
     if (!m_pPlanwork) return;
     ComPtr<IPlanwork> project = m_pPlanwork;
-    // Taken whole: the engine keeps no record of its own for the current master.
-    DocUndoStep step(project.get(), DocUndoStep::Kind::full);
+    DocUndoStep step(project.get());
     project->put_SubMasterID(-1);
     step.close();
     // Every listener hears of it, this pane's own sink included.
@@ -361,9 +360,9 @@ void CSubItemView::OnDeleteSubItem()
     ComPtr<IDispatch> item;
     masters->Item(master, item.put());
     ComPtr<IUnknown> identity = sub_identity(item.get());
-    // The removal and the return to the primary item are one undo step, taken whole: the
-    // engine's record of a removed master does not bring back which master was current.
-    DocUndoStep step(project.get(), DocUndoStep::Kind::full);
+    // The removal and the return to the primary item (whose own step nests in this one) are one
+    // undo step.
+    DocUndoStep step(project.get());
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_UNKNOWN;
