@@ -2,6 +2,12 @@
 #include "project_gen.h"
 
 #include <chronoruler/iqtimescale.h>
+#include <common/json_face.h>
+#include <platform/text/convert.h>
+#include <platform/xml/dom.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <nlohmann/json.hpp>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
 #include <revertix/revertix.h>
@@ -460,6 +466,55 @@ GeneratedProject NewBlankProject(const ProjectShape& shape)
     return project;
 }
 
+namespace {
+
+// Resources in both forms for every activity with work of the layer: workers for the whole
+// activity (shared over its days) and a machine per day, in the JSON extension and in an XML
+// resource document.
+bool give_resources(IProjLayer* layer)
+{
+    ComPtr<IUnknown> list;
+    layer->get_Activities(list.put());
+    auto acts = gen_query<IProjActs>(list.get());
+    if (!acts) return false;
+    SHORT count = 0;
+    acts->get_Count(&count);
+    for (SHORT i = 0; i < count; ++i) {
+        ComPtr<IDispatch> item;
+        acts->Item(i, item.put());
+        auto act = gen_query<IProjAct>(item.get());
+        auto json = gen_query<IQJson>(item.get());
+        if (!act || !json) return false;
+        LONG work = 0, id = 0;
+        act->get_Work(&work);
+        act->get_ActID(&id);
+        if (work == 0) continue;
+        platform::Bstr text;
+        if (FAILED(json->GetJson(text.put())) || !text.get()) return false;
+        nlohmann::json form = nlohmann::json::parse(platform::utf16_to_utf8(text.view()), nullptr, false);
+        if (!form.is_object()) return false;
+        const int workers = 2 + id % 5;
+        form["is_extjson"] = true;
+        form["extjson"] = {{"resources",
+                            {{{"name", "作業員"}, {"price", 18000}, {"volume", workers * work}, {"is_daily", true}},
+                             {{"name", "重機"}, {"price", 45000}, {"volume", 1}}}}};
+        if (FAILED(json->SetJson(platform::Bstr(platform::utf8_to_utf16(form.dump())).get()))) return false;
+        ComPtr<IXMLDOMDocument> document;
+        if (FAILED(platform::CreateXmlDocument(document.put())) || !document) return false;
+        const std::u16string xml = u"<pm:dataRoot xmlns:pm=\"urn:velta-x:resources\"><pm:Resource name=\"作業員\" "
+                                   u"price=\"18000\" volume=\"" +
+                                   platform::utf8_to_utf16(std::to_string(workers * work)) +
+                                   u"\" dailyFlag=\"true\"/><pm:Resource name=\"重機\" price=\"45000\" "
+                                   u"volume=\"1\"/></pm:dataRoot>";
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        if (FAILED(document->loadXML(platform::Bstr(xml).get(), &ok)) || !ok) return false;
+        if (FAILED(act->put_Sysquote(document.get()))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 GeneratedProject GenerateProject(const ProjectShape& shape)
 {
     GeneratedProject project = NewBlankProject(shape);
@@ -485,6 +540,10 @@ GeneratedProject GenerateProject(const ProjectShape& shape)
         layer->put_ActualDate(project.progress_date_);
         project.start_nodes_.push_back(start);
         project.drag_nodes_.push_back(drag ? drag : start);
+        if (shape.resources && !give_resources(layer)) {
+            project.release();
+            return project;
+        }
     }
     impl->RecalcSheetLayout();
     if (auto engine = gen_query<IQCmdProc>(project.document())) engine->ClearCommands();

@@ -30,6 +30,7 @@
 //   activities' progress (Ratio) set from it (100 before the line, 0 after, partial across);
 //   activities carry names, work and cost;
 // - `comments` comments are shared out over the layers, on random rows and spans;
+// - with `resources`, every activity with work carries resources in both forms (see ProjectShape);
 // - the document is left unmodified (`IsDirty` S_FALSE) with an empty undo history.
 //
 // The same shape and seed always give the same project. The document is taken apart
@@ -59,6 +60,9 @@ struct ProjectShape {
     int drag_chain = 12;         // activities of each layer's chain headed by drag_node(layer)
     NetworkKind network = NetworkKind::Braided;
     std::uint32_t seed = 20261214;
+    // Every activity with work also carries resources: workers and a machine in its JSON
+    // extension, and the same in an XML resource document kept as its Sysquote.
+    bool resources = false;
 };
 
 // What was made, counted over all layers.

@@ -18,6 +18,7 @@
 #include <platform/storage/stream.h>
 #include <platform/ui/data_transfer.h>
 
+#include <graphel/iqgraph.h>
 #include <presetta/ispooleryservice.h>
 #include <tablonpreset/itablonimpl.h>
 #include <tablonpreset/itablonsystem.h>
@@ -33,9 +34,9 @@ inline constexpr CLSID kTablonViewClass = make_guid("7598CB72-E00C-11D2-80C2-001
 inline constexpr CLSID kTablonDocumentClass = CLSID_TablonDocument;
 // The draw object (coclass QDrawObj).
 inline constexpr CLSID kQDrawObjClass = CLSID_QDrawObj;
-// The resource graph control (coclass QGraph) and its dual interface, reached by name.
-inline constexpr CLSID kQGraphClass = make_guid("1FDCAB97-1170-11D3-A50E-00104B115836");
-inline constexpr IID kIidQGraph = make_guid("1FDCAB96-1170-11D3-A50E-00104B115836");
+// The resource graph control (coclass QGraph) and its dual interface.
+inline constexpr CLSID kQGraphClass = CLSID_QGraph;
+inline constexpr IID kIidQGraph = IID_IQGraph;
 
 // Drawing tools of ITablonView::put_Tool (shared by every form view of the process).
 enum TablonTool : SHORT {

@@ -1,8 +1,8 @@
 #pragma once
-// The faces of the three component controls that the editor's control host panes hold: the
-// outline view, the resource graph and the project print panel. Each is created by class
-// identifier; the panes bind it to the open project and let it go again, and the print panel is
-// also asked to re-read the project and to print.
+// The faces of the component controls that the editor's control host panes hold: the outline
+// view and the project print panel (the resource graph's is the graph library's own). Each is
+// created by class identifier; the panes bind it to the open project and let it go again, and
+// the print panel is also asked to re-read the project and to print.
 #include <platform/com/dispatch.h>
 #include <platform/com/guid.h>
 #include <platform/com/unknown.h>
@@ -15,7 +15,9 @@ namespace veltax {
 inline constexpr CLSID kOutlineViewClass = make_guid("459E8672-C89B-4D3D-AD97-1996EC6B2BAD");
 // The project print panel (coclass VeltaXPrintCtrl).
 inline constexpr CLSID kVeltaXPrintCtrlClass = make_guid("29ED4354-481F-47F5-859C-31602EA37D51");
-// The resource graph control is apps_common::kQGraphClass.
+// The resource graph control is apps_common::kQGraphClass; its face IQGraph comes from the graph
+// library's header. The editor reaches the members it uses (Attach, Detach) by name through the
+// face's IDispatch, as the print-form commands reach the graph's settings.
 
 }  // namespace veltax
 
@@ -27,11 +29,6 @@ PLATFORM_INTERFACE(IOutlineView, IDispatch, "637535B9-1386-441F-8DC5-9DE5ABB1123
     virtual HRESULT STDMETHODCALLTYPE Attach(IUnknown * pDocUnk) = 0;
     virtual HRESULT STDMETHODCALLTYPE Detach() = 0;
 };
-
-// The resource graph control's dual face. Its slots are the graph library's own; the editor
-// reaches the members it uses (Attach, Detach) by name through IDispatch, as the print-form
-// commands reach the graph's settings.
-PLATFORM_INTERFACE(IQGraph, IDispatch, "1FDCAB96-1170-11D3-A50E-00104B115836"){};
 
 // The project print panel, slot by slot after IDispatch (dispatch ids 1 to 5). Attach with a
 // project fills the panel (null empties it), Detach lets the project go, SetTablonView gives the

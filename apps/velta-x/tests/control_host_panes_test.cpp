@@ -75,10 +75,16 @@ public:
     HRESULT STDMETHODCALLTYPE Detach() override { return host_log("outline detach"), S_OK; }
 };
 
-// The graph answers its members by name only, as the graph library's dual face does.
-class HostFakeGraph final : public HostFakeControl<HostFakeGraph, IQGraph> {
+// The graph answers its members by name, as the graph library's dual face does; its face is
+// answered by the dispatch part, the only part the pane calls.
+class HostFakeGraph final : public HostFakeControl<HostFakeGraph, IDispatch> {
 public:
     static constexpr const char* kName = "graph";
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IQGraph) return QueryInterface(IID_IDispatch, ppv);
+        return HostFakeControl<HostFakeGraph, IDispatch>::query_extra_interface(riid, ppv);
+    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override

@@ -2,7 +2,11 @@
 // extension, the second process while a project is loaded, the converting opens and their
 // failures, and new documents during and after start-up.
 #include <chronoruler/iqtimescale.h>
+#include <platform/text/convert.h>
 #include <platform/text/format.h>
+
+#include <common/json_face.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -53,7 +57,7 @@ TEST_F(DocOpen, TheSampleHoldsFourLayersOfActivitiesAndCommentsOverFourMonths)
     SHORT layer_count = 0;
     ASSERT_EQ(layers->get_Count(&layer_count), S_OK);
     EXPECT_EQ(layer_count, 4);
-    int activities = 0, comments = 0;
+    int activities = 0, comments = 0, with_resources = 0;
     for (SHORT i = 0; i < layer_count; ++i) {
         ComPtr<IDispatch> item;
         ASSERT_EQ(layers->Item(i, item.put()), S_OK);
@@ -65,10 +69,22 @@ TEST_F(DocOpen, TheSampleHoldsFourLayersOfActivitiesAndCommentsOverFourMonths)
         face_of<IProjActs>(acts.get())->get_Count(&n);
         EXPECT_GT(n, 10) << "layer " << i;
         activities += n;
+        // The activities whose JSON extension lists resources, for the resource graph.
+        for (SHORT a = 0; a < n; ++a) {
+            ComPtr<IDispatch> act;
+            face_of<IProjActs>(acts.get())->Item(a, act.put());
+            platform::Bstr text;
+            if (auto json = face_of<IQJson>(act.get())) json->GetJson(text.put());
+            const auto form = nlohmann::json::parse(platform::utf16_to_utf8(text.view()), nullptr, false);
+            if (form.is_object() && form.value("is_extjson", false) && form.contains("extjson") &&
+                form.at("extjson").is_object() && form.at("extjson").value("resources", nlohmann::json::array()).size() > 0)
+                ++with_resources;
+        }
         face_of<IProjComments>(notes.get())->get_Count(&n);
         comments += n;
     }
     EXPECT_EQ(activities, 72);  // 58 named activities and 14 dummies
+    EXPECT_EQ(with_resources, 21);  // every third named activity of each layer
     EXPECT_GE(comments, 3);
 
     auto scale = face_of<IQTimeScale>(project);

@@ -3,10 +3,16 @@
 // group is a layer of its own and keeps to its own item rows, so no layer draws over another;
 // every activity's work equals its duration; the frame's layer shows a progress line in late
 // May, with the activities before it done and those across it partly done; a few comments note what the site
-// must watch. The project is saved through the editor document's own native save.
+// must watch. Every third activity of each layer carries its resources in its JSON extension (workers for the
+// whole activity, spread over its days, and on every other one a machine for each day), so that
+// the resource graph has something to sum. The project is saved through the editor document's own native save.
 //
 //   veltax_make_sample <output path>
 #include <platform/com/com_ptr.h>
+#include <platform/text/convert.h>
+
+#include <common/json_face.h>
+#include <nlohmann/json.hpp>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/iprojcomments.h>
@@ -189,6 +195,28 @@ private:
             ++activities_;
         }
         if (!adopt(acts_.get(), made->controlling_unknown())) ok_ = false;
+        if (step.name && activities_ % 3 == 1) give_resources(made->controlling_unknown(), to_column - from_column);
+    }
+
+    void give_resources(IUnknown* act, LONG days)
+    {
+        auto json = face<IQJson>(act);
+        platform::Bstr text;
+        if (!json || FAILED(json->GetJson(text.put())) || !text.get()) {
+            ok_ = false;
+            return;
+        }
+        nlohmann::json form = nlohmann::json::parse(platform::utf16_to_utf8(text.view()), nullptr, false);
+        if (!form.is_object()) {
+            ok_ = false;
+            return;
+        }
+        nlohmann::json resources = nlohmann::json::array();
+        resources.push_back({{"name", "作業員"}, {"price", 18000}, {"volume", 3 * days}, {"is_daily", true}});
+        if (++resourced_ % 2 == 0) resources.push_back({{"name", "重機"}, {"price", 45000}, {"volume", 1}});
+        form["is_extjson"] = true;
+        form["extjson"] = {{"resources", resources}};
+        if (FAILED(json->SetJson(platform::Bstr(platform::utf8_to_utf16(form.dump())).get()))) ok_ = false;
     }
 
     IProjLayer* layer_;
@@ -197,6 +225,7 @@ private:
     ComPtr<IProjComments> comments_;
     std::vector<Placed> placed_;
     int activities_ = 0;
+    int resourced_ = 0;
     int comments_made_ = 0;
     bool ok_ = false;
 };

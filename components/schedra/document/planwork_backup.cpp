@@ -4,6 +4,8 @@
 #include <common/object_json.h>
 
 #include <presetta/irostelfieldset.h>
+#include <presetta/iveltadrawattr.h>
+#include <spanset/iprojtemplate.h>
 #include <sysquote/iqsysquote.h>
 
 #include "planwork.h"

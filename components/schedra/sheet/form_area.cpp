@@ -6,10 +6,8 @@
 
 namespace schedra {
 
-namespace {
-
 // FindSysObject(id) by name, its object answered as the call's result.
-platform::ComPtr<IUnknown> find_sys_object(IUnknown* form, SHORT id)
+platform::ComPtr<IUnknown> FindFormSysObject(IUnknown* form, SHORT id)
 {
     platform::ComPtr<IDispatch> disp;
     if (!form || FAILED(form->QueryInterface(IID_IDispatch, disp.put_void())) || !disp) return {};
@@ -28,12 +26,10 @@ platform::ComPtr<IUnknown> find_sys_object(IUnknown* form, SHORT id)
     return object;
 }
 
-}  // namespace
-
 RECT ReadFormArea(IUnknown* form)
 {
     RECT area{};
-    const auto object = find_sys_object(form, 0);
+    const auto object = FindFormSysObject(form, 0);
     platform::ComPtr<ISheetFormObject> face;
     if (object && SUCCEEDED(object->QueryInterface(IID_ISheetFormObject, face.put_void())) && face) {
         RECT rc{};

@@ -6,6 +6,10 @@
 #include "leader_prop.h"
 #include "node_prop.h"
 #include "thunder_prop.h"
+#include "velta_page_setup_prop.h"
+#include "heading_data_prop.h"
+#include "heading_sub_prop.h"
+#include "sub_items_prop.h"
 #include "common_node.h"
 #include "module_state.h"
 #include "planwork.h"
@@ -74,6 +78,15 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CNodeProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
     {&CLSID_ThunderProp, u"Schedra.ThunderProp.1", u"Schedra.ThunderProp", u"ThunderProp Class",
      &create_class_instance<schedra::CThunderProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_VeltaPageSetupProp, u"Schedra.VeltaPageSetupProp.1", u"Schedra.VeltaPageSetupProp",
+     u"VeltaPageSetupProp Class", &create_class_instance<schedra::CVeltaPageSetupProp>, u"Apartment", 0,
+     &LIBID_SCHEDRALib},
+    {&CLSID_HeadingDataProp, u"Schedra.HeadingDataProp.1", u"Schedra.HeadingDataProp", u"HeadingDataProp Class",
+     &create_class_instance<schedra::CHeadingDataProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_HeadingSubProp, u"Schedra.HeadingSubProp.1", u"Schedra.HeadingSubProp", u"HeadingSubProp Class",
+     &create_class_instance<schedra::CHeadingSubProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_SubItemsProp, u"Schedra.SubItemsProp.1", u"Schedra.SubItemsProp", u"SubItemsProp Class",
+     &create_class_instance<schedra::CSubItemsProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -26,6 +26,40 @@ inline constexpr std::u16string_view kProgressPageHelp =
 inline constexpr std::u16string_view kProgressDateLabel = u"日付：";
 inline constexpr std::u16string_view kProgressCalculate = u"進捗率計算";
 inline constexpr std::u16string_view kProgressReschedule = u"リスケジュール";
+// The page setup page.
+inline constexpr std::u16string_view kPageSetup = u"ページ設定";
+inline constexpr std::u16string_view kNoPrinterService = u"論理プリントサービスが起動できませんでした";
+inline constexpr std::u16string_view kUnknownPaper = u"不明な用紙サイズ";
+inline constexpr std::u16string_view kPaperCorrected = u"指定された用紙サイズは、\n許容範囲を超えているため、\n自動的に修正されました。";
+inline constexpr std::u16string_view kPaperCorrectedCaption = u"ＶＥＬＴＡ－Ｘ";
+inline constexpr std::u16string_view kResizeTextToo = u"文字のサイズも変更しますか";
+inline constexpr std::u16string_view kUnitsShown = u"%d / %d (単位=%s)";
+inline constexpr std::u16string_view kUnitDay = u"日";
+inline constexpr std::u16string_view kUnitHours = u"%d時間";
+inline constexpr std::u16string_view kUnitMinutes = u"%d分";
+inline constexpr std::u16string_view kSetupPaperGroup = u"用紙";
+inline constexpr std::u16string_view kSetupPaperLabel = u"Veltaの用紙：";
+inline constexpr std::u16string_view kSetupSizeLabel = u"サイズ：";
+inline constexpr std::u16string_view kSetupHeightLabel = u"縦：";
+inline constexpr std::u16string_view kSetupWidthLabel = u"横：";
+inline constexpr std::u16string_view kSetupMillimetres = u"(mm)";
+inline constexpr std::u16string_view kSetupPrinterPaperLabel = u"プリンタ用紙：";
+inline constexpr std::u16string_view kSetupPrinterPaper = u"＜物理用紙名＞";
+inline constexpr std::u16string_view kSetupFrameGroup = u"工程枠 (0.1mm単位)";
+inline constexpr std::u16string_view kSetupLeft = u"左";
+inline constexpr std::u16string_view kSetupTop = u"上";
+inline constexpr std::u16string_view kSetupRight = u"右";
+inline constexpr std::u16string_view kSetupBottom = u"下";
+inline constexpr std::u16string_view kSetupUnitsGroup = u"工程枠内に印刷される日付線等の設定";
+inline constexpr std::u16string_view kSetupUnitsLabel = u"印刷単位数：";
+inline constexpr std::u16string_view kSetupAllUnits = u"＜全ユニット＞";
+inline constexpr std::u16string_view kSetupByWidth = u"幅による設定";
+inline constexpr std::u16string_view kSetupWidthUnit = u"(0.1mm)";
+inline constexpr std::u16string_view kSetupByCount = u"数による設定";
+inline constexpr std::u16string_view kSetupCountUnit = u"(数/頁)";
+inline constexpr std::u16string_view kSetupByFont = u"フォントサイズを利用した自動設定";
+inline constexpr std::u16string_view kSetupOnePage = u"１ページに収まるように自動設定";
+inline constexpr std::u16string_view kSetupFitPaper = u"１枚に収めるために用紙サイズを計算";
 
 // The captions of the property dialogs, and the names under which their colour and font pages
 // list the objects' colours and fonts.
@@ -237,4 +271,37 @@ inline constexpr std::u16string_view kJsonFormLoadError = u"ファイルの読�
 // The refusal of a link between layers when no other layer has a node at the same place.
 namespace schedra::strings {
 inline constexpr std::u16string_view kNoLinkableNode = u"連結できる結合点が他のレイヤにありません";
+}  // namespace schedra::strings
+
+// The item-tree pages: the heading data and heading text pages of an item row, their text input
+// dialog, and the project's sub-item page.
+namespace schedra::strings {
+inline constexpr std::u16string_view kHeadingDataTitle = u"データ";
+inline constexpr std::u16string_view kHeadingDelete = u"削除(&D)";
+inline constexpr std::u16string_view kHeadingProperties = u"プロパティ";
+inline constexpr std::u16string_view kHeadingAdd = u"追加";
+inline constexpr std::u16string_view kHeadingImport = u"インポート";
+inline constexpr std::u16string_view kHeadingSubTitle = u"文字列";
+inline constexpr std::u16string_view kHeadingNameLabel = u"項目名：";
+inline constexpr std::u16string_view kHeadingSubDataLabel = u"補助データ：";
+inline constexpr std::u16string_view kHeadingSubDataColumn = u"補助データ";
+inline constexpr std::u16string_view kHeadingHeightLabel = u"高さ：";
+inline constexpr std::u16string_view kHeadingMinHeight = u"最小の高さ";
+inline constexpr std::u16string_view kHeadingAllLines = u"全ての項目線";
+inline constexpr std::u16string_view kHeadingPrint = u"印刷";
+inline constexpr std::u16string_view kHeadingHeightCorrected = u"高さの入力値が範囲外のため自動的に修正されました";
+inline constexpr std::u16string_view kHeadingNoRow = u"入力できない範囲を選択しました";
+inline constexpr std::u16string_view kTextInputCaption = u"文字列入力";
+inline constexpr std::u16string_view kTextInputHelp =
+    u"下記テキストボックスに文字列を入力してください。複数行の入力が可能です。";
+inline constexpr std::u16string_view kTextInputCancel = u"キャンセル";
+inline constexpr std::u16string_view kSubItemsTitle = u"補助項目";
+inline constexpr std::u16string_view kSubItemsMain = u"項目域";
+inline constexpr std::u16string_view kSubItemsMasters = u"補助項目";
+inline constexpr std::u16string_view kSubItemsPrimaryName = u"主項目域名";
+inline constexpr std::u16string_view kSubItemsAdd = u"追加";
+inline constexpr std::u16string_view kSubItemsDelete = u"削除";
+inline constexpr std::u16string_view kSubItemsSave = u"マスターに保存";
+inline constexpr std::u16string_view kSubItemsNoneSelected = u"補助項目が選択されていません";
+inline constexpr std::u16string_view kSubItemsNoLibrary = u"項目ライブラリを登録できる環境が設定されていません";
 }  // namespace schedra::strings

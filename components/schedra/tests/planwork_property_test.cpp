@@ -2,18 +2,20 @@
 // pages and caption of every mode, Cancel and a frame that cannot be shown putting the backup
 // back (the print form only for the page set-up modes), OK applying the term record, and the
 // holiday-master mode.
+#include <common/json_face.h>
+
 #include <calrest/ids.h>
 #include <calrest/iwmaster.h>
 #include <chronoruler/iqtimescale.h>
-#include <common/json_face.h>
 #include <penline/ids.h>
 #include <penline/iqrect2.h>
+#include <rostelstore/irosteldocument.h>
 #include <schedra/iprintrange.h>
 #include <spanset/iprojtemplate.h>
 
 #include "host_form_fakes.h"
 #include "property_display_fakes.h"
-#include <rostelstore/irosteldocument.h>
+#include "velta_page_setup_prop.h"
 
 namespace schedra_test {
 namespace {
@@ -104,7 +106,8 @@ protected:
     // records into the same log) its content back, which it records after them.
     std::vector<std::string> first_steps(std::size_t n) const
     {
-        return std::vector<std::string>(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(std::min(n, steps.size())));
+        return std::vector<std::string>(steps.begin(),
+                                        steps.begin() + static_cast<std::ptrdiff_t>(std::min(n, steps.size())));
     }
     std::vector<std::u16string> shown_tabs;
     std::u16string shown_caption;
@@ -123,8 +126,10 @@ TEST_F(DisplayTest, EveryModeShowsItsPagesUnderItsCaption)
         {0, project, {u"ProjNewProp", u"SubItemsProp", u"QSysquoteProp"}},
         {1, project, {u"PrintRangesProp", u"QSysquoteProp", u"色", u"フォント"}},
         {2, project, {u"QDrawObjPropEx", u"QCalSetProp", u"RostelFieldSetProp", u"QSysquoteProp", u"色", u"フォント"}},
-        {3, project, {u"ProjNewProp", u"SubItemsProp", u"QCalSetProp", u"RostelFieldSetProp", u"ProjLayersProp2",
-                      u"PrintRangesProp", u"QSysquoteProp", u"色", u"フォント"}},
+        {3,
+         project,
+         {u"ProjNewProp", u"SubItemsProp", u"QCalSetProp", u"RostelFieldSetProp", u"ProjLayersProp2",
+          u"PrintRangesProp", u"QSysquoteProp", u"色", u"フォント"}},
         {4, project, {u"ProjLayersProp2"}},
         {5, project, {u"PrintRangesProp"}},
         {6, project, {u"QCalSetProp", u"RostelFieldSetProp", u"QSysquoteProp", u"PrintRangesProp"}},
@@ -347,6 +352,53 @@ TEST_F(DisplayTest, HolidayMastersAreGivenTheirTextBackOnCancel)
     DisplayPageScript::on_show = nullptr;
     EXPECT_EQ(show(doc.get(), 8, pressing(IDOK)), S_OK);
     EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "commit"}));
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// The page set-up with its real page: the project's print form has no schedule frame, so only
+// the setting itself is written.
+class PageSetupDisplayTest : public DisplayTest {
+protected:
+    void register_overrides() override
+    {
+        // Registered first, the real page is found before the stand-in of the same class.
+        register_class(CLSID_VeltaPageSetupProp, &platform::create_class_instance<schedra::CVeltaPageSetupProp>);
+        DisplayTest::register_overrides();
+    }
+    // The page's notice of its control, as the control sends it.
+    static void notify(QDialog* frame, int id, WORD code)
+    {
+        HWND control = platform::ui::window_from_widget(frame->findChild<QWidget*>(QString::number(id)));
+        ASSERT_TRUE(control) << id;
+        SendMessage(GetParent(control), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+    }
+};
+
+TEST_F(PageSetupDisplayTest, OkWritesTheSettingAsOneFullStepAndCancelKeepsTheProjects)
+{
+    auto doc = document();
+    ASSERT_EQ(doc->put_PageSetMode(2), S_OK);
+    steps.clear();
+    auto choose_by_count = [](QDialog* d, int button) {
+        notify(d, schedra::CVeltaPageSetupProp::kByCount, BN_CLICKED);
+        display_press(d, button);
+    };
+    ASSERT_EQ(show(doc.get(), 7, [&](QDialog* d) { choose_by_count(d, IDCANCEL); }), S_FALSE);
+    SHORT mode = -1;
+    doc->get_PageSetMode(&mode);
+    EXPECT_EQ(mode, 2);
+    steps.clear();
+
+    ASSERT_EQ(show(doc.get(), 7, [&](QDialog* d) { choose_by_count(d, IDOK); }), S_OK);
+    EXPECT_EQ(shown_tabs, (std::vector<std::u16string>{u"ページ設定"}));
+    doc->get_PageSetMode(&mode);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "full"}));
 }
 
 }  // namespace

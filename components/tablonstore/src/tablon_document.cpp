@@ -70,7 +70,7 @@ std::span<const platform::DispMember> CTablonDocument::dispatch_table(const ITab
         disp_property<&C::get_MetaClass, &C::put_MetaClass>(22, u"MetaClass", VT_UNKNOWN),
         disp_method<&C::GetQSysUnknown>(23, u"GetQSysUnknown", VT_UNKNOWN),
         disp_method<&C::UpdateView>(24, u"UpdateView"),
-        disp_method<&C::FindSysObject>(25, u"FindSysObject", VT_UNKNOWN),
+        disp_method<&C::FindSysObjectHeld>(25, u"FindSysObject", VT_UNKNOWN),
         disp_property_get<&C::get_DocVersion>(27, u"DocVersion", VT_I2),
         disp_property_get<&C::get_ObjVersion>(28, u"ObjVersion", VT_I2),
         disp_property<&C::get_GridWidth, &C::put_GridWidth>(29, u"GridWidth", VT_I4),
@@ -528,6 +528,13 @@ HRESULT CTablonDocument::FindSysObject(SHORT nSysID, IUnknown** pVal)
     for (const Entry& e : entries_)
         if (e.draw->FindSysObject(nSysID, pVal) == S_OK) return S_OK;
     return S_FALSE;
+}
+
+HRESULT CTablonDocument::FindSysObjectHeld(SHORT nSysID, IUnknown** pVal)
+{
+    const HRESULT hr = FindSysObject(nSysID, pVal);
+    if (hr == S_OK && *pVal) (*pVal)->AddRef();
+    return hr;
 }
 
 HRESULT CTablonDocument::ObjectRelease()

@@ -74,6 +74,9 @@ public:
     HRESULT GetQSysUnknown(IUnknown** ppUnk) override;
     HRESULT UpdateView() override;
     HRESULT FindSysObject(SHORT nSysID, IUnknown** pVal) override;
+    // FindSysObject for automation callers, who release what a call hands them: the object comes
+    // with a reference of its own.
+    HRESULT FindSysObjectHeld(SHORT nSysID, IUnknown** pVal);
     HRESULT HitTestObject(HDC hDC, IUnknown* pUnk, POINT* ppt, SHORT* pHandle) override;
     HRESULT get_DocVersion(SHORT* pVal) override;
     HRESULT get_ObjVersion(SHORT* pVal) override;

@@ -494,3 +494,43 @@ TEST_F(FormTest, ClaimsNoSafeOptionAndAnswersNoPageContext)
 
 }  // namespace
 }  // namespace tablon_test
+
+namespace tablon_test {
+namespace {
+
+// An automation caller releases the object FindSysObject hands it; the form's own reference stays.
+TEST_F(FormTest, FindSysObjectByNameHandsOutAReferenceOfItsOwn)
+{
+    auto sys = make_obj(tablonstore::kKindObject, rect(10, 20, 300, 400), "S");
+    sys->put_System(1);
+    sys->put_SysID(0);
+    sys->AddRef();  // the form's reference
+    ASSERT_EQ(doc->Add(sys.get()), S_OK);
+    const LONG before = refs(sys.get());
+    ComPtr<IDispatch> disp;
+    ASSERT_EQ(doc->QueryInterface(IID_IDispatch, disp.put_void()), S_OK);
+    LPOLESTR name = const_cast<LPOLESTR>(u"FindSysObject");
+    DISPID id = 0;
+    ASSERT_EQ(disp->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+    for (SHORT wanted : {SHORT{0}, SHORT{3}}) {
+        SCOPED_TRACE(wanted);
+        VARIANT arg;
+        VariantInit(&arg);
+        arg.vt = VT_I2;
+        arg.iVal = wanted;
+        DISPPARAMS params{&arg, nullptr, 1, 0};
+        VARIANT result;
+        VariantInit(&result);
+        ASSERT_EQ(disp->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+                  wanted == 0 ? S_OK : S_FALSE);
+        if (wanted == 0) {
+            ASSERT_EQ(result.vt, VT_UNKNOWN);
+            EXPECT_EQ(result.punkVal, static_cast<IUnknown*>(static_cast<IQDrawObj*>(sys.get())));
+        }
+        VariantClear(&result);
+        EXPECT_EQ(refs(sys.get()), before);
+    }
+}
+
+}  // namespace
+}  // namespace tablon_test

@@ -1,0 +1,148 @@
+// The resource graph's rebuild (the snapshot of every shown layer and activity and the
+// accumulation per slot of the resource "作業員") over the generated project of 10,000
+// activities, each carrying its resources in a JSON extension and an XML document, beside its
+// floor: reading the same activities' figures once and parsing their resources once.
+#include <benchmark/benchmark.h>
+
+#include <platform/com/memory.h>
+#include <platform/com/runtime.h>
+
+#include <common/json_face.h>
+#include <presetta/ids.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+
+#include "project_gen.h"
+#include "q_graph.h"
+#include "resources.h"
+
+namespace {
+
+using platform::ComPtr;
+
+// The project as the program's graph sees it: a project made without a print form is lent the
+// calendar rows its form would give it.
+class LendingDocument final : public IUnknown {
+public:
+    LendingDocument(IUnknown* real, IUnknown* calendar) : inner(real), cal_set(calendar) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown) {
+            *ppv = static_cast<IUnknown*>(this);
+            AddRef();
+            return S_OK;
+        }
+        const HRESULT hr = inner->QueryInterface(riid, ppv);
+        if (FAILED(hr) && riid == IID_IQCalSet && cal_set) return cal_set->QueryInterface(riid, ppv);
+        return hr;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+    ComPtr<IUnknown> inner;
+    ComPtr<IUnknown> cal_set;
+};
+
+struct Fixture {
+    schedra_bench::GeneratedProject project;
+    std::unique_ptr<LendingDocument> shown;
+    ComPtr<IQGraph> graph;
+    graphel::CQGraph* impl = nullptr;
+};
+
+Fixture* fixture()
+{
+    static Fixture* made = [] {
+        auto* f = new Fixture;
+        if (!schedra_bench::PrepareBenchRuntime()) return f;
+        schedra_bench::ProjectShape shape;
+        shape.resources = true;
+        f->project = schedra_bench::GenerateProject(shape);
+        if (!f->project.document()) return f;
+        ComPtr<IUnknown> cal;
+        CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, cal.put_void());
+        f->shown = std::make_unique<LendingDocument>(f->project.document(), cal.get());
+        if (FAILED(graphel::CQGraph::create_instance(nullptr, IID_IQGraph, f->graph.put_void())) || !f->graph)
+            return f;
+        f->impl = static_cast<graphel::CQGraph*>(static_cast<platform::DispatchImpl<graphel::CQGraph, IQGraph>*>(f->graph.get()));
+        f->graph->put_IsReferenceProj(0);
+        f->graph->put_ResName(platform::Bstr(u"作業員").get());
+        if (FAILED(f->graph->Attach(f->shown.get()))) f->graph.reset();
+        return f;
+    }();
+    return made;
+}
+
+void BM_GraphRebuild(benchmark::State& state)
+{
+    Fixture* f = fixture();
+    if (!f->graph) {
+        state.SkipWithError("the graph could not be attached to the generated project");
+        return;
+    }
+    for (auto _ : state) {
+        f->graph->UpdateResourceList();
+        benchmark::DoNotOptimize(f->impl->max_units());
+    }
+    std::size_t acts = 0;
+    for (const auto& layer : f->impl->layers())
+        acts += layer->Acts.size();
+    state.counters["activities"] = static_cast<double>(acts);
+    state.counters["max_units"] = f->impl->max_units();
+}
+BENCHMARK(BM_GraphRebuild)->Unit(benchmark::kMillisecond);
+
+// The floor: every activity's figures read once through its interface, its JSON form parsed
+// for the extension, and both resource forms parsed once.
+void BM_PlainRead(benchmark::State& state)
+{
+    Fixture* f = fixture();
+    if (!f->project.document()) {
+        state.SkipWithError("the generated project could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        double sum = 0;
+        for (const auto& layer : f->project.layers()) {
+            ComPtr<IUnknown> list;
+            layer->get_Activities(list.put());
+            ComPtr<IProjActs> acts;
+            list->QueryInterface(IID_IProjActs, acts.put_void());
+            SHORT count = 0;
+            acts->get_Count(&count);
+            for (SHORT i = 0; i < count; ++i) {
+                ComPtr<IDispatch> item;
+                acts->Item(i, item.put());
+                ComPtr<IProjAct> act;
+                item->QueryInterface(IID_IProjAct, act.put_void());
+                LONG id = 0, work = 0, free = 0, term = 0, start = 0, end = 0, across = 0;
+                double cost = 0;
+                act->get_ActID(&id);
+                act->get_Work(&work);
+                act->get_TermWithoutHoliday(&free);
+                act->get_Term(&term);
+                act->get_Cost(&cost);
+                act->get_StartID(&start);
+                act->get_EndID(&end);
+                act->get_IsAccrossHoliday(&across);
+                ComPtr<IUnknown> quote;
+                act->get_Sysquote(quote.put());
+                ComPtr<IDispatch> object;
+                act->get_ObjectEx(object.put());
+                ComPtr<IQJson> json;
+                act->QueryInterface(IID_IQJson, json.put_void());
+                platform::Bstr text;
+                json->GetJson(text.put());
+                const std::string ext = graphel::ExtensionOfActivityJson(text.view());
+                const auto add = [&](const graphel::ResourceEntry& e) { sum += e.volume; };
+                graphel::ForEachJsonResource(ext, add);
+                graphel::ForEachXmlResource(quote.get(), add);
+                sum += work + free + term + start + end + across + cost;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace

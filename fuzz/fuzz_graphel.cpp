@@ -1,0 +1,167 @@
+// Feeds arbitrary bytes to the graph control's readers; the first byte picks the XML resources
+// of an object (the text read into a document first), the JSON extension of an activity (as the
+// extension itself and inside an activity's JSON form), the graph's stream (written back in the
+// current or the old layout) or its JSON object. Every resource element read is summed for a
+// name it counts for, as the accumulation does; a refused stream or JSON text must leave the
+// graph as it was, and what was taken writes itself and reads back the same.
+#include <common/text_convert.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/memory.h>
+#include <platform/com/runtime.h>
+#include <platform/xml/dom.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_support.h"
+#include "q_graph.h"
+#include "resources.h"
+
+namespace {
+
+using platform::ComPtr;
+
+// Sums what the readers give for the first name met, the unnamed ones included, and checks that
+// every entry is whole.
+void sum_entries(const graphel::ResourceEntry& e, std::u16string& first, double& sum)
+{
+    if (first.empty()) first = e.name;
+    if (graphel::ResourceMatches(e, first)) sum = std::fma(e.price, e.volume, sum);
+}
+
+void read_xml_resources(fuzz::Bytes bytes)
+{
+    ComPtr<IXMLDOMDocument> document;
+    if (FAILED(platform::CreateXmlDocument(document.put())) || !document) std::abort();
+    platform::Bstr text(common::Utf8ToU16(fuzz::chars_of(bytes)));
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    document->loadXML(text.get(), &ok);
+    std::u16string first;
+    double sum = 0;
+    const HRESULT hr =
+        graphel::ForEachXmlResource(document.get(), [&](const graphel::ResourceEntry& e) { sum_entries(e, first, sum); });
+    if (hr == S_FALSE) std::abort();  // a document is always one
+    double amount = -1;
+    const HRESULT amount_hr = graphel::XmlAmount(document.get(), {}, first, amount);
+    if (SUCCEEDED(hr) && amount_hr == 0 && !(amount == sum || (std::isnan(amount) && std::isnan(sum)))) std::abort();
+}
+
+void read_extension(fuzz::Bytes bytes)
+{
+    const std::string_view text = fuzz::chars_of(bytes);
+    std::u16string first;
+    double sum = 0;
+    const bool parsed =
+        graphel::ForEachJsonResource(text, [&](const graphel::ResourceEntry& e) { sum_entries(e, first, sum); });
+    double amount = 5;
+    const int status = graphel::JsonAmount(text, first, amount);
+    if (parsed != (status == 0)) std::abort();
+    if (!parsed && amount != 5) std::abort();  // a text that does not parse leaves the amount
+    // The same text as an activity's JSON form: what it takes is compact JSON that parses again.
+    const std::string taken = graphel::ExtensionOfActivityJson(common::Utf8ToU16(text));
+    if (!taken.empty() && !graphel::ForEachJsonResource(taken, [](const graphel::ResourceEntry&) {})) std::abort();
+}
+
+platform::ComPtr<graphel::CQGraph> new_graph()
+{
+    auto graph = graphel::CQGraph::make();
+    if (!graph) std::abort();
+    return graph;
+}
+
+std::u16string json_of(graphel::CQGraph& graph)
+{
+    platform::Bstr text;
+    if (graph.GetJson(text.put()) != S_OK) std::abort();
+    return text.str();
+}
+
+// The stream, read into a graph; taken, it is written in the current layout, and must read back
+// into another graph that writes the same bytes, or in the old layout, which must read back (the
+// old layout sets flags of its own as it is read, so its bytes change once).
+void read_stream(fuzz::Bytes bytes, bool old_layout)
+{
+    auto graph = new_graph();
+    IPersistStreamInit& persist = *graph;
+    if (FAILED(fuzz::load_keeps_state(persist, bytes))) return;
+    json_of(*graph);
+    if (old_layout) graph->put_DocVersion(0);
+    const auto written = fuzz::saved(persist);
+    auto again = new_graph();
+    IPersistStreamInit& persist_again = *again;
+    auto in = fuzz::stream_over(written);
+    if (FAILED(persist_again.Load(in.get()))) std::abort();
+    if (!old_layout && fuzz::saved(persist_again) != written) std::abort();
+}
+
+// The JSON object: a refused text changes nothing; a taken one writes itself and reads back the
+// same.
+void read_json(fuzz::Bytes bytes)
+{
+    auto graph = new_graph();
+    const std::u16string before = json_of(*graph);
+    platform::Bstr text(common::Utf8ToU16(fuzz::chars_of(bytes)));
+    if (FAILED(graph->SetJson(text.get()))) {
+        if (json_of(*graph) != before) std::abort();
+        return;
+    }
+    const std::u16string taken = json_of(*graph);
+    auto again = new_graph();
+    platform::Bstr copy(taken);
+    if (again->SetJson(copy.get()) != S_OK || json_of(*again) != taken) std::abort();
+    IPersistStreamInit& persist = *graph;
+    fuzz::saved(persist);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    CoInitialize(nullptr);
+    fuzz::offer_seeds([] {
+        fuzz::write_seed("xml", 0,
+                         "<pm:dataRoot xmlns:pm=\"urn:velta-x:resources\"><pm:Resource name=\"足場\" price=\"1500\" "
+                         "volume=\"2.5\" dailyFlag=\"true\"/><pm:Resource price=\"10\" volume=\"3\"/></pm:dataRoot>");
+        fuzz::write_seed("extension", 1,
+                         R"({"resources":[{"name":"作業員","price":18000,"volume":9,"is_daily":true},)"
+                         R"({"name":"重機","price":45000,"volume":1}]})");
+        fuzz::write_seed("activity", 1, R"({"is_extjson":true,"extjson":{"resources":[{"name":"a","volume":2}]}})");
+        auto graph = new_graph();
+        graph->put_ResName(platform::Bstr(u"足場").get());
+        IPersistStreamInit& persist = *graph;
+        fuzz::write_seed("current", 2, fuzz::saved(persist));
+        graph->put_DocVersion(0);
+        fuzz::write_seed("old", 3, fuzz::saved(persist));
+        const std::string json = common::ToUtf8(json_of(*graph));
+        fuzz::write_seed("json", 4, json);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto input = fuzz::split(data, size);
+    if (!input) return 0;
+    switch (input->first % 5) {
+    case 0:
+        read_xml_resources(input->rest);
+        break;
+    case 1:
+        read_extension(input->rest);
+        break;
+    case 2:
+        read_stream(input->rest, false);
+        break;
+    case 3:
+        read_stream(input->rest, true);
+        break;
+    default:
+        read_json(input->rest);
+        break;
+    }
+    return 0;
+}
