@@ -1,13 +1,21 @@
+// Drawing 500 mixed objects (texts, dates, rounded rectangles, ellipses, lines) into a 1920 x 1080
+// memory bitmap with the tools each object selects, beside the same shapes drawn with pens,
+// brushes and a font made once beforehand and selected directly.
+//
 // HitTestDocument on a 2,000-object form, with the point under the back-most object so that every
 // object is tested, beside a loop that reads the same objects' rectangles and tests the point
 // against each directly: the floor of any walk that asks each object where it is.
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
+#include <platform/storage/font.h>
+#include <platform/storage/picture.h>
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "draw_object.h"
@@ -83,6 +91,286 @@ void BM_RectsDirect(benchmark::State& state)
 }
 BENCHMARK(BM_RectsDirect);
 
+constexpr int kDrawn = 500;
+
+// The memory bitmap both drawing benchmarks paint into.
+struct Canvas {
+    platform::GdiOwner<HDC> dc{CreateCompatibleDC(nullptr)};
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    Canvas()
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = 1920;
+        info.bmiHeader.biHeight = -1080;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap) std::abort();
+        old = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(bitmap));
+        SetBkMode(dc.get(), TRANSPARENT);
+    }
+    ~Canvas()
+    {
+        SelectObject(dc.get(), old);
+        DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+    }
+};
+
+SHORT kind_of(int i)
+{
+    static const SHORT kinds[] = {tablonstore::kKindText, tablonstore::kKindDate, tablonstore::kKindRoundRect,
+                                  tablonstore::kKindEllipse, tablonstore::kKindHorzLine};
+    return kinds[i % 5];
+}
+
+RECT place(int i)
+{
+    const LONG x = (i % 25) * 76, y = (i / 25) * 54;
+    return RECT{x + 4, y + 4, x + 72, i % 5 == 4 ? y + 4 : y + 48};
+}
+
+struct Drawing {
+    std::vector<ComPtr<IQDrawObj>> objects;
+    std::vector<std::u16string> texts;  // what each text and date shows
+    ComPtr<tablonstore::CTablonDocument> doc = tablonstore::CTablonDocument::make();
+
+    Drawing()
+    {
+        doc->put_Dpi(96);
+        FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(u"Noto Sans CJK JP"), {}, 400, 128, FALSE, FALSE, FALSE};
+        desc.cySize.int64 = 9 * 10000;
+        ComPtr<IFontDisp> font;
+        OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void());
+        for (int i = 0; i < kDrawn; ++i) {
+            auto obj = tablonstore::CQDrawObj::make();
+            ComPtr<IQDrawObj> draw(static_cast<IQDrawObj*>(obj.get()));
+            draw->put_Type(kind_of(i));
+            RECT at = place(i);
+            draw->SetPosition(&at);
+            draw->AddRef();
+            doc->Add(draw.get());
+            if (kind_of(i) == tablonstore::kKindText) {
+                platform::Bstr text(u"工程 " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+                draw->put_Text(text.get());
+            }
+            if (kind_of(i) == tablonstore::kKindText || kind_of(i) == tablonstore::kKindDate)
+                draw->put_TextFont(font.get());
+            if (kind_of(i) == tablonstore::kKindRoundRect) draw->put_FrameColor(0x000000FF);
+            platform::Bstr shown;
+            draw->get_FormattedValue(shown.put());
+            texts.emplace_back(shown.get() ? std::u16string(shown.get(), shown.length()) : std::u16string());
+            objects.push_back(draw);
+        }
+    }
+};
+
+Drawing& drawing()
+{
+    static Drawing d;
+    return d;
+}
+
+void draw_shape(HDC dc, SHORT kind, const RECT& r, const std::u16string& text)
+{
+    switch (kind) {
+    case tablonstore::kKindRoundRect:
+        RoundRect(dc, r.left, r.top, r.right, r.bottom, 12, 12);
+        break;
+    case tablonstore::kKindEllipse:
+        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        break;
+    case tablonstore::kKindHorzLine:
+        MoveToEx(dc, r.left, r.top, nullptr);
+        LineTo(dc, r.right, r.bottom);
+        break;
+    default: {
+        RECT box = r;
+        DrawTextW(dc, text.data(), static_cast<int>(text.size()), &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    }
+    }
+}
+
+// The form view's way: each object selects its own tools, shows its text and the view draws.
+void BM_ObjectDrawMixed(benchmark::State& state)
+{
+    Drawing& d = drawing();
+    Canvas canvas;
+    HDC dc = canvas.dc.get();
+    auto draw_all = [&] {
+        for (int i = 0; i < kDrawn; ++i) {
+            IQDrawObj* obj = d.objects[i].get();
+            HPEN old_pen = nullptr;
+            HBRUSH old_brush = nullptr;
+            HFONT old_font = nullptr;
+            obj->SelectPenBrush(dc, 0, &old_pen, &old_brush);
+            const bool font = obj->SelectFont(dc, 0, &old_font, nullptr) == S_OK;
+            if (obj->ObjectDraw(dc) == E_NOTIMPL) draw_shape(dc, kind_of(i), place(i), d.texts[i]);
+            if (font) SelectObject(dc, reinterpret_cast<HGDIOBJ>(old_font));
+            if (old_pen) SelectObject(dc, reinterpret_cast<HGDIOBJ>(old_pen));
+            if (old_brush) SelectObject(dc, reinterpret_cast<HGDIOBJ>(old_brush));
+        }
+    };
+    // The first pass loads the faces; it is not measured, as a view's first paint is not.
+    draw_all();
+    for (auto _ : state) {
+        draw_all();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ObjectDrawMixed);
+
+// The floor: the same shapes with tools made once and selected directly.
+void BM_DirectGdiMixed(benchmark::State& state)
+{
+    Drawing& d = drawing();
+    Canvas canvas;
+    HDC dc = canvas.dc.get();
+    const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0}, red{BS_SOLID, RGB(255, 0, 0), 0};
+    const DWORD geometric = PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER;
+    HPEN frame = ExtCreatePen(geometric, 1, &black, 0, nullptr);
+    HPEN red_frame = ExtCreatePen(geometric, 1, &red, 0, nullptr);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = 400;
+    const std::u16string face = u"Noto Sans CJK JP";
+    face.copy(lf.lfFaceName, face.size());
+    HFONT font = CreateFontIndirectW(&lf);
+    auto draw_all = [&] {
+        for (int i = 0; i < kDrawn; ++i) {
+            const SHORT kind = kind_of(i);
+            const bool text = kind == tablonstore::kKindText || kind == tablonstore::kKindDate;
+            HGDIOBJ old_pen =
+                SelectObject(dc, reinterpret_cast<HGDIOBJ>(kind == tablonstore::kKindRoundRect ? red_frame : frame));
+            HGDIOBJ old_brush = SelectObject(dc, reinterpret_cast<HGDIOBJ>(white));
+            HGDIOBJ old_font = text ? SelectObject(dc, reinterpret_cast<HGDIOBJ>(font)) : nullptr;
+            draw_shape(dc, kind, place(i), d.texts[i]);
+            if (old_font) SelectObject(dc, old_font);
+            SelectObject(dc, old_brush);
+            SelectObject(dc, old_pen);
+        }
+    };
+    draw_all();
+    for (auto _ : state) {
+        draw_all();
+        benchmark::ClobberMemory();
+    }
+    for (HGDIOBJ h : {reinterpret_cast<HGDIOBJ>(frame), reinterpret_cast<HGDIOBJ>(red_frame),
+                      reinterpret_cast<HGDIOBJ>(white), reinterpret_cast<HGDIOBJ>(font)})
+        DeleteObject(h);
+}
+BENCHMARK(BM_DirectGdiMixed);
+
+// A 2000 x 1500 bitmap picture drawn by its draw object into a memory bitmap of its size, beside a
+// BitBlt of the same bitmap: the picture's own path must stay close to the plain copy.
+struct BigPicture {
+    HBITMAP bitmap = nullptr;
+    ComPtr<IQDrawObj> obj;
+    BigPicture()
+    {
+        platform::GdiOwner<HDC> screen(CreateCompatibleDC(nullptr));
+        bitmap = make_bitmap(screen.get(), 2000, 1500);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(bitmap));
+        for (int i = 0; i < 20; ++i) {
+            HBRUSH brush = CreateSolidBrush(RGB(i * 12, 255 - i * 12, (i * 37) % 256));
+            const RECT band{i * 100, 0, i * 100 + 100, 1500};
+            FillRect(dc, &band, brush);
+            DeleteObject(reinterpret_cast<HGDIOBJ>(brush));
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        PICTDESC desc{};
+        desc.cbSizeofstruct = sizeof desc;
+        desc.picType = PICTYPE_BITMAP;
+        desc.bmp.hbitmap = bitmap;
+        ComPtr<IPictureDisp> picture;
+        if (FAILED(OleCreatePictureIndirect(&desc, IID_IPictureDisp, FALSE, picture.put_void()))) std::abort();
+        auto made = tablonstore::CQDrawObj::make();
+        obj = ComPtr<IQDrawObj>(static_cast<IQDrawObj*>(made.get()));
+        obj->put_Type(tablonstore::kKindPicture);
+        RECT at{0, 0, 2000, 1500};
+        obj->SetPosition(&at);
+        obj->putref_Picture(picture.get());
+    }
+    static HBITMAP make_bitmap(HDC dc, int w, int h)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP made = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!made) std::abort();
+        return made;
+    }
+};
+
+// Made on first use and let go before main returns: a picture must not outlive the picture
+// module's own statics.
+std::unique_ptr<BigPicture>& big_picture_slot()
+{
+    static std::unique_ptr<BigPicture> p;
+    return p;
+}
+
+BigPicture& big_picture()
+{
+    if (!big_picture_slot()) big_picture_slot() = std::make_unique<BigPicture>();
+    return *big_picture_slot();
+}
+
+void BM_ObjectDrawPicture(benchmark::State& state)
+{
+    BigPicture& p = big_picture();
+    platform::GdiOwner<HDC> dc(CreateCompatibleDC(nullptr));
+    HBITMAP target = BigPicture::make_bitmap(dc.get(), 2000, 1500);
+    HGDIOBJ old = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(target));
+    for (auto _ : state) {
+        p.obj->ObjectDraw(dc.get());
+        benchmark::ClobberMemory();
+    }
+    SelectObject(dc.get(), old);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(target));
+}
+BENCHMARK(BM_ObjectDrawPicture)->Unit(benchmark::kMillisecond);
+
+void BM_BitBltPicture(benchmark::State& state)
+{
+    BigPicture& p = big_picture();
+    platform::GdiOwner<HDC> dc(CreateCompatibleDC(nullptr));
+    HBITMAP target = BigPicture::make_bitmap(dc.get(), 2000, 1500);
+    HGDIOBJ old = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(target));
+    platform::GdiOwner<HDC> source(CreateCompatibleDC(nullptr));
+    HGDIOBJ old_source = SelectObject(source.get(), reinterpret_cast<HGDIOBJ>(p.bitmap));
+    for (auto _ : state) {
+        BitBlt(dc.get(), 0, 0, 2000, 1500, source.get(), 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    SelectObject(source.get(), old_source);
+    SelectObject(dc.get(), old);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(target));
+}
+BENCHMARK(BM_BitBltPicture)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Text drawing needs the application object; no display is used.
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    big_picture_slot().reset();
+    return 0;
+}

@@ -90,6 +90,13 @@ std::optional<int> LineWidthForGalleryItem(int item)
     return kTablonLineWidths[item];
 }
 
+int GalleryItemForLineWidth(int width)
+{
+    for (std::size_t i = 0; i < std::size(kTablonLineWidths); ++i)
+        if (kTablonLineWidths[i] == width) return static_cast<int>(i);
+    return -1;
+}
+
 std::optional<int> TextAlignForCommand(UINT id)
 {
     // Three rows of three positions; codes 3 and 7 are not used.

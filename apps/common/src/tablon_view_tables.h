@@ -35,6 +35,8 @@ extern const std::array<SampleStyle, kSampleStyleCount> SampleStyleTable;
 
 // The line width of an item of the frame-width gallery (0-9); nullopt outside.
 std::optional<int> LineWidthForGalleryItem(int item);
+// The gallery item of a line width; -1 for a width the gallery does not offer.
+int GalleryItemForLineWidth(int width);
 // The text position code of an alignment command (35167-35175); nullopt for other ids.
 std::optional<int> TextAlignForCommand(UINT id);
 // The position code an element's stored alignment stands for (codes above 35 carry 36 more).

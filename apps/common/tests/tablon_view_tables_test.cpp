@@ -84,6 +84,10 @@ TEST(TablonViewTables, GalleryWidthsAndTextPositionsSkipTheUnusedCodes)
     EXPECT_EQ(apps_common::LineWidthForGalleryItem(9), 30);
     EXPECT_EQ(apps_common::LineWidthForGalleryItem(10), std::nullopt);
     EXPECT_EQ(apps_common::LineWidthForGalleryItem(-1), std::nullopt);
+    // Back from a width: 1.5 mm is item 7; 0.4 mm is not offered.
+    EXPECT_EQ(apps_common::GalleryItemForLineWidth(15), 7);
+    EXPECT_EQ(apps_common::GalleryItemForLineWidth(1), 0);
+    EXPECT_EQ(apps_common::GalleryItemForLineWidth(4), -1);
 
     const std::pair<UINT, int> positions[] = {{35167, 0}, {35169, 2}, {35170, 4}, {35172, 6}, {35173, 8}, {35175, 10}};
     for (const auto& [id, code] : positions)

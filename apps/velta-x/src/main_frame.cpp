@@ -10,28 +10,28 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <schedra/iplanwork.h>
-
-#include <QDockWidget>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
-#include <QWheelEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
+#include <schedra/iplanwork.h>
 
 #include "main_frame_images.h"
 #include "shell_helper_source.h"
 #include "velta_app.h"
 #include "velta_strings.h"
 #include "velta_view.h"
+#include "zoom_dialog.h"
 
 namespace veltax {
 
@@ -188,6 +188,19 @@ int CMainFrame::OnCreate()
     m_wndStatusBar.AddExtendedPane(ID_STATUSBAR_ZOOM, strings::kZoomText, strings::kZoomWidest, strings::kZoomLabel);
     m_wndStatusBar.AddSlider(ID_STATUSBAR_ZOOM_SLIDER, 100, 10, 200, 100, strings::kZoomSliderLabel, true);
     LayoutStatusBar();
+    // The zoom pane's dialog opens under the pane with the zoom shown; OK gives the new zoom.
+    m_fnZoomDialog = [this](int& percent) {
+        apps_common::OpticalZoomDlg dlg;
+        if (QWidget* pane = m_wndStatusBar.element(ID_STATUSBAR_ZOOM)) {
+            const QPoint top_left = pane->mapToGlobal(QPoint(0, 0));
+            dlg.m_rcPane =
+                RECT{top_left.x(), top_left.y(), top_left.x() + pane->width(), top_left.y() + pane->height()};
+        }
+        dlg.m_nZoom = percent;
+        if (dlg.DoModal(hwnd()) != IDOK) return false;
+        percent = dlg.m_nZoom;
+        return true;
+    };
 
     // The navigation bar takes the left side; the panes dock at the other three.
     EnableDocking(DOCK_TOP | DOCK_RIGHT | DOCK_BOTTOM);
@@ -228,7 +241,7 @@ BOOL CMainFrame::CreateNavigationBar()
     m_wndNavigationBar.SetImages(add_strip(IDB_NAV_PAGES, 24, 24, 4));
     const HWND bar = m_wndNavigationBar.hwnd();
     struct Page {
-        PagePlaceholder* page;
+        CNavigationPage* page;
         UINT id;
         const char16_t* caption;
     };

@@ -5,8 +5,8 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/unknown.h>
 #include <platform/frame/caption_bar.h>
-#include <platform/frame/looks.h>
 #include <platform/frame/command_bar.h>
+#include <platform/frame/looks.h>
 #include <platform/frame/navigation_bar.h>
 #include <platform/frame/status_bar.h>
 
@@ -17,9 +17,9 @@
 
 #include "acts_view.h"
 #include "control_host_panes.h"
-#include "file_view.h"
-#include "pane_attach.h"
 #include "lib_view.h"
+#include "nav_pages.h"
+#include "pane_attach.h"
 #include "panes_placeholder.h"
 #include "property_pane.h"
 #include "sub_item_view.h"
@@ -159,6 +159,8 @@ private:
     std::unique_ptr<QObject> size_hook_;
     std::unique_ptr<QObject> wheel_hook_;
     HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);
+    // A strip of the pictures, each at `size`, kept as long as the frame.
+    HIMAGELIST picture_strip(const std::vector<QIcon>& pictures, QSize size);
     void build_command_bar();
 
 public:
@@ -297,13 +299,21 @@ public:
     // The update handlers of the font elements, and the pane's hook for a changed selection
     // (called by the constructor).
     void RegisterFormCommands();
-    // The font elements are on while an element of the form is selected; the style buttons are
-    // checked by its style.
+    // The font elements are on while a selected element of the form has a font; the style
+    // buttons are checked by its style.
     void OnUpdateFormFont(platform::frame::CommandUI& ui);
-    // Shows the font and the fill and frame colours of the form elements selected in the pane on
-    // the command bar. With nothing selected the font elements are cleared and switched off; the
-    // colour buttons keep their colours (the pane switches them off).
-    void RefreshFormControls();
+    // The design tab's font name and size lists and font colour button show the font of the form
+    // elements selected in the pane: what they share, nothing where they differ. Each element is
+    // set only when what it shows differs, so that idle updates leave a list being typed in alone.
+    void SyncFormFontControls();
+    // The fill and frame colour buttons and the frame width and type lists show the selected
+    // elements' fill, frame colour, line width and line type. With nothing selected the lists lose
+    // their choice; the colour buttons keep their colours (the pane switches them off).
+    void SyncFormLineControls();
+    // The 配置 button (the order of the elements) is on while an element of the form is selected.
+    void OnUpdateArrange(platform::frame::CommandUI& ui);
+    // Also follows the form's selection on the design tab while it is the tab shown.
+    void OnIdleUpdateCmdUI() override;
     // Files the web companion's page among the favourites (only while the pane shows one).
     void OnAddFavorite();
     void OnUpdateAddFavorite(platform::frame::CommandUI& ui);

@@ -1,14 +1,22 @@
 // The main frame's command bar: its categories and panels, the colour sets of its colour
 // buttons and the elements built in code (see main_frame.h).
 #include <platform/frame/command.h>
+#include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
+#include <platform/ui/qt.h>
 
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "main_frame.h"
 #include "main_frame_images.h"
+#include "ribbon_list_button.h"
 #include "theme_colors.h"
 #include "velta_strings.h"
 
@@ -20,7 +28,6 @@ using platform::frame::ColorButtonElement;
 using platform::frame::CommandCategory;
 using platform::frame::CommandPanel;
 using platform::frame::GalleryElement;
-using platform::frame::ListButtonElement;
 using platform::frame::NamedColor;
 
 namespace {
@@ -37,6 +44,21 @@ CommandPanel* panel_of(CommandCategory* category, std::u16string_view name)
 
 
 }  // namespace
+
+HIMAGELIST CMainFrame::picture_strip(const std::vector<QIcon>& pictures, QSize size)
+{
+    const int count = static_cast<int>(pictures.size());
+    HIMAGELIST list = ImageList_Create(size.width(), size.height(), ILC_COLOR32, count, 0);
+    QImage strip(size.width() * std::max(count, 1), size.height(), QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    for (int i = 0; i < count; ++i)
+        pictures[static_cast<std::size_t>(i)].paint(&p, QRect(i * size.width(), 0, size.width(), size.height()));
+    p.end();
+    if (count > 0) platform::ui::image_list_add(list, strip);
+    strips_.lists.push_back(list);
+    return list;
+}
 
 void CMainFrame::CreateDocumentColors()
 {
@@ -131,6 +153,54 @@ void CMainFrame::build_command_bar()
     design->SetImages(add_strip(IDB_DESIGN_SMALL, 16, 16, 16), add_strip(IDB_DESIGN_LARGE, 32, 32, 16));
     SetCommandIcons(design, true);
 
+    // The project's dialogs, its layers, its printing and its options, each a button of its
+    // command (the switches as check boxes).
+    CommandCategory* project = m_wndRibbonBar.AddCategory(u"プロジェクト");
+    project->SetImages(small_images, large_images);
+    SetCommandIcons(project, false);
+    const struct {
+        const char16_t* panel;
+        std::vector<std::pair<UINT, const char16_t*>> commands;
+    } project_panels[] = {
+        {u"プロパティ",
+         {{32992, u"プロジェクトプロパティ"},
+          {32994, u"補助項目"},
+          {33059, u"期間"},
+          {33061, u"項目帯"},
+          {33062, u"カレンダー"},
+          {33063, u"印刷範囲"}}},
+        {u"レイヤ",
+         {{32962, u"レイヤ設定"},
+          {33017, u"レイヤの新規作成"},
+          {33018, u"レイヤの削除"},
+          {33019, u"レイヤのコピー"},
+          {33020, u"レイヤのコピー移動"},
+          {32940, u"表示揃え"},
+          {33038, u"レイヤプロパティ"},
+          {32890, u"レイヤ表示"},
+          {32997, u"レイヤ表示切替"}}},
+        {u"印刷", {{32892, u"印刷範囲"}, {32963, u"印刷オプション"}, {57605, u"ページ設定"}, {32974, u"指定ページ"}}},
+        {u"オプション",
+         {{33036, u"進捗線のプロパティ"},
+          {32960, u"休日の設定"},
+          {32961, u"年休"},
+          {32878, u"休日表示"},
+          {32900, u"画面フォント"},
+          {32927, u"カレントレイヤのみ最適化する"},
+          {32928, u"全レイヤの最適化をする"},
+          {32964, u"クリティカルパス"}}},
+    };
+    for (const auto& [name, commands] : project_panels) {
+        CommandPanel* panel = project->AddPanel(name);
+        for (const auto& [id, text] : commands) {
+            // The holiday display and the critical path are switches.
+            if (id == 32878 || id == 32964)
+                panel->Add(std::make_unique<CheckBoxElement>(id, text));
+            else
+                panel->Add(std::make_unique<ButtonElement>(id, text));
+        }
+    }
+
     AddFormFontElements();
     CreateCodeElements();
     AddLibraryElements();
@@ -151,11 +221,13 @@ void CMainFrame::CreateCodeElements()
         e->AddColorGroup(strings::kStandardColors, m_lstStandardColors);
         return e;
     };
-    // Lists and galleries of drawing attributes show each choice as the draw helper draws it.
-    auto list_button = [](CommandPanel* panel, UINT id, std::u16string text, int image, AttributeChoices choices,
-                          QSize size, std::vector<std::u16string> labels) {
-        return panel->Add(std::make_unique<ListButtonElement>(id, std::move(text), image, image, std::move(labels),
-                                                              MakeAttributePictures(choices, size), size));
+    // Lists and galleries of drawing attributes show each choice as the draw helper draws it; a
+    // list draws its choices with their labels from a strip of those pictures.
+    auto list_button = [this](CommandPanel* panel, UINT id, std::u16string text, int image, AttributeChoices choices,
+                              QSize size, std::vector<std::u16string> labels) {
+        HIMAGELIST strip = picture_strip(MakeAttributePictures(choices, size), size);
+        return panel->Add(std::make_unique<CRibbonListButton>(id, std::move(text), image, image, strip, size.width(),
+                                                              std::move(labels)));
     };
     struct Group {
         const char16_t* name;

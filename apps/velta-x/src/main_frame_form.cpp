@@ -4,6 +4,7 @@
 #include <platform/com/color.h>
 #include <platform/com/memory.h>
 #include <platform/frame/command_bar.h>
+#include <platform/text/number.h>
 #include <platform/ui/window.h>
 
 #include <QFontDatabase>
@@ -13,6 +14,7 @@
 
 #include "main_frame.h"
 #include "tablon_view_strings.h"
+#include "tablon_view_tables.h"
 #include "velta_ids.h"
 #include "velta_strings.h"
 
@@ -96,6 +98,45 @@ ComPtr<IQDrawObj> form_edited_element(CTablonView& pane)
     return element;
 }
 
+// The number of elements the pane's control has selected (0 without one).
+SHORT form_selected_count(CTablonView& pane)
+{
+    SHORT n = 0;
+    if (!IsWindow(pane.hwnd()) || !pane.m_pTablonView || FAILED(pane.m_pTablonView->get_SelCount(&n))) return 0;
+    return n;
+}
+
+// The element to read for the command bar: the record read again from the control and left
+// marked dirty, so that it answers from the elements themselves, or the one selected element.
+ComPtr<IQDrawObj> form_read_selection(CTablonView& pane)
+{
+    if (!IsWindow(pane.hwnd()) || !pane.m_pTablonView || !pane.m_MultiSel) return {};
+    pane.m_MultiSel->MarkDirty();
+    pane.m_MultiSel->UpdateSelection();
+    pane.m_MultiSel->MarkDirty();
+    return form_edited_element(pane);
+}
+
+constexpr COLORREF kNoColor = static_cast<COLORREF>(-1);
+
+// A colour button takes a colour only when it shows another one.
+void set_color(platform::frame::ColorButtonElement& button, COLORREF color)
+{
+    if (button.GetColor() != color) button.SetColor(color);
+}
+
+// A list loses its choice and its text, unless it shows none already.
+void clear_combo(platform::frame::ComboBoxElement& combo)
+{
+    if (combo.GetCurSel() >= 0 || !combo.GetEditText().empty()) combo.SelectItem(-1);
+}
+
+std::u16string number_text(int n)
+{
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 }  // namespace
 
 void CMainFrame::AddFormFontElements()
@@ -124,50 +165,118 @@ void CMainFrame::AddFormFontElements()
     }
     for (const auto& [id, text] : tablon_text::kFontStyleButtons)
         panel->Add(std::make_unique<ButtonElement>(id, text))->SetToolTip(text);
+
+    // The order of the selected elements: one button dropping the four commands.
+    platform::frame::CommandPanel* arrange = design->AddPanel(tablon_text::kArrangePanel);
+    auto* order = arrange->Add(
+        std::make_unique<platform::frame::MenuButtonElement>(tablon_cmd::kArrange, tablon_text::kArrangeText));
+    for (const auto& [id, text] : tablon_text::kArrangeButtons)
+        order->AddButton(id, text);
 }
 
 void CMainFrame::RegisterFormCommands()
 {
     using namespace tablon_cmd;
-    for (UINT id : {kFontName, kFontSize, kBold, kItalic, kUnderline, kStrike})
+    for (UINT id : {kFontName, kFontSize, kBold, kItalic, kUnderline, kStrike, kFontColor})
         on_update(id, [this](CommandUI& ui) { OnUpdateFormFont(ui); });
-    m_wndFormView.m_fnRefreshFormControls = [this] { RefreshFormControls(); };
+    on_command(kArrange, [] {});
+    on_update(kArrange, [this](CommandUI& ui) { OnUpdateArrange(ui); });
+    m_wndFormView.m_fnRefreshFormControls = [this] {
+        SyncFormFontControls();
+        SyncFormLineControls();
+    };
 }
 
 void CMainFrame::OnUpdateFormFont(CommandUI& ui)
 {
     ComPtr<IQDrawObj> element = form_edited_element(m_wndFormView);
-    ui.Enable(element != nullptr);
-    if (FormFlagGetter getter = form_style_getter(ui.m_nID))
-        ui.SetCheck(element && form_style_on(*element, getter) ? 1 : 0);
+    LONG has_font = 0;
+    const bool on =
+        element && form_selected_count(m_wndFormView) > 0 && element->get_HasFont(&has_font) == S_OK && has_font != 0;
+    ui.Enable(on);
+    if (FormFlagGetter getter = form_style_getter(ui.m_nID)) ui.SetCheck(on && form_style_on(*element, getter) ? 1 : 0);
 }
 
-void CMainFrame::RefreshFormControls()
+void CMainFrame::OnUpdateArrange(CommandUI& ui)
+{
+    if (!IsWindow(m_wndFormView.hwnd())) return;
+    ui.Enable(form_selected_count(m_wndFormView) >= 1);
+}
+
+void CMainFrame::SyncFormFontControls()
 {
     using platform::frame::ColorButtonElement;
     using platform::frame::ComboBoxElement;
-    ComPtr<IQDrawObj> element = form_edited_element(m_wndFormView);
-    const bool on = element != nullptr;
+    auto* name = m_wndRibbonBar.FindByIDAs<ComboBoxElement>(tablon_cmd::kFontName);
+    auto* size = m_wndRibbonBar.FindByIDAs<ComboBoxElement>(tablon_cmd::kFontSize);
+    auto* color = m_wndRibbonBar.FindByIDAs<ColorButtonElement>(tablon_cmd::kFontColor);
+    if (!name || !size || !color) return;
+    // The elements are read themselves, not what the record kept.
+    ComPtr<IQDrawObj> element = form_read_selection(m_wndFormView);
+    LONG has_font = 0;
+    const bool on =
+        element && form_selected_count(m_wndFormView) > 0 && element->get_HasFont(&has_font) == S_OK && has_font != 0;
+    if (!on) {
+        clear_combo(*name);
+        clear_combo(*size);
+        set_color(*color, kNoColor);
+        return;
+    }
+    // The face: none when the elements differ.
+    const std::u16string face = form_font_name(*element);
+    if (face.empty())
+        clear_combo(*name);
+    else if (name->GetEditText() != face)
+        name->SetEditText(face);  // selects the face's item when the list has it
+    // The size: none when the elements differ; else the number unless the list shows it already.
+    SHORT points = 0;
+    if (element->get__fontSize(&points) != S_OK || points <= 0) {
+        clear_combo(*size);
+    } else {
+        const std::u16string typed = size->GetEditText();
+        if (typed.empty() || _wtoi(typed.c_str()) != points) size->SetEditText(number_text(points));
+    }
+    // The colour: none when the elements differ.
+    OLE_COLOR text = 0;
+    COLORREF rgb = 0;
+    if (element->get_TextColor(&text) != S_OK || FAILED(OleTranslateColor(text, nullptr, &rgb))) rgb = kNoColor;
+    set_color(*color, rgb);
+}
 
-    if (auto* name = m_wndRibbonBar.FindByIDAs<ComboBoxElement>(tablon_cmd::kFontName)) {
-        name->SetEditText(on ? form_font_name(*element) : std::u16string());
-        name->Enable(on);
+void CMainFrame::SyncFormLineControls()
+{
+    using platform::frame::ColorButtonElement;
+    using platform::frame::GalleryElement;
+    auto* fill = m_wndRibbonBar.FindByIDAs<ColorButtonElement>(ID_FORM_FILL_COLOR);
+    auto* frame = m_wndRibbonBar.FindByIDAs<ColorButtonElement>(ID_FORM_FRAME_COLOR);
+    if (!fill || !frame) return;
+    auto* widths = m_wndRibbonBar.FindByIDAs<GalleryElement>(ID_FORM_FRAME_WIDTH);
+    auto* types = m_wndRibbonBar.FindByIDAs<GalleryElement>(ID_FORM_FRAME_TYPE);
+    const auto select = [](GalleryElement* list, int item) {
+        if (list && list->GetSelectedItem() != item) list->SelectItem(item);
+    };
+    ComPtr<IQDrawObj> element = form_read_selection(m_wndFormView);
+    if (!element || form_selected_count(m_wndFormView) < 1) {
+        // Nothing to show: the lists choose nothing.
+        select(widths, -1);
+        select(types, -1);
+        return;
     }
-    if (auto* size = m_wndRibbonBar.FindByIDAs<ComboBoxElement>(tablon_cmd::kFontSize)) {
-        size->SetEditText(on ? form_font_size(*element) : std::u16string());
-        size->Enable(on);
-    }
-    for (const auto& [id, text] : tablon_text::kFontStyleButtons) {
-        if (platform::frame::CommandElement* button = m_wndRibbonBar.FindByID(id)) {
-            button->SetCheck(on && form_style_on(*element, form_style_getter(id)) ? 1 : 0);
-            button->Enable(on);
-        }
-    }
-    if (!on) return;
-    if (auto* fill = m_wndRibbonBar.FindByIDAs<ColorButtonElement>(ID_FORM_FILL_COLOR))
-        fill->SetColor(form_part_color(*element, &IQDrawObj::get_WithFill, &IQDrawObj::get_BackColor));
-    if (auto* frame = m_wndRibbonBar.FindByIDAs<ColorButtonElement>(ID_FORM_FRAME_COLOR))
-        frame->SetColor(form_part_color(*element, &IQDrawObj::get_WithFrame, &IQDrawObj::get_FrameColor));
+    set_color(*fill, form_part_color(*element, &IQDrawObj::get_WithFill, &IQDrawObj::get_BackColor));
+    set_color(*frame, form_part_color(*element, &IQDrawObj::get_WithFrame, &IQDrawObj::get_FrameColor));
+    SHORT width = 0, type = 0;
+    select(widths, element->get_LineWidth(&width) == S_OK ? GalleryItemForLineWidth(width) : -1);
+    select(types, element->get_LineType(&type) == S_OK ? type : -1);
+}
+
+void CMainFrame::OnIdleUpdateCmdUI()
+{
+    FrameWindow::OnIdleUpdateCmdUI();
+    // The design tab follows the form's selection while it is shown over a project.
+    CVeltaXView* view = ActiveNetworkView();
+    if (!view || !view->project() || m_wndRibbonBar.GetActiveCategory() != m_wndRibbonBar.GetCategory(3)) return;
+    SyncFormFontControls();
+    SyncFormLineControls();
 }
 
 }  // namespace veltax

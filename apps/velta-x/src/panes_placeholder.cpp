@@ -14,15 +14,4 @@ int CWebView::OnCreate()
     return PanePlaceholder::OnCreate();
 }
 
-PagePlaceholder::~PagePlaceholder()
-{
-    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-}
-
-BOOL PagePlaceholder::Create(HWND parent, UINT id)
-{
-    hwnd_ = platform::ui::create_window(parent, RECT{0, 0, 100, 100}, WS_CHILD | WS_VISIBLE, {}, static_cast<int>(id));
-    return hwnd_ ? TRUE : FALSE;
-}
-
 }  // namespace veltax

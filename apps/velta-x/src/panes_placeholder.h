@@ -5,6 +5,8 @@
 // as the real pane does.
 #include <platform/frame/docking.h>
 
+#include "nav_page.h"
+
 namespace veltax {
 
 class PanePlaceholder : public platform::frame::DockingPane {};
@@ -15,20 +17,7 @@ public:
     int OnCreate() override;
 };
 
-// A page of the navigation bar: a plain child window with its control id.
-class PagePlaceholder {
-public:
-    PagePlaceholder() = default;
-    virtual ~PagePlaceholder();
-    PagePlaceholder(const PagePlaceholder&) = delete;
-    PagePlaceholder& operator=(const PagePlaceholder&) = delete;
-
-    virtual BOOL Create(HWND parent, UINT id);
-    HWND hwnd() const { return hwnd_; }
-
-protected:
-    HWND hwnd_ = nullptr;
-};
-
+// A page of the navigation bar whose contents come later: a plain child window with its id.
+class PagePlaceholder : public CNavigationPage {};
 
 }  // namespace veltax

@@ -139,7 +139,7 @@ int CTablonView::OnCreate()
         m_pTablonView->put_PrinterOffset(0);
         m_MultiSel->SetView(m_pTablonView);
         m_MultiSel->MarkDirty();
-        m_MultiSel->RefreshSelection();
+        m_MultiSel->UpdateSelection();
     }
     platform::ui::set_pre_translate(self, [this](MSG* msg) { return PreTranslateMessage(msg) != FALSE; });
     OnSize(client.right - client.left, client.bottom - client.top);
@@ -249,11 +249,12 @@ bool CTablonView::HasSelectionChanged()
         }
     }
     if (!changed) {
-        m_MultiSel->ClearDirty();
+        // The same elements: a value changed through the record since is read again.
+        m_MultiSel->UpdateSelection();
         return false;
     }
     m_MultiSel->MarkDirty();
-    m_MultiSel->RefreshSelection();
+    m_MultiSel->UpdateSelection();
     return true;
 }
 

@@ -42,6 +42,7 @@ inline constexpr UINT kLayoutFirst = 35042, kLayoutLast = 35047;
 inline constexpr UINT kEditLock = 35048;
 inline constexpr UINT kUngroup = 35049;
 inline constexpr UINT kMoveToFront = 35051;
+inline constexpr UINT kArrange = 35177;
 inline constexpr UINT kDelete = 35052;
 inline constexpr UINT kFrameType = 35056;
 inline constexpr UINT kFrameColor = 35058;

@@ -507,7 +507,7 @@ void CTablonView::OnFormat(UINT id)
 
     // The selection is read again: formatting reaches every element selected now.
     m_MultiSel->MarkDirty();
-    m_MultiSel->RefreshSelection();
+    m_MultiSel->UpdateSelection();
     ComPtr<IQDrawObj> element;
     if (FAILED(m_MultiSel->QueryDrawObj(element.put())) || !element) return;
     IUnknown* step = element.get();

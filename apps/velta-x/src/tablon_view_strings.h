@@ -56,6 +56,15 @@ inline constexpr int kStatusImageSize = 16;
 // The main frame's font panel of the design tab: the font name and size lists and the style
 // buttons.
 inline constexpr char16_t kFontPanel[] = u"書式フォント";
+// The panel and button of the elements' order, and the commands it drops.
+inline constexpr char16_t kArrangePanel[] = u"配置";
+inline constexpr char16_t kArrangeText[] = u"配置";
+inline constexpr std::pair<UINT, const char16_t*> kArrangeButtons[] = {
+    {35051, u"最前面"},
+    {32919, u"前面"},
+    {32918, u"背面"},
+    {32920, u"最背面"},
+};
 inline constexpr char16_t kFontNameTip[] = u"書式フォントの種類";
 inline constexpr char16_t kFontSizeTip[] = u"書式フォントのサイズ";
 inline constexpr std::pair<UINT, const char16_t*> kFontStyleButtons[] = {

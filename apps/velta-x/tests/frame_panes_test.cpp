@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUrl>
 
 #include "doc_commands_fake.h"
 #include "favorites_test_support.h"
@@ -297,16 +296,18 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
     EXPECT_TRUE(calls_.empty());
     EnableWindow(frame_->m_wndWebView.hwnd(), TRUE);
 
-    // Organising the favourites: the desktop shows the folder, then the menu and the page follow
-    // it again.
+    // Organising the favourites: the helper's organise dialog shows their folder, then the menu
+    // and the page follow it again.
     ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/b.url", "https://example.org/b"));
     ui_->opened_addresses.clear();
+    QString organised;
+    platform::testing::when_shown([&organised](QDialog* d) {
+        organised = d->windowTitle();
+        d->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
+    });
     frame_command(32766);
-    EXPECT_EQ(
-        ui_->opened_addresses,
-        std::vector<std::u16string>{QUrl::fromLocalFile(QString::fromStdU16String(folders.at("home/VeltaFavorites")))
-                                        .toString()
-                                        .toStdU16String()});
+    EXPECT_EQ(organised, QStringLiteral("お気に入りの整理"));
+    EXPECT_TRUE(ui_->opened_addresses.empty());
     EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "a=3584 b=3585 f=3586 j=3587 - s=3588");
     EXPECT_EQ(SendMessage(frame_->m_wndFavView.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 4);
     calls_.clear();

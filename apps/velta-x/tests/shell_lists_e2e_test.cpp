@@ -1,7 +1,9 @@
-// The user's web searches in the real program: started as the README starts it, in a home
-// folder of the test's own that holds the item views' searches ("RostelSearches") and the
-// editor's ("VeltaSearches"). A new project's item list pane offers the item views' searches on
-// an item's context menu, and choosing one opens its page with the item's name in the address.
+// The user's web searches and favourites in the real program: started as the README starts it, in
+// a home folder of the test's own that holds the item views' searches ("RostelSearches"), the
+// editor's ("VeltaSearches") and favourites ("VeltaFavorites"). A new project's item list pane
+// offers the item views' searches on an item's context menu, and choosing one opens its page with
+// the item's name in the address; the favourites are organised in the helper's dialog, and the
+// menu follows what was done there.
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
@@ -16,6 +18,7 @@
 
 namespace {
 
+using veltax_test::expect_golden;
 using veltax_test::ProgramRun;
 using veltax_test::run_program;
 
@@ -94,5 +97,67 @@ TEST(ShellListsE2E, AnItemsSearchListsTheUsersSearchesAndOpensThePageWithTheItem
     EXPECT_TRUE(
         run.ui_log.contains(QStringLiteral("open\thttps://ja.example.org/wiki/%E3%83%AC%E3%82%A4%E3%83%A40001\n")))
         << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+}
+
+TEST(ShellListsE2E, OrganisingTheFavouritesRenamesAndMovesAnEntryAndTheMenuFollows)
+{
+    QTemporaryDir run_dir, home;
+    ASSERT_TRUE(run_dir.isValid() && home.isValid());
+    for (const char* name : {"alpha", "beta", "gamma"})
+        write_shortcut(home.filePath(QStringLiteral("VeltaFavorites/%1.url").arg(QLatin1String(name))),
+                       QStringLiteral("https://example.org/%1").arg(QLatin1String(name)));
+    const QString folder = home.filePath(QStringLiteral("VeltaFavorites/資料"));
+
+    // The favourites page's organise command (32766) opens the dialog on the favourites: "beta"
+    // (the second row of the tree 221, rows 22 pixels high) is renamed (219), a folder made
+    // beside it (217) and named in its open label, and the renamed entry (now the last row,
+    // after the folder and the other entries) moved (218) into it; the folder row is opened to
+    // show it, and the dialog closed (2).
+    const QByteArray script = "wait 500\n"
+                              "command 32766\n"
+                              "wait 500\n"
+                              "click left #221 40,35\n"
+                              "click left #219 5,5\n"
+                              "wait 200\n"
+                              "key ctrl+a\n"
+                              "ime \"工程表\"\n"
+                              "key return\n"
+                              "wait 200\n"
+                              "click left #217 5,5\n"
+                              "wait 300\n"
+                              "key ctrl+a\n"
+                              "ime \"資料\"\n"
+                              "key return\n"
+                              "wait 200\n"
+                              "click left #221 40,79\n"
+                              "file \"" + folder.toUtf8() + "\"\n"
+                              "click left #218 5,5\n"
+                              "wait 300\n"
+                              "click left #221 40,13\n"
+                              "key right\n"
+                              "wait 300\n"
+                              "shot dialog organize\n"
+                              "click left #2 5,5\n"
+                              "wait 500\n"
+                              "command 3586\n"
+                              "wait 300\n"
+                              "quit\n";
+    const ProgramRun run = run_program(run_dir, script, {},
+                                       {QStringLiteral("HOME=") + home.path(),
+                                        QStringLiteral("XDG_DATA_DIRS=") + home.filePath(QStringLiteral("shared"))});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+
+    // On disk: the entry renamed inside the new folder, the others where they were.
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/工程表.url")));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("VeltaFavorites/alpha.url"))));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("VeltaFavorites/beta.url"))));
+    // The dialog as shown.
+    const QImage shot(run_dir.filePath(QStringLiteral("organize.png")));
+    ASSERT_FALSE(shot.isNull());
+    expect_golden(shot, "shell_organize_favorites", shot.width() * shot.height() / 50);
+    // The rebuilt menu numbers the entries in name order (alpha 3584, gamma 3585, then the new
+    // folder's 3586): the folder's number opens the renamed page.
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("open\thttps://example.org/beta\n"))) << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
 }

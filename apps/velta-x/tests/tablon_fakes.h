@@ -64,6 +64,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_LineType(SHORT* v) override { return *v = line_type, S_OK; }
     HRESULT STDMETHODCALLTYPE put_LineType(SHORT v) override { return line_type = v, note("LineType", v); }
+    HRESULT STDMETHODCALLTYPE get_LineWidth(SHORT* v) override { return *v = line_width, S_OK; }
     HRESULT STDMETHODCALLTYPE put_LineWidth(SHORT v) override { return line_width = v, note("LineWidth", v); }
     HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR* v) override { return *v = frame, S_OK; }
     HRESULT STDMETHODCALLTYPE put_FrameColor(OLE_COLOR v) override { return frame = v, note("FrameColor", v); }

@@ -7,7 +7,9 @@
 #include <platform/ui/clipboard.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -722,7 +724,10 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
         control.selection.clear();
         for (FakeDrawObj* obj : objects)
             control.selection.emplace_back(static_cast<IQDrawObj*>(obj));
-        return form.m_xPropertyNotifySink.OnChanged(-1);
+        const HRESULT hr = form.m_xPropertyNotifySink.OnChanged(-1);
+        // The program falls idle after the notice: the bar's handlers run.
+        frame_->OnIdleUpdateCmdUI();
+        return hr;
     };
 
     auto a = tablon_object("a"), b = tablon_object("b"), line = tablon_object("line", false);
@@ -774,4 +779,177 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
     for (UINT id : {cmd::kFontName, cmd::kFontSize, cmd::kBold, cmd::kStrike, cmd::kFillColor, cmd::kFrameColor})
         EXPECT_EQ(state(id), std::make_pair(false, 0)) << id;
     EXPECT_EQ(fill->GetColor(), 0x00FF00u) << "the colour buttons keep their colours";
+}
+
+// ---- the design tab's commands from the main frame ----
+
+class DesignTabTest : public TablonPaneTest {
+protected:
+    // The program with the form control in the frame's own pane, the sample open, and the
+    // keyboard focus in the network view.
+    void ready_design()
+    {
+        tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
+        open_sample();
+        ASSERT_NE(frame_->m_wndFormView.m_pTablonView, nullptr);
+        ASSERT_NE(g_view, nullptr);
+        SetFocus(view_->hwnd());
+    }
+    platform::frame::CommandUI frame_update(UINT id)
+    {
+        platform::frame::CommandUI ui(id);
+        platform::frame::route_update(*frame_, ui);
+        return ui;
+    }
+    bool frame_enabled(UINT id)
+    {
+        const auto ui = frame_update(id);
+        return ui.enable_set() && ui.enabled();
+    }
+    void frame_run(UINT id) { frame_->OnCmdMsg(id, platform::frame::CommandCode::command, nullptr); }
+    void frame_select(std::initializer_list<FakeDrawObj*> objects)
+    {
+        g_view->selection.clear();
+        for (FakeDrawObj* obj : objects)
+            g_view->selection.emplace_back(static_cast<IQDrawObj*>(obj));
+    }
+    // The design tab shown, and the program idle.
+    void idle_on_design_tab()
+    {
+        frame_->m_wndRibbonBar.SetActiveCategory(frame_->m_wndRibbonBar.GetCategory(3));
+        frame_->OnIdleUpdateCmdUI();
+    }
+};
+
+TEST_F(DesignTabTest, EveryCommandOfTheTabReachesTheFormsControlWhileTheNetworkViewHasTheFocus)
+{
+    ready_design();
+    FakeTablonView& control = *g_view;
+    const HWND focus = GetFocus();
+    ASSERT_TRUE(focus == view_->hwnd() || IsChild(view_->hwnd(), focus));
+    ASSERT_FALSE(IsChild(frame_->m_wndFormView.hwnd(), focus));
+    struct Row {
+        UINT id;
+        const char* flag;
+        const char* action;
+    };
+    const Row rows[] = {
+        {35147, "CanCutCopy", "view DoCut"},
+        {35148, "CanCutCopy", "view DoCopy"},
+        {35150, "CanPasteSpecial", "view DoPasteSpecial"},
+        {35149, "CanEdit", "view SelectAll"},
+        {35051, "CanMoveToFront", "view OnMoveToFront"},
+        {32919, "CanMoveFront", "view OnMoveFront"},
+        {32918, "CanMoveBack", "view OnMoveBack"},
+        {32920, "CanMoveToBack", "view OnMoveToBack"},
+        {32829, "CanNavigate", "view OnNavigate"},
+        {35052, "CanDelete", "view OnDelete"},
+        {32926, "CanFitSize", "view OnTextFitSize"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        control.flags[row.flag] = 0;
+        EXPECT_FALSE(frame_enabled(row.id));
+        control.flags[row.flag] = 1;
+        EXPECT_TRUE(frame_enabled(row.id));
+        g_log.clear();
+        frame_run(row.id);
+        EXPECT_EQ(tablon_count(row.action), 1u);
+    }
+
+    // The palette chooses the control's drawing tool.
+    const std::pair<UINT, SHORT> tools[] = {{35000, 0}, {35001, 1},  {35002, 2}, {35003, 3}, {35004, 4}, {35005, 8},
+                                            {35006, 9}, {35007, 10}, {35008, 5}, {35009, 6}, {35010, 7}, {35011, 11}};
+    for (const auto& [id, tool] : tools) {
+        frame_run(id);
+        EXPECT_EQ(control.tool, tool) << id;
+    }
+    // Passed on to the pane: a system text, a system date and the six alignments.
+    frame_run(35030);
+    EXPECT_EQ(control.tool, 12);
+    frame_run(35022);
+    EXPECT_EQ(control.tool, 13);
+    for (UINT id = 35042; id <= 35047; ++id) {
+        g_log.clear();
+        frame_run(id);
+        EXPECT_EQ(g_log, std::vector<std::string>{"view DoLayout " + std::to_string(id - 35042)}) << id;
+    }
+
+    // 編集 ロック is ticked only while the form refuses edits.
+    control.flags["CanEdit"] = 1;
+    EXPECT_EQ(frame_update(35048).check(), 0);
+    frame_run(35048);
+    EXPECT_EQ(control.flags["CanEdit"], 0);
+    EXPECT_EQ(frame_update(35048).check(), 1);
+    EXPECT_TRUE(frame_enabled(35048));
+
+    // 配置 drops the order commands while an element is selected.
+    frame_select({});
+    EXPECT_FALSE(frame_enabled(veltax::tablon_cmd::kArrange));
+    auto a = tablon_object("a");
+    frame_select({a.get()});
+    EXPECT_TRUE(frame_enabled(veltax::tablon_cmd::kArrange));
+    auto* arrange = frame_->m_wndRibbonBar.FindByIDAs<platform::frame::MenuButtonElement>(veltax::tablon_cmd::kArrange);
+    ASSERT_NE(arrange, nullptr);
+    std::vector<UINT> dropped;
+    for (const auto& child : arrange->children())
+        dropped.push_back(child->GetID());
+    EXPECT_EQ(dropped, (std::vector<UINT>{35051, 32919, 32918, 32920}));
+}
+
+TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnchangedElementsAlone)
+{
+    using platform::frame::ComboBoxElement;
+    using platform::frame::GalleryElement;
+    ready_design();
+    auto& bar = frame_->m_wndRibbonBar;
+    auto* name = bar.FindByIDAs<ComboBoxElement>(cmd::kFontName);
+    auto* size = bar.FindByIDAs<ComboBoxElement>(cmd::kFontSize);
+    auto* widths = bar.FindByIDAs<GalleryElement>(cmd::kFrameWidth);
+    auto* types = bar.FindByIDAs<GalleryElement>(cmd::kFrameType);
+    ASSERT_TRUE(name && size && widths && types);
+
+    // Two texts of one face in two sizes: the face is shown, the size is left empty.
+    auto a = tablon_object("a"), b = tablon_object("b");
+    a->font_name = b->font_name = u"IPAGothic";
+    a->font_size = 10;
+    b->font_size = 14;
+    a->line_width = b->line_width = 15;
+    a->line_type = b->line_type = 2;
+    frame_select({a.get(), b.get()});
+    idle_on_design_tab();
+    EXPECT_EQ(name->GetEditText(), u"IPAGothic");
+    EXPECT_EQ(size->GetCurSel(), -1);
+    EXPECT_EQ(size->GetEditText(), u"");
+    EXPECT_TRUE(frame_enabled(cmd::kFontName));
+    // A width of 1.5 mm is the width list's eighth item; the line type its item.
+    EXPECT_EQ(widths->GetSelectedItem(), 7);
+    EXPECT_EQ(types->GetSelectedItem(), 2);
+
+    // One text: its size. A width the list does not offer selects nothing.
+    a->line_width = 4;
+    frame_select({a.get()});
+    idle_on_design_tab();
+    EXPECT_EQ(size->GetEditText(), u"10");
+    EXPECT_EQ(widths->GetSelectedItem(), -1);
+
+    // What the user is typing into the size list stays while the selection shows the same.
+    auto* edit = static_cast<QComboBox*>(size->widget())->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("1"));
+    idle_on_design_tab();
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+    // Another size selected replaces it.
+    a->font_size = 12;
+    idle_on_design_tab();
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+
+    // Nothing selected: the font commands are off, the lists empty.
+    frame_select({});
+    idle_on_design_tab();
+    for (UINT id : {cmd::kFontName, cmd::kFontSize, cmd::kBold, cmd::kFontColor})
+        EXPECT_FALSE(frame_enabled(id)) << id;
+    EXPECT_EQ(name->GetEditText(), u"");
+    EXPECT_EQ(widths->GetSelectedItem(), -1);
+    EXPECT_EQ(types->GetSelectedItem(), -1);
 }

@@ -2,6 +2,7 @@
 // form's class objects, restored into the parts the document holds (they keep their identity).
 #include <common/json_helpers.h>
 #include <common/object_json.h>
+#include <spanset/iprojtemplate.h>
 
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>

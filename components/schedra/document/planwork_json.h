@@ -10,6 +10,7 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/types.h>
 #include <platform/com/unknown.h>
+#include <platform/storage/stream.h>
 
 #include <nlohmann/json_fwd.hpp>
 

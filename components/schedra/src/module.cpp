@@ -2,7 +2,10 @@
 // table as they are built, in the order of the library's class table.
 #include <platform/com/module.h>
 
+#include "act_bar_prop.h"
+#include "act_prop.h"
 #include "comment_prop.h"
+#include "layers_prop.h"
 #include "leader_prop.h"
 #include "node_prop.h"
 #include "thunder_prop.h"
@@ -87,6 +90,16 @@ const ClassEntry kClasses[] = {
      &create_class_instance<schedra::CHeadingSubProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
     {&CLSID_SubItemsProp, u"Schedra.SubItemsProp.1", u"Schedra.SubItemsProp", u"SubItemsProp Class",
      &create_class_instance<schedra::CSubItemsProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ActProp, u"Schedra.ActProp.1", u"Schedra.ActProp", u"ActProp Class",
+     &create_class_instance<schedra::CActProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ActBarProp, u"Schedra.ActBarProp.1", u"Schedra.ActBarProp", u"ActBarProp Class",
+     &create_class_instance<schedra::CActBarProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ActNetProp, u"Schedra.ActNetProp.1", u"Schedra.ActNetProp", u"ActNetProp Class",
+     &create_class_instance<schedra::CActNetProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ProjLayersProp, u"Schedra.ProjLayersProp.1", u"Schedra.ProjLayersProp", u"ProjLayersProp Class",
+     &create_class_instance<schedra::CProjLayersProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
+    {&CLSID_ProjLayersProp2, u"Schedra.ProjLayersProp2.1", u"Schedra.ProjLayersProp2", u"ProjLayersProp2 Class",
+     &create_class_instance<schedra::CProjLayersProp2>, u"Apartment", 0, &LIBID_SCHEDRALib},
 };
 
 // The library's start-up: the clipboard formats are registered, the request lock and the

@@ -195,6 +195,11 @@ platform::Bstr MakeActFontAliasText()
     return alias_bstr({{u"TextFont", strings::kActTextAlias}});
 }
 
+platform::Bstr MakeLayerColorAliasText()
+{
+    return alias_bstr({{u"Color", u"識別"}, {u"ActualLineColor", u"進捗線"}});
+}
+
 platform::Bstr MakeNodeColorAliasText()
 {
     return alias_bstr({{u"TextColor", strings::kNodeTextAlias}});

@@ -115,6 +115,8 @@ platform::Bstr MakeActColorAliasText();
 platform::Bstr MakeActFontAliasText();
 platform::Bstr MakeNodeColorAliasText();
 platform::Bstr MakeNodeFontAliasText();
+// The colour labels of a layer: its identification colour and its progress line's colour.
+platform::Bstr MakeLayerColorAliasText();
 
 // The node dialog's snapshot: the node's own JSON with "start_node" (the index of the layer's
 // start node in its node list, -1 for none) and, for a project document, "subid".

@@ -13,7 +13,10 @@
 #include <schedra/iprintrange.h>
 #include <spanset/iprojtemplate.h>
 
+#include <algorithm>
+
 #include "host_form_fakes.h"
+#include "layers_prop.h"
 #include "property_display_fakes.h"
 #include "velta_page_setup_prop.h"
 
@@ -352,6 +355,62 @@ TEST_F(DisplayTest, HolidayMastersAreGivenTheirTextBackOnCancel)
     DisplayPageScript::on_show = nullptr;
     EXPECT_EQ(show(doc.get(), 8, pressing(IDOK)), S_OK);
     EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "commit"}));
+}
+
+// The document's layer frames over the real layer page: what the page changes at once (a new
+// layer) is kept by OK as one undo step and taken back by Cancel.
+class RealLayerPageTest : public DisplayTest {
+protected:
+    void register_overrides() override
+    {
+        register_class(CLSID_ProjLayersProp2, &platform::create_class_instance<schedra::CProjLayersProp2>);
+        DisplayTest::register_overrides();
+    }
+    static void new_layer_in(QDialog* d)
+    {
+        for (QWidget* w : d->findChildren<QWidget*>(QString::number(schedra::CProjLayersProp2::kName))) {
+            HWND name = platform::ui::window_from_widget(w);
+            SendMessage(GetParent(name), WM_COMMAND, MAKEWPARAM(schedra::CProjLayersProp2::kNew, BN_CLICKED), 0);
+            return;
+        }
+        ADD_FAILURE() << "no layer page";
+    }
+};
+
+TEST_F(RealLayerPageTest, OkKeepsANewLayerAsOneStepAndCancelTakesItBack)
+{
+    auto doc = document();
+    ComPtr<IUnknown> layer;
+    ASSERT_EQ(doc->AddLayer(0, 2, 7, 1, layer.put()), S_OK);
+    doc->put_CurrentLayer(layer.get());
+    const auto count = [&] {
+        SHORT n = 0;
+        part(doc.get(), IID_IProjLayers).query<IProjLayers>()->get_Count(&n);
+        return n;
+    };
+    const SHORT before = count();
+    for (SHORT mode : {4, 12}) {
+        SCOPED_TRACE(mode);
+        steps.clear();
+        EXPECT_EQ(show(doc.get(), mode, [](QDialog* d) {
+                      new_layer_in(d);
+                      display_press(d, IDCANCEL);
+                  }),
+                  S_FALSE);
+        EXPECT_EQ(count(), before);
+        // The frame's step is revoked: what the page did at once goes with it.
+        EXPECT_NE(std::find(steps.begin(), steps.end(), "revoke"), steps.end()) << ::testing::PrintToString(steps);
+    }
+    steps.clear();
+    EXPECT_EQ(show(doc.get(), 4, [](QDialog* d) {
+                  new_layer_in(d);
+                  display_press(d, IDOK);
+              }),
+              S_OK);
+    EXPECT_EQ(count(), before + 1);
+    EXPECT_EQ(std::find(steps.begin(), steps.end(), "revoke"), steps.end()) << ::testing::PrintToString(steps);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "commit");
 }
 
 }  // namespace

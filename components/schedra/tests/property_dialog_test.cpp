@@ -23,6 +23,8 @@
 #include "sub_items.h"
 #include "test_dates.h"
 #include "dialog_press.h"
+#include "act_bar_prop.h"
+#include "act_prop.h"
 #include "leader_prop.h"
 #include "node_prop.h"
 
@@ -206,8 +208,13 @@ protected:
         BarPage::reset(u"bar");
         LeaderPage::reset(u"leader");
         NodePage::reset(u"node");
-        register_class(CLSID_ActProp, &platform::create_class_instance<ActPage>);
-        register_class(CLSID_ActBarProp, &platform::create_class_instance<BarPage>);
+        if (real_act_pages) {
+            register_class(CLSID_ActProp, &platform::create_class_instance<schedra::CActProp>);
+            register_class(CLSID_ActBarProp, &platform::create_class_instance<schedra::CActBarProp>);
+        } else {
+            register_class(CLSID_ActProp, &platform::create_class_instance<ActPage>);
+            register_class(CLSID_ActBarProp, &platform::create_class_instance<BarPage>);
+        }
         if (real_node_pages) {
             register_class(CLSID_LeaderProp, &platform::create_class_instance<schedra::CLeaderProp>);
             register_class(CLSID_NodeProp, &platform::create_class_instance<schedra::CNodeProp>);
@@ -269,6 +276,8 @@ protected:
 
     // The node's frame shows the real node and leader pages (what OK writes is theirs).
     bool real_node_pages = false;
+    // The activity's frame shows the real activity and bar pages.
+    bool real_act_pages = false;
     ComPtr<schedra::CSubItems> subs;
     CProjNode* n1 = nullptr;
     CProjNode* n2 = nullptr;
@@ -683,6 +692,73 @@ TEST_F(RealNodePagesTest, CancelPutsBackTheNodeTheLeaderAndTheSubItemMaster)
     EXPECT_EQ(is_date(n2), 0);
     EXPECT_EQ(leader_offset(n2), packed(150, 120));
     EXPECT_EQ(json_text(n2->controlling_unknown()), before);
+    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(held(), 0);
+}
+
+// The activity's frame over its real activity and bar pages: OK keeps what they wrote as one undo
+// step; Cancel puts back the activity, its nodes and the sub-item master the "補" menu changed.
+class RealActPagesTest : public RealNodePagesTest {
+protected:
+    RealActPagesTest() { real_act_pages = true; }
+    static void set_text(QDialog* d, int id, const char16_t* text)
+    {
+        HWND box = platform::ui::window_from_widget(control(d, id));
+        ASSERT_TRUE(box) << id;
+        SetWindowText(box, text);
+    }
+    static void select_tab(QDialog* d, int tab)
+    {
+        if (auto* tabs = d->findChild<QTabBar*>(QStringLiteral("221"))) tabs->setCurrentIndex(tab);
+    }
+    SHORT shape_of(CProjAct* act) const
+    {
+        SHORT shape = -1;
+        act->get_Shape(&shape);
+        return shape;
+    }
+};
+
+TEST_F(RealActPagesTest, OkWritesBothPagesAsOneUndoStep)
+{
+    when_shown([&](QDialog* d) {
+        EXPECT_EQ(tab_titles(d), (std::vector<std::u16string>{u"標準", u"描画", u"色", u"フォント"}));
+        set_text(d, schedra::CActProp::kName, u"renamed");
+        select_tab(d, 1);
+        auto* form = control(d, schedra::CActBarProp::kFormList);
+        HWND list = platform::ui::window_from_widget(form);
+        SendMessage(list, CB_SETCURSEL, 2, 0);
+        SendMessage(GetParent(list), WM_COMMAND, MAKEWPARAM(schedra::CActBarProp::kFormList, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(list));
+        press(d, IDOK);
+    });
+    EXPECT_EQ(a->ShowProperty(0), S_OK);
+    EXPECT_EQ(name_of(a), u"renamed");
+    EXPECT_EQ(shape_of(a), 2);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(held(), 0);
+}
+
+TEST_F(RealActPagesTest, CancelPutsBackTheActivityItsNodesAndTheSubItemMaster)
+{
+    const std::string before = json_text(a->controlling_unknown());
+    const DATE end_before = date_of(n2);
+    ui_->menu_choices.push_back(schedra::kHeadingFirstMaster + 2);
+    SHORT chosen_while_open = -9;
+    when_shown([&](QDialog* d) {
+        click_in(d, schedra::CActProp::kHeading);
+        chosen_while_open = sub_master();
+        set_text(d, schedra::CActProp::kName, u"renamed");
+        set_text(d, schedra::CActProp::kRatio, u"40");
+        press(d, kApply);
+        press(d, IDCANCEL);
+    });
+    EXPECT_EQ(a->ShowProperty(0), S_FALSE);
+    EXPECT_EQ(chosen_while_open, 2) << "the menu changes the document at once";
+    EXPECT_EQ(sub_master(), 1);
+    EXPECT_EQ(name_of(a), u"foundation");
+    EXPECT_EQ(json_text(a->controlling_unknown()), before);
+    EXPECT_DOUBLE_EQ(date_of(n2), end_before);
     EXPECT_EQ(steps(), 0);
     EXPECT_EQ(held(), 0);
 }

@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-#include <QUrl>
+#include <QSaveFile>
 
 #include <mutex>
 #include <unistd.h>
@@ -60,24 +60,6 @@ platform::ui::DialogTemplate add_favorite_template()
         control(CAddFavDlg::kNewFolder, ControlKind::Button, 7, 166, 80, 14, u"新規フォルダ(&W)...", WS_TABSTOP),
         control(IDOK, ControlKind::Button, 172, 166, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
         control(IDCANCEL, ControlKind::Button, 228, 166, 50, 14, u"キャンセル", WS_TABSTOP),
-    };
-    return t;
-}
-
-platform::ui::DialogTemplate new_folder_template()
-{
-    platform::ui::DialogTemplate t;
-    t.caption = u"新規フォルダの作成";
-    t.cx = 231;
-    t.cy = 87;
-    t.controls = {
-        control(-1, ControlKind::Static, 7, 7, 217, 24,
-                u"作成したいフォルダ名を入力してください。このフォルダを使用して\n[お気に入り]"
-                u"メニューにあるショートカットを整理できます。"),
-        control(-1, ControlKind::Static, 7, 40, 60, 8, u"フォルダ名(&F)："),
-        control(CNewFolderDlg::kNameEdit, ControlKind::Edit, 68, 38, 156, 12, {}, ES_AUTOHSCROLL | WS_TABSTOP),
-        control(IDOK, ControlKind::Button, 118, 66, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
-        control(IDCANCEL, ControlKind::Button, 174, 66, 50, 14, u"キャンセル", WS_TABSTOP),
     };
     return t;
 }
@@ -179,7 +161,11 @@ void CAddFavDlg::OnNewFolder()
     if (dlg.DoModal(hwnd()) != IDOK) return;
     // The same rule as for names: one folder level, no way out of the favourites folder.
     const std::u16string name = SafeShortcutName(dlg.m_strName);
-    if (name.empty()) return;
+    if (name.empty()) {
+        platform::ui::service().message_box(hwnd(), strings::kFolderNameMissing, strings::kErrorCaption,
+                                            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const std::u16string parent = selected_folder();
     const std::u16string path = parent.empty() ? name : parent + u'/' + name;
     if (!QDir(shel_q(root_)).mkpath(shel_q(path))) {
@@ -217,23 +203,14 @@ void CAddFavDlg::OnOK()
     Dialog::OnOK();
 }
 
-// ---- the new-folder dialog ----
-
-CNewFolderDlg::CNewFolderDlg() : Dialog(new_folder_template()) {}
-
-void CNewFolderDlg::OnOK()
-{
-    m_strName = GetDlgItemText(kNameEdit);
-    Dialog::OnOK();
-}
-
 // ---- the parameter input dialog ----
 
-CParamInputDlg::CParamInputDlg() : Dialog(param_input_template()) {}
+CParamInputDlg::CParamInputDlg() : ShelDialog(param_input_template()) {}
 
 BOOL CParamInputDlg::OnInitDialog()
 {
     Dialog::OnInitDialog();
+    centre();
     SendDlgItemMessage(kParamEdit, EM_LIMITTEXT, kParamMax);
     SetDlgItemText(kParamEdit, m_strParam);
     return TRUE;
@@ -244,6 +221,12 @@ void CParamInputDlg::OnOK()
     m_strParam = GetDlgItemText(kParamEdit);
     if (m_strParam.size() > static_cast<std::size_t>(kParamMax)) m_strParam.resize(kParamMax);
     Dialog::OnOK();
+}
+
+bool CParamInputDlg::OnCommand(WORD id, WORD code, HWND control)
+{
+    if (id == kParamEdit && code == EN_SETFOCUS) set_input_method(control, false);
+    return Dialog::OnCommand(id, code, control);
 }
 
 // ---- the helper ----
@@ -630,44 +613,130 @@ HRESULT CSLMShelHelper::AddFavorite(BSTR strURL, VARIANT* vtTitle)
 
 HRESULT CSLMShelHelper::DoOrganizeFavDlg(HWND)
 {
-    // The favourites are files in a folder: the desktop's file manager organises them.
-    const QString folder = shel_q(favorites_folder_);
-    if (!QDir().mkpath(folder)) return E_FAIL;
-    const std::u16string address = QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdU16String();
-    return platform::ui::service().open_address(address) ? S_FALSE : E_FAIL;
-}
-
-// The add, file-choice and organise dialogs of the searches and tools lists, and the export of
-// the favourites, are not part of this library yet.
-HRESULT CSLMShelHelper::AddSearch(BSTR, VARIANT*, VARIANT*)
-{
-    return E_NOTIMPL;
+    // The favourites are organised in the same dialog as the searches, on their own folder.
+    COrganizeDlg dlg(COrganizeDlg::Kind::Favorites, u"VeltaFavorites");
+    dlg.DoModal(GetActiveWindow());
+    return S_OK;
 }
 
 HRESULT CSLMShelHelper::DoOrganizeSrchDlg(HWND)
 {
-    return E_NOTIMPL;
-}
-
-HRESULT CSLMShelHelper::SelectFile(HWND, BSTR* pbstrFileName)
-{
-    if (pbstrFileName) *pbstrFileName = nullptr;
-    return E_NOTIMPL;
+    COrganizeDlg dlg(COrganizeDlg::Kind::Searches, search_directory_, BuildParamMenu());
+    dlg.DoModal(GetActiveWindow());
+    return S_OK;
 }
 
 HRESULT CSLMShelHelper::DoOrganizeToolDlg(HWND)
 {
-    return E_NOTIMPL;
+    COrganizeDlg dlg(COrganizeDlg::Kind::Tools, tool_directory_);
+    dlg.DoModal(GetActiveWindow());
+    return S_OK;
+}
+
+namespace {
+
+// A failure to write the entry chosen in an add dialog is shown; answers E_FAIL for it.
+HRESULT shel_written(bool written, const std::u16string& path)
+{
+    if (written) return S_OK;
+    const std::u16string text =
+        QString::fromUtf16(strings::kWriteFailed).arg(QFileInfo(shel_q(path)).fileName()).toStdU16String();
+    platform::ui::service().message_box(GetActiveWindow(), text, strings::kErrorCaption, MB_OK | MB_ICONERROR);
+    return E_FAIL;
+}
+
+}  // namespace
+
+HRESULT CSLMShelHelper::AddSearch(BSTR strURL, VARIANT* vtTitle, VARIANT*)
+{
+    ResolveProfileFolder(search_directory_, true);
+    CAddEntryDlg dlg(CAddEntryDlg::Kind::Search, search_directory_, BuildParamMenu());
+    dlg.m_strURL = platform::bstr_view(strURL);
+    dlg.m_strName =
+        vtTitle && vtTitle->vt == VT_BSTR ? std::u16string(platform::bstr_view(vtTitle->bstrVal)) : std::u16string();
+    if (dlg.DoModal(GetActiveWindow()) != IDOK) return S_OK;
+    return shel_written(WriteShortcutFile(dlg.m_strFilePath, dlg.m_strURL), dlg.m_strFilePath);
 }
 
 HRESULT CSLMShelHelper::AddTool()
 {
-    return E_NOTIMPL;
+    ResolveProfileFolder(tool_directory_, true);
+    CAddEntryDlg dlg(CAddEntryDlg::Kind::Tool, tool_directory_);
+    if (dlg.DoModal(GetActiveWindow()) != IDOK) return S_OK;
+    const ToolEntry tool{dlg.m_strURL, dlg.m_strParam, dlg.m_strWorkDir};
+    return shel_written(WriteToolFile(dlg.m_strFilePath, tool), dlg.m_strFilePath);
+}
+
+HRESULT CSLMShelHelper::SelectFile(HWND hWnd, BSTR* pbstrFileName)
+{
+    if (!pbstrFileName) return E_POINTER;
+    *pbstrFileName = nullptr;
+    CSelectFileDlg dlg(reg_key_);
+    if (dlg.DoModal(hWnd) != IDOK) return S_FALSE;
+    *pbstrFileName = platform::Bstr(dlg.m_strText).detach();
+    return S_OK;
+}
+
+namespace {
+
+QByteArray shel_html(std::u16string_view text)
+{
+    return shel_q(text).toHtmlEscaped().toUtf8();
+}
+
+void shel_bookmarks(const CFavorit& node, int depth, QByteArray& out)
+{
+    const QByteArray indent(4 * depth, ' ');
+    for (const auto& child : node.m_lstChildren) {
+        if (child->m_bFolder) {
+            out += indent + "<DT><H3>" + shel_html(child->m_strName) + "</H3>\n" + indent + "<DL><p>\n";
+            shel_bookmarks(*child, depth + 1, out);
+            out += indent + "</DL><p>\n";
+        } else if (!child->m_strURL.empty()) {
+            out += indent + "<DT><A HREF=\"" + shel_html(child->m_strURL) + "\">" + shel_html(child->m_strName) + "</A>\n";
+        }
+    }
+}
+
+}  // namespace
+
+std::string FavoritesBookmarksHtml(const CFavorit& root)
+{
+    QByteArray out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                     "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n";
+    shel_bookmarks(root, 1, out);
+    out += "</DL><p>\n";
+    return out.toStdString();
 }
 
 HRESULT CSLMShelHelper::CopyFavorites()
 {
-    return E_NOTIMPL;
+    // The favourites go out as a bookmarks file, which browsers import, where the user chooses.
+    platform::ui::FileDialogRequest request;
+    request.kind = platform::ui::FileDialogRequest::Kind::save;
+    request.owner = GetActiveWindow();
+    request.title = strings::kExportTitle;
+    request.filter = u"HTMLファイル(*.htm;*.html)|*.htm;*.html||";
+    request.default_ext = u"htm";
+    request.initial = u"bookmark.htm";
+    const std::vector<std::u16string> chosen = platform::ui::run_file_dialog(request);
+    if (chosen.empty() || chosen.front().empty()) return S_FALSE;
+    CFavorit root;
+    root.LoadFolder(favorites_folder_);
+    const std::string html = FavoritesBookmarksHtml(root);
+    QSaveFile file(shel_q(chosen.front()));
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(html.data(), static_cast<qint64>(html.size())) == static_cast<qint64>(html.size()) &&
+                         file.commit();
+    if (!written) {
+        const std::u16string text =
+            QString::fromUtf16(strings::kWriteFailed).arg(QFileInfo(shel_q(chosen.front())).fileName()).toStdU16String();
+        platform::ui::service().message_box(GetActiveWindow(), text, strings::kErrorCaption, MB_OK | MB_ICONERROR);
+        return E_FAIL;
+    }
+    platform::ui::service().message_box(GetActiveWindow(), strings::kExported, platform::ui::application_title(), MB_OK);
+    return S_OK;
 }
 
 }  // namespace shellmate

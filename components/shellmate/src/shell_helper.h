@@ -17,7 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs.h"
+
 namespace shellmate {
+
+// The entries below the root as a bookmarks file (the HTML form browsers import and export):
+// folders as headed lists, entries with an address as links, names and addresses escaped.
+std::string FavoritesBookmarksHtml(const CFavorit& root);
 
 // The first number of the parameter menu's entries.
 inline constexpr int kFirstParamId = 57872;
@@ -52,19 +58,8 @@ private:
     void OnNewFolder();
 };
 
-// The new-folder dialog of the add dialog: OK takes the typed name.
-class CNewFolderDlg : public platform::ui::Dialog {
-public:
-    static constexpr int kNameEdit = 201;
-    CNewFolderDlg();
-    std::u16string m_strName;
-
-protected:
-    void OnOK() override;
-};
-
 // The parameter input dialog: one text field; OK takes its text.
-class CParamInputDlg : public platform::ui::Dialog {
+class CParamInputDlg : public ShelDialog {
 public:
     static constexpr int kParamEdit = 204;
     static constexpr int kParamMax = 2047;
@@ -75,6 +70,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    bool OnCommand(WORD id, WORD code, HWND control) override;
 };
 
 class CSLMShelHelper final

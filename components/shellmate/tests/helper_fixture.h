@@ -5,7 +5,13 @@
 #include <platform/com/runtime.h>
 #include <platform/ui/menu.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 #include <shellmate/shellmate.h>
 #include <string>
@@ -13,6 +19,28 @@
 #include "favorites_test_support.h"
 
 namespace shellmate_test {
+
+// Runs `step` on the visible dialog with the title once it shows (a dialog opened from another
+// one, which when_shown would not tell apart); gives up after a while.
+inline void when_titled(const QString& title, std::function<void(QDialog*)> step)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, title, step = std::move(step), give_up] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) {
+                poll->stop();
+                poll->deleteLater();
+                step(d);
+                return;
+            }
+        if (std::chrono::steady_clock::now() < give_up) return;
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start();
+}
 
 // The registered helper class, made by class identifier, over temporary list folders.
 

@@ -236,28 +236,6 @@ struct AddFavDialogDriver {
     }
 };
 
-// Runs `step` on the visible dialog with the title once it shows (a dialog opened from another
-// one, which when_shown would not tell apart); gives up after a while.
-void when_titled(const QString& title, std::function<void(QDialog*)> step)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, title, step = std::move(step), give_up] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) {
-                poll->stop();
-                poll->deleteLater();
-                step(d);
-                return;
-            }
-        if (std::chrono::steady_clock::now() < give_up) return;
-        poll->stop();
-        poll->deleteLater();
-    });
-    poll->start();
-}
-
 class AddFavoriteTest : public ShellHelperTest {
 protected:
     void SetUp() override
@@ -335,7 +313,7 @@ TEST_F(AddFavoriteTest, OkFilesTheShortcutUnderTheChosenFolderAndTheMenuListsIt)
                   [&made](AddFavDialogDriver& d) {
                       ASSERT_TRUE(d.select({QStringLiteral("Work")}));
                       for (const char* folder : {"新/規", "Sub"}) {
-                          when_titled(QStringLiteral("新規フォルダの作成"), [&made, folder](QDialog* nd) {
+                          shellmate_test::when_titled(QStringLiteral("新規フォルダの作成"), [&made, folder](QDialog* nd) {
                               made = true;
                               auto* edit = nd->findChild<QLineEdit*>(QString::number(shellmate::CNewFolderDlg::kNameEdit));
                               ASSERT_TRUE(edit);

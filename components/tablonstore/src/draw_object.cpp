@@ -1,14 +1,19 @@
 #include "draw_object.h"
 
+#include <common/date_format.h>
 #include <common/hyperlink.h>
+#include <common/text_pattern.h>
 #include <platform/com/variant.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
+#include <platform/storage/hglobal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <sysquote/iqsysobj.h>
 #include <tablonstore/itablondocument.h>
+
+#include "drawing_tools.h"
 
 namespace tablonstore {
 
@@ -113,6 +118,7 @@ void CQDrawObj::final_release()
     DeleteCache();
     drop_members();
     ObjectRelease();
+    drop_presentation();
     font_.reset();
 }
 
@@ -252,6 +258,8 @@ HRESULT CQDrawObj::put_Parent(IUnknown* newVal)
 {
     parent_ = newVal;
     if (is_group()) each_member([&](IQDrawObj* m) { m->put_Parent(newVal); });
+    // The font follows the resolution of the form the object is in.
+    if (font_) CreateCache();
     return changed();
 }
 
@@ -325,6 +333,7 @@ HRESULT CQDrawObj::put_TextFont(IFontDisp* newVal)
     font_.reset();
     platform::ComPtr<IFont> given;
     if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IFont, given.put_void())) && given) given->Clone(font_.put());
+    CreateCache();
     return changed();
 }
 
@@ -400,6 +409,7 @@ HRESULT CQDrawObj::put_LineType(SHORT newVal)
 {
     if (!with_frame_) return E_FAIL;
     line_type_ = newVal;
+    CreateCache();
     return changed();
 }
 
@@ -622,6 +632,7 @@ HRESULT CQDrawObj::put_LineWidth(SHORT newVal)
     if (!with_frame_) return E_FAIL;
     if (static_cast<USHORT>(newVal) > 300) return E_INVALIDARG;
     line_width_ = newVal;
+    CreateCache();
     return changed();
 }
 
@@ -687,7 +698,10 @@ HRESULT CQDrawObj::get__fontName(BSTR* pVal)
 
 HRESULT CQDrawObj::put__fontName(BSTR newVal)
 {
-    if (const auto font = gated_font()) font->put_Name(newVal);
+    if (const auto font = gated_font()) {
+        font->put_Name(newVal);
+        CreateCache();
+    }
     return S_OK;
 }
 
@@ -716,6 +730,7 @@ HRESULT CQDrawObj::put__fontSize(SHORT newVal)
         CY size{};
         size.int64 = static_cast<LONGLONG>(newVal) * 10000;
         font->put_Size(size);
+        CreateCache();
     }
     return S_OK;
 }
@@ -735,7 +750,10 @@ HRESULT CQDrawObj::font_flag_get(HRESULT (IFont::*get)(BOOL*), LONG* pVal) const
 
 HRESULT CQDrawObj::font_flag_put(HRESULT (IFont::*put)(BOOL), LONG newVal)
 {
-    if (const auto font = gated_font()) (font.get()->*put)(newVal);
+    if (const auto font = gated_font()) {
+        (font.get()->*put)(newVal);
+        CreateCache();
+    }
     return S_OK;
 }
 
@@ -913,7 +931,12 @@ HRESULT CQDrawObj::SetGraphelUnknown(IUnknown* pUnk)
         each_member([&](IQDrawObj* m) { m->SetGraphelUnknown(pUnk); });
         return S_OK;
     }
-    // Embedded objects come with the object face; without one there is nothing to hand on.
+    // An embedded object that is itself a host hears of the form's host.
+    platform::ComPtr<IQSysObj> sys;
+    if (object_ && SUCCEEDED(object_->QueryInterface(IID_IQSysObj, sys.put_void())) && sys) {
+        sys->SetGraphelUnknown(pUnk);
+        return S_OK;
+    }
     return S_FALSE;
 }
 
@@ -998,70 +1021,9 @@ HRESULT CQDrawObj::Navigate(IUnknown*)
     return common::FollowHyperlink(nullptr, std::u16string_view(url_.get(), url_.length()));
 }
 
-// ---- the embedded object and the drawing tools ----------------------------------------------
+// ---- members of the stream forms ----------------------------------------------------------
 
-HRESULT CQDrawObj::ObjectRelease()
-{
-    // No embedded object is held yet; the text font goes as the object's links end.
-    font_.reset();
-    return S_OK;
-}
-
-// The drawing tools are module-wide cache entries that the form view selects; the object holds
-// none until its drawing aids exist, so rebuilding and forgetting them have nothing to do.
-HRESULT CQDrawObj::CreateCache()
-{
-    return S_OK;
-}
-HRESULT CQDrawObj::UpdateCache()
-{
-    return S_OK;
-}
-HRESULT CQDrawObj::DeleteCache()
-{
-    return S_OK;
-}
-
-// Members that come with the drawing aids, the embedded objects and the stream forms.
-HRESULT CQDrawObj::putref_Picture(IPictureDisp*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::put_Picture(IPictureDisp*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::get_Picture(IPictureDisp** pVal)
-{
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
-}
 HRESULT CQDrawObj::ShowProperty(HWND)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::InitObject()
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::ObjectClose(DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::get_Object(IUnknown** pVal)
-{
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::put_Object(IUnknown*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::ObjectDraw(HDC)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::CreateOleObject(IUnknown*)
 {
     return E_NOTIMPL;
 }
@@ -1071,18 +1033,6 @@ HRESULT CQDrawObj::Clone(IUnknown** ppUnk)
         (*ppUnk)->Release();
         *ppUnk = nullptr;
     }
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::ObjectActivate(SHORT, HWND)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::FitSize(HDC)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::get_CanFitSize(LONG*)
-{
     return E_NOTIMPL;
 }
 HRESULT CQDrawObj::SaveProperty(IStorage*, LONG)
@@ -1101,31 +1051,469 @@ HRESULT CQDrawObj::LoadPropertyStream(IStream*)
 {
     return E_NOTIMPL;
 }
-HRESULT CQDrawObj::CloneObject()
+
+// ---- the drawing tools ----------------------------------------------------------------------
+
+namespace {
+
+COLORREF rgb_of(OLE_COLOR color)
 {
-    return E_NOTIMPL;
+    COLORREF rgb = 0;
+    if (FAILED(OleTranslateColor(color, nullptr, &rgb))) rgb = 0;
+    return rgb;
 }
-HRESULT CQDrawObj::CreateOleObjectFromData(IDataObject*)
+
+RECT normalised(const RECT& r)
 {
-    return E_NOTIMPL;
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
 }
-HRESULT CQDrawObj::SelectPenBrush(HDC, LONG, HPEN*, HBRUSH*)
+
+// a * b / c rounded half away from zero.
+LONG mul_div(LONG a, LONG b, LONG c)
 {
-    return E_NOTIMPL;
+    return static_cast<LONG>(std::lround(static_cast<double>(a) * b / c));
 }
+
+}  // namespace
+
+void DrawLabel(HDC hdc, const RECT& r, std::u16string_view text, bool text_out)
+{
+    const int count = static_cast<int>(text.size());
+    if (text_out) {
+        SetTextAlign(hdc, TA_CENTER);
+        TextOutW(hdc, (r.left + r.right) / 2, r.top, text.data(), count);
+        return;
+    }
+    RECT box = r;
+    DrawTextW(hdc, text.data(), count, &box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+namespace {
+
+std::u16string text_of(const platform::Bstr& b)
+{
+    return b.get() ? std::u16string(b.get(), b.length()) : std::u16string();
+}
+
+HRESULT new_string(std::u16string_view text, BSTR* pVal)
+{
+    *pVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+
+// Text and attribute values inside SVG markup.
+std::u16string svg_escaped(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        switch (c) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::u16string number(long long n)
+{
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+constexpr std::size_t kMeasuredChars = 8191;
+constexpr char16_t kDefaultDatePattern[] = u"%Y/%m/%d";
+
+}  // namespace
+
+void CQDrawObj::forget_tools()
+{
+    ReleaseTool(reinterpret_cast<HGDIOBJ>(pen_));
+    ReleaseTool(reinterpret_cast<HGDIOBJ>(brush_));
+    ReleaseTool(reinterpret_cast<HGDIOBJ>(tool_font_));
+    pen_ = nullptr;
+    brush_ = nullptr;
+    tool_font_ = nullptr;
+}
+
+platform::ComPtr<ITablonDocument> CQDrawObj::parent_document() const
+{
+    platform::ComPtr<ITablonDocument> doc;
+    if (parent_ && SUCCEEDED(parent_->QueryInterface(IID_ITablonDocument, doc.put_void()))) return doc;
+    return {};
+}
+
+platform::ComPtr<IQSysObj> CQDrawObj::host() const
+{
+    platform::ComPtr<IQSysObj> sys;
+    const auto doc = parent_document();
+    if (!doc) return sys;
+    IUnknown* unknown = nullptr;  // borrowed
+    if (SUCCEEDED(doc->GetQSysUnknown(&unknown)) && unknown) unknown->QueryInterface(IID_IQSysObj, sys.put_void());
+    return sys;
+}
+
+SHORT CQDrawObj::resolution() const
+{
+    if (const auto doc = parent_document()) {
+        SHORT dpi = -1;
+        if (SUCCEEDED(doc->get_Dpi(&dpi))) return dpi;
+    }
+    return ModuleDpi();
+}
+
+HRESULT CQDrawObj::CreateCache()
+{
+    forget_tools();
+    if (with_frame_) {
+        pen_ = AcquirePen(line_type_, line_width_, rgb_of(frame_color_));
+        if (!pen_) pen_ = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+    } else {
+        pen_ = static_cast<HPEN>(GetStockObject(NULL_PEN));
+    }
+    if (is_line()) {
+        brush_ = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        font_.reset();
+        return S_OK;
+    }
+    if (type_ < kKindRect || type_ > kKindPicture) return S_OK;
+    if (with_fill_) {
+        brush_ = AcquireBrush(BS_SOLID, rgb_of(back_color_), 0);
+        if (!brush_) brush_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    } else {
+        brush_ = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    }
+    if (!font_) return S_OK;
+    const SHORT dpi = resolution();
+    if (dpi <= 0) return S_OK;  // no resolution set yet (-1), or none usable
+    HFONT own = nullptr;
+    LOGFONTW lf{};
+    if (FAILED(font_->get_hFont(&own)) || !own || GetObjectW(reinterpret_cast<HGDIOBJ>(own), sizeof lf, &lf) == 0)
+        return S_OK;
+    if (dpi != 96) lf.lfHeight = mul_div(lf.lfHeight, 96, dpi);
+    tool_font_ = AcquireFont(lf);
+    return S_OK;
+}
+
+HRESULT CQDrawObj::UpdateCache()
+{
+    return CreateCache();
+}
+
+HRESULT CQDrawObj::DeleteCache()
+{
+    forget_tools();
+    return S_OK;
+}
+
+HRESULT CQDrawObj::SelectPenBrush(HDC hDC, LONG bOldMeta, HPEN* pholdpn, HBRUSH* pholdbr)
+{
+    HPEN old_pen = nullptr;
+    HBRUSH old_brush = nullptr;
+    if (bOldMeta)
+        old_pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+    else if (pen_)
+        old_pen = static_cast<HPEN>(SelectObject(hDC, reinterpret_cast<HGDIOBJ>(pen_)));
+    if (brush_) old_brush = static_cast<HBRUSH>(SelectObject(hDC, reinterpret_cast<HGDIOBJ>(brush_)));
+    if (pholdpn) *pholdpn = old_pen;
+    if (pholdbr) *pholdbr = old_brush;
+    return S_OK;
+}
+
+HRESULT CQDrawObj::SelectFont(HDC hDC, LONG bOldMeta, HFONT* pholdft, INT* pnCY)
+{
+    if (!tool_font_) {
+        if (!font_) return S_FALSE;
+        CreateCache();
+        if (!tool_font_) return S_FALSE;
+    }
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HGDIOBJ>(tool_font_), sizeof lf, &lf);
+    const INT height = lf.lfHeight == 0 ? 18 : std::abs(static_cast<INT>(lf.lfHeight));
+    HFONT old = static_cast<HFONT>(SelectObject(hDC, reinterpret_cast<HGDIOBJ>(tool_font_)));
+    if (bOldMeta) old = static_cast<HFONT>(GetStockObject(DEVICE_DEFAULT_FONT));
+    if (pholdft) *pholdft = old;
+    if (pnCY) *pnCY = height;
+    return S_OK;
+}
+
+// ---- drawing the kinds whose content the object owns ---------------------------------------
+
+HRESULT CQDrawObj::ObjectDraw(HDC hDC)
+{
+    if (type_ != kKindObject && type_ != kKindPicture) return E_NOTIMPL;
+    const RECT r = normalised(position_);
+    const DWORD dc_type = GetObjectType(reinterpret_cast<HGDIOBJ>(hDC));
+    const bool metafile = dc_type == OBJ_METADC || dc_type == OBJ_ENHMETADC;
+    if (type_ == kKindObject) {
+        if (system_) {
+            if (sys_id_ < 0) {
+                DrawLabel(hDC, r, u"システム", metafile);
+                return S_OK;
+            }
+            const auto sys = host();
+            if (!sys) {
+                DrawLabel(hDC, r, u"システム(エラー)", metafile);
+                return S_OK;
+            }
+            SHORT page = 0;
+            sys->GetPage(&page);
+            RECT box = r;
+            sys->DrawSystem(sys_id_, hDC, &box, page);
+            return S_OK;
+        }
+        draw_embedded(hDC, r, metafile);
+        return S_OK;
+    }
+    platform::ComPtr<IPicture> picture;
+    if (!picture_ || FAILED(picture_->QueryInterface(IID_IPicture, picture.put_void())) || !picture) {
+        DrawLabel(hDC, r, u"ピクチャー", dc_type == OBJ_METADC);
+        return S_OK;
+    }
+    // Palettes are not used by the drawing layer: every picture renders in its own colours.
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    SHORT type = PICTYPE_NONE;
+    picture->get_Width(&width);
+    picture->get_Height(&height);
+    picture->get_Type(&type);
+    switch (type) {
+    case PICTYPE_BITMAP:
+    case PICTYPE_ICON:
+    case PICTYPE_ENHMETAFILE:
+        picture->Render(hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, height - 1, width, -height, &r);
+        break;
+    case PICTYPE_METAFILE:
+        DrawLabel(hDC, r, u"描画サポート外", true);
+        break;
+    default:
+        break;
+    }
+    return S_OK;
+}
+
+// ---- the shown text and fitting around it --------------------------------------------------
+
+HRESULT CQDrawObj::shown_text(bool labels, std::u16string& out) const
+{
+    out.clear();
+    const bool system_value = system_ && (with_date_ || with_text_);
+    if (system_value && !parent_document()) return E_NOINTERFACE;
+    const auto sys = system_value ? host() : platform::ComPtr<IQSysObj>();
+    if (with_date_) {
+        DATE date = date_;
+        std::u16string format = text_of(date_format_);
+        if (system_) {
+            platform::Bstr sys_format;
+            const HRESULT hr = sys ? sys->GetSysFormat(sys_id_, sys_format.put()) : E_FAIL;
+            if (labels && FAILED(hr)) {
+                out = u"システム日付";
+                return S_OK;
+            }
+            if (sys) {
+                format = SUCCEEDED(hr) ? text_of(sys_format) : std::u16string();
+                if (FAILED(sys->GetSysDate(sys_id_, &date))) date = 0;
+            }
+        }
+        out = common::FormatDate(date, format.empty() ? std::u16string_view(kDefaultDatePattern) : format);
+        return S_OK;
+    }
+    if (system_ && with_text_) {
+        if (!sys) {
+            out = labels ? std::u16string(u"システム文字") : text_of(text_);
+            return S_OK;
+        }
+        platform::Bstr format;
+        const HRESULT hr = sys->GetSysFormat(sys_id_, format.put());
+        if (FAILED(hr)) {
+            if (labels && format.length() != 0) out = u"システム文字";
+            return S_OK;
+        }
+        if (format.length() == 0) return S_OK;
+        platform::Bstr value;
+        sys->GetSysText(sys_id_, value.put());
+        out = text_of(format);
+        common::FormatTextWithPattern(text_of(value), out);
+        return S_OK;
+    }
+    out = text_of(text_);
+    return S_OK;
+}
+
+HRESULT CQDrawObj::FitSize(HDC hDC)
+{
+    if (is_group()) {
+        HRESULT first = S_OK;
+        each_member([&](IQDrawObj* m) {
+            if (FAILED(first)) return;
+            first = m->FitSize(hDC);
+        });
+        return FAILED(first) ? first : S_OK;
+    }
+    if (type_ < kKindRect || type_ > kKindDate || !has_text_or_date()) return S_OK;
+    std::u16string text;
+    if (const HRESULT hr = shown_text(false, text); FAILED(hr)) return hr;
+    if (text.size() > kMeasuredChars) text.resize(kMeasuredChars);
+
+    HGDIOBJ old_font = nullptr;
+    HFONT own = nullptr;
+    if (font_ && SUCCEEDED(font_->get_hFont(&own)) && own) old_font = SelectObject(hDC, reinterpret_cast<HGDIOBJ>(own));
+    RECT measured{0, 0, 0, 0};
+    DrawTextW(hDC, text.data(), static_cast<int>(text.size()), &measured, DT_CALCRECT | DT_EXTERNALLEADING);
+    if (old_font) SelectObject(hDC, old_font);
+    const LONG w = measured.right - measured.left, h = measured.bottom - measured.top;
+
+    LONG paper_w = 2970, paper_h = 2100;
+    if (const auto doc = parent_document()) {
+        doc->get_PaperWidth(&paper_w);
+        doc->get_PaperHeight(&paper_h);
+    }
+    RECT& p = position_;
+    if (text_align_ & 2) {
+        p.left = p.right - w - 4;
+    } else if (text_align_ & 1) {
+        const LONG c = (p.left + p.right) / 2;
+        p.left = c - w / 2 - 2;
+        p.right = c + w / 2 + 2;
+    } else {
+        p.right = p.left + w + 4;
+    }
+    p.left = std::max<LONG>(p.left, 0);
+    p.right = std::min(p.right, paper_w);
+    if (text_align_ & 8) {
+        p.top = p.bottom - h - 4;
+    } else if (text_align_ & 4) {
+        const LONG c = (p.top + p.bottom) / 2;
+        p.top = c - h / 2 - 2;
+        p.bottom = c + h / 2 + 2;
+    } else {
+        p.bottom = p.top + h + 4;
+    }
+    p.top = std::max<LONG>(p.top, 0);
+    p.bottom = std::min(p.bottom, paper_h);
+    return changed();
+}
+
+HRESULT CQDrawObj::get_CanFitSize(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = 0;
+    if (is_group()) {
+        each_member([&](IQDrawObj* m) {
+            LONG can = 0;
+            if (*pVal == 0 && SUCCEEDED(m->get_CanFitSize(&can)) && can == 1) *pVal = 1;
+        });
+        return S_OK;
+    }
+    if (!has_text_or_date()) return S_OK;
+    if (!parent_document()) return E_NOINTERFACE;
+    std::u16string text;
+    if (const HRESULT hr = shown_text(true, text); FAILED(hr)) return hr;
+    *pVal = text.empty() ? 0 : 1;
+    return S_OK;
+}
+
 HRESULT CQDrawObj::get_FormattedValue(BSTR* pVal)
 {
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    if (type_ != kKindDate) {
+        if (!with_text_) return S_FALSE;
+        return copy_out(text_, pVal);
+    }
+    if (!system_) return new_string(common::FormatDate(date_, text_of(date_format_)), pVal);
+    const auto sys = host();
+    if (!sys) return S_OK;
+    SHORT kind = 0;
+    platform::Bstr caption;
+    LONG host_value = 0;
+    if (const HRESULT hr = sys->GetSysInfo(sys_id_, &kind, caption.put(), &host_value); FAILED(hr)) return hr;
+    DATE date = 0;
+    platform::Bstr format;
+    sys->GetSysDate(sys_id_, &date);
+    sys->GetSysFormat(sys_id_, format.put());
+    return new_string(common::FormatDate(date, text_of(format)), pVal);
 }
+
 HRESULT CQDrawObj::get_Svg(BSTR* pVal)
 {
-    if (pVal) *pVal = nullptr;
-    return E_NOTIMPL;
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    const RECT& p = position_;
+    const std::u16string w = number(line_width_);
+    auto box = [&](bool corners) {
+        std::u16string s = u"<rect x=\"" + number(p.left) + u"\" y=\"" + number(p.top) + u"\" width=\"" +
+                           number(static_cast<long long>(p.right) - p.left) + u"\" height=\"" +
+                           number(static_cast<long long>(p.bottom) - p.top) + u"\"";
+        if (corners) s += u" rx=\"" + number(corner_x_) + u"\" ry=\"" + number(corner_y_) + u"\"";
+        s += with_fill_ ? u" style=\"fill: white; stroke: black; stroke-width: "
+                        : u" style=\"stroke: black; stroke-width: ";
+        return s + w + u"\" />";
+    };
+    std::u16string svg;
+    if (is_line()) {
+        svg = u"<line x1=\"" + number(p.left) + u"\" y1=\"" + number(p.top) + u"\" x2=\"" + number(p.right) +
+              u"\" y2=\"" + number(p.bottom) + u"\" stroke=\"black\" stroke-width=\"" + w + u"\" />";
+    } else if (type_ == kKindRect) {
+        svg = box(false);
+    } else if (type_ == kKindRoundRect) {
+        svg = box(true);
+    } else if (type_ == kKindText) {
+        platform::Bstr face;
+        SHORT size = 0;
+        get__fontName(face.put());
+        get__fontSize(&size);
+        svg = u"<text x=\"" + number(p.left) + u"\" y=\"" + number(p.top) + u"\" font-family=\"" +
+              svg_escaped(text_of(face)) + u"\" font-size=\"" + number(size) + u"\">" + svg_escaped(text_of(text_)) +
+              u"</text>";
+    }
+    return new_string(svg, pVal);
 }
-HRESULT CQDrawObj::SelectFont(HDC, LONG, HFONT*, INT*)
+
+// ---- the picture ----------------------------------------------------------------------------
+
+HRESULT CQDrawObj::get_Picture(IPictureDisp** pVal)
 {
-    return E_NOTIMPL;
+    if (!pVal) return E_POINTER;
+    *pVal = picture_.get();
+    if (*pVal) (*pVal)->AddRef();
+    return S_OK;
+}
+
+HRESULT CQDrawObj::putref_Picture(IPictureDisp* newVal)
+{
+    if (newVal != picture_.get()) picture_ = platform::ComPtr<IPictureDisp>(newVal);
+    return changed();
+}
+
+HRESULT CQDrawObj::put_Picture(IPictureDisp* newVal)
+{
+    picture_.reset();
+    platform::ComPtr<IPersistStream> persist;
+    if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IPersistStream, persist.put_void())) && persist) {
+        // The object keeps a picture of its own: the given one is written out and read back.
+        platform::ComPtr<IStream> stream;
+        if (SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())) &&
+            SUCCEEDED(persist->Save(stream.get(), FALSE))) {
+            LARGE_INTEGER start{};
+            stream->Seek(start, STREAM_SEEK_SET, nullptr);
+            OleLoadPicture(stream.get(), 0, FALSE, IID_IPictureDisp, picture_.put_void());
+        }
+    }
+    return changed();
 }
 
 // ---- persistence ----------------------------------------------------------------------------

@@ -4,15 +4,21 @@
 // the object lacks the group and change nothing. A group (kind 15) keeps its members as plain
 // pointers and owns them only while RemoveDoc is set. The form document it belongs to is its
 // Parent, held without a reference.
+#include <common/memory_storage.h>
 #include <common/persistent_object.h>
 #include <common/xml_face.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/enum.h>
+#include <platform/com/ole_embed.h>
 
 #include <span>
+#include <string>
+#include <string_view>
+#include <sysquote/iqsysobj.h>
 #include <tablonstore/ids.h>
 #include <tablonstore/iqdrawobj.h>
+#include <tablonstore/itablondocument.h>
 #include <vector>
 
 #include "form_faces.h"
@@ -23,7 +29,11 @@ class CQDrawObj;
 
 using DrawObjFaces = common::PersistentObject<CQDrawObj, platform::DispatchImpl<CQDrawObj, IQDrawObj>,
                                               platform::SupportErrorInfoImpl<IID_IQDrawObj>, IEnumVARIANT, NoSafetyImpl,
-                                              common::IQXmlImpl<CQDrawObj>>;
+                                              common::IQXmlImpl<CQDrawObj>, IOleClientSite, IAdviseSink>;
+
+// A placeholder label: written centred under the top edge with `text_out` (metafile contexts,
+// where text cannot be laid out against the rectangle), else centred in the rectangle.
+void DrawLabel(HDC hdc, const RECT& r, std::u16string_view text, bool text_out);
 
 class CQDrawObj final : public DrawObjFaces {
 public:
@@ -153,6 +163,27 @@ public:
     HRESULT get_Svg(BSTR* pVal) override;
     HRESULT SelectFont(HDC hDC, LONG bOldMeta, HFONT* pholdft, INT* pnCY) override;
 
+    // ---- the container of the embedded object (IOleClientSite, IAdviseSink) ----
+    HRESULT SaveObject() override;
+    HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
+    HRESULT GetContainer(IOleContainer** ppContainer) override;
+    HRESULT ShowObject() override { return E_NOTIMPL; }
+    HRESULT OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+    void OnDataChange(FORMATETC*, STGMEDIUM*) override { object_changed(true); }
+    void OnViewChange(DWORD, LONG) override { object_changed(true); }
+    void OnRename(IMoniker*) override {}
+    void OnSave() override { object_changed(true); }
+    void OnClose() override { object_changed(false); }
+
+    // Takes a copy of a stored object storage (as a form's stream hands it over) as the object
+    // storage. An object of one of the suite's insertable classes is loaded from it and
+    // connected; the storage of any other class is kept as it is, never run, and drawn by its
+    // cached enhanced-metafile presentation when it has one. E_INVALIDARG unless the kind is 10.
+    HRESULT AdoptObjectStorage(IStorage* source);
+    // The object storage (null before one is needed).
+    IStorage* object_storage() const { return object_storage_.storage.get(); }
+
     // ---- IEnumVARIANT over the group members (handed out without a reference) ----
     HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
     HRESULT Skip(ULONG celt) override;
@@ -179,6 +210,29 @@ private:
     platform::ComPtr<IFont> gated_font() const;
     HRESULT font_flag_get(HRESULT (IFont::*get)(BOOL*), LONG* pVal) const;
     HRESULT font_flag_put(HRESULT (IFont::*put)(BOOL), LONG newVal);
+    // Gives the drawing tools back to the caches.
+    void forget_tools();
+    // The parent form document's face, none when the parent is not one.
+    platform::ComPtr<ITablonDocument> parent_document() const;
+    // The form's host through the parent document, none without one.
+    platform::ComPtr<IQSysObj> host() const;
+    // The resolution fonts are scaled for: the parent form's, else the last one any form set.
+    SHORT resolution() const;
+    // The text a text or date object shows. With `labels`, a system value the host cannot give
+    // shows its kind ("システム日付", "システム文字"); without, the object's own value stands in.
+    // E_NOINTERFACE for a system value without a parent form.
+    HRESULT shown_text(bool labels, std::u16string& out) const;
+    // An embedded object's content, or its label when it cannot be drawn.
+    void draw_embedded(HDC hDC, const RECT& r, bool metafile);
+    // The object storage, made when missing.
+    HRESULT make_object_storage();
+    // Takes `made` as the embedded object (the one held so far is let go first).
+    void take_object(platform::ComPtr<IOleObject> made);
+    // The object-relative moniker through the view site's object.
+    HRESULT relative_moniker(IOleObject* site_object, DWORD dwAssign, IMoniker** ppmk);
+    // The embedded object reported a change: the form hears of it; `dirty` marks the object.
+    void object_changed(bool dirty);
+    void drop_presentation();
     HRESULT changed()
     {
         dirty_ = true;
@@ -218,8 +272,19 @@ private:
     LONG with_edit_ = 1;
     LONG remove_doc_ = 0;
     SHORT obj_version_ = 1;
-    IUnknown* parent_ = nullptr;      // the form document, no reference
-    std::vector<IUnknown*> members_;  // group members, no reference unless remove_doc_
+    HPEN pen_ = nullptr;  // drawing tools: cache entries or stock objects
+    HBRUSH brush_ = nullptr;
+    HFONT tool_font_ = nullptr;  // the text font scaled for the form's resolution
+    platform::ComPtr<IPictureDisp> picture_;
+    platform::ComPtr<IOleObject> object_;  // the embedded object
+    platform::ComPtr<IViewObject2> view_;  // its view face, taken by InitObject
+    common::MemoryStorage object_storage_;
+    common::MemoryStorage snapshot_;  // the whole draw object as CloneObject saved it
+    DWORD advise_ = 0;
+    bool moniker_assigned_ = false;
+    HENHMETAFILE presentation_ = nullptr;  // the cached picture of a kept foreign storage
+    IUnknown* parent_ = nullptr;           // the form document, no reference
+    std::vector<IUnknown*> members_;       // group members, no reference unless remove_doc_
     static constexpr std::size_t kPastEnd = static_cast<std::size_t>(-1);
     std::size_t cursor_ = kPastEnd;  // enumerator position; callers Reset before Next
 };

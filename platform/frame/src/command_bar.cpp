@@ -1,6 +1,8 @@
 #include <platform/frame/app.h>
 #include <platform/frame/command_bar.h>
 #include <platform/frame/property_grid.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/qt.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
 #include <platform/ui/service.h>
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,14 +22,18 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <functional>
 
 #include "text.h"
 
@@ -443,9 +450,25 @@ QWidget* GalleryElement::build(QWidget* parent)
             ++in_group;
         }
     }
-    add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
+    add_extras(menu);
     b->setMenu(menu);
     return b;
+}
+
+void GalleryElement::add_extras(QMenu* menu)
+{
+    add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
+}
+
+void GalleryElement::RemoveAllItems()
+{
+    items_.clear();
+    selected_ = -1;
+}
+
+std::u16string GalleryElement::GetItemLabel(int index) const
+{
+    return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)].label : std::u16string();
 }
 
 ListButtonElement::ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
@@ -460,6 +483,190 @@ ListButtonElement::ListButtonElement(UINT id, std::u16string text, int small_ima
     : GalleryElement(Kind::list_button, id, std::move(text), small_image, large_image)
 {
     AddLabels(std::move(labels), std::move(icons), icon_size);
+}
+
+namespace {
+
+// One choice of a list button that draws its choices: a cell of the list's size, drawn by the
+// list into a device context over the cell, highlighted under the pointer.
+class ChoiceCell : public QWidget {
+public:
+    ChoiceCell(ListButtonElement* list, int index, QSize size, std::function<void()> chosen)
+        : list_(list), index_(index), chosen_(std::move(chosen))
+    {
+        setFixedSize(size);
+        setAttribute(Qt::WA_Hover);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        HDC dc = platform::CreateDCForPainter(&painter);
+        ChoiceState state;
+        state.highlighted = underMouse();
+        state.selected = list_->GetSelectedItem() == index_;
+        const QColor text = palette().color(QPalette::Text);
+        list_->DrawChoice(dc, RECT{0, 0, width(), height()}, index_, state,
+                          static_cast<COLORREF>(text.red() | (text.green() << 8) | (text.blue() << 16)));
+        DeleteDC(dc);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) chosen_();
+    }
+
+private:
+    ListButtonElement* list_;
+    int index_;
+    std::function<void()> chosen_;
+};
+
+}  // namespace
+
+void ListButtonElement::DrawChoice(HDC dc, const RECT& cell, int index, const ChoiceState&, COLORREF text_color)
+{
+    // Without a drawing of the program's own: the label over the cell.
+    const std::u16string label = GetItemLabel(index);
+    if (label.empty()) return;
+    RECT text = cell;
+    SetBkMode(dc, TRANSPARENT);
+    const COLORREF old = text_color == static_cast<COLORREF>(-1) ? 0 : SetTextColor(dc, text_color);
+    DrawText(dc, reinterpret_cast<LPCWSTR>(label.c_str()), static_cast<int>(label.size()), &text,
+             DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (text_color != static_cast<COLORREF>(-1)) SetTextColor(dc, old);
+}
+
+QWidget* ListButtonElement::build(QWidget* parent)
+{
+    auto* b = static_cast<QToolButton*>(GalleryElement::build(parent));
+    QMenu* menu = b->menu();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { prepare_drop_down(menu); });
+    return b;
+}
+
+void ListButtonElement::prepare_drop_down(QMenu* menu)
+{
+    OnShowPopupMenu();
+    const SIZE cell = GetItemSize();
+    if (cell.cx <= 0 || cell.cy <= 0) return;
+    // The cells are made again each time: the choices or their size may have changed.
+    menu->clear();
+    for (int i = 0; i < GetCount(); ++i) {
+        const QSize padded(cell.cx + 2 * kCellPaddingX, cell.cy + 2 * kCellPaddingY);
+        auto* row = new ChoiceCell(this, i, padded, [this, menu, i] {
+            menu->close();
+            choose(i);
+        });
+        row->setObjectName(QStringLiteral("item-%1").arg(i));
+        auto* a = new QWidgetAction(menu);
+        a->setText(detail::qstr(GetItemLabel(i)));
+        a->setDefaultWidget(row);
+        menu->addAction(a);
+    }
+    add_extras(menu);
+}
+
+void ListButtonElement::ShowDropDown()
+{
+    auto* b = qobject_cast<QToolButton*>(widget_.data());
+    if (!b || !b->menu()) return;
+    b->menu()->popup(b->mapToGlobal(QPoint(0, b->height())));
+}
+
+ListButtonElement::~ListButtonElement()
+{
+    if (font_) DeleteObject(font_);
+}
+
+HFONT ListButtonElement::bar_font()
+{
+    const QFont f = bar_ && bar_->widget() ? bar_->widget()->font() : QApplication::font();
+    const std::u16string key = detail::u16(f.toString());
+    if (font_ && key == font_key_) return font_;
+    if (font_) DeleteObject(font_);
+    LOGFONTW lf{};
+    lf.lfHeight = -QFontInfo(f).pixelSize();
+    lf.lfWeight = f.weight();
+    lf.lfItalic = f.italic() ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const std::u16string family = detail::u16(f.family()).substr(0, LF_FACESIZE - 1);
+    std::copy(family.begin(), family.end(), lf.lfFaceName);
+    font_ = CreateFontIndirectW(&lf);
+    font_key_ = key;
+    return font_;
+}
+
+HWND ListButtonElement::bar_window() const
+{
+    if (!bar_) return nullptr;
+    if (HWND own = platform::ui::window_from_widget(bar_->widget())) return own;
+    return bar_->owner();
+}
+
+// Menu button
+
+MenuButtonElement::MenuButtonElement(UINT id, std::u16string text, int small_image, int large_image)
+    : CommandElement(Kind::menu_button, id, std::move(text))
+{
+    small_image_ = small_image;
+    large_image_ = large_image;
+}
+
+ButtonElement* MenuButtonElement::AddButton(UINT id, std::u16string text, int image)
+{
+    auto button = std::make_unique<ButtonElement>(id, std::move(text), image, -1);
+    ButtonElement* raw = button.get();
+    buttons_.push_back(std::move(button));
+    return raw;
+}
+
+void MenuButtonElement::SetImage(int index)
+{
+    small_image_ = index;
+    if (large_image_ >= 0) large_image_ = index;
+    refresh();
+}
+
+QWidget* MenuButtonElement::build(QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(b);
+    for (const auto& e : buttons_) {
+        e->bar_ = bar_;
+        e->small_list_ = small_list_;
+        e->large_list_ = large_list_;
+        e->icons_ = icons_;
+        e->widget_ = e->build(menu);
+        e->widget_->setObjectName(QString::number(e->GetID()));
+        e->widget_->setEnabled(e->IsEnabled());
+        static_cast<QToolButton*>(e->widget_.data())->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        e->refresh();
+        // A chosen command closes the list first, as a menu does.
+        QObject::connect(static_cast<QToolButton*>(e->widget_.data()), &QToolButton::pressed, menu,
+                         [menu] { menu->hide(); });
+        auto* a = new QWidgetAction(menu);
+        a->setText(label_of(e->GetText()));
+        a->setDefaultWidget(e->widget_);
+        menu->addAction(a);
+    }
+    b->setMenu(menu);
+    return b;
+}
+
+void MenuButtonElement::refresh()
+{
+    auto* b = static_cast<QToolButton*>(widget_.data());
+    if (!b) return;
+    b->setText(label_of(text_));
+    b->setToolButtonStyle(large_image_ >= 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    b->setIcon(icon(large_image_ >= 0));
+    b->setIconSize(large_image_ >= 0 ? QSize(32, 32) : QSize(16, 16));
 }
 
 // Combo box
@@ -731,8 +938,11 @@ CommandElement* CommandBar::FindByID(UINT id) const
 {
     for (const auto& c : categories_)
         for (const auto& p : c->panels())
-            for (const auto& e : p->elements())
+            for (const auto& e : p->elements()) {
                 if (e->GetID() == id) return e.get();
+                for (const auto& child : e->children())
+                    if (child->GetID() == id) return child.get();
+            }
     return nullptr;
 }
 
@@ -747,6 +957,10 @@ void CommandBar::update_command_ui(CommandTarget& target)
     for (const auto& c : categories_)
         for (const auto& p : c->panels())
             for (const auto& e : p->elements()) {
+                for (const auto& child : e->children()) {
+                    ElementUI ui(child.get());
+                    route_update(target, ui);
+                }
                 if (e->GetID() == 0) continue;
                 ElementUI ui(e.get());
                 route_update(target, ui);

@@ -10,16 +10,19 @@
 #include <platform/frame/tab_strip.h>
 #include <platform/frame/task_pane.h>
 #include <platform/frame/toolbar.h>
+#include <platform/gdi/api.h>
 #include <platform/testing/goldens.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
 #include <platform/ui/screenshot.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -30,10 +33,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
-#include <QAbstractButton>
-#include <QLineEdit>
 #include <QToolBox>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -156,6 +157,9 @@ public:
             }
             case CommandElement::Kind::slider:
                 panel->Add(std::make_unique<SliderElement>(row.id, 80, 10, 200, 100));
+                break;
+            case CommandElement::Kind::menu_button:
+                panel->Add(std::make_unique<MenuButtonElement>(row.id, row.text));
                 break;
             }
         }
@@ -732,4 +736,112 @@ TEST_F(FurnitureTest, TheTestFrameLooksAsItsGoldenPicture)
     const long long budget = static_cast<long long>(shot.width()) * shot.height() / 100;
     const auto cmp = platform::ui::compare_images(shot, expected, {.channel = 24, .pixels = budget}, "frame_furniture");
     EXPECT_TRUE(cmp.passed) << cmp.message;
+}
+
+namespace {
+
+// A list that draws its choices: cells of its own size, each drawn into the device context it is
+// given, and a count of the drop-downs it was told about.
+class DrawnList : public ListButtonElement {
+public:
+    DrawnList(UINT id, std::vector<std::u16string> labels) : ListButtonElement(id, u"線", 3, -1, std::move(labels)) {}
+    SIZE GetItemSize() const override { return SIZE{120, 18}; }
+    void OnShowPopupMenu() override { ++prepared; }
+    void DrawChoice(HDC dc, const RECT& cell, int index, const ChoiceState&, COLORREF) override
+    {
+        drawn.push_back(index);
+        cells.push_back(cell);
+        HBRUSH red = CreateSolidBrush(0x0000FF);
+        FillRect(dc, &cell, red);
+        DeleteObject(red);
+    }
+    int prepared = 0;
+    std::vector<int> drawn;
+    std::vector<RECT> cells;
+};
+
+}  // namespace
+
+TEST_F(FurnitureTest, AListDrawingItsChoicesIsToldOfEachDropDownAndDrawsEveryCellIntoItsDeviceContext)
+{
+    CommandPanel* panel = frame_->bar.GetCategory(0)->AddPanel(u"線");
+    auto* list = panel->Add(std::make_unique<DrawnList>(40200, std::vector<std::u16string>{u"細", u"中", u"太"}));
+    frame_->on_command(40200, [this] { frame_->record(40200, frame_->bar.GetListSelection(40200)); });
+    frame_->bar.RecalcLayout();
+    frame_->main_window()->show();
+    EXPECT_EQ(list->prepared, 0);
+
+    list->ShowDropDown();
+    platform::ui::pump_messages();
+    EXPECT_EQ(list->prepared, 1);
+    auto* menu = static_cast<QToolButton*>(list->widget())->menu();
+    ASSERT_TRUE(menu->isVisible());
+    std::vector<QWidget*> rows;
+    for (int i = 0; i < 3; ++i) {
+        auto* row = menu->findChild<QWidget*>(QStringLiteral("item-%1").arg(i));
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->size(), QSize(128, 22));  // with the bar's padding
+        rows.push_back(row);
+    }
+    // Each cell is painted by the list, in the cell's own coordinates.
+    const QImage picture = rows[1]->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(60, 11), QColor(255, 0, 0));
+    ASSERT_FALSE(list->drawn.empty());
+    EXPECT_NE(std::find(list->drawn.begin(), list->drawn.end(), 1), list->drawn.end());
+    EXPECT_EQ(list->cells.back().right, 128);
+    EXPECT_EQ(list->cells.back().bottom, 22);
+
+    // A click on a cell chooses it and closes the list.
+    QTest::mouseClick(rows[2], Qt::LeftButton, {}, QPoint(10, 9));
+    platform::ui::pump_messages();
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_FALSE(frame_->commands.empty());
+    EXPECT_EQ(frame_->commands.back(), (std::pair<UINT, std::string>{40200, "2"}));
+
+    // The next drop-down is told again, after a clear with no choices at all.
+    list->Clear();
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(list->GetSelectedItem(), -1);
+    list->ShowDropDown();
+    platform::ui::pump_messages();
+    EXPECT_EQ(list->prepared, 2);
+    EXPECT_EQ(menu->findChild<QWidget*>(QStringLiteral("item-0")), nullptr);
+    menu->close();
+}
+
+TEST_F(FurnitureTest, AMenuButtonDropsItsCommandButtonsWhichFollowTheirOwnUpdateHandlers)
+{
+    CommandPanel* panel = frame_->bar.GetCategory(1)->AddPanel(u"配置");
+    auto* order = panel->Add(std::make_unique<MenuButtonElement>(35177, u"配置"));
+    order->AddButton(35051, u"最前面");
+    order->AddButton(32919, u"前面");
+    frame_->bar.RecalcLayout();
+    bool front = false;
+    frame_->on_update(35177, [](CommandUI& ui) { ui.Enable(TRUE); });
+    frame_->on_update(35051, [&](CommandUI& ui) { ui.Enable(front); });
+    frame_->on_update(32919, [](CommandUI& ui) { ui.Enable(TRUE); });
+    frame_->on_command(32919, [this] { frame_->record(32919, 0); });
+
+    // The buttons inside are found by their ids and updated at idle like any element.
+    CommandElement* to_front = frame_->bar.FindByID(35051);
+    ASSERT_NE(to_front, nullptr);
+    EXPECT_EQ(to_front->GetText(), u"最前面");
+    app_->OnIdle(0);
+    EXPECT_FALSE(to_front->IsEnabled());
+    EXPECT_FALSE(to_front->widget()->isEnabled());
+    front = true;
+    app_->OnIdle(0);
+    EXPECT_TRUE(to_front->widget()->isEnabled());
+
+    // They sit in the button's list; a click sends the button's command.
+    auto* button = static_cast<QToolButton*>(order->widget());
+    ASSERT_NE(button->menu(), nullptr);
+    EXPECT_EQ(button->menu()->actions().size(), 2);
+    static_cast<QToolButton*>(frame_->bar.FindByID(32919)->widget())->click();
+    ASSERT_FALSE(frame_->commands.empty());
+    EXPECT_EQ(frame_->commands.back().first, 32919u);
+
+    // The program sets the button's text.
+    order->SetText(u"最前面");
+    EXPECT_EQ(button->text(), QStringLiteral("最前面"));
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,6 +59,38 @@ std::optional<COLORREF> UiService::choose_color(HWND, COLORREF)
 std::optional<FontChoice> UiService::choose_font(HWND, const FontChoice&)
 {
     return std::nullopt;
+}
+
+std::optional<std::size_t> UiService::choose_insertable(HWND, std::u16string_view, const std::vector<std::u16string>&)
+{
+    return std::nullopt;
+}
+
+std::optional<std::size_t> DesktopUiService::choose_insertable(HWND owner, std::u16string_view caption,
+                                                               const std::vector<std::u16string>& names)
+{
+    if (names.empty()) return std::nullopt;
+    QStringList items;
+    for (const auto& n : names)
+        items << QString::fromUtf16(n.data(), static_cast<qsizetype>(n.size()));
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(
+        owner_widget(owner), QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size())),
+        QStringLiteral("オブジェクトの種類:"), items, 0, false, &ok);
+    if (!ok) return std::nullopt;
+    const auto at = items.indexOf(chosen);
+    if (at < 0) return std::nullopt;
+    return static_cast<std::size_t>(at);
+}
+
+std::optional<std::size_t> RecordingUiService::choose_insertable(HWND, std::u16string_view,
+                                                                 const std::vector<std::u16string>& names)
+{
+    insertable_lists.push_back(names);
+    if (insertable_answers.empty()) return std::nullopt;
+    auto answer = insertable_answers.front();
+    insertable_answers.pop_front();
+    return answer;
 }
 
 std::optional<COLORREF> DesktopUiService::choose_color(HWND owner, COLORREF initial)

@@ -62,7 +62,10 @@ std::vector<std::u16string> DesktopUiService::file_dialog(const FileDialogReques
 {
     QWidget* parent = IsWindow(request.owner) ? request.owner->widget()->window() : QApplication::activeWindow();
     QFileDialog dialog(parent, qstr(request.title));
-    dialog.setNameFilters(qt_filters(request.filter));
+    const QStringList filters = qt_filters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filter_index && *request.filter_index > 0 && *request.filter_index <= filters.size())
+        dialog.selectNameFilter(filters.at(*request.filter_index - 1));
     switch (request.kind) {
     case FileDialogRequest::Kind::open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -85,6 +88,10 @@ std::vector<std::u16string> DesktopUiService::file_dialog(const FileDialogReques
             dialog.selectFile(qstr(request.initial));
     }
     if (dialog.exec() != QDialog::Accepted) return {};
+    if (request.filter_index) {
+        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+        if (chosen >= 0) *request.filter_index = static_cast<int>(chosen + 1);
+    }
     std::vector<std::u16string> out;
     for (const QString& f : dialog.selectedFiles())
         out.push_back(u16(f));
@@ -95,6 +102,10 @@ std::vector<std::u16string> RecordingUiService::file_dialog(const FileDialogRequ
 {
     file_dialogs.push_back(request);
     if (file_answers.empty()) return {};
+    if (request.filter_index && !filter_answers.empty()) {
+        *request.filter_index = filter_answers.front();
+        filter_answers.pop_front();
+    }
     auto answer = std::move(file_answers.front());
     file_answers.pop_front();
     return answer;

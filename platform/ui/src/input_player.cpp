@@ -439,6 +439,11 @@ public:
     {
         return fallback().choose_font(owner, initial);
     }
+    std::optional<std::size_t> choose_insertable(HWND owner, std::u16string_view caption,
+                                                 const std::vector<std::u16string>& names) override
+    {
+        return fallback().choose_insertable(owner, caption, names);
+    }
 
 private:
     UiService& fallback() { return previous_ ? *previous_ : headless_; }

@@ -94,6 +94,16 @@ public:
         log("font");
         return std::nullopt;
     }
+    // The chooser of insertable classes too: its offer is logged and answered "cancelled".
+    std::optional<std::size_t> choose_insertable(HWND, std::u16string_view,
+                                                 const std::vector<std::u16string>& names) override
+    {
+        std::string line = "insert";
+        for (const auto& n : names)
+            line += "\t" + one_line(n);
+        log(line);
+        return std::nullopt;
+    }
 
 private:
     void log(const std::string& line)

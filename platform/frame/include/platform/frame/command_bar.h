@@ -3,7 +3,8 @@
 // hold panels, panels hold elements: buttons, check boxes, colour buttons, galleries, list
 // buttons, combo boxes and sliders. Every element sends its command to the owner window through
 // the command routing and takes enabling, check marks and labels from the update handlers at
-// idle. The program lays the bar out from its own tables.
+// idle. The program lays the bar out from its own tables. A list button may draw its choices
+// itself; a menu button drops a list of command buttons.
 #include <platform/frame/frame_window.h>
 
 #include <QIcon>
@@ -13,10 +14,12 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 class QIcon;
+class QMenu;
 class QWidget;
 class QTabWidget;
 class QToolButton;
@@ -39,7 +42,7 @@ struct ExtraEntry {
 
 class CommandElement {
 public:
-    enum class Kind { button, check_box, color_button, gallery, list_button, combo_box, slider };
+    enum class Kind { button, check_box, color_button, gallery, list_button, combo_box, slider, menu_button };
     CommandElement(Kind kind, UINT id, std::u16string text);
     virtual ~CommandElement();
     CommandElement(const CommandElement&) = delete;
@@ -60,10 +63,13 @@ public:
 
     // The element's widget (made when the panel is built into the bar).
     QWidget* widget() const { return widget_.data(); }
+    // Elements inside this one (a menu button's buttons): found by id and updated at idle too.
+    virtual std::span<const std::unique_ptr<CommandElement>> children() const { return {}; }
 
 protected:
     friend class CommandBar;
     friend class CommandPanel;
+    friend class MenuButtonElement;
     // Sends the element's command (or another one) to the bar's owner.
     void send(UINT id) const;
     virtual QWidget* build(QWidget* parent);
@@ -156,10 +162,16 @@ public:
     // What a click on an item does: selects it and sends the element's command.
     void choose(int index);
     void choose_extra(std::size_t index);
+    // Removes every item and the selection (extra entries stay).
+    void RemoveAllItems();
+    // The label of an item (empty for an item without one or out of range).
+    std::u16string GetItemLabel(int index) const;
 
 protected:
     GalleryElement(Kind kind, UINT id, std::u16string text, int small_image, int large_image);
     QWidget* build(QWidget* parent) override;
+    // Adds the extra entries to a drop-down.
+    void add_extras(QMenu* menu);
 
 private:
     struct Item {
@@ -178,13 +190,71 @@ private:
     int selected_ = -1;
 };
 
-// A list button: labels with images from a strip; the same choosing as a gallery.
+// How a choice of a list button is to be drawn.
+struct ChoiceState {
+    bool highlighted = false;  // under the pointer
+    bool selected = false;     // the list's selected item
+    bool unpadded = false;     // the cell is drawn to its edges, without an inner margin
+};
+
+// A list button: labels with images from a strip; the same choosing as a gallery. A program's
+// list button may draw its choices itself: it answers the size of one choice's cell, draws each
+// choice into a device context over its cell, and is told each time before the drop-down opens
+// (to measure its labels with the bar's font, say). With an empty cell size the bar lays the
+// rows out itself.
 class ListButtonElement : public GalleryElement {
 public:
     ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
                       std::vector<std::u16string> labels, HIMAGELIST strip = nullptr);
     ListButtonElement(UINT id, std::u16string text, int small_image, int large_image,
                       std::vector<std::u16string> labels, std::vector<QIcon> icons, QSize icon_size);
+
+    // A cell of the drop-down is the item size with the bar's padding around it: kCellPaddingX
+    // pixels at either side, kCellPaddingY above and below (a list that draws without an inner
+    // margin shrinks the cell by as much).
+    static constexpr int kCellPaddingX = 4, kCellPaddingY = 2;
+    virtual SIZE GetItemSize() const { return SIZE{0, 0}; }
+    // Draws choice `index` inside `cell`; text_color is (COLORREF)-1 to keep the DC's colour.
+    virtual void DrawChoice(HDC dc, const RECT& cell, int index, const ChoiceState& state, COLORREF text_color);
+    virtual void OnShowPopupMenu() {}
+    // Removes every choice.
+    virtual void Clear() { RemoveAllItems(); }
+    // Opens the drop-down as a click on the button does (nothing before the bar is built).
+    void ShowDropDown();
+    ~ListButtonElement() override;
+    // The window of the bar the element sits on (null before it is built), whose device context
+    // measures the labels.
+    HWND bar_window() const;
+    // The bar's font as a font handle, to measure and draw labels with as the bar shows its own
+    // texts (kept by the element; made again when the bar's font changes).
+    HFONT bar_font();
+
+protected:
+    QWidget* build(QWidget* parent) override;
+
+private:
+    // Fills the drop-down with the drawn cells, after OnShowPopupMenu.
+    void prepare_drop_down(QMenu* menu);
+    HFONT font_ = nullptr;
+    std::u16string font_key_;
+};
+
+// A button dropping a list of command buttons; the program sets its text and picture (say, to
+// the last command chosen from it).
+class MenuButtonElement : public CommandElement {
+public:
+    MenuButtonElement(UINT id, std::u16string text, int small_image = -1, int large_image = -1);
+    // Adds a command button to the list; answers it.
+    ButtonElement* AddButton(UINT id, std::u16string text, int image = -1);
+    std::span<const std::unique_ptr<CommandElement>> children() const override { return buttons_; }
+    void SetImage(int index);
+
+protected:
+    QWidget* build(QWidget* parent) override;
+    void refresh() override;
+
+private:
+    std::vector<std::unique_ptr<CommandElement>> buttons_;
 };
 
 class ComboBoxElement : public CommandElement {

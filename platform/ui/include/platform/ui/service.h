@@ -34,6 +34,9 @@ struct FileDialogRequest {
     std::u16string default_ext;
     std::u16string initial;  // the proposed file name, or the starting folder
     bool multiple = false;   // open: several files may be chosen
+    // In and out, when set: the filter shown first (counted from 1; 0 is the first) and the one
+    // the user chose.
+    int* filter_index = nullptr;
 };
 
 class UiService {
@@ -57,6 +60,10 @@ public:
     // The font dialog, starting at `initial` (face, size, style and colour): answers the chosen
     // font, none when cancelled.
     virtual std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial);
+    // The chooser of a class to insert as an embedded object: answers the index of the chosen
+    // name, none when cancelled. A service that cannot show a dialog answers none.
+    virtual std::optional<std::size_t> choose_insertable(HWND owner, std::u16string_view caption,
+                                                         const std::vector<std::u16string>& names);
 };
 
 // The button a message box of `type` answers when the user just presses Return.
@@ -75,6 +82,8 @@ public:
     bool open_address(std::u16string_view address) override;
     std::optional<COLORREF> choose_color(HWND owner, COLORREF initial) override;
     std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial) override;
+    std::optional<std::size_t> choose_insertable(HWND owner, std::u16string_view caption,
+                                                 const std::vector<std::u16string>& names) override;
 };
 
 // Never blocks: answers the default button and logs the message to stderr.
@@ -105,11 +114,15 @@ public:
     HWND active = nullptr;
     std::vector<FileDialogRequest> file_dialogs;          // every file dialog asked for
     std::deque<std::vector<std::u16string>> file_answers;  // next file dialog answers (empty: cancel)
+    std::deque<int> filter_answers;                        // next chosen filters (none: the shown one)
     std::vector<std::u16string> opened_addresses;          // every address handed to the desktop
     std::vector<COLORREF> color_dialogs;                   // the starting colour of every colour dialog
     std::deque<std::optional<COLORREF>> color_answers;     // next colour dialog answers (none: cancel)
     std::vector<FontChoice> font_dialogs;                  // the starting font of every font dialog
     std::deque<std::optional<FontChoice>> font_answers;    // next font dialog answers (none: cancel)
+    // The names each chooser of insertable classes offered, and its next answers (none: cancel).
+    std::vector<std::vector<std::u16string>> insertable_lists;
+    std::deque<std::optional<std::size_t>> insertable_answers;
 
     int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
     void beep(UINT type) override;
@@ -119,6 +132,8 @@ public:
     bool open_address(std::u16string_view address) override;
     std::optional<COLORREF> choose_color(HWND owner, COLORREF initial) override;
     std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial) override;
+    std::optional<std::size_t> choose_insertable(HWND owner, std::u16string_view caption,
+                                                 const std::vector<std::u16string>& names) override;
 };
 
 // Runs a file dialog through the current service and completes saved names with the default

@@ -1,5 +1,5 @@
-// The file pages of the navigation bar: the folder page's filtered list, its kinds and tree, the
-// double click that opens a project, and the favourites page's picks.
+// The editor's file pages of the navigation bar: the folder page's kinds and tree, the double
+// click that opens a project, and the favourites page's picks.
 #include <platform/frame/document.h>
 #include <platform/ui/input_player.h>
 #include <platform/ui/window.h>
@@ -18,14 +18,13 @@
 
 #include "app_test_support.h"
 #include "favorites_test_support.h"
-#include "file_view.h"
 #include "main_frame.h"
+#include "nav_pages.h"
 
 using namespace veltax_test;
 using shellmate_test::FavoritesFolders;
 using shellmate_test::FavoritesTestOwner;
 using veltax::CFavView;
-using veltax::CFileView;
 using veltax::CFolderView;
 
 namespace {
@@ -35,7 +34,8 @@ class FileViewFolder {
 public:
     FileViewFolder() : cwd_(QDir::currentPath())
     {
-        for (const char* name : {"a.JSON", "a.json.bak", "b.json", "c.veltax", "notes"}) touch(name);
+        for (const char* name : {"a.JSON", "a.json.bak", "b.json", "c.veltax", "notes"})
+            touch(name);
         QDir(path()).mkpath("sub.json");
         QDir(path()).mkpath("other");
     }
@@ -65,42 +65,6 @@ HWND file_view_parent()
 using Names = std::vector<std::u16string>;
 
 }  // namespace
-
-TEST(FileViewTest, TheListShowsTheFilesWhoseNamesEndWithTheFilter)
-{
-    const struct {
-        const char16_t* name;
-        const char16_t* filter;
-        bool shown;
-    } cases[] = {
-        {u"a.JSON", u".json", true},         {u"a.json.bak", u".json", false}, {u"plan.veltax", u".velta", false},
-        {u"plan.velta", u".velta", true},    {u"x", u".*", true},              {u"json", u".json", false},
-        {u"PLAN.PRX", u".prx", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(veltax::FileMatchesFilter(c.name, c.filter), c.shown) << QString::fromUtf16(c.name).toStdString();
-
-    FileViewFolder folder;
-    HWND parent = file_view_parent();
-    CFileView view;
-    ASSERT_TRUE(view.Create(parent, 7));
-    view.SetFilter(u".json");
-    ASSERT_TRUE(view.SelectPath(folder.u16()));
-    EXPECT_EQ(view.current_folder(), folder.u16());
-    EXPECT_EQ(view.listed_names(), (Names{u"a.JSON", u"b.json"}));
-    // Every file, never a folder (not even one whose name ends with the filter).
-    view.SetFilter(u".*");
-    EXPECT_EQ(view.listed_names(), (Names{u"a.JSON", u"a.json.bak", u"b.json", u"c.veltax", u"notes"}));
-    // A file appears after the list is shown again.
-    folder.touch("d.json");
-    view.SetFilter(u".json");
-    EXPECT_EQ(view.listed_names(), (Names{u"a.JSON", u"b.json", u"d.json"}));
-
-    // A folder that cannot be selected leaves the list empty.
-    EXPECT_FALSE(view.SelectPath(folder.u16("missing")));
-    EXPECT_TRUE(view.listed_names().empty());
-    DestroyWindow(parent);
-}
 
 // The folder page keeps the folder the user chose for itself: the process's current folder,
 // against which command-line paths were taken, stays where the program started.
@@ -210,10 +174,7 @@ protected:
         MoveWindow(view_.hwnd(), 0, 0, 300, 700, TRUE);
         platform::ui::pump_messages();
     }
-    void TearDown() override
-    {
-        DestroyWindow(parent_);
-    }
+    void TearDown() override { DestroyWindow(parent_); }
     void shortcut(const QString& rel)
     {
         ASSERT_TRUE(folders_.shortcut(rel, "https://example.org/" + QFileInfo(rel).baseName()));
@@ -224,7 +185,8 @@ protected:
         HWND tree = view_.tree(tree_id);
         auto item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
         for (int i = 0; i < row; ++i)
-            item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+            item = reinterpret_cast<HTREEITEM>(
+                SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
         RECT r{};
         *reinterpret_cast<HTREEITEM*>(&r) = item;
         EXPECT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));

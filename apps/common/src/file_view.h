@@ -1,0 +1,86 @@
+#pragma once
+// The browsing page of the navigation bar: a folder tree over a file list that shows the files of
+// the selected folder whose names end with a filter; a double-clicked file is opened through the
+// application. The editors' folder and library pages derive from it.
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nav_page.h"
+
+class QFileSystemModel;
+class QToolBar;
+class QTreeView;
+class QTreeWidget;
+
+namespace apps_common {
+
+// Whether the file list shows a file of this name: ".*" shows every file, any other filter the
+// names that end with it, compared without regard to case.
+bool FileMatchesFilter(std::u16string_view name, std::u16string_view filter);
+
+class CFileView : public CNavigationPage {
+public:
+    CFileView();
+    ~CFileView() override;
+
+    // The tree (control 4) over the list (control 5), the toolbar on top; the current folder
+    // is selected.
+    BOOL Create(HWND parent, UINT id) override;
+
+    // Opens a file chosen in the list through the application; true when a document opened.
+    virtual BOOL OpenFile(const std::u16string& path);
+    // The list's extension filter; the list is shown again.
+    virtual void SetFilter(std::u16string_view filter);
+    // Shows the current folder again.
+    virtual void RefreshList();
+
+    // Selects the folder in the tree: the list then shows it and it becomes the current folder.
+    // False (and an empty list) when the tree cannot select it or is disabled.
+    bool SelectPath(const std::u16string& path);
+
+    const std::u16string& current_folder() const { return m_strCurrentFolder; }
+    const std::u16string& filter() const { return m_strFilter; }
+    // The names the list shows, in its order.
+    std::vector<std::u16string> listed_names() const;
+    QTreeView* dir_view() const { return dir_view_; }
+    QTreeWidget* content_view() const { return content_view_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    QToolBar* browse_bar() const { return browse_bar_; }
+
+protected:
+    // The toolbar's extra controls (the folder page's kind box).
+    virtual void BuildToolbar() {}
+    // The tree selected a folder.
+    virtual void OnFolderSelected(const std::u16string& path);
+    void LayoutChildren();
+
+    std::u16string m_strCurrentFolder;
+    std::u16string m_strFilter = u".*";
+    int m_nKind = 0;
+    // Owns the page's widgets; goes with the page object even when its parent window lives on.
+    QPointer<QWidget> page_;
+    QTreeView* dir_view_ = nullptr;
+    QFileSystemModel* dir_model_ = nullptr;
+    QTreeWidget* content_view_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    // A row of browsing buttons above the toolbar (the folder page's); null for none.
+    QToolBar* browse_bar_ = nullptr;
+
+private:
+    std::u16string shown_folder_;
+    bool opening_ = false;
+    // The tree still brings the current folder into view by itself: until the user acts on it.
+    bool reveal_pending_ = true;
+    bool reveal_queued_ = false;
+    void reveal_current_folder();
+    void show_folder(const std::u16string& folder);
+    void open_item(int row);
+};
+
+}  // namespace apps_common
+
+#include "apps_common.h"

@@ -1,0 +1,97 @@
+// The layer page in the real program: started as the README starts it (the build's registry
+// store, the shipped defaults, nothing registered by the test) on a copy of the tests' small
+// project of one layer, a planner's script opens レイヤ設定 from the プロジェクト category, adds a
+// layer with 新規作成, picks it, names it and chooses the bar for it, and closes the frame with
+// OK: a tab of that name appears beside the first layer's. Ctrl+Z takes the layer and its tab
+// away again.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::expect_golden;
+
+// Pixels of the two pictures' areas that differ by more than a small step in any channel.
+int differing(const QImage& a, const QImage& b, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
+                std::abs(qBlue(p) - qBlue(q)) > 24)
+                ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+TEST(LayerPageInTheProgram, ANewBarLayerGetsItsTabAndUndoTakesItAway)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // In a 1600 × 1000 window the プロジェクト category's tab stands at (351, 14) and its
+    // レイヤ設定 button at (503, 45). On the page the toolbar is 1000 (新規作成 first), the layer
+    // list 1025 (18-pixel rows), the name box 1031 and the drawing samples 1041 (the bar on the
+    // right). The layer tabs run along the bottom of the sheet from x 255.
+    const veltax_test::ProgramRun run = veltax_test::run_program(home,
+                                                                 "size 1600,1000\n"
+                                                                 "wait 800\n"
+                                                                 "shot opened\n"
+                                                                 "click left 351,14\n"
+                                                                 "wait 500\n"
+                                                                 "click left 503,45\n"
+                                                                 "wait 1000\n"
+                                                                 "click left #1000 12,12\n"
+                                                                 "wait 500\n"
+                                                                 "click left #1025 40,27\n"
+                                                                 "wait 500\n"
+                                                                 "click left #1031 20,5\n"
+                                                                 "key home\n"
+                                                                 "key shift+end\n"
+                                                                 "type \"鉄骨\"\n"
+                                                                 "wait 300\n"
+                                                                 "click left #1041 130,20\n"
+                                                                 "wait 500\n"
+                                                                 "shot dialog page\n"
+                                                                 "click left #1 5,5\n"
+                                                                 "wait 1000\n"
+                                                                 "shot edited\n"
+                                                                 "key ctrl+z\n"
+                                                                 "wait 1000\n"
+                                                                 "shot undone\n"
+                                                                 "answer IDNO\n"
+                                                                 "quit\n",
+                                                                 {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // Nothing was refused; the only question is the save question at the end, answered No.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+
+    const QImage opened(home.filePath(QStringLiteral("opened.png")));
+    const QImage page(home.filePath(QStringLiteral("page.png")));
+    const QImage edited(home.filePath(QStringLiteral("edited.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_FALSE(opened.isNull());
+    ASSERT_FALSE(page.isNull());
+    ASSERT_FALSE(edited.isNull());
+    ASSERT_FALSE(undone.isNull());
+
+    // The page with the new layer named and shown as bars.
+    expect_golden(page, "layer_page", page.width() * page.height() / 100);
+    // The second tab, named after the new layer, after OK; only the first one after the undo.
+    const QRect tabs(255, 948, 200, 22);
+    expect_golden(edited.copy(tabs), "layer_page_tabs", tabs.width() * tabs.height() / 30);
+    EXPECT_GT(differing(opened, edited, tabs), 40);
+    EXPECT_EQ(differing(opened, undone, tabs), 0);
+}

@@ -1,0 +1,58 @@
+// The zoom dialog in the real program: started as the README starts it on a copy of the tests'
+// small project, a planner's script opens the dialog from the status bar's zoom pane (32756),
+// moves the slider to its left end with the Home key and closes with OK: the dialog showed
+// "10%", and the network takes the smallest zoom it has, which the zoom pane then shows.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::expect_golden;
+
+}  // namespace
+
+TEST(ZoomDialogInTheProgram, TheSliderAtItsLeftEndShowsTenPercentAndOkZoomsTheNetworkOut)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // The dialog's slider is 2001, its 100% button 2002.
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "shot before\n"
+                                              "command 32756\n"
+                                              "wait 800\n"
+                                              "shot dialog opened\n"
+                                              "click left #2001 5,10\n"
+                                              "key home\n"
+                                              "wait 300\n"
+                                              "shot dialog left_end\n"
+                                              "click left #1 5,5\n"
+                                              "wait 800\n"
+                                              "shot zoomed\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage opened(home.filePath(QStringLiteral("opened.png")));
+    const QImage left_end(home.filePath(QStringLiteral("left_end.png")));
+    const QImage before(home.filePath(QStringLiteral("before.png")));
+    const QImage zoomed(home.filePath(QStringLiteral("zoomed.png")));
+    ASSERT_FALSE(opened.isNull());
+    ASSERT_FALSE(left_end.isNull());
+    ASSERT_FALSE(zoomed.isNull());
+    // The dialog at the left end: the slider's thumb at 10 and the text "10%".
+    expect_golden(left_end, "zoom_dialog_left_end", left_end.width() * left_end.height() / 100);
+    EXPECT_NE(opened, left_end);
+    // The zoom pane shows the network's new zoom.
+    const QRect zoom_pane(1290, 975, 310, 25);
+    expect_golden(zoomed.copy(zoom_pane), "zoom_dialog_status", zoom_pane.width() * zoom_pane.height() / 50);
+    EXPECT_NE(before.copy(zoom_pane), zoomed.copy(zoom_pane));
+}

@@ -1,0 +1,197 @@
+#include <platform/com/com_ptr.h>
+#include <platform/com/guid.h>
+#include <platform/com/runtime.h>
+#include <platform/registry/registry.h>
+#include <platform/storage/ole_persist.h>
+#include <platform/ui/insert_object.h>
+#include <platform/ui/service.h>
+
+#include <algorithm>
+
+namespace {
+
+using platform::ComPtr;
+
+std::u16string key_default(HKEY root, const std::u16string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    char16_t buf[512] = {};
+    DWORD size = sizeof buf - sizeof(char16_t), type = 0;
+    const LSTATUS st = RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(key);
+    if (st != ERROR_SUCCESS || type != REG_SZ) return {};
+    return std::u16string(buf);
+}
+
+bool key_exists(const std::u16string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// A class that can be kept as an embedded object: created in process, it answers IOleObject and
+// IPersistStorage.
+bool embeddable(REFCLSID clsid)
+{
+    ComPtr<IUnknown> probe;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, probe.put_void())) || !probe)
+        return false;
+    ComPtr<IOleObject> ole;
+    ComPtr<IPersistStorage> persist;
+    return SUCCEEDED(probe->QueryInterface(IID_IOleObject, ole.put_void())) && ole &&
+           SUCCEEDED(probe->QueryInterface(IID_IPersistStorage, persist.put_void())) && persist;
+}
+
+bool marked_insertable(REFCLSID clsid)
+{
+    return key_exists(u"CLSID\\" + platform::guid_to_u16string(clsid) + u"\\Insertable");
+}
+
+}  // namespace
+
+namespace platform::ui {
+
+std::vector<InsertableClass> InsertableClasses()
+{
+    std::vector<InsertableClass> out;
+    HKEY classes = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &classes) != ERROR_SUCCESS) return out;
+    for (DWORD i = 0;; ++i) {
+        char16_t name[64] = {};
+        DWORD length = 64;
+        const LSTATUS st = RegEnumKeyEx(classes, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (st == ERROR_NO_MORE_ITEMS) break;
+        if (st != ERROR_SUCCESS) continue;
+        CLSID clsid{};
+        if (FAILED(CLSIDFromString(name, &clsid))) continue;
+        const std::u16string key = u"CLSID\\" + std::u16string(name);
+        if (!key_exists(key + u"\\Insertable") || !embeddable(clsid)) continue;
+        std::u16string shown = key_default(HKEY_CLASSES_ROOT, key);
+        if (shown.empty()) shown = key_default(HKEY_CLASSES_ROOT, key + u"\\ProgID");
+        if (shown.empty()) shown = name;
+        out.push_back(InsertableClass{clsid, std::move(shown)});
+    }
+    RegCloseKey(classes);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const InsertableClass& a, const InsertableClass& b) { return a.name < b.name; });
+    return out;
+}
+
+bool IsInsertableClass(REFCLSID clsid)
+{
+    return marked_insertable(clsid) && embeddable(clsid);
+}
+
+HRESULT CreateEmbedDataObject(IPersistStorage* object, IDataObject** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!object) return E_INVALIDARG;
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    HRESULT hr = create_memory_lock_bytes(nullptr, 0, bytes.put());
+    if (SUCCEEDED(hr))
+        hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
+                                          storage.put());
+    if (SUCCEEDED(hr)) hr = OleSave(object, storage.get(), FALSE);
+    if (SUCCEEDED(hr)) {
+        object->SaveCompleted(nullptr);
+        hr = storage->Commit(STGC_DEFAULT);
+    }
+    if (FAILED(hr)) return hr;
+    ComPtr<IDataObject> data;
+    DataCache* cache = nullptr;
+    if (FAILED(hr = create_data_object(data.put(), &cache))) return hr;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTORAGE;
+    medium.pstg = storage.detach();
+    cache->cache_data(SuiteEmbedFormat(), medium);
+    *out = data.detach();
+    return S_OK;
+}
+
+}  // namespace platform::ui
+
+CLIPFORMAT SuiteEmbedFormat()
+{
+    static const CLIPFORMAT format = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Suite Embedded Object"));
+    return format;
+}
+
+UINT OleUIInsertObjectW(LPOLEUIINSERTOBJECTW lpio)
+{
+    if (!lpio) return OLEUI_ERR_STRUCTURENULL;
+    if (lpio->cbStruct != sizeof(OLEUIINSERTOBJECTW)) return OLEUI_ERR_STRUCTUREINVALID;
+    const bool create = (lpio->dwFlags & IOF_CREATENEWOBJECT) != 0;
+    if (create && !lpio->lpIStorage) return OLEUI_IOERR_LPISTORAGEINVALID;
+    if (create && !lpio->ppvObj) return OLEUI_IOERR_PPVOBJINVALID;
+    if (lpio->lpszFile && lpio->cchFile == 0) return OLEUI_IOERR_CCHFILEINVALID;
+    lpio->sc = S_OK;
+
+    std::vector<platform::ui::InsertableClass> offered;
+    for (auto& c : platform::ui::InsertableClasses()) {
+        const CLSID* end = lpio->lpClsidExclude ? lpio->lpClsidExclude + lpio->cClsidExclude : nullptr;
+        if (lpio->lpClsidExclude && std::find(lpio->lpClsidExclude, end, c.clsid) != end) continue;
+        offered.push_back(std::move(c));
+    }
+    std::vector<std::u16string> names;
+    for (const auto& c : offered)
+        names.push_back(c.name);
+    const std::u16string caption = lpio->lpszCaption ? std::u16string(lpio->lpszCaption) : u"オブジェクトの挿入";
+    const auto chosen = platform::ui::service().choose_insertable(lpio->hWndOwner, caption, names);
+    if (!chosen || *chosen >= offered.size()) return OLEUI_CANCEL;
+    lpio->clsid = offered[*chosen].clsid;
+    if (!create) return OLEUI_OK;
+
+    *lpio->ppvObj = nullptr;
+    ComPtr<IOleObject> object;
+    HRESULT hr = CoCreateInstance(lpio->clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, object.put_void());
+    ComPtr<IPersistStorage> persist;
+    if (SUCCEEDED(hr)) hr = object->QueryInterface(IID_IPersistStorage, persist.put_void());
+    if (SUCCEEDED(hr) && lpio->lpIOleClientSite) hr = object->SetClientSite(lpio->lpIOleClientSite);
+    if (SUCCEEDED(hr)) hr = WriteClassStg(lpio->lpIStorage, lpio->clsid);
+    if (SUCCEEDED(hr)) hr = persist->InitNew(lpio->lpIStorage);
+    if (SUCCEEDED(hr)) hr = object->QueryInterface(lpio->iid, lpio->ppvObj);
+    if (FAILED(hr)) {
+        if (object) object->SetClientSite(nullptr);
+        lpio->sc = hr;
+        return OLEUI_IOERR_SCODEHASERROR;
+    }
+    return OLEUI_OK;
+}
+
+HRESULT OleCreateFromData(IDataObject* pSrcDataObj, REFIID riid, DWORD, LPFORMATETC, IOleClientSite* pClientSite,
+                          IStorage* pStg, LPVOID* ppvObj)
+{
+    if (!ppvObj) return E_POINTER;
+    *ppvObj = nullptr;
+    if (!pSrcDataObj || !pStg) return E_INVALIDARG;
+    FORMATETC format{SuiteEmbedFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE | TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (FAILED(pSrcDataObj->GetData(&format, &medium))) return DV_E_FORMATETC;
+    ComPtr<IStorage> source;
+    ComPtr<ILockBytes> bytes;
+    HRESULT hr = S_OK;
+    if (medium.tymed == TYMED_ISTORAGE && medium.pstg) {
+        source = ComPtr<IStorage>(medium.pstg);
+    } else if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
+        std::vector<std::uint8_t> image;
+        hr = platform::ui::bytes_of_medium(medium, image);
+        if (SUCCEEDED(hr)) hr = platform::create_memory_lock_bytes(image.data(), image.size(), bytes.put());
+        if (SUCCEEDED(hr))
+            hr = StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                            source.put());
+    } else {
+        hr = DV_E_TYMED;
+    }
+    ReleaseStgMedium(&medium);
+    if (FAILED(hr)) return hr;
+    CLSID clsid{};
+    if (FAILED(ReadClassStg(source.get(), &clsid)) || !platform::ui::IsInsertableClass(clsid))
+        return REGDB_E_CLASSNOTREG;
+    if (FAILED(hr = source->CopyTo(0, nullptr, nullptr, pStg))) return hr;
+    return OleLoad(pStg, riid, pClientSite, ppvObj);
+}

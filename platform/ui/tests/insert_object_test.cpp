@@ -1,0 +1,149 @@
+// The chooser of insertable classes and embedded objects made from data objects.
+#include <platform/storage/ole_persist.h>
+#include <platform/testing/embeddable.h>
+#include <platform/ui/insert_object.h>
+#include <platform/ui/service.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using platform::ComPtr;
+using platform::testing::CLSID_TestEmbeddable;
+using platform::testing::CLSID_TestPlainClass;
+using platform::testing::TestEmbeddable;
+
+struct MemoryStorage {
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    MemoryStorage()
+    {
+        EXPECT_EQ(platform::create_memory_lock_bytes(nullptr, 0, bytes.put()), S_OK);
+        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
+                                               storage.put()),
+                  S_OK);
+    }
+};
+
+class InsertObject : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
+    void TearDown() override { CoUninitialize(); }
+    std::shared_ptr<platform::ui::RecordingUiService> ui = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped{ui};
+};
+
+OLEUIINSERTOBJECTW request(IStorage* storage, void** out)
+{
+    OLEUIINSERTOBJECTW io{};
+    io.cbStruct = sizeof io;
+    io.dwFlags = IOF_SELECTCREATENEW | IOF_CREATENEWOBJECT;
+    io.iid = IID_IOleObject;
+    io.oleRender = OLERENDER_DRAW;
+    io.lpIStorage = storage;
+    io.ppvObj = out;
+    return io;
+}
+
+TEST_F(InsertObject, OnlyEmbeddableClassesMarkedInsertableAreOffered)
+{
+    platform::testing::InsertableTestClasses classes;
+    const auto offered = platform::ui::InsertableClasses();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].clsid, CLSID_TestEmbeddable);
+    EXPECT_EQ(offered[0].name, u"テスト部品");
+    EXPECT_TRUE(platform::ui::IsInsertableClass(CLSID_TestEmbeddable));
+    EXPECT_FALSE(platform::ui::IsInsertableClass(CLSID_TestPlainClass));
+}
+
+TEST_F(InsertObject, TheChosenClassIsCreatedOnTheStorage)
+{
+    platform::testing::InsertableTestClasses classes;
+    MemoryStorage stg;
+    ComPtr<IOleObject> made;
+    auto io = request(stg.storage.get(), made.put_void());
+    ui->insertable_answers.push_back(0);
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_OK);
+    ASSERT_EQ(ui->insertable_lists.size(), 1u);
+    EXPECT_EQ(ui->insertable_lists[0], std::vector<std::u16string>{u"テスト部品"});
+    EXPECT_EQ(io.clsid, CLSID_TestEmbeddable);
+    EXPECT_EQ(io.sc, S_OK);
+    ASSERT_TRUE(made);
+    CLSID written{};
+    EXPECT_EQ(ReadClassStg(stg.storage.get(), &written), S_OK);
+    EXPECT_EQ(written, CLSID_TestEmbeddable);
+    EXPECT_EQ(platform::testing::embeddable_calls(), std::vector<std::string>{"InitNew"});
+
+    // Cancelled, or the only class excluded: the cancel answer and nothing made.
+    ComPtr<IOleObject> none;
+    io = request(stg.storage.get(), none.put_void());
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_CANCEL);
+    EXPECT_FALSE(none);
+    io.lpClsidExclude = &CLSID_TestEmbeddable;
+    io.cClsidExclude = 1;
+    ui->insertable_answers.push_back(0);
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_CANCEL);
+    EXPECT_TRUE(ui->insertable_lists.back().empty());
+    EXPECT_FALSE(none);
+
+    // Bad requests.
+    EXPECT_EQ(OleUIInsertObjectW(nullptr), OLEUI_ERR_STRUCTURENULL);
+    io.cbStruct = 4;
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_ERR_STRUCTUREINVALID);
+    io = request(nullptr, none.put_void());
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_IOERR_LPISTORAGEINVALID);
+}
+
+TEST_F(InsertObject, ObjectsComeFromDataOnlyForTheSuitesOwnClasses)
+{
+    platform::testing::InsertableTestClasses classes;
+    auto source = TestEmbeddable::make();
+    source->value = 4711;
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(platform::ui::CreateEmbedDataObject(source.get(), data.put()), S_OK);
+
+    MemoryStorage stg;
+    ComPtr<IOleObject> made;
+    ASSERT_EQ(OleCreateFromData(data.get(), IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, stg.storage.get(),
+                                made.put_void()),
+              S_OK);
+    auto* copy = static_cast<TestEmbeddable*>(made.get());
+    EXPECT_NE(copy, source.get());
+    EXPECT_EQ(copy->value, 4711);
+
+    // The same storage under a class that is no suite object is refused and never run.
+    MemoryStorage foreign;
+    WriteClassStg(foreign.storage.get(), make_guid("0003000A-0000-0000-C000-000000000046"));
+    ComPtr<IDataObject> other;
+    platform::ui::DataCache* cache = nullptr;
+    ASSERT_EQ(platform::ui::create_data_object(other.put(), &cache), S_OK);
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTORAGE;
+    medium.pstg = foreign.storage.get();
+    foreign.storage->AddRef();
+    cache->cache_data(SuiteEmbedFormat(), medium);
+    MemoryStorage target;
+    ComPtr<IOleObject> refused;
+    EXPECT_EQ(OleCreateFromData(other.get(), IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, target.storage.get(),
+                                refused.put_void()),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(refused);
+
+    // Data without the format, and bytes that are no compound file.
+    ComPtr<IDataObject> empty;
+    ASSERT_EQ(platform::ui::create_data_object(empty.put(), &cache), S_OK);
+    EXPECT_EQ(OleCreateFromData(empty.get(), IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, target.storage.get(),
+                                refused.put_void()),
+              DV_E_FORMATETC);
+    STGMEDIUM junk{};
+    const std::uint8_t bytes[] = {1, 2, 3, 4, 5};
+    ASSERT_EQ(platform::ui::medium_of_bytes(bytes, sizeof bytes, TYMED_HGLOBAL, junk), S_OK);
+    cache->cache_data(SuiteEmbedFormat(), junk);
+    EXPECT_TRUE(FAILED(OleCreateFromData(empty.get(), IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr,
+                                         target.storage.get(), refused.put_void())));
+    EXPECT_FALSE(refused);
+}
+
+}  // namespace
