@@ -85,6 +85,11 @@ void ControlPane::fit_shown_size()
     if (platform::frame::FrameWindow* f = frame()) f->RecalcLayout();
 }
 
+SIZE ControlPane::LayoutSize(int cx, int cy)
+{
+    return SIZE{std::max(cx, kControlPaneLayoutWidth), std::max(cy, kControlPaneLayoutHeight)};
+}
+
 bool ControlPane::forward_wheel(IUnknown* control, WPARAM wp, LPARAM lp)
 {
     if (!control) return false;
@@ -99,11 +104,11 @@ bool ControlPane::forward_wheel(IUnknown* control, WPARAM wp, LPARAM lp)
 LRESULT ControlPane::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_SIZE:
+    case WM_SIZE: {
         OnSize(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        return DockingPane::WindowProc(msg, wp,
-                                       MAKELPARAM(std::max<int>(GET_X_LPARAM(lp), kControlPaneLayoutWidth),
-                                                  std::max<int>(GET_Y_LPARAM(lp), kControlPaneLayoutHeight)));
+        const SIZE layout = LayoutSize(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return DockingPane::WindowProc(msg, wp, MAKELPARAM(layout.cx, layout.cy));
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         if (BeginPaint(hwnd(), &ps)) EndPaint(hwnd(), &ps);

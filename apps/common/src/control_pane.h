@@ -24,6 +24,9 @@ public:
     virtual void OnSize(int cx, int cy) = 0;
     virtual void OnShowWindow(bool shown) = 0;
     virtual void OnSetFocus() = 0;
+    // The size the docking framework lays the pane out with for a client of cx × cy: never
+    // below its least useful size.
+    static SIZE LayoutSize(int cx, int cy);
 
     // The change sink advised on the document; its references belong to the pane, and each
     // change notice goes to the pane's OnDocumentChanged.

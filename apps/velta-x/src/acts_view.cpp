@@ -218,7 +218,7 @@ LRESULT CActsView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         if (forward_wheel(m_pListView, wp, lp)) return 0;
         break;
     case WM_CLOSE:
-        if (CMainFrame* main = acts_main_frame()) main->RedrawAll();
+        if (CMainFrame* main = acts_main_frame()) main->RepaintFrame();
         break;
     case WM_DESTROY:
         // The pane goes with the main frame: laying out a frame that is being torn down would

@@ -44,7 +44,7 @@ void CVeltaXApp::OpenByKind(int kind)
     if (kind < 0 || kind > 3) return;
     auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (!frame || !IsWindow(frame->m_wndNavigationBar.hwnd())) return;
-    if (!frame->m_wndNavigationBar.IsVisible()) frame->ShowDockingPane(&frame->m_wndNavigationBar, FALSE);
+    if (!frame->m_wndNavigationBar.IsVisible()) frame->ShowPaneEx(&frame->m_wndNavigationBar, FALSE);
     frame->m_wndNavigationBar.SetActivePage(kFolderPage);
     if (frame->m_wndFolderView.kind() != kind) frame->m_wndFolderView.SetFileVersion(kind);
 }

@@ -93,7 +93,7 @@ void CMainFrame::RegisterFrameCommands()
         if (control) control->get_AreaZoom(&on);
         ui.SetCheck(on ? 1 : 0);
         // The area zoom shows the enlarged area in the print-form pane.
-        if (on && !m_wndFormView.IsVisible()) ShowDockingPane(&m_wndFormView, FALSE);
+        if (on && !m_wndFormView.IsVisible()) ShowPaneEx(&m_wndFormView, FALSE);
     });
 
     on_command(ID_FILE_CLOSE_SINGLE, [this] { OnFileCloseProject(); });
@@ -142,7 +142,7 @@ void CMainFrame::OnApplicationLook(UINT id)
     if (app) app->BeginWaitCursor();
     if (app) app->m_nAppLook = static_cast<int>(id);
     platform::frame::apply_look(LookOfCommand(static_cast<int>(id)));
-    RedrawAll();
+    RepaintFrame();
     if (app) {
         app->WriteProfileInt(kWorkspaceSection, u"ApplicationLook", static_cast<int>(id));
         app->EndWaitCursor();
@@ -193,7 +193,7 @@ void CMainFrame::OnViewPane(UINT id)
             control->put_AreaZoom(0);
     }
     if (pane->IsVisible()) pane->ShowPane(false);
-    else ShowDockingPane(pane, FALSE);
+    else ShowPaneEx(pane, FALSE);
 }
 
 void CMainFrame::OnUpdateViewPane(CommandUI& ui)
@@ -231,7 +231,7 @@ void CMainFrame::OnFileCloseProject()
     platform::frame::Document* doc = GetActiveDocument();
     if (!HoldsProject(doc) || !doc->SaveModified()) return;
     if (m_paneLinks.web && m_paneLinks.web->HasWindow()) m_paneLinks.web->ClearState();
-    RedrawAll();
+    RepaintFrame();
     DetachPanes();
     doc->DeleteContents();
     doc->SetModifiedFlag(FALSE);
@@ -247,7 +247,7 @@ void CMainFrame::OnViewDataPane(UINT id)
                                                                   : &m_wndOutlineView;
     if (!IsWindow(pane->hwnd()) || !IsWindowEnabled(pane->hwnd())) return;
     if (pane->IsVisible()) pane->ShowPane(false);
-    else ShowDockingPane(pane, FALSE);
+    else ShowPaneEx(pane, FALSE);
 }
 
 void CMainFrame::OnUpdateViewDataPane(CommandUI& ui)
@@ -457,7 +457,7 @@ void CMainFrame::OnInputMode(UINT id)
     control->get_InputMode(&mode);
     if (CVeltaXApp* app = theApp()) app->m_nInputModeCmd = static_cast<int>(ID_INPUT_SELECT) + mode;
     if (mode == kOutlineMode && IsWindow(m_wndOutlineView.hwnd()) && IsWindowEnabled(m_wndOutlineView.hwnd()))
-        ShowDockingPane(&m_wndOutlineView, FALSE);
+        ShowPaneEx(&m_wndOutlineView, FALSE);
 }
 
 void CMainFrame::OnUpdateInputMode(CommandUI& ui)
@@ -634,7 +634,7 @@ void CMainFrame::ShowWebPage(std::u16string_view address)
     const HWND pane = m_wndWebView.hwnd();
     // An address nothing may follow does not bring the pane up either.
     if (!IsWindow(pane) || !IsWindowEnabled(pane) || !AddressMayBeFollowed(address, true)) return;
-    ShowDockingPane(&m_wndWebView, FALSE);
+    ShowPaneEx(&m_wndWebView, FALSE);
     NavigateWebPane(address);
 }
 

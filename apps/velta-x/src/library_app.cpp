@@ -108,7 +108,7 @@ void lib_app_show_page(CVeltaXApp& app, int kind)
 {
     CMainFrame* frame = lib_app_frame(app);
     if (!frame || !IsWindow(frame->m_wndNavigationBar.hwnd())) return;
-    if (!frame->m_wndNavigationBar.IsVisible()) frame->ShowDockingPane(&frame->m_wndNavigationBar, FALSE);
+    if (!frame->m_wndNavigationBar.IsVisible()) frame->ShowPaneEx(&frame->m_wndNavigationBar, FALSE);
     frame->m_wndNavigationBar.SetActivePage(1);
     if (frame->m_wndLibView.kind() != kind) frame->m_wndLibView.SetLibraryKind(kind, true);
 }
@@ -188,14 +188,14 @@ void CVeltaXApp::OnFormLibrary()
 {
     ShowFormLibrary();
     if (CMainFrame* frame = lib_app_frame(*this))
-        frame->ShowDockingPane(&frame->m_wndFormView, TRUE, strings::kLibAskShowFormPane);
+        frame->ShowPaneEx(&frame->m_wndFormView, TRUE, strings::kLibAskShowFormPane);
 }
 
 void CVeltaXApp::OnItemLibrary()
 {
     ShowItemLibrary();
     if (CMainFrame* frame = lib_app_frame(*this); frame && !frame->m_wndSubItemView.IsVisible())
-        frame->ShowDockingPane(&frame->m_wndSubItemView, TRUE, strings::kLibAskShowSubItemPane);
+        frame->ShowPaneEx(&frame->m_wndSubItemView, TRUE, strings::kLibAskShowSubItemPane);
 }
 
 void CVeltaXApp::OnFormLibraryFolder()
@@ -250,7 +250,7 @@ HRESULT CVeltaXApp::WriteItemLibraryFile(IUnknown* items, const std::u16string& 
 void CVeltaXApp::OnPrinterSetup()
 {
     if (CMainFrame* frame = lib_app_frame(*this)) {
-        frame->ShowDockingPane(&frame->m_wndPrintView, FALSE);
+        frame->ShowPaneEx(&frame->m_wndPrintView, FALSE);
         return;
     }
     // Without the frame's print pane, the printer service of the print-form pane sets up the

@@ -137,6 +137,10 @@ CMainFrame::CMainFrame()
     m_paneLinks.form = &m_formViewLink;
     m_paneLinks.acts = &m_actsViewLink;
     m_paneLinks.properties = &m_wndProperties;
+    m_paneLinks.outline = &m_wndOutlineView;
+    m_paneLinks.graph = &m_wndResView;
+    m_paneLinks.print = &m_wndPrintView;
+    m_paneLinks.sub_item = &m_wndSubItemView;
     m_wndProperties.ResetExpandState();
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();
@@ -377,23 +381,26 @@ void CMainFrame::LayOutView()
     }
 }
 
-BOOL CMainFrame::ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question)
+BOOL CMainFrame::ShowPaneEx(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question)
 {
     if (!pane || !pane->dock_widget()) return FALSE;
-    if (pane->IsVisible()) {
-        pane->BringForward();
+    if (!pane->IsVisible()) {
+        if (ask && AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return TRUE;
+        pane->ShowPane(true, false, true);
+        RecalcLayout();
         return TRUE;
     }
-    if (ask && AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return TRUE;
-    pane->ShowPane(true);
-    RecalcLayout();
+    // Bringing forward raises a tabbed pane's tab and gives a floating one the focus; a docked
+    // pane already in view is left as it is.
+    if (pane->IsTabbed() || pane->IsFloating()) pane->BringForward();
     return TRUE;
 }
 
-void CMainFrame::RedrawAll()
+void CMainFrame::RepaintFrame()
 {
     m_wndRibbonBar.RecalcLayout();
     RecalcLayout();
+    // The frame's border is repainted with it (RDW_FRAME): the window system draws it.
     RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 

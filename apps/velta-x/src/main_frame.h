@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "acts_view.h"
+#include "control_host_panes.h"
 #include "lib_view.h"
 #include "nav_pages.h"
 #include "pane_attach.h"
 #include "panes_placeholder.h"
 #include "property_pane.h"
+#include "sub_item_view.h"
 #include "tablon_view.h"
 
 class QFont;
@@ -62,12 +64,14 @@ public:
     void InitialUpdateFrame(platform::frame::Document* doc, BOOL make_visible) override;
     // The network view lays out its control and layer tabs for the document it shows now.
     void LayOutView();
-    // Shows a pane: a visible one is brought forward (its tab activated when tabbed); a hidden
-    // one is shown, after a Yes/No question with the text when ask is set (No leaves it hidden).
-    // FALSE only for a missing pane.
-    BOOL ShowDockingPane(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question = {});
-    // Lays the command bar and the frame out again and repaints the whole frame at once.
-    void RedrawAll();
+    // Brings a pane into view. A hidden one is shown and activated, after a Yes/No question with
+    // the text when ask is set (No leaves it hidden, still TRUE). Of a visible one, a tabbed
+    // pane's tab becomes the active one, a floating pane gets the focus and a docked pane stays as
+    // it is. FALSE only for a missing pane.
+    BOOL ShowPaneEx(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question = {});
+    // Lays the command bar and the frame out again and repaints the whole frame, its border
+    // included, at once.
+    void RepaintFrame();
 
     // The paper of a kind (0..11: A0..A5, B0..B5 of the JIS series) in 0.1 mm, portrait
     // unless landscape; 0 × 0 for other kinds, which the print form decides.

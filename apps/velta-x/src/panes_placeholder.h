@@ -16,14 +16,6 @@ class CWebView : public PanePlaceholder {
 public:
     int OnCreate() override;
 };
-// The print settings pane.
-class CPrintView : public PanePlaceholder {};
-// The sub-item pane.
-class CSubItemView : public PanePlaceholder {};
-// The graph pane.
-class CResView : public PanePlaceholder {};
-// The outline pane.
-class COutlineView : public PanePlaceholder {};
 
 // A page of the navigation bar whose contents come later: a plain child window with its id.
 class PagePlaceholder : public CNavigationPage {};

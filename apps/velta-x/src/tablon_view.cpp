@@ -315,7 +315,7 @@ void CTablonView::OnSetFocus()
     // Editing the form brings the command bar's design tab.
     if (platform::frame::CommandCategory* design = main->m_wndRibbonBar.GetCategory(kTablonDesignCategory))
         main->m_wndRibbonBar.SetActiveCategory(design);
-    main->RedrawAll();
+    main->RepaintFrame();
     if (std::unique_ptr<ViewPanes> panes = PanesOf(main);
         panes && panes->PropertyPaneEnabled() && panes->PropertyPaneShown())
         panes->ShowPropertyCategory(kTablonCategoryFormat, -1);
@@ -340,7 +340,7 @@ LRESULT CTablonView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_CLOSE:
         UnadviseDocumentSink();
-        if (CMainFrame* main = tablon_main_frame()) main->RedrawAll();
+        if (CMainFrame* main = tablon_main_frame()) main->RepaintFrame();
         break;
     case WM_DESTROY:
         // The pane goes with the main frame: laying out a frame that is being torn down would

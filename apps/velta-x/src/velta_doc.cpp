@@ -589,7 +589,7 @@ void CVeltaXDoc::OnCloseDocument()
 {
     // The frame repaints completely: panes that showed the project go blank at once.
     platform::frame::Application* app = platform::frame::Application::current();
-    if (auto* frame = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) frame->RedrawAll();
+    if (auto* frame = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr) frame->RepaintFrame();
     release_project(true);
     Document::OnCloseDocument();
 }

@@ -20,14 +20,14 @@ public:
     }
     bool PropertyPaneShown() override { return PropertyPaneEnabled() && frame_->m_wndProperties.IsVisible(); }
     void ShowPropertyCategory(int category, int index) override { frame_->m_wndProperties.ShowCategory(category, index); }
-    void ShowPropertyPane() override { frame_->ShowDockingPane(&frame_->m_wndProperties, FALSE); }
+    void ShowPropertyPane() override { frame_->ShowPaneEx(&frame_->m_wndProperties, FALSE); }
 
-    void ShowWebPane() override { frame_->ShowDockingPane(&frame_->m_wndWebView, FALSE); }
+    void ShowWebPane() override { frame_->ShowPaneEx(&frame_->m_wndWebView, FALSE); }
     // The web companion pane holds no browser yet.
     platform::ComPtr<IUnknown> WebBrowser() override { return {}; }
     platform::ComPtr<IUnknown> ShellHelper() override { return frame_->m_pShellHelper; }
 
-    // The print-form pane's control, when it has one; the print panel has no control yet.
+    // The print-form pane's control and the print panel, when the panes have them.
     void FormViewDetach() override
     {
         if (ITablonView* view = frame_->m_wndFormView.m_pTablonView) view->Detach();
@@ -44,15 +44,15 @@ public:
     {
         if (ITablonView* view = frame_->m_wndFormView.m_pTablonView) view->ViewInit(static_cast<SHORT>(mode));
     }
-    void PrintPanelRefresh() override {}
-    bool PrintPanelPrint() override { return false; }
+    void PrintPanelRefresh() override { frame_->m_wndPrintView.Reflesh(); }
+    bool PrintPanelPrint() override { return frame_->m_wndPrintView.DoPrint(); }
     void ShowPrintPanes() override
     {
-        frame_->ShowDockingPane(&frame_->m_wndFormView, FALSE);
-        frame_->ShowDockingPane(&frame_->m_wndPrintView, FALSE);
+        frame_->ShowPaneEx(&frame_->m_wndFormView, FALSE);
+        frame_->ShowPaneEx(&frame_->m_wndPrintView, FALSE);
     }
 
-    void RedrawFrame() override { frame_->RedrawAll(); }
+    void RedrawFrame() override { frame_->RepaintFrame(); }
 
 private:
     CMainFrame* frame_;

@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -330,20 +331,66 @@ TEST_F(MainFrameTest, ShowingAPaneAsksWhenToldAndBringsAVisibleOneForward)
     CMainFrame& frame = start_sized(1000, 700);
     // Hidden, with a question answered No: it stays hidden.
     ui_->answers = {IDNO, IDYES};
-    EXPECT_TRUE(frame.ShowDockingPane(&frame.m_wndPrintView, TRUE, u"印刷設定を表示しますか？"));
+    EXPECT_TRUE(frame.ShowPaneEx(&frame.m_wndPrintView, TRUE, u"印刷設定を表示しますか？"));
     EXPECT_FALSE(frame.m_wndPrintView.IsVisible());
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_EQ(ui_->boxes[0].text, u"印刷設定を表示しますか？");
     EXPECT_EQ(ui_->boxes[0].type & 0xF, MB_YESNO);
     // Answered Yes: shown, tabbed with the property pane at the right.
-    EXPECT_TRUE(frame.ShowDockingPane(&frame.m_wndPrintView, TRUE, u"印刷設定を表示しますか？"));
+    EXPECT_TRUE(frame.ShowPaneEx(&frame.m_wndPrintView, TRUE, u"印刷設定を表示しますか？"));
     EXPECT_TRUE(frame.m_wndPrintView.IsVisible());
-    // Without a question nothing is asked; a visible pane is only brought forward.
-    EXPECT_TRUE(frame.ShowDockingPane(&frame.m_wndResView, FALSE));
+    // Without a question nothing is asked.
+    EXPECT_TRUE(frame.ShowPaneEx(&frame.m_wndResView, FALSE));
     EXPECT_TRUE(frame.m_wndResView.IsVisible());
-    EXPECT_TRUE(frame.ShowDockingPane(&frame.m_wndProperties, TRUE, u"?"));
+    EXPECT_TRUE(frame.ShowPaneEx(&frame.m_wndProperties, TRUE, u"?"));
     EXPECT_EQ(ui_->boxes.size(), 2u);
-    EXPECT_FALSE(frame.ShowDockingPane(nullptr, FALSE));
+    EXPECT_FALSE(frame.ShowPaneEx(nullptr, FALSE));
+}
+
+namespace {
+
+// The tab bar of the frame that shows a tab with the text, and that tab's index.
+std::pair<QTabBar*, int> frame_tab_of(CMainFrame& frame, const QString& text)
+{
+    for (QTabBar* bar : frame.main_window()->findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == text) return {bar, i};
+    return {nullptr, -1};
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, AVisiblePaneComesForwardByItsTabOrItsFocusADockedOneStaysAsItIs)
+{
+    CMainFrame& frame = start_sized(1000, 700);
+    frame.main_window()->showNormal();
+    // Two tabbed panes at the bottom; the one behind gets its tab to the front.
+    frame.m_wndResView.ShowPane(true);
+    frame.m_wndOutlineView.ShowPane(true);
+    platform::ui::pump_messages();
+    const auto [bar, index] = frame_tab_of(frame, QStringLiteral("資源／累積線"));
+    ASSERT_NE(bar, nullptr);
+    bar->setCurrentIndex(index == 0 ? 1 : 0);
+    EXPECT_TRUE(frame.ShowPaneEx(&frame.m_wndResView, FALSE));
+    platform::ui::pump_messages();
+    EXPECT_EQ(bar->currentIndex(), index);
+
+    // Docked alone at the top: shown as it is, the focus stays where it was.
+    QWidget* acts = frame.m_wndActsView.hwnd()->widget();
+    frame.m_wndOutlineView.DockToFrame(platform::frame::DOCK_TOP);
+    platform::ui::pump_messages();
+    ASSERT_FALSE(frame.m_wndOutlineView.IsTabbed());
+    acts->setFocus();
+    EXPECT_TRUE(frame.ShowPaneEx(&frame.m_wndOutlineView, FALSE));
+    EXPECT_EQ(frame.main_window()->focusWidget(), acts);
+
+    // Floating: the pane gets the focus.
+    frame.m_wndOutlineView.FloatPane(RECT{100, 100, 400, 300});
+    platform::ui::pump_messages();
+    EXPECT_TRUE(frame.ShowPaneEx(&frame.m_wndOutlineView, FALSE));
+    QWidget* focus = frame.m_wndOutlineView.dock_widget()->focusWidget();
+    QWidget* pane = frame.m_wndOutlineView.hwnd()->widget();
+    EXPECT_TRUE(focus == pane || pane->isAncestorOf(focus));
 }
 
 TEST(MainFramePaper, SizesOfTheKindsInTenthsOfAMillimetre)
