@@ -144,6 +144,9 @@ private:
     HRESULT meta_put(const char16_t* name, VARIANT value, bool by_ref) const;
     HRESULT font_get(const char16_t* name, IFontDisp** pVal) const;
     HRESULT font_put(const char16_t* name, IFontDisp* newVal) const;
+    // Lets go of every draw object (their embedded objects closed first).
+    void empty_list();
+
     HRESULT changed()
     {
         dirty_ = true;
@@ -154,6 +157,7 @@ private:
     // Buffers of the device hit test, kept between calls so that a test allocates nothing.
     std::vector<POINT> scratch_corners_;
     std::vector<SHORT> scratch_types_;
+    LONG reserved_[6] = {};  // carried through the stream unchanged
     SHORT doc_version_ = 0;
     SHORT obj_version_ = 0;
     LONG is_permanent_ = 0;

@@ -216,9 +216,19 @@ public:
         frame = newVal;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    // It stands in for the suite's meta form, under that class's identifier.
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* id) override
+    {
+        *id = tablonstore::kFormMetaClassId;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE IsDirty() override { return S_FALSE; }
-    HRESULT STDMETHODCALLTYPE Load(IStream* pStm) override { return pStm->Read(&loaded, sizeof loaded, nullptr); }
+    HRESULT STDMETHODCALLTYPE Load(IStream* pStm) override
+    {
+        ULONG got = 0;
+        const HRESULT hr = pStm->Read(&loaded, sizeof loaded, &got);
+        return FAILED(hr) ? hr : got == sizeof loaded ? S_OK : E_FAIL;
+    }
     HRESULT STDMETHODCALLTYPE Save(IStream* pStm, BOOL fClearDirty) override
     {
         saved_clear_dirty = fClearDirty;
