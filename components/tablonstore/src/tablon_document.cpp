@@ -8,6 +8,10 @@
 
 #include "draw_object.h"
 
+#include <filesystem>
+#include <fstream>
+#include <tablonstore/form_file.h>
+
 #include <platform/com/variant.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
@@ -882,10 +886,16 @@ HRESULT CTablonDocument::LoadProperty(IStorage* pStg)
     platform::ComPtr<IStream> stm;
     HRESULT hr = common::open_contents(pStg, stm.put());
     if (FAILED(hr)) return hr;
-    // The form's content is replaced, and only by a stream that reads in full.
+    hr = replace_from(stm.get());
+    dirty_ = true;
+    return hr;
+}
+
+HRESULT CTablonDocument::replace_from(IStream* stm)
+{
     std::vector<Entry> kept;
     kept.swap(entries_);
-    hr = load_stream(stm.get());
+    const HRESULT hr = load_stream(stm);
     if (SUCCEEDED(hr)) {
         entries_.swap(kept);
         empty_list();
@@ -894,8 +904,36 @@ HRESULT CTablonDocument::LoadProperty(IStorage* pStg)
         entries_.swap(kept);
     }
     list_changed();
-    dirty_ = true;
     return hr;
+}
+
+HRESULT CTablonDocument::Load(LPCOLESTR pszFileName, DWORD)
+{
+    if (!pszFileName) return E_INVALIDARG;
+    std::ifstream file(std::filesystem::path(std::u16string(pszFileName)), std::ios::binary);
+    if (!file) return E_FAIL;
+    file.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uint64_t>(file.tellg());
+    file.seekg(0, std::ios::beg);
+    std::uint8_t head[kFormFileCountOffset + 4];
+    if (size < sizeof head || !file.read(reinterpret_cast<char*>(head), sizeof head)) return E_FAIL;
+    const std::uint32_t n = static_cast<std::uint32_t>(head[24]) | (static_cast<std::uint32_t>(head[25]) << 8) |
+                            (static_cast<std::uint32_t>(head[26]) << 16) | (static_cast<std::uint32_t>(head[27]) << 24);
+    if (n == 0) {
+        empty_list();
+        changed();
+        return S_FALSE;
+    }
+    // A count beyond the file is a cut-short file: refused before anything is allocated.
+    if (n > size - sizeof head) return E_FAIL;
+    std::vector<std::uint8_t> image(n);
+    if (!file.read(reinterpret_cast<char*>(image.data()), n)) return E_FAIL;
+    common::MemoryStorage storage;
+    if (FAILED(common::OpenMemoryStorage(image, STGM_READ | STGM_SHARE_EXCLUSIVE, storage))) return E_FAIL;
+    platform::ComPtr<IStream> stm;
+    HRESULT hr = common::open_contents(storage.storage.get(), stm.put());
+    if (FAILED(hr)) return hr;
+    return replace_from(stm.get());
 }
 
 HRESULT CTablonDocument::SaveProperty(IStorage* pStg, LONG fClearDirty)

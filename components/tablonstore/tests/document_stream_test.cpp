@@ -2,6 +2,11 @@
 // refused streams, the storage face, and copies of a whole form.
 #include <common/memory_storage.h>
 #include <platform/com/runtime.h>
+#include <platform/testing/process.h>
+#include <tablonstore/form_file.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "test_util.h"
 
@@ -199,6 +204,96 @@ TEST_F(DocumentStreamTest, CloneDocumentLeavesTheOriginalDirtyAndGivesACleanCopy
     ASSERT_EQ(own_meta->QueryInterface(IID_ITestMeta, face.put_void()), S_OK);
     EXPECT_NE(face.get(), static_cast<ITestMeta*>(meta.get()));
     EXPECT_EQ(doc->CloneDocument(nullptr), E_INVALIDARG);
+}
+
+// A form file written by the one writer, in a directory of its own.
+class FormFileTest : public DocumentStreamTest {
+protected:
+    void SetUp() override
+    {
+        DocumentStreamTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tablon_form_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir_);
+        DocumentStreamTest::TearDown();
+    }
+    std::filesystem::path write(const char* name, const std::string& bytes)
+    {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::string record_of(ITablonDocument* form)
+    {
+        ComPtr<IPersistStorage> storage;
+        EXPECT_EQ(form->QueryInterface(IID_IPersistStorage, storage.put_void()), S_OK);
+        std::string record;
+        EXPECT_EQ(FormFileRecord(2970, 2100, &kFormMetaClassId, storage.get(), record), S_OK);
+        return record;
+    }
+    HRESULT load(ITablonDocument* form, const std::filesystem::path& path)
+    {
+        ComPtr<IPersistFile> file;
+        EXPECT_EQ(form->QueryInterface(IID_IPersistFile, file.put_void()), S_OK);
+        return file->Load(path.u16string().c_str(), 0);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(FormFileTest, FormFileHoldsACompoundFileTheDocumentReadsBack)
+{
+    add_named("abc");
+    auto meta = TestMeta::make();
+    doc->put_MetaClass(static_cast<ITestMeta*>(meta.get()));
+    const std::string record = record_of(doc.get());
+    const auto path = write("form.lytx", record);
+    const auto image = write("image.bin", record.substr(kFormFileCountOffset + 4));
+
+    const auto dump = platform::testing::run_process(
+        {SUITE_PYTHON, "-c",
+         "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); print(o.listdir(), o.root.clsid)", image.string()});
+    EXPECT_EQ(dump.exit_code, 0) << dump.output;
+    EXPECT_EQ(dump.output, "[['Contents']] 7598CB75-E00C-11D2-80C2-00104B115836\n");
+
+    auto form = CTablonDocument::make();
+    ITablonDocument* face = static_cast<ITablonDocument*>(form.get());
+    face->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "z").detach());
+    ASSERT_EQ(load(face, path), S_OK);
+    EXPECT_EQ(order_of(face), "abc");
+    EXPECT_EQ(persist(form.get())->IsDirty(), S_FALSE);
+    ComPtr<IUnknown> own_meta;
+    EXPECT_EQ(face->get_MetaClass(own_meta.put()), S_OK);
+}
+
+TEST_F(FormFileTest, EmptyAndDamagedFiles)
+{
+    add_named("ab");
+    std::string record = record_of(doc.get());
+
+    // N = 0: the form is emptied, S_FALSE.
+    std::string empty = record.substr(0, kFormFileCountOffset);
+    AppendLe32(empty, 0);
+    auto form = CTablonDocument::make();
+    ITablonDocument* face = static_cast<ITablonDocument*>(form.get());
+    face->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "z").detach());
+    EXPECT_EQ(load(face, write("empty.lytx", empty)), S_FALSE);
+    EXPECT_EQ(order_of(face), "");
+
+    // Cut inside the image, a header cut short, a missing file, a body that is no compound file:
+    // E_FAIL, and the form as it was.
+    face->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "k").detach());
+    std::string garbage = record.substr(0, kFormFileCountOffset);
+    AppendLe32(garbage, 8);
+    garbage += "12345678";
+    for (const auto& path : {write("cut.lytx", record.substr(0, record.size() - 100)), write("head.lyt", "abc"),
+                             dir_ / "missing.lytx", write("garbage.lytx", garbage)}) {
+        EXPECT_EQ(load(face, path), E_FAIL) << path;
+        EXPECT_EQ(order_of(face), "k") << path;
+    }
 }
 
 }  // namespace
