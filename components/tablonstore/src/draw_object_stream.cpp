@@ -480,8 +480,22 @@ HRESULT CQDrawObj::SavePropertyStream(IStream* pStm, LONG fSameAsLoad)
 
 HRESULT CQDrawObj::LoadPropertyStream(IStream* pStm)
 {
+    // Members, an embedded system object and the host read their parts in place: their own
+    // snapshot is kept so that a refused stream can put them back.
+    ComPtr<IStream> before;
+    if (is_group() || system_ || object_) {
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, before.put())) || FAILED(write_record(before.get(), FALSE, true)))
+            before.reset();
+    }
     StreamRecord record;
-    RETURN_IF_FAILED(read_record(pStm, record, true));
+    if (const HRESULT hr = read_record(pStm, record, true); FAILED(hr)) {
+        if (before) {
+            LARGE_INTEGER start{};
+            StreamRecord restored;
+            if (SUCCEEDED(before->Seek(start, STREAM_SEEK_SET, nullptr))) read_record(before.get(), restored, true);
+        }
+        return hr;
+    }
     take_record(record, true);
     dirty_ = true;
     return S_OK;

@@ -268,6 +268,12 @@ TEST(StreamTest, PropertyStreamRestoresGroupMembersInPlace)
     member->put_Name(bstr("again").get());
     ASSERT_EQ(group->LoadProperty(storage.storage.get()), S_OK);
     EXPECT_EQ(name_of(member.get()), "a");
+
+    // A snapshot cut inside the member's part: the member is put back as it was.
+    member->put_Name(bstr("later").get());
+    auto cut = stream_of(Bytes(snapshot.begin(), snapshot.end() - 2));
+    EXPECT_TRUE(FAILED(group->LoadPropertyStream(cut.get())));
+    EXPECT_EQ(name_of(member.get()), "later");
 }
 
 TEST(StreamTest, RefusedStreamLeavesTheObjectAsItWas)
