@@ -249,6 +249,29 @@ TEST(StreamTest, SystemObjectKeepsSysIdByObjectStreamButNotByPropertyStream)
     EXPECT_TRUE(is_dirty(other.get()));
 }
 
+TEST(StreamTest, PropertyStreamCarriesTheHostsState)
+{
+    auto form = CTablonDocument::make();
+    auto* doc = static_cast<ITablonDocument*>(form.get());
+    auto host = FakeHost::make();
+    doc->SetQSysUnknown(static_cast<IQSysObj*>(host.get()));
+    auto sys = make_obj(kKindText, rect(0, 0, 40, 20), "s");
+    sys->put_System(1);
+    sys->AddRef();
+    ASSERT_EQ(doc->Add(sys.get()), S_OK);
+    host->state = 0x0A0B0C0D;
+    const Bytes snapshot = saved(sys.get(), true);
+    ASSERT_GE(snapshot.size(), 4u);
+    EXPECT_EQ(Bytes(snapshot.end() - 4, snapshot.end()), (Bytes{0x0D, 0x0C, 0x0B, 0x0A}));
+    host->state = 5;
+    auto stm = stream_of(snapshot);
+    ASSERT_EQ(sys->LoadPropertyStream(stm.get()), S_OK);
+    EXPECT_EQ(host->state, 0x0A0B0C0D);
+    // The object stream leaves the host out.
+    EXPECT_EQ(saved(sys.get()).size() + 2, snapshot.size());
+    doc->SetQSysUnknown(nullptr);
+}
+
 TEST(StreamTest, PropertyStreamRestoresGroupMembersInPlace)
 {
     auto group = make_obj(kKindGroup, rect(0, 0, 100, 100), "g");
