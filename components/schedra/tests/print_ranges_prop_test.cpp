@@ -195,6 +195,21 @@ TEST_F(PrintRangesPropTest, WithoutACurrentRangeTheWholeRangeIsShownAndDeleteAsk
     EXPECT_EQ(entry_text(K::kEndRow, 7), u"  8段:item 7");
 }
 
+TEST_F(PrintRangesPropTest, HourSlotsShowTheirTimeAndOfferOneSlotMore)
+{
+    ComPtr<IUnknown> unk;
+    doc->get_TimeScale(unk.put());
+    auto scale = unk.query<IQTimeScale>();
+    ASSERT_EQ(scale->put_TimeUnit(1), S_OK);
+    ASSERT_EQ(scale->put_TimeScale(2), S_OK);
+    LONG count = 0;
+    scale->GetTimeCount(1, &count);
+    auto page = show();
+    EXPECT_EQ(entry_text(K::kStartDate, 0), u"2024年03月01日 00:00");
+    EXPECT_EQ(entry_text(K::kEndDate, 1), u"2024年03月01日 02:00");
+    EXPECT_EQ(SendMessage(item(K::kManagedEnd), CB_GETCOUNT, 0, 0), count + 1);
+}
+
 TEST_F(PrintRangesPropTest, ManagedSpanKeepsItsMinimumAndStaysInsideTheRange)
 {
     make_range(0, 60, true, false, 10, 40);
