@@ -146,7 +146,11 @@ void draw_chart(HDC dc, const ChartFrame& frame, ChartKind kind, const std::vect
                     f.scaled = false;
                     return f;
                 }();
-                WriteLabel(dc, unscaled, WholeNumberText(c - group_start, amount), label);
+                std::u16string text = WholeNumberText(c - group_start, amount);
+                // The money prefix U+005C is drawn as the yen sign: the Japanese fonts here draw
+                // U+005C as a backslash.
+                if (amount && !text.empty() && text.front() == u'\\') text.front() = u'\u00A5';
+                WriteLabel(dc, unscaled, text, label);
                 group_start = c;
                 group_x = x;
             }
