@@ -186,8 +186,12 @@ HRESULT CQGraph::query_extra_interface(REFIID riid, void** ppv)
     return QGraphFaces::query_extra_interface(riid, ppv);
 }
 
-HRESULT CQGraph::OnDraw(platform::ui::ATL_DRAWINFO&)
+HRESULT CQGraph::OnDraw(platform::ui::ATL_DRAWINFO& di)
 {
+    if (!di.prcBounds) return S_OK;
+    chart_rect() = RECT{static_cast<LONG>(di.prcBounds->left), static_cast<LONG>(di.prcBounds->top),
+                        static_cast<LONG>(di.prcBounds->right), static_cast<LONG>(di.prcBounds->bottom)};
+    Draw(di.hdcDraw);
     return S_OK;
 }
 
