@@ -25,6 +25,7 @@
 #include <penline/iqline2.h>
 #include <span>
 
+#include "graph_host.h"
 #include "mapped_object.h"
 
 namespace graphel {
@@ -249,6 +250,10 @@ private:
     platform::ComPtr<IXMLDOMDocument> dom_;
     platform::ComPtr<IUnknown> draw_object_;  // the print-form draw object that shows the graph
     DWORD cookie_ = 0;
+    friend class GraphSysObj;
+    friend class GraphSysClass;
+    GraphSysObj sys_obj_{*this};
+    GraphSysClass sys_class_{*this};
     std::array<int, 4> spans_{0, 0, 0, 0};
     int item_field_start_ = 0;
 };
