@@ -252,4 +252,22 @@ HRESULT GraphSysClass::SetDrawObject(IUnknown* pDrawObj)
     return hr;
 }
 
+// ---- IAdviseSink ----
+
+HRESULT GraphAdviseSink::QueryInterface(REFIID riid, void** ppv) { return graph_.controlling_unknown()->QueryInterface(riid, ppv); }
+ULONG GraphAdviseSink::AddRef() { return graph_.controlling_unknown()->AddRef(); }
+ULONG GraphAdviseSink::Release() { return graph_.controlling_unknown()->Release(); }
+
+void GraphAdviseSink::OnDataChange(FORMATETC*, STGMEDIUM*)
+{
+    graph_.Rebuild();
+    graph_.Repaint();
+}
+
+void GraphAdviseSink::OnViewChange(DWORD, LONG)
+{
+    graph_.ReadLeftColumn();
+    graph_.Repaint();
+}
+
 }  // namespace graphel

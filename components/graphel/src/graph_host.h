@@ -4,6 +4,7 @@
 // shows the graph). Both belong to the graph: their references are the graph's.
 #include <sysquote/iqsysclass.h>
 #include <sysquote/iqsysobj.h>
+#include <platform/com/ole_embed.h>
 #include <platform/com/types.h>
 
 namespace graphel {
@@ -73,6 +74,24 @@ public:
     HRESULT GetMinSize(LONG*, LONG*) override { return E_NOTIMPL; }
     HRESULT GetMaxSize(LONG*, LONG*) override { return E_NOTIMPL; }
     HRESULT GetClassOptions(LONG*) override { return E_NOTIMPL; }
+
+private:
+    CQGraph& graph_;
+};
+
+// The project's data and view notices: new data rebuilds the chart, a new view reads the
+// sheet's first visible column again; both repaint.
+class GraphAdviseSink final : public IAdviseSink {
+public:
+    explicit GraphAdviseSink(CQGraph& graph) : graph_(graph) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    void OnDataChange(FORMATETC*, STGMEDIUM*) override;
+    void OnViewChange(DWORD, LONG) override;
+    void OnRename(struct IMoniker*) override {}
+    void OnSave() override {}
+    void OnClose() override {}
 
 private:
     CQGraph& graph_;

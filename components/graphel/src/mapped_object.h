@@ -55,6 +55,11 @@ public:
     // Reads the sheet's geometry, sizes the running arrays and accumulates; nothing without a
     // sheet.
     void Prepare();
+    // Reads the sheet's first visible column again (after the view scrolled).
+    void ReadLeftColumn()
+    {
+        if (sheet_) sheet_->get_LeftColumn(settings_.IsPrinting, &left_column_);
+    }
     // 1 when some shown layer is a curve, else 0.
     int Accumulate();
 

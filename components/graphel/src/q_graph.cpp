@@ -178,6 +178,12 @@ HRESULT CQGraph::query_extra_interface(REFIID riid, void** ppv)
     if (riid == IID_IQLine2) return forward(line_.get());
     if (riid == IID_IQDrawObj) return forward(draw_object_.get());
     if (riid == IID_IQSheetDC) return forward(sheet_.get());
+    if (riid == IID_IAdviseSink) {
+        if (!ppv) return E_POINTER;
+        *ppv = static_cast<IAdviseSink*>(&advise_sink_);
+        AddRef();
+        return S_OK;
+    }
     if (riid == IID_IQSysObj || riid == IID_IQSysClass) {
         if (!ppv) return E_POINTER;
         *ppv = riid == IID_IQSysObj ? static_cast<void*>(static_cast<IQSysObj*>(&sys_obj_))

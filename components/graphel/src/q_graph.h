@@ -252,6 +252,8 @@ private:
     DWORD cookie_ = 0;
     friend class GraphSysObj;
     friend class GraphSysClass;
+    friend class GraphAdviseSink;
+    GraphAdviseSink advise_sink_{*this};
     GraphSysObj sys_obj_{*this};
     GraphSysClass sys_class_{*this};
     std::array<int, 4> spans_{0, 0, 0, 0};
