@@ -118,6 +118,40 @@ TEST_F(GraphHostTest, AttachedDrawingFollowsTheAreaScaledOrLifted)
     EXPECT_EQ(face->GetHostUnknown(host.put()), S_FALSE);
 }
 
+TEST_F(GraphHostTest, AMappedChartsBaseRisesOverTheRowsItLeavesOut)
+{
+    add_act(layer_.get(), 0, 3, 3);
+    auto g = graph();
+    auto face = sys(g.get());
+    ASSERT_EQ(face->SetGraphelUnknown(shown()), S_OK);
+    auto sheet = doc_.query<IQSheetDC>();
+    sheet->put_ColumnUnitWidth(1, 30);
+    sheet->put_RowUnitHeight(1, 20);
+    SHORT count = 0;
+    sheet->get_ItemCount(&count);
+    LONG top = 0, bottom = 0, unit = 0;
+    sheet->get_TopRow(1, &top);
+    sheet->get_BottomRow(1, &bottom);
+    sheet->get_RowUnitHeight(1, &unit);
+    // The lowest shown row of the page is the one left out.
+    LONG expected = 0;
+    for (LONG row = bottom; row >= top; --row) {
+        LONG visible = 0;
+        sheet->get_ItemVisibility(static_cast<SHORT>(row), &visible);
+        if (!visible) continue;
+        SHORT height = 0;
+        sheet->get_ItemHeight(static_cast<SHORT>(row), &height);
+        expected = height * unit;
+        break;
+    }
+    ASSERT_GT(expected, 0) << "rows " << top << ".." << bottom << " of " << count;
+    g->put_BaseOffset(1);
+    RECT area{0, 0, 600, 400};
+    ASSERT_EQ(face->DrawSystem(0, dc_, &area, 1), S_OK);
+    const std::string c = calls();
+    EXPECT_NE(c.find("," + std::to_string(400 - expected) + "}, brush solid"), std::string::npos) << c;
+}
+
 TEST_F(GraphHostTest, PropertyStreamKeepsTheChangedFlagAndReloadsAttachedOrDetached)
 {
     auto g = graph();
