@@ -221,6 +221,27 @@ void DrawLimitLine(HDC dc, const ChartFrame& frame, long value, long maximum, CO
     line(dc, frame, frame.x0 - frame.width, y, frame.xe, y);
 }
 
+void DrawProgressChart(HDC dc, const ChartFrame& frame, const std::vector<double>& gains, double before,
+                       const ChartColumns& columns, const std::function<bool(long)>& is_point, HPEN pen,
+                       bool show_value)
+{
+    Selected selected(dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(BLACK_PEN), false);
+    const auto y_of = [&](double sum) { return frame.bottom - static_cast<int>((frame.bottom - frame.top) * sum * 1e-4); };
+    double sum = before;
+    int x = frame.x0;
+    MoveToEx(dc, frame.sx(x), y_of(sum), nullptr);
+    for (long col = columns.left; col <= columns.right; ++col, x += frame.width) {
+        const bool point = is_point && is_point(col);
+        if (point && col != columns.left) {
+            LineTo(dc, frame.sx(x), y_of(sum));
+            if (show_value) write_percent(dc, frame, sum * 0.01, x, y_of(sum));
+        }
+        if (point && x > frame.xe) break;
+        const double gain = col >= 0 && col < static_cast<long>(gains.size()) ? gains[col] : 0;
+        if (gain != 0) sum += gain;
+    }
+}
+
 void DrawQuantityChart(HDC dc, const ChartFrame& frame, ChartKind kind, const std::vector<LONG>& values, long before,
                        long total, long maximum, const ChartColumns& columns, const ChartStyle& style)
 {

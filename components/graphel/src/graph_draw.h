@@ -71,4 +71,11 @@ void DrawQuantityChart(HDC dc, const ChartFrame& frame, ChartKind kind, const st
 void DrawAmountChart(HDC dc, const ChartFrame& frame, ChartKind kind, const std::vector<double>& values, double before,
                      double total, double maximum, const ChartColumns& columns, const ChartStyle& style);
 
+// The progress line: `gains` holds the progress gained per slot in ten-thousandths of the
+// whole, `before` the progress left of the first visible column; the line bends at the progress
+// points (`is_point`) and ends after the first point past the chart's end.
+void DrawProgressChart(HDC dc, const ChartFrame& frame, const std::vector<double>& gains, double before,
+                       const ChartColumns& columns, const std::function<bool(long)>& is_point, HPEN pen,
+                       bool show_value);
+
 }  // namespace graphel

@@ -202,7 +202,18 @@ void CQGraph::Draw(HDC dc)
     if (s.IsProgress) {
         scales();
         percent_scale();
-        // The progress chart itself is drawn by the progress series' painter when one exists.
+        HPEN pen = nullptr;
+        LONG_PTR handle = 0;
+        if (line_ && SUCCEEDED(line_->CreatePenEx(&handle))) pen = reinterpret_cast<HPEN>(handle);
+        const auto& records = progress_records();
+        auto is_point = [&records](long col) {
+            for (const auto& r : records)
+                if (r.Slot == col) return true;
+            return false;
+        };
+        ChartColumns walk_columns{left_column(), right_column(), true, nullptr};
+        DrawProgressChart(dc, frame, graph_amounts(), sum_before(graph_amounts(), left_column()), walk_columns,
+                          is_point, pen, s.IsShowValue != 0);
     } else if (style == 0) {
         scales();
         percent_scale();

@@ -171,5 +171,22 @@ TEST_F(ChartDrawTest, TableWritesGroupTotalsAtTheBoundaries)
     EXPECT_EQ(calls_named(dc_, "DrawTextW"), std::vector<std::string>{"DrawTextW(\"\u00A51,234\", {50,20,80,120}, 41)"});
 }
 
+TEST_F(ChartDrawTest, ProgressLineBendsAtItsPointsAndEndsPastTheChart)
+{
+    auto f = frame();
+    f.xe = 85;
+    // 25 % gained in slot 0, 25 % more in slot 2; points at slots 1, 3 and 5.
+    const std::vector<double> gains{2500, 0, 2500, 0, 0, 0, 0, 0};
+    graphel::DrawProgressChart(dc_, f, gains, 0, ChartColumns{0, 7, true, nullptr},
+                               [](long col) { return col % 2 == 1; }, nullptr, true);
+    // The point at slot 5 (x 100) is past the end: drawn, and the walk stops there.
+    const std::vector<std::string> lines = {"LineTo(60, 170)", "LineTo(80, 120)", "LineTo(100, 120)"};
+    EXPECT_EQ(calls_named(dc_, "LineTo"), lines);
+    const std::vector<std::string> texts = {"ExtTextOutW(60, 170, 0, null, \"25.0%\")",
+                                            "ExtTextOutW(80, 120, 0, null, \"50.0%\")",
+                                            "ExtTextOutW(100, 120, 0, null, \"50.0%\")"};
+    EXPECT_EQ(calls_named(dc_, "ExtTextOutW"), texts);
+}
+
 }  // namespace
 }  // namespace graphel_test
