@@ -94,6 +94,30 @@ TEST_F(GraphPaintTest, TheCumulativeLineClimbsToTheTopAndTheTableWritesTotals)
     EXPECT_NE(platform::GetRecordedCalls(dc_).find("\"20\""), std::string::npos) << platform::GetRecordedCalls(dc_);
 }
 
+TEST_F(GraphPaintTest, SeparateLayersAreDrawnLastToFirstInTheirOwnColours)
+{
+    layer_->put_Color(0x0000AA);
+    auto a = add_act(layer_.get(), 0, 2, 2);
+    set_extension(a.get(), {{"resources", {{{"name", "R"}, {"volume", 2}}}}});
+    auto second = add_layer();
+    ASSERT_TRUE(second);
+    second->put_Color(0x00BB00);
+    auto b = add_act(second.get(), 0, 2, 2);
+    set_extension(b.get(), {{"resources", {{{"name", "R"}, {"volume", 3}}}}});
+    auto g = graph();
+    g->put_IsReferenceProj(0);
+    g->put_ResName(bstr(u"R").get());
+    g->put_IsLayerSep(1);
+    ASSERT_EQ(g->Attach(shown()), S_OK);
+    draw(g.get());
+    const std::string c = platform::GetRecordedCalls(dc_);
+    const auto last = c.find("brush solid #00BB00");
+    const auto first = c.find("brush solid #0000AA");
+    ASSERT_NE(last, std::string::npos) << c;
+    ASSERT_NE(first, std::string::npos) << c;
+    EXPECT_LT(last, first);
+}
+
 TEST_F(GraphPaintTest, NothingIsDrawnForAZeroTotal)
 {
     add_act(layer_.get(), 0, 3, 3);
