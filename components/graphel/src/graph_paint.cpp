@@ -3,6 +3,7 @@
 #include <platform/com/color.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/font.h>
+#include <platform/text/number.h>
 
 #include "graph_draw.h"
 #include "graph_lock.h"
@@ -73,6 +74,7 @@ void CQGraph::Draw(HDC dc)
 
     // The gauge font sizes the labels; without one the sheet's cell sizes do.
     HGDIOBJ previous_font = nullptr;
+    HFONT selected_font = nullptr;
     platform::ComPtr<IFont> font;
     if (gage_font_ && SUCCEEDED(gage_font_->QueryInterface(IID_IFont, font.put_void())) && font) {
         CY size{};
@@ -81,7 +83,10 @@ void CQGraph::Draw(HDC dc)
         frame.label_unit = (frame.font_points + 5) / 2 + 5;
         frame.label_height = frame.font_points + 5;
         HFONT hfont = nullptr;
-        if (SUCCEEDED(font->get_hFont(&hfont)) && hfont) previous_font = SelectObject(dc, hfont);
+        if (SUCCEEDED(font->get_hFont(&hfont)) && hfont) {
+            selected_font = CreateDrawingFont(hfont);
+            if (selected_font) previous_font = SelectObject(dc, selected_font);
+        }
     } else {
         frame.label_unit = column_unit_width();
         frame.label_height = row_unit_height();
@@ -227,6 +232,25 @@ void CQGraph::Draw(HDC dc)
     }
     SetBkMode(dc, old_mode);
     if (previous_font) SelectObject(dc, previous_font);
+    if (selected_font) DeleteObject(selected_font);
+}
+
+HFONT CQGraph::CreateDrawingFont(HFONT source)
+{
+    LOGFONTW lf{};
+    if (!GetObjectW(source, sizeof lf, &lf)) return nullptr;
+    if (dpi() != 96 && dpi() != 0) lf.lfHeight = MulDiv(lf.lfHeight, 96, dpi());
+    if (!settings().IsPrinting) {
+        // The project's screen font size: below -1 divides the height, above 0 replaces it.
+        const int size = screen_font_size();
+        if (size < -1)
+            lf.lfHeight = -(lf.lfHeight / size);
+        else if (size > 0)
+            lf.lfHeight = size;
+    }
+    if (lf.lfHeight > 0) lf.lfHeight = -lf.lfHeight;
+    lf.lfWidth = 0;
+    return CreateFontIndirectW(&lf);
 }
 
 }  // namespace graphel

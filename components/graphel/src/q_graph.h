@@ -195,6 +195,9 @@ public:
     // Draws the chart into the rectangle set with chart_rect(): scales, limit lines and the
     // layers' charts by DisplayStyle and ContentType, over the attached sheet's columns.
     void Draw(HDC dc);
+    // A font for one paint made from a title or gauge font: its height follows the form's
+    // resolution and, on screen, the project's screen font size. The caller deletes it.
+    HFONT CreateDrawingFont(HFONT source);
     // Horizontal scaling for contexts that do not follow the sheet's columns (IsMapped off):
     // sheet units from `source` are drawn into `target`, the first column at `item_field`.
     void SetHorizontalSpans(int source_left, int source_right, int target_left, int target_right, int item_field)

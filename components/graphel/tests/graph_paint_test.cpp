@@ -73,6 +73,9 @@ TEST_F(GraphPaintTest, HistogramBarsOverTheSheetsColumns)
     EXPECT_EQ(bars[1][0] - bars[0][0], width);
     // The quantity chart gave up the amounts it does not need.
     EXPECT_TRUE(impl(g.get())->layers().back()->Amounts.empty());
+    // On screen the labels take the project's screen font size.
+    const std::string font = " h=-" + std::to_string(impl(g.get())->screen_font_size()) + " ";
+    EXPECT_NE(platform::GetRecordedCalls(dc_).find(font), std::string::npos) << platform::GetRecordedCalls(dc_);
     // The data scale is drawn over the bars, with its labels.
     EXPECT_NE(platform::GetRecordedCalls(dc_).find("DrawTextW(\"10\""), std::string::npos);
 }
