@@ -9,6 +9,7 @@
 #include <sysquote/iqsysclass.h>
 #include <sysquote/iqsysobj.h>
 
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -73,6 +74,26 @@ TEST_F(GraphHostTest, ADetachedGraphDrawsThePlaceholderCentredAfterTheBackground
     ASSERT_NE(fill, std::string::npos) << c;
     ASSERT_NE(text, std::string::npos) << c;
     EXPECT_LT(fill, text);
+}
+
+TEST_F(GraphHostTest, OnAMetafileThePlaceholderIsWrittenAtTheComputedPoint)
+{
+    auto g = graph();
+    HDC meta = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(meta);
+    RECT area{0, 0, 200, 100};
+    ASSERT_EQ(sys(g.get())->DrawSystem(0, meta, &area, 1), S_OK);
+    HENHMETAFILE emf = CloseEnhMetaFile(meta);
+    ASSERT_TRUE(emf);
+    const std::string path = ::testing::TempDir() + "graph_placeholder.svg";
+    ASSERT_TRUE(platform::SaveMetaFileAsSvg(emf, platform::utf8_to_utf16(path)));
+    DeleteEnhMetaFile(emf);
+    std::ifstream in(path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The title font is 24 points: left-aligned at the middle (100) and (100 - 24) / 2 = 38,
+    // which the picture shows at its scale of 0.75.
+    EXPECT_NE(svg.find("matrix(0.75,0,0,0.75,75,28.5)"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">資<"), std::string::npos);
 }
 
 TEST_F(GraphHostTest, AttachedDrawingFollowsTheAreaScaledOrLifted)
