@@ -24,6 +24,27 @@ public:
     ULONG Release() override { return 1; }
 };
 
+// The project without its connection points.
+class NoConnectionPoints final : public IUnknown {
+public:
+    explicit NoConnectionPoints(IUnknown* real) : inner(real) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown) {
+            *ppv = static_cast<IUnknown*>(this);
+            return S_OK;
+        }
+        if (riid == IID_IConnectionPointContainer) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        return inner->QueryInterface(riid, ppv);
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    IUnknown* inner;
+};
+
 class GraphAttachTest : public ProjectTest {
 protected:
     // The count the graph gathered (one per activity and slot); a rebuild picks up activities
@@ -40,6 +61,26 @@ TEST_F(GraphAttachTest, BadDocumentsLeaveTheGraphDetached)
     Stranger stranger;
     EXPECT_EQ(g->Attach(&stranger), E_NOINTERFACE);
     EXPECT_TRUE(impl(g.get())->layers().empty());
+}
+
+TEST_F(GraphAttachTest, WithoutConnectionPointsTheGraphAttachesAndAnswersTheFailure)
+{
+    add_act(layer_.get(), 0, 3, 3);
+    NoConnectionPoints document(shown());
+    auto g = graph();
+    EXPECT_EQ(g->Attach(&document), E_NOINTERFACE);
+    ComPtr<IUnknown> held;
+    EXPECT_EQ(g->get_Document(held.put()), S_OK);
+    EXPECT_GT(total(g.get()), 0);
+    g->Detach();  // before the wrapper goes
+}
+
+TEST_F(GraphAttachTest, InitWithoutASiteFailsAndStaysDetached)
+{
+    auto g = graph();
+    EXPECT_TRUE(FAILED(g->Init()));
+    ComPtr<IUnknown> held;
+    EXPECT_EQ(g->get_Document(held.put()), S_FALSE);
 }
 
 TEST_F(GraphAttachTest, TheSameDocumentTwiceIsNotPreparedAgain)
