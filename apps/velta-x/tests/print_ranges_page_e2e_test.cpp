@@ -16,20 +16,8 @@
 namespace {
 
 using veltax_test::expect_golden;
+using veltax_test::differing;
 
-// Pixels of the two pictures' areas that differ by more than `step` in any channel.
-int differing(const QImage& a, const QImage& b, const QRect& area, int step)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > step || std::abs(qGreen(p) - qGreen(q)) > step ||
-                std::abs(qBlue(p) - qBlue(q)) > step)
-                ++count;
-        }
-    return count;
-}
 
 }  // namespace
 
