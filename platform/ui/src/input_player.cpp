@@ -237,8 +237,11 @@ public:
                 return "choose needs a command id";
             return push(s);
         }
-        if (verb == "ime" || verb == "preedit" || verb == "file") {
-            InputStep s = base(verb == "ime" ? Kind::Ime : verb == "preedit" ? Kind::Preedit : Kind::File);
+        if (verb == "ime" || verb == "preedit" || verb == "file" || verb == "insert") {
+            InputStep s = base(verb == "ime"       ? Kind::Ime
+                               : verb == "preedit" ? Kind::Preedit
+                               : verb == "file"    ? Kind::File
+                                                   : Kind::Insert);
             if (pos_ >= w_.size() || w_[pos_].empty() || w_[pos_][0] != '"') return verb + " needs a quoted text";
             s.text = u16(QString::fromStdString(w_[pos_++].substr(1)));
             return push(s);
@@ -674,6 +677,9 @@ private:
         case Kind::File:
             detail::scripted_answers().files.push_back(s.text.empty() ? std::vector<std::u16string>{}
                                                                       : std::vector<std::u16string>{s.text});
+            return;
+        case Kind::Insert:
+            detail::scripted_answers().insertables.push_back(s.text);
             return;
         case Kind::Quit:
             if (!IsWindow(window_)) return fail(s, "the window is gone");

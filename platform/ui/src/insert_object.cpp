@@ -7,6 +7,7 @@
 #include <platform/ui/service.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -48,6 +49,35 @@ bool embeddable(REFCLSID clsid)
 bool marked_insertable(REFCLSID clsid)
 {
     return key_exists(u"CLSID\\" + platform::guid_to_u16string(clsid) + u"\\Insertable");
+}
+
+// A class that takes in a file: created in process, it answers IPersistFile.
+bool takes_files(REFCLSID clsid)
+{
+    ComPtr<IPersistFile> file;
+    return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.put_void())) && file;
+}
+
+// The file the user chooses for the chooser's file entry; empty when cancelled.
+std::u16string choose_file(HWND owner, const std::u16string& title)
+{
+    platform::ui::FileDialogRequest request;
+    request.kind = platform::ui::FileDialogRequest::Kind::open;
+    request.owner = owner;
+    request.title = title;
+    request.filter = u"すべてのファイル (*.*)|*.*||";
+    const auto chosen = platform::ui::run_file_dialog(request);
+    return chosen.empty() ? std::u16string() : chosen.front();
+}
+
+// The chooser's answer after making the object: a failure is kept in sc.
+UINT hand_over(LPOLEUIINSERTOBJECTW lpio, HRESULT hr)
+{
+    if (FAILED(hr)) {
+        lpio->sc = hr;
+        return OLEUI_IOERR_SCODEHASERROR;
+    }
+    return OLEUI_OK;
 }
 
 }  // namespace
@@ -131,19 +161,44 @@ UINT OleUIInsertObjectW(LPOLEUIINSERTOBJECTW lpio)
     if (lpio->lpszFile && lpio->cchFile == 0) return OLEUI_IOERR_CCHFILEINVALID;
     lpio->sc = S_OK;
 
+    // The classes offered, less the excluded ones; a class that takes in files is offered as the
+    // file entry, first, when the caller gave a buffer for the file's path.
+    const CLSID* exclude_end = lpio->lpClsidExclude ? lpio->lpClsidExclude + lpio->cClsidExclude : nullptr;
     std::vector<platform::ui::InsertableClass> offered;
+    std::optional<CLSID> file_class;
     for (auto& c : platform::ui::InsertableClasses()) {
-        const CLSID* end = lpio->lpClsidExclude ? lpio->lpClsidExclude + lpio->cClsidExclude : nullptr;
-        if (lpio->lpClsidExclude && std::find(lpio->lpClsidExclude, end, c.clsid) != end) continue;
+        if (lpio->lpClsidExclude && std::find(lpio->lpClsidExclude, exclude_end, c.clsid) != exclude_end) continue;
+        if (takes_files(c.clsid)) {
+            if (lpio->lpszFile && !file_class) file_class = c.clsid;
+            if (lpio->lpszFile) continue;
+        }
         offered.push_back(std::move(c));
     }
     std::vector<std::u16string> names;
+    if (file_class) names.push_back(platform::ui::kInsertFromFileEntry);
     for (const auto& c : offered)
         names.push_back(c.name);
     const std::u16string caption = lpio->lpszCaption ? std::u16string(lpio->lpszCaption) : u"オブジェクトの挿入";
     const auto chosen = platform::ui::service().choose_insertable(lpio->hWndOwner, caption, names);
-    if (!chosen || *chosen >= offered.size()) return OLEUI_CANCEL;
-    lpio->clsid = offered[*chosen].clsid;
+    if (!chosen || *chosen >= names.size()) return OLEUI_CANCEL;
+
+    if (file_class && *chosen == 0) {
+        const std::u16string path = choose_file(lpio->hWndOwner, caption);
+        if (path.empty()) return OLEUI_CANCEL;
+        // The path goes back when it fits the caller's buffer; the object is made either way.
+        lpio->lpszFile[0] = 0;
+        if (path.size() < lpio->cchFile) std::copy(path.c_str(), path.c_str() + path.size() + 1, lpio->lpszFile);
+        lpio->clsid = *file_class;
+        lpio->dwFlags = (lpio->dwFlags & ~(IOF_SELECTCREATENEW | IOF_CREATENEWOBJECT)) | IOF_SELECTCREATEFROMFILE;
+        if (!(lpio->dwFlags & IOF_CREATEFILEOBJECT)) return OLEUI_OK;
+        if (!lpio->lpIStorage) return OLEUI_IOERR_LPISTORAGEINVALID;
+        if (!lpio->ppvObj) return OLEUI_IOERR_PPVOBJINVALID;
+        return hand_over(lpio,
+                         OleCreateFromFile(lpio->clsid, path.c_str(), lpio->iid, lpio->oleRender, lpio->lpFormatEtc,
+                                           lpio->lpIOleClientSite, lpio->lpIStorage, lpio->ppvObj));
+    }
+    lpio->clsid = offered[*chosen - (file_class ? 1 : 0)].clsid;
+    lpio->dwFlags = (lpio->dwFlags & ~(IOF_CREATEFILEOBJECT | IOF_SELECTCREATEFROMFILE)) | IOF_SELECTCREATENEW;
     if (!create) return OLEUI_OK;
 
     *lpio->ppvObj = nullptr;
@@ -155,12 +210,42 @@ UINT OleUIInsertObjectW(LPOLEUIINSERTOBJECTW lpio)
     if (SUCCEEDED(hr)) hr = WriteClassStg(lpio->lpIStorage, lpio->clsid);
     if (SUCCEEDED(hr)) hr = persist->InitNew(lpio->lpIStorage);
     if (SUCCEEDED(hr)) hr = object->QueryInterface(lpio->iid, lpio->ppvObj);
-    if (FAILED(hr)) {
-        if (object) object->SetClientSite(nullptr);
-        lpio->sc = hr;
-        return OLEUI_IOERR_SCODEHASERROR;
+    if (FAILED(hr) && object) object->SetClientSite(nullptr);
+    return hand_over(lpio, hr);
+}
+
+HRESULT OleCreateFromFile(REFCLSID rclsid, LPCOLESTR lpszFileName, REFIID riid, DWORD, LPFORMATETC,
+                          IOleClientSite* pClientSite, IStorage* pStg, LPVOID* ppvObj)
+{
+    if (!ppvObj) return E_POINTER;
+    *ppvObj = nullptr;
+    if (!lpszFileName || !*lpszFileName || !pStg) return E_INVALIDARG;
+    CLSID clsid = rclsid;
+    if (clsid == CLSID_NULL) {
+        for (const auto& c : platform::ui::InsertableClasses())
+            if (takes_files(c.clsid)) {
+                clsid = c.clsid;
+                break;
+            }
     }
-    return OLEUI_OK;
+    if (clsid == CLSID_NULL || !platform::ui::IsInsertableClass(clsid)) return REGDB_E_CLASSNOTREG;
+    ComPtr<IOleObject> object;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, object.put_void());
+    if (FAILED(hr)) return hr;
+    ComPtr<IPersistFile> file;
+    ComPtr<IPersistStorage> persist;
+    if (FAILED(hr = object->QueryInterface(IID_IPersistFile, file.put_void()))) return REGDB_E_CLASSNOTREG;
+    if (FAILED(hr = object->QueryInterface(IID_IPersistStorage, persist.put_void()))) return hr;
+    if (FAILED(hr = file->Load(lpszFileName, STGM_READ))) return hr;
+    if (FAILED(hr = OleSave(persist.get(), pStg, FALSE))) return hr;
+    persist->SaveCompleted(nullptr);
+    if (FAILED(hr = pStg->Commit(STGC_DEFAULT))) return hr;
+    if (pClientSite && FAILED(hr = object->SetClientSite(pClientSite))) return hr;
+    if (FAILED(hr = object->QueryInterface(riid, ppvObj))) {
+        object->SetClientSite(nullptr);
+        return hr;
+    }
+    return S_OK;
 }
 
 HRESULT OleCreateFromData(IDataObject* pSrcDataObj, REFIID riid, DWORD, LPFORMATETC, IOleClientSite* pClientSite,

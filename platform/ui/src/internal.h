@@ -65,11 +65,13 @@ ComPtr<IDataObject> mime_data_object(const QMimeData& md);
 // it); false when no script plays.
 bool foreign_input(QEvent* e);
 
-// Answers queued by a playing script for the scripted UI service: the next message boxes and
-// the next file dialogs (an empty list cancels).
+// Answers queued by a playing script for the scripted UI service: the next message boxes, the
+// next file dialogs (an empty list cancels) and the entries the next choosers of insertable
+// classes pick (an entry not offered cancels).
 struct ScriptedAnswers {
     std::deque<int> boxes;
     std::deque<std::vector<std::u16string>> files;
+    std::deque<std::u16string> insertables;
 };
 ScriptedAnswers& scripted_answers();
 

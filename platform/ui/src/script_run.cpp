@@ -94,15 +94,23 @@ public:
         log("font");
         return std::nullopt;
     }
-    // The chooser of insertable classes too: its offer is logged and answered "cancelled".
+    // The chooser of insertable classes picks the entry the script queued (`insert`), else it is
+    // cancelled; the entry picked (empty: cancelled) and the offer are logged.
     std::optional<std::size_t> choose_insertable(HWND, std::u16string_view,
                                                  const std::vector<std::u16string>& names) override
     {
-        std::string line = "insert";
+        auto& queued = detail::scripted_answers().insertables;
+        std::optional<std::size_t> chosen;
+        if (!queued.empty()) {
+            const auto at = std::find(names.begin(), names.end(), queued.front());
+            if (at != names.end()) chosen = static_cast<std::size_t>(at - names.begin());
+            queued.pop_front();
+        }
+        std::string line = "insert\t" + (chosen ? one_line(names[*chosen]) : std::string());
         for (const auto& n : names)
             line += "\t" + one_line(n);
         log(line);
-        return std::nullopt;
+        return chosen;
     }
 
 private:

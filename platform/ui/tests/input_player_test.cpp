@@ -101,8 +101,10 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     player.set_shot_folder(folder);
     auto& answers = platform::ui::detail::scripted_answers();
     answers = {};
-    ASSERT_TRUE(player.play("type \"ab\"\nime \"工程表\"\nshot player-shot\nanswer idno\nfile \"/tmp/x.veltax\"\nfile \"\"",
-                            5000))
+    ASSERT_TRUE(
+        player.play("type \"ab\"\nime \"工程表\"\nshot player-shot\nanswer idno\nfile \"/tmp/x.veltax\"\nfile \"\"\n"
+                    "insert \"ファイルから作成\"\ninsert \"\"",
+                    5000))
         << player.error();
     // Committed input-method text goes in beside typed keys.
     char16_t text[32] = {};
@@ -115,6 +117,7 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     ASSERT_EQ(answers.files.size(), 2u);
     EXPECT_EQ(answers.files.front(), std::vector<std::u16string>{u"/tmp/x.veltax"});
     EXPECT_TRUE(answers.files.back().empty());
+    EXPECT_EQ(answers.insertables, (std::deque<std::u16string>{u"ファイルから作成", u""}));
     answers = {};
     InputPlayer no_folder(host_);
     EXPECT_FALSE(no_folder.play("shot x", 5000));

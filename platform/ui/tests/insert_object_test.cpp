@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
 
 using platform::ComPtr;
 using platform::testing::CLSID_TestEmbeddable;
+using platform::testing::CLSID_TestFileTaker;
 using platform::testing::CLSID_TestPlainClass;
 using platform::testing::TestEmbeddable;
 
@@ -144,6 +147,110 @@ TEST_F(InsertObject, ObjectsComeFromDataOnlyForTheSuitesOwnClasses)
     EXPECT_TRUE(FAILED(OleCreateFromData(empty.get(), IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr,
                                          target.storage.get(), refused.put_void())));
     EXPECT_FALSE(refused);
+}
+
+// With a buffer for the path, the class that takes in files is offered first as the file entry
+// (not by its own name): the file dialog asks for the file, the object is made of it in the
+// storage, and the flags and the buffer tell the caller which way was taken.
+TEST_F(InsertObject, TheFileEntryComesFirstAndMakesTheObjectOfTheChosenFile)
+{
+    platform::testing::InsertableTestClasses classes;
+    classes.add_file_taker();
+    const std::string folder = ::testing::TempDir() + "/insert-from-file";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/plan.txt";
+    std::ofstream(path) << "twelve bytes";
+    const std::u16string path16(path.begin(), path.end());
+
+    char16_t file[260] = {u'x'};
+    auto ask = [&](IStorage* storage, void** out, DWORD flags) {
+        auto io = request(storage, out);
+        io.dwFlags = flags;
+        io.lpszFile = file;
+        io.cchFile = 260;
+        io.lpszCaption = u"挿入";
+        return io;
+    };
+    constexpr DWORD kBoth = IOF_SELECTCREATENEW | IOF_CREATENEWOBJECT | IOF_CREATEFILEOBJECT | IOF_DISABLELINK;
+    MemoryStorage stg;
+    ComPtr<IOleObject> made;
+    auto io = ask(stg.storage.get(), made.put_void(), kBoth);
+    ui->insertable_answers.push_back(0);
+    ui->file_answers.push_back({path16});
+    ASSERT_EQ(OleUIInsertObjectW(&io), OLEUI_OK);
+    EXPECT_EQ(ui->insertable_lists.back(),
+              (std::vector<std::u16string>{platform::ui::kInsertFromFileEntry, u"テスト部品"}));
+    ASSERT_EQ(ui->file_dialogs.size(), 1u);
+    EXPECT_EQ(ui->file_dialogs[0].title, u"挿入");
+    EXPECT_EQ(io.clsid, CLSID_TestFileTaker);
+    EXPECT_EQ(io.dwFlags, IOF_SELECTCREATEFROMFILE | IOF_CREATEFILEOBJECT | IOF_DISABLELINK);
+    EXPECT_EQ(std::u16string(file), path16);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(static_cast<TestEmbeddable*>(made.get())->value, 12);
+    EXPECT_EQ(platform::testing::embeddable_calls(), std::vector<std::string>{"LoadFile plan.txt"});
+    ComPtr<IStream> contents;  // saved into the storage
+    EXPECT_EQ(stg.storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.put()), S_OK);
+
+    // The second entry is the first class: a new object, the file flags gone.
+    ComPtr<IOleObject> fresh;
+    MemoryStorage other;
+    io = ask(other.storage.get(), fresh.put_void(), kBoth);
+    ui->insertable_answers.push_back(1);
+    ASSERT_EQ(OleUIInsertObjectW(&io), OLEUI_OK);
+    EXPECT_EQ(io.clsid, CLSID_TestEmbeddable);
+    EXPECT_EQ(io.dwFlags, IOF_SELECTCREATENEW | IOF_CREATENEWOBJECT | IOF_DISABLELINK);
+    EXPECT_TRUE(fresh);
+    EXPECT_EQ(ui->file_dialogs.size(), 1u);
+
+    // The file dialog cancelled: the chooser's cancel, nothing made. A file that cannot be read:
+    // its failure in sc.
+    ComPtr<IOleObject> none;
+    io = ask(other.storage.get(), none.put_void(), kBoth);
+    ui->insertable_answers.push_back(0);
+    ui->file_answers.push_back({});
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_CANCEL);
+    io = ask(other.storage.get(), none.put_void(), kBoth);
+    ui->insertable_answers.push_back(0);
+    ui->file_answers.push_back({path16 + u".missing"});
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_IOERR_SCODEHASERROR);
+    EXPECT_EQ(io.sc, STG_E_FILENOTFOUND);
+    EXPECT_FALSE(none);
+
+    // A path longer than the buffer: the object is made, the buffer left empty.
+    char16_t small[8] = {u'x'};
+    io = ask(other.storage.get(), none.put_void(), kBoth);
+    io.lpszFile = small;
+    io.cchFile = 8;
+    ui->insertable_answers.push_back(0);
+    ui->file_answers.push_back({path16});
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_OK);
+    EXPECT_EQ(small[0], u'\0');
+    EXPECT_TRUE(none);
+
+    // Without a buffer, or with the class excluded, there is no file entry.
+    io = request(other.storage.get(), none.put_void());
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_CANCEL);
+    EXPECT_EQ(ui->insertable_lists.back(), (std::vector<std::u16string>{u"テスト部品", u"ファイル部品"}));
+    io = ask(other.storage.get(), none.put_void(), kBoth);
+    io.lpClsidExclude = &CLSID_TestFileTaker;
+    io.cClsidExclude = 1;
+    EXPECT_EQ(OleUIInsertObjectW(&io), OLEUI_CANCEL);
+    EXPECT_EQ(ui->insertable_lists.back(), std::vector<std::u16string>{u"テスト部品"});
+
+    // Made directly: the first class that takes in files, or none when only other classes are
+    // named.
+    MemoryStorage direct;
+    ComPtr<IOleObject> direct_made;
+    EXPECT_EQ(OleCreateFromFile(CLSID_NULL, path16.c_str(), IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr,
+                                direct.storage.get(), direct_made.put_void()),
+              S_OK);
+    EXPECT_TRUE(direct_made);
+    ComPtr<IOleObject> refused;
+    EXPECT_EQ(OleCreateFromFile(CLSID_TestEmbeddable, path16.c_str(), IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr,
+                                direct.storage.get(), refused.put_void()),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(refused);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 //   ime "<text>"                          preedit "<text>"
 //   command <command id>                  size <width>,<height>      shot [dialog] <name>
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
+//   insert "<entry>"
 //
 // A point is "x,y" in client coordinates of the player's window, or "#id x,y" in those of the
 // window with control id `id` below it. Buttons are left, right and middle. A chord is keys
@@ -32,8 +33,9 @@
 // its picture as <name>.png in the folder set with set_shot_folder (`shot dialog` saves the
 // modal dialog open now instead, and fails when none is). `answer` and `file` queue the
 // answer of the next message box and the next file dialog (an empty path cancels) for the
-// scripted UI service (script_run.h); `quit` closes the player's top-level window as the user
-// does.
+// scripted UI service (script_run.h), and `insert` the entry the next chooser of insertable
+// classes picks, by its text (an empty or unknown entry cancels); `quit` closes the player's
+// top-level window as the user does.
 #include <platform/ui/types.h>
 
 #include <string>
@@ -45,7 +47,7 @@ namespace platform::ui {
 struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
-        Ime, Preedit, Command, Size, Shot, Answer, File, Quit
+        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
@@ -54,7 +56,7 @@ struct InputStep {
     int button = 0;             // 1 left, 2 right, 3 middle
     int value = 0;              // wheel delta, milliseconds, command id, Qt key code, answer
     int modifiers = 0;          // Qt keyboard modifiers of keys and `hold`
-    std::u16string text;        // typed text, the text a key produces, a shot's name, a path
+    std::u16string text;        // typed text, the text a key produces, a shot's name, a path, an entry
 };
 
 class InputScript {

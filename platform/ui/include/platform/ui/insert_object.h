@@ -6,6 +6,10 @@
 // marks it "Insertable" under HKEY_CLASSES_ROOT\CLSID\{clsid} and its in-process server can be
 // reached in this process (a registered server library, or a class object registered with
 // CoRegisterClassObject). Objects of other programs cannot run on this system.
+//
+// An insertable class that also takes in a file (it answers IPersistFile: the suite's file
+// object) is what "create from file" makes: the chooser offers it first, as the entry
+// platform::ui::kInsertFromFileEntry, in place of its own name.
 #include <platform/com/ole_control.h>
 #include <platform/storage/storage.h>
 #include <platform/ui/data_transfer.h>
@@ -28,8 +32,8 @@ inline constexpr UINT OLEUI_IOERR_SCODEHASERROR = 123;
 // Flags of OLEUIINSERTOBJECTW.
 inline constexpr DWORD IOF_SELECTCREATENEW = 0x00000002;
 inline constexpr DWORD IOF_SELECTCREATEFROMFILE = 0x00000004;
-inline constexpr DWORD IOF_CREATENEWOBJECT = 0x00000040;
-inline constexpr DWORD IOF_CREATEFILEOBJECT = 0x00000080;
+inline constexpr DWORD IOF_CREATENEWOBJECT = 0x00000020;
+inline constexpr DWORD IOF_CREATEFILEOBJECT = 0x00000040;
 inline constexpr DWORD IOF_DISABLELINK = 0x00000100;
 inline constexpr DWORD IOF_DISABLEDISPLAYASICON = 0x00000400;
 
@@ -41,8 +45,12 @@ inline constexpr DWORD OLERENDER_FORMAT = 2;
 // What the chooser is asked and answers. In: cbStruct, dwFlags, hWndOwner, lpszCaption (null:
 // "オブジェクトの挿入"), lpClsidExclude/cClsidExclude (classes not offered), iid, oleRender,
 // lpIOleClientSite, lpIStorage (the new object's storage), ppvObj (where the new object goes),
-// lpszFile/cchFile (accepted; files are not inserted by this chooser). Out: clsid (the chosen
-// class), sc (the creation's result), and with IOF_CREATENEWOBJECT the object in *ppvObj.
+// lpszFile/cchFile (the buffer of the chosen file's path; without one no file is offered). Out:
+// clsid (the chosen class), sc (the creation's result), dwFlags (the way chosen: a new object
+// keeps IOF_SELECTCREATENEW and IOF_CREATENEWOBJECT and loses IOF_CREATEFILEOBJECT; a file
+// keeps IOF_CREATEFILEOBJECT, gains IOF_SELECTCREATEFROMFILE and loses the other two),
+// lpszFile (the chosen path, left empty when it does not fit), and the object in *ppvObj when
+// the chosen way's IOF_CREATE... flag was given.
 struct OLEUIINSERTOBJECTW {
     DWORD cbStruct;
     DWORD dwFlags;
@@ -64,16 +72,28 @@ struct OLEUIINSERTOBJECTW {
 using LPOLEUIINSERTOBJECTW = OLEUIINSERTOBJECTW*;
 
 // Shows the chooser through the UI service (platform::ui::service().choose_insertable) with the
-// insertable classes, less the excluded ones, by their names. OLEUI_CANCEL when the user
-// cancels or there is nothing to choose. On a choice with IOF_CREATENEWOBJECT: the class is
-// created in process, given the client site, initialised on the storage (IPersistStorage::
-// InitNew, class written into the storage) and asked for `iid`; a failure is left in sc, the
-// object released and OLEUI_IOERR_SCODEHASERROR answered. OLEUI_OK otherwise.
+// insertable classes, less the excluded ones, by their names; when a file buffer is given and a
+// class that takes in files is not excluded, kInsertFromFileEntry comes first. OLEUI_CANCEL when
+// the user cancels (the chooser, or the file dialog after the file entry) or there is nothing to
+// choose. On a class chosen with IOF_CREATENEWOBJECT: the class is created in process, given the
+// client site, initialised on the storage (IPersistStorage::InitNew, class written into the
+// storage) and asked for `iid`. On the file entry: the file dialog (titled with the caption)
+// asks for the file, and with IOF_CREATEFILEOBJECT the object is made by OleCreateFromFile. A
+// failure to create is left in sc, the object released and OLEUI_IOERR_SCODEHASERROR answered.
+// OLEUI_OK otherwise.
 UINT OleUIInsertObjectW(LPOLEUIINSERTOBJECTW lpio);
 inline UINT OleUIInsertObject(LPOLEUIINSERTOBJECTW lpio)
 {
     return OleUIInsertObjectW(lpio);
 }
+
+// An embedded object holding the file `lpszFileName`: rclsid names the class that takes it in
+// (CLSID_NULL: the first insertable class that takes in files). The class is created in process
+// and sited at pClientSite, reads the file (IPersistFile::Load, read only), is saved into pStg
+// (class written, committed) and asked for riid. REGDB_E_CLASSNOTREG when no such class is
+// insertable here; a file the class refuses answers its error, with nothing made.
+HRESULT OleCreateFromFile(REFCLSID rclsid, LPCOLESTR lpszFileName, REFIID riid, DWORD renderopt, LPFORMATETC pFormatEtc,
+                          IOleClientSite* pClientSite, IStorage* pStg, LPVOID* ppvObj);
 
 // The clipboard format under which the suite hands one of its embedded objects over: the
 // object's storage, as a storage or as the bytes of a compound file.
@@ -89,6 +109,9 @@ HRESULT OleCreateFromData(IDataObject* pSrcDataObj, REFIID riid, DWORD renderopt
                           IOleClientSite* pClientSite, IStorage* pStg, LPVOID* ppvObj);
 
 namespace platform::ui {
+
+// The chooser's entry that makes an object of a file.
+inline constexpr char16_t kInsertFromFileEntry[] = u"ファイルから作成";
 
 struct InsertableClass {
     CLSID clsid;

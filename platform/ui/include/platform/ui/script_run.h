@@ -1,13 +1,14 @@
 #pragma once
 // A program driven by an input script, for end-to-end tests of the real program: when the
-// environment names a script, the program asks nothing of a person. Message boxes and file
-// dialogs are answered from what the script queued (`answer`, `file`), else by the default
-// button and by cancelling; addresses are not handed to the desktop. Each of these is logged, a
-// line each, to the file SUITE_UI_LOG names (else standard error):
+// environment names a script, the program asks nothing of a person. Message boxes, file
+// dialogs and the chooser of insertable classes are answered from what the script queued
+// (`answer`, `file`, `insert`), else by the default button and by cancelling; addresses are not
+// handed to the desktop. Each of these is logged, a line each, to the file SUITE_UI_LOG names
+// (else standard error):
 //
 //   box<TAB><caption><TAB><text><TAB><answer>      file<TAB><title><TAB><chosen path or empty>
 //   beep<TAB><type>                                open<TAB><address>
-//   insert<TAB><class name><TAB>...                (the chooser of insertable classes, cancelled)
+//   insert<TAB><entry picked or empty><TAB><entry offered><TAB>...   (the chooser of insertable classes)
 //
 // (line breaks inside a text are written as \n). Once the main window is up, the script plays
 // on it; its shots go to SUITE_SCREENSHOT_DIR. When the script ends the program ends with 0; a

@@ -21,6 +21,7 @@ namespace platform::testing {
 
 inline constexpr CLSID CLSID_TestEmbeddable = make_guid("5E1B0A11-0000-4000-8000-00000000E001");
 inline constexpr CLSID CLSID_TestPlainClass = make_guid("5E1B0A11-0000-4000-8000-00000000E002");
+inline constexpr CLSID CLSID_TestFileTaker = make_guid("5E1B0A11-0000-4000-8000-00000000E003");
 
 // What the embeddable objects were asked, in order, across all of them ("SetHostNames",
 // "Advise", "SetAdvise", "Close 0", "DoVerb -2", "Draw", ...).
@@ -253,6 +254,49 @@ private:
     DWORD advise_aspects = 0, advise_flags = 0;
 };
 
+// The file face of an embeddable object that takes in files: Load makes the object's value the
+// file's size (and marks it dirty); a file that cannot be read is refused.
+class TestFileFace final : public ComObject<TestFileFace, IPersistFile> {
+public:
+    TestEmbeddable* owner = nullptr;  // the object holds this face, not the other way round
+
+    HRESULT GetClassID(CLSID* c) override
+    {
+        *c = CLSID_TestFileTaker;
+        return S_OK;
+    }
+    HRESULT IsDirty() override { return owner && owner->dirty ? S_OK : S_FALSE; }
+    HRESULT Load(LPCOLESTR name, DWORD) override
+    {
+        std::string path;
+        for (; name && *name; ++name)
+            path.push_back(static_cast<char>(*name));  // the tests' paths are ASCII
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        if (error) return STG_E_FILENOTFOUND;
+        TestEmbeddable::log("LoadFile " + std::filesystem::path(path).filename().string());
+        owner->value = static_cast<LONG>(size);
+        owner->dirty = true;
+        return S_OK;
+    }
+    HRESULT Save(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
+    HRESULT SaveCompleted(LPCOLESTR) override { return S_OK; }
+    HRESULT GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
+};
+
+// Makes an embeddable object that also answers IPersistFile through a TestFileFace.
+inline HRESULT create_test_file_taker(IUnknown* outer, REFIID riid, void** ppv)
+{
+    if (outer) return CLASS_E_NOAGGREGATION;
+    auto object = TestEmbeddable::make();
+    auto face = TestFileFace::make();
+    if (!object || !face) return E_OUTOFMEMORY;
+    face->owner = object.get();
+    object->extra_iid = IID_IPersistFile;
+    object->extra_face = ComPtr<IUnknown>(static_cast<IPersistFile*>(face.get()));
+    return object->QueryInterface(riid, ppv);
+}
+
 // A class that is created in process but is no embeddable object.
 class TestPlainClass final : public ComObject<TestPlainClass, IPersistStream> {
 public:
@@ -305,6 +349,27 @@ public:
     }
     InsertableTestClasses(const InsertableTestClasses&) = delete;
     InsertableTestClasses& operator=(const InsertableTestClasses&) = delete;
+
+    // One more insertable class under `name`, made by `create` in process.
+    void add(REFCLSID clsid, const std::u16string& name, ClassCreator create)
+    {
+        mark(clsid, name);
+        register_object(create, clsid);
+    }
+    // One more insertable class under `name`, made by a class object obtained elsewhere (one
+    // reached through the registry store the test started with, say).
+    void add(REFCLSID clsid, const std::u16string& name, IClassFactory* factory)
+    {
+        mark(clsid, name);
+        DWORD cookie = 0;
+        if (SUCCEEDED(CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
+            cookies_.push_back(cookie);
+    }
+    // The embeddable class that takes in files (create_test_file_taker), marked insertable.
+    void add_file_taker(const std::u16string& name = u"ファイル部品")
+    {
+        add(CLSID_TestFileTaker, name, &create_test_file_taker);
+    }
 
 private:
     static void mark(REFCLSID clsid, const std::u16string& name)
