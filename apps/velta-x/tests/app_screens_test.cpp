@@ -431,9 +431,10 @@ TEST(EditorScreens, TheNewProjectsPaperPageOffersThePrinterServicesPapers)
         << text.toStdString();
 }
 
-// A file inserted on an activity through Insert Object is kept in the project: through the undo
-// of a later edit, saved, reopened, and opened through the desktop from a private copy by a
-// double click; a change to that copy, taken in with yes, is what the next save writes.
+// A file inserted on an activity through Insert Object (the chooser's file entry) is kept in the
+// project: through the undo of a later edit, saved, reopened, and opened through the desktop from
+// a private copy by a double click; a change to that copy, taken in with yes, is what the next
+// save writes.
 TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTakenBackIn)
 {
     EditorRun run;
@@ -453,7 +454,8 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
                        "click right 900,420\nwait 300\nclick left 520,297\nwait 300\nclick left 760,297\nwait 500\n"
                        "type \"act\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
                        "click left 637,291\nwait 300\n"
-                       "file \"" + attached.toStdString() + "\"\ncommand 57856\nwait 300\n"
+                       // Insert Object: the chooser's first entry takes a file.
+                       "insert \"ファイルから作成\"\nfile \"" + attached.toStdString() + "\"\ncommand 57856\nwait 300\n"
                        // A second activity, taken back by an undo: the file stays.
                        "click right 900,420\nwait 300\nclick left 520,345\nwait 300\nclick left 760,345\n"
                        "wait 500\ntype \"two\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
@@ -461,6 +463,8 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
                        "file \"" + project.toStdString() + "\"\nkey ctrl+s\nwait 500\nquit\n"),
               0)
         << run.output().toStdString();
+    EXPECT_TRUE(run.log().contains(QStringLiteral("insert\tファイルから作成\tファイルから作成")))
+        << run.log().toStdString();
     EXPECT_TRUE(run.log().contains(QStringLiteral("file\tオブジェクトの挿入\t") + attached)) << run.log().toStdString();
     QFile saved(project);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << run.log().toStdString();

@@ -8,12 +8,14 @@
 #include <common/persistent_object.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/dispatch.h>
+#include <platform/com/memory.h>
 #include <platform/com/ole_embed.h>
 
 #include <fileobject/ifileobject.h>
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "file_record.h"
 
@@ -21,8 +23,47 @@ namespace fileobject {
 
 class DesktopCopy;
 
+// IPersistFile of the file object: Load takes in the file as LoadFile does, which is how a
+// container's "create from file" makes the object; Save writes the kept bytes out as SaveFile
+// does. The current file is the one last taken in or written with fRemember.
+template <typename T> class TakeFileFace : public IPersistFile {
+public:
+    using interface_type = IPersistFile;  // for the object template
+
+    HRESULT Load(LPCOLESTR pszFileName, DWORD) override
+    {
+        if (!pszFileName) return E_INVALIDARG;
+        const platform::Bstr path{std::u16string_view(pszFileName)};
+        const HRESULT hr = static_cast<T*>(this)->LoadFile(path.get());
+        if (SUCCEEDED(hr)) current_ = pszFileName;
+        return hr;
+    }
+    HRESULT Save(LPCOLESTR pszFileName, BOOL fRemember) override
+    {
+        const std::u16string path = pszFileName ? std::u16string(pszFileName) : current_;
+        if (path.empty()) return E_INVALIDARG;
+        const HRESULT hr = static_cast<T*>(this)->SaveFile(platform::Bstr(path).get());
+        if (SUCCEEDED(hr) && (fRemember || !pszFileName)) current_ = path;
+        return hr;
+    }
+    HRESULT SaveCompleted(LPCOLESTR) override { return S_OK; }
+    // S_FALSE with an empty name before any file was taken in.
+    HRESULT GetCurFile(LPOLESTR* ppszFileName) override
+    {
+        if (!ppszFileName) return E_POINTER;
+        const std::size_t bytes = (current_.size() + 1) * sizeof(OLECHAR);
+        *ppszFileName = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+        if (!*ppszFileName) return E_OUTOFMEMORY;
+        std::copy(current_.c_str(), current_.c_str() + current_.size() + 1, *ppszFileName);
+        return current_.empty() ? S_FALSE : S_OK;
+    }
+
+private:
+    std::u16string current_;
+};
+
 class CFileObject : public common::PersistentObject<CFileObject, platform::DispatchImpl<CFileObject, IFileObject>,
-                                                    IOleObject, IViewObject2> {
+                                                    IOleObject, IViewObject2, TakeFileFace<CFileObject>> {
 public:
     static constexpr const CLSID& kClassId = CLSID_FileObject;
     static std::span<const platform::DispMember> dispatch_table(const IFileObject*);

@@ -252,6 +252,46 @@ TEST_F(FileObjectTest, OpeningHandsAPrivateCopyToTheDesktopAndAChangedCopyComesB
     EXPECT_FALSE(QDir(copy_folder).exists());
 }
 
+// Through IPersistFile, as a container's "create from file" makes the object: Load takes the file
+// in, which becomes the current file; Save writes the kept bytes out; a refused file changes
+// nothing.
+TEST_F(FileObjectTest, TheFileFaceTakesAFileInAndWritesItOut)
+{
+    const QString path = write_file(QStringLiteral("手順.txt"), "step one\n");
+    auto object = CFileObject::make();
+    ComPtr<IPersistFile> file;
+    ASSERT_EQ(object->QueryInterface(IID_IPersistFile, file.put_void()), S_OK);
+    LPOLESTR current = nullptr;
+    EXPECT_EQ(file->GetCurFile(&current), S_FALSE);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(std::u16string(current), u"");
+    CoTaskMemFree(current);
+
+    const std::u16string p(reinterpret_cast<const char16_t*>(path.utf16()), path.size());
+    ASSERT_EQ(file->Load(p.c_str(), STGM_READ), S_OK);
+    EXPECT_EQ(object->record().name, u"手順.txt");
+    EXPECT_EQ(file->IsDirty(), S_OK);
+    CLSID clsid{};
+    EXPECT_EQ(file->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_FileObject);
+    ASSERT_EQ(file->GetCurFile(&current), S_OK);
+    EXPECT_EQ(std::u16string(current), p);
+    CoTaskMemFree(current);
+
+    const QString out = folder_.filePath(QStringLiteral("out.txt"));
+    const std::u16string o(reinterpret_cast<const char16_t*>(out.utf16()), out.size());
+    ASSERT_EQ(file->Save(o.c_str(), FALSE), S_OK);
+    EXPECT_EQ(read_all(out), QByteArray("step one\n"));
+    ASSERT_EQ(file->GetCurFile(&current), S_OK);
+    EXPECT_EQ(std::u16string(current), p) << "a save without fRemember keeps the current file";
+    CoTaskMemFree(current);
+
+    const fileobject::FileRecord before = object->record();
+    EXPECT_EQ(file->Load(u"/nonexistent/folder/b.txt", STGM_READ), STG_E_FILENOTFOUND);
+    EXPECT_EQ(object->record(), before);
+    EXPECT_EQ(file->Load(nullptr, STGM_READ), E_INVALIDARG);
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // The item as the container of an embedded object, with an in-process stand-in object.
 #include <common/stream_io.h>
 #include <platform/com/ole_embed.h>
+#include <platform/ui/insert_object.h>
 #include <platform/ui/service.h>
 
 #include <fileobject/ifileobject.h>
@@ -308,7 +309,7 @@ TEST_F(ObjectTest, ActivationRunsTheVerbAndReleaseDisconnects)
     platform::Bstr name;
     EXPECT_EQ(item_->get_ObjectName(name.put()), S_OK);
     EXPECT_EQ(utf8(name.get()), "");
-    // Other programs' objects cannot be inserted here: the insert is cancelled.
+    // Nothing chosen in the chooser: the insert is cancelled.
     EXPECT_EQ(item_->CreateOleObject(), E_FAIL);
 }
 
@@ -385,11 +386,15 @@ TEST_F(ObjectTest, AnInsertedFileBecomesTheItemsObjectAndTravelsWithTheStream)
     ASSERT_TRUE(picture.save(path, "PNG"));
     auto ui = std::make_shared<platform::ui::RecordingUiService>();
     platform::ui::ScopedUiService scoped(ui);
+    // The chooser's first entry makes a file object; the second time its file dialog is cancelled.
+    ui->insertable_answers = {0, 0};
     ui->file_answers.push_back({std::u16string(reinterpret_cast<const char16_t*>(path.utf16()), path.size())});
     ui->file_answers.push_back({});
 
     ComPtr<IRostel> item = make_item("Drawing");
     ASSERT_EQ(item->CreateOleObject(), S_OK);
+    ASSERT_FALSE(ui->insertable_lists.empty());
+    EXPECT_EQ(ui->insertable_lists[0].front(), platform::ui::kInsertFromFileEntry);
     auto file_of = [](IRostel* owner) {
         ComPtr<IDispatch> object;
         owner->get_ObjectEx(object.put());
@@ -404,6 +409,7 @@ TEST_F(ObjectTest, AnInsertedFileBecomesTheItemsObjectAndTravelsWithTheStream)
     ASSERT_EQ(item->get_ObjectName(name.put()), S_OK);
     EXPECT_EQ(std::u16string(name.get()), u"図面.png");
     EXPECT_EQ(item->CreateOleObject(), E_FAIL);
+    EXPECT_EQ(ui->file_dialogs.size(), 2u);
     EXPECT_EQ(file_of(item.get()), file);
 
     ComPtr<IRostel> back = make_item();

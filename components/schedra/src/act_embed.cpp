@@ -35,7 +35,7 @@ HRESULT CProjAct::query_embed_faces(REFIID riid, void** ppv)
     return S_OK;
 }
 
-SCHEDRA_EMBEDDED_OBJECT_MEMBERS(CProjAct, [this] { return object_name(); })
+SCHEDRA_EMBEDDED_OBJECT_MEMBERS(CProjAct, [this] { return object_name(); }, OLEIVERB_SHOW)
 
 HRESULT CProjAct::OnEmbeddedObjectChanged(LONG code)
 {

@@ -114,21 +114,24 @@ HRESULT EmbeddedObject::clone_copy()
     return hr;
 }
 
-HRESULT EmbeddedObject::create(IOleClientSite* site)
+HRESULT EmbeddedObject::create(IOleClientSite* site, bool& created_new)
 {
+    created_new = false;
     if (!storage_.storage) {
         common::MemoryStorage made;
         if (const HRESULT hr = common::CreateMemoryStorage(made); FAILED(hr)) return hr;
         storage_ = std::move(made);
     }
     ComPtr<IOleObject> made;
-    if (fileobject::InsertFileObject(storage_.storage.get(), site, made.put()) != S_OK || !made) {
+    fileobject::Inserted how = fileobject::Inserted::none;
+    if (fileobject::InsertObject(storage_.storage.get(), site, made.put(), &how) != S_OK || !made) {
         storage_.storage->Revert();
         return E_FAIL;
     }
     // The old object was loaded from this storage and is let go without saving into it again.
     release();
     object_ = std::move(made);
+    created_new = how == fileobject::Inserted::new_object;
     return S_OK;
 }
 

@@ -7,8 +7,9 @@
 // the object: a later object reuses it. Objects come only from the suite's own in-process
 // servers (an object handed in is saved into the storage and a copy of its class is loaded
 // from there); objects of other programs cannot be inserted on this system, so Insert Object
-// offers a file, kept as a file object. The owner's record carries the storage's image, from
-// which only the suite's file objects are loaded back.
+// offers the suite's insertable classes and, first, a file, kept as a file object. The owner's
+// record carries the storage's image, from which only the suite's file objects and resource
+// lists are loaded back.
 #include <common/memory_storage.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/ole_embed.h>
@@ -58,10 +59,11 @@ public:
     // CloneObject: the object saved into a new memory compound file kept as the copy (an
     // earlier copy released); E_FAIL without an object; a failing save is answered.
     HRESULT clone_copy();
-    // CreateOleObject: the object storage made when missing; the user chooses a file, made a
-    // file object in that storage and sited at `site`, which replaces the object held so far.
-    // A cancel or a failure reverts the storage and answers E_FAIL.
-    HRESULT create(IOleClientSite* site);
+    // CreateOleObject: the object storage made when missing; the user chooses a class of the
+    // suite or a file in the chooser, made an object in that storage (a file object for a file)
+    // and sited at `site`, which replaces the object held so far; `created_new` tells whether a
+    // class was chosen. A cancel or a failure reverts the storage and answers E_FAIL.
+    HRESULT create(IOleClientSite* site, bool& created_new);
     // The object block of the owner's record: u32 n, then the n bytes of the object storage's
     // compound-file image (the object saved into it first when it has unsaved changes).
     HRESULT write_block(IStream* stream);
@@ -186,8 +188,9 @@ private:
 // The object members of an owner (an activity or a node) over its EmbeddedObject embed_, client
 // site face site_face_ and layer layer_, which names its object with `namer` (an ObjectNamer).
 // ObjectEx put with null lets the object go; a put that succeeds inits the object and marks the
-// owner, and the first assignment of its moniker marks the owner too.
-#define SCHEDRA_EMBEDDED_OBJECT_MEMBERS(Class, namer)                                                                  \
+// owner, and the first assignment of its moniker marks the owner too. An object of a class
+// chosen by CreateOleObject is shown at once with `new_object_verb`.
+#define SCHEDRA_EMBEDDED_OBJECT_MEMBERS(Class, namer, new_object_verb)                                                 \
     HRESULT Class::get_ObjectEx(IDispatch** pVal)                                                                      \
     {                                                                                                                  \
         return embed_.get_dispatch(pVal);                                                                              \
@@ -219,9 +222,11 @@ private:
     }                                                                                                                  \
     HRESULT Class::CreateOleObject()                                                                                   \
     {                                                                                                                  \
-        const HRESULT hr = embed_.create(site_face_.site());                                                           \
+        bool created_new = false;                                                                                      \
+        const HRESULT hr = embed_.create(site_face_.site(), created_new);                                              \
         if (FAILED(hr)) return hr;                                                                                     \
         InitObject();                                                                                                  \
+        if (created_new) embed_.activate(new_object_verb, nullptr);                                                    \
         dirty_ = true;                                                                                                 \
         return S_OK;                                                                                                   \
     }                                                                                                                  \

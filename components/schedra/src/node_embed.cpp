@@ -34,7 +34,7 @@ HRESULT CProjNode::query_embed_faces(REFIID riid, void** ppv)
     return site_face_.query(riid, ppv);
 }
 
-SCHEDRA_EMBEDDED_OBJECT_MEMBERS(CProjNode, next_node_object_name)
+SCHEDRA_EMBEDDED_OBJECT_MEMBERS(CProjNode, next_node_object_name, OLEIVERB_OPEN)
 
 HRESULT CProjNode::put_Sysquote(IUnknown* newVal)
 {

@@ -1,6 +1,8 @@
 // Activities and nodes as containers of an embedded object, with an in-process stand-in object.
 #include <fileobject/ifileobject.h>
 #include <glossar/irdom.h>
+#include <platform/testing/embeddable.h>
+#include <platform/ui/insert_object.h>
 #include <platform/ui/service.h>
 #include <revertix/revertix.h>
 
@@ -447,12 +449,16 @@ TEST_F(EmbedTest, AFileInsertedOnANodeTravelsInItsRecord)
     }
     auto ui = std::make_shared<platform::ui::RecordingUiService>();
     platform::ui::ScopedUiService scoped(ui);
+    // The chooser's first entry makes a file object; the second time its file dialog is cancelled.
+    ui->insertable_answers = {0, 0};
     ui->file_answers.push_back({std::u16string(reinterpret_cast<const char16_t*>(path.utf16()), path.size())});
     ui->file_answers.push_back({});
     auto* node = static_cast<IProjNode*>(n1);
     clean(n1);
     ASSERT_EQ(node->CreateOleObject(), S_OK);
     EXPECT_TRUE(dirty(n1));
+    ASSERT_FALSE(ui->insertable_lists.empty());
+    EXPECT_EQ(ui->insertable_lists[0].front(), platform::ui::kInsertFromFileEntry);
     ASSERT_EQ(ui->file_dialogs.size(), 1u);
     auto file_of = [](IProjNode* owner) {
         ComPtr<IDispatch> object;
@@ -462,6 +468,7 @@ TEST_F(EmbedTest, AFileInsertedOnANodeTravelsInItsRecord)
     ComPtr<IFileObject> file = file_of(node);
     ASSERT_TRUE(file);
     EXPECT_EQ(node->CreateOleObject(), E_FAIL);
+    EXPECT_EQ(ui->file_dialogs.size(), 2u);
     EXPECT_EQ(file_of(node), file) << "a cancelled insert let the object go";
 
     auto record = MemStream::make();
@@ -496,6 +503,84 @@ TEST_F(EmbedTest, AFileInsertedOnANodeTravelsInItsRecord)
     EXPECT_FALSE(file_of(static_cast<IProjNode*>(n2)));
 }
 
+
+// An activity's Insert Object runs the chooser of the suite's insertable classes: a class chosen
+// is created in the activity's storage, held and shown at once; the first entry asks for a file
+// and makes a file object of it in place of the object held so far. A cancel answers E_FAIL with
+// the storage reverted and the object kept.
+TEST_F(EmbedTest, AnActivityInsertsAClassOrAFileThroughTheChooser)
+{
+    // The file object's class object comes through the build's registry store, before the
+    // test's own store of insertable classes replaces it.
+    ComPtr<IClassFactory> files;
+    ASSERT_EQ(CoGetClassObject(CLSID_FileObject, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, files.put_void()),
+              S_OK);
+    platform::testing::InsertableTestClasses classes;
+    classes.add(CLSID_FileObject, u"ファイル", files.get());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("plan.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("seven b");
+    }
+    auto ui = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped(ui);
+    auto* owner = static_cast<IProjAct*>(act);
+
+    clean(act);
+    ui->insertable_answers.push_back(1);
+    ASSERT_EQ(owner->CreateOleObject(), S_OK);
+    ASSERT_EQ(ui->insertable_lists.size(), 1u);
+    EXPECT_EQ(ui->insertable_lists[0],
+              (std::vector<std::u16string>{platform::ui::kInsertFromFileEntry, u"テスト部品"}));
+    EXPECT_TRUE(ui->file_dialogs.empty());
+    EXPECT_TRUE(dirty(act));
+    auto* made = static_cast<platform::testing::TestEmbeddable*>(act->embedded().object());
+    ASSERT_NE(made, nullptr);
+    CLSID stored{};
+    ASSERT_EQ(ReadClassStg(act->embedded().storage(), &stored), S_OK);
+    EXPECT_EQ(stored, platform::testing::CLSID_TestEmbeddable);
+    EXPECT_EQ(schedra::unknown_of(made->site.get()), act->controlling_unknown());
+    const auto& calls = platform::testing::embeddable_calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + std::min<std::size_t>(calls.size(), 1)),
+              std::vector<std::string>{"InitNew"});
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Advise"), calls.end()) << "not connected";
+    EXPECT_EQ(calls.back(), "DoVerb -1") << "a new object is shown at once";
+
+    clean(act);
+    ui->insertable_answers.push_back(0);
+    ui->file_answers.push_back({std::u16string(reinterpret_cast<const char16_t*>(path.utf16()), path.size())});
+    ASSERT_EQ(owner->CreateOleObject(), S_OK);
+    EXPECT_TRUE(dirty(act));
+    ASSERT_EQ(ui->file_dialogs.size(), 1u);
+    EXPECT_EQ(ui->file_dialogs[0].title, u"オブジェクトの挿入");
+    ComPtr<IFileObject> file;
+    ASSERT_TRUE(act->embedded().object());
+    ASSERT_EQ(act->embedded().object()->QueryInterface(IID_IFileObject, file.put_void()), S_OK);
+    LONG size = 0;
+    file->get_Size(&size);
+    EXPECT_EQ(size, 7);
+    ASSERT_EQ(ReadClassStg(act->embedded().storage(), &stored), S_OK);
+    EXPECT_EQ(stored, CLSID_FileObject);
+
+    // Cancelled in the chooser, and in the file dialog: the file object stays, and so does its
+    // storage.
+    clean(act);
+    EXPECT_EQ(owner->CreateOleObject(), E_FAIL);
+    ui->insertable_answers.push_back(0);
+    ui->file_answers.push_back({});
+    EXPECT_EQ(owner->CreateOleObject(), E_FAIL);
+    EXPECT_FALSE(dirty(act));
+    ComPtr<IFileObject> still;
+    ASSERT_TRUE(act->embedded().object());
+    EXPECT_EQ(act->embedded().object()->QueryInterface(IID_IFileObject, still.put_void()), S_OK);
+    EXPECT_EQ(still, file);
+    ASSERT_EQ(ReadClassStg(act->embedded().storage(), &stored), S_OK);
+    EXPECT_EQ(stored, CLSID_FileObject);
+    act->ObjectRelease();
+}
 
 // A resource list held by a node travels in the node's record like a file does.
 TEST_F(EmbedTest, AResourceListHeldByANodeTravelsInItsRecord)

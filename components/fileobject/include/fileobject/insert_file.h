@@ -1,12 +1,12 @@
 #pragma once
-// What a container's Insert Object does on this system: the user chooses a file, and a file
-// object holding it is made in the container's object storage. Objects of other programs cannot
-// be embedded here; a file of any kind can, and opens through the desktop.
+// What a container's Insert Object does on this system: the chooser of the suite's insertable
+// classes, whose first entry makes a file object of a file the user chooses. Objects of other
+// programs cannot be embedded here; a file of any kind can, and opens through the desktop.
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/ole_control.h>
 #include <platform/com/runtime.h>
-#include <platform/storage/ole_persist.h>
+#include <platform/ui/insert_object.h>
 #include <platform/ui/service.h>
 
 #include <fileobject/ifileobject.h>
@@ -15,47 +15,54 @@
 namespace fileobject {
 
 inline constexpr std::u16string_view kInsertTitle = u"オブジェクトの挿入";
-inline constexpr std::u16string_view kInsertFilter = u"すべてのファイル (*.*)|*.*||";
 inline constexpr std::u16string_view kCannotInsertBefore = u"ファイル「";
 inline constexpr std::u16string_view kCannotInsertAfter = u"」を取り込めませんでした。";
 
-// Asks for a file and makes a file object of it: saved into `storage` (committed) and sited at
-// `site`, answered in *out. S_FALSE with no object when the user cancelled; a file that cannot
-// be taken in is reported to the user and its failure answered. The storage is left to the
-// caller to revert on anything but S_OK.
-inline HRESULT InsertFileObject(IStorage* storage, IOleClientSite* site, IOleObject** out)
+// How an insert ended: with the object of a class chosen in the chooser (to be shown at once)
+// or with a file object.
+enum class Inserted { none, new_object, file };
+
+// Runs the chooser (owner: the active window) for an object made in `storage` (committed) and
+// sited at `site`, answered in *out with how it was made in *how. S_FALSE with no object when
+// the user cancelled; a file that cannot be taken in is reported to the user and its failure
+// answered, as is a class that cannot be created. The storage is left to the caller to revert
+// on anything but S_OK.
+inline HRESULT InsertObject(IStorage* storage, IOleClientSite* site, IOleObject** out, Inserted* how = nullptr)
 {
+    if (how) *how = Inserted::none;
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!storage) return E_INVALIDARG;
-    platform::ui::FileDialogRequest request;
-    request.kind = platform::ui::FileDialogRequest::Kind::open;
-    request.owner = platform::ui::service().active_window();
-    request.title = kInsertTitle;
-    request.filter = kInsertFilter;
-    const std::vector<std::u16string> chosen = platform::ui::run_file_dialog(request);
-    if (chosen.empty()) return S_FALSE;
-
-    platform::ComPtr<IFileObject> file;
-    HRESULT hr = CoCreateInstance(CLSID_FileObject, nullptr, CLSCTX_INPROC_SERVER, IID_IFileObject, file.put_void());
-    if (FAILED(hr)) return hr;
-    const platform::Bstr path(chosen.front());
-    if (FAILED(hr = file->LoadFile(path.get()))) {
-        std::u16string text(kCannotInsertBefore);
-        text += chosen.front();
-        text += kCannotInsertAfter;
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        return hr;
+    char16_t file[260] = {};
+    platform::ComPtr<IOleObject> made;
+    OLEUIINSERTOBJECTW io{};
+    io.cbStruct = sizeof io;
+    io.dwFlags =
+        IOF_SELECTCREATENEW | IOF_CREATENEWOBJECT | IOF_CREATEFILEOBJECT | IOF_DISABLELINK | IOF_DISABLEDISPLAYASICON;
+    io.hWndOwner = platform::ui::service().active_window();
+    io.lpszCaption = kInsertTitle.data();
+    io.lpszFile = file;
+    io.cchFile = 260;
+    io.iid = IID_IOleObject;
+    io.oleRender = OLERENDER_DRAW;
+    io.lpIOleClientSite = site;
+    io.lpIStorage = storage;
+    io.ppvObj = made.put_void();
+    const UINT answer = OleUIInsertObjectW(&io);
+    const bool from_file = (io.dwFlags & IOF_SELECTCREATEFROMFILE) != 0;
+    if (answer == OLEUI_CANCEL) return S_FALSE;
+    if (answer == OLEUI_IOERR_SCODEHASERROR) {
+        if (from_file) {
+            std::u16string text(kCannotInsertBefore);
+            text += file;
+            text += kCannotInsertAfter;
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
+        return FAILED(io.sc) ? io.sc : E_FAIL;
     }
-    platform::ComPtr<IPersistStorage> persist;
-    if (FAILED(hr = file->QueryInterface(IID_IPersistStorage, persist.put_void()))) return hr;
-    if (FAILED(hr = OleSave(persist.get(), storage, FALSE))) return hr;
-    persist->SaveCompleted(storage);
-    if (FAILED(hr = storage->Commit(STGC_DEFAULT))) return hr;
-    platform::ComPtr<IOleObject> object;
-    if (FAILED(hr = file->QueryInterface(IID_IOleObject, object.put_void()))) return hr;
-    if (site) object->SetClientSite(site);
-    *out = object.detach();
+    if (answer != OLEUI_OK || !made) return E_FAIL;
+    if (how) *how = from_file ? Inserted::file : Inserted::new_object;
+    *out = made.detach();
     return S_OK;
 }
 
