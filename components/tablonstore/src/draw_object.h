@@ -183,6 +183,8 @@ public:
     HRESULT AdoptObjectStorage(IStorage* source);
     // The object storage (null before one is needed).
     IStorage* object_storage() const { return object_storage_.storage.get(); }
+    // The whole draw object as the last CloneObject saved it (null without one).
+    IStorage* snapshot_storage() const { return snapshot_.storage.get(); }
 
     // ---- IEnumVARIANT over the group members (handed out without a reference) ----
     HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;

@@ -1,6 +1,7 @@
 // The draw object as the container of an embedded object: its storage, connecting, inserting
 // through the chooser of the suite's classes, creating from data, copying in, activating,
 // closing, letting go, the client site and advise sink, and drawing the object.
+#include <common/stream_io.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/ole_persist.h>
@@ -98,9 +99,8 @@ HRESULT CQDrawObj::CreateOleObject(IUnknown*)
     if (type_ != kKindObject || system_) return E_FAIL;
     if (const HRESULT hr = make_object_storage(); FAILED(hr)) return hr;
 
-    // The suite's own document and classes that only wrap other programs' files are not offered;
-    // here the file object is the class that wraps a file, and it needs a file the chooser does
-    // not ask for.
+    // The suite's own document and the classes that only wrap a file are not offered (the file
+    // object is this system's wrapper of a file), so a form offers no file entry either.
     std::vector<CLSID> excluded;
     for (const char16_t* prog_id :
          {u"VeltaProj2K7.Document", u"Paint.Picture", u"WordPad.Document.1", u"Package", u"FileObject.FileObject"}) {
@@ -271,14 +271,20 @@ HRESULT CQDrawObj::ObjectRelease()
 
 HRESULT CQDrawObj::CloneObject()
 {
-    if (!object_) return E_FAIL;
+    // The kept storage of another program's object stands in for its object: the snapshot
+    // carries it, and its picture, like any other.
+    if (!holds_embedded()) return E_FAIL;
     common::MemoryStorage made;
     HRESULT hr = common::CreateMemoryStorage(made);
     if (FAILED(hr)) return hr;
-    ComPtr<IPersistStorage> self;
-    if (FAILED(hr = QueryInterface(IID_IPersistStorage, self.put_void()))) return hr;
-    if (FAILED(hr = self->Save(made.storage.get(), FALSE))) return hr;
-    self->SaveCompleted(nullptr);
+    // The storage form of the whole draw object: its object stream in "Contents", written as a
+    // storage save writes it, except that a snapshot leaves the object's unsaved changes marked:
+    // it is no save of the form.
+    ComPtr<IStream> contents;
+    if (FAILED(hr = WriteClassStg(made.storage.get(), kClassId))) return hr;
+    if (FAILED(hr = common::create_contents(made.storage.get(), contents.put()))) return hr;
+    if (FAILED(hr = write_record(contents.get(), FALSE, false))) return hr;
+    contents.reset();
     if (FAILED(hr = made.storage->Commit(STGC_DEFAULT))) return hr;
     snapshot_ = std::move(made);
     return S_OK;
