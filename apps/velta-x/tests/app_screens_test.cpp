@@ -499,6 +499,34 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
     EXPECT_TRUE(saved.readAll().contains("second-version-7c21")) << log.toStdString();
 }
 
+// A class of the suite chosen in Insert Object's chooser (the resource list) is made on the
+// current activity without asking for a file, and the saved project carries its storage.
+TEST(EditorScreens, ASuiteClassChosenInTheInsertChooserIsSavedWithTheActivity)
+{
+    EditorRun run;
+    const QString project = run.path(QStringLiteral("Documents/suite-object.veltax"));
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+                       "click left #1051 5,5\nkey ctrl+a\ntype \"obj\"\n"
+                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
+                       "key return\nwait 800\n"
+                       "click right 900,420\nwait 300\nclick left 520,297\nwait 300\nclick left 760,297\nwait 500\n"
+                       "type \"act\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
+                       "click left 637,291\nwait 300\n"
+                       "insert \"RDOMCtl Class\"\ncommand 57856\nwait 300\n"
+                       "file \"" +
+                       project.toStdString() + "\"\nkey ctrl+s\nwait 500\nquit\n"),
+              0)
+        << run.output().toStdString();
+    const QString log = run.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("insert\tRDOMCtl Class\tファイルから作成\t"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("file\tオブジェクトの挿入"))) << "a class asks for no file";
+    QFile saved(project);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << log.toStdString();
+    // The resource list's class identifier as a stored storage writes it (little-endian fields).
+    const QByteArray rdom_class = QByteArray::fromHex("50F39D19F876D311A7CC00104B115836");
+    EXPECT_TRUE(saved.readAll().contains(rdom_class));
+}
+
 // A new project of 30 days from 2026/04/06 with one activity drawn between two nodes of row 2 in
 // the network view (control 0xE900), the name box closed with Return; the view back in the
 // select mode.
