@@ -518,7 +518,9 @@ TEST(EditorScreens, ASuiteClassChosenInTheInsertChooserIsSavedWithTheActivity)
               0)
         << run.output().toStdString();
     const QString log = run.log();
-    EXPECT_TRUE(log.contains(QStringLiteral("insert\tRDOMCtl Class\tファイルから作成\t"))) << log.toStdString();
+    // Only the classes an activity's record carries back are offered: the file entry and the list.
+    EXPECT_TRUE(log.contains(QStringLiteral("insert\tRDOMCtl Class\tファイルから作成\tRDOMCtl Class\n")))
+        << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("file\tオブジェクトの挿入"))) << "a class asks for no file";
     QFile saved(project);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << log.toStdString();

@@ -80,11 +80,12 @@ HRESULT CRostel::put_ObjectEx(IDispatch* newVal)
 HRESULT CRostel::CreateOleObject()
 {
     // Objects of other programs cannot be embedded on this system; the user chooses one of the
-    // suite's classes, or a file kept as a file object, made in the item's storage. A cancel or
-    // a failure leaves the storage as it was.
+    // suite's classes the item's record can carry back, or a file kept as a file object, made in
+    // the item's storage. A cancel or a failure leaves the storage as it was.
     if (const HRESULT hr = ensure_storage(); FAILED(hr)) return hr;
     ComPtr<IOleObject> made;
-    if (fileobject::InsertObject(storage_.storage.get(), this, made.put()) != S_OK || !made) {
+    if (fileobject::InsertObject(storage_.storage.get(), this, made.put(), nullptr, IsAllowedObjectClass) != S_OK ||
+        !made) {
         storage_.storage->Revert();
         return E_FAIL;
     }

@@ -374,8 +374,9 @@ TEST_F(ObjectTest, MonikersComeFromTheDocumentAndAreAssignedOnce)
     doc->Init(1);
 }
 
-// Insert Object on an item takes a file the user chooses: the item holds a file object made in
-// its storage, which its stream carries; a cancelled insert keeps the object held so far.
+// Insert Object on an item takes a file the user chooses through the chooser's first entry: the
+// item holds a file object made in its storage, which its stream carries; a cancelled insert
+// keeps the object held so far.
 TEST_F(ObjectTest, AnInsertedFileBecomesTheItemsObjectAndTravelsWithTheStream)
 {
     QTemporaryDir folder;
@@ -393,8 +394,10 @@ TEST_F(ObjectTest, AnInsertedFileBecomesTheItemsObjectAndTravelsWithTheStream)
 
     ComPtr<IRostel> item = make_item("Drawing");
     ASSERT_EQ(item->CreateOleObject(), S_OK);
+    // Of the build's insertable classes only those an item's record carries back are offered.
     ASSERT_FALSE(ui->insertable_lists.empty());
-    EXPECT_EQ(ui->insertable_lists[0].front(), platform::ui::kInsertFromFileEntry);
+    EXPECT_EQ(ui->insertable_lists[0],
+              (std::vector<std::u16string>{platform::ui::kInsertFromFileEntry, u"RDOMCtl Class"}));
     auto file_of = [](IRostel* owner) {
         ComPtr<IDispatch> object;
         owner->get_ObjectEx(object.put());

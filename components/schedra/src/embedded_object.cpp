@@ -5,9 +5,10 @@
 #include <common/stream_room.h>
 #include <platform/storage/ole_persist.h>
 
+#include <algorithm>
 #include <fileobject/insert_file.h>
 #include <glossar/ids.h>
-
+#include <iterator>
 #include <revertix/revertix.h>
 #include <schedra/iprojlayer.h>
 
@@ -16,6 +17,19 @@
 namespace schedra {
 
 using platform::ComPtr;
+
+namespace {
+
+// The classes a record may name for its object: only the suite's file objects and resource
+// lists are created from it, so Insert Object offers no other.
+constexpr CLSID kCarriedClasses[] = {CLSID_FileObject, CLSID_RDOMCtl, CLSID_RDOM};
+
+bool carried(const CLSID& clsid)
+{
+    return std::find(std::begin(kCarriedClasses), std::end(kCarriedClasses), clsid) != std::end(kCarriedClasses);
+}
+
+}  // namespace
 
 HRESULT EmbeddedObject::get_dispatch(IDispatch** out)
 {
@@ -124,7 +138,7 @@ HRESULT EmbeddedObject::create(IOleClientSite* site, bool& created_new)
     }
     ComPtr<IOleObject> made;
     fileobject::Inserted how = fileobject::Inserted::none;
-    if (fileobject::InsertObject(storage_.storage.get(), site, made.put(), &how) != S_OK || !made) {
+    if (fileobject::InsertObject(storage_.storage.get(), site, made.put(), &how, carried) != S_OK || !made) {
         storage_.storage->Revert();
         return E_FAIL;
     }
@@ -202,12 +216,10 @@ bool EmbeddedObject::adopt(common::MemoryStorage image, IOleClientSite* site)
 {
     release();
     storage_ = std::move(image);
-    // A record names its object's class: only the suite's file objects and resource lists are
-    // created from it.
-    static constexpr CLSID kAllowed[] = {CLSID_FileObject, CLSID_RDOMCtl, CLSID_RDOM};
     ComPtr<IOleObject> loaded;
     if (!storage_.storage ||
-        FAILED(platform::ole_load(storage_.storage.get(), IID_IOleObject, kAllowed, loaded.put_void())) || !loaded) {
+        FAILED(platform::ole_load(storage_.storage.get(), IID_IOleObject, kCarriedClasses, loaded.put_void())) ||
+        !loaded) {
         storage_ = {};
         return false;
     }

@@ -504,19 +504,21 @@ TEST_F(EmbedTest, AFileInsertedOnANodeTravelsInItsRecord)
 }
 
 
-// An activity's Insert Object runs the chooser of the suite's insertable classes: a class chosen
-// is created in the activity's storage, held and shown at once; the first entry asks for a file
-// and makes a file object of it in place of the object held so far. A cancel answers E_FAIL with
-// the storage reverted and the object kept.
+// An activity's Insert Object runs the chooser of the suite's insertable classes, offering only
+// those its record can carry back: a class chosen is created in the activity's storage, held and
+// shown at once; the first entry asks for a file and makes a file object of it in place of the
+// object held so far. A cancel answers E_FAIL with the storage reverted and the object kept.
 TEST_F(EmbedTest, AnActivityInsertsAClassOrAFileThroughTheChooser)
 {
     // The file object's class object comes through the build's registry store, before the
-    // test's own store of insertable classes replaces it.
+    // test's own store of insertable classes replaces it. The resource list's class stands for
+    // a class the record carries, made by the recording test object.
     ComPtr<IClassFactory> files;
     ASSERT_EQ(CoGetClassObject(CLSID_FileObject, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, files.put_void()),
               S_OK);
     platform::testing::InsertableTestClasses classes;
     classes.add(CLSID_FileObject, u"ファイル", files.get());
+    classes.add(CLSID_RDOMCtl, u"リソース", &platform::create_class_instance<platform::testing::TestEmbeddable>);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("plan.txt"));
@@ -533,19 +535,19 @@ TEST_F(EmbedTest, AnActivityInsertsAClassOrAFileThroughTheChooser)
     ui->insertable_answers.push_back(1);
     ASSERT_EQ(owner->CreateOleObject(), S_OK);
     ASSERT_EQ(ui->insertable_lists.size(), 1u);
-    EXPECT_EQ(ui->insertable_lists[0],
-              (std::vector<std::u16string>{platform::ui::kInsertFromFileEntry, u"テスト部品"}));
+    EXPECT_EQ(ui->insertable_lists[0], (std::vector<std::u16string>{platform::ui::kInsertFromFileEntry, u"リソース"}))
+        << "the test class the record cannot carry is not offered";
     EXPECT_TRUE(ui->file_dialogs.empty());
     EXPECT_TRUE(dirty(act));
     auto* made = static_cast<platform::testing::TestEmbeddable*>(act->embedded().object());
     ASSERT_NE(made, nullptr);
     CLSID stored{};
     ASSERT_EQ(ReadClassStg(act->embedded().storage(), &stored), S_OK);
-    EXPECT_EQ(stored, platform::testing::CLSID_TestEmbeddable);
+    EXPECT_EQ(stored, CLSID_RDOMCtl);
     EXPECT_EQ(schedra::unknown_of(made->site.get()), act->controlling_unknown());
     const auto& calls = platform::testing::embeddable_calls();
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + std::min<std::size_t>(calls.size(), 1)),
-              std::vector<std::string>{"InitNew"});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "InitNew");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Advise"), calls.end()) << "not connected";
     EXPECT_EQ(calls.back(), "DoVerb -1") << "a new object is shown at once";
 

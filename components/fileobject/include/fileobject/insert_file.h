@@ -10,30 +10,40 @@
 #include <platform/ui/service.h>
 
 #include <fileobject/ifileobject.h>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace fileobject {
 
 inline constexpr std::u16string_view kInsertTitle = u"オブジェクトの挿入";
 inline constexpr std::u16string_view kCannotInsertBefore = u"ファイル「";
 inline constexpr std::u16string_view kCannotInsertAfter = u"」を取り込めませんでした。";
+// The room for the chosen file's path: a path of this system runs to 4096 bytes.
+inline constexpr UINT kInsertPathRoom = 4096;
 
 // How an insert ended: with the object of a class chosen in the chooser (to be shown at once)
 // or with a file object.
 enum class Inserted { none, new_object, file };
 
 // Runs the chooser (owner: the active window) for an object made in `storage` (committed) and
-// sited at `site`, answered in *out with how it was made in *how. S_FALSE with no object when
-// the user cancelled; a file that cannot be taken in is reported to the user and its failure
-// answered, as is a class that cannot be created. The storage is left to the caller to revert
-// on anything but S_OK.
-inline HRESULT InsertObject(IStorage* storage, IOleClientSite* site, IOleObject** out, Inserted* how = nullptr)
+// sited at `site`, answered in *out with how it was made in *how. `carried`, when given, tells
+// the classes the container can load back from its record: no other is offered, since its
+// object would be lost at the next load. S_FALSE with no object when the user cancelled; a file
+// that cannot be taken in is reported to the user and its failure answered, as is a class that
+// cannot be created. The storage is left to the caller to revert on anything but S_OK.
+inline HRESULT InsertObject(IStorage* storage, IOleClientSite* site, IOleObject** out, Inserted* how = nullptr,
+                            const std::function<bool(const CLSID&)>& carried = {})
 {
     if (how) *how = Inserted::none;
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!storage) return E_INVALIDARG;
-    char16_t file[260] = {};
+    std::vector<CLSID> excluded;
+    if (carried)
+        for (const auto& c : platform::ui::InsertableClasses())
+            if (!carried(c.clsid)) excluded.push_back(c.clsid);
+    std::vector<char16_t> file(kInsertPathRoom, u'\0');
     platform::ComPtr<IOleObject> made;
     OLEUIINSERTOBJECTW io{};
     io.cbStruct = sizeof io;
@@ -41,8 +51,10 @@ inline HRESULT InsertObject(IStorage* storage, IOleClientSite* site, IOleObject*
         IOF_SELECTCREATENEW | IOF_CREATENEWOBJECT | IOF_CREATEFILEOBJECT | IOF_DISABLELINK | IOF_DISABLEDISPLAYASICON;
     io.hWndOwner = platform::ui::service().active_window();
     io.lpszCaption = kInsertTitle.data();
-    io.lpszFile = file;
-    io.cchFile = 260;
+    io.lpszFile = file.data();
+    io.cchFile = kInsertPathRoom;
+    io.cClsidExclude = static_cast<UINT>(excluded.size());
+    io.lpClsidExclude = excluded.empty() ? nullptr : excluded.data();
     io.iid = IID_IOleObject;
     io.oleRender = OLERENDER_DRAW;
     io.lpIOleClientSite = site;
@@ -54,7 +66,7 @@ inline HRESULT InsertObject(IStorage* storage, IOleClientSite* site, IOleObject*
     if (answer == OLEUI_IOERR_SCODEHASERROR) {
         if (from_file) {
             std::u16string text(kCannotInsertBefore);
-            text += file;
+            text += file.data();
             text += kCannotInsertAfter;
             AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         }
