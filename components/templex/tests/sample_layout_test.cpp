@@ -108,6 +108,31 @@ TEST_F(SampleLayoutTest, RowsAndColumnsShapeTheLayout)
               "RestoreDC(1)\n");
 }
 
+TEST_F(SampleLayoutTest, TheCaptionsAreWrittenInTheCalendarFont)
+{
+    auto meta = meta_with_rows_and_columns();
+    std::u16string face_name = u"ＭＳ 明朝";
+    FONTDESC desc{};
+    desc.cbSizeofstruct = 40;
+    desc.lpstrName = face_name.data();
+    desc.cySize.int64 = 90000;
+    desc.sWeight = 400;
+    desc.sCharset = 128;
+    ComPtr<IFontDisp> font;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    ASSERT_EQ(meta->put_CalendarFont(font.get()), S_OK);
+    const std::string calls = draw(meta.get(), {0, 0, 400, 300});
+    // The font goes in before the first caption and the previous one comes back after the last.
+    const auto chosen = calls.find("SelectObject(font");
+    const auto first = calls.find("DrawTextW");
+    const auto last = calls.rfind("DrawTextW");
+    ASSERT_NE(chosen, std::string::npos) << calls;
+    EXPECT_LT(chosen, first);
+    const auto back = calls.find("SelectObject(", last);
+    ASSERT_NE(back, std::string::npos) << calls;
+    EXPECT_LT(back, calls.find("MoveToEx(325, 104)")) << calls;
+}
+
 TEST_F(SampleLayoutTest, AReversedRectangleDrawsTheSameAndOtherIndexesNothing)
 {
     auto meta = meta_with_rows_and_columns();
