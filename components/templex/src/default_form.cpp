@@ -7,9 +7,9 @@
 #include <tablonstore/ids.h>
 #include <tablonstore/itablondocument.h>
 
+#include "host_link.h"
 #include "member_objects.h"
 #include "meta_form.h"
-#include "host_link.h"
 #include "templex_strings.h"
 
 namespace templex {
@@ -18,7 +18,7 @@ using platform::ComPtr;
 
 namespace {
 
-constexpr LONG kPaperWidth = 2970;   // A4 landscape, in 0.1 mm
+constexpr LONG kPaperWidth = 2970;  // A4 landscape, in 0.1 mm
 constexpr LONG kPaperHeight = 2100;
 
 enum class FontUse { none, body, title };

@@ -44,8 +44,8 @@ std::span<const platform::DispMember> CVeltaMetaForm::dispatch_table(const IVelt
 
 std::span<const CLSID> CVeltaMetaForm::property_pages()
 {
-    static const CLSID pages[] = {kDrawObjectPage,         CLSID_QCalSetProp,          CLSID_RostelFieldSetProp,
-                                  CLSID_QSysquoteProp,     presetta::kStockFontPage,   presetta::kStockColorPage};
+    static const CLSID pages[] = {kDrawObjectPage,     CLSID_QCalSetProp,        CLSID_RostelFieldSetProp,
+                                  CLSID_QSysquoteProp, presetta::kStockFontPage, presetta::kStockColorPage};
     return pages;
 }
 

@@ -33,7 +33,6 @@ namespace templex {
 
 class CVeltaMetaForm;
 
-
 // The class the meta form stands in for: the class whose names a host of a project schedule
 // answers. Nothing registers it.
 inline constexpr CLSID kHostClassId = make_guid("37F944A0-204E-11CE-AC68-DDEA9EC48F75");

@@ -118,7 +118,11 @@ HRESULT CVeltaMetaForm::GetSysDate(SHORT nField, DATE* pDate)
 {
     if (!pDate) return E_POINTER;
     switch (nField) {
-    case 4: case 5: case 9: case 17: case 18: {
+    case 4:
+    case 5:
+    case 9:
+    case 17:
+    case 18: {
         const platform::DateTime now = platform::DateTime::now();
         *pDate = now.GetStatus() == platform::DateTime::Status::valid ? static_cast<DATE>(now) : 0.0;
         return S_OK;

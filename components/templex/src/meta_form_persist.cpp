@@ -152,8 +152,7 @@ HRESULT CVeltaMetaForm::save_stream(IStream* pStm, BOOL fClearDirty)
     if (!pStm) return E_POINTER;
     if (const HRESULT hr = common::write_i16(pStm, version_); FAILED(hr)) return hr;
     if (const HRESULT hr = save_member(CLSID_QSysquote, sysquote_.get(), pStm, fClearDirty); FAILED(hr)) return hr;
-    if (const HRESULT hr = save_member(CLSID_RostelFieldSet, fieldset_.get(), pStm, fClearDirty); FAILED(hr))
-        return hr;
+    if (const HRESULT hr = save_member(CLSID_RostelFieldSet, fieldset_.get(), pStm, fClearDirty); FAILED(hr)) return hr;
     if (const HRESULT hr = save_member(CLSID_QCalSet, calset_.get(), pStm, fClearDirty); FAILED(hr)) return hr;
     if (const HRESULT hr = write_font_variant(pStm, calendar_font_.get()); FAILED(hr)) return hr;
     return write_font_variant(pStm, activity_font_.get());

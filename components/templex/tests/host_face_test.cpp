@@ -173,8 +173,11 @@ TEST_F(HostFaceTest, PagesNamesAndTheClassFace)
     SHORT reserved = 5;
     ASSERT_EQ(host->GetSysPages(0, &list, &reserved), S_OK);
     EXPECT_EQ(reserved, 0);
-    const CLSID want[] = {make_guid("7598CB97-E00C-11D2-80C2-00104B115836"), CLSID_QCalSetProp,
-                          CLSID_RostelFieldSetProp, CLSID_QSysquoteProp, presetta::kStockFontPage,
+    const CLSID want[] = {make_guid("7598CB97-E00C-11D2-80C2-00104B115836"),
+                          CLSID_QCalSetProp,
+                          CLSID_RostelFieldSetProp,
+                          CLSID_QSysquoteProp,
+                          presetta::kStockFontPage,
                           presetta::kStockColorPage};
     ASSERT_EQ(list.cElems, std::size(want));
     for (ULONG i = 0; i < list.cElems; ++i)

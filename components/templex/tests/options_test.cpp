@@ -109,8 +109,8 @@ TEST_F(OptionsTest, NullLoadsTheUsersDefaultsAndKeepsIndependentClones)
     // The calendar rows are those stored under the system's default calendar.
     SHORT id = 0;
     ASSERT_EQ(face<IQCalDisplay>(system.get())->get_DefaultID(&id), S_OK);
-    const std::u16string key = std::u16string(kDefaultsKey) + u"\\QCalSet" + (id < 10 ? u"0" : u"") +
-                               common::Utf8ToU16(std::to_string(id));
+    const std::u16string key =
+        std::u16string(kDefaultsKey) + u"\\QCalSet" + (id < 10 ? u"0" : u"") + common::Utf8ToU16(std::to_string(id));
     auto want = create<IQCalSet>(CLSID_QCalSet);
     ASSERT_EQ(want->RegLoad(bstr(key).get()), S_OK);
     want->put_DateLine1_Color(line1);

@@ -4,9 +4,9 @@
 #include <common/first_start.h>
 #include <common/text_convert.h>
 
-#include <functional>
-
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 #include "test_util.h"
 
@@ -315,10 +315,8 @@ TEST_F(PersistTest, JsonWithoutItemColumnsOrCalendarRowsChangesNothing)
     const std::u16string before = json_of(target.get());
 
     const std::function<void(nlohmann::json&)> damages[] = {
-        [](nlohmann::json& j) { j["fieldset"] = nullptr; },
-        [](nlohmann::json& j) { j.erase("fieldset"); },
-        [](nlohmann::json& j) { j["calset"] = nullptr; },
-        [](nlohmann::json& j) { j.erase("calset"); },
+        [](nlohmann::json& j) { j["fieldset"] = nullptr; },     [](nlohmann::json& j) { j.erase("fieldset"); },
+        [](nlohmann::json& j) { j["calset"] = nullptr; },       [](nlohmann::json& j) { j.erase("calset"); },
         [](nlohmann::json& j) { j = nlohmann::json::array(); },
     };
     for (std::size_t i = 0; i < std::size(damages); ++i) {

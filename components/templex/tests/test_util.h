@@ -2,6 +2,8 @@
 // Helpers of the meta-form tests: meta forms made from the library's own code, the real system
 // strings, item columns, calendar rows and print forms of the other libraries made by class
 // identifier, and a system object that offers chosen parts.
+#include <common/json_face.h>
+#include <common/testing/mem_stream.h>
 #include <platform/com.h>
 #include <platform/com/memory.h>
 #include <platform/com/variant.h>
@@ -10,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <common/json_face.h>
-#include <common/testing/mem_stream.h>
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfield.h>
