@@ -311,6 +311,37 @@ TEST_F(HostFaceTest, FrameColorPassesToTheSystemDrawObject)
     EXPECT_EQ(meta->put_FrameColor(RGB(4, 5, 6)), S_FALSE);
 }
 
+TEST_F(HostFaceTest, AnAggregatedMetaFormAnswersThroughItsOuterObject)
+{
+    // An outer object that hands every request to the meta form it holds.
+    struct Outer final : IUnknown {
+        ComPtr<IUnknown> inner;
+        HRESULT QueryInterface(REFIID riid, void** ppv) override
+        {
+            if (riid == IID_IUnknown) {
+                *ppv = static_cast<IUnknown*>(this);
+                return S_OK;
+            }
+            return inner->QueryInterface(riid, ppv);
+        }
+        ULONG AddRef() override { return 2; }
+        ULONG Release() override { return 1; }
+    } outer;
+    ASSERT_EQ(templex::CVeltaMetaForm::create_instance(&outer, IID_IUnknown, outer.inner.put_void()), S_OK);
+    ComPtr<IQSysClass> klass;
+    ASSERT_EQ(outer.QueryInterface(IID_IQSysClass, klass.put_void()), S_OK);
+    // Every face, the class face included, leads back to the outer object.
+    ComPtr<IUnknown> identity;
+    ASSERT_EQ(klass->QueryInterface(IID_IUnknown, identity.put_void()), S_OK);
+    EXPECT_EQ(identity.get(), static_cast<IUnknown*>(&outer));
+    ComPtr<IVeltaMetaForm> meta;
+    EXPECT_EQ(klass->QueryInterface(IID_IVeltaMetaForm, meta.put_void()), S_OK);
+    klass.reset();
+    meta.reset();
+    identity.reset();
+    outer.inner.reset();
+}
+
 TEST_F(HostFaceTest, MembersAreHandedOutOnlyWhileHeld)
 {
     auto meta = new_meta();

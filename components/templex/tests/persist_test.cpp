@@ -2,6 +2,7 @@
 // strings a short table gains, refused input that changes nothing, and the requests "all" and
 // "jsonbackup" with their status texts.
 #include <common/first_start.h>
+#include <common/memory_storage.h>
 #include <common/text_convert.h>
 
 #include <nlohmann/json.hpp>
@@ -159,6 +160,25 @@ TEST_F(PersistTest, ARoundTripGivesEqualMembersAndFontsAndACleanObject)
     auto other = new_meta();
     ASSERT_EQ(face<IQSysObj>(other.get())->LoadPropertyStream(property.get()), S_OK);
     EXPECT_EQ(saved(other.get()), property->data());
+}
+
+TEST_F(PersistTest, AStorageKeepsTheStreamFormInItsContents)
+{
+    auto meta = filled_meta();
+    common::MemoryStorage store;
+    ASSERT_EQ(common::CreateMemoryStorage(store), S_OK);
+    ASSERT_EQ(face<IPersistStorage>(meta.get())->Save(store.storage.get(), TRUE), S_OK);
+    ComPtr<IStream> contents;
+    ASSERT_EQ(store.storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.put()),
+              S_OK);
+    contents.reset();
+    auto copy = new_meta();
+    ASSERT_EQ(face<IPersistStorage>(copy.get())->Load(store.storage.get()), S_OK);
+    EXPECT_EQ(saved(copy.get()), saved(meta.get()));
+    EXPECT_EQ(face<IPersistStorage>(copy.get())->IsDirty(), S_FALSE);
+    CLSID own{};
+    EXPECT_EQ(face<IPersistStorage>(copy.get())->GetClassID(&own), S_OK);
+    EXPECT_EQ(own, CLSID_VeltaMetaForm);
 }
 
 TEST_F(PersistTest, AShortTableGainsTheMissingDefaultStrings)
