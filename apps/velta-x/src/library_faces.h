@@ -11,6 +11,7 @@
 #include <optional>
 #include <tablonstore/ids.h>
 #include <tablonstore/itablondocument.h>
+#include <templex/iveltametaform.h>
 
 struct IPlanwork;
 
@@ -19,7 +20,7 @@ namespace veltax {
 // The print-form document's class and face; the face of a meta class that can show a schedule.
 inline constexpr CLSID kLibraryFormDocumentClass = CLSID_TablonDocument;
 inline constexpr IID kLibraryFormDocumentFace = IID_ITablonDocument;
-inline constexpr IID kLibraryScheduleMetaFace = make_guid("0D6066B2-5754-11D3-A7A5-00104B115836");
+inline constexpr IID kLibraryScheduleMetaFace = IID_IVeltaMetaForm;
 
 // A 32-bit property of an object read by name; none when it has no such property.
 std::optional<LONG> LibraryLongByName(IUnknown* object, const char16_t* name);

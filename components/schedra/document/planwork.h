@@ -32,6 +32,8 @@
 #include <tablonstore/ids.h>
 #include <tablonstore/iqdrawobj.h>
 #include <tablonstore/itablondocument.h>
+#include <templex/ids.h>
+#include <templex/iveltametaform.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,8 +73,8 @@ inline constexpr IID kIidPrintRanges = make_guid("60607283-5ACB-11D4-A94E-00104B
 inline constexpr IID kIidProjOutlines = make_guid("4557FE30-ED97-47B9-8A4D-3A9FBEDB23BA");
 inline constexpr IID kIidQGraph = make_guid("1FDCAB96-1170-11D3-A50E-00104B115836");
 inline constexpr CLSID kClsidTablonDocument = CLSID_TablonDocument;
-inline constexpr CLSID kClsidVeltaMetaForm = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
-inline constexpr IID kIidVeltaMetaForm = make_guid("0D6066B2-5754-11D3-A7A5-00104B115836");
+inline constexpr CLSID kClsidVeltaMetaForm = CLSID_VeltaMetaForm;
+inline constexpr IID kIidVeltaMetaForm = IID_IVeltaMetaForm;
 inline constexpr IID kIidTablonSystem = make_guid("00D64C15-A914-11D3-A82D-00104B115836");
 
 // The labels the stock colour and font pages show for the properties of the page selected.
