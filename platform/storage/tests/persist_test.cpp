@@ -413,6 +413,45 @@ TEST(StdPicture, RefusesWhatIsNotAPicture)
     }
 }
 
+TEST(StdPicture, LoadedBitmapsDrawTheirPixelsAndOneCutShortSavesAsItCame)
+{
+    QImage img(6, 6, QImage::Format_RGB32);
+    img.fill(qRgb(0, 160, 0));
+    for (const char* format : {"BMP", "PNG"}) {
+        SCOPED_TRACE(format);
+        const Bytes file = encode(img, format);
+        // Whole, and (a BMP) cut inside its pixels with the header intact: its pixels are read
+        // when it is first drawn.
+        std::vector<std::size_t> lengths{file.size()};
+        if (std::string(format) == "BMP") lengths.push_back(60);
+        for (const std::size_t keep : lengths) {
+            SCOPED_TRACE(keep);
+            const Bytes part(file.begin(), file.begin() + static_cast<long>(keep));
+            auto s = memory_stream(part);
+            ComPtr<IPicture> pic;
+            ASSERT_EQ(OleLoadPicture(s.get(), 0, FALSE, IID_IPicture, pic.put_void()), S_OK);
+            OLE_XSIZE_HIMETRIC w = 0;
+            OLE_YSIZE_HIMETRIC h = 0;
+            pic->get_Width(&w);
+            pic->get_Height(&h);
+            EXPECT_EQ(w, 159);  // 6 pixels at 96 per inch
+            QImage canvas(8, 8, QImage::Format_RGB32);
+            canvas.fill(qRgb(255, 255, 255));
+            HDC dc = platform::CreateDCForPaintDevice(&canvas);
+            const HRESULT drawn = pic->Render(dc, 1, 1, 6, 6, 0, h, w, -h, nullptr);
+            DeleteDC(dc);
+            if (keep == file.size()) {
+                EXPECT_EQ(drawn, S_OK);
+                EXPECT_EQ(canvas.pixel(3, 3), qRgb(0, 160, 0));
+            }
+            auto out = memory_stream();
+            LONG cb = 0;
+            ASSERT_EQ(pic->SaveAsFile(out.get(), TRUE, &cb), S_OK);
+            EXPECT_EQ(read_all(out.get()), part);
+        }
+    }
+}
+
 TEST(StdPicture, FromABitmapHandleAndRendered)
 {
     QImage img(4, 4, QImage::Format_RGB32);
