@@ -48,6 +48,13 @@ HRESULT ReadBuffer::Read(void* pv, ULONG cb, ULONG* pcbRead)
 {
     if (pcbRead) *pcbRead = 0;
     if (!pv && cb) return STG_E_INVALIDPOINTER;
+    if (cb <= end_ - at_) {
+        // The common case, a field already read ahead.
+        std::memcpy(pv, buffer_.data() + at_, cb);
+        at_ += cb;
+        if (pcbRead) *pcbRead = cb;
+        return S_OK;
+    }
     auto* out = static_cast<std::uint8_t*>(pv);
     ULONG done = 0;
     HRESULT hr = S_OK;

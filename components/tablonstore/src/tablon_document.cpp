@@ -853,7 +853,9 @@ HRESULT CTablonDocument::load_records(IStream* pStm)
     list_changed();
     SetQSysUnknown(meta_class_.get());
     grid_width_ = grid_w, grid_height_ = grid_h;
-    return InitNew();
+    // The objects were each left clean by their own load.
+    dirty_ = false;
+    return S_OK;
 }
 
 HRESULT CTablonDocument::save_stream(IStream* pStm, BOOL fClearDirty)
