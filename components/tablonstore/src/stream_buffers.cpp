@@ -28,7 +28,7 @@ platform::ComPtr<ReadBuffer> ReadBuffer::over(IStream* stream)
     return make(stream);
 }
 
-ReadBuffer::ReadBuffer(IStream* stream) : stream_(stream), buffer_(kBufferSize) {}
+ReadBuffer::ReadBuffer(IStream* stream) : stream_(stream), buffer_(new std::uint8_t[kBufferSize]) {}
 
 ReadBuffer::~ReadBuffer()
 {
@@ -50,7 +50,7 @@ HRESULT ReadBuffer::Read(void* pv, ULONG cb, ULONG* pcbRead)
     if (!pv && cb) return STG_E_INVALIDPOINTER;
     if (cb <= end_ - at_) {
         // The common case, a field already read ahead.
-        std::memcpy(pv, buffer_.data() + at_, cb);
+        std::memcpy(pv, buffer_.get() + at_, cb);
         at_ += cb;
         if (pcbRead) *pcbRead = cb;
         return S_OK;
@@ -61,20 +61,20 @@ HRESULT ReadBuffer::Read(void* pv, ULONG cb, ULONG* pcbRead)
     while (done < cb) {
         if (at_ < end_) {
             const std::size_t n = std::min<std::size_t>(cb - done, end_ - at_);
-            std::memcpy(out + done, buffer_.data() + at_, n);
+            std::memcpy(out + done, buffer_.get() + at_, n);
             at_ += n;
             done += static_cast<ULONG>(n);
             continue;
         }
         ULONG got = 0;
-        if (cb - done >= buffer_.size()) {
+        if (cb - done >= kBufferSize) {
             // A large read (a picture, an embedded object's image) goes straight through.
             hr = stream_->Read(out + done, cb - done, &got);
             done += got;
             break;
         }
         at_ = end_ = 0;
-        hr = stream_->Read(buffer_.data(), static_cast<ULONG>(buffer_.size()), &got);
+        hr = stream_->Read(buffer_.get(), static_cast<ULONG>(kBufferSize), &got);
         end_ = got;
         if (FAILED(hr) || got == 0) break;
     }

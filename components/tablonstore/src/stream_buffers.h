@@ -8,6 +8,7 @@
 #include <platform/storage/stream.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tablonstore {
@@ -38,8 +39,8 @@ public:
 
 private:
     platform::ComPtr<IStream> stream_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t at_ = 0, end_ = 0;  // the unread bytes are buffer_[at_, end_)
+    std::unique_ptr<std::uint8_t[]> buffer_;  // left uninitialised: only what the stream gave is read
+    std::size_t at_ = 0, end_ = 0;            // the unread bytes are buffer_[at_, end_)
 };
 
 // Collects writes and passes them on in large blocks: when its buffer fills, on any call but
