@@ -99,43 +99,44 @@ HRESULT ReadBuffer::Stat(STATSTG* st, DWORD flag)
     return stream_->Stat(st, flag);
 }
 
-#define GIVE_BACK_THEN(call)                              \
-    do {                                                  \
+// Any other call: the stream is first brought to where the buffer's user stands.
+#define FINISH_THEN(call)                                          \
+    do {                                                           \
         if (const HRESULT hr_ = finish(); FAILED(hr_)) return hr_; \
-        return stream_->call;                             \
+        return stream_->call;                                      \
     } while (0)
 
 HRESULT ReadBuffer::Write(const void* pv, ULONG cb, ULONG* pcbWritten)
 {
-    GIVE_BACK_THEN(Write(pv, cb, pcbWritten));
+    FINISH_THEN(Write(pv, cb, pcbWritten));
 }
 HRESULT ReadBuffer::SetSize(ULARGE_INTEGER size)
 {
-    GIVE_BACK_THEN(SetSize(size));
+    FINISH_THEN(SetSize(size));
 }
 HRESULT ReadBuffer::CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten)
 {
-    GIVE_BACK_THEN(CopyTo(dest, cb, pcbRead, pcbWritten));
+    FINISH_THEN(CopyTo(dest, cb, pcbRead, pcbWritten));
 }
 HRESULT ReadBuffer::Commit(DWORD flags)
 {
-    GIVE_BACK_THEN(Commit(flags));
+    FINISH_THEN(Commit(flags));
 }
 HRESULT ReadBuffer::Revert()
 {
-    GIVE_BACK_THEN(Revert());
+    FINISH_THEN(Revert());
 }
 HRESULT ReadBuffer::LockRegion(ULARGE_INTEGER off, ULARGE_INTEGER cb, DWORD type)
 {
-    GIVE_BACK_THEN(LockRegion(off, cb, type));
+    FINISH_THEN(LockRegion(off, cb, type));
 }
 HRESULT ReadBuffer::UnlockRegion(ULARGE_INTEGER off, ULARGE_INTEGER cb, DWORD type)
 {
-    GIVE_BACK_THEN(UnlockRegion(off, cb, type));
+    FINISH_THEN(UnlockRegion(off, cb, type));
 }
 HRESULT ReadBuffer::Clone(IStream** out)
 {
-    GIVE_BACK_THEN(Clone(out));
+    FINISH_THEN(Clone(out));
 }
 
 // ---- writing ---------------------------------------------------------------------------------
@@ -205,37 +206,37 @@ HRESULT WriteBuffer::Stat(STATSTG* st, DWORD flag)
 
 HRESULT WriteBuffer::Read(void* pv, ULONG cb, ULONG* pcbRead)
 {
-    GIVE_BACK_THEN(Read(pv, cb, pcbRead));
+    FINISH_THEN(Read(pv, cb, pcbRead));
 }
 HRESULT WriteBuffer::SetSize(ULARGE_INTEGER size)
 {
-    GIVE_BACK_THEN(SetSize(size));
+    FINISH_THEN(SetSize(size));
 }
 HRESULT WriteBuffer::CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten)
 {
-    GIVE_BACK_THEN(CopyTo(dest, cb, pcbRead, pcbWritten));
+    FINISH_THEN(CopyTo(dest, cb, pcbRead, pcbWritten));
 }
 HRESULT WriteBuffer::Commit(DWORD flags)
 {
-    GIVE_BACK_THEN(Commit(flags));
+    FINISH_THEN(Commit(flags));
 }
 HRESULT WriteBuffer::Revert()
 {
-    GIVE_BACK_THEN(Revert());
+    FINISH_THEN(Revert());
 }
 HRESULT WriteBuffer::LockRegion(ULARGE_INTEGER off, ULARGE_INTEGER cb, DWORD type)
 {
-    GIVE_BACK_THEN(LockRegion(off, cb, type));
+    FINISH_THEN(LockRegion(off, cb, type));
 }
 HRESULT WriteBuffer::UnlockRegion(ULARGE_INTEGER off, ULARGE_INTEGER cb, DWORD type)
 {
-    GIVE_BACK_THEN(UnlockRegion(off, cb, type));
+    FINISH_THEN(UnlockRegion(off, cb, type));
 }
 HRESULT WriteBuffer::Clone(IStream** out)
 {
-    GIVE_BACK_THEN(Clone(out));
+    FINISH_THEN(Clone(out));
 }
 
-#undef GIVE_BACK_THEN
+#undef FINISH_THEN
 
 }  // namespace tablonstore

@@ -44,7 +44,7 @@ private:
 };
 
 // Collects writes and passes them on in large blocks: when its buffer fills, on any call but
-// Write, Stat and the position query, and at `finish`. A write larger than its buffer goes
+// Write and the position query, and at `finish`. A write larger than its buffer goes
 // straight to the stream after what was collected. A block the stream refuses answers that call,
 // or `finish`, with the stream's error.
 class WriteBuffer final : public platform::ComObject<WriteBuffer, IStream> {
