@@ -1,7 +1,9 @@
 // The standard picture object. Images are decoded with Qt; the picture keeps the file bytes it
-// was loaded from, so saving writes them back unchanged. A BMP, PNG or JPEG file is checked by its
-// header when loaded and decoded when first drawn or asked for its bitmap: a form that is loaded
-// and saved again never pays for decoding its pictures.
+// was loaded from, so saving writes them back unchanged. A picture file read on its own is decoded
+// at once, so a file that cannot be shown is refused there. A BMP, PNG or JPEG picture read back
+// from its persisted form (a picture that was taken in once already) is only checked by its
+// header and decoded when first drawn or asked for its bitmap: a form that is loaded and saved
+// again never pays for decoding its pictures.
 #include <platform/gdi/api.h>
 #include <platform/gdi/qt.h>
 #include <platform/storage/picture.h>
@@ -118,9 +120,9 @@ QImage decode_image(const FileBytes& bytes)
     return img;
 }
 
-// Decodes picture file bytes. A BMP, PNG or JPEG file whose header gives its size is only checked
-// here; its pixels are decoded when first needed.
-HRESULT decode(FileBytes bytes, PictureData& out)
+// Decodes picture file bytes. With `later`, a BMP, PNG or JPEG file whose header gives its size is
+// only checked here; its pixels are decoded when first needed.
+HRESULT decode(FileBytes bytes, PictureData& out, bool later)
 {
     // A metafile, as a metafile picture saves it.
     if (HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data())) {
@@ -149,8 +151,8 @@ HRESULT decode(FileBytes bytes, PictureData& out)
         return CTL_E_INVALIDPICTURE;
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPixels || size.height() > kMaxPixels)) return CTL_E_INVALIDPICTURE;
-    const bool later = size.isValid() && !size.isEmpty() && (format == "bmp" || format == "png" || format == "jpeg" ||
-                                                             format == "jpg");
+    later = later && size.isValid() && !size.isEmpty() &&
+            (format == "bmp" || format == "png" || format == "jpeg" || format == "jpg");
     QImage img;
     if (!later) {
         img = reader.read();
@@ -215,10 +217,10 @@ HRESULT read_picture(IStream* stm, std::uint64_t size, PictureData& out)
         bytes.assign(head, head + head_len);
         bytes.resize(static_cast<std::size_t>(total));
         if (FAILED(hr = read_exact(stm, bytes.data() + head_len, bytes.size() - head_len))) return hr;
-        return decode(std::move(bytes), out);
+        return decode(std::move(bytes), out, false);
     }
     if (FAILED(hr = read_exact(stm, bytes.data(), bytes.size()))) return hr;
-    return decode(std::move(bytes), out);
+    return decode(std::move(bytes), out, true);
 }
 
 HRESULT write_all(IStream* s, const void* p, std::size_t n)
