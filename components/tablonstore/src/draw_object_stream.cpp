@@ -16,6 +16,7 @@
 #include <platform/storage/ole_persist.h>
 #include <platform/ui/service.h>
 
+#include <algorithm>
 #include <optional>
 #include <sysquote/iqsysobj.h>
 #include <vector>
@@ -141,6 +142,25 @@ ComPtr<IUnknown> object_in(const VARIANT& v)
 
 HRESULT read_object_variant(IStream* stm, ComPtr<IUnknown>& out)
 {
+    // Most records hold no object (a text without its own font): its type and the null class
+    // identifier are taken here. Anything else goes back to the record's start for the variant
+    // reader.
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER start{};
+    if (SUCCEEDED(stm->Seek(zero, STREAM_SEEK_CUR, &start))) {
+        Fields<18> head;
+        if (SUCCEEDED(head.read(stm))) {
+            const std::uint16_t vt = head.u16();
+            if ((vt == VT_DISPATCH || vt == VT_UNKNOWN) &&
+                std::all_of(head.bytes + 2, head.bytes + 18, [](std::uint8_t b) { return b == 0; })) {
+                out.reset();
+                return S_OK;
+            }
+        }
+        LARGE_INTEGER back{};
+        back.QuadPart = static_cast<LONGLONG>(start.QuadPart);
+        RETURN_IF_FAILED(stm->Seek(back, STREAM_SEEK_SET, nullptr));
+    }
     platform::Variant value;
     RETURN_IF_FAILED(common::ReadStreamVariant(stm, value.put()));
     out = object_in(value.get());

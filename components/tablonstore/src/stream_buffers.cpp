@@ -90,6 +90,22 @@ HRESULT ReadBuffer::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newpo
         if (SUCCEEDED(hr) && newpos) newpos->QuadPart = at.QuadPart - (end_ - at_);
         return hr;
     }
+    if (end_ > 0 && (origin == STREAM_SEEK_CUR || origin == STREAM_SEEK_SET)) {
+        // A move within what was read ahead (a reader stepping back over a field it looked at)
+        // stays in the buffer.
+        LARGE_INTEGER zero{};
+        ULARGE_INTEGER behind{};  // where the stream is: the end of the buffered bytes
+        if (SUCCEEDED(stream_->Seek(zero, STREAM_SEEK_CUR, &behind))) {
+            const LONGLONG start = static_cast<LONGLONG>(behind.QuadPart) - static_cast<LONGLONG>(end_);
+            const LONGLONG target =
+                origin == STREAM_SEEK_SET ? move.QuadPart : start + static_cast<LONGLONG>(at_) + move.QuadPart;
+            if (target >= start && target <= static_cast<LONGLONG>(behind.QuadPart)) {
+                at_ = static_cast<std::size_t>(target - start);
+                if (newpos) newpos->QuadPart = static_cast<ULONGLONG>(target);
+                return S_OK;
+            }
+        }
+    }
     if (const HRESULT hr = finish(); FAILED(hr)) return hr;
     return stream_->Seek(move, origin, newpos);
 }
