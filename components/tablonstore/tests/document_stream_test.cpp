@@ -141,6 +141,7 @@ TEST_F(DocumentStreamTest, FormAmongOtherRecordsStartsAndEndsWhereItsBytesDo)
     add_named("ab");
     auto long_text = make_obj(kKindText, rect(0, 0, 10, 10), "t");
     long_text->put_Text(bstr(std::string(20000, 'x').c_str()).get());
+    long_text->put_TextFont(make_font(u"Arial", 12).get());  // an object record read back in the buffer
     long_text->AddRef();
     ASSERT_EQ(doc->Add(long_text.get()), S_OK);
     add_named("cd");
@@ -163,6 +164,7 @@ TEST_F(DocumentStreamTest, FormAmongOtherRecordsStartsAndEndsWhereItsBytesDo)
     ASSERT_EQ(common::read_u32(stm.get(), after), S_OK);
     EXPECT_EQ(after, 0xFEEDC0DEu);
     EXPECT_EQ(order_of(back.get()), "abtcd");
+    EXPECT_EQ(saved(back.get(), FALSE), form);
 
     // A stream that takes no more fails the save.
     auto full = stream_of();
