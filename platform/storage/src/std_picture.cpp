@@ -15,6 +15,7 @@
 #include <QPicture>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -120,6 +121,18 @@ QImage decode_image(const FileBytes& bytes)
     return img;
 }
 
+// The format a BMP, PNG or JPEG file's signature names; empty for anything else.
+QByteArray format_by_signature(const FileBytes& bytes)
+{
+    const auto starts = [&](std::initializer_list<std::uint8_t> sig) {
+        return bytes.size() >= sig.size() && std::equal(sig.begin(), sig.end(), bytes.begin());
+    };
+    if (starts({'B', 'M'})) return "bmp";
+    if (starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return "png";
+    if (starts({0xFF, 0xD8, 0xFF})) return "jpeg";
+    return {};
+}
+
 // Decodes picture file bytes. With `later`, a BMP, PNG or JPEG file whose header gives its size is
 // only checked here; its pixels are decoded when first needed.
 HRESULT decode(FileBytes bytes, PictureData& out, bool later)
@@ -144,7 +157,9 @@ HRESULT decode(FileBytes bytes, PictureData& out, bool later)
     QByteArray data = raw_bytes(bytes);
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf);
+    // A persisted picture names its format in its first bytes: the reader goes to that format's
+    // handler instead of asking each one in turn.
+    QImageReader reader(&buf, later ? format_by_signature(bytes) : QByteArray());
     const QByteArray format = reader.format();
     if (format.isEmpty() || !(format == "bmp" || format == "png" || format == "jpeg" || format == "jpg" ||
                               format == "gif" || format == "ico" || format == "cur"))
