@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -369,6 +371,12 @@ BENCHMARK(BM_BitBltPicture)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Blocks of a few megabytes come from the heap and stay there, as in a program that has been
+    // running a while. Left to its sliding threshold the allocator maps some of them afresh at each
+    // pass depending on what ran before, and the first touch of every page then outweighs the work
+    // measured (a 2 MB write through a memory compound file went from 0.3 to 50 ms that way).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -445,9 +453,13 @@ BENCHMARK(BM_FormStreamSave)->Unit(benchmark::kMillisecond);
 void BM_FormStreamLoad(benchmark::State& state)
 {
     StreamedForm& form = streamed_form();
+    // The stream is there before the load, as the reference's storage is: each pass reads it from
+    // its start.
+    ComPtr<IStream> stm;
+    if (FAILED(platform::create_memory_stream(form.bytes.data(), form.bytes.size(), stm.put()))) std::abort();
     for (auto _ : state) {
-        ComPtr<IStream> stm;
-        if (FAILED(platform::create_memory_stream(form.bytes.data(), form.bytes.size(), stm.put()))) std::abort();
+        const LARGE_INTEGER start{};
+        if (FAILED(stm->Seek(start, STREAM_SEEK_SET, nullptr))) std::abort();
         auto doc = tablonstore::CTablonDocument::make();
         if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get()))) std::abort();
         benchmark::DoNotOptimize(doc.get());

@@ -447,6 +447,63 @@ TEST_F(SysObjTest, FormOptionsRefuseBrokenStreamsAndForeignFonts)
     EXPECT_EQ(color, 0xABCDEFu);
 }
 
+TEST_F(SysObjTest, ASystemObjectsSnapshotCarriesTheProjectsStateAndPutsItBack)
+{
+    auto doc = doc_with_words();
+    meta->marker = 0x11223344;
+    doc->put_ActivityFont(sys_font(u"Arial", 90).get());
+    doc->put_ActivityFontColor(0x0000FF);
+    ComPtr<IUnknown> host;
+    doc->QueryInterface(IID_IUnknown, host.put_void());
+    auto form = tablonstore::CTablonDocument::make();
+    form->SetQSysUnknown(host.get());
+    auto title = tablonstore::CQDrawObj::make();
+    title->put_Type(8);
+    title->put_System(1);
+    title->put_SysID(3);
+    title->put_Name(bstr("title").get());
+    title->AddRef();
+    ASSERT_EQ(form->Add(static_cast<IQDrawObj*>(title.get())), S_OK);
+
+    // The object's snapshot ends with what the project writes of itself.
+    auto snapshot = MemStream::make();
+    ASSERT_EQ(title->SavePropertyStream(snapshot.get(), 0), S_OK);
+    auto own = MemStream::make();
+    ASSERT_EQ(sys(doc.get())->SavePropertyStream(own.get(), FALSE), S_OK);
+    const Bytes& whole = snapshot->data();
+    ASSERT_GT(whole.size(), own->data().size());
+    EXPECT_TRUE(std::equal(own->data().begin(), own->data().end(), whole.end() - static_cast<long>(own->data().size())));
+
+    const auto project_state = [&] {
+        ComPtr<IFontDisp> font;
+        doc->get_ActivityFont(font.put());
+        OLE_COLOR color = 0;
+        doc->get_ActivityFontColor(&color);
+        return std::make_pair(font_name(font.get()), color);
+    };
+    // Changed, then put back by the snapshot: the object's name and the project's settings.
+    const auto change = [&] {
+        title->put_Name(bstr("changed").get());
+        doc->put_ActivityFont(sys_font(u"Courier", 80).get());
+        doc->put_ActivityFontColor(0x00FF00);
+    };
+    change();
+    auto in = MemStream::make(whole);
+    ASSERT_EQ(title->LoadPropertyStream(in.get()), S_OK);
+    EXPECT_EQ(project_state(), std::make_pair(std::u16string(u"Arial"), OLE_COLOR{0x0000FF}));
+    EXPECT_EQ(meta->loaded, 0x11223344u);
+    platform::Bstr name;
+    title->get_Name(name.put());
+    EXPECT_EQ(name.str(), u"title");
+
+    // A snapshot cut inside the project's part is refused, and the project keeps what it had.
+    change();
+    auto cut = MemStream::make(Bytes(whole.begin(), whole.end() - 2));
+    EXPECT_TRUE(FAILED(title->LoadPropertyStream(cut.get())));
+    EXPECT_EQ(project_state(), std::make_pair(std::u16string(u"Courier"), OLE_COLOR{0x00FF00}));
+    form->SetQSysUnknown(nullptr);
+}
+
 TEST_F(SysObjTest, ThePrintFormSkipsFieldsTheProjectHidesOnlyInItsDeviceHitTest)
 {
     auto doc = doc_with_words();

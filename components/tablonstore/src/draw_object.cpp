@@ -1155,21 +1155,21 @@ HRESULT CQDrawObj::CreateCache()
     forget_tools();
     if (with_frame_) {
         pen_ = AcquirePen(line_type_, line_width_, rgb_of(frame_color_));
-        if (!pen_) pen_ = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+        if (!pen_) pen_ = static_cast<HPEN>(StockTool(BLACK_PEN));
     } else {
-        pen_ = static_cast<HPEN>(GetStockObject(NULL_PEN));
+        pen_ = static_cast<HPEN>(StockTool(NULL_PEN));
     }
     if (is_line()) {
-        brush_ = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        brush_ = static_cast<HBRUSH>(StockTool(NULL_BRUSH));
         font_.reset();
         return S_OK;
     }
     if (type_ < kKindRect || type_ > kKindPicture) return S_OK;
     if (with_fill_) {
         brush_ = AcquireBrush(BS_SOLID, rgb_of(back_color_), 0);
-        if (!brush_) brush_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        if (!brush_) brush_ = static_cast<HBRUSH>(StockTool(WHITE_BRUSH));
     } else {
-        brush_ = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        brush_ = static_cast<HBRUSH>(StockTool(NULL_BRUSH));
     }
     if (!font_) return S_OK;
     const SHORT dpi = resolution();
@@ -1199,7 +1199,7 @@ HRESULT CQDrawObj::SelectPenBrush(HDC hDC, LONG bOldMeta, HPEN* pholdpn, HBRUSH*
     HPEN old_pen = nullptr;
     HBRUSH old_brush = nullptr;
     if (bOldMeta)
-        old_pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+        old_pen = static_cast<HPEN>(StockTool(BLACK_PEN));
     else if (pen_)
         old_pen = static_cast<HPEN>(SelectObject(hDC, reinterpret_cast<HGDIOBJ>(pen_)));
     if (brush_) old_brush = static_cast<HBRUSH>(SelectObject(hDC, reinterpret_cast<HGDIOBJ>(brush_)));

@@ -16,6 +16,7 @@
 #include <platform/storage/ole_persist.h>
 #include <platform/ui/service.h>
 
+#include <algorithm>
 #include <optional>
 #include <sysquote/iqsysobj.h>
 #include <vector>
@@ -96,6 +97,28 @@ void from_old_line_code(std::int16_t code, SHORT& style, SHORT& width)
     }
 }
 
+// Fixed runs of fields are read in one piece and taken apart here.
+template <std::size_t N> struct Fields {
+    std::uint8_t bytes[N];
+    std::size_t at = 0;
+    HRESULT read(IStream* stm) { return common::read_exact(stm, bytes); }
+    std::uint32_t u32()
+    {
+        const std::uint32_t v = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+        at += 4;
+        return v;
+    }
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    std::uint16_t u16()
+    {
+        const auto v = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+        at += 2;
+        return v;
+    }
+    std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
+};
+
 HRESULT write_object_variant(IStream* stm, IUnknown* object)
 {
     ComPtr<IDispatch> disp;
@@ -119,6 +142,25 @@ ComPtr<IUnknown> object_in(const VARIANT& v)
 
 HRESULT read_object_variant(IStream* stm, ComPtr<IUnknown>& out)
 {
+    // Most records hold no object (a text without its own font): its type and the null class
+    // identifier are taken here. Anything else goes back to the record's start for the variant
+    // reader.
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER start{};
+    if (SUCCEEDED(stm->Seek(zero, STREAM_SEEK_CUR, &start))) {
+        Fields<18> head;
+        if (SUCCEEDED(head.read(stm))) {
+            const std::uint16_t vt = head.u16();
+            if ((vt == VT_DISPATCH || vt == VT_UNKNOWN) &&
+                std::all_of(head.bytes + 2, head.bytes + 18, [](std::uint8_t b) { return b == 0; })) {
+                out.reset();
+                return S_OK;
+            }
+        }
+        LARGE_INTEGER back{};
+        back.QuadPart = static_cast<LONGLONG>(start.QuadPart);
+        RETURN_IF_FAILED(stm->Seek(back, STREAM_SEEK_SET, nullptr));
+    }
     platform::Variant value;
     RETURN_IF_FAILED(common::ReadStreamVariant(stm, value.put()));
     out = object_in(value.get());
@@ -281,13 +323,15 @@ HRESULT CQDrawObj::write_record(IStream* stm, BOOL fClearDirty, bool property_fo
 HRESULT CQDrawObj::read_record(IStream* stm, StreamRecord& r, bool property_form)
 {
     if (!stm) return E_POINTER;
-    std::uint16_t kind = 0;
-    RETURN_IF_FAILED(common::read_u16(stm, kind));
+    Fields<18> head;  // the kind word and the position
+    RETURN_IF_FAILED(head.read(stm));
+    const std::uint16_t kind = head.u16();
     r.version = static_cast<SHORT>(kind >> 8);
     r.type = static_cast<SHORT>(kind & 0xFF);
-    std::int32_t p[4]{};
-    for (std::int32_t& v : p) RETURN_IF_FAILED(common::read_i32(stm, v));
-    r.position = RECT{p[0], p[1], p[2], p[3]};
+    r.position.left = head.i32();
+    r.position.top = head.i32();
+    r.position.right = head.i32();
+    r.position.bottom = head.i32();
     RETURN_IF_FAILED(common::ReadCountedString(stm, r.name));
     RETURN_IF_FAILED(common::read_u32(stm, r.flags));
     const std::uint32_t f = r.flags;
@@ -297,15 +341,19 @@ HRESULT CQDrawObj::read_record(IStream* stm, StreamRecord& r, bool property_form
         r.fill_pattern = fill_pattern_, r.pattern_ext = pattern_ext_;
         r.back_color = back_color_, r.pattern_back_color = pattern_back_color_;
         if (f & kFlagFrame) {
-            RETURN_IF_FAILED(common::read_i16(stm, r.line_type));
-            RETURN_IF_FAILED(common::read_i16(stm, r.line_width));
-            RETURN_IF_FAILED(common::read_u32(stm, r.frame_color));
+            Fields<8> line;
+            RETURN_IF_FAILED(line.read(stm));
+            r.line_type = line.i16();
+            r.line_width = line.i16();
+            r.frame_color = line.u32();
         }
         if (f & kFlagFill) {
-            RETURN_IF_FAILED(common::read_i16(stm, r.fill_pattern));
-            RETURN_IF_FAILED(common::read_i16(stm, r.pattern_ext));
-            RETURN_IF_FAILED(common::read_u32(stm, r.back_color));
-            RETURN_IF_FAILED(common::read_u32(stm, r.pattern_back_color));
+            Fields<12> fill;
+            RETURN_IF_FAILED(fill.read(stm));
+            r.fill_pattern = fill.i16();
+            r.pattern_ext = fill.i16();
+            r.back_color = fill.u32();
+            r.pattern_back_color = fill.u32();
         }
     } else {
         r.fill_pattern = 5, r.pattern_ext = 0;
@@ -326,13 +374,13 @@ HRESULT CQDrawObj::read_record(IStream* stm, StreamRecord& r, bool property_form
     }
     r.text_bk_color = text_bk_color_, r.text_color = text_color_, r.text_align = text_align_;
     if (f & (kFlagText | kFlagDate)) {
-        RETURN_IF_FAILED(common::read_u32(stm, r.text_bk_color));
-        RETURN_IF_FAILED(common::read_u32(stm, r.text_color));
-        RETURN_IF_FAILED(common::read_i16(stm, r.text_align));
+        Fields<10> text;
+        RETURN_IF_FAILED(text.read(stm));
+        r.text_bk_color = text.u32();
+        r.text_color = text.u32();
+        r.text_align = text.i16();
         RETURN_IF_FAILED(read_object_variant(stm, r.font));
     }
-    r.text = counted(text_), r.date = date_, r.date_format = counted(date_format_), r.url = counted(url_);
-    r.corner_x = corner_x_, r.corner_y = corner_y_, r.arc_type = arc_type_;
     if (f & kFlagText) RETURN_IF_FAILED(common::ReadCountedString(stm, r.text));
     if (f & kFlagDate) {
         RETURN_IF_FAILED(common::read_f64(stm, r.date));
@@ -437,11 +485,15 @@ void CQDrawObj::take_record(StreamRecord& r, bool property_form)
         ComPtr<IFont> given;
         if (r.font && SUCCEEDED(r.font->QueryInterface(IID_IFont, given.put_void())) && given) font_ = given;
     }
-    text_ = to_bstr(r.text);
-    date_ = r.date;
-    date_format_ = to_bstr(r.date_format);
-    corner_x_ = r.corner_x, corner_y_ = r.corner_y, arc_type_ = r.arc_type;
-    url_ = to_bstr(r.url);
+    // The fields a record leaves out keep their values.
+    if (f & kFlagText) text_ = to_bstr(r.text);
+    if (f & kFlagDate) {
+        date_ = r.date;
+        date_format_ = to_bstr(r.date_format);
+    }
+    if (f & kFlagCorner) corner_x_ = r.corner_x, corner_y_ = r.corner_y;
+    if (r.type == kKindSector) arc_type_ = r.arc_type;
+    if (f & kFlagURL) url_ = to_bstr(r.url);
     if (type_ == kKindPicture) {
         picture_.reset();
         if (r.picture) r.picture->QueryInterface(IID_IPictureDisp, picture_.put_void());

@@ -134,9 +134,25 @@ HFONT AcquireFont(const LOGFONTW& lf)
     return static_cast<HFONT>(fonts().acquire(key, [&] { return CreateFontIndirectW(&lf); }));
 }
 
+HGDIOBJ StockTool(int index)
+{
+    static const HGDIOBJ null_pen = GetStockObject(NULL_PEN), black_pen = GetStockObject(BLACK_PEN),
+                         null_brush = GetStockObject(NULL_BRUSH), white_brush = GetStockObject(WHITE_BRUSH);
+    switch (index) {
+    case NULL_PEN: return null_pen;
+    case BLACK_PEN: return black_pen;
+    case NULL_BRUSH: return null_brush;
+    case WHITE_BRUSH: return white_brush;
+    default: return GetStockObject(index);
+    }
+}
+
 void ReleaseTool(HGDIOBJ handle)
 {
-    if (!handle) return;
+    // Most objects without a frame or fill hold these: no cache needs to be asked.
+    if (!handle || handle == StockTool(NULL_PEN) || handle == StockTool(NULL_BRUSH) || handle == StockTool(BLACK_PEN) ||
+        handle == StockTool(WHITE_BRUSH))
+        return;
     if (pens().release(handle) || brushes().release(handle)) return;
     fonts().release(handle);
 }

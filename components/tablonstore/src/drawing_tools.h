@@ -23,6 +23,10 @@ HFONT AcquireFont(const LOGFONTW& description);
 // objects, null) are left alone.
 void ReleaseTool(HGDIOBJ handle);
 
+// The stock pens and brushes objects fall back on (NULL_PEN, BLACK_PEN, NULL_BRUSH, WHITE_BRUSH),
+// looked up once; any other index is looked up each time.
+HGDIOBJ StockTool(int index);
+
 // How many distinct tools are held now (for tests and diagnostics).
 std::size_t CachedToolCount();
 

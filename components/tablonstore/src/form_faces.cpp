@@ -98,7 +98,12 @@ IUnknown*& ModuleViewSite()
 
 DATE LocalNow()
 {
+    // Every new draw object starts with the time now; a form of a few hundred objects is read
+    // within one second, so the local time of that second is worked out once.
+    thread_local std::time_t last = -1;
+    thread_local DATE last_date = 0;
     const std::time_t now = std::time(nullptr);
+    if (now == last) return last_date;
     std::tm local{};
     localtime_r(&now, &local);
     SYSTEMTIME st{};
@@ -111,6 +116,8 @@ DATE LocalNow()
     st.wSecond = static_cast<WORD>(local.tm_sec);
     DATE date = 0;
     SystemTimeToVariantTime(&st, &date);
+    last = now;
+    last_date = date;
     return date;
 }
 

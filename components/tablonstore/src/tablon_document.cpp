@@ -7,6 +7,7 @@
 #include <platform/ui/service.h>
 
 #include "draw_object.h"
+#include "stream_buffers.h"
 
 #include <filesystem>
 #include <fstream>
@@ -790,8 +791,17 @@ HRESULT read_pair(IStream* stm, LONG& a, LONG& b)
 
 HRESULT CTablonDocument::load_stream(IStream* pStm)
 {
-    // Everything is read into new objects first: a refused stream leaves the form as it was.
     if (!pStm) return E_POINTER;
+    auto buffer = ReadBuffer::over(pStm);
+    if (!buffer) return load_records(pStm);
+    const HRESULT hr = load_records(buffer.get());
+    const HRESULT given_back = buffer->finish();
+    return FAILED(hr) ? hr : given_back;
+}
+
+HRESULT CTablonDocument::load_records(IStream* pStm)
+{
+    // Everything is read into new objects first: a refused stream leaves the form as it was.
     LONG paper_w = 0, paper_h = 0;
     HRESULT hr = read_pair(pStm, paper_w, paper_h);
     if (FAILED(hr)) return hr;
@@ -843,12 +853,23 @@ HRESULT CTablonDocument::load_stream(IStream* pStm)
     list_changed();
     SetQSysUnknown(meta_class_.get());
     grid_width_ = grid_w, grid_height_ = grid_h;
-    return InitNew();
+    // The objects were each left clean by their own load.
+    dirty_ = false;
+    return S_OK;
 }
 
 HRESULT CTablonDocument::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
+    auto buffer = WriteBuffer::make(pStm);
+    if (!buffer) return E_OUTOFMEMORY;
+    const HRESULT hr = save_records(buffer.get(), fClearDirty);
+    const HRESULT passed_on = buffer->finish();
+    return FAILED(hr) ? hr : passed_on;
+}
+
+HRESULT CTablonDocument::save_records(IStream* pStm, BOOL fClearDirty)
+{
     HRESULT hr = write_pair(pStm, paper_width_, paper_height_);
     if (FAILED(hr)) return hr;
     platform::ComPtr<IPersistStreamInit> meta;

@@ -163,6 +163,10 @@ private:
     // Reads a document stream in place of the form's content: the old objects go only when the
     // stream loaded in full.
     HRESULT replace_from(IStream* stm);
+    // The stream's records, read from and written to the buffers load_stream and save_stream
+    // put over the stream.
+    HRESULT load_records(IStream* pStm);
+    HRESULT save_records(IStream* pStm, BOOL fClearDirty);
 
     HRESULT changed()
     {

@@ -1,6 +1,7 @@
 // The form document's stream: golden bytes, the meta class named in it, the grid at the end,
 // refused streams, the storage face, and copies of a whole form.
 #include <common/memory_storage.h>
+#include <common/stream_io.h>
 #include <platform/com/runtime.h>
 #include <platform/testing/process.h>
 #include <tablonstore/form_file.h>
@@ -131,6 +132,44 @@ TEST_F(DocumentStreamTest, FormRoundTripsItsObjectsAndMetaClass)
     EXPECT_EQ(persist(form.get())->IsDirty(), S_FALSE);
     static_cast<TestMeta*>(face.get())->marker = 0x11223344;  // the test class writes its marker back
     EXPECT_EQ(saved(form.get()), bytes);
+}
+
+TEST_F(DocumentStreamTest, FormAmongOtherRecordsStartsAndEndsWhereItsBytesDo)
+{
+    // Small objects around one whose text is larger than the buffers the form reads and writes
+    // through, between two records of someone else's.
+    add_named("ab");
+    auto long_text = make_obj(kKindText, rect(0, 0, 10, 10), "t");
+    long_text->put_Text(bstr(std::string(20000, 'x').c_str()).get());
+    long_text->put_TextFont(make_font(u"Arial", 12).get());  // an object record read back in the buffer
+    long_text->AddRef();
+    ASSERT_EQ(doc->Add(long_text.get()), S_OK);
+    add_named("cd");
+    const Bytes form = saved(doc_obj.get(), FALSE);
+
+    auto stm = stream_of();
+    ASSERT_EQ(common::write_u32(stm.get(), 0x0BADF00D), S_OK);
+    ASSERT_EQ(persist(doc_obj.get())->Save(stm.get(), FALSE), S_OK);
+    EXPECT_EQ(stm->position(), 4 + form.size());
+    ASSERT_EQ(common::write_u32(stm.get(), 0xFEEDC0DE), S_OK);
+    ASSERT_EQ(stm->data().size(), form.size() + 8);
+    EXPECT_EQ(Bytes(stm->data().begin() + 4, stm->data().end() - 4), form);
+
+    stm->rewind();
+    std::uint32_t before = 0, after = 0;
+    ASSERT_EQ(common::read_u32(stm.get(), before), S_OK);
+    auto back = CTablonDocument::make();
+    ASSERT_EQ(persist(back.get())->Load(stm.get()), S_OK);
+    EXPECT_EQ(stm->position(), 4 + form.size());
+    ASSERT_EQ(common::read_u32(stm.get(), after), S_OK);
+    EXPECT_EQ(after, 0xFEEDC0DEu);
+    EXPECT_EQ(order_of(back.get()), "abtcd");
+    EXPECT_EQ(saved(back.get(), FALSE), form);
+
+    // A stream that takes no more fails the save.
+    auto full = stream_of();
+    full->room = form.size() / 2;
+    EXPECT_EQ(persist(doc_obj.get())->Save(full.get(), FALSE), STG_E_MEDIUMFULL);
 }
 
 TEST_F(DocumentStreamTest, RefusedStreamLeavesTheFormAsItWas)

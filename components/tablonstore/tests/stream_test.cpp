@@ -5,6 +5,8 @@
 #include <platform/storage/ole_persist.h>
 #include <platform/storage/picture.h>
 
+#include <cstring>
+
 #include "test_util.h"
 
 namespace tablon_test {
@@ -195,6 +197,108 @@ TEST(StreamTest, KindsRoundTripTheirFields)
     EXPECT_EQ(short_of(loaded(saved(round.get())).get(), &IQDrawObj::get_CornerX), 7);
 }
 
+// A string record: its byte count with the terminator, the UTF-16 text and the terminator.
+void counted(Bytes& b, const char* ascii)
+{
+    const std::size_t n = std::strlen(ascii);
+    le32(b, static_cast<std::uint32_t>(2 * n + 2));
+    for (std::size_t i = 0; i <= n; ++i) le16(b, ascii[i]);
+}
+
+void head(Bytes& b, int kind_word, RECT at, const char* name, std::uint32_t flags)
+{
+    le16(b, kind_word);
+    for (LONG v : {at.left, at.top, at.right, at.bottom}) le32(b, static_cast<std::uint32_t>(v));
+    counted(b, name);
+    le32(b, flags);
+}
+
+void null_font(Bytes& b)
+{
+    le16(b, VT_DISPATCH);
+    b.insert(b.end(), 16, 0);
+}
+
+TEST(StreamTest, DateSectorAndGroupOfTwoHaveTheGoldenBytes)
+{
+    auto date = make_obj(kKindDate, rect(10, 20, 90, 40), "d");
+    date->put_TextBkColor(0xFFFFFF);
+    date->put_TextColor(0x000080);
+    date->put_TextAlign(2);
+    date->put_TextFont(nullptr);
+    date->put_Date(45000.5);
+    date->put_DateFormat(bstr("%Y").get());
+    Bytes date_bytes;
+    head(date_bytes, 0x0109, rect(10, 20, 90, 40), "d", 0x220);  // the date element, WithEdit
+    le32(date_bytes, 0xFFFFFF), le32(date_bytes, 0x000080), le16(date_bytes, 2);
+    null_font(date_bytes);
+    const double when = 45000.5;
+    std::uint64_t when_bits = 0;
+    std::memcpy(&when_bits, &when, 8);
+    le32(date_bytes, static_cast<std::uint32_t>(when_bits)), le32(date_bytes, static_cast<std::uint32_t>(when_bits >> 32));
+    counted(date_bytes, "%Y");
+
+    auto sector = make_obj(kKindSector, rect(0, 0, 30, 30), "s");
+    sector->put_LineType(1);
+    sector->put_LineWidth(2);
+    sector->put_FrameColor(0x0000FF);
+    sector->put_FillPattern(3);
+    sector->put_BackColor(0x00FF00);
+    sector->put_ArcType(2);
+    Bytes sector_bytes;
+    head(sector_bytes, 0x0107, rect(0, 0, 30, 30), "s", 0x206);  // WithFill, WithFrame, WithEdit
+    le16(sector_bytes, 1), le16(sector_bytes, 2), le32(sector_bytes, 0x0000FF);
+    le16(sector_bytes, 3), le16(sector_bytes, 0), le32(sector_bytes, 0x00FF00), le32(sector_bytes, 0x80000005);
+    le16(sector_bytes, 2);
+
+    // A group owning two unnamed lines: RemoveDoc, the count, then each line's whole stream.
+    auto group = make_obj(kKindGroup, rect(0, 0, 100, 100), "g");
+    group->put_RemoveDoc(1);
+    Bytes group_bytes;
+    head(group_bytes, 0x010F, rect(0, 0, 100, 100), "g", 0x200);
+    le32(group_bytes, 1), le32(group_bytes, 2);
+    for (const RECT at : {rect(10, 20, 110, 20), rect(0, 50, 100, 50)}) {
+        auto line = plain_line();
+        line->SetPosition(const_cast<RECT*>(&at));
+        line->AddRef();  // the group's reference
+        ASSERT_EQ(group->AddGroupMember(line.get()), S_OK);
+        le16(group_bytes, 0x0101);
+        for (LONG v : {at.left, at.top, at.right, at.bottom}) le32(group_bytes, static_cast<std::uint32_t>(v));
+        le32(group_bytes, 0), le32(group_bytes, 0x204);
+        le16(group_bytes, 0), le16(group_bytes, 1), le32(group_bytes, 0);
+    }
+
+    const struct {
+        IQDrawObj* obj;
+        const Bytes& want;
+    } cases[] = {{date.get(), date_bytes}, {sector.get(), sector_bytes}, {group.get(), group_bytes}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(name_of(c.obj));
+        EXPECT_EQ(saved(c.obj), c.want);
+        // Read back from the golden bytes, written again the same.
+        auto back = loaded(c.want);
+        EXPECT_EQ(name_of(back.get()), name_of(c.obj));
+        EXPECT_EQ(saved(back.get()), c.want);
+    }
+    DATE d = 0;
+    loaded(date_bytes)->get_Date(&d);
+    EXPECT_EQ(d, 45000.5);
+    EXPECT_EQ(short_of(loaded(sector_bytes).get(), &IQDrawObj::get_ArcType), 2);
+    EXPECT_EQ(short_of(loaded(sector_bytes).get(), &IQDrawObj::get_LineWidth), 2);
+    auto members = loaded(group_bytes);
+    impl(members.get())->Reset();
+    VARIANT v{};
+    ULONG got = 0;
+    std::vector<RECT> at;
+    while (impl(members.get())->Next(1, &v, &got) == S_OK && got == 1) {
+        ComPtr<IQDrawObj> member;
+        ASSERT_EQ(v.punkVal->QueryInterface(IID_IQDrawObj, member.put_void()), S_OK);
+        at.push_back(position_of(member.get()));
+    }
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_TRUE(at[1] == rect(0, 50, 100, 50));
+}
+
 TEST(StreamTest, GroupCarriesItsMembers)
 {
     auto group = make_obj(kKindGroup, rect(0, 0, 100, 100), "g");
@@ -336,11 +440,14 @@ TEST(StreamTest, AnotherProgramsEmbeddedStorageSurvivesByteForByte)
 
     auto obj = make_obj(kKindObject, rect(0, 0, 50, 50), "o");
     ASSERT_EQ(impl(obj.get())->AdoptObjectStorage(foreign.storage.get()), S_OK);
-    Bytes bytes = saved(obj.get());
-    // Replace the image by the original bytes: what a file from another machine holds.
-    const std::size_t head = 2 + 16 + 8 + 4;  // kind, position, the name "o", flags
-    ASSERT_GT(bytes.size(), head + 4);
-    Bytes stream(bytes.begin(), bytes.begin() + static_cast<long>(head));
+    // What a file from another machine holds: the head with the embedded-object bit and WithEdit,
+    // N, and the compound file's original bytes.
+    Bytes stream;
+    head(stream, 0x010A, rect(0, 0, 50, 50), "o", 0x280);
+    const std::size_t head_size = stream.size();
+    const Bytes written = saved(obj.get());
+    ASSERT_GT(written.size(), head_size);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(head_size)), stream);
     le32(stream, static_cast<std::uint32_t>(image.size()));
     stream.insert(stream.end(), image.begin(), image.end());
 

@@ -1,5 +1,9 @@
 // The standard picture object. Images are decoded with Qt; the picture keeps the file bytes it
-// was loaded from, so saving writes them back unchanged.
+// was loaded from, so saving writes them back unchanged. A picture file read on its own is decoded
+// at once, so a file that cannot be shown is refused there. A BMP, PNG or JPEG picture read back
+// from its persisted form (a picture that was taken in once already) is only checked by its
+// header and decoded when first drawn or asked for its bitmap: a form that is loaded and saved
+// again never pays for decoding its pictures.
 #include <platform/gdi/api.h>
 #include <platform/gdi/qt.h>
 #include <platform/storage/picture.h>
@@ -12,9 +16,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "builtin_classes.h"
@@ -66,17 +74,68 @@ LONG himetric_extent(int first, int last)
     return static_cast<LONG>(std::clamp(extent, 0.0, static_cast<double>(std::numeric_limits<LONG>::max())));
 }
 
+// A byte vector whose growth leaves new bytes uninitialised: a picture's file bytes are read
+// straight over them, so clearing them first would only cost a pass over megabytes.
+template <typename T> struct UninitAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <typename U> UninitAllocator(const UninitAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using FileBytes = std::vector<std::uint8_t, UninitAllocator<std::uint8_t>>;
+
 struct PictureData {
     SHORT type = PICTYPE_NONE;
-    QImage image;                // bitmaps and icons
+    QImage image;                // bitmaps and icons (null while `pending`)
+    bool pending = false;        // `file` is a bitmap not yet decoded into `image`
     HENHMETAFILE emf = nullptr;  // enhanced metafiles
     bool own_emf = false;
-    std::vector<std::uint8_t> file;  // the bytes it was loaded from (empty if made in memory)
-    LONG width = 0, height = 0;      // HIMETRIC
+    FileBytes file;              // the bytes it was loaded from, or its encoding once saved
+    LONG width = 0, height = 0;  // HIMETRIC
 };
 
-// Decodes picture file bytes.
-HRESULT decode(std::vector<std::uint8_t> bytes, PictureData& out)
+// The file bytes as Qt's byte array, without a copy (the bytes must outlive it).
+QByteArray raw_bytes(const FileBytes& bytes)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// Decodes a bitmap file's pixels, within the size limits.
+QImage decode_image(const FileBytes& bytes)
+{
+    QByteArray data = raw_bytes(bytes);
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    QImage img = reader.read();
+    if (img.isNull() || img.width() > kMaxPixels || img.height() > kMaxPixels) return {};
+    return img;
+}
+
+// The format a BMP, PNG or JPEG file's signature names; empty for anything else.
+QByteArray format_by_signature(const FileBytes& bytes)
+{
+    const auto starts = [&](std::initializer_list<std::uint8_t> sig) {
+        return bytes.size() >= sig.size() && std::equal(sig.begin(), sig.end(), bytes.begin());
+    };
+    if (starts({'B', 'M'})) return "bmp";
+    if (starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return "png";
+    if (starts({0xFF, 0xD8, 0xFF})) return "jpeg";
+    return {};
+}
+
+// Decodes picture file bytes. With `later`, a BMP, PNG or JPEG file whose header gives its size is
+// only checked here; its pixels are decoded when first needed.
+HRESULT decode(FileBytes bytes, PictureData& out, bool later)
 {
     // A metafile, as a metafile picture saves it.
     if (HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data())) {
@@ -95,23 +154,31 @@ HRESULT decode(std::vector<std::uint8_t> bytes, PictureData& out)
         out.file = std::move(bytes);
         return S_OK;
     }
-    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QByteArray data = raw_bytes(bytes);
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf);
+    // A persisted picture names its format in its first bytes: the reader goes to that format's
+    // handler instead of asking each one in turn.
+    QImageReader reader(&buf, later ? format_by_signature(bytes) : QByteArray());
     const QByteArray format = reader.format();
     if (format.isEmpty() || !(format == "bmp" || format == "png" || format == "jpeg" || format == "jpg" ||
                               format == "gif" || format == "ico" || format == "cur"))
         return CTL_E_INVALIDPICTURE;
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxPixels || size.height() > kMaxPixels)) return CTL_E_INVALIDPICTURE;
-    QImage img = reader.read();
-    if (img.isNull() || img.width() > kMaxPixels || img.height() > kMaxPixels) return CTL_E_INVALIDPICTURE;
+    later = later && size.isValid() && !size.isEmpty() &&
+            (format == "bmp" || format == "png" || format == "jpeg" || format == "jpg");
+    QImage img;
+    if (!later) {
+        img = reader.read();
+        if (img.isNull() || img.width() > kMaxPixels || img.height() > kMaxPixels) return CTL_E_INVALIDPICTURE;
+    }
     out = PictureData{};
     out.type = (format == "ico" || format == "cur") ? PICTYPE_ICON : PICTYPE_BITMAP;
+    out.pending = later;
+    out.width = himetric(later ? size.width() : img.width());
+    out.height = himetric(later ? size.height() : img.height());
     out.image = std::move(img);
-    out.width = himetric(out.image.width());
-    out.height = himetric(out.image.height());
     out.file = std::move(bytes);
     return S_OK;
 }
@@ -148,7 +215,7 @@ HRESULT read_picture(IStream* stm, std::uint64_t size, PictureData& out)
     HRESULT hr = read_exact(stm, head, head_len);
     if (FAILED(hr)) return hr;
     const std::uint32_t tag = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     if (tag == kTag && head_len == 8) {
         const std::uint32_t n =
             head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<std::uint32_t>(head[7]) << 24);
@@ -165,10 +232,10 @@ HRESULT read_picture(IStream* stm, std::uint64_t size, PictureData& out)
         bytes.assign(head, head + head_len);
         bytes.resize(static_cast<std::size_t>(total));
         if (FAILED(hr = read_exact(stm, bytes.data() + head_len, bytes.size() - head_len))) return hr;
-        return decode(std::move(bytes), out);
+        return decode(std::move(bytes), out, false);
     }
     if (FAILED(hr = read_exact(stm, bytes.data(), bytes.size()))) return hr;
-    return decode(std::move(bytes), out);
+    return decode(std::move(bytes), out, true);
 }
 
 HRESULT write_all(IStream* s, const void* p, std::size_t n)
@@ -298,11 +365,11 @@ public:
     HRESULT SaveAsFile(IStream* stm, BOOL, LONG* pcb) override
     {
         if (!stm) return E_POINTER;
-        std::vector<std::uint8_t> bytes;
+        const FileBytes* bytes = nullptr;
         HRESULT hr = file_bytes(bytes);
         if (FAILED(hr)) return hr;
-        if (FAILED(hr = write_all(stm, bytes.data(), bytes.size()))) return hr;
-        if (pcb) *pcb = static_cast<LONG>(bytes.size());
+        if (FAILED(hr = write_all(stm, bytes->data(), bytes->size()))) return hr;
+        if (pcb) *pcb = static_cast<LONG>(bytes->size());
         return S_OK;
     }
     HRESULT get_Attributes(DWORD* p) override
@@ -310,7 +377,7 @@ public:
         if (!p) return E_POINTER;
         *p = 0;
         if (d_.type == PICTYPE_ICON || d_.type == PICTYPE_ENHMETAFILE) *p |= PICTURE_SCALABLE;
-        if (d_.type == PICTYPE_ICON || (d_.type == PICTYPE_BITMAP && d_.image.hasAlphaChannel()))
+        if (d_.type == PICTYPE_ICON || (d_.type == PICTYPE_BITMAP && ensure_image() && d_.image.hasAlphaChannel()))
             *p |= PICTURE_TRANSPARENT;
         return S_OK;
     }
@@ -327,10 +394,10 @@ public:
     HRESULT Save(IStream* stm, BOOL clear_dirty) override
     {
         if (!stm) return E_POINTER;
-        std::vector<std::uint8_t> bytes;
+        const FileBytes* bytes = nullptr;
         HRESULT hr = file_bytes(bytes);
         if (FAILED(hr)) return hr;
-        const auto n = static_cast<std::uint32_t>(bytes.size());
+        const auto n = static_cast<std::uint32_t>(bytes->size());
         const std::uint8_t head[8] = {0x6C,
                                       0x74,
                                       0,
@@ -339,17 +406,18 @@ public:
                                       static_cast<std::uint8_t>(n >> 8),
                                       static_cast<std::uint8_t>(n >> 16),
                                       static_cast<std::uint8_t>(n >> 24)};
-        if (FAILED(hr = write_all(stm, head, 8)) || FAILED(hr = write_all(stm, bytes.data(), bytes.size()))) return hr;
+        if (FAILED(hr = write_all(stm, head, 8)) || FAILED(hr = write_all(stm, bytes->data(), bytes->size())))
+            return hr;
         if (clear_dirty) dirty_ = false;
         return S_OK;
     }
     HRESULT GetSizeMax(ULARGE_INTEGER* p) override
     {
         if (!p) return E_POINTER;
-        std::vector<std::uint8_t> bytes;
+        const FileBytes* bytes = nullptr;
         HRESULT hr = file_bytes(bytes);
         if (FAILED(hr)) return hr;
-        p->QuadPart = 8 + bytes.size();
+        p->QuadPart = 8 + bytes->size();
         return S_OK;
     }
 
@@ -365,9 +433,20 @@ public:
     }
 
 private:
+    // Decodes a loaded bitmap's pixels on first need; a file whose pixels cannot be decoded
+    // stays without them (it draws nothing and is saved back as it came).
+    bool ensure_image()
+    {
+        if (d_.pending) {
+            d_.pending = false;
+            d_.image = decode_image(d_.file);
+        }
+        return !d_.image.isNull();
+    }
     bool ensure_bitmap()
     {
         if (bitmap_) return true;
+        if (!ensure_image()) return false;
         bitmap_ = CreateBitmapFromImage(d_.image);
         if (!bitmap_) return false;
         handle_ = register_handle(bitmap_);
@@ -384,29 +463,27 @@ private:
         if (d_.emf && d_.own_emf) DeleteEnhMetaFile(d_.emf);
         d_.emf = nullptr;
     }
-    // The picture as a file: the bytes it was loaded from, or a BMP (PNG for images with
-    // transparency) made from the image.
-    HRESULT file_bytes(std::vector<std::uint8_t>& out) const
+    // The picture as a file: the bytes it was loaded from, or a BMP (ICO for icons) made from the
+    // image. A picture made in memory is encoded at its first save and keeps the encoding, as
+    // its pixels do not change afterwards.
+    HRESULT file_bytes(const FileBytes*& out)
     {
-        if (!d_.file.empty()) {
-            out = d_.file;
-            return S_OK;
-        }
-        if (d_.type == PICTYPE_NONE) {
-            out.clear();
-            return S_OK;
-        }
+        out = &d_.file;
+        if (!d_.file.empty() || d_.type == PICTYPE_NONE) return S_OK;
+        FileBytes made;
         if (d_.type == PICTYPE_ENHMETAFILE) {
             const UINT n = GetEnhMetaFileBits(d_.emf, 0, nullptr);
             if (n == 0) return E_FAIL;
-            out.resize(n);
-            return GetEnhMetaFileBits(d_.emf, n, out.data()) == n ? S_OK : E_FAIL;
+            made.resize(n);
+            if (GetEnhMetaFileBits(d_.emf, n, made.data()) != n) return E_FAIL;
+        } else {
+            QByteArray data;
+            QBuffer buf(&data);
+            buf.open(QIODevice::WriteOnly);
+            if (!d_.image.save(&buf, d_.type == PICTYPE_ICON ? "ICO" : "BMP")) return E_FAIL;
+            made.assign(data.begin(), data.end());
         }
-        QByteArray data;
-        QBuffer buf(&data);
-        buf.open(QIODevice::WriteOnly);
-        if (!d_.image.save(&buf, d_.type == PICTYPE_ICON ? "ICO" : "BMP")) return E_FAIL;
-        out.assign(data.begin(), data.end());
+        d_.file = std::move(made);
         return S_OK;
     }
 

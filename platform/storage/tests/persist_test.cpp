@@ -413,6 +413,45 @@ TEST(StdPicture, RefusesWhatIsNotAPicture)
     }
 }
 
+TEST(StdPicture, PersistedBitmapsDrawTheirPixelsAndSaveBackAsTheyCame)
+{
+    // Read back from the persisted form, a bitmap is sized from its header and decoded when first
+    // drawn.
+    QImage img(6, 6, QImage::Format_RGB32);
+    img.fill(qRgb(0, 160, 0));
+    for (const char* format : {"BMP", "PNG", "JPG"}) {
+        SCOPED_TRACE(format);
+        const Bytes file = encode(img, format);
+        const auto n = static_cast<std::uint32_t>(file.size());
+        const Bytes persisted = cat({{0x6C, 0x74, 0x00, 0x00, static_cast<std::uint8_t>(n),
+                                      static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
+                                      static_cast<std::uint8_t>(n >> 24)},
+                                     file});
+        auto s = memory_stream(persisted);
+        ComPtr<IPicture> pic;
+        ASSERT_EQ(OleLoadPicture(s.get(), 0, FALSE, IID_IPicture, pic.put_void()), S_OK);
+        OLE_XSIZE_HIMETRIC w = 0;
+        OLE_YSIZE_HIMETRIC h = 0;
+        pic->get_Width(&w);
+        pic->get_Height(&h);
+        EXPECT_EQ(w, 159);  // 6 pixels at 96 per inch
+        EXPECT_EQ(h, 159);
+        QImage canvas(8, 8, QImage::Format_RGB32);
+        canvas.fill(qRgb(255, 255, 255));
+        HDC dc = platform::CreateDCForPaintDevice(&canvas);
+        EXPECT_EQ(pic->Render(dc, 1, 1, 6, 6, 0, h, w, -h, nullptr), S_OK);
+        DeleteDC(dc);
+        EXPECT_NEAR(qGreen(canvas.pixel(3, 3)), 160, 8);  // JPEG is near
+        EXPECT_LT(qRed(canvas.pixel(3, 3)), 16);
+        EXPECT_EQ(canvas.pixel(0, 0), qRgb(255, 255, 255));
+        ComPtr<IPersistStream> ps;
+        ASSERT_EQ(pic->QueryInterface(IID_IPersistStream, ps.put_void()), S_OK);
+        auto out = memory_stream();
+        ASSERT_EQ(ps->Save(out.get(), TRUE), S_OK);
+        EXPECT_EQ(read_all(out.get()), persisted);
+    }
+}
+
 TEST(StdPicture, FromABitmapHandleAndRendered)
 {
     QImage img(4, 4, QImage::Format_RGB32);
