@@ -2,15 +2,22 @@
 // activities (4 layers): the control 1600 x 1000 pixels, painted into an offscreen picture, at
 // the start of the sheet and scrolled to its middle. The target is below 16 ms per repaint, and
 // the view of 100,000 activities within twice the same view of 1,000.
+//
+// With BENCH_PICTURE_DIR set, each run's picture is saved there once before it is timed
+// (repaint-<activities>-<middle>.png), so that two builds' pictures can be compared.
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
+#include <platform/gdi/qt.h>
 #include <platform/ui/window.h>
 
+#include <QImage>
+#include <QString>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <presetta/ids.h>
@@ -18,6 +25,7 @@
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
+#include <string>
 
 #include "planwork.h"
 #include "proj_view.h"
@@ -112,6 +120,10 @@ void BM_RepaintView(benchmark::State& state)
     sheet->put_LeftColumn(0, middle ? columns / 2 : 0);
     sheet->put_TopRow(0, middle ? rows / 2 : 0);
     painted.paint();  // the off-screen picture is made by the first paint
+    if (const char* folder = std::getenv("BENCH_PICTURE_DIR"); folder && *folder)
+        if (const QImage* image = platform::BitmapImage(painted.picture.get()))
+            image->save(QString::fromStdString(std::string(folder) + "/repaint-" + std::to_string(state.range(0)) +
+                                               "-" + std::to_string(state.range(1)) + ".png"));
     for (auto _ : state)
         painted.paint();
     state.counters["activities"] = project->figures().activities;

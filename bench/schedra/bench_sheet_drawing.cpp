@@ -3,17 +3,24 @@
 // then the whole sheet of one page, or of every page of the print in turn. The project gets a
 // print form whose schedule area is an A3 landscape page at 96 dpi, a calendar band of two rows
 // and an item field of two columns.
+//
+// With BENCH_PAGES_DIR set, the all-pages run writes each page's metafile there once
+// (page-NNN.emf) before it is timed, so that two builds' pages can be compared byte for byte.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
+#include <string>
+#include <vector>
 
 #include "draw_test_form.h"
 #include "planwork.h"
@@ -74,7 +81,8 @@ DrawingProject* drawing_project(benchmark::State& state)
 
 // One page as the print form asks for it: the layout for the page, then the drawing into a new
 // metafile of the form area's size.
-void draw_page(schedra::CPlanwork* doc, SHORT page)
+// The page's metafile goes to `out` when one is given.
+void draw_page(schedra::CPlanwork* doc, SHORT page, std::FILE* out = nullptr)
 {
     doc->put_CurrentPage(page);
     doc->RecalcSheetLayout();
@@ -82,7 +90,28 @@ void draw_page(schedra::CPlanwork* doc, SHORT page)
     const RECT area = doc->GetFormAreaRect();
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
     doc->DrawWholeSheet(dc, area, page);
-    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+    HENHMETAFILE made = CloseEnhMetaFile(dc);
+    if (out && made) {
+        std::vector<BYTE> bytes(GetEnhMetaFileBits(made, 0, nullptr));
+        GetEnhMetaFileBits(made, static_cast<UINT>(bytes.size()), bytes.data());
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+    }
+    DeleteEnhMetaFile(made);
+}
+
+// Every page's metafile written into the folder, for comparing builds.
+void write_pages(schedra::CPlanwork* doc, const char* folder)
+{
+    SHORT pages = 1;
+    doc->RecalcSheetLayout();
+    doc->get_MaxPage(&pages);
+    for (SHORT page = 1; page <= pages; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/page-%03d.emf", static_cast<int>(page));
+        std::FILE* out = std::fopen((std::string(folder) + name).c_str(), "wb");
+        draw_page(doc, page, out);
+        if (out) std::fclose(out);
+    }
 }
 
 void BM_DrawWholeSheetOnePage(benchmark::State& state)
@@ -99,6 +128,7 @@ void BM_DrawWholeSheetAllPages(benchmark::State& state)
 {
     auto* p = drawing_project(state);
     if (!p) return;
+    if (const char* folder = std::getenv("BENCH_PAGES_DIR"); folder && *folder) write_pages(p->doc, folder);
     SHORT pages = 1;
     for (auto _ : state) {
         p->doc->RecalcSheetLayout();

@@ -681,12 +681,16 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
         draw_activity(hdc, passed_over_last.get(), rect, current, holiday_pass, act_style, text_style, date_format,
                       holiday_style, nullptr);
     // The progress line passes through activities anywhere in the layer: it hears of every one,
-    // in the list's order, whether it was drawn or not.
-    if (!holiday_pass && progress_line && walking_candidates)
-        ForEachMember<IProjActs>(acts.get(), [&](IUnknown* member) {
-            layer->CheckActualLine(member);
-            return true;
-        });
+    // in the list's order, whether it was drawn or not, through the layer's own walk where it
+    // has one.
+    if (!holiday_pass && progress_line && walking_candidates) {
+        const auto index = layer_face<IProjLayerIndex>(layer);
+        if (!index || FAILED(index->CheckActualLines()))
+            ForEachMember<IProjActs>(acts.get(), [&](IUnknown* member) {
+                layer->CheckActualLine(member);
+                return true;
+            });
+    }
 }
 
 namespace {

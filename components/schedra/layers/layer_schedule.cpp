@@ -270,6 +270,43 @@ HRESULT CProjLayer::CheckActualLine(IUnknown* pAct)
     return line->InsertAct(pAct);
 }
 
+HRESULT CProjLayer::check_actual_lines()
+{
+    IQThunderLine* const line = thunder_line_;
+    if (!line) return S_FALSE;
+    // The line's column, the time scale and the holiday setting stay as they are through one
+    // walk: they are read once here where CheckActualLine reads them for each activity.
+    LONG c = 0;
+    line->get_ID(&c);
+    const ComPtr<IQTimeScale> scale = plan_ ? DocumentTimeScale(plan_) : ComPtr<IQTimeScale>();
+    LONG show = 1;
+    if (plan_) plan_->get_IsShowHoliday(&show);
+    const auto end_column = [&](IProjNode* end) {
+        LONG e = -1;
+        DATE d = 0;
+        if (end && SUCCEEDED(end->get_Date(&d)) && scale) scale->GetID(d, show, &e);
+        return e;
+    };
+    const auto own = [&](CProjAct* act) {
+        // The first two tests of CheckActualLine on the activity's own values: not begun and
+        // wholly after the line, or finished and wholly before it.
+        const SHORT r = act->values().ratio;
+        if (r == 0) {
+            const auto* start = OwnObject<CProjNode>(act->start_node());
+            if (start || !act->start_node()) {
+                const LONG s = start ? start->values().horz_id : -1;
+                if (s > c) return;
+            }
+        } else if (r == 100 && c > end_column(act->end_node())) {
+            return;
+        }
+        CheckActualLine(static_cast<IProjAct*>(act));
+    };
+    const auto other = [&](IProjAct* act) { CheckActualLine(act); };
+    if (!each_own_act(own, other)) each_act(other);
+    return S_OK;
+}
+
 HRESULT CProjLayer::InitActualLine(LONG bHandle)
 {
     if (auto line = Query<IQThunderLine>(thunder_.get())) {

@@ -479,6 +479,8 @@ public:
     HRESULT find_in_rect_split(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
                                std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps);
     std::uint64_t index_generation() const { return index_.generation(); }
+    // Every activity told to the progress line, as CheckActualLine tells each (layer_schedule.cpp).
+    HRESULT check_actual_lines();
 
 private:
     // Made from the lists again when the network's geometry has changed; false when the layer's
@@ -515,6 +517,7 @@ private:
             *value = owner_.index_generation();
             return S_OK;
         }
+        HRESULT CheckActualLines() override { return owner_.check_actual_lines(); }
 
     private:
         CProjLayer& owner_;

@@ -215,7 +215,9 @@ void DrawLayer(HDC dc, const FormDrawState& state, ElementPainter& painter, IPro
             if (const ComPtr<IProjAct> act = render::query<IProjAct>(member, IID_IProjAct))
                 painter.PaintActivity(dc, act.get(), clip, is_current, layer_color, mode, state.showHoliday);
         if (mode == 0 && actual) {
-            EachActivity(layer, [&](IProjAct* act) { layer->CheckActualLine(act); });
+            const ComPtr<IProjLayerIndex> index = render::query<IProjLayerIndex>(layer, IID_IProjLayerIndex);
+            if (!index || FAILED(index->CheckActualLines()))
+                EachActivity(layer, [&](IProjAct* act) { layer->CheckActualLine(act); });
             // The progress line passes through activities anywhere in the layer: their ends are
             // placed for this page too.
             std::vector<IUnknown*> on_line;

@@ -3,6 +3,8 @@
 // row heights and the splitting of an activity.
 #include <chronoruler/ids.h>
 #include <penline/ids.h>
+#include <schedra/iprojacts.h>
+#include <schedra/iprojlayerindex.h>
 #include <schedra/iqthunderline.h>
 
 #include "edit_fixture.h"
@@ -53,29 +55,31 @@ struct LineCase {
     bool passed;
 };
 
+const LineCase kLineCases[] = {
+    {"half done, line before it", false, 12, 15, 50, -1, -1, true},
+    {"half done, line after it", false, 2, 5, 50, -1, -1, true},
+    {"not started at the line, predecessor done", false, 10, 15, 0, 100, -1, true},
+    {"not started at the line, predecessor at 99", false, 10, 15, 0, 99, -1, false},
+    {"not started at the line, only a dummy before", false, 10, 15, 0, -2, -1, true},
+    {"not started after the line", false, 11, 15, 0, -1, -1, false},
+    {"done, ends at the line, nothing after", false, 5, 10, 100, -1, -1, true},
+    {"done, ends at the line, a real successor", false, 5, 10, 100, -1, 0, false},
+    {"done, ends at the line, a dummy successor", false, 5, 10, 100, -1, -2, true},
+    {"done, ends after the line, successor not started", false, 5, 12, 100, -1, 0, true},
+    {"done, ends after the line, successor started", false, 5, 12, 100, -1, 50, false},
+    {"done, ended before the line", false, 5, 9, 100, -1, -1, false},
+    {"dummy ending at the line", true, 5, 10, 50, 50, -1, false},
+    {"dummy starting after the line", true, 11, 15, 50, 50, -1, false},
+    {"dummy without predecessors", true, 8, 12, 50, -1, -1, false},
+    {"dummy behind unfinished work", true, 8, 12, 50, 50, -1, true},
+    {"dummy behind done work, nothing after", true, 8, 12, 50, 100, -1, false},
+    {"dummy behind done work, successor started", true, 8, 12, 50, 100, 50, false},
+    {"dummy behind done work, successor waiting", true, 8, 12, 50, 100, 0, true},
+};
+
 TEST_F(ScheduleTest, TheProgressLinePassesTheActivitiesItShould)
 {
-    const LineCase cases[] = {
-        {"half done, line before it", false, 12, 15, 50, -1, -1, true},
-        {"half done, line after it", false, 2, 5, 50, -1, -1, true},
-        {"not started at the line, predecessor done", false, 10, 15, 0, 100, -1, true},
-        {"not started at the line, predecessor at 99", false, 10, 15, 0, 99, -1, false},
-        {"not started at the line, only a dummy before", false, 10, 15, 0, -2, -1, true},
-        {"not started after the line", false, 11, 15, 0, -1, -1, false},
-        {"done, ends at the line, nothing after", false, 5, 10, 100, -1, -1, true},
-        {"done, ends at the line, a real successor", false, 5, 10, 100, -1, 0, false},
-        {"done, ends at the line, a dummy successor", false, 5, 10, 100, -1, -2, true},
-        {"done, ends after the line, successor not started", false, 5, 12, 100, -1, 0, true},
-        {"done, ends after the line, successor started", false, 5, 12, 100, -1, 50, false},
-        {"done, ended before the line", false, 5, 9, 100, -1, -1, false},
-        {"dummy ending at the line", true, 5, 10, 50, 50, -1, false},
-        {"dummy starting after the line", true, 11, 15, 50, 50, -1, false},
-        {"dummy without predecessors", true, 8, 12, 50, -1, -1, false},
-        {"dummy behind unfinished work", true, 8, 12, 50, 50, -1, true},
-        {"dummy behind done work, nothing after", true, 8, 12, 50, 100, -1, false},
-        {"dummy behind done work, successor started", true, 8, 12, 50, 100, 50, false},
-        {"dummy behind done work, successor waiting", true, 8, 12, 50, 100, 0, true},
-    };
+    const auto& cases = kLineCases;
     for (const LineCase& c : cases) {
         auto l = new_layer();
         auto line = line_of(l.get());
@@ -98,6 +102,68 @@ TEST_F(ScheduleTest, TheProgressLinePassesTheActivitiesItShould)
         EXPECT_EQ(face(l.get())->CheckActualLine(act), c.passed ? S_OK : S_FALSE) << c.what;
     }
     EXPECT_EQ(face(layer.get())->CheckActualLine(layer->controlling_unknown()), E_NOINTERFACE);
+}
+
+// The layer's own walk for painters tells the line of the same activities, in the same order, as
+// asking for each activity of the list in turn: every case of the table in a row of its own.
+TEST_F(ScheduleTest, TheWholeLayerWalkPassesWhatEachActivityAskedInTurnPasses)
+{
+    auto l = new_layer();
+    auto line = line_of(l.get());
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->put_ID(10), S_OK);
+    LONG row = 0;
+    for (const LineCase& c : kLineCases) {
+        IProjAct* act = act_from(l.get(), c.s, c.e, c.ratio, c.dummy ? 1 : 0, row);
+        ComPtr<IUnknown> start, end;
+        act->get_StartNode(start.put());
+        act->get_EndNode(end.put());
+        if (c.before != -1) {
+            IProjAct* p = act_between(l.get(), node_at(l.get(), 0, row + 1), start.query<IProjNode>().get());
+            p->put_Ratio(c.before < 0 ? 0 : static_cast<SHORT>(c.before));
+            set_style(p, c.before == -2 ? 2 : 0);
+        }
+        if (c.after != -1) {
+            IProjAct* n = act_between(l.get(), end.query<IProjNode>().get(), node_at(l.get(), 30, row + 1));
+            n->put_Ratio(c.after < 0 ? 0 : static_cast<SHORT>(c.after));
+            set_style(n, c.after == -2 ? 2 : 0);
+        }
+        row += 2;
+    }
+    auto passed = [&] {
+        std::vector<IUnknown*> out;
+        auto walk = line.query<IEnumVARIANT>();
+        if (!walk) return out;
+        walk->Reset();
+        VARIANT v{};
+        ULONG fetched = 0;
+        // The line lends its activities without a type tag or a reference.
+        while (walk->Next(1, &v, &fetched) == S_OK && fetched == 1)
+            out.push_back(v.punkVal);
+        return out;
+    };
+    ASSERT_EQ(line->ClearAct(), S_OK);
+    ComPtr<IUnknown> acts;
+    ASSERT_EQ(face(l.get())->get_Activities(acts.put()), S_OK);
+    SHORT count = 0;
+    auto list = acts.query<IProjActs>();
+    ASSERT_TRUE(list);
+    list->get_Count(&count);
+    for (SHORT i = 0; i < count; ++i) {
+        ComPtr<IDispatch> member;
+        ASSERT_EQ(list->Item(i, member.put()), S_OK);
+        face(l.get())->CheckActualLine(member.get());
+    }
+    const std::vector<IUnknown*> asked = passed();
+    ASSERT_EQ(line->ClearAct(), S_OK);
+    auto index = ComPtr<IUnknown>(static_cast<IProjLayer*>(l.get())).query<IProjLayerIndex>();
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->CheckActualLines(), S_OK);
+    EXPECT_EQ(passed(), asked);
+    int expected = 0;
+    for (const LineCase& c : kLineCases)
+        expected += c.passed ? 1 : 0;
+    EXPECT_GE(asked.size(), static_cast<std::size_t>(expected));
 }
 
 TEST_F(ScheduleTest, RescheduleTakesTheDateOnlyWhenForcedAndAsksForNotice12)

@@ -34,4 +34,9 @@ PLATFORM_INTERFACE(IProjLayerIndex, IUnknown, "5C1E7A52-2F0B-4E38-9D6A-3B7F41C2A
     // The generation of the layer's network the index was last made for: a caller keeping
     // something of the network between searches learns by it that the network has changed.
     virtual HRESULT STDMETHODCALLTYPE get_Generation(ULONGLONG * value) = 0;
+    // Every activity of the layer told to its progress line in the order of the layer's list, as
+    // CheckActualLine tells each, for a painter that draws only part of the network: those the
+    // line leaves out by their dates and progress alone are passed over without the round trips
+    // of the whole test. S_FALSE when the layer has no progress line.
+    virtual HRESULT STDMETHODCALLTYPE CheckActualLines() = 0;
 };
