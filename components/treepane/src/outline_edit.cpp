@@ -147,7 +147,8 @@ void COutlineView::on_double_click(POINT pt)
 {
     const OutlineLayout& l = layout_;
     if (pt.x >= l.W || pt.y < l.H) return;
-    if (!fields_ || !outlines_ || !plan_) return;
+    auto list = outlines();
+    if (!fields_ || !list || !plan_) return;
     const int index = OutlineAt(pt);
     if (index < 0) return;
     auto engine = document_.query<IQCmdProc>();
@@ -170,10 +171,10 @@ void COutlineView::on_double_click(POINT pt)
         ReleaseDC(window, dc);
     }
     platform::Bstr name;
-    outlines_->get_ItemName(static_cast<SHORT>(index), name.put());
+    list->get_ItemName(static_cast<SHORT>(index), name.put());
     engine->SetSemapho(1);
     if (tracker.Track(window, rect, name.get() ? std::u16string_view(name.get()) : u"")) {
-        outlines_->put_ItemName(static_cast<SHORT>(index), platform::Bstr(tracker.m_strText).get());
+        list->put_ItemName(static_cast<SHORT>(index), platform::Bstr(tracker.m_strText).get());
         plan_->NotifyChanged();
         engine->SetSemapho(0);
         engine->FullCommit();
@@ -189,10 +190,11 @@ bool COutlineView::on_delete()
 {
     if (selected_ < 0) return false;
     auto engine = document_.query<IQCmdProc>();
-    if (!engine || !outlines_ || !plan_) return false;
+    auto list = outlines();
+    if (!engine || !list || !plan_) return false;
     if (outline_count() <= 0) return false;
     engine->SetSemapho(1);
-    outlines_->DeleteByIndex(selected_);
+    list->DeleteByIndex(selected_);
     selected_ = -1;
     if (outline_count() == 0) plan_->put_ViewMode(0);
     plan_->NotifyChanged();

@@ -160,7 +160,7 @@ ComPtr<IRostelField> COutlineView::first_column() const
 SHORT COutlineView::outline_count() const
 {
     SHORT count = 0;
-    if (outlines_) outlines_->get_Count(&count);
+    if (auto list = outlines()) list->get_Count(&count);
     return std::max<SHORT>(count, 0);
 }
 
@@ -283,13 +283,22 @@ void COutlineView::Draw(HDC target, const RECT& R)
     }
     HDC dc = target;
     if (back_buffer_on_) {
+        // The buffer has the virtual screen's size, or the drawing's when that is larger (a
+        // window may reach past a small screen).
+        const LONG need_w = R.right - R.left, need_h = R.bottom - R.top;
+        if (buffer_dc_ && (need_w > buffer_size_.cx || need_h > buffer_size_.cy)) {
+            SelectObject(buffer_dc_.get(), buffer_old_);
+            buffer_dc_.reset();
+            buffer_bitmap_.reset();
+        }
         if (!buffer_dc_) {
-            const int w = std::max(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1);
-            const int h = std::max(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1);
+            const int w = std::max<int>({GetSystemMetrics(SM_CXVIRTUALSCREEN), static_cast<int>(need_w), 1});
+            const int h = std::max<int>({GetSystemMetrics(SM_CYVIRTUALSCREEN), static_cast<int>(need_h), 1});
             buffer_dc_.reset(CreateCompatibleDC(target));
             if (buffer_dc_) buffer_bitmap_.reset(CreateCompatibleBitmap(target, w, h));
             if (buffer_dc_ && buffer_bitmap_) {
                 buffer_old_ = SelectObject(buffer_dc_.get(), buffer_bitmap_.get());
+                buffer_size_ = SIZE{w, h};
             } else {
                 buffer_dc_.reset();
                 buffer_bitmap_.reset();
@@ -424,6 +433,8 @@ void COutlineView::paint_calendar(HDC dc, bool holidays)
 
 void COutlineView::paint_names(HDC dc, const RECT& R)
 {
+    auto list = outlines();
+    if (!list) return;
     const OutlineLayout& l = layout_;
     const SharedGdi& gdi = SharedGdi::get();
     ClipStep clip(dc, RECT{-0x7FFF, l.H, 0x7FFF, 0x7FFF});
@@ -450,7 +461,7 @@ void COutlineView::paint_names(HDC dc, const RECT& R)
         const LONG bottom = top + 2 * l.r;
         if (bottom <= l.H) continue;
         platform::Bstr name;
-        outlines_->get_ItemName(static_cast<SHORT>(i), name.put());
+        list->get_ItemName(static_cast<SHORT>(i), name.put());
         RECT text{R.left + l.char_width / 2, top + l.r / 4, strip_right - l.char_width / 2, bottom - l.r / 4};
         if (name.get()) DrawTextW(dc, name.get(), -1, &text, DT_WORDBREAK);
         line(dc, gdi.highlight, R.left, top, strip_right - 2, top);
@@ -465,7 +476,8 @@ void COutlineView::paint_names(HDC dc, const RECT& R)
 void COutlineView::paint_bars(HDC dc)
 {
     const OutlineLayout& l = layout_;
-    if (!helper_ || !outlines_ || !plan_) return;
+    auto list = outlines();
+    if (!helper_ || !list || !plan_) return;
     ClipStep clip(dc, RECT{l.W, l.H, 0x7FFF, 0x7FFF});
     ComPtr<IFontDisp> font;
     plan_->get_ActivityFont(font.put());
@@ -483,20 +495,20 @@ void COutlineView::paint_bars(HDC dc)
     helper_->put_UnitHeight(l.r);
     helper_->put_HideType(3);
     SHORT bar1 = 0, bar_left = 0, bar_right = 0;
-    outlines_->get_BarHeight1(&bar1);
-    outlines_->get_BarLeft(&bar_left);
-    outlines_->get_BarRight(&bar_right);
+    list->get_BarHeight1(&bar1);
+    list->get_BarLeft(&bar_left);
+    list->get_BarRight(&bar_right);
     helper_->put_BarHeight1(bar1);
     helper_->put_LeftLim(bar_left);
     helper_->put_RightLim(bar_right);
     ComPtr<IUnknown> attribute;
-    outlines_->get_DrawAttribute(0, attribute.put());
+    list->get_DrawAttribute(0, attribute.put());
     helper_->put_SelectedQRect2(attribute.get());
     const int count = outline_count();
     for (int i = 0; i < count; ++i) {
         ComPtr<IUnknown> start_unk, end_unk;
-        outlines_->get_ItemStart(static_cast<SHORT>(i), start_unk.put());
-        outlines_->get_ItemEnd(static_cast<SHORT>(i), end_unk.put());
+        list->get_ItemStart(static_cast<SHORT>(i), start_unk.put());
+        list->get_ItemEnd(static_cast<SHORT>(i), end_unk.put());
         auto start = start_unk.query<IProjNode>();
         auto end = end_unk.query<IProjNode>();
         if (!start || !end) continue;

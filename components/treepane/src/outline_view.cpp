@@ -162,7 +162,6 @@ HRESULT COutlineView::Attach(IUnknown* pDocUnk)
         FAILED(plan->QueryInterface(IID_IProjOutlines, outlines.put_void())) || !outlines)
         return E_NOINTERFACE;
     plan_ = plan;
-    outlines_ = outlines;
     plan_->get_ScreenFontSize(&screen_font_size_);
     if (const HRESULT hr = fetch_sheet_faces(); FAILED(hr)) return hr;
     HRESULT hr = pDocUnk->QueryInterface(IID_IRostelFieldSet, fields_.put_void());
@@ -178,6 +177,13 @@ HRESULT COutlineView::Attach(IUnknown* pDocUnk)
     relayout();
     invalidate(true);
     return hr;
+}
+
+platform::ComPtr<IProjOutlines> COutlineView::outlines() const
+{
+    platform::ComPtr<IProjOutlines> list;
+    if (plan_) plan_->QueryInterface(IID_IProjOutlines, list.put_void());
+    return list;
 }
 
 HRESULT COutlineView::fetch_sheet_faces()
@@ -207,7 +213,6 @@ HRESULT COutlineView::Detach()
     }
     cookie_ = 0;
     plan_.reset();
-    outlines_.reset();
     sheet_.reset();
     scale_.reset();
     cal_set_.reset();
@@ -229,6 +234,12 @@ HRESULT COutlineView::OnChanged(DISPID dispID)
     case -12:
         if (document_ && visible) {
             if (FAILED(fetch_sheet_faces())) return S_OK;
+            // The item columns and drawing attributes may be new objects after an undo step.
+            platform::ComPtr<IRostelFieldSet> fields;
+            platform::ComPtr<IVeltaDrawAttr> attr;
+            if (SUCCEEDED(document_->QueryInterface(IID_IRostelFieldSet, fields.put_void())) && fields)
+                fields_ = fields;
+            if (SUCCEEDED(document_->QueryInterface(IID_IVeltaDrawAttr, attr.put_void())) && attr) attr_ = attr;
             if (plan_) plan_->get_ScreenFontSize(&screen_font_size_);
             if (scale_) scale_->_updateHoliday();
             relayout();

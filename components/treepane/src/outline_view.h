@@ -117,6 +117,12 @@ public:
     const SCROLLINFO& vertical_bar() const { return vertical_bar_; }
     // Drawing straight into the target, as when the back buffer cannot be made.
     void set_back_buffer(bool on) { back_buffer_on_ = on; }
+    // Scrolls by whole rows, as the vertical scroll bar's line steps do.
+    void ScrollRows(int rows)
+    {
+        for (int i = 0; i < (rows < 0 ? -rows : rows); ++i)
+            on_vscroll(rows < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    }
     // The outline whose cell holds the point (client coordinates), -1 for none.
     int OutlineAt(POINT pt) const;
     // The cell of outline i, from x = 0 to the item strip's width.
@@ -129,6 +135,9 @@ private:
     void update_scroll_bars();
     void invalidate(bool erase);
     HFONT make_font(HDC dc, IUnknown* font_object) const;
+    // The project's outline list, asked for at each use: restoring an undo step gives the project
+    // a new list.
+    platform::ComPtr<IProjOutlines> outlines() const;
     SHORT outline_count() const;
     platform::ComPtr<IRostelField> first_column() const;
     void paint_steps(HDC dc, const RECT& R);
@@ -147,7 +156,6 @@ private:
 
     platform::ComPtr<IUnknown> document_;
     platform::ComPtr<IPlanwork> plan_;
-    platform::ComPtr<IProjOutlines> outlines_;
     platform::ComPtr<IQSheetDC> sheet_;
     platform::ComPtr<IQTimeScale> scale_;
     platform::ComPtr<IQCalSet> cal_set_;
@@ -165,6 +173,7 @@ private:
     platform::GdiOwner<HBITMAP> buffer_bitmap_;
     platform::GdiOwner<HDC> buffer_dc_;
     HGDIOBJ buffer_old_ = nullptr;
+    SIZE buffer_size_{0, 0};
     platform::GdiOwner<HBRUSH> mark_brush_;
     HACCEL accelerators_ = nullptr;
     SCROLLINFO vertical_bar_{};
