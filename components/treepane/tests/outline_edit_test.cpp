@@ -252,30 +252,25 @@ TEST_F(OutlineEditTest, TheItemAreaFrameShowsItsPagesAndIsOneStep)
             if (auto item = ComPtr<IUnknown>(object).query<IProjItem>()) item->put_TextColor(RGB(200, 0, 0));
             return S_OK;
         });
-    const std::string before = mark();
-    EXPECT_EQ(send(WM_COMMAND, treepane::kCmdItemAreaFrame), 0);
     ComPtr<IUnknown> root;
     doc_.query<IRostelDocument>()->get_Root(root.put());
-    if (!root) {
-        doc_.query<IRostelDocument>()->Init(0);
-        send(WM_COMMAND, treepane::kCmdItemAreaFrame);
-    }
-    treepane::SetOutlineFrameForTests(std::move(old));
-    ASSERT_EQ(captions.size(), root ? 1u : 2u);
-    const std::vector<CLSID> title{CLSID_HeadingSubProp, CLSID_HeadingDataProp, CLSID_RostelFieldSetProp,
-                                   CLSID_QStd64FontProp, CLSID_QStd64ColorProp};
-    const std::vector<CLSID> area{CLSID_HeadingSubProp, CLSID_HeadingDataProp, CLSID_QLine2Prop,
-                                  CLSID_QStd64FontProp, CLSID_QStd64ColorProp};
-    if (!root) {
-        EXPECT_EQ(captions[0], u"タイトル");
-        EXPECT_EQ(shown[0], title);
-    }
-    EXPECT_EQ(captions.back(), u"項目域");
-    EXPECT_EQ(shown.back(), area);
-    if (!root) return;
+    ASSERT_TRUE(root);
+    const std::string before = mark();
+    EXPECT_EQ(send(WM_COMMAND, treepane::kCmdItemAreaFrame), 0);
     ASSERT_TRUE(can_undo());
     engine_->Undo();
     EXPECT_EQ(json(), before);
+    // Without an item root the frame is the title's.
+    shown_.back()->refuse_items = true;
+    send(WM_COMMAND, treepane::kCmdItemAreaFrame);
+    treepane::SetOutlineFrameForTests(std::move(old));
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0], u"項目域");
+    EXPECT_EQ(shown[0], (std::vector<CLSID>{CLSID_HeadingSubProp, CLSID_HeadingDataProp, CLSID_QLine2Prop,
+                                            CLSID_QStd64FontProp, CLSID_QStd64ColorProp}));
+    EXPECT_EQ(captions[1], u"タイトル");
+    EXPECT_EQ(shown[1], (std::vector<CLSID>{CLSID_HeadingSubProp, CLSID_HeadingDataProp, CLSID_RostelFieldSetProp,
+                                            CLSID_QStd64FontProp, CLSID_QStd64ColorProp}));
 }
 
 }  // namespace

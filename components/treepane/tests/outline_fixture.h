@@ -24,6 +24,7 @@
 #include <presetta/iqcalset.h>
 #include <presetta/irostelfieldset.h>
 #include <revertix/revertix.h>
+#include <rostelstore/irosteldocument.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/schedra.h>
 #include <string>
@@ -49,6 +50,10 @@ public:
             return S_OK;
         }
         if (riid == IID_IQSheetDC) ++sheet_queries;
+        if (refuse_items && riid == IID_IRostelDocument) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
         const HRESULT hr = inner->QueryInterface(riid, ppv);
         if (FAILED(hr) && riid == IID_IQCalSet && cal_set) return cal_set->QueryInterface(riid, ppv);
         return hr;
@@ -59,6 +64,7 @@ public:
     ComPtr<IUnknown> inner;
     ComPtr<IUnknown> cal_set;
     int sheet_queries = 0;
+    bool refuse_items = false;  // answer as a project without an item document (no item root)
     ULONG refs = 1;
 };
 
