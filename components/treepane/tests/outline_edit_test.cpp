@@ -177,9 +177,14 @@ TEST_F(OutlineEditTest, ScrolledTwoRowsDownADoubleClickRenamesOutlineOneInOneSte
 TEST_F(OutlineEditTest, EscapeLeavesNameAndHistoryAndTheNextEditIsStillRecorded)
 {
     mark();
-    ASSERT_TRUE(rename_at(30, l().H + 5, "type \"捨てる\"\nkey escape\n"));
-    EXPECT_EQ(name_of(0), u"工程 1");
-    EXPECT_FALSE(can_undo());
+    // Escape, and a press away from the editor (which has the mouse, so no beep), leave the name.
+    const std::string away = "click left " + std::to_string(l().W + 100) + "," + std::to_string(l().H + 50) + "\n";
+    for (const std::string& end : {std::string("key escape\n"), away}) {
+        ASSERT_TRUE(rename_at(30, l().H + 5, "type \"捨てる\"\n" + end));
+        EXPECT_EQ(name_of(0), u"工程 1") << end;
+        EXPECT_FALSE(can_undo()) << end;
+    }
+    EXPECT_TRUE(ui_->beeps.empty());
     const std::string before = mark();
     ASSERT_TRUE(rename_at(30, l().H + 5, "type \"上\"\nkey ctrl+return\ntype \"下\"\nkey return\n"));
     EXPECT_EQ(name_of(0), u"上\n下");
