@@ -473,15 +473,14 @@ TEST_F(ControlHostPanesTest, APaneWhoseControlIsNotInstalledStandsEmpty)
     for (DWORD cookie : cookies_)
         CoRevokeClassObject(cookie);
     cookies_.clear();
-    veltax::COutlineView outline;
+    // (The outline view is installed with the suite: the graph and the panel stand in for a
+    // control that is not.)
     veltax::CResView graph;
     veltax::CPrintView print;
-    EXPECT_TRUE(outline.Create(frame_, u"outline", 0xE960, platform::frame::DOCK_BOTTOM, {}, false));
     EXPECT_TRUE(graph.Create(frame_, u"graph", 0xE961, platform::frame::DOCK_BOTTOM, {}, false));
     EXPECT_TRUE(print.Create(frame_, u"print", 0xE962, platform::frame::DOCK_RIGHT, {}, false));
     for (veltax::ControlHostPane* pane :
-         {static_cast<veltax::ControlHostPane*>(&outline), static_cast<veltax::ControlHostPane*>(&graph),
-          static_cast<veltax::ControlHostPane*>(&print)}) {
+         {static_cast<veltax::ControlHostPane*>(&graph), static_cast<veltax::ControlHostPane*>(&print)}) {
         EXPECT_TRUE(IsWindow(pane->hwnd()));
         EXPECT_EQ(pane->HostedControl(), nullptr);
         EXPECT_EQ(pane->m_wndControl.hwnd(), nullptr);
@@ -489,7 +488,7 @@ TEST_F(ControlHostPanesTest, APaneWhoseControlIsNotInstalledStandsEmpty)
     }
     // Binding, the wheel and the panel's commands pass over the empty panes.
     g_host_log.clear();
-    outline.AttachDocument();
+    graph.AttachDocument();
     graph.Detach();
     EXPECT_FALSE(print.HasControl());
     EXPECT_FALSE(print.DoPrint());

@@ -1,91 +1,40 @@
-// The outline pane from end to end. In the real program as shipped (no outline component is
-// installed yet) アウトライン入力 brings the outline pane forward, standing empty. In the editor's
-// own program, with a small outline control
-// registered under the outline view's class id (the outline component is not part of this
-// build), a planner's script on a copy of the tests' small project chooses アウトライン入力; the
-// outline pane comes forward holding the control bound to the project, a wheel turn over it
-// reaches the control, and a click into it turns the property pane to its layer category.
-#include <platform/com/object.h>
-#include <platform/com/runtime.h>
-#include <platform/gdi/api.h>
+// The outline pane in the real program: started as the README starts it (the build's registry
+// store, the shipped defaults, nothing registered by the test) on a copy of the sample project
+// made with its three outlines, one per main phase (tools/make_sample.cpp with --outlines), which
+// the outline pane lists beside the network. A
+// planner's script shows the pane, renames the first outline in place with a double click,
+// scrolls the network sideways (the pane's calendar and bars follow), deletes the third outline
+// from its context menu and takes both changes back with Ctrl+Z twice; the saved project's
+// outlines are those of the sample again (both read back as the editor opens them).
+#include <common/json_face.h>
+#include <common/text_convert.h>
 #include <platform/testing/goldens.h>
-#include <platform/ui/control.h>
-#include <platform/ui/input_player.h>
 #include <platform/ui/screenshot.h>
 
-#include <QMainWindow>
-#include <QWidget>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <nlohmann/json.hpp>
+#include <schedra/iplanwork.h>
 
 #include "app_test_support.h"
-#include "doc_test_support.h"
 #include "main_frame.h"
 #include "program_run.h"
 #include "velta_doc_env.h"
 #include "velta_view.h"
 
-using platform::ComPtr;
-using namespace veltax_test;
-
 namespace {
 
-// What the stand-in saw.
-int g_outline_turns = 0;
-bool g_outline_bound = false;
+using platform::ComPtr;
+using veltax_test::differing;
+using veltax_test::expect_golden;
+using veltax_test::ink;
 
-template <typename I> struct OutlineE2eDispatch : I {
-    using interface_type = I;
-    HRESULT GetTypeInfoCount(UINT* n) override { return n ? (*n = 0, S_OK) : E_POINTER; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
-};
-
-// An outline of stripes, one row per stripe, scrolled a row by every wheel turn; dark while no
-// project is bound.
-class OutlineStandIn final : public platform::ui::ControlObject<OutlineStandIn, OutlineE2eDispatch<IOutlineView>> {
-public:
-    HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di)
-    {
-        const RECTL& b = *di.prcBounds;
-        const RECT all{b.left, b.top, b.right, b.bottom};
-        HBRUSH back = CreateSolidBrush(g_outline_bound ? RGB(255, 255, 255) : RGB(64, 64, 64));
-        FillRect(di.hdcDraw, &all, back);
-        DeleteObject(back);
-        HBRUSH stripe = CreateSolidBrush(RGB(70, 120, 200));
-        for (int row = 0; row < 12; ++row) {
-            const int top = b.top + 8 + row * 24;
-            const int width = 60 + ((row + g_outline_turns) % 5) * 40;
-            const RECT r{b.left + 8, top, b.left + 8 + width, top + 14};
-            FillRect(di.hdcDraw, &r, stripe);
-        }
-        DeleteObject(stripe);
-        return S_OK;
-    }
-    bool on_message(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT& result)
-    {
-        if (msg != WM_MOUSEWHEEL) return false;
-        ++g_outline_turns;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        result = 0;
-        return true;
-    }
-    HRESULT STDMETHODCALLTYPE Init() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Attach(IUnknown* doc) override
-    {
-        g_outline_bound = doc != nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Detach() override
-    {
-        g_outline_bound = false;
-        return S_OK;
-    }
-};
-
-class OutlinePaneEndToEndTest : public VeltaAppTest {
+// The program run by script, and the editor's own set-up in this process to read the projects
+// back as the editor reads them.
+class OutlinePaneInTheProgram : public veltax_test::VeltaAppTest {
 protected:
     void SetUp() override
     {
@@ -93,112 +42,106 @@ protected:
         saved_env_ = veltax::doc_environment();
         veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
         veltax::doc_environment().starting = [] { return veltax::g_bStartup != 0; };
-        g_outline_turns = 0;
-        g_outline_bound = false;
-        auto factory = platform::ClassFactory::make(&platform::create_class_instance<OutlineStandIn>);
-        ASSERT_EQ(CoRegisterClassObject(veltax::kOutlineViewClass, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie_),
-                  S_OK);
-        file_ = scratch_.path() / "outline.veltax";
-        std::filesystem::copy_file(
-            std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_project.veltax", file_);
     }
     void TearDown() override
     {
         VeltaAppTest::TearDown();
-        CoRevokeClassObject(cookie_);
         veltax::doc_environment() = saved_env_;
+    }
+    // The outlines of a project file as the editor opens it.
+    nlohmann::json outlines_of(const QString& path)
+    {
+        auto& app = make_app({path.toStdU16String()});
+        EXPECT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<veltax::CMainFrame*>(app.m_pMainWnd);
+        auto* view = frame ? dynamic_cast<veltax::CVeltaXView*>(frame->GetActiveView()) : nullptr;
+        EXPECT_NE(view, nullptr);
+        if (!view || !view->project()) return {};
+        ComPtr<IQJson> face;
+        view->project()->QueryInterface(IID_IQJson, face.put_void());
+        platform::Bstr json;
+        EXPECT_EQ(face->GetJson(json.put()), S_OK);
+        const nlohmann::json all = nlohmann::json::parse(common::ToUtf8(json.view()), nullptr, false);
+        finish();
+        return all.is_object() ? all.value("outlines", nlohmann::json()) : nlohmann::json();
     }
 
     veltax::DocEnvironment saved_env_;
-    DWORD cookie_ = 0;
-    Scratch scratch_{"outline"};
-    std::filesystem::path file_;
 };
-
-// The centre of a window in the client coordinates of another, as the input script writes it.
-std::string outline_point_in(HWND window, HWND player)
-{
-    QWidget* w = window->widget();
-    const QPoint global = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
-    const QPoint p = player->widget()->mapFromGlobal(global);
-    return std::to_string(p.x()) + "," + std::to_string(p.y());
-}
 
 }  // namespace
 
-TEST_F(OutlinePaneEndToEndTest, TheOutlineInputBringsThePaneWithItsControlWhichTakesTheWheelAndShowsTheLayers)
-{
-    veltax::g_bStartup = 1;
-    auto& app = make_app({file_.u16string()});
-    ASSERT_TRUE(app.InitInstance());
-    auto* frame = dynamic_cast<veltax::CMainFrame*>(app.m_pMainWnd);
-    ASSERT_NE(frame, nullptr);
-    frame->main_window()->showNormal();
-    frame->main_window()->resize(1280, 800);
-    platform::ui::pump_messages();
-    veltax::COutlineView& pane = frame->m_wndOutlineView;
-    ASSERT_FALSE(pane.IsVisible());
-    ASSERT_NE(frame->m_wndProperties.m_nCategory, 2);
-
-    platform::ui::InputPlayer player(frame->hwnd());
-    auto play = [&](const std::string& script) {
-        ASSERT_TRUE(player.play(script, 20000)) << player.error() << "\n" << script;
-    };
-    // アウトライン入力 (input mode 7).
-    play("command 33079\nwait 500\n");
-    ASSERT_TRUE(pane.IsVisible());
-    ASSERT_NE(pane.m_pOutlineView, nullptr);
-    EXPECT_TRUE(g_outline_bound);
-    EXPECT_EQ(frame->m_wndProperties.m_nCategory, 0);
-
-    HWND control = nullptr;
-    ComPtr<IOleWindow> window;
-    pane.m_pOutlineView->QueryInterface(IID_IOleWindow, window.put_void());
-    ASSERT_TRUE(window && SUCCEEDED(window->GetWindow(&control)) && IsWindow(control));
-    const std::string at = outline_point_in(control, frame->hwnd());
-    play("wheel -120 " + at + "\nwait 300\n");
-    EXPECT_EQ(g_outline_turns, 1);
-    play("click left " + at + "\nwait 500\n");
-    EXPECT_EQ(frame->m_wndProperties.m_nCategory, 2);
-
-    // The frame with the outline pane in front and the property pane on the layers.
-    const QImage shot = platform::ui::screenshot(frame->hwnd());
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_outline_pane.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(shot.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(
-        shot, expected, {.channel = 48, .pixels = shot.width() * shot.height() / 50}, "e2e_outline_pane");
-    EXPECT_TRUE(result.passed) << result.message;
-}
-
-TEST(OutlinePaneInTheProgram, TheOutlineInputBringsTheEmptyOutlinePaneForward)
+TEST_F(OutlinePaneInTheProgram, TheSamplesOutlinesAreRenamedScrolledDeletedAndTakenBack)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("outline.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
-    const ProgramRun run = run_program(home,
-                                       "size 1280,800\n"
-                                       "wait 800\n"
-                                       "shot before\n"
-                                       "command 33079\n"
-                                       "wait 600\n"
-                                       "shot outline\n"
-                                       "answer IDNO\n"
-                                       "quit\n",
-                                       {file});
-    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
-    const QImage before(home.filePath(QStringLiteral("before.png")));
-    const QImage shot(home.filePath(QStringLiteral("outline.png")));
-    ASSERT_FALSE(before.isNull());
-    ASSERT_FALSE(shot.isNull());
-    // The bottom of the window: the outline pane with its caption, where the network's lower part
-    // was before.
-    const QRect bottom(0, 480, 1280, 300);
-    EXPECT_NE(before.copy(bottom), shot.copy(bottom));
-    expect_golden(shot.copy(bottom), "app_outline_pane", bottom.width() * bottom.height() / 50);
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    const QString sample = QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_outlines.veltax");
+    ASSERT_TRUE(QFile::copy(sample, file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // In a 1280 × 800 window the outline pane (33051) runs along the bottom: its name strip is
+    // 208 wide, and below its calendar header at y 535 the outlines' name cells are 28 high from
+    // y 562. The network above scrolls sideways with Shift and the wheel. A left click in the
+    // pane's empty part gives the keys back to the frame before Ctrl+Z.
+    const veltax_test::ProgramRun run = veltax_test::run_program(home,
+                                                                 "size 1280,800\n"
+                                                                 "wait 800\n"
+                                                                 "command 33051\n"
+                                                                 "wait 800\n"
+                                                                 "shot opened\n"
+                                                                 "dblclick left 60,575\n"
+                                                                 "wait 300\n"
+                                                                 "key ctrl+a\n"
+                                                                 "ime \"山留・基礎工事\"\n"
+                                                                 "key return\n"
+                                                                 "wait 500\n"
+                                                                 "shot renamed\n"
+                                                                 "hold shift\n"
+                                                                 "wheel -120 700,400\n"
+                                                                 "free\n"
+                                                                 "wait 500\n"
+                                                                 "shot scrolled\n"
+                                                                 "click right 60,631\n"
+                                                                 "wait 300\n"
+                                                                 "choose 32793\n"
+                                                                 "wait 500\n"
+                                                                 "shot deleted\n"
+                                                                 "click left 600,700\n"
+                                                                 "key ctrl+z\n"
+                                                                 "wait 500\n"
+                                                                 "key ctrl+z\n"
+                                                                 "wait 500\n"
+                                                                 "shot undone\n"
+                                                                 "answer IDYES\n"
+                                                                 "quit\n",
+                                                                 {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+
+    QImage shots[5];
+    const char* names[] = {"opened", "renamed", "scrolled", "deleted", "undone"};
+    for (int i = 0; i < 5; ++i) {
+        shots[i] = QImage(home.filePath(QString::fromUtf8(names[i]) + ".png"));
+        ASSERT_FALSE(shots[i].isNull()) << names[i];
+    }
+    const QImage &opened = shots[0], &renamed = shots[1], &scrolled = shots[2], &deleted = shots[3],
+                 &undone = shots[4];
+    // The pane with the sample's three outlines: names, calendar, holidays and bars.
+    const QRect pane(0, 530, 1280, 220);
+    expect_golden(opened.copy(pane), "app_outline_pane", pane.width() * pane.height() / 50);
+
+    // The first name cell shows the new name; the calendar and bars move with the network.
+    const QRect name0(2, 563, 200, 26), name2(2, 619, 200, 26), header(210, 535, 1050, 25);
+    EXPECT_GT(differing(renamed, opened, name0), 20);
+    EXPECT_GT(differing(scrolled, renamed, header), 200);
+    // The third outline is gone from its cell after the delete, and both come back with Ctrl+Z.
+    EXPECT_GT(ink(opened, name2), 20);
+    EXPECT_EQ(ink(deleted, name2), 0);
+    EXPECT_LE(differing(undone, opened, name0), 5);
+    EXPECT_GT(ink(undone, name2), 20);
+
+    // The project saved at the end holds the starting outlines again.
+    const nlohmann::json before = outlines_of(sample);
+    ASSERT_TRUE(before.is_object());
+    ASSERT_EQ(before["outlines"].size(), 3u);
+    EXPECT_EQ(outlines_of(file), before);
 }

@@ -7,7 +7,10 @@
 // whole activity, spread over its days, and on every other one a machine for each day), so that
 // the resource graph has something to sum. The project is saved through the editor document's own native save.
 //
-//   veltax_make_sample <output path>
+//   veltax_make_sample <output path> [--outlines]
+//
+// With --outlines the project also gets three outlines, one per main phase (the outline pane's
+// test project, apps/velta-x/tests/data/pane_outlines.veltax).
 #include <platform/com/com_ptr.h>
 #include <platform/text/convert.h>
 
@@ -16,6 +19,7 @@
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/iprojcomments.h>
+#include <schedra/iprojoutlines.h>
 #include <schedra/iqsheetdc.h>
 
 #include <algorithm>
@@ -302,6 +306,41 @@ constexpr Group kGroups[] = {
     {u"外装・内装・外構", draw_finishes},
 };
 
+// Three outlines, one per main phase, each from the first to the last node of its layer. Adding
+// an outline turns the outline mode on: the project keeps the view mode it had.
+bool add_outlines(const schedra_bench::GeneratedProject& project)
+{
+    auto outlines = face<IProjOutlines>(project.document());
+    if (!outlines) return false;
+    SHORT mode = 0;
+    project.document()->get_ViewMode(&mode);
+    struct Phase {
+        std::size_t layer;
+        const char16_t* name;
+    };
+    for (const Phase& phase : {Phase{0, u"仮設・基礎工事"}, Phase{1, u"躯体工事"}, Phase{3, u"仕上工事"}}) {
+        ComPtr<IUnknown> list;
+        project.layers().at(phase.layer)->get_Nodes(list.put());
+        auto nodes = face<IProjNodes>(list.get());
+        SHORT count = 0;
+        if (!nodes || FAILED(nodes->get_Count(&count)) || count < 2) return false;
+        ComPtr<IProjNode> first, last;
+        LONG lo = 0, hi = 0;
+        for (SHORT i = 0; i < count; ++i) {
+            ComPtr<IDispatch> item;
+            nodes->Item(i, item.put());
+            auto node = face<IProjNode>(item.get());
+            LONG column = 0;
+            if (!node || FAILED(node->get_HorzID(&column))) return false;
+            if (!first || column < lo) first = node, lo = column;
+            if (!last || column > hi) last = node, hi = column;
+        }
+        if (FAILED(outlines->Add(first.get(), last.get(), platform::Bstr(phase.name).get()))) return false;
+    }
+    project.document()->put_ViewMode(mode);
+    return true;
+}
+
 // Names the project's item rows in order.
 bool name_rows(IPlanwork* project)
 {
@@ -322,8 +361,9 @@ bool name_rows(IPlanwork* project)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output path>\n", argv[0]);
+    const bool with_outlines = argc == 3 && std::string(argv[2]) == "--outlines";
+    if (argc != 2 && !with_outlines) {
+        std::fprintf(stderr, "usage: %s <output path> [--outlines]\n", argv[0]);
         return 2;
     }
     schedra_bench::ProjectShape shape;
@@ -367,6 +407,10 @@ int main(int argc, char** argv)
         layer->put_IsActualLine(kGroups[i].draw == draw_frame ? 1 : 0);
         activities += drawer.activities();
         comments += drawer.comments();
+    }
+    if (with_outlines && !add_outlines(project)) {
+        std::fprintf(stderr, "the outlines could not be added\n");
+        return 1;
     }
     auto* doc_impl = static_cast<schedra::CPlanwork*>(project.document());
     doc_impl->RecalcSheetLayout();

@@ -6,6 +6,7 @@
 #include <platform/storage/font.h>
 #include <platform/ui/window.h>
 
+#include <common/edit_tracker.h>
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <revertix/revertix.h>
@@ -16,7 +17,6 @@
 #include <schedra/iqsheetdc.h>
 
 #include "proj_view.h"
-#include "text_editor.h"
 
 namespace arrowpane {
 
@@ -101,7 +101,7 @@ void RedrawViewNow(CProjView& view)
 bool EditCommentText(CProjView& view, IProjComment* comment)
 {
     if (!comment || !view.document()) return false;
-    CEditTracker tracker;
+    common::CEditTracker tracker;
     ComPtr<IFontDisp> font;
     comment->get_TextFont(font.put());
     if (!font)
@@ -129,7 +129,7 @@ bool EditProjectTitle(CProjView& view)
     auto root = root_unk.query<IRostel>();
     if (!root) return false;
     const ViewLayout& l = view.layout();
-    CEditTracker tracker;
+    common::CEditTracker tracker;
     tracker.set_font(text_edit_font(view, text_edit_column_font(view, 0).get()));
     const RECT rect{5 * l.item_unit + 2, 2, l.item_area_width - 2, l.header_height - 2};
     platform::Bstr name;
@@ -153,7 +153,7 @@ bool EditItemCell(CProjView& view, const RECT& rect, int item, int column)
     } else {
         font = text_edit_column_font(view, column);
     }
-    CEditTracker tracker;
+    common::CEditTracker tracker;
     tracker.set_font(text_edit_font(view, font.get()));
     platform::Bstr text;
     sheet->get_ItemText(static_cast<SHORT>(item), static_cast<SHORT>(column), text.put());

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <common/edit_tracker.h>
 #include <functional>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
@@ -16,7 +17,6 @@
 #include <schedra/iqsheetdc.h>
 
 #include "item_edit_text.h"
-#include "text_editor.h"
 #include "item_sheet_fake.h"
 
 namespace arrowpane_test {
@@ -85,7 +85,7 @@ protected:
         QTimer watch;
         watch.setInterval(1);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            HWND edit = GetDlgItem(v_->control_window(), arrowpane::CEditTracker::kEditId);
+            HWND edit = GetDlgItem(v_->control_window(), common::CEditTracker::kEditId);
             if (!IsWindow(edit) || edit == last || next >= scripts.size()) return;
             last = edit;
             shown_ = true;
@@ -157,7 +157,7 @@ TEST_F(ItemEditTextTest, KeysAndPressesConfirmOrCancelTheCommentEdit)
         EXPECT_EQ(confirmed, c.confirmed) << c.what;
         EXPECT_EQ(comment_text(), c.expected) << c.what;
         EXPECT_EQ(ui_->beeps.size(), c.beeps) << c.what;
-        EXPECT_FALSE(IsWindow(GetDlgItem(v_->control_window(), arrowpane::CEditTracker::kEditId))) << c.what;
+        EXPECT_FALSE(IsWindow(GetDlgItem(v_->control_window(), common::CEditTracker::kEditId))) << c.what;
         // A confirmed edit is one step; a cancelled one opens none.
         EXPECT_EQ(step_log(), c.confirmed ? kOneStep : "") << c.what;
         comment_->put_Text(platform::Bstr(u"old").get());
@@ -297,7 +297,7 @@ TEST_F(ItemEditTextTest, TheCornerTitleIsEditedOnlyWhileTheItemAreaShows)
     view_->put_IsItemExpand(0);
     // Nothing opens: the call comes back at once without an editor.
     EXPECT_FALSE(arrowpane::EditProjectTitle(*v_));
-    EXPECT_FALSE(IsWindow(GetDlgItem(v_->control_window(), arrowpane::CEditTracker::kEditId)));
+    EXPECT_FALSE(IsWindow(GetDlgItem(v_->control_window(), common::CEditTracker::kEditId)));
 }
 
 }  // namespace

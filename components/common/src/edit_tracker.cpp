@@ -1,5 +1,5 @@
-// The in-place text editor's loop (see text_editor.h).
-#include "text_editor.h"
+// The in-place text editor's loop (see common/edit_tracker.h).
+#include <common/edit_tracker.h>
 
 #include <platform/gdi/api.h>
 #include <platform/ui/controls.h>
@@ -8,7 +8,7 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-namespace arrowpane {
+namespace common {
 
 namespace {
 
@@ -71,25 +71,26 @@ CEditTracker::Outcome CEditTracker::on_message(MSG& msg, bool& ctrl_down)
 {
     if (msg.hwnd != m_hWnd) {
         // The edit lost the mouse to another window: a press or a command there ends the edit
-        // as confirmed (with a beep), as does any other mouse or scroll message.
+        // (with a beep), as does any other mouse or scroll message.
+        const Outcome away = m_nLeave == Leave::Confirm ? Outcome::Confirm : Outcome::Cancel;
         switch (msg.message) {
         case WM_COMMAND:
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             DispatchMessage(&msg);
             MessageBeep(MB_OK);
-            return Outcome::Confirm;
+            return away;
         case WM_HSCROLL:
         case WM_VSCROLL:
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
             DispatchMessage(&msg);
-            return Outcome::Confirm;
+            return away;
         default:
             if (msg.message >= WM_RBUTTONUP && msg.message <= WM_MOUSEWHEEL) {
                 DispatchMessage(&msg);
-                return Outcome::Confirm;
+                return away;
             }
             DispatchMessage(&msg);
             if (IsWindow(m_hWnd)) SetCapture(m_hWnd);
@@ -115,7 +116,7 @@ CEditTracker::Outcome CEditTracker::on_message(MSG& msg, bool& ctrl_down)
     case WM_LBUTTONDOWN:
         if (outside_of(m_hWnd, msg.pt)) {
             DispatchMessage(&msg);
-            return Outcome::Confirm;
+            return m_nLeave == Leave::Confirm ? Outcome::Confirm : Outcome::Cancel;
         }
         break;
     case WM_RBUTTONDOWN:
@@ -138,8 +139,10 @@ BOOL CEditTracker::finish(Outcome outcome, HCURSOR previous)
     if (IsWindow(m_hWnd)) finish_composition(m_hWnd, confirmed ? CPS_COMPLETE : CPS_CANCEL);
     SetCursor(previous);
     ReleaseCapture();
-    // The whole text is read back, however long it is.
-    if (confirmed) m_strText = platform::ui::window_text(m_hWnd);
+    if (confirmed) {
+        m_strText = platform::ui::window_text(m_hWnd);
+        if (m_nMaxText != 0 && m_strText.size() > m_nMaxText) m_strText.resize(m_nMaxText);
+    }
     if (IsWindow(m_hWnd)) {
         ShowWindow(m_hWnd, SW_HIDE);
         DestroyWindow(m_hWnd);
@@ -148,4 +151,4 @@ BOOL CEditTracker::finish(Outcome outcome, HCURSOR previous)
     return confirmed ? TRUE : FALSE;
 }
 
-}  // namespace arrowpane
+}  // namespace common
