@@ -4,6 +4,7 @@
 // enabling rules and reactions; the unit lists by the time scale; the layer list and its
 // buttons; the scale sliders and alignment radios; the combined page's curve mapping.
 #include <platform/ui.h>
+#include <platform/ui/ime.h>
 #include <platform/ui/pagehost.h>
 
 #include <chronoruler/iqtimescale.h>
@@ -516,6 +517,44 @@ TEST_F(GraphPagesTest, TheLayerListShowsAnAddedLayerAndItsButtonsSetTheChecks)
     LONG shown = 0;
     graph_->get_IsShowLayer(1, &shown);
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(GraphPagesTest, AnActivatedLayerRowTogglesItsCheckAndTheResourceBoxOpensTheInputMethod)
+{
+    auto page = open<QGraphDataProp>();
+    const auto first_checked = [&] {
+        const auto state = page->SendDlgItemMessage(QGraphDataProp::kList, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK);
+        return ((static_cast<UINT>(state) & LVIS_STATEIMAGEMASK) >> 12) == 2;
+    };
+    const bool before = first_checked();
+    NMITEMACTIVATE activate{};
+    activate.hdr.hwndFrom = page->GetDlgItem(QGraphDataProp::kList);
+    activate.hdr.idFrom = QGraphDataProp::kList;
+    activate.hdr.code = static_cast<UINT>(-114);  // an item activated
+    activate.iItem = 0;
+    activate.uNewState = 0x3;  // selected and focused, but not the activation's full state: ignored
+    SendMessage(page->hwnd(), WM_NOTIFY, QGraphDataProp::kList, reinterpret_cast<LPARAM>(&activate));
+    EXPECT_EQ(first_checked(), before);
+    activate.uNewState = 0x407;
+    SendMessage(page->hwnd(), WM_NOTIFY, QGraphDataProp::kList, reinterpret_cast<LPARAM>(&activate));
+    EXPECT_EQ(first_checked(), !before);
+    EXPECT_EQ(host_->status_log().back(), static_cast<DWORD>(PROPPAGESTATUS_DIRTY));
+
+    // The resource name is typed in Japanese, the limits in digits.
+    auto display = open<QGraphDispProp>();
+    const auto open_status = [&](int id) {
+        HWND box = display->GetDlgItem(id);
+        HIMC context = ImmGetContext(box);
+        const bool on = context && ImmGetOpenStatus(context);
+        if (context) ImmReleaseContext(box, context);
+        return on;
+    };
+    command(*display, QGraphDispProp::kResource, CBN_SETFOCUS);
+    EXPECT_TRUE(open_status(QGraphDispProp::kResource));
+    command(*display, QGraphDispProp::kUpperEdit, EN_SETFOCUS);
+    EXPECT_FALSE(open_status(QGraphDispProp::kUpperEdit));
+    // Focus alone changes nothing.
+    EXPECT_EQ(host_->status_log(), (std::vector<DWORD>{PROPPAGESTATUS_CLEAN}));
 }
 
 TEST_F(GraphPagesTest, TheScalePageMapsSlidersAndRadiosAndWritesNoAlignmentWhenNoneIsChecked)
