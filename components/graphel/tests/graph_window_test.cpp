@@ -60,6 +60,10 @@ TEST_F(GraphTest, TheGraphItsCompanionAndThePagesAreRegisteredTheGraphAsInsertab
         }
     }
     EXPECT_TRUE(platform::ui::IsInsertableClass(CLSID_QGraph));
+    // The insert chooser offers it: it embeds (an OLE object kept in storage).
+    const auto offered = platform::ui::InsertableClasses();
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                            [](const platform::ui::InsertableClass& c) { return c.clsid == CLSID_QGraph; }));
     EXPECT_FALSE(platform::ui::IsInsertableClass(CLSID_QMappedGraph));
 }
 
