@@ -472,5 +472,28 @@ TEST(MappedGraphWindow, DataAndViewChangesRepaintTheWindowOtherNoticesDoNot)
     CoUninitialize();
 }
 
+TEST_F(GraphWindowTest, CancelRepaintsTheShownWindowWithTheStyleItHadBefore)
+{
+    HWND window = control_window();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(control_->Attach(shown()), S_OK);
+    platform::ui::pump_messages();
+    PaintCounter counter;
+    window->widget()->installEventFilter(&counter);
+    // The page's change is painted while the frame is open; Cancel paints once more.
+    script_frame(S_FALSE, [](IQGraph* graph) {
+        graph->put_DisplayStyle(kGraphTable);
+        platform::ui::pump_messages();
+    });
+    SendMessage(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
+    const int during = counter.paints;
+    platform::ui::pump_messages();
+    EXPECT_GT(counter.paints, during);
+    SHORT style = -1;
+    control_->get_DisplayStyle(&style);
+    EXPECT_EQ(style, kGraphHistogram);
+    window->widget()->removeEventFilter(&counter);
+}
+
 }  // namespace
 }  // namespace graphel_test
