@@ -60,6 +60,8 @@ TEST(GraphPaneInTheProgram, TheChartIsShownCancelKeepsItAndOkChangesItsStyle)
                                                                  "quit\n",
                                                                  {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // Nothing was refused or asked: the graph's style is its own, not a change of the project.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
 
     const QImage shown(home.filePath(QStringLiteral("shown.png")));
     const QImage cancelled(home.filePath(QStringLiteral("cancelled.png")));
