@@ -473,14 +473,11 @@ TEST_F(ControlHostPanesTest, APaneWhoseControlIsNotInstalledStandsEmpty)
     for (DWORD cookie : cookies_)
         CoRevokeClassObject(cookie);
     cookies_.clear();
-    // (The outline view is installed with the suite: the graph and the panel stand in for a
+    // (The outline view and the graph are installed with the suite: the panel stands in for a
     // control that is not.)
-    veltax::CResView graph;
     veltax::CPrintView print;
-    EXPECT_TRUE(graph.Create(frame_, u"graph", 0xE961, platform::frame::DOCK_BOTTOM, {}, false));
     EXPECT_TRUE(print.Create(frame_, u"print", 0xE962, platform::frame::DOCK_RIGHT, {}, false));
-    for (veltax::ControlHostPane* pane :
-         {static_cast<veltax::ControlHostPane*>(&graph), static_cast<veltax::ControlHostPane*>(&print)}) {
+    for (veltax::ControlHostPane* pane : {static_cast<veltax::ControlHostPane*>(&print)}) {
         EXPECT_TRUE(IsWindow(pane->hwnd()));
         EXPECT_EQ(pane->HostedControl(), nullptr);
         EXPECT_EQ(pane->m_wndControl.hwnd(), nullptr);
@@ -488,10 +485,39 @@ TEST_F(ControlHostPanesTest, APaneWhoseControlIsNotInstalledStandsEmpty)
     }
     // Binding, the wheel and the panel's commands pass over the empty panes.
     g_host_log.clear();
-    graph.AttachDocument();
-    graph.Detach();
+    print.Detach();
     EXPECT_FALSE(print.HasControl());
     EXPECT_FALSE(print.DoPrint());
     print.Reflesh();
     EXPECT_TRUE(g_host_log.empty());
+}
+
+TEST_F(ControlHostPanesTest, TheInstalledGraphIsHeldBoundToTheOpenedProjectAndLetGoWhenItCloses)
+{
+    // The graph library's own control, as the program makes it.
+    CoRevokeClassObject(cookies_[1]);
+    cookies_.erase(cookies_.begin() + 1);
+    start();
+    veltax::CResView& pane = frame_->m_wndResView;
+    show(pane);
+    ASSERT_NE(pane.m_pGraph, nullptr);
+    ComPtr<IUnknown> document;
+    EXPECT_EQ(pane.m_pGraph->get_Document(document.put()), S_FALSE);
+
+    open_sample();
+    ASSERT_NE(project(), nullptr);
+    ASSERT_EQ(pane.m_pGraph->get_Document(document.put()), S_OK);
+    EXPECT_EQ(document.get(), project_identity().get());
+    document.reset();
+    SHORT layers = 0;
+    EXPECT_EQ(pane.m_pGraph->get_MaxLayer(&layers), S_OK);
+    EXPECT_GT(layers, 0);
+    // Its page list, as the property pane and the form editor ask for it.
+    CAUUID pages{};
+    ASSERT_EQ(ComPtr<IQGraph>(pane.m_pGraph).query<ISpecifyPropertyPages>()->GetPages(&pages), S_OK);
+    EXPECT_EQ(pages.cElems, 7u);
+    CoTaskMemFree(pages.pElems);
+
+    frame_->OnFileCloseProject();
+    EXPECT_EQ(pane.m_pGraph->get_Document(document.put()), S_FALSE);
 }

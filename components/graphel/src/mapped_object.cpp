@@ -83,11 +83,22 @@ void MappedObject::Prepare()
     }
     dpi_ = 96;
     if (document_) {
-        platform::ComPtr<ITablonDocument> form;
-        SHORT dpi = 0;
-        if (SUCCEEDED(document_->QueryInterface(IID_ITablonDocument, form.put_void())) && form &&
-            SUCCEEDED(form->get_Dpi(&dpi)))
-            dpi_ = dpi;
+        // The form's interface is dual and is reached through its dispatch part: a project may
+        // hold a form that answers the form's identity with that part alone.
+        platform::ComPtr<IDispatch> form;
+        if (SUCCEEDED(document_->QueryInterface(IID_ITablonDocument, form.put_void())) && form) {
+            std::u16string name = u"Dpi";
+            LPOLESTR names[] = {name.data()};
+            DISPID id = DISPID_UNKNOWN;
+            DISPPARAMS none{};
+            VARIANT value;
+            VariantInit(&value);
+            if (SUCCEEDED(form->GetIDsOfNames(IID_NULL, names, 1, 0, &id)) &&
+                SUCCEEDED(form->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr)) &&
+                SUCCEEDED(VariantChangeType(&value, &value, 0, VT_I2)) && value.iVal > 0)
+                dpi_ = value.iVal;
+            VariantClear(&value);
+        }
     }
     half_height_ = (chart_.bottom - chart_.top) / 2;
     if (settings_.IsLinkVelta && cal_set_) cal_set_->get_DateLine1(&settings_.DateLine);

@@ -199,15 +199,6 @@ HRESULT CQGraph::query_extra_interface(REFIID riid, void** ppv)
     return QGraphFaces::query_extra_interface(riid, ppv);
 }
 
-HRESULT CQGraph::OnDraw(platform::ui::ATL_DRAWINFO& di)
-{
-    if (!di.prcBounds) return S_OK;
-    chart_rect() = RECT{static_cast<LONG>(di.prcBounds->left), static_cast<LONG>(di.prcBounds->top),
-                        static_cast<LONG>(di.prcBounds->right), static_cast<LONG>(di.prcBounds->bottom)};
-    Draw(di.hdcDraw);
-    return S_OK;
-}
-
 HRESULT CQGraph::GetClassID(CLSID* pClassID)
 {
     if (!pClassID) return E_POINTER;
@@ -299,12 +290,6 @@ HRESULT CQGraph::put_Color(OLE_COLOR newVal)
     settings().Color = newVal;
     line_->put_Color(newVal);
     return S_OK;
-}
-
-HRESULT CQGraph::ShowProperty(HWND)
-{
-    // The graph's property frame comes with its pages.
-    return E_NOTIMPL;
 }
 
 HRESULT CQGraph::put_limit_colour(OLE_COLOR& value, OLE_COLOR newVal)

@@ -17,6 +17,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/ole.h>
 #include <platform/ui/control.h>
+#include <platform/ui/window.h>
 #include <platform/xml/dom.h>
 
 #include <array>
@@ -53,12 +54,31 @@ public:
 using GraphDomMaker = std::function<HRESULT(const CLSID&, IXMLDOMDocument**)>;
 void SetGraphDomMakerForTests(GraphDomMaker maker);
 
+// Shows the stock property frame (the arguments of common::ShowStockPropertyFrame); tests put
+// one in its place to see what the graph hands the frame. Null restores the stock frame.
+using GraphFrameShower =
+    std::function<HRESULT(HWND owner, LPCOLESTR caption, IUnknown** objects, ULONG count, const CLSID* pages,
+                          ULONG page_count, IUnknown* context, LPCOLESTR color_aliases, LPCOLESTR font_aliases)>;
+void SetGraphFrameForTests(GraphFrameShower shower);
+
 class CQGraph;
 using QGraphFaces =
     platform::ui::ControlObject<CQGraph, platform::DispatchImpl<CQGraph, IQGraph>,
                                 common::IPersistStreamInitImpl<CQGraph>, common::IPersistStorageImpl<CQGraph>,
-                                platform::SupportErrorInfoImpl<IID_IQGraph>, GraphSafetyFace, IPropertyNotifySink,
+                                platform::SupportErrorInfoImpl<IID_IQGraph>, ISpecifyPropertyPages,
+                                IPerPropertyBrowsing, GraphSafetyFace, IPropertyNotifySink,
                                 common::IQReleaseCheckImpl<CQGraph>, common::IQXmlImpl<CQGraph>, IQJson>;
+
+// One entry of the graph's property map: the page that edits a property (DISPID_UNKNOWN for a
+// page that stands for no single property).
+struct GraphPropertyEntry {
+    DISPID dispid;
+    const CLSID* page;
+};
+// The property map, in page order.
+std::span<const GraphPropertyEntry> GraphPropertyMap();
+// The pages of the graph's own property frame, in tab order.
+std::span<const CLSID> GraphFramePages();
 
 class CQGraph : public QGraphFaces, public MappedObject {
     using StreamFace = common::IPersistStreamInitImpl<CQGraph>;
@@ -74,17 +94,23 @@ public:
     HRESULT final_construct() override;
     void final_release() override;
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
+    // Paints the control: the background when asked for, the chart, and the caption in the strip
+    // left of the chart. Nothing while the graph is detached.
     HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
+    // The context menu and the double click open the property frame; the window's end detaches.
+    bool on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // The caption beside the chart: "進捗グラフ", or the resource and its total.
+    std::u16string CaptionText() const;
 
     // IPersist, for both persistence faces
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
-    using StreamFace::InitNew;
     using StorageFace::InitNew;
-    using StreamFace::Load;
     using StorageFace::Load;
-    using StreamFace::Save;
     using StorageFace::Save;
+    using StreamFace::InitNew;
+    using StreamFace::Load;
+    using StreamFace::Save;
 
     // IQGraph
     HRESULT Init() override;
@@ -182,6 +208,22 @@ public:
     HRESULT get_Semapho(LONG* pVal) override;
     HRESULT put_Semapho(LONG newVal) override;
 
+    // ISpecifyPropertyPages, IPerPropertyBrowsing: from the property map.
+    HRESULT GetPages(CAUUID* pPages) override;
+    HRESULT GetDisplayString(DISPID, BSTR* pBstr) override
+    {
+        if (pBstr) *pBstr = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) override;
+    HRESULT GetPredefinedStrings(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override
+    {
+        if (pCaStringsOut) *pCaStringsOut = {0, nullptr};
+        if (pCaCookiesOut) *pCaCookiesOut = {0, nullptr};
+        return E_NOTIMPL;
+    }
+    HRESULT GetPredefinedValue(DISPID, DWORD, VARIANT*) override { return E_NOTIMPL; }
+
     // IPropertyNotifySink: the attached project's change notices.
     HRESULT OnChanged(DISPID dispID) override;
     HRESULT OnRequestEdit(DISPID) override { return S_OK; }
@@ -265,9 +307,10 @@ private:
 
 class CQMappedGraph;
 using QMappedGraphFaces =
-    platform::ui::ControlObject<CQMappedGraph, platform::DispatchImpl<CQMappedGraph, IQMappedGraph>>;
+    platform::ui::ControlObject<CQMappedGraph, platform::DispatchImpl<CQMappedGraph, IQMappedGraph>, IAdviseSink>;
 
-// CQMappedGraph (QMappedGraph): a companion control that keeps only its window.
+// CQMappedGraph (QMappedGraph): a companion control that keeps only its window, repainted when
+// the data or the view it is advised on changes.
 class CQMappedGraph final : public QMappedGraphFaces {
 public:
     static constexpr const CLSID& kClassId = CLSID_QMappedGraph;
@@ -275,6 +318,19 @@ public:
     static std::span<const platform::DispMember> dispatch_table(const IQMappedGraph*);
     HRESULT OnDraw(platform::ui::ATL_DRAWINFO&) { return S_OK; }
     HRESULT Init() override;
+
+    // IAdviseSink
+    void OnDataChange(FORMATETC*, STGMEDIUM*) override { repaint(); }
+    void OnViewChange(DWORD, LONG) override { repaint(); }
+    void OnRename(struct IMoniker*) override {}
+    void OnSave() override {}
+    void OnClose() override {}
+
+private:
+    void repaint()
+    {
+        if (HWND window = control_window()) InvalidateRect(window, nullptr, TRUE);
+    }
 };
 
 }  // namespace graphel
