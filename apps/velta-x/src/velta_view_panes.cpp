@@ -24,7 +24,7 @@ public:
 
     void ShowWebPane() override { frame_->ShowPaneEx(&frame_->m_wndWebView, FALSE); }
     // The web companion pane holds no browser yet.
-    platform::ComPtr<IUnknown> WebBrowser() override { return {}; }
+    platform::ComPtr<IUnknown> WebBrowser() override { return frame_->m_wndWebView.BrowserUnknown(); }
     platform::ComPtr<IUnknown> ShellHelper() override { return frame_->m_pShellHelper; }
 
     // The print-form pane's control and the print panel, when the panes have them.

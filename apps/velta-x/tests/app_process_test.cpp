@@ -65,9 +65,9 @@ TEST(VeltaProgram, PlaysAnInputScriptAndEndsWithIt)
     EXPECT_EQ(shot.size(), QSize(1200, 800));
 }
 
-// The browser engine is loaded when a page is first made, not at start-up: a start that shows no
-// page maps neither the engine's library nor its toolkit, and the window is drawn all the same.
-TEST(VeltaProgram, StartsWithoutLoadingTheBrowserEngine)
+// The web pane shows the start page from the start, so the browser engine is loaded with the
+// main window, and the window is drawn all the same.
+TEST(VeltaProgram, StartsWithTheBrowserEngineForItsWebPane)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -96,9 +96,7 @@ TEST(VeltaProgram, StartsWithoutLoadingTheBrowserEngine)
     ASSERT_TRUE(ended);
     const QByteArray loaded = program.readAllStandardError();
     EXPECT_EQ(program.exitCode(), 0);
-    // The front of the browser layer is there; the engine behind it is not.
     EXPECT_TRUE(loaded.contains("libplatform_web.so"));
-    EXPECT_FALSE(loaded.contains("libplatform_web_engine.so"));
-    EXPECT_FALSE(loaded.contains("libQt6WebEngineCore"));
+    EXPECT_TRUE(loaded.contains("libplatform_web_engine.so"));
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("started.png"))).isNull());
 }
