@@ -12,6 +12,12 @@
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 
+#include <platform/gdi/api.h>
+#include <platform/text/number.h>
+
+#include <algorithm>
+
+#include "graph_draw.h"
 #include "project_gen.h"
 #include "q_graph.h"
 #include "resources.h"
@@ -144,5 +150,103 @@ void BM_PlainRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// Painting the stacked layer's chart over 2,000 columns into a memory bitmap, through the
+// graph's chart drawing (histogram and cumulative line), beside the same bars and polyline drawn
+// with direct GDI calls.
+constexpr int kPaintColumns = 2000;
+constexpr int kColumnWidth = 2;
+
+struct PaintTarget {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    PaintTarget()
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateCompatibleBitmap(dc, kPaintColumns * kColumnWidth + 40, 240);
+        old = SelectObject(dc, bitmap);
+    }
+    ~PaintTarget()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+graphel::ChartFrame paint_frame()
+{
+    graphel::ChartFrame frame;
+    frame.top = 20;
+    frame.bottom = 220;
+    frame.half = 100;
+    frame.x0 = 20;
+    frame.width = kColumnWidth;
+    frame.xe = frame.x0 + kPaintColumns * kColumnWidth;
+    return frame;
+}
+
+const graphel::CMappedLayer* stacked_layer(Fixture* f)
+{
+    return f->graph && !f->impl->layers().empty() ? f->impl->layers().back().get() : nullptr;
+}
+
+void BM_GraphPaint(benchmark::State& state)
+{
+    Fixture* f = fixture();
+    const auto* layer = stacked_layer(f);
+    if (!layer) {
+        state.SkipWithError("the graph gathered no layer");
+        return;
+    }
+    const auto kind = static_cast<graphel::ChartKind>(state.range(0));
+    PaintTarget target;
+    const graphel::ChartFrame frame = paint_frame();
+    // A line at every column, so that the cumulative line bends where the direct one does.
+    const graphel::ChartColumns columns{0, kPaintColumns - 1, true, [](long) { return true; }};
+    graphel::ChartStyle style;
+    style.color = 0x808080;
+    for (auto _ : state)
+        graphel::DrawQuantityChart(target.dc, frame, kind, layer->Units, 0, layer->UnitTotal, f->impl->max_units(),
+                                   columns, style);
+    state.counters["columns"] = static_cast<double>(std::min<std::size_t>(layer->Units.size(), kPaintColumns));
+}
+BENCHMARK(BM_GraphPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same bars filled, or the same polyline drawn, with direct GDI calls.
+void BM_DirectPaint(benchmark::State& state)
+{
+    Fixture* f = fixture();
+    const auto* layer = stacked_layer(f);
+    if (!layer || layer->UnitTotal == 0 || f->impl->max_units() == 0) {
+        state.SkipWithError("the graph gathered no layer");
+        return;
+    }
+    const bool bars = state.range(0) == 1;
+    PaintTarget target;
+    const graphel::ChartFrame frame = paint_frame();
+    const int count = static_cast<int>(std::min<std::size_t>(layer->Units.size(), kPaintColumns));
+    for (auto _ : state) {
+        HBRUSH brush = CreateSolidBrush(0x808080);
+        HGDIOBJ old = SelectObject(target.dc, GetStockObject(BLACK_PEN));
+        long c = 0;
+        MoveToEx(target.dc, frame.x0, frame.bottom, nullptr);
+        for (int i = 0; i < count; ++i) {
+            const int x = frame.x0 + i * kColumnWidth;
+            const LONG v = layer->Units[i];
+            if (bars) {
+                RECT rc{x, frame.bottom - MulDiv(v, frame.half, f->impl->max_units()), x + kColumnWidth, frame.bottom};
+                FillRect(target.dc, &rc, brush);
+            } else if (i > 0) {
+                LineTo(target.dc, x, frame.bottom - MulDiv(static_cast<int>(c), frame.bottom - frame.top, layer->UnitTotal));
+            }
+            c += v;
+        }
+        SelectObject(target.dc, old);
+        DeleteObject(brush);
+    }
+}
+BENCHMARK(BM_DirectPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,10 +5,13 @@
 // HitTestDocument on a 2,000-object form, with the point under the back-most object so that every
 // object is tested, beside a loop that reads the same objects' rectangles and tests the point
 // against each directly: the floor of any walk that asks each object where it is.
+#include <common/memory_storage.h>
+#include <common/stream_io.h>
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
 #include <platform/storage/font.h>
+#include <platform/storage/hglobal.h>
 #include <platform/storage/picture.h>
 
 #include <QGuiApplication>
@@ -374,3 +377,117 @@ int main(int argc, char** argv)
     big_picture_slot().reset();
     return 0;
 }
+
+// ---- the form's stream: a 200-element form holding a 2 MB picture ---------------------------
+
+struct StreamedForm {
+    ComPtr<tablonstore::CTablonDocument> doc;
+    std::vector<std::uint8_t> bytes;  // its stream
+    StreamedForm()
+    {
+        doc = tablonstore::CTablonDocument::make();
+        auto* face = static_cast<ITablonDocument*>(doc.get());
+        for (int i = 0; i < 199; ++i) {
+            auto made = tablonstore::CQDrawObj::make();
+            made->put_Type(i % 2 ? tablonstore::kKindRect : tablonstore::kKindText);
+            RECT at{i, i, i + 100, i + 40};
+            made->SetPosition(&at);
+            face->Add(static_cast<IQDrawObj*>(made.detach()));
+        }
+        // A 960 x 728 bitmap: about 2 MB in the picture's stored form.
+        platform::GdiOwner<HDC> dc(CreateCompatibleDC(nullptr));
+        HBITMAP bitmap = BigPicture::make_bitmap(dc.get(), 960, 728);
+        PICTDESC desc{};
+        desc.cbSizeofstruct = sizeof desc;
+        desc.picType = PICTYPE_BITMAP;
+        desc.bmp.hbitmap = bitmap;
+        ComPtr<IPictureDisp> picture;
+        if (FAILED(OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, picture.put_void()))) std::abort();
+        auto pic = tablonstore::CQDrawObj::make();
+        pic->put_Type(tablonstore::kKindPicture);
+        pic->putref_Picture(picture.get());
+        face->Add(static_cast<IQDrawObj*>(pic.detach()));
+        auto stm = save();
+        STATSTG st{};
+        stm->Stat(&st, STATFLAG_NONAME);
+        bytes.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
+        LARGE_INTEGER start{};
+        stm->Seek(start, STREAM_SEEK_SET, nullptr);
+        ULONG got = 0;
+        stm->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+    }
+    ComPtr<IStream> save()
+    {
+        ComPtr<IStream> stm;
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stm.put()))) std::abort();
+        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Save(stm.get(), FALSE))) std::abort();
+        return stm;
+    }
+};
+
+StreamedForm& streamed_form()
+{
+    static StreamedForm form;
+    return form;
+}
+
+void BM_FormStreamSave(benchmark::State& state)
+{
+    StreamedForm& form = streamed_form();
+    for (auto _ : state) {
+        auto stm = form.save();
+        benchmark::DoNotOptimize(stm.get());
+    }
+    state.counters["bytes"] = static_cast<double>(form.bytes.size());
+}
+BENCHMARK(BM_FormStreamSave)->Unit(benchmark::kMillisecond);
+
+void BM_FormStreamLoad(benchmark::State& state)
+{
+    StreamedForm& form = streamed_form();
+    for (auto _ : state) {
+        ComPtr<IStream> stm;
+        if (FAILED(platform::create_memory_stream(form.bytes.data(), form.bytes.size(), stm.put()))) std::abort();
+        auto doc = tablonstore::CTablonDocument::make();
+        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get()))) std::abort();
+        benchmark::DoNotOptimize(doc.get());
+    }
+}
+BENCHMARK(BM_FormStreamLoad)->Unit(benchmark::kMillisecond);
+
+// The same bytes written into and read from a stream of a memory compound file, no objects.
+void BM_StorageBytesWrite(benchmark::State& state)
+{
+    StreamedForm& form = streamed_form();
+    for (auto _ : state) {
+        common::MemoryStorage storage;
+        if (FAILED(common::CreateMemoryStorage(storage))) std::abort();
+        ComPtr<IStream> stm;
+        if (FAILED(common::create_contents(storage.storage.get(), stm.put()))) std::abort();
+        if (FAILED(common::write_all(stm.get(), form.bytes))) std::abort();
+        storage.storage->Commit(STGC_DEFAULT);
+        benchmark::DoNotOptimize(stm.get());
+    }
+}
+BENCHMARK(BM_StorageBytesWrite)->Unit(benchmark::kMillisecond);
+
+void BM_StorageBytesRead(benchmark::State& state)
+{
+    StreamedForm& form = streamed_form();
+    common::MemoryStorage storage;
+    if (FAILED(common::CreateMemoryStorage(storage))) std::abort();
+    {
+        ComPtr<IStream> stm;
+        if (FAILED(common::create_contents(storage.storage.get(), stm.put()))) std::abort();
+        if (FAILED(common::write_all(stm.get(), form.bytes))) std::abort();
+    }
+    storage.storage->Commit(STGC_DEFAULT);
+    std::vector<std::uint8_t> back(form.bytes.size());
+    for (auto _ : state) {
+        ComPtr<IStream> stm;
+        if (FAILED(common::open_contents(storage.storage.get(), stm.put()))) std::abort();
+        if (FAILED(common::read_exact(stm.get(), back))) std::abort();
+        benchmark::DoNotOptimize(back.data());
+    }
+}
+BENCHMARK(BM_StorageBytesRead)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <platform/storage/hglobal.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/storage/stream.h>
+#include <tablonstore/form_file.h>
 
 #include <QSaveFile>
 #include <QString>
@@ -34,33 +35,7 @@ HRESULT library_append_image(std::string& out, IPersistStorage* object)
 
 HRESULT library_storage_image(IPersistStorage* object, std::string& image)
 {
-    image.clear();
-    if (!object) return E_POINTER;
-    platform::ComPtr<ILockBytes> bytes;
-    HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    if (FAILED(hr)) return hr;
-    platform::ComPtr<IStorage> storage;
-    hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                      storage.put());
-    if (FAILED(hr)) return hr;
-    hr = OleSave(object, storage.get(), FALSE);
-    object->SaveCompleted(nullptr);
-    if (FAILED(hr)) return hr;
-    hr = storage->Commit(STGC_DEFAULT);
-    if (FAILED(hr)) return hr;
-    STATSTG stat{};
-    hr = bytes->Stat(&stat, STATFLAG_NONAME);
-    if (FAILED(hr)) return hr;
-    HGLOBAL block = nullptr;
-    hr = GetHGlobalFromILockBytes(bytes.get(), &block);
-    if (FAILED(hr)) return hr;
-    const auto size = std::size_t(stat.cbSize.QuadPart);
-    if (size > GlobalSize(block)) return E_UNEXPECTED;
-    const void* p = GlobalLock(block);
-    if (!p) return E_OUTOFMEMORY;
-    image.assign(static_cast<const char*>(p), size);
-    GlobalUnlock(block);
-    return S_OK;
+    return tablonstore::StandardStorageImage(object, image);
 }
 
 HRESULT library_write_file(const std::filesystem::path& path, const std::string& bytes)
@@ -77,17 +52,10 @@ HRESULT library_write_file(const std::filesystem::path& path, const std::string&
 HRESULT write_form_library_file(const std::filesystem::path& path, std::int32_t paperWidth, std::int32_t paperHeight,
                                 const CLSID* metaClass, IPersistStorage* form)
 {
+    // A missing form is refused here: the editor never registers an empty form file.
+    if (!form) return E_POINTER;
     std::string record;
-    library_put_u32(record, std::uint32_t(paperWidth));
-    library_put_u32(record, std::uint32_t(paperHeight));
-    const CLSID meta = metaClass ? *metaClass : CLSID{};
-    library_put_u32(record, meta.Data1);
-    for (unsigned short half : {meta.Data2, meta.Data3}) {
-        record.push_back(char(half & 0xFF));
-        record.push_back(char(half >> 8));
-    }
-    record.append(reinterpret_cast<const char*>(meta.Data4), 8);
-    const HRESULT hr = library_append_image(record, form);
+    const HRESULT hr = tablonstore::FormFileRecord(paperWidth, paperHeight, metaClass, form, record);
     return FAILED(hr) ? hr : library_write_file(path, record);
 }
 

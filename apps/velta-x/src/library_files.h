@@ -4,7 +4,8 @@
 // A print-form file (".lytx"), little-endian: the paper width and height (signed 32-bit), the
 // class identifier of the form's meta class (16 zero bytes when it has none), a 32-bit byte
 // count N and N bytes: the image of a compound file the form saved itself into with the
-// standard save. An item file (".itm") holds only the count and the image.
+// standard save. The record is built by the form library (tablonstore/form_file.h), whose form
+// document reads it back. An item file (".itm") holds only the count and the image.
 //
 // The whole record is made in memory and written to a temporary file beside the target, which
 // is then renamed over it: a failure at any step leaves the previous file as it was.

@@ -17,6 +17,7 @@
 namespace {
 
 using veltax_test::expect_golden;
+using veltax_test::differing;
 
 // In a 1600 × 1000 window the project's layer tab stands at (300, 959); with the layer current
 // the pane's activity shape value at (1486, 317) offers バー next after ネット. The first
@@ -85,19 +86,6 @@ Shots run_with(const QTemporaryDir& home, const char* close_with)
     return {shot("bars"), shot("act"), shot("bar"), shot("edited"), shot("undone")};
 }
 
-// Pixels of the two pictures' areas that differ by more than a small step in any channel.
-int differing(const QImage& a, const QImage& b, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
-                std::abs(qBlue(p) - qBlue(q)) > 24)
-                ++count;
-        }
-    return count;
-}
 
 const QRect kActivity(480, 270, 240, 60);
 

@@ -17,16 +17,8 @@
 namespace {
 
 using veltax_test::expect_golden;
+using veltax_test::ink;
 
-// The dark pixels inside the rectangle: the ink of the texts and lines drawn there.
-int ink(const QImage& shot, const QRect& area)
-{
-    int dark = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(shot.pixel(x, y)) < 110) ++dark;
-    return dark;
-}
 
 }  // namespace
 

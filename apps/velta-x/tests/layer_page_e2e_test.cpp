@@ -18,20 +18,8 @@
 namespace {
 
 using veltax_test::expect_golden;
+using veltax_test::differing;
 
-// Pixels of the two pictures' areas that differ by more than a small step in any channel.
-int differing(const QImage& a, const QImage& b, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
-                std::abs(qBlue(p) - qBlue(q)) > 24)
-                ++count;
-        }
-    return count;
-}
 
 }  // namespace
 

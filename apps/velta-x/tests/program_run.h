@@ -7,12 +7,15 @@
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
+#include <QRect>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace veltax_test {
 
@@ -72,6 +75,30 @@ inline void expect_golden(const QImage& picture, const char* name, int pixels)
     ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
     const auto result = platform::ui::compare_images(picture, expected, {.channel = 48, .pixels = pixels}, name);
     EXPECT_TRUE(result.passed) << result.message;
+}
+
+// The dark pixels inside the rectangle: the ink of the texts and lines drawn there.
+inline int ink(const QImage& shot, const QRect& area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 110) ++dark;
+    return dark;
+}
+
+// The pixels inside the rectangle where the two pictures differ by more than `step` in a channel.
+inline int differing(const QImage& a, const QImage& b, const QRect& area, int step = 24)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > step || std::abs(qGreen(p) - qGreen(q)) > step ||
+                std::abs(qBlue(p) - qBlue(q)) > step)
+                ++count;
+        }
+    return count;
 }
 
 }  // namespace veltax_test

@@ -55,6 +55,11 @@ public:
     // Reads the sheet's geometry, sizes the running arrays and accumulates; nothing without a
     // sheet.
     void Prepare();
+    // Reads the sheet's first visible column again (after the view scrolled).
+    void ReadLeftColumn()
+    {
+        if (sheet_) sheet_->get_LeftColumn(settings_.IsPrinting, &left_column_);
+    }
     // 1 when some shown layer is a curve, else 0.
     int Accumulate();
 
@@ -101,6 +106,11 @@ public:
     SHORT screen_font_size() const { return screen_font_size_; }
     SHORT dpi() const { return dpi_; }
     LONG half_height() const { return half_height_; }
+    LONG row_header_width() const { return row_header_width_; }
+    LONG column_header_height() const { return column_header_height_; }
+    LONG column_unit_width() const { return column_unit_width_; }
+    LONG row_unit_height() const { return row_unit_height_; }
+    LONG unit_per_page() const { return unit_per_page_; }
     RECT& chart_rect() { return chart_; }
 
     // Which XML document class the control could make (0: none, quantities are then counted).

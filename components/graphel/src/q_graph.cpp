@@ -178,6 +178,19 @@ HRESULT CQGraph::query_extra_interface(REFIID riid, void** ppv)
     if (riid == IID_IQLine2) return forward(line_.get());
     if (riid == IID_IQDrawObj) return forward(draw_object_.get());
     if (riid == IID_IQSheetDC) return forward(sheet_.get());
+    if (riid == IID_IAdviseSink) {
+        if (!ppv) return E_POINTER;
+        *ppv = static_cast<IAdviseSink*>(&advise_sink_);
+        AddRef();
+        return S_OK;
+    }
+    if (riid == IID_IQSysObj || riid == IID_IQSysClass) {
+        if (!ppv) return E_POINTER;
+        *ppv = riid == IID_IQSysObj ? static_cast<void*>(static_cast<IQSysObj*>(&sys_obj_))
+                                    : static_cast<void*>(static_cast<IQSysClass*>(&sys_class_));
+        AddRef();
+        return S_OK;
+    }
     if (riid == IID_IQCmdProc) {
         platform::ComPtr<IQCmdProc> engine;
         if (project_) project_->QueryInterface(IID_IQCmdProc, engine.put_void());
@@ -186,8 +199,12 @@ HRESULT CQGraph::query_extra_interface(REFIID riid, void** ppv)
     return QGraphFaces::query_extra_interface(riid, ppv);
 }
 
-HRESULT CQGraph::OnDraw(platform::ui::ATL_DRAWINFO&)
+HRESULT CQGraph::OnDraw(platform::ui::ATL_DRAWINFO& di)
 {
+    if (!di.prcBounds) return S_OK;
+    chart_rect() = RECT{static_cast<LONG>(di.prcBounds->left), static_cast<LONG>(di.prcBounds->top),
+                        static_cast<LONG>(di.prcBounds->right), static_cast<LONG>(di.prcBounds->bottom)};
+    Draw(di.hdcDraw);
     return S_OK;
 }
 

@@ -19,11 +19,13 @@
 #include <platform/ui/control.h>
 #include <platform/xml/dom.h>
 
+#include <array>
 #include <functional>
 #include <graphel/iqgraph.h>
 #include <penline/iqline2.h>
 #include <span>
 
+#include "graph_host.h"
 #include "mapped_object.h"
 
 namespace graphel {
@@ -190,6 +192,20 @@ public:
     HRESULT Post(BSTR, BSTR, BSTR*) override { return S_OK; }
     HRESULT Get(BSTR, BSTR*, BSTR*) override { return S_OK; }
 
+    // Draws the chart into the rectangle set with chart_rect(): scales, limit lines and the
+    // layers' charts by DisplayStyle and ContentType, over the attached sheet's columns.
+    void Draw(HDC dc);
+    // A font for one paint made from a title or gauge font: its height follows the form's
+    // resolution and, on screen, the project's screen font size. The caller deletes it.
+    HFONT CreateDrawingFont(HFONT source);
+    // Horizontal scaling for contexts that do not follow the sheet's columns (IsMapped off):
+    // sheet units from `source` are drawn into `target`, the first column at `item_field`.
+    void SetHorizontalSpans(int source_left, int source_right, int target_left, int target_right, int item_field)
+    {
+        spans_ = {source_left, source_right, target_left, target_right};
+        item_field_start_ = item_field;
+    }
+
     // Clears and prepares the data again.
     void Rebuild();
     GraphSettings& settings() { return settings_store_; }
@@ -237,6 +253,14 @@ private:
     platform::ComPtr<IXMLDOMDocument> dom_;
     platform::ComPtr<IUnknown> draw_object_;  // the print-form draw object that shows the graph
     DWORD cookie_ = 0;
+    friend class GraphSysObj;
+    friend class GraphSysClass;
+    friend class GraphAdviseSink;
+    GraphAdviseSink advise_sink_{*this};
+    GraphSysObj sys_obj_{*this};
+    GraphSysClass sys_class_{*this};
+    std::array<int, 4> spans_{0, 0, 0, 0};
+    int item_field_start_ = 0;
 };
 
 class CQMappedGraph;

@@ -10,6 +10,7 @@
 #include "node_prop.h"
 #include "thunder_prop.h"
 #include "velta_page_setup_prop.h"
+#include "print_ranges_prop.h"
 #include "heading_data_prop.h"
 #include "heading_sub_prop.h"
 #include "sub_items_prop.h"
@@ -84,6 +85,8 @@ const ClassEntry kClasses[] = {
     {&CLSID_VeltaPageSetupProp, u"Schedra.VeltaPageSetupProp.1", u"Schedra.VeltaPageSetupProp",
      u"VeltaPageSetupProp Class", &create_class_instance<schedra::CVeltaPageSetupProp>, u"Apartment", 0,
      &LIBID_SCHEDRALib},
+    {&CLSID_PrintRangesProp, u"Schedra.PrintRangesProp.1", u"Schedra.PrintRangesProp", u"PrintRangesProp Class",
+     &create_class_instance<schedra::CPrintRangesProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
     {&CLSID_HeadingDataProp, u"Schedra.HeadingDataProp.1", u"Schedra.HeadingDataProp", u"HeadingDataProp Class",
      &create_class_instance<schedra::CHeadingDataProp>, u"Apartment", 0, &LIBID_SCHEDRALib},
     {&CLSID_HeadingSubProp, u"Schedra.HeadingSubProp.1", u"Schedra.HeadingSubProp", u"HeadingSubProp Class",

@@ -17,6 +17,7 @@
 
 #include "host_form_fakes.h"
 #include "layers_prop.h"
+#include "print_ranges_prop.h"
 #include "property_display_fakes.h"
 #include "velta_page_setup_prop.h"
 
@@ -458,6 +459,68 @@ TEST_F(PageSetupDisplayTest, OkWritesTheSettingAsOneFullStepAndCancelKeepsThePro
     doc->get_PageSetMode(&mode);
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "full"}));
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// The document's print-range frame over the real page: a range the page adds at once is kept by
+// OK as one undo step and taken back, with the document's current range, by Cancel.
+class RealPrintRangesPageTest : public DisplayTest {
+protected:
+    void register_overrides() override
+    {
+        register_class(CLSID_PrintRangesProp, &platform::create_class_instance<schedra::CPrintRangesProp>);
+        DisplayTest::register_overrides();
+    }
+    static void add_in(QDialog* d)
+    {
+        for (QWidget* w : d->findChildren<QWidget*>(QString::number(schedra::CPrintRangesProp::kName))) {
+            HWND name = platform::ui::window_from_widget(w);
+            SendMessage(GetParent(name), WM_COMMAND, MAKEWPARAM(schedra::CPrintRangesProp::kAdd, BN_CLICKED), 0);
+            return;
+        }
+        ADD_FAILURE() << "no print ranges page";
+    }
+};
+
+TEST_F(RealPrintRangesPageTest, OkKeepsAnAddedRangeAsOneStepAndCancelPutsTheRangesBack)
+{
+    auto doc = document();
+    const auto count = [&] {
+        ComPtr<IUnknown> ranges;
+        doc->get_PrintRanges(ranges.put());
+        SHORT n = 0;
+        ranges.query<IPrintRanges>()->get_Count(&n);
+        return n;
+    };
+    const SHORT before = count();
+    EXPECT_EQ(show(doc.get(), 5, [](QDialog* d) {
+                  add_in(d);
+                  display_press(d, IDCANCEL);
+              }),
+              S_FALSE);
+    EXPECT_EQ(count(), before);
+    ComPtr<IUnknown> current;
+    doc->get_CurrentRange(current.put());
+    EXPECT_FALSE(current);
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "revoke"), steps.end()) << ::testing::PrintToString(steps);
+
+    steps.clear();
+    EXPECT_EQ(show(doc.get(), 5, [](QDialog* d) {
+                  add_in(d);
+                  display_press(d, IDOK);
+              }),
+              S_OK);
+    EXPECT_EQ(count(), before + 1);
+    doc->get_CurrentRange(current.put());
+    EXPECT_TRUE(current);
+    EXPECT_EQ(std::find(steps.begin(), steps.end(), "revoke"), steps.end()) << ::testing::PrintToString(steps);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "commit");
 }
 
 }  // namespace

@@ -1027,31 +1027,6 @@ HRESULT CQDrawObj::ShowProperty(HWND)
 {
     return E_NOTIMPL;
 }
-HRESULT CQDrawObj::Clone(IUnknown** ppUnk)
-{
-    if (ppUnk && *ppUnk) {
-        (*ppUnk)->Release();
-        *ppUnk = nullptr;
-    }
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::SaveProperty(IStorage*, LONG)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::LoadProperty(IStorage*)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::SavePropertyStream(IStream*, LONG)
-{
-    return E_NOTIMPL;
-}
-HRESULT CQDrawObj::LoadPropertyStream(IStream*)
-{
-    return E_NOTIMPL;
-}
-
 // ---- the drawing tools ----------------------------------------------------------------------
 
 namespace {
@@ -1517,16 +1492,6 @@ HRESULT CQDrawObj::put_Picture(IPictureDisp* newVal)
 }
 
 // ---- persistence ----------------------------------------------------------------------------
-
-HRESULT CQDrawObj::load_stream(IStream*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CQDrawObj::save_stream(IStream*, BOOL)
-{
-    return E_NOTIMPL;
-}
 
 void CQDrawObj::on_init_new()
 {

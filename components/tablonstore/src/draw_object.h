@@ -233,6 +233,16 @@ private:
     // The embedded object reported a change: the form hears of it; `dirty` marks the object.
     void object_changed(bool dirty);
     void drop_presentation();
+    // ---- the stream forms (draw_object_stream.cpp) ----
+    struct StreamRecord;
+    bool holds_embedded() const;
+    std::uint32_t flags_word() const;
+    // The object stream, or with `property_form` the property stream.
+    HRESULT write_record(IStream* stm, BOOL fClearDirty, bool property_form);
+    // Reads a whole record without changing the object; take_record then makes it the object's.
+    HRESULT read_record(IStream* stm, StreamRecord& r, bool property_form);
+    void take_record(StreamRecord& r, bool property_form);
+
     HRESULT changed()
     {
         dirty_ = true;
@@ -282,6 +292,7 @@ private:
     common::MemoryStorage snapshot_;  // the whole draw object as CloneObject saved it
     DWORD advise_ = 0;
     bool moniker_assigned_ = false;
+    std::vector<std::uint8_t> foreign_image_;  // the stored image of another program's object, kept as it came
     HENHMETAFILE presentation_ = nullptr;  // the cached picture of a kept foreign storage
     IUnknown* parent_ = nullptr;           // the form document, no reference
     std::vector<IUnknown*> members_;       // group members, no reference unless remove_doc_

@@ -264,6 +264,7 @@ HRESULT CQDrawObj::ObjectRelease()
         object_.reset();
     }
     snapshot_ = common::MemoryStorage{};
+    foreign_image_.clear();
     font_.reset();
     return S_OK;
 }
@@ -305,6 +306,7 @@ HRESULT CQDrawObj::AdoptObjectStorage(IStorage* source)
         return changed();
     }
     // Another program's object: kept byte for byte and shown by its cached picture.
+    if (FAILED(hr = common::StorageImage(object_storage_.bytes.get(), foreign_image_))) return hr;
     CachedPresentation picture;
     if (ReadCachedPresentation(object_storage_.storage.get(), PRESENTATION_CF_ENHMETAFILE, &picture) == S_OK)
         presentation_ = SetEnhMetaFileBits(static_cast<UINT>(picture.data.size()), picture.data.data());

@@ -1,5 +1,17 @@
 #include "tablon_document.h"
 
+#include <common/memory_storage.h>
+#include <common/stream_io.h>
+#include <common/stream_room.h>
+#include <platform/com/runtime.h>
+#include <platform/ui/service.h>
+
+#include "draw_object.h"
+
+#include <filesystem>
+#include <fstream>
+#include <tablonstore/form_file.h>
+
 #include <platform/com/variant.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
@@ -738,31 +750,219 @@ HRESULT CTablonDocument::bkoSaveDocument(BSTR)
 
 // ---- persistence --------------------------------------------------------------------------------
 
-HRESULT CTablonDocument::load_stream(IStream*)
+void CTablonDocument::empty_list()
 {
-    return E_NOTIMPL;
+    ObjectRelease();
+    std::vector<Entry> entries;
+    entries.swap(entries_);
+    for (Entry& e : entries) {
+        e.draw.reset();
+        e.object->Release();
+    }
+    list_changed();
 }
 
-HRESULT CTablonDocument::save_stream(IStream*, BOOL)
+namespace {
+
+constexpr std::uint32_t kDocFlagMeta = 1u << 6;
+constexpr std::uint32_t kPropertyMapVersion = 0x300;
+
+HRESULT write_pair(IStream* stm, LONG a, LONG b)
 {
-    return E_NOTIMPL;
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(a) >> (8 * i));
+        bytes[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(b) >> (8 * i));
+    }
+    return common::write_all(stm, bytes);
 }
 
-HRESULT CTablonDocument::LoadProperty(IStorage*)
+HRESULT read_pair(IStream* stm, LONG& a, LONG& b)
 {
-    return E_NOTIMPL;
+    std::int32_t x = 0, y = 0;
+    if (const HRESULT hr = common::read_i32(stm, x); FAILED(hr)) return hr;
+    if (const HRESULT hr = common::read_i32(stm, y); FAILED(hr)) return hr;
+    a = x, b = y;
+    return S_OK;
 }
 
-HRESULT CTablonDocument::SaveProperty(IStorage*, LONG)
+}  // namespace
+
+HRESULT CTablonDocument::load_stream(IStream* pStm)
 {
-    return E_NOTIMPL;
+    // Everything is read into new objects first: a refused stream leaves the form as it was.
+    if (!pStm) return E_POINTER;
+    LONG paper_w = 0, paper_h = 0;
+    HRESULT hr = read_pair(pStm, paper_w, paper_h);
+    if (FAILED(hr)) return hr;
+    std::uint32_t flags = 0;
+    if (FAILED(hr = common::read_u32(pStm, flags))) return hr;
+    platform::ComPtr<IUnknown> meta;
+    if (flags & kDocFlagMeta) {
+        CLSID clsid{};
+        if (FAILED(hr = ReadClassStm(pStm, &clsid))) return hr;
+        // Only the suite's meta form: any other class's stream could not be stepped over.
+        if (clsid != kFormMetaClassId) return E_FAIL;
+        if (FAILED(hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, meta.put_void())))
+            return hr;
+        platform::ComPtr<IPersistStreamInit> persist;
+        if (FAILED(meta->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) return E_FAIL;
+        if (FAILED(hr = persist->Load(pStm))) return hr;
+    }
+    std::uint32_t map_version = 0;
+    if (FAILED(hr = common::read_u32(pStm, map_version))) return hr;
+    std::int32_t count = 0;
+    if (FAILED(hr = common::read_i32(pStm, count))) return hr;
+    // Each draw object is at least its kind word, position, name count and flags.
+    if (count < 0 || !common::StreamHolds(pStm, static_cast<std::uint64_t>(count) * 26)) return E_FAIL;
+    std::vector<platform::ComPtr<CQDrawObj>> read;
+    read.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto made = CQDrawObj::make();
+        if (!made) return E_OUTOFMEMORY;
+        made->put_Parent(controlling_unknown());
+        if (FAILED(hr = static_cast<IPersistStreamInit*>(made.get())->Load(pStm))) {
+            MessageBox(nullptr, u"読み込みに失敗しました", u"TablonDocument", MB_OK);
+            return hr;
+        }
+        read.push_back(std::move(made));
+    }
+    LONG grid_w = grid_width_, grid_h = grid_height_;
+    read_pair(pStm, grid_w, grid_h);  // a stream that ends before the grid keeps the grid
+
+    paper_width_ = paper_w, paper_height_ = paper_h;
+    for (int i = 0; i < 6; ++i)
+        reserved_[i] = (flags >> i) & 1;
+    obj_version_ = static_cast<SHORT>((flags >> 24) & 0xF);
+    doc_version_ = static_cast<SHORT>((flags >> 28) & 0xF);
+    meta_class_ = std::move(meta);
+    for (auto& made : read) {
+        IQDrawObj* draw = static_cast<IQDrawObj*>(made.detach());
+        entries_.push_back(Entry{draw, platform::ComPtr<IQDrawObj>(draw)});
+    }
+    list_changed();
+    SetQSysUnknown(meta_class_.get());
+    grid_width_ = grid_w, grid_height_ = grid_h;
+    return InitNew();
+}
+
+HRESULT CTablonDocument::save_stream(IStream* pStm, BOOL fClearDirty)
+{
+    if (!pStm) return E_POINTER;
+    HRESULT hr = write_pair(pStm, paper_width_, paper_height_);
+    if (FAILED(hr)) return hr;
+    platform::ComPtr<IPersistStreamInit> meta;
+    CLSID meta_id{};
+    if (meta_class_ && SUCCEEDED(meta_class_->QueryInterface(IID_IPersistStreamInit, meta.put_void())) && meta &&
+        FAILED(meta->GetClassID(&meta_id)))
+        meta.reset();
+    std::uint32_t flags = meta ? kDocFlagMeta : 0;
+    for (int i = 0; i < 6; ++i)
+        if (reserved_[i]) flags |= 1u << i;
+    if (FAILED(hr = common::write_u32(pStm, flags))) return hr;
+    if (meta) {
+        if (FAILED(hr = WriteClassStm(pStm, meta_id))) return hr;
+        if (FAILED(hr = meta->Save(pStm, fClearDirty))) return hr;
+    }
+    if (FAILED(hr = common::write_u32(pStm, kPropertyMapVersion))) return hr;
+    if (FAILED(hr = common::write_i32(pStm, static_cast<std::int32_t>(entries_.size())))) return hr;
+    for (const Entry& e : entries_) {
+        platform::ComPtr<IPersistStreamInit> persist;
+        hr = e.object->QueryInterface(IID_IPersistStreamInit, persist.put_void());
+        if (SUCCEEDED(hr)) hr = persist->Save(pStm, fClearDirty);
+        if (FAILED(hr)) {
+            MessageBox(nullptr, u"書き込みに失敗しました", u"TablonDocument", MB_OK);
+            return hr;
+        }
+    }
+    if (FAILED(hr = write_pair(pStm, grid_width_, grid_height_))) return hr;
+    if (fClearDirty) dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CTablonDocument::LoadProperty(IStorage* pStg)
+{
+    if (!pStg) return E_POINTER;
+    platform::ComPtr<IStream> stm;
+    HRESULT hr = common::open_contents(pStg, stm.put());
+    if (FAILED(hr)) return hr;
+    hr = replace_from(stm.get());
+    dirty_ = true;
+    return hr;
+}
+
+HRESULT CTablonDocument::replace_from(IStream* stm)
+{
+    std::vector<Entry> kept;
+    kept.swap(entries_);
+    const HRESULT hr = load_stream(stm);
+    if (SUCCEEDED(hr)) {
+        entries_.swap(kept);
+        empty_list();
+        entries_.swap(kept);
+    } else {
+        entries_.swap(kept);
+    }
+    list_changed();
+    return hr;
+}
+
+HRESULT CTablonDocument::Load(LPCOLESTR pszFileName, DWORD)
+{
+    if (!pszFileName) return E_INVALIDARG;
+    std::ifstream file(std::filesystem::path(std::u16string(pszFileName)), std::ios::binary);
+    if (!file) return E_FAIL;
+    file.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uint64_t>(file.tellg());
+    file.seekg(0, std::ios::beg);
+    std::uint8_t head[kFormFileCountOffset + 4];
+    if (size < sizeof head || !file.read(reinterpret_cast<char*>(head), sizeof head)) return E_FAIL;
+    const std::uint32_t n = static_cast<std::uint32_t>(head[24]) | (static_cast<std::uint32_t>(head[25]) << 8) |
+                            (static_cast<std::uint32_t>(head[26]) << 16) | (static_cast<std::uint32_t>(head[27]) << 24);
+    if (n == 0) {
+        empty_list();
+        changed();
+        return S_FALSE;
+    }
+    // A count beyond the file is a cut-short file: refused before anything is allocated.
+    if (n > size - sizeof head) return E_FAIL;
+    std::vector<std::uint8_t> image(n);
+    if (!file.read(reinterpret_cast<char*>(image.data()), n)) return E_FAIL;
+    common::MemoryStorage storage;
+    if (FAILED(common::OpenMemoryStorage(image, STGM_READ | STGM_SHARE_EXCLUSIVE, storage))) return E_FAIL;
+    platform::ComPtr<IStream> stm;
+    HRESULT hr = common::open_contents(storage.storage.get(), stm.put());
+    if (FAILED(hr)) return hr;
+    return replace_from(stm.get());
+}
+
+HRESULT CTablonDocument::SaveProperty(IStorage* pStg, LONG fClearDirty)
+{
+    if (!pStg) return E_POINTER;
+    platform::ComPtr<IStream> stm;
+    HRESULT hr = common::create_contents(pStg, stm.put());
+    if (FAILED(hr)) return hr;
+    return save_stream(stm.get(), fClearDirty);
 }
 
 HRESULT CTablonDocument::CloneDocument(IUnknown** ppCloneUnk)
 {
     if (!ppCloneUnk) return E_INVALIDARG;
     *ppCloneUnk = nullptr;
-    return E_NOTIMPL;
+    common::MemoryStorage copy;
+    HRESULT hr = common::CreateMemoryStorage(copy);
+    if (FAILED(hr)) return hr;
+    platform::ComPtr<IStream> stm;
+    if (FAILED(hr = common::create_contents(copy.storage.get(), stm.put()))) return hr;
+    // Saved without clearing: the original stays as dirty as it was.
+    if (FAILED(hr = save_stream(stm.get(), FALSE))) return hr;
+    LARGE_INTEGER start{};
+    if (FAILED(hr = stm->Seek(start, STREAM_SEEK_SET, nullptr))) return hr;
+    auto made = CTablonDocument::make();
+    if (!made) return E_OUTOFMEMORY;
+    if (FAILED(hr = static_cast<IPersistStreamInit*>(made.get())->Load(stm.get()))) return hr;
+    *ppCloneUnk = static_cast<ITablonDocument*>(made.detach());
+    return S_OK;
 }
 
 void CTablonDocument::on_init_new()

@@ -32,7 +32,7 @@ using TablonDocumentFaces = common::PersistentObject<
     CTablonDocument, platform::DispatchImpl<CTablonDocument, ITablonDocument>, common::ObjectWithSiteImpl,
     platform::SupportErrorInfoImpl<IID_ITablonDocument>, platform::ConnectionPointContainerImpl<CTablonDocument>,
     common::IEnumVARIANTImpl<CTablonDocument>, NoSafetyImpl, common::IQReleaseCheckImpl<CTablonDocument>, IBackupObject,
-    common::IQXmlImpl<CTablonDocument>>;
+    common::IQXmlImpl<CTablonDocument>, IPersistFile>;
 
 class CTablonDocument final : public TablonDocumentFaces {
 public:
@@ -111,6 +111,20 @@ public:
     HRESULT bkoSave(IStream* pstm, LONG fClearDirty) override;
     HRESULT bkoSaveDocument(BSTR bstrFileName) override;
 
+    // ---- IPersistFile: reads form files (".lytx", ".lyt"); they are written by the editors ----
+    HRESULT GetClassID(CLSID* pClassID) override { return TablonDocumentFaces::GetClassID(pClassID); }
+    HRESULT IsDirty() override { return TablonDocumentFaces::IsDirty(); }
+    // The file replaces the form only when its whole body reads: N = 0 empties the form and
+    // answers S_FALSE; a file that cannot be read, a count beyond the file or a body that does
+    // not load answers E_FAIL (or the load's error) and leaves the form as it was.
+    HRESULT Load(LPCOLESTR pszFileName, DWORD dwMode) override;
+    HRESULT Save(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
+    HRESULT SaveCompleted(LPCOLESTR) override { return S_OK; }
+    HRESULT GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
+    using TablonDocumentFaces::Load;
+    using TablonDocumentFaces::Save;
+    using TablonDocumentFaces::SaveCompleted;
+
     // ---- persistence: the stream form comes with the form files ----
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
@@ -144,6 +158,12 @@ private:
     HRESULT meta_put(const char16_t* name, VARIANT value, bool by_ref) const;
     HRESULT font_get(const char16_t* name, IFontDisp** pVal) const;
     HRESULT font_put(const char16_t* name, IFontDisp* newVal) const;
+    // Lets go of every draw object (their embedded objects closed first).
+    void empty_list();
+    // Reads a document stream in place of the form's content: the old objects go only when the
+    // stream loaded in full.
+    HRESULT replace_from(IStream* stm);
+
     HRESULT changed()
     {
         dirty_ = true;
@@ -154,6 +174,7 @@ private:
     // Buffers of the device hit test, kept between calls so that a test allocates nothing.
     std::vector<POINT> scratch_corners_;
     std::vector<SHORT> scratch_types_;
+    LONG reserved_[6] = {};  // carried through the stream unchanged
     SHORT doc_version_ = 0;
     SHORT obj_version_ = 0;
     LONG is_permanent_ = 0;

@@ -402,5 +402,28 @@ TEST_F(EmbedTest, AnotherProgramsStorageIsKeptAndShownByItsPicture)
     EXPECT_EQ(embedded_of(obj.get())->value, 5);
 }
 
+TEST_F(EmbedTest, EmbeddedObjectTravelsAsACompoundFileImageInTheObjectStream)
+{
+    auto obj = holding(42);
+    auto stm = common::testing::stream_of();
+    ASSERT_EQ(static_cast<IPersistStreamInit*>(impl(obj.get()))->Save(stm.get(), FALSE), S_OK);
+    const auto bytes = stm->data();
+    // kind word, position, the empty name (count 2 and its terminator), flags with the embedded
+    // bit, then N and the image.
+    const std::size_t head = 2 + 16 + 4 + 2 + 4;
+    ASSERT_GT(bytes.size(), head + 4);
+    const std::uint32_t flags = bytes[24] | (bytes[25] << 8) | (bytes[26] << 16) | (bytes[27] << 24);
+    EXPECT_EQ(flags & 0x80u, 0x80u);
+    const std::uint32_t n = bytes[head] | (bytes[head + 1] << 8) | (bytes[head + 2] << 16) | (bytes[head + 3] << 24);
+    EXPECT_EQ(bytes.size(), head + 4 + n);
+
+    auto copy = object_in_form();
+    auto in = common::testing::stream_of(bytes);
+    ASSERT_EQ(static_cast<IPersistStreamInit*>(impl(copy.get()))->Load(in.get()), S_OK);
+    ASSERT_TRUE(embedded_of(copy.get()));
+    EXPECT_EQ(embedded_of(copy.get())->value, 42);
+    EXPECT_NE(embedded_of(copy.get()), embedded_of(obj.get()));
+}
+
 }  // namespace
 }  // namespace tablon_test

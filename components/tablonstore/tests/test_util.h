@@ -164,9 +164,22 @@ public:
         if (events) events->push_back("host NotifyChanged");
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
+    // Its state in the property streams: the four bytes of `state`.
+    HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream* pStm) override
+    {
+        ULONG got = 0;
+        LONG read = 0;
+        const HRESULT hr = pStm->Read(&read, sizeof read, &got);
+        if (FAILED(hr) || got != sizeof read) return E_FAIL;
+        state = read;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream* pStm, BOOL) override
+    {
+        return pStm->Write(&state, sizeof state, nullptr);
+    }
 
+    LONG state = 0;
     std::map<SHORT, bool> hidden;
     std::vector<std::string>* events = nullptr;
 };
@@ -216,9 +229,19 @@ public:
         frame = newVal;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    // It stands in for the suite's meta form, under that class's identifier.
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* id) override
+    {
+        *id = tablonstore::kFormMetaClassId;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE IsDirty() override { return S_FALSE; }
-    HRESULT STDMETHODCALLTYPE Load(IStream* pStm) override { return pStm->Read(&loaded, sizeof loaded, nullptr); }
+    HRESULT STDMETHODCALLTYPE Load(IStream* pStm) override
+    {
+        ULONG got = 0;
+        const HRESULT hr = pStm->Read(&loaded, sizeof loaded, &got);
+        return FAILED(hr) ? hr : got == sizeof loaded ? S_OK : E_FAIL;
+    }
     HRESULT STDMETHODCALLTYPE Save(IStream* pStm, BOOL fClearDirty) override
     {
         saved_clear_dirty = fClearDirty;

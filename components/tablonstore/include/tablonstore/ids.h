@@ -17,6 +17,9 @@ inline constexpr CLSID CLSID_TablonNotifySink = make_guid("2F230C72-38CC-11D3-A5
 
 namespace tablonstore {
 
+// The suite's meta form, the only meta class a form stream may name.
+inline constexpr CLSID kFormMetaClassId = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
+
 // Draw-object kinds (IQDrawObj::Type).
 enum DrawKind : SHORT {
     kKindHorzLine = 1,

@@ -1,0 +1,300 @@
+// The form document's stream: golden bytes, the meta class named in it, the grid at the end,
+// refused streams, the storage face, and copies of a whole form.
+#include <common/memory_storage.h>
+#include <platform/com/runtime.h>
+#include <platform/testing/process.h>
+#include <tablonstore/form_file.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "test_util.h"
+
+namespace tablon_test {
+namespace {
+
+using namespace tablonstore;
+using common::testing::Bytes;
+using common::testing::le16;
+using common::testing::le32;
+using common::testing::stream_of;
+
+IPersistStreamInit* persist(CTablonDocument* doc)
+{
+    return static_cast<IPersistStreamInit*>(doc);
+}
+
+Bytes saved(CTablonDocument* doc, BOOL clear = TRUE)
+{
+    auto stm = stream_of();
+    EXPECT_EQ(persist(doc)->Save(stm.get(), clear), S_OK);
+    return stm->data();
+}
+
+LONG long_of(ITablonDocument* doc, HRESULT (ITablonDocument::*get)(LONG*))
+{
+    LONG v = -1;
+    EXPECT_EQ((doc->*get)(&v), S_OK);
+    return v;
+}
+
+// The test meta class stands registered as the suite's meta form.
+class DocumentStreamTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        auto factory = platform::ClassFactory::make(&platform::create_class_instance<TestMeta>);
+        ASSERT_EQ(CoRegisterClassObject(kFormMetaClassId, static_cast<IClassFactory*>(factory.get()),
+                                        CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_),
+                  S_OK);
+    }
+    void TearDown() override { CoRevokeClassObject(cookie_); }
+
+    // A document read from bytes (S_OK expected unless told).
+    ComPtr<CTablonDocument> loaded(const Bytes& bytes, HRESULT expect = S_OK)
+    {
+        auto made = CTablonDocument::make();
+        auto stm = stream_of(bytes);
+        EXPECT_EQ(persist(made.get())->Load(stm.get()), expect);
+        return made;
+    }
+    DWORD cookie_ = 0;
+};
+
+Bytes empty_form(std::uint32_t flags = 0, bool grid = true)
+{
+    Bytes b;
+    le32(b, 2970), le32(b, 2100), le32(b, flags), le32(b, 0x300), le32(b, 0);
+    if (grid) le32(b, 50), le32(b, 50);
+    return b;
+}
+
+TEST_F(DocumentStreamTest, NewFormIsTwentyEightBytes)
+{
+    const Bytes bytes = saved(doc_obj.get());
+    EXPECT_EQ(bytes, empty_form());
+    EXPECT_EQ(bytes.size(), 28u);
+}
+
+TEST_F(DocumentStreamTest, VersionNibblesAreReadAndWrittenAsZero)
+{
+    auto form = loaded(empty_form(0x30000000));
+    SHORT doc_version = 0, obj_version = -1;
+    form->get_DocVersion(&doc_version);
+    form->get_ObjVersion(&obj_version);
+    EXPECT_EQ(doc_version, 3);
+    EXPECT_EQ(obj_version, 0);
+    EXPECT_EQ(saved(form.get()), empty_form());
+    // The reserved flags travel through unchanged.
+    EXPECT_EQ(saved(loaded(empty_form(0x25)).get()), empty_form(0x25));
+}
+
+TEST_F(DocumentStreamTest, StreamEndingBeforeTheGridKeepsTheGrid)
+{
+    doc->put_GridWidth(20);
+    doc->put_GridHeight(30);
+    auto stm = stream_of(empty_form(0, false));
+    ASSERT_EQ(persist(doc_obj.get())->Load(stm.get()), S_OK);
+    EXPECT_EQ(long_of(doc.get(), &ITablonDocument::get_GridWidth), 20);
+    EXPECT_EQ(long_of(doc.get(), &ITablonDocument::get_GridHeight), 30);
+    EXPECT_FALSE(is_dirty(doc.get()));
+}
+
+TEST_F(DocumentStreamTest, FormRoundTripsItsObjectsAndMetaClass)
+{
+    add_named("ab");
+    auto meta = TestMeta::make();
+    meta->marker = 0x11223344;
+    doc->put_MetaClass(static_cast<ITestMeta*>(meta.get()));
+    doc->put_PaperWidth(1000);
+    const Bytes bytes = saved(doc_obj.get());
+    // The meta form's class and its own stream follow the flags word.
+    ASSERT_GE(bytes.size(), 32u);
+    EXPECT_EQ(bytes[8] | (bytes[9] << 8), 0x40);
+    CLSID named{};
+    std::memcpy(&named, bytes.data() + 12, 16);
+    EXPECT_EQ(named, kFormMetaClassId);
+
+    auto form = loaded(bytes);
+    EXPECT_EQ(order_of(form.get()), "ab");
+    EXPECT_EQ(long_of(form.get(), &ITablonDocument::get_PaperWidth), 1000);
+    ComPtr<IUnknown> read_meta;
+    ASSERT_EQ(form->get_MetaClass(read_meta.put()), S_OK);
+    ComPtr<ITestMeta> face;
+    ASSERT_EQ(read_meta->QueryInterface(IID_ITestMeta, face.put_void()), S_OK);
+    EXPECT_NE(face.get(), static_cast<ITestMeta*>(meta.get()));
+    EXPECT_EQ(static_cast<TestMeta*>(face.get())->loaded, 0x11223344);
+    IUnknown* host = nullptr;
+    form->GetQSysUnknown(&host);
+    EXPECT_EQ(host, read_meta.get());
+    EXPECT_EQ(persist(form.get())->IsDirty(), S_FALSE);
+    static_cast<TestMeta*>(face.get())->marker = 0x11223344;  // the test class writes its marker back
+    EXPECT_EQ(saved(form.get()), bytes);
+}
+
+TEST_F(DocumentStreamTest, RefusedStreamLeavesTheFormAsItWas)
+{
+    add_named("xy");
+    doc->put_PaperWidth(777);
+    clean(doc.get());
+    const Bytes before = saved(doc_obj.get());
+
+    auto other = CTablonDocument::make();
+    static_cast<ITablonDocument*>(other.get())->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "n").detach());
+    const Bytes good = saved(other.get());
+
+    Bytes another_meta = empty_form(0x40);
+    const CLSID stranger = make_guid("12345678-0000-0000-C000-000000000046");
+    Bytes id(16);
+    std::memcpy(id.data(), &stranger, 16);
+    another_meta.insert(another_meta.begin() + 12, id.begin(), id.end());
+
+    Bytes many = empty_form();
+    many[16] = 0xFF, many[17] = 0xFF, many[18] = 0xFF, many[19] = 0x7F;  // N far beyond the bytes
+
+    const std::vector<Bytes> refused = {
+        Bytes(good.begin(), good.begin() + 10),  // inside the header
+        Bytes(good.begin(), good.end() - 12),    // inside the draw object
+        another_meta,
+        many,
+    };
+    for (const Bytes& bytes : refused) {
+        auto stm = stream_of(bytes);
+        EXPECT_TRUE(FAILED(persist(doc_obj.get())->Load(stm.get())));
+        EXPECT_EQ(saved(doc_obj.get(), FALSE), before);
+        EXPECT_EQ(order_of(doc.get()), "xy");
+    }
+}
+
+TEST_F(DocumentStreamTest, StreamLoadAppendsWhileLoadPropertyReplaces)
+{
+    add_named("ab");
+    const Bytes bytes = saved(doc_obj.get());
+    auto stm = stream_of(bytes);
+    ASSERT_EQ(persist(doc_obj.get())->Load(stm.get()), S_OK);
+    EXPECT_EQ(order_of(doc.get()), "abab");
+
+    common::MemoryStorage storage;
+    ASSERT_EQ(common::CreateMemoryStorage(storage), S_OK);
+    auto single = CTablonDocument::make();
+    static_cast<ITablonDocument*>(single.get())->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "z").detach());
+    ASSERT_EQ(static_cast<ITablonDocument*>(single.get())->SaveProperty(storage.storage.get(), TRUE), S_OK);
+    ASSERT_EQ(doc->LoadProperty(storage.storage.get()), S_OK);
+    EXPECT_EQ(order_of(doc.get()), "z");
+    EXPECT_TRUE(is_dirty(doc.get()));
+}
+
+TEST_F(DocumentStreamTest, CloneDocumentLeavesTheOriginalDirtyAndGivesACleanCopy)
+{
+    add_named("pq");
+    auto meta = TestMeta::make();
+    doc->put_MetaClass(static_cast<ITestMeta*>(meta.get()));
+    ASSERT_TRUE(is_dirty(doc.get()));
+    ComPtr<IUnknown> copy;
+    ASSERT_EQ(doc->CloneDocument(copy.put()), S_OK);
+    EXPECT_TRUE(is_dirty(doc.get()));
+    ComPtr<ITablonDocument> form;
+    ASSERT_EQ(copy->QueryInterface(IID_ITablonDocument, form.put_void()), S_OK);
+    EXPECT_FALSE(is_dirty(form.get()));
+    EXPECT_EQ(order_of(form.get()), "pq");
+    ComPtr<IUnknown> own_meta;
+    ASSERT_EQ(form->get_MetaClass(own_meta.put()), S_OK);
+    ComPtr<ITestMeta> face;
+    ASSERT_EQ(own_meta->QueryInterface(IID_ITestMeta, face.put_void()), S_OK);
+    EXPECT_NE(face.get(), static_cast<ITestMeta*>(meta.get()));
+    EXPECT_EQ(doc->CloneDocument(nullptr), E_INVALIDARG);
+}
+
+// A form file written by the one writer, in a directory of its own.
+class FormFileTest : public DocumentStreamTest {
+protected:
+    void SetUp() override
+    {
+        DocumentStreamTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tablon_form_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir_);
+        DocumentStreamTest::TearDown();
+    }
+    std::filesystem::path write(const char* name, const std::string& bytes)
+    {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::string record_of(ITablonDocument* form)
+    {
+        ComPtr<IPersistStorage> storage;
+        EXPECT_EQ(form->QueryInterface(IID_IPersistStorage, storage.put_void()), S_OK);
+        std::string record;
+        EXPECT_EQ(FormFileRecord(2970, 2100, &kFormMetaClassId, storage.get(), record), S_OK);
+        return record;
+    }
+    HRESULT load(ITablonDocument* form, const std::filesystem::path& path)
+    {
+        ComPtr<IPersistFile> file;
+        EXPECT_EQ(form->QueryInterface(IID_IPersistFile, file.put_void()), S_OK);
+        return file->Load(path.u16string().c_str(), 0);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(FormFileTest, FormFileHoldsACompoundFileTheDocumentReadsBack)
+{
+    add_named("abc");
+    auto meta = TestMeta::make();
+    doc->put_MetaClass(static_cast<ITestMeta*>(meta.get()));
+    const std::string record = record_of(doc.get());
+    const auto path = write("form.lytx", record);
+    const auto image = write("image.bin", record.substr(kFormFileCountOffset + 4));
+
+    const auto dump = platform::testing::run_process(
+        {SUITE_PYTHON, "-c",
+         "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); print(o.listdir(), o.root.clsid)", image.string()});
+    EXPECT_EQ(dump.exit_code, 0) << dump.output;
+    EXPECT_EQ(dump.output, "[['Contents']] 7598CB75-E00C-11D2-80C2-00104B115836\n");
+
+    auto form = CTablonDocument::make();
+    ITablonDocument* face = static_cast<ITablonDocument*>(form.get());
+    face->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "z").detach());
+    ASSERT_EQ(load(face, path), S_OK);
+    EXPECT_EQ(order_of(face), "abc");
+    EXPECT_EQ(persist(form.get())->IsDirty(), S_FALSE);
+    ComPtr<IUnknown> own_meta;
+    EXPECT_EQ(face->get_MetaClass(own_meta.put()), S_OK);
+}
+
+TEST_F(FormFileTest, EmptyAndDamagedFiles)
+{
+    add_named("ab");
+    std::string record = record_of(doc.get());
+
+    // N = 0: the form is emptied, S_FALSE.
+    std::string empty = record.substr(0, kFormFileCountOffset);
+    AppendLe32(empty, 0);
+    auto form = CTablonDocument::make();
+    ITablonDocument* face = static_cast<ITablonDocument*>(form.get());
+    face->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "z").detach());
+    EXPECT_EQ(load(face, write("empty.lytx", empty)), S_FALSE);
+    EXPECT_EQ(order_of(face), "");
+
+    // Cut inside the image, a header cut short, a missing file, a body that is no compound file:
+    // E_FAIL, and the form as it was.
+    face->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "k").detach());
+    std::string garbage = record.substr(0, kFormFileCountOffset);
+    AppendLe32(garbage, 8);
+    garbage += "12345678";
+    for (const auto& path : {write("cut.lytx", record.substr(0, record.size() - 100)), write("head.lyt", "abc"),
+                             dir_ / "missing.lytx", write("garbage.lytx", garbage)}) {
+        EXPECT_EQ(load(face, path), E_FAIL) << path;
+        EXPECT_EQ(order_of(face), "k") << path;
+    }
+}
+
+}  // namespace
+}  // namespace tablon_test

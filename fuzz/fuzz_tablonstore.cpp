@@ -1,0 +1,147 @@
+// Feeds arbitrary bytes to the print form's readers, chosen by the first byte: a draw object's
+// object stream, its property stream, the form document's stream, and a form file. Every reader
+// is run over an object that already holds something: a refused load must leave it exactly as
+// it was, and nothing may crash or allocate without bound.
+#include <common/memory_storage.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/ui/service.h>
+#include <tablonstore/form_file.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "draw_object.h"
+#include "fuzz_support.h"
+#include "tablon_document.h"
+
+namespace {
+
+using platform::ComPtr;
+using tablonstore::CQDrawObj;
+using tablonstore::CTablonDocument;
+
+template <typename T> std::vector<std::uint8_t> saved(T* object)
+{
+    ComPtr<IStream> stm;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stm.put()))) std::abort();
+    if (FAILED(static_cast<IPersistStreamInit*>(object)->Save(stm.get(), FALSE))) std::abort();
+    STATSTG st{};
+    stm->Stat(&st, STATFLAG_NONAME);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    stm->Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG got = 0;
+    if (!bytes.empty()) stm->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+    return bytes;
+}
+
+// A text object and a group of two rectangles.
+ComPtr<CQDrawObj> sample_text()
+{
+    auto obj = CQDrawObj::make();
+    obj->put_Type(tablonstore::kKindText);
+    RECT at{10, 10, 200, 40};
+    obj->SetPosition(&at);
+    obj->put_Text(platform::Bstr(u"見出し").get());
+    return obj;
+}
+
+ComPtr<CTablonDocument> sample_form()
+{
+    auto doc = CTablonDocument::make();
+    auto* face = static_cast<ITablonDocument*>(doc.get());
+    face->Add(static_cast<IQDrawObj*>(sample_text().detach()));
+    auto group = CQDrawObj::make();
+    group->put_Type(tablonstore::kKindGroup);
+    group->put_RemoveDoc(1);
+    for (int i = 0; i < 2; ++i) {
+        auto member = CQDrawObj::make();
+        member->put_Type(tablonstore::kKindRect);
+        group->AddGroupMember(static_cast<IQDrawObj*>(member.detach()));
+    }
+    face->Add(static_cast<IQDrawObj*>(group.detach()));
+    return doc;
+}
+
+const fuzz::ScratchFolder& scratch()
+{
+    static const fuzz::ScratchFolder folder("tablonstore");
+    return folder;
+}
+
+void load_draw_object(fuzz::Bytes bytes, bool property_form)
+{
+    auto obj = sample_text();
+    const auto before = saved(obj.get());
+    auto stm = fuzz::stream_over(bytes);
+    const HRESULT hr = property_form ? obj->LoadPropertyStream(stm.get())
+                                     : static_cast<IPersistStreamInit*>(obj.get())->Load(stm.get());
+    if (FAILED(hr) && saved(obj.get()) != before) std::abort();
+}
+
+void load_document(fuzz::Bytes bytes)
+{
+    auto doc = sample_form();
+    const auto before = saved(doc.get());
+    auto stm = fuzz::stream_over(bytes);
+    if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get())) && saved(doc.get()) != before)
+        std::abort();
+}
+
+void load_form_file(fuzz::Bytes bytes)
+{
+    auto doc = sample_form();
+    const auto before = saved(doc.get());
+    const std::u16string path = scratch().write("input.lytx", bytes);
+    if (FAILED(static_cast<IPersistFile*>(doc.get())->Load(path.c_str(), 0)) && saved(doc.get()) != before)
+        std::abort();
+}
+
+void write_seeds()
+{
+    auto text = sample_text();
+    fuzz::write_seed("text", 0, fuzz::Bytes(saved(text.get())));
+    text->put_ObjVersion(0);
+    fuzz::write_seed("text-edition0", 0, fuzz::Bytes(saved(text.get())));
+    ComPtr<IStream> stm;
+    CreateStreamOnHGlobal(nullptr, TRUE, stm.put());
+    auto doc = sample_form();
+    fuzz::write_seed("form", 2, fuzz::Bytes(saved(doc.get())));
+    ComPtr<IPersistStorage> storage;
+    static_cast<ITablonDocument*>(doc.get())->QueryInterface(IID_IPersistStorage, storage.put_void());
+    std::string record;
+    if (SUCCEEDED(tablonstore::FormFileRecord(2970, 2100, &tablonstore::kFormMetaClassId, storage.get(), record)))
+        fuzz::write_seed("form-file", 3, std::string_view(record));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Message boxes are recorded rather than shown.
+    scratch().use_private_registry();
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    CoInitialize(nullptr);
+    fuzz::offer_seeds(write_seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    const std::span<const std::uint8_t> rest(data + 1, size - 1);
+    switch (data[0] % 4) {
+    case 0: load_draw_object(rest, false); break;
+    case 1: load_draw_object(rest, true); break;
+    case 2: load_document(rest); break;
+    case 3: load_form_file(rest); break;
+    }
+    return 0;
+}
