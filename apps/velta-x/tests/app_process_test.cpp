@@ -65,9 +65,10 @@ TEST(VeltaProgram, PlaysAnInputScriptAndEndsWithIt)
     EXPECT_EQ(shot.size(), QSize(1200, 800));
 }
 
-// The web pane shows the start page from the start, so the browser engine is loaded with the
-// main window, and the window is drawn all the same.
-TEST(VeltaProgram, StartsWithTheBrowserEngineForItsWebPane)
+// The browser engine is loaded when a page is first made, not at start-up: the web pane makes
+// its browser when it is first shown, so a start that shows no page maps neither the engine's
+// library nor its toolkit, and the window is drawn all the same.
+TEST(VeltaProgram, StartsWithoutLoadingTheBrowserEngine)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -96,7 +97,9 @@ TEST(VeltaProgram, StartsWithTheBrowserEngineForItsWebPane)
     ASSERT_TRUE(ended);
     const QByteArray loaded = program.readAllStandardError();
     EXPECT_EQ(program.exitCode(), 0);
+    // The front of the browser layer is there; the engine behind it is not.
     EXPECT_TRUE(loaded.contains("libplatform_web.so"));
-    EXPECT_TRUE(loaded.contains("libplatform_web_engine.so"));
+    EXPECT_FALSE(loaded.contains("libplatform_web_engine.so"));
+    EXPECT_FALSE(loaded.contains("libQt6WebEngineCore"));
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("started.png"))).isNull());
 }

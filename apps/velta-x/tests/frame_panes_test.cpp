@@ -232,7 +232,7 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
     ASSERT_TRUE(folders.shortcut("shared/QUELLARCorp/Velta-X/VeltaFavorites/s.url", "https://example.org/s"));
     ASSERT_TRUE(folders.shortcut("home/VeltaSearches/find.url", "https://example.org/find?P=%NAME%"));
     start();
-    // The web pane without its browser (the program's pane makes one at start).
+    // No web pane to show a page.
     frame_->m_paneLinks.web = nullptr;
 
     // The frame's helper built both menus and the favourites page numbered its trees the same.
@@ -411,7 +411,7 @@ TEST_F(FramePanesTest, AddingTheWebPagesFavouriteFilesItAndRefillsTheMenuAndTheP
 TEST_F(FramePanesTest, HelpLinksWithoutTheWebPanesBrowserOpenTheirWebPagesOnTheDesktop)
 {
     start();
-    // The web pane without its browser (the program's pane makes one at start).
+    // No web pane to show a page.
     frame_->m_paneLinks.web = nullptr;
     ui_->opened_addresses.clear();
     for (UINT id : {veltax::ID_HELP_START, veltax::ID_HELP_REFERENCE, veltax::ID_HELP_SAMPLE, veltax::ID_HELP_XML,

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,11 +92,34 @@ int ToolBar::GetCount() const
 
 QComboBox* ToolBar::ReplaceWithCombo(UINT id, int width, const std::vector<std::u16string>& items, int selected)
 {
+    return replace_with_combo(id, width, items, selected, false);
+}
+
+QComboBox* ToolBar::ReplaceWithEditCombo(UINT id, int width, const std::vector<std::u16string>& items, int selected)
+{
+    return replace_with_combo(id, width, items, selected, true);
+}
+
+QComboBox* ToolBar::replace_with_combo(UINT id, int width, const std::vector<std::u16string>& items, int selected,
+                                       bool editable)
+{
     Button* b = find(id);
     if (!b || b->combo) return b ? b->combo : nullptr;
     auto* combo = new QComboBox(bar_);
     combo->setObjectName(QString::number(id));
     combo->setFixedWidth(width);
+    if (editable) {
+        combo->setEditable(true);
+        // The owner decides what a typed text does (and whether the list keeps it); no completion
+        // turns Enter into a choice from the list.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+        QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, combo, [this, id, combo] {
+            if (IsWindow(owner_))
+                SendMessage(owner_, WM_COMMAND, MAKEWPARAM(id, 0),
+                            reinterpret_cast<LPARAM>(platform::ui::attach_window(combo)));
+        });
+    }
     for (const auto& s : items)
         combo->addItem(detail::qstr(s));
     combo->setCurrentIndex(selected);
