@@ -429,6 +429,8 @@ void CWebView::OnBrowserHistoryChanged(WebView2Wrapper* browser, bool, bool)
     CWebView* pane = web_pane_of(browser);
     if (!pane) return;
     pane->record(web_take(webview2_getSource(browser)));
+    // Back and forward follow the browser's history at once, not only at the next idle time.
+    if (IsWindow(pane->m_wndToolBar.hwnd())) pane->m_wndToolBar.update_command_ui(*pane);
 }
 
 }  // namespace veltax
