@@ -79,12 +79,12 @@ ComPtr<IUnknown> identity_of(IUnknown* object)
 
 }  // namespace
 
-ComPtr<IUnknown> GetWebBrowserUnknown(bool make)
+ComPtr<IUnknown> GetWebBrowserUnknown()
 {
     CMainFrame* frame = current_main_frame();
     if (!frame) return {};
     std::unique_ptr<ViewPanes> panes = PanesOf(frame);
-    return panes ? panes->WebBrowser(make) : ComPtr<IUnknown>();
+    return panes ? panes->WebBrowser() : ComPtr<IUnknown>();
 }
 
 CVeltaXView::CVeltaXView()
@@ -218,9 +218,7 @@ void CVeltaXView::OnInitialUpdate()
     if (proj && m_pProjView) {
         m_pProjView->Attach(identity_of(proj).get());
         if (main_frame()) {
-            // The browser as it stands: the network view asks for it again (and has it made)
-            // whenever it navigates or shows an object's pages.
-            m_pProjView->AttachBrowser(GetWebBrowserUnknown(false).get());
+            m_pProjView->AttachBrowser(GetWebBrowserUnknown().get());
             m_pProjView->AttachShellmate(p ? p->ShellHelper().get() : nullptr);
         }
         m_pProjView->SetSystemUnknown(system.get());
@@ -687,7 +685,7 @@ bool CVeltaXView::OnHostObjectRequest(WPARAM id, LPARAM request)
         return true;
     }
     case kHostBrowser:
-        platform::ui::AnswerHostObject(request, proj ? GetWebBrowserUnknown(true).get() : nullptr);
+        platform::ui::AnswerHostObject(request, proj ? GetWebBrowserUnknown().get() : nullptr);
         return true;
     case kHostShellHelper: {
         ComPtr<IUnknown> helper;

@@ -61,8 +61,8 @@ inline constexpr UINT ID_LAYER_MENU_PROPERTY = 33038;
 class CVeltaActToolBar : public platform::frame::ToolBar {};
 
 // The browser object of the web companion pane (a new reference); null without a main window,
-// pane, wrapper or browser. `make` makes the pane's browser when it is not made yet.
-platform::ComPtr<IUnknown> GetWebBrowserUnknown(bool make);
+// pane, wrapper or browser.
+platform::ComPtr<IUnknown> GetWebBrowserUnknown();
 
 class CVeltaXView : public platform::frame::View {
 public:

@@ -28,9 +28,8 @@ public:
 
     // ---- the web companion pane ----
     virtual void ShowWebPane() = 0;
-    // The browser object that the pane's wrapper holds (a new reference; null when none). The
-    // pane makes its browser when first shown; `make` makes it now when it is not made yet.
-    virtual platform::ComPtr<IUnknown> WebBrowser(bool make) = 0;
+    // The browser object that the pane's wrapper holds (a new reference; null when none).
+    virtual platform::ComPtr<IUnknown> WebBrowser() = 0;
 
     // The main frame's shell helper (a new reference; null when none).
     virtual platform::ComPtr<IUnknown> ShellHelper() = 0;

@@ -391,9 +391,8 @@ std::u16string CWebView::CurrentTitle() const
     return web_take(title);
 }
 
-platform::ComPtr<IUnknown> CWebView::BrowserUnknown(bool make)
+platform::ComPtr<IUnknown> CWebView::BrowserUnknown() const
 {
-    if (make) MakeBrowserNow();
     auto* control = dynamic_cast<apps_common::CWebView2Control*>(m_pBrowser);
     if (!control || !control->controller()) return {};
     platform::ComPtr<ICoreWebView2> core;

@@ -5,8 +5,8 @@
 // the page works on the project, and answers the program's two built-in pages (the start and the
 // version page) through the program's own scheme.
 //
-// The browser engine is heavy to start: the pane makes its browser when it is first shown (or
-// when an object asks for it), not with the main window. Until then a navigation is remembered
+// The browser engine is heavy to start: the pane makes its browser when it is first shown, not
+// with the main window. Until then a navigation is remembered
 // and shown by the browser when it comes.
 #include <platform/frame/docking.h>
 #include <platform/frame/toolbar.h>
@@ -65,9 +65,9 @@ public:
     // Makes the browser now when it is not made yet (once: a failed start is not retried);
     // false without a browser.
     bool MakeBrowserNow();
-    // The browser as the network view hands it to objects; `make` makes it when it is not made
-    // yet (none without a browser).
-    platform::ComPtr<IUnknown> BrowserUnknown(bool make);
+    // The browser as the network view hands it to objects: none until the pane has made it.
+    // (Making it here would start the engine inside a menu or a page that asks for it.)
+    platform::ComPtr<IUnknown> BrowserUnknown() const;
     // The address the browser shows first (the start address unless a navigation came earlier).
     const std::u16string& PendingAddress() const { return m_strPending; }
     platform::frame::ToolBar& toolbar() { return m_wndToolBar; }

@@ -60,7 +60,7 @@ public:
         log_->property_visible = true;
     }
     void ShowWebPane() override { ++log_->web_shown; }
-    ComPtr<IUnknown> WebBrowser(bool) override { return log_->browser; }
+    ComPtr<IUnknown> WebBrowser() override { return log_->browser; }
     ComPtr<IUnknown> ShellHelper() override { return log_->helper; }
     void FormViewDetach() override { log_->calls.push_back("form detach"); }
     void FormViewAttach(IUnknown* project) override

@@ -244,6 +244,7 @@ TEST_F(WebPaneTest, TheToolbarAndItsAddressBox)
     ASSERT_TRUE(wait_for([&] { return pane().CurrentTitle() == kStartTitle; }));
     veltax::g_webAddresses.CompanySite.clear();
     EXPECT_TRUE(ui_->boxes.empty());
+
 }
 
 TEST_F(WebPaneTest, TheMakersPageJoinsTheAddressBoxWhenTheProfileNamesIt)
