@@ -3,16 +3,25 @@
 // first shown, the history as the browser reports it, the lock and its end, the toolbar and its
 // address box, and a post refused while one runs (a stand-in browser).
 #include <platform/frame/docking.h>
+#include <platform/testing/when_shown.h>
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolBar>
 #include <QWidget>
 
 #include <functional>
 
+#include "doc_commands_fake.h"
+#include "favorites_test_support.h"
 #include "globals.h"
 #include "velta_ids.h"
 #include "view_fixture.h"
@@ -200,6 +209,55 @@ TEST_F(WebPaneTest, AViewActivationSendsThePaneToTheStartPage)
     open_sample();
     ASSERT_TRUE(wait_for([&] { return pane().CurrentTitle() == kStartTitle; }));
     EXPECT_TRUE(veltax::WebStartsWithNoCase(pane().ShownAddress(), u"velta://start/"));
+}
+
+// お気に入りに追加 files the web page the pane shows (served here on the loopback address) under
+// the page's title; the program's own pages are no web pages and are refused.
+TEST_F(WebPaneTest, AddingAFavouriteTakesThePanesPageAndTitle)
+{
+    shellmate_test::FavoritesFolders folders;
+    ASSERT_TRUE(folders.valid());
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n"
+                              "<title>工程計画</title><p>plan</p>");
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    const QString page = QStringLiteral("http://127.0.0.1:%1/plan.html").arg(server.serverPort());
+    start();
+    veltax_test::settle_modal_loops();
+    CommandUI before(veltax::ID_FAVORITES_ADD);
+    frame_->OnCmdMsg(veltax::ID_FAVORITES_ADD, CommandCode::update, &before);
+    EXPECT_FALSE(before.enabled());  // no page shown yet
+    show_pane();
+    frame_->OnCmdMsg(veltax::ID_FAVORITES_ADD, CommandCode::command, nullptr);
+    ASSERT_EQ(ui_->boxes.size(), 1u);  // the start page is refused, shown
+    go(page.toStdU16String(), u"工程計画");
+    CommandUI ui(veltax::ID_FAVORITES_ADD);
+    frame_->OnCmdMsg(veltax::ID_FAVORITES_ADD, CommandCode::update, &ui);
+    ASSERT_TRUE(ui.enabled());
+    QString offered;
+    platform::testing::when_shown([&offered](QDialog* d) {
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("201"));
+        ASSERT_TRUE(name);
+        offered = name->text();
+        auto* ok = d->findChild<QPushButton*>(QString::number(IDOK));
+        ASSERT_TRUE(ok);
+        ok->click();
+    });
+    frame_->OnCmdMsg(veltax::ID_FAVORITES_ADD, CommandCode::command, nullptr);
+    EXPECT_EQ(offered, QStringLiteral("工程計画"));
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    QFile shortcut(QDir(QString::fromStdU16String(folders.at("home/VeltaFavorites")))
+                       .filePath(QStringLiteral("工程計画.url")));
+    ASSERT_TRUE(shortcut.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(shortcut.readAll().contains(page.toUtf8()));
 }
 
 // The toolbar: its buttons in order with their labels; the address box lists the two built-in
