@@ -89,12 +89,14 @@ CWebView2Control::~CWebView2Control()
 }
 
 CWebView2Control* CWebView2Control::create(HWND parent, WebView2CreatedCallback created, void* userData,
-                                           LPCWSTR userDataFolder)
+                                           LPCWSTR userDataFolder, HRESULT* started)
 {
+    if (started) *started = E_OUTOFMEMORY;
     auto made = CWebView2Control::make(parent, created, userData);
     if (!made) return nullptr;
     CWebView2Control* self = made.detach();  // the caller's reference
     const HRESULT hr = CreateCoreWebView2EnvironmentWithOptions(nullptr, userDataFolder, nullptr, self);
+    if (started) *started = hr;
     if (FAILED(hr)) {
         self->fail_creation(hr);
         return nullptr;

@@ -104,9 +104,10 @@ public:
 
     // Makes a wrapper and starts creating its browser (no data kept on disk for an empty
     // folder). The answer holds the caller's reference (released by destroy or detach); the
-    // creation callback reports the outcome. None when creation failed at once.
+    // creation callback reports the outcome. None when creation failed at once. `started`
+    // receives the result of starting the browser's environment.
     static CWebView2Control* create(HWND parent, WebView2CreatedCallback created, void* userData,
-                                    LPCWSTR userDataFolder = nullptr);
+                                    LPCWSTR userDataFolder = nullptr, HRESULT* started = nullptr);
 
     State state() const { return state_; }
     HRESULT lastError() const { return last_error_; }

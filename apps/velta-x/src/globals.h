@@ -37,6 +37,7 @@ struct WebAddresses {
     std::u16string FAQSite;
     std::u16string JsonSpecPage;
     std::u16string CompanySite;
+    std::u16string MakerSite;  // the web pane's address box offers it when set
     std::u16string Video;
 };
 extern WebAddresses g_webAddresses;

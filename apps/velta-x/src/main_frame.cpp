@@ -141,6 +141,7 @@ CMainFrame::CMainFrame()
     m_paneLinks.graph = &m_wndResView;
     m_paneLinks.print = &m_wndPrintView;
     m_paneLinks.sub_item = &m_wndSubItemView;
+    m_paneLinks.web = &m_wndWebView;
     m_wndProperties.ResetExpandState();
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();

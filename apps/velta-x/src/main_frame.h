@@ -23,6 +23,7 @@
 #include "panes_placeholder.h"
 #include "property_pane.h"
 #include "sub_item_view.h"
+#include "web_view.h"
 #include "tablon_view.h"
 
 class QFont;

@@ -1,8 +1,7 @@
 #pragma once
 // The main frame's panes and navigation pages whose contents come later: each is an empty pane
 // (or page window) with its id and caption, so that the frame's layout, its commands and the
-// saved pane layout work already. The web companion pane closes the splash when it is created,
-// as the real pane does.
+// saved pane layout work already.
 #include <platform/frame/docking.h>
 
 #include "nav_page.h"
@@ -10,12 +9,6 @@
 namespace veltax {
 
 class PanePlaceholder : public platform::frame::DockingPane {};
-
-// The web companion pane; its creation closes the start-up splash.
-class CWebView : public PanePlaceholder {
-public:
-    int OnCreate() override;
-};
 
 // A page of the navigation bar whose contents come later: a plain child window with its id.
 class PagePlaceholder : public CNavigationPage {};

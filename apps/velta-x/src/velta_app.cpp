@@ -189,7 +189,9 @@ BOOL CVeltaXApp::LoadSettings()
     g_webAddresses.FAQSite = GetProfileString(kSkyloom, u"FAQSite", u"https://www.quellar.example/support/");
     g_webAddresses.JsonSpecPage =
         GetProfileString(kSkyloom, u"JsonSpecPage", u"https://www.quellar.example/velta-x/json-format/");
-    g_webAddresses.CompanySite = GetProfileString(kSkyloom, u"CompanySite", u"https://www.quellar.example/");
+    // The company's and the maker's pages are the profile's: no outside address is built in.
+    g_webAddresses.CompanySite = GetProfileString(kSkyloom, u"CompanySite", u"");
+    g_webAddresses.MakerSite = GetProfileString(kSkyloom, u"MakerSite", u"");
     g_webAddresses.Video = GetProfileString(kSkyloom, u"Video", u"https://www.quellar.example/velta-x/videos/");
     g_strHolidayDirectory = GetProfileString(u"HolidayFile", u"Directory");
 

@@ -163,3 +163,17 @@ inline constexpr UINT ID_LIB_ITEMFOLDER = 33070;      // "ライブラリの所�
 inline constexpr UINT ID_LIB_ITEMREG = 33071;         // "ライブラリへ登録" (item master)
 
 }  // namespace veltax
+
+namespace veltax {
+
+// ---- the web companion pane's toolbar ----
+inline constexpr UINT IDR_WEB_TOOLBAR = 43;
+inline constexpr UINT ID_WEB_BACK = 32823;       // "戻る"
+inline constexpr UINT ID_WEB_FORWARD = 32824;    // "進む"
+inline constexpr UINT ID_WEB_COMPANY = 32825;    // "スタートページ" (the company address)
+inline constexpr UINT ID_WEB_START = 32826;      // "Veltaスタートページ"
+inline constexpr UINT ID_WEB_STOP = 32827;       // "中止"
+inline constexpr UINT ID_WEB_RELOAD = 32828;     // "最新の情報に更新"
+inline constexpr UINT ID_WEB_ADDRESS = 32835;    // "アドレスバー"
+
+}  // namespace veltax

@@ -94,6 +94,16 @@ inline constexpr char16_t kStandardColors[] = u"標準";
 inline constexpr char16_t kCategoryHome[] = u"ホーム";
 inline constexpr char16_t kCategoryDesign[] = u"デザイン";
 
+// ---- the web companion pane ----
+inline constexpr char16_t kWebBack[] = u"戻る";
+inline constexpr char16_t kWebForward[] = u"進む";
+inline constexpr char16_t kWebAddress[] = u"アドレスバー";
+inline constexpr char16_t kWebReload[] = u"最新の情報に更新";
+inline constexpr char16_t kWebStop[] = u"中止";
+inline constexpr char16_t kWebCompany[] = u"スタートページ";
+inline constexpr char16_t kWebStart[] = u"Veltaスタートページ";
+inline constexpr char16_t kWebNoAddressBox[] = u"初期化に失敗しました\n設定を確認してください";
+
 }  // namespace strings
 
 }  // namespace veltax

@@ -23,8 +23,8 @@ public:
     void ShowPropertyPane() override { frame_->ShowPaneEx(&frame_->m_wndProperties, FALSE); }
 
     void ShowWebPane() override { frame_->ShowPaneEx(&frame_->m_wndWebView, FALSE); }
-    // The web companion pane holds no browser yet.
-    platform::ComPtr<IUnknown> WebBrowser() override { return {}; }
+    // The pane's browser once the pane has made it (it does when first shown).
+    platform::ComPtr<IUnknown> WebBrowser() override { return frame_->m_wndWebView.BrowserUnknown(); }
     platform::ComPtr<IUnknown> ShellHelper() override { return frame_->m_pShellHelper; }
 
     // The print-form pane's control and the print panel, when the panes have them.

@@ -65,8 +65,9 @@ TEST(VeltaProgram, PlaysAnInputScriptAndEndsWithIt)
     EXPECT_EQ(shot.size(), QSize(1200, 800));
 }
 
-// The browser engine is loaded when a page is first made, not at start-up: a start that shows no
-// page maps neither the engine's library nor its toolkit, and the window is drawn all the same.
+// The browser engine is loaded when a page is first made, not at start-up: the web pane makes
+// its browser when it is first shown, so a start that shows no page maps neither the engine's
+// library nor its toolkit, and the window is drawn all the same.
 TEST(VeltaProgram, StartsWithoutLoadingTheBrowserEngine)
 {
     QTemporaryDir home;

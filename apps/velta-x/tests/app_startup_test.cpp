@@ -41,6 +41,9 @@ TEST_F(VeltaAppTest, ProfileValuesAreReadWithTheirRanges)
     EXPECT_EQ(app.m_nScreen, 1);
     EXPECT_EQ(veltax::g_webAddresses.StartPage, u"velta://start/other/");
     EXPECT_EQ(veltax::g_webAddresses.VersionPage, u"velta://version/");
+    // No outside address is built in for the company's and the maker's pages.
+    EXPECT_EQ(veltax::g_webAddresses.CompanySite, u"");
+    EXPECT_EQ(veltax::g_webAddresses.MakerSite, u"");
     EXPECT_EQ(app.profile_key(), u"Software\\QUELLARCorp\\Velta-X");
 }
 

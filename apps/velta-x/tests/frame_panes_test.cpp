@@ -232,6 +232,8 @@ TEST_F(FramePanesTest, FavouritesSearchesAndHelpOpenInTheWebPaneOrTheDesktopsBro
     ASSERT_TRUE(folders.shortcut("shared/QUELLARCorp/Velta-X/VeltaFavorites/s.url", "https://example.org/s"));
     ASSERT_TRUE(folders.shortcut("home/VeltaSearches/find.url", "https://example.org/find?P=%NAME%"));
     start();
+    // No web pane to show a page.
+    frame_->m_paneLinks.web = nullptr;
 
     // The frame's helper built both menus and the favourites page numbered its trees the same.
     EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "a=3584 f=3585 j=3586 - s=3587");
@@ -409,6 +411,8 @@ TEST_F(FramePanesTest, AddingTheWebPagesFavouriteFilesItAndRefillsTheMenuAndTheP
 TEST_F(FramePanesTest, HelpLinksWithoutTheWebPanesBrowserOpenTheirWebPagesOnTheDesktop)
 {
     start();
+    // No web pane to show a page.
+    frame_->m_paneLinks.web = nullptr;
     ui_->opened_addresses.clear();
     for (UINT id : {veltax::ID_HELP_START, veltax::ID_HELP_REFERENCE, veltax::ID_HELP_SAMPLE, veltax::ID_HELP_XML,
                     veltax::ID_HELP_TECH, veltax::ID_HELP_SUPPORT, veltax::ID_HELP_VERSION})

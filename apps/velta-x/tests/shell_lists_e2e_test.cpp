@@ -157,7 +157,8 @@ TEST(ShellListsE2E, OrganisingTheFavouritesRenamesAndMovesAnEntryAndTheMenuFollo
     ASSERT_FALSE(shot.isNull());
     expect_golden(shot, "shell_organize_favorites", shot.width() * shot.height() / 50);
     // The rebuilt menu numbers the entries in name order (alpha 3584, gamma 3585, then the new
-    // folder's 3586): the folder's number opens the renamed page.
-    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("open\thttps://example.org/beta\n"))) << run.ui_log.toStdString();
+    // folder's 3586): the folder's number opens the renamed page, in the program's web pane, not
+    // in the desktop's browser.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("open\t"))) << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
 }

@@ -5,10 +5,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <functional>
 
 #include "text.h"
 
@@ -16,6 +20,27 @@ namespace platform::frame {
 
 namespace {
 inline constexpr WORD kComboSelChange = 1;  // CBN_SELCHANGE
+
+// Runs its action for Enter pressed in the watched widget, and takes the key.
+class EnterKeyFilter : public QObject {
+public:
+    EnterKeyFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                action_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
 }
 
 ToolBar::~ToolBar()
@@ -91,11 +116,36 @@ int ToolBar::GetCount() const
 
 QComboBox* ToolBar::ReplaceWithCombo(UINT id, int width, const std::vector<std::u16string>& items, int selected)
 {
+    return replace_with_combo(id, width, items, selected, false);
+}
+
+QComboBox* ToolBar::ReplaceWithEditCombo(UINT id, int width, const std::vector<std::u16string>& items, int selected)
+{
+    return replace_with_combo(id, width, items, selected, true);
+}
+
+QComboBox* ToolBar::replace_with_combo(UINT id, int width, const std::vector<std::u16string>& items, int selected,
+                                       bool editable)
+{
     Button* b = find(id);
     if (!b || b->combo) return b ? b->combo : nullptr;
     auto* combo = new QComboBox(bar_);
     combo->setObjectName(QString::number(id));
     combo->setFixedWidth(width);
+    if (editable) {
+        combo->setEditable(true);
+        // The owner decides what a typed text does (and whether the list keeps it); no completion
+        // turns Enter into a choice from the list.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+        // Enter is taken in the box itself: the line edit lets it on to the combo box, which hands
+        // it to the line edit again, and one Enter would be reported twice.
+        combo->lineEdit()->installEventFilter(new EnterKeyFilter(combo, [this, id, combo] {
+            if (IsWindow(owner_))
+                SendMessage(owner_, WM_COMMAND, MAKEWPARAM(id, 0),
+                            reinterpret_cast<LPARAM>(platform::ui::attach_window(combo)));
+        }));
+    }
     for (const auto& s : items)
         combo->addItem(detail::qstr(s));
     combo->setCurrentIndex(selected);

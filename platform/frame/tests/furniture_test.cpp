@@ -687,6 +687,35 @@ TEST_F(FurnitureTest, ToolbarButtonsComboAndMenuButtonGoThroughTheOwnersRouting)
     EXPECT_EQ(seen, (std::vector<std::pair<UINT, int>>{{32875 + 1, 3}, {40176, 0}, {35000, 0}}));
 }
 
+// A box the user types in: Enter reports the typed text's command (notification 0) and leaves
+// the list as it was; a choice from the list still reports CBN_SELCHANGE.
+TEST_F(FurnitureTest, AnEditableToolbarBoxReportsEnterAndKeepsItsList)
+{
+    ToolBar tools;
+    ASSERT_TRUE(tools.Create(frame_->a.hwnd(), frame_->a.hwnd(), &frame_->a, frame_.get(), 41));
+    ASSERT_TRUE(tools.LoadToolBar({35000, 32835}));
+    QComboBox* box = tools.ReplaceWithEditCombo(32835, 200, {u"velta://start/", u"velta://version/"}, 0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEditable());
+    std::vector<std::pair<int, QString>> seen;
+    frame_->a.hwnd()->set_proc([&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_COMMAND && LOWORD(w) == 32835) {
+            EXPECT_EQ(reinterpret_cast<HWND>(l), platform::ui::window_from_widget(box));
+            seen.emplace_back(HIWORD(w), box->currentText());
+            return 0;
+        }
+        return frame_->a.WindowProc(m, w, l);
+    });
+    // "velta" would complete to the first item: typed text stays as typed.
+    box->lineEdit()->setText(QStringLiteral("velta"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->count(), 2);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, QString>>{{0, QStringLiteral("velta")},
+                                                           {1, QStringLiteral("velta://version/")}}));
+}
+
 TEST_F(FurnitureTest, TheTaskPaneHoldsOneWindowPerCaptionedGroup)
 {
     TaskPane tasks;

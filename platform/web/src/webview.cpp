@@ -280,6 +280,9 @@ public:
         page_ = new Page(profile, this);
         page_->setParent(view_);
         view_->setPage(page_);
+        // A navigation leaves the keyboard where it is: the host moves the focus into the
+        // browser when it wants it there.
+        page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
         channel_ = new QWebChannel(page_);
         bridge_ = new Bridge();
         bridge_->setParent(channel_);

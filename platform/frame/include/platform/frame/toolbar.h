@@ -37,6 +37,10 @@ public:
     // Puts a drop-down list in place of the button with the id; its choices send
     // WM_COMMAND (id, CBN_SELCHANGE) to the owner.
     QComboBox* ReplaceWithCombo(UINT id, int width, const std::vector<std::u16string>& items, int selected);
+    // As ReplaceWithCombo, with a box the user may also type in: Enter sends WM_COMMAND (id, 0)
+    // to the owner (the typed text is the box's current text); a choice from the list sends
+    // CBN_SELCHANGE as above. Typed texts are not added to the list by the box itself.
+    QComboBox* ReplaceWithEditCombo(UINT id, int width, const std::vector<std::u16string>& items, int selected);
     QComboBox* GetCombo(UINT id) const;
     // The button opens the menu (through the UI service); the chosen command goes to the owner.
     BOOL SetMenuButton(UINT id, HMENU menu);
@@ -66,6 +70,8 @@ private:
     std::vector<Button> buttons_;
     Button* find(UINT id);
     const Button* find(UINT id) const;
+    QComboBox* replace_with_combo(UINT id, int width, const std::vector<std::u16string>& items, int selected,
+                                  bool editable);
 };
 
 }  // namespace platform::frame

@@ -1,0 +1,435 @@
+#include "web_view.h"
+
+#include <algorithm>
+
+#include <platform/com/memory.h>
+#include <platform/frame/view.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+#include <platform/version.h>
+#include <platform/web/webview2.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QToolBar>
+
+#include "about_dlg.h"
+#include "globals.h"
+#include "main_frame_images.h"
+#include "velta_app.h"
+#include "velta_ids.h"
+#include "velta_strings.h"
+
+namespace veltax {
+
+namespace {
+
+std::u16string web_take(LPWSTR text)
+{
+    std::u16string out = text ? std::u16string(text) : std::u16string();
+    webview2_freeMemory(text);
+    return out;
+}
+
+CWebView* web_pane_of(WebView2Wrapper* browser)
+{
+    return browser ? static_cast<CWebView*>(webview2_getUserData(browser)) : nullptr;
+}
+
+const std::u16string& web_start_address()
+{
+    static const std::u16string fallback(u"velta://start/");
+    return g_webAddresses.StartPage.empty() ? fallback : g_webAddresses.StartPage;
+}
+
+// The pane's own message: make the browser (posted when the pane is first shown, so that the
+// browser's start does not run inside the showing).
+constexpr UINT kWebMakeBrowser = WM_APP + 0x391;
+constexpr WORD kWebComboSelChange = 1;  // CBN_SELCHANGE
+// The toolbar's buttons in order (0 is a separator) with their labels and pictures.
+struct WebButton {
+    UINT id;
+    const char16_t* label;
+    const char16_t* icon;
+};
+constexpr WebButton kWebButtons[] = {
+    {ID_WEB_BACK, strings::kWebBack, u"web-back"},
+    {ID_WEB_FORWARD, strings::kWebForward, u"web-forward"},
+    {platform::frame::ID_SEPARATOR, nullptr, nullptr},
+    {ID_WEB_ADDRESS, strings::kWebAddress, nullptr},
+    {ID_WEB_RELOAD, strings::kWebReload, u"refresh"},
+    {ID_WEB_STOP, strings::kWebStop, u"web-stop"},
+    {platform::frame::ID_SEPARATOR, nullptr, nullptr},
+    {ID_WEB_COMPANY, strings::kWebCompany, u"web-site"},
+    {ID_WEB_START, strings::kWebStart, u"help-start"},
+};
+constexpr int kWebAddressBoxMinWidth = 120;
+
+}  // namespace
+
+CWebView::CWebView()
+{
+    using platform::frame::CommandUI;
+    // The toolbar's commands come to the pane. The lock stops the steps and both start buttons;
+    // reload and stop always work.
+    on_command(ID_WEB_BACK, [this] { GoBack(); });
+    on_command(ID_WEB_FORWARD, [this] { GoForward(); });
+    on_command(ID_WEB_RELOAD, [this] { on_reload_button(); });
+    on_command(ID_WEB_STOP, [this] {
+        if (m_pBrowser) webview2_stop(m_pBrowser);
+    });
+    on_command(ID_WEB_COMPANY, [this] {
+        if (!m_history.locked() && !g_webAddresses.CompanySite.empty()) Navigate(g_webAddresses.CompanySite);
+    });
+    on_command(ID_WEB_START, [this] { Navigate(web_start_address()); });
+    on_update(ID_WEB_BACK, [this](CommandUI& ui) {
+        ui.Enable(m_history.CanGoBack() && m_pBrowser && webview2_can_goBack(m_pBrowser) ? TRUE : FALSE);
+    });
+    on_update(ID_WEB_FORWARD, [this](CommandUI& ui) {
+        ui.Enable(!m_history.locked() && m_pBrowser && webview2_can_goForward(m_pBrowser) ? TRUE : FALSE);
+    });
+    on_update(ID_WEB_RELOAD, [](CommandUI& ui) { ui.Enable(TRUE); });
+    on_update(ID_WEB_STOP, [](CommandUI& ui) { ui.Enable(TRUE); });
+    // Without a company address there is nowhere for its button to go.
+    on_update(ID_WEB_COMPANY, [this](CommandUI& ui) {
+        ui.Enable(!m_history.locked() && !g_webAddresses.CompanySite.empty() ? TRUE : FALSE);
+    });
+    on_update(ID_WEB_START, [this](CommandUI& ui) { ui.Enable(m_history.locked() ? FALSE : TRUE); });
+}
+
+CWebView::~CWebView()
+{
+    webview2_destroy(&m_pBrowser);
+}
+
+int CWebView::OnCreate()
+{
+    if (DockingPane::OnCreate() == -1) return -1;
+    // The built-in pages come from the program's own scheme, so they carry its origin.
+    const platform::ModuleVersion& version = platform::module_version();
+    const std::u16string version_text =
+        apps_common::AboutVersionText(version.has_block ? version.file_version : nullptr);
+    platform::web::SetWebSchemeHandler(u"velta", [version_text](const std::u16string& url, std::string& body,
+                                                                 std::string& mime) {
+        auto page = BuiltInWebPage(url, version_text);
+        if (!page) return false;
+        body = std::move(*page);
+        mime = "text/html";
+        return true;
+    });
+    if (QWidget* client = hwnd()->widget()) client->setMinimumSize(kMinWidth, kMinHeight);
+    if (!create_toolbar()) return -1;
+    m_history.Reset(web_start_address());
+    m_history.SetLocked(false);
+    show_address(web_start_address());
+    m_strPending = web_start_address();
+    // The splash has shown start-up until the main frame stands; it goes with the next messages.
+    if (CVeltaXApp* app = theApp(); app && IsWindow(app->m_hSplash)) PostMessage(app->m_hSplash, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+bool CWebView::create_toolbar()
+{
+    const HWND self = hwnd();
+    if (!m_wndToolBar.Create(self, self, this, frame(), IDR_WEB_TOOLBAR)) return false;
+    std::vector<UINT> ids;
+    for (const WebButton& b : kWebButtons)
+        ids.push_back(b.id);
+    m_wndToolBar.LoadToolBar(ids);
+    for (const WebButton& b : kWebButtons) {
+        if (!b.label) continue;
+        m_wndToolBar.SetButtonText(b.id, b.label);
+        m_wndToolBar.SetButtonTooltip(b.id, b.label);
+    }
+    if (QToolBar* bar = m_wndToolBar.bar()) {
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (QAction* action : bar->actions())
+            for (const WebButton& b : kWebButtons)
+                if (b.icon && action->objectName() == QString::number(b.id)) action->setIcon(SuiteIcon(b.icon));
+    }
+    // The address box offers the two built-in pages, and the maker's page when the profile names one.
+    std::vector<std::u16string> items{std::u16string(kWebStartPrefix) + u"/", std::u16string(kWebVersionPrefix) + u"/"};
+    if (!g_webAddresses.MakerSite.empty()) items.push_back(g_webAddresses.MakerSite);
+    QComboBox* box = m_wndToolBar.ReplaceWithEditCombo(ID_WEB_ADDRESS, kWebAddressBoxMinWidth, items, 0);
+    if (!box) return false;
+    box->setToolTip(QString::fromStdU16String(strings::kWebAddress));
+    return true;
+}
+
+QComboBox* CWebView::AddressBox() const
+{
+    return m_wndToolBar.GetCombo(ID_WEB_ADDRESS);
+}
+
+WebView2Wrapper* CWebView::CreateBrowser()
+{
+    return webview2_createSync(nullptr, nullptr, hwnd());
+}
+
+bool CWebView::MakeBrowserNow()
+{
+    if (m_pBrowser) return true;
+    if (m_bBrowserTried || !IsWindow(hwnd())) return false;
+    m_bBrowserTried = true;
+    m_pBrowser = CreateBrowser();
+    if (!m_pBrowser) return false;
+    webview2_setUserData(m_pBrowser, this);
+    webview2_setWebMessageReceivedHandler(m_pBrowser, &CWebView::OnBrowserWebMessage);
+    webview2_setNavigationStartingHandler(m_pBrowser, &CWebView::OnBrowserNavigationStarting);
+    webview2_setHistoryChangedHandler(m_pBrowser, &CWebView::OnBrowserHistoryChanged);
+    layout();
+    // The page asked for before the browser came (the start page unless another came first).
+    const std::u16string first = m_strPending.empty() ? web_start_address() : m_strPending;
+    m_strPending.clear();
+    if (!m_history.locked()) webview2_navigate(m_pBrowser, first.c_str());
+    return true;
+}
+
+LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case kWebMakeBrowser:
+        m_bMakePosted = false;
+        MakeBrowserNow();
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wp) == ID_WEB_ADDRESS && (HIWORD(wp) == 0 || HIWORD(wp) == kWebComboSelChange)) {
+            on_address_command(HIWORD(wp), reinterpret_cast<HWND>(lp));
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (m_bRefocus) {
+            give_focus_back();
+            return 0;
+        }
+        break;
+    case WM_SIZE: {
+        const LRESULT r = DockingPane::WindowProc(msg, wp, lp);
+        layout();
+        return r;
+    }
+    case WM_ERASEBKGND:
+        if (m_pBrowser) return 1;  // the browser covers the pane
+        break;
+    case WM_SHOWWINDOW: {
+        const LRESULT r = DockingPane::WindowProc(msg, wp, lp);
+        // Shown for the first time: the browser is made with the next messages.
+        if (wp != 0 && !m_pBrowser && !m_bBrowserTried && !m_bMakePosted) {
+            m_bMakePosted = true;
+            PostMessage(hwnd(), kWebMakeBrowser, 0, 0);
+        }
+        // Closing the pane ends a lock and takes the pane back to the start page.
+        if (wp == 0 && lp == 0 && !IsVisible()) {
+            m_history.SetLocked(false);
+            Navigate(web_start_address());
+        }
+        return r;
+    }
+    case WM_CONTEXTMENU:
+        return 0;
+    case WM_DESTROY:
+        if (IsWindow(m_wndToolBar.hwnd())) ::DestroyWindow(m_wndToolBar.hwnd());
+        m_history.SetLocked(false);
+        break;
+    default:
+        break;
+    }
+    return DockingPane::WindowProc(msg, wp, lp);
+}
+
+void CWebView::layout()
+{
+    if (!IsWindow(hwnd())) return;
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    int top = 0;
+    if (IsWindow(m_wndToolBar.hwnd())) {
+        top = m_wndToolBar.CalcFixedHeight();
+        MoveWindow(m_wndToolBar.hwnd(), 0, 0, width, top, TRUE);
+        // The address box takes the width the buttons leave: the items after it and two
+        // buttons' room stay to its right.
+        if (QComboBox* box = AddressBox(); box && m_wndToolBar.bar()) {
+            QToolBar* bar = m_wndToolBar.bar();
+            const int button = bar->iconSize().width() + 10;
+            int after = 0, before = 0;
+            bool past = false;
+            for (QAction* action : bar->actions()) {
+                if (bar->widgetForAction(action) == box) {
+                    past = true;
+                    continue;
+                }
+                QWidget* w = bar->widgetForAction(action);
+                const int room = w ? w->sizeHint().width() : button;
+                (past ? after : before) += room;
+            }
+            box->setFixedWidth(std::max(kWebAddressBoxMinWidth, width - before - after - 2 * button));
+        }
+    }
+    if (m_pBrowser) m_pBrowser->move(0, top, width, std::max(0, height - top));
+}
+
+void CWebView::show_address(std::u16string_view address)
+{
+    m_strShown = address;
+    // The box selects the address, taking it into its list when it is not there yet.
+    QComboBox* box = AddressBox();
+    if (!box) return;
+    const QString text = QString::fromUtf16(address.data(), static_cast<qsizetype>(address.size()));
+    int at = box->findText(text);
+    if (at < 0) {
+        box->addItem(text);
+        at = box->count() - 1;
+    }
+    box->setCurrentIndex(at);
+}
+
+void CWebView::on_address_command(WORD code, HWND from)
+{
+    QComboBox* box = AddressBox();
+    if (!box || (from && platform::ui::window_from_widget(box) != from)) {
+        AfxMessageBox(strings::kWebNoAddressBox, MB_OK);
+        return;
+    }
+    if (code == kWebComboSelChange) {
+        Navigate(box->currentText().toStdU16String());
+        return;
+    }
+    // Enter in the box: the typed address, which the list then keeps.
+    const QString typed = box->currentText();
+    if (typed.isEmpty() || !Navigate(typed.toStdU16String())) return;
+    if (box->findText(typed) < 0) box->addItem(typed);
+}
+
+void CWebView::on_reload_button()
+{
+    // The button reloads even while the pane is locked, and the keyboard goes back to the
+    // view the user works in rather than staying in the pane.
+    if (m_pBrowser) webview2_reload(m_pBrowser);
+    m_bRefocus = true;
+    if (QWidget* focus = QApplication::focusWidget(); focus && dock_widget() && dock_widget()->isAncestorOf(focus))
+        give_focus_back();
+}
+
+void CWebView::give_focus_back()
+{
+    m_bRefocus = false;
+    platform::frame::FrameWindow* main = frame();
+    platform::frame::View* view = main ? main->GetActiveView() : nullptr;
+    if (view && IsWindow(view->hwnd())) SetFocus(view->hwnd());
+    else if (main && IsWindow(main->hwnd())) SetFocus(main->hwnd());
+}
+
+bool CWebView::Navigate(std::u16string_view address)
+{
+    if (address.data() == nullptr || m_history.locked()) return false;
+    if (!m_pBrowser) {
+        // The browser's start failed: nothing here can show the page.
+        if (m_bBrowserTried) return false;
+        m_strPending = address;
+        return true;
+    }
+    const std::u16string text(address);
+    return webview2_navigate(m_pBrowser, text.c_str());
+}
+
+bool CWebView::GoBack()
+{
+    if (!m_history.BeginStep()) return false;
+    if (!m_pBrowser || !webview2_goBack(m_pBrowser)) return false;  // the next recording ends the step
+    if (auto shown = m_history.BackTaken(web_start_address())) show_address(*shown);
+    return true;
+}
+
+bool CWebView::GoForward()
+{
+    if (!m_history.BeginStep()) return false;
+    if (!m_pBrowser || !webview2_goForward(m_pBrowser)) return false;
+    if (auto shown = m_history.ForwardTaken()) show_address(*shown);
+    return true;
+}
+
+bool CWebView::Reload()
+{
+    return m_pBrowser && !m_history.locked() && webview2_reload(m_pBrowser);
+}
+
+bool CWebView::PostWebMessageAsJson(LPCWSTR json)
+{
+    if (!json || m_bPosting || !m_pBrowser) return false;
+    m_bPosting = true;
+    const bool posted = webview2_postWebMessageAsJson(m_pBrowser, json);
+    m_bPosting = false;
+    return posted;
+}
+
+bool CWebView::PostWebMessageAsString(LPCWSTR text)
+{
+    return text && m_pBrowser && webview2_postWebMessageAsString(m_pBrowser, text);
+}
+
+bool CWebView::HasWindow() const { return hwnd() != nullptr; }
+
+std::u16string CWebView::CurrentAddress() const
+{
+    return m_pBrowser ? web_take(webview2_getSource(m_pBrowser)) : std::u16string();
+}
+
+std::u16string CWebView::CurrentTitle() const
+{
+    auto* control = dynamic_cast<apps_common::CWebView2Control*>(m_pBrowser);
+    if (!control || !control->controller()) return {};
+    platform::ComPtr<ICoreWebView2> core;
+    if (FAILED(control->controller()->get_CoreWebView2(core.put())) || !core) return {};
+    LPWSTR title = nullptr;
+    if (FAILED(core->get_DocumentTitle(&title))) return {};
+    return web_take(title);
+}
+
+platform::ComPtr<IUnknown> CWebView::BrowserUnknown() const
+{
+    auto* control = dynamic_cast<apps_common::CWebView2Control*>(m_pBrowser);
+    if (!control || !control->controller()) return {};
+    platform::ComPtr<ICoreWebView2> core;
+    if (FAILED(control->controller()->get_CoreWebView2(core.put())) || !core) return {};
+    return core.query<IUnknown>();
+}
+
+void CWebView::record(std::u16string_view address)
+{
+    // "data:" text is shown but never kept, whether it starts a navigation or a history change.
+    if (!WebNavigationIsRecorded(address)) return;
+    if (auto shown = m_history.Record(address)) show_address(*shown);
+}
+
+void CWebView::OnBrowserWebMessage(WebView2Wrapper* browser, LPCWSTR message)
+{
+    if (CWebView* pane = web_pane_of(browser)) pane->OnWebMessage(message ? message : u"");
+}
+
+bool CWebView::OnBrowserNavigationStarting(WebView2Wrapper* browser, LPCWSTR address)
+{
+    const std::u16string_view text = address ? address : u"";
+    if (!WebNavigationIsRecorded(text)) return true;
+    CWebView* pane = web_pane_of(browser);
+    // The built-in pages are shown only in a pane.
+    if (IsBuiltInWebPage(text) && !pane) return false;
+    if (pane) pane->record(text);
+    return true;
+}
+
+void CWebView::OnBrowserHistoryChanged(WebView2Wrapper* browser, bool, bool)
+{
+    CWebView* pane = web_pane_of(browser);
+    if (!pane) return;
+    pane->record(web_take(webview2_getSource(browser)));
+    // Back and forward follow the browser's history at once, not only at the next idle time.
+    if (IsWindow(pane->m_wndToolBar.hwnd())) pane->m_wndToolBar.update_command_ui(*pane);
+}
+
+}  // namespace veltax

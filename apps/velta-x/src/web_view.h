@@ -1,0 +1,106 @@
+#pragma once
+// CWebView: the docking pane that hosts the program's browser for the web companion page, with
+// its toolbar (back, forward, the address box, reload, stop and the two start buttons). It keeps
+// its own history of addresses beside the browser's, a lock that holds the page in place while
+// the page works on the project, and answers the program's two built-in pages (the start and the
+// version page) through the program's own scheme.
+//
+// The browser engine is heavy to start: the pane makes its browser when it is first shown, not
+// with the main window. Until then a navigation is remembered
+// and shown by the browser when it comes.
+#include <platform/frame/docking.h>
+#include <platform/frame/toolbar.h>
+
+#include <string>
+#include <string_view>
+
+class QComboBox;
+
+#include "pane_attach.h"
+#include "web_history.h"
+#include "webview2_exports.h"
+
+namespace veltax {
+
+class CWebView : public platform::frame::DockingPane, public WebPaneLink {
+public:
+    // The pane is never smaller than this: its toolbar and a usable part of a page.
+    static constexpr int kMinWidth = 160;
+    static constexpr int kMinHeight = 240;
+
+    CWebView();
+    ~CWebView() override;
+
+    int OnCreate() override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    // Lets the browser go to the address; false without an address, while locked or when the
+    // browser could not be made. Before the browser is made the address waits for it.
+    bool Navigate(std::u16string_view address) override;
+    // One step in the browser's history; false when refused (locked, a step running, none).
+    bool GoBack();
+    bool GoForward();
+    // False while locked or without a browser.
+    bool Reload();
+    // The page's messages (as strings); the message protocol handles them.
+    virtual void OnWebMessage(std::u16string_view /*message*/) {}
+    // Posts to the page; a post while one runs is refused.
+    bool PostWebMessageAsJson(LPCWSTR json);
+    bool PostWebMessageAsString(LPCWSTR text);
+
+    // ---- as the main frame's binding sees the pane ----
+    bool HasWindow() const override;
+    void Attach(platform::frame::Document*, IUnknown*) override {}
+    void Detach() override {}
+    void ClearState() override {}
+    std::u16string CurrentAddress() const override;
+    std::u16string CurrentTitle() const override;
+
+    // The browser's events (the pane is the browser's user data).
+    static void OnBrowserWebMessage(WebView2Wrapper* browser, LPCWSTR message);
+    static bool OnBrowserNavigationStarting(WebView2Wrapper* browser, LPCWSTR address);
+    static void OnBrowserHistoryChanged(WebView2Wrapper* browser, bool canGoBack, bool canGoForward);
+
+    WebView2Wrapper* browser() const { return m_pBrowser; }
+    // Makes the browser now when it is not made yet (once: a failed start is not retried);
+    // false without a browser.
+    bool MakeBrowserNow();
+    // The browser as the network view hands it to objects: none until the pane has made it.
+    // (Making it here would start the engine inside a menu or a page that asks for it.)
+    platform::ComPtr<IUnknown> BrowserUnknown() const;
+    // The address the browser shows first (the start address unless a navigation came earlier).
+    const std::u16string& PendingAddress() const { return m_strPending; }
+    platform::frame::ToolBar& toolbar() { return m_wndToolBar; }
+    // The address box of the toolbar (none before the pane's window is made).
+    QComboBox* AddressBox() const;
+    // The address the pane last showed in its address box.
+    const std::u16string& ShownAddress() const { return m_strShown; }
+    void SetLocked(bool locked) { m_history.SetLocked(locked); }
+    bool IsLocked() const { return m_history.locked(); }
+
+    WebHistory m_history;
+
+protected:
+    // Makes the browser with the pane's window as its parent (null when it did not start).
+    virtual WebView2Wrapper* CreateBrowser();
+
+private:
+    void record(std::u16string_view address);
+    void show_address(std::u16string_view address);
+    void layout();
+    bool create_toolbar();
+    void on_address_command(WORD code, HWND box);
+    void on_reload_button();
+    void give_focus_back();
+
+    platform::frame::ToolBar m_wndToolBar;
+    WebView2Wrapper* m_pBrowser = nullptr;
+    std::u16string m_strShown;
+    std::u16string m_strPending;
+    bool m_bPosting = false;
+    bool m_bBrowserTried = false;
+    bool m_bMakePosted = false;
+    bool m_bRefocus = false;
+};
+
+}  // namespace veltax
