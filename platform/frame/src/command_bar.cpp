@@ -647,8 +647,10 @@ QWidget* MenuButtonElement::build(QWidget* parent)
         e->widget_->setEnabled(e->IsEnabled());
         static_cast<QToolButton*>(e->widget_.data())->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         e->refresh();
-        // A chosen command closes the list first, as a menu does.
-        QObject::connect(static_cast<QToolButton*>(e->widget_.data()), &QToolButton::pressed, menu,
+        // A chosen command closes the list first, as a menu does: at the release, which comes
+        // before the click (a list closed at the press would leave the button no release to
+        // click with).
+        QObject::connect(static_cast<QToolButton*>(e->widget_.data()), &QToolButton::released, menu,
                          [menu] { menu->hide(); });
         auto* a = new QWidgetAction(menu);
         a->setText(label_of(e->GetText()));
