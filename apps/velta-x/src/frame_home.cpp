@@ -266,6 +266,10 @@ void CMainFrame::OnFontFace()
     auto* names = m_wndRibbonBar.FindByIDAs<ComboBoxElement>(ID_FONT_NAME_COMBO);
     if (!control || !names || names->GetCurSel() < 0) return;
     const platform::Bstr face(names->GetItem(names->GetCurSel()));
+    platform::Bstr shared;
+    SHORT size = 0;
+    LONG enable = 0;
+    if (SUCCEEDED(control->GetSelectedFontAttr(shared.put(), &size, &enable)) && shared.view() == face.view()) return;
     control->ChangeSelectedFontFace(face.get(), FALSE);
     RefreshPending = TRUE;
     PostMessage(hwnd(), WM_USER, 0, 0);
@@ -282,6 +286,12 @@ void CMainFrame::OnFontSize()
         if (c < u'0' || c > u'9' || size > 3276) break;
         size = size * 10 + (c - u'0');
     }
+    // A size the selection already has makes no change (and no undo step): an edited list sends
+    // its command both for the item it picked and for the Enter key.
+    platform::Bstr face;
+    SHORT shared = 0;
+    LONG enable = 0;
+    if (SUCCEEDED(control->GetSelectedFontAttr(face.put(), &shared, &enable)) && size > 0 && shared == size) return;
     control->ChangeSelectedFontSize(static_cast<SHORT>(size), FALSE);
     RefreshPending = TRUE;
     PostMessage(hwnd(), WM_USER, 0, 0);

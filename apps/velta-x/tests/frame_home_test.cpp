@@ -13,6 +13,8 @@
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
 #include <schedra/iplanwork.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
@@ -524,4 +526,47 @@ TEST_F(FrameHomeTest, WithoutTheSystemObjectTheDefaultsCommandsDoNothing)
     EXPECT_TRUE(ui_->boxes.empty());
     veltax::theSystem = system;
     EXPECT_TRUE(frame_update(veltax::ID_FILE_DEFAULT_WEEK).enabled());
+}
+
+TEST_F(FrameHomeTest, TheShapeAndTheFontSizeOfASelectionAreAnUndoStepEach)
+{
+    open_selected();
+    // The shapes of the current layer's activities, in order.
+    const auto shapes = [this] {
+        std::vector<SHORT> out;
+        ComPtr<IUnknown> current, list;
+        ComPtr<IProjLayer> layer;
+        ComPtr<IProjActs> acts;
+        project()->get_CurrentLayer(current.put());
+        if (current) current->QueryInterface(IID_IProjLayer, layer.put_void());
+        if (layer) layer->get_Activities(list.put());
+        if (list) list->QueryInterface(IID_IProjActs, acts.put_void());
+        SHORT count = 0;
+        if (acts) acts->get_Count(&count);
+        for (SHORT i = 0; i < count; ++i) {
+            ComPtr<IDispatch> item;
+            ComPtr<IProjAct> act;
+            SHORT shape = -1;
+            if (SUCCEEDED(acts->Item(i, item.put())) && item) item->QueryInterface(IID_IProjAct, act.put_void());
+            if (act) act->get_Shape(&shape);
+            out.push_back(shape);
+        }
+        return out;
+    };
+    const std::vector<SHORT> before = shapes();
+    ASSERT_FALSE(before.empty());
+    frame_command(veltax::ID_LINE_SHAPE_FIRST + 1);
+    platform::ui::pump_messages();
+    EXPECT_EQ(shapes(), std::vector<SHORT>(before.size(), 1));
+    auto* sizes = element<ComboBoxElement>(veltax::ID_FONT_SIZE_COMBO);
+    sizes->SetEditText(u"14");
+    frame_command(veltax::ID_FONT_SIZE_COMBO);
+    platform::ui::pump_messages();
+
+    command(veltax::ID_EDIT_UNDO);
+    platform::ui::pump_messages();
+    EXPECT_EQ(shapes(), std::vector<SHORT>(before.size(), 1));
+    command(veltax::ID_EDIT_UNDO);
+    platform::ui::pump_messages();
+    EXPECT_EQ(shapes(), before);
 }
