@@ -19,6 +19,9 @@
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "globals.h"
 #include "velta_ids.h"
 #include "velta_strings.h"
@@ -401,6 +404,26 @@ TEST_F(FrameHomeTest, TheRefreshRequestActivatesTheEditedPropertyPaneOrTheFrame)
 }
 
 // ---- services ----
+
+TEST_F(FrameHomeTest, HidingThePrintFormPaneRepaintsTheFrameOnceNotAtEveryIdleCycle)
+{
+    open_sample();
+    // A repaint lays the command bar out again, which makes its elements' widgets anew (the old
+    // ones go).
+    const auto widget = [this] { return QPointer<QWidget>(element(veltax::ID_INPUTS)->widget()); };
+    frame_->m_wndFormView.ShowPane(true);
+    frame_->OnIdleUpdateCmdUI();
+    const QPointer<QWidget> shown = widget();
+    frame_->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(shown.isNull());
+    frame_->m_wndFormView.ShowPane(false);
+    frame_->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(shown.isNull());
+    const QPointer<QWidget> repainted = widget();
+    frame_->OnIdleUpdateCmdUI();
+    frame_->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(repainted.isNull());
+}
 
 namespace {
 
