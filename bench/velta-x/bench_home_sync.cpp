@@ -11,9 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <arrowpane/arrowpane.h>
-#include <schedra/iplanwork.h>
-
 #include <memory>
+#include <schedra/iplanwork.h>
 #include <string>
 #include <vector>
 
@@ -42,7 +41,8 @@ void add_home_elements(CommandBar& bar)
     CommandPanel* panel = bar.AddCategory(u"ホーム")->AddPanel(u"ホーム");
     auto* names = panel->Add(std::make_unique<ComboBoxElement>(veltax::ID_FONT_NAME_COMBO, u"", true));
     for (int i = 0; i < 200; ++i)
-        names->AddItem(u"Font " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + std::u16string(i / 26, u'x'));
+        names->AddItem(u"Font " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                       std::u16string(i / 26, u'x'));
     auto* sizes = panel->Add(std::make_unique<ComboBoxElement>(veltax::ID_FONT_SIZE_COMBO, u"", true));
     for (const char16_t* s : {u"8", u"9", u"10", u"11", u"12", u"14", u"16", u"18", u"20", u"24", u"36", u"72"})
         sizes->AddItem(s);
@@ -52,10 +52,10 @@ void add_home_elements(CommandBar& bar)
     for (UINT id : {veltax::ID_LINE_SHAPE_MENU, veltax::ID_LINE_STYLE_MENU, veltax::ID_NODE_SHAPE_MENU,
                     veltax::ID_NODE_ALIGN_MENU, veltax::ID_NODE_DATE_MENU})
         panel->Add(std::make_unique<MenuButtonElement>(id, u"", 2));
-    const std::pair<UINT, int> galleries[] = {{veltax::ID_LINE_WIDTH, 10},       {veltax::ID_BAR_SHAPE, 16},
-                                              {veltax::ID_BAR_WIDTH, 5},         {veltax::ID_BAR_PATTERN, 16},
-                                              {veltax::ID_COMMENT_SHAPE, 9},     {veltax::ID_COMMENT_ALIGN, 9},
-                                              {veltax::ID_COMMENT_FRAME_WIDTH, 10}, {veltax::ID_COMMENT_FRAME_TYPE, 6}};
+    const std::pair<UINT, int> galleries[] = {
+        {veltax::ID_LINE_WIDTH, 10},          {veltax::ID_BAR_SHAPE, 16},        {veltax::ID_BAR_WIDTH, 5},
+        {veltax::ID_BAR_PATTERN, 16},         {veltax::ID_COMMENT_SHAPE, 9},     {veltax::ID_COMMENT_ALIGN, 9},
+        {veltax::ID_COMMENT_FRAME_WIDTH, 10}, {veltax::ID_COMMENT_FRAME_TYPE, 6}};
     for (const auto& [id, count] : galleries) {
         auto* g = panel->Add(std::make_unique<GalleryElement>(id, u"", 28, 28));
         g->AddLabels(std::vector<std::u16string>(static_cast<std::size_t>(count), u"・"));

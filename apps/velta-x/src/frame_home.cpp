@@ -1,21 +1,21 @@
 // The main frame's part of the home category: the input switches, the network font, the line
 // colour, the node date text and the node elements' state, the elements that follow the network's
 // selection at idle, and the refresh request that follows a change of the selection's attributes.
+#include "frame_home.h"
+
 #include <platform/frame/command_bar.h>
 #include <platform/storage/font.h>
 #include <platform/ui/window.h>
-
-#include <arrowpane/iprojview.h>
-#include <schedra/iplanwork.h>
 
 #include <QApplication>
 #include <QWidget>
 
 #include <array>
+#include <arrowpane/iprojview.h>
 #include <cstdio>
+#include <schedra/iplanwork.h>
 #include <string>
 
-#include "frame_home.h"
 #include "frame_home_strings.h"
 #include "globals.h"
 #include "main_frame.h"
@@ -151,11 +151,14 @@ int home_combo(ComboBoxElement* c, std::u16string_view text)
 {
     // A list being typed in is left to the typing.
     if (const QWidget* w = c ? c->widget() : nullptr;
-        w && QApplication::focusWidget() && (w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget())))
+        w && QApplication::focusWidget() &&
+        (w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget())))
         return 0;
     if (!c || (c->GetEditText() == text && (text.empty() ? c->GetCurSel() < 0 : true))) return 0;
-    if (text.empty()) c->SelectItem(-1);
-    else c->SetEditText(text);
+    if (text.empty())
+        c->SelectItem(-1);
+    else
+        c->SetEditText(text);
     return 1;
 }
 
@@ -173,7 +176,9 @@ using FontFlagPut = HRESULT (STDMETHODCALLTYPE IProjView::*)(LONG);
 bool home_font_flag(UINT id, FontFlagGet& get, FontFlagPut& put)
 {
     switch (id) {
-    case ID_FONT_BOLD: get = &IProjView::get_IsSelectedFontBold, put = &IProjView::put_IsSelectedFontBold; return true;
+    case ID_FONT_BOLD:
+        get = &IProjView::get_IsSelectedFontBold, put = &IProjView::put_IsSelectedFontBold;
+        return true;
     case ID_FONT_ITALIC:
         get = &IProjView::get_IsSelectedFontItalic, put = &IProjView::put_IsSelectedFontItalic;
         return true;
@@ -183,7 +188,8 @@ bool home_font_flag(UINT id, FontFlagGet& get, FontFlagPut& put)
     case ID_FONT_STRIKE:
         get = &IProjView::get_IsSelectedFontStrikethrough, put = &IProjView::put_IsSelectedFontStrikethrough;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -503,16 +509,18 @@ int SyncLineElements(platform::frame::CommandBar& bar, const HomeSyncSource& sou
     SHORT shape = 0, style = 0, width = 1;
     OLE_COLOR colour = 0;
     LONG enable = 0;
-    if (selected) control->GetSelectedNetAttr(&shape, &style, &width, &colour, &enable);
-    else control->GetDefaultNetAttr(&shape, &style, &width, &colour);
+    if (selected)
+        control->GetSelectedNetAttr(&shape, &style, &width, &colour, &enable);
+    else
+        control->GetDefaultNetAttr(&shape, &style, &width, &colour);
     CommandElement* shape_button = bar.FindByID(ID_LINE_SHAPE_MENU);
     CommandElement* style_button = bar.FindByID(ID_LINE_STYLE_MENU);
     int changed = 0;
     if (!selected) {
-        changed += home_label(shape_button, home_text::kLineShape) +
-                   home_image(shape_button, source.line_shape_cmd - 32848);
-        changed += home_label(style_button, home_text::kLineStyle) +
-                   home_image(style_button, source.line_style_cmd - 32835);
+        changed +=
+            home_label(shape_button, home_text::kLineShape) + home_image(shape_button, source.line_shape_cmd - 32848);
+        changed +=
+            home_label(style_button, home_text::kLineStyle) + home_image(style_button, source.line_style_cmd - 32835);
     } else {
         // The shape is known when every selected activity has it (the control answers -1
         // otherwise), whether or not their boxes carry a line of their own.
@@ -525,8 +533,7 @@ int SyncLineElements(platform::frame::CommandBar& bar, const HomeSyncSource& sou
         else
             changed += home_label(style_button, home_text::kMixed) + home_image(style_button, 55);
     }
-    changed += home_width_list(bar.FindByIDAs<GalleryElement>(ID_LINE_WIDTH), selected, width,
-                               home_text::kLineWidth);
+    changed += home_width_list(bar.FindByIDAs<GalleryElement>(ID_LINE_WIDTH), selected, width, home_text::kLineWidth);
     changed += home_colour(bar.FindByIDAs<ColorButtonElement>(ID_LINE_COLOR), colour);
     return changed;
 }
@@ -538,8 +545,10 @@ int SyncBarElements(platform::frame::CommandBar& bar, const HomeSyncSource& sour
     const bool selected = home_selection(control).acts > 0;
     SHORT left = 0, right = 0, height = 0;
     LONG enable = 0;
-    if (selected) control->GetSelectedBarStyle(&left, &right, &height, &enable);
-    else control->GetDefaultBarStyle(&left, &right, &height);
+    if (selected)
+        control->GetSelectedBarStyle(&left, &right, &height, &enable);
+    else
+        control->GetDefaultBarStyle(&left, &right, &height);
     int changed = 0;
 
     auto* shape = bar.FindByIDAs<GalleryElement>(ID_BAR_SHAPE);
@@ -561,17 +570,28 @@ int SyncBarElements(platform::frame::CommandBar& bar, const HomeSyncSource& sour
     SHORT fill = 0, pattern = 0;
     OLE_COLOR fore = 0, back = 0;
     LONG fore_on = 0, back_on = 0;
-    if (selected) control->GetSelectedBarAttr(&fill, &pattern, &fore, &fore_on, &back, &back_on);
-    else control->GetDefaultBarAttr(&fill, &pattern, &fore, &back);
+    if (selected)
+        control->GetSelectedBarAttr(&fill, &pattern, &fore, &fore_on, &back, &back_on);
+    else
+        control->GetDefaultBarAttr(&fill, &pattern, &fore, &back);
     auto* fills = bar.FindByIDAs<GalleryElement>(ID_BAR_PATTERN);
     int fill_item = -1;
     std::u16string fill_text = fill == -1 ? home_text::kMixed : home_text::kUnknown;
     switch (fill) {
-    case 0: fill_item = 0; break;
-    case 1: fill_item = pattern + 1; break;
-    case 2: fill_item = pattern + 9; break;
-    case 3: fill_item = 15; break;
-    default: break;
+    case 0:
+        fill_item = 0;
+        break;
+    case 1:
+        fill_item = pattern + 1;
+        break;
+    case 2:
+        fill_item = pattern + 9;
+        break;
+    case 3:
+        fill_item = 15;
+        break;
+    default:
+        break;
     }
     if (fill >= 0 && fill <= 3) fill_text = home_text::kFillKinds[fill];
     changed += home_label(fills, fill_text) + home_item(fills, fill_item) + home_image(fills, fill < 0 ? 98 : 28);
@@ -594,14 +614,18 @@ int SyncNodeElements(platform::frame::CommandBar& bar, const HomeSyncSource& sou
     platform::Bstr format;
     control->GetSelectedNodeStyle(&shape, &align, &vert, &event, &fix, &date, format.put());
     int changed = 0;
-    if (shape < 0) changed += home_label(shape_button, home_text::kMixed) + home_image(shape_button, 98);
-    else changed += home_label(shape_button, home_text::kNodeShape) + home_image(shape_button, shape + 31);
+    if (shape < 0)
+        changed += home_label(shape_button, home_text::kMixed) + home_image(shape_button, 98);
+    else
+        changed += home_label(shape_button, home_text::kNodeShape) + home_image(shape_button, shape + 31);
     const int b = home_align_index(align);
-    if (b < 0) changed += home_label(align_button, home_text::kMixed) + home_image(align_button, 98);
-    else changed += home_label(align_button, home_text::kNodeAlign) + home_image(align_button, b + 42);
+    if (b < 0)
+        changed += home_label(align_button, home_text::kMixed) + home_image(align_button, 98);
+    else
+        changed += home_label(align_button, home_text::kNodeAlign) + home_image(align_button, b + 42);
     changed += home_label(date_button, date == 0   ? home_text::kDateNone
-                                      : date == 1 ? home_text::kDateShown
-                                                  : home_text::kDateMixed);
+                                       : date == 1 ? home_text::kDateShown
+                                                   : home_text::kDateMixed);
     return changed;
 }
 
@@ -613,10 +637,12 @@ int SyncCommentElements(platform::frame::CommandBar& bar, const HomeSyncSource& 
     SHORT left = 0, right = 0, align = 0, trans = 0;
     LONG with_fill = 0;
     OLE_COLOR fill = 0;
-    if (selected) control->GetSelectedCmtStyle(&left, &right, &align, &trans, &with_fill, &fill);
-    else control->GetDefaultCmtStyle(&left, &right, &align, &trans, &with_fill, &fill);
-    int changed = home_item(bar.FindByIDAs<GalleryElement>(ID_COMMENT_SHAPE),
-                            left < 0 || right < 0 ? -1 : right + left * 3);
+    if (selected)
+        control->GetSelectedCmtStyle(&left, &right, &align, &trans, &with_fill, &fill);
+    else
+        control->GetDefaultCmtStyle(&left, &right, &align, &trans, &with_fill, &fill);
+    int changed =
+        home_item(bar.FindByIDAs<GalleryElement>(ID_COMMENT_SHAPE), left < 0 || right < 0 ? -1 : right + left * 3);
 
     auto* placement = bar.FindByIDAs<GalleryElement>(ID_COMMENT_ALIGN);
     int item = -1;
@@ -633,19 +659,25 @@ int SyncCommentElements(platform::frame::CommandBar& bar, const HomeSyncSource& 
     changed += home_label(placement, text) + home_item(placement, item);
 
     auto* fill_button = bar.FindByIDAs<ColorButtonElement>(ID_COMMENT_FILL_COLOR);
-    if (trans == 0) changed += home_colour(fill_button, with_fill ? static_cast<COLORREF>(fill) : kNoColour);
-    else if (trans == 1 || trans == -1) changed += home_colour(fill_button, kNoColour);
+    if (trans == 0)
+        changed += home_colour(fill_button, with_fill ? static_cast<COLORREF>(fill) : kNoColour);
+    else if (trans == 1 || trans == -1)
+        changed += home_colour(fill_button, kNoColour);
 
     SHORT width = 1, style = 0;
     LONG with_frame = 0;
     OLE_COLOR frame = 0;
-    if (selected) control->GetSelectedCmtFrame(&width, &style, &with_frame, &frame);
-    else control->GetDefaultCmtFrame(&width, &style, &with_frame, &frame);
+    if (selected)
+        control->GetSelectedCmtFrame(&width, &style, &with_frame, &frame);
+    else
+        control->GetDefaultCmtFrame(&width, &style, &with_frame, &frame);
     changed += home_width_list(bar.FindByIDAs<GalleryElement>(ID_COMMENT_FRAME_WIDTH), selected, width,
                                home_text::kFrameWidth);
     auto* types = bar.FindByIDAs<GalleryElement>(ID_COMMENT_FRAME_TYPE);
     const bool known = style >= 0 && style < static_cast<SHORT>(std::size(home_text::kFrameTypes));
-    std::u16string type_text = !selected ? home_text::kFrameType : known ? home_text::kFrameTypes[style] : home_text::kMixed;
+    std::u16string type_text = !selected ? home_text::kFrameType
+                               : known   ? home_text::kFrameTypes[style]
+                                         : home_text::kMixed;
     changed += home_label(types, type_text) + home_item(types, known ? style : -1);
     changed += home_colour(bar.FindByIDAs<ColorButtonElement>(ID_COMMENT_FRAME_COLOR),
                            with_frame ? static_cast<COLORREF>(frame) : 0);
@@ -672,11 +704,26 @@ HomeSyncSource CMainFrame::HomeSource() const
     return source;
 }
 
-int CMainFrame::SyncNetworkFontControls() { return SyncNetworkFontElements(m_wndRibbonBar, HomeSource()); }
-int CMainFrame::SyncLineControls() { return SyncLineElements(m_wndRibbonBar, HomeSource()); }
-int CMainFrame::SyncBarControls() { return SyncBarElements(m_wndRibbonBar, HomeSource()); }
-int CMainFrame::SyncNodeControls() { return SyncNodeElements(m_wndRibbonBar, HomeSource()); }
-int CMainFrame::SyncCommentControls() { return SyncCommentElements(m_wndRibbonBar, HomeSource()); }
+int CMainFrame::SyncNetworkFontControls()
+{
+    return SyncNetworkFontElements(m_wndRibbonBar, HomeSource());
+}
+int CMainFrame::SyncLineControls()
+{
+    return SyncLineElements(m_wndRibbonBar, HomeSource());
+}
+int CMainFrame::SyncBarControls()
+{
+    return SyncBarElements(m_wndRibbonBar, HomeSource());
+}
+int CMainFrame::SyncNodeControls()
+{
+    return SyncNodeElements(m_wndRibbonBar, HomeSource());
+}
+int CMainFrame::SyncCommentControls()
+{
+    return SyncCommentElements(m_wndRibbonBar, HomeSource());
+}
 
 int CMainFrame::SyncHomeControls()
 {

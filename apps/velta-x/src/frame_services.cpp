@@ -137,8 +137,10 @@ void CMainFrame::OnHolidayMasters(UINT id)
 {
     IVeltaSystem* system = theSystem.get();
     if (!system) return;
-    if (id == ID_FILE_DEFAULT_WEEK) system->DoOrganizeWMasterLib(hwnd());
-    else system->DoOrganizeYMasterLib(hwnd());
+    if (id == ID_FILE_DEFAULT_WEEK)
+        system->DoOrganizeWMasterLib(hwnd());
+    else
+        system->DoOrganizeYMasterLib(hwnd());
 }
 
 LRESULT CMainFrame::OnDocumentUpdate()

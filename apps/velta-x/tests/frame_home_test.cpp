@@ -7,6 +7,9 @@
 #include <platform/storage/font.h>
 #include <platform/ui/window.h>
 
+#include <QPointer>
+#include <QWidget>
+
 #include <arrowpane/iprojview.h>
 #include <penline/iqrect2.h>
 #include <presetta/ids.h>
@@ -18,9 +21,6 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
-
-#include <QPointer>
-#include <QWidget>
 
 #include "globals.h"
 #include "velta_ids.h"
