@@ -121,6 +121,8 @@ void CMainFrame::RegisterFrameCommands()
     on_command_range(kToolShapeFirst, kToolLast, [this](UINT id) { OnToolbarLineAttribute(id); });
     on_update_range(kToolShapeFirst, kToolLast, [this](CommandUI& ui) { OnUpdateToolbarLineAttribute(ui); });
     RegisterShellCommands();
+    RegisterHomeCommands();
+    RegisterServiceCommands();
 }
 
 CVeltaXView* CMainFrame::ActiveNetworkView() const

@@ -26,6 +26,7 @@
 #include <array>
 #include <schedra/iplanwork.h>
 
+#include "globals.h"
 #include "main_frame_images.h"
 #include "shell_helper_source.h"
 #include "velta_app.h"
@@ -453,21 +454,11 @@ int CMainFrame::GetRibbonListSelection(UINT id) const
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_USER) {
-        OnUserRefresh();
+        OnRefreshRequest(reinterpret_cast<HWND>(wp));
         return 0;
     }
+    if (msg == QFX_WM_ON_DOCUMENT_UPDATE && msg != 0) return OnDocumentUpdate();
     return FrameWindow::WindowProc(msg, wp, lp);
-}
-
-void CMainFrame::OnUserRefresh()
-{
-    if (auto* view = dynamic_cast<CVeltaXView*>(GetActiveView())) {
-        if (IPlanwork* project = view->project()) project->RequestNotify(nullptr, -1);
-        view->UpdateLayerTabs();
-    }
-    RefreshPending = FALSE;
-    const HWND pane = m_wndProperties.hwnd();
-    PostMessage(IsWindow(pane) ? pane : hwnd(), WM_ACTIVATE, 0, 0);
 }
 
 void CMainFrame::LoadAccelerators()

@@ -17,6 +17,7 @@
 
 #include "acts_view.h"
 #include "control_host_panes.h"
+#include "frame_home.h"
 #include "lib_view.h"
 #include "nav_pages.h"
 #include "pane_attach.h"
@@ -29,6 +30,7 @@
 class QFont;
 class QObject;
 struct IProjView;
+struct IVeltaSystem;
 
 namespace veltax {
 
@@ -149,14 +151,19 @@ protected:
 
 public:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    // WM_USER from the network view after a change that moved or restyled objects: the
-    // project's views are notified, the layer tabs rebuilt, the view's pending flag cleared and
-    // the property pane (or the frame) activated.
-    void OnUserRefresh();
+    // WM_USER after a command changed the selection's attributes (wParam: the window of a pane
+    // that refreshed itself, or 0). The active view becomes the current one; with it the
+    // project notifies its views and the layer tabs are rebuilt, without it the sub-item pane,
+    // the print panel, the property pane and the print-form view are refreshed (but the pane
+    // left out). The pending flag is cleared and the property pane is activated when it was
+    // editing a value, else the frame.
+    void OnRefreshRequest(HWND leave_out);
     // The program's keyboard shortcuts (Ctrl+S saves, Ctrl+Z and Ctrl+Y undo and redo, ...).
     void LoadAccelerators();
 
 private:
+    // Whether the print-form pane was shown at the last idle update.
+    bool form_pane_was_visible_ = false;
     std::unique_ptr<QObject> size_hook_;
     std::unique_ptr<QObject> wheel_hook_;
     HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);
@@ -313,8 +320,62 @@ public:
     void SyncFormLineControls();
     // The 配置 button (the order of the elements) is on while an element of the form is selected.
     void OnUpdateArrange(platform::frame::CommandUI& ui);
-    // Also follows the form's selection on the design tab while it is the tab shown.
+    // At idle: the frame is repainted once the print-form pane was just hidden; the tab shown
+    // follows the selection (the design tab the form's, the home tab the network's); the zoom
+    // text and slider show the zoom (frame_services.cpp).
     void OnIdleUpdateCmdUI() override;
+
+    // ---- the home category's network commands (frame_home.cpp) ----
+    void RegisterHomeCommands();
+    // 描画連動 and スマートBOX表示: the control's switch is turned over and kept as the setting.
+    void OnInputSwitch(UINT id);
+    void OnUpdateInputSwitch(platform::frame::CommandUI& ui);
+    // The font of the selected objects: face and size from the combos, the four styles turned
+    // over, the colour from the colour button, a size step up or down.
+    void OnFontFace();
+    void OnFontSize();
+    void OnFontStyle(UINT id);
+    void OnFontColor();
+    void OnFontStep(UINT id);
+    void OnUpdateFontCommand(platform::frame::CommandUI& ui);
+    // The selected activities' line colour from the colour button.
+    void OnLineColor();
+    void OnUpdateLineColor(platform::frame::CommandUI& ui);
+    // The selected nodes' date text: none or one of the listed formats. FALSE without a view or
+    // control.
+    BOOL OnNodeDateFormat(UINT id);
+    void OnUpdateNodeDateFormat(platform::frame::CommandUI& ui);
+    // The node shapes, text positions and the three node switches show the selected nodes'
+    // style, else the default for new nodes; a mixed switch shows its third state.
+    void OnUpdateNodeStyle(platform::frame::CommandUI& ui);
+    // The home tab's elements follow the selection (or show the defaults without one). Each
+    // answers how many elements it changed: an element already showing the value is not set
+    // again, so that idle cycles leave the lists (and a list being typed in) alone.
+    int SyncNetworkFontControls();
+    int SyncLineControls();
+    int SyncBarControls();
+    int SyncNodeControls();
+    int SyncCommentControls();
+    // The five in order, while the home tab is shown over a project and the view's control.
+    int SyncHomeControls();
+    // What the home tab's elements follow: the active view's control and project, the defaults.
+    HomeSyncSource HomeSource() const;
+
+    // ---- the frame's services (frame_services.cpp) ----
+    void RegisterServiceCommands();
+    // システム設定: the system defaults' property sheet; only when it is confirmed are the
+    // defaults saved, then applied.
+    void OnSystemSettings();
+    // Brings the open project (or, without one, the default line style) and the views in line
+    // with the system defaults.
+    void ApplySystemSettings();
+    // 週間休日 and 年間休日: the system's holiday libraries (nothing without the system object).
+    void OnHolidayMasters(UINT id);
+    // The property pane's request after a layer edit: 0 once the project notified its views, -1
+    // without a project.
+    LRESULT OnDocumentUpdate();
+    // The system property sheet: answers S_OK when confirmed. Empty: the system object's own.
+    std::function<HRESULT(IVeltaSystem* system, HWND owner)> m_fnSystemProperty;
     // Files the web companion's page among the favourites (only while the pane shows one).
     void OnAddFavorite();
     void OnUpdateAddFavorite(platform::frame::CommandUI& ui);

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "frame_home_strings.h"
 #include "main_frame.h"
 #include "main_frame_images.h"
 #include "ribbon_list_button.h"
 #include "theme_colors.h"
 #include "velta_strings.h"
+#include "velta_view_commands.h"
 
 namespace veltax {
 
@@ -28,6 +30,7 @@ using platform::frame::ColorButtonElement;
 using platform::frame::CommandCategory;
 using platform::frame::CommandPanel;
 using platform::frame::GalleryElement;
+using platform::frame::MenuButtonElement;
 using platform::frame::NamedColor;
 
 namespace {
@@ -79,6 +82,11 @@ void CMainFrame::build_command_bar()
     AppendMenu(app_menu_, MF_STRING, platform::frame::ID_FILE_SAVE_AS, u"名前を付けて保存(&A)...");
     AppendMenu(app_menu_, MF_STRING, ID_FILE_CLOSE_SINGLE, u"閉じる");
     AppendMenu(app_menu_, MF_SEPARATOR, 0, nullptr);
+    // The system defaults and the holiday libraries of new projects.
+    AppendMenu(app_menu_, MF_STRING, ID_FILE_DEFAULT_OTHERS, home_text::kSystemSettings);
+    AppendMenu(app_menu_, MF_STRING, ID_FILE_DEFAULT_WEEK, home_text::kWeekHolidays);
+    AppendMenu(app_menu_, MF_STRING, ID_FILE_DEFAULT_YEAR, home_text::kYearHolidays);
+    AppendMenu(app_menu_, MF_SEPARATOR, 0, nullptr);
     AppendMenu(app_menu_, MF_STRING, platform::frame::ID_APP_EXIT, u"終了(&X)");
     m_wndRibbonBar.SetApplicationMenu(app_menu_, u"ファイル");
 
@@ -108,6 +116,8 @@ void CMainFrame::build_command_bar()
         input->Add(std::make_unique<ButtonElement>(m.id, m.text, m.image, m.image));
     // The mode button shows the control's current mode.
     input->Add(std::make_unique<ButtonElement>(ID_INPUTS, u"入力モード", 5, 5));
+    input->Add(std::make_unique<CheckBoxElement>(ID_INPUT_WORKDAYS, home_text::kWorkDays));
+    input->Add(std::make_unique<CheckBoxElement>(ID_INPUT_PROPERTY, home_text::kPropertyBox));
 
     CommandCategory* view = m_wndRibbonBar.AddCategory(u"表示");
     view->SetImages(small_images, large_images);
@@ -248,16 +258,40 @@ void CMainFrame::CreateCodeElements()
                                                            u"一点鎖線", u"二点鎖線", u"なし"};
 
     CommandCategory* home = m_wndRibbonBar.GetCategory(0);
+    // The line type button shows pictures 22..27 of the strip, which the help tab's links use;
+    // on this tab they are the strip's own.
+    for (int image = 22; image <= 27; ++image)
+        home->SetIcon(image, QIcon());
     CommandPanel* font = panel_of(home, u"工程フォント");
     // The font names of the system, also the options of the property pane's font-name row.
     auto* names = font->Add(std::make_unique<platform::frame::ComboBoxElement>(ID_FONT_NAME_COMBO, u"", true, 150));
     for (const QString& family : QFontDatabase::families())
         names->AddItem(family.toStdU16String());
+    // The selection's font size, a size step up and down, and its four styles.
+    auto* sizes = font->Add(std::make_unique<platform::frame::ComboBoxElement>(ID_FONT_SIZE_COMBO, u"", true, 56));
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) {
+        const std::string digits = std::to_string(size);
+        sizes->AddItem(std::u16string(digits.begin(), digits.end()));
+    }
+    font->Add(std::make_unique<ButtonElement>(ID_FONT_GROW, home_text::kGrow));
+    font->Add(std::make_unique<ButtonElement>(ID_FONT_SHRINK, home_text::kShrink));
+    for (const auto& [id, text] : {std::pair{ID_FONT_BOLD, home_text::kBold}, std::pair{ID_FONT_ITALIC, home_text::kItalic},
+                                   std::pair{ID_FONT_UNDERLINE, home_text::kUnderline},
+                                   std::pair{ID_FONT_STRIKE, home_text::kStrike}})
+        font->Add(std::make_unique<ButtonElement>(id, text));
     font->Add(std::make_unique<ButtonElement>(ID_ACT_FONT_DIALOG, u"フォント(&F)...", 61, 61))
         ->SetToolTip(u"作業線などのデフォルトフォントを指定します。");
     color_button(font, ID_ACT_FONT_COLOR, u"", 60);
 
     CommandPanel* frame = panel_of(home, u"ネットワークとバーの枠");
+    // The line shape and line type of the selected activities (else of new ones); each button
+    // shows what the selection has.
+    auto* shapes = frame->Add(std::make_unique<MenuButtonElement>(ID_LINE_SHAPE_MENU, home_text::kLineShape, 2));
+    for (UINT i = 0; i < std::size(home_text::kShapeChoices); ++i)
+        shapes->AddButton(ID_LINE_SHAPE_FIRST + i, home_text::kShapeChoices[i]);
+    auto* types = frame->Add(std::make_unique<MenuButtonElement>(ID_LINE_STYLE_MENU, home_text::kLineStyle, 22));
+    for (UINT i = 0; i < std::size(home_text::kStyleNames); ++i)
+        types->AddButton(ID_LINE_STYLE_FIRST + i, home_text::kStyleNames[i]);
     list_button(frame, ID_LINE_WIDTH, u"線の太さ\nsw", 54, AttributeChoices::line_widths, line_size, kLineWidths);
     color_button(frame, ID_LINE_COLOR, u"線の色\nsw", 53);
 
@@ -274,6 +308,23 @@ void CMainFrame::CreateCodeElements()
              {u"透明", AttributeChoices::patterns_clear}},
             box_size, 8);
     color_button(bar, ID_BAR_FILL_COLOR, u"塗潰の色\nsw", 52);
+
+    // The selected nodes' shape, text position, switches and date text.
+    CommandPanel* node = panel_of(home, home_text::kNodePanel);
+    auto* node_shapes = node->Add(std::make_unique<MenuButtonElement>(ID_NODE_SHAPE_MENU, home_text::kNodeShape, 30));
+    for (UINT i = 0; i < std::size(home_text::kNodeShapes); ++i)
+        node_shapes->AddButton(ID_NS_SHAPE_FIRST + i, home_text::kNodeShapes[i]);
+    auto* node_aligns = node->Add(std::make_unique<MenuButtonElement>(ID_NODE_ALIGN_MENU, home_text::kNodeAlign, 41));
+    for (UINT i = 0; i < std::size(home_text::kNodePositions); ++i)
+        node_aligns->AddButton(ID_NS_POSITION_FIRST + i, home_text::kNodePositions[i]);
+    node->Add(std::make_unique<CheckBoxElement>(ID_CHECK_NODEVERT, home_text::kNodeVertical));
+    node->Add(std::make_unique<CheckBoxElement>(ID_CHECK_NODEEVENT, home_text::kNodeEvent));
+    node->Add(std::make_unique<CheckBoxElement>(ID_CHECK_NODEFIX, home_text::kNodeFixed));
+    auto* dates = node->Add(std::make_unique<MenuButtonElement>(ID_NODE_DATE_MENU, home_text::kDateText));
+    dates->AddButton(ID_NODE_DATE_NONE, home_text::kDateNone);
+    for (UINT i = 0; i < std::size(home_text::kDateFormatLabels); ++i)
+        dates->AddButton(ID_NODE_FORMAT_FIRST + i, home_text::kDateFormatLabels[i]);
+    dates->AddButton(ID_NODE_FORMAT_OTHER, home_text::kDateOther);
 
     CommandPanel* comment = panel_of(home, u"注釈 スタイル");
     gallery(comment, ID_COMMENT_SHAPE, u"注釈の形状\nsw", 51, 51, {{u"選択", AttributeChoices::comment_shapes}}, box_size,

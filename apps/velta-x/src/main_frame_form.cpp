@@ -269,14 +269,4 @@ void CMainFrame::SyncFormLineControls()
     select(types, element->get_LineType(&type) == S_OK ? type : -1);
 }
 
-void CMainFrame::OnIdleUpdateCmdUI()
-{
-    FrameWindow::OnIdleUpdateCmdUI();
-    // The design tab follows the form's selection while it is shown over a project.
-    CVeltaXView* view = ActiveNetworkView();
-    if (!view || !view->project() || m_wndRibbonBar.GetActiveCategory() != m_wndRibbonBar.GetCategory(3)) return;
-    SyncFormFontControls();
-    SyncFormLineControls();
-}
-
 }  // namespace veltax

@@ -2,6 +2,7 @@
 #include "pane_attach.h"
 
 #include <platform/frame/view.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/window.h>
 
 #include <schedra/iplanwork.h>
@@ -106,6 +107,10 @@ void CMainFrame::OnDestroy()
 {
     DetachPanes();
     FrameWindow::OnDestroy();
+    // The favourites and web-searches menus go with the frame.
+    if (m_menuFavorites) DestroyMenu(m_menuFavorites);
+    if (m_menuSearches) DestroyMenu(m_menuSearches);
+    m_menuFavorites = m_menuSearches = nullptr;
 }
 
 }  // namespace veltax

@@ -148,6 +148,30 @@ inline constexpr UINT ID_EXPLORER_PROPERTIES = 138;
 // The document's JSON export (accelerator Ctrl+J).
 inline constexpr UINT ID_FILE_SAVE_JSON = 40185;
 
+
+// ---- the home category's network commands ----
+inline constexpr UINT ID_INPUT_WORKDAYS = 33081;      // 描画連動
+inline constexpr UINT ID_INPUT_PROPERTY = 33082;      // スマートBOX表示
+inline constexpr UINT ID_FONT_SIZE_COMBO = 35077;
+inline constexpr UINT ID_FONT_GROW = 35078;           // 拡大
+inline constexpr UINT ID_FONT_SHRINK = 35079;         // 縮小
+inline constexpr UINT ID_FONT_BOLD = 35081;
+inline constexpr UINT ID_FONT_ITALIC = 35082;
+inline constexpr UINT ID_FONT_UNDERLINE = 35083;
+inline constexpr UINT ID_FONT_STRIKE = 35084;
+inline constexpr UINT ID_LINE_SHAPE_MENU = 40096;     // 線の形状 (32850..32856)
+inline constexpr UINT ID_LINE_STYLE_MENU = 40095;     // 線の種類 (32857..32862)
+inline constexpr UINT ID_NODE_SHAPE_MENU = 40107;     // 形状 (40115..40125)
+inline constexpr UINT ID_NODE_ALIGN_MENU = 40108;     // 配置 (40126..40134)
+inline constexpr UINT ID_NODE_DATE_MENU = 40053;      // 日付文字
+inline constexpr UINT ID_NODE_DATE_NONE = 35180;      // 日付なし
+inline constexpr UINT ID_NODE_FORMAT_FIRST = 40054;   // the date formats, 40054..40061
+inline constexpr UINT ID_NODE_FORMAT_OTHER = 40062;   // その他: a format none of the list's
+// ---- the application menu's defaults ----
+inline constexpr UINT ID_FILE_DEFAULT_OTHERS = 32991;  // システム設定
+inline constexpr UINT ID_FILE_DEFAULT_WEEK = 32984;    // 週間休日
+inline constexpr UINT ID_FILE_DEFAULT_YEAR = 32985;    // 年間休日
+
 }  // namespace veltax
 
 namespace veltax {

@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -647,8 +648,10 @@ QWidget* MenuButtonElement::build(QWidget* parent)
         e->widget_->setEnabled(e->IsEnabled());
         static_cast<QToolButton*>(e->widget_.data())->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         e->refresh();
-        // A chosen command closes the list first, as a menu does.
-        QObject::connect(static_cast<QToolButton*>(e->widget_.data()), &QToolButton::pressed, menu,
+        // A chosen command closes the list first, as a menu does: at the release, which comes
+        // before the click (a list closed at the press would leave the button no release to
+        // click with).
+        QObject::connect(static_cast<QToolButton*>(e->widget_.data()), &QToolButton::released, menu,
                          [menu] { menu->hide(); });
         auto* a = new QWidgetAction(menu);
         a->setText(label_of(e->GetText()));
@@ -722,13 +725,22 @@ QWidget* ComboBoxElement::build(QWidget* parent)
     auto* c = new QComboBox(parent);
     c->setEditable(editable_);
     c->setFixedWidth(width_);
-    QObject::connect(c, &QComboBox::activated, c, [this, c](int i) {
+    // Enter in the edit of an editable list also picks the item of that text: one command, not
+    // one for the pick and another for the key.
+    auto picked_now = std::make_shared<bool>(false);
+    QObject::connect(c, &QComboBox::activated, c, [this, c, picked_now](int i) {
         sel_ = i;
         edit_ = detail::u16(c->itemText(i));
+        *picked_now = true;
+        QTimer::singleShot(0, c, [picked_now] { *picked_now = false; });
         send(id_);
     });
     if (editable_)
-        QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, c, [this, c] {
+        QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, c, [this, c, picked_now] {
+            if (*picked_now) {
+                *picked_now = false;
+                return;
+            }
             SetEditText(detail::u16(c->currentText()));
             send(id_);
         });

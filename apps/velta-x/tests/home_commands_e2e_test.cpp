@@ -1,0 +1,97 @@
+// The home tab's commands in the real program: started as the README starts it (the build's
+// registry store, the shipped defaults, nothing registered by the test) on a copy of the sample, a
+// planner's script selects three activities, chooses 円弧上 from 線の形状 (the lines become arcs
+// and the button shows 円弧上), types the font size 14, takes both steps back with Ctrl+Z (the
+// lines are straight again), then opens システム設定 and cancels it.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::differing;
+using veltax_test::expect_golden;
+
+}  // namespace
+
+TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("工程表.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // In a 1600 × 1000 window the sample's row 3 shows 基礎配筋, 型枠 and 打設 with their names at
+    // y 358 (x 843, 933, 987): a click and two Ctrl+clicks select the three. The home tab's
+    // 線の形状 button (showing the selection's 前固定) stands at (1428, 44); its list drops with
+    // 円弧上 at (703, 94). The font size list's text is at (965, 43). A click on the empty ground
+    // of row 9 clears the selection and gives the network the keys.
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 1500\n"
+                                              "shot before\n"
+                                              "click left 843,358\n"
+                                              "wait 300\n"
+                                              "hold ctrl\n"
+                                              "click left 933,358\n"
+                                              "wait 300\n"
+                                              "click left 987,358\n"
+                                              "wait 300\n"
+                                              "free\n"
+                                              "wait 500\n"
+                                              "press left 1428,44\n"
+                                              "wait 600\n"
+                                              "release left 1428,44\n"
+                                              "wait 500\n"
+                                              "click left 703,94\n"
+                                              "wait 800\n"
+                                              "shot arc\n"
+                                              "click left 965,43\n"
+                                              "type \"14\"\n"
+                                              "key return\n"
+                                              "wait 800\n"
+                                              "shot size\n"
+                                              "click left 800,700\n"
+                                              "wait 500\n"
+                                              "key ctrl+z\n"
+                                              "wait 500\n"
+                                              "key ctrl+z\n"
+                                              "wait 800\n"
+                                              "shot undone\n"
+                                              "command 32991\n"
+                                              "wait 1500\n"
+                                              "key escape\n"
+                                              "wait 800\n"
+                                              "shot after\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The only question is the save question at the end, answered No.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+
+    const QImage before(home.filePath(QStringLiteral("before.png")));
+    const QImage arc(home.filePath(QStringLiteral("arc.png")));
+    const QImage size(home.filePath(QStringLiteral("size.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    const QImage after(home.filePath(QStringLiteral("after.png")));
+    for (const QImage* shot : {&before, &arc, &size, &undone, &after})
+        ASSERT_FALSE(shot->isNull());
+
+    // The home tab: 円弧上 on the shape button and 14 in the size list.
+    const QRect tab(0, 25, 1600, 95);
+    const QImage bar = size.copy(tab);
+    expect_golden(bar, "home_tab_arc", bar.width() * bar.height() / 100);
+    // Row 3's three lines bent into arcs.
+    const QRect row(780, 340, 400, 45);
+    const QImage lines = size.copy(row);
+    expect_golden(lines, "home_network_arc", lines.width() * lines.height() / 100);
+    EXPECT_GT(differing(before, arc, row), 150);
+    // Both steps taken back: the lines are as they were, and the cancelled system settings change
+    // nothing.
+    EXPECT_LT(differing(before, undone, row), 40);
+    EXPECT_LT(differing(undone, after, QRect(230, 170, 900, 750)), 40);
+}
