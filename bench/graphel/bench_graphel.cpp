@@ -163,8 +163,9 @@ struct PaintTarget {
     HGDIOBJ old = nullptr;
     PaintTarget()
     {
+        // A colour bitmap like the screen's: one compatible with a bare memory DC would be monochrome.
         dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, kPaintColumns * kColumnWidth + 40, 240);
+        bitmap = CreateBitmap(kPaintColumns * kColumnWidth + 40, 240, 1, 32, nullptr);
         old = SelectObject(dc, bitmap);
     }
     ~PaintTarget()

@@ -115,8 +115,9 @@ Fixture* fixture()
         }
         f->impl = static_cast<treepane::COutlineView*>(f->view.get());
         f->impl->set_back_buffer(false);
+        // A colour bitmap like the screen's: one compatible with a bare memory DC would be monochrome.
         f->dc = CreateCompatibleDC(nullptr);
-        f->bitmap = CreateCompatibleBitmap(f->dc, kWidth, kHeight);
+        f->bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
         SelectObject(f->dc, f->bitmap);
         f->impl->Layout(RECT{0, 0, kWidth, kHeight});
         const treepane::OutlineLayout& l = f->impl->layout();

@@ -399,10 +399,19 @@ try {
             const bool horizontal = mode == GRADIENT_FILL_RECT_H;
             const int span = horizontal ? r.width() : r.height();
             const int skipped = horizontal ? part.left() - r.left() : part.top() - r.top();
+            // A colour depends on one coordinate only: a horizontal run is worked out once and copied
+            // to every row, a vertical one fills each row with its own colour.
+            const int iw = img.width();
             for (int y = 0; y < img.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-                for (int x = 0; x < img.width(); ++x)
-                    line[x] = colour_at(a, b, ((horizontal ? x : y) / f + skipped) / span);
+                if (horizontal && y > 0) {
+                    std::copy_n(reinterpret_cast<const QRgb*>(img.constScanLine(0)), iw, line);
+                } else if (horizontal) {
+                    for (int x = 0; x < iw; ++x)
+                        line[x] = colour_at(a, b, (x / f + skipped) / span);
+                } else {
+                    std::fill_n(line, iw, colour_at(a, b, (y / f + skipped) / span));
+                }
             }
             render(
                 *dc, [&](QPainter& p) { draw_image_over(p, part, img); }, false);

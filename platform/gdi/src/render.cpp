@@ -126,9 +126,11 @@ void settle_kept(QPainter& p, DcObject& dc)
 
 void quantize_mono(QImage& img)
 {
-    for (int y = 0; y < img.height(); ++y) {
+    const int w = img.width();
+    const int h = img.height();
+    for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
+        for (int x = 0; x < w; ++x)
             line[x] = qGray(line[x]) >= 128 ? 0xFFFFFFFF : 0xFF000000;
     }
 }
