@@ -4,6 +4,8 @@
 #include <common/base64.h>
 #include <common/json_forms.h>
 #include <common/memory_storage.h>
+#include <platform/gdi/api.h>
+#include <platform/storage/picture.h>
 
 #include <set>
 
@@ -223,6 +225,44 @@ TEST_F(FormJsonTest, PicturesAndEmbeddedObjectsWithoutContentTravelAsEmptyRecord
     auto object = make_obj(kKindObject, rect(0, 0, 10, 10));
     ASSERT_EQ(set_json(object.get(), R"({"type":10,"pos_x2":10,"is_object":true,"object":{"size":0}})"), S_OK);
     EXPECT_EQ(value_of(object.get())["is_object"], false);
+}
+
+TEST_F(FormJsonTest, APictureTravelsAsItsSavedBytesAndLoadsBack)
+{
+    // A metafile picture: its saved bytes are mostly records of zeros, which are stored compressed.
+    HDC mdc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 200; ++i)
+        Rectangle(mdc, i, i, 100 + i, 60 + i);
+    PICTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.picType = PICTYPE_ENHMETAFILE;
+    desc.emf.hemf = CloseEnhMetaFile(mdc);
+    ComPtr<IPictureDisp> picture;
+    ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, picture.put_void()), S_OK);
+    auto obj = make_obj(kKindPicture, rect(0, 0, 100, 60));
+    ASSERT_EQ(obj->putref_Picture(picture.get()), S_OK);
+
+    const Json j = value_of(obj.get());
+    const Json& pic = j["pic"];
+    EXPECT_EQ(pic["pictype"], PICTYPE_ENHMETAFILE);
+    EXPECT_EQ(pic["version"], "1.0");
+    EXPECT_TRUE(pic["is_compressed"].get<bool>());
+    EXPECT_GT(pic["size"].get<int>(), 0);
+
+    auto copy = make_obj(kKindPicture);
+    ASSERT_EQ(set_json(copy.get(), j.dump()), S_OK);
+    ComPtr<IPictureDisp> loaded;
+    copy->get_Picture(loaded.put());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(value_of(copy.get())["pic"], pic);
+
+    // Data that does not load leaves the element without a picture; the read itself succeeds.
+    Json damaged = j;
+    damaged["pic"]["size"] = pic["size"].get<int>() + 1;
+    ASSERT_EQ(set_json(copy.get(), damaged.dump()), S_OK);
+    ComPtr<IPictureDisp> none;
+    copy->get_Picture(none.put());
+    EXPECT_FALSE(none);
 }
 
 TEST_F(FormJsonTest, AnotherProgramsStorageGoesBackByteForByteAndASystemObjectNeverWritesIt)
