@@ -222,6 +222,7 @@ bool CQDrawObj::read_json_record(const Json& j, JsonRecord& r)
                   JsonGetInt(j, "pos_y2", 0)};
     if (!r.position.left && !r.position.top && !r.position.right && !r.position.bottom) return false;
     r.sys_id = r.system ? static_cast<SHORT>(JsonGetInt(j, "sysid", 0)) : sys_id_;
+    r.date = date_;  // kept by an element that shows no date
     if (r.frame) {
         const Json& frame = common::JsonGetValue(j, "frm_attr");
         if (frame.is_null()) return false;
