@@ -49,9 +49,8 @@ ComPtr<CTablonDocument> sample_form()
     return doc;
 }
 
-template <typename T> void read_keeps_state(T* object, IQJson* face, fuzz::Bytes bytes, bool post)
+void read_keeps_state(IQJson* face, fuzz::Bytes bytes, bool post)
 {
-    (void)object;
     const std::string before = json_of(face);
     platform::Bstr text(std::u16string_view(fuzz::utf16_of(bytes)));
     HRESULT hr;
@@ -114,13 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: {
         auto doc = sample_form();
         auto* face = static_cast<IQJson*>(static_cast<common::IQJsonImpl<CTablonDocument>*>(doc.get()));
-        read_keeps_state(doc.get(), face, rest, data[0] % 5 == 1);
+        read_keeps_state(face, rest, data[0] % 5 == 1);
         break;
     }
     case 2: {
         auto obj = sample_text();
         auto* face = static_cast<IQJson*>(static_cast<common::IQJsonImpl<CQDrawObj>*>(obj.get()));
-        read_keeps_state(obj.get(), face, rest, false);
+        read_keeps_state(face, rest, false);
         break;
     }
     case 3: decode(rest, true); break;
