@@ -4,6 +4,7 @@
 // the object lacks the group and change nothing. A group (kind 15) keeps its members as plain
 // pointers and owns them only while RemoveDoc is set. The form document it belongs to is its
 // Parent, held without a reference.
+#include <common/json_helpers.h>
 #include <common/memory_storage.h>
 #include <common/persistent_object.h>
 #include <common/xml_face.h>
@@ -29,7 +30,8 @@ class CQDrawObj;
 
 using DrawObjFaces = common::PersistentObject<CQDrawObj, platform::DispatchImpl<CQDrawObj, IQDrawObj>,
                                               platform::SupportErrorInfoImpl<IID_IQDrawObj>, IEnumVARIANT, NoSafetyImpl,
-                                              common::IQXmlImpl<CQDrawObj>, IOleClientSite, IAdviseSink>;
+                                              common::IQXmlImpl<CQDrawObj>, IOleClientSite, IAdviseSink,
+                                              common::IQJsonImpl<CQDrawObj>>;
 
 // A placeholder label: written centred under the top edge with `text_out` (metafile contexts,
 // where text cannot be laid out against the rectangle), else centred in the rectangle.
@@ -198,6 +200,10 @@ public:
     void on_init_new() override;
     bool parts_dirty() override;
 
+    // ---- JSON (form_json.cpp): the element as a JSON object; a refused text changes nothing ----
+    common::Json json_value() const;
+    bool read_json(const common::Json& j);
+
 private:
     bool has_text_or_date() const { return with_text_ || with_date_; }
     bool is_line() const { return type_ == kKindHorzLine || type_ == kKindVertLine || type_ == kKindLine; }
@@ -244,6 +250,10 @@ private:
     // Reads a whole record without changing the object; take_record then makes it the object's.
     HRESULT read_record(IStream* stm, StreamRecord& r, bool property_form);
     void take_record(StreamRecord& r, bool property_form);
+    // ---- the JSON form (form_json.cpp) ----
+    struct JsonRecord;
+    bool read_json_record(const common::Json& j, JsonRecord& r);
+    void take_json_record(JsonRecord& r);
 
     HRESULT changed()
     {

@@ -7,6 +7,7 @@
 // mark the form dirty without a notice: the editor that made them calls OnUpdateTablonObject or
 // UpdateView when it is done.
 #include <common/enum_variant.h>
+#include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/site_faces.h>
@@ -32,11 +33,13 @@ using TablonDocumentFaces = common::PersistentObject<
     CTablonDocument, platform::DispatchImpl<CTablonDocument, ITablonDocument>, common::ObjectWithSiteImpl,
     platform::SupportErrorInfoImpl<IID_ITablonDocument>, platform::ConnectionPointContainerImpl<CTablonDocument>,
     common::IEnumVARIANTImpl<CTablonDocument>, NoSafetyImpl, common::IQReleaseCheckImpl<CTablonDocument>, IBackupObject,
-    common::IQXmlImpl<CTablonDocument>, IPersistFile>;
+    common::IQXmlImpl<CTablonDocument>, IPersistFile, common::IQJsonImpl<CTablonDocument>>;
 
 class CTablonDocument final : public TablonDocumentFaces {
 public:
     static constexpr const CLSID& kClassId = CLSID_TablonDocument;
+    // The form's JSON is requested under "form".
+    static constexpr std::string_view kJsonRequestKey = "form";
 
     CTablonDocument();
     void final_release() override;
@@ -130,6 +133,11 @@ public:
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
     void on_init_new() override;
     bool parts_dirty() override;
+
+    // ---- JSON (form_json.cpp): paper size, meta-class object and draw objects; a text that does
+    // not read leaves the form as it was ----
+    common::Json json_value() const;
+    bool read_json(const common::Json& j);
 
 private:
     // One listed object: the pointer the caller handed over (holding the list's reference) and

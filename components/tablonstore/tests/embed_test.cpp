@@ -1,6 +1,7 @@
 // The draw object as the container of an embedded object: copying one in, connecting it,
 // inserting through the chooser, creating from data, saving through the client site, monikers,
 // notices, letting go, and the kept storage of another program's object.
+#include <common/json_helpers.h>
 #include <common/memory_storage.h>
 #include <common/text_convert.h>
 #include <platform/gdi/api.h>
@@ -423,6 +424,30 @@ TEST_F(EmbedTest, EmbeddedObjectTravelsAsACompoundFileImageInTheObjectStream)
     ASSERT_TRUE(embedded_of(copy.get()));
     EXPECT_EQ(embedded_of(copy.get())->value, 42);
     EXPECT_NE(embedded_of(copy.get()), embedded_of(obj.get()));
+}
+
+// The JSON form carries the embedded object as its compound file: read into another element, the
+// object loads and runs with the same content.
+TEST_F(EmbedTest, AnEmbeddedObjectTravelsThroughTheJsonForm)
+{
+    auto obj = holding(77);
+    ComPtr<IQJson> face;
+    ASSERT_EQ(obj->QueryInterface(IID_IQJson, face.put_void()), S_OK);
+    platform::Bstr text;
+    ASSERT_EQ(face->GetJson(text.put()), S_OK);
+    const auto j = nlohmann::json::parse(common::BstrToUtf8(text.get()));
+    ASSERT_TRUE(j["is_object"].get<bool>());
+    EXPECT_EQ(j["object"]["version"], "1.0");
+    EXPECT_GT(j["object"]["size"].get<int>(), 0);
+
+    auto copy = object_in_form();
+    ComPtr<IQJson> copy_face;
+    ASSERT_EQ(copy->QueryInterface(IID_IQJson, copy_face.put_void()), S_OK);
+    ASSERT_EQ(copy_face->SetJson(text.get()), S_OK);
+    TestEmbeddable* loaded = embedded_of(copy.get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->value, 77);
+    EXPECT_NE(loaded, embedded_of(obj.get()));
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// Feeds arbitrary text to the print form's JSON readers and bytes to the embedded-data decoders,
+// chosen by the first byte: a form document's SetJson, its Post under "form", a draw object's
+// SetJson, and the decoders of compressed and plain records. A refused text must leave the object
+// exactly as it was; a decoder never gives more bytes than it was asked for.
+#include <common/text_convert.h>
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/ui/service.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "draw_object.h"
+#include "embedded_data.h"
+#include "fuzz_support.h"
+#include "tablon_document.h"
+
+namespace {
+
+using platform::ComPtr;
+using tablonstore::CQDrawObj;
+using tablonstore::CTablonDocument;
+
+std::string json_of(IQJson* face)
+{
+    platform::Bstr text;
+    if (FAILED(face->GetJson(text.put()))) std::abort();
+    return common::BstrToUtf8(text.get());
+}
+
+ComPtr<CQDrawObj> sample_text()
+{
+    auto obj = CQDrawObj::make();
+    obj->put_Type(tablonstore::kKindText);
+    RECT at{10, 10, 200, 40};
+    obj->SetPosition(&at);
+    obj->put_Text(platform::Bstr(u"見出し").get());
+    return obj;
+}
+
+ComPtr<CTablonDocument> sample_form()
+{
+    auto doc = CTablonDocument::make();
+    static_cast<ITablonDocument*>(doc.get())->Add(static_cast<IQDrawObj*>(sample_text().detach()));
+    return doc;
+}
+
+void read_keeps_state(IQJson* face, fuzz::Bytes bytes, bool post)
+{
+    const std::string before = json_of(face);
+    platform::Bstr text(std::u16string_view(fuzz::utf16_of(bytes)));
+    HRESULT hr;
+    if (post) {
+        platform::Bstr key(u"form"), status;
+        hr = face->Post(key.get(), text.get(), status.put());
+    } else {
+        hr = face->SetJson(text.get());
+    }
+    if (FAILED(hr) && json_of(face) != before) std::abort();
+}
+
+void decode(fuzz::Bytes bytes, bool compressed)
+{
+    if (bytes.size() < 4) return;
+    const std::uint64_t size = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint64_t{bytes[3]} << 24);
+    const auto rest = bytes.subspan(4);
+    if (compressed) {
+        const auto out = tablonstore::DecompressMszip(rest, static_cast<std::size_t>(size));
+        if (size && out.size() > size) std::abort();
+    }
+    const auto text = fuzz::chars_of(rest);
+    if (auto fixed = tablonstore::DecodeEmbeddedFixed(text, size, compressed); fixed && fixed->size() != size)
+        std::abort();
+    std::uint64_t delivered = size;
+    tablonstore::DecodeEmbeddedData(text, delivered, compressed);
+}
+
+void write_seeds()
+{
+    auto doc = sample_form();
+    fuzz::write_seed("form", 0, json_of(static_cast<IQJson*>(static_cast<common::IQJsonImpl<CTablonDocument>*>(doc.get()))));
+    auto text = sample_text();
+    fuzz::write_seed("text", 2, json_of(static_cast<IQJson*>(static_cast<common::IQJsonImpl<CQDrawObj>*>(text.get()))));
+    const std::string run(5000, 'a');
+    const auto packed = tablonstore::CompressMszip(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
+    std::string framed = {static_cast<char>(0x88), 0x13, 0, 0};
+    framed.append(reinterpret_cast<const char*>(packed.data()), packed.size());
+    fuzz::write_seed("mszip", 3, std::string_view(framed));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    CoInitialize(nullptr);
+    fuzz::offer_seeds(write_seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    const std::span<const std::uint8_t> rest(data + 1, size - 1);
+    switch (data[0] % 5) {
+    case 0:
+    case 1: {
+        auto doc = sample_form();
+        auto* face = static_cast<IQJson*>(static_cast<common::IQJsonImpl<CTablonDocument>*>(doc.get()));
+        read_keeps_state(face, rest, data[0] % 5 == 1);
+        break;
+    }
+    case 2: {
+        auto obj = sample_text();
+        auto* face = static_cast<IQJson*>(static_cast<common::IQJsonImpl<CQDrawObj>*>(obj.get()));
+        read_keeps_state(face, rest, false);
+        break;
+    }
+    case 3: decode(rest, true); break;
+    case 4: decode(rest, false); break;
+    }
+    return 0;
+}
