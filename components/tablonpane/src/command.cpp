@@ -15,7 +15,8 @@ namespace {
 constexpr DWORD kSnapshotMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kRestoreMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-// Calls f(member) for each member of a group object (its IEnumVARIANT over IUnknown variants).
+// Calls f(member) for each member of a group object (its IEnumVARIANT hands the members out as
+// held, without a reference).
 template <typename F> void for_each_member(IUnknown* group, F&& f)
 {
     platform::ComPtr<IEnumVARIANT> members;
@@ -27,7 +28,7 @@ template <typename F> void for_each_member(IUnknown* group, F&& f)
         ULONG got = 0;
         if (members->Next(1, &v, &got) != S_OK || got != 1) break;
         if ((v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal) f(v.punkVal);
-        VariantClear(&v);
+        // Handed out as held, without a reference: nothing to clear.
     }
 }
 

@@ -23,4 +23,10 @@ inline constexpr std::u16string_view kRedoPrefix = u"やり直す(&R) ";
 inline constexpr std::u16string_view kRedoSuffix = u"\tCtrl+Y";
 inline constexpr std::u16string_view kCannotRedo = u"やり直しできません(&R)\tCtrl+Y";
 
+// Attaching a form failed, by the step that failed (1 to 5).
+inline constexpr std::u16string_view kAttachFailed[] = {
+    u"書式データとのリンク接続に異常が見つかりました(1)", u"書式データとのリンク接続に異常が見つかりました(2)",
+    u"書式データとのリンク接続に異常が見つかりました(3)", u"書式データとのリンク接続に異常が見つかりました(4)",
+    u"書式データとのリンク接続に異常が見つかりました(5)"};
+
 }  // namespace tablonpane::strings
