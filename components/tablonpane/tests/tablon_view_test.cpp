@@ -3,8 +3,12 @@
 // settings it shares.
 #include <common/testing/text.h>
 #include <platform/com/runtime.h>
+#include <platform/testing/when_shown.h>
 #include <platform/ui/service.h>
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +23,9 @@ using platform::ComPtr;
 using tablonpane::CTablonView;
 
 namespace {
+
+// The width and height edits of the printer service's paper size dialog.
+constexpr int kPaperWidthEdit = 1038, kPaperHeightEdit = 1037;
 
 class TablonViewTest : public testing::Test {
 protected:
@@ -280,6 +287,76 @@ TEST_F(TablonViewTest, ViewSettingsWrittenThroughAndSharedWithTheDefaults)
     EXPECT_EQ(fresh->SetTablonSystemData(nullptr), E_INVALIDARG);
     EXPECT_EQ(fresh->SetTablonSystemData(settings.get()), S_OK) << "not the defaults: no effect";
     fresh->ViewInit(1);
+}
+
+}  // namespace
+
+namespace {
+
+QLineEdit* edit(QDialog* d, int id)
+{
+    return d->findChild<QLineEdit*>(QString::number(id));
+}
+
+// The paper size dialog of the real printer service, answered by script.
+TEST_F(TablonViewTest, PaperSizeDialogRecordsOneStepAndCancelNone)
+{
+    ASSERT_EQ(view_->ViewInit(0), S_OK);
+    ComPtr<IUnknown> service;
+    ASSERT_EQ(view_->get_PrintService(service.put()), S_OK);
+    EXPECT_EQ(view_->OnLogPaperSize(), E_FAIL) << "no form attached";
+    ASSERT_EQ(view_->Attach(form_.get()), S_OK);
+
+    platform::testing::when_shown([](QDialog* d) {
+        edit(d, kPaperWidthEdit)->setText("100");
+        edit(d, kPaperHeightEdit)->setText("150");
+        d->findChild<QAbstractButton*>(QString::number(IDOK))->click();
+    });
+    ASSERT_EQ(view_->OnLogPaperSize(), S_OK);
+    LONG w = 0, h = 0;
+    form_->get_PaperWidth(&w);
+    form_->get_PaperHeight(&h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 1500);
+    EXPECT_EQ(view_->command_history().top(), 0);
+
+    platform::testing::when_shown(
+        [](QDialog* d) { d->findChild<QAbstractButton*>(QString::number(IDCANCEL))->click(); });
+    ASSERT_EQ(view_->OnLogPaperSize(), S_OK);
+    EXPECT_EQ(view_->command_history().top(), 0) << "cancelled: no step";
+
+    // Later actions still commit, and the step undoes the dialog's size.
+    ASSERT_EQ(view_->SetAspect(2100, 2970, 0), S_OK);
+    EXPECT_EQ(view_->command_history().top(), 1);
+    ASSERT_EQ(view_->Undo(), S_OK);
+    ASSERT_EQ(view_->Undo(), S_OK);
+    form_->get_PaperWidth(&w);
+    EXPECT_EQ(w, 2970);
+}
+
+TEST_F(TablonViewTest, PrinterServiceReplacement)
+{
+    EXPECT_EQ(view_->put_PrintService(nullptr), E_FAIL);
+    ComPtr<IUnknown> other;
+    ASSERT_EQ(CoCreateInstance(presetta::kSpooleryServiceClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               other.put_void()),
+              S_OK);
+    EXPECT_EQ(view_->put_PrintService(other.get()), E_FAIL) << "the view holds no service yet";
+    ASSERT_EQ(view_->ViewInit(0), S_OK);
+    auto settings = new_settings();
+    EXPECT_EQ(view_->put_PrintService(settings.get()), E_NOINTERFACE);
+    EXPECT_EQ(view_->put_PrintService(other.get()), S_OK);
+    ComPtr<IUnknown> held;
+    ASSERT_EQ(view_->get_PrintService(held.put()), S_OK);
+    EXPECT_EQ(held.get(), other.get());
+    // Initialising again lets go of the service held and makes a new one.
+    ASSERT_EQ(view_->ViewInit(0), S_OK);
+    held.reset();
+    ASSERT_EQ(view_->get_PrintService(held.put()), S_OK);
+    EXPECT_NE(held.get(), other.get());
+    view_->ViewInit(1);
+    held.reset();
+    EXPECT_EQ(view_->get_PrintService(held.put()), E_FAIL);
 }
 
 }  // namespace
