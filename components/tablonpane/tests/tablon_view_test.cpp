@@ -359,4 +359,110 @@ TEST_F(TablonViewTest, PrinterServiceReplacement)
     EXPECT_EQ(view_->get_PrintService(held.put()), E_FAIL);
 }
 
+// A form whose height cannot be changed, around a real form: the only way to see the view's
+// handling of a refused paper size (the form library takes any size).
+class HeightRefusingForm final
+    : public platform::ComObject<HeightRefusingForm, ITablonDocument, IConnectionPointContainer> {
+public:
+    ComPtr<ITablonDocument> inner;
+
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
+    {
+        return inner.query<IConnectionPointContainer>()->EnumConnectionPoints(ppEnum);
+    }
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override
+    {
+        return inner.query<IConnectionPointContainer>()->FindConnectionPoint(riid, ppCP);
+    }
+    HRESULT STDMETHODCALLTYPE put_PaperHeight(LONG) override { return E_INVALIDARG; }
+    HRESULT STDMETHODCALLTYPE OnStartPage(IUnknown * piUnk) override { return inner->OnStartPage(piUnk); }
+    HRESULT STDMETHODCALLTYPE OnEndPage() override { return inner->OnEndPage(); }
+    HRESULT STDMETHODCALLTYPE Add(IUnknown * pUnk) override { return inner->Add(pUnk); }
+    HRESULT STDMETHODCALLTYPE FindObject(POINT * ppt, IUnknown * *ppUnk, SHORT * pHandle) override { return inner->FindObject(ppt, ppUnk, pHandle); }
+    HRESULT STDMETHODCALLTYPE Remove(IUnknown * pUnk) override { return inner->Remove(pUnk); }
+    HRESULT STDMETHODCALLTYPE HitTestDocument(HDC hDC, POINT * ppt, IUnknown * *ppUnk, SHORT * pHandle) override { return inner->HitTestDocument(hDC, ppt, ppUnk, pHandle); }
+    HRESULT STDMETHODCALLTYPE get_PaperWidth(LONG * pVal) override { return inner->get_PaperWidth(pVal); }
+    HRESULT STDMETHODCALLTYPE put_PaperWidth(LONG newVal) override { return inner->put_PaperWidth(newVal); }
+    HRESULT STDMETHODCALLTYPE get_PaperHeight(LONG * pVal) override { return inner->get_PaperHeight(pVal); }
+    HRESULT STDMETHODCALLTYPE MoveBack(IUnknown * pUnk) override { return inner->MoveBack(pUnk); }
+    HRESULT STDMETHODCALLTYPE MoveFront(IUnknown * pUnk) override { return inner->MoveFront(pUnk); }
+    HRESULT STDMETHODCALLTYPE MoveToBack(IUnknown * pUnk) override { return inner->MoveToBack(pUnk); }
+    HRESULT STDMETHODCALLTYPE MoveToFront(IUnknown * pUnk) override { return inner->MoveToFront(pUnk); }
+    HRESULT STDMETHODCALLTYPE GetElemCount(SHORT * pCount) override { return inner->GetElemCount(pCount); }
+    HRESULT STDMETHODCALLTYPE RemoveGroup(IUnknown * pUnk) override { return inner->RemoveGroup(pUnk); }
+    HRESULT STDMETHODCALLTYPE SetAspect(LONG cx, LONG cy, LONG bResizeFont) override { return inner->SetAspect(cx, cy, bResizeFont); }
+    HRESULT STDMETHODCALLTYPE LoadProperty(IStorage * pStg) override { return inner->LoadProperty(pStg); }
+    HRESULT STDMETHODCALLTYPE SaveProperty(IStorage * pStg, LONG fClearDirty) override { return inner->SaveProperty(pStg, fClearDirty); }
+    HRESULT STDMETHODCALLTYPE GetIndex(IUnknown * pUnk, SHORT * pIndex) override { return inner->GetIndex(pUnk, pIndex); }
+    HRESULT STDMETHODCALLTYPE MoveIndex(IUnknown * pUnk, SHORT nIndex) override { return inner->MoveIndex(pUnk, nIndex); }
+    HRESULT STDMETHODCALLTYPE Insert(SHORT nIndex, IUnknown * pUnk) override { return inner->Insert(nIndex, pUnk); }
+    HRESULT STDMETHODCALLTYPE OnUpdateTablonObject(ULONG dwCHID, IUnknown * pUnk) override { return inner->OnUpdateTablonObject(dwCHID, pUnk); }
+    HRESULT STDMETHODCALLTYPE SetTablonViewSite(IUnknown * pUnk) override { return inner->SetTablonViewSite(pUnk); }
+    HRESULT STDMETHODCALLTYPE SetQSysUnknown(IUnknown * pUnk) override { return inner->SetQSysUnknown(pUnk); }
+    HRESULT STDMETHODCALLTYPE get_MetaClass(IUnknown * *pVal) override { return inner->get_MetaClass(pVal); }
+    HRESULT STDMETHODCALLTYPE put_MetaClass(IUnknown * pVal) override { return inner->put_MetaClass(pVal); }
+    HRESULT STDMETHODCALLTYPE GetQSysUnknown(IUnknown * *ppUnk) override { return inner->GetQSysUnknown(ppUnk); }
+    HRESULT STDMETHODCALLTYPE UpdateView() override { return inner->UpdateView(); }
+    HRESULT STDMETHODCALLTYPE FindSysObject(SHORT nSysID, IUnknown * *pVal) override { return inner->FindSysObject(nSysID, pVal); }
+    HRESULT STDMETHODCALLTYPE HitTestObject(HDC hDC, IUnknown * pUnk, POINT * ppt, SHORT * pHandle) override { return inner->HitTestObject(hDC, pUnk, ppt, pHandle); }
+    HRESULT STDMETHODCALLTYPE get_DocVersion(SHORT * pVal) override { return inner->get_DocVersion(pVal); }
+    HRESULT STDMETHODCALLTYPE get_ObjVersion(SHORT * pVal) override { return inner->get_ObjVersion(pVal); }
+    HRESULT STDMETHODCALLTYPE get_GridWidth(LONG * pVal) override { return inner->get_GridWidth(pVal); }
+    HRESULT STDMETHODCALLTYPE put_GridWidth(LONG newVal) override { return inner->put_GridWidth(newVal); }
+    HRESULT STDMETHODCALLTYPE get_GridHeight(LONG * pVal) override { return inner->get_GridHeight(pVal); }
+    HRESULT STDMETHODCALLTYPE put_GridHeight(LONG newVal) override { return inner->put_GridHeight(newVal); }
+    HRESULT STDMETHODCALLTYPE get_IsPermanent(LONG * pVal) override { return inner->get_IsPermanent(pVal); }
+    HRESULT STDMETHODCALLTYPE put_IsPermanent(LONG newVal) override { return inner->put_IsPermanent(newVal); }
+    HRESULT STDMETHODCALLTYPE ObjectRelease() override { return inner->ObjectRelease(); }
+    HRESULT STDMETHODCALLTYPE GetViewPosition(LONG * pleft, LONG * ptop, LONG * pright, LONG * pbottom) override { return inner->GetViewPosition(pleft, ptop, pright, pbottom); }
+    HRESULT STDMETHODCALLTYPE SetViewPosition(LONG left, LONG top, LONG right, LONG bottom) override { return inner->SetViewPosition(left, top, right, bottom); }
+    HRESULT STDMETHODCALLTYPE CloneDocument(IUnknown * *ppCloneUnk) override { return inner->CloneDocument(ppCloneUnk); }
+    HRESULT STDMETHODCALLTYPE get_Svg(BSTR * pVal) override { return inner->get_Svg(pVal); }
+    HRESULT STDMETHODCALLTYPE get_Dpi(SHORT * pVal) override { return inner->get_Dpi(pVal); }
+    HRESULT STDMETHODCALLTYPE put_Dpi(SHORT newVal) override { return inner->put_Dpi(newVal); }
+    HRESULT STDMETHODCALLTYPE get_ActivityFont(IFontDisp * *pVal) override { return inner->get_ActivityFont(pVal); }
+    HRESULT STDMETHODCALLTYPE put_ActivityFont(IFontDisp * newVal) override { return inner->put_ActivityFont(newVal); }
+    HRESULT STDMETHODCALLTYPE get_CalendarFont(IFontDisp * *pVal) override { return inner->get_CalendarFont(pVal); }
+    HRESULT STDMETHODCALLTYPE put_CalendarFont(IFontDisp * newVal) override { return inner->put_CalendarFont(newVal); }
+    HRESULT STDMETHODCALLTYPE get_FormFont(IFontDisp * *pVal) override { return inner->get_FormFont(pVal); }
+    HRESULT STDMETHODCALLTYPE put_FormFont(IFontDisp * newVal) override { return inner->put_FormFont(newVal); }
+    HRESULT STDMETHODCALLTYPE get_ItemFont(IFontDisp * *pVal) override { return inner->get_ItemFont(pVal); }
+    HRESULT STDMETHODCALLTYPE put_ItemFont(IFontDisp * newVal) override { return inner->put_ItemFont(newVal); }
+    HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR * pVal) override { return inner->get_FrameColor(pVal); }
+    HRESULT STDMETHODCALLTYPE put_FrameColor(OLE_COLOR newVal) override { return inner->put_FrameColor(newVal); }
+};
+
+TEST_F(TablonViewTest, ARefusedPaperSizeIsPutBackAndLaterActionsStillCommit)
+{
+    auto refusing = HeightRefusingForm::make();
+    refusing->inner = form_;
+    ASSERT_EQ(view_->ViewInit(0), S_OK);
+    ASSERT_EQ(view_->Attach(static_cast<ITablonDocument*>(refusing.get())), S_OK);
+    platform::testing::when_shown([](QDialog* d) {
+        edit(d, kPaperWidthEdit)->setText("100");
+        edit(d, kPaperHeightEdit)->setText("150");
+        d->findChild<QAbstractButton*>(QString::number(IDOK))->click();
+    });
+    EXPECT_EQ(view_->OnLogPaperSize(), E_INVALIDARG);
+    LONG w = 0;
+    form_->get_PaperWidth(&w);
+    EXPECT_EQ(w, 2970) << "the width already written is put back";
+    view_->get_PaperWidth(&w);
+    EXPECT_EQ(w, 2970);
+    EXPECT_EQ(view_->command_history().top(), -1);
+    EXPECT_FALSE(view_->command_history().IsNested());
+
+    ASSERT_EQ(view_->put_GridWidth(20), S_OK);  // no settings object: nothing recorded
+    ASSERT_EQ(view_->SetAspect(2100, 2970, 0), S_OK);
+    EXPECT_EQ(view_->command_history().top(), 0) << "the next action commits";
+    view_->ViewInit(1);
+}
+
 }  // namespace
