@@ -19,8 +19,8 @@
 
 #include <graphel/iqgraph.h>
 #include <presetta/ispooleryservice.h>
-#include <tablonpreset/itablonimpl.h>
 #include <tablonpane/tablonpane.h>
+#include <tablonpreset/itablonimpl.h>
 #include <tablonpreset/itablonsystem.h>
 #include <tablonstore/ids.h>
 #include <tablonstore/iqdrawobj.h>

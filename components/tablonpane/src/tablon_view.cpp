@@ -4,9 +4,8 @@
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
 
-#include <tablonpreset/ids.h>
-
 #include <algorithm>
+#include <tablonpreset/ids.h>
 
 #include "tablonpane_strings.h"
 
@@ -280,8 +279,8 @@ HRESULT CTablonView::SetTablonSystemData(IUnknown* pUnk)
     system->get_FormFont(form_font_.put());
     if (!settings_) {
         platform::ComPtr<IUnknown> created;
-        HRESULT hr = CoCreateInstance(CLSID_TablonImpl, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                      created.put_void());
+        HRESULT hr =
+            CoCreateInstance(CLSID_TablonImpl, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, created.put_void());
         if (SUCCEEDED(hr)) hr = AttachAttr(created.get());
         if (FAILED(hr)) return hr;
     }
@@ -513,8 +512,8 @@ HRESULT CTablonView::ViewInit(SHORT nMode)
     if (nMode == 0) {
         // Called again, the view first lets go of the service it held.
         release_service();
-        if (SUCCEEDED(CoCreateInstance(presetta::kSpooleryServiceClass, nullptr, CLSCTX_INPROC_SERVER, IID_ISpooleryService,
-                                       service_.put_void())) &&
+        if (SUCCEEDED(CoCreateInstance(presetta::kSpooleryServiceClass, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_ISpooleryService, service_.put_void())) &&
             service_) {
             service_->GetPrinterOffset(&margin_left_, &margin_top_, &margin_right_, &margin_bottom_);
             service_->AdviseNotifySink(static_cast<IPropertyNotifySink*>(this), &service_cookie_);

@@ -28,9 +28,9 @@ public:
     using interface_type = IPropertyNotifySink;
 };
 
-class CTablonView : public platform::ComObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>,
-                                               ViewSinkFace>,
-                    public CommandView {
+class CTablonView
+    : public platform::ComObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>, ViewSinkFace>,
+      public CommandView {
 public:
     CTablonView();
     ~CTablonView() override;

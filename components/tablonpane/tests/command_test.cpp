@@ -1,6 +1,6 @@
-// The form view's undo history on real forms (the form library's own classes): the chain limit, redo dropped by a new action,
-// nested actions, the host's undo engine taking over, deletions undone at their place, paper
-// steps and the menu texts.
+// The form view's undo history on real forms (the form library's own classes): the chain limit, redo dropped by a new
+// action, nested actions, the host's undo engine taking over, deletions undone at their place, paper steps and the menu
+// texts.
 #include <common/testing/text.h>
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>

@@ -119,7 +119,7 @@ TEST_F(TablonViewTest, GridSpacingIsRoundedToTensAndRecordedAsAPaperStep)
         HRESULT result;
         LONG stored;
     };
-    const Case cases[] = {{54, S_OK, 50}, {55, S_OK, 60}, {10, S_OK, 10}, {200, S_OK, 200},
+    const Case cases[] = {{54, S_OK, 50},         {55, S_OK, 60},           {10, S_OK, 10},         {200, S_OK, 200},
                           {9, E_INVALIDARG, 200}, {201, E_INVALIDARG, 200}, {-1, E_INVALIDARG, 200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -272,9 +272,8 @@ TEST_F(TablonViewTest, ViewSettingsWrittenThroughAndSharedWithTheDefaults)
     EXPECT_EQ(v, 0) << "read back from the settings object";
 
     ComPtr<ITablonSystem> system;
-    ASSERT_EQ(
-        CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem, system.put_void()),
-        S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem, system.put_void()),
+              S_OK);
     system->put_Full(0);
     auto fresh = CTablonView::make();
     ASSERT_EQ(fresh->SetTablonSystemData(system.get()), S_OK);
@@ -369,10 +368,7 @@ public:
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
     {
         return inner.query<IConnectionPointContainer>()->EnumConnectionPoints(ppEnum);
@@ -382,60 +378,90 @@ public:
         return inner.query<IConnectionPointContainer>()->FindConnectionPoint(riid, ppCP);
     }
     HRESULT STDMETHODCALLTYPE put_PaperHeight(LONG) override { return E_INVALIDARG; }
-    HRESULT STDMETHODCALLTYPE OnStartPage(IUnknown * piUnk) override { return inner->OnStartPage(piUnk); }
+    HRESULT STDMETHODCALLTYPE OnStartPage(IUnknown* piUnk) override { return inner->OnStartPage(piUnk); }
     HRESULT STDMETHODCALLTYPE OnEndPage() override { return inner->OnEndPage(); }
-    HRESULT STDMETHODCALLTYPE Add(IUnknown * pUnk) override { return inner->Add(pUnk); }
-    HRESULT STDMETHODCALLTYPE FindObject(POINT * ppt, IUnknown * *ppUnk, SHORT * pHandle) override { return inner->FindObject(ppt, ppUnk, pHandle); }
-    HRESULT STDMETHODCALLTYPE Remove(IUnknown * pUnk) override { return inner->Remove(pUnk); }
-    HRESULT STDMETHODCALLTYPE HitTestDocument(HDC hDC, POINT * ppt, IUnknown * *ppUnk, SHORT * pHandle) override { return inner->HitTestDocument(hDC, ppt, ppUnk, pHandle); }
-    HRESULT STDMETHODCALLTYPE get_PaperWidth(LONG * pVal) override { return inner->get_PaperWidth(pVal); }
+    HRESULT STDMETHODCALLTYPE Add(IUnknown* pUnk) override { return inner->Add(pUnk); }
+    HRESULT STDMETHODCALLTYPE FindObject(POINT* ppt, IUnknown** ppUnk, SHORT* pHandle) override
+    {
+        return inner->FindObject(ppt, ppUnk, pHandle);
+    }
+    HRESULT STDMETHODCALLTYPE Remove(IUnknown* pUnk) override { return inner->Remove(pUnk); }
+    HRESULT STDMETHODCALLTYPE HitTestDocument(HDC hDC, POINT* ppt, IUnknown** ppUnk, SHORT* pHandle) override
+    {
+        return inner->HitTestDocument(hDC, ppt, ppUnk, pHandle);
+    }
+    HRESULT STDMETHODCALLTYPE get_PaperWidth(LONG* pVal) override { return inner->get_PaperWidth(pVal); }
     HRESULT STDMETHODCALLTYPE put_PaperWidth(LONG newVal) override { return inner->put_PaperWidth(newVal); }
-    HRESULT STDMETHODCALLTYPE get_PaperHeight(LONG * pVal) override { return inner->get_PaperHeight(pVal); }
-    HRESULT STDMETHODCALLTYPE MoveBack(IUnknown * pUnk) override { return inner->MoveBack(pUnk); }
-    HRESULT STDMETHODCALLTYPE MoveFront(IUnknown * pUnk) override { return inner->MoveFront(pUnk); }
-    HRESULT STDMETHODCALLTYPE MoveToBack(IUnknown * pUnk) override { return inner->MoveToBack(pUnk); }
-    HRESULT STDMETHODCALLTYPE MoveToFront(IUnknown * pUnk) override { return inner->MoveToFront(pUnk); }
-    HRESULT STDMETHODCALLTYPE GetElemCount(SHORT * pCount) override { return inner->GetElemCount(pCount); }
-    HRESULT STDMETHODCALLTYPE RemoveGroup(IUnknown * pUnk) override { return inner->RemoveGroup(pUnk); }
-    HRESULT STDMETHODCALLTYPE SetAspect(LONG cx, LONG cy, LONG bResizeFont) override { return inner->SetAspect(cx, cy, bResizeFont); }
-    HRESULT STDMETHODCALLTYPE LoadProperty(IStorage * pStg) override { return inner->LoadProperty(pStg); }
-    HRESULT STDMETHODCALLTYPE SaveProperty(IStorage * pStg, LONG fClearDirty) override { return inner->SaveProperty(pStg, fClearDirty); }
-    HRESULT STDMETHODCALLTYPE GetIndex(IUnknown * pUnk, SHORT * pIndex) override { return inner->GetIndex(pUnk, pIndex); }
-    HRESULT STDMETHODCALLTYPE MoveIndex(IUnknown * pUnk, SHORT nIndex) override { return inner->MoveIndex(pUnk, nIndex); }
-    HRESULT STDMETHODCALLTYPE Insert(SHORT nIndex, IUnknown * pUnk) override { return inner->Insert(nIndex, pUnk); }
-    HRESULT STDMETHODCALLTYPE OnUpdateTablonObject(ULONG dwCHID, IUnknown * pUnk) override { return inner->OnUpdateTablonObject(dwCHID, pUnk); }
-    HRESULT STDMETHODCALLTYPE SetTablonViewSite(IUnknown * pUnk) override { return inner->SetTablonViewSite(pUnk); }
-    HRESULT STDMETHODCALLTYPE SetQSysUnknown(IUnknown * pUnk) override { return inner->SetQSysUnknown(pUnk); }
-    HRESULT STDMETHODCALLTYPE get_MetaClass(IUnknown * *pVal) override { return inner->get_MetaClass(pVal); }
-    HRESULT STDMETHODCALLTYPE put_MetaClass(IUnknown * pVal) override { return inner->put_MetaClass(pVal); }
-    HRESULT STDMETHODCALLTYPE GetQSysUnknown(IUnknown * *ppUnk) override { return inner->GetQSysUnknown(ppUnk); }
+    HRESULT STDMETHODCALLTYPE get_PaperHeight(LONG* pVal) override { return inner->get_PaperHeight(pVal); }
+    HRESULT STDMETHODCALLTYPE MoveBack(IUnknown* pUnk) override { return inner->MoveBack(pUnk); }
+    HRESULT STDMETHODCALLTYPE MoveFront(IUnknown* pUnk) override { return inner->MoveFront(pUnk); }
+    HRESULT STDMETHODCALLTYPE MoveToBack(IUnknown* pUnk) override { return inner->MoveToBack(pUnk); }
+    HRESULT STDMETHODCALLTYPE MoveToFront(IUnknown* pUnk) override { return inner->MoveToFront(pUnk); }
+    HRESULT STDMETHODCALLTYPE GetElemCount(SHORT* pCount) override { return inner->GetElemCount(pCount); }
+    HRESULT STDMETHODCALLTYPE RemoveGroup(IUnknown* pUnk) override { return inner->RemoveGroup(pUnk); }
+    HRESULT STDMETHODCALLTYPE SetAspect(LONG cx, LONG cy, LONG bResizeFont) override
+    {
+        return inner->SetAspect(cx, cy, bResizeFont);
+    }
+    HRESULT STDMETHODCALLTYPE LoadProperty(IStorage* pStg) override { return inner->LoadProperty(pStg); }
+    HRESULT STDMETHODCALLTYPE SaveProperty(IStorage* pStg, LONG fClearDirty) override
+    {
+        return inner->SaveProperty(pStg, fClearDirty);
+    }
+    HRESULT STDMETHODCALLTYPE GetIndex(IUnknown* pUnk, SHORT* pIndex) override { return inner->GetIndex(pUnk, pIndex); }
+    HRESULT STDMETHODCALLTYPE MoveIndex(IUnknown* pUnk, SHORT nIndex) override
+    {
+        return inner->MoveIndex(pUnk, nIndex);
+    }
+    HRESULT STDMETHODCALLTYPE Insert(SHORT nIndex, IUnknown* pUnk) override { return inner->Insert(nIndex, pUnk); }
+    HRESULT STDMETHODCALLTYPE OnUpdateTablonObject(ULONG dwCHID, IUnknown* pUnk) override
+    {
+        return inner->OnUpdateTablonObject(dwCHID, pUnk);
+    }
+    HRESULT STDMETHODCALLTYPE SetTablonViewSite(IUnknown* pUnk) override { return inner->SetTablonViewSite(pUnk); }
+    HRESULT STDMETHODCALLTYPE SetQSysUnknown(IUnknown* pUnk) override { return inner->SetQSysUnknown(pUnk); }
+    HRESULT STDMETHODCALLTYPE get_MetaClass(IUnknown** pVal) override { return inner->get_MetaClass(pVal); }
+    HRESULT STDMETHODCALLTYPE put_MetaClass(IUnknown* pVal) override { return inner->put_MetaClass(pVal); }
+    HRESULT STDMETHODCALLTYPE GetQSysUnknown(IUnknown** ppUnk) override { return inner->GetQSysUnknown(ppUnk); }
     HRESULT STDMETHODCALLTYPE UpdateView() override { return inner->UpdateView(); }
-    HRESULT STDMETHODCALLTYPE FindSysObject(SHORT nSysID, IUnknown * *pVal) override { return inner->FindSysObject(nSysID, pVal); }
-    HRESULT STDMETHODCALLTYPE HitTestObject(HDC hDC, IUnknown * pUnk, POINT * ppt, SHORT * pHandle) override { return inner->HitTestObject(hDC, pUnk, ppt, pHandle); }
-    HRESULT STDMETHODCALLTYPE get_DocVersion(SHORT * pVal) override { return inner->get_DocVersion(pVal); }
-    HRESULT STDMETHODCALLTYPE get_ObjVersion(SHORT * pVal) override { return inner->get_ObjVersion(pVal); }
-    HRESULT STDMETHODCALLTYPE get_GridWidth(LONG * pVal) override { return inner->get_GridWidth(pVal); }
+    HRESULT STDMETHODCALLTYPE FindSysObject(SHORT nSysID, IUnknown** pVal) override
+    {
+        return inner->FindSysObject(nSysID, pVal);
+    }
+    HRESULT STDMETHODCALLTYPE HitTestObject(HDC hDC, IUnknown* pUnk, POINT* ppt, SHORT* pHandle) override
+    {
+        return inner->HitTestObject(hDC, pUnk, ppt, pHandle);
+    }
+    HRESULT STDMETHODCALLTYPE get_DocVersion(SHORT* pVal) override { return inner->get_DocVersion(pVal); }
+    HRESULT STDMETHODCALLTYPE get_ObjVersion(SHORT* pVal) override { return inner->get_ObjVersion(pVal); }
+    HRESULT STDMETHODCALLTYPE get_GridWidth(LONG* pVal) override { return inner->get_GridWidth(pVal); }
     HRESULT STDMETHODCALLTYPE put_GridWidth(LONG newVal) override { return inner->put_GridWidth(newVal); }
-    HRESULT STDMETHODCALLTYPE get_GridHeight(LONG * pVal) override { return inner->get_GridHeight(pVal); }
+    HRESULT STDMETHODCALLTYPE get_GridHeight(LONG* pVal) override { return inner->get_GridHeight(pVal); }
     HRESULT STDMETHODCALLTYPE put_GridHeight(LONG newVal) override { return inner->put_GridHeight(newVal); }
-    HRESULT STDMETHODCALLTYPE get_IsPermanent(LONG * pVal) override { return inner->get_IsPermanent(pVal); }
+    HRESULT STDMETHODCALLTYPE get_IsPermanent(LONG* pVal) override { return inner->get_IsPermanent(pVal); }
     HRESULT STDMETHODCALLTYPE put_IsPermanent(LONG newVal) override { return inner->put_IsPermanent(newVal); }
     HRESULT STDMETHODCALLTYPE ObjectRelease() override { return inner->ObjectRelease(); }
-    HRESULT STDMETHODCALLTYPE GetViewPosition(LONG * pleft, LONG * ptop, LONG * pright, LONG * pbottom) override { return inner->GetViewPosition(pleft, ptop, pright, pbottom); }
-    HRESULT STDMETHODCALLTYPE SetViewPosition(LONG left, LONG top, LONG right, LONG bottom) override { return inner->SetViewPosition(left, top, right, bottom); }
-    HRESULT STDMETHODCALLTYPE CloneDocument(IUnknown * *ppCloneUnk) override { return inner->CloneDocument(ppCloneUnk); }
-    HRESULT STDMETHODCALLTYPE get_Svg(BSTR * pVal) override { return inner->get_Svg(pVal); }
-    HRESULT STDMETHODCALLTYPE get_Dpi(SHORT * pVal) override { return inner->get_Dpi(pVal); }
+    HRESULT STDMETHODCALLTYPE GetViewPosition(LONG* pleft, LONG* ptop, LONG* pright, LONG* pbottom) override
+    {
+        return inner->GetViewPosition(pleft, ptop, pright, pbottom);
+    }
+    HRESULT STDMETHODCALLTYPE SetViewPosition(LONG left, LONG top, LONG right, LONG bottom) override
+    {
+        return inner->SetViewPosition(left, top, right, bottom);
+    }
+    HRESULT STDMETHODCALLTYPE CloneDocument(IUnknown** ppCloneUnk) override { return inner->CloneDocument(ppCloneUnk); }
+    HRESULT STDMETHODCALLTYPE get_Svg(BSTR* pVal) override { return inner->get_Svg(pVal); }
+    HRESULT STDMETHODCALLTYPE get_Dpi(SHORT* pVal) override { return inner->get_Dpi(pVal); }
     HRESULT STDMETHODCALLTYPE put_Dpi(SHORT newVal) override { return inner->put_Dpi(newVal); }
-    HRESULT STDMETHODCALLTYPE get_ActivityFont(IFontDisp * *pVal) override { return inner->get_ActivityFont(pVal); }
-    HRESULT STDMETHODCALLTYPE put_ActivityFont(IFontDisp * newVal) override { return inner->put_ActivityFont(newVal); }
-    HRESULT STDMETHODCALLTYPE get_CalendarFont(IFontDisp * *pVal) override { return inner->get_CalendarFont(pVal); }
-    HRESULT STDMETHODCALLTYPE put_CalendarFont(IFontDisp * newVal) override { return inner->put_CalendarFont(newVal); }
-    HRESULT STDMETHODCALLTYPE get_FormFont(IFontDisp * *pVal) override { return inner->get_FormFont(pVal); }
-    HRESULT STDMETHODCALLTYPE put_FormFont(IFontDisp * newVal) override { return inner->put_FormFont(newVal); }
-    HRESULT STDMETHODCALLTYPE get_ItemFont(IFontDisp * *pVal) override { return inner->get_ItemFont(pVal); }
-    HRESULT STDMETHODCALLTYPE put_ItemFont(IFontDisp * newVal) override { return inner->put_ItemFont(newVal); }
-    HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR * pVal) override { return inner->get_FrameColor(pVal); }
+    HRESULT STDMETHODCALLTYPE get_ActivityFont(IFontDisp** pVal) override { return inner->get_ActivityFont(pVal); }
+    HRESULT STDMETHODCALLTYPE put_ActivityFont(IFontDisp* newVal) override { return inner->put_ActivityFont(newVal); }
+    HRESULT STDMETHODCALLTYPE get_CalendarFont(IFontDisp** pVal) override { return inner->get_CalendarFont(pVal); }
+    HRESULT STDMETHODCALLTYPE put_CalendarFont(IFontDisp* newVal) override { return inner->put_CalendarFont(newVal); }
+    HRESULT STDMETHODCALLTYPE get_FormFont(IFontDisp** pVal) override { return inner->get_FormFont(pVal); }
+    HRESULT STDMETHODCALLTYPE put_FormFont(IFontDisp* newVal) override { return inner->put_FormFont(newVal); }
+    HRESULT STDMETHODCALLTYPE get_ItemFont(IFontDisp** pVal) override { return inner->get_ItemFont(pVal); }
+    HRESULT STDMETHODCALLTYPE put_ItemFont(IFontDisp* newVal) override { return inner->put_ItemFont(newVal); }
+    HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR* pVal) override { return inner->get_FrameColor(pVal); }
     HRESULT STDMETHODCALLTYPE put_FrameColor(OLE_COLOR newVal) override { return inner->put_FrameColor(newVal); }
 };
 

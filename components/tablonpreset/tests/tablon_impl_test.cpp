@@ -150,8 +150,7 @@ TEST_F(TablonImplTest, ShortAndOutOfRangeRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(CoCreateInstance(CLSID_TablonImpl, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonImpl,
-                                   impl_.put_void()),
+        ASSERT_EQ(CoCreateInstance(CLSID_TablonImpl, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonImpl, impl_.put_void()),
                   S_OK);
         EXPECT_EQ(load(c.bytes), c.result);
         EXPECT_EQ(scale(), c.scale);
@@ -212,8 +211,8 @@ TEST_F(TablonImplTest, StorageKeepsTheSameBytesAsTheStream)
 {
     impl_->put_Grid(0);
     ComPtr<IStorage> storage;
-    ASSERT_EQ(StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE,
-                               0, storage.put()),
+    ASSERT_EQ(StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE, 0,
+                               storage.put()),
               S_OK);
     ASSERT_EQ(impl_.query<IPersistStorage>()->Save(storage.get(), FALSE), S_OK);
     ComPtr<ITablonImpl> other;
