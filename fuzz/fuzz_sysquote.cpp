@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the readers of the system strings: the table's and an entry's stream
 // form, the table's registry image, the table's and an entry's JSON, and the stream form of the
-// form defaults. A refused stream, registry or entry JSON read must leave the object as it was.
+// form defaults and of a view's display settings (whose accepted zoom and grid spacing must lie
+// in their ranges). A refused stream, registry or entry JSON read must leave the object as it was.
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
@@ -22,6 +23,7 @@
 #include "fuzz_support.h"
 #include "q_sysquote.h"
 #include "sysquote_item.h"
+#include "tablon_impl.h"
 #include "tablon_system.h"
 
 namespace {
@@ -44,6 +46,19 @@ platform::ComPtr<sysquote::CQSysquote> filled_table()
 template <typename C> void load_stream(platform::ComPtr<C> object, std::span<const std::uint8_t> bytes)
 {
     if (object) fuzz::load_keeps_state(*object, bytes);
+}
+
+// A view's display settings: whatever loads gives a zoom and grid spacing that drawing can use.
+void load_view_settings(std::span<const std::uint8_t> bytes)
+{
+    auto settings = tablonpreset::CTablonImpl::make();
+    if (!settings || FAILED(fuzz::load_keeps_state(*settings, bytes))) return;
+    SHORT scale = 0;
+    LONG width = 0, height = 0;
+    settings->get_Scale(&scale);
+    settings->get_GridWidth(&width);
+    settings->get_GridHeight(&height);
+    if (scale < 10 || scale > 1000 || width < 10 || width > 200 || height < 10 || height > 200) std::abort();
 }
 
 // The bytes as the registry image, their length as the stored size.
@@ -123,6 +138,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         if (SUCCEEDED(item->GetJson(item_json.put())))
             fuzz::write_seed("item-json", 4, common::BstrToUtf8(item_json.get()));
         fuzz::write_seed("form-defaults", 5, fuzz::Bytes(saved(*form_defaults)));
+        auto view_settings = tablonpreset::CTablonImpl::make();
+        if (!view_settings) std::abort();
+        fuzz::write_seed("view-settings", 6, fuzz::Bytes(saved(*view_settings)));
     });
     return 0;
 }
@@ -132,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     // The first byte picks the reader, the rest is its input.
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0:
         load_stream(filled_table(), bytes);
         break;
@@ -150,6 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 5:
         load_stream(tablonpreset::CTablonSystem::make(), bytes);
+        break;
+    case 6:
+        load_view_settings(bytes);
         break;
     }
     return 0;

@@ -2,6 +2,7 @@
 // writes the class keys only: no value under the user's control-panel key names the library.
 #include <platform/com/module.h>
 
+#include "tablon_impl.h"
 #include "tablon_system.h"
 
 namespace {
@@ -13,6 +14,8 @@ using platform::create_class_instance;
 const ClassEntry kClasses[] = {
     {&CLSID_TablonSystem, u"Tablonpreset.TablonSystem.1", u"Tablonpreset.TablonSystem", u"TablonSystem Class",
      &create_class_instance<tablonpreset::CTablonSystem>, u"Apartment", class_programmable, &LIBID_TABLONPRESETLib},
+    {&CLSID_TablonImpl, u"Tablonpreset.TablonImpl.1", u"Tablonpreset.TablonImpl", u"TablonImpl Class",
+     &create_class_instance<tablonpreset::CTablonImpl>, u"Apartment", class_programmable, &LIBID_TABLONPRESETLib},
 };
 
 }  // namespace

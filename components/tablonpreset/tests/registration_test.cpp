@@ -16,4 +16,12 @@ TEST(Registration, TablonSystem)
     CoUninitialize();
 }
 
+TEST(Registration, TablonImpl)
+{
+    CoInitialize(nullptr);
+    common::testing::expect_registered(
+        {&CLSID_TablonImpl, u"Tablonpreset.TablonImpl.1", u"Tablonpreset.TablonImpl", &IID_ITablonImpl});
+    CoUninitialize();
+}
+
 }  // namespace

@@ -1,0 +1,536 @@
+#include "command.h"
+
+#include <platform/com/enum.h>
+#include <platform/com/variant.h>
+#include <platform/storage/hglobal.h>
+
+#include <algorithm>
+
+#include "tablonpane_strings.h"
+
+namespace tablonpane {
+
+namespace {
+
+constexpr DWORD kSnapshotMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kRestoreMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+// Calls f(member) for each member of a group object (its IEnumVARIANT hands the members out as
+// held, without a reference).
+template <typename F> void for_each_member(IUnknown* group, F&& f)
+{
+    platform::ComPtr<IEnumVARIANT> members;
+    if (!group || FAILED(group->QueryInterface(IID_IEnumVARIANT, members.put_void())) || !members) return;
+    members->Reset();
+    for (;;) {
+        VARIANT v;
+        VariantInit(&v);
+        ULONG got = 0;
+        if (members->Next(1, &v, &got) != S_OK || got != 1) break;
+        if ((v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal) f(v.punkVal);
+        // Handed out as held, without a reference: nothing to clear.
+    }
+}
+
+}  // namespace
+
+// ---- CCommand --------------------------------------------------------------------------------
+
+CCommand::CCommand(unsigned name_id, long kind) : name_(strings::step_name(name_id)), kind_(kind) {}
+
+CCommand::~CCommand()
+{
+    // Destroying a step destroys the older steps of its chain.
+    delete next;
+    if (owned_ && object_) {
+        platform::ComPtr<IQDrawObj> draw;
+        if (SUCCEEDED(object_->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw) draw->ObjectRelease();
+    }
+}
+
+bool CCommand::Snapshot()
+{
+    if (snapshot_) return true;
+    platform::ComPtr<ILockBytes> bytes;
+    platform::ComPtr<IStorage> storage;
+    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) || !bytes) return false;
+    if (FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kSnapshotMode, 0, storage.put())) || !storage) return false;
+    if (!SaveState(storage.get())) {
+        storage->Revert();
+        return false;
+    }
+    if (FAILED(storage->Commit(STGC_DEFAULT))) return false;
+    snapshot_ = std::move(bytes);
+    return true;
+}
+
+bool CCommand::Restore()
+{
+    if (!snapshot_) return false;
+    platform::ComPtr<IStorage> storage;
+    if (FAILED(StgOpenStorageOnILockBytes(snapshot_.get(), nullptr, kRestoreMode, nullptr, 0, storage.put())) ||
+        !storage)
+        return false;
+    if (!LoadState(storage.get())) {
+        storage->Revert();
+        return false;
+    }
+    storage->Commit(STGC_DEFAULT);
+    after_restore();
+    return true;
+}
+
+bool CCommand::Swap()
+{
+    platform::ComPtr<ILockBytes> old = std::move(snapshot_);
+    if (!Snapshot()) {
+        snapshot_ = std::move(old);
+        return false;
+    }
+    platform::ComPtr<ILockBytes> fresh = std::move(snapshot_);
+    snapshot_ = std::move(old);
+    if (!Restore()) {
+        // The state stays as it is; the old snapshot is still the way back.
+        return false;
+    }
+    snapshot_ = std::move(fresh);
+    return true;
+}
+
+// ---- CCommandDrawObj -------------------------------------------------------------------------
+
+CCommandDrawObj::CCommandDrawObj(unsigned name_id, long kind, IUnknown* object, CommandView* view)
+    : CCommand(name_id, kind), view_(view)
+{
+    target_ = object;
+    const auto d = draw();
+    if (!d) return;
+    SHORT type = 0;
+    d->get_Type(&type);
+    if (type == 15) {
+        d->get_RemoveDoc(&group_flag_);
+        if (kind == kUngrouped) d->put_RemoveDoc(0);
+    }
+    if (ITablonDocument* doc = view_ ? view_->command_document() : nullptr) {
+        SHORT index = -1;
+        if (SUCCEEDED(doc->GetIndex(object, &index))) index_ = index;
+    }
+    if (kind == kDeleted || kind == kUngrouped) set_owned(true);
+    if (kind == kChanged) Snapshot();
+}
+
+CCommandDrawObj::~CCommandDrawObj() = default;
+
+platform::ComPtr<IQDrawObj> CCommandDrawObj::draw() const
+{
+    platform::ComPtr<IQDrawObj> d;
+    if (target_ && FAILED(target_->QueryInterface(IID_IQDrawObj, d.put_void()))) d.reset();
+    return d;
+}
+
+void CCommandDrawObj::set_owned(bool owned)
+{
+    owned_ = owned;
+    // An owned object is outside the document: the step holds the reference the list gave up.
+    object_ = owned ? platform::ComPtr<IUnknown>(target_) : platform::ComPtr<IUnknown>();
+}
+
+bool CCommandDrawObj::SaveState(IStorage* storage)
+{
+    const auto d = draw();
+    return d && SUCCEEDED(d->SaveProperty(storage, 0));
+}
+
+bool CCommandDrawObj::LoadState(IStorage* storage)
+{
+    const auto d = draw();
+    if (!d || FAILED(d->LoadProperty(storage))) return false;
+    d->UpdateCache();
+    return true;
+}
+
+void CCommandDrawObj::after_restore()
+{
+    if (const auto d = draw()) d->UpdateCache();
+    if (view_) view_->command_invalidate();
+}
+
+bool CCommandDrawObj::RemoveFromDocument()
+{
+    ITablonDocument* doc = view_ ? view_->command_document() : nullptr;
+    if (!doc || !target_) return false;
+    SHORT index = -1;
+    if (FAILED(doc->GetIndex(target_, &index))) return false;
+    if (index >= 0) {
+        if (FAILED(doc->Remove(target_))) return false;
+        // The list handed its reference over: the step keeps it.
+        owned_ = true;
+        object_.attach(target_);
+    } else {
+        set_owned(true);
+    }
+    if ((kind() == kGrouped || kind() == kUngrouped) && group_flag_) {
+        for_each_member(target_, [doc](IUnknown* member) {
+            member->AddRef();
+            doc->Add(member);
+        });
+        if (const auto d = draw()) d->put_RemoveDoc(0);
+    }
+    view_->command_invalidate();
+    return true;
+}
+
+bool CCommandDrawObj::insert(bool from_end)
+{
+    ITablonDocument* doc = view_ ? view_->command_document() : nullptr;
+    if (!doc || !target_) return false;
+    SHORT count = 0;
+    doc->GetElemCount(&count);
+    bool put_back = false;
+    if (index_ >= count) {
+        put_back = SUCCEEDED(doc->Add(target_));
+    } else if (index_ >= 0) {
+        put_back = SUCCEEDED(doc->Insert(static_cast<SHORT>(from_end ? count - index_ : index_), target_));
+    }
+    if (put_back) {
+        // The list took over the reference the step held.
+        owned_ = false;
+        (void)object_.detach();
+    }
+    if ((kind() == kGrouped || kind() == kUngrouped) && group_flag_) {
+        for_each_member(target_, [doc](IUnknown* member) {
+            if (SUCCEEDED(doc->Remove(member))) member->Release();
+        });
+        if (const auto d = draw()) d->put_RemoveDoc(group_flag_);
+    }
+    view_->command_invalidate();
+    return put_back;
+}
+
+bool CCommandDrawObj::InsertAtIndex()
+{
+    return insert(false);
+}
+
+bool CCommandDrawObj::InsertFromEnd()
+{
+    return insert(true);
+}
+
+bool CCommandDrawObj::select(bool on)
+{
+    const auto d = draw();
+    if (!d || !view_) return false;
+    LONG editable = 0;
+    d->get_WithEdit(&editable);
+    if (!editable) return false;
+    auto& selection = view_->command_selection();
+    const auto at = std::find(selection.begin(), selection.end(), target_);
+    if (on && at == selection.end()) selection.push_back(target_);
+    if (!on && at != selection.end()) selection.erase(at);
+    return true;
+}
+
+bool CCommandDrawObj::move(HRESULT (STDMETHODCALLTYPE ITablonDocument::*op)(IUnknown*))
+{
+    ITablonDocument* doc = view_ ? view_->command_document() : nullptr;
+    if (!doc || !target_) return false;
+    const bool moved = (doc->*op)(target_) == S_OK;
+    view_->command_invalidate();
+    return moved;
+}
+
+bool CCommandDrawObj::Redo()
+{
+    if (!view_ || !target_) return false;
+    switch (kind()) {
+    case kAdded:
+    case kGrouped:
+        return InsertFromEnd();
+    case kDeleted:
+    case kUngrouped:
+        return RemoveFromDocument();
+    case kChanged:
+    case kChangedQuiet:
+        return Swap();
+    case kSelected:
+        return select(true);
+    case kDeselected:
+        return select(false);
+    case kMovedFront:
+        return move(&ITablonDocument::MoveFront);
+    case kMovedBack:
+        return move(&ITablonDocument::MoveBack);
+    case kMovedToFront:
+        return move(&ITablonDocument::MoveToFront);
+    case kMovedToBack:
+        return move(&ITablonDocument::MoveToBack);
+    default:
+        return false;
+    }
+}
+
+bool CCommandDrawObj::Undo()
+{
+    if (!view_ || !target_) return false;
+    switch (kind()) {
+    case kAdded:
+    case kGrouped:
+        return RemoveFromDocument();
+    case kDeleted:
+    case kUngrouped:
+        return InsertAtIndex();
+    case kChanged:
+    case kChangedQuiet:
+        return Swap();
+    case kSelected:
+        return select(false);
+    case kDeselected:
+        return select(true);
+    case kMovedFront:
+        return move(&ITablonDocument::MoveBack);
+    case kMovedBack:
+        return move(&ITablonDocument::MoveFront);
+    case kMovedToFront:
+    case kMovedToBack: {
+        ITablonDocument* doc = view_->command_document();
+        if (!doc) return false;
+        const bool moved = doc->MoveIndex(target_, static_cast<SHORT>(index_)) == S_OK;
+        view_->command_invalidate();
+        return moved;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- CCommandTablonstore ---------------------------------------------------------------------
+
+CCommandTablonstore::CCommandTablonstore(CommandView* view) : CCommand(strings::kPaperSizeStep, kChanged), view_(view)
+{
+    Snapshot();
+}
+
+bool CCommandTablonstore::SaveState(IStorage* storage)
+{
+    ITablonDocument* doc = view_ ? view_->command_document() : nullptr;
+    return doc && SUCCEEDED(doc->SaveProperty(storage, 0));
+}
+
+bool CCommandTablonstore::LoadState(IStorage* storage)
+{
+    ITablonDocument* doc = view_ ? view_->command_document() : nullptr;
+    return doc && SUCCEEDED(doc->LoadProperty(storage));
+}
+
+bool CCommandTablonstore::replay()
+{
+    if (!view_) return false;
+    const bool swapped = Swap();
+    view_->command_relayout();
+    if (ITablonDocument* doc = view_->command_document()) doc->OnUpdateTablonObject(static_cast<ULONG>(-1), nullptr);
+    return swapped;
+}
+
+// ---- CCommandProcessor -----------------------------------------------------------------------
+
+CCommandProcessor::CCommandProcessor() : chains_(kMaximum, nullptr) {}
+
+CCommandProcessor::~CCommandProcessor()
+{
+    ClearCommands();
+    pending_.clear();
+}
+
+void CCommandProcessor::destroy_chain(CCommand*& head)
+{
+    delete head;
+    head = nullptr;
+}
+
+bool CCommandProcessor::Add(std::unique_ptr<CCommand> step)
+{
+    if (engine_) return false;
+    if (locked_) return true;
+    pending_.push_back(std::move(step));
+    return true;
+}
+
+int CCommandProcessor::Nest(bool up)
+{
+    if (up)
+        ++nesting_;
+    else if (nesting_ > 0)
+        --nesting_;
+    return nesting_;
+}
+
+void CCommandProcessor::Commit()
+{
+    if (nesting_ > 0) return;
+    if (!engine_ && pending_.empty()) return;
+    if (replaying_ || locked_) {
+        DiscardPending();
+        return;
+    }
+    if (engine_) {
+        engine_->FullCommit();
+        return;
+    }
+    // Link the pending steps, newest at the head, each one's next being the older one.
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        CCommand* step = pending_[i].get();
+        step->next = i > 0 ? pending_[i - 1].get() : nullptr;
+        step->prev = i + 1 < pending_.size() ? pending_[i + 1].get() : nullptr;
+    }
+    CCommand* head = pending_.back().get();
+    for (auto& step : pending_)
+        step.release();
+    pending_.clear();
+    Push();
+    chains_[static_cast<std::size_t>(top_)] = head;
+}
+
+void CCommandProcessor::DiscardPending()
+{
+    nesting_ = 0;
+    if (!engine_) pending_.clear();
+}
+
+void CCommandProcessor::RollBack()
+{
+    if (engine_) return;
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+        (*it)->Undo();
+    DiscardPending();
+}
+
+void CCommandProcessor::Push()
+{
+    DiscardAfter();
+    ++top_;
+    if (top_ >= kMaximum) {
+        top_ = kMaximum - 1;
+        destroy_chain(chains_[0]);
+        std::move(chains_.begin() + 1, chains_.end(), chains_.begin());
+        chains_.back() = nullptr;
+    }
+    current_ = top_;
+}
+
+void CCommandProcessor::DiscardAfter()
+{
+    for (int i = current_ + 1; i < kMaximum; ++i)
+        destroy_chain(chains_[static_cast<std::size_t>(i)]);
+    top_ = current_;
+}
+
+const CCommand* CCommandProcessor::head_at(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(chains_.size())) return nullptr;
+    return chains_[static_cast<std::size_t>(index)];
+}
+
+bool CCommandProcessor::Undo()
+{
+    if (engine_ || current_ < 0) return false;
+    const bool was = SetSemapho();
+    for (CCommand* step = chains_[static_cast<std::size_t>(current_)]; step; step = step->next)
+        step->Undo();
+    replaying_ = was;
+    current_ = std::max(current_ - 1, -1);
+    return true;
+}
+
+bool CCommandProcessor::Redo()
+{
+    if (engine_ || current_ == top_) return false;
+    CCommand* step = chains_[static_cast<std::size_t>(current_ + 1)];
+    while (step && step->next)
+        step = step->next;
+    const bool was = SetSemapho();
+    for (; step; step = step->prev)
+        step->Redo();
+    replaying_ = was;
+    current_ = std::min(current_ + 1, top_);
+    return true;
+}
+
+bool CCommandProcessor::CanUndo() const
+{
+    return top_ >= 0 && current_ >= 0 && !engine_;
+}
+
+bool CCommandProcessor::CanRedo() const
+{
+    return top_ >= 0 && current_ != top_ && !engine_;
+}
+
+void CCommandProcessor::ClearCommands()
+{
+    for (auto& head : chains_)
+        destroy_chain(head);
+    chains_.assign(kMaximum, nullptr);
+    nesting_ = 0;
+    locked_ = false;
+    replay_reset_ = false;
+    current_ = top_ = -1;
+}
+
+bool CCommandProcessor::SetSemapho()
+{
+    const bool was = replaying_;
+    replaying_ = true;
+    return was;
+}
+
+void CCommandProcessor::ResetSemapho()
+{
+    replaying_ = false;
+    replay_reset_ = true;
+}
+
+bool CCommandProcessor::Backup()
+{
+    if (engine_) return false;
+    CCommand* head = current_ >= 0 && current_ < kMaximum ? chains_[static_cast<std::size_t>(current_)] : nullptr;
+    return head && head->Snapshot();
+}
+
+bool CCommandProcessor::Recover()
+{
+    if (engine_) return false;
+    CCommand* head = current_ >= 0 && current_ < kMaximum ? chains_[static_cast<std::size_t>(current_)] : nullptr;
+    return head && head->Restore();
+}
+
+void CCommandProcessor::SetCmdProc(IUnknown* document)
+{
+    engine_.reset();
+    if (document && FAILED(document->QueryInterface(IID_IQCmdProc, engine_.put_void()))) engine_.reset();
+}
+
+void CCommandProcessor::SetCommandName(unsigned id)
+{
+    if (engine_) return;
+    current_name_ = std::u16string(strings::step_name(id));
+    if (!pending_.empty()) pending_.back()->set_name(current_name_);
+}
+
+std::u16string CCommandProcessor::GetUndoMenuText() const
+{
+    if (!CanUndo()) return std::u16string(strings::kCannotUndo);
+    std::u16string text(strings::kUndoPrefix);
+    if (const CCommand* head = head_at(current_)) text += head->name();
+    return text += strings::kUndoSuffix;
+}
+
+std::u16string CCommandProcessor::GetRedoMenuText() const
+{
+    if (!CanRedo()) return std::u16string(strings::kCannotRedo);
+    std::u16string text(strings::kRedoPrefix);
+    if (const CCommand* head = head_at(current_ + 1)) text += head->name();
+    return text += strings::kRedoSuffix;
+}
+
+}  // namespace tablonpane

@@ -1,0 +1,186 @@
+#pragma once
+// The form view's undo history. A step (CCommand) records one change; the steps of one user
+// action form a chain, newest at its head. CCommandProcessor keeps up to 100 chains, or, when
+// the attached document carries the host's undo engine (IQCmdProc), keeps nothing and turns each
+// commit into one whole-document commit of that engine.
+#include <platform/com/com_ptr.h>
+#include <platform/storage/storage.h>
+
+#include <memory>
+#include <revertix/revertix.h>
+#include <string>
+#include <tablonstore/iqdrawobj.h>
+#include <tablonstore/itablondocument.h>
+#include <vector>
+
+namespace tablonpane {
+
+class CCommandProcessor;
+
+// What the steps change besides the document: the view's selection and its window.
+class CommandView {
+public:
+    virtual ~CommandView() = default;
+    virtual ITablonDocument* command_document() = 0;  // borrowed; null when detached
+    virtual std::vector<IUnknown*>& command_selection() = 0;
+    virtual CCommandProcessor& command_history() = 0;
+    virtual void command_invalidate() {}
+    // After the paper changed: lay the view out again for the document's paper size.
+    virtual void command_relayout() {}
+};
+
+// Step kinds.
+enum CommandKind : long {
+    kAdded = 1,
+    kDeleted = 2,
+    kChanged = 3,
+    kSelected = 100,
+    kDeselected = 101,
+    kGrouped = 102,
+    kUngrouped = 103,
+    kChangedQuiet = 104,
+    kMovedFront = 105,
+    kMovedBack = 106,
+    kMovedToFront = 107,
+    kMovedToBack = 108,
+    kEmbeddedChanged = 109,
+};
+
+class CCommand {
+public:
+    CCommand(unsigned name_id, long kind);
+    virtual ~CCommand();
+    CCommand(const CCommand&) = delete;
+    CCommand& operator=(const CCommand&) = delete;
+
+    const std::u16string& name() const { return name_; }
+    void set_name(std::u16string name) { name_ = std::move(name); }
+    long kind() const { return kind_; }
+
+    virtual bool Redo() { return true; }
+    virtual bool Undo() { return true; }
+    // Exchanges the saved state with the current one, so that the next Swap goes back.
+    bool Swap();
+    bool Restore();
+    bool Snapshot();
+    virtual bool SaveState(IStorage*) { return true; }
+    virtual bool LoadState(IStorage*) { return true; }
+
+    CCommand* next = nullptr;  // older step of the chain (owned)
+    CCommand* prev = nullptr;  // newer step of the chain
+
+protected:
+    virtual void after_restore() {}
+    platform::ComPtr<IUnknown> object_;  // the draw object held while the step owns it
+    IUnknown* target_ = nullptr;         // the draw object, borrowed
+    bool owned_ = false;
+
+private:
+    platform::ComPtr<ILockBytes> snapshot_;
+    std::u16string name_;
+    long kind_;
+};
+
+// A step on one draw object.
+class CCommandDrawObj : public CCommand {
+public:
+    CCommandDrawObj(unsigned name_id, long kind, IUnknown* object, CommandView* view);
+    ~CCommandDrawObj() override;
+
+    bool Redo() override;
+    bool Undo() override;
+    bool SaveState(IStorage* storage) override;
+    bool LoadState(IStorage* storage) override;
+
+    bool InsertAtIndex();
+    bool InsertFromEnd();
+    bool RemoveFromDocument();
+    void set_index(long index) { index_ = index; }
+    long index() const { return index_; }
+    bool owned() const { return owned_; }
+
+private:
+    void after_restore() override;
+    bool insert(bool from_end);
+    bool select(bool on);
+    bool move(HRESULT (STDMETHODCALLTYPE ITablonDocument::*op)(IUnknown*));
+    void set_owned(bool owned);
+    platform::ComPtr<IQDrawObj> draw() const;
+
+    CommandView* view_;
+    long index_ = -1;
+    LONG group_flag_ = 0;
+};
+
+// A step on the whole form (paper size, grid spacing): a snapshot of the document.
+class CCommandTablonstore : public CCommand {
+public:
+    explicit CCommandTablonstore(CommandView* view);
+    bool Redo() override { return replay(); }
+    bool Undo() override { return replay(); }
+    bool SaveState(IStorage* storage) override;
+    bool LoadState(IStorage* storage) override;
+
+private:
+    bool replay();
+    CommandView* view_;
+};
+
+class CCommandProcessor {
+public:
+    static constexpr int kMaximum = 100;
+
+    CCommandProcessor();
+    ~CCommandProcessor();
+    CCommandProcessor(const CCommandProcessor&) = delete;
+    CCommandProcessor& operator=(const CCommandProcessor&) = delete;
+
+    void Lock() { locked_ = true; }
+    void Unlock() { locked_ = false; }
+    // Takes the step over; false when an engine makes the history keep nothing.
+    bool Add(std::unique_ptr<CCommand> step);
+    void Commit();
+    void DiscardPending();
+    void RollBack();
+    bool Backup();
+    bool Recover();
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void ClearCommands();
+    bool SetSemapho();
+    void ResetSemapho();
+    bool IsSemapho() const { return replaying_; }
+    bool IsNested() const { return nesting_ > 0; }
+    int Nest(bool up);
+
+    void SetCmdProc(IUnknown* document);
+    bool HasEngine() const { return static_cast<bool>(engine_); }
+    void SetCommandName(unsigned id);
+    std::u16string GetUndoMenuText() const;
+    std::u16string GetRedoMenuText() const;
+
+    int current() const { return current_; }
+    int top() const { return top_; }
+    std::size_t pending() const { return pending_.size(); }
+
+private:
+    void Push();
+    void DiscardAfter();
+    static void destroy_chain(CCommand*& head);
+    const CCommand* head_at(int index) const;
+
+    bool locked_ = false;
+    int nesting_ = 0;
+    bool replaying_ = false;
+    bool replay_reset_ = false;
+    int current_ = -1;
+    int top_ = -1;
+    std::vector<CCommand*> chains_;
+    std::u16string current_name_;
+    std::vector<std::unique_ptr<CCommand>> pending_;  // oldest first; the newest is at the back
+    platform::ComPtr<IQCmdProc> engine_;
+};
+
+}  // namespace tablonpane

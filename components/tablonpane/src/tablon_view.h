@@ -1,0 +1,223 @@
+#pragma once
+// CTablonView (TablonView): the form view control's object. It attaches to a form document (or
+// several), keeps the selection and the undo history, shares its display settings with a
+// TablonImpl and the form-editor defaults, and listens to the change notices of the document,
+// the settings and the printer service. The window, drawing, mouse, clipboard and printing
+// members answer E_NOTIMPL until the control has its window.
+#include <platform/com/com_ptr.h>
+#include <platform/com/connection.h>
+#include <platform/com/dispatch.h>
+#include <platform/com/object.h>
+
+#include <map>
+#include <presetta/ispooleryservice.h>
+#include <span>
+#include <string>
+#include <tablonpane/itablonview.h>
+#include <tablonpreset/itablonimpl.h>
+#include <tablonpreset/itablonsystem.h>
+#include <vector>
+
+#include "command.h"
+
+namespace tablonpane {
+
+// The view's change sink, as a face of the object.
+class ViewSinkFace : public IPropertyNotifySink {
+public:
+    using interface_type = IPropertyNotifySink;
+};
+
+class CTablonView
+    : public platform::ComObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>, ViewSinkFace>,
+      public CommandView {
+public:
+    CTablonView();
+    ~CTablonView() override;
+
+    static std::span<const platform::DispMember> dispatch_table(const ITablonView*);
+
+    // Paper and grid limits (form units).
+    static constexpr LONG kMinPaper = 100, kMaxPaper = 32000, kMinGrid = 10, kMaxGrid = 200;
+
+    HRESULT get_Full(LONG* pVal) override { return get(full_, pVal); }
+    HRESULT put_Full(LONG newVal) override { return put_setting(full_, newVal, &ITablonImpl::put_Full); }
+    HRESULT get_Grid(LONG* pVal) override { return get(grid_, pVal); }
+    HRESULT put_Grid(LONG newVal) override { return put_setting(grid_, newVal, &ITablonImpl::put_Grid); }
+    HRESULT get_CenterLine(LONG* pVal) override { return get(center_line_, pVal); }
+    HRESULT put_CenterLine(LONG newVal) override
+    {
+        return put_setting(center_line_, newVal, &ITablonImpl::put_CenterLine);
+    }
+    HRESULT get_PrinterOffset(LONG* pVal) override { return get(printer_offset_, pVal); }
+    HRESULT put_PrinterOffset(LONG newVal) override
+    {
+        return put_setting(printer_offset_, newVal, &ITablonImpl::put_PrinterOffset);
+    }
+    HRESULT get_Scale(SHORT* pVal) override { return get(scale_, pVal); }
+    HRESULT put_Scale(SHORT newVal) override { return put_setting(scale_, newVal, &ITablonImpl::put_Scale); }
+    HRESULT Attach(IUnknown* pUnk) override;
+    HRESULT Detach() override;
+    HRESULT get_Tool(SHORT* pVal) override;
+    HRESULT put_Tool(SHORT newVal) override;
+    HRESULT get_PrintService(IUnknown** ppUnk) override;
+    HRESULT put_PrintService(IUnknown* pUnk) override;
+    HRESULT get_TablonDocument(IUnknown** ppUnk) override;
+    HRESULT put_TablonDocument(IUnknown*) override { return document_ ? E_NOTIMPL : E_FAIL; }
+    HRESULT get_PaperWidth(LONG* pVal) override { return get(paper_width_, pVal); }
+    HRESULT put_PaperWidth(LONG newVal) override;
+    HRESULT get_PaperHeight(LONG* pVal) override { return get(paper_height_, pVal); }
+    HRESULT put_PaperHeight(LONG newVal) override;
+    HRESULT get_GridWidth(LONG* pVal) override { return get(grid_width_, pVal); }
+    HRESULT put_GridWidth(LONG newVal) override { return put_grid(newVal, true); }
+    HRESULT get_GridHeight(LONG* pVal) override { return get(grid_height_, pVal); }
+    HRESULT put_GridHeight(LONG newVal) override { return put_grid(newVal, false); }
+    HRESULT SetAspect(LONG cx, LONG cy, LONG bResizeFont) override;
+    HRESULT get_CursorPosition(LONG* pVal) override;
+    HRESULT put_CursorPosition(LONG newVal) override
+    {
+        return put_setting(cursor_position_, newVal, &ITablonImpl::put_CursorPosition);
+    }
+    HRESULT Undo() override;
+    HRESULT Redo() override;
+    HRESULT get_CanUndo(LONG* pVal) override;
+    HRESULT put_CanUndo(LONG) override { return E_NOTIMPL; }
+    HRESULT get_CanRedo(LONG* pVal) override;
+    HRESULT put_CanRedo(LONG) override { return E_NOTIMPL; }
+    // Accepted and ignored: the history keeps 100 chains.
+    HRESULT get_HistoryCount(LONG*) override { return S_OK; }
+    HRESULT put_HistoryCount(LONG) override { return S_OK; }
+    HRESULT get_ViewingOnly(LONG*) override { return S_OK; }
+    HRESULT put_ViewingOnly(LONG) override { return S_OK; }
+    HRESULT get_PhysPaperOnly(LONG*) override { return S_OK; }
+    HRESULT put_PhysPaperOnly(LONG) override { return S_OK; }
+    HRESULT get_CanMoveBack(LONG*) override { return E_NOTIMPL; }
+    HRESULT get_CanMoveFront(LONG*) override { return E_NOTIMPL; }
+    HRESULT get_CanMoveToBack(LONG*) override { return E_NOTIMPL; }
+    HRESULT get_CanMoveToFront(LONG*) override { return E_NOTIMPL; }
+    HRESULT OnMoveBack() override { return E_NOTIMPL; }
+    HRESULT OnMoveFront() override { return E_NOTIMPL; }
+    HRESULT OnMoveToBack() override { return E_NOTIMPL; }
+    HRESULT OnMoveToFront() override { return E_NOTIMPL; }
+    HRESULT OnObjectGroup() override { return E_NOTIMPL; }
+    HRESULT get_BackColor(OLE_COLOR* pVal) override;
+    HRESULT put_BackColor(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT get_CanEdit(LONG* pVal) override { return get(can_edit_, pVal); }
+    HRESULT put_CanEdit(LONG newVal) override;
+    HRESULT get_CanNavigate(LONG*) override { return E_NOTIMPL; }
+    HRESULT OnNavigate() override { return E_NOTIMPL; }
+    HRESULT get_CanCutCopy(LONG*) override { return E_NOTIMPL; }
+    HRESULT DoCopy() override { return E_NOTIMPL; }
+    HRESULT DoCut() override { return E_NOTIMPL; }
+    HRESULT DoPaste() override { return E_NOTIMPL; }
+    HRESULT get_CanPasteSpecial(LONG*) override { return E_NOTIMPL; }
+    HRESULT DoPasteSpecial() override { return E_NOTIMPL; }
+    HRESULT Init() override { return E_NOTIMPL; }
+    HRESULT Refresh() override { return S_OK; }
+    HRESULT SelectAll() override { return E_NOTIMPL; }
+    HRESULT OnDelete() override { return E_NOTIMPL; }
+    HRESULT GetGroupText(BSTR*) override { return E_NOTIMPL; }
+    HRESULT OnTextFitSize() override { return E_NOTIMPL; }
+    HRESULT get_CanFitSize(LONG*) override { return E_NOTIMPL; }
+    HRESULT OnLogPaperSize() override;
+    HRESULT GetUndoMenuText(BSTR* pbstrText) override;
+    HRESULT GetRedoMenuText(BSTR* pbstrText) override;
+    HRESULT put_Semapho(LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ClearCommands() override;
+    HRESULT get_CanGroup(LONG*) override { return E_NOTIMPL; }
+    HRESULT get_CanProperty(LONG*) override { return E_NOTIMPL; }
+    HRESULT OnProperty(HWND) override { return E_NOTIMPL; }
+    HRESULT SetTablonSystemData(IUnknown* pUnk) override;
+    HRESULT GetTablonSystemData(IUnknown* pUnk) override;
+    HRESULT get_MultiPaper(LONG* pVal) override { return get(multi_paper_, pVal); }
+    HRESULT put_MultiPaper(LONG newVal) override
+    {
+        return put_setting(multi_paper_, newVal, &ITablonImpl::put_MultiPaper);
+    }
+    HRESULT AttachAttr(IUnknown* pUnk) override;
+    HRESULT DetachAttr() override;
+    HRESULT AttachMulti(IUnknown* pUnk) override;
+    HRESULT DetachMulti(IUnknown* pUnk) override;
+    HRESULT DetachAll() override;
+    HRESULT DoPrint(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT DoPrintEx(BSTR, BSTR, BSTR, BSTR, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT get_CanDelete(LONG*) override { return E_NOTIMPL; }
+    HRESULT Draw(HDC, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT ViewInit(SHORT nMode) override;
+    HRESULT SetDocument(IUnknown* pDocUnk) override;
+    HRESULT get_SelCount(SHORT* pVal) override;
+    HRESULT Selections(SHORT nIndex, IUnknown** ppUnk) override;
+    HRESULT DoLayout(SHORT) override { return E_NOTIMPL; }
+    HRESULT get__sysTool(SHORT* pVal) override;
+    HRESULT put__sysTool(SHORT newVal) override;
+    HRESULT SetContentsPosition(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT get_IsDraw(LONG* pVal) override { return get(is_draw_, pVal); }
+    HRESULT put_IsDraw(LONG newVal) override { return put(is_draw_, newVal); }
+
+    // IPropertyNotifySink: the notices of the document, the settings and the printer service.
+    HRESULT OnChanged(DISPID dispID) override;
+    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+
+    // CommandView
+    ITablonDocument* command_document() override { return document_tablon_.get(); }
+    std::vector<IUnknown*>& command_selection() override { return selection_; }
+    CCommandProcessor& command_history() override { return history_; }
+    void command_relayout() override { relayout_for_paper(); }
+
+    // The pieces the window will use: how often the view re-laid out and what it last scrolled to.
+    int relayouts() const { return relayouts_; }
+
+private:
+    template <typename V> static HRESULT get(const V& value, V* out)
+    {
+        if (!out) return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
+    template <typename V> static HRESULT put(V& value, V newVal)
+    {
+        value = newVal;
+        return S_OK;
+    }
+    template <typename V> HRESULT put_setting(V& value, V newVal, HRESULT (STDMETHODCALLTYPE ITablonImpl::*put)(V))
+    {
+        value = newVal;
+        if (settings_) {
+            (settings_.get()->*put)(newVal);
+            settings_->NotifyChanged();
+        }
+        return S_OK;
+    }
+    HRESULT put_grid(LONG newVal, bool width);
+    void relayout_for_paper();
+    void load_view_settings();
+    void clear_selection() { selection_.clear(); }
+    bool is_multi(IUnknown* unk) const;
+    HRESULT fail_attach(int which, HRESULT hr);
+    HRESULT advise(IUnknown* source, DWORD* cookie);
+    void unadvise(IUnknown* source, DWORD& cookie);
+    void release_service();
+
+    platform::ComPtr<IUnknown> document_;
+    platform::ComPtr<ITablonDocument> document_tablon_;
+    DWORD document_cookie_ = 0;
+    std::vector<platform::ComPtr<IUnknown>> multi_;
+    std::map<IUnknown*, DWORD> multi_cookies_;
+    platform::ComPtr<ITablonImpl> settings_;
+    DWORD settings_cookie_ = 0;
+    platform::ComPtr<ISpooleryService> service_;
+    DWORD service_cookie_ = 0;
+    platform::ComPtr<IFontDisp> form_font_;
+
+    LONG full_ = 1, grid_ = 1, printer_offset_ = 1, center_line_ = 1, multi_paper_ = 1, cursor_position_ = 0;
+    SHORT scale_ = 100;
+    LONG paper_width_ = 0, paper_height_ = 0;
+    LONG grid_width_ = 50, grid_height_ = 50;
+    LONG margin_left_ = 0, margin_top_ = 0, margin_right_ = 0, margin_bottom_ = 0;
+    LONG can_edit_ = 1, is_draw_ = 1;
+    std::vector<IUnknown*> selection_;
+    CCommandProcessor history_;
+    int relayouts_ = 0;
+};
+
+}  // namespace tablonpane

@@ -1,0 +1,32 @@
+#pragma once
+// The library's own texts (its string resources): the names of the undo steps and the menu
+// texts of the history.
+#include <string_view>
+
+namespace tablonpane::strings {
+
+inline constexpr unsigned kPaperSizeStep = 40000;
+inline constexpr unsigned kSelectStep = 40001;
+inline constexpr unsigned kCreateStep = 40002;
+inline constexpr unsigned kDeleteStep = 40003;
+inline constexpr unsigned kGroupStep = 40004;
+inline constexpr unsigned kUngroupStep = 40005;
+inline constexpr unsigned kMoveStep = 40006;
+
+// The step name with that id (the whole entry, a newline included); empty for an unknown id.
+std::u16string_view step_name(unsigned id);
+
+inline constexpr std::u16string_view kUndoPrefix = u"元に戻す(&U) ";
+inline constexpr std::u16string_view kUndoSuffix = u"\tCtrl+Z";
+inline constexpr std::u16string_view kCannotUndo = u"元に戻せません(&U)\tCtrl+Z";
+inline constexpr std::u16string_view kRedoPrefix = u"やり直す(&R) ";
+inline constexpr std::u16string_view kRedoSuffix = u"\tCtrl+Y";
+inline constexpr std::u16string_view kCannotRedo = u"やり直しできません(&R)\tCtrl+Y";
+
+// Attaching a form failed, by the step that failed (1 to 5).
+inline constexpr std::u16string_view kAttachFailed[] = {
+    u"書式データとのリンク接続に異常が見つかりました(1)", u"書式データとのリンク接続に異常が見つかりました(2)",
+    u"書式データとのリンク接続に異常が見つかりました(3)", u"書式データとのリンク接続に異常が見つかりました(4)",
+    u"書式データとのリンク接続に異常が見つかりました(5)"};
+
+}  // namespace tablonpane::strings
