@@ -294,7 +294,7 @@ std::map<int, QIcon> LineShapeIcons()
     // In the order of the shape commands: straight, arcs above and below, routed along a row
     // above and below, fixed at the start (L) and at the end (reversed L).
     static constexpr const char16_t* kShapes[] = {
-        u"line-shape-straight",    u"line-shape-arc-up",   u"line-shape-arc-down",  u"line-shape-fixed-up",
+        u"line-shape-straight",   u"line-shape-arc-up",      u"line-shape-arc-down", u"line-shape-fixed-up",
         u"line-shape-fixed-down", u"line-shape-fixed-start", u"line-shape-fixed-end"};
     std::map<int, QIcon> icons;
     for (int i = 0; i < static_cast<int>(std::size(kShapes)); ++i)

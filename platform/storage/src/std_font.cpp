@@ -26,7 +26,10 @@ constexpr std::uint8_t kFlagStrikethrough = 0x08;
 constexpr SHORT kNormal = 400;
 constexpr SHORT kBold = 700;
 // Weights above the midpoint of normal (400) and bold (700) read as bold.
-constexpr bool is_bold_weight(SHORT w) { return w > 550; }
+constexpr bool is_bold_weight(SHORT w)
+{
+    return w > 550;
+}
 // Largest height the persisted form holds: 65535 points.
 constexpr LONGLONG kMaxSize = 655350000;
 // The face name is stored whole as far as its length byte reaches; longer names are cut there.
@@ -306,8 +309,8 @@ HRESULT StdFont::Save(IStream* stm, BOOL clear_dirty)
     b.reserve(11 + face.size());
     const auto size = static_cast<std::uint32_t>(s_.size.int64);
     const std::uint8_t flags =
-        static_cast<std::uint8_t>((bold() ? kFlagBold : 0) | (s_.italic ? kFlagItalic : 0) | (s_.underline ? kFlagUnderline : 0) |
-                                  (s_.strikethrough ? kFlagStrikethrough : 0));
+        static_cast<std::uint8_t>((bold() ? kFlagBold : 0) | (s_.italic ? kFlagItalic : 0) |
+                                  (s_.underline ? kFlagUnderline : 0) | (s_.strikethrough ? kFlagStrikethrough : 0));
     b.insert(b.end(), {kVersion, static_cast<std::uint8_t>(s_.charset), static_cast<std::uint8_t>(s_.charset >> 8),
                        flags, static_cast<std::uint8_t>(s_.weight), static_cast<std::uint8_t>(s_.weight >> 8),
                        static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),

@@ -81,13 +81,15 @@ TEST(StdFont, PersistedFormHasItsDocumentedBytes)
          cat({kClass, {0x01, 0x01, 0x00, 0x0B, 0xBC, 0x02, 0xA0, 0x86, 0x01, 0x00, 0x01, 'A'}})},
         // Face names longer than a GDI face name are kept whole: 34 bytes, and 40 bytes of CP932.
         {make_font(u"abcdefghijklmnopqrstuvwxyzABCDEFGH", 100000, 400, 0),
-         cat({kClass, {0x01, 0x00, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x22},
+         cat({kClass,
+              {0x01, 0x00, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x22},
               Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q',
                     'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}})},
         {make_font(u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJ明朝", 100000, 400, 128),
-         cat({kClass, {0x01, 0x80, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x28},
-              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n',
-                    'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B',
+         cat({kClass,
+              {0x01, 0x80, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x28},
+              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i',  'j',  'k',  'l', 'm', 'n',
+                    'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w',  'x',  'y',  'z', 'A', 'B',
                     'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 0x96, 0xBE, 0x92, 0xA9}})},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -130,8 +132,8 @@ TEST(StdFont, BoldFlagAndWeightAgreeOnSaveAndLoad)
     struct SaveCase {
         SHORT weight;
         bool bold;
-    } saves[] = {{0, false},   {100, false}, {400, false}, {550, false}, {551, true},
-                 {600, true},  {700, true},  {800, true},  {1000, true}};
+    } saves[] = {{0, false},  {100, false}, {400, false}, {550, false}, {551, true},
+                 {600, true}, {700, true},  {800, true},  {1000, true}};
     for (const auto& c : saves) {
         auto f = make_font(u"A", 100000, c.weight, 0, FALSE, TRUE);
         const Bytes bytes = save_to_stream(f.get());
@@ -157,7 +159,7 @@ TEST(StdFont, BoldFlagAndWeightAgreeOnSaveAndLoad)
         SHORT weight;
         SHORT loaded;
     } loads[] = {{0x00, 400, 400}, {0x00, 700, 700}, {0x01, 700, 700}, {0x01, 400, 700},
-                 {0x01, 0, 700},    {0x01, 900, 900}, {0x00, 600, 600}, {0x01, 550, 700}};
+                 {0x01, 0, 700},   {0x01, 900, 900}, {0x00, 600, 600}, {0x01, 550, 700}};
     for (const auto& c : loads) {
         auto s = memory_stream(cat({kClass,
                                     {0x01, 0x00, 0x00, c.flags, static_cast<std::uint8_t>(c.weight),
