@@ -258,10 +258,6 @@ void CMainFrame::CreateCodeElements()
                                                            u"一点鎖線", u"二点鎖線", u"なし"};
 
     CommandCategory* home = m_wndRibbonBar.GetCategory(0);
-    // The line type button shows pictures 22..27 of the strip, which the help tab's links use;
-    // on this tab they are the strip's own.
-    for (int image = 22; image <= 27; ++image)
-        home->SetIcon(image, QIcon());
     CommandPanel* font = panel_of(home, u"工程フォント");
     // The font names of the system, also the options of the property pane's font-name row.
     auto* names = font->Add(std::make_unique<platform::frame::ComboBoxElement>(ID_FONT_NAME_COMBO, u"", true, 150));
@@ -285,13 +281,15 @@ void CMainFrame::CreateCodeElements()
 
     CommandPanel* frame = panel_of(home, u"ネットワークとバーの枠");
     // The line shape and line type of the selected activities (else of new ones); each button
-    // shows what the selection has.
+    // shows what the selection has, and each entry of its list the choice it makes.
     auto* shapes = frame->Add(std::make_unique<MenuButtonElement>(ID_LINE_SHAPE_MENU, home_text::kLineShape, 2));
+    shapes->SetOwnIcons(LineShapeIcons());
     for (UINT i = 0; i < std::size(home_text::kShapeChoices); ++i)
-        shapes->AddButton(ID_LINE_SHAPE_FIRST + i, home_text::kShapeChoices[i]);
+        shapes->AddButton(ID_LINE_SHAPE_FIRST + i, home_text::kShapeChoices[i], static_cast<int>(i) + 2);
     auto* types = frame->Add(std::make_unique<MenuButtonElement>(ID_LINE_STYLE_MENU, home_text::kLineStyle, 22));
+    types->SetOwnIcons(LineStyleIcons());
     for (UINT i = 0; i < std::size(home_text::kStyleNames); ++i)
-        types->AddButton(ID_LINE_STYLE_FIRST + i, home_text::kStyleNames[i]);
+        types->AddButton(ID_LINE_STYLE_FIRST + i, home_text::kStyleNames[i], static_cast<int>(i) + 22);
     list_button(frame, ID_LINE_WIDTH, u"線の太さ\nsw", 54, AttributeChoices::line_widths, line_size, kLineWidths);
     color_button(frame, ID_LINE_COLOR, u"線の色\nsw", 53);
 

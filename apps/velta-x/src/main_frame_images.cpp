@@ -289,6 +289,32 @@ QIcon SuiteIcon(const char16_t* name)
     return platform::ui::suite_icon(name);
 }
 
+std::map<int, QIcon> LineShapeIcons()
+{
+    // In the order of the shape commands: straight, arcs above and below, routed along a row
+    // above and below, fixed at the start (L) and at the end (reversed L).
+    static constexpr const char16_t* kShapes[] = {
+        u"line-shape-straight",   u"line-shape-arc-up",      u"line-shape-arc-down", u"line-shape-fixed-up",
+        u"line-shape-fixed-down", u"line-shape-fixed-start", u"line-shape-fixed-end"};
+    std::map<int, QIcon> icons;
+    for (int i = 0; i < static_cast<int>(std::size(kShapes)); ++i)
+        icons[i + 2] = SuiteIcon(kShapes[i]);
+    icons[28] = SuiteIcon(u"line-shape");
+    return icons;
+}
+
+std::map<int, QIcon> LineStyleIcons()
+{
+    // In the order of the line-type commands: solid, dotted, dash-dot, double, wavy, thick.
+    static constexpr const char16_t* kStyles[] = {u"line-style-solid",  u"line-style-dotted", u"line-style-dash-dot",
+                                                  u"line-style-double", u"line-style-wave",   u"line-style-thick"};
+    std::map<int, QIcon> icons;
+    for (int i = 0; i < static_cast<int>(std::size(kStyles)); ++i)
+        icons[i + 22] = SuiteIcon(kStyles[i]);
+    icons[55] = SuiteIcon(u"line-type");
+    return icons;
+}
+
 void SetCommandIcons(platform::frame::CommandCategory* category, bool design)
 {
     if (!category) return;

@@ -3,6 +3,7 @@
 // caption bar's picture and the panes' icons, drawn here in place of bitmap resources.
 #include <platform/ui/types.h>
 
+#include <map>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,12 @@ std::vector<QIcon> MakeAttributePictures(AttributeChoices choices, QSize size);
 void SetCommandIcons(platform::frame::CommandCategory* category, bool design);
 // A picture of the icon set by name (null when the set has none).
 QIcon SuiteIcon(const char16_t* name);
+// The line-shape and line-type menu buttons name the choice they show by image index: shape + 2
+// (28 when the selection's shapes differ) and type + 22 (55 when mixed). The home category's
+// pictures at those indexes are the input modes and the help links, so these buttons and their
+// lists carry their own pictures under the same indexes.
+std::map<int, QIcon> LineShapeIcons();
+std::map<int, QIcon> LineStyleIcons();
 
 // The caption bar's picture (white is its transparent colour).
 QImage MakeCaptionImage();

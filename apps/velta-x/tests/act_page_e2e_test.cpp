@@ -3,7 +3,8 @@
 // tests' small project of two activities, a planner's script shows the layer as bars, double-
 // clicks the first activity's bar, renames it on "標準", chooses a gradient fill and "影" on
 // "描画" and closes the frame with OK: the bar shows the new name and its shadow, and Ctrl+Z
-// puts it back. A second run makes the same changes and cancels: nothing changes.
+// puts it back. A second run makes the same changes and cancels: nothing changes. A program
+// ended while a property frame is open cancels the frame and closes cleanly.
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
@@ -118,4 +119,33 @@ TEST(ActPagesInTheProgram, CancelChangesNothing)
     ASSERT_FALSE(s.bars.isNull());
     ASSERT_FALSE(s.edited.isNull());
     EXPECT_EQ(differing(s.bars, s.edited, kActivity), 0);
+}
+
+// Ending the program while a property frame is open (the project's, opened by its command, or an
+// activity's, opened on its bar) cancels the frame first: the program asks about saving and ends
+// cleanly, and the file stays as it was.
+TEST(ActPagesInTheProgram, EndingTheProgramWithAFrameOpenCancelsItAndCloses)
+{
+    const QByteArray activity_frame = script("").left(script("").indexOf("shot dialog act\n"));
+    const QByteArray frames[] = {
+        "size 1600,1000\nwait 800\ncommand 32992\nwait 800\n",
+        activity_frame,
+    };
+    for (const QByteArray& open : frames) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = home.filePath(QStringLiteral("現場.veltax"));
+        const QString fixture = QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax");
+        ASSERT_TRUE(QFile::copy(fixture, file));
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        // The shot fails the script when no frame is open.
+        const veltax_test::ProgramRun run =
+            veltax_test::run_program(home, open + "shot dialog frame\nanswer IDNO\nquit\nwait 500\n", {file});
+        EXPECT_EQ(run.exit_code, 0) << open.toStdString() << run.output.toStdString() << run.ui_log.toStdString();
+        EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか?"))) << run.ui_log.toStdString();
+        QFile saved(file), original(fixture);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), original.readAll());
+    }
 }

@@ -2,7 +2,8 @@
 // registry store, the shipped defaults, nothing registered by the test) on a copy of the sample, a
 // planner's script selects three activities, chooses 円弧上 from 線の形状 (the lines become arcs
 // and the button shows 円弧上), types the font size 14, takes both steps back with Ctrl+Z (the
-// lines are straight again), then opens システム設定 and cancels it.
+// lines are straight again), then opens システム設定 and cancels it. On the tests' small project
+// the 線の形状 and 線の種類 buttons and their lists show each shape and line type as a picture.
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -94,4 +95,49 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
     // nothing.
     EXPECT_LT(differing(before, undone, row), 40);
     EXPECT_LT(differing(undone, after, QRect(230, 170, 900, 750)), 40);
+}
+
+TEST(HomeCommandsInTheProgram, TheShapeAndLineTypeListsShowTheirChoices)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // In a 1600 × 1000 window the 線の形状 button stands at (1440, 44) and 線の種類 at (1525, 44);
+    // each list drops below the font panel.
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 1000\n"
+                                              "press left 1440,44\n"
+                                              "wait 600\n"
+                                              "release left 1440,44\n"
+                                              "wait 500\n"
+                                              "shot shapes\n"
+                                              "key escape\n"
+                                              "wait 300\n"
+                                              "press left 1525,44\n"
+                                              "wait 600\n"
+                                              "release left 1525,44\n"
+                                              "wait 500\n"
+                                              "shot types\n"
+                                              "key escape\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage shapes(home.filePath(QStringLiteral("shapes.png")));
+    const QImage types(home.filePath(QStringLiteral("types.png")));
+    ASSERT_FALSE(shapes.isNull());
+    ASSERT_FALSE(types.isNull());
+    // The seven shapes and the six line types, each list tight so that its pictures count, and
+    // the two buttons showing straight and solid.
+    const QRect shape_list(662, 55, 138, 180), type_list(708, 55, 92, 155), buttons(1395, 30, 205, 30);
+    const auto check = [](const QImage& shot, const QRect& area, const char* name) {
+        const QImage part = shot.copy(area);
+        expect_golden(part, name, part.width() * part.height() / 400);
+    };
+    check(shapes, shape_list, "home_line_shapes");
+    check(types, type_list, "home_line_types");
+    check(shapes, buttons, "home_line_buttons");
 }

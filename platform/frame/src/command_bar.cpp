@@ -161,6 +161,12 @@ void CommandElement::SetImageIndex(int index, bool large)
     refresh();
 }
 
+void CommandElement::SetOwnIcons(std::map<int, QIcon> icons)
+{
+    own_icons_ = std::make_shared<const std::map<int, QIcon>>(std::move(icons));
+    refresh();
+}
+
 void CommandElement::SetToolTip(std::u16string_view text)
 {
     tip_ = std::u16string(text);
@@ -182,6 +188,8 @@ void CommandElement::refresh() {}
 QIcon CommandElement::icon(bool large) const
 {
     const int index = large && large_image_ >= 0 ? large_image_ : small_image_;
+    if (own_icons_ && index >= 0)
+        if (auto it = own_icons_->find(index); it != own_icons_->end() && !it->second.isNull()) return it->second;
     if (icons_ && index >= 0)
         if (auto it = icons_->find(index); it != icons_->end() && !it->second.isNull()) return it->second;
     return large && large_image_ >= 0 ? icon_from(large_list_, large_image_) : icon_from(small_list_, small_image_);
@@ -643,6 +651,7 @@ QWidget* MenuButtonElement::build(QWidget* parent)
         e->small_list_ = small_list_;
         e->large_list_ = large_list_;
         e->icons_ = icons_;
+        if (!e->own_icons_) e->own_icons_ = own_icons_;
         e->widget_ = e->build(menu);
         e->widget_->setObjectName(QString::number(e->GetID()));
         e->widget_->setEnabled(e->IsEnabled());

@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +23,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -341,11 +344,49 @@ void FrameWindow::RecalcLayout()
     if (window_ && window_->layout()) window_->layout()->activate();
 }
 
+namespace {
+
+// Cancels the modal dialogs open now, innermost first; answers how many there were.
+int cancel_modal_dialogs()
+{
+    int cancelled = 0;
+    for (QWidget* modal = QApplication::activeModalWidget(); modal && cancelled < 32;
+         modal = QApplication::activeModalWidget(), ++cancelled) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    return cancelled;
+}
+
+}  // namespace
+
+void FrameWindow::close_after_loops(int level)
+{
+    QTimer::singleShot(20, window_, [this, level] {
+        if (QThread::currentThread()->loopLevel() > level) {
+            cancel_modal_dialogs();
+            close_after_loops(level);
+            return;
+        }
+        OnClose();
+    });
+}
+
 void FrameWindow::OnClose()
 {
     Application* app = Application::current();
     const bool main = app && app->m_pMainWnd == this;
     if (main) {
+        // A modal dialog (a property frame, a message box) runs its loop inside a command that
+        // goes on with the document when the dialog ends; closing the documents under it would
+        // leave that command working on objects already gone. The dialogs are cancelled, and the
+        // close comes back once their loops, and the commands that opened them, have returned.
+        if (const int modals = cancel_modal_dialogs(); modals > 0) {
+            close_after_loops(QThread::currentThread()->loopLevel() - modals);
+            return;
+        }
         if (!app->SaveAllModified()) return;
         if (!app->profile_key().empty()) app->SaveState(app->layout_section(), this);
         for (Document* d : app->documents())

@@ -874,3 +874,33 @@ TEST_F(FurnitureTest, AMenuButtonDropsItsCommandButtonsWhichFollowTheirOwnUpdate
     order->SetText(u"最前面");
     EXPECT_EQ(button->text(), QStringLiteral("最前面"));
 }
+
+// A menu button's own pictures go before its category's at the same image index, for the button
+// and the buttons of its list; other elements of the category keep the category's picture.
+TEST_F(FurnitureTest, AMenuButtonsOwnPicturesGoBeforeTheCategorysAtTheSameIndex)
+{
+    const auto solid = [](Qt::GlobalColor c) {
+        QPixmap p(16, 16);
+        p.fill(c);
+        return QIcon(p);
+    };
+    const auto colour_of = [](CommandElement* e) {
+        return static_cast<QToolButton*>(e->widget())->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
+    CommandCategory* category = frame_->bar.GetCategory(1);
+    category->SetIcon(3, solid(Qt::red));
+    category->SetIcon(4, solid(Qt::red));
+    CommandPanel* panel = category->AddPanel(u"線");
+    auto* shapes = panel->Add(std::make_unique<MenuButtonElement>(40096, u"線の形状", 3));
+    shapes->SetOwnIcons({{3, solid(Qt::blue)}, {4, solid(Qt::green)}});
+    ButtonElement* arc = shapes->AddButton(32851, u"円弧上", 4);
+    auto* plain = panel->Add(std::make_unique<ButtonElement>(32999, u"別", 3));
+    frame_->bar.RecalcLayout();
+
+    EXPECT_EQ(colour_of(shapes), QColor(Qt::blue));
+    EXPECT_EQ(colour_of(arc), QColor(Qt::green));
+    EXPECT_EQ(colour_of(plain), QColor(Qt::red));
+    // The button shows another choice by its index.
+    shapes->SetImageIndex(4, false);
+    EXPECT_EQ(colour_of(shapes), QColor(Qt::green));
+}

@@ -17,14 +17,19 @@ static_assert(sizeof(FONTDESC) == 40, "FONTDESC keeps its documented 64-bit size
 // The persisted form: version byte 1, 16-bit charset, flag byte, 16-bit weight, 32-bit height
 // in ten-thousandths of a point, face-name length byte, then the face name.
 constexpr std::uint8_t kVersion = 0x01;
-// Bit 0 of the flag byte is never written: the weight alone carries boldness. Files that set it
-// are still read as bold.
+// Bit 0 of the flag byte mirrors the weight: set for a bold weight, so a reader that looks at the
+// flag alone sees the same boldness as one that looks at the weight.
 constexpr std::uint8_t kFlagBold = 0x01;
 constexpr std::uint8_t kFlagItalic = 0x02;
 constexpr std::uint8_t kFlagUnderline = 0x04;
 constexpr std::uint8_t kFlagStrikethrough = 0x08;
 constexpr SHORT kNormal = 400;
 constexpr SHORT kBold = 700;
+// Weights above the midpoint of normal (400) and bold (700) read as bold.
+constexpr bool is_bold_weight(SHORT w)
+{
+    return w > 550;
+}
 // Largest height the persisted form holds: 65535 points.
 constexpr LONGLONG kMaxSize = 655350000;
 // The face name is stored whole as far as its length byte reaches; longer names are cut there.
@@ -202,7 +207,7 @@ public:
     }
 
 private:
-    bool bold() const { return s_.weight > 550; }
+    bool bold() const { return is_bold_weight(s_.weight); }
     static HRESULT get_flag(bool v, BOOL* p)
     {
         if (!p) return E_POINTER;
@@ -280,9 +285,10 @@ HRESULT StdFont::Load(IStream* stm)
     s.italic = flags & kFlagItalic;
     s.underline = flags & kFlagUnderline;
     s.strikethrough = flags & kFlagStrikethrough;
-    // The weight carries boldness; a file that also sets the bold bit over a normal weight
-    // is read as bold. The unused high bits are ignored.
-    if ((flags & kFlagBold) && s.weight <= 550) s.weight = kBold;
+    // A bold weight is bold whatever the flag says (earlier files left the bit clear); a set bold
+    // bit over a normal weight makes the font bold, so weight and flag agree after the load. The
+    // unused high bits are ignored.
+    if ((flags & kFlagBold) && !is_bold_weight(s.weight)) s.weight = kBold;
     std::string face(head[10], '\0');
     if (!face.empty()) {
         if (FAILED(hr = stm->Read(face.data(), static_cast<ULONG>(face.size()), &got))) return hr;
@@ -303,8 +309,8 @@ HRESULT StdFont::Save(IStream* stm, BOOL clear_dirty)
     b.reserve(11 + face.size());
     const auto size = static_cast<std::uint32_t>(s_.size.int64);
     const std::uint8_t flags =
-        static_cast<std::uint8_t>((s_.italic ? kFlagItalic : 0) | (s_.underline ? kFlagUnderline : 0) |
-                                  (s_.strikethrough ? kFlagStrikethrough : 0));
+        static_cast<std::uint8_t>((bold() ? kFlagBold : 0) | (s_.italic ? kFlagItalic : 0) |
+                                  (s_.underline ? kFlagUnderline : 0) | (s_.strikethrough ? kFlagStrikethrough : 0));
     b.insert(b.end(), {kVersion, static_cast<std::uint8_t>(s_.charset), static_cast<std::uint8_t>(s_.charset >> 8),
                        flags, static_cast<std::uint8_t>(s_.weight), static_cast<std::uint8_t>(s_.weight >> 8),
                        static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),

@@ -76,19 +76,20 @@ TEST(StdFont, PersistedFormHasItsDocumentedBytes)
         {make_font(u"ＭＳ Ｐ明朝", 180000, 400, 128, FALSE, TRUE),
          cat({kClass, {0x01, 0x80, 0x00, 0x04, 0x90, 0x01, 0x20, 0xBF, 0x02, 0x00, 0x0B,
                        0x82, 0x6C, 0x82, 0x72, 0x20, 0x82, 0x6F, 0x96, 0xBE, 0x92, 0xA9}})},
-        // Bold, italic and struck through: flags 0x02 | 0x08; boldness travels in the weight
-        // alone, the bold bit stays clear.
+        // Bold, italic and struck through: flags 0x01 | 0x02 | 0x08, the weight 700 beside them.
         {make_font(u"A", 100000, 700, 1, TRUE, FALSE, TRUE),
-         cat({kClass, {0x01, 0x01, 0x00, 0x0A, 0xBC, 0x02, 0xA0, 0x86, 0x01, 0x00, 0x01, 'A'}})},
+         cat({kClass, {0x01, 0x01, 0x00, 0x0B, 0xBC, 0x02, 0xA0, 0x86, 0x01, 0x00, 0x01, 'A'}})},
         // Face names longer than a GDI face name are kept whole: 34 bytes, and 40 bytes of CP932.
         {make_font(u"abcdefghijklmnopqrstuvwxyzABCDEFGH", 100000, 400, 0),
-         cat({kClass, {0x01, 0x00, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x22},
+         cat({kClass,
+              {0x01, 0x00, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x22},
               Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q',
                     'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}})},
         {make_font(u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJ明朝", 100000, 400, 128),
-         cat({kClass, {0x01, 0x80, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x28},
-              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n',
-                    'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', 'A', 'B',
+         cat({kClass,
+              {0x01, 0x80, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00, 0x28},
+              Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i',  'j',  'k',  'l', 'm', 'n',
+                    'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w',  'x',  'y',  'z', 'A', 'B',
                     'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 0x96, 0xBE, 0x92, 0xA9}})},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -122,6 +123,63 @@ TEST(StdFont, PersistedFormHasItsDocumentedBytes)
     EXPECT_EQ(bold->put_Size(big), CTL_E_INVALIDPROPERTYVALUE);
     big.int64 = 655350000;
     EXPECT_EQ(bold->put_Size(big), S_OK);
+}
+
+TEST(StdFont, BoldFlagAndWeightAgreeOnSaveAndLoad)
+{
+    // Saving: the flag byte's bold bit is set exactly when the weight reads as bold, and the
+    // weight itself is kept; the font reloads with the same weight and boldness.
+    struct SaveCase {
+        SHORT weight;
+        bool bold;
+    } saves[] = {{0, false},  {100, false}, {400, false}, {550, false}, {551, true},
+                 {600, true}, {700, true},  {800, true},  {1000, true}};
+    for (const auto& c : saves) {
+        auto f = make_font(u"A", 100000, c.weight, 0, FALSE, TRUE);
+        const Bytes bytes = save_to_stream(f.get());
+        ASSERT_EQ(bytes.size(), 16u + 12) << c.weight;
+        EXPECT_EQ(bytes[16 + 3], (c.bold ? 0x01 : 0x00) | 0x04) << c.weight;
+        EXPECT_EQ(bytes[16 + 4] | (bytes[16 + 5] << 8), c.weight) << c.weight;
+        auto s = memory_stream(bytes);
+        ComPtr<IFont> back;
+        ASSERT_EQ(OleLoadFromStream(s.get(), IID_IFont, back.put_void()), S_OK);
+        BOOL b = !c.bold;
+        SHORT w = -1;
+        back->get_Bold(&b);
+        back->get_Weight(&w);
+        EXPECT_EQ(b != FALSE, c.bold) << c.weight;
+        EXPECT_EQ(w, c.weight) << c.weight;
+        EXPECT_EQ(back->IsEqual(f.get()), S_OK) << c.weight;
+    }
+
+    // Loading: a bold weight stays as it is with or without the bit (earlier files left it
+    // clear); the bit over a normal weight makes the font bold at 700.
+    struct LoadCase {
+        std::uint8_t flags;
+        SHORT weight;
+        SHORT loaded;
+    } loads[] = {{0x00, 400, 400}, {0x00, 700, 700}, {0x01, 700, 700}, {0x01, 400, 700},
+                 {0x01, 0, 700},   {0x01, 900, 900}, {0x00, 600, 600}, {0x01, 550, 700}};
+    for (const auto& c : loads) {
+        auto s = memory_stream(cat({kClass,
+                                    {0x01, 0x00, 0x00, c.flags, static_cast<std::uint8_t>(c.weight),
+                                     static_cast<std::uint8_t>(c.weight >> 8), 0xA0, 0x86, 0x01, 0x00, 0x01, 'A'}}));
+        ComPtr<IFont> f;
+        ASSERT_EQ(OleLoadFromStream(s.get(), IID_IFont, f.put_void()), S_OK);
+        BOOL b = FALSE;
+        SHORT w = -1;
+        f->get_Bold(&b);
+        f->get_Weight(&w);
+        EXPECT_EQ(w, c.loaded) << int(c.flags) << ' ' << c.weight;
+        EXPECT_EQ(b != FALSE, c.loaded > 550) << int(c.flags) << ' ' << c.weight;
+    }
+
+    // Bold set through the property is written with the bit; cleared, the bit goes too.
+    auto f = make_font(u"A", 100000, 400, 0);
+    f->put_Bold(TRUE);
+    EXPECT_EQ(save_to_stream(f.get())[16 + 3], 0x01);
+    f->put_Bold(FALSE);
+    EXPECT_EQ(save_to_stream(f.get())[16 + 3], 0x00);
 }
 
 TEST(StdFont, PropertiesDispatchAndLoadErrors)

@@ -60,6 +60,10 @@ public:
     int GetImageIndex(bool large) const { return large ? large_image_ : small_image_; }
     void SetImageIndex(int index, bool large);
     void SetToolTip(std::u16string_view text);
+    // Pictures of this element by image index, tried before the category's: a button whose image
+    // index names one of its own choices shows that choice, whatever the category's strip holds
+    // at the same index. A menu button hands them to the buttons of its list.
+    void SetOwnIcons(std::map<int, QIcon> icons);
 
     // The element's widget (made when the panel is built into the bar).
     QWidget* widget() const { return widget_.data(); }
@@ -88,6 +92,7 @@ protected:
     HIMAGELIST small_list_ = nullptr, large_list_ = nullptr;
     // The category's scalable pictures by image index, tried before its image lists.
     const std::map<int, QIcon>* icons_ = nullptr;
+    std::shared_ptr<const std::map<int, QIcon>> own_icons_;
     // Guarded: the window deletes its widgets when it goes.
     QPointer<QWidget> widget_;
 };

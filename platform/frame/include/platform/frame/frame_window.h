@@ -131,6 +131,8 @@ private:
     DWORD docking_sides_ = 0xF;
 
     void build_menu_bar();
+    // Closes the main frame once the event loops nested at or above `level` have ended.
+    void close_after_loops(int level);
 };
 
 }  // namespace platform::frame
