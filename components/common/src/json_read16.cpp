@@ -234,8 +234,7 @@ private:
                     skip_space();
                     if (p_ == end_ || *p_ != '"') return false;
                     ++p_;
-                    scratch_text_.clear();
-                    if (!string(scratch_text_)) return false;
+                    if (!skip_string()) return false;
                     skip_space();
                     if (p_ == end_ || *p_ != ':') return false;
                     ++p_;
@@ -255,11 +254,86 @@ private:
         }
         if (c == '"') {
             ++p_;
-            scratch_text_.clear();
-            return string(scratch_text_);
+            return skip_string();
         }
-        // Literals and numbers make no structure: read them as they are.
+        if (c == '-' || (c >= '0' && c <= '9')) return skip_number();
+        // Literals make no structure: read them as they are.
         return value(scratch_, depth);
+    }
+
+    // A string's text after its opening quote checked as string() reads it, nothing kept: a
+    // control character or a bad escape fails, a lone surrogate in the text does not.
+    bool skip_string()
+    {
+        while (p_ != end_) {
+            const char16_t c = *p_++;
+            if (c == '"') return true;
+            if (c < 0x20) return false;
+            if (c != '\\') continue;
+            if (p_ == end_) return false;
+            switch (*p_++) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                break;
+            case 'u': {
+                const int cp = hex4();
+                if (cp < 0) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                    p_ += 2;
+                    const int low = hex4();
+                    if (low < 0xDC00 || low > 0xDFFF) return false;
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    return false;
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // A number checked by the grammar alone. Only one with an exponent or a great many digits
+    // can fail to convert (to no finite double): such a one is converted as number() does.
+    bool skip_number()
+    {
+        const char16_t* const start = p_;
+        auto digit = [&] { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; };
+        auto run = [&] {
+            if (!digit()) return false;
+            while (digit())
+                ++p_;
+            return true;
+        };
+        if (*p_ == '-') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0')
+            ++p_;
+        else if (!run())
+            return false;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (!run()) return false;
+        }
+        bool exponent = false;
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!run()) return false;
+            exponent = true;
+        }
+        constexpr std::ptrdiff_t kAlwaysFinite = 300;  // digits below DBL_MAX's 309
+        if (!exponent && p_ - start < kAlwaysFinite) return true;
+        p_ = start;
+        return number(scratch_);
     }
 
     static void put_utf8(std::string& s, char32_t cp)
@@ -422,7 +496,6 @@ private:
     std::string token_;
     const JsonDeferRule* defer_;
     std::vector<std::string> path_;
-    std::string scratch_text_;
     Json scratch_;
 };
 
