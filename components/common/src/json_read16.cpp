@@ -103,7 +103,11 @@ private:
             return array(out, depth + 1);
         case '"':
             ++p_;
-            out = std::string();
+            // A string read over a string keeps its storage.
+            if (out.is_string())
+                out.get_ref<std::string&>().clear();
+            else
+                out = std::string();
             return string(out.get_ref<std::string&>());
         case 't':
             out = true;
@@ -120,16 +124,22 @@ private:
         }
     }
 
+    // An object read over an object (the elements of a list read one by one into one value)
+    // keeps the members whose names come again in the same order, values read over theirs, so
+    // that a list of like objects does not make and free every member anew. Members from `kept`
+    // on are those not met again yet; they go when a name differs and at the end.
     bool object(Json& out, std::size_t depth)
     {
-        out = Json::object();
+        if (!out.is_object()) out = Json::object();
         auto& members = out.get_ref<Json::object_t&>();
+        auto kept = members.begin();
         skip_space();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
+            members.clear();
             return true;
         }
-        std::string key;
+        std::string& key = key_;
         for (;;) {
             skip_space();
             if (p_ == end_ || *p_ != '"') return false;
@@ -139,10 +149,15 @@ private:
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
-            // At the end when the names come in order; a name met again keeps its place and takes
-            // the later value, as the library's parser has it.
-            auto at = members.emplace_hint(members.end(), key, nullptr);
-            at->second = nullptr;
+            Json::object_t::iterator at;
+            if (kept != members.end() && kept->first == key) {
+                at = kept++;
+            } else {
+                kept = members.erase(kept, members.end());
+                // At the end when the names come in order; a name met again keeps its place and
+                // takes the later value, as the library's parser has it.
+                at = members.emplace_hint(members.end(), key, nullptr);
+            }
             const bool traced = defer_ && depth <= kTracedDepth;
             if (traced) path_.push_back(key);
             const bool ok = traced && defers_array() ? deferred(at->second, depth) : value(at->second, depth);
@@ -156,24 +171,28 @@ private:
             }
             if (*p_ != '}') return false;
             ++p_;
+            members.erase(kept, members.end());
             return true;
         }
     }
 
+    // An array read over an array reads its elements over the ones there, as object() does.
     bool array(Json& out, std::size_t depth)
     {
-        out = Json::array();
+        if (!out.is_array()) out = Json::array();
         auto& elements = out.get_ref<Json::array_t&>();
         skip_space();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
+            elements.clear();
             return true;
         }
         const bool traced = defer_ && depth <= kTracedDepth;
         if (traced) path_.emplace_back();
+        std::size_t n = 0;
         for (;;) {
-            elements.emplace_back();
-            if (!value(elements.back(), depth)) return false;
+            if (n == elements.size()) elements.emplace_back();
+            if (!value(elements[n++], depth)) return false;
             skip_space();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -182,6 +201,7 @@ private:
             }
             if (*p_ != ']') return false;
             ++p_;
+            elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(n), elements.end());
             if (traced) path_.pop_back();
             return true;
         }
@@ -494,6 +514,7 @@ private:
     const char16_t* const end_;
     char decimal_point_ = '.';
     std::string token_;
+    std::string key_;
     const JsonDeferRule* defer_;
     std::vector<std::string> path_;
     Json scratch_;

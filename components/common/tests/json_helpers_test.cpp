@@ -333,6 +333,30 @@ TEST(JsonParse16, DeferredArraysAreCheckedWholeAndReadElementByElement)
     }
 }
 
+TEST(JsonParse16, ElementsOfADeferredListReadOneByOneAreEachTheirOwnValue)
+{
+    // Each element is read over the one before: members, nested values and strings of an earlier
+    // element must not show through in a later one of another shape.
+    const common::JsonDeferRule lists = [](const std::vector<std::string>& path) {
+        return path.size() == 3 && path[0] == "layers" && path[1].empty() && path[2] == "acts";
+    };
+    const std::u16string text =
+        u"{\"layers\":[{\"acts\":[{\"a\":1,\"b\":2,\"c\":3},{\"a\":4},{\"b\":5,\"a\":6},{\"a\":7,\"a\":8,\"d\":9},"
+        u"{},{\"a\":{\"x\":1,\"y\":[1,2,3]}},{\"a\":{\"y\":[4]}},{\"a\":{\"y\":[]}},{\"a\":[[1,2],[3]]},{\"a\":[[4]]},"
+        u"{\"s\":\"a long string that does not fit in place\"},{\"s\":\"short\"},{\"s\":7},\"text\",[1,{\"a\":1}],"
+        u"{\"z\":1,\"a\":2},{\"a\":1,\"b\":2,\"c\":3}]}]}";
+    const Json plain = common::JsonParse16(text);
+    const Json deferred = common::JsonParse16(text, lists);
+    ASSERT_FALSE(plain.is_discarded());
+    ASSERT_FALSE(deferred.is_discarded());
+    Json read = Json::array();
+    EXPECT_TRUE(common::JsonForEachElement(deferred["layers"][0]["acts"], [&](const Json& e) {
+        read.push_back(e);
+        return true;
+    }));
+    EXPECT_EQ(read.dump(), plain["layers"][0]["acts"].dump());
+}
+
 TEST(JsonParse16, DeferredArraysReadOrFailAsThePlainReadingOnEveryCutAndChangedCharacter)
 {
     // The deferred array is only checked when the text is read: strings, escapes, numbers and
