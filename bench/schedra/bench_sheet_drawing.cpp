@@ -1,8 +1,12 @@
 // Drawing the generated project of 10,000 activities over 3 layers (project_gen.h) into an
 // enhanced metafile, as a print form's schedule object asks for it: the sheet laid out again,
-// then the whole sheet of one page, or of every page of the print in turn. The project gets a
-// print form whose schedule area is an A3 landscape page at 96 dpi, a calendar band of two rows
-// and an item field of two columns.
+// then the drawing of one page, of every page of the print in turn, or of the whole sheet at
+// once. The project gets a print form whose schedule area is an A3 landscape page at 96 dpi, a
+// calendar band of two rows and an item field of two columns.
+//
+// The whole-sheet drawing is the reference for printing every page: the form's schedule area
+// grown to hold the full sheet (every time column and every row at the page's scale) so that
+// the print has one page, drawn the way a page is.
 //
 // With BENCH_PAGES_DIR set, the all-pages run writes each page's metafile there once
 // (page-NNN.emf) before it is timed, so that two builds' pages can be compared byte for byte.
@@ -30,11 +34,41 @@ namespace {
 
 using platform::ComPtr;
 
+constexpr RECT kPageArea{40, 40, 1547, 1083};  // A3 landscape at 96 dpi
+
 struct DrawingProject {
     schedra_bench::GeneratedProject project;
     ComPtr<schedra_test::DrawTestForm> form = schedra_test::DrawTestForm::make();
     schedra::CPlanwork* doc = nullptr;
+    RECT whole_area{};  // the schedule area that holds the whole sheet on one page
 };
+
+// The schedule area that holds the whole sheet at the page's scale: the item field, every time
+// column at the page's column width, the calendar band and every print row. Grown further in
+// the rare case the layout still divides it (whole days or hours kept together on a page).
+RECT whole_sheet_area(schedra::CPlanwork* doc, ComPtr<schedra_test::DrawTestForm>& form)
+{
+    form->system_object->area = kPageArea;
+    doc->RecalcSheetLayout();
+    const schedra::SheetState& s = doc->sheet();
+    LONG first = 0;  // page 1 starts at the print's first column
+    doc->get_LeftColumn(1, &first);
+    const LONG columns = s.print.pt1.x - first;
+    const LONG rows = s.page_row_starts.empty() ? 0 : static_cast<LONG>(s.page_row_starts.back());
+    RECT area = kPageArea;
+    area.right = area.left + s.raw_item_field_width + columns * s.print_column_unit_width + 1;
+    area.bottom = s.print.ptOrg.y + rows * s.print_row_height + 1;
+    for (int grow = 0; grow < 8; ++grow) {
+        form->system_object->area = area;
+        doc->RecalcSheetLayout();
+        if (doc->sheet().pages_across <= 1 && doc->sheet().pages_down <= 1) break;
+        if (doc->sheet().pages_across > 1) area.right += (area.right - area.left) / 8;
+        if (doc->sheet().pages_down > 1) area.bottom += (area.bottom - area.top) / 8;
+    }
+    form->system_object->area = kPageArea;
+    doc->RecalcSheetLayout();
+    return area;
+}
 
 // Made once: drawing changes nothing the benchmarks measure.
 DrawingProject* drawing_project(benchmark::State& state)
@@ -45,7 +79,7 @@ DrawingProject* drawing_project(benchmark::State& state)
         made->project = schedra_bench::GenerateProject();
         if (IPlanwork* doc = made->project.document()) {
             made->doc = static_cast<schedra::CPlanwork*>(doc);
-            made->form->system_object->area = RECT{40, 40, 1547, 1083};  // A3 landscape at 96 dpi
+            made->form->system_object->area = kPageArea;
             made->doc->set_form(static_cast<schedra_test::IDrawTestForm*>(made->form.get()), nullptr);
             ComPtr<IQCalSet> cal;
             if (SUCCEEDED(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet,
@@ -69,7 +103,10 @@ DrawingProject* drawing_project(benchmark::State& state)
                 }
                 made->doc->set_field_set(fields.get());
             }
-            if (FAILED(made->doc->EnsureDrawHelper())) made->doc = nullptr;
+            if (FAILED(made->doc->EnsureDrawHelper()))
+                made->doc = nullptr;
+            else
+                made->whole_area = whole_sheet_area(made->doc, made->form);
         }
     }
     if (!made->doc) {
@@ -123,6 +160,29 @@ void BM_DrawWholeSheetOnePage(benchmark::State& state)
     state.counters["activities"] = p->project.figures().activities;
 }
 BENCHMARK(BM_DrawWholeSheetOnePage)->Unit(benchmark::kMillisecond);
+
+// The whole sheet drawn once, on the one page of a schedule area that holds it all.
+void BM_DrawWholeSheetOnce(benchmark::State& state)
+{
+    auto* p = drawing_project(state);
+    if (!p) return;
+    p->form->system_object->area = p->whole_area;
+    p->doc->RecalcSheetLayout();
+    SHORT pages = 0;
+    p->doc->get_MaxPage(&pages);
+    if (pages != 1) {
+        p->form->system_object->area = kPageArea;
+        state.SkipWithError("the grown schedule area still divides the sheet into pages");
+        return;
+    }
+    for (auto _ : state)
+        draw_page(p->doc, 1);
+    p->form->system_object->area = kPageArea;
+    p->doc->RecalcSheetLayout();
+    state.counters["width"] = p->whole_area.right - p->whole_area.left;
+    state.counters["height"] = p->whole_area.bottom - p->whole_area.top;
+}
+BENCHMARK(BM_DrawWholeSheetOnce)->Unit(benchmark::kMillisecond);
 
 void BM_DrawWholeSheetAllPages(benchmark::State& state)
 {

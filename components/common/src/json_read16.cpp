@@ -103,7 +103,11 @@ private:
             return array(out, depth + 1);
         case '"':
             ++p_;
-            out = std::string();
+            // A string read over a string keeps its storage.
+            if (out.is_string())
+                out.get_ref<std::string&>().clear();
+            else
+                out = std::string();
             return string(out.get_ref<std::string&>());
         case 't':
             out = true;
@@ -120,16 +124,22 @@ private:
         }
     }
 
+    // An object read over an object (the elements of a list read one by one into one value)
+    // keeps the members whose names come again in the same order, values read over theirs, so
+    // that a list of like objects does not make and free every member anew. Members from `kept`
+    // on are those not met again yet; they go when a name differs and at the end.
     bool object(Json& out, std::size_t depth)
     {
-        out = Json::object();
+        if (!out.is_object()) out = Json::object();
         auto& members = out.get_ref<Json::object_t&>();
+        auto kept = members.begin();
         skip_space();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
+            members.clear();
             return true;
         }
-        std::string key;
+        std::string& key = key_;
         for (;;) {
             skip_space();
             if (p_ == end_ || *p_ != '"') return false;
@@ -139,10 +149,15 @@ private:
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
-            // At the end when the names come in order; a name met again keeps its place and takes
-            // the later value, as the library's parser has it.
-            auto at = members.emplace_hint(members.end(), key, nullptr);
-            at->second = nullptr;
+            Json::object_t::iterator at;
+            if (kept != members.end() && kept->first == key) {
+                at = kept++;
+            } else {
+                kept = members.erase(kept, members.end());
+                // At the end when the names come in order; a name met again keeps its place and
+                // takes the later value, as the library's parser has it.
+                at = members.emplace_hint(members.end(), key, nullptr);
+            }
             const bool traced = defer_ && depth <= kTracedDepth;
             if (traced) path_.push_back(key);
             const bool ok = traced && defers_array() ? deferred(at->second, depth) : value(at->second, depth);
@@ -156,24 +171,28 @@ private:
             }
             if (*p_ != '}') return false;
             ++p_;
+            members.erase(kept, members.end());
             return true;
         }
     }
 
+    // An array read over an array reads its elements over the ones there, as object() does.
     bool array(Json& out, std::size_t depth)
     {
-        out = Json::array();
+        if (!out.is_array()) out = Json::array();
         auto& elements = out.get_ref<Json::array_t&>();
         skip_space();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
+            elements.clear();
             return true;
         }
         const bool traced = defer_ && depth <= kTracedDepth;
         if (traced) path_.emplace_back();
+        std::size_t n = 0;
         for (;;) {
-            elements.emplace_back();
-            if (!value(elements.back(), depth)) return false;
+            if (n == elements.size()) elements.emplace_back();
+            if (!value(elements[n++], depth)) return false;
             skip_space();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -182,6 +201,7 @@ private:
             }
             if (*p_ != ']') return false;
             ++p_;
+            elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(n), elements.end());
             if (traced) path_.pop_back();
             return true;
         }
@@ -234,8 +254,7 @@ private:
                     skip_space();
                     if (p_ == end_ || *p_ != '"') return false;
                     ++p_;
-                    scratch_text_.clear();
-                    if (!string(scratch_text_)) return false;
+                    if (!skip_string()) return false;
                     skip_space();
                     if (p_ == end_ || *p_ != ':') return false;
                     ++p_;
@@ -255,11 +274,86 @@ private:
         }
         if (c == '"') {
             ++p_;
-            scratch_text_.clear();
-            return string(scratch_text_);
+            return skip_string();
         }
-        // Literals and numbers make no structure: read them as they are.
+        if (c == '-' || (c >= '0' && c <= '9')) return skip_number();
+        // Literals make no structure: read them as they are.
         return value(scratch_, depth);
+    }
+
+    // A string's text after its opening quote checked as string() reads it, nothing kept: a
+    // control character or a bad escape fails, a lone surrogate in the text does not.
+    bool skip_string()
+    {
+        while (p_ != end_) {
+            const char16_t c = *p_++;
+            if (c == '"') return true;
+            if (c < 0x20) return false;
+            if (c != '\\') continue;
+            if (p_ == end_) return false;
+            switch (*p_++) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                break;
+            case 'u': {
+                const int cp = hex4();
+                if (cp < 0) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                    p_ += 2;
+                    const int low = hex4();
+                    if (low < 0xDC00 || low > 0xDFFF) return false;
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    return false;
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // A number checked by the grammar alone. Only one with an exponent or a great many digits
+    // can fail to convert (to no finite double): such a one is converted as number() does.
+    bool skip_number()
+    {
+        const char16_t* const start = p_;
+        auto digit = [&] { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; };
+        auto run = [&] {
+            if (!digit()) return false;
+            while (digit())
+                ++p_;
+            return true;
+        };
+        if (*p_ == '-') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0')
+            ++p_;
+        else if (!run())
+            return false;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (!run()) return false;
+        }
+        bool exponent = false;
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!run()) return false;
+            exponent = true;
+        }
+        constexpr std::ptrdiff_t kAlwaysFinite = 300;  // digits below DBL_MAX's 309
+        if (!exponent && p_ - start < kAlwaysFinite) return true;
+        p_ = start;
+        return number(scratch_);
     }
 
     static void put_utf8(std::string& s, char32_t cp)
@@ -420,9 +514,9 @@ private:
     const char16_t* const end_;
     char decimal_point_ = '.';
     std::string token_;
+    std::string key_;
     const JsonDeferRule* defer_;
     std::vector<std::string> path_;
-    std::string scratch_text_;
     Json scratch_;
 };
 

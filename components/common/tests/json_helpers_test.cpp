@@ -332,3 +332,60 @@ TEST(JsonParse16, DeferredArraysAreCheckedWholeAndReadElementByElement)
         EXPECT_TRUE(common::JsonParse16(t, lists).is_discarded());
     }
 }
+
+TEST(JsonParse16, ElementsOfADeferredListReadOneByOneAreEachTheirOwnValue)
+{
+    // Each element is read over the one before: members, nested values and strings of an earlier
+    // element must not show through in a later one of another shape.
+    const common::JsonDeferRule lists = [](const std::vector<std::string>& path) {
+        return path.size() == 3 && path[0] == "layers" && path[1].empty() && path[2] == "acts";
+    };
+    const std::u16string text =
+        u"{\"layers\":[{\"acts\":[{\"a\":1,\"b\":2,\"c\":3},{\"a\":4},{\"b\":5,\"a\":6},{\"a\":7,\"a\":8,\"d\":9},"
+        u"{},{\"a\":{\"x\":1,\"y\":[1,2,3]}},{\"a\":{\"y\":[4]}},{\"a\":{\"y\":[]}},{\"a\":[[1,2],[3]]},{\"a\":[[4]]},"
+        u"{\"s\":\"a long string that does not fit in place\"},{\"s\":\"short\"},{\"s\":7},\"text\",[1,{\"a\":1}],"
+        u"{\"z\":1,\"a\":2},{\"a\":1,\"b\":2,\"c\":3}]}]}";
+    const Json plain = common::JsonParse16(text);
+    const Json deferred = common::JsonParse16(text, lists);
+    ASSERT_FALSE(plain.is_discarded());
+    ASSERT_FALSE(deferred.is_discarded());
+    Json read = Json::array();
+    EXPECT_TRUE(common::JsonForEachElement(deferred["layers"][0]["acts"], [&](const Json& e) {
+        read.push_back(e);
+        return true;
+    }));
+    EXPECT_EQ(read.dump(), plain["layers"][0]["acts"].dump());
+}
+
+TEST(JsonParse16, DeferredArraysReadOrFailAsThePlainReadingOnEveryCutAndChangedCharacter)
+{
+    // The deferred array is only checked when the text is read: strings, escapes, numbers and
+    // nesting must fail there exactly where the plain reading fails.
+    const common::JsonDeferRule lists = [](const std::vector<std::string>& path) {
+        return path.size() == 3 && path[0] == "layers" && path[1].empty() && path[2] == "acts";
+    };
+    const std::u16string doc =
+        u"{\"layers\":[{\"acts\":[{\"cost\":1.25,\"d\":-30,\"e\":2E+3,\"name\":\"基\\u0041\\ud83d\\ude00\\n\","
+        u"\"n\":0,\"x\":[true,false,null,{}],\"k\\\"\":\"\\/\"},7]}]}";
+    ASSERT_FALSE(common::JsonParse16(doc, lists).is_discarded());
+    const char16_t replacements[] = {u'"', u'\\', u'{', u'}', u'[', u']', u',', u':', u'0', u'-', u'.',
+                                     u'e', u'+', u'u', u'd', u' ', u'\n', 0x1F, 0};
+    auto same = [&](std::u16string_view text) {
+        EXPECT_EQ(common::JsonParse16(text, lists).is_discarded(), common::JsonParse16(text).is_discarded());
+    };
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        SCOPED_TRACE(i);
+        same(std::u16string_view(doc).substr(0, i));
+        for (char16_t c : replacements) {
+            std::u16string changed = doc;
+            changed[i] = c;
+            same(changed);
+        }
+    }
+    // Numbers that convert to no finite double, and long ones that do.
+    for (const std::u16string& number : std::vector<std::u16string>{u"1e400", u"-1E+999", u"1" + std::u16string(400, u'0'),
+                                         u"1" + std::u16string(299, u'0'), u"0." + std::u16string(400, u'1')}) {
+        SCOPED_TRACE(common::ToUtf8(number));
+        same(u"{\"layers\":[{\"acts\":[" + number + u"]}]}");
+    }
+}

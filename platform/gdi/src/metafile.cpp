@@ -7,6 +7,7 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "emf_player.h"
@@ -37,6 +38,25 @@ const Bits* bits_of(const MetaFileObject* m)
     auto& t = bits_table();
     auto it = t.find(m);
     return it == t.end() ? nullptr : &it->second;
+}
+
+// The drawn extent of a picture just recorded. Ending the recording wrote it into the picture's
+// header; asking the picture for it would check the whole recording's checksum again first, a
+// second pass over data that can run to megabytes. The header is read directly when it has the
+// expected form (tag, checksum, two version words, the begin record, then left, top, width
+// and height as big-endian 32-bit numbers), else the picture is asked.
+QRect recorded_bounds(const QPicture& picture)
+{
+    constexpr std::size_t kBoundsAt = 12, kHeader = kBoundsAt + 16;
+    const char* data = picture.data();
+    if (!data || picture.size() < kHeader || std::memcmp(data, "QPIC", 4) != 0) return picture.boundingRect();
+    const auto u8 = [&](std::size_t at) { return static_cast<std::uint8_t>(data[at]); };
+    if (((u8(6) << 8) | u8(7)) < 4) return picture.boundingRect();  // no bounds before version 4
+    const auto i32 = [&](std::size_t at) {
+        return static_cast<std::int32_t>((std::uint32_t{u8(at)} << 24) | (std::uint32_t{u8(at + 1)} << 16) |
+                                         (std::uint32_t{u8(at + 2)} << 8) | std::uint32_t{u8(at + 3)});
+    };
+    return QRect(i32(kBoundsAt), i32(kBoundsAt + 4), i32(kBoundsAt + 8), i32(kBoundsAt + 12));
 }
 
 bool write_file(const std::u16string& path, const std::vector<std::uint8_t>& data)
@@ -97,7 +117,7 @@ MetaFileObject* close_meta_dc(HDC hdc, bool enhanced, bool write_bits)
     m->bounds = dc->meta_bounds;
     m->description = dc->meta_desc;
     const RECT& b = dc->meta_bounds;
-    const QRect drawn = m->picture.boundingRect();
+    const QRect drawn = recorded_bounds(m->picture);
     if (b.right > b.left && b.bottom > b.top) {
         // Bounds in 0.01 mm, converted to the reference device's pixels.
         auto px = [](LONG v, int dpi) { return static_cast<LONG>(std::lround(v * dpi / 2540.0)); };
