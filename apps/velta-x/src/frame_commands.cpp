@@ -10,6 +10,7 @@
 #include <platform/storage/font.h>
 
 #include <arrowpane/iprojview.h>
+#include <common/web_search.h>
 #include <revertix/revertix.h>
 #include <schedra/iplanwork.h>
 
@@ -613,10 +614,14 @@ void CMainFrame::RegisterShellCommands()
     on_update(ID_VIEW_CAPTION_BAR, [this](CommandUI& ui) { ui.SetCheck(m_wndCaptionBar.IsVisible() ? 1 : 0); });
     on_command(ID_TOOLS_OPTIONS, [this] { OnOptions(); });
     on_command(kOrganizeFavorites, [this] { OnOrganizeFavorites(); });
-    on_command(ID_FAVORITES_ADD, [this] { OnAddFavorite(); });
+    on_command(ID_FAVORITES_ADD, [this] { AddCurrentPageToFavorites(); });
     on_update(ID_FAVORITES_ADD, [this](CommandUI& ui) { OnUpdateAddFavorite(ui); });
-    // The favourites page's toolbar sends its commands to the frame.
+    on_command(CSearchView::kAddSearchCmd, [this] { AddCurrentPageToSearches(); });
+    on_update(CSearchView::kAddSearchCmd, [this](CommandUI& ui) { OnUpdateAddSearch(ui); });
+    on_command(CSearchView::kOrganizeSearchesCmd, [this] { OnOrganizeSearches(); });
+    // The favourites and search pages' toolbars send their commands to the frame.
     m_wndFavView.command_frame = this;
+    m_wndSearchView.command_frame = this;
 }
 
 // ---- the web companion pane ----
@@ -733,7 +738,7 @@ void CMainFrame::RebuildFavoritesMenu()
     platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (!helper) return;
     frame_refill_menu(m_menuFavorites, [&helper](LONG_PTR menu) { helper->CreateFavoritesMenu(menu); });
-    if (IsWindow(m_wndFavView.hwnd())) m_wndFavView.Refill();
+    if (IsWindow(m_wndFavView.hwnd())) m_wndFavView.ReloadLists();
 }
 
 void CMainFrame::RebuildSearchesMenu()
@@ -741,7 +746,7 @@ void CMainFrame::RebuildSearchesMenu()
     platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
     if (!helper) return;
     frame_refill_menu(m_menuSearches, [&helper](LONG_PTR menu) { helper->CreateSearchesMenu(menu); });
-    if (IsWindow(m_wndSearchView.hwnd())) m_wndSearchView.Refill();
+    if (IsWindow(m_wndSearchView.hwnd())) m_wndSearchView.ReloadLists();
 }
 
 void CMainFrame::OnOrganizeFavorites()
@@ -751,6 +756,15 @@ void CMainFrame::OnOrganizeFavorites()
 }
 
 namespace {
+
+// Whether a page may be filed among the searches: an http or https address without control
+// characters (which could carry a second request).
+bool frame_fileable_page(std::u16string_view address)
+{
+    for (char16_t c : address)
+        if (c < 0x20 || c == 0x7F) return false;
+    return common::IsWebAddress(address) && address.find(u"://") != std::u16string_view::npos;
+}
 
 // The web companion pane's page, empty without a pane or a page.
 std::u16string frame_web_page(const FramePaneLinks& links)
@@ -765,11 +779,27 @@ void CMainFrame::OnUpdateAddFavorite(CommandUI& ui)
     ui.Enable(frame_shell_face(m_pShellHelper.get()) && !frame_web_page(m_paneLinks).empty());
 }
 
-void CMainFrame::OnAddFavorite()
+void CMainFrame::OnUpdateAddSearch(CommandUI& ui)
+{
+    // Offered whenever the pane shows a page, so that a missing helper is reported.
+    ui.Enable(!frame_web_page(m_paneLinks).empty());
+}
+
+void CMainFrame::OnOrganizeSearches()
 {
     platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    if (helper && SUCCEEDED(helper->DoOrganizeSrchDlg(hwnd()))) RebuildSearchesMenu();
+}
+
+void CMainFrame::AddCurrentPageToFavorites()
+{
+    platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    if (!helper) {
+        AfxMessageBox(kShelModuleFailed, MB_OK | MB_ICONERROR);
+        return;
+    }
     const std::u16string address = frame_web_page(m_paneLinks);
-    if (!helper || address.empty()) return;
+    if (address.empty()) return;
     // The page's title names the favourite; a page without one goes by its address.
     std::u16string title = m_paneLinks.web->CurrentTitle();
     if (title.empty()) title = address;
@@ -782,6 +812,34 @@ void CMainFrame::OnAddFavorite()
     VariantClear(&name);
     if (FAILED(hr)) AfxMessageBox(kShelAddRefused, MB_OK | MB_ICONERROR);
     else if (hr == S_OK) RebuildFavoritesMenu();
+}
+
+void CMainFrame::AddCurrentPageToSearches()
+{
+    platform::ComPtr<ISLMShelHelper> helper = frame_shell_face(m_pShellHelper.get());
+    if (!helper) {
+        AfxMessageBox(kShelModuleFailed, MB_OK | MB_ICONERROR);
+        return;
+    }
+    const std::u16string address = frame_web_page(m_paneLinks);
+    if (address.empty()) return;
+    // Searches follow the favourites' rule: only web pages are filed.
+    if (!frame_fileable_page(address)) {
+        AfxMessageBox(kShelAddRefused, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The search is named by its address and keeps it as its parameter.
+    platform::Bstr url(address);
+    VARIANT name, param;
+    VariantInit(&name);
+    VariantInit(&param);
+    name.vt = param.vt = VT_BSTR;
+    name.bstrVal = platform::Bstr(address).detach();
+    param.bstrVal = platform::Bstr(address).detach();
+    const HRESULT hr = helper->AddSearch(url.get(), &name, &param);
+    VariantClear(&name);
+    VariantClear(&param);
+    if (hr == S_OK) RebuildSearchesMenu();
 }
 
 // ---- caption bar and options ----

@@ -376,9 +376,17 @@ public:
     LRESULT OnDocumentUpdate();
     // The system property sheet: answers S_OK when confirmed. Empty: the system object's own.
     std::function<HRESULT(IVeltaSystem* system, HWND owner)> m_fnSystemProperty;
-    // Files the web companion's page among the favourites (only while the pane shows one).
-    void OnAddFavorite();
+    // Files the web companion's page among the favourites (named by the page's title) or the
+    // searches (named by its address). Without the shell helper the user is told the module
+    // failed; without a web pane nothing happens; a page that is no web page is refused with a
+    // message. When the helper files it, the menu and the page are rebuilt; any other answer
+    // leaves both as they were.
+    void AddCurrentPageToFavorites();
+    void AddCurrentPageToSearches();
     void OnUpdateAddFavorite(platform::frame::CommandUI& ui);
+    void OnUpdateAddSearch(platform::frame::CommandUI& ui);
+    // The search page's organise command: the helper's organiser, then the menu and the page.
+    void OnOrganizeSearches();
 };
 
 }  // namespace veltax

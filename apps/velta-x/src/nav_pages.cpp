@@ -37,7 +37,6 @@ namespace {
 
 constexpr UINT kFolderKindCommand = 32875;
 constexpr int kFavGroupHeight = 300;
-constexpr UINT kFavToolBarId = 534;
 // Where the folder page keeps the folder it showed last.
 constexpr char16_t kFolderSection[] = u"FolderView";
 constexpr char16_t kFolderEntry[] = u"Folder";
@@ -216,12 +215,11 @@ BOOL CFavView::Create(HWND parent, UINT id)
     if (!hwnd_) return FALSE;
     platform::ui::set_window_text(hwnd_, lists_.text);
     const HWND command_owner = command_frame ? command_frame->hwnd() : hwnd_;
-    if (toolbar_.Create(hwnd_, command_owner, command_frame, command_frame, kFavToolBarId) && lists_.favourite_tools) {
-        toolbar_.LoadToolBar({kAddFavoriteCmd, kOrganizeFavoritesCmd});
-        for (const auto& [command, text] :
-             {std::pair{kAddFavoriteCmd, u"お気に入りに追加"}, std::pair{kOrganizeFavoritesCmd, u"お気に入りの整理"}}) {
-            toolbar_.SetButtonText(command, text);
-            toolbar_.SetButtonTooltip(command, text);
+    if (toolbar_.Create(hwnd_, command_owner, command_frame, command_frame, lists_.toolbar_id) && lists_.add.command) {
+        toolbar_.LoadToolBar({lists_.add.command, lists_.organize.command});
+        for (const Tool& tool : {lists_.add, lists_.organize}) {
+            toolbar_.SetButtonText(tool.command, tool.text);
+            toolbar_.SetButtonTooltip(tool.command, tool.tip);
         }
     }
     if (!tasks_.Create(hwnd_, RECT{0, 26, 250, 700}, 0)) return FALSE;
@@ -257,7 +255,7 @@ void CFavView::fill(HWND tree, const CFavoritesManager& manager)
     manager.m_root.FillTree(tree, TVI_ROOT);
 }
 
-void CFavView::Refill()
+void CFavView::ReloadLists()
 {
     ResetFavoriteIds(lists_.first_id);
     IUnknown* helper = owner ? owner() : nullptr;
@@ -292,7 +290,11 @@ LRESULT CFavView::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_NOTIFY) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
         if (hdr && hdr->code == TVN_SELCHANGED && (hdr->hwndFrom == user_tree_ || hdr->hwndFrom == all_tree_)) {
-            on_selection_changed(hdr->hwndFrom, *reinterpret_cast<const NMTREEVIEW*>(lp));
+            const auto& nm = *reinterpret_cast<const NMTREEVIEW*>(lp);
+            if (lists_.hit_rule)
+                on_selection_by_hit(hdr->hwndFrom, nm);
+            else
+                on_selection_changed(hdr->hwndFrom, nm);
             return 0;
         }
     }
@@ -321,6 +323,43 @@ void CFavView::on_selection_changed(HWND tree, const NMTREEVIEW& nm)
     }
     // The choice ran (or came by other means): the tree shows no selection.
     SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, 0);
+}
+
+void CFavView::on_selection_by_hit(HWND tree, const NMTREEVIEW& nm)
+{
+    const auto clear = [tree] { SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, 0); };
+    if (nm.action != TVC_BYMOUSE && nm.action != TVC_BYKEYBOARD) {
+        clear();
+        return;
+    }
+    // The item under the pointer where the notice came from, and the tree's new caret item.
+    TVHITTESTINFO hit{};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(tree, &hit.pt);
+    const auto under = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    const auto caret = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!caret || (nm.action == TVC_BYKEYBOARD && under != caret)) return;
+    TVITEMW item{};
+    item.mask = TVIF_HANDLE | TVIF_PARAM;
+    item.hItem = caret;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+    const auto* entry = reinterpret_cast<const CFavorit*>(item.lParam);
+    if (!entry) return;
+    if (entry->m_nID == 0) {
+        // A folder opens, and the other folders beside it close.
+        const auto next = [tree](UINT code, HTREEITEM item) {
+            return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+        };
+        const HTREEITEM parent = next(TVGN_PARENT, caret);
+        for (HTREEITEM sibling = parent ? next(TVGN_CHILD, parent) : next(TVGN_ROOT, nullptr); sibling;
+             sibling = next(TVGN_NEXT, sibling))
+            if (sibling != caret) SendMessage(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(sibling));
+        SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(caret));
+        return;
+    }
+    if (on_pick) on_pick(entry->m_nID);
+    // The same entry can be clicked again.
+    if (IsWindow(tree)) clear();
 }
 
 CSearchView::CSearchView() : CFavView(kSearchesLists) {}

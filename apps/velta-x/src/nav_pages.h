@@ -85,31 +85,51 @@ private:
     QComboBox* kind_box_ = nullptr;
 };
 
+// What a page of shortcut trees shows: the window text, the first command id, the kinds of
+// the user's and all users' folders, its toolbar with the commands for adding the web
+// companion's page and organising the lists (each with its label and tip), and whether a
+// pick follows the page's own rule (`hit_rule`, both trees: a keyboard move runs the entry only
+// while the pointer is over it) or the favourites' (the user's tree runs keyboard moves at once).
+struct ShortcutTool {
+    UINT command;
+    const char16_t* text;
+    const char16_t* tip;
+};
+struct ShortcutLists {
+    const char16_t* text;
+    int first_id;
+    int user_kind;
+    int all_kind;
+    UINT toolbar_id = 0;
+    ShortcutTool add{};
+    ShortcutTool organize{};
+    bool hit_rule = false;
+};
+
 // The favourites page: the user's favourites (tree 101, "カスタムリスト") over all users'
 // (tree 102, "登録リスト"); picking an entry runs its command.
 class CFavView : public PagePlaceholder {
 public:
     static constexpr int kUserTreeId = 101, kAllUsersTreeId = 102;
 
-    // What a page of shortcut trees shows: the window text, the first command id, the kinds of
-    // the user's and all users' folders, and whether its toolbar offers adding and organising
-    // favourites.
-    struct Lists {
-        const char16_t* text;
-        int first_id;
-        int user_kind;
-        int all_kind;
-        bool favourite_tools = false;
-    };
-    static constexpr Lists kFavoritesLists{u"お気に入り", kFirstFavoriteId, kFavoritesUser, kFavoritesAllUsers, true};
+    using Tool = ShortcutTool;
+    using Lists = ShortcutLists;
     // The toolbar's commands: adding the web companion's page, organising the favourites.
     static constexpr UINT kAddFavoriteCmd = ID_FAVORITES_ADD, kOrganizeFavoritesCmd = 32766;
+    static constexpr Lists kFavoritesLists{u"お気に入り",
+                                           kFirstFavoriteId,
+                                           kFavoritesUser,
+                                           kFavoritesAllUsers,
+                                           534,
+                                           {kAddFavoriteCmd, u"お気に入りに追加", u"お気に入りに追加"},
+                                           {kOrganizeFavoritesCmd, u"お気に入りの整理", u"お気に入りの整理"}};
 
     explicit CFavView(Lists lists = kFavoritesLists);
     ~CFavView() override;
     BOOL Create(HWND parent, UINT id) override;
-    // Numbers from the first favourite again, reloads both managers and refills the trees.
-    void Refill();
+    // Numbers from the first entry again, reloads both managers and refills the trees (a list
+    // that cannot be loaded keeps its entries).
+    void ReloadLists();
 
     HWND tree(int id) const { return id == kUserTreeId ? user_tree_ : all_tree_; }
     const CFavoritesManager& manager(int id) const { return id == kUserTreeId ? user_ : all_; }
@@ -134,15 +154,25 @@ private:
 
     LRESULT on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void on_selection_changed(HWND tree, const NMTREEVIEW& nm);
+    void on_selection_by_hit(HWND tree, const NMTREEVIEW& nm);
     void fill(HWND tree, const CFavoritesManager& manager);
     void layout();
 };
 
 // The search page: the user's and all users' web searches as two trees, numbered from the first
-// search; picking an entry runs the main frame's search command.
+// search; picking an entry runs the main frame's search command, and its toolbar adds the web
+// companion's page to the searches and organises them.
 class CSearchView : public CFavView {
 public:
-    static constexpr Lists kSearchesLists{u"検索", kFirstSearchId, kSearchesUser, kSearchesAllUsers};
+    static constexpr UINT kAddSearchCmd = 32769, kOrganizeSearchesCmd = 32768;
+    static constexpr Lists kSearchesLists{u"検索",
+                                          kFirstSearchId,
+                                          kSearchesUser,
+                                          kSearchesAllUsers,
+                                          536,
+                                          {kAddSearchCmd, u"検索に追加", u"検索に追加する"},
+                                          {kOrganizeSearchesCmd, u"検索の整理", u"検索の整理をする"},
+                                          true};
     CSearchView();
 };
 

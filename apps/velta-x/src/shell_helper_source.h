@@ -13,6 +13,9 @@ namespace veltax {
 inline constexpr char16_t kShelAddRefused[] =
     u"登録しようとしているサイトは\nセキュリティ上の問題で登録できませんでした";
 
+// The main frame's answer when it has no shell helper to file a page with.
+inline constexpr char16_t kShelModuleFailed[] = u"スカイルームモジュールに異常が発生しました";
+
 // Null when none can be made (the favourites and searches features then stay empty).
 platform::ComPtr<IUnknown> CreateShellHelper();
 using ShellHelperSource = std::function<platform::ComPtr<IUnknown>()>;

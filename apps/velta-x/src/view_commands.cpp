@@ -23,6 +23,7 @@
 #include "globals.h"
 #include "main_frame.h"
 #include "velta_doc.h"
+#include "velta_srvr_item.h"
 #include "velta_view.h"
 #include "velta_view_commands.h"
 #include "velta_view_panes.h"
@@ -525,71 +526,11 @@ void CVeltaXView::CopyDocumentToClipboard()
 {
     CVeltaXDoc* doc = document();
     if (!doc || !doc->m_pPlanwork) return;
-    // The document as the bytes of its native file, built in memory.
-    std::vector<std::uint8_t> image;
-    HRESULT hr = [&]() -> HRESULT {
-        ComPtr<ILockBytes> bytes;
-        if (HRESULT h = platform::create_memory_lock_bytes(nullptr, 0, bytes.put()); FAILED(h)) return h;
-        {
-            ComPtr<IStorage> root;
-            HRESULT h = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                                     0, root.put());
-            if (FAILED(h)) return h;
-            ComPtr<IStream> contents;
-            h = root->CreateStream(u"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                   contents.put());
-            if (FAILED(h)) return h;
-            try {
-                platform::Archive ar(contents.get(), platform::Archive::Mode::store);
-                doc->Serialize(ar);
-                ar.close();
-            } catch (...) {
-                return E_FAIL;
-            }
-            contents.reset();
-            if (FAILED(h = root->Commit(0))) return h;
-        }
-        STATSTG st{};
-        if (HRESULT h = bytes->Stat(&st, STATFLAG_NONAME); FAILED(h)) return h;
-        image.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
-        ULONG got = 0;
-        if (HRESULT h = bytes->ReadAt(ULARGE_INTEGER{}, image.data(), static_cast<ULONG>(image.size()), &got);
-            FAILED(h) || got != image.size())
-            return STG_E_READFAULT;
-        return S_OK;
-    }();
-
-    // The current layer's CSV as text beside it.
-    std::u16string csv;
-    ComPtr<IUnknown> layer;
-    if (SUCCEEDED(hr) && SUCCEEDED(doc->m_pPlanwork->get_CurrentLayer(layer.put())) && layer)
-        csv = LayerCsvText(layer.get());
-
-    auto block_of = [](const void* data, std::size_t size) -> HGLOBAL {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-        if (!block) return nullptr;
-        void* at = GlobalLock(block);
-        if (!at) {
-            GlobalFree(block);
-            return nullptr;
-        }
-        std::memcpy(at, data, size);
-        GlobalUnlock(block);
-        return block;
-    };
-    bool placed = false;
-    if (SUCCEEDED(hr) && OpenClipboard(hwnd())) {
-        EmptyClipboard();
-        if (HGLOBAL block = block_of(image.data(), image.size()))
-            placed = SetClipboardData(CVeltaXDoc::cf_proj_private(), block) != nullptr;
-        if (placed && !csv.empty()) {
-            const std::u16string text = csv + u'\0';
-            if (HGLOBAL block = block_of(text.data(), text.size() * sizeof(char16_t)))
-                SetClipboardData(CF_UNICODETEXT, block);
-        }
-        CloseClipboard();
-    }
-    if (!placed) AfxMessageBox(view_text::kCopyFailed, MB_OK | MB_ICONERROR);
+    // The server item renders every format the clipboard carries; the clipboard keeps them
+    // after the project changes or closes.
+    ComPtr<IDataObject> data = CVeltaXSrvrItem(doc).OnGetClipboardData();
+    if (!data || FAILED(OleSetClipboard(data.get())) || FAILED(OleFlushClipboard()))
+        AfxMessageBox(view_text::kCopyFailed, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace veltax

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <shellmate/shel_helper_stub.h>
+
 #include "doc_commands_fake.h"
 #include "favorites_test_support.h"
 #include "globals.h"
@@ -404,6 +406,141 @@ TEST_F(FramePanesTest, AddingTheWebPagesFavouriteFilesItAndRefillsTheMenuAndTheP
     EXPECT_EQ(ui_->boxes[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(files(), QStringList{QStringLiteral("工程計画.url")});
     EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "工程計画=3584");
+}
+
+TEST_F(FramePanesTest, TheSearchPagesButtonsFileTheWebPageAndOrganiseTheSearches)
+{
+    FavoritesFolders folders;
+    ASSERT_TRUE(folders.valid());
+    ASSERT_TRUE(folders.shortcut("home/VeltaSearches/find.url", "https://example.org/find?q=%NAME%"));
+    start();
+    settle_modal_loops();
+    plug_panes();
+    veltax::CSearchView& page = frame_->m_wndSearchView;
+    const auto files = [&folders] {
+        return QDir(QString::fromStdU16String(folders.at("home/VeltaSearches"))).entryList(QDir::Files);
+    };
+    const auto add_button_enabled = [this, &page] {
+        frame_->OnIdleUpdateCmdUI();
+        return page.toolbar().IsButtonEnabled(veltax::CSearchView::kAddSearchCmd);
+    };
+    EXPECT_FALSE(add_button_enabled());
+    web_.page = u"https://example.org/plan?x=1";
+    web_.title = u"工程計画";
+    ASSERT_TRUE(add_button_enabled());
+
+    // The page's button: the helper's dialog offers the page's address as the search's name and
+    // command; OK files it and the menu and the page list it, numbered from the first search.
+    bool shown = false;
+    platform::testing::when_shown([&shown](QDialog* d) {
+        shown = true;
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("201"));
+        ASSERT_TRUE(name);
+        name->setText(QStringLiteral("plan"));
+        d->findChild<QPushButton*>(QString::number(IDOK))->click();
+    });
+    page.toolbar().click(veltax::CSearchView::kAddSearchCmd);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("find.url"), QStringLiteral("plan.url")}));
+    EXPECT_EQ(describe_menu(frame_->m_menuSearches), "find=3840 plan=3841");
+    EXPECT_EQ(SendMessage(page.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(page.manager(veltax::CFavView::kUserTreeId).m_root.m_lstChildren.at(1)->m_nID, 3841);
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    // A page that is no web page is refused with the message, without a dialog.
+    shown = false;
+    platform::testing::when_shown([&shown](QDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    web_.page = u"file:///home/user/plan.html";
+    frame_command(veltax::CSearchView::kAddSearchCmd);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, veltax::kShelAddRefused);
+    EXPECT_EQ(files().size(), 2);
+
+    // Organising: the helper's organiser shows the searches, then the menu and both trees follow
+    // the folders again, numbered from the first search.
+    ASSERT_TRUE(folders.shortcut("home/VeltaSearches/a.url", "https://example.org/a"));
+    QString organised;
+    platform::testing::when_shown([&organised](QDialog* d) {
+        organised = d->windowTitle();
+        d->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
+    });
+    page.toolbar().click(veltax::CSearchView::kOrganizeSearchesCmd);
+    EXPECT_EQ(organised, QStringLiteral("検索の整理"));
+    EXPECT_EQ(describe_menu(frame_->m_menuSearches), "a=3840 find=3841 plan=3842");
+    EXPECT_EQ(SendMessage(page.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(page.manager(veltax::CFavView::kUserTreeId).m_root.m_lstChildren.at(0)->m_nID, 3840);
+}
+
+namespace {
+
+// A helper that refuses every page it is asked to file, counting the menus it is asked for.
+class RefusingShell final : public platform::ComObject<RefusingShell, shellmate::ShelHelperStub> {
+public:
+    HRESULT answer = S_FALSE;
+    int menus = 0;
+    HRESULT STDMETHODCALLTYPE AddFavorite(BSTR, VARIANT*) override { return answer; }
+    HRESULT STDMETHODCALLTYPE AddSearch(BSTR, VARIANT*, VARIANT*) override { return answer; }
+    HRESULT STDMETHODCALLTYPE CreateFavoritesMenu(LONG_PTR) override { return ++menus, S_OK; }
+    HRESULT STDMETHODCALLTYPE CreateSearchesMenu(LONG_PTR) override { return ++menus, S_OK; }
+};
+
+}  // namespace
+
+TEST_F(FramePanesTest, APageTheHelperRefusesLeavesMenusAndTreesAndNoHelperIsReported)
+{
+    FavoritesFolders folders;
+    ASSERT_TRUE(folders.valid());
+    ASSERT_TRUE(folders.shortcut("home/VeltaSearches/find.url", "https://example.org/find"));
+    ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/fav.url", "https://example.org/fav"));
+    platform::ComPtr<RefusingShell> shell = RefusingShell::make();
+    veltax::ShellHelperSource before =
+        veltax::SetShellHelperSource([shell] { return platform::ComPtr<IUnknown>(shell.query<IUnknown>()); });
+    start();
+    veltax::SetShellHelperSource(before);
+    plug_panes();
+    web_.page = u"https://example.org/plan";
+    const HMENU favorites = frame_->m_menuFavorites, searches = frame_->m_menuSearches;
+    const int menus = shell->menus;
+    for (const HRESULT answer : {S_FALSE, E_FAIL, E_INVALIDARG}) {
+        shell->answer = answer;
+        frame_command(veltax::CSearchView::kAddSearchCmd);
+        EXPECT_EQ(frame_->m_menuSearches, searches) << answer;
+        EXPECT_EQ(SendMessage(frame_->m_wndSearchView.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 1);
+        // The favourites are filed by the same rule; a failure says the page was refused.
+        ui_->boxes.clear();
+        frame_command(veltax::ID_FAVORITES_ADD);
+        EXPECT_EQ(frame_->m_menuFavorites, favorites) << answer;
+        EXPECT_EQ(SendMessage(frame_->m_wndFavView.tree(veltax::CFavView::kUserTreeId), TVM_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(ui_->boxes.size(), FAILED(answer) ? 1u : 0u);
+    }
+    EXPECT_EQ(shell->menus, menus);
+    finish();
+}
+
+TEST_F(FramePanesTest, WithoutAShellHelperAddingThePageSaysTheModuleFailed)
+{
+    const veltax::ShellHelperSource before = veltax::SetShellHelperSource([] { return platform::ComPtr<IUnknown>(); });
+    start();
+    veltax::SetShellHelperSource(before);
+    plug_panes();
+    web_.page = u"https://example.org/plan";
+    // The search page's button stays offered so that the failure is told.
+    EXPECT_TRUE(frame_update(veltax::CSearchView::kAddSearchCmd).enabled());
+    for (UINT command : {veltax::CSearchView::kAddSearchCmd, static_cast<UINT>(veltax::ID_FAVORITES_ADD)}) {
+        ui_->boxes.clear();
+        frame_command(command);
+        ASSERT_EQ(ui_->boxes.size(), 1u) << command;
+        EXPECT_EQ(ui_->boxes[0].text, u"スカイルームモジュールに異常が発生しました");
+        EXPECT_EQ(ui_->boxes[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    }
+    // Organising without a helper does nothing.
+    ui_->boxes.clear();
+    frame_command(veltax::CSearchView::kOrganizeSearchesCmd);
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 // Without a browser in the web pane the help links' web pages open in the desktop's browser; the

@@ -10,10 +10,13 @@
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "app_test_support.h"
@@ -218,7 +221,7 @@ TEST_F(FavPageTest, TheTreesShowTheUsersThenAllUsersFavouritesNumberedOn)
 
     // Refilling numbers from the first favourite again.
     shortcut("home/VeltaFavorites/z.url");
-    view_.Refill();
+    view_.ReloadLists();
     EXPECT_EQ(SendMessage(view_.tree(CFavView::kUserTreeId), TVM_GETCOUNT), 4);
     EXPECT_EQ(view_.manager(CFavView::kAllUsersTreeId).m_root.m_lstChildren.at(1)->m_nID, 3588);
 }
@@ -246,4 +249,138 @@ TEST_F(FavPageTest, MouseAndKeyboardPicksOpenTheEntryAndClearTheSelection)
     ASSERT_TRUE(player.play("key down\n")) << player.error();
     EXPECT_EQ(picked_.size(), 3u);
     EXPECT_EQ(selected(CFavView::kAllUsersTreeId), nullptr);
+}
+
+namespace {
+
+// The search page over scratch folders: the user's searches hold two folders and a search, all
+// users' two searches.
+class SearchPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folders_.valid());
+        for (const char* rel : {"home/VeltaSearches/F/b.url", "home/VeltaSearches/G/g.url", "home/VeltaSearches/a.url",
+                                "shared/QUELLARCorp/Velta-X/VeltaSearches/c.url",
+                                "shared/QUELLARCorp/Velta-X/VeltaSearches/d.url"})
+            shortcut(QString::fromLatin1(rel));
+        parent_ = file_view_parent();
+        view_.owner = [this] { return static_cast<IUnknown*>(&owner_); };
+        view_.on_pick = [this](int id) { picked_.push_back(id); };
+        ASSERT_TRUE(view_.Create(parent_, 9));
+        MoveWindow(view_.hwnd(), 0, 0, 300, 700, TRUE);
+        platform::ui::pump_messages();
+    }
+    void TearDown() override { DestroyWindow(parent_); }
+    void shortcut(const QString& rel)
+    {
+        ASSERT_TRUE(folders_.shortcut(rel, "https://example.org/find?q=" + QFileInfo(rel).baseName()));
+    }
+    // The top-level items of a tree, in order.
+    HTREEITEM row(int tree_id, int index)
+    {
+        HWND tree = view_.tree(tree_id);
+        auto item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        for (int i = 0; i < index; ++i)
+            item = reinterpret_cast<HTREEITEM>(
+                SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+        return item;
+    }
+    std::string click(int tree_id, int index)
+    {
+        // The tree lays out an opened folder's rows on its next turn.
+        platform::ui::pump_messages();
+        RECT r{};
+        *reinterpret_cast<HTREEITEM*>(&r) = row(tree_id, index);
+        EXPECT_TRUE(SendMessage(view_.tree(tree_id), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+        // Apart from the click before, so that the two make no double click.
+        return "wait 700\nclick left #" + std::to_string(tree_id) + " " + std::to_string(r.left + 10) + "," +
+               std::to_string((r.top + r.bottom) / 2) + "\n";
+    }
+    // The ids of both lists' searches, in order.
+    std::vector<int> ids()
+    {
+        std::vector<int> out;
+        const std::function<void(const veltax::CFavorit&)> walk = [&](const veltax::CFavorit& e) {
+            if (e.m_nID) out.push_back(e.m_nID);
+            for (const auto& c : e.m_lstChildren)
+                walk(*c);
+        };
+        walk(view_.manager(CFavView::kUserTreeId).m_root);
+        walk(view_.manager(CFavView::kAllUsersTreeId).m_root);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    int id_at(int tree_id, int index)
+    {
+        return view_.manager(tree_id).m_root.m_lstChildren.at(static_cast<std::size_t>(index))->m_nID;
+    }
+    bool expanded(int tree_id, int index)
+    {
+        TVITEMW item{};
+        item.mask = TVIF_HANDLE | TVIF_STATE;
+        item.hItem = row(tree_id, index);
+        SendMessage(view_.tree(tree_id), TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+        return (item.state & TVIS_EXPANDED) != 0;
+    }
+    HTREEITEM selected(int tree_id)
+    {
+        return reinterpret_cast<HTREEITEM>(SendMessage(view_.tree(tree_id), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    }
+
+    FavoritesFolders folders_;
+    FavoritesTestOwner owner_;
+    HWND parent_ = nullptr;
+    veltax::CSearchView view_;
+    std::vector<int> picked_;
+};
+
+}  // namespace
+
+TEST_F(SearchPageTest, TheTreesAndTheToolbarAndReloadingNumbersFromTheFirstSearchAgain)
+{
+    EXPECT_EQ(platform::ui::window_text(view_.hwnd()), u"検索");
+    EXPECT_EQ(GetDlgCtrlID(view_.toolbar().hwnd()), 536);
+    QStringList buttons;
+    for (const QAction* a : view_.toolbar().bar()->actions())
+        buttons << a->text() + "/" + a->toolTip();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("検索に追加/検索に追加する"), QStringLiteral("検索の整理/検索の整理をする")}));
+    EXPECT_EQ(view_.task_pane().GetGroupCaption(0), u"カスタムリスト");
+    EXPECT_EQ(view_.task_pane().GetGroupCaption(1), u"登録リスト");
+    EXPECT_EQ(SendMessage(view_.tree(CFavView::kUserTreeId), TVM_GETCOUNT), 5);
+    // Folders carry no id; the searches are numbered on from the first search, the user's list
+    // first.
+    EXPECT_EQ(id_at(CFavView::kUserTreeId, 0), 0);
+    EXPECT_EQ(ids(), (std::vector<int>{3840, 3841, 3842, 3843, 3844}));
+
+    shortcut("home/VeltaSearches/0.url");
+    view_.ReloadLists();
+    EXPECT_EQ(SendMessage(view_.tree(CFavView::kUserTreeId), TVM_GETCOUNT), 6);
+    EXPECT_EQ(ids(), (std::vector<int>{3840, 3841, 3842, 3843, 3844, 3845}));
+}
+
+TEST_F(SearchPageTest, ClicksRunSearchesAndClearTheSelectionFoldersAndKeysOffTheItemRunNothing)
+{
+    platform::ui::InputPlayer player(view_.hwnd());
+    // A search runs and leaves nothing selected; both trees.
+    ASSERT_TRUE(player.play(click(CFavView::kUserTreeId, 2))) << player.error();
+    ASSERT_TRUE(player.play(click(CFavView::kAllUsersTreeId, 1))) << player.error();
+    const int search = id_at(CFavView::kUserTreeId, 2), shared = id_at(CFavView::kAllUsersTreeId, 1);
+    EXPECT_EQ(picked_, (std::vector<int>{search, shared}));
+    EXPECT_EQ(selected(CFavView::kUserTreeId), nullptr);
+    EXPECT_EQ(selected(CFavView::kAllUsersTreeId), nullptr);
+
+    // A folder opens and runs nothing.
+    picked_.clear();
+    ASSERT_TRUE(player.play(click(CFavView::kUserTreeId, 0))) << player.error();
+    EXPECT_TRUE(expanded(CFavView::kUserTreeId, 0));
+    EXPECT_TRUE(picked_.empty());
+    EXPECT_EQ(selected(CFavView::kUserTreeId), row(CFavView::kUserTreeId, 0));
+
+    // The arrow key moves onto the folder's search while the pointer stays on the folder: nothing
+    // runs and the selection stays.
+    ASSERT_TRUE(player.play("key down\n")) << player.error();
+    EXPECT_TRUE(picked_.empty());
+    EXPECT_NE(selected(CFavView::kUserTreeId), nullptr);
+    EXPECT_NE(selected(CFavView::kUserTreeId), row(CFavView::kUserTreeId, 0));
 }

@@ -3,6 +3,7 @@
 // than the project's and the activities'), the dialog command, the remembered expand state, the project period test,
 // and the project category on a small project and on a project that records what it is asked,
 // with the real undo engine taking back what the pane wrote.
+#include <platform/com/runtime.h>
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/datetime.h>

@@ -1,8 +1,10 @@
 // The network view host's command map: the style galleries' value maps, enabling under the
 // project's view mode, the node flag toggles and text positions on a real selection, the pending
 // refresh after a style change, and the whole document on the clipboard.
+#include <platform/archive/archive.h>
 #include <platform/com/global.h>
 #include <platform/frame/command_bar.h>
+#include <platform/storage/hglobal.h>
 #include <platform/ui/clipboard.h>
 
 #include <schedra/iprojnode.h>
@@ -154,30 +156,53 @@ TEST_F(ViewHostTest, AStyleFromTheCommandBarLeavesUndoDisabledUntilTheFrameRefre
     EXPECT_TRUE(update_of(veltax::ID_EDIT_UNDO).enabled());
 }
 
-TEST_F(ViewHostTest, TheWholeDocumentGoesOnTheClipboardAsItsFileAndItsLayerAsText)
+TEST_F(ViewHostTest, TheCopyPutsTheProjectsRecordItsLayerAndTheLayersTextOnTheClipboard)
 {
     veltax::CVeltaXView& view = open_sample();
     command(33053);
     EXPECT_TRUE(ui_->boxes.empty());
+    const auto block_bytes = [](HGLOBAL block) {
+        const auto* at = static_cast<const unsigned char*>(GlobalLock(block));
+        std::vector<unsigned char> out(at, at + GlobalSize(block));
+        GlobalUnlock(block);
+        return out;
+    };
     ASSERT_TRUE(OpenClipboard(view.hwnd()));
-    HGLOBAL file = GetClipboardData(veltax::CVeltaXDoc::cf_proj_private());
+    HGLOBAL record = GetClipboardData(veltax::CVeltaXDoc::cf_proj_private());
+    HGLOBAL layer = GetClipboardData(veltax::CVeltaXDoc::cf_velta2000());
+    HGLOBAL csv = GetClipboardData(RegisterClipboardFormatW(u"Csv"));
     HGLOBAL text = GetClipboardData(CF_UNICODETEXT);
-    ASSERT_NE(file, nullptr);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(csv, nullptr);
     ASSERT_NE(text, nullptr);
-    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(file));
-    const std::size_t size = GlobalSize(file);
-    // The bytes of a native file: a compound file the size of the one the document saves.
-    static constexpr unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    ASSERT_GE(size, sizeof kSignature);
-    EXPECT_EQ(std::memcmp(bytes, kSignature, sizeof kSignature), 0);
-    GlobalUnlock(file);
-    const auto* chars = static_cast<const char16_t*>(GlobalLock(text));
-    EXPECT_GT(std::u16string_view(chars).size(), 0u);
+    const std::vector<unsigned char> record_bytes = block_bytes(record), layer_bytes = block_bytes(layer),
+                                     csv_bytes = block_bytes(csv);
+    const std::u16string text_back(static_cast<const char16_t*>(GlobalLock(text)));
     GlobalUnlock(text);
     CloseClipboard();
 
-    // Saved, the document writes the same bytes.
-    const auto saved = scratch_.path() / "saved.veltax";
-    ASSERT_TRUE(view.GetDocument()->OnSaveDocument(saved.u16string().c_str()));
-    EXPECT_EQ(std::filesystem::file_size(saved), size);
+    // The record is the one the document writes into its file.
+    ComPtr<IStream> own;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, own.put()), S_OK);
+    {
+        platform::Archive ar(own.get(), platform::Archive::Mode::store);
+        view.GetDocument()->Serialize(ar);
+        ar.close();
+    }
+    STATSTG st{};
+    own->Stat(&st, STATFLAG_NONAME);
+    EXPECT_EQ(record_bytes.size(), static_cast<std::size_t>(st.cbSize.QuadPart));
+    // The current layer as a compound file.
+    static constexpr unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    ASSERT_GE(layer_bytes.size(), sizeof kSignature);
+    EXPECT_EQ(std::memcmp(layer_bytes.data(), kSignature, sizeof kSignature), 0);
+    // The layer's CSV, as text for any program and as the document's bytes with their zero.
+    ComPtr<IUnknown> current;
+    ASSERT_EQ(project()->get_CurrentLayer(current.put()), S_OK);
+    const std::u16string expected = veltax::LayerCsvText(current.get());
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(text_back, expected);
+    ASSERT_FALSE(csv_bytes.empty());
+    EXPECT_EQ(csv_bytes.back(), 0);
 }
