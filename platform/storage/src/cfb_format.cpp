@@ -578,6 +578,7 @@ HRESULT StreamData::resize(std::uint64_t n)
             sectors_ = {};
         }
         const std::size_t old = bytes_.size();
+        reserve_bytes(bytes_, static_cast<std::size_t>(n));
         bytes_.resize(static_cast<std::size_t>(n));
         if (n > old) std::memset(bytes_.data() + old, 0, static_cast<std::size_t>(n) - old);
     } catch (const std::bad_alloc&) {

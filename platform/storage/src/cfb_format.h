@@ -11,6 +11,7 @@
 #include <platform/com/types.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -36,6 +37,18 @@ template <typename T> struct DefaultInitAllocator : std::allocator<T> {
     }
 };
 using Buffer = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+
+// Gives a buffer room for n bytes. The vector itself would move the bytes over one at a time
+// through the allocator (megabytes for a large stream); here they go in one block copy.
+inline void reserve_bytes(Buffer& b, std::size_t n)
+{
+    if (n <= b.capacity()) return;
+    Buffer grown;
+    grown.reserve(n);
+    grown.resize(b.size());  // left uninitialised, then copied over
+    if (!b.empty()) std::memcpy(grown.data(), b.data(), b.size());
+    b.swap(grown);
+}
 
 // The bytes of an image as it was read: a file or a copy of lock bytes. Its content does not
 // change while streams refer to it (a save writes a new file or a new place).
