@@ -396,7 +396,7 @@ HRESULT copy_contents(const Node& src, IStorage* dest, bool skip_streams, bool s
     return S_OK;
 }
 
-class StreamImpl final : public ComObject<StreamImpl, IStream> {
+class StreamImpl final : public ComObject<StreamImpl, IStream, IStreamBytesSharer> {
 public:
     StreamImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
                bool writable)
@@ -417,6 +417,15 @@ public:
         if (HRESULT hr = node_->data.read(pos_, pv, cb, n); FAILED(hr)) return hr;
         pos_ += n;
         if (pcbRead) *pcbRead = static_cast<ULONG>(n);
+        return S_OK;
+    }
+    HRESULT ShareBytes(std::size_t n, SharedBytes* out) override
+    {
+        if (!out) return E_POINTER;
+        if (!valid() || (mode_ & 3) == STGM_WRITE) return S_FALSE;
+        if (!node_->data.share(pos_, n, out->keep, out->data)) return S_FALSE;
+        out->size = n;
+        pos_ += n;
         return S_OK;
     }
     HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
