@@ -468,6 +468,22 @@ void BM_FormStreamLoad(benchmark::State& state)
         if (FAILED(common::write_all(stm.get(), form.bytes))) std::abort();
     }
     storage.storage->Commit(STGC_DEFAULT);
+    {
+        // What is loaded saves back to the same bytes.
+        ComPtr<IStream> stm;
+        if (FAILED(common::open_contents(storage.storage.get(), stm.put()))) std::abort();
+        auto doc = tablonstore::CTablonDocument::make();
+        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get()))) std::abort();
+        ComPtr<IStream> out;
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, out.put()))) std::abort();
+        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Save(out.get(), FALSE))) std::abort();
+        STATSTG st{};
+        out->Stat(&st, STATFLAG_NONAME);
+        std::vector<std::uint8_t> again(static_cast<std::size_t>(st.cbSize.QuadPart));
+        const LARGE_INTEGER start{};
+        out->Seek(start, STREAM_SEEK_SET, nullptr);
+        if (FAILED(common::read_exact(out.get(), again)) || again != form.bytes) std::abort();
+    }
     for (auto _ : state) {
         ComPtr<IStream> stm;
         if (FAILED(common::open_contents(storage.storage.get(), stm.put()))) std::abort();
