@@ -442,7 +442,10 @@ public:
         try {
             if (end > d->size()) {
                 const std::size_t old = d->size();
-                if (end > d->capacity()) cfb::reserve_bytes(*d, std::max<std::size_t>(end, d->capacity() * 2));
+                // Room to spare after a large write too, so that the few bytes a writer adds after
+                // a picture do not move the whole stream again.
+                if (end > d->capacity())
+                    cfb::reserve_bytes(*d, std::max<std::size_t>(end + end / 2, d->capacity() * 2));
                 d->resize(static_cast<std::size_t>(end));
                 // A gap left by seeking past the end reads as zeros; the rest is written over.
                 if (pos_ > old) std::memset(d->data() + old, 0, static_cast<std::size_t>(pos_) - old);
