@@ -439,11 +439,18 @@ StreamedForm& streamed_form()
     return form;
 }
 
+// The form goes through the same memory compound file as the reference's bytes below: its save
+// makes the file and its stream and commits, its load opens the stream of a file made before.
 void BM_FormStreamSave(benchmark::State& state)
 {
     StreamedForm& form = streamed_form();
     for (auto _ : state) {
-        auto stm = form.save();
+        common::MemoryStorage storage;
+        if (FAILED(common::CreateMemoryStorage(storage))) std::abort();
+        ComPtr<IStream> stm;
+        if (FAILED(common::create_contents(storage.storage.get(), stm.put()))) std::abort();
+        if (FAILED(static_cast<IPersistStreamInit*>(form.doc.get())->Save(stm.get(), FALSE))) std::abort();
+        storage.storage->Commit(STGC_DEFAULT);
         benchmark::DoNotOptimize(stm.get());
     }
     state.counters["bytes"] = static_cast<double>(form.bytes.size());
@@ -453,13 +460,33 @@ BENCHMARK(BM_FormStreamSave)->Unit(benchmark::kMillisecond);
 void BM_FormStreamLoad(benchmark::State& state)
 {
     StreamedForm& form = streamed_form();
-    // The stream is there before the load, as the reference's storage is: each pass reads it from
-    // its start.
-    ComPtr<IStream> stm;
-    if (FAILED(platform::create_memory_stream(form.bytes.data(), form.bytes.size(), stm.put()))) std::abort();
-    for (auto _ : state) {
+    common::MemoryStorage storage;
+    if (FAILED(common::CreateMemoryStorage(storage))) std::abort();
+    {
+        ComPtr<IStream> stm;
+        if (FAILED(common::create_contents(storage.storage.get(), stm.put()))) std::abort();
+        if (FAILED(common::write_all(stm.get(), form.bytes))) std::abort();
+    }
+    storage.storage->Commit(STGC_DEFAULT);
+    {
+        // What is loaded saves back to the same bytes.
+        ComPtr<IStream> stm;
+        if (FAILED(common::open_contents(storage.storage.get(), stm.put()))) std::abort();
+        auto doc = tablonstore::CTablonDocument::make();
+        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get()))) std::abort();
+        ComPtr<IStream> out;
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, out.put()))) std::abort();
+        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Save(out.get(), FALSE))) std::abort();
+        STATSTG st{};
+        out->Stat(&st, STATFLAG_NONAME);
+        std::vector<std::uint8_t> again(static_cast<std::size_t>(st.cbSize.QuadPart));
         const LARGE_INTEGER start{};
-        if (FAILED(stm->Seek(start, STREAM_SEEK_SET, nullptr))) std::abort();
+        out->Seek(start, STREAM_SEEK_SET, nullptr);
+        if (FAILED(common::read_exact(out.get(), again)) || again != form.bytes) std::abort();
+    }
+    for (auto _ : state) {
+        ComPtr<IStream> stm;
+        if (FAILED(common::open_contents(storage.storage.get(), stm.put()))) std::abort();
         auto doc = tablonstore::CTablonDocument::make();
         if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get()))) std::abort();
         benchmark::DoNotOptimize(doc.get());

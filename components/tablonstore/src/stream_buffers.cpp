@@ -115,6 +115,17 @@ HRESULT ReadBuffer::Stat(STATSTG* st, DWORD flag)
     return stream_->Stat(st, flag);
 }
 
+HRESULT ReadBuffer::ShareBytes(std::size_t n, platform::SharedBytes* out)
+{
+    if (!out) return E_POINTER;
+    if (n <= end_ - at_) return S_FALSE;  // already read ahead: copied from here
+    platform::ComPtr<IStreamBytesSharer> below;
+    if (FAILED(stream_->QueryInterface(IID_IStreamBytesSharer, below.put_void())) || !below) return S_FALSE;
+    // The stream below hands out from where it stands: what was read ahead goes back first.
+    if (FAILED(finish())) return S_FALSE;
+    return below->ShareBytes(n, out);
+}
+
 // Any other call: the stream is first brought to where the buffer's user stands.
 #define FINISH_THEN(call)                                          \
     do {                                                           \

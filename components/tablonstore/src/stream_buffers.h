@@ -5,6 +5,7 @@
 // through these and finishes them when done, so the stream ends exactly where the form ends.
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
+#include <platform/storage/storage.h>
 #include <platform/storage/stream.h>
 
 #include <cstdint>
@@ -14,8 +15,9 @@
 namespace tablonstore {
 
 // Reads ahead from a stream and gives back what was not used: on any call but Read, Stat and
-// the position query, and at `finish`. Reads larger than its buffer go straight to the stream.
-class ReadBuffer final : public platform::ComObject<ReadBuffer, IStream> {
+// the position query, and at `finish`. Reads larger than its buffer go straight to the stream,
+// and so does a reader asking the stream to hand its bytes out without a copy (a picture).
+class ReadBuffer final : public platform::ComObject<ReadBuffer, IStream, IStreamBytesSharer> {
 public:
     // Null when the stream cannot tell and set its position: it is then read directly.
     static platform::ComPtr<ReadBuffer> over(IStream* stream);
@@ -36,6 +38,8 @@ public:
     HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER off, ULARGE_INTEGER cb, DWORD type) override;
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* st, DWORD flag) override;
     HRESULT STDMETHODCALLTYPE Clone(IStream** out) override;
+
+    HRESULT STDMETHODCALLTYPE ShareBytes(std::size_t n, platform::SharedBytes* out) override;
 
 private:
     platform::ComPtr<IStream> stream_;

@@ -6,6 +6,9 @@
 #include <platform/testing/process.h>
 #include <tablonstore/form_file.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <filesystem>
 #include <fstream>
 
@@ -170,6 +173,57 @@ TEST_F(DocumentStreamTest, FormAmongOtherRecordsStartsAndEndsWhereItsBytesDo)
     auto full = stream_of();
     full->room = form.size() / 2;
     EXPECT_EQ(persist(doc_obj.get())->Save(full.get(), FALSE), STG_E_MEDIUMFULL);
+}
+
+TEST_F(DocumentStreamTest, LargePictureReadFromACompoundFileKeepsItsBytesWhenTheFileChanges)
+{
+    // A picture of more than the read-ahead buffer, read back from a compound file's stream:
+    // the form keeps it whole after the stream is written over, and the stream's next record
+    // starts where the form ends.
+    QImage image(200, 120, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 200));
+    QByteArray encoded;
+    QBuffer buf(&encoded);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buf, "BMP"));
+    ComPtr<IStream> file_stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, file_stream.put()), S_OK);
+    file_stream->Write(encoded.constData(), static_cast<ULONG>(encoded.size()), nullptr);
+    file_stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    ComPtr<IPictureDisp> picture;
+    ASSERT_EQ(OleLoadPicture(file_stream.get(), 0, FALSE, IID_IPictureDisp, picture.put_void()), S_OK);
+    add_named("ab");
+    auto held = make_obj(kKindPicture, rect(0, 0, 10, 10), "p");
+    ASSERT_EQ(held->putref_Picture(picture.get()), S_OK);
+    held->AddRef();
+    ASSERT_EQ(doc->Add(held.get()), S_OK);
+    add_named("cd");
+    const Bytes form = saved(doc_obj.get(), FALSE);
+    ASSERT_GT(form.size(), std::size_t{64 * 1024});
+
+    common::MemoryStorage storage;
+    ASSERT_EQ(common::CreateMemoryStorage(storage), S_OK);
+    Bytes contents = form;
+    for (std::uint8_t b : {0xDE, 0xC0, 0xED, 0xFE})
+        contents.push_back(b);
+    {
+        ComPtr<IStream> stm;
+        ASSERT_EQ(common::create_contents(storage.storage.get(), stm.put()), S_OK);
+        ASSERT_EQ(common::write_all(stm.get(), contents), S_OK);
+    }
+    ComPtr<IStream> stm;
+    ASSERT_EQ(storage.storage->OpenStream(u"Contents", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, stm.put()),
+              S_OK);
+    auto back = CTablonDocument::make();
+    ASSERT_EQ(persist(back.get())->Load(stm.get()), S_OK);
+    std::uint32_t after = 0;
+    ASSERT_EQ(common::read_u32(stm.get(), after), S_OK);
+    EXPECT_EQ(after, 0xFEEDC0DEu);
+
+    ASSERT_EQ(stm->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(common::write_all(stm.get(), Bytes(contents.size(), 0)), S_OK);
+    EXPECT_EQ(order_of(back.get()), "abpcd");
+    EXPECT_EQ(saved(back.get(), FALSE), form);
 }
 
 TEST_F(DocumentStreamTest, RefusedStreamLeavesTheFormAsItWas)

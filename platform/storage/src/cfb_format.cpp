@@ -528,7 +528,7 @@ HRESULT StreamData::read(std::uint64_t pos, void* dst, std::size_t n, std::size_
     n = static_cast<std::size_t>(std::min<std::uint64_t>(n, total - pos));
     auto* out = static_cast<std::uint8_t*>(dst);
     if (!image_) {
-        std::memcpy(out, bytes_.data() + pos, n);
+        std::memcpy(out, bytes_->data() + pos, n);
         got = n;
         return S_OK;
     }
@@ -573,13 +573,15 @@ HRESULT StreamData::resize(std::uint64_t n)
             Buffer loaded(static_cast<std::size_t>(std::min(n, size_)));
             std::size_t got = 0;
             if (HRESULT hr = read(0, loaded.data(), loaded.size(), got); FAILED(hr)) return hr;
-            bytes_ = std::move(loaded);
+            bytes_ = std::make_shared<Buffer>(std::move(loaded));
             image_.reset();
             sectors_ = {};
         }
-        const std::size_t old = bytes_.size();
-        bytes_.resize(static_cast<std::size_t>(n));
-        if (n > old) std::memset(bytes_.data() + old, 0, static_cast<std::size_t>(n) - old);
+        Buffer& b = own();
+        const std::size_t old = b.size();
+        reserve_bytes(b, static_cast<std::size_t>(n));
+        b.resize(static_cast<std::size_t>(n));
+        if (n > old) std::memset(b.data() + old, 0, static_cast<std::size_t>(n) - old);
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
     }
@@ -591,13 +593,40 @@ HRESULT StreamData::bytes(Buffer*& out)
     if (image_) {
         if (HRESULT hr = resize(size_); FAILED(hr)) return hr;
     }
-    out = &bytes_;
+    try {
+        out = &own();
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
     return S_OK;
+}
+
+Buffer& StreamData::own()
+{
+    if (bytes_.use_count() > 1) {
+        // A keeper holds these bytes: the stream goes on with a copy of its own.
+        auto copy = std::make_shared<Buffer>();
+        reserve_bytes(*copy, bytes_->capacity());
+        copy->resize(bytes_->size());
+        if (!bytes_->empty()) std::memcpy(copy->data(), bytes_->data(), bytes_->size());
+        bytes_ = std::move(copy);
+    }
+    return *bytes_;
+}
+
+bool StreamData::share(std::uint64_t pos, std::size_t n, std::shared_ptr<const void>& keep,
+                       const std::uint8_t*& data) const
+{
+    if (image_ || n == 0 || pos > bytes_->size() || n > bytes_->size() - pos) return false;
+    if (n < bytes_->capacity() / 2) return false;
+    keep = bytes_;
+    data = bytes_->data() + pos;
+    return true;
 }
 
 void StreamData::refer(std::shared_ptr<const SourceImage> image, SectorRuns sectors, bool mini, std::uint64_t size)
 {
-    bytes_ = {};
+    bytes_ = std::make_shared<Buffer>();
     image_ = std::move(image);
     sectors_ = std::move(sectors);
     mini_ = mini;

@@ -11,6 +11,7 @@
 #include <platform/com/types.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -36,6 +37,18 @@ template <typename T> struct DefaultInitAllocator : std::allocator<T> {
     }
 };
 using Buffer = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+
+// Gives a buffer room for n bytes. The vector itself would move the bytes over one at a time
+// through the allocator (megabytes for a large stream); here they go in one block copy.
+inline void reserve_bytes(Buffer& b, std::size_t n)
+{
+    if (n <= b.capacity()) return;
+    Buffer grown;
+    grown.reserve(n);
+    grown.resize(b.size());  // left uninitialised, then copied over
+    if (!b.empty()) std::memcpy(grown.data(), b.data(), b.size());
+    b.swap(grown);
+}
 
 // The bytes of an image as it was read: a file or a copy of lock bytes. Its content does not
 // change while streams refer to it (a save writes a new file or a new place).
@@ -74,21 +87,28 @@ private:
 // The bytes of a stream: in memory, or still in the image it was read from.
 class StreamData {
 public:
-    std::uint64_t size() const { return image_ ? size_ : bytes_.size(); }
+    std::uint64_t size() const { return image_ ? size_ : bytes_->size(); }
     bool in_memory() const { return !image_; }
     // Copies up to n bytes from pos into dst; got is less than n only at the end.
     HRESULT read(std::uint64_t pos, void* dst, std::size_t n, std::size_t& got) const;
     // The bytes in memory, for changing them: loaded from the image first when they are there.
     HRESULT bytes(Buffer*& out);
     // Only while in_memory().
-    const Buffer& memory() const { return bytes_; }
+    const Buffer& memory() const { return *bytes_; }
+    // The n bytes at pos, shared rather than copied (their keeper holds them unchanged; a later
+    // change here goes to a copy). Only while in memory, and only for a run of at least half of
+    // the memory held, so that what is kept alive stays within twice what is used. False if not.
+    bool share(std::uint64_t pos, std::size_t n, std::shared_ptr<const void>& keep, const std::uint8_t*& data) const;
     // Changes the size; bytes added are zeros. Loads only what is kept.
     HRESULT resize(std::uint64_t n);
     // Refers to the stream's sectors (or mini sectors) of an image.
     void refer(std::shared_ptr<const SourceImage> image, SectorRuns sectors, bool mini, std::uint64_t size);
 
 private:
-    Buffer bytes_;
+    // The bytes to change, no longer shared with a keeper.
+    Buffer& own();
+
+    std::shared_ptr<Buffer> bytes_ = std::make_shared<Buffer>();
     std::shared_ptr<const SourceImage> image_;
     SectorRuns sectors_;
     std::uint64_t size_ = 0;

@@ -396,7 +396,7 @@ HRESULT copy_contents(const Node& src, IStorage* dest, bool skip_streams, bool s
     return S_OK;
 }
 
-class StreamImpl final : public ComObject<StreamImpl, IStream> {
+class StreamImpl final : public ComObject<StreamImpl, IStream, IStreamBytesSharer> {
 public:
     StreamImpl(std::shared_ptr<Doc> doc, std::shared_ptr<Node> node, std::shared_ptr<Epoch> scope, DWORD mode,
                bool writable)
@@ -419,6 +419,15 @@ public:
         if (pcbRead) *pcbRead = static_cast<ULONG>(n);
         return S_OK;
     }
+    HRESULT ShareBytes(std::size_t n, SharedBytes* out) override
+    {
+        if (!out) return E_POINTER;
+        if (!valid() || (mode_ & 3) == STGM_WRITE) return S_FALSE;
+        if (!node_->data.share(pos_, n, out->keep, out->data)) return S_FALSE;
+        out->size = n;
+        pos_ += n;
+        return S_OK;
+    }
     HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
     {
         if (pcbWritten) *pcbWritten = 0;
@@ -433,7 +442,10 @@ public:
         try {
             if (end > d->size()) {
                 const std::size_t old = d->size();
-                if (end > d->capacity()) d->reserve(std::max<std::size_t>(end, d->capacity() * 2));
+                // Room to spare after a large write too, so that the few bytes a writer adds after
+                // a picture do not move the whole stream again.
+                if (end > d->capacity())
+                    cfb::reserve_bytes(*d, std::max<std::size_t>(end + end / 2, d->capacity() * 2));
                 d->resize(static_cast<std::size_t>(end));
                 // A gap left by seeking past the end reads as zeros; the rest is written over.
                 if (pos_ > old) std::memset(d->data() + old, 0, static_cast<std::size_t>(pos_) - old);

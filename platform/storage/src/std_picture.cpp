@@ -7,6 +7,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/qt.h>
 #include <platform/storage/picture.h>
+#include <platform/storage/storage.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -37,6 +38,8 @@ constexpr HRESULT CTL_E_INVALIDPICTURE = hr_from(0x800A01E1);
 constexpr std::uint64_t kMaxPictureBytes = 256ull << 20;
 constexpr int kMaxPixels = 16384;
 constexpr LONG kScreenDpi = 96;
+// Pictures at least this large are kept in the stream's memory when it hands it out.
+constexpr std::uint32_t kShareAtLeast = 64 * 1024;
 
 // OLE_HANDLE numbers standing for bitmaps, process-wide.
 std::mutex g_handles_mutex;
@@ -91,7 +94,25 @@ template <typename T> struct UninitAllocator : std::allocator<T> {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
-using FileBytes = std::vector<std::uint8_t, UninitAllocator<std::uint8_t>>;
+using OwnBytes = std::vector<std::uint8_t, UninitAllocator<std::uint8_t>>;
+
+// A picture's file bytes: its own, or a run of the stream it was read from, kept without a copy
+// (a large picture in a compound file's stream; the stream's later changes go to a copy).
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(OwnBytes own) : own_(std::move(own)) {}
+    explicit FileBytes(SharedBytes shared) : shared_(std::move(shared)) {}
+    const std::uint8_t* data() const { return shared_.keep ? shared_.data : own_.data(); }
+    std::size_t size() const { return shared_.keep ? shared_.size : own_.size(); }
+    bool empty() const { return size() == 0; }
+    const std::uint8_t* begin() const { return data(); }
+    const std::uint8_t* end() const { return data() + size(); }
+
+private:
+    OwnBytes own_;
+    SharedBytes shared_;
+};
 
 struct PictureData {
     SHORT type = PICTYPE_NONE;
@@ -215,7 +236,7 @@ HRESULT read_picture(IStream* stm, std::uint64_t size, PictureData& out)
     HRESULT hr = read_exact(stm, head, head_len);
     if (FAILED(hr)) return hr;
     const std::uint32_t tag = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
-    FileBytes bytes;
+    OwnBytes bytes;
     if (tag == kTag && head_len == 8) {
         const std::uint32_t n =
             head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<std::uint32_t>(head[7]) << 24);
@@ -224,6 +245,16 @@ HRESULT read_picture(IStream* stm, std::uint64_t size, PictureData& out)
             // An empty picture saves as the header alone and loads back empty.
             out = PictureData{};
             return S_OK;
+        }
+        // A large picture in a stream held in memory is kept where it is rather than copied.
+        if (n >= kShareAtLeast) {
+            ComPtr<IStreamBytesSharer> sharer;
+            SharedBytes shared;
+            if (SUCCEEDED(stm->QueryInterface(IID_IStreamBytesSharer, sharer.put_void())) && sharer &&
+                sharer->ShareBytes(n, &shared) == S_OK) {
+                if (!shared.keep || shared.size != n) return E_FAIL;
+                return decode(FileBytes(std::move(shared)), out, true);
+            }
         }
         bytes.resize(n);
     } else {
@@ -470,7 +501,7 @@ private:
     {
         out = &d_.file;
         if (!d_.file.empty() || d_.type == PICTYPE_NONE) return S_OK;
-        FileBytes made;
+        OwnBytes made;
         if (d_.type == PICTYPE_ENHMETAFILE) {
             const UINT n = GetEnhMetaFileBits(d_.emf, 0, nullptr);
             if (n == 0) return E_FAIL;

@@ -606,3 +606,75 @@ TEST(StdPicture, EmptyAndMetafilePicturesLoadBackWhatTheySaved)
     EXPECT_EQ(w1, w0);
     EXPECT_EQ(save_to_stream(meta_back.get()), save_to_stream(meta.get()));
 }
+
+TEST(StdPicture, LargePictureKeptInACompoundStreamsMemoryOutlivesLaterWrites)
+{
+    // A picture of more than 64 KB read from a compound file's stream keeps the stream's bytes
+    // rather than a copy; what is written to the stream afterwards does not reach it.
+    QImage img(200, 120, QImage::Format_RGB32);
+    img.fill(qRgb(0, 0, 200));
+    const Bytes file = encode(img, "BMP");
+    ASSERT_GE(file.size(), 64u * 1024);
+    const auto n = static_cast<std::uint32_t>(file.size());
+    const Bytes persisted = cat({{0x6C, 0x74, 0x00, 0x00, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                  static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)},
+                                 file});
+    const Bytes after = {0xDE, 0xC0, 0xED, 0xFE};
+
+    ComPtr<ILockBytes> lb;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, lb.put()), S_OK);
+    ComPtr<IStorage> stg;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, stg.put()),
+              S_OK);
+    ASSERT_EQ(write_stream(stg.get(), u"Contents", cat({persisted, after})), S_OK);
+    ComPtr<IStream> s;
+    ASSERT_EQ(stg->OpenStream(u"Contents", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, s.put()), S_OK);
+
+    // The stream hands out a large run but not a small part of its memory, and moves only when it does.
+    ComPtr<IStreamBytesSharer> sharer;
+    ASSERT_EQ(s->QueryInterface(IID_IStreamBytesSharer, sharer.put_void()), S_OK);
+    platform::SharedBytes small;
+    EXPECT_EQ(sharer->ShareBytes(16, &small), S_FALSE);
+    EXPECT_FALSE(small.keep);
+    ULARGE_INTEGER at{};
+    ASSERT_EQ(s->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, 0u);
+    platform::SharedBytes whole;
+    ASSERT_EQ(sharer->ShareBytes(persisted.size(), &whole), S_OK);
+    ASSERT_EQ(whole.size, persisted.size());
+    EXPECT_EQ(Bytes(whole.data, whole.data + whole.size), persisted);
+    ASSERT_EQ(s->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, persisted.size());
+    ASSERT_EQ(s->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr), S_OK);
+
+    ComPtr<IPicture> pic;
+    ASSERT_EQ(OleLoadPicture(s.get(), 0, FALSE, IID_IPicture, pic.put_void()), S_OK);
+    Bytes rest(4);
+    ULONG got = 0;
+    ASSERT_EQ(s->Read(rest.data(), 4, &got), S_OK);
+    EXPECT_EQ(rest, after);  // the stream went on right after the picture
+
+    // The stream's bytes written over, then the picture drawn and saved.
+    ASSERT_EQ(s->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr), S_OK);
+    const Bytes zeros(persisted.size(), 0);
+    ASSERT_EQ(s->Write(zeros.data(), static_cast<ULONG>(zeros.size()), &got), S_OK);
+    QImage canvas(4, 4, QImage::Format_RGB32);
+    canvas.fill(qRgb(255, 255, 255));
+    HDC dc = platform::CreateDCForPaintDevice(&canvas);
+    OLE_XSIZE_HIMETRIC w = 0;
+    OLE_YSIZE_HIMETRIC h = 0;
+    pic->get_Width(&w);
+    pic->get_Height(&h);
+    EXPECT_EQ(pic->Render(dc, 0, 0, 4, 4, 0, h, w, -h, nullptr), S_OK);
+    DeleteDC(dc);
+    EXPECT_EQ(canvas.pixel(2, 2), qRgb(0, 0, 200));
+    ComPtr<IPersistStream> ps;
+    ASSERT_EQ(pic->QueryInterface(IID_IPersistStream, ps.put_void()), S_OK);
+    auto out = memory_stream();
+    ASSERT_EQ(ps->Save(out.get(), TRUE), S_OK);
+    EXPECT_EQ(read_all(out.get()), persisted);
+    EXPECT_EQ(Bytes(whole.data, whole.data + whole.size), persisted);
+    sharer.reset();
+    s.reset();
+    EXPECT_EQ(read_stream(stg.get(), u"Contents"), cat({zeros, after}));
+}

@@ -11,6 +11,10 @@
 // their parent storage is released, until the root goes.
 #include <platform/storage/stream.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 using SNB = OLECHAR**;
 
 PLATFORM_INTERFACE(ILockBytes, IUnknown, "0000000A-0000-0000-C000-000000000046")
@@ -81,6 +85,27 @@ HRESULT ReadClassStg(IStorage* pStg, CLSID* pclsid);
 HRESULT WriteClassStm(IStream* pStm, REFCLSID rclsid);
 // STG_E_READFAULT if fewer than 16 bytes remain; a failed read leaves *pclsid GUID_NULL.
 HRESULT ReadClassStm(IStream* pStm, CLSID* pclsid);
+
+namespace platform {
+// A run of a stream's bytes handed out without copying them. While `keep` is held the bytes stay
+// as they are: a later write to the stream goes to a copy of them.
+struct SharedBytes {
+    std::shared_ptr<const void> keep;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+}  // namespace platform
+
+// Answered by a stream whose bytes are in memory (a compound file's stream), for a reader that
+// keeps a large run of them, such as a picture's file bytes. A stream standing over another (a
+// read-ahead buffer) answers it by passing it on once the stream below stands where its user does.
+PLATFORM_INTERFACE(IStreamBytesSharer, IUnknown, "6A3F0C1E-94B2-4D7E-A5C8-2E17B9D04F63")
+{
+    // The next n bytes as a read would give them, the stream moving past them: S_OK. S_FALSE
+    // when the stream does not hand them out (not in memory, fewer left, or a run too small a
+    // part of the stream's memory to keep it alive for): nothing moved, read them as usual.
+    virtual HRESULT STDMETHODCALLTYPE ShareBytes(std::size_t n, platform::SharedBytes* out) = 0;
+};
 
 namespace platform {
 
