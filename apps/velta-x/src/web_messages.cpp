@@ -344,32 +344,35 @@ void CWebView::reply_get(IPlanwork* project, bool pdf)
         Bstr text, status;
         const HRESULT hr = face->Get(Bstr(u"all").get(), text.put(), status.put());
         if (SUCCEEDED(hr)) {
-            std::string body = utf8(text.get());
-            std::string out;
+            bool sent = false;
             if (pdf) {
-                Json value = Json::parse(body);
+                Json value = Json::parse(utf8(text.get()));
                 value["view"] = Json{{"type", "pdf"}, {"data", project_pdf_base64(project)}};
                 Json reply = Json::object();
                 reply["class"] = cls;
                 reply["data"] = std::move(value);
                 reply["msg"] = utf8(status.get());
                 reply["type"] = "Return";
-                out = dump(reply);
+                sent = send_reply(dump(reply));
             } else {
                 // The project's text goes into the reply as it is once it reads as JSON: parsing
-                // it into values and writing them again would only cost time.
-                if (!Json::accept(body)) {
-                    const Json thrown = Json::parse(body);  // throws the parse error
+                // it into values and writing them again, or taking it through UTF-8 and back,
+                // would only cost time.
+                const std::u16string_view body = platform::bstr_view(text.get());
+                if (!Json::accept(body.begin(), body.end())) {
+                    const Json thrown = Json::parse(body.begin(), body.end());  // throws the parse error
                     (void)thrown;
                 }
+                std::u16string out;
                 out.reserve(body.size() + 128);
-                out += R"({"class":"all","data":)";
+                out += u"{\"class\":\"all\",\"data\":";
                 out += body;
-                out += R"(,"msg":)";
-                out += dump(Json(utf8(status.get())));
-                out += R"(,"type":"Return"})";
+                out += u",\"msg\":";
+                out += platform::utf8_to_utf16(dump(Json(utf8(status.get()))));
+                out += u",\"type\":\"Return\"}";
+                sent = PostWebMessageAsJson(out.c_str());
             }
-            if (!send_reply(out)) m_pBox = kBoxGetSend;
+            if (!sent) m_pBox = kBoxGetSend;
             repaint_after_post();
             return;
         }
