@@ -515,6 +515,12 @@ void CWebView::DetachDocument()
     m_dwCookie = 0;
 }
 
+void CWebView::ClearState()
+{
+    if (m_bLinked && m_pHeldDoc) SendNotify("detach");
+    AttachDocument(0);
+}
+
 void CWebView::SendNotify(std::string_view event)
 {
     if (!m_bLinked) return;

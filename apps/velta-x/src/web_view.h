@@ -100,7 +100,8 @@ public:
     bool HasWindow() const override;
     void Attach(platform::frame::Document*, IUnknown*) override {}
     void Detach() override {}
-    void ClearState() override {}
+    // The project closes: a linked page is told ("detach") and unlinked.
+    void ClearState() override;
     std::u16string CurrentAddress() const override;
     std::u16string CurrentTitle() const override;
 

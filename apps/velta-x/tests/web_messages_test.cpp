@@ -438,6 +438,20 @@ TEST_F(WebMessagesTest, LinkAndChangeNotices)
     EXPECT_TRUE(send(request("GET", "all")).empty());
 }
 
+// Closing the project tells a linked page and unlinks it.
+TEST_F(WebMessagesTest, ClosingTheProjectTellsThePageAndUnlinks)
+{
+    ASSERT_NE(open_fixture(), nullptr);
+    send(request("ReqSLM", "all"));
+    ASSERT_NE(web_.SinkCookie(), 0u);
+    browser_.posted.clear();
+    web_.ClearState();
+    EXPECT_EQ(browser_.posted, std::vector<std::string>{web_reply("Notify", "all", "detach")});
+    EXPECT_FALSE(web_.IsLinked());
+    EXPECT_EQ(web_.SinkCookie(), 0u);
+    EXPECT_EQ(web_.HeldDocument(), nullptr);
+}
+
 // GET of a real project answers its whole JSON; "pdf" adds the print as Base64 text of a PDF.
 TEST_F(WebMessagesTest, GetAndPdfOfARealProject)
 {
