@@ -34,6 +34,24 @@ const char* const web_page_head =
     "h1{font-size:20px;color:#1f5f9f;border-bottom:2px solid #1f5f9f;padding-bottom:4px}"
     "a{color:#1f5f9f}p{font-size:14px}</style></head><body><h1>%1</h1>";
 
+// The start page talks with the editor: it makes the handshake, asks for the project and shows
+// its name and activity count, and asks again whenever the editor tells of a change.
+const char* const web_start_script =
+    "<script>(function(){"
+    "var w=window.chrome&&window.chrome.webview;if(!w)return;"
+    "var shown=document.getElementById('project');"
+    "function send(cmd,cls){w.postMessage(JSON.stringify({cmd:cmd,'class':cls,data:''}));}"
+    "function acts(d){var n=0,l=d&&d.layers;if(Array.isArray(l))l.forEach(function(x){"
+    "if(x&&Array.isArray(x.acts))n+=x.acts.length;});return n;}"
+    "function name(d){return (d&&d.property&&d.property.name)||(d&&d.name)||'';}"
+    "w.addEventListener('message',function(e){var m=e.data;if(!m||typeof m!=='object')return;"
+    "if(m.type==='Ack')send('GET','all');"
+    "else if(m.type==='Error'&&m['class']==='all'&&m.msg.indexOf('スカイルーム利用')!==0)shown.textContent='';"
+    "else if(m.type==='Return'&&m['class']==='all'){"
+    "shown.textContent='プロジェクト：'+name(m.data)+'　作業数：'+acts(m.data);}"
+    "else if(m.type==='Notify'){if(m.msg==='detach')shown.textContent='';else send('GET','all');}});"
+    "send('ReqSLM','all');})();</script>";
+
 }  // namespace
 
 bool WebStartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
@@ -55,7 +73,9 @@ std::optional<std::string> BuiltInWebPage(std::u16string_view address, std::u16s
         const QString title = QStringLiteral("Velta-Xへようこそ");
         return QString::fromUtf8(web_page_head).arg(title).toStdString() +
                "<p>工程表の作成と共有を、この画面から始めましょう。</p>"
-               "<p><a id=\"version\" href=\"velta://version/\">バージョン情報</a></p></body></html>";
+               "<p><a id=\"version\" href=\"velta://version/\">バージョン情報</a></p>"
+               "<p id=\"project\"></p>" +
+               std::string(web_start_script) + "</body></html>";
     }
     if (WebStartsWithNoCase(address, kWebVersionPrefix)) {
         const QString title = QStringLiteral("Velta-Xのバージョン情報");

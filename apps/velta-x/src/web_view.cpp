@@ -22,6 +22,7 @@
 #include "velta_app.h"
 #include "velta_ids.h"
 #include "velta_strings.h"
+#include "web_messages.h"
 
 namespace veltax {
 
@@ -102,6 +103,7 @@ CWebView::CWebView()
 
 CWebView::~CWebView()
 {
+    DetachDocument();
     webview2_destroy(&m_pBrowser);
 }
 
@@ -234,6 +236,7 @@ LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case WM_DESTROY:
         if (IsWindow(m_wndToolBar.hwnd())) ::DestroyWindow(m_wndToolBar.hwnd());
         m_history.SetLocked(false);
+        AttachDocument(0);
         break;
     default:
         break;
@@ -415,8 +418,12 @@ void CWebView::OnBrowserWebMessage(WebView2Wrapper* browser, LPCWSTR message)
 bool CWebView::OnBrowserNavigationStarting(WebView2Wrapper* browser, LPCWSTR address)
 {
     const std::u16string_view text = address ? address : u"";
-    if (!WebNavigationIsRecorded(text)) return true;
     CWebView* pane = web_pane_of(browser);
+    // Every page starts unlinked: the project is told to a page only after its own handshake.
+    // (Unlinking here, before the new page runs, keeps a handshake the page makes while it
+    // loads.)
+    if (pane) pane->AttachDocument(0);
+    if (!WebNavigationIsRecorded(text)) return true;
     // The built-in pages are shown only in a pane.
     if (IsBuiltInWebPage(text) && !pane) return false;
     if (pane) pane->record(text);

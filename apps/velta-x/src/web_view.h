@@ -8,19 +8,25 @@
 // The browser engine is heavy to start: the pane makes its browser when it is first shown, not
 // with the main window. Until then a navigation is remembered
 // and shown by the browser when it comes.
+#include <platform/com/com_ptr.h>
+#include <platform/com/connection.h>
 #include <platform/frame/docking.h>
 #include <platform/frame/toolbar.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 class QComboBox;
+struct IPlanwork;
 
 #include "pane_attach.h"
 #include "web_history.h"
 #include "webview2_exports.h"
 
 namespace veltax {
+
+class WebProjectHost;
 
 class CWebView : public platform::frame::DockingPane, public WebPaneLink {
 public:
@@ -42,8 +48,50 @@ public:
     bool GoForward();
     // False while locked or without a browser.
     bool Reload();
-    // The page's messages (as strings); the message protocol handles them.
-    virtual void OnWebMessage(std::u16string_view /*message*/) {}
+    // ---- the page's message protocol (web_messages.cpp) ----
+    // One request of the page (the JSON text it posted as a string): the handshake, GET, POST,
+    // LOCK and UNLOCK. Replies and change notices go back with PostWebMessageAsJson.
+    virtual void OnWebMessage(std::u16string_view message);
+    // Answers a GET of an accepted class (the whole project under "all") and of "pdf" (the same
+    // with the PDF print as Base64 text); nothing while the page has not made its handshake.
+    void ReplyGet(IPlanwork* project);
+    void ReplyGetPdf(IPlanwork* project);
+    // The classes a GET is answered for (exact, case-sensitive).
+    static bool IsGetClassValid(std::string_view name);
+    // Links (non-zero) the page to the active project, advising the pane's change sink on it,
+    // or unlinks it (0).
+    void AttachDocument(int link);
+    // Ends the change-notice connection; the link flag stays.
+    void DetachDocument();
+    // Posts a change notice ("update", "update_with_calset", "detach") while linked.
+    void SendNotify(std::string_view event);
+    struct VersionInfo {
+        std::u16string version;  // "2.0.1 ビルド番号:300"
+        std::u16string date;     // the program file's modification date, "2026年12月15日"
+        std::u16string legal;    // the copyright text (empty: the program carries none)
+    };
+    static VersionInfo BuildVersionInfo();
+    // Where the protocol finds the active project and the panes around it; the main frame's
+    // answers unless a test installs its own.
+    void SetProjectHost(std::unique_ptr<WebProjectHost> host);
+    bool IsLinked() const { return m_bLinked != 0; }
+    IUnknown* HeldDocument() const { return m_pHeldDoc.get(); }
+    DWORD SinkCookie() const { return m_dwCookie; }
+
+    // The change sink advised on the linked project; its references belong to the pane.
+    class XPropertyNotifySink final : public IPropertyNotifySink {
+    public:
+        explicit XPropertyNotifySink(CWebView& pane) : pane_(pane) {}
+        HRESULT QueryInterface(REFIID riid, void** ppv) override;
+        ULONG AddRef() override { return 2; }
+        ULONG Release() override { return 1; }
+        HRESULT OnChanged(DISPID dispid) override;
+        HRESULT OnRequestEdit(DISPID) override { return S_FALSE; }
+
+    private:
+        CWebView& pane_;
+    };
+    XPropertyNotifySink m_xPropertyNotifySink{*this};
     // Posts to the page; a post while one runs is refused.
     bool PostWebMessageAsJson(LPCWSTR json);
     bool PostWebMessageAsString(LPCWSTR text);
@@ -52,7 +100,8 @@ public:
     bool HasWindow() const override;
     void Attach(platform::frame::Document*, IUnknown*) override {}
     void Detach() override {}
-    void ClearState() override {}
+    // The project closes: a linked page is told ("detach") and unlinked.
+    void ClearState() override;
     std::u16string CurrentAddress() const override;
     std::u16string CurrentTitle() const override;
 
@@ -85,6 +134,14 @@ protected:
     virtual WebView2Wrapper* CreateBrowser();
 
 private:
+    WebProjectHost& project_host();
+    // The request's steps, run inside its one whole operation.
+    void handle_request(const std::string& text);
+    void reply_get(IPlanwork* project, bool pdf);
+    void handle_post(IPlanwork* project, const std::string& cls, const std::string& data);
+    void web_error_box(const char16_t* text);
+    bool send_reply(const std::string& text);
+    void repaint_after_post();
     void record(std::u16string_view address);
     void show_address(std::u16string_view address);
     void layout();
@@ -101,6 +158,11 @@ private:
     bool m_bBrowserTried = false;
     bool m_bMakePosted = false;
     bool m_bRefocus = false;
+    int m_bLinked = 0;
+    platform::ComPtr<IUnknown> m_pHeldDoc;
+    DWORD m_dwCookie = 0;
+    std::unique_ptr<WebProjectHost> m_pHost;
+    const char16_t* m_pBox = nullptr;  // the message box a request ends with
 };
 
 }  // namespace veltax

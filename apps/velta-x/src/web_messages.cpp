@@ -1,0 +1,570 @@
+// The web companion page's message protocol: the page posts requests as JSON text (the handshake
+// "ReqSLM", GET, POST, LOCK and UNLOCK); the pane answers with "Ack", "Return" or "Error" and
+// tells a linked page of the project's changes with "Notify". Every reply is a JSON object of the
+// four members "class", "data", "msg" and "type", in that order, written compactly as UTF-8
+// without escapes.
+//
+// A request is one whole operation of the program lock: it never runs inside another operation
+// (one that pumps messages, as a dialog does) and its own steps (the reply, the post, the notices
+// its post raises) run inside it.
+#include "web_messages.h"
+
+#include <arrowpane/iprojview.h>
+#include <common/base64.h>
+#include <common/json_face.h>
+#include <platform/com/memory.h>
+#include <platform/com/runtime.h>
+#include <platform/text/convert.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+#include <platform/version.h>
+#include <revertix/revertix.h>
+#include <schedra/ids.h>
+#include <schedra/iplanwork.h>
+#include <tablonstore/ids.h>
+#include <tablonstore/itablondocument.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "doc_template.h"
+#include "doc_undo_step.h"
+#include "main_frame.h"
+#include "program_lock.h"
+#include "signed_json_pdf.h"
+#include "velta_app.h"
+#include "velta_doc.h"
+#include "velta_view.h"
+#include "velta_view_panes.h"
+#include "web_view.h"
+
+namespace veltax {
+
+namespace {
+
+using Json = nlohmann::json;
+using platform::Bstr;
+using platform::ComPtr;
+
+// Message boxes (owner the pane, this caption, the error icon and OK).
+constexpr char16_t kWebBoxCaption[] = u"Velta-X64スカイルーム";
+constexpr char16_t kBoxUnknownCommand[] = u"スカイルーム画面よりメッセージが届きましたが\n利用できないコマンドが検出されました";
+constexpr char16_t kBoxFormat[] = u"スカイルーム画面よりメッセージが届きましたが\nフォーマットに異常が検出されました";
+constexpr char16_t kBoxBusy[] = u"スカイルーム画面よりメッセージが届きましたが\nVelta-X64での処理中のため、中断されました";
+constexpr char16_t kBoxHandshakeSend[] =
+    u"スカイルーム画面よりReqSLMメッセージが届きましたが\n応答メッセージの送信時に異常が検出されました";
+constexpr char16_t kBoxBadGetSend[] =
+    u"スカイルーム画面より異常なGETメッセージが届いたうえに\n応答メッセージの送信時にも異常が検出されました";
+constexpr char16_t kBoxGetSend[] =
+    u"スカイルーム画面より正しいGETメッセージが届きましたが\n応答メッセージの送信時に異常が検出されました";
+constexpr char16_t kBoxPostSend[] =
+    u"スカイルーム画面よりPOSTメッセージが届きましたが\n応答メッセージの送信時に異常が検出されました";
+constexpr char16_t kBoxNotifySend[] =
+    u"Velta-X64でのデータ更新は正常に完了しましたが\n変更通知メッセージの送信時に異常が検出されました";
+
+// Reply texts.
+constexpr char kMsgBadGet[] = "GETメッセージのコマンドに異常が検出されました(Velta-X64)...";
+constexpr char kMsgGetModel[] = "GET-[all]コマンドがドキュメントモデルエラーのため、失敗しました(Velta-X64)";
+constexpr char kMsgGetNoDocument[] = "GET-[all]コマンドは、ドキュメントのない状態では、動作しません(Velta-X64)";
+constexpr char kMsgPostNoJson[] = "POST処理ができませんでした(Velta-X64)";
+constexpr char kMsgPostNewFailed[] = "ドキュメントの生成に失敗しました(Velta-X64)";
+constexpr char kHandshakeWith[] = "スカイルーム利用〇:";
+constexpr char kHandshakeWithout[] = "スカイルーム利用×:";
+
+// The project's notice identifiers the pane answers.
+constexpr DISPID kNoticeAll = -1;
+constexpr DISPID kNoticeGone = -2;
+constexpr DISPID kNoticeCalendarSet = -10;
+constexpr DISPID kNoticeParts = -12;
+
+std::string utf8(const BSTR text)
+{
+    return platform::utf16_to_utf8(platform::bstr_view(text));
+}
+
+Bstr bstr_of(std::string_view text)
+{
+    return Bstr(platform::utf8_to_utf16(text));
+}
+
+std::string dump(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A reply with a string or empty "data": its members in key order.
+std::string reply_text(std::string_view type, std::string_view cls, std::string_view msg)
+{
+    Json out = Json::object();
+    out["class"] = cls;
+    out["data"] = "";
+    out["msg"] = msg;
+    out["type"] = type;
+    return dump(out);
+}
+
+ComPtr<IQJson> json_face(IUnknown* object)
+{
+    ComPtr<IQJson> face;
+    if (object) object->QueryInterface(IID_IQJson, face.put_void());
+    return face;
+}
+
+// The Base64 text of the project's PDF print; empty when the print failed.
+std::string project_pdf_base64(IUnknown* project)
+{
+    const PdfRendering rendering = PrintProjectToPdf(project);
+    if (FAILED(rendering.status) || rendering.path.empty()) return {};
+    const std::filesystem::path path(rendering.path);
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return common::Base64Encode(bytes);
+}
+
+// The main frame's answers.
+class FrameProjectHost final : public WebProjectHost {
+public:
+    explicit FrameProjectHost(platform::frame::FrameWindow* frame) : frame_(dynamic_cast<CMainFrame*>(frame)) {}
+
+    ComPtr<IPlanwork> ActiveProject() override
+    {
+        auto* doc = document();
+        return doc ? doc->m_pPlanwork : ComPtr<IPlanwork>();
+    }
+    void FormViewDetach() override
+    {
+        if (auto panes = PanesOf(frame_)) panes->FormViewDetach();
+    }
+    void FormViewAttach(IUnknown* project) override
+    {
+        if (auto panes = PanesOf(frame_)) panes->FormViewAttach(project);
+    }
+    void PrintPanelRefresh() override
+    {
+        if (auto panes = PanesOf(frame_)) panes->PrintPanelRefresh();
+    }
+    void NetworkViewAttach(IUnknown* project) override
+    {
+        // Only the document's first network view follows the project anew.
+        auto* doc = document();
+        if (!doc) return;
+        for (platform::frame::View* view : doc->views()) {
+            if (auto* network = dynamic_cast<CVeltaXView*>(view)) {
+                if (network->m_pProjView) network->m_pProjView->Attach(project);
+                return;
+            }
+        }
+    }
+    bool OpenProject(IUnknown* project) override
+    {
+        CVeltaXApp* app = theApp();
+        auto* tmpl = app ? dynamic_cast<CVeltaXDocTemplate*>(app->m_pDocTemplate) : nullptr;
+        return tmpl && tmpl->OpenDocumentFromObject(project) != nullptr;
+    }
+
+private:
+    CVeltaXDoc* document() const
+    {
+        return frame_ ? dynamic_cast<CVeltaXDoc*>(frame_->GetActiveDocument()) : nullptr;
+    }
+    CMainFrame* frame_;
+};
+
+}  // namespace
+
+std::unique_ptr<WebProjectHost> MakeFrameProjectHost(platform::frame::FrameWindow* frame)
+{
+    return std::make_unique<FrameProjectHost>(frame);
+}
+
+void CWebView::SetProjectHost(std::unique_ptr<WebProjectHost> host)
+{
+    m_pHost = std::move(host);
+}
+
+WebProjectHost& CWebView::project_host()
+{
+    if (!m_pHost) m_pHost = MakeFrameProjectHost(frame());
+    return *m_pHost;
+}
+
+bool CWebView::IsGetClassValid(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 21> kClasses = {
+        "all",      "selected",  "draw_attr", "proj_temp", "timescale", "wbs",      "layers",
+        "cur_layer", "form",     "print_ranges", "subwbs", "sheetDC",   "property", "actFont",
+        "itmFont",  "calFont",   "actColor",  "itmColor",  "calColor",  "outlines", "tline"};
+    for (std::string_view c : kClasses)
+        if (c == name) return true;
+    return false;
+}
+
+CWebView::VersionInfo CWebView::BuildVersionInfo()
+{
+    VersionInfo info;
+    const platform::ModuleVersion& block = platform::module_version();
+    int parts[4] = {0, 0, 0, 0};
+    if (block.has_block && block.file_version) {
+        const std::string text = platform::utf16_to_utf8(block.file_version);
+        std::sscanf(text.c_str(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
+    }
+    char version[96];
+    std::snprintf(version, sizeof version, "%d.%d.%d ビルド番号:%d", parts[0], parts[1], parts[2], parts[3]);
+    info.version = platform::utf8_to_utf16(version);
+    // The date the program file was last written, in local time.
+    struct stat file {};
+    if (::stat("/proc/self/exe", &file) == 0) {
+        std::tm local{};
+        localtime_r(&file.st_mtime, &local);
+        char date[64];
+        std::strftime(date, sizeof date, "%Y年%m月%d日", &local);
+        info.date = platform::utf8_to_utf16(date);
+    }
+    // The program's version block carries no copyright text: the notice stays empty.
+    return info;
+}
+
+void CWebView::web_error_box(const char16_t* text)
+{
+    ::MessageBox(IsWindow(hwnd()) ? hwnd() : nullptr, text, kWebBoxCaption, MB_OK | MB_ICONERROR);
+}
+
+void CWebView::repaint_after_post()
+{
+    if (IsWindow(m_wndToolBar.hwnd()) && IsWindowVisible(m_wndToolBar.hwnd()))
+        InvalidateRect(m_wndToolBar.hwnd(), nullptr, TRUE);
+    if (IsWindow(hwnd())) InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void CWebView::OnWebMessage(std::u16string_view message)
+{
+    const char16_t* box = nullptr;
+    {
+        GlobalOperation operation;
+        if (!operation.entered()) {
+            box = kBoxBusy;
+        } else if (message.size() > kWebMessageMaxUnits) {
+            box = kBoxFormat;
+        } else {
+            m_pBox = nullptr;
+            try {
+                handle_request(platform::utf16_to_utf8(message));
+                box = m_pBox;
+            } catch (const Json::exception&) {
+                box = kBoxFormat;
+            } catch (const std::bad_alloc&) {
+                box = kBoxBusy;
+            }
+            m_pBox = nullptr;
+        }
+    }
+    // The box comes once the operation has ended.
+    if (box) web_error_box(box);
+}
+
+void CWebView::handle_request(const std::string& text)
+{
+    const Json request = Json::parse(text);
+    const std::string cmd = request.at("cmd").get<std::string>();
+    const std::string cls = request.at("class").get<std::string>();
+    const std::string data = request.at("data").get<std::string>();
+    const ComPtr<IPlanwork> project = project_host().ActiveProject();
+
+    if (cmd == "ReqSLM") {
+        const VersionInfo info = BuildVersionInfo();
+        const std::string greeting = std::string(project ? kHandshakeWith : kHandshakeWithout) +
+                                     platform::utf16_to_utf8(info.version) + ":" +
+                                     platform::utf16_to_utf8(info.date) + ":" +
+                                     platform::utf16_to_utf8(info.legal);
+        if (send_reply(reply_text(project ? "Ack" : "Error", cls, greeting))) {
+            AttachDocument(1);
+        } else {
+            AttachDocument(0);
+            m_pBox = kBoxHandshakeSend;
+        }
+    } else if (cmd == "GET") {
+        if (cls == "selected") return;
+        if (IsGetClassValid(cls)) {
+            ReplyGet(project.get());
+        } else if (cls == "pdf") {
+            ReplyGetPdf(project.get());
+        } else if (!send_reply(reply_text("Error", cls, kMsgBadGet))) {
+            m_pBox = kBoxBadGetSend;
+        }
+    } else if (cmd == "POST") {
+        handle_post(project.get(), cls, data);
+    } else if (cmd == "LOCK") {
+        if (IsWindow(hwnd()) && IsVisible()) SetLocked(true);
+    } else if (cmd == "UNLOCK") {
+        SetLocked(false);
+    } else {
+        m_pBox = kBoxUnknownCommand;
+    }
+}
+
+bool CWebView::send_reply(const std::string& text)
+{
+    const std::u16string wide = platform::utf8_to_utf16(text);
+    return PostWebMessageAsJson(wide.c_str());
+}
+
+void CWebView::ReplyGet(IPlanwork* project)
+{
+    reply_get(project, false);
+}
+
+void CWebView::ReplyGetPdf(IPlanwork* project)
+{
+    reply_get(project, true);
+}
+
+void CWebView::reply_get(IPlanwork* project, bool pdf)
+{
+    if (!m_bLinked) return;
+    const char* cls = pdf ? "pdf" : "all";
+    std::string error;
+    if (!project) {
+        error = kMsgGetNoDocument;
+    } else if (ComPtr<IQJson> face = json_face(project); !face) {
+        error = kMsgGetModel;
+    } else {
+        Bstr text, status;
+        const HRESULT hr = face->Get(Bstr(u"all").get(), text.put(), status.put());
+        if (SUCCEEDED(hr)) {
+            bool sent = false;
+            if (pdf) {
+                Json value = Json::parse(utf8(text.get()));
+                value["view"] = Json{{"type", "pdf"}, {"data", project_pdf_base64(project)}};
+                Json reply = Json::object();
+                reply["class"] = cls;
+                reply["data"] = std::move(value);
+                reply["msg"] = utf8(status.get());
+                reply["type"] = "Return";
+                sent = send_reply(dump(reply));
+            } else {
+                // The project's text goes into the reply as it is once it reads as JSON: parsing
+                // it into values and writing them again, or taking it through UTF-8 and back,
+                // would only cost time.
+                const std::u16string_view body = platform::bstr_view(text.get());
+                if (!Json::accept(body.begin(), body.end())) {
+                    const Json thrown = Json::parse(body.begin(), body.end());  // throws the parse error
+                    (void)thrown;
+                }
+                std::u16string out;
+                out.reserve(body.size() + 128);
+                out += u"{\"class\":\"all\",\"data\":";
+                out += body;
+                out += u",\"msg\":";
+                out += platform::utf8_to_utf16(dump(Json(utf8(status.get()))));
+                out += u",\"type\":\"Return\"}";
+                sent = PostWebMessageAsJson(out.c_str());
+            }
+            if (!sent) m_pBox = kBoxGetSend;
+            repaint_after_post();
+            return;
+        }
+        error = utf8(status.get());
+    }
+    if (!send_reply(reply_text("Error", cls, error))) m_pBox = kBoxBadGetSend;
+}
+
+void CWebView::handle_post(IPlanwork* project, const std::string& cls, const std::string& data)
+{
+    Bstr bclass = bstr_of(cls);
+    Bstr bdata = bstr_of(data);
+    WebProjectHost& host = project_host();
+    auto refuse = [&](const std::string& reply_class, const std::string& msg) {
+        if (!send_reply(reply_text("Error", reply_class, msg))) m_pBox = kBoxPostSend;
+    };
+
+    if (!project) {
+        // A page may hand over a whole project while none is open: it opens as a new document.
+        ComPtr<IUnknown> made;
+        CoCreateInstance(CLSID_Planwork, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, made.put_void());
+        ComPtr<IPlanwork> planwork;
+        if (made) made->QueryInterface(IID_IPlanwork, planwork.put_void());
+        ComPtr<IQJson> face = json_face(made.get());
+        Bstr status;
+        if (planwork && face && SUCCEEDED(face->Post(bclass.get(), bdata.get(), status.put())) &&
+            host.OpenProject(made.get()))
+            return;
+        refuse(cls, kMsgPostNewFailed);
+        return;
+    }
+
+    ComPtr<IQJson> face = json_face(project);
+    if (!face) {
+        refuse(cls, kMsgPostNoJson);
+        return;
+    }
+
+    if (cls == "form") {
+        // The print form is replaced as a whole: the view lets go of the old one first.
+        host.FormViewDetach();
+        ComPtr<IUnknown> form;
+        CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument, form.put_void());
+        ComPtr<IQJson> form_face = json_face(form.get());
+        Bstr status;
+        HRESULT hr = form_face ? form_face->Post(Bstr(u"form").get(), bdata.get(), status.put()) : E_FAIL;
+        if (SUCCEEDED(hr)) {
+            DocUndoStep step(project, DocUndoStep::Kind::full);
+            hr = project->put_Form(form.get());
+            host.FormViewAttach(project);
+            if (SUCCEEDED(hr)) {
+                step.close_full();
+                project->RequestNotify(nullptr, kNoticeAll);
+                host.PrintPanelRefresh();
+                return;
+            }
+            step.revoke();
+        } else {
+            // The project keeps its form; the view shows it again.
+            host.FormViewAttach(project);
+        }
+        refuse("form", utf8(status.get()));
+        return;
+    }
+
+    // The state to put back should the post leave part of a change behind.
+    Bstr before, ignored;
+    face->Get(Bstr(u"jsonbackup").get(), before.put(), ignored.put());
+
+    ComPtr<IQCmdProc> engine;
+    project->QueryInterface(IID_IQCmdProc, engine.put_void());
+    if (engine) {
+        engine->SetReference();
+        engine->SetSemapho(1);
+    }
+    Bstr status;
+    const HRESULT hr = face->Post(bclass.get(), bdata.get(), status.put());
+    if (SUCCEEDED(hr)) host.NetworkViewAttach(project);
+    if (engine) engine->ResetReference();
+    if (SUCCEEDED(hr)) {
+        if (engine) {
+            engine->SetSemapho(0);
+            engine->FullCommit();
+        }
+        project->RequestNotify(nullptr, kNoticeParts);
+        return;
+    }
+    if (before) {
+        Bstr after, quiet;
+        face->Get(Bstr(u"jsonbackup").get(), after.put(), quiet.put());
+        if (!after || platform::bstr_view(after.get()) != platform::bstr_view(before.get())) {
+            Bstr restored;
+            face->Post(Bstr(u"jsonbackup").get(), before.get(), restored.put());
+            host.NetworkViewAttach(project);
+        }
+    }
+    if (engine) {
+        engine->Revoke();
+        engine->SetSemapho(0);
+        engine->Commit();
+    }
+    refuse(cls, utf8(status.get()));
+}
+
+void CWebView::AttachDocument(int link)
+{
+    if ((link != 0) == (m_bLinked != 0)) return;
+    if (!link) {
+        DetachDocument();
+        m_bLinked = 0;
+        return;
+    }
+    const ComPtr<IPlanwork> project = project_host().ActiveProject();
+    if (!project) return;
+    if (m_pHeldDoc) DetachDocument();
+    ComPtr<IUnknown> document;
+    project->QueryInterface(IID_IUnknown, document.put_void());
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+    if (document && SUCCEEDED(document->QueryInterface(IID_IConnectionPointContainer, container.put_void())) &&
+        container && SUCCEEDED(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put())) && point &&
+        SUCCEEDED(point->Advise(&m_xPropertyNotifySink, &cookie))) {
+        m_pHeldDoc = std::move(document);
+        m_dwCookie = cookie;
+    }
+    m_bLinked = 1;
+}
+
+void CWebView::DetachDocument()
+{
+    if (m_pHeldDoc && m_dwCookie != 0) {
+        ComPtr<IConnectionPointContainer> container;
+        ComPtr<IConnectionPoint> point;
+        if (SUCCEEDED(m_pHeldDoc->QueryInterface(IID_IConnectionPointContainer, container.put_void())) && container &&
+            SUCCEEDED(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put())) && point)
+            point->Unadvise(m_dwCookie);
+    }
+    m_pHeldDoc = {};
+    m_dwCookie = 0;
+}
+
+void CWebView::ClearState()
+{
+    if (m_bLinked && m_pHeldDoc) SendNotify("detach");
+    AttachDocument(0);
+}
+
+void CWebView::SendNotify(std::string_view event)
+{
+    if (!m_bLinked) return;
+    // A notice carries no project data, so it needs no operation of its own: it goes out as
+    // well inside the request whose post raised it as inside an undo.
+    if (!send_reply(reply_text("Notify", "all", event))) web_error_box(kBoxNotifySend);
+    repaint_after_post();
+}
+
+HRESULT CWebView::XPropertyNotifySink::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IPropertyNotifySink) {
+        *ppv = static_cast<IPropertyNotifySink*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT CWebView::XPropertyNotifySink::OnChanged(DISPID dispid)
+{
+    const bool shown = pane_.m_pHeldDoc && IsWindow(pane_.hwnd()) && pane_.IsVisible();
+    switch (dispid) {
+    case kNoticeParts:
+    case kNoticeAll:
+    case 1:
+    case 2:
+    case 3:
+        if (shown) pane_.SendNotify("update");
+        return S_OK;
+    case kNoticeCalendarSet:
+        if (shown) pane_.SendNotify("update_with_calset");
+        return S_OK;
+    case 4:
+    case 5:  // selection changes: the page does not follow them
+        return S_OK;
+    case kNoticeGone:
+        pane_.SendNotify("detach");
+        pane_.DetachDocument();
+        return S_OK;
+    default:
+        return S_FALSE;
+    }
+}
+
+}  // namespace veltax
