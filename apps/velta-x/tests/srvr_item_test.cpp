@@ -16,7 +16,7 @@
 #include <fstream>
 
 #include "doc_fixture.h"
-#include "srvr_item_stubs.h"
+#include "tablon_stubs.h"
 #include "velta_srvr_item.h"
 
 using namespace veltax_test;
@@ -27,7 +27,7 @@ using veltax::CVeltaXSrvrItem;
 namespace {
 
 // A form whose paper is read by name, as the print-form library's dual face answers.
-class PaperForm final : public platform::ComObject<PaperForm, TablonDocumentStub> {
+class PaperForm final : public platform::ComObject<PaperForm, tablon_fake::TablonFormStub> {
 public:
     LONG width = 2100, height = 2970;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override
@@ -61,7 +61,7 @@ public:
 };
 
 // A form view that logs what it is asked, in its window's life.
-class LoggingFormView final : public platform::ComObject<LoggingFormView, TablonViewStub> {
+class LoggingFormView final : public platform::ComObject<LoggingFormView, tablon_fake::TablonViewStub> {
 public:
     std::vector<std::string>* log = nullptr;
     HRESULT STDMETHODCALLTYPE ViewInit(SHORT mode) override { return note("ViewInit " + std::to_string(mode)); }
