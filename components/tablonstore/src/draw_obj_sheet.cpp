@@ -337,9 +337,9 @@ HRESULT ShowDrawObjectSheet(IQDrawObj* element, HWND owner)
     label_lists(sheet, kind, system != 0, sys_id);
     const std::u16string colors = alias_json(sheet.colors), fonts = alias_json(sheet.fonts);
     if (!owner) owner = GetActiveWindow();
-    ComPtr<IUnknown> parent;
-    element->get_Parent(parent.put());
-    ComPtr<IUnknown> context = face_of<IUnknown>(parent.get(), IID_IUnknown);
+    IUnknown* parent = nullptr;  // the form lends itself: no reference
+    element->get_Parent(&parent);
+    ComPtr<IUnknown> context = face_of<IUnknown>(parent, IID_IUnknown);
 
     // What a cancelled sheet puts back; the host's own state only for a system element.
     common::Json snapshot = WriteDrawObjectSnapshot(element);

@@ -3,6 +3,7 @@
 // drawing, and the live rules of the line, box, date, arc, object and group pages.
 #include <common/date_format.h>
 #include <platform/gdi/api.h>
+#include <platform/registry.h>
 #include <platform/gdi/devices.h>
 #include <platform/ui.h>
 #include <platform/ui/pagehost.h>
@@ -11,6 +12,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "draw_prop_pages.h"
 #include "field_host.h"
@@ -417,12 +421,50 @@ TEST_F(DrawPagesTest, UncheckingTheFrameClearsFillAndCornerAndLeavesTheLinesAlon
     EXPECT_EQ(selection(*page, ids::kLineWidth), 5);
 }
 
-TEST_F(DrawPagesTest, TheFirstTextGetsTheDefaultFormFontAndAnExistingTextKeepsItsFont)
+// The user's defaults file names the form font; the test points the user's defaults at its own.
+class DefaultFormFont : public DrawPagesTest {
+protected:
+    void SetUp() override
+    {
+        DrawPagesTest::SetUp();
+        file_ = std::filesystem::temp_directory_path() / ("draw_pages_defaults_" + std::to_string(getpid()) + ".xml");
+        std::ofstream(file_) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dataRoot><Fonts>"
+                                "<Font categ=\"Form\" Size=\"14\" Weight=\"400\" Charset=\"1\">FormFace</Font>"
+                                "</Fonts></dataRoot>\n";
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\QUELLARCorp\\Velta-X\\Default", 0, nullptr, 0,
+                                 KEY_READ | KEY_WRITE, nullptr, &key_, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string value = file_.u16string();
+        RegSetValueEx(key_, u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                      static_cast<DWORD>((value.size() + 1) * 2));
+    }
+    void TearDown() override
+    {
+        RegDeleteValue(key_, u"XmlFile");
+        RegCloseKey(key_);
+        std::filesystem::remove(file_);
+        DrawPagesTest::TearDown();
+    }
+    static std::u16string face_of(IQDrawObj* element)
+    {
+        ComPtr<IFontDisp> disp;
+        element->get_TextFont(disp.put());
+        ComPtr<IFont> font;
+        if (!disp || FAILED(disp->QueryInterface(IID_IFont, font.put_void()))) return {};
+        platform::Bstr name;
+        font->get_Name(name.put());
+        return name.get() ? std::u16string(name.get()) : std::u16string();
+    }
+    std::filesystem::path file_;
+    HKEY key_ = nullptr;
+};
+
+TEST_F(DefaultFormFont, TheFirstTextGetsTheDefaultFormFontAndAnExistingTextKeepsItsFont)
 {
+    EXPECT_EQ(GetDefaultFormFont(nullptr), E_INVALIDARG);
     ComPtr<IFontDisp> expected;
     ASSERT_EQ(GetDefaultFormFont(expected.put()), S_OK);
     ASSERT_TRUE(expected);
-    EXPECT_EQ(GetDefaultFormFont(nullptr), E_INVALIDARG);
 
     auto rec = element(kKindRect);
     rec->real->put_WithText(0);
@@ -433,15 +475,19 @@ TEST_F(DrawPagesTest, TheFirstTextGetsTheDefaultFormFontAndAnExistingTextKeepsIt
     EXPECT_TRUE(enabled(*page, ids::kText));
     ASSERT_EQ(host_.apply(), S_OK);
     EXPECT_TRUE(logged(rec->log, "put_TextFont(object)")) << testing::PrintToString(rec->log);
+    EXPECT_EQ(face_of(rec->real.get()), u"FormFace");
 
     auto had = element(kKindText);
     had->real->put_WithText(1);
+    auto own = make_font(u"OwnFace", 12);
+    had->real->put_TextFont(own.get());
     had->log.clear();
     auto again = open<QDrawRectProp>(had.get());
     type(*again, ids::kText, u"x");
     ASSERT_EQ(host_.apply(), S_OK);
     EXPECT_FALSE(logged(had->log, "put_TextFont(object)"));
     EXPECT_TRUE(logged(had->log, "put_Text(\"x\")"));
+    EXPECT_EQ(face_of(had->real.get()), u"OwnFace");
 }
 
 TEST_F(DrawPagesTest, ASystemTextIsReadFromAndWrittenToItsHost)

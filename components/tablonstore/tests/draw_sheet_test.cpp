@@ -321,3 +321,173 @@ TEST_F(DrawSheetTest, AnEmbeddedGraphIsEditedWithItsOwnPagesInsideItsUndoBracket
 }
 
 }  // namespace
+
+namespace {
+
+QPushButton* button_with(QDialog* d, const QString& text)
+{
+    for (auto* b : d->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+QComboBox* field_list(QDialog* d)
+{
+    return d->findChild<QComboBox*>(QString::number(CSysIDSelDlg::kFields));
+}
+
+QStringList items_of(QComboBox* list)
+{
+    QStringList out;
+    for (int i = 0; list && i < list->count(); ++i)
+        out << list->itemText(i);
+    return out;
+}
+
+// ---- the system item dialog ---------------------------------------------------------------------------
+
+TEST_F(DrawSheetTest, ANewSystemTextChoosesItsFieldWhichStaysAfterTheSheetIsCancelled)
+{
+    auto element = on_form(kKindText, 1, -1);
+    QStringList listed;
+    bool ran = false;
+    when_shown([&](QDialog* d) {
+        ran = true;
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8("システム項目の選択"));
+        listed = items_of(field_list(d));
+        field_list(d)->setCurrentIndex(1);
+        button_with(d, "OK")->click();
+    });
+    answer = S_FALSE;
+    EXPECT_EQ(element->ShowProperty(nullptr), S_FALSE);
+    ASSERT_TRUE(ran);
+    // Only the host's text fields are offered.
+    EXPECT_EQ(listed, (QStringList{QString::fromUtf8("会社名"), QString::fromUtf8("タイトル")}));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, u"タイトル");
+    SHORT sys_id = -1;
+    element->get_SysID(&sys_id);
+    EXPECT_EQ(sys_id, 3);
+}
+
+TEST_F(DrawSheetTest, OkWithNothingChosenKeepsTheDialogOpenAndACancelledDialogBeeps)
+{
+    auto element = on_form(kKindDate, 1, -1);
+    QStringList listed;
+    bool still_open = false;
+    when_shown([&](QDialog* d) {
+        listed = items_of(field_list(d));
+        EXPECT_EQ(field_list(d)->currentIndex(), -1);
+        button_with(d, "OK")->click();
+        still_open = d->isVisible();
+        button_with(d, QString::fromUtf8("キャンセル"))->click();
+    });
+    EXPECT_EQ(element->ShowProperty(nullptr), S_FALSE);
+    EXPECT_EQ(listed, QStringList{QString::fromUtf8("作成日")});
+    EXPECT_TRUE(still_open);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"システム項目が選択されていません");
+    EXPECT_EQ(ui_->boxes[0].type & 0xF, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(ui_->beeps.size(), 1u);
+    EXPECT_TRUE(calls.empty());
+    SHORT sys_id = 0;
+    element->get_SysID(&sys_id);
+    EXPECT_EQ(sys_id, -1);
+}
+
+TEST_F(DrawSheetTest, ASystemElementWithoutAHostBeepsAndShowsNothing)
+{
+    form->SetQSysUnknown(nullptr);
+    for (SHORT kind : {kKindText, kKindDate, kKindObject}) {
+        auto element = on_form(kind, 1, 0);
+        EXPECT_EQ(element->ShowProperty(nullptr), S_FALSE) << kind;
+    }
+    EXPECT_EQ(ui_->beeps.size(), 3u);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DrawSheetTest, TheDialogOfAnUnknownKindListsNothingAndCannotBeConfirmed)
+{
+    CSysIDSelDlg dialog(static_cast<IQSysObj*>(host.get()), kKindRect);
+    bool ran = false;
+    when_shown([&](QDialog* d) {
+        ran = true;
+        auto* kind = d->findChild<QWidget*>(QString::number(CSysIDSelDlg::kKindName));
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(dialog.GetDlgItemText(CSysIDSelDlg::kKindName), u"不明な要素");
+        EXPECT_FALSE(kind->isEnabled());
+        EXPECT_FALSE(field_list(d)->isEnabled());
+        EXPECT_EQ(field_list(d)->count(), 0);
+        EXPECT_FALSE(button_with(d, "OK")->isEnabled());
+        d->reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(ran);
+}
+
+// ---- rollback -----------------------------------------------------------------------------------------
+
+TEST_F(DrawSheetTest, CancelAfterApplyPutsTheElementBackAsItWas)
+{
+    auto element = on_form(kKindRect);
+    element->put_WithFill(1);
+    element->put_LineWidth(3);
+    const std::string before = common::GetObjectJson(element.get()).dump();
+    during_frame = [&] {
+        // What an applied page writes before the user cancels.
+        RECT moved{500, 600, 700, 800};
+        element->SetPosition(&moved);
+        element->put_WithFill(0);
+        element->put_LineWidth(20);
+    };
+    answer = S_FALSE;
+    EXPECT_EQ(element->ShowProperty(nullptr), S_FALSE);
+    EXPECT_TRUE(position_of(element.get()) == rect(10, 20, 110, 220));
+    EXPECT_EQ(common::GetObjectJson(element.get()).dump(), before);
+    EXPECT_TRUE(host->log.empty());  // a plain element leaves its host alone
+
+    // OK keeps what was applied.
+    answer = S_OK;
+    EXPECT_EQ(element->ShowProperty(nullptr), S_OK);
+    EXPECT_TRUE(position_of(element.get()) == rect(500, 600, 700, 800));
+}
+
+TEST_F(DrawSheetTest, CancellingASystemElementsSheetGivesItsHostItsStateBack)
+{
+    host->pages[0] = {kHostPage};
+    auto element = on_form(kKindObject, 1, 0);
+    during_frame = [&] { host->backup = R"({"state":2})"; };
+    answer = S_FALSE;
+    EXPECT_EQ(element->ShowProperty(nullptr), S_FALSE);
+    EXPECT_EQ(host->backup, R"({"state":1})");
+    ASSERT_GE(host->log.size(), 3u);
+    EXPECT_EQ(host->log.front(), "SetDrawObject");
+    EXPECT_EQ(host->log[host->log.size() - 2], R"(Post(jsonbackup, {"state":1}))");
+    EXPECT_EQ(host->log.back(), "UpdateSystem(0)");
+
+    host->log.clear();
+    answer = S_OK;
+    EXPECT_EQ(element->ShowProperty(nullptr), S_OK);
+    EXPECT_EQ(host->log, std::vector<std::string>{"SetDrawObject"});
+    EXPECT_EQ(host->backup, R"({"state":2})");
+}
+
+TEST_F(DrawSheetTest, AHostListLongerThanTheElementsRoomIsShownWhole)
+{
+    std::vector<CLSID> many;
+    for (int i = 0; i < 17; ++i) {
+        CLSID page = kHostPage;
+        page.Data1 = static_cast<DWORD>(0x22220000 + i);
+        many.push_back(page);
+    }
+    host->pages[0] = many;
+    auto element = on_form(kKindObject, 1, 0);
+    EXPECT_EQ(element->ShowProperty(nullptr), S_OK);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].pages.size(), 19u);
+    EXPECT_EQ(calls[0].pages[16], many[16]);
+    EXPECT_EQ(calls[0].pages[17], kColor);
+    EXPECT_EQ(calls[0].pages[18], kFont);
+}
+
+}  // namespace
