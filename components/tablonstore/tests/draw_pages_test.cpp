@@ -3,9 +3,11 @@
 // drawing, and the live rules of the line, box, date, arc, object and group pages.
 #include <common/date_format.h>
 #include <platform/gdi/api.h>
+#include <platform/com/runtime.h>
 #include <platform/registry.h>
 #include <platform/gdi/devices.h>
 #include <platform/ui.h>
+#include <platform/ui/ime.h>
 #include <platform/ui/pagehost.h>
 
 #include <QAbstractButton>
@@ -640,6 +642,84 @@ TEST_F(DrawPagesTest, TheGroupPageScalesItsMembersWithoutTheirFonts)
     EXPECT_EQ(font_size_of(after.get()), size_before);
     host_.close_page();
     group->RemoveAllGroupMember();
+}
+
+}  // namespace
+
+namespace {
+
+struct PageClass {
+    const CLSID* clsid;
+    const char16_t* prog_id;
+    const char16_t* title;
+    const char16_t* doc;
+};
+
+TEST(DrawPageRegistration, PagesAreMadeByClassAndProgIdAndGiveTheirTitles)
+{
+    const PageClass pages[] = {
+        {&CLSID_QDrawLineProp, u"Tablonstore.QDrawLineProp", u"標準", u"プロパティ"},
+        {&CLSID_QDrawRectProp, u"Tablonstore.QDrawRectProp", u"標準", u"プロパティ"},
+        {&CLSID_QDrawDateProp, u"Tablonstore.QDrawDateProp", u"標準", u"プロパティ"},
+        {&CLSID_QDrawArcProp, u"Tablonstore.QDrawArcProp", u"標準", u"プロパティ"},
+        {&CLSID_QDrawObjProp, u"Tablonstore.QDrawObjProp", u"標準", u"プロパティ"},
+        {&CLSID_QDrawObjPropEx, u"Tablonstore.QDrawObjPropEx", u"標準", u"プロパティ"},
+        {&CLSID_QDrawGroupProp, u"Tablonstore.QDrawGroupProp", u"グループ", u"グループヘルプ"},
+    };
+    for (const auto& c : pages) {
+        SCOPED_TRACE(common::ToUtf8(std::u16string_view(c.prog_id)));
+        ComPtr<IPropertyPage> page;
+        ASSERT_EQ(CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, page.put_void()), S_OK);
+        for (const std::u16string name : {std::u16string(c.prog_id), std::u16string(c.prog_id) + u".1"}) {
+            CLSID found{};
+            EXPECT_EQ(CLSIDFromProgID(name.c_str(), &found), S_OK);
+            EXPECT_EQ(found, *c.clsid);
+        }
+        PROPPAGEINFO info{};
+        info.cb = sizeof info;
+        ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+        EXPECT_EQ(std::u16string(info.pszTitle), c.title);
+        EXPECT_EQ(std::u16string(info.pszDocString), c.doc);
+        EXPECT_GT(info.size.cx, 0);
+        EXPECT_GT(info.size.cy, 0);
+        CoTaskMemFree(info.pszTitle);
+        CoTaskMemFree(info.pszDocString);
+        CoTaskMemFree(info.pszHelpFile);
+    }
+}
+
+// The input method: off for the number, URL and format fields, on for the text.
+TEST_F(DrawPagesTest, FieldsSwitchTheInputMethodAsTheyGetTheFocus)
+{
+    auto focus = [](const platform::ui::Dialog& page, int id) {
+        SendMessage(page.hwnd(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), EN_SETFOCUS),
+                    reinterpret_cast<LPARAM>(page.GetDlgItem(id)));
+        HWND field = page.GetDlgItem(id);
+        HIMC context = ImmGetContext(field);
+        const BOOL open = ImmGetOpenStatus(context);
+        ImmReleaseContext(field, context);
+        return open != FALSE;
+    };
+    auto set_open = [](const platform::ui::Dialog& page, int id, bool open) {
+        HWND field = page.GetDlgItem(id);
+        HIMC context = ImmGetContext(field);
+        ImmSetOpenStatus(context, open ? TRUE : FALSE);
+        ImmReleaseContext(field, context);
+    };
+    auto rec = element(kKindRect);
+    auto page = open<QDrawRectProp>(rec.get());
+    for (int id : {ids::kLeft, ids::kBottom, ids::kCornerX, ids::kRectUrl, ids::kFormat}) {
+        set_open(*page, id, true);
+        EXPECT_FALSE(focus(*page, id)) << id;
+    }
+    set_open(*page, ids::kText, false);
+    EXPECT_TRUE(focus(*page, ids::kText));
+
+    // The custom-element page leaves its URL field's input method as it is.
+    auto custom = open<QDrawObjPropEx>(element(kKindObject).get());
+    set_open(*custom, ids::kUrl, true);
+    EXPECT_TRUE(focus(*custom, ids::kUrl));
+    EXPECT_FALSE(focus(*custom, ids::kTop));
 }
 
 }  // namespace

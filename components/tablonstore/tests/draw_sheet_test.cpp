@@ -6,12 +6,14 @@
 #include <platform/ui.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QPushButton>
 
 #include <revertix/revertix.h>
 
 #include "draw_obj_sheet.h"
+#include "draw_prop_pages.h"
 #include "field_host.h"
 #include "recording_draw_obj.h"
 #include "sysid_sel_dlg.h"
@@ -446,6 +448,11 @@ TEST_F(DrawSheetTest, CancelAfterApplyPutsTheElementBackAsItWas)
     EXPECT_EQ(common::GetObjectJson(element.get()).dump(), before);
     EXPECT_TRUE(host->log.empty());  // a plain element leaves its host alone
 
+    // A frame that cannot be shown rolls back the same way.
+    answer = E_FAIL;
+    EXPECT_EQ(element->ShowProperty(nullptr), E_FAIL);
+    EXPECT_EQ(common::GetObjectJson(element.get()).dump(), before);
+
     // OK keeps what was applied.
     answer = S_OK;
     EXPECT_EQ(element->ShowProperty(nullptr), S_OK);
@@ -488,6 +495,59 @@ TEST_F(DrawSheetTest, AHostListLongerThanTheElementsRoomIsShownWhole)
     EXPECT_EQ(calls[0].pages[16], many[16]);
     EXPECT_EQ(calls[0].pages[17], kColor);
     EXPECT_EQ(calls[0].pages[18], kFont);
+}
+
+}  // namespace
+
+namespace {
+
+// The stock frame itself, as the program shows it: the box page edited, applied, then cancelled.
+class StockFrameSheet : public testing::Test {
+protected:
+    std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped_{ui_};
+};
+
+QPushButton* frame_button(QDialog* d, const char* text)
+{
+    for (auto* b : d->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(text)) return b;
+    return nullptr;
+}
+
+TEST_F(StockFrameSheet, CancelAfterApplyInTheStockFrameRestoresTheBox)
+{
+    auto doc = CTablonDocument::make();
+    ComPtr<ITablonDocument> form(static_cast<ITablonDocument*>(doc.get()));
+    auto box = make_obj(kKindRect, rect(10, 20, 110, 220));
+    box->AddRef();
+    ASSERT_EQ(form->Add(box.get()), S_OK);
+
+    QString title;
+    bool applied_moved = false;
+    when_shown([&](QDialog* d) {
+        title = d->windowTitle();
+        auto* left = d->findChild<QLineEdit*>(QString::number(page_ids::kLeft));
+        ASSERT_NE(left, nullptr);
+        left->setText("555");
+        auto* apply = frame_button(d, "適用");
+        ASSERT_NE(apply, nullptr);
+        apply->click();
+        applied_moved = position_of(box.get()).left == 555;
+        frame_button(d, "キャンセル")->click();
+    });
+    EXPECT_EQ(box->ShowProperty(nullptr), S_FALSE);
+    EXPECT_EQ(title, QString::fromUtf8("矩形のプロパティ"));
+    EXPECT_TRUE(applied_moved);
+    EXPECT_TRUE(position_of(box.get()) == rect(10, 20, 110, 220));
+
+    // OK keeps the change.
+    when_shown([&](QDialog* d) {
+        d->findChild<QLineEdit*>(QString::number(page_ids::kLeft))->setText("66");
+        frame_button(d, "OK")->click();
+    });
+    EXPECT_EQ(box->ShowProperty(nullptr), S_OK);
+    EXPECT_EQ(position_of(box.get()).left, 66);
 }
 
 }  // namespace
