@@ -2,7 +2,6 @@
 #include "line2_pages.h"
 
 #include <common/line_list_item.h>
-
 #include <platform/com/color.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
@@ -180,7 +179,8 @@ template <typename Derived> bool LineListsPage<Derived>::draw_line_item(int id, 
         }
         return true;
     }
-    common::DrawLineListSample(dis->hDC, common::LineSample{from, to, PS_SOLID, kWidthSamples[entry], resolve_colour(colour)});
+    common::DrawLineListSample(dis->hDC,
+                               common::LineSample{from, to, PS_SOLID, kWidthSamples[entry], resolve_colour(colour)});
     return true;
 }
 

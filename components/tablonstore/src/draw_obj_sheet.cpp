@@ -134,10 +134,10 @@ struct Sheet {
     ComPtr<IUnknown> edited;
     std::vector<CLSID> pages;
     std::vector<Alias> colors, fonts;
-    ComPtr<IQSysObj> host;             // the host of a system element
-    ComPtr<IQSysObj> embedded_sys;     // an embedded object's system face
-    ComPtr<IQCmdProc> embedded_undo;   // an embedded document's undo engine
-    std::u16string field_caption;      // the host field's caption
+    ComPtr<IQSysObj> host;            // the host of a system element
+    ComPtr<IQSysObj> embedded_sys;    // an embedded object's system face
+    ComPtr<IQCmdProc> embedded_undo;  // an embedded document's undo engine
+    std::u16string field_caption;     // the host field's caption
 };
 
 void label_lists(Sheet& sheet, SHORT kind, bool system, SHORT sys_id)
@@ -148,7 +148,9 @@ void label_lists(Sheet& sheet, SHORT kind, bool system, SHORT sys_id)
     switch (kind) {
     case 1:
     case 2:
-    case 3: c = {{u"FrameColor", u"線"}}; break;
+    case 3:
+        c = {{u"FrameColor", u"線"}};
+        break;
     case 4:
     case 5:
     case 6:
@@ -190,7 +192,10 @@ void label_lists(Sheet& sheet, SHORT kind, bool system, SHORT sys_id)
             }
         } else if (sheet.embedded_sys) {
             if (field == kGraphCaption) {
-                c = {{u"Color", u"グラフ"}, {u"LowerLimit", u"下限"}, {u"UpperLimit", u"上限"}, {u"FrameColor", u"枠線"}};
+                c = {{u"Color", u"グラフ"},
+                     {u"LowerLimit", u"下限"},
+                     {u"UpperLimit", u"上限"},
+                     {u"FrameColor", u"枠線"}};
                 f = {{u"TitleFont", u"タイトル"}, {u"GageFont", u"目盛"}};
             }
         } else {
@@ -199,8 +204,11 @@ void label_lists(Sheet& sheet, SHORT kind, bool system, SHORT sys_id)
         }
         break;
     case 11:
-    case 15: c = {{u"FrameColor", u"枠線"}}; break;
-    default: break;
+    case 15:
+        c = {{u"FrameColor", u"枠線"}};
+        break;
+    default:
+        break;
     }
 }
 
@@ -218,7 +226,8 @@ void compose_system_object(Sheet& sheet, IQDrawObj* element, SHORT sys_id)
     if (sys_id == 0) {
         // The schedule drawn in a form keeps its colours and fonts on the host's own pages.
         for (const CLSID& page : {kColorPage, kFontPage})
-            if (std::find(sheet.pages.begin(), sheet.pages.end(), page) == sheet.pages.end()) sheet.pages.push_back(page);
+            if (std::find(sheet.pages.begin(), sheet.pages.end(), page) == sheet.pages.end())
+                sheet.pages.push_back(page);
     }
     field_info(sheet.host.get(), sys_id, sheet.caption);
     sheet.field_caption = sheet.caption;
@@ -290,7 +299,9 @@ HRESULT ShowDrawObjectSheet(IQDrawObj* element, HWND owner)
     case kKindRect:
     case kKindRoundRect:
     case kKindEllipse:
-        sheet.caption = kind == kKindRect ? S::kRectCaption : kind == kKindRoundRect ? S::kRoundRectCaption : S::kEllipseCaption;
+        sheet.caption = kind == kKindRect        ? S::kRectCaption
+                        : kind == kKindRoundRect ? S::kRoundRectCaption
+                                                 : S::kEllipseCaption;
         sheet.pages = {CLSID_QDrawRectProp, kColorPage, kFontPage};
         break;
     case kKindSector:
@@ -349,9 +360,10 @@ HRESULT ShowDrawObjectSheet(IQDrawObj* element, HWND owner)
     IUnknown* objects[] = {sheet.edited.get()};
     const auto& frame = frame_override();
     const auto show = frame ? frame : DrawSheetFrame(&common::ShowStockPropertyFrame);
-    const HRESULT hr = show(owner, sheet.caption.c_str(), objects, 1, sheet.pages.empty() ? nullptr : sheet.pages.data(),
-                            static_cast<ULONG>(sheet.pages.size()), context.get(),
-                            colors.empty() ? nullptr : colors.c_str(), fonts.empty() ? nullptr : fonts.c_str());
+    const HRESULT hr =
+        show(owner, sheet.caption.c_str(), objects, 1, sheet.pages.empty() ? nullptr : sheet.pages.data(),
+             static_cast<ULONG>(sheet.pages.size()), context.get(), colors.empty() ? nullptr : colors.c_str(),
+             fonts.empty() ? nullptr : fonts.c_str());
     if (hr == S_OK) {
         element->UpdateCache();
         if (sheet.embedded_undo) {

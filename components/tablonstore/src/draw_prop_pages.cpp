@@ -35,8 +35,8 @@ namespace {
 
 constexpr SHORT kWidths[] = {1, 2, 3, 5, 7, 10, 12, 15, 20, 30};
 constexpr int kWidthPens[] = {1, 1, 1, 1, 2, 3, 4, 5, 6, 9};
-constexpr COLORREF kWidthColours[] = {RGB(0xC0, 0xC0, 0xC0), RGB(0x80, 0x80, 0x80), RGB(0x40, 0x40, 0x40), 0, 0, 0, 0, 0,
-                                      0, 0};
+constexpr COLORREF kWidthColours[] = {
+    RGB(0xC0, 0xC0, 0xC0), RGB(0x80, 0x80, 0x80), RGB(0x40, 0x40, 0x40), 0, 0, 0, 0, 0, 0, 0};
 constexpr int kKindPens[] = {PS_SOLID, PS_DOT, PS_DASH, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL};
 constexpr SHORT kAlignments[] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
 constexpr int kItemHeight = 18;
@@ -50,8 +50,8 @@ const common::LineListLook kLook{1, true, true};
 
 bool is_edit(int id)
 {
-    return (id >= ids::kLeft && id <= ids::kBottom) || id == ids::kCornerX || id == ids::kCornerY ||
-           id == ids::kText || id == ids::kUrl || id == ids::kRectUrl || id == ids::kFormat;
+    return (id >= ids::kLeft && id <= ids::kBottom) || id == ids::kCornerX || id == ids::kCornerY || id == ids::kText ||
+           id == ids::kUrl || id == ids::kRectUrl || id == ids::kFormat;
 }
 
 std::u16string bstr_text(const Bstr& b)
@@ -123,8 +123,8 @@ std::vector<ControlSpec> alignment_controls(int x, int y, int cx, int cy)
     std::vector<ControlSpec> out{control(-1, ControlKind::GroupBox, x, y, cx, cy, S::kAlignGroup)};
     const int w = (cx - 8) / 3, h = (cy - 14) / 3;
     for (int i = 0; i < 9; ++i)
-        out.push_back(control(ids::kAlignFirst + i, ControlKind::Button, x + 4 + (i % 3) * w, y + 10 + (i / 3) * h, w, h,
-                              {}, BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP));
+        out.push_back(control(ids::kAlignFirst + i, ControlKind::Button, x + 4 + (i % 3) * w, y + 10 + (i / 3) * h, w,
+                              h, {}, BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP));
     return out;
 }
 
@@ -160,19 +160,18 @@ DialogTemplate line_template()
 
 DialogTemplate rect_template()
 {
-    return page_template(
-        {position_controls(3, 4, 120, 45),
-         frame_controls(8, 56, 48, 125),
-         {control(ids::kFill, ControlKind::Button, 8, 76, 40, 10, S::kFill, kCheck),
-          control(ids::kWithText, ControlKind::Button, 8, 97, 45, 10, S::kWithText, kCheck),
-          control(ids::kText, ControlKind::Edit, 57, 95, 219, 14, {},
-                  ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP),
-          control(ids::kFormatLabel, ControlKind::Static, 18, 119, 30, 8, S::kFormat),
-          control(ids::kFormat, ControlKind::Edit, 57, 116, 219, 14, {}, kEdit)},
-         url_controls(ids::kRectUrlCheck, ids::kRectUrl, 8, 139, 57, 137, 219),
-         corner_controls(),
-         alignment_controls(218, 40, 57, 49),
-         {guard_control()}});
+    return page_template({position_controls(3, 4, 120, 45),
+                          frame_controls(8, 56, 48, 125),
+                          {control(ids::kFill, ControlKind::Button, 8, 76, 40, 10, S::kFill, kCheck),
+                           control(ids::kWithText, ControlKind::Button, 8, 97, 45, 10, S::kWithText, kCheck),
+                           control(ids::kText, ControlKind::Edit, 57, 95, 219, 14, {},
+                                   ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP),
+                           control(ids::kFormatLabel, ControlKind::Static, 18, 119, 30, 8, S::kFormat),
+                           control(ids::kFormat, ControlKind::Edit, 57, 116, 219, 14, {}, kEdit)},
+                          url_controls(ids::kRectUrlCheck, ids::kRectUrl, 8, 139, 57, 137, 219),
+                          corner_controls(),
+                          alignment_controls(218, 40, 57, 49),
+                          {guard_control()}});
 }
 
 DialogTemplate date_template()
@@ -185,7 +184,8 @@ DialogTemplate date_template()
           control(ids::kDate, ControlKind::DateTimePicker, 48, 87, 100, 15, {}, DTS_RIGHTALIGN | WS_TABSTOP),
           control(ids::kPrintDate, ControlKind::Button, 151, 89, 40, 10, S::kPrintDate, kCheck),
           control(-1, ControlKind::Static, 8, 107, 30, 8, S::kDateFormat),
-          control(ids::kDateFormat, ControlKind::ComboBox, 48, 105, 137, 92, {}, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
+          control(ids::kDateFormat, ControlKind::ComboBox, 48, 105, 137, 92, {},
+                  CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
           control(-1, ControlKind::Static, 8, 123, 30, 8, S::kSample),
           control(ids::kSample, ControlKind::Edit, 48, 121, 137, 14, {}, ES_READONLY | ES_AUTOHSCROLL)},
          url_controls(ids::kUrlCheck, ids::kUrl, 8, 140, 48, 138, 180),
@@ -197,26 +197,26 @@ DialogTemplate date_template()
 DialogTemplate arc_template()
 {
     const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
-    return page_template(
-        {position_controls(8, 10, 138, 56),
-         frame_controls(8, 74, 48, 125),
-         {control(ids::kFill, ControlKind::Button, 8, 92, 40, 10, S::kFill, kCheck),
-          control(ids::kWithText, ControlKind::Button, 8, 111, 38, 10, S::kWithText, kCheck),
-          control(ids::kText, ControlKind::Edit, 48, 109, 224, 27, {},
-                  ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP),
-          control(-1, ControlKind::GroupBox, 155, 10, 116, 26, S::kArcGroup),
-          control(ids::kArc, ControlKind::Button, 160, 21, 34, 10, S::kArc, radio),
-          control(ids::kSector, ControlKind::Button, 196, 21, 34, 10, S::kSector, radio),
-          control(ids::kChord, ControlKind::Button, 232, 21, 34, 10, S::kChord, radio)},
-         url_controls(ids::kUrlCheck, ids::kUrl, 8, 140, 48, 138, 224),
-         alignment_controls(213, 50, 58, 50),
-         {guard_control()}});
+    return page_template({position_controls(8, 10, 138, 56),
+                          frame_controls(8, 74, 48, 125),
+                          {control(ids::kFill, ControlKind::Button, 8, 92, 40, 10, S::kFill, kCheck),
+                           control(ids::kWithText, ControlKind::Button, 8, 111, 38, 10, S::kWithText, kCheck),
+                           control(ids::kText, ControlKind::Edit, 48, 109, 224, 27, {},
+                                   ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP),
+                           control(-1, ControlKind::GroupBox, 155, 10, 116, 26, S::kArcGroup),
+                           control(ids::kArc, ControlKind::Button, 160, 21, 34, 10, S::kArc, radio),
+                           control(ids::kSector, ControlKind::Button, 196, 21, 34, 10, S::kSector, radio),
+                           control(ids::kChord, ControlKind::Button, 232, 21, 34, 10, S::kChord, radio)},
+                          url_controls(ids::kUrlCheck, ids::kUrl, 8, 140, 48, 138, 224),
+                          alignment_controls(213, 50, 58, 50),
+                          {guard_control()}});
 }
 
 DialogTemplate object_template(bool custom)
 {
     const int list_x = custom ? 39 : 48, width_x = custom ? 116 : 125;
-    std::vector<std::vector<ControlSpec>> parts{position_controls(3, 4, 120, 45), frame_controls(8, 58, list_x, width_x)};
+    std::vector<std::vector<ControlSpec>> parts{position_controls(3, 4, 120, 45),
+                                                frame_controls(8, 58, list_x, width_x)};
     if (custom) {
         parts.push_back({control(-1, ControlKind::Static, 8, 81, 52, 8, S::kSystemItem),
                          control(ids::kSysList, ControlKind::ComboBox, 62, 79, 110, 103, {},
@@ -307,8 +307,8 @@ HRESULT GetDefaultFormFont(IFontDisp** font)
     if (!font) return E_INVALIDARG;
     *font = nullptr;
     ComPtr<ITablonSystem> defaults;
-    HRESULT hr = CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem,
-                                  defaults.put_void());
+    HRESULT hr =
+        CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem, defaults.put_void());
     if (FAILED(hr)) return hr;
     Bstr key(SysAllocString(S::kDefaultsKey));
     if (FAILED(hr = defaults->LoadDefault(key.get()))) return hr;
@@ -320,8 +320,7 @@ HRESULT GetDefaultFormFont(IFontDisp** font)
 template <typename Derived>
 DrawPropPage<Derived>::DrawPropPage(DialogTemplate tmpl, const char16_t* title, const char16_t* doc)
     : platform::ui::PropertyPageImpl<Derived>(std::move(tmpl), title, doc)
-{
-}
+{}
 
 template <typename Derived> bool DrawPropPage<Derived>::take_element()
 {
@@ -352,12 +351,14 @@ template <typename Derived> void DrawPropPage<Derived>::read_lines(bool frame)
 template <typename Derived> void DrawPropPage<Derived>::fill_lists(bool select)
 {
     for (int i = 0; i < 6; ++i) {
-        const auto at = this->SendDlgItemMessage(ids::kLineKind, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S::kLineKinds[i]));
+        const auto at =
+            this->SendDlgItemMessage(ids::kLineKind, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S::kLineKinds[i]));
         this->SendDlgItemMessage(ids::kLineKind, CB_SETITEMDATA, static_cast<WPARAM>(at), i);
     }
     for (int i = 0; i < 10; ++i) {
         const std::u16string label = line_width_label(i);
-        const auto at = this->SendDlgItemMessage(ids::kLineWidth, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+        const auto at =
+            this->SendDlgItemMessage(ids::kLineWidth, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
         this->SendDlgItemMessage(ids::kLineWidth, CB_SETITEMDATA, static_cast<WPARAM>(at), kWidths[i]);
     }
     select_lists(select);
@@ -573,8 +574,10 @@ bool QDrawLineProp::OnCommand(WORD id, WORD code, HWND control)
 {
     const bool handled = DrawPropPage::OnCommand(id, code, control);
     // A horizontal line has one height, a vertical one one x: the free field carries the other.
-    if (code == EN_CHANGE && work_.kind == 1 && id == ids::kTop) SetDlgItemInt(ids::kBottom, number_in(GetDlgItemText(ids::kTop)));
-    if (code == EN_CHANGE && work_.kind == 2 && id == ids::kLeft) SetDlgItemInt(ids::kRight, number_in(GetDlgItemText(ids::kLeft)));
+    if (code == EN_CHANGE && work_.kind == 1 && id == ids::kTop)
+        SetDlgItemInt(ids::kBottom, number_in(GetDlgItemText(ids::kTop)));
+    if (code == EN_CHANGE && work_.kind == 2 && id == ids::kLeft)
+        SetDlgItemInt(ids::kRight, number_in(GetDlgItemText(ids::kLeft)));
     return handled;
 }
 
@@ -687,13 +690,26 @@ bool QDrawRectProp::on_click(int id)
 {
     auto checked = [&](int button) { return IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
     switch (id) {
-    case ids::kEditGuard: work_.edit = checked(id) ? 0 : 1; break;
-    case ids::kRectUrlCheck: work_.with_url = checked(id); break;
-    case ids::kFrame: work_.frame = checked(id); break;
-    case ids::kFill: work_.fill = checked(id); break;
-    case ids::kWithText: work_.with_text = checked(id); break;
-    case ids::kCorner: work_.corner = checked(id); break;
-    default: return false;
+    case ids::kEditGuard:
+        work_.edit = checked(id) ? 0 : 1;
+        break;
+    case ids::kRectUrlCheck:
+        work_.with_url = checked(id);
+        break;
+    case ids::kFrame:
+        work_.frame = checked(id);
+        break;
+    case ids::kFill:
+        work_.fill = checked(id);
+        break;
+    case ids::kWithText:
+        work_.with_text = checked(id);
+        break;
+    case ids::kCorner:
+        work_.corner = checked(id);
+        break;
+    default:
+        return false;
     }
     if (id == ids::kWithText)
         text_rule();
@@ -874,13 +890,26 @@ bool QDrawDateProp::on_click(int id)
 {
     auto checked = [&](int button) { return IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
     switch (id) {
-    case ids::kEditGuard: work_.edit = checked(id) ? 0 : 1; break;
-    case ids::kFrame: work_.frame = checked(id); break;
-    case ids::kFill: work_.fill = checked(id); break;
-    case ids::kUrlCheck: work_.with_url = checked(id); break;
-    case ids::kCorner: work_.corner = checked(id); break;
-    case ids::kPrintDate: mark(); return true;
-    default: return false;
+    case ids::kEditGuard:
+        work_.edit = checked(id) ? 0 : 1;
+        break;
+    case ids::kFrame:
+        work_.frame = checked(id);
+        break;
+    case ids::kFill:
+        work_.fill = checked(id);
+        break;
+    case ids::kUrlCheck:
+        work_.with_url = checked(id);
+        break;
+    case ids::kCorner:
+        work_.corner = checked(id);
+        break;
+    case ids::kPrintDate:
+        mark();
+        return true;
+    default:
+        return false;
     }
     rules();
     mark();
@@ -965,7 +994,8 @@ BOOL QDrawArcProp::OnInitDialog()
     fill_lists(work_.frame != 0);
     SetDlgItemText(ids::kText, work_.text);
     SetDlgItemText(ids::kUrl, work_.url);
-    if (work_.arc_type >= 0 && work_.arc_type <= 2) CheckRadioButton(ids::kArc, ids::kChord, ids::kArc + work_.arc_type);
+    if (work_.arc_type >= 0 && work_.arc_type <= 2)
+        CheckRadioButton(ids::kArc, ids::kChord, ids::kArc + work_.arc_type);
     CheckDlgButton(ids::kFrame, work_.frame ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(ids::kWithText, work_.with_text ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(ids::kUrlCheck, work_.with_url ? BST_CHECKED : BST_UNCHECKED);
@@ -992,12 +1022,23 @@ bool QDrawArcProp::on_click(int id)
         return true;
     }
     switch (id) {
-    case ids::kEditGuard: work_.edit = checked(id) ? 0 : 1; break;
-    case ids::kFrame: work_.frame = checked(id); break;
-    case ids::kFill: work_.fill = checked(id); break;
-    case ids::kWithText: work_.with_text = checked(id); break;
-    case ids::kUrlCheck: work_.with_url = checked(id); break;
-    default: return false;
+    case ids::kEditGuard:
+        work_.edit = checked(id) ? 0 : 1;
+        break;
+    case ids::kFrame:
+        work_.frame = checked(id);
+        break;
+    case ids::kFill:
+        work_.fill = checked(id);
+        break;
+    case ids::kWithText:
+        work_.with_text = checked(id);
+        break;
+    case ids::kUrlCheck:
+        work_.with_url = checked(id);
+        break;
+    default:
+        return false;
     }
     rules();
     mark();
@@ -1035,7 +1076,8 @@ HRESULT QDrawArcProp::OnApply()
 // ---- the object and custom-element pages ---------------------------------------------------------------
 
 template <bool Custom>
-DrawObjectPage<Custom>::DrawObjectPage() : DrawPropPage<DrawObjectPage<Custom>>(object_template(Custom), S::kStandardTitle, S::kPropertyDoc)
+DrawObjectPage<Custom>::DrawObjectPage()
+    : DrawPropPage<DrawObjectPage<Custom>>(object_template(Custom), S::kStandardTitle, S::kPropertyDoc)
 {
     this->url_check_ = ids::kUrlCheck;
     this->url_edit_ = ids::kUrl;
@@ -1070,8 +1112,8 @@ template <bool Custom> void DrawObjectPage<Custom>::fill_system_items()
         this->SendDlgItemMessage(ids::kSysList, CB_SETCURSEL, static_cast<WPARAM>(sys_id));
     } else if (count > 0) {
         // A new custom element: the first custom field, looked for from the second entry round.
-        const auto found = this->SendDlgItemMessage(ids::kSysList, CB_FINDSTRING, 0,
-                                                    reinterpret_cast<LPARAM>(S::kCustomElement));
+        const auto found =
+            this->SendDlgItemMessage(ids::kSysList, CB_FINDSTRING, 0, reinterpret_cast<LPARAM>(S::kCustomElement));
         this->SendDlgItemMessage(ids::kSysList, CB_SETCURSEL, static_cast<WPARAM>(found));
     }
     // The page shows which field the element is; it does not let the user change it.
@@ -1116,10 +1158,17 @@ template <bool Custom> bool DrawObjectPage<Custom>::on_click(int id)
     auto& w = this->work_;
     const bool on = this->IsDlgButtonChecked(id) == BST_CHECKED;
     switch (id) {
-    case ids::kEditGuard: w.edit = on ? 0 : 1; break;
-    case ids::kFrame: w.frame = on ? 1 : 0; break;
-    case ids::kUrlCheck: w.with_url = on ? 1 : 0; break;
-    default: return false;
+    case ids::kEditGuard:
+        w.edit = on ? 0 : 1;
+        break;
+    case ids::kFrame:
+        w.frame = on ? 1 : 0;
+        break;
+    case ids::kUrlCheck:
+        w.with_url = on ? 1 : 0;
+        break;
+    default:
+        return false;
     }
     this->url_rule();
     list_rule();

@@ -17,12 +17,12 @@ namespace tablonstore {
 
 // The controls the pages share; an identifier means the same on every page that has it.
 namespace page_ids {
-inline constexpr int kEditGuard = 201, kSysList = 203, kFormatLabel = 204, kSpin1 = 205, kRectUrl = 206,
-                     kSpin2 = 207, kLeft = 208, kTop = 209, kRight = 210, kBottom = 211, kRectUrlCheck = 212,
-                     kText = 214, kFrame = 215, kFill = 216, kCornerX = 217, kCornerY = 218, kWithText = 220,
-                     kLineKind = 221, kLineWidth = 222, kUrlCheck = 223, kUrl = 224, kCorner = 225, kFormat = 226,
-                     kArc = 228, kSector = 229, kChord = 230, kAlignFirst = 231, kAlignLast = 239,
-                     kPrintDate = 242, kDate = 243, kDateFormat = 244, kSample = 249;
+inline constexpr int kEditGuard = 201, kSysList = 203, kFormatLabel = 204, kSpin1 = 205, kRectUrl = 206, kSpin2 = 207,
+                     kLeft = 208, kTop = 209, kRight = 210, kBottom = 211, kRectUrlCheck = 212, kText = 214,
+                     kFrame = 215, kFill = 216, kCornerX = 217, kCornerY = 218, kWithText = 220, kLineKind = 221,
+                     kLineWidth = 222, kUrlCheck = 223, kUrl = 224, kCorner = 225, kFormat = 226, kArc = 228,
+                     kSector = 229, kChord = 230, kAlignFirst = 231, kAlignLast = 239, kPrintDate = 242, kDate = 243,
+                     kDateFormat = 244, kSample = 249;
 }
 
 // The width list: entry to width (0.1 mm), a stored width to the entry that shows it (-1: none),

@@ -37,10 +37,14 @@ platform::ui::DialogTemplate sysid_template()
 const char16_t* kind_name(SHORT kind)
 {
     switch (kind) {
-    case 8: return S::kSysTextKind;
-    case 9: return S::kSysDateKind;
-    case 10: return S::kSysObjectKind;
-    default: return nullptr;
+    case 8:
+        return S::kSysTextKind;
+    case 9:
+        return S::kSysDateKind;
+    case 10:
+        return S::kSysObjectKind;
+    default:
+        return nullptr;
     }
 }
 
@@ -48,8 +52,7 @@ const char16_t* kind_name(SHORT kind)
 
 CSysIDSelDlg::CSysIDSelDlg(IQSysObj* host, SHORT kind, SHORT chosen)
     : Dialog(sysid_template()), host_(host), kind_(kind), chosen_(chosen)
-{
-}
+{}
 
 BOOL CSysIDSelDlg::OnInitDialog()
 {

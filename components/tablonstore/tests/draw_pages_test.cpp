@@ -2,10 +2,10 @@
 // page's Apply order, the dirty mark, the defaults without an element, the list mapping and
 // drawing, and the live rules of the line, box, date, arc, object and group pages.
 #include <common/date_format.h>
-#include <platform/gdi/api.h>
 #include <platform/com/runtime.h>
-#include <platform/registry.h>
+#include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/registry.h>
 #include <platform/ui.h>
 #include <platform/ui/ime.h>
 #include <platform/ui/pagehost.h>
@@ -197,7 +197,10 @@ template <typename P> ComPtr<IPropertyPage> opener(DrawPagesTest& t, IUnknown* o
 INSTANTIATE_TEST_SUITE_P(
     Pages, ApplyOrder,
     testing::Values(
-        OrderCase{"line", kKindLine, &opener<QDrawLineProp>, {"put_WithEdit", "SetPosition", "put_LineType", "put_LineWidth"}},
+        OrderCase{"line",
+                  kKindLine,
+                  &opener<QDrawLineProp>,
+                  {"put_WithEdit", "SetPosition", "put_LineType", "put_LineWidth"}},
         OrderCase{"rect",
                   kKindRect,
                   &opener<QDrawRectProp>,
@@ -586,7 +589,9 @@ TEST_F(DrawPagesTest, TheObjectPagesOpenInTheStateTheirChecksCallFor)
 TEST_F(DrawPagesTest, TheCustomElementPageFindsTheCustomFieldByAWrappedSearch)
 {
     auto host = FieldHost::make();
-    host->fields = {{10, u"", u"", u""}, {10, u"ＶＥＬＴＡの工程表", u"", u""}, {8, u"タイトル", u"", u""},
+    host->fields = {{10, u"", u"", u""},
+                    {10, u"ＶＥＬＴＡの工程表", u"", u""},
+                    {8, u"タイトル", u"", u""},
                     {10, u"カスタム要素B", u"", u""}};
     auto doc = CTablonDocument::make();
     ComPtr<ITablonDocument> form(static_cast<ITablonDocument*>(doc.get()));
@@ -670,7 +675,7 @@ TEST(DrawPageRegistration, PagesAreMadeByClassAndProgIdAndGiveTheirTitles)
         SCOPED_TRACE(common::ToUtf8(std::u16string_view(c.prog_id)));
         ComPtr<IPropertyPage> page;
         ASSERT_EQ(CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, page.put_void()), S_OK);
-        for (const std::u16string name : {std::u16string(c.prog_id), std::u16string(c.prog_id) + u".1"}) {
+        for (const std::u16string& name : {std::u16string(c.prog_id), std::u16string(c.prog_id) + u".1"}) {
             CLSID found{};
             EXPECT_EQ(CLSIDFromProgID(name.c_str(), &found), S_OK);
             EXPECT_EQ(found, *c.clsid);

@@ -6,8 +6,8 @@
 #include <platform/ui.h>
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <revertix/revertix.h>
@@ -74,11 +74,11 @@ public:
         p->pElems = nullptr;
         return platform::fill_cauuid(p, pages.data(), static_cast<ULONG>(pages.size()));
     }
-#define UNDO_STEP(name)                      \
-    HRESULT STDMETHODCALLTYPE name() override \
-    {                                         \
-        log.push_back(#name);                 \
-        return S_OK;                          \
+#define UNDO_STEP(name)                                                                                                \
+    HRESULT STDMETHODCALLTYPE name() override                                                                          \
+    {                                                                                                                  \
+        log.push_back(#name);                                                                                          \
+        return S_OK;                                                                                                   \
     }
     UNDO_STEP(Commit)
     UNDO_STEP(Revoke)
@@ -89,37 +89,130 @@ public:
         log.push_back("SetSemapho(" + std::to_string(on) + ")");
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Init(SHORT, ULONG, ULONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Submit(IUnknown*, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RollBack() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Backup() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Recover() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Undo() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Redo() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CanUndo(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CanRedo(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ClearCommands() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetReference() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE IsReference(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE IsSemapho(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE IncrementPointer() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DiscardAfter() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetUndoMenuStrings(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetRedoMenuStrings(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMaxCommands(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetMaxCommands(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetCommandName(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ClearCommandName() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ResetReference() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SubmitCommand(GUID, SHORT, SHORT, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Document(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Document(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_UndoMax(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_UndoMax(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_FileBackupCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_FileBackupCount(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE StreamOut(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CommitCateg(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Init(SHORT, ULONG, ULONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Submit(IUnknown*, LONG) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE RollBack() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Backup() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Recover() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Undo() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Redo() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CanUndo(LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CanRedo(LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearCommands() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetReference() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE IsReference(LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE IsSemapho(LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE IncrementPointer() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DiscardAfter() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetUndoMenuStrings(BSTR*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetRedoMenuStrings(BSTR*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetMaxCommands(SHORT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetMaxCommands(SHORT) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetCommandName(SHORT) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearCommandName() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ResetReference() override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SubmitCommand(GUID, SHORT, SHORT, IUnknown*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_Document(IUnknown**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE put_Document(IUnknown*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_UndoMax(SHORT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE put_UndoMax(SHORT) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_FileBackupCount(SHORT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE put_FileBackupCount(SHORT) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE StreamOut(BSTR) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CommitCateg(SHORT) override
+    {
+        return E_NOTIMPL;
+    }
 };
 
 class DrawSheetTest : public testing::Test {
@@ -140,8 +233,10 @@ protected:
             return answer;
         });
         form = ComPtr<ITablonDocument>(static_cast<ITablonDocument*>(doc_obj.get()));
-        host->fields = {{10, u"ＶＥＬＴＡの工程表", u"", u""}, {8, u"会社名", u"ACME", u""},
-                        {9, u"作成日", u"", u"%Y"},             {8, u"タイトル", u"工程表", u""},
+        host->fields = {{10, u"ＶＥＬＴＡの工程表", u"", u""},
+                        {8, u"会社名", u"ACME", u""},
+                        {9, u"作成日", u"", u"%Y"},
+                        {8, u"タイトル", u"工程表", u""},
                         {10, u"", u"", u""}};
         form->SetQSysUnknown(static_cast<IQSysObj*>(host.get()));
     }
@@ -192,8 +287,8 @@ class SheetCases : public DrawSheetTest, public testing::WithParamInterface<Shee
 TEST_P(SheetCases, TheFrameIsHandedTheKindsSheetAndAnswersForIt)
 {
     const SheetCase& c = GetParam();
-    host->pages[0] = {kHostPage, kPlatformColor};                  // the project document's schedule
-    host->pages[4] = {kHostPage, kPlatformFont, kPlatformColor};   // a meta form's field
+    host->pages[0] = {kHostPage, kPlatformColor};                 // the project document's schedule
+    host->pages[4] = {kHostPage, kPlatformFont, kPlatformColor};  // a meta form's field
     for (HRESULT frame_answer : {S_OK, S_FALSE}) {
         answer = frame_answer;
         calls.clear();
@@ -203,7 +298,7 @@ TEST_P(SheetCases, TheFrameIsHandedTheKindsSheetAndAnswersForIt)
         const FrameCall& call = calls.front();
         EXPECT_EQ(call.caption, c.caption);
         IUnknown* expected = c.edited == Edited::Host ? static_cast<IUnknown*>(static_cast<IQSysObj*>(host.get()))
-                                                       : static_cast<IUnknown*>(element.get());
+                                                      : static_cast<IUnknown*>(element.get());
         EXPECT_EQ(call.edited, expected);
         EXPECT_EQ(call.pages, c.pages);
         EXPECT_TRUE(call.context);
@@ -217,74 +312,154 @@ const std::string kTextFont = alias({{"TextFont", "文字"}});
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SheetCases,
-    testing::Values(
-        SheetCase{"line", kKindHorzLine, 0, -1, u"直線", Edited::Element, {CLSID_QDrawLineProp, kColor},
-                  alias({{"FrameColor", "線"}}), "null"},
-        SheetCase{"box", kKindRect, 0, -1, u"矩形", Edited::Element, {CLSID_QDrawRectProp, kColor, kFont}, kBoxColors,
-                  kTextFont},
-        SheetCase{"rounded", kKindRoundRect, 0, -1, u"角丸矩形", Edited::Element, {CLSID_QDrawRectProp, kColor, kFont},
-                  kBoxColors, kTextFont},
-        SheetCase{"ellipse", kKindEllipse, 0, -1, u"楕円", Edited::Element, {CLSID_QDrawRectProp, kColor, kFont},
-                  kBoxColors, kTextFont},
-        SheetCase{"sector", kKindSector, 0, -1, u"扇形", Edited::Element, {CLSID_QDrawArcProp, kColor, kFont},
-                  alias({{"FrameColor", "線"}, {"BackColor", "塗潰"}, {"TextColor", "文字"}}), kTextFont},
-        SheetCase{"text", kKindText, 0, -1, u"文字列", Edited::Element, {CLSID_QDrawRectProp, kColor, kFont},
-                  alias({{"TextColor", "文字"}, {"FrameColor", "枠線"}, {"BackColor", "塗潰"}}), kTextFont},
-        SheetCase{"system_text", kKindText, 1, 3, u"タイトル", Edited::Element, {CLSID_QDrawRectProp, kColor, kFont},
-                  alias({{"TextColor", "タイトル"}, {"FrameColor", "枠線"}, {"BackColor", "塗潰"}}),
-                  alias({{"TextFont", "タイトル"}})},
-        SheetCase{"date", kKindDate, 0, -1, u"日付", Edited::Element, {CLSID_QDrawDateProp, kColor, kFont},
-                  alias({{"TextColor", "日付"}, {"FrameColor", "枠線"}, {"BackColor", "塗潰"}}),
-                  alias({{"TextFont", "日付"}})},
-        SheetCase{"system_date", kKindDate, 1, 2, u"作成日", Edited::Element, {CLSID_QDrawDateProp, kColor, kFont},
-                  alias({{"TextColor", "作成日"}, {"FrameColor", "枠線"}, {"BackColor", "塗潰"}}),
-                  alias({{"TextFont", "作成日"}})},
-        SheetCase{"project_schedule",
-                  kKindObject,
-                  1,
-                  0,
-                  u"ＶＥＬＴＡの工程表",
-                  Edited::Host,
-                  {kHostPage, kColor, kFont},
-                  alias({{"FrameColor", "枠線"},
-                         {"BackColor", "塗潰"},
-                         {"ActivityFontColor", "作業名"},
-                         {"ItemFontColor", "項目名"},
-                         {"CalFontColor", "日付等"},
-                         {"DateLine1_Color", "日付線１"},
-                         {"DateLine2_Color", "日付線２"},
-                         {"Holiday_Color", "休日"},
-                         {"CalendarArea_Color", "カレンダー域"},
-                         {"ItemArea_Color", "項目域"}}),
-                  alias({{"ActivityFont", "作業名"},
-                         {"ItemFont", "項目名"},
-                         {"FormFont", "書式"},
-                         {"CalFont", "日付等"},
-                         {"CalendarFont", "日付等"}})},
-        SheetCase{"meta_form_field",
-                  kKindObject,
-                  1,
-                  4,
-                  u"",
-                  Edited::Host,
-                  {kHostPage, kFont, kColor},
-                  alias({{"FrameColor", "枠線"}, {"BackColor", "塗潰"}, {"TextColor", ""}}),
-                  alias({{"TextFont", ""}})},
-        SheetCase{"system_object_without_pages",
-                  kKindObject,
-                  1,
-                  1,
-                  u"会社名",
-                  Edited::Host,
-                  {},
-                  alias({{"FrameColor", "枠線"}, {"BackColor", "塗潰"}, {"TextColor", "会社名"}}),
-                  alias({{"TextFont", "会社名"}})},
-        SheetCase{"object_without_pages", kKindObject, 0, -1, u"オブジェクト", Edited::Element,
-                  {CLSID_QDrawObjProp, kColor}, kBoxColors, kTextFont},
-        SheetCase{"picture", kKindPicture, 0, -1, u"ピクチャー", Edited::Element,
-                  {CLSID_QDrawObjProp, kColor, kPicture}, alias({{"FrameColor", "枠線"}}), "null"},
-        SheetCase{"group", kKindGroup, 0, -1, u"グループ", Edited::Element, {CLSID_QDrawGroupProp},
-                  alias({{"FrameColor", "枠線"}}), "null"}),
+    testing::Values(SheetCase{"line",
+                              kKindHorzLine,
+                              0,
+                              -1,
+                              u"直線",
+                              Edited::Element,
+                              {CLSID_QDrawLineProp, kColor},
+                              alias({{"FrameColor", "線"}}),
+                              "null"},
+                    SheetCase{"box",
+                              kKindRect,
+                              0,
+                              -1,
+                              u"矩形",
+                              Edited::Element,
+                              {CLSID_QDrawRectProp, kColor, kFont},
+                              kBoxColors,
+                              kTextFont},
+                    SheetCase{"rounded",
+                              kKindRoundRect,
+                              0,
+                              -1,
+                              u"角丸矩形",
+                              Edited::Element,
+                              {CLSID_QDrawRectProp, kColor, kFont},
+                              kBoxColors,
+                              kTextFont},
+                    SheetCase{"ellipse",
+                              kKindEllipse,
+                              0,
+                              -1,
+                              u"楕円",
+                              Edited::Element,
+                              {CLSID_QDrawRectProp, kColor, kFont},
+                              kBoxColors,
+                              kTextFont},
+                    SheetCase{"sector",
+                              kKindSector,
+                              0,
+                              -1,
+                              u"扇形",
+                              Edited::Element,
+                              {CLSID_QDrawArcProp, kColor, kFont},
+                              alias({{"FrameColor", "線"}, {"BackColor", "塗潰"}, {"TextColor", "文字"}}),
+                              kTextFont},
+                    SheetCase{"text",
+                              kKindText,
+                              0,
+                              -1,
+                              u"文字列",
+                              Edited::Element,
+                              {CLSID_QDrawRectProp, kColor, kFont},
+                              alias({{"TextColor", "文字"}, {"FrameColor", "枠線"}, {"BackColor", "塗潰"}}),
+                              kTextFont},
+                    SheetCase{"system_text",
+                              kKindText,
+                              1,
+                              3,
+                              u"タイトル",
+                              Edited::Element,
+                              {CLSID_QDrawRectProp, kColor, kFont},
+                              alias({{"TextColor", "タイトル"}, {"FrameColor", "枠線"}, {"BackColor", "塗潰"}}),
+                              alias({{"TextFont", "タイトル"}})},
+                    SheetCase{"date",
+                              kKindDate,
+                              0,
+                              -1,
+                              u"日付",
+                              Edited::Element,
+                              {CLSID_QDrawDateProp, kColor, kFont},
+                              alias({{"TextColor", "日付"}, {"FrameColor", "枠線"}, {"BackColor", "塗潰"}}),
+                              alias({{"TextFont", "日付"}})},
+                    SheetCase{"system_date",
+                              kKindDate,
+                              1,
+                              2,
+                              u"作成日",
+                              Edited::Element,
+                              {CLSID_QDrawDateProp, kColor, kFont},
+                              alias({{"TextColor", "作成日"}, {"FrameColor", "枠線"}, {"BackColor", "塗潰"}}),
+                              alias({{"TextFont", "作成日"}})},
+                    SheetCase{"project_schedule",
+                              kKindObject,
+                              1,
+                              0,
+                              u"ＶＥＬＴＡの工程表",
+                              Edited::Host,
+                              {kHostPage, kColor, kFont},
+                              alias({{"FrameColor", "枠線"},
+                                     {"BackColor", "塗潰"},
+                                     {"ActivityFontColor", "作業名"},
+                                     {"ItemFontColor", "項目名"},
+                                     {"CalFontColor", "日付等"},
+                                     {"DateLine1_Color", "日付線１"},
+                                     {"DateLine2_Color", "日付線２"},
+                                     {"Holiday_Color", "休日"},
+                                     {"CalendarArea_Color", "カレンダー域"},
+                                     {"ItemArea_Color", "項目域"}}),
+                              alias({{"ActivityFont", "作業名"},
+                                     {"ItemFont", "項目名"},
+                                     {"FormFont", "書式"},
+                                     {"CalFont", "日付等"},
+                                     {"CalendarFont", "日付等"}})},
+                    SheetCase{"meta_form_field",
+                              kKindObject,
+                              1,
+                              4,
+                              u"",
+                              Edited::Host,
+                              {kHostPage, kFont, kColor},
+                              alias({{"FrameColor", "枠線"}, {"BackColor", "塗潰"}, {"TextColor", ""}}),
+                              alias({{"TextFont", ""}})},
+                    SheetCase{"system_object_without_pages",
+                              kKindObject,
+                              1,
+                              1,
+                              u"会社名",
+                              Edited::Host,
+                              {},
+                              alias({{"FrameColor", "枠線"}, {"BackColor", "塗潰"}, {"TextColor", "会社名"}}),
+                              alias({{"TextFont", "会社名"}})},
+                    SheetCase{"object_without_pages",
+                              kKindObject,
+                              0,
+                              -1,
+                              u"オブジェクト",
+                              Edited::Element,
+                              {CLSID_QDrawObjProp, kColor},
+                              kBoxColors,
+                              kTextFont},
+                    SheetCase{"picture",
+                              kKindPicture,
+                              0,
+                              -1,
+                              u"ピクチャー",
+                              Edited::Element,
+                              {CLSID_QDrawObjProp, kColor, kPicture},
+                              alias({{"FrameColor", "枠線"}}),
+                              "null"},
+                    SheetCase{"group",
+                              kKindGroup,
+                              0,
+                              -1,
+                              u"グループ",
+                              Edited::Element,
+                              {CLSID_QDrawGroupProp},
+                              alias({{"FrameColor", "枠線"}}),
+                              "null"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrawSheetTest, AnEmbeddedGraphIsEditedWithItsOwnPagesInsideItsUndoBracket)
@@ -303,7 +478,8 @@ TEST_F(DrawSheetTest, AnEmbeddedGraphIsEditedWithItsOwnPagesInsideItsUndoBracket
     EXPECT_EQ(calls[0].caption, u"資源/累積線");
     EXPECT_EQ(calls[0].edited, static_cast<IUnknown*>(static_cast<IQCmdProc*>(graph.get())));
     EXPECT_EQ(calls[0].pages, (std::vector<CLSID>{kGraphPage, kColor, kFont}));
-    EXPECT_EQ(calls[0].colors, alias({{"Color", "グラフ"}, {"LowerLimit", "下限"}, {"UpperLimit", "上限"}, {"FrameColor", "枠線"}}));
+    EXPECT_EQ(calls[0].colors,
+              alias({{"Color", "グラフ"}, {"LowerLimit", "下限"}, {"UpperLimit", "上限"}, {"FrameColor", "枠線"}}));
     EXPECT_EQ(calls[0].fonts, alias({{"TitleFont", "タイトル"}, {"GageFont", "目盛"}}));
     EXPECT_EQ(graph->sys->log, (std::vector<std::string>{"SetDrawObject"}));
     EXPECT_EQ(graph->log, (std::vector<std::string>{"SetSemapho(1)", "SetSemapho(0)", "FullCommit"}));

@@ -27,7 +27,7 @@ class FieldHost final : public platform::ComObject<FieldHost, IQSysObj, IQSysCla
 public:
     std::vector<HostField> fields;
     std::map<SHORT, std::vector<CLSID>> pages;  // GetSysPages by field (none: E_FAIL)
-    std::string backup = R"({"state":1})";     // the host's whole state
+    std::string backup = R"({"state":1})";      // the host's whole state
     std::vector<std::string> log;
     IUnknown* draw_object = nullptr;  // what SetDrawObject handed over (not held)
 

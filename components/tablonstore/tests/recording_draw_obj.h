@@ -258,13 +258,25 @@ public:
     HRESULT STDMETHODCALLTYPE CreateOleObject(IUnknown* pUnk) override { return real->CreateOleObject(pUnk); }
     HRESULT STDMETHODCALLTYPE ObjectRelease() override { return real->ObjectRelease(); }
     HRESULT STDMETHODCALLTYPE Clone(IUnknown** ppUnk) override { return real->Clone(ppUnk); }
-    HRESULT STDMETHODCALLTYPE IntersectRect(RECT* pRect, LONG* pbOverlap) override { return real->IntersectRect(pRect, pbOverlap); }
-    HRESULT STDMETHODCALLTYPE ObjectActivate(SHORT nVerb, HWND hParent) override { return real->ObjectActivate(nVerb, hParent); }
+    HRESULT STDMETHODCALLTYPE IntersectRect(RECT* pRect, LONG* pbOverlap) override
+    {
+        return real->IntersectRect(pRect, pbOverlap);
+    }
+    HRESULT STDMETHODCALLTYPE ObjectActivate(SHORT nVerb, HWND hParent) override
+    {
+        return real->ObjectActivate(nVerb, hParent);
+    }
     HRESULT STDMETHODCALLTYPE FitSize(HDC hDC) override { return real->FitSize(hDC); }
     HRESULT STDMETHODCALLTYPE get_CanFitSize(LONG* pVal) override { return real->get_CanFitSize(pVal); }
-    HRESULT STDMETHODCALLTYPE SaveProperty(IStorage* pStg, LONG fClearDirty) override { return real->SaveProperty(pStg, fClearDirty); }
+    HRESULT STDMETHODCALLTYPE SaveProperty(IStorage* pStg, LONG fClearDirty) override
+    {
+        return real->SaveProperty(pStg, fClearDirty);
+    }
     HRESULT STDMETHODCALLTYPE LoadProperty(IStorage* pStg) override { return real->LoadProperty(pStg); }
-    HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream* pStm, LONG fSameAsLoad) override { return real->SavePropertyStream(pStm, fSameAsLoad); }
+    HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream* pStm, LONG fSameAsLoad) override
+    {
+        return real->SavePropertyStream(pStm, fSameAsLoad);
+    }
     HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream* pStm) override { return real->LoadPropertyStream(pStm); }
     HRESULT STDMETHODCALLTYPE get_OldObject(IUnknown** pVal) override { return real->get_OldObject(pVal); }
     HRESULT STDMETHODCALLTYPE put_OldObject(IUnknown* newVal) override
@@ -287,10 +299,19 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetQSysUnknown(IUnknown** ppUnk) override { return real->GetQSysUnknown(ppUnk); }
     HRESULT STDMETHODCALLTYPE SetGraphelUnknown(IUnknown* pUnk) override { return real->SetGraphelUnknown(pUnk); }
-    HRESULT STDMETHODCALLTYPE FindSysObject(SHORT nSysID, IUnknown** ppUnk) override { return real->FindSysObject(nSysID, ppUnk); }
+    HRESULT STDMETHODCALLTYPE FindSysObject(SHORT nSysID, IUnknown** ppUnk) override
+    {
+        return real->FindSysObject(nSysID, ppUnk);
+    }
     HRESULT STDMETHODCALLTYPE get_CanDelete(LONG* pVal) override { return real->get_CanDelete(pVal); }
-    HRESULT STDMETHODCALLTYPE CreateOleObjectFromData(IDataObject* pDataObject) override { return real->CreateOleObjectFromData(pDataObject); }
-    HRESULT STDMETHODCALLTYPE SelectPenBrush(HDC hDC, LONG bOldMeta, HPEN* pholdpn, HBRUSH* pholdbr) override { return real->SelectPenBrush(hDC, bOldMeta, pholdpn, pholdbr); }
+    HRESULT STDMETHODCALLTYPE CreateOleObjectFromData(IDataObject* pDataObject) override
+    {
+        return real->CreateOleObjectFromData(pDataObject);
+    }
+    HRESULT STDMETHODCALLTYPE SelectPenBrush(HDC hDC, LONG bOldMeta, HPEN* pholdpn, HBRUSH* pholdbr) override
+    {
+        return real->SelectPenBrush(hDC, bOldMeta, pholdpn, pholdbr);
+    }
     HRESULT STDMETHODCALLTYPE get_FormattedValue(BSTR* pVal) override { return real->get_FormattedValue(pVal); }
     HRESULT STDMETHODCALLTYPE get_LineWidth(SHORT* pVal) override { return real->get_LineWidth(pVal); }
     HRESULT STDMETHODCALLTYPE put_LineWidth(SHORT newVal) override
@@ -349,7 +370,10 @@ public:
         return real->put_ObjVersion(newVal);
     }
     HRESULT STDMETHODCALLTYPE get_Svg(BSTR* pVal) override { return real->get_Svg(pVal); }
-    HRESULT STDMETHODCALLTYPE SelectFont(HDC hDC, LONG bOldMeta, HFONT* pholdft, INT* pnCY) override { return real->SelectFont(hDC, bOldMeta, pholdft, pnCY); }
+    HRESULT STDMETHODCALLTYPE SelectFont(HDC hDC, LONG bOldMeta, HFONT* pholdft, INT* pnCY) override
+    {
+        return real->SelectFont(hDC, bOldMeta, pholdft, pnCY);
+    }
 };
 
 }  // namespace tablon_test

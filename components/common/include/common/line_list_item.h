@@ -11,9 +11,9 @@ namespace common {
 
 // How a list lays out its entries.
 struct LineListLook {
-    int inset = 0;                // pixels the entry is shrunk by on each side before it is filled
-    bool window_colour = false;   // an unselected entry is filled with the window colour (else white)
-    bool focus_rectangle = false; // a focused entry gets a focus rectangle one pixel further inside
+    int inset = 0;                 // pixels the entry is shrunk by on each side before it is filled
+    bool window_colour = false;    // an unselected entry is filled with the window colour (else white)
+    bool focus_rectangle = false;  // a focused entry gets a focus rectangle one pixel further inside
 };
 
 // A sample line: from `from` to `to`, in a pen of this style, width (pixels) and colour.
