@@ -31,9 +31,6 @@ constexpr CLSID kPicturePage = make_guid("2D537002-24FB-4604-9645-F3971F6F732C")
 constexpr CLSID kPlatformFontPage = make_guid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
 constexpr CLSID kPlatformColorPage = make_guid("7EBDAAE1-8120-11CF-899F-00AA00688B10");
 constexpr CLSID kPlatformPicturePage = make_guid("7EBDAAE2-8120-11CF-899F-00AA00688B10");
-// The room the element offers a host or an embedded object for its page list; a callee may
-// hand back a larger buffer, and every page it gives is shown.
-constexpr ULONG kPageRoom = 16;
 constexpr char16_t kGraphCaption[] = u"資源/累積線";
 
 DrawSheetFrame& frame_override()
@@ -102,9 +99,11 @@ std::vector<CLSID> suite_pages(const CAUUID& got)
     return out;
 }
 
-// A page-list record with room for the callee, freed whatever buffer it ends up holding.
+// A page-list record for a host or an embedded object to fill, freed whatever buffer it ends up
+// holding. It starts without a buffer: every callee of the suite hands back one of its own and
+// drops the one it was given unfreed, so a buffer offered in advance would only be lost.
 struct PageRecord {
-    CAUUID record{0, static_cast<GUID*>(CoTaskMemAlloc(kPageRoom * sizeof(GUID)))};
+    CAUUID record{0, nullptr};
     ~PageRecord() { CoTaskMemFree(record.pElems); }
     PageRecord() = default;
     PageRecord(const PageRecord&) = delete;
