@@ -2,6 +2,7 @@
 // object, pages, colour and font labels), the system item dialog, the rollback of a cancelled
 // sheet and the undo bracket of an embedded document.
 #include <common/object_json.h>
+#include <platform/com/runtime.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
 
@@ -724,6 +725,57 @@ TEST_F(StockFrameSheet, CancelAfterApplyInTheStockFrameRestoresTheBox)
     });
     EXPECT_EQ(box->ShowProperty(nullptr), S_OK);
     EXPECT_EQ(position_of(box.get()).left, 66);
+}
+
+}  // namespace
+
+namespace {
+
+// The project document itself as the host of the schedule drawn in a form: the document is what
+// the frame edits, with its own pages, the platform's stock pages replaced by the suite's, and the
+// colour and font pages once each.
+TEST_F(DrawSheetTest, TheProjectSchedulesSheetEditsTheProjectDocumentWithItsOwnPages)
+{
+    constexpr CLSID kProjectDocument = make_guid("85867894-2870-11D3-A535-00104B115836");
+    ComPtr<IUnknown> project;
+    ASSERT_EQ(CoCreateInstance(kProjectDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, project.put_void()),
+              S_OK);
+    ComPtr<IPersistStreamInit> init;
+    if (SUCCEEDED(project->QueryInterface(IID_IPersistStreamInit, init.put_void()))) init->InitNew();
+    ComPtr<IQSysObj> sys;
+    ASSERT_EQ(project->QueryInterface(IID_IQSysObj, sys.put_void()), S_OK);
+    form->SetQSysUnknown(sys.get());
+    auto element = on_form(kKindObject, 1, 0);
+
+    CAUUID own{0, nullptr};
+    SHORT reserved = 0;
+    ASSERT_EQ(sys->GetSysPages(0, &own, &reserved), S_OK);
+    std::vector<CLSID> expected(own.pElems, own.pElems + own.cElems);
+    CoTaskMemFree(own.pElems);
+    for (CLSID& page : expected) {
+        if (page == kPlatformColor) page = kColor;
+        if (page == kPlatformFont) page = kFont;
+    }
+    for (const CLSID& page : {kColor, kFont})
+        if (std::find(expected.begin(), expected.end(), page) == expected.end()) expected.push_back(page);
+
+    EXPECT_GT(expected.size(), 2u);
+
+    // A cancelled sheet leaves the document as it was.
+    // (A fresh document lays its schedule out when first told of a change; the state is taken after that.)
+    sys->UpdateSystem(0);
+    const std::string before = common::GetJsonBackup(project.get()).dump();
+    ASSERT_NE(before, "null");
+    answer = S_FALSE;
+    EXPECT_EQ(element->ShowProperty(nullptr), S_FALSE);
+    EXPECT_EQ(common::GetJsonBackup(project.get()).dump(), before);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, u"ＶＥＬＴＡの工程表");
+    EXPECT_EQ(calls[0].edited, project.get());
+    EXPECT_EQ(calls[0].pages, expected);
+    EXPECT_EQ(std::count(calls[0].pages.begin(), calls[0].pages.end(), kColor), 1);
+    EXPECT_EQ(std::count(calls[0].pages.begin(), calls[0].pages.end(), kFont), 1);
+    form->SetQSysUnknown(static_cast<IQSysObj*>(host.get()));
 }
 
 }  // namespace
