@@ -449,7 +449,6 @@ template <typename Derived> void DrawPropPage<Derived>::apply_lines(bool zero_wh
 
 template <typename Derived> void DrawPropPage<Derived>::finish_creation()
 {
-    reading_ = false;
     if (this->IsDirty()) this->SetDirty(false);
 }
 
@@ -552,7 +551,6 @@ QDrawLineProp::QDrawLineProp() : DrawPropPage(line_template(), S::kStandardTitle
 
 BOOL QDrawLineProp::OnInitDialog()
 {
-    reading_ = true;
     work_ = DrawPageWork{};
     work_.kind = 3;
     if (take_element()) {
@@ -610,7 +608,6 @@ QDrawRectProp::QDrawRectProp() : DrawPropPage(rect_template(), S::kStandardTitle
 
 BOOL QDrawRectProp::OnInitDialog()
 {
-    reading_ = true;
     work_ = DrawPageWork{};
     work_.kind = 4;
     work_.fill = 1;
@@ -781,7 +778,6 @@ void QDrawDateProp::show_date()
 
 BOOL QDrawDateProp::OnInitDialog()
 {
-    reading_ = true;
     work_ = DrawPageWork{};
     work_.kind = 9;
     work_.fill = 1;
@@ -964,7 +960,6 @@ QDrawArcProp::QDrawArcProp() : DrawPropPage(arc_template(), S::kStandardTitle, S
 
 BOOL QDrawArcProp::OnInitDialog()
 {
-    reading_ = true;
     work_ = DrawPageWork{};
     work_.kind = 7;
     work_.fill = 1;
@@ -1123,7 +1118,6 @@ template <bool Custom> void DrawObjectPage<Custom>::fill_system_items()
 template <bool Custom> BOOL DrawObjectPage<Custom>::OnInitDialog()
 {
     auto& w = this->work_;
-    this->reading_ = true;
     w = DrawPageWork{};
     w.kind = 10;
     if (this->take_element()) {
@@ -1199,7 +1193,6 @@ QDrawGroupProp::QDrawGroupProp() : DrawPropPage(group_template(), S::kGroupTitle
 
 BOOL QDrawGroupProp::OnInitDialog()
 {
-    reading_ = true;
     work_ = DrawPageWork{};
     work_.kind = 15;
     work_.edit = 0;

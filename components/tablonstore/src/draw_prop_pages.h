@@ -101,7 +101,6 @@ protected:
     bool url_takes_ime_rule_ = true;    // the URL edit switches the input method off
     bool corners_ = false;              // the page has the corner fields
     bool alignment_ = false;            // the page has the alignment buttons
-    bool reading_ = false;              // the controls are being filled
 };
 
 class QDrawLineProp final : public DrawPropPage<QDrawLineProp> {
