@@ -547,6 +547,39 @@ TEST_F(DrawPagesTest, AChosenDateFormatShowsItsEraSampleBeforeApply)
     EXPECT_TRUE(logged(rec->log, "put_DateFormat(\"%Y-%mm\")"));
 }
 
+TEST_F(DrawPagesTest, ASystemDateShowsItsHostsDateAndStoresOnlyItsFormatThere)
+{
+    auto host = FieldHost::make();
+    host->fields = {{9, u"作成日", u"", u"%Y"}};
+    auto doc = CTablonDocument::make();
+    ComPtr<ITablonDocument> form(static_cast<ITablonDocument*>(doc.get()));
+    form->SetQSysUnknown(static_cast<IQSysObj*>(host.get()));
+    auto rec = element(kKindDate);
+    rec->real->put_System(1);
+    rec->real->put_SysID(0);
+    rec->real->put_Date(100);
+    rec->real->AddRef();
+    ASSERT_EQ(form->Add(rec->real.get()), S_OK);
+    rec->log.clear();
+
+    auto page = open<QDrawDateProp>(rec.get());
+    EXPECT_EQ(page->work().date, 45000);  // the host's date
+    EXPECT_EQ(page->GetDlgItemText(ids::kDateFormat), u"%Y");
+    EXPECT_EQ(page->GetDlgItemText(ids::kSample), u"2023");
+    EXPECT_FALSE(enabled(*page, ids::kDate));
+    EXPECT_FALSE(enabled(*page, ids::kPrintDate));
+    choose(*page, ids::kDateFormat, 15);  // "%Y/%mm/%dd"
+    ASSERT_EQ(host_.apply(), S_OK);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"SetSysDate(0)", "SetSysFormat(0, %Y/%mm/%dd)"}));
+    EXPECT_FALSE(logged(names(rec->log), "put_Date"));
+    EXPECT_FALSE(logged(names(rec->log), "put_DateFormat"));
+    DATE kept = 0;
+    rec->real->get_Date(&kept);
+    EXPECT_EQ(kept, 100);
+    host_.close_page();
+    form->SetQSysUnknown(nullptr);
+}
+
 // ---- the arc page ---------------------------------------------------------------------------------------
 
 TEST_F(DrawPagesTest, UncheckingTextOnTheArcPageEmptiesIt)
