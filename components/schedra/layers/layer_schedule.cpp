@@ -322,12 +322,18 @@ HRESULT CProjLayer::check_actual_lines()
                 __builtin_prefetch(&ahead->values());
                 __builtin_prefetch(ahead->start_node_slot());
             }
+        // A finished activity's end node is asked its date: it is fetched as its start node is.
         if (i + kNodeAhead < n)
-            if (const auto* ahead = OwnObject<CProjAct>(members[i + kNodeAhead]))
+            if (const auto* ahead = OwnObject<CProjAct>(members[i + kNodeAhead])) {
                 if (IProjNode* start = ahead->start_node()) __builtin_prefetch(start);
+                if (IProjNode* end = ahead->end_node(); end && ahead->values().ratio == 100) __builtin_prefetch(end);
+            }
         if (i + kNodeValuesAhead < n)
-            if (const auto* ahead = OwnObject<CProjAct>(members[i + kNodeValuesAhead]))
+            if (const auto* ahead = OwnObject<CProjAct>(members[i + kNodeValuesAhead])) {
                 if (const auto* start = OwnObject<CProjNode>(ahead->start_node())) __builtin_prefetch(&start->values());
+                if (ahead->values().ratio == 100)
+                    if (const auto* end = OwnObject<CProjNode>(ahead->end_node())) __builtin_prefetch(&end->values());
+            }
         IUnknown* member = members[i];
         if (!member) continue;
         if (auto* act = OwnObject<CProjAct>(member)) {
