@@ -4,7 +4,8 @@
 // the view of 100,000 activities within twice the same view of 1,000. The counters nodes_shown
 // and acts_shown tell how much each view holds: the generated projects' views of the same size
 // are not equally full (four layers overlap at 100,000), so that ratio also measures how much
-// more there is to draw.
+// more there is to draw; us_per_act_shown, the time of a repaint for each activity it shows,
+// compares them by what each has to draw.
 //
 // With BENCH_PICTURE_DIR set, each run's picture is saved there once before it is timed
 // (repaint-<activities>-<middle>.png), so that two builds' pictures can be compared.
@@ -20,6 +21,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -176,12 +178,19 @@ void BM_RepaintView(benchmark::State& state)
         if (const QImage* image = platform::BitmapImage(painted.picture.get()))
             image->save(QString::fromStdString(std::string(folder) + "/repaint-" + std::to_string(state.range(0)) +
                                                "-" + std::to_string(state.range(1)) + ".png"));
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state)
         painted.paint();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const ViewDensity density = view_density(project->document());
     state.counters["activities"] = project->figures().activities;
     state.counters["nodes_shown"] = static_cast<double>(density.nodes);
     state.counters["acts_shown"] = static_cast<double>(density.acts);
+    // The time of a repaint for each activity it shows (microseconds): views unequally full
+    // compared by what each has to draw.
+    if (density.acts > 0 && state.iterations() > 0)
+        state.counters["us_per_act_shown"] =
+            seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(density.acts);
     SHORT mode = 0;
     project->document()->get_ViewMode(&mode);
     state.counters["view_mode"] = mode;
