@@ -30,14 +30,13 @@
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
-#include <string>
-
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
+#include <string>
 
 #include "planwork.h"
 #include "proj_view.h"

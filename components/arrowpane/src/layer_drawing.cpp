@@ -1131,7 +1131,7 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
     POINT at = top;
     auto segment_to = [&](POINT to) {
         const bool misses_columns = to.x < at.x ? (to.x > clip.right + reach || at.x < clip.left - reach)
-                                        : (at.x > clip.right + reach || to.x < clip.left - reach);
+                                                : (at.x > clip.right + reach || to.x < clip.left - reach);
         const bool misses_rows = to.y < at.y ? (to.y > clip.bottom + reach || at.y < clip.top - reach)
                                              : (at.y > clip.bottom + reach || to.y < clip.top - reach);
         if (culling && (misses_columns || misses_rows))
