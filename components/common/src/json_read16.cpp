@@ -12,6 +12,7 @@
 // new member goes in at the end of its object without a search.
 #include <common/json_helpers.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cerrno>
@@ -54,6 +55,36 @@ public:
         Json element;
         for (;;) {
             if (!value(element, 1) || !visit(element)) return false;
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            return *p_ == ']';
+        }
+    }
+
+    // The elements of an array text as elements() reads them, except that each object's members
+    // go into their places in `members` instead of making the object's value.
+    bool objects(JsonMembers& members, const std::function<bool(const JsonMembers&)>& object_visit,
+                 const std::function<bool(const Json&)>& other)
+    {
+        skip_space();
+        if (p_ == end_ || *p_ != '[') return false;
+        ++p_;
+        skip_space();
+        if (p_ != end_ && *p_ == ']') return true;
+        Json element;
+        for (;;) {
+            skip_space();
+            if (p_ != end_ && *p_ == '{') {
+                // At the element's depth as value() would read it: its members one level deeper.
+                ++p_;
+                if (!members_of(members, 2) || !object_visit(members)) return false;
+            } else if (!value(element, 1) || !other(element)) {
+                return false;
+            }
             skip_space();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -172,6 +203,47 @@ private:
             if (*p_ != '}') return false;
             ++p_;
             members.erase(kept, members.end());
+            return true;
+        }
+    }
+
+    // An object's members after its opening brace, each of a name `members` has read into its
+    // place (over what was there), the others checked and dropped. The names usually come in the
+    // order of the places: each is first compared with the place after the one before.
+    bool members_of(JsonMembers& members, std::size_t depth)
+    {
+        members.forget();
+        skip_space();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        std::string& key = key_;
+        std::size_t hint = 0;
+        for (;;) {
+            skip_space();
+            if (p_ == end_ || *p_ != '"') return false;
+            ++p_;
+            key.clear();
+            if (!string(key)) return false;
+            skip_space();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            const std::size_t at = members.place_of(key, hint);
+            if (at == JsonMembers::npos) {
+                if (!skip(depth)) return false;
+            } else {
+                hint = at + 1;
+                if (!value(members.store(at), depth)) return false;
+            }
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != '}') return false;
+            ++p_;
             return true;
         }
     }
@@ -559,6 +631,57 @@ std::size_t JsonElementCount(const Json& value)
     if (const auto span = deferred_span(value)) return span->count;
     if (value.is_array() || value.is_object()) return value.size();
     return value.is_null() || value.is_discarded() ? 0 : 1;
+}
+
+JsonMembers::JsonMembers(std::span<const std::string_view> names)
+    : names_(names.first(std::min(names.size(), kMaxPlaces)))
+{}
+
+Json& JsonMembers::store(std::size_t at)
+{
+    if (store_.empty()) store_.resize(names_.size());
+    at_[at] = &store_[at];
+    return store_[at];
+}
+
+std::size_t JsonMembers::place_of(std::string_view name, std::size_t hint) const
+{
+    if (hint < names_.size() && names_[hint] == name) return hint;
+    const auto it = std::lower_bound(names_.begin(), names_.end(), name);
+    return it != names_.end() && *it == name ? static_cast<std::size_t>(it - names_.begin()) : npos;
+}
+
+void JsonMembers::point_at(const Json& object)
+{
+    forget();
+    if (!object.is_object()) return;
+    // The object keeps its members in the order of their names: one walk over both lists.
+    const auto& map = object.get_ref<const Json::object_t&>();
+    auto it = map.begin();
+    std::size_t i = 0;
+    while (it != map.end() && i < names_.size()) {
+        const int order = std::string_view(it->first).compare(names_[i]);
+        if (order == 0)
+            at_[i++] = &(it++)->second;
+        else if (order < 0)
+            ++it;
+        else
+            ++i;
+    }
+}
+
+bool JsonForEachObject(const Json& value, JsonMembers& members, const std::function<bool(const JsonMembers&)>& object,
+                       const std::function<bool(const Json&)>& other)
+{
+    if (const auto span = deferred_span(value)) {
+        Reader16 reader(std::u16string_view(span->text, span->length));
+        return reader.objects(members, object, other);
+    }
+    return JsonForEachElement(value, [&](const Json& element) {
+        if (!element.is_object()) return other(element);
+        members.point_at(element);
+        return object(members);
+    });
 }
 
 bool JsonForEachElement(const Json& value, const std::function<bool(const Json&)>& visit)
