@@ -111,8 +111,10 @@ private:
             ++p_;
     }
 
-    bool literal(std::u16string_view word)
+    // The literal's length comes from the array, not from a search for its end at every use.
+    template <std::size_t N> bool literal(const char16_t (&text)[N])
     {
+        const std::u16string_view word(text, N - 1);
         if (static_cast<std::size_t>(end_ - p_) < word.size()) return false;
         for (char16_t c : word)
             if (*p_++ != c) return false;
@@ -349,8 +351,11 @@ private:
             return skip_string();
         }
         if (c == '-' || (c >= '0' && c <= '9')) return skip_number();
-        // Literals make no structure: read them as they are.
-        return value(scratch_, depth);
+        // Literals make no structure and no value is kept.
+        if (c == 't') return literal(u"true");
+        if (c == 'f') return literal(u"false");
+        if (c == 'n') return literal(u"null");
+        return false;
     }
 
     // A string's text after its opening quote checked as string() reads it, nothing kept: a
