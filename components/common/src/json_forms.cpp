@@ -77,9 +77,10 @@ Json DateToJson(DATE date)
 
 DATE JsonToDate(const Json& value)
 {
-    Json source = value;  // the typed reads add missing members; the caller's value stays
+    // The reads that leave the value as it is: a missing member, and a value that is no object,
+    // give the default.
     const auto part = [&](const char* name, int def) {
-        return static_cast<WORD>(static_cast<unsigned>(JsonGetInt(source, name, def)) & 0xFFFF);
+        return static_cast<WORD>(static_cast<unsigned>(JsonGetInt(value, name, def)) & 0xFFFF);
     };
     SYSTEMTIME st{};
     st.wYear = part("year", 1900);
