@@ -105,10 +105,13 @@ public:
     }
 
 private:
+    // The hot loops walk a local copy of the position, which stays in a register.
     void skip_space()
     {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r'))
-            ++p_;
+        const char16_t* p = p_;
+        while (p != end_ && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+        p_ = p;
     }
 
     // The literal's length comes from the array, not from a search for its end at every use.
@@ -362,6 +365,11 @@ private:
     // control character or a bad escape fails, a lone surrogate in the text does not.
     bool skip_string()
     {
+        // The plain run up to the closing quote or an escape, in one go.
+        const char16_t* p = p_;
+        while (p != end_ && *p >= 0x20 && *p != '"' && *p != '\\')
+            ++p;
+        p_ = p;
         while (p_ != end_) {
             const char16_t c = *p_++;
             if (c == '"') return true;
