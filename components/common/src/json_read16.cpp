@@ -103,6 +103,8 @@ public:
         skip_space();
         return p_ == end_ || *p_ == 0;
     }
+    // Whether the reading ended at a NUL before the end of the text.
+    bool stopped_short() const { return p_ != end_; }
 
 private:
     // The hot loops walk a local copy of the position, which stays in a register.
@@ -618,20 +620,29 @@ std::optional<DeferredSpan> deferred_span(const Json& value)
 
 }  // namespace
 
-Json JsonParse16(std::u16string_view text)
+namespace {
+
+// The reading's value. The text after a NUL is not read, but the depth of a text is checked
+// whole (JsonParse): text there nested too deeply refuses it as well.
+Json read_text(std::u16string_view text, const JsonDeferRule* defer)
 {
     Json out;
-    Reader16 reader(text);
+    Reader16 reader(text, defer);
     if (!reader.read(out)) return Json(Json::value_t::discarded);
+    if (reader.stopped_short() && JsonTooDeep(ToUtf8(text))) return Json(Json::value_t::discarded);
     return out;
+}
+
+}  // namespace
+
+Json JsonParse16(std::u16string_view text)
+{
+    return read_text(text, nullptr);
 }
 
 Json JsonParse16(std::u16string_view text, const JsonDeferRule& defer)
 {
-    Json out;
-    Reader16 reader(text, &defer);
-    if (!reader.read(out)) return Json(Json::value_t::discarded);
-    return out;
+    return read_text(text, &defer);
 }
 
 bool JsonIsDeferred(const Json& value)

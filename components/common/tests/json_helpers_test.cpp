@@ -259,6 +259,8 @@ TEST(JsonParse16, ReadsEveryTextAsTheLibraryReadsItsUtf8)
         std::u16string(u"[1,") + char16_t(0) + u"]", std::u16string(1, char16_t(0)), u"", u"   ", u"[1,]", u"{\"a\":1,}",
         u"{\"a\"1}", u"{1:2}", u"[01]", u"[1.]", u"[.5]", u"[1e]", u"[-]", u"[+1]", u"tru", u"nul", u"[true false]",
         u"[1] [2]", u"{\"a\":1} x", u"\"open", u"[", u"{", u"{\"a\":", u"[\"\\", u"NaN", u"[Infinity]", u"// x\n1",
+        // Past a NUL the text is not read, yet its nesting counts, as for the library's reading.
+        std::u16string(u"1 ") + char16_t(0) + std::u16string(300, u'{'), std::u16string(u"[1]") + char16_t(0) + u"[[",
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(common::ToUtf8(text));
