@@ -438,22 +438,27 @@ HRESULT CProjLayer::OptimizeTerm(LONG bCalc, BSTR*)
 bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
 {
     if (!dynamic_cast<CPlanwork*>(plan)) return false;
-    // The arrays of the thread's last computation are kept for the next: building them anew in
-    // fresh memory, and giving it back, cost as much as the walks.
-    thread_local TermNetwork kept;
-    thread_local bool kept_in_use = false;
+    // The layer's arrays of its last computation are kept for the next: reading the network's
+    // links out of its objects again cost more than the walks. A computation started inside
+    // another of the same layer builds its own.
     TermNetwork fresh;
-    TermNetwork& net = kept_in_use ? fresh : kept;
-    const bool keeping = !kept_in_use;
-    kept_in_use = true;
+    const bool keeping = !term_network_busy_;
+    if (keeping && !term_network_) term_network_ = std::make_shared<TermNetwork>();
+    TermNetwork& net = keeping ? *term_network_ : fresh;
+    term_network_busy_ = true;
     struct Release {
         bool on;
+        bool& busy;
         ~Release()
         {
-            if (on) kept_in_use = false;
+            if (on) busy = false;
         }
-    } release{keeping};
-    if (!net.build(*this, nodes_.get(), acts_.get(), start_node_.get()) || net.start_reaches_loop()) return false;
+    } release{keeping, term_network_busy_};
+    if (net.holds(*this, start_node_.get()))
+        net.refresh();
+    else if (!net.build(*this, nodes_.get(), acts_.get(), start_node_.get()))
+        return false;
+    if (net.start_reaches_loop()) return false;
 
     TermNetwork::Scale scale;
     const auto node_scale = Query<IQTimeScale>(document_);

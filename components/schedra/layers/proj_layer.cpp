@@ -221,6 +221,7 @@ HRESULT CProjLayer::Init(SHORT nMode)
         HRESULT hr = CProjNodes::create_instance(nullptr, IID_IProjNodes, nodes.put_void());
         if (FAILED(hr)) return hr;
         nodes->put_Layer(self);
+        if (auto* own = dynamic_cast<CProjNodes*>(nodes.get())) own->hold_links();
         nodes_ = nodes;
     }
     {
@@ -228,6 +229,7 @@ HRESULT CProjLayer::Init(SHORT nMode)
         HRESULT hr = CProjActs::create_instance(nullptr, IID_IProjActs, acts.put_void());
         if (FAILED(hr)) return hr;
         acts->put_Layer(self);
+        if (auto* own = dynamic_cast<CProjActs*>(acts.get())) own->hold_links();
         acts_ = acts;
         act_enum_ = as<IEnumVARIANT>(acts.get());
     }

@@ -7,12 +7,15 @@
 
 #include "member_access.h"
 #include "network_index.h"
+#include "network_links.h"
 #include "node_walks.h"
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_layer.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
+
+#include <atomic>
 
 namespace schedra {
 
@@ -23,11 +26,25 @@ namespace {
 thread_local std::uint64_t term_passes = 0;
 thread_local std::uint64_t critical_terms = 0;
 
+std::atomic<std::uint64_t> links_generation{1};
+
 }  // namespace
+
+std::uint64_t NetworkLinksGeneration()
+{
+    return links_generation.load(std::memory_order_relaxed);
+}
+
+void NoteNetworkLinksChanged()
+{
+    links_generation.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_list, IProjNode* start)
 {
     layer_ = &layer;
+    built_ = false;
+    const std::uint64_t links = NetworkLinksGeneration();
     nodes_.clear();
     acts_.clear();
     leaving_.clear();
@@ -137,7 +154,35 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     std::size_t ending = 0;
     for (const Act& a : acts_)
         ending += a.to >= 0 ? 1 : 0;
-    return arriving <= ending && index_of(start, start_) && start_ >= 0;
+    if (!(arriving <= ending && index_of(start, start_) && start_ >= 0)) return false;
+    built_ = true;
+    built_start_ = start;
+    built_links_ = links;
+    return true;
+}
+
+bool TermNetwork::holds(const CProjLayer& layer, IProjNode* start) const
+{
+    return built_ && layer_ == &layer && built_start_ == start && built_links_ == NetworkLinksGeneration();
+}
+
+void TermNetwork::refresh()
+{
+    const std::size_t ahead = 8;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (i + ahead < nodes_.size()) __builtin_prefetch(&nodes_[i + ahead].object->v_.horz_id);
+        Node& n = nodes_[i];
+        n.column = n.object->v_.horz_id;
+        n.fixed = n.object->v_.is_fix != 0;
+        n.marked = false;
+        n.placed = false;
+    }
+    for (std::size_t i = 0; i < acts_.size(); ++i) {
+        if (i + ahead < acts_.size()) __builtin_prefetch(&acts_[i + ahead].object->v_.work);
+        Act& a = acts_[i];
+        a.work = a.object->v_.work;
+        a.across = a.object->v_.is_accross_holiday != 0;
+    }
 }
 
 bool TermNetwork::start_reaches_loop() const
@@ -248,6 +293,11 @@ void TermNetwork::push(int v, LONG offset)
 std::uint64_t TermNetwork::computed()
 {
     return critical_terms;
+}
+
+std::uint64_t TermNetwork::builds()
+{
+    return term_passes;
 }
 
 TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counted)

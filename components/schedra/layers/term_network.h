@@ -38,6 +38,13 @@ public:
     // be held in arrays (see above), when the start node is not one of the layer's nodes, or when
     // a node's activity is missing from the layer's list of activities.
     bool build(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start);
+    // Whether the arrays hold the layer's network from this start node as it is linked now: they
+    // were built for them and no link of any network has changed since (NetworkLinksGeneration).
+    // Then refresh() alone brings them up to date.
+    bool holds(const CProjLayer& layer, IProjNode* start) const;
+    // Reads again what a computation or an edit changes without changing a link: each node's
+    // column and fixing, each activity's work and holiday setting.
+    void refresh();
     // Whether a path of leaving activities from the start node comes back to a node on it.
     bool start_reaches_loop() const;
     // The term optimisation from the start node (its OptimizeTerm(0)): the nodes pushed along,
@@ -55,6 +62,8 @@ public:
     // How many critical terms the thread has computed over arrays, for tests that must know the
     // arrays were used.
     static std::uint64_t computed();
+    // How many times the thread has read a network's links out of its objects (build).
+    static std::uint64_t builds();
 
 private:
     struct Node {
@@ -92,6 +101,11 @@ private:
     std::vector<int> leaving_;
     int start_ = -1;
     CProjLayer* layer_ = nullptr;
+    // What the arrays were built for: the start node and the links' generation (built_ false
+    // until a build succeeds).
+    bool built_ = false;
+    const IProjNode* built_start_ = nullptr;
+    std::uint64_t built_links_ = 0;
     // The walks' settings while they run.
     const Scale* scale_ = nullptr;
     bool locked_ = false;
