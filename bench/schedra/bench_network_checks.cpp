@@ -7,7 +7,7 @@
 // Then the term optimisation with its critical path over every layer on three shapes of network
 // (braided: the generated project; one chain of 5,000 activities; 10,000 activities over 20
 // layers), each beside the floor it is held to: a plain forward and backward pass (earliest and
-// latest dates) over the same graph, held in arrays; and both again on each shape four times as
+// latest dates) over the same graph, held in arrays; and both again on each shape twice as
 // large.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -171,10 +171,11 @@ void BM_OptimizeShape(benchmark::State& state)
     optimize_shape(state, 1);
 }
 BENCHMARK(BM_OptimizeShape)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-// The same shapes four times as large: the time grows about four times.
+// The same shapes twice as large (a layer holds at most 32,767 nodes, which the chain at four
+// times would pass): the time grows about twice.
 void BM_OptimizeShapeLarge(benchmark::State& state)
 {
-    optimize_shape(state, 4);
+    optimize_shape(state, 2);
 }
 BENCHMARK(BM_OptimizeShapeLarge)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -279,7 +280,7 @@ void BM_PlainPasses(benchmark::State& state)
 BENCHMARK(BM_PlainPasses)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 void BM_PlainPassesLarge(benchmark::State& state)
 {
-    plain_passes(state, 4);
+    plain_passes(state, 2);
 }
 BENCHMARK(BM_PlainPassesLarge)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "node_walks.h"
+
 namespace schedra {
 
 class CProjAct;
@@ -90,6 +92,27 @@ private:
         bool marked = false;
         std::vector<Step> steps;
     };
+
+    // The frames of the walks' stacks (kept from one computation to the next, with their room).
+    struct PushFrame {
+        int node, at;
+        bool was_marked;
+    };
+    struct CriticalFrame {
+        int node;
+        int at;                // the next leaving activity
+        bool examined = false;
+        bool waiting = false;  // the activity before `at` waits for its end node's answer
+        ActTerms terms{};      // that activity's terms
+    };
+    struct ExpandFrame {
+        int node;
+        std::size_t step;
+        bool successor_done;
+    };
+    std::vector<PushFrame> push_stack_;
+    std::vector<CriticalFrame> critical_stack_;
+    std::vector<ExpandFrame> expand_stack_;
 
     void push(int v, LONG offset);
     void critical_from(int v, LONG& need, LONG& work, LONG& error);

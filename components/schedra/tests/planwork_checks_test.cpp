@@ -510,7 +510,9 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
         const std::uint64_t builds = schedra::TermNetwork::builds();
         const HRESULT hr = by_arrays->OptimizeTerm(k.calc, message.put());
         EXPECT_EQ(schedra::TermNetwork::computed(), before + 1) << "the network was held in arrays";
-        if (k.edit) EXPECT_EQ(schedra::TermNetwork::builds(), builds + (k.relinks ? 1 : 0));
+        if (k.edit) {
+            EXPECT_EQ(schedra::TermNetwork::builds(), builds + (k.relinks ? 1 : 0));
+        }
         ComPtr<IUnknown> from;
         by_arrays->get_StartNode(from.put());
         const Result got = read(arrays, from.query<IProjNode>().get(), hr, ui_->boxes.size());
