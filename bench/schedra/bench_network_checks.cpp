@@ -117,6 +117,43 @@ void BM_OptimizeTerm(benchmark::State& state)
 }
 BENCHMARK(BM_OptimizeTerm)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// A change notice with the critical path shown on the generated project's first layer. Arg 0:
+// an activity renamed before each notice, which changes nothing the dates and critical path
+// depend on, so the notice does not compute them again; 1: an activity's work changed, so it
+// does.
+void BM_CriticalNotice(benchmark::State& state)
+{
+    auto* project = checks_project(state.range(0) ? "notice work" : "notice name", state);
+    if (!project) return;
+    IPlanwork* doc = project->document();
+    IProjLayer* layer = project->layers().front().get();
+    doc->put_CurrentLayer(layer);
+    doc->put_IsCritical(1);
+    doc->NotifyChanged();
+    platform::ComPtr<IUnknown> list;
+    layer->get_Activities(list.put());
+    platform::ComPtr<IProjActs> acts;
+    if (list) list->QueryInterface(IID_IProjActs, acts.put_void());
+    platform::ComPtr<IDispatch> item;
+    platform::ComPtr<IProjAct> act;
+    if (acts && acts->Item(0, item.put()) == S_OK && item) item->QueryInterface(IID_IProjAct, act.put_void());
+    if (!act) return state.SkipWithError("no activity");
+    const platform::Bstr names[] = {platform::Bstr(std::u16string_view(u"基礎")), platform::Bstr(std::u16string_view(u"躯体"))};
+    LONG work = 0;
+    act->get_Work(&work);
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        if (state.range(0))
+            act->put_Work(work + (turn & 1));
+        else
+            act->put_Name(names[turn & 1].get());
+        doc->NotifyChanged();
+    }
+    checks_count(state, *project);
+}
+BENCHMARK(BM_CriticalNotice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // ---- the shapes, and the plain passes beside them ----
 
 // `times`: the shape at that many times its activities (and columns for the chain), to show the

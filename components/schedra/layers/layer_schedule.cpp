@@ -13,6 +13,7 @@
 
 #include "by_name.h"
 #include "layer_network.h"
+#include "member_access.h"
 #include "net_geometry.h"
 #include "proj_act.h"
 #include "proj_acts.h"
@@ -110,17 +111,22 @@ void CProjLayer::add_schedule_inputs(ScheduleInputs& in) const
     SHORT style = -1;
     if (attrs_.box1) attrs_.box1->get_LineStyle(&style);
     in.add_int(style);
-    // The lists hold this library's objects; another's is counted by its place alone.
+    // The lists hold this library's objects; another's is counted by its place alone. Which
+    // objects the lists hold, and their links, the document counts as one generation.
     if (const auto* nodes = dynamic_cast<const CProjNodes*>(nodes_.get()))
         for (IUnknown* member : nodes->members()) {
-            in.add_ptr(member);
-            if (const auto* node = dynamic_cast<const CProjNode*>(member)) node->add_schedule_inputs(in);
+            if (const auto* node = OwnObject<CProjNode>(member))
+                node->add_schedule_inputs(in);
+            else
+                in.add_ptr(member);
         }
     in.add_int(-3);
     if (const auto* acts = dynamic_cast<const CProjActs*>(acts_.get()))
         for (IUnknown* member : acts->members()) {
-            in.add_ptr(member);
-            if (const auto* act = dynamic_cast<const CProjAct*>(member)) act->add_schedule_inputs(in);
+            if (const auto* act = OwnObject<CProjAct>(member))
+                act->add_schedule_inputs(in);
+            else
+                in.add_ptr(member);
         }
     in.add_int(-4);
     ForEachItem<IProjComment>(Query<IProjComments>(comments_.get()).get(), [&](IProjComment* comment) {
