@@ -484,8 +484,15 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
         net.optimize(scale, is_lock_ != 0);
         OnUpdateTimeFromPosition();
     }
+    // The other layers' clearings as the document asks them; this layer's over the arrays.
+    marks_held_ = true;
     plan->InitCriticalMark();
     plan->InitMark();
+    marks_held_ = false;
+    const bool critical_due = clearing_due(critical_marks_, critical_marks_seen_);
+    const bool nodes_due = clearing_due(node_marks_, node_marks_seen_);
+    const bool acts_due = clearing_due(act_marks_, act_marks_seen_);
+    net.clear_marks(nodes_due, acts_due, critical_due);
     const TermNetwork::Critical critical = net.critical(scale, bCalc != 0);
     LONG shown = 0;
     plan->get_IsCritical(&shown);

@@ -682,7 +682,7 @@ HRESULT CProjLayer::InitActivityMark()
 }
 HRESULT CProjLayer::InitCriticalMark()
 {
-    if (!clearing_due(critical_marks_, critical_marks_seen_)) return S_OK;
+    if (marks_held_ || !clearing_due(critical_marks_, critical_marks_seen_)) return S_OK;
     const auto clear = [](IProjAct* act) { act->put_IsCritical(0); };
     if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;

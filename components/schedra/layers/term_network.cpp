@@ -302,6 +302,18 @@ void TermNetwork::push(int v, LONG offset)
 
 // ---- the critical term ----
 
+void TermNetwork::clear_marks(bool nodes, bool acts, bool critical)
+{
+    if (nodes)
+        for (const Node& n : nodes_)
+            n.object->CProjNode::put_IsMark(0);
+    if (acts || critical)
+        for (const Act& a : acts_) {
+            if (critical) a.object->CProjAct::put_IsCritical(0);
+            if (acts) a.object->CProjAct::put_IsMark(0);
+        }
+}
+
 std::uint64_t TermNetwork::computed()
 {
     return critical_terms;

@@ -61,6 +61,10 @@ public:
         std::vector<IUnknown*> acts;
     };
     Critical critical(const Scale& scale, bool days_counted);
+    // The layer's mark clearings over the arrays, those that are due: the nodes' marks (and
+    // critical memos), the activities' marks, the activities' critical flags; each activity is
+    // visited once for both of its own.
+    void clear_marks(bool nodes, bool acts, bool critical);
     // How many critical terms the thread has computed over arrays, for tests that must know the
     // arrays were used.
     static std::uint64_t computed();
