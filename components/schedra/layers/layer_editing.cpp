@@ -464,7 +464,8 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
     const auto node_scale = Query<IQTimeScale>(document_);
     scale.node_scale = node_scale.get();
     plan->get_IsShowHoliday(&scale.show);
-    if (const auto sheet = Query<IQSheetDC>(document_)) scale.bounded = SUCCEEDED(sheet->get_Columns(0, &scale.columns));
+    const auto sheet = Query<IQSheetDC>(document_);
+    if (sheet) scale.bounded = SUCCEEDED(sheet->get_Columns(0, &scale.columns));
     const auto act_scale = DocumentTimeScale(document_);
     SHORT per_column = 0;
     if (act_scale) act_scale->get_TimeScale(&per_column);
@@ -482,7 +483,11 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
     note_node_marks();
     if (bCalc) {
         net.optimize(scale, is_lock_ != 0);
-        OnUpdateTimeFromPosition();
+        // OnUpdateTimeFromPosition, its nodes (all of them the layer's own) over the arrays.
+        if (sheet) {
+            net.update_dates(scale.node_scale, scale.show, scale.columns);
+            update_days_from_dates(scale.columns);
+        }
     }
     // The other layers' clearings as the document asks them; this layer's over the arrays.
     marks_held_ = true;

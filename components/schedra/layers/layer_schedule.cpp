@@ -79,6 +79,12 @@ HRESULT CProjLayer::OnUpdateTimeFromPosition()
             node->OnUpdateTimeFromPosition();
     };
     if (!each_own_node(update_own, update)) each_node(update);
+    update_days_from_dates(n);
+    return S_OK;
+}
+
+void CProjLayer::update_days_from_dates(LONG n)
+{
     RecalcDays();
     auto comments = Query<IProjComments>(comments_.get());
     std::vector<ComPtr<IProjComment>> collapsed;
@@ -99,7 +105,6 @@ HRESULT CProjLayer::OnUpdateTimeFromPosition()
     }
     if (auto line = Query<IQThunderLine>(thunder_.get())) line->RecalcDays();
     dirty_ = true;
-    return S_OK;
 }
 
 void CProjLayer::add_schedule_inputs(ScheduleInputs& in) const

@@ -242,6 +242,15 @@ void TermNetwork::optimize(const Scale& scale, bool locked)
     layer_->note_node_marks();
 }
 
+void TermNetwork::update_dates(IQTimeScale* scale, LONG show, LONG columns)
+{
+    for (const Node& n : nodes_) {
+        CProjNode* node = n.object;
+        if (node->v_.horz_id > columns) node->CProjNode::put_HorzID(columns);
+        node->update_time_from_position(scale, show);
+    }
+}
+
 // CProjNode::OptimizeTerm over the arrays, step for step; its recursion kept on a stack of its
 // own (a long chain is as deep as it is long). A node entered again (the walk pushes a node
 // that is already on the stack) goes over its leaving activities afresh, as the recursion does.

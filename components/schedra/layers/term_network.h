@@ -52,6 +52,10 @@ public:
     // The term optimisation from the start node (its OptimizeTerm(0)): the nodes pushed along,
     // written back with their dates, marks and modified flags.
     void optimize(const Scale& scale, bool locked);
+    // The layer's nodes' dates from their columns, as the layer's OnUpdateTimeFromPosition sets
+    // them: a column past the sheet's last (`columns`) brought back to it, then the date of the
+    // column; each node visited once for both.
+    void update_dates(IQTimeScale* scale, LONG show, LONG columns);
     // The critical term from the start node to the last nodes, as the start node's GetCriticalTerm
     // answers it on freshly cleared marks: the memo of each node it reaches written back, and the
     // start node's list spelled out. `days_counted`: every activity's days were just counted over
