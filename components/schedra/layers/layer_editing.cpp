@@ -486,7 +486,8 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
         // OnUpdateTimeFromPosition, its nodes (all of them the layer's own) over the arrays.
         if (sheet) {
             net.update_dates(scale.node_scale, scale.show, scale.columns);
-            update_days_from_dates(scale.columns);
+            update_days_from_dates(scale.columns,
+                                   [&] { net.recalc_days(act_scale.get(), act_scale && per_column != 0); });
         }
     }
     // The other layers' clearings as the document asks them; this layer's over the arrays.

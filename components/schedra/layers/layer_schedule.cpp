@@ -83,9 +83,12 @@ HRESULT CProjLayer::OnUpdateTimeFromPosition()
     return S_OK;
 }
 
-void CProjLayer::update_days_from_dates(LONG n)
+void CProjLayer::update_days_from_dates(LONG n, const std::function<void()>& recalc_days)
 {
-    RecalcDays();
+    if (recalc_days)
+        recalc_days();
+    else
+        RecalcDays();
     auto comments = Query<IProjComments>(comments_.get());
     std::vector<ComPtr<IProjComment>> collapsed;
     ForEachItem<IProjComment>(comments.get(), [&](IProjComment* comment) {

@@ -387,9 +387,10 @@ private:
     // so or the start node reaches a loop: the objects' own walks then run (and refuse the loop).
     bool optimize_in_arrays(IPlanwork* plan, LONG bCalc);
     // What OnUpdateTimeFromPosition does once the nodes' dates are set from their columns (at
-    // most the sheet's last column `n`): the activities' days, the comments' (those left without
-    // a column between their ends go) and the progress line's.
-    void update_days_from_dates(LONG n);
+    // most the sheet's last column `n`): the activities' days (RecalcDays, or `recalc_days` when
+    // given), the comments' (those left without a column between their ends go) and the
+    // progress line's.
+    void update_days_from_dates(LONG n, const std::function<void()>& recalc_days = {});
     // The arrays of the layer's last computation, kept for the next: while no link of the network
     // changes they are only read again for the columns, fixings and work (TermNetwork::holds).
     std::shared_ptr<TermNetwork> term_network_;

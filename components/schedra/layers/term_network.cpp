@@ -251,6 +251,12 @@ void TermNetwork::update_dates(IQTimeScale* scale, LONG show, LONG columns)
     }
 }
 
+void TermNetwork::recalc_days(IQTimeScale* scale, bool usable)
+{
+    for (const Act& a : acts_)
+        a.object->recalc_days(scale, usable);
+}
+
 // CProjNode::OptimizeTerm over the arrays, step for step; its recursion kept on a stack of its
 // own (a long chain is as deep as it is long). A node entered again (the walk pushes a node
 // that is already on the stack) goes over its leaving activities afresh, as the recursion does.

@@ -56,6 +56,9 @@ public:
     // them: a column past the sheet's last (`columns`) brought back to it, then the date of the
     // column; each node visited once for both.
     void update_dates(IQTimeScale* scale, LONG show, LONG columns);
+    // The layer's RecalcDays over the arrays (every activity the layer's own): each activity's
+    // days from its nodes' dates, on the activities' time scale (usable: it has units per column).
+    void recalc_days(IQTimeScale* scale, bool usable);
     // The critical term from the start node to the last nodes, as the start node's GetCriticalTerm
     // answers it on freshly cleared marks: the memo of each node it reaches written back, and the
     // start node's list spelled out. `days_counted`: every activity's days were just counted over
