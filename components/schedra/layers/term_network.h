@@ -1,10 +1,12 @@
 #pragma once
-// A layer's arrow network held in plain arrays for one schedule computation: each node's column,
+// A layer's arrow network held in plain arrays for its schedule computations: each node's column,
 // fixing and leaving activities, each activity's ends and work, the time scale found once. The
 // term optimisation and the critical term walk the arrays as the node walks walk the objects,
 // step for step, and write what they computed back into the nodes and activities. Built only
 // where the objects' own walks would stay inside the layer: this library's nodes and activities,
-// no shared-node group, every activity's ends among the layer's nodes.
+// no shared-node group, every activity's ends among the layer's nodes. The layer keeps its arrays
+// from one computation to the next and builds them again only when a link has changed; in
+// between it reads again only what changes without one (refresh).
 #include <chronoruler/iqtimescale.h>
 #include <platform/com/com_ptr.h>
 #include <schedra/iprojact.h>
