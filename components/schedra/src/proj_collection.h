@@ -38,6 +38,7 @@
 
 #include "act_sort_key.h"
 #include "network_index.h"
+#include "network_links.h"
 #include "com_clone.h"
 
 namespace schedra {
@@ -176,6 +177,19 @@ public:
     {
         if (owner_) NoteNetworkGeometryChanged();
     }
+    // A list the links of a network are made of (a layer's nodes or activities, a node's
+    // arriving or leaving activities): each change of its members changes the links
+    // (NetworkLinksGeneration). Other lists, such as a node's critical activities or the
+    // progress line's, change with every computation and are not counted.
+    void hold_links()
+    {
+        holds_links_ = true;
+        NoteNetworkLinksChanged();
+    }
+    void note_links_changed() const
+    {
+        if (holds_links_) NoteNetworkLinksChanged();
+    }
     IUnknown* owner_ptr() const { return owner_.get(); }
     HRESULT doc_version(SHORT* pVal) const
     {
@@ -197,6 +211,7 @@ public:
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.push_back(member);
         note_geometry_changed();
+        note_links_changed();
         if (!positions_.empty()) positions_.emplace(member, members_.size() - 1);  // keeps a first entry
         this->dirty_ = true;
         return S_OK;
@@ -238,6 +253,7 @@ public:
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(std::min(at, members_.size())), member);
         note_geometry_changed();
+        note_links_changed();
         positions_.clear();
         this->dirty_ = true;
         return S_OK;
@@ -253,6 +269,7 @@ public:
         members_.erase(it);
         positions_.clear();
         note_geometry_changed();
+        note_links_changed();
         // The next entry stays next, and the sorted snapshot holds no pointer the list let go.
         if (sort_mode_) {
             const auto s = std::find_if(sorted_.begin(), sorted_.end(), [&](const ActSortKey& k) { return k.activity == entry; });
@@ -275,6 +292,7 @@ public:
         Members entries;
         entries.swap(members_);
         note_geometry_changed();
+        note_links_changed();
         positions_.clear();
         sorted_.clear();
         pos_ = kEnd;
@@ -491,6 +509,7 @@ private:
     void take(Members&& entries)
     {
         Members old = std::exchange(members_, std::move(entries));
+        note_links_changed();
         positions_.clear();
         sorted_.clear();
         pos_ = kEnd;
@@ -498,6 +517,7 @@ private:
     }
 
     Members members_;
+    bool holds_links_ = false;
     mutable std::unordered_map<IUnknown*, std::size_t> positions_;  // built on demand, see position_of
     std::vector<ActSortKey> sorted_;  // borrowed pointers, rebuilt by Reset
     std::size_t pos_ = kEnd;

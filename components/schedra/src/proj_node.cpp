@@ -24,6 +24,7 @@
 
 #include "item_helpers.h"
 #include "member_access.h"
+#include "network_links.h"
 #include "net_geometry.h"
 #include "net_records.h"
 #include "proj_layer.h"
@@ -157,6 +158,8 @@ HRESULT CProjNode::final_construct()
     next_acts_ = CProjActs::make();
     critical_acts_ = CProjActs::make();
     if (!prev_acts_ || !next_acts_ || !critical_acts_) return E_OUTOFMEMORY;
+    prev_acts_->hold_links();
+    next_acts_->hold_links();
     dirty_ = true;
     return S_OK;
 }
@@ -244,6 +247,7 @@ HRESULT CProjNode::put_Layer(IUnknown* newVal)
     layer_ = nullptr;
     layer_face_ = nullptr;
     layer_impl_ = nullptr;
+    NoteNetworkLinksChanged();
     if (!newVal) return S_OK;
     ComPtr<IProjLayer> layer;
     const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());
@@ -286,6 +290,7 @@ HRESULT CProjNode::get_CommonNode(IUnknown** pVal)
 HRESULT CProjNode::put_CommonNode(IUnknown* newVal)
 {
     common_node_ = nullptr;
+    NoteNetworkLinksChanged();
     if (!newVal) return S_OK;
     if (FAILED(newVal->QueryInterface(IID_ICommonNode, common_node_.put_void())) || !common_node_)
         return E_NOINTERFACE;
