@@ -116,6 +116,8 @@ void BM_DocumentNativeSave(benchmark::State& state)
     ItemBench* b = item_bench(state);
     if (!b) return;
     const std::u16string path = b->file.u16string();
+    // The document saves over its own file, as the save command does.
+    b->doc.SetPathName(path, FALSE);
     for (auto _ : state) {
         if (!b->doc.OnSaveDocument(path.c_str())) return state.SkipWithError("the document could not save");
     }
