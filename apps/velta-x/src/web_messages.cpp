@@ -611,6 +611,9 @@ void CWebView::handle_post(IPlanwork* project, const std::string& cls, const std
         if (planwork && face && SUCCEEDED(face->Post(bclass.get(), bdata.get(), status.put())) &&
             host.OpenProject(made.get()))
             return;
+        // No document took the project: it lets go of its parts, as a document does with the
+        // project it drops (they hold one another).
+        if (planwork) planwork->Init(1);
         refuse(cls, kMsgPostNewFailed);
         return;
     }
