@@ -28,6 +28,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -333,7 +337,26 @@ private:
     {
         ++p_;
         for (;;) {
-            // The plain run first: most of a project's text.
+            // The plain run first: most of a project's text, eight units at a time where the
+            // processor compares them at once.
+#if defined(__SSE2__)
+            const __m128i quote = _mm_set1_epi16(u'"'), backslash = _mm_set1_epi16(u'\\');
+            const __m128i below_space = _mm_set1_epi16(0x1F), zero = _mm_setzero_si128();
+            const __m128i surrogate_bits = _mm_set1_epi16(static_cast<short>(0xF800));
+            const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+            while (end_ - p_ >= 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+                __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
+                // A control character: the unit less 0x1F, saturated, is zero.
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi16(_mm_subs_epu16(units, below_space), zero));
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi16(_mm_and_si128(units, surrogate_bits), surrogate));
+                if (const int found = _mm_movemask_epi8(stop)) {
+                    p_ += __builtin_ctz(static_cast<unsigned>(found)) / 2;
+                    break;
+                }
+                p_ += 8;
+            }
+#endif
             while (p_ != end_) {
                 const char16_t c = *p_;
                 if (c < 0x20 || c == u'"' || c == u'\\' || (c & 0xF800) == 0xD800) break;

@@ -331,12 +331,16 @@ TEST(WebJsonText, ReadsJsonAsTheLibraryDoes)
         u"", u" ", u"{", u"}", u"[1,]", u"{\"a\":1,}", u"{\"a\"}", u"{1:2}", u"[1 2]", u"{} {}", u"01", u"1.",
         u".5", u"+1", u"-", u"1e", u"tru", u"nulll", u"'a'", u"\"a", u"\"\\x\"", u"\"\\u12G4\"", u"\"\\uDC00\"",
         u"\"\\uD800\"", u"\"\\uD800\\u0041\"", u"\"a\u0001\"", u"[\u00a0]", u"\uFEFF", u"{\"a\":1}\uFEFF",
-        u"[1]\f", u"[\"\\u00\"]"};
+        u"[1]\f", u"[\"\\u00\"]",
+        // Longer strings, whose plain runs are read several units at a time.
+        u"\"abcdefghijklmnopqrstuvwxyz 工程表の作業名\"", u"\"abcdefghijklmnop\\\"qrstuvwxyz\"",
+        u"\"abcdefghij\u001fklmnop\"", u"\"abcdefghijklmnopq\u007f\u0080\uffff\"", u"\"abcdefghijklmno"};
     for (const std::u16string& text : texts)
         EXPECT_EQ(veltax::IsJsonText(text), Json::accept(platform::utf16_to_utf8(text)))
             << platform::utf16_to_utf8(text);
     // Unpaired surrogates in the text itself.
-    for (const std::u16string text : {u"\"\xD800\"", u"\"\xDC00\"", u"\"\xD800x\"", u"[\"\xD83D\"]"})
+    for (const std::u16string text : {u"\"\xD800\"", u"\"\xDC00\"", u"\"\xD800x\"", u"[\"\xD83D\"]",
+                                      u"\"abcdefghijk\xDC00lmnopq\"", u"\"abcdefghijk\xD800lmnopq\""})
         EXPECT_FALSE(veltax::IsJsonText(text));
     EXPECT_TRUE(veltax::IsJsonText(std::u16string(100000, u'[') + std::u16string(100000, u']')));
 }
