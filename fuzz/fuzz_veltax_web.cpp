@@ -5,7 +5,8 @@
 //   1  page messages (UTF-8, one a line) into the pane's message protocol, linked to the tests'
 //      small project (apps/velta-x/tests/data/pane_project.veltax, opened afresh for each input);
 //   2  the same without an open project;
-//   3  one page message as bare UTF-16 units (lone surrogates and all) over the small project.
+//   3  one page message as bare UTF-16 units (lone surrogates and all) over the small project;
+//   4  a text (UTF-8) read by the GET reply's JSON check, which must agree with the JSON library.
 // The pane posts to a stand-in browser and tells a stand-in of the main frame's panes.
 //
 // Nothing may crash; after every message the program lock is free, every reply the pane posted
@@ -278,6 +279,7 @@ void write_seeds()
     };
     for (const auto& s : seeds)
         fuzz::write_seed(s.name, s.selector, s.text);
+    fuzz::write_seed("json-text", 4, project_text);
     const std::u16string addresses = u"velta://start/\nvelta://version/\n<\n>\nhttps://example.org/";
     fuzz::write_seed("addresses", 0,
                      fuzz::Bytes(reinterpret_cast<const std::uint8_t*>(addresses.data()), addresses.size() * 2));
@@ -339,7 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto input = fuzz::split(data, size, 1u << 16);
     if (!input) return 0;
-    switch (input->first % 4) {
+    switch (input->first % 5) {
     case 0:
         read_addresses(input->rest);
         break;
@@ -349,9 +351,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2:
         send_messages(lines_of(input->rest), false);
         break;
-    default:
+    case 3:
         send_messages({fuzz::utf16_of(input->rest)}, true);
         break;
+    default: {
+        // The text as the page's project arrives (UTF-16), and its UTF-8 for the library.
+        const std::u16string text = platform::utf8_to_utf16(fuzz::chars_of(input->rest));
+        if (veltax::IsJsonText(text) != Json::accept(platform::utf16_to_utf8(text))) std::abort();
+        break;
+    }
     }
     return 0;
 }
