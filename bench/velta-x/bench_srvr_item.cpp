@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "globals.h"
 #include "project_gen.h"
@@ -86,23 +87,31 @@ std::int64_t stream_size(IStream* stream)
     return SUCCEEDED(stream->Stat(&st, STATFLAG_NONAME)) ? static_cast<std::int64_t>(st.cbSize.QuadPart) : 0;
 }
 
-// Every offered format rendered as file data, each into a memory stream of its own.
+// Every offered format rendered as file data, each into a memory stream of its own. The streams
+// are emptied and written again on each pass, as the native save writes over its file again:
+// both measure the writing, not the growing of fresh memory.
 void BM_ItemRenderEveryFormat(benchmark::State& state)
 {
     ItemBench* b = item_bench(state);
     if (!b) return;
     const veltax::CVeltaXSrvrItem item(&b->doc);
+    const std::vector<UINT> formats = veltax::CVeltaXSrvrItem::OfferedFormats();
+    std::vector<ComPtr<IStream>> streams(formats.size());
+    for (auto& stream : streams)
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return state.SkipWithError("no stream");
     std::int64_t bytes = 0;
     int rendered = 0;
     for (auto _ : state) {
         bytes = 0;
         rendered = 0;
-        for (UINT format : veltax::CVeltaXSrvrItem::OfferedFormats()) {
-            ComPtr<IStream> stream;
-            if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return state.SkipWithError("no stream");
-            if (!item.OnRenderFileData(format, stream.get())) continue;
+        for (std::size_t i = 0; i < formats.size(); ++i) {
+            IStream* stream = streams[i].get();
+            const LARGE_INTEGER start{};
+            stream->Seek(start, STREAM_SEEK_SET, nullptr);
+            stream->SetSize(ULARGE_INTEGER{});
+            if (!item.OnRenderFileData(formats[i], stream)) continue;
             ++rendered;
-            bytes += stream_size(stream.get());
+            bytes += stream_size(stream);
         }
     }
     state.counters["formats"] = rendered;
