@@ -134,12 +134,12 @@ void draw_form_text(HDC dc, std::u16string_view text, const RECT* rect, UINT fla
 
 GuidePens::GuidePens()
 {
-    // Until the form-editor defaults are read: a dotted grey grid, blue margins, red centre
-    // lines and a green sheet division.
-    set(0, PS_DOT, 0, RGB(192, 192, 192));
-    set(1, PS_DASH, 0, RGB(0, 0, 255));
-    set(2, PS_DASHDOT, 0, RGB(255, 0, 0));
-    set(3, PS_SOLID, 0, RGB(0, 128, 0));
+    // Until the form-editor defaults are read: a solid grid in the button-face colour, dotted red
+    // margins, and dash-dot blue centre lines and sheet division.
+    set(0, PS_SOLID, 0, static_cast<COLORREF>(GetSysColor(COLOR_BTNFACE)));
+    set(1, PS_DOT, 0, RGB(255, 0, 0));
+    set(2, PS_DASHDOT, 0, RGB(0, 0, 255));
+    set(3, PS_DASHDOT, 0, RGB(0, 0, 255));
 }
 
 void GuidePens::set(int index, SHORT style, SHORT width, COLORREF colour)
@@ -519,11 +519,14 @@ void paint_form(FormRenderer& renderer, HDC dc, const RECT& client, PaintRequest
         // The grey around the paper, then the paper with the context's pen and brush.
         POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
         DPtoLP(dc, corners, 2);
-        RECT around{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-        const int inner = SaveDC(dc);
-        ExcludeClipRect(dc, 0, 0, pw, ph + 1);
-        FillRect(dc, &around, grey);
-        RestoreDC(dc, inner);
+        const RECT around{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        // The bands of the client outside the paper (0, 0, paper width, paper height + 1).
+        const RECT bands[4] = {{around.left, around.top, around.right, 0},
+                               {around.left, ph + 1, around.right, around.bottom},
+                               {around.left, 0, 0, ph + 1},
+                               {pw, 0, around.right, ph + 1}};
+        for (const RECT& band : bands)
+            if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, grey);
         Rectangle(dc, 0, 0, pw, ph);
     } else {
         RECT paper{0, 0, pw, ph};

@@ -39,7 +39,7 @@ struct GuideGeometry {
 };
 
 // The four guide pens the view keeps (0 grid, 1 margin, 2 centre, 3 sheet division), made from
-// the form-editor defaults' line attributes.
+// the form-editor defaults' line attributes; a line the defaults do not give keeps its default pen.
 class GuidePens {
 public:
     GuidePens();
