@@ -10,6 +10,7 @@
 #include <platform/storage/font.h>
 #include <platform/testing/goldens.h>
 
+#include <QDate>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -454,6 +455,44 @@ TEST_F(RenderTest, ADateWithAnEmptyFormatUsesTheDefaultPattern)
     EXPECT_TRUE(has(calls_of(d), "2023年"));
 }
 
+TEST_F(RenderTest, APrintDateShowsTodayInsteadOfTheStoredDate)
+{
+    IQDrawObj* d = add(9, {0, 0, 800, 100});
+    d->put_TextFont(make_font(u"Suite Sans", 12).get());
+    d->put_Date(1000.0);  // 1902
+    d->put_DateFormat(bstr("%Y").get());
+    d->put_WithPrintDate(1);
+    d->UpdateCache();
+    const std::string year = std::to_string(QDate::currentDate().year());
+    EXPECT_TRUE(has(calls_of(d), "\"" + year + "\"")) << calls_of(d);
+}
+
+TEST_F(RenderTest, PicturesDrawThemselvesThenTheirFrameAndGroupsDrawTheirMembers)
+{
+    IQDrawObj* picture = add(11, {100, 100, 300, 200});
+    picture->put_WithFrame(1);
+    picture->put_LineWidth(20);
+    picture->UpdateCache();
+    const std::string calls = calls_of(picture);
+    // Its own drawing (the label of an empty picture) comes first, then the frame grown by half
+    // the line width with a hollow brush.
+    const auto frame = calls.find("Polygon([90,90 310,90 310,210 90,210])");
+    EXPECT_NE(frame, std::string::npos) << calls;
+    EXPECT_NE(calls.rfind("NULL_BRUSH", frame), std::string::npos) << calls;
+    EXPECT_LT(calls.find("DrawTextW(\"ピクチャー\""), frame) << calls;
+
+    IQDrawObj* group = add(15, {0, 0, 500, 500});
+    IQDrawObj* a = add(4, {10, 10, 20, 20});
+    IQDrawObj* b = add(6, {30, 30, 70, 50});
+    form_->Remove(a);
+    form_->Remove(b);
+    group->AddGroupMember(a);
+    group->AddGroupMember(b);
+    const std::string members = calls_of(group);
+    EXPECT_TRUE(has(members, "Polygon([10,10 20,10 20,20 10,20])")) << members;
+    EXPECT_TRUE(has(members, "PolyDraw([30,40")) << members;
+}
+
 TEST(TextTest, AlignmentFlagsOfEachTextAlignValue)
 {
     const std::pair<SHORT, UINT> table[] = {{0, 16}, {1, 17}, {2, 18}, {3, 16},  {4, 20},  {5, 21},  {6, 22},
@@ -564,16 +603,13 @@ TEST_F(RenderTest, GuideLinesAreDrawnOnlyWhileEditingAndNotWhilePrinting)
     EXPECT_TRUE(has(editing, "MoveToEx(1485, 0)")) << editing;  // centre
     EXPECT_TRUE(has(editing, "MoveToEx(2100, 0)")) << editing;  // sheet division
     EXPECT_TRUE(has(editing, "Polygon([100,100 200,100 200,200 100,200])")) << editing;
-    for (const auto& [can_edit, printing, outside] :
-         {std::tuple{false, false, false}, std::tuple{true, true, true}, std::tuple{true, false, true}}) {
+    // View-only, and printing or drawing for a host (which set the printing flag): the objects
+    // without a guide.
+    for (const auto& [can_edit, printing, outside] : {std::tuple{false, false, false}, std::tuple{true, true, true}}) {
         const std::string calls = paint(can_edit, printing, outside);
-        if (!outside) continue;
         EXPECT_TRUE(has(calls, "Polygon([100,100 200,100 200,200 100,200])")) << calls;
+        EXPECT_FALSE(has(calls, "MoveToEx(")) << can_edit << printing << calls;
     }
-    const std::string viewing = paint(false, false, false);
-    EXPECT_FALSE(has(viewing, "MoveToEx(")) << viewing;
-    const std::string printing = paint(true, true, true);
-    EXPECT_FALSE(has(printing, "MoveToEx(")) << printing;
 }
 
 // ---- pictures --------------------------------------------------------------------------------
