@@ -33,7 +33,4 @@ inline constexpr std::u16string_view kAttachFailed[] = {
 inline constexpr std::u16string_view kSystemText = u"システム文字";
 inline constexpr std::u16string_view kSystemDate = u"システム日付";
 
-// The cursor-position tip: this prefix, then "(x,y)" in 0.1 mm.
-inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=";
-
 }  // namespace tablonpane::strings

@@ -9,9 +9,6 @@
 #include <platform/gdi/qt.h>
 #include <platform/storage/font.h>
 #include <platform/testing/goldens.h>
-#include <platform/ui/menu.h>
-#include <platform/ui/service.h>
-#include <platform/ui/window.h>
 
 #include <QDate>
 #include <QImage>
@@ -27,7 +24,6 @@
 #include "tablon_document.h"
 #include "tablon_mapping.h"
 #include "tablon_render.h"
-#include "tablon_window_tip.h"
 
 using common::testing::bstr;
 using platform::ComPtr;
@@ -742,61 +738,6 @@ TEST_F(PictureTest, WithoutAFormTheClientIsGrey)
     expect_picture(image, "form_no_document.png");
     EXPECT_EQ(image.pixel(0, 0), QColor(192, 192, 192).rgb());
     EXPECT_EQ(image.pixel(319, 199), QColor(192, 192, 192).rgb());
-}
-
-// ---- the window's tip and accelerators ------------------------------------------------------
-
-TEST(WindowFacesTest, SixteenAcceleratorsForTheViewCommands)
-{
-    platform::ui::ScopedUiService ui{std::make_shared<platform::ui::RecordingUiService>()};
-    HACCEL table = CreateViewAccelerators();
-    ASSERT_TRUE(table);
-    std::vector<ACCEL> entries(16);
-    ASSERT_EQ(CopyAcceleratorTable(table, nullptr, 0), 16);
-    CopyAcceleratorTable(table, entries.data(), 16);
-    DestroyAcceleratorTable(table);
-    std::map<WORD, int> per_command;
-    for (const ACCEL& a : entries) {
-        EXPECT_EQ(a.fVirt & (FVIRTKEY | FNOINVERT), FVIRTKEY | FNOINVERT) << a.cmd;
-        ++per_command[a.cmd];
-    }
-    const std::map<WORD, int> expected{{57634, 2}, {57635, 2}, {32783, 1}, {32784, 1}, {57637, 2}, {57639, 1},
-                                       {32782, 1}, {57644, 1}, {57643, 2}, {32767, 1}, {57680, 1}, {57681, 1}};
-    EXPECT_EQ(per_command, expected);
-    // Ctrl+Shift+V is paste special, Ctrl+V plain paste.
-    EXPECT_EQ(entries[8].key, 'V');
-    EXPECT_EQ(entries[8].fVirt & (FCONTROL | FSHIFT), FCONTROL | FSHIFT);
-}
-
-TEST(WindowFacesTest, TheTipReadsThePositionAndShowsOnlyOverThePaper)
-{
-    EXPECT_EQ(common::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(CursorTip::text_for({1234, -5})))),
-              "[0.1mm単位]=(1234,-5)");
-
-    platform::ui::ScopedUiService ui{std::make_shared<platform::ui::RecordingUiService>()};
-    // An owner that answers the tip's text requests as the view does.
-    HWND owner = platform::ui::create_window(nullptr, RECT{0, 0, 300, 200}, WS_OVERLAPPED,
-                                             [](HWND, UINT msg, WPARAM, LPARAM lp) -> LRESULT {
-                                                 if (msg == WM_NOTIFY) {
-                                                     auto* di = reinterpret_cast<NMTTDISPINFOW*>(lp);
-                                                     if (di->hdr.code == TTN_GETDISPINFOW)
-                                                         di->lpszText = CursorTip::text_for({12, 34});
-                                                 }
-                                                 return 0;
-                                             });
-    ASSERT_TRUE(owner);
-    CursorTip tip;
-    ASSERT_TRUE(tip.create(owner));
-    EXPECT_FALSE(tip.shown());
-    tip.follow(true, false, {100, 100});  // the position display is off
-    EXPECT_FALSE(tip.shown());
-    tip.follow(true, true, {100, 100});
-    EXPECT_TRUE(tip.shown());
-    EXPECT_EQ(common::ToUtf8(platform::ui::window_text(tip.window())), "[0.1mm単位]=(12,34)");
-    tip.follow(false, true, {500, 500});  // off the paper
-    EXPECT_FALSE(tip.shown());
-    tip.destroy();
-    DestroyWindow(owner);
 }
 
 }  // namespace
