@@ -2,6 +2,7 @@
 
 #include <platform/gdi/api.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -106,7 +107,8 @@ Mapping full_page_mapping(PaperView& view, const RECT& target, SIZE paper_device
     m.window_org = {0, 0};
     m.window_ext = {view.paper_width, view.paper_height};
     m.viewport_org = {t.left, t.top};
-    m.viewport_ext = {t.right - t.left, t.bottom - t.top};
+    // A window too small for the inset still maps the paper onto at least one pixel.
+    m.viewport_ext = {std::max<LONG>(t.right - t.left, 1), std::max<LONG>(t.bottom - t.top, 1)};
     const LONG scale = mul_div(t.right - t.left, 100, paper_device.cx);
     if (scale > 0) view.scale = static_cast<SHORT>(scale);
     return m;
@@ -174,7 +176,10 @@ bool map_form(HDC dc, PaperView& view, const RECT* target, const RECT& client)
         return true;
     }
     const SIZE device = paper_device_size(dc, view.paper_width, view.paper_height);
-    apply_mapping(dc, zoom_mapping(view, {client.right - client.left, client.bottom - client.top}, device));
+    Mapping m = zoom_mapping(view, {client.right - client.left, client.bottom - client.top}, device);
+    m.viewport_org.x += client.left;
+    m.viewport_org.y += client.top;
+    apply_mapping(dc, m);
     return true;
 }
 
