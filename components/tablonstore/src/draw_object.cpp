@@ -953,7 +953,11 @@ HRESULT CQDrawObj::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched)
     ULONG written = 0;
     while (written < celt && cursor_ < members_.size()) {
         IUnknown* member = members_[cursor_++];
-        if (member) rgVar[written++].punkVal = member;
+        if (!member) continue;
+        // Typed as the form's own enumerator types its objects, so readers that check the
+        // variant's type see the members too (still handed out without a reference).
+        rgVar[written].vt = VT_UNKNOWN;
+        rgVar[written++].punkVal = member;
     }
     if (cursor_ >= members_.size()) cursor_ = kPastEnd;
     if (pCeltFetched) *pCeltFetched = written;
