@@ -368,11 +368,14 @@ HRESULT CQCmdProc::commit_snapshot(const std::string& category)
     if (current_json_.empty()) return S_FALSE;
 
     // The snapshot goes into the history deflated: a history of whole-document texts would
-    // otherwise hold many times the document. Packing comes first and room for both entries
-    // next, so a failure leaves the two histories as they were and of equal length.
+    // otherwise hold many times the document. Room for both entries comes first, so a failure
+    // leaves the two histories as they were and of equal length. The text is deflated on a
+    // worker while the commit returns; only one text waits for its worker at a time, so the
+    // history never holds more than one whole text beside its deflated entries.
     make_room(category_history_);
     make_room(json_history_);
-    PackedText packed = PackedText::pack(current_json_.view());
+    if (!json_history_.empty()) json_history_.back().wait();
+    PackedText packed = PackedText::pack_later(std::move(current_json_));
     category_history_.push_back(std::move(current_category_));
     json_history_.push_back(std::move(packed));
     drop_snapshot();
