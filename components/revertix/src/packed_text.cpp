@@ -88,9 +88,25 @@ PackedText PackedText::pack_later(platform::Bstr text)
     return packed;
 }
 
-void PackedText::wait() const
+PackedText& PackedText::operator=(PackedText&& other) noexcept
 {
-    if (pending_.valid()) pending_.get();
+    if (this != &other) {
+        wait();
+        body_ = std::move(other.body_);
+        units_ = other.units_;
+        pending_ = std::move(other.pending_);
+    }
+    return *this;
+}
+
+void PackedText::wait() const noexcept
+{
+    if (!pending_.valid()) return;
+    try {
+        pending_.get();
+    } catch (...) {
+        // The worker keeps the text as it came until it has deflated it whole.
+    }
 }
 
 std::size_t PackedText::packed_bytes() const

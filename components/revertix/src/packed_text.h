@@ -19,6 +19,10 @@ namespace revertix {
 class PackedText {
 public:
     PackedText() = default;
+    PackedText(PackedText&&) noexcept = default;
+    // Both wait for the worker first: it writes into the body they free.
+    PackedText& operator=(PackedText&& other) noexcept;
+    ~PackedText() { wait(); }
 
     // Deflates the text; throws std::bad_alloc when the memory for it could not be had.
     static PackedText pack(std::u16string_view text);
@@ -31,7 +35,7 @@ public:
     platform::Bstr expand() const;
 
     // Returns once the worker, if any, has finished with the entry.
-    void wait() const;
+    void wait() const noexcept;
 
     bool empty() const { return units_ == 0; }
     std::size_t units() const { return units_; }  // UTF-16 code units of the text

@@ -179,6 +179,13 @@ TEST_F(Engine, EntriesDeflatingBehindTheCommitsAnswerTheirExactTexts)
     EXPECT_EQ(engine->history_size(), 0u);
     ASSERT_EQ(engine->Commit(), S_OK);
     EXPECT_EQ(jsons(), std::vector<std::u16string>{big(8)});
+    // A bound of one drops each entry as the next arrives, its worker possibly still running.
+    ASSERT_EQ(engine->put_UndoMax(1), S_OK);
+    for (int v = 0; v < 4; ++v) {
+        doc->state = big(v);
+        ASSERT_EQ(engine->Commit(), S_OK);
+    }
+    EXPECT_EQ(jsons(), std::vector<std::u16string>{big(3)});
 }
 
 TEST_F(Engine, NewCommitAfterUndoDropsTheRedoEntries)
