@@ -2,8 +2,6 @@
 
 #include <platform/com/variant.h>
 
-#include <tablonstore/iqdrawobj.h>
-
 #include "by_name.h"
 
 namespace schedra {
@@ -32,10 +30,11 @@ RECT ReadFormArea(IUnknown* form)
 {
     RECT area{};
     const auto object = FindFormSysObject(form, 0);
-    if (!object) return area;
-    RECT rc{};
-    if (auto draw = object.query<IQDrawObj>(); draw && SUCCEEDED(draw->GetPosition(&rc))) return rc;
-    if (auto face = object.query<ISheetFormObject>(); face && SUCCEEDED(face->GetPosition(&rc))) return rc;
+    platform::ComPtr<ISheetFormObject> face;
+    if (object && SUCCEEDED(object->QueryInterface(IID_ISheetFormObject, face.put_void())) && face) {
+        RECT rc{};
+        if (SUCCEEDED(face->GetPosition(&rc))) area = rc;
+    }
     return area;
 }
 
