@@ -1,16 +1,145 @@
-// Arbitrary addresses through the editor's built-in page answers and its web pane's history:
-// only the start and version pages are ever answered, and recording never breaks the history.
-#include "web_history.h"
+// The schedule editor's web pane on arbitrary input. The first byte picks the reader:
+//   0  addresses (UTF-16, one a line) through the built-in page answers and the pane's history:
+//      only the start and version pages are ever answered, and recording never breaks the
+//      history;
+//   1  page messages (UTF-8, one a line) into the pane's message protocol, linked to the tests'
+//      small project (apps/velta-x/tests/data/pane_project.veltax, opened afresh for each input);
+//   2  the same without an open project;
+//   3  one page message as bare UTF-16 units (lone surrogates and all) over the small project;
+//   4  a text (UTF-8) read by the GET reply's JSON check, which must agree with the JSON library.
+// The pane posts to a stand-in browser and tells a stand-in of the main frame's panes.
+//
+// Nothing may crash; after every message the program lock is free, every reply the pane posted
+// is a JSON object of the members "class", "data", "msg" and "type" in that order, and the
+// project's JSON form and its undo history are as they were unless the message was a POST that
+// was not answered with an error.
+#include <common/first_start.h>
+#include <common/json_face.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/app.h>
+#include <platform/frame/docking.h>
+#include <platform/frame/frame_window.h>
+#include <platform/text/convert.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
+#include <revertix/revertix.h>
+#include <schedra/iplanwork.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+#include "fuzz_support.h"
+#include "globals.h"
+#include "program_lock.h"
+#include "velta_doc.h"
+#include "velta_doc_env.h"
+#include "web_history.h"
+#include "web_messages.h"
+#include "web_view.h"
+#include "webview2_exports.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apps_common::WebView2Wrapper;
+using Json = nlohmann::json;
+using platform::ComPtr;
+
+const fuzz::ScratchFolder* g_scratch = nullptr;
+
+// A browser that keeps what the pane posts.
+class PostedBrowser final : public WebView2Wrapper {
+public:
+    std::vector<std::u16string> posted;
+
+    void destroy() override {}
+    void detach() override {}
+    apps_common::WebView2Settings* getSettings() override { return nullptr; }
+    bool setSettings(const apps_common::WebView2Settings*) override { return false; }
+    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
+    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
+    LPWSTR getSource() override { return nullptr; }
+    bool goBack() override { return false; }
+    bool goForward() override { return false; }
+    bool navigate(LPCWSTR) override { return true; }
+    bool navigateToString(LPCWSTR) override { return true; }
+    bool reload() override { return true; }
+    bool resize(int, int) override { return true; }
+    bool move(int, int, int, int) override { return true; }
+    bool canGoBack() override { return false; }
+    bool canGoForward() override { return false; }
+    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
+    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
+    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
+    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
+    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
+    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
+    bool postWebMessageAsJson(LPCWSTR json) override
+    {
+        posted.emplace_back(json);
+        return true;
+    }
+    bool postWebMessageAsString(LPCWSTR) override { return true; }
+    bool stop() override { return true; }
+    double zoomFactor(const double*) override { return 1.0; }
+    void* getUserData() override { return user_; }
+    void setUserData(void* data) override { user_ = data; }
+    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
+    {
+        return false;
+    }
+    void freeMemory(void*) override {}
+
+private:
+    void* user_ = nullptr;
+};
+
+class FuzzPane final : public veltax::CWebView {
+public:
+    WebView2Wrapper* made = nullptr;
+
+protected:
+    WebView2Wrapper* CreateBrowser() override { return made; }
+};
+
+// The main frame's panes as the protocol sees them: the project of the input, the rest ignored.
+// A project the page hands over while none is open is taken and let go again, as a document
+// closing it does.
+class FuzzHost final : public veltax::WebProjectHost {
+public:
+    ComPtr<IPlanwork> project;
+    ComPtr<IPlanwork> ActiveProject() override { return project; }
+    void FormViewDetach() override {}
+    void FormViewAttach(IUnknown*) override {}
+    void PrintPanelRefresh() override {}
+    void NetworkViewAttach(IUnknown*) override {}
+    bool OpenProject(IUnknown* made) override
+    {
+        ComPtr<IPlanwork> taken;
+        if (!made || FAILED(made->QueryInterface(IID_IPlanwork, taken.put_void())) || !taken) return false;
+        taken->NotifyRelease();
+        taken->Init(1);
+        return true;
+    }
+};
+
+PostedBrowser* g_browser = nullptr;
+FuzzPane* g_pane = nullptr;
+FuzzHost* g_host = nullptr;
+
+void read_addresses(fuzz::Bytes bytes)
 {
-    std::u16string text(size / 2, u'\0');
-    for (size_t i = 0; i + 1 < size; i += 2) text[i / 2] = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    // Each line is one address, in the order the browser reports them.
+    const std::u16string text = fuzz::utf16_of(bytes);
     veltax::WebHistory history;
     history.Reset(u"velta://start/");
     size_t start = 0;
@@ -25,6 +154,212 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!address.empty() && address[0] == u'>' && history.BeginStep()) history.ForwardTaken();
         if (history.index() >= static_cast<int>(history.entries().size())) std::abort();
         start = end + 1;
+    }
+}
+
+std::u16string project_json(IPlanwork* project)
+{
+    ComPtr<IQJson> face;
+    project->QueryInterface(IID_IQJson, face.put_void());
+    platform::Bstr json;
+    if (!face || FAILED(face->GetJson(json.put()))) std::abort();
+    return json.str();
+}
+
+LONG undo_steps(IPlanwork* project)
+{
+    ComPtr<IQCmdProc> engine;
+    project->QueryInterface(IID_IQCmdProc, engine.put_void());
+    LONG can = 0;
+    if (engine) engine->CanUndo(&can);
+    return can;
+}
+
+// Whether the message is a POST (as the pane reads requests) that no posted reply refused.
+bool post_taken(std::u16string_view message, const std::vector<std::u16string>& replies)
+{
+    const Json request = Json::parse(platform::utf16_to_utf8(message), nullptr, false);
+    if (!request.is_object() || !request.contains("cmd") || request["cmd"] != "POST") return false;
+    for (const auto& reply : replies)
+        if (Json::parse(platform::utf16_to_utf8(reply))["type"] == "Error") return false;
+    return true;
+}
+
+void check_reply(const std::u16string& reply)
+{
+    const Json value = Json::parse(platform::utf16_to_utf8(reply), nullptr, false);
+    if (!value.is_object() || value.size() != 4) std::abort();
+    // The members in the order they were written.
+    const std::string text = platform::utf16_to_utf8(reply);
+    const size_t c = text.find("\"class\":"), d = text.find("\"data\":"), m = text.rfind("\"msg\":"),
+                 t = text.rfind("\"type\":");
+    if (c != 1 || !(c < d && d < m && m < t)) std::abort();
+    if (!value["class"].is_string() || !value["msg"].is_string() || !value["type"].is_string()) std::abort();
+}
+
+void send_messages(const std::vector<std::u16string>& messages, bool with_project)
+{
+    std::unique_ptr<veltax::CVeltaXDoc> doc;
+    IPlanwork* project = nullptr;
+    if (with_project) {
+        const fs::path copy = g_scratch->path() / "web.veltax";
+        std::error_code ec;
+        fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax", copy,
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) std::abort();
+        doc = std::make_unique<veltax::CVeltaXDoc>();
+        if (!doc->OnOpenDocument(copy.u16string().c_str()) || !doc->m_pPlanwork) std::abort();
+        project = doc->m_pPlanwork.get();
+    }
+    g_host->project = ComPtr<IPlanwork>(project);
+    for (const std::u16string& message : messages) {
+        const std::u16string before = project ? project_json(project) : std::u16string();
+        const LONG steps = project ? undo_steps(project) : 0;
+        g_browser->posted.clear();
+        g_pane->OnWebMessage(message);
+        platform::ui::pump_messages();
+        if (apps_common::g_csGlobal.IsBusy()) std::abort();
+        for (const auto& reply : g_browser->posted)
+            check_reply(reply);
+        if (project && !post_taken(message, g_browser->posted) &&
+            (project_json(project) != before || undo_steps(project) != steps))
+            std::abort();
+    }
+    g_pane->AttachDocument(0);
+    g_pane->SetLocked(false);
+    g_host->project = {};
+}
+
+std::vector<std::u16string> lines_of(fuzz::Bytes bytes)
+{
+    const std::u16string text = platform::utf8_to_utf16(fuzz::chars_of(bytes));
+    std::vector<std::u16string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+void write_seeds()
+{
+    const std::string handshake = R"({"cmd":"ReqSLM","class":"all","data":""})";
+    const auto line = [](std::string_view cmd, std::string_view cls, std::string_view data) {
+        return Json{{"cmd", cmd}, {"class", cls}, {"data", data}}.dump() + "\n";
+    };
+    // A small project's JSON form, as a page posts one back.
+    std::string project_text;
+    {
+        veltax::CVeltaXDoc doc;
+        const fs::path copy = g_scratch->path() / "seed.veltax";
+        fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax", copy,
+                      fs::copy_options::overwrite_existing);
+        if (doc.OnOpenDocument(copy.u16string().c_str()) && doc.m_pPlanwork)
+            project_text = platform::utf16_to_utf8(project_json(doc.m_pPlanwork.get()));
+    }
+    Json renamed = Json::parse(project_text, nullptr, false);
+    if (renamed.is_object()) renamed["property"]["name"] = "ウェブからの名前";
+    const struct {
+        const char* name;
+        std::uint8_t selector;
+        std::string text;
+    } seeds[] = {
+        {"get", 1, handshake + "\n" + line("GET", "all", "")},
+        {"get-classes", 1, handshake + "\n" + line("GET", "wbs", "") + line("GET", "selected", "") + line("GET", "All", "")},
+        {"pdf", 1, handshake + "\n" + line("GET", "pdf", "")},
+        {"lock", 1, line("LOCK", "", "") + line("UNLOCK", "", "")},
+        {"post", 1, handshake + "\n" + line("POST", "all", renamed.is_object() ? renamed.dump() : "{}")},
+        {"post-broken", 1, line("POST", "all", "{\"layers\":")},
+        {"post-form", 1, line("POST", "form", "{}")},
+        {"post-new", 2, line("POST", "all", project_text)},
+        {"no-project", 2, handshake + "\n" + line("GET", "all", "")},
+    };
+    for (const auto& s : seeds)
+        fuzz::write_seed(s.name, s.selector, s.text);
+    fuzz::write_seed("json-text", 4, project_text);
+    const std::u16string addresses = u"velta://start/\nvelta://version/\n<\n>\nhttps://example.org/";
+    fuzz::write_seed("addresses", 0,
+                     fuzz::Bytes(reinterpret_cast<const std::uint8_t*>(addresses.data()), addresses.size() * 2));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static const fuzz::ScratchFolder scratch("veltax_web");
+    g_scratch = &scratch;
+#ifdef FUZZ_MACHINE_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#endif
+    scratch.use_private_registry(false);
+    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The application, its main window and the pane live until the process ends.
+    static auto* qt = new QApplication(*argc, *argv);
+    (void)qt;
+    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
+    static platform::ui::ScopedUiService ui(service);
+    CoInitialize(nullptr);
+
+    // The program's set-up as far as the documents need it: the application with its main
+    // window, the shipped defaults and the system defaults object.
+    static auto& app = *new platform::frame::Application(u"Velta-X");
+    app.SetRegistryKey(u"QUELLARCorp");
+    if (FAILED(common::PrepareUserDefaults())) std::abort();
+    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
+                                veltax::theSystem.put_void())))
+        std::abort();
+    veltax::theSystem->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get());
+    veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
+    veltax::doc_environment().starting = [] { return false; };
+    apps_common::g_csGlobal.Initialize();
+    static auto& frame = *new platform::frame::FrameWindow();
+    if (!frame.LoadFrame()) std::abort();
+    app.m_pMainWnd = &frame;
+
+    static auto& browser = *new PostedBrowser();
+    static auto& pane = *new FuzzPane();
+    pane.made = &browser;
+    if (!pane.Create(&frame, u"ブラウザ", 0xE920, platform::frame::DOCK_BOTTOM, {300, 200}, true) ||
+        !pane.MakeBrowserNow())
+        std::abort();
+    pane.ShowPane(true);
+    auto host = std::make_unique<FuzzHost>();
+    g_host = host.get();
+    pane.SetProjectHost(std::move(host));
+    g_browser = &browser;
+    g_pane = &pane;
+    platform::ui::pump_messages();
+    fuzz::offer_seeds(write_seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto input = fuzz::split(data, size, 1u << 16);
+    if (!input) return 0;
+    switch (input->first % 5) {
+    case 0:
+        read_addresses(input->rest);
+        break;
+    case 1:
+        send_messages(lines_of(input->rest), true);
+        break;
+    case 2:
+        send_messages(lines_of(input->rest), false);
+        break;
+    case 3:
+        send_messages({fuzz::utf16_of(input->rest)}, true);
+        break;
+    default: {
+        // The text as the page's project arrives (UTF-16), and its UTF-8 for the library.
+        const std::u16string text = platform::utf8_to_utf16(fuzz::chars_of(input->rest));
+        if (veltax::IsJsonText(text) != Json::accept(platform::utf16_to_utf8(text))) std::abort();
+        break;
+    }
     }
     return 0;
 }

@@ -1,4 +1,10 @@
-# Arbitrary addresses through the editor's built-in pages and its web pane's history.
-suite_fuzz(fuzz_veltax_web SOURCES "${CMAKE_CURRENT_LIST_DIR}/fuzz_veltax_web.cpp"
-  "${PROJECT_SOURCE_DIR}/apps/velta-x/src/web_history.cpp" DEPS Qt6::Core)
-target_include_directories(fuzz_veltax_web PRIVATE "${PROJECT_SOURCE_DIR}/apps/velta-x/src")
+# The editor's web pane: arbitrary addresses through its built-in pages and its history, and
+# arbitrary page messages into its message protocol over the tests' small project.
+if(TARGET veltax_objects)
+  suite_fuzz(fuzz_veltax_web SOURCES "${CMAKE_CURRENT_LIST_DIR}/fuzz_veltax_web.cpp" DEPS veltax_objects Qt6::Widgets)
+  # The editor's classes read the program's version block: the target carries one of its own.
+  suite_version_block(fuzz_veltax_web "fuzz_veltax_web")
+  # The project document and its parts are created by class identifier: the build tree's machine
+  # registry store knows their libraries.
+  target_compile_definitions(fuzz_veltax_web PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+endif()

@@ -7,7 +7,8 @@
 // Then the term optimisation with its critical path over every layer on three shapes of network
 // (braided: the generated project; one chain of 5,000 activities; 10,000 activities over 20
 // layers), each beside the floor it is held to: a plain forward and backward pass (earliest and
-// latest dates) over the same graph, held in arrays.
+// latest dates) over the same graph, held in arrays; and both again on each shape twice as
+// large.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "project_gen.h"
@@ -115,29 +117,70 @@ void BM_OptimizeTerm(benchmark::State& state)
 }
 BENCHMARK(BM_OptimizeTerm)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// A change notice with the critical path shown on the generated project's first layer. Arg 0:
+// an activity renamed before each notice, which changes nothing the dates and critical path
+// depend on, so the notice does not compute them again; 1: an activity's work changed, so it
+// does.
+void BM_CriticalNotice(benchmark::State& state)
+{
+    auto* project = checks_project(state.range(0) ? "notice work" : "notice name", state);
+    if (!project) return;
+    IPlanwork* doc = project->document();
+    IProjLayer* layer = project->layers().front().get();
+    doc->put_CurrentLayer(layer);
+    doc->put_IsCritical(1);
+    doc->NotifyChanged();
+    platform::ComPtr<IUnknown> list;
+    layer->get_Activities(list.put());
+    platform::ComPtr<IProjActs> acts;
+    if (list) list->QueryInterface(IID_IProjActs, acts.put_void());
+    platform::ComPtr<IDispatch> item;
+    platform::ComPtr<IProjAct> act;
+    if (acts && acts->Item(0, item.put()) == S_OK && item) item->QueryInterface(IID_IProjAct, act.put_void());
+    if (!act) return state.SkipWithError("no activity");
+    const platform::Bstr names[] = {platform::Bstr(std::u16string_view(u"基礎")), platform::Bstr(std::u16string_view(u"躯体"))};
+    LONG work = 0;
+    act->get_Work(&work);
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        if (state.range(0))
+            act->put_Work(work + (turn & 1));
+        else
+            act->put_Name(names[turn & 1].get());
+        doc->NotifyChanged();
+    }
+    checks_count(state, *project);
+}
+BENCHMARK(BM_CriticalNotice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // ---- the shapes, and the plain passes beside them ----
 
-schedra_bench::ProjectShape network_shape(int kind)
+// `times`: the shape at that many times its activities (and columns for the chain), to show the
+// computation grows in step with the network.
+schedra_bench::ProjectShape network_shape(int kind, int times = 1)
 {
     schedra_bench::ProjectShape shape;
+    shape.activities = 10000 * times;
     if (kind == 1) {  // one chain of half the activities, a column each
-        shape.activities = 10000;
         shape.layers = 1;
-        shape.days = 5200;
+        shape.days = 5200 * times;
         shape.network = schedra_bench::NetworkKind::Chain;
     } else if (kind == 2) {  // many layers
-        shape.layers = 20;
+        shape.layers = 20 * times;
     }
     return shape;
 }
 
 const char* const kShapeNames[] = {"braided", "chain", "layers"};
 
-schedra_bench::GeneratedProject* shaped_project(int kind, benchmark::State& state)
+schedra_bench::GeneratedProject* shaped_project(int kind, benchmark::State& state, int times = 1)
 {
-    static std::map<int, std::unique_ptr<schedra_bench::GeneratedProject>> projects;
-    auto& slot = projects[kind];
-    if (!slot) slot = std::make_unique<schedra_bench::GeneratedProject>(schedra_bench::GenerateProject(network_shape(kind)));
+    static std::map<std::pair<int, int>, std::unique_ptr<schedra_bench::GeneratedProject>> projects;
+    auto& slot = projects[{kind, times}];
+    if (!slot)
+        slot = std::make_unique<schedra_bench::GeneratedProject>(
+            schedra_bench::GenerateProject(network_shape(kind, times)));
     if (!slot->document()) {
         state.SkipWithError("the project could not be made: are the component libraries built and registered?");
         return nullptr;
@@ -148,9 +191,9 @@ schedra_bench::GeneratedProject* shaped_project(int kind, benchmark::State& stat
 
 // Every layer's dates from its start node and its critical path, with the critical-path switch
 // on (the marks of the critical activities are set too).
-void BM_OptimizeShape(benchmark::State& state)
+void optimize_shape(benchmark::State& state, int times)
 {
-    auto* project = shaped_project(static_cast<int>(state.range(0)), state);
+    auto* project = shaped_project(static_cast<int>(state.range(0)), state, times);
     if (!project) return;
     project->document()->put_IsCritical(1);
     for (auto _ : state)
@@ -160,7 +203,18 @@ void BM_OptimizeShape(benchmark::State& state)
         }
     checks_count(state, *project);
 }
+void BM_OptimizeShape(benchmark::State& state)
+{
+    optimize_shape(state, 1);
+}
 BENCHMARK(BM_OptimizeShape)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// The same shapes twice as large (a layer holds at most 32,767 nodes, which the chain at four
+// times would pass): the time grows about twice.
+void BM_OptimizeShapeLarge(benchmark::State& state)
+{
+    optimize_shape(state, 2);
+}
+BENCHMARK(BM_OptimizeShapeLarge)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The same graphs as arrays: each activity's start and end node and its days.
 struct PlainGraph {
@@ -206,9 +260,9 @@ PlainGraph plain_graph(const schedra_bench::GeneratedProject& project)
 
 // Earliest dates forward in topological order, latest dates backward: what any schedule
 // computation over the graph must at least do.
-void BM_PlainPasses(benchmark::State& state)
+void plain_passes(benchmark::State& state, int times)
 {
-    auto* project = shaped_project(static_cast<int>(state.range(0)), state);
+    auto* project = shaped_project(static_cast<int>(state.range(0)), state, times);
     if (!project) return;
     const PlainGraph g = plain_graph(*project);
     const std::size_t n = static_cast<std::size_t>(g.nodes);
@@ -256,6 +310,15 @@ void BM_PlainPasses(benchmark::State& state)
     state.counters["activities"] = static_cast<double>(g.from.size());
     state.counters["nodes"] = static_cast<double>(n);
 }
+void BM_PlainPasses(benchmark::State& state)
+{
+    plain_passes(state, 1);
+}
 BENCHMARK(BM_PlainPasses)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+void BM_PlainPassesLarge(benchmark::State& state)
+{
+    plain_passes(state, 2);
+}
+BENCHMARK(BM_PlainPassesLarge)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

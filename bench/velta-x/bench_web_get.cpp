@@ -121,6 +121,9 @@ WebBench& web_bench()
     bench.pane->OnWebMessage(u"{\"cmd\":\"ReqSLM\",\"class\":\"all\",\"data\":\"\"}");
     bench.failure = "the handshake did not link the page";
     bench.ready = bench.pane->IsLinked();
+    // The first reply makes the pane's room for replies of this size, which later replies use:
+    // the measure is of a pane that has answered before.
+    if (bench.ready) bench.pane->OnWebMessage(u"{\"cmd\":\"GET\",\"class\":\"all\",\"data\":\"\"}");
     return bench;
 }
 

@@ -28,12 +28,17 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "doc_template.h"
 #include "doc_undo_step.h"
@@ -183,7 +188,231 @@ private:
     CMainFrame* frame_;
 };
 
+bool is_high_surrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool is_low_surrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+int hex_digit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// The reading position of IsJsonText.
+class JsonScan {
+public:
+    explicit JsonScan(std::u16string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool whole_value()
+    {
+        // Open containers: 1 for an object, 0 for an array.
+        std::vector<char> open;
+        open.reserve(64);
+        // A byte-order mark may open the text, as the JSON library reads it.
+        if (p_ != end_ && *p_ == 0xFEFF) ++p_;
+        skip_space();
+        for (;;) {
+            // A value.
+            if (p_ == end_) return false;
+            const char16_t c = *p_;
+            if (c == u'{' || c == u'[') {
+                ++p_;
+                skip_space();
+                if (p_ != end_ && *p_ == (c == u'{' ? u'}' : u']')) {
+                    ++p_;
+                } else {
+                    open.push_back(c == u'{' ? 1 : 0);
+                    if (c == u'{' && !member_name()) return false;
+                    continue;
+                }
+            } else if (!scalar()) {
+                return false;
+            }
+            // What follows a value: a separator, the end of containers, or the end of the text.
+            for (;;) {
+                skip_space();
+                if (open.empty()) return p_ == end_;
+                if (p_ == end_) return false;
+                if (*p_ == u',') {
+                    ++p_;
+                    skip_space();
+                    if (open.back() && !member_name()) return false;
+                    break;
+                }
+                if (*p_ != (open.back() ? u'}' : u']')) return false;
+                ++p_;
+                open.pop_back();
+            }
+        }
+    }
+
+private:
+    void skip_space()
+    {
+        while (p_ != end_ && (*p_ == u' ' || *p_ == u'\n' || *p_ == u'\r' || *p_ == u'\t'))
+            ++p_;
+    }
+    // A member's name and its colon; the position then at its value.
+    bool member_name()
+    {
+        if (p_ == end_ || *p_ != u'"' || !string()) return false;
+        skip_space();
+        if (p_ == end_ || *p_ != u':') return false;
+        ++p_;
+        skip_space();
+        return true;
+    }
+    bool scalar()
+    {
+        switch (*p_) {
+        case u'"':
+            return string();
+        case u't':
+            return word(u"true");
+        case u'f':
+            return word(u"false");
+        case u'n':
+            return word(u"null");
+        default:
+            return number();
+        }
+    }
+    bool word(std::u16string_view w)
+    {
+        if (static_cast<std::size_t>(end_ - p_) < w.size() || std::u16string_view(p_, w.size()) != w) return false;
+        p_ += w.size();
+        return true;
+    }
+    bool digits()
+    {
+        const char16_t* start = p_;
+        while (p_ != end_ && *p_ >= u'0' && *p_ <= u'9')
+            ++p_;
+        return p_ != start;
+    }
+    bool number()
+    {
+        if (*p_ == u'-') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == u'0') {
+            ++p_;
+        } else if (!digits()) {
+            return false;
+        }
+        if (p_ != end_ && *p_ == u'.') {
+            ++p_;
+            if (!digits()) return false;
+        }
+        if (p_ != end_ && (*p_ == u'e' || *p_ == u'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == u'+' || *p_ == u'-')) ++p_;
+            if (!digits()) return false;
+        }
+        return true;
+    }
+    // The four hex digits of an escape, as a unit.
+    bool escaped_unit(char16_t& unit)
+    {
+        if (end_ - p_ < 4) return false;
+        unsigned value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hex_digit(p_[i]);
+            if (d < 0) return false;
+            value = value * 16 + static_cast<unsigned>(d);
+        }
+        p_ += 4;
+        unit = static_cast<char16_t>(value);
+        return true;
+    }
+    // A string from its opening quote.
+    bool string()
+    {
+        ++p_;
+        for (;;) {
+            // The plain run first: most of a project's text, eight units at a time where the
+            // processor compares them at once.
+#if defined(__SSE2__)
+            const __m128i quote = _mm_set1_epi16(u'"'), backslash = _mm_set1_epi16(u'\\');
+            const __m128i below_space = _mm_set1_epi16(0x1F), zero = _mm_setzero_si128();
+            const __m128i surrogate_bits = _mm_set1_epi16(static_cast<short>(0xF800));
+            const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+            while (end_ - p_ >= 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+                __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
+                // A control character: the unit less 0x1F, saturated, is zero.
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi16(_mm_subs_epu16(units, below_space), zero));
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi16(_mm_and_si128(units, surrogate_bits), surrogate));
+                if (const int found = _mm_movemask_epi8(stop)) {
+                    p_ += __builtin_ctz(static_cast<unsigned>(found)) / 2;
+                    break;
+                }
+                p_ += 8;
+            }
+#endif
+            while (p_ != end_) {
+                const char16_t c = *p_;
+                if (c < 0x20 || c == u'"' || c == u'\\' || (c & 0xF800) == 0xD800) break;
+                ++p_;
+            }
+            if (p_ == end_) return false;
+            const char16_t c = *p_++;
+            if (c == u'"') return true;
+            if (c < 0x20) return false;
+            if (is_high_surrogate(c)) {
+                if (p_ == end_ || !is_low_surrogate(*p_)) return false;
+                ++p_;
+                continue;
+            }
+            if (is_low_surrogate(c)) return false;
+            // An escape.
+            if (p_ == end_) return false;
+            const char16_t e = *p_++;
+            switch (e) {
+            case u'"':
+            case u'\\':
+            case u'/':
+            case u'b':
+            case u'f':
+            case u'n':
+            case u'r':
+            case u't':
+                break;
+            case u'u': {
+                char16_t unit = 0;
+                if (!escaped_unit(unit)) return false;
+                if (is_low_surrogate(unit)) return false;
+                if (is_high_surrogate(unit)) {
+                    char16_t low = 0;
+                    if (end_ - p_ < 2 || p_[0] != u'\\' || p_[1] != u'u') return false;
+                    p_ += 2;
+                    if (!escaped_unit(low) || !is_low_surrogate(low)) return false;
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    const char16_t* p_;
+    const char16_t* end_;
+};
+
 }  // namespace
+
+bool IsJsonText(std::u16string_view text)
+{
+    return JsonScan(text).whole_value();
+}
 
 std::unique_ptr<WebProjectHost> MakeFrameProjectHost(platform::frame::FrameWindow* frame)
 {
@@ -359,11 +588,15 @@ void CWebView::reply_get(IPlanwork* project, bool pdf)
                 // it into values and writing them again, or taking it through UTF-8 and back,
                 // would only cost time.
                 const std::u16string_view body = platform::bstr_view(text.get());
-                if (!Json::accept(body.begin(), body.end())) {
+                if (!IsJsonText(body)) {
                     const Json thrown = Json::parse(body.begin(), body.end());  // throws the parse error
                     (void)thrown;
                 }
-                std::u16string out;
+                // The reply is written into the pane's buffer of the last reply: a project's
+                // text runs to megabytes, and fresh memory of that size costs more to touch
+                // than the copy into it.
+                std::u16string& out = m_strReply;
+                out.clear();
                 out.reserve(body.size() + 128);
                 out += u"{\"class\":\"all\",\"data\":";
                 out += body;
@@ -401,6 +634,9 @@ void CWebView::handle_post(IPlanwork* project, const std::string& cls, const std
         if (planwork && face && SUCCEEDED(face->Post(bclass.get(), bdata.get(), status.put())) &&
             host.OpenProject(made.get()))
             return;
+        // No document took the project: it lets go of its parts, as a document does with the
+        // project it drops (they hold one another).
+        if (planwork) planwork->Init(1);
         refuse(cls, kMsgPostNewFailed);
         return;
     }

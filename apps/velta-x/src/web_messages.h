@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 struct IPlanwork;
 
@@ -39,5 +40,11 @@ std::unique_ptr<WebProjectHost> MakeFrameProjectHost(platform::frame::FrameWindo
 // A page message longer than this (UTF-16 units) is refused like malformed text: it is well above
 // the JSON of a project of 10,000 activities and below the browser layer's own cut of 16 MiB.
 inline constexpr std::size_t kWebMessageMaxUnits = 12u * 1024u * 1024u;
+
+// Whether the UTF-16 text is one JSON value (RFC 8259, the JSON library's strict reading: only
+// space, tab, line feed and carriage return between tokens, no control characters in strings,
+// surrogates paired, escaped ones too). One pass with no copy: the project's text goes into a GET
+// reply as it is once it reads as JSON.
+bool IsJsonText(std::u16string_view text);
 
 }  // namespace veltax

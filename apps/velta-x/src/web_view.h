@@ -163,6 +163,7 @@ private:
     DWORD m_dwCookie = 0;
     std::unique_ptr<WebProjectHost> m_pHost;
     const char16_t* m_pBox = nullptr;  // the message box a request ends with
+    std::u16string m_strReply;         // the last GET reply's text (its room serves the next)
 };
 
 }  // namespace veltax

@@ -323,6 +323,15 @@ protected:
         SendMessage(view_.tree(tree_id), TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
         return (item.state & TVIS_EXPANDED) != 0;
     }
+    // Whether the row is shown selected.
+    bool highlighted(int tree_id, int index)
+    {
+        TVITEMW item{};
+        item.mask = TVIF_HANDLE | TVIF_STATE;
+        item.hItem = row(tree_id, index);
+        SendMessage(view_.tree(tree_id), TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+        return (item.state & TVIS_SELECTED) != 0;
+    }
     HTREEITEM selected(int tree_id)
     {
         return reinterpret_cast<HTREEITEM>(SendMessage(view_.tree(tree_id), TVM_GETNEXTITEM, TVGN_CARET, 0));
@@ -369,6 +378,12 @@ TEST_F(SearchPageTest, ClicksRunSearchesAndClearTheSelectionFoldersAndKeysOffThe
     EXPECT_EQ(picked_, (std::vector<int>{search, shared}));
     EXPECT_EQ(selected(CFavView::kUserTreeId), nullptr);
     EXPECT_EQ(selected(CFavView::kAllUsersTreeId), nullptr);
+    // With the selection cleared, clicking the same search again runs it again.
+    ASSERT_TRUE(player.play(click(CFavView::kUserTreeId, 2))) << player.error();
+    ASSERT_TRUE(player.play(click(CFavView::kUserTreeId, 2))) << player.error();
+    EXPECT_EQ(picked_, (std::vector<int>{search, shared, search, search}));
+    EXPECT_EQ(selected(CFavView::kUserTreeId), nullptr);
+    EXPECT_FALSE(highlighted(CFavView::kUserTreeId, 2));
 
     // A folder opens and runs nothing.
     picked_.clear();

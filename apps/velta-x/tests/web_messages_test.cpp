@@ -320,6 +320,31 @@ TEST_F(WebMessagesTest, TheAcceptedGetClasses)
         EXPECT_FALSE(veltax::CWebView::IsGetClassValid(c)) << c;
 }
 
+// The reply's check of the project's text reads JSON as the JSON library does.
+TEST(WebJsonText, ReadsJsonAsTheLibraryDoes)
+{
+    const std::u16string texts[] = {
+        u"{}", u"[]", u" {\"a\" : [1, -0, 2.5e-3, 1E+2, true, false, null, \"工程\"]}\r\n\t", u"\"x\"", u"0", u"-12",
+        u"[[[[]]],{}]", u"{\"a\":{\"b\":{}},\"c\":[{}]}", u"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\uD83D\\uDE00\"",
+        u"\uFEFF{}", u"\"\U0001F600\"",
+        // Refused.
+        u"", u" ", u"{", u"}", u"[1,]", u"{\"a\":1,}", u"{\"a\"}", u"{1:2}", u"[1 2]", u"{} {}", u"01", u"1.",
+        u".5", u"+1", u"-", u"1e", u"tru", u"nulll", u"'a'", u"\"a", u"\"\\x\"", u"\"\\u12G4\"", u"\"\\uDC00\"",
+        u"\"\\uD800\"", u"\"\\uD800\\u0041\"", u"\"a\u0001\"", u"[\u00a0]", u"\uFEFF", u"{\"a\":1}\uFEFF",
+        u"[1]\f", u"[\"\\u00\"]",
+        // Longer strings, whose plain runs are read several units at a time.
+        u"\"abcdefghijklmnopqrstuvwxyz 工程表の作業名\"", u"\"abcdefghijklmnop\\\"qrstuvwxyz\"",
+        u"\"abcdefghij\u001fklmnop\"", u"\"abcdefghijklmnopq\u007f\u0080\uffff\"", u"\"abcdefghijklmno"};
+    for (const std::u16string& text : texts)
+        EXPECT_EQ(veltax::IsJsonText(text), Json::accept(platform::utf16_to_utf8(text)))
+            << platform::utf16_to_utf8(text);
+    // Unpaired surrogates in the text itself.
+    for (const std::u16string text : {u"\"\xD800\"", u"\"\xDC00\"", u"\"\xD800x\"", u"[\"\xD83D\"]",
+                                      u"\"abcdefghijk\xDC00lmnopq\"", u"\"abcdefghijk\xD800lmnopq\""})
+        EXPECT_FALSE(veltax::IsJsonText(text));
+    EXPECT_TRUE(veltax::IsJsonText(std::u16string(100000, u'[') + std::u16string(100000, u']')));
+}
+
 // Replies that cannot be posted end in their boxes; a handshake that could not be answered
 // leaves the page unlinked.
 TEST_F(WebMessagesTest, RepliesThatCannotBePostedShowTheirBoxes)
@@ -541,6 +566,46 @@ TEST_F(WebMessagesTest, PostOfTheFormAndWithoutAProject)
     EXPECT_EQ(send(request("POST", "all", "{")), (std::vector<std::string>{
                                                      web_reply("Error", "all", "ドキュメントの生成に失敗しました(Velta-X64)")}));
     EXPECT_TRUE(host_->calls.empty());
+}
+
+// A page that hands over a whole project while none is open (the small project with activities):
+// the project is made from its JSON and opens in the program's window as a new document named
+// after it; nothing is answered.
+TEST_F(WebMessagesTest, APostWithoutAProjectOpensItInTheProgram)
+{
+    const auto copy = scratch_.path() / "posted.veltax";
+    std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_acts.veltax",
+                               copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Json posted;
+    {
+        veltax::CVeltaXDoc source;
+        ASSERT_TRUE(source.OnOpenDocument(copy.u16string().c_str()));
+        posted = Json::parse(project_json(source.m_pPlanwork.get()));
+    }
+    posted["property"]["name"] = "ウェブからの工程";
+    // The program's own answers: the started program has its document, without a project.
+    web_.SetProjectHost(veltax::MakeFrameProjectHost(frame_));
+    auto* doc = dynamic_cast<veltax::CVeltaXDoc*>(frame_->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->m_pPlanwork);
+
+    EXPECT_TRUE(send(request("POST", "all", posted.dump())).empty());
+    // The protocol shows no box of its own (opening asks for the network's start node, as an
+    // open of a made project does).
+    for (size_t i = boxes_before_; i < ui_->boxes.size(); ++i)
+        EXPECT_NE(ui_->boxes[i].caption, u"Velta-X64スカイルーム") << platform::utf16_to_utf8(ui_->boxes[i].text);
+    platform::ui::pump_messages();
+    doc = dynamic_cast<veltax::CVeltaXDoc*>(frame_->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->m_pPlanwork);
+    EXPECT_EQ(doc->GetTitle(), u"ウェブからの工程");
+    const Json opened = Json::parse(project_json(doc->m_pPlanwork.get()));
+    EXPECT_EQ(opened["property"]["name"], "ウェブからの工程");
+    ASSERT_EQ(opened["layers"].size(), posted["layers"].size());
+    EXPECT_EQ(opened["layers"][0]["name"], posted["layers"][0]["name"]);
+    EXPECT_EQ(opened["layers"][0]["acts"].size(), posted["layers"][0]["acts"].size());
+    EXPECT_EQ(opened["layers"][0]["acts"][0]["name"], "基礎");
 }
 
 namespace {

@@ -33,6 +33,7 @@
 #include "proj_layers.h"
 #include "schedra_strings.h"
 #include "schedule_inputs.h"
+#include "network_links.h"
 #include "sub_items.h"
 
 namespace schedra {
@@ -459,6 +460,8 @@ void CPlanwork::optimize_current_layer()
 std::uint64_t CPlanwork::schedule_inputs()
 {
     ScheduleInputs in;
+    // Every link of the networks (list members, activities' ends, nodes' groups) as one count.
+    in.add_int(static_cast<std::int64_t>(NetworkLinksGeneration()));
     in.add_ptr(current_layer_.get());
     in.add_int(is_critical_);
     in.add_int(is_optimize_critical_);

@@ -438,28 +438,34 @@ HRESULT CProjLayer::OptimizeTerm(LONG bCalc, BSTR*)
 bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
 {
     if (!dynamic_cast<CPlanwork*>(plan)) return false;
-    // The arrays of the thread's last computation are kept for the next: building them anew in
-    // fresh memory, and giving it back, cost as much as the walks.
-    thread_local TermNetwork kept;
-    thread_local bool kept_in_use = false;
+    // The layer's arrays of its last computation are kept for the next: reading the network's
+    // links out of its objects again cost more than the walks. A computation started inside
+    // another of the same layer builds its own.
     TermNetwork fresh;
-    TermNetwork& net = kept_in_use ? fresh : kept;
-    const bool keeping = !kept_in_use;
-    kept_in_use = true;
+    const bool keeping = !term_network_busy_;
+    if (keeping && !term_network_) term_network_ = std::make_shared<TermNetwork>();
+    TermNetwork& net = keeping ? *term_network_ : fresh;
+    term_network_busy_ = true;
     struct Release {
         bool on;
+        bool& busy;
         ~Release()
         {
-            if (on) kept_in_use = false;
+            if (on) busy = false;
         }
-    } release{keeping};
-    if (!net.build(*this, nodes_.get(), acts_.get(), start_node_.get()) || net.start_reaches_loop()) return false;
+    } release{keeping, term_network_busy_};
+    if (net.holds(*this, start_node_.get()))
+        net.refresh();
+    else if (!net.build(*this, nodes_.get(), acts_.get(), start_node_.get()))
+        return false;
+    if (net.start_reaches_loop()) return false;
 
     TermNetwork::Scale scale;
     const auto node_scale = Query<IQTimeScale>(document_);
     scale.node_scale = node_scale.get();
     plan->get_IsShowHoliday(&scale.show);
-    if (const auto sheet = Query<IQSheetDC>(document_)) scale.bounded = SUCCEEDED(sheet->get_Columns(0, &scale.columns));
+    const auto sheet = Query<IQSheetDC>(document_);
+    if (sheet) scale.bounded = SUCCEEDED(sheet->get_Columns(0, &scale.columns));
     const auto act_scale = DocumentTimeScale(document_);
     SHORT per_column = 0;
     if (act_scale) act_scale->get_TimeScale(&per_column);
@@ -477,10 +483,22 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
     note_node_marks();
     if (bCalc) {
         net.optimize(scale, is_lock_ != 0);
-        OnUpdateTimeFromPosition();
+        // OnUpdateTimeFromPosition, its nodes (all of them the layer's own) over the arrays.
+        if (sheet) {
+            net.update_dates(scale.node_scale, scale.show, scale.columns);
+            update_days_from_dates(scale.columns,
+                                   [&] { net.recalc_days(act_scale.get(), act_scale && per_column != 0); });
+        }
     }
+    // The other layers' clearings as the document asks them; this layer's over the arrays.
+    marks_held_ = true;
     plan->InitCriticalMark();
     plan->InitMark();
+    marks_held_ = false;
+    const bool critical_due = clearing_due(critical_marks_, critical_marks_seen_);
+    const bool nodes_due = clearing_due(node_marks_, node_marks_seen_);
+    const bool acts_due = clearing_due(act_marks_, act_marks_seen_);
+    net.clear_marks(nodes_due, acts_due, critical_due);
     const TermNetwork::Critical critical = net.critical(scale, bCalc != 0);
     LONG shown = 0;
     plan->get_IsCritical(&shown);

@@ -13,6 +13,7 @@
 
 #include "by_name.h"
 #include "layer_network.h"
+#include "member_access.h"
 #include "net_geometry.h"
 #include "proj_act.h"
 #include "proj_acts.h"
@@ -78,7 +79,16 @@ HRESULT CProjLayer::OnUpdateTimeFromPosition()
             node->OnUpdateTimeFromPosition();
     };
     if (!each_own_node(update_own, update)) each_node(update);
-    RecalcDays();
+    update_days_from_dates(n);
+    return S_OK;
+}
+
+void CProjLayer::update_days_from_dates(LONG n, const std::function<void()>& recalc_days)
+{
+    if (recalc_days)
+        recalc_days();
+    else
+        RecalcDays();
     auto comments = Query<IProjComments>(comments_.get());
     std::vector<ComPtr<IProjComment>> collapsed;
     ForEachItem<IProjComment>(comments.get(), [&](IProjComment* comment) {
@@ -98,7 +108,6 @@ HRESULT CProjLayer::OnUpdateTimeFromPosition()
     }
     if (auto line = Query<IQThunderLine>(thunder_.get())) line->RecalcDays();
     dirty_ = true;
-    return S_OK;
 }
 
 void CProjLayer::add_schedule_inputs(ScheduleInputs& in) const
@@ -110,17 +119,22 @@ void CProjLayer::add_schedule_inputs(ScheduleInputs& in) const
     SHORT style = -1;
     if (attrs_.box1) attrs_.box1->get_LineStyle(&style);
     in.add_int(style);
-    // The lists hold this library's objects; another's is counted by its place alone.
+    // The lists hold this library's objects; another's is counted by its place alone. Which
+    // objects the lists hold, and their links, the document counts as one generation.
     if (const auto* nodes = dynamic_cast<const CProjNodes*>(nodes_.get()))
         for (IUnknown* member : nodes->members()) {
-            in.add_ptr(member);
-            if (const auto* node = dynamic_cast<const CProjNode*>(member)) node->add_schedule_inputs(in);
+            if (const auto* node = OwnObject<CProjNode>(member))
+                node->add_schedule_inputs(in);
+            else
+                in.add_ptr(member);
         }
     in.add_int(-3);
     if (const auto* acts = dynamic_cast<const CProjActs*>(acts_.get()))
         for (IUnknown* member : acts->members()) {
-            in.add_ptr(member);
-            if (const auto* act = dynamic_cast<const CProjAct*>(member)) act->add_schedule_inputs(in);
+            if (const auto* act = OwnObject<CProjAct>(member))
+                act->add_schedule_inputs(in);
+            else
+                in.add_ptr(member);
         }
     in.add_int(-4);
     ForEachItem<IProjComment>(Query<IProjComments>(comments_.get()).get(), [&](IProjComment* comment) {
@@ -303,7 +317,45 @@ HRESULT CProjLayer::check_actual_lines()
         CheckActualLine(static_cast<IProjAct*>(act));
     };
     const auto other = [&](IProjAct* act) { CheckActualLine(act); };
-    if (!each_own_act(own, other)) each_act(other);
+    const auto* list = dynamic_cast<const CProjActs*>(acts_.get());
+    if (!list) {
+        each_act(other);
+        return S_OK;
+    }
+    // The activities of a large layer lie all over the heap, and the two tests above read little
+    // of each: the walk waits on memory. The objects a few steps ahead are asked for early, each
+    // one step of the chain (activity, its values and start node, the node's values) later
+    // than the one before.
+    const auto& members = list->members();
+    const std::size_t n = members.size();
+    constexpr std::size_t kObjectAhead = 12, kValuesAhead = 8, kNodeAhead = 4, kNodeValuesAhead = 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kObjectAhead < n && members[i + kObjectAhead]) __builtin_prefetch(members[i + kObjectAhead]);
+        if (i + kValuesAhead < n)
+            if (const auto* ahead = OwnObject<CProjAct>(members[i + kValuesAhead])) {
+                __builtin_prefetch(&ahead->values());
+                __builtin_prefetch(ahead->start_node_slot());
+            }
+        // A finished activity's end node is asked its date: it is fetched as its start node is.
+        if (i + kNodeAhead < n)
+            if (const auto* ahead = OwnObject<CProjAct>(members[i + kNodeAhead])) {
+                if (IProjNode* start = ahead->start_node()) __builtin_prefetch(start);
+                if (IProjNode* end = ahead->end_node(); end && ahead->values().ratio == 100) __builtin_prefetch(end);
+            }
+        if (i + kNodeValuesAhead < n)
+            if (const auto* ahead = OwnObject<CProjAct>(members[i + kNodeValuesAhead])) {
+                if (const auto* start = OwnObject<CProjNode>(ahead->start_node())) __builtin_prefetch(&start->values());
+                if (ahead->values().ratio == 100)
+                    if (const auto* end = OwnObject<CProjNode>(ahead->end_node())) __builtin_prefetch(&end->values());
+            }
+        IUnknown* member = members[i];
+        if (!member) continue;
+        if (auto* act = OwnObject<CProjAct>(member)) {
+            own(act);
+        } else if (auto face = Query<IProjAct>(member)) {
+            other(face.get());
+        }
+    }
     return S_OK;
 }
 

@@ -221,6 +221,7 @@ HRESULT CProjLayer::Init(SHORT nMode)
         HRESULT hr = CProjNodes::create_instance(nullptr, IID_IProjNodes, nodes.put_void());
         if (FAILED(hr)) return hr;
         nodes->put_Layer(self);
+        if (auto* own = dynamic_cast<CProjNodes*>(nodes.get())) own->hold_links();
         nodes_ = nodes;
     }
     {
@@ -228,6 +229,7 @@ HRESULT CProjLayer::Init(SHORT nMode)
         HRESULT hr = CProjActs::create_instance(nullptr, IID_IProjActs, acts.put_void());
         if (FAILED(hr)) return hr;
         acts->put_Layer(self);
+        if (auto* own = dynamic_cast<CProjActs*>(acts.get())) own->hold_links();
         acts_ = acts;
         act_enum_ = as<IEnumVARIANT>(acts.get());
     }
@@ -680,7 +682,7 @@ HRESULT CProjLayer::InitActivityMark()
 }
 HRESULT CProjLayer::InitCriticalMark()
 {
-    if (!clearing_due(critical_marks_, critical_marks_seen_)) return S_OK;
+    if (marks_held_ || !clearing_due(critical_marks_, critical_marks_seen_)) return S_OK;
     const auto clear = [](IProjAct* act) { act->put_IsCritical(0); };
     if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;

@@ -20,6 +20,7 @@
 #include <platform/com/dispatch.h>
 
 #include <array>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/ids.h>
@@ -43,6 +44,7 @@
 namespace schedra {
 
 class ScheduleInputs;
+class TermNetwork;
 class CProjAct;
 class CProjNode;
 
@@ -384,6 +386,15 @@ private:
     // on a document of this library; false, with nothing done, where the network cannot be held
     // so or the start node reaches a loop: the objects' own walks then run (and refuse the loop).
     bool optimize_in_arrays(IPlanwork* plan, LONG bCalc);
+    // What OnUpdateTimeFromPosition does once the nodes' dates are set from their columns (at
+    // most the sheet's last column `n`): the activities' days (RecalcDays, or `recalc_days` when
+    // given), the comments' (those left without a column between their ends go) and the
+    // progress line's.
+    void update_days_from_dates(LONG n, const std::function<void()>& recalc_days = {});
+    // The arrays of the layer's last computation, kept for the next: while no link of the network
+    // changes they are only read again for the columns, fixings and work (TermNetwork::holds).
+    std::shared_ptr<TermNetwork> term_network_;
+    bool term_network_busy_ = false;
     // Every activity (node) of the layer, in collection order.
     void each_act(const std::function<void(IProjAct*)>& visit) const;
     void each_node(const std::function<void(IProjNode*)>& visit) const;

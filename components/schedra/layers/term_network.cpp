@@ -7,12 +7,15 @@
 
 #include "member_access.h"
 #include "network_index.h"
+#include "network_links.h"
 #include "node_walks.h"
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_layer.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
+
+#include <atomic>
 
 namespace schedra {
 
@@ -23,11 +26,25 @@ namespace {
 thread_local std::uint64_t term_passes = 0;
 thread_local std::uint64_t critical_terms = 0;
 
+std::atomic<std::uint64_t> links_generation{1};
+
 }  // namespace
+
+std::uint64_t NetworkLinksGeneration()
+{
+    return links_generation.load(std::memory_order_relaxed);
+}
+
+void NoteNetworkLinksChanged()
+{
+    links_generation.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_list, IProjNode* start)
 {
     layer_ = &layer;
+    built_ = false;
+    const std::uint64_t links = NetworkLinksGeneration();
     nodes_.clear();
     acts_.clear();
     leaving_.clear();
@@ -137,7 +154,35 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     std::size_t ending = 0;
     for (const Act& a : acts_)
         ending += a.to >= 0 ? 1 : 0;
-    return arriving <= ending && index_of(start, start_) && start_ >= 0;
+    if (!(arriving <= ending && index_of(start, start_) && start_ >= 0)) return false;
+    built_ = true;
+    built_start_ = start;
+    built_links_ = links;
+    return true;
+}
+
+bool TermNetwork::holds(const CProjLayer& layer, IProjNode* start) const
+{
+    return built_ && layer_ == &layer && built_start_ == start && built_links_ == NetworkLinksGeneration();
+}
+
+void TermNetwork::refresh()
+{
+    const std::size_t ahead = 8;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (i + ahead < nodes_.size()) __builtin_prefetch(&nodes_[i + ahead].object->v_.horz_id);
+        Node& n = nodes_[i];
+        n.column = n.object->v_.horz_id;
+        n.fixed = n.object->v_.is_fix != 0;
+        n.marked = false;
+        n.placed = false;
+    }
+    for (std::size_t i = 0; i < acts_.size(); ++i) {
+        if (i + ahead < acts_.size()) __builtin_prefetch(&acts_[i + ahead].object->v_.work);
+        Act& a = acts_[i];
+        a.work = a.object->v_.work;
+        a.across = a.object->v_.is_accross_holiday != 0;
+    }
 }
 
 bool TermNetwork::start_reaches_loop() const
@@ -150,7 +195,7 @@ bool TermNetwork::start_reaches_loop() const
     std::vector<Frame> stack{{start_, nodes_[static_cast<std::size_t>(start_)].first}};
     state[static_cast<std::size_t>(start_)] = kOpen;
     while (!stack.empty()) {
-        Frame& f = stack.back();
+        auto& f = stack.back();
         const Node& n = nodes_[static_cast<std::size_t>(f.node)];
         if (f.at == n.last) {
             state[static_cast<std::size_t>(f.node)] = kDone;
@@ -179,10 +224,7 @@ void TermNetwork::optimize(const Scale& scale, bool locked)
 {
     scale_ = &scale;
     locked_ = locked;
-    RunWalk([&] {
-        push(start_, 0);
-        return S_OK;
-    });
+    push(start_, 0);
     bool moved = false;
     for (const Node& n : nodes_) {
         if (!n.marked) continue;
@@ -200,22 +242,52 @@ void TermNetwork::optimize(const Scale& scale, bool locked)
     layer_->note_node_marks();
 }
 
-// CProjNode::OptimizeTerm over the arrays.
+void TermNetwork::update_dates(IQTimeScale* scale, LONG show, LONG columns)
+{
+    for (const Node& n : nodes_) {
+        CProjNode* node = n.object;
+        if (node->v_.horz_id > columns) node->CProjNode::put_HorzID(columns);
+        node->update_time_from_position(scale, show);
+    }
+}
+
+void TermNetwork::recalc_days(IQTimeScale* scale, bool usable)
+{
+    for (const Act& a : acts_)
+        a.object->recalc_days(scale, usable);
+}
+
+// CProjNode::OptimizeTerm over the arrays, step for step; its recursion kept on a stack of its
+// own (a long chain is as deep as it is long). A node entered again (the walk pushes a node
+// that is already on the stack) goes over its leaving activities afresh, as the recursion does.
 void TermNetwork::push(int v, LONG offset)
 {
-    Node& n = nodes_[static_cast<std::size_t>(v)];
     const Scale& s = *scale_;
-    if (offset != 0 && !n.fixed) {
-        LONG to = n.column + offset;
-        if (to < 0) to = 0;
-        if (s.bounded && to > s.columns) to = s.columns;
-        n.column = to;
-        n.placed = true;
-    }
-    const bool was_marked = n.marked;
-    n.marked = true;
-    for (int i = n.first; i < n.last; ++i) {
-        const Act& a = acts_[static_cast<std::size_t>(leaving_[static_cast<std::size_t>(i)])];
+    std::vector<PushFrame>& stack = push_stack_;
+    stack.clear();
+    const auto enter = [&](int at, LONG by) {
+        Node& n = nodes_[static_cast<std::size_t>(at)];
+        if (by != 0 && !n.fixed) {
+            LONG to = n.column + by;
+            if (to < 0) to = 0;
+            if (s.bounded && to > s.columns) to = s.columns;
+            n.column = to;
+            n.placed = true;
+        }
+        stack.push_back({at, n.first, n.marked});
+        n.marked = true;
+    };
+    enter(v, offset);
+    while (!stack.empty()) {
+        PushFrame& f = stack.back();
+        const int here = f.node;
+        const Node& n = nodes_[static_cast<std::size_t>(here)];
+        if (f.at == n.last) {
+            stack.pop_back();
+            continue;
+        }
+        const bool was_marked = f.was_marked;
+        const Act& a = acts_[static_cast<std::size_t>(leaving_[static_cast<std::size_t>(f.at++)])];
         const LONG w = work_of(a.work);
         LONG k = 0;
         if (s.act_scale && a.from >= 0 && a.to >= 0)
@@ -229,25 +301,42 @@ void TermNetwork::push(int v, LONG offset)
         if (!was_marked) {
             if (w < 0) {
                 if (!end_marked || d > 0)
-                    push(a.to, d);
+                    enter(a.to, d);
                 else if (d < 0)
-                    push(v, -d);
+                    enter(here, -d);
             } else if (!(end_marked && d < 1)) {
-                push(a.to, d);
+                enter(a.to, d);
             }
         } else if (d > 0) {
-            push(a.to, d);
+            enter(a.to, d);
         } else if (w < 0 && d < 0) {
-            push(v, -d);
+            enter(here, -d);
         }
     }
 }
 
 // ---- the critical term ----
 
+void TermNetwork::clear_marks(bool nodes, bool acts, bool critical)
+{
+    if (nodes)
+        for (const Node& n : nodes_)
+            n.object->CProjNode::put_IsMark(0);
+    if (acts || critical)
+        for (const Act& a : acts_) {
+            if (critical) a.object->CProjAct::put_IsCritical(0);
+            if (acts) a.object->CProjAct::put_IsMark(0);
+        }
+}
+
 std::uint64_t TermNetwork::computed()
 {
     return critical_terms;
+}
+
+std::uint64_t TermNetwork::builds()
+{
+    return term_passes;
 }
 
 TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counted)
@@ -269,11 +358,8 @@ TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counte
     Critical out;
     expanded_.assign(nodes_.size(), 0);
     held_.assign(acts_.size(), 0);
-    RunWalk([&] {
-        critical_from(start_, out.need, out.work, out.error);
-        expand(start_, out.acts);
-        return S_OK;
-    });
+    critical_from(start_, out.need, out.work, out.error);
+    expand(start_, out.acts);
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const Memo& m = memo_[i];
         if (!m.marked) continue;
@@ -306,14 +392,33 @@ TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counte
 }
 
 // CProjNode::expand_critical over the memos: each successor's list, then the activity that leads
-// to it, each activity at its first place.
+// to it, each activity at its first place; on a stack of its own.
 void TermNetwork::expand(int v, std::vector<IUnknown*>& acts)
 {
-    char& done = expanded_[static_cast<std::size_t>(v)];
-    if (done) return;
-    done = 1;
-    for (const Step& step : memo_[static_cast<std::size_t>(v)].steps) {
-        if (step.node >= 0) expand(step.node, acts);
+    std::vector<ExpandFrame>& stack = expand_stack_;
+    stack.clear();
+    const auto enter = [&](int at) {
+        char& done = expanded_[static_cast<std::size_t>(at)];
+        if (done) return;
+        done = 1;
+        stack.push_back({at, 0, false});
+    };
+    enter(v);
+    while (!stack.empty()) {
+        auto& f = stack.back();
+        const auto& steps = memo_[static_cast<std::size_t>(f.node)].steps;
+        if (f.step == steps.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Step& step = steps[f.step];
+        if (step.node >= 0 && !f.successor_done) {
+            f.successor_done = true;
+            enter(step.node);  // f may move: not used after this
+            continue;
+        }
+        ++f.step;
+        f.successor_done = false;
         char& held = held_[static_cast<std::size_t>(step.act)];
         if (held) continue;
         held = 1;
@@ -322,26 +427,67 @@ void TermNetwork::expand(int v, std::vector<IUnknown*>& acts)
 }
 
 // CProjNode::GetCriticalTerm towards the last nodes over the arrays (no cycle: the loop check
-// came first).
+// came first), step for step, its recursion kept on a stack of its own. A node computed before
+// answers its memo; a node computed now answers its need and work only when it examined an
+// activity (its caller's zeros stand otherwise), as the node walk does.
 void TermNetwork::critical_from(int v, LONG& need, LONG& work, LONG& error)
 {
-    Memo& m = memo_[static_cast<std::size_t>(v)];
-    if (m.marked) {
-        need = m.need;
-        work = m.work;
-        error = m.error;
-        return;
-    }
-    const Scale& s = *scale_;
-    const Node& n = nodes_[static_cast<std::size_t>(v)];
-    bool examined = false;
-    const auto take = [&](int successor, int act, bool replace) {
-        if (replace) m.steps.clear();
-        m.steps.push_back({successor, act});
+    struct Answer {
+        LONG need = 0, work = 0, error = 0;
     };
-    for (int i = n.first; i < n.last; ++i) {
-        examined = true;
-        const int ai = leaving_[static_cast<std::size_t>(i)];
+    const Scale& s = *scale_;
+    std::vector<CriticalFrame>& stack = critical_stack_;
+    stack.clear();
+    Answer answer;  // the answer of the node last computed or looked up, for the frame below
+    const auto memo_answer = [&](const Memo& m) { return Answer{m.need, m.work, m.error}; };
+    {
+        const Memo& m = memo_[static_cast<std::size_t>(v)];
+        if (m.marked) {
+            const Answer a = memo_answer(m);
+            need = a.need, work = a.work, error = a.error;
+            return;
+        }
+        stack.push_back({v, nodes_[static_cast<std::size_t>(v)].first});
+    }
+    while (!stack.empty()) {
+        auto& f = stack.back();
+        Memo& m = memo_[static_cast<std::size_t>(f.node)];
+        const auto take = [&](int successor, int act, bool replace) {
+            if (replace) m.steps.clear();
+            m.steps.push_back({successor, act});
+        };
+        if (f.waiting) {
+            // The end node answered: the activity before `at` leads to it.
+            f.waiting = false;
+            const int ai = leaving_[static_cast<std::size_t>(f.at - 1)];
+            const Act& a = acts_[static_cast<std::size_t>(ai)];
+            const ActTerms& t = f.terms;
+            if (answer.error) m.error = 1;
+            const LONG d = answer.need + CriticalDemand(t);
+            const LONG w = answer.work + t.tw;
+            if (d > m.need) {
+                m.need = d;
+                m.work = w;
+                take(a.to, ai, true);
+            } else if (d == m.need) {
+                take(a.to, ai, false);
+            }
+            if (CriticalOverdrawn(t)) m.error = 1;
+            continue;
+        }
+        const Node& n = nodes_[static_cast<std::size_t>(f.node)];
+        if (f.at == n.last) {
+            answer = Answer{0, 0, m.error};
+            if (f.examined) {
+                answer.need = m.need;
+                answer.work = m.work;
+            }
+            m.marked = true;
+            stack.pop_back();
+            continue;
+        }
+        f.examined = true;
+        const int ai = leaving_[static_cast<std::size_t>(f.at++)];
         const Act& a = acts_[static_cast<std::size_t>(ai)];
         // The days and work as the layer's update of days left them.
         const CProjAct& act = *a.object;
@@ -373,27 +519,20 @@ void TermNetwork::critical_from(int v, LONG& need, LONG& work, LONG& error)
                 take(-1, ai, false);
             }
         } else if (a.to >= 0) {
-            LONG d = 0, w = 0, err = 0;
-            critical_from(a.to, d, w, err);
-            if (err) m.error = 1;
-            d += CriticalDemand(t);
-            w += t.tw;
-            if (d > m.need) {
-                m.need = d;
-                m.work = w;
-                take(a.to, ai, true);
-            } else if (d == m.need) {
-                take(a.to, ai, false);
-            }
+            f.terms = t;
+            f.waiting = true;
+            const Memo& end = memo_[static_cast<std::size_t>(a.to)];
+            if (end.marked)
+                answer = memo_answer(end);
+            else
+                stack.push_back({a.to, nodes_[static_cast<std::size_t>(a.to)].first});  // f moves
+            continue;
         }
         if (CriticalOverdrawn(t)) m.error = 1;
     }
-    error = m.error;
-    if (examined) {
-        need = m.need;
-        work = m.work;
-    }
-    m.marked = true;
+    need = answer.need;
+    work = answer.work;
+    error = answer.error;
 }
 
 }  // namespace schedra

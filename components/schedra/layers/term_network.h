@@ -1,10 +1,12 @@
 #pragma once
-// A layer's arrow network held in plain arrays for one schedule computation: each node's column,
+// A layer's arrow network held in plain arrays for its schedule computations: each node's column,
 // fixing and leaving activities, each activity's ends and work, the time scale found once. The
 // term optimisation and the critical term walk the arrays as the node walks walk the objects,
 // step for step, and write what they computed back into the nodes and activities. Built only
 // where the objects' own walks would stay inside the layer: this library's nodes and activities,
-// no shared-node group, every activity's ends among the layer's nodes.
+// no shared-node group, every activity's ends among the layer's nodes. The layer keeps its arrays
+// from one computation to the next and builds them again only when a link has changed; in
+// between it reads again only what changes without one (refresh).
 #include <chronoruler/iqtimescale.h>
 #include <platform/com/com_ptr.h>
 #include <schedra/iprojact.h>
@@ -13,6 +15,8 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "node_walks.h"
 
 namespace schedra {
 
@@ -38,11 +42,25 @@ public:
     // be held in arrays (see above), when the start node is not one of the layer's nodes, or when
     // a node's activity is missing from the layer's list of activities.
     bool build(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start);
+    // Whether the arrays hold the layer's network from this start node as it is linked now: they
+    // were built for them and no link of any network has changed since (NetworkLinksGeneration).
+    // Then refresh() alone brings them up to date.
+    bool holds(const CProjLayer& layer, IProjNode* start) const;
+    // Reads again what a computation or an edit changes without changing a link: each node's
+    // column and fixing, each activity's work and holiday setting.
+    void refresh();
     // Whether a path of leaving activities from the start node comes back to a node on it.
     bool start_reaches_loop() const;
     // The term optimisation from the start node (its OptimizeTerm(0)): the nodes pushed along,
     // written back with their dates, marks and modified flags.
     void optimize(const Scale& scale, bool locked);
+    // The layer's nodes' dates from their columns, as the layer's OnUpdateTimeFromPosition sets
+    // them: a column past the sheet's last (`columns`) brought back to it, then the date of the
+    // column; each node visited once for both.
+    void update_dates(IQTimeScale* scale, LONG show, LONG columns);
+    // The layer's RecalcDays over the arrays (every activity the layer's own): each activity's
+    // days from its nodes' dates, on the activities' time scale (usable: it has units per column).
+    void recalc_days(IQTimeScale* scale, bool usable);
     // The critical term from the start node to the last nodes, as the start node's GetCriticalTerm
     // answers it on freshly cleared marks: the memo of each node it reaches written back, and the
     // start node's list spelled out. `days_counted`: every activity's days were just counted over
@@ -52,9 +70,15 @@ public:
         std::vector<IUnknown*> acts;
     };
     Critical critical(const Scale& scale, bool days_counted);
+    // The layer's mark clearings over the arrays, those that are due: the nodes' marks (and
+    // critical memos), the activities' marks, the activities' critical flags; each activity is
+    // visited once for both of its own.
+    void clear_marks(bool nodes, bool acts, bool critical);
     // How many critical terms the thread has computed over arrays, for tests that must know the
     // arrays were used.
     static std::uint64_t computed();
+    // How many times the thread has read a network's links out of its objects (build).
+    static std::uint64_t builds();
 
 private:
     struct Node {
@@ -82,6 +106,27 @@ private:
         std::vector<Step> steps;
     };
 
+    // The frames of the walks' stacks (kept from one computation to the next, with their room).
+    struct PushFrame {
+        int node, at;
+        bool was_marked;
+    };
+    struct CriticalFrame {
+        int node;
+        int at;                // the next leaving activity
+        bool examined = false;
+        bool waiting = false;  // the activity before `at` waits for its end node's answer
+        ActTerms terms{};      // that activity's terms
+    };
+    struct ExpandFrame {
+        int node;
+        std::size_t step;
+        bool successor_done;
+    };
+    std::vector<PushFrame> push_stack_;
+    std::vector<CriticalFrame> critical_stack_;
+    std::vector<ExpandFrame> expand_stack_;
+
     void push(int v, LONG offset);
     void critical_from(int v, LONG& need, LONG& work, LONG& error);
     void expand(int v, std::vector<IUnknown*>& acts);
@@ -92,6 +137,11 @@ private:
     std::vector<int> leaving_;
     int start_ = -1;
     CProjLayer* layer_ = nullptr;
+    // What the arrays were built for: the start node and the links' generation (built_ false
+    // until a build succeeds).
+    bool built_ = false;
+    const IProjNode* built_start_ = nullptr;
+    std::uint64_t built_links_ = 0;
     // The walks' settings while they run.
     const Scale* scale_ = nullptr;
     bool locked_ = false;

@@ -279,9 +279,8 @@ void CProjAct::recompute_terms(IQTimeScale* scale, bool usable)
 
 void CProjAct::add_schedule_inputs(ScheduleInputs& in) const
 {
+    // The activity's ends are links, which the document counts as one generation.
     in.add_ptr(this);
-    in.add_ptr(start_node_.get());
-    in.add_ptr(end_node_.get());
     in.add_int(v_.work);
     in.add_int(v_.days);
     in.add_int(v_.workdays);

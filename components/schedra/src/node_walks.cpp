@@ -772,17 +772,11 @@ HRESULT CProjNode::MoveLinkNode(LONG nOffset)
 
 void CProjNode::add_schedule_inputs(ScheduleInputs& in) const
 {
+    // The node's group and activities are links, which the document counts as one generation.
     in.add_ptr(this);
     in.add_int(v_.horz_id);
     in.add_real(v_.date);
     in.add_int(v_.is_fix);
-    in.add_ptr(common_node_.get());
-    for (IUnknown* act : prev_acts_->members())
-        in.add_ptr(act);
-    in.add_int(-1);
-    for (IUnknown* act : next_acts_->members())
-        in.add_ptr(act);
-    in.add_int(-2);
 }
 
 HRESULT CProjNode::GetHalfNodeCode(SHORT* pnCode)

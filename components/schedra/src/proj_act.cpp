@@ -17,6 +17,7 @@
 
 #include "item_helpers.h"
 #include "member_access.h"
+#include "network_links.h"
 #include "net_geometry.h"
 #include "net_records.h"
 #include "proj_layer.h"
@@ -266,6 +267,7 @@ HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknow
         identity = nullptr;
     }
     NoteNetworkGeometryChanged();
+    NoteNetworkLinksChanged();
     if (!node) return S_OK;
     ComPtr<IProjNode> next = node_of(node);
     if (!next) return S_OK;
@@ -306,6 +308,14 @@ bool CProjAct::link_nodes(int start, int end)
     return named;
 }
 
+void CProjAct::link_nodes(IUnknown* start, IUnknown* end)
+{
+    put_StartNode(nullptr);
+    put_EndNode(nullptr);
+    if (start) put_StartNode(start);
+    if (end) put_EndNode(end);
+}
+
 HRESULT CProjAct::put_StartNode(IUnknown* newVal)
 {
     return set_node(start_node_, start_identity_, newVal, true);
@@ -328,6 +338,7 @@ HRESULT CProjAct::put_Layer(IUnknown* newVal)
     layer_ = nullptr;
     layer_face_ = nullptr;
     layer_impl_ = nullptr;
+    NoteNetworkLinksChanged();
     if (!newVal) return S_OK;
     ComPtr<IProjLayer> layer;
     const HRESULT hr = newVal->QueryInterface(IID_IProjLayer, layer.put_void());

@@ -218,6 +218,10 @@ public:
     // Reads an ActJson into a copy and takes it only when the whole read succeeds; false (the
     // activity as it was) when a required member is missing or the leader cannot be read.
     bool read_json(const common::Json& j);
+    // The same over the members of an ActJson object, each at its place among
+    // json_member_names() (a list reads its activities' text straight into these places).
+    bool read_json_members(const common::JsonMembers& j);
+    static std::span<const std::string_view> json_member_names();
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
@@ -259,6 +263,8 @@ private:
     // Drops both node links and links the layer's nodes at the indexes (-1: none), each told.
     // False when an index named no node: that end is left without a node.
     bool link_nodes(int start, int end);
+    // The same with the nodes already looked up (null: none).
+    void link_nodes(IUnknown* start, IUnknown* end);
 
     ActValues v_;
     DrawAttributeSet attrs_;
@@ -306,6 +312,8 @@ public:
     IUnknown* layer_unknown() const { return layer_.get(); }
     IUnknown* sysquote_unknown() const { return sysquote_.get(); }
     IProjNode* start_node() const { return start_node_.get(); }
+    // Where the start node is held, for a walk that fetches it ahead of use.
+    const void* start_node_slot() const { return &start_node_; }
     IProjNode* end_node() const { return end_node_.get(); }
     LONG& show_children() { return show_children_; }
     // The client site's monikers of the embedded object, and what the object reports through

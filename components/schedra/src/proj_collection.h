@@ -38,6 +38,7 @@
 
 #include "act_sort_key.h"
 #include "network_index.h"
+#include "network_links.h"
 #include "com_clone.h"
 
 namespace schedra {
@@ -176,6 +177,19 @@ public:
     {
         if (owner_) NoteNetworkGeometryChanged();
     }
+    // A list the links of a network are made of (a layer's nodes or activities, a node's
+    // arriving or leaving activities): each change of its members changes the links
+    // (NetworkLinksGeneration). Other lists, such as a node's critical activities or the
+    // progress line's, change with every computation and are not counted.
+    void hold_links()
+    {
+        holds_links_ = true;
+        NoteNetworkLinksChanged();
+    }
+    void note_links_changed() const
+    {
+        if (holds_links_) NoteNetworkLinksChanged();
+    }
     IUnknown* owner_ptr() const { return owner_.get(); }
     HRESULT doc_version(SHORT* pVal) const
     {
@@ -197,6 +211,7 @@ public:
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.push_back(member);
         note_geometry_changed();
+        note_links_changed();
         if (!positions_.empty()) positions_.emplace(member, members_.size() - 1);  // keeps a first entry
         this->dirty_ = true;
         return S_OK;
@@ -238,6 +253,7 @@ public:
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(std::min(at, members_.size())), member);
         note_geometry_changed();
+        note_links_changed();
         positions_.clear();
         this->dirty_ = true;
         return S_OK;
@@ -253,6 +269,7 @@ public:
         members_.erase(it);
         positions_.clear();
         note_geometry_changed();
+        note_links_changed();
         // The next entry stays next, and the sorted snapshot holds no pointer the list let go.
         if (sort_mode_) {
             const auto s = std::find_if(sorted_.begin(), sorted_.end(), [&](const ActSortKey& k) { return k.activity == entry; });
@@ -275,6 +292,7 @@ public:
         Members entries;
         entries.swap(members_);
         note_geometry_changed();
+        note_links_changed();
         positions_.clear();
         sorted_.clear();
         pos_ = kEnd;
@@ -359,24 +377,30 @@ public:
     bool set_items_from_json(const common::Json& value, REFCLSID member_class,
                              const std::function<void(IUnknown*)>& before_read = {})
     {
-        const std::size_t count = common::JsonElementCount(value);
-        if (count > kMaxMembers) return false;
-        Members made;
-        made.reserve(count);
-        const bool ok = common::JsonForEachElement(value, [&](const common::Json& element) {
-            platform::ComPtr<IUnknown> member;
-            bool taken = SUCCEEDED(create_member(member_class, member.put()));
-            if (taken && before_read) before_read(member.get());
-            if (taken) taken = common::SetObjectJson(member.get(), element);
-            if (member) made.push_back(member.detach());
-            return taken;
-        });
-        if (!ok) {
-            release_members(made);
-            return false;
-        }
-        take(std::move(made));
-        return true;
+        return set_items(value,
+                         [&](const std::function<bool(const common::Json*)>& each) {
+                             return common::JsonForEachElement(
+                                 value, [&](const common::Json& element) { return each(&element); });
+                         },
+                         member_class, before_read, {});
+    }
+
+    // The same, each object element read by `read` over its members at their places in
+    // `members` (a deferred array's objects straight from the text, see common::JsonMembers)
+    // rather than handed to the member's SetJson; `read` answers what that SetJson would. An
+    // element that is no object still goes to the member's SetJson.
+    using MemberReader = std::function<bool(IUnknown*, const common::JsonMembers&)>;
+    bool set_items_from_members(const common::Json& value, REFCLSID member_class, common::JsonMembers& members,
+                                const MemberReader& read, const std::function<void(IUnknown*)>& before_read = {})
+    {
+        return set_items(
+            value,
+            [&](const std::function<bool(const common::Json*)>& each) {
+                return common::JsonForEachObject(
+                    value, members, [&](const common::JsonMembers&) { return each(nullptr); },
+                    [&](const common::Json& element) { return each(&element); });
+            },
+            member_class, before_read, [&](IUnknown* member) { return read(member, members); });
     }
 
 protected:
@@ -442,6 +466,33 @@ private:
         return found == positions_.end() ? kEnd : found->second;
     }
 
+    // The list rebuilt from the elements `walk` hands out, one new member each: an element as a
+    // value goes to the member's SetJson, none (an object whose members were taken into places)
+    // to `read`.
+    using ElementWalk = std::function<bool(const std::function<bool(const common::Json*)>&)>;
+    bool set_items(const common::Json& value, const ElementWalk& walk, REFCLSID member_class,
+                   const std::function<void(IUnknown*)>& before_read, const std::function<bool(IUnknown*)>& read)
+    {
+        const std::size_t count = common::JsonElementCount(value);
+        if (count > kMaxMembers) return false;
+        Members made;
+        made.reserve(count);
+        const bool ok = walk([&](const common::Json* element) {
+            platform::ComPtr<IUnknown> member;
+            bool taken = SUCCEEDED(create_member(member_class, member.put()));
+            if (taken && before_read) before_read(member.get());
+            if (taken) taken = element ? common::SetObjectJson(member.get(), *element) : read(member.get());
+            if (member) made.push_back(member.detach());
+            return taken;
+        });
+        if (!ok) {
+            release_members(made);
+            return false;
+        }
+        take(std::move(made));
+        return true;
+    }
+
     void release_members(Members& entries)
     {
         for (IUnknown* entry : entries)
@@ -458,6 +509,7 @@ private:
     void take(Members&& entries)
     {
         Members old = std::exchange(members_, std::move(entries));
+        note_links_changed();
         positions_.clear();
         sorted_.clear();
         pos_ = kEnd;
@@ -465,6 +517,7 @@ private:
     }
 
     Members members_;
+    bool holds_links_ = false;
     mutable std::unordered_map<IUnknown*, std::size_t> positions_;  // built on demand, see position_of
     std::vector<ActSortKey> sorted_;  // borrowed pointers, rebuilt by Reset
     std::size_t pos_ = kEnd;

@@ -330,7 +330,10 @@ TEST_F(ChecksTest, ANoticeRecomputesTheCriticalPathOnlyAfterAChangeItDependsOn)
 // days, the layer's dates from the columns, the critical term), on networks of every kind of
 // activity and node the walks treat apart. Each network is built twice, in two layers, and each
 // way runs on its own layer; the result is every node's column, date and mark, every activity's
-// work, terms, mark and critical flag, and the start node's critical answer asked again.
+// work, terms, mark and critical flag, and the start node's critical answer asked again. A case
+// with an edit computes both ways first, makes the edit on both and compares the second
+// computation: the layer keeps its arrays from one computation to the next, and must read its
+// links again exactly when one has changed.
 TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
 {
     struct Net {
@@ -343,6 +346,8 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
         LONG calc = 1;
         LONG show_holiday = 1;
         LONG lock = 0;
+        std::function<void(IProjLayer*, Net&)> edit = {};
+        bool relinks = false;  // the edit changes a link: the arrays are read again
     };
     const auto link = [](IProjLayer* l, Net& n, int from, int to, LONG work) {
         IProjAct* a = act(l, n.nodes[static_cast<std::size_t>(from)], n.nodes[static_cast<std::size_t>(to)]);
@@ -404,6 +409,18 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
              link(l, n, 2, 4, 3), link(l, n, 3, 4, 2)->put_IsAccrossHoliday(1), link(l, n, 4, 5, 6);
          },
          1, 0},
+        {"an activity's end moved after a computation", braided, 1, 1, 0,
+         [](IProjLayer*, Net& n) { n.acts[4]->put_EndNode(n.nodes[5]); }, true},
+        {"a new activity after a computation", braided, 1, 1, 0,
+         [&](IProjLayer* l, Net& n) { link(l, n, 0, 5, 9); }, true},
+        {"another start node after a computation", braided, 1, 1, 0,
+         [](IProjLayer* l, Net& n) { l->put_StartNode(n.nodes[1]); }, true},
+        {"more work and a fixed node after a computation", braided, 1, 1, 0,
+         [](IProjLayer*, Net& n) {
+             n.acts[2]->put_Work(9);
+             n.nodes[3]->put_IsFix(1);
+         }},
+        {"nothing changed after a computation", braided, 1, 1, 0, [](IProjLayer*, Net&) {}},
     };
 
     struct Result {
@@ -464,23 +481,41 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
         }
 
         // The steps one by one, through the objects' own walks.
-        IProjNode* start = walked.nodes[0];
-        ASSERT_EQ(doc->LoopCheck(start), S_FALSE);
-        if (k.calc) {
-            doc->InitMark();
-            start->OptimizeTerm(0);
-            doc->InitMark();
-            start->RecalcDays();
-            by_walks->OnUpdateTimeFromPosition();
-        }
-        ASSERT_EQ(by_walks->GetCriticalTerm(start, nullptr, nullptr, nullptr), S_OK);
-        const Result expected = read(walked, start, S_OK, ui_->boxes.size());
-
+        const auto walk = [&] {
+            ComPtr<IUnknown> from;
+            by_walks->get_StartNode(from.put());
+            const auto start = from.query<IProjNode>();
+            EXPECT_EQ(doc->LoopCheck(start.get()), S_FALSE);
+            if (k.calc) {
+                doc->InitMark();
+                start->OptimizeTerm(0);
+                doc->InitMark();
+                start->RecalcDays();
+                by_walks->OnUpdateTimeFromPosition();
+            }
+            EXPECT_EQ(by_walks->GetCriticalTerm(start.get(), nullptr, nullptr, nullptr), S_OK);
+            return start;
+        };
         platform::Bstr message;
+        if (k.edit) {
+            walk();
+            ASSERT_EQ(by_arrays->OptimizeTerm(k.calc, message.put()), S_OK);
+            k.edit(by_walks, walked);
+            k.edit(by_arrays, arrays);
+        }
+        const auto start = walk();
+        const Result expected = read(walked, start.get(), S_OK, ui_->boxes.size());
+
         const std::uint64_t before = schedra::TermNetwork::computed();
+        const std::uint64_t builds = schedra::TermNetwork::builds();
         const HRESULT hr = by_arrays->OptimizeTerm(k.calc, message.put());
         EXPECT_EQ(schedra::TermNetwork::computed(), before + 1) << "the network was held in arrays";
-        const Result got = read(arrays, arrays.nodes[0], hr, ui_->boxes.size());
+        if (k.edit) {
+            EXPECT_EQ(schedra::TermNetwork::builds(), builds + (k.relinks ? 1 : 0));
+        }
+        ComPtr<IUnknown> from;
+        by_arrays->get_StartNode(from.put());
+        const Result got = read(arrays, from.query<IProjNode>().get(), hr, ui_->boxes.size());
         EXPECT_EQ(got.hr, S_OK);
         EXPECT_EQ(got.boxes, expected.boxes) << "no message either way";
         EXPECT_EQ(got.values, expected.values);

@@ -29,4 +29,8 @@ inline constexpr std::u16string_view kAttachFailed[] = {
     u"書式データとのリンク接続に異常が見つかりました(3)", u"書式データとのリンク接続に異常が見つかりました(4)",
     u"書式データとのリンク接続に異常が見つかりました(5)"};
 
+// What a system text or date shows when its host cannot give its value.
+inline constexpr std::u16string_view kSystemText = u"システム文字";
+inline constexpr std::u16string_view kSystemDate = u"システム日付";
+
 }  // namespace tablonpane::strings

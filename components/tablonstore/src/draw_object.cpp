@@ -1,5 +1,7 @@
 #include "draw_object.h"
 
+#include "draw_obj_sheet.h"
+
 #include <common/date_format.h>
 #include <common/hyperlink.h>
 #include <common/text_pattern.h>
@@ -951,7 +953,11 @@ HRESULT CQDrawObj::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched)
     ULONG written = 0;
     while (written < celt && cursor_ < members_.size()) {
         IUnknown* member = members_[cursor_++];
-        if (member) rgVar[written++].punkVal = member;
+        if (!member) continue;
+        // Typed as the form's own enumerator types its objects, so readers that check the
+        // variant's type see the members too (still handed out without a reference).
+        rgVar[written].vt = VT_UNKNOWN;
+        rgVar[written++].punkVal = member;
     }
     if (cursor_ >= members_.size()) cursor_ = kPastEnd;
     if (pCeltFetched) *pCeltFetched = written;
@@ -1023,9 +1029,9 @@ HRESULT CQDrawObj::Navigate(IUnknown*)
 
 // ---- members of the stream forms ----------------------------------------------------------
 
-HRESULT CQDrawObj::ShowProperty(HWND)
+HRESULT CQDrawObj::ShowProperty(HWND hWnd)
 {
-    return E_NOTIMPL;
+    return ShowDrawObjectSheet(this, hWnd);
 }
 // ---- the drawing tools ----------------------------------------------------------------------
 

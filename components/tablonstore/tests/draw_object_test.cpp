@@ -360,6 +360,8 @@ TEST(DrawObject, EnumeratorWalksTheMembersWithoutReferences)
     EXPECT_EQ(walk->Next(3, v, &fetched), S_OK);
     EXPECT_EQ(fetched, 2u);
     EXPECT_EQ(name_of(v[0].punkVal) + name_of(v[1].punkVal), "AB");
+    EXPECT_EQ(v[0].vt, VT_UNKNOWN);  // typed, as the form's own enumerator hands its objects out
+    EXPECT_EQ(v[1].vt, VT_UNKNOWN);
     EXPECT_EQ(refs(a.get()), held);
     EXPECT_EQ(walk->Next(1, v, &fetched), S_FALSE);  // all enumerated
 

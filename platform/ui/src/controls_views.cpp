@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -697,6 +698,16 @@ public:
                     Updating u(this);
                     tree_->setCurrentItem(it);
                     if (it) tree_->scrollToItem(it);
+                }
+                if (!it) {
+                    // No caret item means no item selected. Asked for while a click is being
+                    // handled (the parent clears the choice the click made), the view still
+                    // selects the pressed item after this: take that back once the click is
+                    // through, or the next click on the item would change nothing.
+                    tree_->clearSelection();
+                    QTimer::singleShot(0, tree_, [tree = tree_] {
+                        if (!tree->currentItem()) tree->clearSelection();
+                    });
                 }
                 notify(nm.hdr, TVN_SELCHANGED);
                 return TRUE;

@@ -5,6 +5,11 @@
 #include <platform/ui/window.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
 #include <QPainter>
 #include <QCursor>
 #include <QDialog>
@@ -259,20 +264,20 @@ public:
                 return "size needs width,height (100 to 10000)";
             return push(s);
         }
-        if (verb == "shot") {
-            InputStep s = base(Kind::Shot);
+        if (verb == "shot" || verb == "clipboard") {
+            InputStep s = base(verb == "shot" ? Kind::Shot : Kind::Clipboard);
             // "shot dialog <name>" takes the modal dialog open now instead of the main window.
-            if (pos_ + 1 < w_.size() && w_[pos_] == "dialog") {
+            if (s.kind == Kind::Shot && pos_ + 1 < w_.size() && w_[pos_] == "dialog") {
                 s.value = 1;
                 ++pos_;
             }
-            if (pos_ >= w_.size()) return "shot needs a name";
+            if (pos_ >= w_.size()) return verb + " needs a name";
             const std::string& name = w_[pos_++];
             const bool plain = !name.empty() && name[0] != '.' && name.size() <= 100 &&
                                std::all_of(name.begin(), name.end(), [](char c) {
                                    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
                                });
-            if (!plain) return "a shot's name is letters, digits, '-', '_' and '.'";
+            if (!plain) return "a " + verb + "'s name is letters, digits, '-', '_' and '.'";
             s.text = u16(QString::fromStdString(name));
             return push(s);
         }
@@ -506,6 +511,15 @@ struct Sending {
     ForeignMouseFilter* filter;
 };
 
+// The time stamp of the last event sent, kept for the process: two scripts played one after the
+// other are apart in time as well, so a click of the second is never a double click with one of
+// the first.
+int& last_timestamp()
+{
+    static int stamp = 100000;
+    return stamp;
+}
+
 class Playback {
 public:
     Playback(HWND window, const std::vector<InputStep>& steps, const std::string& shot_folder)
@@ -671,6 +685,9 @@ private:
         case Kind::Shot:
             shot(s);
             return;
+        case Kind::Clipboard:
+            save_clipboard(s);
+            return;
         case Kind::Answer:
             detail::scripted_answers().boxes.push_back(s.value);
             return;
@@ -723,6 +740,36 @@ private:
             painter.drawPixmap(top->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
         }
         if (!picture.save(path, "PNG")) fail(s, "cannot write " + path.toStdString());
+    }
+
+    // Every format on the clipboard as a file of its own in the folder <shots>/<name>: the
+    // suite's formats under their names ("Csv", "#14"), the others under their MIME type with '/'
+    // as '_' ("text_plain"); a picture also as "image_png".
+    void save_clipboard(const InputStep& s)
+    {
+        if (shot_folder_.empty()) return fail(s, "no folder for shots");
+        const QString folder = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text);
+        if (!QDir().mkpath(folder)) return fail(s, "cannot make " + folder.toStdString());
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data) return;
+        const QString prefix = QStringLiteral("application/x-velta-clipboard;format=");
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile file(folder + QLatin1Char('/') + name);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                fail(s, "cannot write " + file.fileName().toStdString());
+        };
+        for (const QString& mime : data->formats()) {
+            QString name = mime.startsWith(prefix) ? mime.mid(prefix.size()) : mime;
+            name.replace(QLatin1Char('/'), QLatin1Char('_'));
+            if (!name.isEmpty() && !name.startsWith(QLatin1Char('.'))) write(name, data->data(mime));
+        }
+        if (data->hasImage() && !data->hasFormat(QStringLiteral("image/png"))) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG");
+            write(QStringLiteral("image_png"), png);
+        }
     }
 
     static Qt::MouseButton qt_button(int b)
@@ -848,7 +895,7 @@ private:
     Qt::MouseButtons buttons_;
     int held_ = 0;
     int keys_down_ = 0;
-    int timestamp_ = 100000;
+    int& timestamp_ = last_timestamp();
     QPoint last_global_{-1, -1};
     QPointer<QWindow> target_window_;  // the top-level window of the last point's window
 };

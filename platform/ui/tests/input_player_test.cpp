@@ -1,8 +1,11 @@
 // Scripted input: drags into a capture loop, popup menu choices, double clicks, typing and the
 // reporting of bad scripts.
+#include <platform/ui/clipboard.h>
 #include <platform/ui/input_player.h>
 
 #include <QDialog>
+#include <cstring>
+#include <QFile>
 #include <QImage>
 #include <QTimer>
 
@@ -129,6 +132,30 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     EXPECT_EQ(no_dialog.error(), "line 1: no modal dialog is open");
 }
 
+// `clipboard` saves each format on the clipboard as a file named after it.
+TEST_F(Playing, TheClipboardIsSavedFormatByFormat)
+{
+    const UINT csv = RegisterClipboardFormat(u"Csv");
+    const char bytes[] = "a,b\r\n";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof bytes);
+    std::memcpy(GlobalLock(block), bytes, sizeof bytes);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(host_));
+    EmptyClipboard();
+    SetClipboardData(csv, block);
+    CloseClipboard();
+    const std::string folder = ::testing::TempDir();
+    InputPlayer player(host_);
+    player.set_shot_folder(folder);
+    ASSERT_TRUE(player.play("clipboard copied", 5000)) << player.error();
+    QFile saved(QString::fromStdString(folder + "/copied/Csv"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray(bytes, sizeof bytes));
+    InputPlayer no_folder(host_);
+    EXPECT_FALSE(no_folder.play("clipboard x", 5000));
+    EXPECT_EQ(no_folder.error(), "line 1: no folder for shots");
+}
+
 // While a script plays, the dialogs and addresses the program asks for reach the service that was
 // installed before it (the scripted run's answers and log), not an empty default.
 TEST_F(Playing, DialogsAndAddressesAskedForDuringPlayReachTheInstalledService)
@@ -208,6 +235,7 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"choose", "line 1: choose needs a command id"},
         {"move #0 1,1", "line 1: bad control id '#0'"},
         {"shot ../x", "line 1: a shot's name is letters, digits, '-', '_' and '.'"},
+        {"clipboard", "line 1: clipboard needs a name"},
         {"ime abc", "line 1: ime needs a quoted text"},
         {"answer maybe", "line 1: unknown answer 'maybe'"},
         {"size 5,5", "line 1: size needs width,height (100 to 10000)"},

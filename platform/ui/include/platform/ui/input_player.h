@@ -16,7 +16,7 @@
 //   ime "<text>"                          preedit "<text>"
 //   command <command id>                  size <width>,<height>      shot [dialog] <name>
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
-//   insert "<entry>"
+//   insert "<entry>"                     clipboard <name>
 //
 // A point is "x,y" in client coordinates of the player's window, or "#id x,y" in those of the
 // window with control id `id` below it. Buttons are left, right and middle. A chord is keys
@@ -31,7 +31,9 @@
 // does when a composition is confirmed; `preedit` shows text still being composed. `command`
 // sends a menu command to the player's window; `size` resizes its top-level window; `shot` saves
 // its picture as <name>.png in the folder set with set_shot_folder (`shot dialog` saves the
-// modal dialog open now instead, and fails when none is). `answer` and `file` queue the
+// modal dialog open now instead, and fails when none is); `clipboard` saves every format on the
+// clipboard as a file of its own in the folder <name> there (the suite's formats by their names,
+// others by their MIME type with '/' as '_'). `answer` and `file` queue the
 // answer of the next message box and the next file dialog (an empty path cancels) for the
 // scripted UI service (script_run.h), and `insert` the entry the next chooser of insertable
 // classes picks, by its text (an empty or unknown entry cancels); `quit` closes the player's
@@ -47,7 +49,7 @@ namespace platform::ui {
 struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
-        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert
+        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
