@@ -1,11 +1,10 @@
 #pragma once
-// A stand-in print-form document for the library tests, registered under the print-form class
-// before anything else of the test program asks for it. Its project block is empty (as the
-// program's own stand-in, so the checked-in sample opens), it keeps a name in its JSON (so an
-// undo step shows which form it restored), and its file face reads a print-form library file:
-// the record must be whole, the name is the file's stem and the meta class is chosen by the
-// class identifier at offset 8 (zero: none; the schedule class; any other: a class that cannot
-// show a schedule). A switch makes the class refuse to be made, or be made without its file face.
+// Stand-ins for the three failures of the print-form class the registered form cannot be made to
+// show: a class that refuses to be made, a form without a file face, and a form whose meta class
+// cannot show a schedule (the registered form reads only the schedule meta class). Each is put in
+// place of the registered class for one scope only; every other library test uses the form the
+// program uses. The stand-in reads a print-form library file: the record must be whole and the
+// meta class is chosen by the class identifier at offset 8.
 #include <common/json_face.h>
 #include <common/persistent_object.h>
 #include <common/text_convert.h>
@@ -196,28 +195,49 @@ public:
     HRESULT Get(BSTR, BSTR*, BSTR*) override { return E_NOTIMPL; }
 };
 
-// Registers the stand-in once for the process (first, so it is the class every part finds).
-inline void register_library_test_form()
-{
-    static const bool registered = [] {
+// Puts the stand-in in place of the registered print-form class until the scope ends.
+class LibTestFormInPlace {
+public:
+    explicit LibTestFormInPlace(LibTestFormMaking making)
+    {
+        lib_test_form_making = making;
         auto factory = platform::ClassFactory::make(&LibTestForm::create);
-        DWORD cookie = 0;
-        return SUCCEEDED(CoRegisterClassObject(veltax::kLibraryFormDocumentClass, factory.get(), CLSCTX_INPROC_SERVER,
-                                               REGCLS_MULTIPLEUSE, &cookie));
-    }();
-    ASSERT_TRUE(registered);
-}
+        EXPECT_TRUE(SUCCEEDED(CoRegisterClassObject(veltax::kLibraryFormDocumentClass, factory.get(),
+                                                    CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_)));
+    }
+    ~LibTestFormInPlace()
+    {
+        if (cookie_) CoRevokeClassObject(cookie_);
+        lib_test_form_making = LibTestFormMaking::normal;
+    }
+    LibTestFormInPlace(const LibTestFormInPlace&) = delete;
+    LibTestFormInPlace& operator=(const LibTestFormInPlace&) = delete;
 
-// The name of the project's print form ("" without a stand-in form).
+private:
+    DWORD cookie_ = 0;
+};
+
+// What tells the project's print form apart: its paper size, whether its meta class is the
+// schedule class, and its element count ("" without a form).
 inline std::string library_test_form_name(IUnknown* project)
 {
-    platform::ComPtr<IUnknown> form;
+    platform::ComPtr<ITablonDocument> form;
     if (!project || FAILED(project->QueryInterface(veltax::kLibraryFormDocumentFace, form.put_void())) || !form)
         return {};
-    platform::ComPtr<IQJson> json;
-    platform::Bstr text;
-    if (FAILED(form->QueryInterface(IID_IQJson, json.put_void())) || FAILED(json->GetJson(text.put()))) return {};
-    return common::BstrToUtf8(text.get());
+    LONG w = 0, h = 0;
+    SHORT count = 0;
+    form->get_PaperWidth(&w);
+    form->get_PaperHeight(&h);
+    form->GetElemCount(&count);
+    platform::ComPtr<IUnknown> meta, schedule;
+    form->get_MetaClass(meta.put());
+    const bool is_schedule =
+        meta && SUCCEEDED(meta->QueryInterface(veltax::kLibraryScheduleMetaFace, schedule.put_void())) && schedule;
+    return std::to_string(w) + "x" + std::to_string(h) +
+           (is_schedule ? " schedule"
+            : meta      ? " other"
+                        : " none") +
+           " " + std::to_string(count);
 }
 
 }  // namespace veltax_test
