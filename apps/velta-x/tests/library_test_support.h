@@ -5,14 +5,11 @@
 // place of the registered class for one scope only; every other library test uses the form the
 // program uses. The stand-in reads a print-form library file: the record must be whole and the
 // meta class is chosen by the class identifier at offset 8.
-#include <common/json_face.h>
 #include <common/persistent_object.h>
-#include <common/text_convert.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/runtime.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <presetta/ids.h>
@@ -77,9 +74,9 @@ public:
     HRESULT InitNew() override { return S_OK; }
 };
 
-class LibTestForm final : public common::PersistentObject<LibTestForm, IDispatch, IPersistFile, IQJson> {
+class LibTestForm final : public common::PersistentObject<LibTestForm, IDispatch, IPersistFile> {
     using WithoutFile = LibTestFormWithoutFile;
-    using Base = common::PersistentObject<LibTestForm, IDispatch, IPersistFile, IQJson>;
+    using Base = common::PersistentObject<LibTestForm, IDispatch, IPersistFile>;
 
 public:
     static constexpr const CLSID& kClassId = veltax::kLibraryFormDocumentClass;
@@ -91,7 +88,6 @@ public:
     using Base::SaveCompleted;
 
     enum class MetaKind { none, schedule, plain };
-    std::string name = "sample";
     MetaKind meta_kind = MetaKind::schedule;
     LONG paper_width = 2970, paper_height = 2100;
 
@@ -167,32 +163,11 @@ public:
         meta_kind = meta == CLSID{}                ? MetaKind::none
                     : meta == kLibTestScheduleMeta ? MetaKind::schedule
                                                    : MetaKind::plain;
-        name = QFileInfo(QString::fromUtf16(path)).completeBaseName().toStdString();
         return S_OK;
     }
     HRESULT Save(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
     HRESULT SaveCompleted(LPCOLESTR) override { return S_OK; }
     HRESULT GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
-
-    // ---- JSON: the name and the meta class ----
-    HRESULT GetJson(BSTR* out) override
-    {
-        *out = common::Utf8ToBstr("{\"name\":\"" + name + "\",\"meta\":" + std::to_string(int(meta_kind)) + "}");
-        return S_OK;
-    }
-    HRESULT SetJson(BSTR text) override
-    {
-        const std::string json = common::BstrToUtf8(text);
-        const auto start = json.find("\"name\":\"");
-        const auto meta = json.find("\"meta\":");
-        if (start == std::string::npos || meta == std::string::npos) return E_FAIL;
-        const auto end = json.find('"', start + 8);
-        name = json.substr(start + 8, end - start - 8);
-        meta_kind = MetaKind(json[meta + 7] - '0');
-        return S_OK;
-    }
-    HRESULT Post(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-    HRESULT Get(BSTR, BSTR*, BSTR*) override { return E_NOTIMPL; }
 };
 
 // Puts the stand-in in place of the registered print-form class until the scope ends.
