@@ -27,7 +27,6 @@
 #include "project_gen.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
-#include "velta_doc_form.h"
 
 namespace {
 
@@ -38,7 +37,6 @@ struct OpenBench {
     OpenBench()
     {
         if (!schedra_bench::PrepareBenchRuntime()) return;
-        veltax::EnsurePrintFormClass();
         // The system object of a program's first start: the shipped defaults.
         if (FAILED(common::PrepareUserDefaults()) ||
             FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,

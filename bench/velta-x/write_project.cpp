@@ -13,7 +13,6 @@
 #include "project_gen.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
-#include "velta_doc_form.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ using platform::ComPtr;
 bool write_project(const std::filesystem::path& file)
 {
     if (!schedra_bench::PrepareBenchRuntime()) return false;
-    veltax::EnsurePrintFormClass();
     // The system object of a program's first start: the shipped defaults.
     ComPtr<IVeltaSystem> system;
     if (FAILED(common::PrepareUserDefaults()) ||

@@ -35,7 +35,6 @@
 #include "signed_json.h"
 #include "signed_json_pdf.h"
 #include "velta_doc_env.h"
-#include "velta_doc_form.h"
 #include "velta_doc_strings.h"
 #include "velta_strings.h"
 
@@ -183,7 +182,6 @@ std::u16string LayerCsvText(IUnknown* layer)
 
 CVeltaXDoc::CVeltaXDoc()
 {
-    EnsurePrintFormClass();
     cf_proj_private();
     cf_velta2000();
     cf_term();

@@ -5,6 +5,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
 
 #include "library_fixture.h"
 #include "library_strings.h"
@@ -95,15 +97,16 @@ TEST_F(LibViewTest, ADoubleClickedFormOfEitherKindBecomesTheProjectsFormAsOneUnd
 {
     open_sample();
     point_system_at_folders();
-    form_file("older.lyt");
-    form_file("current.lytx");
-    ASSERT_EQ(form_name(), R"({"name":"sample","meta":1})");
+    form_file("older.lyt", 1000);
+    form_file("current.lytx", 1100);
+    const std::string sample = form_name();
+    ASSERT_EQ(sample, "2970x2100 schedule 16");
     ASSERT_EQ(can_undo(), 0);
 
     page().SetLibraryKind(1, false);
     log_->calls.clear();
     double_click(u"older.lyt");
-    EXPECT_EQ(form_name(), R"({"name":"older","meta":1})");
+    EXPECT_EQ(form_name(), "1000x2100 schedule 0");
     const std::vector<std::string> pane_calls = {"form detach", "form attach", "print refresh"};
     EXPECT_EQ(log_->calls, pane_calls);
     EXPECT_TRUE(ui_->boxes.empty());
@@ -111,43 +114,55 @@ TEST_F(LibViewTest, ADoubleClickedFormOfEitherKindBecomesTheProjectsFormAsOneUnd
     // The application is one step: undoing it brings the opened form back.
     ASSERT_EQ(can_undo(), 1);
     ASSERT_TRUE(SUCCEEDED(engine()->Undo()));
-    EXPECT_EQ(form_name(), R"({"name":"sample","meta":1})");
+    EXPECT_EQ(form_name(), sample);
     EXPECT_EQ(can_undo(), 0);
 
     page().SetLibraryKind(0, false);
     EXPECT_TRUE(page().OpenFile((forms_dir() / "current.lytx").u16string()));
-    EXPECT_EQ(form_name(), R"({"name":"current","meta":1})");
+    EXPECT_EQ(form_name(), "1100x2100 schedule 0");
 }
 
 TEST_F(LibViewTest, ARefusedFormShowsTheStepThatFailedAndLeavesTheProjectAsItWas)
 {
     open_sample();
     point_system_at_folders();
+    const std::string sample = form_name();
     const auto good = form_file("good.lytx");
-    const auto no_meta = form_file("bare.lytx", nullptr);
-    const auto other_meta = form_file("other.lytx", &kLibTestPlainMeta);
+    const auto no_meta = form_file("bare.lytx", 2970, nullptr);
+    const auto other_meta = form_file("other.lytx", 2970, &kLibTestPlainMeta);
     const auto broken = forms_dir() / "broken.lytx";
     broken_file(broken);
+    // A cut-short record: its byte count runs past the end of the file.
+    const auto cut = forms_dir() / "cut.lytx";
+    {
+        std::ifstream in(good, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    // The first three and the last need the stand-in; the rest are the registered form's own.
     const struct {
-        LibTestFormMaking making;
+        std::optional<LibTestFormMaking> stand_in;
         std::filesystem::path file;
         const char16_t* message;
     } cases[] = {
         {LibTestFormMaking::refused, good, veltax::strings::kLibReadFailed1},
         {LibTestFormMaking::without_file_face, good, veltax::strings::kLibReadFailed2},
-        {LibTestFormMaking::normal, broken, veltax::strings::kLibReadFailed3},
-        {LibTestFormMaking::normal, forms_dir() / "missing.lytx", veltax::strings::kLibReadFailed3},
-        {LibTestFormMaking::normal, no_meta, veltax::strings::kLibNoMetaClass4},
+        {std::nullopt, broken, veltax::strings::kLibReadFailed3},
+        {std::nullopt, cut, veltax::strings::kLibReadFailed3},
+        {std::nullopt, forms_dir() / "missing.lytx", veltax::strings::kLibReadFailed3},
+        {std::nullopt, no_meta, veltax::strings::kLibNoMetaClass4},
         {LibTestFormMaking::normal, other_meta, veltax::strings::kLibNoScheduleForm5},
     };
     for (const auto& c : cases) {
         ui_->boxes.clear();
         log_->calls.clear();
-        lib_test_form_making = c.making;
-        EXPECT_FALSE(page().ApplyFormLibrary(c.file.u16string())) << c.file;
-        lib_test_form_making = LibTestFormMaking::normal;
+        {
+            std::optional<LibTestFormInPlace> stand_in;
+            if (c.stand_in) stand_in.emplace(*c.stand_in);
+            EXPECT_FALSE(page().ApplyFormLibrary(c.file.u16string())) << c.file;
+        }
         EXPECT_EQ(box_texts(), Names{c.message}) << c.file;
-        EXPECT_EQ(form_name(), R"({"name":"sample","meta":1})") << c.file;
+        EXPECT_EQ(form_name(), sample) << c.file;
         EXPECT_EQ(can_undo(), 0) << c.file;
         // The form pane let go of the form and stays so until the frame attaches it again.
         EXPECT_EQ(log_->calls, std::vector<std::string>{"form detach"}) << c.file;

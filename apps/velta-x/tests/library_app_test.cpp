@@ -80,6 +80,7 @@ TEST_F(LibraryAppTest, RegisteringWritesTheProjectsFormAndItemsIntoTheirFolders)
     EXPECT_TRUE(ui_->file_dialogs.empty());
 
     open_plan();
+    const std::string plan = form_name();
     ui_->boxes.clear();
     const auto form_path = forms_dir() / "plan.lytx";
     ui_->file_answers.push_back({form_path.u16string()});
@@ -95,7 +96,7 @@ TEST_F(LibraryAppTest, RegisteringWritesTheProjectsFormAndItemsIntoTheirFolders)
     // The library page lists it at once, and it applies back as the project's form.
     EXPECT_EQ(page().listed_names(), std::vector<std::u16string>{u"plan.lytx"});
     EXPECT_TRUE(page().ApplyFormLibrary(form_path.u16string()));
-    EXPECT_EQ(form_name(), R"({"name":"plan","meta":1})");
+    EXPECT_EQ(form_name(), plan);
     EXPECT_TRUE(ui_->boxes.empty());
 
     const auto item_path = items_dir() / "plan.itm";

@@ -10,6 +10,8 @@
 #include <rostelstore/irosteldocument.h>
 #include <schedra/isubitems.h>
 #include <string>
+#include <tablonstore/ids.h>
+#include <templex/ids.h>
 
 #include "library_files.h"
 #include "library_test_support.h"
@@ -21,18 +23,10 @@ class LibraryTest : public ViewHostTest {
 protected:
     void SetUp() override
     {
-        register_library_test_form();
-        lib_test_form_making = LibTestFormMaking::normal;
         ViewHostTest::SetUp();
         std::filesystem::create_directories(forms_dir());
         std::filesystem::create_directories(items_dir());
     }
-    void TearDown() override
-    {
-        lib_test_form_making = LibTestFormMaking::normal;
-        ViewHostTest::TearDown();
-    }
-
     std::filesystem::path forms_dir() const { return library_.path() / "forms"; }
     std::filesystem::path items_dir() const { return library_.path() / "items"; }
 
@@ -59,12 +53,33 @@ protected:
         return value.str();
     }
 
-    // A print-form library file with the meta class (null: none) in the forms folder.
-    std::filesystem::path form_file(const std::string& name, const CLSID* meta = &kLibTestScheduleMeta)
+    // A print-form library file in the forms folder: a new print form of the registered class, of
+    // that paper width, with the schedule meta class (null: none; any other class is written
+    // into the record's header only, for the stand-in to read).
+    std::filesystem::path form_file(const std::string& name, LONG paper_width = 2970,
+                                    const CLSID* meta = &kLibTestScheduleMeta)
     {
         const auto path = forms_dir() / name;
-        auto form = LibTestForm::make();
-        EXPECT_EQ(veltax::write_form_library_file(path, 2970, 2100, meta, form.get()), S_OK);
+        ComPtr<ITablonDocument> form;
+        EXPECT_EQ(
+            CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument, form.put_void()),
+            S_OK);
+        if (!form) return path;
+        ComPtr<IPersistStorage> storage;
+        form->QueryInterface(IID_IPersistStorage, storage.put_void());
+        EXPECT_TRUE(storage);
+        if (!storage) return path;
+        storage->InitNew(nullptr);
+        form->put_PaperWidth(paper_width);
+        form->put_PaperHeight(2100);
+        if (meta && *meta == kLibTestScheduleMeta) {
+            ComPtr<IUnknown> schedule;
+            EXPECT_EQ(
+                CoCreateInstance(CLSID_VeltaMetaForm, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, schedule.put_void()),
+                S_OK);
+            form->put_MetaClass(schedule.get());
+        }
+        EXPECT_EQ(veltax::write_form_library_file(path, paper_width, 2100, meta, storage.get()), S_OK);
         return path;
     }
     // An item library file of the open project's item master in the items folder.

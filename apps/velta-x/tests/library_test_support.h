@@ -1,19 +1,15 @@
 #pragma once
-// A stand-in print-form document for the library tests, registered under the print-form class
-// before anything else of the test program asks for it. Its project block is empty (as the
-// program's own stand-in, so the checked-in sample opens), it keeps a name in its JSON (so an
-// undo step shows which form it restored), and its file face reads a print-form library file:
-// the record must be whole, the name is the file's stem and the meta class is chosen by the
-// class identifier at offset 8 (zero: none; the schedule class; any other: a class that cannot
-// show a schedule). A switch makes the class refuse to be made, or be made without its file face.
-#include <common/json_face.h>
+// Stand-ins for the three failures of the print-form class the registered form cannot be made to
+// show: a class that refuses to be made, a form without a file face, and a form whose meta class
+// cannot show a schedule (the registered form reads only the schedule meta class). Each is put in
+// place of the registered class for one scope only; every other library test uses the form the
+// program uses. The stand-in reads a print-form library file: the record must be whole and the
+// meta class is chosen by the class identifier at offset 8.
 #include <common/persistent_object.h>
-#include <common/text_convert.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/runtime.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <presetta/ids.h>
@@ -78,9 +74,9 @@ public:
     HRESULT InitNew() override { return S_OK; }
 };
 
-class LibTestForm final : public common::PersistentObject<LibTestForm, IDispatch, IPersistFile, IQJson> {
+class LibTestForm final : public common::PersistentObject<LibTestForm, IDispatch, IPersistFile> {
     using WithoutFile = LibTestFormWithoutFile;
-    using Base = common::PersistentObject<LibTestForm, IDispatch, IPersistFile, IQJson>;
+    using Base = common::PersistentObject<LibTestForm, IDispatch, IPersistFile>;
 
 public:
     static constexpr const CLSID& kClassId = veltax::kLibraryFormDocumentClass;
@@ -92,7 +88,6 @@ public:
     using Base::SaveCompleted;
 
     enum class MetaKind { none, schedule, plain };
-    std::string name = "sample";
     MetaKind meta_kind = MetaKind::schedule;
     LONG paper_width = 2970, paper_height = 2100;
 
@@ -168,56 +163,56 @@ public:
         meta_kind = meta == CLSID{}                ? MetaKind::none
                     : meta == kLibTestScheduleMeta ? MetaKind::schedule
                                                    : MetaKind::plain;
-        name = QFileInfo(QString::fromUtf16(path)).completeBaseName().toStdString();
         return S_OK;
     }
     HRESULT Save(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
     HRESULT SaveCompleted(LPCOLESTR) override { return S_OK; }
     HRESULT GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
-
-    // ---- JSON: the name and the meta class ----
-    HRESULT GetJson(BSTR* out) override
-    {
-        *out = common::Utf8ToBstr("{\"name\":\"" + name + "\",\"meta\":" + std::to_string(int(meta_kind)) + "}");
-        return S_OK;
-    }
-    HRESULT SetJson(BSTR text) override
-    {
-        const std::string json = common::BstrToUtf8(text);
-        const auto start = json.find("\"name\":\"");
-        const auto meta = json.find("\"meta\":");
-        if (start == std::string::npos || meta == std::string::npos) return E_FAIL;
-        const auto end = json.find('"', start + 8);
-        name = json.substr(start + 8, end - start - 8);
-        meta_kind = MetaKind(json[meta + 7] - '0');
-        return S_OK;
-    }
-    HRESULT Post(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-    HRESULT Get(BSTR, BSTR*, BSTR*) override { return E_NOTIMPL; }
 };
 
-// Registers the stand-in once for the process (first, so it is the class every part finds).
-inline void register_library_test_form()
-{
-    static const bool registered = [] {
+// Puts the stand-in in place of the registered print-form class until the scope ends.
+class LibTestFormInPlace {
+public:
+    explicit LibTestFormInPlace(LibTestFormMaking making)
+    {
+        lib_test_form_making = making;
         auto factory = platform::ClassFactory::make(&LibTestForm::create);
-        DWORD cookie = 0;
-        return SUCCEEDED(CoRegisterClassObject(veltax::kLibraryFormDocumentClass, factory.get(), CLSCTX_INPROC_SERVER,
-                                               REGCLS_MULTIPLEUSE, &cookie));
-    }();
-    ASSERT_TRUE(registered);
-}
+        EXPECT_TRUE(SUCCEEDED(CoRegisterClassObject(veltax::kLibraryFormDocumentClass, factory.get(),
+                                                    CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_)));
+    }
+    ~LibTestFormInPlace()
+    {
+        if (cookie_) CoRevokeClassObject(cookie_);
+        lib_test_form_making = LibTestFormMaking::normal;
+    }
+    LibTestFormInPlace(const LibTestFormInPlace&) = delete;
+    LibTestFormInPlace& operator=(const LibTestFormInPlace&) = delete;
 
-// The name of the project's print form ("" without a stand-in form).
+private:
+    DWORD cookie_ = 0;
+};
+
+// What tells the project's print form apart: its paper size, whether its meta class is the
+// schedule class, and its element count ("" without a form).
 inline std::string library_test_form_name(IUnknown* project)
 {
-    platform::ComPtr<IUnknown> form;
+    platform::ComPtr<ITablonDocument> form;
     if (!project || FAILED(project->QueryInterface(veltax::kLibraryFormDocumentFace, form.put_void())) || !form)
         return {};
-    platform::ComPtr<IQJson> json;
-    platform::Bstr text;
-    if (FAILED(form->QueryInterface(IID_IQJson, json.put_void())) || FAILED(json->GetJson(text.put()))) return {};
-    return common::BstrToUtf8(text.get());
+    LONG w = 0, h = 0;
+    SHORT count = 0;
+    form->get_PaperWidth(&w);
+    form->get_PaperHeight(&h);
+    form->GetElemCount(&count);
+    platform::ComPtr<IUnknown> meta, schedule;
+    form->get_MetaClass(meta.put());
+    const bool is_schedule =
+        meta && SUCCEEDED(meta->QueryInterface(veltax::kLibraryScheduleMetaFace, schedule.put_void())) && schedule;
+    return std::to_string(w) + "x" + std::to_string(h) +
+           (is_schedule ? " schedule"
+            : meta      ? " other"
+                        : " none") +
+           " " + std::to_string(count);
 }
 
 }  // namespace veltax_test

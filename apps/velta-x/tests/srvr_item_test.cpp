@@ -271,8 +271,8 @@ TEST_F(ServerItemTest, ARealProjectRendersItsRecordLayerCsvAndTerm)
     EXPECT_EQ(veltax::StorageImage(medium.pstg).size(), layer->size());
     ReleaseStgMedium(&medium);
 
-    // Without a print form there is no picture; the picture formats of old are refused.
-    EXPECT_FALSE(file_data(item, CF_ENHMETAFILE));
+    // The project's print form gives the picture; the picture formats of old are refused.
+    EXPECT_TRUE(file_data(item, CF_ENHMETAFILE));
     EXPECT_FALSE(file_data(item, CF_METAFILEPICT));
     EXPECT_FALSE(item.OnRenderData(CF_METAFILEPICT, medium));
     EXPECT_FALSE(item.OnRenderData(CVeltaXDoc::cf_term(), medium));

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "velta_doc_form.h"
 #include "doc_template.h"
 #include "doc_test_support.h"
 #include "main_frame.h"
@@ -93,8 +92,6 @@ protected:
         saved_env_ = veltax::doc_environment();
         veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
         veltax::doc_environment().starting = [] { return veltax::g_bStartup != 0; };
-        // The print form's own component is not part of these tests: a stand-in loads its block.
-        veltax::EnsurePrintFormClass();
     }
     void TearDown() override
     {

@@ -5,7 +5,8 @@
 // May, with the activities before it done and those across it partly done; a few comments note what the site
 // must watch. Every third activity of each layer carries its resources in its JSON extension (workers for the
 // whole activity, spread over its days, and on every other one a machine for each day), so that
-// the resource graph has something to sum. The project is saved through the editor document's own native save.
+// the resource graph has something to sum. The project carries the default project print form (the meta form's
+// sixteen elements). The project is saved through the editor document's own native save.
 //
 //   veltax_make_sample <output path> [--outlines]
 //
@@ -14,6 +15,7 @@
 #include <platform/com/com_ptr.h>
 #include <platform/text/convert.h>
 
+#include <common/first_start.h>
 #include <common/json_face.h>
 #include <nlohmann/json.hpp>
 #include <revertix/revertix.h>
@@ -21,6 +23,8 @@
 #include <schedra/iprojcomments.h>
 #include <schedra/iprojoutlines.h>
 #include <schedra/iqsheetdc.h>
+#include <sysquote/iqsysclass.h>
+#include <templex/ids.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -357,6 +361,23 @@ bool name_rows(IPlanwork* project)
     return true;
 }
 
+// The print form a new project gets from the program: the meta form's default form.
+bool give_default_form(IPlanwork* doc)
+{
+    // The meta form takes its item columns and calendar rows from the user's defaults: those of a
+    // first start, the shipped defaults.
+    if (FAILED(common::PrepareUserDefaults())) return false;
+    ComPtr<IQSysClass> meta;
+    if (FAILED(CoCreateInstance(CLSID_VeltaMetaForm, nullptr, CLSCTX_INPROC_SERVER, IID_IQSysClass, meta.put_void())) ||
+        !meta)
+        return false;
+    IUnknown* made = nullptr;
+    if (FAILED(meta->CreateDefaultForm(&made)) || !made) return false;
+    ComPtr<IUnknown> form(made);
+    made->Release();
+    return SUCCEEDED(doc->put_Form(form.get()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -374,6 +395,10 @@ int main(int argc, char** argv)
     auto project = schedra_bench::NewBlankProject(shape);
     if (!project.document()) {
         std::fprintf(stderr, "the project could not be made (are the component libraries built?)\n");
+        return 1;
+    }
+    if (!give_default_form(project.document())) {
+        std::fprintf(stderr, "the default print form could not be made (is the meta-form library registered?)\n");
         return 1;
     }
     if (!name_rows(project.document())) {

@@ -21,6 +21,7 @@
 #include <schedra/iprojoutlines.h>
 #include <schedra/isubitems.h>
 #include <spanset/iprojtemplate.h>
+#include <sysquote/iqsysclass.h>
 
 #include "by_name.h"
 #include "com_clone.h"
@@ -241,10 +242,13 @@ bool CPlanwork::make_meta_default_form()
 {
     form_ = nullptr;
     meta_class_ = nullptr;
-    ComPtr<IUnknown> meta;
+    ComPtr<IQSysClass> meta;
     if (FAILED(create_part(kClsidVeltaMetaForm, meta))) return false;
-    meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
-    form_ = form_from(meta.get(), u"CreateDefaultForm");
+    meta_class_ = meta;
+    // The meta form makes its default form through its class face.
+    IUnknown* made = nullptr;
+    if (SUCCEEDED(meta->CreateDefaultForm(&made)) && made) made->QueryInterface(kIidTablonDocument, form_.put_void());
+    if (made) made->Release();
     return form_ != nullptr;
 }
 

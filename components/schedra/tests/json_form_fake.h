@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "meta_class_stub.h"
 #include "planwork.h"
 
 namespace schedra_test {
@@ -88,6 +89,17 @@ public:
     std::function<void()> on_post;  // run when a request reaches the form
     IUnknown* host = nullptr;  // compared only
     bool released = false;
+};
+
+// The meta form of the JSON tests, registered under the meta form's class identifier: its default
+// form is the fake above, so that a new project's form is one the tests can look into.
+class JsonFakeMetaForm final : public platform::ComObject<JsonFakeMetaForm, QSysClassStub> {
+public:
+    HRESULT CreateDefaultForm(IUnknown** ppForm) override
+    {
+        auto form = JsonFakeForm::make();
+        return form->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppForm));
+    }
 };
 
 }  // namespace schedra_test

@@ -54,6 +54,7 @@ protected:
         register_class(CLSID_CommonNode, &platform::create_class_instance<schedra::CCommonNode>);
         register_class(CLSID_ProjOutlines, &platform::create_class_instance<schedra::CProjOutlines>);
         register_class(CLSID_JsonFakeFormDocument, &platform::create_class_instance<JsonFakeForm>);
+        register_class(schedra::kClsidVeltaMetaForm, &platform::create_class_instance<JsonFakeMetaForm>);
         doc = project(3);
     }
     void TearDown() override

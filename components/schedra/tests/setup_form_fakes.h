@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../presetta/tests/logging_system.h"
+#include "meta_class_stub.h"
 #include "planwork.h"
 #include "test_util.h"
 
@@ -82,7 +83,8 @@ PLATFORM_INTERFACE(ISetupFakeMeta, IDispatch, "7E5A0302-0000-4000-8000-000000000
 // default form. The instances the document makes through the class identifier are counted and
 // the last default form is kept for the test.
 class SetupFakeMetaForm final
-    : public platform::ComObject<SetupFakeMetaForm, platform::DispatchImpl<SetupFakeMetaForm, ISetupFakeMeta>> {
+    : public platform::ComObject<SetupFakeMetaForm, platform::DispatchImpl<SetupFakeMetaForm, ISetupFakeMeta>,
+                                 QSysClassStub> {
 public:
     static inline int made = 0;
     static inline ComPtr<SetupFakeForm> last_default;
@@ -111,7 +113,7 @@ public:
     HRESULT get_CalendarFont(IUnknown** pVal) override { return calendar_font.copy_to(pVal); }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == schedra::kIidQSysClass || riid == kSetupMetaFormIid) return QueryInterface(IID_ISetupFakeMeta, ppv);
+        if (riid == kSetupMetaFormIid) return QueryInterface(IID_ISetupFakeMeta, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }

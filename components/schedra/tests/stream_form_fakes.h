@@ -8,6 +8,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 
+#include "meta_class_stub.h"
 #include "planwork.h"
 
 namespace schedra_test {
@@ -94,7 +95,8 @@ PLATFORM_INTERFACE(IStreamFakeMetaForm, IDispatch, "7E5A0C02-0000-4000-8000-0000
 };
 
 class StreamFakeMetaForm final
-    : public platform::ComObject<StreamFakeMetaForm, platform::DispatchImpl<StreamFakeMetaForm, IStreamFakeMetaForm>> {
+    : public platform::ComObject<StreamFakeMetaForm, platform::DispatchImpl<StreamFakeMetaForm, IStreamFakeMetaForm>,
+                                 QSysClassStub> {
 public:
     static constexpr SHORT kDefaultFormValue = 2970;
     static std::span<const platform::DispMember> dispatch_table(const IStreamFakeMetaForm*)
@@ -105,7 +107,7 @@ public:
     }
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == schedra::kIidQSysClass || riid == schedra::kIidVeltaMetaForm) {
+        if (riid == schedra::kIidVeltaMetaForm) {
             *ppv = static_cast<IStreamFakeMetaForm*>(this);
             AddRef();
             return S_OK;

@@ -1,11 +1,10 @@
-// The classes of the print-form library and its server entry points. The form document is not
-// registered yet: a form that cannot read its stream would stop the editor opening projects, so
-// the editor keeps its stand-in until the document reads and writes its forms.
+// The classes of the print-form library and its server entry points.
 #include <platform/com/module.h>
 
 #include "draw_object.h"
 #include "draw_prop_pages.h"
 #include "notify_sink.h"
+#include "tablon_document.h"
 
 namespace {
 
@@ -14,6 +13,8 @@ using platform::ClassEntry;
 using platform::create_class_instance;
 
 const ClassEntry kClasses[] = {
+    {&CLSID_TablonDocument, u"Tablonstore.TablonDocument.1", u"Tablonstore.TablonDocument", u"TablonDocument Class",
+     &create_class_instance<tablonstore::CTablonDocument>, u"Apartment", class_programmable, &LIBID_TABLONSTORELib},
     {&CLSID_QDrawObj, u"Tablonstore.QDrawObj.1", u"Tablonstore.QDrawObj", u"QDrawObj Class",
      &create_class_instance<tablonstore::CQDrawObj>, u"Apartment", class_programmable, &LIBID_TABLONSTORELib},
     {&CLSID_TablonNotifySink, u"Tablonstore.TablonNotifySink.1", u"Tablonstore.TablonNotifySink",

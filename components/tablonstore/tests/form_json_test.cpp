@@ -324,9 +324,15 @@ TEST_F(FormJsonTest, TheFormRoundTripsAndARefusedTextLeavesItAsItWas)
     EXPECT_FALSE(j.contains("meta"));  // the stand-in meta class has no JSON face
     ASSERT_EQ(j["objs"].size(), 3u);
 
+    // Read back without the meta form it names (a form of no meta class), so that a text
+    // asking for one without naming it is refused too.
     const char* const refused[] = {R"({"sz_p_x":100})", "{}", R"({"objs":[],"is_meta":true})", "[1,"};
     SetUp();
-    ASSERT_EQ(set_json(doc.get(), j.dump()), S_OK);
+    Json plain = j;
+    plain["is_meta"] = false;
+    plain.erase("clsid");
+    ASSERT_EQ(set_json(doc.get(), plain.dump()), S_OK);
+    EXPECT_EQ(value_of(doc.get()), plain);
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         EXPECT_EQ(set_json(doc.get(), text), E_FAIL);

@@ -158,6 +158,9 @@ namespace {
 
 // A clone of the system object's member of interface I; null when the system has no such face
 // or the clone fails.
+// The calendar identifier of the day scale's standard rows.
+constexpr SHORT kDayStandardCalendar = 10;
+
 template <typename I> ComPtr<I> clone_of(IUnknown* system)
 {
     ComPtr<I> source;
@@ -193,6 +196,10 @@ HRESULT CVeltaMetaForm::InitOptions(IUnknown* pUnkSystem)
         if (const HRESULT hr = create_member(CLSID_QCalSet, rows); FAILED(hr)) return hr;
         SHORT id = 0;
         display->get_DefaultID(&id);
+        // A system that never chose a default calendar (identifier 0) has the day scale's
+        // standard rows, the first calendar the calendar page offers; their key holds no rows
+        // until the user edits them, and the set then reads the standard rows of its scale.
+        if (id < kDayStandardCalendar) id = kDayStandardCalendar;
         const std::u16string key = kDefaultsKey + platform::format_checked(u"\\QCalSet%02d", static_cast<int>(id));
         rows->RegLoad(platform::Bstr(key).get());
         if (auto defaults = system.query<IVeltaSystem>()) {

@@ -1,18 +1,17 @@
 // The classes of the meta-form library and its server entry points.
 #include <platform/com/module.h>
 
-#include <span>
-
 #include "meta_form.h"
 
 namespace {
 
 using platform::ClassEntry;
+using platform::create_class_instance;
 
-// The meta form joins the table together with the print-form document's real form: registered
-// alone, new projects would build their forms on the editor's stand-in. Until then its users
-// create it from this library directly.
-constexpr std::span<const ClassEntry> kClasses{};
+const ClassEntry kClasses[] = {
+    {&CLSID_VeltaMetaForm, u"Templex.VeltaMetaForm.1", u"Templex.VeltaMetaForm", u"VeltaMetaForm Class",
+     &create_class_instance<templex::CVeltaMetaForm>, u"Apartment", 0, &LIBID_TEMPLEXLib},
+};
 
 }  // namespace
 

@@ -102,26 +102,11 @@ template <typename Step> std::string recorded(Step step)
     return calls;
 }
 
-// Every test runs in its own apartment. The print-form document is not registered in the
-// build's store yet: the tests register the library's class for their process.
+// Every test runs in its own apartment; the print-form document comes from the build's store.
 class MetaTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        auto factory = platform::ClassFactory::make(&platform::create_class_instance<tablonstore::CTablonDocument>);
-        ASSERT_EQ(CoRegisterClassObject(CLSID_TablonDocument, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                        &form_cookie_),
-                  S_OK);
-    }
-    void TearDown() override
-    {
-        CoRevokeClassObject(form_cookie_);
-        CoUninitialize();
-    }
-
-private:
-    DWORD form_cookie_ = 0;
+    void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
+    void TearDown() override { CoUninitialize(); }
 };
 
 }  // namespace templex_test
