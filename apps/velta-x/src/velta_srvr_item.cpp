@@ -205,7 +205,8 @@ BOOL CVeltaXSrvrItem::OnDraw(HDC dc, SIZE& size) const
     ComPtr<ITablonDocument> form = item_form(doc_);
     LONG w = 0, h = 0;
     if (!dc || !item_paper(form.get(), w, h)) return FALSE;
-    CVeltaXApp* app = theApp();
+    // Any program's main window hosts the hidden view (the editor's, or a bench's own frame).
+    platform::frame::Application* app = platform::frame::Application::current();
     const HWND parent = app && app->m_pMainWnd ? app->m_pMainWnd->hwnd() : nullptr;
     std::unique_ptr<PictureFormView> window = make_form_view(parent, RECT{0, 0, w, h});
     ITablonView* view = window ? window->view() : nullptr;

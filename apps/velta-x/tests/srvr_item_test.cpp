@@ -284,6 +284,20 @@ TEST_F(ServerItemTest, ARealProjectRendersItsRecordLayerCsvAndTerm)
         EXPECT_FALSE(item.OnRenderFileData(format, full.get())) << format;
 }
 
+TEST_F(ServerItemTest, ARealProjectsExtentIsThreeTimesItsPrintFormsPaper)
+{
+    const auto copy = scratch_.path() / "pane_project.veltax";
+    std::filesystem::copy_file(std::filesystem::path(SUITE_TEST_SOURCE_DIR) / "tests/data/pane_project.veltax", copy);
+    auto* d = static_cast<CVeltaXDoc*>(tmpl_->OpenDocumentFile(copy.u16string().c_str()));
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    CVeltaXSrvrItem item(d);
+    SIZE extent{};
+    ASSERT_TRUE(item.OnGetExtent(1, extent));
+    EXPECT_EQ(extent.cx, 3 * 2970);  // the shipped form is A4 landscape
+    EXPECT_EQ(extent.cy, 3 * 2100);
+    EXPECT_FALSE(item.OnGetExtent(4, extent));  // only the content has an extent
+}
+
 TEST_F(ServerItemTest, NothingIsRenderedWithoutAProject)
 {
     CVeltaXDoc* d = doc_with(ComPtr<IPlanwork>());

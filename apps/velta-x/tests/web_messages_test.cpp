@@ -568,6 +568,44 @@ TEST_F(WebMessagesTest, PostOfTheFormAndWithoutAProject)
     EXPECT_TRUE(host_->calls.empty());
 }
 
+// POST of "form" on a real project: the view lets go of the form and takes the project's new one,
+// the project carries the posted form, and one undo step gives the old form back.
+TEST_F(WebMessagesTest, PostOfTheFormOnARealProjectIsOneUndoStep)
+{
+    IPlanwork* project = open_fixture();
+    ASSERT_NE(project, nullptr);
+    send(request("ReqSLM", "all"));
+    const auto engine = this->engine();
+    ASSERT_TRUE(engine);
+    const auto form_json = [&] {
+        const auto got = send(request("GET", "form"));
+        EXPECT_EQ(got.size(), 1u);
+        return got.empty() ? Json() : Json::parse(got[0])["data"]["form"];
+    };
+    const Json before = form_json();
+    ASSERT_TRUE(before.is_object()) << before.dump();
+    ASSERT_TRUE(before["objs"].is_array() && !before["objs"].empty());
+    Json changed = before;
+    changed["objs"].back()["pos_y2"] = 300;  // the line under the title drops
+
+    host_->calls.clear();
+    const auto sent = send(request("POST", "form", changed.dump()));
+    // The page hears only that the project changed (the new form's own notice comes as well).
+    ASSERT_FALSE(sent.empty());
+    for (const auto& message : sent) EXPECT_EQ(message, web_reply("Notify", "all", "update"));
+    EXPECT_EQ(host_->calls, (std::vector<std::string>{"form detach", "form attach", "print refresh"}));
+    const Json after = form_json();
+    EXPECT_NE(after, before);
+    LONG can_undo = 0;
+    engine->CanUndo(&can_undo);
+    EXPECT_EQ(can_undo, 1);
+    EXPECT_TRUE(boxes().empty());
+
+    EXPECT_TRUE(SUCCEEDED(engine->Undo()));
+    EXPECT_EQ(form_json(), before);
+    EXPECT_EQ(form_json()["objs"].back()["pos_y2"], 250);
+}
+
 // A page that hands over a whole project while none is open (the small project with activities):
 // the project is made from its JSON and opens in the program's window as a new document named
 // after it; nothing is answered.
