@@ -3,6 +3,7 @@
 #include <platform/com/enum.h>
 #include <platform/com/variant.h>
 #include <platform/storage/hglobal.h>
+#include <platform/storage/ole_persist.h>
 
 #include <algorithm>
 
@@ -117,6 +118,56 @@ CCommandDrawObj::CCommandDrawObj(unsigned name_id, long kind, IUnknown* object, 
     }
     if (kind == kDeleted || kind == kUngrouped) set_owned(true);
     if (kind == kChanged) Snapshot();
+    if (kind == kEmbeddedChanged) embedded_ = save_embedded();
+}
+
+platform::ComPtr<ILockBytes> CCommandDrawObj::save_embedded() const
+{
+    const auto d = draw();
+    SHORT type = 0;
+    if (!d || FAILED(d->get_Type(&type)) || type != 10) return {};
+    platform::ComPtr<IUnknown> object;
+    platform::ComPtr<IPersistStorage> persist;
+    if (FAILED(d->get_Object(object.put())) || !object ||
+        FAILED(object->QueryInterface(IID_IPersistStorage, persist.put_void())) || !persist)
+        return {};
+    platform::ComPtr<ILockBytes> bytes;
+    platform::ComPtr<IStorage> storage;
+    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) || !bytes ||
+        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kSnapshotMode, 0, storage.put())) || !storage)
+        return {};
+    // The object is saved on its own, without its site, and given its site back afterwards.
+    platform::ComPtr<IOleObject> ole;
+    object->QueryInterface(IID_IOleObject, ole.put_void());
+    if (ole) ole->SetClientSite(nullptr);
+    HRESULT hr = OleSave(persist.get(), storage.get(), FALSE);
+    persist->SaveCompleted(nullptr);
+    if (ole) {
+        platform::ComPtr<IOleClientSite> site;
+        if (SUCCEEDED(d->QueryInterface(IID_IOleClientSite, site.put_void()))) ole->SetClientSite(site.get());
+    }
+    if (SUCCEEDED(hr)) hr = storage->Commit(STGC_DEFAULT);
+    return SUCCEEDED(hr) ? bytes : platform::ComPtr<ILockBytes>();
+}
+
+bool CCommandDrawObj::swap_embedded()
+{
+    const auto d = draw();
+    if (!d || !embedded_) return false;
+    platform::ComPtr<ILockBytes> replaced = save_embedded();
+    if (!replaced) return false;
+    platform::ComPtr<IStorage> storage;
+    platform::ComPtr<IOleClientSite> site;
+    platform::ComPtr<IUnknown> loaded;
+    d->QueryInterface(IID_IOleClientSite, site.put_void());
+    if (FAILED(StgOpenStorageOnILockBytes(embedded_.get(), nullptr, kRestoreMode, nullptr, 0, storage.put())) ||
+        !storage || FAILED(OleLoad(storage.get(), IID_IUnknown, site.get(), loaded.put_void())) || !loaded ||
+        FAILED(d->put_Object(loaded.get())))
+        return false;
+    embedded_ = std::move(replaced);
+    d->UpdateCache();
+    if (view_) view_->command_invalidate();
+    return true;
 }
 
 CCommandDrawObj::~CCommandDrawObj() = default;
@@ -253,6 +304,8 @@ bool CCommandDrawObj::Redo()
     case kChanged:
     case kChangedQuiet:
         return Swap();
+    case kEmbeddedChanged:
+        return swap_embedded();
     case kSelected:
         return select(true);
     case kDeselected:
@@ -283,6 +336,8 @@ bool CCommandDrawObj::Undo()
     case kChanged:
     case kChangedQuiet:
         return Swap();
+    case kEmbeddedChanged:
+        return swap_embedded();
     case kSelected:
         return select(false);
     case kDeselected:

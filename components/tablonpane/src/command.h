@@ -106,8 +106,14 @@ private:
     bool move(HRESULT (STDMETHODCALLTYPE ITablonDocument::*op)(IUnknown*));
     void set_owned(bool owned);
     platform::ComPtr<IQDrawObj> draw() const;
+    // The embedded object's own storage image, for steps that replace its content; null when the
+    // object has none (or is no embedded object).
+    platform::ComPtr<ILockBytes> save_embedded() const;
+    // Puts the saved embedded object back and keeps the replaced one as the way back.
+    bool swap_embedded();
 
     CommandView* view_;
+    platform::ComPtr<ILockBytes> embedded_;
     long index_ = -1;
     LONG group_flag_ = 0;
 };

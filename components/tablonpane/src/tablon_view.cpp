@@ -306,6 +306,7 @@ void CTablonView::relayout_for_paper()
     document_tablon_->get_PaperWidth(&paper_width_);
     document_tablon_->get_PaperHeight(&paper_height_);
     ++relayouts_;
+    relayout_window();
 }
 
 HRESULT CTablonView::put_PaperWidth(LONG newVal)
@@ -478,6 +479,7 @@ HRESULT CTablonView::put_CanEdit(LONG newVal)
     can_edit_ = newVal;
     if (!newVal) {
         clear_selection();
+        invalidate();
         if (document_tablon_) document_tablon_->OnUpdateTablonObject(5, nullptr);
     }
     return S_OK;
@@ -592,6 +594,14 @@ HRESULT CTablonView::OnChanged(DISPID dispID)
     }
     case -5:
         relayout_for_paper();
+        invalidate();
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        invalidate();
         break;
     case -2:
         Detach();

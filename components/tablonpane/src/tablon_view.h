@@ -2,12 +2,14 @@
 // CTablonView (TablonView): the form view control's object. It attaches to a form document (or
 // several), keeps the selection and the undo history, shares its display settings with a
 // TablonImpl and the form-editor defaults, and listens to the change notices of the document,
-// the settings and the printer service. The window, drawing, mouse, clipboard and printing
-// members answer E_NOTIMPL until the control has its window.
+// the settings and the printer service. Its window (tablon_window.cpp) shows the paper at the
+// zoom or fitted whole; drawing, mouse, clipboard and printing members answer E_NOTIMPL until
+// they are built.
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+#include <platform/ui/control.h>
 
 #include <map>
 #include <presetta/ispooleryservice.h>
@@ -29,7 +31,9 @@ public:
 };
 
 class CTablonView
-    : public platform::ComObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>, ViewSinkFace>,
+    : public platform::ui::ControlObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>, ViewSinkFace,
+                                         platform::ui::OleDocumentFace<CTablonView>,
+                                         platform::ui::OleDocumentViewFace<CTablonView>>,
       public CommandView {
 public:
     CTablonView();
@@ -112,8 +116,8 @@ public:
     HRESULT DoPaste() override { return E_NOTIMPL; }
     HRESULT get_CanPasteSpecial(LONG*) override { return E_NOTIMPL; }
     HRESULT DoPasteSpecial() override { return E_NOTIMPL; }
-    HRESULT Init() override { return E_NOTIMPL; }
-    HRESULT Refresh() override { return S_OK; }
+    HRESULT Init() override;
+    HRESULT Refresh() override;
     HRESULT SelectAll() override { return E_NOTIMPL; }
     HRESULT OnDelete() override { return E_NOTIMPL; }
     HRESULT GetGroupText(BSTR*) override { return E_NOTIMPL; }
@@ -163,6 +167,26 @@ public:
     std::vector<IUnknown*>& command_selection() override { return selection_; }
     CCommandProcessor& command_history() override { return history_; }
     void command_relayout() override { relayout_for_paper(); }
+    void command_invalidate() override { invalidate(); }
+
+    // ---- the window (tablon_window.cpp) ----
+    static CLSID control_class_id();
+    HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
+    bool on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    HRESULT SetObjectRects(LPCRECT pos, LPCRECT clip) override;
+    // Draws what lies on the paper (grid, draw objects, guide lines) into a DC already mapped to
+    // form units; the paper itself is painted by OnDraw.
+    void OnDrawForm(HDC dc);
+    // Maps form units onto the target rectangle of the DC: the whole paper fitted (Full, which
+    // also sets Scale to the effective zoom) or at Scale with the scroll position.
+    void map_paper(HDC dc, const RECT& target);
+    // The paper in window pixels after the last layout, and the scroll state.
+    const RECT& paper_device_rect() const { return extent_; }
+    bool scrolling(bool horizontal) const { return horizontal ? scroll_h_ : scroll_v_; }
+    // The window's scroll members, public for the host's wheel and the tests.
+    LRESULT ScrollByCode(UINT codes, int pos);
+    bool ScrollByDelta(int dx, int dy);
+    void Zoom(POINT p, int old_scale, int new_scale);
 
     // The pieces the window will use: how often the view re-laid out and what it last scrolled to.
     int relayouts() const { return relayouts_; }
@@ -184,12 +208,23 @@ private:
         value = newVal;
         if (settings_) {
             (settings_.get()->*put)(newVal);
+            // The settings' notice comes back and re-lays the view out.
             settings_->NotifyChanged();
+        } else {
+            relayout_for_paper();
         }
         return S_OK;
     }
     HRESULT put_grid(LONG newVal, bool width);
     void relayout_for_paper();
+    // The window's part of a re-layout: the paper's device rectangle, the scroll steps and bars.
+    void relayout_window();
+    void recalc_scroll_bars();
+    void set_steps(const RECT& client);
+    void invalidate();
+    bool on_wheel(WPARAM wp, LPARAM lp);
+    bool on_command(WORD id);
+    void on_destroy();
     void load_view_settings();
     void clear_selection() { selection_.clear(); }
     bool is_multi(IUnknown* unk) const;
@@ -218,6 +253,14 @@ private:
     std::vector<IUnknown*> selection_;
     CCommandProcessor history_;
     int relayouts_ = 0;
+
+    // The window's geometry: the paper in pixels, the scroll steps and which bars are in use.
+    RECT extent_{0, 0, 0, 0};
+    LONG page_x_ = 0, page_y_ = 0, line_x_ = 0, line_y_ = 0;
+    bool scroll_h_ = false, scroll_v_ = false;
+    bool recalculating_ = false;
+    bool panning_ = false;
+    POINT pan_from_{0, 0};
 };
 
 }  // namespace tablonpane

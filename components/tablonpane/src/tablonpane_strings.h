@@ -29,4 +29,9 @@ inline constexpr std::u16string_view kAttachFailed[] = {
     u"書式データとのリンク接続に異常が見つかりました(3)", u"書式データとのリンク接続に異常が見つかりました(4)",
     u"書式データとのリンク接続に異常が見つかりました(5)"};
 
+// The host handshake failed: no window context (1), no frame window (2), no interface back (3).
+inline constexpr std::u16string_view kInitFailed[] = {u"インターフェース接続の準備ができません(1)",
+                                                     u"インターフェース接続の準備ができません(2)",
+                                                     u"インターフェース接続の準備ができません(3)"};
+
 }  // namespace tablonpane::strings
