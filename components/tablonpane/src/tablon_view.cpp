@@ -335,7 +335,8 @@ HRESULT CTablonView::put_grid(LONG newVal, bool width)
         return S_OK;
     }
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     if (width) {
         settings_->put_GridWidth(value);
         if (document_tablon_) document_tablon_->put_GridWidth(value);
@@ -354,7 +355,8 @@ HRESULT CTablonView::SetAspect(LONG cx, LONG cy, LONG bResizeFont)
 {
     if (cx < kMinPaper || cx > kMaxPaper || cy < kMinPaper || cy > kMaxPaper) return E_INVALIDARG;
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     paper_width_ = cx;
     paper_height_ = cy;
     if (document_tablon_) document_tablon_->SetAspect(cx, cy, bResizeFont);
@@ -373,7 +375,8 @@ HRESULT CTablonView::OnLogPaperSize()
     if (result != 1) return S_OK;
     const LONG old_width = paper_width_, old_height = paper_height_;
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     paper_width_ = width;
     paper_height_ = height;
     HRESULT hr = document_tablon_->put_PaperWidth(width);

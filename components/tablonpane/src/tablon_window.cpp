@@ -559,7 +559,8 @@ bool CTablonView::on_message(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
         platform::ComPtr<IQDrawObj> draw;
         if (object && SUCCEEDED(object->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw) {
             history_.Nest(true);
-            history_.Add(std::make_unique<CCommandDrawObj>(strings::kMoveStep, kEmbeddedChanged, object, this));
+            if (!history_.HasEngine())
+                history_.Add(std::make_unique<CCommandDrawObj>(strings::kMoveStep, kEmbeddedChanged, object, this));
             history_.Nest(false);
             history_.Commit();
         }
