@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include <platform/com/enum.h>
+#include <platform/com/memory.h>
 #include <platform/com/variant.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/ole_persist.h>
@@ -52,6 +53,13 @@ CCommand::~CCommand()
 bool CCommand::Snapshot()
 {
     if (snapshot_) return true;
+    if (SnapshotsInStream()) {
+        platform::ComPtr<IStream> stream;
+        if (FAILED(platform::create_memory_stream(nullptr, 0, stream.put())) || !stream) return false;
+        if (!SaveStream(stream.get())) return false;
+        snapshot_.stream = std::move(stream);
+        return true;
+    }
     platform::ComPtr<ILockBytes> bytes;
     platform::ComPtr<IStorage> storage;
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) || !bytes) return false;
@@ -61,15 +69,22 @@ bool CCommand::Snapshot()
         return false;
     }
     if (FAILED(storage->Commit(STGC_DEFAULT))) return false;
-    snapshot_ = std::move(bytes);
+    snapshot_.bytes = std::move(bytes);
     return true;
 }
 
 bool CCommand::Restore()
 {
     if (!snapshot_) return false;
+    if (snapshot_.stream) {
+        LARGE_INTEGER start{};
+        if (FAILED(snapshot_.stream->Seek(start, STREAM_SEEK_SET, nullptr)) || !LoadStream(snapshot_.stream.get()))
+            return false;
+        after_restore();
+        return true;
+    }
     platform::ComPtr<IStorage> storage;
-    if (FAILED(StgOpenStorageOnILockBytes(snapshot_.get(), nullptr, kRestoreMode, nullptr, 0, storage.put())) ||
+    if (FAILED(StgOpenStorageOnILockBytes(snapshot_.bytes.get(), nullptr, kRestoreMode, nullptr, 0, storage.put())) ||
         !storage)
         return false;
     if (!LoadState(storage.get())) {
@@ -83,12 +98,13 @@ bool CCommand::Restore()
 
 bool CCommand::Swap()
 {
-    platform::ComPtr<ILockBytes> old = std::move(snapshot_);
+    Image old = std::move(snapshot_);
+    snapshot_ = Image{};
     if (!Snapshot()) {
         snapshot_ = std::move(old);
         return false;
     }
-    platform::ComPtr<ILockBytes> fresh = std::move(snapshot_);
+    Image fresh = std::move(snapshot_);
     snapshot_ = std::move(old);
     if (!Restore()) {
         // The state stays as it is; the old snapshot is still the way back.
@@ -190,6 +206,20 @@ bool CCommandDrawObj::SaveState(IStorage* storage)
 {
     const auto d = draw();
     return d && SUCCEEDED(d->SaveProperty(storage, 0));
+}
+
+bool CCommandDrawObj::SaveStream(IStream* stream)
+{
+    const auto d = draw();
+    return d && SUCCEEDED(d->SavePropertyStream(stream, 0));
+}
+
+bool CCommandDrawObj::LoadStream(IStream* stream)
+{
+    const auto d = draw();
+    if (!d || FAILED(d->LoadPropertyStream(stream))) return false;
+    d->UpdateCache();
+    return true;
 }
 
 bool CCommandDrawObj::LoadState(IStorage* storage)
