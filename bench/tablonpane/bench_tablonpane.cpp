@@ -128,6 +128,21 @@ void BM_ProjectJsonBackup(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectJsonBackup)->Unit(benchmark::kMillisecond);
 
+// What the engine's whole-document snapshot reads: the project's Get "all" (the commit then packs
+// it), for telling the engine's share of a commit from the control's.
+void BM_ProjectGetAll(benchmark::State& state)
+{
+    auto& p = project_with_form();
+    ComPtr<IQJson> json;
+    if (FAILED(p.project.document()->QueryInterface(IID_IQJson, json.put_void())) || !json) std::abort();
+    for (auto _ : state) {
+        platform::Bstr text, status;
+        if (FAILED(json->Get(platform::Bstr(u"all").get(), text.put(), status.put()))) std::abort();
+        benchmark::DoNotOptimize(text.get());
+    }
+}
+BENCHMARK(BM_ProjectGetAll)->Unit(benchmark::kMillisecond);
+
 // A plain form with the control keeping its own history.
 struct PlainForm {
     std::vector<ComPtr<IQDrawObj>> objects;
