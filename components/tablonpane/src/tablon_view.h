@@ -187,6 +187,11 @@ public:
     LRESULT ScrollByCode(UINT codes, int pos);
     bool ScrollByDelta(int dx, int dy);
     void Zoom(POINT p, int old_scale, int new_scale);
+    // The cursor-position tip: its window (null until the mouse first moves over the control),
+    // whether it shows, and its text.
+    HWND cursor_tip() const { return tip_; }
+    bool cursor_tip_shown() const { return tip_shown_; }
+    const std::u16string& cursor_tip_text() const { return tip_text_; }
 
     // The pieces the window will use: how often the view re-laid out and what it last scrolled to.
     int relayouts() const { return relayouts_; }
@@ -223,6 +228,8 @@ private:
     void set_steps(const RECT& client);
     void invalidate();
     bool on_wheel(WPARAM wp, LPARAM lp);
+    void on_mouse_move(POINT at);
+    void show_cursor_tip(bool show);
     bool on_command(WORD id);
     void on_destroy();
     void load_view_settings();
@@ -261,6 +268,9 @@ private:
     bool recalculating_ = false;
     bool panning_ = false;
     POINT pan_from_{0, 0};
+    HWND tip_ = nullptr;
+    bool tip_shown_ = false;
+    std::u16string tip_text_;
 };
 
 }  // namespace tablonpane

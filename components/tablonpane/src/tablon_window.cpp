@@ -482,9 +482,72 @@ bool CTablonView::on_command(WORD id)
 
 void CTablonView::on_destroy()
 {
+    if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
+    tip_ = nullptr;
+    tip_shown_ = false;
     release_service();
     DetachAll();
     DetachAttr();
+}
+
+void CTablonView::show_cursor_tip(bool show)
+{
+    if (!tip_ || show == tip_shown_) return;
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = control_window();
+    info.uId = 0;
+    SendMessage(tip_, TTM_TRACKACTIVATE, show ? TRUE : FALSE, reinterpret_cast<LPARAM>(&info));
+    tip_shown_ = show;
+}
+
+void CTablonView::on_mouse_move(POINT at)
+{
+    HWND w = control_window();
+    if (!w) return;
+    const bool inside = at.x >= extent_.left && at.x < extent_.right && at.y >= extent_.top && at.y < extent_.bottom;
+    LONG wanted = 0;
+    get_CursorPosition(&wanted);
+    if (!wanted || !inside || !document_tablon_) {
+        show_cursor_tip(false);
+        return;
+    }
+    if (!tip_) {
+        tip_ = CreateWindowEx(0, u"tooltips_class32", nullptr, WS_POPUP, 0, 0, 0, 0, w, nullptr);
+        if (!tip_) return;
+        TOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+        info.hwnd = w;
+        info.uId = 0;
+        info.lpszText = tip_text_.data();
+        SendMessage(tip_, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    // The point on the paper, in form units.
+    RECT client{};
+    GetClientRect(w, &client);
+    HDC dc = GetDC(w);
+    const int saved = SaveDC(dc);
+    const SHORT kept_scale = scale_;
+    map_paper(dc, client);
+    scale_ = kept_scale;
+    POINT on_paper = at;
+    DPtoLP(dc, &on_paper, 1);
+    RestoreDC(dc, saved);
+    ReleaseDC(w, dc);
+    const std::string numbers = std::to_string(on_paper.x) + "," + std::to_string(on_paper.y) + ")";
+    tip_text_ = std::u16string(strings::kCursorTipPrefix) + std::u16string(numbers.begin(), numbers.end());
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = w;
+    info.uId = 0;
+    info.lpszText = tip_text_.data();
+    SendMessage(tip_, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&info));
+    show_cursor_tip(true);
+    POINT screen = at;
+    ClientToScreen(w, &screen);
+    SendMessage(tip_, TTM_TRACKPOSITION, 0,
+                MAKELPARAM(static_cast<WORD>(screen.x + 15), static_cast<WORD>(screen.y + 15)));
 }
 
 bool CTablonView::on_message(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
@@ -516,6 +579,8 @@ bool CTablonView::on_message(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
                 pan_from_.y = at.y;
             }
             if (dx || dy) ScrollByDelta(dx, dy);
+        } else if (!panning_) {
+            on_mouse_move(POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
         }
         result = 0;
         return true;

@@ -34,4 +34,7 @@ inline constexpr std::u16string_view kInitFailed[] = {u"インターフェース
                                                      u"インターフェース接続の準備ができません(2)",
                                                      u"インターフェース接続の準備ができません(3)"};
 
+// The cursor-position tip: the position on the paper in form units.
+inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=(";
+
 }  // namespace tablonpane::strings

@@ -220,6 +220,30 @@ TEST_F(TablonWindowTest, ShiftWheelOnANarrowPaperDoesNothing)
     EXPECT_EQ(GetScrollPos(window(), SB_HORZ), 0);
 }
 
+// With the cursor position on, a tip follows the mouse over the paper with its place in 0.1 mm;
+// it goes off the paper and when the switch is off.
+TEST_F(TablonWindowTest, TheCursorTipReadsThePlaceOnThePaper)
+{
+    attach();
+    ASSERT_EQ(view_->put_CursorPosition(1), S_OK);
+    const RECT paper = impl_->paper_device_rect();
+    auto move = [&](LONG x, LONG y) { SendMessage(window(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); };
+    move(paper.left, paper.top);
+    ASSERT_TRUE(impl_->cursor_tip());
+    EXPECT_TRUE(impl_->cursor_tip_shown());
+    EXPECT_EQ(impl_->cursor_tip_text(), u"[0.1mm単位]=(0,0)");
+    move(paper.right - 1, paper.bottom - 1);
+    const std::u16string far = impl_->cursor_tip_text();
+    EXPECT_EQ(far.rfind(u"[0.1mm単位]=(29", 0), 0u) << std::string(far.begin(), far.end());
+    move(paper.right + 5, paper.top);
+    EXPECT_FALSE(impl_->cursor_tip_shown());
+    move(paper.left + 5, paper.top + 5);
+    EXPECT_TRUE(impl_->cursor_tip_shown());
+    ASSERT_EQ(view_->put_CursorPosition(0), S_OK);
+    move(paper.left + 6, paper.top + 6);
+    EXPECT_FALSE(impl_->cursor_tip_shown());
+}
+
 TEST_F(TablonWindowTest, HidingTheWindowStopsDrawing)
 {
     attach();
