@@ -169,6 +169,21 @@ TEST_F(TablonWindowTest, TheFittedPaperSetsTheZoom)
     EXPECT_EQ(scale(), MulDiv(width, 100, MulDiv(2970, dpi, 254)));
 }
 
+// Leaving the whole page brings back the zoom the settings hold, which a host shows; the whole
+// page again gives the fitted zoom.
+TEST_F(TablonWindowTest, TheWholePageSwitchGivesTheZoomAHostShows)
+{
+    attach();
+    const SHORT fitted = scale();
+    ASSERT_NE(fitted, 100);
+    ASSERT_EQ(view_->put_Full(0), S_OK);
+    EXPECT_EQ(scale(), 100);
+    ASSERT_EQ(view_->put_Scale(120), S_OK);
+    EXPECT_EQ(scale(), 120);
+    ASSERT_EQ(view_->put_Full(1), S_OK);
+    EXPECT_EQ(scale(), fitted);
+}
+
 TEST_F(TablonWindowTest, CtrlWheelZoomsInTensWithinItsLimits)
 {
     attach();
