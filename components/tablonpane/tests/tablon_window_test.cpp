@@ -5,11 +5,14 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/testing/embeddable.h>
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
 #include <platform/text/number.h>
 #include <platform/ui.h>
 #include <platform/ui/control_site.h>
 #include <platform/ui/service.h>
 
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -141,6 +144,46 @@ TEST_F(TablonWindowTest, WithoutAFormTheClientIsGrey)
 
 // The whole paper fits the window, centred, 10 pixels in from the narrower side; the zoom is what
 // that fit comes to.
+// The window as it shows: the grey around the whole paper fitted and centred; at 50 % the smaller
+// paper centred, without scroll bars.
+TEST_F(TablonWindowTest, TheWindowShowsThePaperOnGrey)
+{
+    attach();
+    auto check = [](const QImage& got, const char* name) {
+        const QString path = QStringLiteral(TABLONPANE_TEST_DATA "/") + name + ".png";
+        if (platform::testing::updating_goldens()) {
+            ASSERT_TRUE(got.save(path));
+            return;
+        }
+        QImage want(path);
+        ASSERT_FALSE(want.isNull()) << "missing golden " << path.toStdString();
+        want = want.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(want.size(), got.size());
+        int differing = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48)
+                    ++differing;
+            }
+        EXPECT_LE(differing, got.width() * got.height() / 100) << name;
+    };
+    platform::ui::pump_messages();
+    const QImage whole = platform::ui::screenshot(window()).convertToFormat(QImage::Format_RGB32);
+    check(whole, "window_whole_page");
+    // The paper's middle is white, the corner of the window grey.
+    EXPECT_EQ(whole.pixel(whole.width() / 2, whole.height() / 2), qRgb(255, 255, 255));
+    EXPECT_EQ(qGray(whole.pixel(2, 2)), qGray(qRgb(192, 192, 192)));
+
+    ASSERT_EQ(view_->put_Full(0), S_OK);
+    ASSERT_EQ(view_->put_Scale(50), S_OK);
+    EXPECT_FALSE(impl_->scrolling(true));
+    EXPECT_FALSE(impl_->scrolling(false));
+    platform::ui::pump_messages();
+    const QImage zoomed = platform::ui::screenshot(window()).convertToFormat(QImage::Format_RGB32);
+    check(zoomed, "window_half_size");
+}
+
 TEST_F(TablonWindowTest, TheFittedPaperSetsTheZoom)
 {
     attach();
