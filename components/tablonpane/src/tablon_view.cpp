@@ -592,7 +592,10 @@ HRESULT CTablonView::OnChanged(DISPID dispID)
         break;
     }
     case -8: {
-        // Zooming to the stored view rectangle needs the window.
+        // The document asks to be shown at its stored view rectangle.
+        LONG left = 0, top = 0, right = 0, bottom = 0;
+        if (document_tablon_ && SUCCEEDED(document_tablon_->GetViewPosition(&left, &top, &right, &bottom)))
+            SetContentsPosition(left, right, top, bottom);
         break;
     }
     case -5:

@@ -154,7 +154,7 @@ public:
     HRESULT DoLayout(SHORT) override { return E_NOTIMPL; }
     HRESULT get__sysTool(SHORT* pVal) override;
     HRESULT put__sysTool(SHORT newVal) override;
-    HRESULT SetContentsPosition(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT SetContentsPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2) override;
     HRESULT get_IsDraw(LONG* pVal) override { return get(is_draw_, pVal); }
     HRESULT put_IsDraw(LONG newVal) override { return put(is_draw_, newVal); }
 

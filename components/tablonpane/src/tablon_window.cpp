@@ -339,6 +339,41 @@ void CTablonView::Zoom(POINT p, int old_scale, int new_scale)
     InvalidateRect(w, nullptr, TRUE);
 }
 
+HRESULT CTablonView::SetContentsPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2)
+{
+    const LONG rw = std::abs(nX2 - nX1), rh = std::abs(nY2 - nY1);
+    if (rw == 0 || rh == 0) return E_INVALIDARG;
+    if (full_) put_Full(0);
+    HWND w = control_window();
+    RECT client{};
+    if (w) GetClientRect(w, &client);
+    const LONG cw = client.right - client.left, ch = client.bottom - client.top;
+    if (cw <= 0 || ch <= 0) return S_OK;
+    // The rectangle fills the window on the axis where the window is relatively narrower.
+    const bool by_height = static_cast<long long>(cw) * rh > static_cast<long long>(rw) * ch;
+    const int zoom = by_height ? MulDiv(static_cast<int>(ch), 254, static_cast<int>(rh))
+                               : MulDiv(static_cast<int>(cw), 254, static_cast<int>(rw));
+    put_Scale(static_cast<SHORT>(std::clamp(zoom, 10, 1000)));
+    set_steps(client);
+    recalc_scroll_bars();
+    // Each bar is set so that the rectangle's centre comes into view.
+    const LONG paper[2] = {std::max<LONG>(paper_width_, 1), std::max<LONG>(paper_height_, 1)};
+    const LONG centre[2] = {(nX1 + nX2) / 2, (nY1 + nY2) / 2};
+    const LONG pages[2] = {page_x_, page_y_};
+    const int bars[2] = {SB_HORZ, SB_VERT};
+    for (int i = 0; i < 2; ++i) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        if (!GetScrollInfo(w, bars[i], &si) || si.nMax <= 0) continue;
+        const int pos = MulDiv(static_cast<int>(centre[i]), si.nMax, static_cast<int>(paper[i])) -
+                        2 * static_cast<int>(pages[i]);
+        SetScrollPos(w, bars[i], std::clamp(pos, 0, std::max(0, si.nMax - static_cast<int>(si.nPage) + 1)), TRUE);
+    }
+    invalidate();
+    return S_OK;
+}
+
 bool CTablonView::on_wheel(WPARAM wp, LPARAM lp)
 {
     if (full_) return true;

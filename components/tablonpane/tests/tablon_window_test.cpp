@@ -227,6 +227,31 @@ TEST_F(TablonWindowTest, TheWholePageSwitchGivesTheZoomAHostShows)
     EXPECT_EQ(scale(), fitted);
 }
 
+// Zooming to a rectangle leaves the whole page and takes the zoom from the axis on which the window
+// is relatively narrower.
+TEST_F(TablonWindowTest, ZoomingToARectangleFitsItsNarrowerAxis)
+{
+    attach();
+    const RECT rc = client();
+    struct Case {
+        LONG x1, x2, y1, y2;
+        int zoom;
+    };
+    const Case cases[] = {
+        {0, 1485, 0, 1050, MulDiv(rc.bottom, 254, 1050)},  // a window wider than the rectangle: by height
+        {0, 1485, 0, 300, MulDiv(rc.right, 254, 1485)},    // a flat rectangle: by width
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(view_->put_Full(1), S_OK);
+        ASSERT_EQ(view_->SetContentsPosition(c.x1, c.x2, c.y1, c.y2), S_OK);
+        LONG full = 1;
+        view_->get_Full(&full);
+        EXPECT_EQ(full, 0);
+        EXPECT_EQ(scale(), c.zoom) << c.y2;
+    }
+    EXPECT_EQ(view_->SetContentsPosition(10, 10, 0, 100), E_INVALIDARG);
+}
+
 TEST_F(TablonWindowTest, CtrlWheelZoomsInTensWithinItsLimits)
 {
     attach();
