@@ -90,6 +90,16 @@ bool CTablonView::is_multi(IUnknown* unk) const
     return std::any_of(multi_.begin(), multi_.end(), [unk](const auto& m) { return m.get() == unk; });
 }
 
+void CTablonView::prepare_form(ITablonDocument* form)
+{
+    // The form's own InitNew prepares its draw objects. It is asked of the form face, not of the
+    // object handed over: a project document answers the form's interface for its form, and its
+    // own InitNew would start the whole project afresh and forget its unsaved changes.
+    platform::ComPtr<IPersistStreamInit> persist;
+    if (form && SUCCEEDED(form->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist)
+        persist->InitNew();
+}
+
 HRESULT CTablonView::Attach(IUnknown* pUnk)
 {
     platform::ComPtr<IUnknown> identity;
@@ -115,8 +125,7 @@ HRESULT CTablonView::Attach(IUnknown* pUnk)
             return fail_attach(4, hr);
     }
     relayout_for_paper();
-    platform::ComPtr<IPersistStreamInit> persist;
-    if (SUCCEEDED(pUnk->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist) persist->InitNew();
+    prepare_form(tablon.get());
     if (!is_multi(document_.get())) {
         if (HRESULT hr = advise(document_.get(), &document_cookie_); FAILED(hr)) return fail_attach(5, hr);
     }
@@ -155,8 +164,7 @@ HRESULT CTablonView::AttachMulti(IUnknown* pUnk)
     if (HRESULT hr = advise(identity.get(), &cookie); FAILED(hr)) return hr;
     multi_.push_back(identity);
     multi_cookies_[identity.get()] = cookie;
-    platform::ComPtr<IPersistStreamInit> persist;
-    if (SUCCEEDED(pUnk->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist) persist->InitNew();
+    prepare_form(tablon.get());
     return S_OK;
 }
 

@@ -236,6 +236,7 @@ private:
     void clear_selection() { selection_.clear(); }
     bool is_multi(IUnknown* unk) const;
     HRESULT fail_attach(int which, HRESULT hr);
+    void prepare_form(ITablonDocument* form);
     HRESULT advise(IUnknown* source, DWORD* cookie);
     void unadvise(IUnknown* source, DWORD& cookie);
     void release_service();
