@@ -147,6 +147,7 @@ public:
     HRESULT DoPrintEx(BSTR, BSTR, BSTR, BSTR, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
     HRESULT get_CanDelete(LONG*) override { return E_NOTIMPL; }
     HRESULT Draw(HDC, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    using platform::ui::ViewObjectFace<CTablonView>::Draw;  // the view object's Draw, beside this one
     HRESULT ViewInit(SHORT nMode) override;
     HRESULT SetDocument(IUnknown* pDocUnk) override;
     HRESULT get_SelCount(SHORT* pVal) override;

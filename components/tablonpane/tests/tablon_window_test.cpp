@@ -433,7 +433,9 @@ TEST(TablonViewRegistration, TheControlIsMadeByItsIdentifiers)
         EXPECT_EQ(CoCreateInstance(CLSID_TablonView, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonView, view.put_void()),
                   S_OK);
         ComPtr<IOleObject> ole;
-        if (view) EXPECT_EQ(view->QueryInterface(IID_IOleObject, ole.put_void()), S_OK);
+        if (view) {
+            EXPECT_EQ(view->QueryInterface(IID_IOleObject, ole.put_void()), S_OK);
+        }
         for (const char16_t* name : {u"Tablonpane.TablonView.1", u"Tablonpane.TablonView"}) {
             CLSID found{};
             EXPECT_EQ(CLSIDFromProgID(name, &found), S_OK);
