@@ -61,8 +61,7 @@ ComPtr<tablonstore::CTablonDocument> make_form(std::vector<ComPtr<IQDrawObj>>* k
 ComPtr<ITablonImpl> make_settings()
 {
     ComPtr<ITablonImpl> settings;
-    if (FAILED(CoCreateInstance(CLSID_TablonImpl, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonImpl,
-                                settings.put_void())))
+    if (FAILED(CoCreateInstance(CLSID_TablonImpl, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonImpl, settings.put_void())))
         std::abort();
     return settings;
 }

@@ -360,9 +360,8 @@ void CMainFrame::CreateCodeElements()
     display->Add(std::make_unique<ButtonElement>(doc_cmd::kFormZoomIn, u"拡大"));
     display->Add(std::make_unique<ButtonElement>(doc_cmd::kFormZoomOut, u"縮小"));
     const std::pair<UINT, const char16_t*> switches[] = {
-        {doc_cmd::kFormFull, u"全体表示"},       {doc_cmd::kFormGrid, u"グリッド"},
-        {doc_cmd::kFormMargin, u"余白"},         {doc_cmd::kFormCenterLine, u"中央線"},
-        {doc_cmd::kFormMultiPaper, u"分割印刷"},
+        {doc_cmd::kFormFull, u"全体表示"},     {doc_cmd::kFormGrid, u"グリッド"},       {doc_cmd::kFormMargin, u"余白"},
+        {doc_cmd::kFormCenterLine, u"中央線"}, {doc_cmd::kFormMultiPaper, u"分割印刷"},
     };
     for (const auto& [id, text] : switches)
         display->Add(std::make_unique<CheckBoxElement>(id, text));

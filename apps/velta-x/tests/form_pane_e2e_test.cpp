@@ -22,27 +22,26 @@ TEST(FormPaneInTheProgram, TheSwitchesZoomAndTickAsTheControlShows)
     // In a 1920 × 900 window the デザイン tab stands at (267, 14); its 表示 panel holds 拡大, 縮小 and
     // the check boxes 全体表示, グリッド, 余白, 中央線 and 分割印刷. The status bar's zoom pane is at the
     // bottom right.
-    const veltax_test::ProgramRun run = veltax_test::run_program(home,
-                                                                 "size 1920,900\n"
-                                                                 "wait 800\n"
-                                                                 "command 32950\n"
-                                                                 "wait 1000\n"
-                                                                 "click left 267,14\n"
-                                                                 "wait 500\n"
-                                                                 "shot opened\n"
-                                                                 "command 35014\n"
-                                                                 "wait 400\n"
-                                                                 "command 35015\n"
-                                                                 "wait 300\n"
-                                                                 "command 35015\n"
-                                                                 "wait 400\n"
-                                                                 "command 35017\n"
-                                                                 "wait 600\n"
-                                                                 "shot switched\n"
-                                                                 "command 35014\n"
-                                                                 "wait 600\n"
-                                                                 "shot whole\n"
-                                                                 "quit\n");
+    const veltax_test::ProgramRun run = veltax_test::run_program(home, "size 1920,900\n"
+                                                                       "wait 800\n"
+                                                                       "command 32950\n"
+                                                                       "wait 1000\n"
+                                                                       "click left 267,14\n"
+                                                                       "wait 500\n"
+                                                                       "shot opened\n"
+                                                                       "command 35014\n"
+                                                                       "wait 400\n"
+                                                                       "command 35015\n"
+                                                                       "wait 300\n"
+                                                                       "command 35015\n"
+                                                                       "wait 400\n"
+                                                                       "command 35017\n"
+                                                                       "wait 600\n"
+                                                                       "shot switched\n"
+                                                                       "command 35014\n"
+                                                                       "wait 600\n"
+                                                                       "shot whole\n"
+                                                                       "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
 

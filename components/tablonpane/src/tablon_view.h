@@ -30,11 +30,10 @@ public:
     using interface_type = IPropertyNotifySink;
 };
 
-class CTablonView
-    : public platform::ui::ControlObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>, ViewSinkFace,
-                                         platform::ui::OleDocumentFace<CTablonView>,
-                                         platform::ui::OleDocumentViewFace<CTablonView>>,
-      public CommandView {
+class CTablonView : public platform::ui::ControlObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>,
+                                                       ViewSinkFace, platform::ui::OleDocumentFace<CTablonView>,
+                                                       platform::ui::OleDocumentViewFace<CTablonView>>,
+                    public CommandView {
 public:
     CTablonView();
     ~CTablonView() override;

@@ -5,8 +5,8 @@
 #include <platform/text/number.h>
 #include <platform/ui/control_site.h>
 #include <platform/ui/controls.h>
-#include <platform/ui/service.h>
 #include <platform/ui/monitor.h>
+#include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <algorithm>
@@ -161,8 +161,8 @@ void CTablonView::relayout_window()
         LONG cols = 0, rows = 0;
         SHORT orientation = 0, paper = 0;
         SIZE phys{}, overlap{};
-        service_->DoPreparePrinting(paper_width_, paper_height_, 1, nullptr, &cols, &rows, &orientation, &paper,
-                                    &phys, &overlap);
+        service_->DoPreparePrinting(paper_width_, paper_height_, 1, nullptr, &cols, &rows, &orientation, &paper, &phys,
+                                    &overlap);
     }
     HDC dc = GetDC(w);
     map_paper(dc, client);
@@ -366,8 +366,8 @@ HRESULT CTablonView::SetContentsPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2)
         si.cbSize = sizeof si;
         si.fMask = SIF_ALL;
         if (!GetScrollInfo(w, bars[i], &si) || si.nMax <= 0) continue;
-        const int pos = MulDiv(static_cast<int>(centre[i]), si.nMax, static_cast<int>(paper[i])) -
-                        2 * static_cast<int>(pages[i]);
+        const int pos =
+            MulDiv(static_cast<int>(centre[i]), si.nMax, static_cast<int>(paper[i])) - 2 * static_cast<int>(pages[i]);
         SetScrollPos(w, bars[i], std::clamp(pos, 0, std::max(0, si.nMax - static_cast<int>(si.nPage) + 1)), TRUE);
     }
     invalidate();

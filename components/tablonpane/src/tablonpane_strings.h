@@ -31,8 +31,8 @@ inline constexpr std::u16string_view kAttachFailed[] = {
 
 // The host handshake failed: no window context (1), no frame window (2), no interface back (3).
 inline constexpr std::u16string_view kInitFailed[] = {u"インターフェース接続の準備ができません(1)",
-                                                     u"インターフェース接続の準備ができません(2)",
-                                                     u"インターフェース接続の準備ができません(3)"};
+                                                      u"インターフェース接続の準備ができません(2)",
+                                                      u"インターフェース接続の準備ができません(3)"};
 
 // The cursor-position tip: the position on the paper in form units.
 inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=(";

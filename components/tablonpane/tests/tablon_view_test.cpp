@@ -105,7 +105,8 @@ public:
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
         // The form's notices reach the view through the host.
-        if (riid == IID_ITablonDocument || riid == IID_IConnectionPointContainer) return form->QueryInterface(riid, ppv);
+        if (riid == IID_ITablonDocument || riid == IID_IConnectionPointContainer)
+            return form->QueryInterface(riid, ppv);
         return ComObject::query_extra_interface(riid, ppv);
     }
     HRESULT GetClassID(CLSID* id) override { return *id = GUID_NULL, S_OK; }

@@ -6,10 +6,10 @@
 #include <platform/gdi/devices.h>
 #include <platform/testing/embeddable.h>
 #include <platform/testing/goldens.h>
-#include <platform/ui/screenshot.h>
 #include <platform/text/number.h>
 #include <platform/ui.h>
 #include <platform/ui/control_site.h>
+#include <platform/ui/screenshot.h>
 #include <platform/ui/service.h>
 
 #include <QImage>
@@ -36,9 +36,9 @@ public:
     ScopedViewClass()
     {
         auto factory = platform::ClassFactory::make(&platform::create_class_instance<CTablonView>);
-        EXPECT_EQ(CoRegisterClassObject(CLSID_TablonView, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                        &cookie_),
-                  S_OK);
+        EXPECT_EQ(
+            CoRegisterClassObject(CLSID_TablonView, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_),
+            S_OK);
     }
     ~ScopedViewClass() { CoRevokeClassObject(cookie_); }
     ScopedViewClass(const ScopedViewClass&) = delete;
@@ -53,13 +53,13 @@ protected:
     void SetUp() override
     {
         CoInitialize(nullptr);
-        host_ = platform::ui::create_window(
-            nullptr, RECT{0, 0, 1000, 500}, WS_POPUP | WS_VISIBLE,
-            [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
+        host_ =
+            platform::ui::create_window(nullptr, RECT{0, 0, 1000, 500}, WS_POPUP | WS_VISIBLE,
+                                        [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
         ASSERT_TRUE(host_);
-        ASSERT_EQ(site_.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1000, 500}, host_,
-                                      0xE900),
-                  S_OK);
+        ASSERT_EQ(
+            site_.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1000, 500}, host_, 0xE900),
+            S_OK);
         view_ = site_.control<ITablonView>();
         ASSERT_TRUE(view_);
         impl_ = static_cast<CTablonView*>(view_.get());
@@ -261,8 +261,8 @@ TEST_F(TablonWindowTest, CtrlWheelZoomsInTensWithinItsLimits)
         short delta;
         SHORT to;
     };
-    const Case cases[] = {{1000, 120, 1000}, {990, 120, 1000}, {15, -120, 10}, {10, -120, 10}, {100, -1, 90},
-                          {100, 1, 110}};
+    const Case cases[] = {{1000, 120, 1000}, {990, 120, 1000}, {15, -120, 10},
+                          {10, -120, 10},    {100, -1, 90},    {100, 1, 110}};
     for (const auto& c : cases) {
         ASSERT_EQ(view_->put_Scale(c.from), S_OK);
         wheel(c.delta, MK_CONTROL);

@@ -16,7 +16,8 @@ inline constexpr std::u16string_view kLineNames[4] = {u"グリッド線", u"余�
 // The defaults page.
 inline constexpr std::u16string_view kPageTitle = u"印刷書式";  // 105, and the document string 103
 inline constexpr std::u16string_view kPageHelp =
-    u"デフォルトの用紙サイズを選択できます。また、表示したい項目を下記のボタンから選択してください。右のリストを選択し、それぞれの線の表現方法を設定してください。";
+    u"デフォルトの用紙サイズを選択できます。また、表示したい項目を下記のボタンから選択してください。右のリストを選択し"
+    u"、それぞれの線の表現方法を設定してください。";
 inline constexpr std::u16string_view kWidthLabel = u"横：";
 inline constexpr std::u16string_view kHeightLabel = u"縦：";
 inline constexpr std::u16string_view kMillimetres = u"(mm)";

@@ -18,7 +18,6 @@
 #include <QDialog>
 #include <QTest>
 #include <QTreeWidget>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -195,7 +194,7 @@ TEST_F(SysPropTest, OpensOnTheSystemsPaperAndSwitches)
     EXPECT_FALSE(enabled(host_, CTablonSysProp::kWidth));
     EXPECT_FALSE(enabled(host_, CTablonSysProp::kHeight));
     // Full 1, Grid 0, PrinterOffset 0, CenterLine 1, CursorPosition 0, MultiPaper 1.
-    const std::pair<int, bool> boxes[] = {{CTablonSysProp::kWhole, true},   {CTablonSysProp::kGrid, false},
+    const std::pair<int, bool> boxes[] = {{CTablonSysProp::kWhole, true},    {CTablonSysProp::kGrid, false},
                                           {CTablonSysProp::kMargins, false}, {CTablonSysProp::kCentre, true},
                                           {CTablonSysProp::kMouse, false},   {CTablonSysProp::kSplit, true}};
     for (auto [id, on] : boxes)
@@ -242,10 +241,13 @@ TEST_F(SysPropTest, ApplyKeepsSizesWithinTheirLimits)
         const char16_t* height_after;
     };
     const Case cases[] = {
-        {u"5", u"4000", {100, 32000},
+        {u"5",
+         u"4000",
+         {100, 32000},
          {{u"サイズが下限以下です\n10mmに設定します", u"印刷書式の幅"},
           {u"サイズが上限以上です\n3,200mmに設定します", u"印刷書式の高さ"}},
-         u"10", u"3200"},
+         u"10",
+         u"3200"},
         {u"10", u"3200", {100, 32000}, {}, u"10", u"3200"},
         {u"500", u"200", {5000, 2000}, {}, u"500", u"200"},
     };
@@ -383,7 +385,8 @@ TEST_F(SysPropTest, GuideLineRowsDrawTheirSamples)
           segment(l, b - 4, r, b - 4)},
          false},
         {2, {segment((l + r) / 2, t, (l + r) / 2, b), segment(l, (t + b) / 2, r, (t + b) / 2)}, false},
-        {3, {segment(x3, t, x3, b), segment(l, y3, r, y3), segment(x3 - 3, t, x3 - 3, b), segment(l, y3 - 3, r, y3 - 3)},
+        {3,
+         {segment(x3, t, x3, b), segment(l, y3, r, y3), segment(x3 - 3, t, x3 - 3, b), segment(l, y3 - 3, r, y3 - 3)},
          true},
     };
     HWND list = frame_item(host_, CTablonSysProp::kLines);
