@@ -127,6 +127,18 @@ void BM_ProjectJsonBackup(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectJsonBackup)->Unit(benchmark::kMillisecond);
 
+// The engine's commit alone, with no change made: the floor of any action committed on the project.
+void BM_ProjectEngineCommit(benchmark::State& state)
+{
+    auto& p = project_with_form();
+    ComPtr<IQCmdProc> engine;
+    if (FAILED(p.project.document()->QueryInterface(IID_IQCmdProc, engine.put_void())) || !engine) std::abort();
+    for (auto _ : state)
+        engine->FullCommit();
+    engine->ClearCommands();
+}
+BENCHMARK(BM_ProjectEngineCommit)->Unit(benchmark::kMillisecond);
+
 // What the engine's whole-document snapshot reads: the project's Get "all" (the commit then packs
 // it), for telling the engine's share of a commit from the control's.
 void BM_ProjectGetAll(benchmark::State& state)
