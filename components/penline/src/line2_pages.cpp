@@ -1,6 +1,7 @@
 // The line and box attribute pages.
 #include "line2_pages.h"
 
+#include <common/line_list_item.h>
 #include <platform/com/color.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
@@ -155,20 +156,15 @@ template <typename Derived> bool LineListsPage<Derived>::draw_line_item(int id, 
         if (index < 8) fill(dis->hDC, RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, kSwatches[index]);
         return true;
     }
-    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
     const int middle = r.left + (r.right - r.left) / 2;
-    fill(dis->hDC, r, selected ? GetSysColor(COLOR_HIGHLIGHT) : RGB(255, 255, 255));
     const int last = id == kStyle ? 5 : 9;
     const int entry = index < last ? index : last;
     const char16_t* text =
         id == kStyle ? (ex_type_ ? strings::kExStyleNames : strings::kStyleNames)[entry] : strings::kWidthNames[entry];
-    SetBkMode(dis->hDC, TRANSPARENT);
-    SetTextColor(dis->hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
-    RECT text_rc{r.left + 2, r.top, middle, r.bottom};
-    DrawTextW(dis->hDC, text, -1, &text_rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-
     OLE_COLOR colour = 0;
     if (line_) line_->get_Color(&colour);
+    common::DrawLineListEntry(*dis, text, RECT{r.left + 2, r.top, middle, r.bottom}, common::LineListLook{},
+                              resolve_colour(colour));
     const LONG y = (r.top + r.bottom) / 2;
     const POINT from{middle + 2, y}, to{r.right - 2, y};
     if (id == kStyle) {
@@ -183,11 +179,8 @@ template <typename Derived> bool LineListsPage<Derived>::draw_line_item(int id, 
         }
         return true;
     }
-    const int w = kWidthSamples[entry];
-    GdiOwner<HPEN> pen(CreatePen(PS_SOLID, w, resolve_colour(colour)));
-    GdiSelection sel(dis->hDC, pen.get());
-    MoveToEx(dis->hDC, from.x, from.y, nullptr);
-    LineTo(dis->hDC, to.x, to.y);
+    common::DrawLineListSample(dis->hDC,
+                               common::LineSample{from, to, PS_SOLID, kWidthSamples[entry], resolve_colour(colour)});
     return true;
 }
 

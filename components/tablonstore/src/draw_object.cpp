@@ -1,5 +1,7 @@
 #include "draw_object.h"
 
+#include "draw_obj_sheet.h"
+
 #include <common/date_format.h>
 #include <common/hyperlink.h>
 #include <common/text_pattern.h>
@@ -1023,9 +1025,9 @@ HRESULT CQDrawObj::Navigate(IUnknown*)
 
 // ---- members of the stream forms ----------------------------------------------------------
 
-HRESULT CQDrawObj::ShowProperty(HWND)
+HRESULT CQDrawObj::ShowProperty(HWND hWnd)
 {
-    return E_NOTIMPL;
+    return ShowDrawObjectSheet(this, hWnd);
 }
 // ---- the drawing tools ----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <platform/com/module.h>
 
 #include "draw_object.h"
+#include "draw_prop_pages.h"
 #include "notify_sink.h"
 
 namespace {
@@ -18,6 +19,20 @@ const ClassEntry kClasses[] = {
     {&CLSID_TablonNotifySink, u"Tablonstore.TablonNotifySink.1", u"Tablonstore.TablonNotifySink",
      u"TablonNotifySink Class", &create_class_instance<tablonstore::CTablonNotifySink>, u"Apartment", 0,
      &LIBID_TABLONSTORELib},
+    {&CLSID_QDrawLineProp, u"Tablonstore.QDrawLineProp.1", u"Tablonstore.QDrawLineProp", u"QDrawLineProp Class",
+     &create_class_instance<tablonstore::QDrawLineProp>, u"Apartment", class_programmable},
+    {&CLSID_QDrawRectProp, u"Tablonstore.QDrawRectProp.1", u"Tablonstore.QDrawRectProp", u"QDrawRectProp Class",
+     &create_class_instance<tablonstore::QDrawRectProp>, u"Apartment", class_programmable},
+    {&CLSID_QDrawDateProp, u"Tablonstore.QDrawDateProp.1", u"Tablonstore.QDrawDateProp", u"QDrawDateProp Class",
+     &create_class_instance<tablonstore::QDrawDateProp>, u"Apartment", class_programmable},
+    {&CLSID_QDrawArcProp, u"Tablonstore.QDrawArcProp.1", u"Tablonstore.QDrawArcProp", u"QDrawArcProp Class",
+     &create_class_instance<tablonstore::QDrawArcProp>, u"Apartment", class_programmable},
+    {&CLSID_QDrawObjProp, u"Tablonstore.QDrawObjProp.1", u"Tablonstore.QDrawObjProp", u"QDrawObjProp Class",
+     &create_class_instance<tablonstore::QDrawObjProp>, u"Apartment", class_programmable},
+    {&CLSID_QDrawObjPropEx, u"Tablonstore.QDrawObjPropEx.1", u"Tablonstore.QDrawObjPropEx", u"QDrawObjPropEx Class",
+     &create_class_instance<tablonstore::QDrawObjPropEx>, u"Apartment", class_programmable},
+    {&CLSID_QDrawGroupProp, u"Tablonstore.QDrawGroupProp.1", u"Tablonstore.QDrawGroupProp", u"QDrawGroupProp Class",
+     &create_class_instance<tablonstore::QDrawGroupProp>, u"Apartment", class_programmable},
 };
 
 }  // namespace

@@ -14,6 +14,14 @@ inline constexpr IID IID__ITablonDocumentEvents = make_guid("7598CB76-E00C-11D2-
 inline constexpr CLSID CLSID_QDrawObj = make_guid("7598CB8F-E00C-11D2-80C2-00104B115836");
 // The change sink that does nothing.
 inline constexpr CLSID CLSID_TablonNotifySink = make_guid("2F230C72-38CC-11D3-A554-00104B115836");
+// The property pages of the draw objects.
+inline constexpr CLSID CLSID_QDrawLineProp = make_guid("7598CB92-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID CLSID_QDrawRectProp = make_guid("7598CB93-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID CLSID_QDrawDateProp = make_guid("7598CB94-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID CLSID_QDrawArcProp = make_guid("7598CB95-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID CLSID_QDrawObjProp = make_guid("7598CB96-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID CLSID_QDrawObjPropEx = make_guid("7598CB97-E00C-11D2-80C2-00104B115836");
+inline constexpr CLSID CLSID_QDrawGroupProp = make_guid("FE2703F3-2B7C-11D3-A53B-00104B115836");
 
 namespace tablonstore {
 
