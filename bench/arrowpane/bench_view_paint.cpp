@@ -1,7 +1,11 @@
 // Repainting the network view over the generated project of 1,000, 10,000 (3 layers) and 100,000
 // activities (4 layers): the control 1600 x 1000 pixels, painted into an offscreen picture, at
 // the start of the sheet and scrolled to its middle. The target is below 16 ms per repaint, and
-// the view of 100,000 activities within twice the same view of 1,000.
+// the view of 100,000 activities within twice the same view of 1,000. The counters nodes_shown
+// and acts_shown tell how much each view holds: the generated projects' views of the same size
+// are not equally full (four layers overlap at 100,000), so that ratio also measures how much
+// more there is to draw; us_per_act_shown, the time of a repaint for each activity it shows,
+// compares them by what each has to draw.
 //
 // With BENCH_PICTURE_DIR set, each run's picture is saved there once before it is timed
 // (repaint-<activities>-<middle>.png), so that two builds' pictures can be compared.
@@ -17,6 +21,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -25,11 +30,18 @@
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojlayers.h>
+#include <schedra/iprojnode.h>
+#include <schedra/iprojnodes.h>
 #include <string>
 
 #include "planwork.h"
 #include "proj_view.h"
 #include "project_gen.h"
+#include "view_geometry.h"
 
 namespace {
 
@@ -65,6 +77,47 @@ schedra_bench::GeneratedProject* generated_project(int activities)
 }
 
 constexpr LONG kWidth = 1600, kHeight = 1000;
+
+// How full the painted view is, over every shown layer: the nodes the paint placed inside the
+// network and the activities with an end among them. Views of the generated projects differ
+// in density as much as in size, so the time of a repaint is read beside these.
+struct ViewDensity {
+    long nodes = 0, acts = 0;
+};
+ViewDensity view_density(IPlanwork* doc)
+{
+    ViewDensity out;
+    ComPtr<IUnknown> layers;
+    if (!doc || FAILED(doc->get_Layers(layers.put())) || !layers) return out;
+    arrowpane::ForEachMember<IProjLayers>(layers.get(), [&](IUnknown* member) {
+        auto layer = ComPtr<IUnknown>(member).query<IProjLayer>();
+        LONG shown = 0;
+        if (!layer || FAILED(layer->get_IsShow(&shown)) || !shown) return true;
+        auto visible = [](IUnknown* unk) {
+            auto node = ComPtr<IUnknown>(unk).query<IProjNode>();
+            LONG on = 0;
+            return node && SUCCEEDED(node->get_IsVisible(0, &on)) && on != 0;
+        };
+        ComPtr<IUnknown> nodes, acts;
+        if (SUCCEEDED(layer->get_Nodes(nodes.put())) && nodes)
+            arrowpane::ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* n) {
+                out.nodes += visible(n) ? 1 : 0;
+                return true;
+            });
+        if (SUCCEEDED(layer->get_Activities(acts.put())) && acts)
+            arrowpane::ForEachMember<IProjActs>(acts.get(), [&](IUnknown* a) {
+                auto act = ComPtr<IUnknown>(a).query<IProjAct>();
+                if (!act) return true;
+                ComPtr<IUnknown> start, end;
+                act->get_StartNode(start.put());
+                act->get_EndNode(end.put());
+                out.acts += visible(start.get()) || visible(end.get()) ? 1 : 0;
+                return true;
+            });
+        return true;
+    });
+    return out;
+}
 
 // The control attached to the project for one benchmark run, painting into a colour picture like
 // the screen's (a fresh memory context holds a monochrome one). It goes before the process
@@ -124,9 +177,19 @@ void BM_RepaintView(benchmark::State& state)
         if (const QImage* image = platform::BitmapImage(painted.picture.get()))
             image->save(QString::fromStdString(std::string(folder) + "/repaint-" + std::to_string(state.range(0)) +
                                                "-" + std::to_string(state.range(1)) + ".png"));
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state)
         painted.paint();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const ViewDensity density = view_density(project->document());
     state.counters["activities"] = project->figures().activities;
+    state.counters["nodes_shown"] = static_cast<double>(density.nodes);
+    state.counters["acts_shown"] = static_cast<double>(density.acts);
+    // The time of a repaint for each activity it shows (microseconds): views unequally full
+    // compared by what each has to draw.
+    if (density.acts > 0 && state.iterations() > 0)
+        state.counters["us_per_act_shown"] =
+            seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(density.acts);
     SHORT mode = 0;
     project->document()->get_ViewMode(&mode);
     state.counters["view_mode"] = mode;

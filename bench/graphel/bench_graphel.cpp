@@ -13,8 +13,10 @@
 #include <schedra/iprojacts.h>
 
 #include <platform/gdi/api.h>
+#include <platform/gdi/qt.h>
 #include <platform/text/number.h>
 
+#include <QImage>
 #include <algorithm>
 
 #include "graph_draw.h"
@@ -227,15 +229,18 @@ void BM_DirectPaint(benchmark::State& state)
     const bool bars = state.range(0) == 1;
     PaintTarget target;
     const graphel::ChartFrame frame = paint_frame();
-    const int count = static_cast<int>(std::min<std::size_t>(layer->Units.size(), kPaintColumns));
-    for (auto _ : state) {
+    // The bars stop at the layer's last unit; the line goes on, level, over every painted column,
+    // as the chart's does.
+    const int units = static_cast<int>(std::min<std::size_t>(layer->Units.size(), kPaintColumns));
+    const int count = bars ? units : kPaintColumns;
+    auto draw = [&] {
         HBRUSH brush = CreateSolidBrush(0x808080);
         HGDIOBJ old = SelectObject(target.dc, GetStockObject(BLACK_PEN));
         long c = 0;
         MoveToEx(target.dc, frame.x0, frame.bottom, nullptr);
         for (int i = 0; i < count; ++i) {
             const int x = frame.x0 + i * kColumnWidth;
-            const LONG v = layer->Units[i];
+            const LONG v = i < units ? layer->Units[i] : 0;
             if (bars) {
                 RECT rc{x, frame.bottom - MulDiv(v, frame.half, f->impl->max_units()), x + kColumnWidth, frame.bottom};
                 FillRect(target.dc, &rc, brush);
@@ -246,7 +251,25 @@ void BM_DirectPaint(benchmark::State& state)
         }
         SelectObject(target.dc, old);
         DeleteObject(brush);
+    };
+    // Once, before the timing: the direct drawing must give the chart's picture.
+    {
+        PaintTarget chart;
+        const graphel::ChartColumns columns{0, kPaintColumns - 1, true, [](long) { return true; }};
+        graphel::ChartStyle style;
+        style.color = 0x808080;
+        graphel::DrawQuantityChart(chart.dc, frame, static_cast<graphel::ChartKind>(state.range(0)), layer->Units, 0,
+                                   layer->UnitTotal, f->impl->max_units(), columns, style);
+        draw();
+        const QImage* mine = platform::BitmapImage(target.bitmap);
+        const QImage* theirs = platform::BitmapImage(chart.bitmap);
+        if (!mine || !theirs || *mine != *theirs) {
+            state.SkipWithError("the direct drawing does not give the chart's picture");
+            return;
+        }
     }
+    for (auto _ : state)
+        draw();
 }
 BENCHMARK(BM_DirectPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -1121,6 +1121,25 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
             FrameRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     };
     if (handles) square(top, 5, true);
+    // The line passes through activities all down the sheet: a segment whose box, grown by more
+    // than the pen and its joins reach, misses the clip draws nothing, and only moves the pen on.
+    RECT clip{};
+    const bool culling = GetClipBox(hdc, &clip) != ERROR;
+    SHORT width = 1;
+    if (line) line->get_Width(&width);
+    const LONG reach = 4 * std::abs(static_cast<LONG>(width)) + 32;
+    POINT at = top;
+    auto segment_to = [&](POINT to) {
+        const bool misses_columns = to.x < at.x ? (to.x > clip.right + reach || at.x < clip.left - reach)
+                                                : (at.x > clip.right + reach || to.x < clip.left - reach);
+        const bool misses_rows = to.y < at.y ? (to.y > clip.bottom + reach || at.y < clip.top - reach)
+                                             : (at.y > clip.bottom + reach || to.y < clip.top - reach);
+        if (culling && (misses_columns || misses_rows))
+            MoveToEx(hdc, to.x, to.y, nullptr);
+        else
+            LineTo(hdc, to.x, to.y);
+        at = to;
+    };
     ForEachInEnum(thunder.get(), [&](IUnknown* member) {
         auto act = layer_face<IProjAct>(member);
         // The line passes through activities anywhere in the layer: their ends are placed for
@@ -1134,7 +1153,7 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
         }
         POINT vertex{};
         if (act && SUCCEEDED(GetProgressPoint(act.get(), &vertex))) {
-            LineTo(hdc, vertex.x, vertex.y);
+            segment_to(vertex);
             if (handles) square(vertex, 3, false);
         }
         return true;

@@ -303,7 +303,45 @@ HRESULT CProjLayer::check_actual_lines()
         CheckActualLine(static_cast<IProjAct*>(act));
     };
     const auto other = [&](IProjAct* act) { CheckActualLine(act); };
-    if (!each_own_act(own, other)) each_act(other);
+    const auto* list = dynamic_cast<const CProjActs*>(acts_.get());
+    if (!list) {
+        each_act(other);
+        return S_OK;
+    }
+    // The activities of a large layer lie all over the heap, and the two tests above read little
+    // of each: the walk waits on memory. The objects a few steps ahead are asked for early, each
+    // one step of the chain (activity, its values and start node, the node's values) later
+    // than the one before.
+    const auto& members = list->members();
+    const std::size_t n = members.size();
+    constexpr std::size_t kObjectAhead = 12, kValuesAhead = 8, kNodeAhead = 4, kNodeValuesAhead = 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kObjectAhead < n && members[i + kObjectAhead]) __builtin_prefetch(members[i + kObjectAhead]);
+        if (i + kValuesAhead < n)
+            if (const auto* ahead = OwnObject<CProjAct>(members[i + kValuesAhead])) {
+                __builtin_prefetch(&ahead->values());
+                __builtin_prefetch(ahead->start_node_slot());
+            }
+        // A finished activity's end node is asked its date: it is fetched as its start node is.
+        if (i + kNodeAhead < n)
+            if (const auto* ahead = OwnObject<CProjAct>(members[i + kNodeAhead])) {
+                if (IProjNode* start = ahead->start_node()) __builtin_prefetch(start);
+                if (IProjNode* end = ahead->end_node(); end && ahead->values().ratio == 100) __builtin_prefetch(end);
+            }
+        if (i + kNodeValuesAhead < n)
+            if (const auto* ahead = OwnObject<CProjAct>(members[i + kNodeValuesAhead])) {
+                if (const auto* start = OwnObject<CProjNode>(ahead->start_node())) __builtin_prefetch(&start->values());
+                if (ahead->values().ratio == 100)
+                    if (const auto* end = OwnObject<CProjNode>(ahead->end_node())) __builtin_prefetch(&end->values());
+            }
+        IUnknown* member = members[i];
+        if (!member) continue;
+        if (auto* act = OwnObject<CProjAct>(member)) {
+            own(act);
+        } else if (auto face = Query<IProjAct>(member)) {
+            other(face.get());
+        }
+    }
     return S_OK;
 }
 

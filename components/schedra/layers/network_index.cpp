@@ -52,8 +52,7 @@ std::uint64_t NetworkIndex::key(LONG row_block, LONG col_block)
            static_cast<std::uint32_t>(col_block);
 }
 
-void NetworkIndex::add_box(std::unordered_map<std::uint64_t, Bucket>& grid, const CellArea& box, std::uint32_t at,
-                           std::vector<std::uint32_t>* wide)
+void NetworkIndex::add_box(Grid& grid, const CellArea& box, std::uint32_t at, std::vector<std::uint32_t>* wide)
 {
     if (box.col1 < box.col0 || box.row1 < box.row0) return;
     const LONG r0 = box.row0 >> kRowShift, r1 = box.row1 >> kRowShift;
@@ -62,26 +61,39 @@ void NetworkIndex::add_box(std::unordered_map<std::uint64_t, Bucket>& grid, cons
         wide->push_back(at);
         return;
     }
+    if (grid.blocks.empty()) {
+        grid.row_block0 = r0;
+        grid.row_block1 = r1;
+        grid.col_block0 = c0;
+        grid.col_block1 = c1;
+    } else {
+        grid.row_block0 = std::min(grid.row_block0, r0);
+        grid.row_block1 = std::max(grid.row_block1, r1);
+        grid.col_block0 = std::min(grid.col_block0, c0);
+        grid.col_block1 = std::max(grid.col_block1, c1);
+    }
     for (LONG r = r0; r <= r1; ++r)
         for (LONG c = c0; c <= c1; ++c)
-            grid[key(r, c)].push_back(at);
+            grid.blocks[key(r, c)].push_back(at);
 }
 
-void NetworkIndex::collect(const std::unordered_map<std::uint64_t, Bucket>& grid, const CellArea& area,
-                           std::vector<std::uint32_t>& out)
+void NetworkIndex::collect(const Grid& grid, const CellArea& area, std::vector<std::uint32_t>& out)
 {
-    if (area.col1 < area.col0 || area.row1 < area.row0) return;
-    const LONG r0 = area.row0 >> kRowShift, r1 = area.row1 >> kRowShift;
-    const LONG c0 = area.col0 >> kColShift, c1 = area.col1 >> kColShift;
-    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) > static_cast<long long>(grid.size())) {
+    if (area.col1 < area.col0 || area.row1 < area.row0 || grid.blocks.empty()) return;
+    const LONG r0 = std::max(area.row0 >> kRowShift, grid.row_block0);
+    const LONG r1 = std::min(area.row1 >> kRowShift, grid.row_block1);
+    const LONG c0 = std::max(area.col0 >> kColShift, grid.col_block0);
+    const LONG c1 = std::min(area.col1 >> kColShift, grid.col_block1);
+    if (r1 < r0 || c1 < c0) return;
+    if (static_cast<long long>(r1 - r0 + 1) * (c1 - c0 + 1) > static_cast<long long>(grid.blocks.size())) {
         // A search wider than the grid is full: every bucket once.
-        for (const auto& [k, bucket] : grid)
+        for (const auto& [k, bucket] : grid.blocks)
             out.insert(out.end(), bucket.begin(), bucket.end());
         return;
     }
     for (LONG r = r0; r <= r1; ++r)
         for (LONG c = c0; c <= c1; ++c)
-            if (const auto it = grid.find(key(r, c)); it != grid.end())
+            if (const auto it = grid.blocks.find(key(r, c)); it != grid.blocks.end())
                 out.insert(out.end(), it->second.begin(), it->second.end());
 }
 
@@ -92,8 +104,8 @@ void NetworkIndex::clear()
     acts_.clear();
     node_cells_.clear();
     act_cells_.clear();
-    node_grid_.clear();
-    act_grid_.clear();
+    node_grid_ = Grid{};
+    act_grid_ = Grid{};
     wide_acts_.clear();
     unknown_acts_.clear();
     band_cols_.clear();

@@ -67,11 +67,16 @@ public:
 private:
     using Bucket = std::vector<std::uint32_t>;
     using Band = std::vector<std::pair<LONG, std::uint32_t>>;  // sorted by the column or row
+    // The blocks that hold anything, and the rows and columns of blocks they span: a search
+    // looks only at blocks within that span, however far its area reaches (an area open to the
+    // first or last rows reaches without end).
+    struct Grid {
+        std::unordered_map<std::uint64_t, Bucket> blocks;
+        LONG row_block0 = 0, row_block1 = -1, col_block0 = 0, col_block1 = -1;
+    };
     static std::uint64_t key(LONG row_block, LONG col_block);
-    static void add_box(std::unordered_map<std::uint64_t, Bucket>& grid, const CellArea& box, std::uint32_t at,
-                        std::vector<std::uint32_t>* wide);
-    static void collect(const std::unordered_map<std::uint64_t, Bucket>& grid, const CellArea& area,
-                        std::vector<std::uint32_t>& out);
+    static void add_box(Grid& grid, const CellArea& box, std::uint32_t at, std::vector<std::uint32_t>* wide);
+    static void collect(const Grid& grid, const CellArea& area, std::vector<std::uint32_t>& out);
     static void collect_band(const Band& band, LONG from, LONG to, std::vector<std::uint32_t>& out);
     void collect_routes(const CellArea& area, std::vector<std::uint32_t>& out) const;
     void collect_rules(const CellArea& area, std::vector<std::uint32_t>& out) const;
@@ -82,7 +87,7 @@ private:
     std::vector<IUnknown*> nodes_, acts_;
     std::vector<CellArea> node_cells_;
     std::vector<ActCells> act_cells_;
-    std::unordered_map<std::uint64_t, Bucket> node_grid_, act_grid_;
+    Grid node_grid_, act_grid_;
     std::vector<std::uint32_t> wide_acts_;     // boxes over too many blocks: always looked at
     std::vector<std::uint32_t> unknown_acts_;  // shapes without a known route: shown anywhere
     Band band_cols_, band_rows_;               // the columns and rows of the shapes' rules

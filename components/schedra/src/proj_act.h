@@ -306,6 +306,8 @@ public:
     IUnknown* layer_unknown() const { return layer_.get(); }
     IUnknown* sysquote_unknown() const { return sysquote_.get(); }
     IProjNode* start_node() const { return start_node_.get(); }
+    // Where the start node is held, for a walk that fetches it ahead of use.
+    const void* start_node_slot() const { return &start_node_; }
     IProjNode* end_node() const { return end_node_.get(); }
     LONG& show_children() { return show_children_; }
     // The client site's monikers of the embedded object, and what the object reports through

@@ -4,8 +4,11 @@
 #include <schedra/iprojlayerindex.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "edit_fixture.h"
+#include "network_index.h"
 
 namespace schedra_test {
 namespace {
@@ -170,6 +173,53 @@ TEST_F(LayerIndexTest, ASortedActivityListOrNoSheetIsLeftToAWalkOverEverything)
     auto alone_index = ComPtr<IUnknown>(static_cast<IProjLayer*>(alone.get())).query<IProjLayerIndex>();
     EXPECT_EQ(alone_index->FindInRect(0, &all, &nodes, &acts), S_FALSE);
     alone->Init(1);
+}
+
+}  // namespace
+}  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// The grid's own search against a plain test of every box: areas open to the first or last rows
+// (as a paint near the sheet's start asks), areas beyond everything, boxes in negative cells and
+// boxes over many blocks.
+TEST(NetworkIndexGrid, FindsWhatAPlainTestOfEveryBoxFinds)
+{
+    constexpr LONG kOpen0 = std::numeric_limits<LONG>::min(), kOpen1 = std::numeric_limits<LONG>::max();
+    std::vector<IUnknown*> nodes, acts;
+    std::vector<schedra::CellArea> node_cells;
+    std::vector<schedra::NetworkIndex::ActCells> act_cells;
+    // Stand-in identities: the index only hands the pointers back.
+    auto tag = [](std::uintptr_t i) { return reinterpret_cast<IUnknown*>((i + 1) * 16); };
+    for (LONG i = 0; i < 300; ++i) {
+        const LONG col = (i * 37) % 500 - 120, row = (i * 13) % 90 - 20;
+        nodes.push_back(tag(nodes.size()));
+        node_cells.push_back({col, col, row, row});
+        schedra::NetworkIndex::ActCells a;
+        a.box = {col, col + (i % 7 == 0 ? 400 : i % 5), row, row + (i % 11 == 0 ? 60 : i % 3)};
+        acts.push_back(tag(1000 + acts.size()));
+        act_cells.push_back(a);
+    }
+    schedra::NetworkIndex index;
+    index.build(nodes, node_cells, acts, act_cells, 7);
+    const schedra::CellArea areas[] = {
+        {-13, 98, kOpen0, 22}, {100, 200, 30, kOpen1}, {kOpen0 / 2, kOpen1 / 2, kOpen0, kOpen1},
+        {600, 700, 0, 10},     {-500, -130, -50, 80},  {0, 31, -8, -1},
+    };
+    auto meets = [](const schedra::CellArea& a, const schedra::CellArea& b) {
+        return a.col0 <= b.col1 && b.col0 <= a.col1 && a.row0 <= b.row1 && b.row0 <= a.row1;
+    };
+    for (const schedra::CellArea& area : areas) {
+        std::vector<IUnknown*> want_nodes, want_acts, got_nodes, got_acts;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (meets(node_cells[i], area)) want_nodes.push_back(nodes[i]);
+        for (std::size_t i = 0; i < acts.size(); ++i)
+            if (meets(act_cells[i].box, area)) want_acts.push_back(acts[i]);
+        index.find(area, area, &got_nodes, &got_acts);
+        EXPECT_EQ(got_nodes, want_nodes) << area.col0 << ".." << area.col1 << " x " << area.row0 << ".." << area.row1;
+        EXPECT_EQ(got_acts, want_acts) << area.col0 << ".." << area.col1 << " x " << area.row0 << ".." << area.row1;
+    }
 }
 
 }  // namespace
