@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -84,6 +85,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             common::Json elements = common::Json::array();
             if (!common::JsonForEachElement(deferred["l"], [&](const common::Json& e) { return elements.push_back(e), true; }) ||
                 elements != narrow.at("l"))
+                __builtin_trap();
+            // Objects read member by member into places answer what the plain value's members do.
+            static constexpr std::string_view names[] = {"", "a", "b", "l", "n"};
+            common::JsonMembers places(names);
+            std::size_t at = 0;
+            const auto object = [&](const common::JsonMembers& read) {
+                const common::Json& plain = narrow.at("l").at(at++);
+                for (std::size_t i = 0; i < std::size(names); ++i) {
+                    const auto it = plain.find(names[i]);
+                    if (read.has(i) != (it != plain.end()) || (read.has(i) && read[i] != *it)) __builtin_trap();
+                }
+                return true;
+            };
+            const auto other = [&](const common::Json& e) {
+                if (e != narrow.at("l").at(at++)) __builtin_trap();
+                return true;
+            };
+            if (!common::JsonForEachObject(deferred["l"], places, object, other) || at != narrow.at("l").size())
                 __builtin_trap();
         }
     }

@@ -77,9 +77,13 @@ Json DateToJson(DATE date)
 
 DATE JsonToDate(const Json& value)
 {
-    Json source = value;  // the typed reads add missing members; the caller's value stays
+    // The reads that leave the value as it is: a missing member, and a value that is no object,
+    // give the default. The members are looked up by their names as they are.
     const auto part = [&](const char* name, int def) {
-        return static_cast<WORD>(static_cast<unsigned>(JsonGetInt(source, name, def)) & 0xFFFF);
+        static const Json none;
+        const auto it = value.is_object() ? value.find(name) : value.end();
+        const Json& member = value.is_object() && it != value.end() ? *it : none;
+        return static_cast<WORD>(static_cast<unsigned>(JsonIntOf(member, def)) & 0xFFFF);
     };
     SYSTEMTIME st{};
     st.wYear = part("year", 1900);

@@ -118,6 +118,21 @@ int int_of(const Json& m, int def)
 
 }  // namespace
 
+bool JsonBoolOf(const Json& value, bool def)
+{
+    return bool_of(value, def);
+}
+
+int JsonIntOf(const Json& value, int def)
+{
+    return int_of(value, def);
+}
+
+std::string JsonStringOf(const Json& value, const std::string& def)
+{
+    return value.is_string() ? value.get<std::string>() : def;
+}
+
 bool JsonGetBool(const Json& source, const std::string& name, bool def)
 {
     return bool_of(member_or_null(source, name), def);

@@ -12,6 +12,7 @@
 // new member goes in at the end of its object without a search.
 #include <common/json_helpers.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cerrno>
@@ -64,6 +65,36 @@ public:
         }
     }
 
+    // The elements of an array text as elements() reads them, except that each object's members
+    // go into their places in `members` instead of making the object's value.
+    bool objects(JsonMembers& members, const std::function<bool(const JsonMembers&)>& object_visit,
+                 const std::function<bool(const Json&)>& other)
+    {
+        skip_space();
+        if (p_ == end_ || *p_ != '[') return false;
+        ++p_;
+        skip_space();
+        if (p_ != end_ && *p_ == ']') return true;
+        Json element;
+        for (;;) {
+            skip_space();
+            if (p_ != end_ && *p_ == '{') {
+                // At the element's depth as value() would read it: its members one level deeper.
+                ++p_;
+                if (!members_of(members, 2) || !object_visit(members)) return false;
+            } else if (!value(element, 1) || !other(element)) {
+                return false;
+            }
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            return *p_ == ']';
+        }
+    }
+
     bool read(Json& out)
     {
         if (p_ != end_ && *p_ == 0xFEFF) ++p_;
@@ -72,16 +103,23 @@ public:
         skip_space();
         return p_ == end_ || *p_ == 0;
     }
+    // Whether the reading ended at a NUL before the end of the text.
+    bool stopped_short() const { return p_ != end_; }
 
 private:
+    // The hot loops walk a local copy of the position, which stays in a register.
     void skip_space()
     {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r'))
-            ++p_;
+        const char16_t* p = p_;
+        while (p != end_ && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+        p_ = p;
     }
 
-    bool literal(std::u16string_view word)
+    // The literal's length comes from the array, not from a search for its end at every use.
+    template <std::size_t N> bool literal(const char16_t (&text)[N])
     {
+        const std::u16string_view word(text, N - 1);
         if (static_cast<std::size_t>(end_ - p_) < word.size()) return false;
         for (char16_t c : word)
             if (*p_++ != c) return false;
@@ -172,6 +210,47 @@ private:
             if (*p_ != '}') return false;
             ++p_;
             members.erase(kept, members.end());
+            return true;
+        }
+    }
+
+    // An object's members after its opening brace, each of a name `members` has read into its
+    // place (over what was there), the others checked and dropped. The names usually come in the
+    // order of the places: each is first compared with the place after the one before.
+    bool members_of(JsonMembers& members, std::size_t depth)
+    {
+        members.forget();
+        skip_space();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        std::string& key = key_;
+        std::size_t hint = 0;
+        for (;;) {
+            skip_space();
+            if (p_ == end_ || *p_ != '"') return false;
+            ++p_;
+            key.clear();
+            if (!string(key)) return false;
+            skip_space();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            const std::size_t at = members.place_of(key, hint);
+            if (at == JsonMembers::npos) {
+                if (!skip(depth)) return false;
+            } else {
+                hint = at + 1;
+                if (!value(members.store(at), depth)) return false;
+            }
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != '}') return false;
+            ++p_;
             return true;
         }
     }
@@ -277,14 +356,22 @@ private:
             return skip_string();
         }
         if (c == '-' || (c >= '0' && c <= '9')) return skip_number();
-        // Literals make no structure: read them as they are.
-        return value(scratch_, depth);
+        // Literals make no structure and no value is kept.
+        if (c == 't') return literal(u"true");
+        if (c == 'f') return literal(u"false");
+        if (c == 'n') return literal(u"null");
+        return false;
     }
 
     // A string's text after its opening quote checked as string() reads it, nothing kept: a
     // control character or a bad escape fails, a lone surrogate in the text does not.
     bool skip_string()
     {
+        // The plain run up to the closing quote or an escape, in one go.
+        const char16_t* p = p_;
+        while (p != end_ && *p >= 0x20 && *p != '"' && *p != '\\')
+            ++p;
+        p_ = p;
         while (p_ != end_) {
             const char16_t c = *p_++;
             if (c == '"') return true;
@@ -533,20 +620,29 @@ std::optional<DeferredSpan> deferred_span(const Json& value)
 
 }  // namespace
 
-Json JsonParse16(std::u16string_view text)
+namespace {
+
+// The reading's value. The text after a NUL is not read, but the depth of a text is checked
+// whole (JsonParse): text there nested too deeply refuses it as well.
+Json read_text(std::u16string_view text, const JsonDeferRule* defer)
 {
     Json out;
-    Reader16 reader(text);
+    Reader16 reader(text, defer);
     if (!reader.read(out)) return Json(Json::value_t::discarded);
+    if (reader.stopped_short() && JsonTooDeep(ToUtf8(text))) return Json(Json::value_t::discarded);
     return out;
+}
+
+}  // namespace
+
+Json JsonParse16(std::u16string_view text)
+{
+    return read_text(text, nullptr);
 }
 
 Json JsonParse16(std::u16string_view text, const JsonDeferRule& defer)
 {
-    Json out;
-    Reader16 reader(text, &defer);
-    if (!reader.read(out)) return Json(Json::value_t::discarded);
-    return out;
+    return read_text(text, &defer);
 }
 
 bool JsonIsDeferred(const Json& value)
@@ -559,6 +655,57 @@ std::size_t JsonElementCount(const Json& value)
     if (const auto span = deferred_span(value)) return span->count;
     if (value.is_array() || value.is_object()) return value.size();
     return value.is_null() || value.is_discarded() ? 0 : 1;
+}
+
+JsonMembers::JsonMembers(std::span<const std::string_view> names)
+    : names_(names.first(std::min(names.size(), kMaxPlaces)))
+{}
+
+Json& JsonMembers::store(std::size_t at)
+{
+    if (store_.empty()) store_.resize(names_.size());
+    at_[at] = &store_[at];
+    return store_[at];
+}
+
+std::size_t JsonMembers::place_of(std::string_view name, std::size_t hint) const
+{
+    if (hint < names_.size() && names_[hint] == name) return hint;
+    const auto it = std::lower_bound(names_.begin(), names_.end(), name);
+    return it != names_.end() && *it == name ? static_cast<std::size_t>(it - names_.begin()) : npos;
+}
+
+void JsonMembers::point_at(const Json& object)
+{
+    forget();
+    if (!object.is_object()) return;
+    // The object keeps its members in the order of their names: one walk over both lists.
+    const auto& map = object.get_ref<const Json::object_t&>();
+    auto it = map.begin();
+    std::size_t i = 0;
+    while (it != map.end() && i < names_.size()) {
+        const int order = std::string_view(it->first).compare(names_[i]);
+        if (order == 0)
+            at_[i++] = &(it++)->second;
+        else if (order < 0)
+            ++it;
+        else
+            ++i;
+    }
+}
+
+bool JsonForEachObject(const Json& value, JsonMembers& members, const std::function<bool(const JsonMembers&)>& object,
+                       const std::function<bool(const Json&)>& other)
+{
+    if (const auto span = deferred_span(value)) {
+        Reader16 reader(std::u16string_view(span->text, span->length));
+        return reader.objects(members, object, other);
+    }
+    return JsonForEachElement(value, [&](const Json& element) {
+        if (!element.is_object()) return other(element);
+        members.point_at(element);
+        return object(members);
+    });
 }
 
 bool JsonForEachElement(const Json& value, const std::function<bool(const Json&)>& visit)

@@ -33,7 +33,9 @@ TEST(DateJson, SplitsAndBuildsDates)
 {
     EXPECT_EQ(common::DateToJson(2.5), Json::parse(R"({"year":1900,"month":1,"day":1,"hour":12,"min":0,"sec":0})"));
     EXPECT_EQ(common::DateToJson(1e9), Json::parse(R"({"year":-1,"month":-1,"day":-1,"hour":-1,"min":-1,"sec":-1})"));
-    EXPECT_EQ(common::JsonToDate(Json::object()), 2.0);
+    // A value that is no object reads as an empty one.
+    for (const Json& value : {Json::object(), Json(), Json(5), Json("x"), Json::array({1})})
+        EXPECT_EQ(common::JsonToDate(value), 2.0) << value;
     EXPECT_EQ(common::JsonToDate(Json::parse(R"({"month":13})")), 0.0);
     EXPECT_EQ(common::JsonToDate(Json::parse(R"({"year":"x","month":1,"day":2})")), 3.0);  // default year
     const DATE d = common::JsonToDate(Json::parse(R"({"year":2024,"month":3,"day":5,"hour":14,"min":7,"sec":9})"));

@@ -259,6 +259,8 @@ TEST(JsonParse16, ReadsEveryTextAsTheLibraryReadsItsUtf8)
         std::u16string(u"[1,") + char16_t(0) + u"]", std::u16string(1, char16_t(0)), u"", u"   ", u"[1,]", u"{\"a\":1,}",
         u"{\"a\"1}", u"{1:2}", u"[01]", u"[1.]", u"[.5]", u"[1e]", u"[-]", u"[+1]", u"tru", u"nul", u"[true false]",
         u"[1] [2]", u"{\"a\":1} x", u"\"open", u"[", u"{", u"{\"a\":", u"[\"\\", u"NaN", u"[Infinity]", u"// x\n1",
+        // Past a NUL the text is not read, yet its nesting counts, as for the library's reading.
+        std::u16string(u"1 ") + char16_t(0) + std::u16string(300, u'{'), std::u16string(u"[1]") + char16_t(0) + u"[[",
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(common::ToUtf8(text));
@@ -355,6 +357,55 @@ TEST(JsonParse16, ElementsOfADeferredListReadOneByOneAreEachTheirOwnValue)
         return true;
     }));
     EXPECT_EQ(read.dump(), plain["layers"][0]["acts"].dump());
+}
+
+TEST(JsonParse16, ObjectsOfADeferredListReadIntoPlacesAnswerWhatTheirMembersAre)
+{
+    // Each object element's members go into their places straight from the text, over what the
+    // element before left there; each place must answer what the plain element's member is
+    // (missing, null, repeated, nested, of another name), and every other element is handed on
+    // as its value. The same walk over a plain value points the places at the members.
+    const common::JsonDeferRule lists = [](const std::vector<std::string>& path) {
+        return path.size() == 3 && path[0] == "layers" && path[1].empty() && path[2] == "acts";
+    };
+    const std::u16string text =
+        u"{\"layers\":[{\"acts\":[{\"a\":1,\"b\":\"long enough not to fit in place\",\"c\":{\"x\":1,\"y\":2}},"
+        u"{\"c\":{\"y\":3}},{\"b\":null,\"z\":[1,{\"a\":2}]},{\"a\":1,\"a\":{\"k\":2},\"c\":[1,2]},{},"
+        u"{\"c\":1,\"b\":\"s\",\"a\":false},7,[{\"a\":1}],null,{\"\\u0061\":5,\"ab\":6}]}]}";
+    const Json plain = common::JsonParse16(text);
+    const Json deferred = common::JsonParse16(text, lists);
+    ASSERT_FALSE(plain.is_discarded());
+    const Json& expected = plain["layers"][0]["acts"];
+    static constexpr std::string_view names[] = {"a", "b", "c"};
+    for (const Json* list : {&deferred["layers"][0]["acts"], &expected}) {
+        SCOPED_TRACE(common::JsonIsDeferred(*list) ? "from the text" : "over the value");
+        common::JsonMembers places(names);
+        std::size_t at = 0;
+        const bool ok = common::JsonForEachObject(
+            *list, places,
+            [&](const common::JsonMembers& read) {
+                const Json& element = expected.at(at++);
+                EXPECT_TRUE(element.is_object());
+                for (std::size_t i = 0; i < std::size(names); ++i) {
+                    SCOPED_TRACE(testing::Message() << "element " << at - 1 << ", member " << names[i]);
+                    const auto it = element.find(names[i]);
+                    EXPECT_EQ(read.has(i), it != element.end());
+                    EXPECT_EQ(read[i].dump(), it != element.end() ? it->dump() : "null");
+                }
+                return true;
+            },
+            [&](const Json& other) {
+                EXPECT_EQ(other, expected.at(at++));
+                return true;
+            });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(at, expected.size());
+        // A visit answering false stops the walk.
+        at = 0;
+        EXPECT_FALSE(common::JsonForEachObject(
+            *list, places, [&](const common::JsonMembers&) { return ++at < 2; }, [](const Json&) { return true; }));
+        EXPECT_EQ(at, 2u);
+    }
 }
 
 TEST(JsonParse16, DeferredArraysReadOrFailAsThePlainReadingOnEveryCutAndChangedCharacter)

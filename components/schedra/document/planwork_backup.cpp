@@ -61,12 +61,12 @@ bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form)
     return read_rest(doc, j);
 }
 
-bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form)
+bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form, PlanworkBefore* before)
 {
     if (!j.is_object()) return false;
     // A missing required member ends the restore before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    return read_undoably(doc, true, restore_form, [&] { return read_backup(doc, j, restore_form); });
+    return read_undoably(doc, true, restore_form, [&] { return read_backup(doc, j, restore_form); }, before);
 }
 
 }  // namespace schedra

@@ -2,6 +2,9 @@
 // the recalculations a reading ends with.
 #include "planwork_json.h"
 
+#include <future>
+#include <optional>
+
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
 #include <common/json_text.h>
@@ -647,9 +650,11 @@ bool PlanworkJson::read_form(CPlanwork& doc, Json& j)
     return false;
 }
 
-bool PlanworkJson::read_undoably(CPlanwork& doc, bool backup, bool park_form, const std::function<bool()>& read)
+bool PlanworkJson::read_undoably(CPlanwork& doc, bool backup, bool park_form, const std::function<bool()>& read,
+                                 PlanworkBefore* kept)
 {
-    PlanworkBefore before(doc, backup);
+    std::optional<PlanworkBefore> made;
+    PlanworkBefore& before = kept ? *kept : made.emplace(doc, backup);
     // A whole-project reading renews the parts, the undo engine with them: the engine is parked.
     PlanworkParking parked(doc, park_form, !backup);
     bool ok = false;
@@ -666,12 +671,12 @@ bool PlanworkJson::read_undoably(CPlanwork& doc, bool backup, bool park_form, co
     return false;
 }
 
-bool PlanworkJson::set_document(CPlanwork& doc, Json& j)
+bool PlanworkJson::set_document(CPlanwork& doc, Json& j, PlanworkBefore* before)
 {
     if (!j.is_object()) return false;
     // A missing required member ends the reading before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    if (!read_undoably(doc, false, true, [&] { return read_document(doc, j, nullptr); })) return false;
+    if (!read_undoably(doc, false, true, [&] { return read_document(doc, j, nullptr); }, before)) return false;
     // Dates follow the sheet positions just read.
     ForEachMember(doc.layers_.get(), [](IUnknown* member) {
         if (auto layer = planwork_json_face<IProjLayer>(member)) layer->OnUpdateTimeFromPosition();
@@ -703,12 +708,30 @@ Json PlanworkJson::parse_text(BSTR text)
     return common::JsonParse16(platform::bstr_view(text), layer_lists);
 }
 
+Json PlanworkJson::parse_text_while(BSTR text, const std::function<void()>& meanwhile)
+{
+    // Below this many characters a thread costs more than it saves.
+    constexpr std::size_t kParsedBesideFrom = 1 << 16;
+    if (platform::bstr_view(text).size() < kParsedBesideFrom) {
+        Json j = parse_text(text);
+        meanwhile();
+        return j;
+    }
+    // The worker reads the caller's text only; should `meanwhile` throw, the future waits for
+    // it before the text can go.
+    auto parsed = std::async(std::launch::async, [text] { return parse_text(text); });
+    meanwhile();
+    return parsed.get();
+}
+
 HRESULT CPlanwork::SetJson(BSTR json)
 {
     return common::JsonGuard([&] {
-        Json j = PlanworkJson::parse_text(json);
+        // The project as it is is kept while the text is read.
+        std::optional<PlanworkBefore> before;
+        Json j = PlanworkJson::parse_text_while(json, [&] { before.emplace(*this, false); });
         if (j.is_discarded()) return E_FAIL;
-        return PlanworkJson::set_document(*this, j) ? S_OK : E_FAIL;
+        return PlanworkJson::set_document(*this, j, &*before) ? S_OK : E_FAIL;
     });
 }
 

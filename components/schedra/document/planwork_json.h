@@ -81,23 +81,29 @@ struct PlanworkJson {
     // document then holding what was read until then. When `restoring`, the parked print form is
     // put back in place of the form step.
     static bool read_document(CPlanwork& doc, Json& j, const PlanworkParking* restoring);
-    // SetJson: the members checked, the reading, and on failure the document put back.
-    static bool set_document(CPlanwork& doc, Json& j);
+    // SetJson: the members checked, the reading, and on failure the document put back (as
+    // `before` kept it, when the caller kept it already).
+    static bool set_document(CPlanwork& doc, Json& j, PlanworkBefore* before = nullptr);
 
     // Runs a reading that leaves the project as it was when it fails (or throws): the project
-    // kept beforehand (`backup`: as a backup), the print form parked when `park_form`.
-    static bool read_undoably(CPlanwork& doc, bool backup, bool park_form, const std::function<bool()>& read);
+    // kept beforehand (`backup`: as a backup; `before` when the caller kept it already), the print
+    // form parked when `park_form`.
+    static bool read_undoably(CPlanwork& doc, bool backup, bool park_form, const std::function<bool()>& read,
+                              PlanworkBefore* before = nullptr);
 
     // The value of a project's text (whole or backup), its layers' node, activity and comment
     // lists left as text and read element by element (common::JsonParse16). The value refers to
     // the text and goes before it; discarded when the text does not parse.
     static Json parse_text(BSTR text);
+    // The same, a long text read on a worker thread while `meanwhile` (keeping the project as it
+    // was, which does not touch the text) runs on this one.
+    static Json parse_text_while(BSTR text, const std::function<void()>& meanwhile);
 
     // ---- the backup snapshot ----
     static Json write_backup(CPlanwork& doc);
     static bool read_backup(CPlanwork& doc, Json& j, bool restore_form);
     // Post "jsonbackup" and the property display's cancel: read_backup, undone on failure.
-    static bool restore_backup(CPlanwork& doc, Json& j, bool restore_form);
+    static bool restore_backup(CPlanwork& doc, Json& j, bool restore_form, PlanworkBefore* before = nullptr);
 
     // ---- member forms ----
     static void describe_property(common::JsonWriter& out, CPlanwork& doc);

@@ -11,6 +11,7 @@
 #include <schedra/iprojlayer.h>
 
 #include <mutex>
+#include <optional>
 
 #include "module_state.h"
 #include "planwork.h"
@@ -162,9 +163,11 @@ HRESULT CPlanwork::Post(BSTR className, BSTR json, BSTR* status)
             ext_json_ = std::u16string(text);
             end = RequestEnd::Done;
         } else if (is("jsonbackup")) {
-            j = PlanworkJson::parse_text(json);
-            end = !j.is_discarded() && PlanworkJson::restore_backup(*this, j, false) ? RequestEnd::Done
-                                                                                   : RequestEnd::Failed;
+            // The project as it is is kept while the text is read.
+            std::optional<PlanworkBefore> before;
+            j = PlanworkJson::parse_text_while(json, [&] { before.emplace(*this, true); });
+            end = !j.is_discarded() && PlanworkJson::restore_backup(*this, j, false, &*before) ? RequestEnd::Done
+                                                                                               : RequestEnd::Failed;
         } else {
             end = RequestEnd::Undefined;
         }

@@ -2,6 +2,10 @@
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
 
+#include <algorithm>
+#include <span>
+#include <string_view>
+
 #include "json_requests.h"
 #include "proj_act.h"
 #include "network_index.h"
@@ -20,13 +24,6 @@ int node_index(IProjNode* node)
     SHORT id = -1;
     if (!node || FAILED(node->GetNodeID(&id))) return -1;
     return id;
-}
-
-// A number member as a double; 0 when it is missing or not a number.
-double json_get_double(const Json& j, const char* key)
-{
-    const auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
 }  // namespace
@@ -92,69 +89,128 @@ Json CProjAct::json_value() const
     return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
+// The members an ActJson reader takes, in the order of their names.
+namespace {
+constexpr std::string_view kActMembers[] = {
+    "cost",       "days",    "extjson", "font",      "id",        "is_acholiday", "is_critical", "is_ext",
+    "is_extjson", "is_fix",  "is_font", "is_leader", "is_obj",    "is_object",    "is_sysquote", "is_vert",
+    "leader",     "n1",      "n2",      "name",      "need",      "object",       "ratio",       "renderdata",
+    "shape",      "std_kid", "std_y",   "style",     "textcolor", "url",          "workdays"};
+static_assert(std::ranges::is_sorted(kActMembers));
+namespace act_member {
+enum : std::size_t {
+    kCost,
+    kDays,
+    kExtJson,
+    kFont,
+    kId,
+    kIsAcholiday,
+    kIsCritical,
+    kIsExt,
+    kIsExtJson,
+    kIsFix,
+    kIsFont,
+    kIsLeader,
+    kIsObj,
+    kIsObject,
+    kIsSysquote,
+    kIsVert,
+    kLeader,
+    kN1,
+    kN2,
+    kName,
+    kNeed,
+    kObject,
+    kRatio,
+    kRenderData,
+    kShape,
+    kStdKid,
+    kStdY,
+    kStyle,
+    kTextColor,
+    kUrl,
+    kWorkdays,
+    kActMemberCount
+};
+}  // namespace act_member
+static_assert(std::size(kActMembers) == act_member::kActMemberCount);
+}  // namespace
+
+std::span<const std::string_view> CProjAct::json_member_names()
+{
+    return kActMembers;
+}
+
 bool CProjAct::read_json(const Json& j)
 {
     if (!j.is_object()) return false;
-    ActValues v = v_;
-    common::JsonGetBool(j, "is_obj", false);
-    common::JsonGetBool(j, "is_ext", false);
-    v.is_accross_holiday = common::JsonGetBool(j, "is_acholiday", false) ? 1 : 0;
-    v.is_fix = common::JsonGetBool(j, "is_fix", false) ? 1 : 0;
-    v.is_vert = common::JsonGetBool(j, "is_vert", false) ? 1 : 0;
-    v.is_critical = common::JsonGetBool(j, "is_critical", false) ? 1 : 0;
-    const bool is_font = common::JsonGetBool(j, "is_font", false);
-    const bool is_leader = common::JsonGetBool(j, "is_leader", false);
+    common::JsonMembers members(kActMembers);
+    members.point_at(j);
+    return read_json_members(members);
+}
 
-    const int shape = common::JsonGetInt(j, "shape", -1);
+bool CProjAct::read_json_members(const common::JsonMembers& j)
+{
+    using common::JsonBoolOf;
+    using common::JsonIntOf;
+    ActValues v = v_;
+    v.is_accross_holiday = JsonBoolOf(j[act_member::kIsAcholiday], false) ? 1 : 0;
+    v.is_fix = JsonBoolOf(j[act_member::kIsFix], false) ? 1 : 0;
+    v.is_vert = JsonBoolOf(j[act_member::kIsVert], false) ? 1 : 0;
+    v.is_critical = JsonBoolOf(j[act_member::kIsCritical], false) ? 1 : 0;
+    const bool is_font = JsonBoolOf(j[act_member::kIsFont], false);
+    const bool is_leader = JsonBoolOf(j[act_member::kIsLeader], false);
+
+    const int shape = JsonIntOf(j[act_member::kShape], -1);
     if (shape == -1) return false;
-    const int style = common::JsonGetInt(j, "style", -1);
+    const int style = JsonIntOf(j[act_member::kStyle], -1);
     if (style == -1) return false;
-    const int id = common::JsonGetInt(j, "id", -1);
+    const int id = JsonIntOf(j[act_member::kId], -1);
     if (id == -1) return false;
     v.shape = static_cast<SHORT>(shape);
     v.old_line_style = static_cast<SHORT>(style);
     v.act_id = id;
-    v.work = common::JsonGetInt(j, "need", 0);
-    v.ratio = static_cast<SHORT>(common::JsonGetInt(j, "ratio", 0));
-    v.days = common::JsonGetInt(j, "days", 0);
-    v.workdays = common::JsonGetInt(j, "workdays", 0);
-    const int start = common::JsonGetInt(j, "n1", -1);
+    v.work = JsonIntOf(j[act_member::kNeed], 0);
+    v.ratio = static_cast<SHORT>(JsonIntOf(j[act_member::kRatio], 0));
+    v.days = JsonIntOf(j[act_member::kDays], 0);
+    v.workdays = JsonIntOf(j[act_member::kWorkdays], 0);
+    const int start = JsonIntOf(j[act_member::kN1], -1);
     if (start == -1) return false;
-    const int end = common::JsonGetInt(j, "n2", -1);
+    const int end = JsonIntOf(j[act_member::kN2], -1);
     if (end == -1) return false;
     // Both indexes must name nodes of the layer.
     bool named = true;
-    node_at(start, named);
-    node_at(end, named);
+    ComPtr<IUnknown> start_node = node_at(start, named);
+    ComPtr<IUnknown> end_node = node_at(end, named);
     if (!named) return false;
-    v.cost = json_get_double(j, "cost");
-    v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
-    v.url = common::Utf8ToU16(common::JsonGetString(j, "url", ""));
+    v.cost = j[act_member::kCost].is_number() ? j[act_member::kCost].get<double>() : 0.0;
+    v.name = common::Utf8ToU16(common::JsonStringOf(j[act_member::kName], ""));
+    v.url = common::Utf8ToU16(common::JsonStringOf(j[act_member::kUrl], ""));
 
     ComPtr<IFontDisp> font;
-    if (is_font && j.contains("font") && !j.at("font").is_null())
-        font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j.at("font")));
-    v.text_color = common::JsonToColor(common::JsonGetValue(j, "textcolor"), 0);
+    if (is_font && !j[act_member::kFont].is_null())
+        font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j[act_member::kFont]));
+    v.text_color = common::JsonToColor(j[act_member::kTextColor], 0);
 
     ComPtr<IProjLeader> leader;
     if (is_leader) {
         const auto made = CProjLeader::make();
         if (!made) return false;
         leader = ComPtr<IProjLeader>(static_cast<IProjLeader*>(made.get()));
-        const Json& value = common::JsonGetValue(j, "leader");
+        const Json& value = j[act_member::kLeader];
         if (value.is_null()) return false;
         common::SubObjectFromJson(leader.get(), value);
     }
 
-    if (common::JsonGetBool(j, "is_extjson", false))
-        v.ext_json = common::Utf8ToU16(common::JsonGetValue(j, "extjson").dump());
+    if (JsonBoolOf(j[act_member::kIsExtJson], false))
+        v.ext_json = common::Utf8ToU16(j[act_member::kExtJson].dump());
     else
         v.ext_json.reset();
-    v.heading_position = static_cast<SHORT>(common::JsonGetInt(j, "std_kid", 0));
-    v.heading_position_y = common::JsonGetInt(j, "std_y", 1);
+    v.heading_position = static_cast<SHORT>(JsonIntOf(j[act_member::kStdKid], 0));
+    v.heading_position_y = JsonIntOf(j[act_member::kStdY], 1);
 
     DrawAttributeSet attrs = attrs_;
-    DrawAttributesFromJson(common::JsonGetValue(j, "renderdata"), attrs);
+    DrawAttributesFromJson(j[act_member::kRenderData], attrs);
 
     // The whole form has been read: take it.
     v_ = std::move(v);
@@ -166,9 +222,9 @@ bool CProjAct::read_json(const Json& j)
     sysquote_ = nullptr;
     ObjectRelease();
     // The embedded object the form carries (the undo history's form does).
-    if (const Json& object = common::JsonGetValue(j, "object"); object.is_string())
+    if (const Json& object = j[act_member::kObject]; object.is_string())
         if (embed_.adopt_json(object.get<std::string>(), site_face_.site())) InitObject();
-    link_nodes(start, end);
+    link_nodes(start_node.get(), end_node.get());
     is_mark_ = 0;
     return SUCCEEDED(InitNew());
 }

@@ -100,26 +100,34 @@ void DrawAttributesFromJson(const common::Json& j, DrawAttributeSet& set)
         if (&j != &empty) DrawAttributesFromJson(empty, set);
         return;
     }
-    set.is_slant = common::JsonGetBool(j, "is_slant", false) ? 1 : 0;
-    set.is_barnet = common::JsonGetBool(j, "is_barnet", false) ? 1 : 0;
-    set.is_workdays = common::JsonGetBool(j, "is_workdays", false) ? 1 : 0;
-    if (common::JsonGetBool(j, "is_net1", false)) {
+    // The typed reads of the members, looked up by their names as they are.
+    const auto member = [&j](const char* name) -> const common::Json& {
+        static const common::Json none;
+        const auto it = j.find(name);
+        return it == j.end() ? none : *it;
+    };
+    const auto flag = [&](const char* name, bool def) { return common::JsonBoolOf(member(name), def); };
+    const auto number = [&](const char* name, int def) { return common::JsonIntOf(member(name), def); };
+    set.is_slant = flag("is_slant", false) ? 1 : 0;
+    set.is_barnet = flag("is_barnet", false) ? 1 : 0;
+    set.is_workdays = flag("is_workdays", false) ? 1 : 0;
+    if (flag("is_net1", false)) {
         set.line1 = make_part<IQLine2>(CLSID_QLine2);
         part_from_json(j, "net1", set.line1.get());
     }
-    if (common::JsonGetBool(j, "is_net2", false)) {
+    if (flag("is_net2", false)) {
         set.line2 = make_part<IQLine2>(CLSID_QLine2);
         part_from_json(j, "net2", set.line2.get());
     }
-    if (common::JsonGetBool(j, "is_bar1", false)) {
-        set.bar_height1 = static_cast<SHORT>(common::JsonGetInt(j, "barheight1", 50));
-        set.bar_left = static_cast<SHORT>(common::JsonGetInt(j, "barleft", 0));
-        set.bar_right = static_cast<SHORT>(common::JsonGetInt(j, "barright", 0));
+    if (flag("is_bar1", false)) {
+        set.bar_height1 = static_cast<SHORT>(number("barheight1", 50));
+        set.bar_left = static_cast<SHORT>(number("barleft", 0));
+        set.bar_right = static_cast<SHORT>(number("barright", 0));
         if (!set.box1) set.box1 = make_part<IQRect2>(CLSID_QRect2);
         part_from_json(j, "bar1", set.box1.get());
     }
-    if (common::JsonGetBool(j, "is_bar2", false)) {
-        set.bar_height2 = static_cast<SHORT>(common::JsonGetInt(j, "barheight2", 50));
+    if (flag("is_bar2", false)) {
+        set.bar_height2 = static_cast<SHORT>(number("barheight2", 50));
         if (!set.box2) set.box2 = make_part<IQRect2>(CLSID_QRect2);
         part_from_json(j, "bar2", set.box2.get());
     }

@@ -306,6 +306,14 @@ bool CProjAct::link_nodes(int start, int end)
     return named;
 }
 
+void CProjAct::link_nodes(IUnknown* start, IUnknown* end)
+{
+    put_StartNode(nullptr);
+    put_EndNode(nullptr);
+    if (start) put_StartNode(start);
+    if (end) put_EndNode(end);
+}
+
 HRESULT CProjAct::put_StartNode(IUnknown* newVal)
 {
     return set_node(start_node_, start_identity_, newVal, true);

@@ -218,6 +218,10 @@ public:
     // Reads an ActJson into a copy and takes it only when the whole read succeeds; false (the
     // activity as it was) when a required member is missing or the leader cannot be read.
     bool read_json(const common::Json& j);
+    // The same over the members of an ActJson object, each at its place among
+    // json_member_names() (a list reads its activities' text straight into these places).
+    bool read_json_members(const common::JsonMembers& j);
+    static std::span<const std::string_view> json_member_names();
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
 
@@ -259,6 +263,8 @@ private:
     // Drops both node links and links the layer's nodes at the indexes (-1: none), each told.
     // False when an index named no node: that end is left without a node.
     bool link_nodes(int start, int end);
+    // The same with the nodes already looked up (null: none).
+    void link_nodes(IUnknown* start, IUnknown* end);
 
     ActValues v_;
     DrawAttributeSet attrs_;

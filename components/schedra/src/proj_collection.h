@@ -359,24 +359,30 @@ public:
     bool set_items_from_json(const common::Json& value, REFCLSID member_class,
                              const std::function<void(IUnknown*)>& before_read = {})
     {
-        const std::size_t count = common::JsonElementCount(value);
-        if (count > kMaxMembers) return false;
-        Members made;
-        made.reserve(count);
-        const bool ok = common::JsonForEachElement(value, [&](const common::Json& element) {
-            platform::ComPtr<IUnknown> member;
-            bool taken = SUCCEEDED(create_member(member_class, member.put()));
-            if (taken && before_read) before_read(member.get());
-            if (taken) taken = common::SetObjectJson(member.get(), element);
-            if (member) made.push_back(member.detach());
-            return taken;
-        });
-        if (!ok) {
-            release_members(made);
-            return false;
-        }
-        take(std::move(made));
-        return true;
+        return set_items(value,
+                         [&](const std::function<bool(const common::Json*)>& each) {
+                             return common::JsonForEachElement(
+                                 value, [&](const common::Json& element) { return each(&element); });
+                         },
+                         member_class, before_read, {});
+    }
+
+    // The same, each object element read by `read` over its members at their places in
+    // `members` (a deferred array's objects straight from the text, see common::JsonMembers)
+    // rather than handed to the member's SetJson; `read` answers what that SetJson would. An
+    // element that is no object still goes to the member's SetJson.
+    using MemberReader = std::function<bool(IUnknown*, const common::JsonMembers&)>;
+    bool set_items_from_members(const common::Json& value, REFCLSID member_class, common::JsonMembers& members,
+                                const MemberReader& read, const std::function<void(IUnknown*)>& before_read = {})
+    {
+        return set_items(
+            value,
+            [&](const std::function<bool(const common::Json*)>& each) {
+                return common::JsonForEachObject(
+                    value, members, [&](const common::JsonMembers&) { return each(nullptr); },
+                    [&](const common::Json& element) { return each(&element); });
+            },
+            member_class, before_read, [&](IUnknown* member) { return read(member, members); });
     }
 
 protected:
@@ -440,6 +446,33 @@ private:
         }
         const auto found = positions_.find(member);
         return found == positions_.end() ? kEnd : found->second;
+    }
+
+    // The list rebuilt from the elements `walk` hands out, one new member each: an element as a
+    // value goes to the member's SetJson, none (an object whose members were taken into places)
+    // to `read`.
+    using ElementWalk = std::function<bool(const std::function<bool(const common::Json*)>&)>;
+    bool set_items(const common::Json& value, const ElementWalk& walk, REFCLSID member_class,
+                   const std::function<void(IUnknown*)>& before_read, const std::function<bool(IUnknown*)>& read)
+    {
+        const std::size_t count = common::JsonElementCount(value);
+        if (count > kMaxMembers) return false;
+        Members made;
+        made.reserve(count);
+        const bool ok = walk([&](const common::Json* element) {
+            platform::ComPtr<IUnknown> member;
+            bool taken = SUCCEEDED(create_member(member_class, member.put()));
+            if (taken && before_read) before_read(member.get());
+            if (taken) taken = element ? common::SetObjectJson(member.get(), *element) : read(member.get());
+            if (member) made.push_back(member.detach());
+            return taken;
+        });
+        if (!ok) {
+            release_members(made);
+            return false;
+        }
+        take(std::move(made));
+        return true;
     }
 
     void release_members(Members& entries)

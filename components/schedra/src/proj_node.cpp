@@ -2,6 +2,7 @@
 
 #include "json_requests.h"
 
+#include <algorithm>
 #include <chronoruler/iqtimescale.h>
 #include <common/date_format.h>
 #include <common/date_name.h>
@@ -18,6 +19,8 @@
 #include <schedra/iprojnodes.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/isubitems.h>
+#include <span>
+#include <string_view>
 
 #include "item_helpers.h"
 #include "member_access.h"
@@ -911,44 +914,94 @@ Json CProjNode::json_value()
     return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });
 }
 
+namespace {
+// The members a NodeJson reader takes, in the order of their names.
+constexpr std::string_view kNodeMembers[] = {"align",  "date",    "extjson",   "font",   "is_event",    "is_extjson",
+                                             "is_fix", "is_font", "is_leader", "is_obj", "is_sysquote", "is_vert",
+                                             "kid",    "leader",  "name",      "object", "style",       "textcolor",
+                                             "url",    "x",       "y"};
+static_assert(std::ranges::is_sorted(kNodeMembers));
+namespace node_member {
+enum : std::size_t {
+    kAlign,
+    kDate,
+    kExtJson,
+    kFont,
+    kIsEvent,
+    kIsExtJson,
+    kIsFix,
+    kIsFont,
+    kIsLeader,
+    kIsObj,
+    kIsSysquote,
+    kIsVert,
+    kKid,
+    kLeader,
+    kName,
+    kObject,
+    kStyle,
+    kTextColor,
+    kUrl,
+    kX,
+    kY,
+    kNodeMemberCount
+};
+}  // namespace node_member
+static_assert(std::size(kNodeMembers) == node_member::kNodeMemberCount);
+}  // namespace
+
+std::span<const std::string_view> CProjNode::json_member_names()
+{
+    return kNodeMembers;
+}
+
 bool CProjNode::read_json(const Json& j)
 {
-    if (!j.is_object() || !j.contains("date")) return false;
+    if (!j.is_object()) return false;
+    common::JsonMembers members(kNodeMembers);
+    members.point_at(j);
+    return read_json_members(members);
+}
+
+bool CProjNode::read_json_members(const common::JsonMembers& j)
+{
+    using common::JsonBoolOf;
+    using common::JsonIntOf;
+    if (!j.has(node_member::kDate)) return false;
     NodeValues v = v_;
-    v.date = common::JsonToDate(j.at("date"));
-    v.name = common::Utf8ToU16(common::JsonGetString(j, "name", ""));
-    const bool is_font = common::JsonGetBool(j, "is_font", false);
-    const bool is_obj = common::JsonGetBool(j, "is_obj", false);
-    const Json& object = common::JsonGetValue(j, "object");
-    common::JsonGetInt(j, "is_sysquote", 0);
-    const bool leader_stored = common::JsonGetBool(j, "is_leader", false);
+    v.date = common::JsonToDate(j[node_member::kDate]);
+    v.name = common::Utf8ToU16(common::JsonStringOf(j[node_member::kName], ""));
+    const bool is_font = JsonBoolOf(j[node_member::kIsFont], false);
+    const bool is_obj = JsonBoolOf(j[node_member::kIsObj], false);
+    const Json& object = j[node_member::kObject];
+    const bool leader_stored = JsonBoolOf(j[node_member::kIsLeader], false);
     ComPtr<IProjLeader> leader = leader_;
     if (leader_stored) {
         leader = nullptr;
         if (auto made = CProjLeader::make()) {
             leader = ComPtr<IProjLeader>(static_cast<IProjLeader*>(made.get()));
-            common::SubObjectFromJson(leader.get(), common::JsonGetValue(j, "leader"));
+            common::SubObjectFromJson(leader.get(), j[node_member::kLeader]);
         }
     }
-    v.is_fix = common::JsonGetBool(j, "is_fix", false) ? 1 : 0;
-    v.is_vert = common::JsonGetBool(j, "is_vert", false) ? 1 : 0;
-    v.is_event = common::JsonGetBool(j, "is_event", false) ? 1 : 0;
-    v.style = static_cast<SHORT>(common::JsonGetInt(j, "style", 0));
-    v.text_align = static_cast<SHORT>(common::JsonGetInt(j, "align", 8));
-    v.horz_id = common::JsonGetInt(j, "x", -1);
+    v.is_fix = JsonBoolOf(j[node_member::kIsFix], false) ? 1 : 0;
+    v.is_vert = JsonBoolOf(j[node_member::kIsVert], false) ? 1 : 0;
+    v.is_event = JsonBoolOf(j[node_member::kIsEvent], false) ? 1 : 0;
+    v.style = static_cast<SHORT>(JsonIntOf(j[node_member::kStyle], 0));
+    v.text_align = static_cast<SHORT>(JsonIntOf(j[node_member::kAlign], 8));
+    v.horz_id = JsonIntOf(j[node_member::kX], -1);
     if (v.horz_id == -1) return false;
-    v.vert_id = common::JsonGetInt(j, "y", -1);
+    v.vert_id = JsonIntOf(j[node_member::kY], -1);
     if (v.vert_id == -1) return false;
-    const int kid = common::JsonGetInt(j, "kid", -1);
+    const int kid = JsonIntOf(j[node_member::kKid], -1);
     if (kid == -1) return false;
     v.heading_position = static_cast<SHORT>(kid);
     ComPtr<IFontDisp> font;
-    if (is_font && j.contains("font") && !j.at("font").is_null())
-        font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j.at("font")));
-    v.text_color = common::JsonToColor(common::JsonGetValue(j, "textcolor"), 0);
-    v.url = common::Utf8ToU16(common::JsonGetString(j, "url", ""));
-    if (common::JsonGetBool(j, "is_extjson", false))
-        v.ext_json = common::Utf8ToU16(common::JsonGetString(j, "extjson", ""));
+    if (is_font && !j[node_member::kFont].is_null())
+        font = ComPtr<IFontDisp>::adopt(common::JsonToFont(j[node_member::kFont]));
+    v.text_color = common::JsonToColor(j[node_member::kTextColor], 0);
+    v.url = common::Utf8ToU16(common::JsonStringOf(j[node_member::kUrl], ""));
+    if (JsonBoolOf(j[node_member::kIsExtJson], false))
+        v.ext_json = common::Utf8ToU16(common::JsonStringOf(j[node_member::kExtJson], ""));
     v_ = std::move(v);
     NoteNetworkGeometryChanged();
     leader_ = leader;

@@ -197,6 +197,10 @@ public:
     void write_json(common::JsonWriter& out);
     // Reads a NodeJson into this node; false when a required member is missing.
     bool read_json(const common::Json& j);
+    // The same over the members of a NodeJson object, each at its place among
+    // json_member_names() (a list reads its nodes' text straight into these places).
+    bool read_json_members(const common::JsonMembers& j);
+    static std::span<const std::string_view> json_member_names();
 
     HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) override;
 

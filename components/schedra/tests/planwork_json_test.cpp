@@ -225,17 +225,21 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
     };
     const Json base = json_of(doc.get());
     // The project is put back from its snapshot stream, or from its JSON form when the snapshot
-    // cannot be written.
+    // cannot be written. A long text is read on a worker thread while the project is kept: the
+    // white space in front makes one of these texts long.
+    const std::string long_space(70000, ' ');
+    for (const bool long_text : {false, true})
     for (const bool snapshot : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (snapshot ? "" : ", no snapshot"));
+        SCOPED_TRACE(std::string(c.name) + (snapshot ? "" : ", no snapshot") +
+                     (long_text ? ", long text" : ""));
         JsonFakeForm::of(doc.get())->refuse_snapshot = !snapshot;
         ui_->boxes.clear();
         const std::string before = text_of(doc.get());
         const auto layers = part(doc.get(), IID_IProjLayers);
         const auto form = part(doc.get(), schedra::kIidTablonDocument);
         const auto engine = part(doc.get(), IID_IQCmdProc);
-        EXPECT_EQ(set_json(doc.get(), c.text(base)), E_FAIL);
+        EXPECT_EQ(set_json(doc.get(), (long_text ? long_space : std::string()) + c.text(base)), E_FAIL);
         EXPECT_EQ(box_texts(), c.boxes);
         for (const auto& box : ui_->boxes)
             if (box.text != kNoDefaultForm) EXPECT_EQ(box.caption, kReadCaption);
@@ -246,6 +250,11 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
         EXPECT_FALSE(impl(doc.get())->modified());
     }
     EXPECT_EQ(JsonFakeForm::of(doc.get())->host, part(doc.get(), IID_IUnknown).get());
+    // The same long text that reads is the project.
+    JsonFakeForm::of(doc.get())->refuse_snapshot = false;
+    const std::string before = text_of(doc.get());
+    EXPECT_EQ(set_json(doc.get(), long_space + before), S_OK);
+    expect_same_project(text_of(doc.get()), before);
 }
 
 // The critical-path switch is not in the project's snapshot, yet a failed reading puts it back
@@ -333,6 +342,14 @@ TEST_F(PlanworkJsonTest, ABackupRestoresIntoTheSamePartsAndKeepsThePrintForm)
     layers.query<IProjLayers>()->Item(0, first.put());
     first.query<IProjLayer>()->get_LayerID(&first_id);
     EXPECT_TRUE(impl(doc.get())->layer_ids().Lookup(static_cast<std::uint16_t>(first_id)));
+    // A long backup text (here long by its white space) is read on a worker thread while the
+    // project is kept: cut short it fails and changes nothing, whole it restores.
+    const std::string long_space(70000, ' ');
+    const std::string kept = text_of(doc.get());
+    EXPECT_EQ(post(doc.get(), "jsonbackup", long_space + backup.substr(0, backup.size() - 1)).first, E_FAIL);
+    expect_same_project(text_of(doc.get()), kept);
+    EXPECT_EQ(post(doc.get(), "jsonbackup", long_space + backup).first, S_OK);
+    expect_same_project(text_of(doc.get()), kept);
 }
 
 TEST_F(PlanworkJsonTest, ABackupBringsTheRowsToItsOwnNumber)

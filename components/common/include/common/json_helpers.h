@@ -10,8 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <functional>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -100,6 +102,54 @@ bool JsonIsDeferred(const Json& value);
 bool JsonForEachElement(const Json& value, const std::function<bool(const Json&)>& visit);
 // How many elements JsonForEachElement hands out.
 std::size_t JsonElementCount(const Json& value);
+
+// The members of like objects (the elements of a long list), each asked for by its place in a
+// fixed list of names. Read from a deferred array's text, each element's members go straight
+// into their places, read over the values the element before left there: no tree of the element
+// is made and no member is looked up by name. Over a value, each place points at the object's
+// member of that name. Either way a place answers what a lookup of its name in the element would
+// (a member named twice taking its last value); members of other names are checked and dropped.
+class JsonMembers {
+public:
+    static constexpr std::size_t kMaxPlaces = 64;
+    // The names, each once, in ascending order (the order the suite writes its members in); the
+    // list must outlive the object. At most kMaxPlaces.
+    explicit JsonMembers(std::span<const std::string_view> names);
+    JsonMembers(const JsonMembers&) = delete;
+    JsonMembers& operator=(const JsonMembers&) = delete;
+
+    // The member's value; null when the object has none.
+    const Json& operator[](std::size_t at) const { return at_[at] ? *at_[at] : null_; }
+    // Whether the object has the member, a null one too.
+    bool has(std::size_t at) const { return at_[at] != nullptr; }
+    // Points each place at the member of the object of that name (none for a value that is no
+    // object).
+    void point_at(const Json& object);
+
+    // For the text reader: the place of a name (npos for another name), its value to read into,
+    // and the places forgotten before an element.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t place_of(std::string_view name, std::size_t hint) const;
+    Json& store(std::size_t at);
+    void forget() { at_.fill(nullptr); }
+
+private:
+    std::span<const std::string_view> names_;
+    std::array<const Json*, kMaxPlaces> at_{};
+    std::vector<Json> store_;  // the values read from text, made on first use
+    Json null_;
+};
+
+// The elements JsonForEachElement hands out, each object's members taken into `members` and
+// handed to `object`; an element that is no object is handed to `other` as its value. A deferred
+// array's objects are read from its text member by member (see JsonMembers).
+bool JsonForEachObject(const Json& value, JsonMembers& members, const std::function<bool(const JsonMembers&)>& object,
+                       const std::function<bool(const Json&)>& other);
+// The value as a boolean, an int (as JsonGetInt converts it) or a string, or the default: the
+// typed reads above, of a value already found.
+bool JsonBoolOf(const Json& value, bool def);
+int JsonIntOf(const Json& value, int def);
+std::string JsonStringOf(const Json& value, const std::string& def);
 
 // The compact text of a value as a new BSTR (null when out of memory), and the value of a
 // BSTR's text (discarded when it does not parse or nests too deeply). The JSON library's writer
