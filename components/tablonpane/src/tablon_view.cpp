@@ -90,6 +90,16 @@ bool CTablonView::is_multi(IUnknown* unk) const
     return std::any_of(multi_.begin(), multi_.end(), [unk](const auto& m) { return m.get() == unk; });
 }
 
+void CTablonView::prepare_form(ITablonDocument* form)
+{
+    // The form's own InitNew prepares its draw objects. It is asked of the form face, not of the
+    // object handed over: a project document answers the form's interface for its form, and its
+    // own InitNew would start the whole project afresh and forget its unsaved changes.
+    platform::ComPtr<IPersistStreamInit> persist;
+    if (form && SUCCEEDED(form->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist)
+        persist->InitNew();
+}
+
 HRESULT CTablonView::Attach(IUnknown* pUnk)
 {
     platform::ComPtr<IUnknown> identity;
@@ -115,8 +125,7 @@ HRESULT CTablonView::Attach(IUnknown* pUnk)
             return fail_attach(4, hr);
     }
     relayout_for_paper();
-    platform::ComPtr<IPersistStreamInit> persist;
-    if (SUCCEEDED(pUnk->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist) persist->InitNew();
+    prepare_form(tablon.get());
     if (!is_multi(document_.get())) {
         if (HRESULT hr = advise(document_.get(), &document_cookie_); FAILED(hr)) return fail_attach(5, hr);
     }
@@ -155,8 +164,7 @@ HRESULT CTablonView::AttachMulti(IUnknown* pUnk)
     if (HRESULT hr = advise(identity.get(), &cookie); FAILED(hr)) return hr;
     multi_.push_back(identity);
     multi_cookies_[identity.get()] = cookie;
-    platform::ComPtr<IPersistStreamInit> persist;
-    if (SUCCEEDED(pUnk->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist) persist->InitNew();
+    prepare_form(tablon.get());
     return S_OK;
 }
 
@@ -306,6 +314,7 @@ void CTablonView::relayout_for_paper()
     document_tablon_->get_PaperWidth(&paper_width_);
     document_tablon_->get_PaperHeight(&paper_height_);
     ++relayouts_;
+    relayout_window();
 }
 
 HRESULT CTablonView::put_PaperWidth(LONG newVal)
@@ -334,7 +343,8 @@ HRESULT CTablonView::put_grid(LONG newVal, bool width)
         return S_OK;
     }
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     if (width) {
         settings_->put_GridWidth(value);
         if (document_tablon_) document_tablon_->put_GridWidth(value);
@@ -353,7 +363,8 @@ HRESULT CTablonView::SetAspect(LONG cx, LONG cy, LONG bResizeFont)
 {
     if (cx < kMinPaper || cx > kMaxPaper || cy < kMinPaper || cy > kMaxPaper) return E_INVALIDARG;
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     paper_width_ = cx;
     paper_height_ = cy;
     if (document_tablon_) document_tablon_->SetAspect(cx, cy, bResizeFont);
@@ -372,7 +383,8 @@ HRESULT CTablonView::OnLogPaperSize()
     if (result != 1) return S_OK;
     const LONG old_width = paper_width_, old_height = paper_height_;
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     paper_width_ = width;
     paper_height_ = height;
     HRESULT hr = document_tablon_->put_PaperWidth(width);
@@ -478,6 +490,7 @@ HRESULT CTablonView::put_CanEdit(LONG newVal)
     can_edit_ = newVal;
     if (!newVal) {
         clear_selection();
+        invalidate();
         if (document_tablon_) document_tablon_->OnUpdateTablonObject(5, nullptr);
     }
     return S_OK;
@@ -587,11 +600,22 @@ HRESULT CTablonView::OnChanged(DISPID dispID)
         break;
     }
     case -8: {
-        // Zooming to the stored view rectangle needs the window.
+        // The document asks to be shown at its stored view rectangle.
+        LONG left = 0, top = 0, right = 0, bottom = 0;
+        if (document_tablon_ && SUCCEEDED(document_tablon_->GetViewPosition(&left, &top, &right, &bottom)))
+            SetContentsPosition(left, right, top, bottom);
         break;
     }
     case -5:
         relayout_for_paper();
+        invalidate();
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        invalidate();
         break;
     case -2:
         Detach();
