@@ -24,7 +24,6 @@
 #include "project_gen.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
-#include "velta_doc_form.h"
 #include "velta_srvr_item.h"
 
 namespace {
@@ -36,7 +35,6 @@ struct ItemBench {
     ItemBench()
     {
         if (!schedra_bench::PrepareBenchRuntime()) return;
-        veltax::EnsurePrintFormClass();
         // The system object of a program's first start: the shipped defaults.
         if (FAILED(common::PrepareUserDefaults()) ||
             FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
