@@ -285,6 +285,7 @@ HRESULT CTablonView::SetTablonSystemData(IUnknown* pUnk)
     if (FAILED(pUnk->QueryInterface(IID_ITablonSystem, system.put_void())) || !system) return S_OK;
     form_font_.reset();
     system->get_FormFont(form_font_.put());
+    pens_.load(system.get());
     if (!settings_) {
         platform::ComPtr<IUnknown> created;
         HRESULT hr =

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "command.h"
+#include "tablon_render.h"
 
 namespace tablonpane {
 
@@ -174,12 +175,15 @@ public:
     HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
     bool on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     HRESULT SetObjectRects(LPCRECT pos, LPCRECT clip) override;
-    // Draws what lies on the paper (grid, draw objects, guide lines) into a DC already mapped to
-    // form units; the paper itself is painted by OnDraw.
-    void OnDrawForm(HDC dc);
+    // Paints the view into `dc` over `bounds` with the form renderer: the grey around the paper,
+    // the paper, the grid, the draw objects and the guide lines.
+    void OnDrawForm(HDC dc, const RECT& bounds);
     // Maps form units onto the target rectangle of the DC: the whole paper fitted (Full, which
     // also sets Scale to the effective zoom) or at Scale with the scroll position.
     void map_paper(HDC dc, const RECT& target);
+    // What the mapping and the paint read of the view: paper, mode, zoom, scroll position and
+    // the printer sheets.
+    PaperView paper_view() const;
     // The paper in window pixels after the last layout, and the scroll state.
     const RECT& paper_device_rect() const { return extent_; }
     bool scrolling(bool horizontal) const { return horizontal ? scroll_h_ : scroll_v_; }
@@ -251,6 +255,11 @@ private:
     platform::ComPtr<ISpooleryService> service_;
     DWORD service_cookie_ = 0;
     platform::ComPtr<IFontDisp> form_font_;
+    // The renderer, the four guide pens (from the form-editor defaults) and how printer sheets
+    // tile the paper (from the printer service at each re-layout).
+    FormRenderer renderer_;
+    GuidePens pens_;
+    SheetLayout layout_;
 
     LONG full_ = 1, grid_ = 1, printer_offset_ = 1, center_line_ = 1, multi_paper_ = 1, cursor_position_ = 0;
     SHORT scale_ = 100;

@@ -20,13 +20,6 @@ namespace tablonpane {
 
 namespace {
 
-// Form units (0.1 mm) to pixels at true size.
-int true_size(HDC dc, LONG units, int caps)
-{
-    const int dpi = dc ? GetDeviceCaps(dc, caps) : 96;
-    return MulDiv(static_cast<int>(units), dpi > 0 ? dpi : 96, 254);
-}
-
 RECT normalized(RECT r)
 {
     if (r.left > r.right) std::swap(r.left, r.right);
@@ -88,44 +81,26 @@ HRESULT CTablonView::Init()
 
 // ---- mapping -----------------------------------------------------------------------------------
 
+PaperView CTablonView::paper_view() const
+{
+    PaperView view;
+    view.paper_width = std::max<LONG>(paper_width_, 1);
+    view.paper_height = std::max<LONG>(paper_height_, 1);
+    view.full = full_ != 0;
+    view.scale = scale_;
+    HWND w = control_window();
+    if (w && IsWindow(w)) view.scroll = {GetScrollPos(w, SB_HORZ), GetScrollPos(w, SB_VERT)};
+    view.multi_paper = multi_paper_ != 0;
+    view.layout = layout_;
+    return view;
+}
+
 void CTablonView::map_paper(HDC dc, const RECT& target)
 {
-    const LONG pw = std::max<LONG>(paper_width_, 1), ph = std::max<LONG>(paper_height_, 1);
-    const int true_w = std::max(1, true_size(dc, pw, LOGPIXELSX));
-    const int true_h = std::max(1, true_size(dc, ph, LOGPIXELSY));
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetWindowExtEx(dc, static_cast<int>(pw), static_cast<int>(ph), nullptr);
-    if (full_) {
-        RECT t = target;
-        const int tw = t.right - t.left, th = t.bottom - t.top;
-        if (th > 0 && MulDiv(tw, 100, th) > MulDiv(static_cast<int>(pw), 100, static_cast<int>(ph))) {
-            const int d = (tw - MulDiv(th, static_cast<int>(pw), static_cast<int>(ph))) / 2;
-            t.left += d;
-            t.right -= d;
-        } else if (tw > 0) {
-            const int d = (th - MulDiv(tw, static_cast<int>(ph), static_cast<int>(pw))) / 2;
-            t.top += d;
-            t.bottom -= d;
-        }
-        t.left += 10;
-        t.top += 10;
-        t.right -= 10;
-        t.bottom -= 10;
-        SetViewportOrgEx(dc, t.left, t.top, nullptr);
-        SetViewportExtEx(dc, std::max<LONG>(t.right - t.left, 1), std::max<LONG>(t.bottom - t.top, 1), nullptr);
-        // The zoom the fitted paper comes out at.
-        const int effective = MulDiv(static_cast<int>(t.right - t.left), 100, true_w);
-        if (effective > 0) scale_ = static_cast<SHORT>(std::clamp(effective, 1, 1000));
-        return;
-    }
-    const int zw = MulDiv(true_w, scale_, 100), zh = MulDiv(true_h, scale_, 100);
-    const int cw = target.right - target.left, ch = target.bottom - target.top;
-    HWND w = control_window();
-    const int x = zw <= cw ? (cw - zw) / 2 : -(w ? GetScrollPos(w, SB_HORZ) : 0);
-    const int y = zh <= ch ? (ch - zh) / 2 : -(w ? GetScrollPos(w, SB_VERT) : 0);
-    SetViewportOrgEx(dc, target.left + x, target.top + y, nullptr);
-    SetViewportExtEx(dc, std::max(zw, 1), std::max(zh, 1), nullptr);
+    PaperView view = paper_view();
+    map_form(dc, view, nullptr, target);
+    // The zoom the fitted paper comes out at.
+    if (view.full && view.scale > 0) scale_ = std::clamp<SHORT>(view.scale, 1, 1000);
 }
 
 // ---- layout and scroll bars --------------------------------------------------------------------
@@ -161,8 +136,18 @@ void CTablonView::relayout_window()
         LONG cols = 0, rows = 0;
         SHORT orientation = 0, paper = 0;
         SIZE phys{}, overlap{};
-        service_->DoPreparePrinting(paper_width_, paper_height_, 1, nullptr, &cols, &rows, &orientation, &paper, &phys,
-                                    &overlap);
+        if (SUCCEEDED(service_->DoPreparePrinting(paper_width_, paper_height_, 1, nullptr, &cols, &rows, &orientation,
+                                                  &paper, &phys, &overlap))) {
+            layout_.columns = std::max<LONG>(cols, 1);
+            layout_.rows = std::max<LONG>(rows, 1);
+            layout_.orientation = orientation;
+            if (phys.cx > 0 && phys.cy > 0) {
+                layout_.sheet_width = phys.cx;
+                layout_.sheet_height = phys.cy;
+            }
+            layout_.overlap_width = overlap.cx;
+            layout_.overlap_height = overlap.cy;
+        }
     }
     HDC dc = GetDC(w);
     map_paper(dc, client);
@@ -408,38 +393,31 @@ HRESULT CTablonView::OnDraw(platform::ui::ATL_DRAWINFO& di)
     HDC dc = di.hdcDraw;
     if (!dc || !di.prcBounds) return S_FALSE;
     const RECT bounds{di.prcBounds->left, di.prcBounds->top, di.prcBounds->right, di.prcBounds->bottom};
-    const auto grey = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    if (!document_tablon_) {
-        FillRect(dc, &bounds, grey);
-        return S_OK;
-    }
-    if (GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY)
-        document_tablon_->put_Dpi(static_cast<SHORT>(GetDeviceCaps(dc, LOGPIXELSY)));
-    load_view_settings();
-    const int saved = SaveDC(dc);
-    map_paper(dc, bounds);
-    // The grey around the paper, in device units, then the paper with the DC's pen and brush.
-    POINT corners[2] = {{0, 0}, {static_cast<LONG>(paper_width_), static_cast<LONG>(paper_height_ + 1)}};
-    LPtoDP(dc, corners, 2);
-    const RECT paper = normalized(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
-    {
-        const int inner = SaveDC(dc);
-        SetMapMode(dc, MM_TEXT);
-        SetWindowOrgEx(dc, 0, 0, nullptr);
-        SetViewportOrgEx(dc, 0, 0, nullptr);
-        ExcludeClipRect(dc, paper.left, paper.top, paper.right, paper.bottom);
-        FillRect(dc, &bounds, grey);
-        RestoreDC(dc, inner);
-    }
-    Rectangle(dc, 0, 0, static_cast<int>(paper_width_), static_cast<int>(paper_height_));
-    OnDrawForm(dc);
-    RestoreDC(dc, saved);
+    if (document_tablon_) load_view_settings();
+    OnDrawForm(dc, bounds);
     return S_OK;
 }
 
-void CTablonView::OnDrawForm(HDC)
+void CTablonView::OnDrawForm(HDC dc, const RECT& bounds)
 {
-    // The grid, the draw objects and the guide lines are drawn by the form renderer.
+    PaintRequest request;
+    request.document = document_tablon_.get();
+    request.view = paper_view();
+    request.guides.paper_width = request.view.paper_width;
+    request.guides.paper_height = request.view.paper_height;
+    request.guides.grid_width = grid_width_;
+    request.guides.grid_height = grid_height_;
+    request.guides.margins = RECT{margin_left_, margin_top_, margin_right_, margin_bottom_};
+    request.guides.layout = layout_;
+    request.pens = &pens_;
+    request.can_edit = can_edit_ != 0;
+    request.grid = grid_ != 0;
+    request.printer_offset = printer_offset_ != 0;
+    request.center_line = center_line_ != 0;
+    request.multi_paper = multi_paper_ != 0;
+    renderer_.set_target(dc);
+    paint_form(renderer_, dc, bounds, request);
+    if (request.view.full && request.view.scale > 0) scale_ = std::clamp<SHORT>(request.view.scale, 1, 1000);
 }
 
 // ---- messages ----------------------------------------------------------------------------------

@@ -171,8 +171,17 @@ TEST_F(TablonWindowTest, TheWindowShowsThePaperOnGrey)
     platform::ui::pump_messages();
     const QImage whole = platform::ui::screenshot(window()).convertToFormat(QImage::Format_RGB32);
     check(whole, "window_whole_page");
-    // The paper's middle is white, the corner of the window grey.
-    EXPECT_EQ(whole.pixel(whole.width() / 2, whole.height() / 2), qRgb(255, 255, 255));
+    // The paper is white under its grid, the centre line runs down its middle in the guide pen's
+    // blue, and the corner of the window is grey.
+    int white = 0, blue = 0;
+    for (int x = whole.width() / 4; x < whole.width() * 3 / 4; ++x)
+        if (whole.pixel(x, whole.height() / 4 + 3) == qRgb(255, 255, 255)) ++white;
+    for (int y = 20; y < whole.height() - 20; ++y) {
+        const QRgb p = whole.pixel(whole.width() / 2, y);
+        if (qBlue(p) > 150 && qRed(p) < 100) ++blue;
+    }
+    EXPECT_GT(white, whole.width() / 4);
+    EXPECT_GT(blue, (whole.height() - 40) / 3);
     EXPECT_EQ(qGray(whole.pixel(2, 2)), qGray(qRgb(192, 192, 192)));
 
     ASSERT_EQ(view_->put_Full(0), S_OK);
