@@ -121,8 +121,8 @@ TEST(FormPaneInTheProgram, TheSwitchesWorkOnAProjectsForm)
 }
 
 // The pane draws the project's form fitted whole; Ctrl+wheel over the paper (after leaving the
-// whole page at 100 %) zooms it in two steps to 120 %, and the whole page again gives back the
-// first picture.
+// whole page at 100 %) zooms it in two steps to 120 % about the mouse, the paper scrolling so that
+// the point under it stays, and the whole page again gives back the first picture.
 TEST(FormPaneInTheProgram, CtrlWheelZoomsTheProjectsFormAndTheWholePageComesBack)
 {
     QTemporaryDir home;

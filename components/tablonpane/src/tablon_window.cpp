@@ -304,23 +304,50 @@ bool CTablonView::ScrollByDelta(int dx, int dy)
 void CTablonView::Zoom(POINT p, int old_scale, int new_scale)
 {
     if (old_scale <= 0) return;
-    extent_.top = p.y - MulDiv(p.y - extent_.top, new_scale, old_scale);
-    extent_.bottom = p.y + MulDiv(extent_.bottom - p.y, new_scale, old_scale);
-    extent_.left = p.x - MulDiv(p.x - extent_.left, new_scale, old_scale);
-    extent_.right = p.x + MulDiv(extent_.right - p.x, new_scale, old_scale);
-    put_Scale(static_cast<SHORT>(new_scale));
     HWND w = control_window();
     RECT client{};
     if (w) GetClientRect(w, &client);
-    extent_ = normalized(extent_);
+    if (w && IsWindow(w) && !full_) {
+        // The paper's device rectangle at the present scroll positions.
+        HDC dc = GetDC(w);
+        const int saved = SaveDC(dc);
+        map_paper(dc, client);
+        POINT corners[2] = {{0, 0}, {static_cast<LONG>(paper_width_), static_cast<LONG>(paper_height_)}};
+        LPtoDP(dc, corners, 2);
+        RestoreDC(dc, saved);
+        ReleaseDC(w, dc);
+        extent_ = normalized(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+    }
+    // The paper's device rectangle scaled about `p`.
+    RECT scaled = extent_;
+    scaled.top = p.y - MulDiv(p.y - extent_.top, new_scale, old_scale);
+    scaled.bottom = p.y + MulDiv(extent_.bottom - p.y, new_scale, old_scale);
+    scaled.left = p.x - MulDiv(p.x - extent_.left, new_scale, old_scale);
+    scaled.right = p.x + MulDiv(extent_.right - p.x, new_scale, old_scale);
+    scaled = normalized(scaled);
+    put_Scale(static_cast<SHORT>(new_scale));
+    extent_ = scaled;
     set_steps(client);
     if (!w || !IsWindow(w)) return;
     recalc_scroll_bars();
-    // Each position is half the distance by which the scaled paper's leading edge lies before the
-    // window's.
-    const LONG ew = extent_.right - extent_.left, eh = extent_.bottom - extent_.top;
-    SetScrollPos(w, SB_HORZ, ew >= page_x_ ? std::max(0, MulDiv(-extent_.left, 1, 2)) : 0, TRUE);
-    SetScrollPos(w, SB_VERT, eh >= page_y_ ? std::max(0, MulDiv(-extent_.top, 1, 2)) : 0, TRUE);
+    // Each bar is set so that the scaled paper's leading edge lies where the scaling about `p`
+    // put it: the paper point under `p` stays under it, as far as the bar's range allows.
+    const int bars[2] = {SB_HORZ, SB_VERT};
+    const LONG edges[2] = {scaled.left, scaled.top};
+    const bool on[2] = {scroll_h_, scroll_v_};
+    for (int i = 0; i < 2; ++i) {
+        int pos = 0;
+        if (on[i]) {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_ALL;
+            GetScrollInfo(w, bars[i], &si);
+            pos = std::clamp(static_cast<int>(-edges[i]), 0, std::max(0, si.nMax - static_cast<int>(si.nPage)));
+        }
+        SetScrollPos(w, bars[i], pos, TRUE);
+    }
+    // The paper's rectangle at the positions taken.
+    relayout_window();
     InvalidateRect(w, nullptr, TRUE);
 }
 

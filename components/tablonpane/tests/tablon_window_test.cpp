@@ -279,6 +279,42 @@ TEST_F(TablonWindowTest, CtrlWheelZoomsInTensWithinItsLimits)
     }
 }
 
+// Zooming with Ctrl+wheel keeps the paper point under the mouse where it was, from a scrolled
+// view and zooming in or out, while the paper stays larger than the window.
+TEST_F(TablonWindowTest, CtrlWheelKeepsThePaperPointUnderTheMouse)
+{
+    attach();
+    ASSERT_EQ(view_->put_Full(0), S_OK);
+    auto under_mouse = [&] {
+        HDC dc = GetDC(window());
+        const int saved = SaveDC(dc);
+        impl_->map_paper(dc, client());
+        POINT p{100, 100};
+        DPtoLP(dc, &p, 1);
+        RestoreDC(dc, saved);
+        ReleaseDC(window(), dc);
+        return p;
+    };
+    struct Case {
+        SHORT from;
+        int dx, dy;
+        short delta;
+    };
+    const Case cases[] = {{200, 300, 200, 120}, {200, 300, 200, -120}, {300, 900, 600, 120}, {400, 50, 40, -120}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(view_->put_Scale(c.from), S_OK);
+        ASSERT_TRUE(impl_->scrolling(true) && impl_->scrolling(false)) << c.from;
+        SetScrollPos(window(), SB_HORZ, 0, TRUE);
+        SetScrollPos(window(), SB_VERT, 0, TRUE);
+        impl_->ScrollByDelta(c.dx, c.dy);
+        const POINT before = under_mouse();
+        wheel(c.delta, MK_CONTROL);
+        const POINT after = under_mouse();
+        EXPECT_NEAR(after.x, before.x, 3) << c.from << " " << c.delta;
+        EXPECT_NEAR(after.y, before.y, 3) << c.from << " " << c.delta;
+    }
+}
+
 // At 200 % the paper is larger than the window: the bars are in use and a wheel notch of any size
 // scrolls one line, a quarter of the window's height; scrolling stops at the ends.
 TEST_F(TablonWindowTest, TheWheelScrollsOneLineAndStopsAtTheEnds)
