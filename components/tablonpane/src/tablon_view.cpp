@@ -2,6 +2,7 @@
 
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 
 #include <algorithm>
@@ -22,11 +23,36 @@ constexpr OLE_COLOR kAppWorkspace = 0x8000000C;
 
 }  // namespace
 
-CTablonView::CTablonView() = default;
+namespace {
+
+// The keys the control hands its container: editing, clipboard, the undo history and the pane
+// switches; the container turns them into commands to the control's window.
+constexpr WORD kVkF6 = VK_F1 + 5, kVkF7 = VK_F1 + 6;
+constexpr ACCEL kAccelerators[] = {
+    {FVIRTKEY | FCONTROL, 'C', 57634},        {FVIRTKEY | FCONTROL, VK_INSERT, 57634},
+    {FVIRTKEY | FSHIFT, VK_DELETE, 57635},    {FVIRTKEY | FCONTROL, 'X', 57635},
+    {FVIRTKEY, VK_DELETE, 32783},             {FVIRTKEY, kVkF7, 32784},
+    {FVIRTKEY | FCONTROL, 'V', 57637},        {FVIRTKEY | FSHIFT, VK_INSERT, 57637},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'V', 57639}, {FVIRTKEY, VK_RETURN, 32782},
+    {FVIRTKEY | FCONTROL, 'Y', 57644},        {FVIRTKEY | FALT, VK_BACK, 57643},
+    {FVIRTKEY | FCONTROL, 'Z', 57643},        {FVIRTKEY, VK_F12, 32767},
+    {FVIRTKEY, kVkF6, 57680},                 {FVIRTKEY | FSHIFT, kVkF6, 57681},
+};
+
+}  // namespace
+
+CTablonView::CTablonView()
+{
+    accelerators_ = CreateAcceleratorTable(kAccelerators, static_cast<int>(std::size(kAccelerators)));
+    control_core().accelerators = accelerators_;
+    control_core().control_flags = CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE;
+}
 
 CTablonView::~CTablonView()
 {
     ViewInit(1);
+    control_core().accelerators = nullptr;
+    if (accelerators_) DestroyAcceleratorTable(accelerators_);
 }
 
 std::span<const platform::DispMember> CTablonView::dispatch_table(const ITablonView*)

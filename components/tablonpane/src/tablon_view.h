@@ -255,6 +255,7 @@ private:
     platform::ComPtr<ISpooleryService> service_;
     DWORD service_cookie_ = 0;
     platform::ComPtr<IFontDisp> form_font_;
+    HACCEL accelerators_ = nullptr;
     // The renderer, the four guide pens (from the form-editor defaults) and how printer sheets
     // tile the paper (from the printer service at each re-layout).
     FormRenderer renderer_;

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <tablonpane/tablonpane.h>
 #include <tablonpreset/tablonpreset.h>
 
@@ -370,6 +371,76 @@ TEST_F(TablonWindowTest, TheCursorTipReadsThePlaceOnThePaper)
     ASSERT_EQ(view_->put_CursorPosition(0), S_OK);
     move(paper.left + 6, paper.top + 6);
     EXPECT_FALSE(impl_->cursor_tip_shown());
+}
+
+// In whole-page mode the paper neither scrolls nor zooms: wheel, Shift+wheel, Ctrl+wheel, the bars'
+// messages and a middle-button drag leave the zoom, the bars and the paper's place as they were.
+TEST_F(TablonWindowTest, TheWholePageNeverMoves)
+{
+    attach();
+    platform::ui::pump_messages();
+    const SHORT fitted = scale();
+    const RECT paper = impl_->paper_device_rect();
+    struct Case {
+        const char* name;
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+    };
+    const Case cases[] = {
+        {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(100, 100)},
+        {"shift wheel", WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-120)), MAKELPARAM(100, 100)},
+        {"ctrl wheel", WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), MAKELPARAM(100, 100)},
+        {"line down", WM_VSCROLL, SB_LINEDOWN, 0},
+        {"page right", WM_HSCROLL, SB_PAGERIGHT, 0},
+        {"thumb", WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40), 0},
+        {"pan press", WM_MBUTTONDOWN, 0, MAKELPARAM(300, 300)},
+        {"pan move", WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(200, 150)},
+        {"pan release", WM_MBUTTONUP, 0, MAKELPARAM(200, 150)},
+    };
+    for (const auto& c : cases) {
+        SendMessage(window(), c.msg, c.wp, c.lp);
+        EXPECT_EQ(scale(), fitted) << c.name;
+        EXPECT_EQ(GetScrollPos(window(), SB_HORZ), 0) << c.name;
+        EXPECT_EQ(GetScrollPos(window(), SB_VERT), 0) << c.name;
+        const RECT now = impl_->paper_device_rect();
+        EXPECT_TRUE(now.left == paper.left && now.top == paper.top && now.right == paper.right &&
+                    now.bottom == paper.bottom)
+            << c.name;
+    }
+}
+
+// The container learns the control's sixteen accelerators and that it eats Return and Escape;
+// a mnemonic is the control's only while the focus is on its window.
+TEST_F(TablonWindowTest, TheContainerGetsTheKeysAndMnemonicsOnlyWithTheFocus)
+{
+    ComPtr<IOleControl> control;
+    ASSERT_EQ(view_->QueryInterface(IID_IOleControl, control.put_void()), S_OK);
+    CONTROLINFO info{};
+    info.cb = sizeof info;
+    ASSERT_EQ(control->GetControlInfo(&info), S_OK);
+    EXPECT_TRUE(info.hAccel);
+    EXPECT_EQ(info.cAccel, 16);
+    EXPECT_EQ(info.dwFlags, static_cast<DWORD>(CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE));
+    std::vector<ACCEL> table(16);
+    ASSERT_EQ(CopyAcceleratorTable(info.hAccel, table.data(), 16), 16);
+    auto command_of = [&](BYTE flags, WORD key) {
+        for (const ACCEL& a : table)
+            if (a.fVirt == flags && a.key == key) return static_cast<int>(a.cmd);
+        return 0;
+    };
+    EXPECT_EQ(command_of(FVIRTKEY, VK_DELETE), 32783);
+    EXPECT_EQ(command_of(FVIRTKEY | FALT, VK_BACK), 57643);
+    EXPECT_EQ(command_of(FVIRTKEY | FCONTROL | FSHIFT, 'V'), 57639);
+    EXPECT_EQ(command_of(FVIRTKEY, VK_F12), 32767);
+
+    MSG msg{};
+    SetFocus(window());
+    platform::ui::pump_messages();
+    ASSERT_EQ(GetFocus(), window());
+    EXPECT_EQ(control->OnMnemonic(&msg), S_OK);
+    SetFocus(host_);
+    EXPECT_EQ(control->OnMnemonic(&msg), S_FALSE);
 }
 
 TEST_F(TablonWindowTest, HidingTheWindowStopsDrawing)
