@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "doc_commands.h"
 #include "frame_home_strings.h"
 #include "main_frame.h"
 #include "main_frame_images.h"
@@ -352,6 +353,18 @@ void CMainFrame::CreateCodeElements()
                 kLineWidths);
     list_button(style, ID_FORM_FRAME_TYPE, u"枠線の種類\nsw", 15, AttributeChoices::form_line_types, line_size,
                 border_types_form);
+
+    // How the form pane shows the form: the zoom steps, the whole page and the guide lines, each
+    // switch ticked while it is on.
+    CommandPanel* display = panel_of(design, u"表示");
+    display->Add(std::make_unique<ButtonElement>(doc_cmd::kFormZoomIn, u"拡大"));
+    display->Add(std::make_unique<ButtonElement>(doc_cmd::kFormZoomOut, u"縮小"));
+    const std::pair<UINT, const char16_t*> switches[] = {
+        {doc_cmd::kFormFull, u"全体表示"},     {doc_cmd::kFormGrid, u"グリッド"},       {doc_cmd::kFormMargin, u"余白"},
+        {doc_cmd::kFormCenterLine, u"中央線"}, {doc_cmd::kFormMultiPaper, u"分割印刷"},
+    };
+    for (const auto& [id, text] : switches)
+        display->Add(std::make_unique<CheckBoxElement>(id, text));
 }
 
 void CMainFrame::FillFontNameOptions(platform::frame::PropertyGridProperty* prop) const

@@ -1,8 +1,10 @@
 #include "command.h"
 
 #include <platform/com/enum.h>
+#include <platform/com/memory.h>
 #include <platform/com/variant.h>
 #include <platform/storage/hglobal.h>
+#include <platform/storage/ole_persist.h>
 
 #include <algorithm>
 
@@ -51,6 +53,13 @@ CCommand::~CCommand()
 bool CCommand::Snapshot()
 {
     if (snapshot_) return true;
+    if (SnapshotsInStream()) {
+        platform::ComPtr<IStream> stream;
+        if (FAILED(platform::create_memory_stream(nullptr, 0, stream.put())) || !stream) return false;
+        if (!SaveStream(stream.get())) return false;
+        snapshot_.stream = std::move(stream);
+        return true;
+    }
     platform::ComPtr<ILockBytes> bytes;
     platform::ComPtr<IStorage> storage;
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) || !bytes) return false;
@@ -60,15 +69,22 @@ bool CCommand::Snapshot()
         return false;
     }
     if (FAILED(storage->Commit(STGC_DEFAULT))) return false;
-    snapshot_ = std::move(bytes);
+    snapshot_.bytes = std::move(bytes);
     return true;
 }
 
 bool CCommand::Restore()
 {
     if (!snapshot_) return false;
+    if (snapshot_.stream) {
+        LARGE_INTEGER start{};
+        if (FAILED(snapshot_.stream->Seek(start, STREAM_SEEK_SET, nullptr)) || !LoadStream(snapshot_.stream.get()))
+            return false;
+        after_restore();
+        return true;
+    }
     platform::ComPtr<IStorage> storage;
-    if (FAILED(StgOpenStorageOnILockBytes(snapshot_.get(), nullptr, kRestoreMode, nullptr, 0, storage.put())) ||
+    if (FAILED(StgOpenStorageOnILockBytes(snapshot_.bytes.get(), nullptr, kRestoreMode, nullptr, 0, storage.put())) ||
         !storage)
         return false;
     if (!LoadState(storage.get())) {
@@ -82,12 +98,13 @@ bool CCommand::Restore()
 
 bool CCommand::Swap()
 {
-    platform::ComPtr<ILockBytes> old = std::move(snapshot_);
+    Image old = std::move(snapshot_);
+    snapshot_ = Image{};
     if (!Snapshot()) {
         snapshot_ = std::move(old);
         return false;
     }
-    platform::ComPtr<ILockBytes> fresh = std::move(snapshot_);
+    Image fresh = std::move(snapshot_);
     snapshot_ = std::move(old);
     if (!Restore()) {
         // The state stays as it is; the old snapshot is still the way back.
@@ -117,6 +134,56 @@ CCommandDrawObj::CCommandDrawObj(unsigned name_id, long kind, IUnknown* object, 
     }
     if (kind == kDeleted || kind == kUngrouped) set_owned(true);
     if (kind == kChanged) Snapshot();
+    if (kind == kEmbeddedChanged) embedded_ = save_embedded();
+}
+
+platform::ComPtr<ILockBytes> CCommandDrawObj::save_embedded() const
+{
+    const auto d = draw();
+    SHORT type = 0;
+    if (!d || FAILED(d->get_Type(&type)) || type != 10) return {};
+    platform::ComPtr<IUnknown> object;
+    platform::ComPtr<IPersistStorage> persist;
+    if (FAILED(d->get_Object(object.put())) || !object ||
+        FAILED(object->QueryInterface(IID_IPersistStorage, persist.put_void())) || !persist)
+        return {};
+    platform::ComPtr<ILockBytes> bytes;
+    platform::ComPtr<IStorage> storage;
+    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) || !bytes ||
+        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kSnapshotMode, 0, storage.put())) || !storage)
+        return {};
+    // The object is saved on its own, without its site, and given its site back afterwards.
+    platform::ComPtr<IOleObject> ole;
+    object->QueryInterface(IID_IOleObject, ole.put_void());
+    if (ole) ole->SetClientSite(nullptr);
+    HRESULT hr = OleSave(persist.get(), storage.get(), FALSE);
+    persist->SaveCompleted(nullptr);
+    if (ole) {
+        platform::ComPtr<IOleClientSite> site;
+        if (SUCCEEDED(d->QueryInterface(IID_IOleClientSite, site.put_void()))) ole->SetClientSite(site.get());
+    }
+    if (SUCCEEDED(hr)) hr = storage->Commit(STGC_DEFAULT);
+    return SUCCEEDED(hr) ? bytes : platform::ComPtr<ILockBytes>();
+}
+
+bool CCommandDrawObj::swap_embedded()
+{
+    const auto d = draw();
+    if (!d || !embedded_) return false;
+    platform::ComPtr<ILockBytes> replaced = save_embedded();
+    if (!replaced) return false;
+    platform::ComPtr<IStorage> storage;
+    platform::ComPtr<IOleClientSite> site;
+    platform::ComPtr<IUnknown> loaded;
+    d->QueryInterface(IID_IOleClientSite, site.put_void());
+    if (FAILED(StgOpenStorageOnILockBytes(embedded_.get(), nullptr, kRestoreMode, nullptr, 0, storage.put())) ||
+        !storage || FAILED(OleLoad(storage.get(), IID_IUnknown, site.get(), loaded.put_void())) || !loaded ||
+        FAILED(d->put_Object(loaded.get())))
+        return false;
+    embedded_ = std::move(replaced);
+    d->UpdateCache();
+    if (view_) view_->command_invalidate();
+    return true;
 }
 
 CCommandDrawObj::~CCommandDrawObj() = default;
@@ -139,6 +206,20 @@ bool CCommandDrawObj::SaveState(IStorage* storage)
 {
     const auto d = draw();
     return d && SUCCEEDED(d->SaveProperty(storage, 0));
+}
+
+bool CCommandDrawObj::SaveStream(IStream* stream)
+{
+    const auto d = draw();
+    return d && SUCCEEDED(d->SavePropertyStream(stream, 0));
+}
+
+bool CCommandDrawObj::LoadStream(IStream* stream)
+{
+    const auto d = draw();
+    if (!d || FAILED(d->LoadPropertyStream(stream))) return false;
+    d->UpdateCache();
+    return true;
 }
 
 bool CCommandDrawObj::LoadState(IStorage* storage)
@@ -253,6 +334,8 @@ bool CCommandDrawObj::Redo()
     case kChanged:
     case kChangedQuiet:
         return Swap();
+    case kEmbeddedChanged:
+        return swap_embedded();
     case kSelected:
         return select(true);
     case kDeselected:
@@ -283,6 +366,8 @@ bool CCommandDrawObj::Undo()
     case kChanged:
     case kChangedQuiet:
         return Swap();
+    case kEmbeddedChanged:
+        return swap_embedded();
     case kSelected:
         return select(false);
     case kDeselected:

@@ -65,6 +65,11 @@ public:
     bool Snapshot();
     virtual bool SaveState(IStorage*) { return true; }
     virtual bool LoadState(IStorage*) { return true; }
+    // A step whose state fits one stream keeps its snapshot in memory without a compound file
+    // around it: SaveStream and LoadStream then stand for SaveState and LoadState.
+    virtual bool SnapshotsInStream() const { return false; }
+    virtual bool SaveStream(IStream*) { return false; }
+    virtual bool LoadStream(IStream*) { return false; }
 
     CCommand* next = nullptr;  // older step of the chain (owned)
     CCommand* prev = nullptr;  // newer step of the chain
@@ -76,7 +81,12 @@ protected:
     bool owned_ = false;
 
 private:
-    platform::ComPtr<ILockBytes> snapshot_;
+    struct Image {
+        platform::ComPtr<ILockBytes> bytes;  // a compound file holding SaveState's storage
+        platform::ComPtr<IStream> stream;    // or SaveStream's bytes
+        explicit operator bool() const { return bytes || stream; }
+    };
+    Image snapshot_;
     std::u16string name_;
     long kind_;
 };
@@ -91,6 +101,9 @@ public:
     bool Undo() override;
     bool SaveState(IStorage* storage) override;
     bool LoadState(IStorage* storage) override;
+    bool SnapshotsInStream() const override { return true; }
+    bool SaveStream(IStream* stream) override;
+    bool LoadStream(IStream* stream) override;
 
     bool InsertAtIndex();
     bool InsertFromEnd();
@@ -106,8 +119,14 @@ private:
     bool move(HRESULT (STDMETHODCALLTYPE ITablonDocument::*op)(IUnknown*));
     void set_owned(bool owned);
     platform::ComPtr<IQDrawObj> draw() const;
+    // The embedded object's own storage image, for steps that replace its content; null when the
+    // object has none (or is no embedded object).
+    platform::ComPtr<ILockBytes> save_embedded() const;
+    // Puts the saved embedded object back and keeps the replaced one as the way back.
+    bool swap_embedded();
 
     CommandView* view_;
+    platform::ComPtr<ILockBytes> embedded_;
     long index_ = -1;
     LONG group_flag_ = 0;
 };

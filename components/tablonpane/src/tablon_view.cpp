@@ -2,6 +2,7 @@
 
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 
 #include <algorithm>
@@ -22,11 +23,36 @@ constexpr OLE_COLOR kAppWorkspace = 0x8000000C;
 
 }  // namespace
 
-CTablonView::CTablonView() = default;
+namespace {
+
+// The keys the control hands its container: editing, clipboard, the undo history and the pane
+// switches; the container turns them into commands to the control's window.
+constexpr WORD kVkF6 = VK_F1 + 5, kVkF7 = VK_F1 + 6;
+constexpr ACCEL kAccelerators[] = {
+    {FVIRTKEY | FCONTROL, 'C', 57634},        {FVIRTKEY | FCONTROL, VK_INSERT, 57634},
+    {FVIRTKEY | FSHIFT, VK_DELETE, 57635},    {FVIRTKEY | FCONTROL, 'X', 57635},
+    {FVIRTKEY, VK_DELETE, 32783},             {FVIRTKEY, kVkF7, 32784},
+    {FVIRTKEY | FCONTROL, 'V', 57637},        {FVIRTKEY | FSHIFT, VK_INSERT, 57637},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'V', 57639}, {FVIRTKEY, VK_RETURN, 32782},
+    {FVIRTKEY | FCONTROL, 'Y', 57644},        {FVIRTKEY | FALT, VK_BACK, 57643},
+    {FVIRTKEY | FCONTROL, 'Z', 57643},        {FVIRTKEY, VK_F12, 32767},
+    {FVIRTKEY, kVkF6, 57680},                 {FVIRTKEY | FSHIFT, kVkF6, 57681},
+};
+
+}  // namespace
+
+CTablonView::CTablonView()
+{
+    accelerators_ = CreateAcceleratorTable(kAccelerators, static_cast<int>(std::size(kAccelerators)));
+    control_core().accelerators = accelerators_;
+    control_core().control_flags = CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE;
+}
 
 CTablonView::~CTablonView()
 {
     ViewInit(1);
+    control_core().accelerators = nullptr;
+    if (accelerators_) DestroyAcceleratorTable(accelerators_);
 }
 
 std::span<const platform::DispMember> CTablonView::dispatch_table(const ITablonView*)
@@ -90,6 +116,16 @@ bool CTablonView::is_multi(IUnknown* unk) const
     return std::any_of(multi_.begin(), multi_.end(), [unk](const auto& m) { return m.get() == unk; });
 }
 
+void CTablonView::prepare_form(ITablonDocument* form)
+{
+    // The form's own InitNew prepares its draw objects. It is asked of the form face, not of the
+    // object handed over: a project document answers the form's interface for its form, and its
+    // own InitNew would start the whole project afresh and forget its unsaved changes.
+    platform::ComPtr<IPersistStreamInit> persist;
+    if (form && SUCCEEDED(form->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist)
+        persist->InitNew();
+}
+
 HRESULT CTablonView::Attach(IUnknown* pUnk)
 {
     platform::ComPtr<IUnknown> identity;
@@ -115,8 +151,7 @@ HRESULT CTablonView::Attach(IUnknown* pUnk)
             return fail_attach(4, hr);
     }
     relayout_for_paper();
-    platform::ComPtr<IPersistStreamInit> persist;
-    if (SUCCEEDED(pUnk->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist) persist->InitNew();
+    prepare_form(tablon.get());
     if (!is_multi(document_.get())) {
         if (HRESULT hr = advise(document_.get(), &document_cookie_); FAILED(hr)) return fail_attach(5, hr);
     }
@@ -155,8 +190,7 @@ HRESULT CTablonView::AttachMulti(IUnknown* pUnk)
     if (HRESULT hr = advise(identity.get(), &cookie); FAILED(hr)) return hr;
     multi_.push_back(identity);
     multi_cookies_[identity.get()] = cookie;
-    platform::ComPtr<IPersistStreamInit> persist;
-    if (SUCCEEDED(pUnk->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist) persist->InitNew();
+    prepare_form(tablon.get());
     return S_OK;
 }
 
@@ -277,6 +311,7 @@ HRESULT CTablonView::SetTablonSystemData(IUnknown* pUnk)
     if (FAILED(pUnk->QueryInterface(IID_ITablonSystem, system.put_void())) || !system) return S_OK;
     form_font_.reset();
     system->get_FormFont(form_font_.put());
+    pens_.load(system.get());
     if (!settings_) {
         platform::ComPtr<IUnknown> created;
         HRESULT hr =
@@ -306,6 +341,7 @@ void CTablonView::relayout_for_paper()
     document_tablon_->get_PaperWidth(&paper_width_);
     document_tablon_->get_PaperHeight(&paper_height_);
     ++relayouts_;
+    relayout_window();
 }
 
 HRESULT CTablonView::put_PaperWidth(LONG newVal)
@@ -334,7 +370,8 @@ HRESULT CTablonView::put_grid(LONG newVal, bool width)
         return S_OK;
     }
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     if (width) {
         settings_->put_GridWidth(value);
         if (document_tablon_) document_tablon_->put_GridWidth(value);
@@ -353,7 +390,8 @@ HRESULT CTablonView::SetAspect(LONG cx, LONG cy, LONG bResizeFont)
 {
     if (cx < kMinPaper || cx > kMaxPaper || cy < kMinPaper || cy > kMaxPaper) return E_INVALIDARG;
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     paper_width_ = cx;
     paper_height_ = cy;
     if (document_tablon_) document_tablon_->SetAspect(cx, cy, bResizeFont);
@@ -372,7 +410,8 @@ HRESULT CTablonView::OnLogPaperSize()
     if (result != 1) return S_OK;
     const LONG old_width = paper_width_, old_height = paper_height_;
     history_.Nest(true);
-    history_.Add(std::make_unique<CCommandTablonstore>(this));
+    // With the document's own undo engine the step is its snapshot: none is taken here.
+    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
     paper_width_ = width;
     paper_height_ = height;
     HRESULT hr = document_tablon_->put_PaperWidth(width);
@@ -478,6 +517,7 @@ HRESULT CTablonView::put_CanEdit(LONG newVal)
     can_edit_ = newVal;
     if (!newVal) {
         clear_selection();
+        invalidate();
         if (document_tablon_) document_tablon_->OnUpdateTablonObject(5, nullptr);
     }
     return S_OK;
@@ -587,11 +627,22 @@ HRESULT CTablonView::OnChanged(DISPID dispID)
         break;
     }
     case -8: {
-        // Zooming to the stored view rectangle needs the window.
+        // The document asks to be shown at its stored view rectangle.
+        LONG left = 0, top = 0, right = 0, bottom = 0;
+        if (document_tablon_ && SUCCEEDED(document_tablon_->GetViewPosition(&left, &top, &right, &bottom)))
+            SetContentsPosition(left, right, top, bottom);
         break;
     }
     case -5:
         relayout_for_paper();
+        invalidate();
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        invalidate();
         break;
     case -2:
         Detach();

@@ -2,12 +2,14 @@
 // CTablonView (TablonView): the form view control's object. It attaches to a form document (or
 // several), keeps the selection and the undo history, shares its display settings with a
 // TablonImpl and the form-editor defaults, and listens to the change notices of the document,
-// the settings and the printer service. The window, drawing, mouse, clipboard and printing
-// members answer E_NOTIMPL until the control has its window.
+// the settings and the printer service. Its window (tablon_window.cpp) shows the paper at the
+// zoom or fitted whole; drawing, mouse, clipboard and printing members answer E_NOTIMPL until
+// they are built.
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+#include <platform/ui/control.h>
 
 #include <map>
 #include <presetta/ispooleryservice.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "command.h"
+#include "tablon_render.h"
 
 namespace tablonpane {
 
@@ -28,9 +31,10 @@ public:
     using interface_type = IPropertyNotifySink;
 };
 
-class CTablonView
-    : public platform::ComObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>, ViewSinkFace>,
-      public CommandView {
+class CTablonView : public platform::ui::ControlObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>,
+                                                       ViewSinkFace, platform::ui::OleDocumentFace<CTablonView>,
+                                                       platform::ui::OleDocumentViewFace<CTablonView>>,
+                    public CommandView {
 public:
     CTablonView();
     ~CTablonView() override;
@@ -112,8 +116,8 @@ public:
     HRESULT DoPaste() override { return E_NOTIMPL; }
     HRESULT get_CanPasteSpecial(LONG*) override { return E_NOTIMPL; }
     HRESULT DoPasteSpecial() override { return E_NOTIMPL; }
-    HRESULT Init() override { return E_NOTIMPL; }
-    HRESULT Refresh() override { return S_OK; }
+    HRESULT Init() override;
+    HRESULT Refresh() override;
     HRESULT SelectAll() override { return E_NOTIMPL; }
     HRESULT OnDelete() override { return E_NOTIMPL; }
     HRESULT GetGroupText(BSTR*) override { return E_NOTIMPL; }
@@ -143,6 +147,7 @@ public:
     HRESULT DoPrintEx(BSTR, BSTR, BSTR, BSTR, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
     HRESULT get_CanDelete(LONG*) override { return E_NOTIMPL; }
     HRESULT Draw(HDC, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    using platform::ui::ViewObjectFace<CTablonView>::Draw;  // the view object's Draw, beside this one
     HRESULT ViewInit(SHORT nMode) override;
     HRESULT SetDocument(IUnknown* pDocUnk) override;
     HRESULT get_SelCount(SHORT* pVal) override;
@@ -150,7 +155,7 @@ public:
     HRESULT DoLayout(SHORT) override { return E_NOTIMPL; }
     HRESULT get__sysTool(SHORT* pVal) override;
     HRESULT put__sysTool(SHORT newVal) override;
-    HRESULT SetContentsPosition(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT SetContentsPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2) override;
     HRESULT get_IsDraw(LONG* pVal) override { return get(is_draw_, pVal); }
     HRESULT put_IsDraw(LONG newVal) override { return put(is_draw_, newVal); }
 
@@ -163,6 +168,34 @@ public:
     std::vector<IUnknown*>& command_selection() override { return selection_; }
     CCommandProcessor& command_history() override { return history_; }
     void command_relayout() override { relayout_for_paper(); }
+    void command_invalidate() override { invalidate(); }
+
+    // ---- the window (tablon_window.cpp) ----
+    static CLSID control_class_id();
+    HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
+    bool on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    HRESULT SetObjectRects(LPCRECT pos, LPCRECT clip) override;
+    // Paints the view into `dc` over `bounds` with the form renderer: the grey around the paper,
+    // the paper, the grid, the draw objects and the guide lines.
+    void OnDrawForm(HDC dc, const RECT& bounds);
+    // Maps form units onto the target rectangle of the DC: the whole paper fitted (Full, which
+    // also sets Scale to the effective zoom) or at Scale with the scroll position.
+    void map_paper(HDC dc, const RECT& target);
+    // What the mapping and the paint read of the view: paper, mode, zoom, scroll position and
+    // the printer sheets.
+    PaperView paper_view() const;
+    // The paper in window pixels after the last layout, and the scroll state.
+    const RECT& paper_device_rect() const { return extent_; }
+    bool scrolling(bool horizontal) const { return horizontal ? scroll_h_ : scroll_v_; }
+    // The window's scroll members, public for the host's wheel and the tests.
+    LRESULT ScrollByCode(UINT codes, int pos);
+    bool ScrollByDelta(int dx, int dy);
+    void Zoom(POINT p, int old_scale, int new_scale);
+    // The cursor-position tip: its window (null until the mouse first moves over the control),
+    // whether it shows, and its text.
+    HWND cursor_tip() const { return tip_; }
+    bool cursor_tip_shown() const { return tip_shown_; }
+    const std::u16string& cursor_tip_text() const { return tip_text_; }
 
     // The pieces the window will use: how often the view re-laid out and what it last scrolled to.
     int relayouts() const { return relayouts_; }
@@ -184,16 +217,30 @@ private:
         value = newVal;
         if (settings_) {
             (settings_.get()->*put)(newVal);
+            // The settings' notice comes back and re-lays the view out.
             settings_->NotifyChanged();
+        } else {
+            relayout_for_paper();
         }
         return S_OK;
     }
     HRESULT put_grid(LONG newVal, bool width);
     void relayout_for_paper();
+    // The window's part of a re-layout: the paper's device rectangle, the scroll steps and bars.
+    void relayout_window();
+    void recalc_scroll_bars();
+    void set_steps(const RECT& client);
+    void invalidate();
+    bool on_wheel(WPARAM wp, LPARAM lp);
+    void on_mouse_move(POINT at);
+    void show_cursor_tip(bool show);
+    bool on_command(WORD id);
+    void on_destroy();
     void load_view_settings();
     void clear_selection() { selection_.clear(); }
     bool is_multi(IUnknown* unk) const;
     HRESULT fail_attach(int which, HRESULT hr);
+    void prepare_form(ITablonDocument* form);
     HRESULT advise(IUnknown* source, DWORD* cookie);
     void unadvise(IUnknown* source, DWORD& cookie);
     void release_service();
@@ -208,6 +255,12 @@ private:
     platform::ComPtr<ISpooleryService> service_;
     DWORD service_cookie_ = 0;
     platform::ComPtr<IFontDisp> form_font_;
+    HACCEL accelerators_ = nullptr;
+    // The renderer, the four guide pens (from the form-editor defaults) and how printer sheets
+    // tile the paper (from the printer service at each re-layout).
+    FormRenderer renderer_;
+    GuidePens pens_;
+    SheetLayout layout_;
 
     LONG full_ = 1, grid_ = 1, printer_offset_ = 1, center_line_ = 1, multi_paper_ = 1, cursor_position_ = 0;
     SHORT scale_ = 100;
@@ -218,6 +271,17 @@ private:
     std::vector<IUnknown*> selection_;
     CCommandProcessor history_;
     int relayouts_ = 0;
+
+    // The window's geometry: the paper in pixels, the scroll steps and which bars are in use.
+    RECT extent_{0, 0, 0, 0};
+    LONG page_x_ = 0, page_y_ = 0, line_x_ = 0, line_y_ = 0;
+    bool scroll_h_ = false, scroll_v_ = false;
+    bool recalculating_ = false;
+    bool panning_ = false;
+    POINT pan_from_{0, 0};
+    HWND tip_ = nullptr;
+    bool tip_shown_ = false;
+    std::u16string tip_text_;
 };
 
 }  // namespace tablonpane

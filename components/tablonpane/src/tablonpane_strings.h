@@ -32,5 +32,12 @@ inline constexpr std::u16string_view kAttachFailed[] = {
 // What a system text or date shows when its host cannot give its value.
 inline constexpr std::u16string_view kSystemText = u"システム文字";
 inline constexpr std::u16string_view kSystemDate = u"システム日付";
+// The host handshake failed: no window context (1), no frame window (2), no interface back (3).
+inline constexpr std::u16string_view kInitFailed[] = {u"インターフェース接続の準備ができません(1)",
+                                                      u"インターフェース接続の準備ができません(2)",
+                                                      u"インターフェース接続の準備ができません(3)"};
+
+// The cursor-position tip: the position on the paper in form units.
+inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=(";
 
 }  // namespace tablonpane::strings

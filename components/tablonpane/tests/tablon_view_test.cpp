@@ -96,6 +96,43 @@ TEST_F(TablonViewTest, AttachingTheHeldFormAgainKeepsHistoryAndSelection)
     EXPECT_TRUE(ui->boxes.empty());
 }
 
+// A host document that answers the form's interface for its form and has a stream state of its
+// own, as the project document does: attaching prepares the form, never the host.
+class HostDocument final : public platform::ComObject<HostDocument, IPersistStreamInit> {
+public:
+    ComPtr<ITablonDocument> form;
+    int init_news = 0;
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        // The form's notices reach the view through the host.
+        if (riid == IID_ITablonDocument || riid == IID_IConnectionPointContainer)
+            return form->QueryInterface(riid, ppv);
+        return ComObject::query_extra_interface(riid, ppv);
+    }
+    HRESULT GetClassID(CLSID* id) override { return *id = GUID_NULL, S_OK; }
+    HRESULT IsDirty() override { return S_OK; }
+    HRESULT Load(IStream*) override { return E_NOTIMPL; }
+    HRESULT Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    HRESULT GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT InitNew() override { return ++init_news, S_OK; }
+};
+
+TEST_F(TablonViewTest, AttachingAHostPreparesItsFormAndLeavesTheHostAlone)
+{
+    auto host = HostDocument::make();
+    host->form = form_;
+    ComPtr<IPersistStreamInit> persist = form_.query<IPersistStreamInit>();
+    ASSERT_TRUE(persist);
+    form_->put_GridWidth(60);  // a change: the form is dirty
+    ASSERT_EQ(persist->IsDirty(), S_OK);
+    ASSERT_EQ(view_->Attach(static_cast<IPersistStreamInit*>(host.get())), S_OK);
+    EXPECT_EQ(host->init_news, 0);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE) << "the form's InitNew ran";
+    ASSERT_EQ(view_->AttachMulti(static_cast<IPersistStreamInit*>(host.get())), S_OK);
+    EXPECT_EQ(host->init_news, 0);
+    view_->DetachAll();
+}
+
 TEST_F(TablonViewTest, AttachingANonFormShowsMessageTwoAfterDetaching)
 {
     ASSERT_EQ(view_->Attach(form_.get()), S_OK);

@@ -3,6 +3,7 @@
 #include <platform/com/module.h>
 
 #include "tablon_impl.h"
+#include "tablon_sys_prop.h"
 #include "tablon_system.h"
 
 namespace {
@@ -16,6 +17,8 @@ const ClassEntry kClasses[] = {
      &create_class_instance<tablonpreset::CTablonSystem>, u"Apartment", class_programmable, &LIBID_TABLONPRESETLib},
     {&CLSID_TablonImpl, u"Tablonpreset.TablonImpl.1", u"Tablonpreset.TablonImpl", u"TablonImpl Class",
      &create_class_instance<tablonpreset::CTablonImpl>, u"Apartment", class_programmable, &LIBID_TABLONPRESETLib},
+    {&CLSID_TablonSysProp, u"Tablonpreset.TablonSysProp.1", u"Tablonpreset.TablonSysProp", u"TablonSysProp Class",
+     &create_class_instance<tablonpreset::CTablonSysProp>, u"Apartment", 0, nullptr},
 };
 
 }  // namespace

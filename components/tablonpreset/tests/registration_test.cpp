@@ -24,4 +24,19 @@ TEST(Registration, TablonImpl)
     CoUninitialize();
 }
 
+TEST(Registration, TablonSysProp)
+{
+    CoInitialize(nullptr);
+    // A page has no persistence face: created by identifier, and named by both ProgIDs.
+    platform::ComPtr<IPropertyPage> page;
+    EXPECT_EQ(CoCreateInstance(CLSID_TablonSysProp, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, page.put_void()),
+              S_OK);
+    for (const char16_t* name : {u"Tablonpreset.TablonSysProp.1", u"Tablonpreset.TablonSysProp"}) {
+        CLSID found{};
+        EXPECT_EQ(CLSIDFromProgID(name, &found), S_OK);
+        EXPECT_EQ(found, CLSID_TablonSysProp);
+    }
+    CoUninitialize();
+}
+
 }  // namespace

@@ -3,12 +3,8 @@
 #include <common/testing/text.h>
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
-#include <platform/testing/when_shown.h>
 #include <platform/ui/service.h>
 
-#include <QAbstractButton>
-#include <QDialog>
-#include <QTabBar>
 #include <platform/xml/dom.h>
 
 #include <gtest/gtest.h>
@@ -420,22 +416,6 @@ TEST_F(TablonSystemTest, FontIsClonedAndMarksTheObject)
     EXPECT_TRUE(same_font(font().get(), f.get()));
     EXPECT_EQ(sys_->put_FormFont(nullptr), S_OK);
     EXPECT_TRUE(font()) << "a null argument keeps the font";
-}
-
-// The defaults page is not part of the library yet: the frame refuses a sheet with a page it
-// cannot make, and the object answers what the frame answers.
-// The defaults page is not registered here: the frame shows the font page alone.
-TEST_F(TablonSystemTest, SheetWithoutItsDefaultsPageShowsTheFontPage)
-{
-    platform::ui::ScopedUiService ui{std::make_shared<platform::ui::RecordingUiService>()};
-    std::vector<std::u16string> tabs;
-    platform::testing::when_shown([&](QDialog* d) {
-        if (auto* bar = d->findChild<QTabBar*>(QStringLiteral("221")))
-            for (int i = 0; i < bar->count(); ++i) tabs.push_back(bar->tabText(i).toStdU16String());
-        if (auto* cancel = d->findChild<QAbstractButton*>(QString::number(IDCANCEL))) cancel->click();
-    });
-    EXPECT_EQ(sys_->ShowProperty(nullptr, bstr("オプション").get()), S_FALSE);
-    EXPECT_EQ(tabs, std::vector<std::u16string>{u"フォント"});
 }
 
 TEST_F(TablonSystemTest, FormImplCopiesNeedAnObject)
