@@ -430,16 +430,16 @@ TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWi
     }
 }
 
-TEST(PropertyPaneInTheProgram, TheFormCategoryShowsTheFormFontAndThePageWithoutAFormViewAndTakesATypedPage)
+TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheViewsGuidesAndTakesATypedPage)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("書式.veltax"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
-    // The pane's category combo at (1353, 200) lists プロジェクト, 書式, …; in 書式 the form font's
-    // button stands at (1590, 264) and the page's value at (1500, 281). The program's own print
-    // form names no paper size and no form view is open: the paper group stays empty and the
-    // view's guides show stars. The font dialog of a scripted run is answered "cancelled".
+    // The pane's category combo at (1353, 200) lists プロジェクト, 書式, …. In 書式 the paper group
+    // shows the project's A4 landscape form (kind, width and height rows), so the form font's
+    // button stands at (1590, 318) and the page's value at (1500, 335); below them the guides of
+    // the print-form pane's view. The font dialog of a scripted run is answered "cancelled".
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
                                    "wait 800\n"
@@ -449,15 +449,15 @@ TEST(PropertyPaneInTheProgram, TheFormCategoryShowsTheFormFontAndThePageWithoutA
                                    "key return\n"
                                    "wait 800\n"
                                    "shot form\n"
-                                   "click left 1500,264\n"
+                                   "click left 1500,318\n"
                                    "wait 500\n"
-                                   "click left 1590,264\n"
+                                   "click left 1590,318\n"
                                    "wait 800\n"
-                                   "click left 1500,281\n"
+                                   "click left 1500,335\n"
                                    "wait 700\n"
-                                   "click left 1500,281\n"
+                                   "click left 1500,335\n"
                                    "wait 700\n"
-                                   "click left 1500,281\n"
+                                   "click left 1500,335\n"
                                    "wait 300\n"
                                    "key home\n"
                                    "key shift+end\n"
@@ -480,7 +480,7 @@ TEST(PropertyPaneInTheProgram, TheFormCategoryShowsTheFormFontAndThePageWithoutA
     ASSERT_FALSE(form.isNull());
     ASSERT_FALSE(paged.isNull());
     // The page's value changed from 1 to 3.
-    EXPECT_FALSE(same_picture(form, paged, QRect(1450, 273, 150, 16)));
+    EXPECT_FALSE(same_picture(form, paged, QRect(1450, 327, 150, 16)));
 
     const QRect pane(1300, 215, 300, 180);
     const QImage area = form.copy(pane);
