@@ -1,9 +1,13 @@
 // The print-form view pane: creation and attachment with the printer service
 // swap, the change sink and the selection test, the closing notice, tools and system fields,
 // editing commands, formatting through the selection record, the graph insertion, showing, the
-// wheel and the focus, and the pane without a control. The form view control, draw objects, form
-// and graph are stand-ins registered under their class ids (tablon_fakes.h).
+// wheel and the focus, and the pane without a control. Most cases use stand-ins of the form view
+// control, draw objects, form and graph registered under their class ids (tablon_fakes.h); the
+// main frame's routing runs on the registered control, and the pane without a control on a copy
+// of the build's registry store that lacks the control's class.
 #include <platform/com/global.h>
+#include <platform/com/guid.h>
+#include <platform/registry/registry.h>
 #include <platform/ui/clipboard.h>
 
 #include <QAction>
@@ -21,9 +25,10 @@
 #include "tablon_view_strings.h"
 #include "view_fixture.h"
 
-namespace {
-
-}  // namespace
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
 
 using namespace veltax_test;
 using platform::ComPtr;
@@ -67,6 +72,46 @@ ComPtr<FakeDrawObj> tablon_object(const char* name, bool with_text = true)
 
 }  // namespace
 
+namespace veltax_test {
+
+// An install whose library left one class out: while it lives, the registry's machine store is a
+// copy of the build's in which that class is not registered; everything else stays as installed.
+class MachineStoreWithout {
+public:
+    explicit MachineStoreWithout(const CLSID& clsid)
+        : saved_(platform::registry_machine_store_path()),
+          copy_(std::filesystem::temp_directory_path() /
+                ("veltax_store_without_class_" + std::to_string(::getpid()) + ".db"))
+    {
+        // The store's write-ahead log goes with it: another test program may hold it open.
+        platform::registry_reset_for_tests();
+        const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(saved_, copy_, overwrite);
+        std::error_code no_log;
+        std::filesystem::copy_file(saved_ + "-wal", copy_.string() + "-wal", overwrite, no_log);
+        setenv("VELTA_REGISTRY_MACHINE", copy_.c_str(), 1);
+        platform::registry_reset_for_tests();
+        const std::u16string key = u"CLSID\\" + platform::guid_to_u16string(clsid);
+        EXPECT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, key.c_str()), ERROR_SUCCESS);
+    }
+    ~MachineStoreWithout()
+    {
+        setenv("VELTA_REGISTRY_MACHINE", saved_.c_str(), 1);
+        platform::registry_reset_for_tests();
+        std::error_code ignored;
+        for (const char* part : {"", "-wal", "-shm"})
+            std::filesystem::remove(copy_.string() + part, ignored);
+    }
+    MachineStoreWithout(const MachineStoreWithout&) = delete;
+    MachineStoreWithout& operator=(const MachineStoreWithout&) = delete;
+
+private:
+    std::string saved_;
+    std::filesystem::path copy_;
+};
+
+}  // namespace veltax_test
+
 class TablonPaneTest : public ViewHostTest {
 protected:
     void SetUp() override
@@ -82,6 +127,8 @@ protected:
         for (DWORD cookie : cookies_)
             CoRevokeClassObject(cookie);
         veltax::thePrinterService = nullptr;
+        // The installed store comes back once the program has ended.
+        store_without_control_.reset();
     }
     void tablon_register(const CLSID& clsid, platform::ClassCreator create)
     {
@@ -91,7 +138,7 @@ protected:
         cookies_.push_back(cookie);
     }
     // The program started (with the sample open when asked), then the stand-ins registered: the
-    // frame's own pane stays without a control, the test's pane gets one.
+    // frame's own pane keeps the control it made at the start, the test's pane gets a stand-in.
     void ready(bool open, bool with_control = true)
     {
         if (open)
@@ -101,6 +148,13 @@ protected:
         if (with_control) tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
         tablon_register(veltax::kQDrawObjClass, &tablon_make_draw);
         tablon_register(veltax::kQGraphClass, &tablon_make_graph);
+    }
+    // The program started as installed but for the form view control's class, which the
+    // registry no longer knows; the other stand-ins are registered as ready() does.
+    void ready_without_control()
+    {
+        store_without_control_.emplace(veltax::kTablonViewClass);
+        ready(true, false);
     }
     // The control stand-in registered before the program starts, so that the main frame's own
     // pane hosts one (and is the last control made).
@@ -154,9 +208,24 @@ protected:
             view().selection.emplace_back(static_cast<IQDrawObj*>(obj));
     }
 
+    // A command's update and its run through the main frame's routing.
+    platform::frame::CommandUI frame_update(UINT id)
+    {
+        platform::frame::CommandUI ui(id);
+        platform::frame::route_update(*frame_, ui);
+        return ui;
+    }
+    bool frame_enabled(UINT id)
+    {
+        const auto ui = frame_update(id);
+        return ui.enable_set() && ui.enabled();
+    }
+    void frame_run(UINT id) { frame_->OnCmdMsg(id, platform::frame::CommandCode::command, nullptr); }
+
     std::vector<DWORD> cookies_;
     std::unique_ptr<veltax::CTablonView> pane_;
     int refreshes_ = 0;
+    std::optional<MachineStoreWithout> store_without_control_;
 };
 
 // ---- creation and attachment ----
@@ -207,7 +276,7 @@ TEST_F(TablonPaneTest, WithoutAProjectNothingIsAttachedAndThePrinterServiceIsLet
 
 TEST_F(TablonPaneTest, WithoutTheControlThePaneStandsEmptyAndEveryCommandIsDisabled)
 {
-    ready(true, false);
+    ready_without_control();
     // The frame's own pane as the program has it, and one made here.
     EXPECT_TRUE(IsWindow(frame_->m_wndFormView.hwnd()));
     EXPECT_EQ(frame_->m_wndFormView.m_pTablonView, nullptr);
@@ -219,6 +288,11 @@ TEST_F(TablonPaneTest, WithoutTheControlThePaneStandsEmptyAndEveryCommandIsDisab
                     cmd::kAlignFirst, cmd::kSystemTextMenu, cmd::kFontName, cmd::kBold, cmd::kFontColor}) {
         EXPECT_FALSE(enabled(id)) << id;
         run(id);
+    }
+    // The command bar asks the frame's pane: its form commands are off there too.
+    for (UINT id : {cmd::kSelect, cmd::kCopy, cmd::kBold, UINT(35030)}) {
+        const auto ui = frame_update(id);
+        EXPECT_TRUE(ui.enable_set() && !ui.enabled()) << id;
     }
 }
 
@@ -643,15 +717,47 @@ TEST_F(TablonPaneTest, TheFocusShowsTheFormatCategoryWhenAProjectIsOpen)
     EXPECT_EQ(frame_->m_wndRibbonBar.GetActiveCategory(), frame_->m_wndRibbonBar.GetCategory(3));
 }
 
-TEST_F(TablonPaneTest, TheMainFrameHandsTheFormCommandsToItsPane)
+// The program as installed: the frame's own pane hosts the registered form view control, and the
+// form commands the frame gets reach that control, their checks read back from it.
+TEST_F(TablonPaneTest, TheMainFrameHandsTheFormCommandsToItsPanesControl)
 {
-    ready(true, false);
-    // The frame's pane has no control: its form commands are off on the command bar too.
-    for (UINT id : {cmd::kSelect, cmd::kCopy, cmd::kBold, UINT(35030)}) {
-        platform::frame::CommandUI ui(id);
-        platform::frame::route_update(*frame_, ui);
-        EXPECT_TRUE(ui.enable_set() && !ui.enabled()) << id;
-    }
+    open_sample();
+    ITablonView* control = frame_->m_wndFormView.m_pTablonView;
+    ASSERT_NE(control, nullptr);
+    const auto tool = [control] {
+        SHORT t = -1, sys = -1;
+        control->get_Tool(&t);
+        control->get__sysTool(&sys);
+        return std::make_pair(t, sys);
+    };
+
+    // The palette's tools, and a system text with its field code.
+    EXPECT_TRUE(frame_enabled(35001));
+    frame_run(35001);
+    EXPECT_EQ(tool().first, 1);
+    EXPECT_EQ(frame_update(35001).check(), 1);
+    EXPECT_EQ(frame_update(cmd::kSelect).check(), 0);
+    frame_run(35030);
+    EXPECT_EQ(tool(), std::make_pair(SHORT(12), SHORT(10)));
+    EXPECT_EQ(frame_update(35030).check(), 1);
+    frame_run(cmd::kSelect);
+    EXPECT_EQ(tool().first, 0);
+
+    // The edit lock: the attached form takes edits until the lock, and again after it.
+    LONG can_edit = -1;
+    control->get_CanEdit(&can_edit);
+    ASSERT_EQ(can_edit, 1);
+    EXPECT_EQ(frame_update(cmd::kEditLock).check(), 0);
+    frame_run(cmd::kEditLock);
+    control->get_CanEdit(&can_edit);
+    EXPECT_EQ(can_edit, 0);
+    EXPECT_EQ(frame_update(cmd::kEditLock).check(), 1);
+    EXPECT_FALSE(frame_enabled(cmd::kGraph));
+    frame_run(cmd::kEditLock);
+    control->get_CanEdit(&can_edit);
+    EXPECT_EQ(can_edit, 1);
+
+    // The zoom and the 35029 item are not form commands: the frame keeps them.
     EXPECT_FALSE(veltax::CTablonView::IsFormCommand(veltax::tablon_cmd::kZoomIn));
     EXPECT_FALSE(veltax::CTablonView::IsFormCommand(35029));
 }
@@ -795,18 +901,6 @@ protected:
         ASSERT_NE(g_view, nullptr);
         SetFocus(view_->hwnd());
     }
-    platform::frame::CommandUI frame_update(UINT id)
-    {
-        platform::frame::CommandUI ui(id);
-        platform::frame::route_update(*frame_, ui);
-        return ui;
-    }
-    bool frame_enabled(UINT id)
-    {
-        const auto ui = frame_update(id);
-        return ui.enable_set() && ui.enabled();
-    }
-    void frame_run(UINT id) { frame_->OnCmdMsg(id, platform::frame::CommandCode::command, nullptr); }
     void frame_select(std::initializer_list<FakeDrawObj*> objects)
     {
         g_view->selection.clear();
