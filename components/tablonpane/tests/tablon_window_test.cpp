@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -468,6 +469,114 @@ TEST_F(TablonWindowTest, TheCommandTableRunsTheHistory)
     SendMessage(window(), WM_COMMAND, 57644, 0);
     form_->get_PaperWidth(&width);
     EXPECT_EQ(width, 2100);
+}
+
+// An embedded element over the middle of the paper, its object answering to the test class:
+// double clicking it in edit mode with it selected activates it.
+class TablonWindowEmbedTest : public TablonWindowTest {
+protected:
+    void SetUp() override
+    {
+        TablonWindowTest::SetUp();
+        auto factory = platform::ClassFactory::make(&platform::create_class_instance<TestEmbeddable>);
+        ASSERT_EQ(CoRegisterClassObject(platform::testing::CLSID_TestEmbeddable, factory.get(), CLSCTX_INPROC_SERVER,
+                                        REGCLS_MULTIPLEUSE, &cookie_),
+                  S_OK);
+        attach();
+        auto made = tablonstore::CQDrawObj::make();
+        ASSERT_EQ(made->QueryInterface(IID_IQDrawObj, object_.put_void()), S_OK);
+        object_->put_Type(10);
+        RECT where{1000, 600, 2000, 1500};
+        object_->SetPosition(&where);
+        ASSERT_EQ(object_->put_Object(static_cast<IOleObject*>(TestEmbeddable::make().get())), S_OK);
+        object_->AddRef();
+        form_->Add(object_.get());
+        platform::ui::pump_messages();
+        platform::testing::embeddable_calls().clear();
+    }
+    void TearDown() override
+    {
+        object_.reset();
+        if (view_) view_->ViewInit(1);
+        CoRevokeClassObject(cookie_);
+        TablonWindowTest::TearDown();
+    }
+    void select_object() { impl_->command_selection().assign(1, static_cast<IUnknown*>(object_.get())); }
+    static bool activated()
+    {
+        const auto& calls = platform::testing::embeddable_calls();
+        return std::find(calls.begin(), calls.end(), "DoVerb 0") != calls.end();
+    }
+    LONG can_undo() const
+    {
+        LONG can = -1;
+        view_->get_CanUndo(&can);
+        return can;
+    }
+    // The element's middle in window pixels.
+    LPARAM over_object() const
+    {
+        const RECT paper = impl_->paper_device_rect();
+        return MAKELPARAM(paper.left + (paper.right - paper.left) * 1500 / 2970,
+                          paper.top + (paper.bottom - paper.top) * 1050 / 2100);
+    }
+
+    using TestEmbeddable = platform::testing::TestEmbeddable;
+    DWORD cookie_ = 0;
+    ComPtr<IQDrawObj> object_;
+};
+
+// The element's primary verb reaches its object: what a double click in view-only mode must
+// never do.
+TEST_F(TablonWindowEmbedTest, TheVerbCommandActivatesTheSelectedElement)
+{
+    select_object();
+    EXPECT_EQ(SendMessage(window(), WM_COMMAND, 57872, 0), 0);
+    EXPECT_TRUE(activated());
+}
+
+// View-only: the selection is let go, and a double click on the element (even one still listed
+// as selected) activates nothing, opens nothing and records no step; the window answers it.
+TEST_F(TablonWindowEmbedTest, ADoubleClickInViewOnlyModeIsSwallowed)
+{
+    ASSERT_EQ(view_->put_CanEdit(0), S_OK);
+    SHORT count = -1;
+    view_->get_SelCount(&count);
+    EXPECT_EQ(count, 0);
+    select_object();
+    const LPARAM at = over_object();
+    SendMessage(window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(window(), WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(SendMessage(window(), WM_LBUTTONDBLCLK, MK_LBUTTON, at), 0);
+    SendMessage(window(), WM_LBUTTONUP, 0, at);
+    platform::ui::pump_messages();
+    EXPECT_FALSE(activated());
+    EXPECT_EQ(can_undo(), 0);
+    EXPECT_TRUE(ui_->boxes.empty());
+    RECT where{};
+    object_->GetPosition(&where);
+    EXPECT_EQ(where.left, 1000);
+    EXPECT_EQ(where.top, 600);
+}
+
+// The hidden menu's object update (32787) is not the view's command: its window leaves it to
+// the default handling, where the neighbouring commands of its table are its own; sent to the
+// window it changes nothing.
+TEST_F(TablonWindowEmbedTest, TheObjectUpdateCommandIsNotHandled)
+{
+    const struct {
+        WORD id;
+        bool handled;
+    } cases[] = {{32784, true}, {32787, false}, {57643, true}, {57872, true}};
+    for (const auto& c : cases) {
+        LRESULT result = -1;
+        EXPECT_EQ(impl_->on_message(window(), WM_COMMAND, c.id, 0, result), c.handled) << c.id;
+    }
+    platform::testing::embeddable_calls().clear();
+    select_object();
+    SendMessage(window(), WM_COMMAND, 32787, 0);
+    EXPECT_TRUE(platform::testing::embeddable_calls().empty());
+    EXPECT_EQ(can_undo(), 0);
 }
 
 // An embedded object's server reports new content: one step named for moving or changing an
