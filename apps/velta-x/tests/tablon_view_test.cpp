@@ -18,17 +18,17 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
 #include "globals.h"
 #include "tablon_faces.h"
 #include "tablon_fakes.h"
 #include "tablon_view.h"
 #include "tablon_view_strings.h"
 #include "view_fixture.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <unistd.h>
 
 using namespace veltax_test;
 using platform::ComPtr;
