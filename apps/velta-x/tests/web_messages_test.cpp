@@ -590,9 +590,9 @@ TEST_F(WebMessagesTest, PostOfTheFormOnARealProjectIsOneUndoStep)
 
     host_->calls.clear();
     const auto sent = send(request("POST", "form", changed.dump()));
-    // The page hears only that the project changed (the new form's own notice comes as well).
-    ASSERT_FALSE(sent.empty());
-    for (const auto& message : sent) EXPECT_EQ(message, web_reply("Notify", "all", "update"));
+    // The page hears once that the project changed, though the new form raises a notice of its
+    // own beside the project's.
+    EXPECT_EQ(sent, std::vector<std::string>{web_reply("Notify", "all", "update")});
     EXPECT_EQ(host_->calls, (std::vector<std::string>{"form detach", "form attach", "print refresh"}));
     const Json after = form_json();
     EXPECT_NE(after, before);
