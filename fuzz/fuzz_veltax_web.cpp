@@ -45,97 +45,24 @@
 #include "velta_doc_env.h"
 #include "web_history.h"
 #include "web_messages.h"
+#include "web_test_support.h"
 #include "web_view.h"
 #include "webview2_exports.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using apps_common::WebView2Wrapper;
 using Json = nlohmann::json;
 using platform::ComPtr;
 
 const fuzz::ScratchFolder* g_scratch = nullptr;
 
-// A browser that keeps what the pane posts.
-class PostedBrowser final : public WebView2Wrapper {
-public:
-    std::vector<std::u16string> posted;
-
-    void destroy() override {}
-    void detach() override {}
-    apps_common::WebView2Settings* getSettings() override { return nullptr; }
-    bool setSettings(const apps_common::WebView2Settings*) override { return false; }
-    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
-    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
-    LPWSTR getSource() override { return nullptr; }
-    bool goBack() override { return false; }
-    bool goForward() override { return false; }
-    bool navigate(LPCWSTR) override { return true; }
-    bool navigateToString(LPCWSTR) override { return true; }
-    bool reload() override { return true; }
-    bool resize(int, int) override { return true; }
-    bool move(int, int, int, int) override { return true; }
-    bool canGoBack() override { return false; }
-    bool canGoForward() override { return false; }
-    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
-    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
-    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
-    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
-    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
-    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
-    bool postWebMessageAsJson(LPCWSTR json) override
-    {
-        posted.emplace_back(json);
-        return true;
-    }
-    bool postWebMessageAsString(LPCWSTR) override { return true; }
-    bool stop() override { return true; }
-    double zoomFactor(const double*) override { return 1.0; }
-    void* getUserData() override { return user_; }
-    void setUserData(void* data) override { user_ = data; }
-    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return false;
-    }
-    void freeMemory(void*) override {}
-
-private:
-    void* user_ = nullptr;
-};
-
-class FuzzPane final : public veltax::CWebView {
-public:
-    WebView2Wrapper* made = nullptr;
-
-protected:
-    WebView2Wrapper* CreateBrowser() override { return made; }
-};
-
-// The main frame's panes as the protocol sees them: the project of the input, the rest ignored.
-// A project the page hands over while none is open is taken and let go again, as a document
-// closing it does.
-class FuzzHost final : public veltax::WebProjectHost {
-public:
-    ComPtr<IPlanwork> project;
-    ComPtr<IPlanwork> ActiveProject() override { return project; }
-    void FormViewDetach() override {}
-    void FormViewAttach(IUnknown*) override {}
-    void PrintPanelRefresh() override {}
-    void NetworkViewAttach(IUnknown*) override {}
-    bool OpenProject(IUnknown* made) override
-    {
-        ComPtr<IPlanwork> taken;
-        if (!made || FAILED(made->QueryInterface(IID_IPlanwork, taken.put_void())) || !taken) return false;
-        taken->NotifyRelease();
-        taken->Init(1);
-        return true;
-    }
-};
-
-PostedBrowser* g_browser = nullptr;
-FuzzPane* g_pane = nullptr;
-FuzzHost* g_host = nullptr;
+veltax_test::StandInBrowser* g_browser = nullptr;
+veltax_test::StandInWebPane* g_pane = nullptr;
+// The main frame's panes as the protocol sees them: the project of the input, the calls to the
+// other panes logged for the length of one input.
+ComPtr<IPlanwork> g_project;
+std::shared_ptr<veltax_test::WebHostLog> g_host;
 
 void read_addresses(fuzz::Bytes bytes)
 {
@@ -211,7 +138,8 @@ void send_messages(const std::vector<std::u16string>& messages, bool with_projec
         if (!doc->OnOpenDocument(copy.u16string().c_str()) || !doc->m_pPlanwork) std::abort();
         project = doc->m_pPlanwork.get();
     }
-    g_host->project = ComPtr<IPlanwork>(project);
+    g_project = ComPtr<IPlanwork>(project);
+    g_host->calls.clear();
     for (const std::u16string& message : messages) {
         const std::u16string before = project ? project_json(project) : std::u16string();
         const LONG steps = project ? undo_steps(project) : 0;
@@ -227,7 +155,7 @@ void send_messages(const std::vector<std::u16string>& messages, bool with_projec
     }
     g_pane->AttachDocument(0);
     g_pane->SetLocked(false);
-    g_host->project = {};
+    g_project = {};
 }
 
 std::vector<std::u16string> lines_of(fuzz::Bytes bytes)
@@ -320,16 +248,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (!frame.LoadFrame()) std::abort();
     app.m_pMainWnd = &frame;
 
-    static auto& browser = *new PostedBrowser();
-    static auto& pane = *new FuzzPane();
-    pane.made = &browser;
-    if (!pane.Create(&frame, u"ブラウザ", 0xE920, platform::frame::DOCK_BOTTOM, {300, 200}, true) ||
-        !pane.MakeBrowserNow())
-        std::abort();
+    static auto& browser = *new veltax_test::StandInBrowser();
+    static auto& pane = *new veltax_test::StandInWebPane();
+    if (!pane.Start(&frame, &browser, 0xE920)) std::abort();
     pane.ShowPane(true);
-    auto host = std::make_unique<FuzzHost>();
-    g_host = host.get();
-    pane.SetProjectHost(std::move(host));
+    // A project the page hands over while none is open is taken and let go again, as a document
+    // closing it does.
+    g_host = std::make_shared<veltax_test::WebHostLog>();
+    g_host->project = [] { return g_project; };
+    g_host->open = [](IUnknown* made) {
+        ComPtr<IPlanwork> taken;
+        if (!made || FAILED(made->QueryInterface(IID_IPlanwork, taken.put_void())) || !taken) return false;
+        taken->NotifyRelease();
+        taken->Init(1);
+        return true;
+    };
+    pane.SetProjectHost(std::make_unique<veltax_test::StandInProjectHost>(g_host));
     g_browser = &browser;
     g_pane = &pane;
     platform::ui::pump_messages();

@@ -15,85 +15,19 @@
 #include "program_lock.h"
 #include "project_gen.h"
 #include "web_messages.h"
+#include "web_test_support.h"
 #include "web_view.h"
 
 namespace {
 
-using apps_common::WebView2Wrapper;
 using platform::ComPtr;
-
-// A browser stand-in that takes every post and keeps the size of the last one.
-class CountingBrowser final : public WebView2Wrapper {
-public:
-    size_t last = 0;
-    void destroy() override {}
-    void detach() override {}
-    apps_common::WebView2Settings* getSettings() override { return nullptr; }
-    bool setSettings(const apps_common::WebView2Settings*) override { return false; }
-    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
-    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
-    LPWSTR getSource() override { return nullptr; }
-    bool goBack() override { return false; }
-    bool goForward() override { return false; }
-    bool navigate(LPCWSTR) override { return true; }
-    bool navigateToString(LPCWSTR) override { return true; }
-    bool reload() override { return true; }
-    bool resize(int, int) override { return true; }
-    bool move(int, int, int, int) override { return true; }
-    bool canGoBack() override { return false; }
-    bool canGoForward() override { return false; }
-    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
-    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
-    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
-    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
-    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
-    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
-    bool postWebMessageAsJson(LPCWSTR json) override
-    {
-        last = std::char_traits<char16_t>::length(json);
-        return true;
-    }
-    bool postWebMessageAsString(LPCWSTR) override { return true; }
-    bool stop() override { return true; }
-    double zoomFactor(const double*) override { return 1.0; }
-    void* getUserData() override { return user_; }
-    void setUserData(void* data) override { user_ = data; }
-    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return false;
-    }
-    void freeMemory(void*) override {}
-
-private:
-    void* user_ = nullptr;
-};
-
-class BenchPane final : public veltax::CWebView {
-public:
-    WebView2Wrapper* made = nullptr;
-
-protected:
-    WebView2Wrapper* CreateBrowser() override { return made; }
-};
-
-class BenchHost final : public veltax::WebProjectHost {
-public:
-    explicit BenchHost(IPlanwork* project) : project_(project) {}
-    ComPtr<IPlanwork> ActiveProject() override { return project_; }
-    void FormViewDetach() override {}
-    void FormViewAttach(IUnknown*) override {}
-    void PrintPanelRefresh() override {}
-    void NetworkViewAttach(IUnknown*) override {}
-    bool OpenProject(IUnknown*) override { return false; }
-
-private:
-    ComPtr<IPlanwork> project_;
-};
+using veltax_test::StandInBrowser;
+using veltax_test::StandInWebPane;
 
 struct WebBench {
     schedra_bench::GeneratedProject project;
-    CountingBrowser browser;
-    BenchPane* pane = nullptr;
+    StandInBrowser browser;
+    StandInWebPane* pane = nullptr;
     bool ready = false;
     std::string failure = "the project could not be generated";
 };
@@ -112,12 +46,11 @@ WebBench& web_bench()
     if (!frame->LoadFrame()) return bench;
     app.m_pMainWnd = frame;
     apps_common::g_csGlobal.Initialize();
-    bench.pane = new BenchPane();
-    bench.pane->made = &bench.browser;
-    if (!bench.pane->Create(frame, u"ブラウザ", 0xE920, platform::frame::DOCK_BOTTOM, {300, 200}, true) ||
-        !bench.pane->MakeBrowserNow())
-        return bench;
-    bench.pane->SetProjectHost(std::make_unique<BenchHost>(bench.project.document()));
+    // The browser keeps only the length of the last reply.
+    bench.browser.keep = false;
+    bench.pane = new StandInWebPane();
+    if (!bench.pane->Start(frame, &bench.browser, 0xE920)) return bench;
+    bench.pane->SetProjectHost(veltax_test::StandInHostOf(bench.project.document()));
     bench.pane->OnWebMessage(u"{\"cmd\":\"ReqSLM\",\"class\":\"all\",\"data\":\"\"}");
     bench.failure = "the handshake did not link the page";
     bench.ready = bench.pane->IsLinked();
@@ -133,7 +66,7 @@ void BM_WebGetReply(benchmark::State& state)
     if (!bench.ready) return state.SkipWithError(bench.failure.c_str());
     for (auto _ : state)
         bench.pane->OnWebMessage(u"{\"cmd\":\"GET\",\"class\":\"all\",\"data\":\"\"}");
-    state.counters["reply_units"] = static_cast<double>(bench.browser.last);
+    state.counters["reply_units"] = static_cast<double>(bench.browser.last_units);
 }
 BENCHMARK(BM_WebGetReply)->Unit(benchmark::kMillisecond);
 

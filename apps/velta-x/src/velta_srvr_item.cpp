@@ -72,9 +72,7 @@ std::unique_ptr<PictureFormView> make_form_view(HWND parent, const RECT& rect)
     const DWORD style = WS_CHILD;  // never shown
     if (const PictureFormViewSource& source = form_view_source())
         return source(parent, kPictureFormViewName, style, rect, kPictureFormViewId);
-    auto view = std::make_unique<ControlFormView>();
-    if (!view->create(parent, kPictureFormViewName, style, rect, kPictureFormViewId)) return nullptr;
-    return view;
+    return MakeControlFormView(parent, kPictureFormViewName, style, rect, kPictureFormViewId);
 }
 
 // The project's print form, null without a project or form.
@@ -142,6 +140,14 @@ bool item_csv_bytes(CVeltaXDoc* doc, std::vector<std::uint8_t>& out)
 }
 
 }  // namespace
+
+std::unique_ptr<PictureFormView> MakeControlFormView(HWND parent, const char16_t* name, DWORD style, const RECT& rect,
+                                                     UINT id)
+{
+    auto view = std::make_unique<ControlFormView>();
+    if (!view->create(parent, name, style, rect, id)) return nullptr;
+    return view;
+}
 
 PictureFormViewSource CVeltaXSrvrItem::SetFormViewSource(PictureFormViewSource source)
 {

@@ -43,6 +43,11 @@ public:
 using PictureFormViewSource = std::function<std::unique_ptr<PictureFormView>(
     HWND parent, const char16_t* name, DWORD style, const RECT& rect, UINT id)>;
 
+// The registered form view control in a hidden window of its own, as the item draws through it
+// unless a source is installed; null when the control cannot be made.
+std::unique_ptr<PictureFormView> MakeControlFormView(HWND parent, const char16_t* name, DWORD style, const RECT& rect,
+                                                     UINT id);
+
 class CVeltaXSrvrItem {
 public:
     // `embedded`: the document's embedded item (a linked item serialises nothing).

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "doc_template.h"
@@ -534,7 +535,20 @@ void CWebView::handle_request(const std::string& text)
             m_pBox = kBoxBadGetSend;
         }
     } else if (cmd == "POST") {
+        // A post raises the project's change notices as it goes (a new print form raises its
+        // own beside the project's): the page hears of the change once, when the post is done.
+        struct HoldNotices {
+            CWebView& pane;
+            explicit HoldNotices(CWebView& p) : pane(p) { pane.m_bHoldNotices = true; }
+            ~HoldNotices()
+            {
+                pane.m_bHoldNotices = false;
+                pane.m_strHeldNotice.clear();
+            }
+        } hold(*this);
         handle_post(project.get(), cls, data);
+        m_bHoldNotices = false;
+        if (!m_strHeldNotice.empty()) SendNotify(std::exchange(m_strHeldNotice, {}));
     } else if (cmd == "LOCK") {
         if (IsWindow(hwnd()) && IsVisible()) SetLocked(true);
     } else if (cmd == "UNLOCK") {
@@ -760,6 +774,11 @@ void CWebView::ClearState()
 void CWebView::SendNotify(std::string_view event)
 {
     if (!m_bLinked) return;
+    if (m_bHoldNotices && event != "detach") {
+        // "update_with_calset" tells more than "update": it is the one kept.
+        if (m_strHeldNotice != "update_with_calset") m_strHeldNotice = event;
+        return;
+    }
     // A notice carries no project data, so it needs no operation of its own: it goes out as
     // well inside the request whose post raised it as inside an undo.
     if (!send_reply(reply_text("Notify", "all", event))) web_error_box(kBoxNotifySend);

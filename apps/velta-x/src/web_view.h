@@ -63,7 +63,8 @@ public:
     void AttachDocument(int link);
     // Ends the change-notice connection; the link flag stays.
     void DetachDocument();
-    // Posts a change notice ("update", "update_with_calset", "detach") while linked.
+    // Posts a change notice ("update", "update_with_calset", "detach") while linked. While a
+    // POST runs, its changes are told once when it ends (see handle_request).
     void SendNotify(std::string_view event);
     struct VersionInfo {
         std::u16string version;  // "2.0.1 ビルド番号:300"
@@ -163,6 +164,8 @@ private:
     DWORD m_dwCookie = 0;
     std::unique_ptr<WebProjectHost> m_pHost;
     const char16_t* m_pBox = nullptr;  // the message box a request ends with
+    bool m_bHoldNotices = false;       // a POST runs: its change notices wait for its end
+    std::string m_strHeldNotice;       // the notice a running POST has raised (empty: none)
     std::u16string m_strReply;         // the last GET reply's text (its room serves the next)
 };
 

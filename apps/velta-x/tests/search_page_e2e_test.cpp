@@ -2,8 +2,8 @@
 // copy of the tests' small project with activities, in a home folder of the test's own whose
 // searches folder holds two shortcuts to the program's own pages. A click on a search shows its
 // page in the web pane; the copy puts the server item's formats on the clipboard, read back as
-// files: the current layer's CSV (also as plain text), the layer's compound file and the
-// project's record.
+// files: the current layer's CSV (also as plain text), the layer's compound file, the
+// project's record and the print form's picture (a metafile, and an image of it).
 #include <platform/testing/process.h>
 
 #include <QDir>
@@ -106,4 +106,15 @@ TEST(SearchPageE2E, ASearchShowsItsPageInTheWebPaneAndTheCopyPutsTheLayerOnTheCl
                                              static_cast<quint32>(static_cast<quint8>(record[3])) << 24);
     EXPECT_EQ(size, record.size() - 4);
     EXPECT_EQ(record.mid(4, 8), QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    // The picture of the print form: an enhanced metafile with the program's description, and the
+    // same played into an image for programs that cannot read the metafile, showing the form.
+    const QByteArray emf = file_bytes(copied + QStringLiteral("#14"));
+    ASSERT_GT(emf.size(), 88);
+    EXPECT_EQ(emf.left(4), QByteArray::fromHex("01000000"));  // the header record
+    EXPECT_EQ(emf.mid(40, 4), QByteArrayLiteral(" EMF"));
+    EXPECT_TRUE(emf.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(u"Velta-X"), 14)));
+    const QImage picture(copied + QStringLiteral("image_png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), picture.height());  // the form's paper lies landscape
+    EXPECT_GT(veltax_test::ink(picture, picture.rect()), 100);
 }

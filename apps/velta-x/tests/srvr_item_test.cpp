@@ -1,12 +1,13 @@
-// The project as data for other programs: the picture's size and drawing through a hidden form
-// view (stand-ins for the print form and its view), the metafile's description and viewport,
-// and the rendered formats of a real project: its record, the current layer as a compound file
-// and as CSV text, the term, and nothing without a project.
+// The project as data for other programs: the picture's size and its drawing through the
+// registered form view control in a hidden window, the metafile's description and viewport and
+// its picture against a golden, and the rendered formats of a real project: its record, the
+// current layer as a compound file and as CSV text, the term, and nothing without a project.
 #include <chronoruler/iqtimescale.h>
 #include <common/testing/mem_stream.h>
 #include <platform/archive/archive.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/gdi/qt.h>
 #include <platform/storage/hglobal.h>
 #include <platform/testing/process.h>
 
@@ -16,7 +17,7 @@
 #include <fstream>
 
 #include "doc_fixture.h"
-#include "tablon_stubs.h"
+#include "program_run.h"
 #include "velta_srvr_item.h"
 
 using namespace veltax_test;
@@ -25,73 +26,6 @@ using veltax::CVeltaXDoc;
 using veltax::CVeltaXSrvrItem;
 
 namespace {
-
-// A form whose paper is read by name, as the print-form library's dual face answers.
-class PaperForm final : public platform::ComObject<PaperForm, tablon_fake::TablonFormStub> {
-public:
-    LONG width = 2100, height = 2970;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override
-    {
-        const std::u16string_view name(names[0]);
-        *ids = name == u"PaperWidth" ? 1 : name == u"PaperHeight" ? 2 : -1;
-        return *ids > 0 ? S_OK : DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* out, EXCEPINFO*,
-                                     UINT*) override
-    {
-        if (!out || (id != 1 && id != 2)) return DISP_E_MEMBERNOTFOUND;
-        VariantInit(out);
-        out->vt = VT_I4;
-        out->lVal = id == 1 ? width : height;
-        return S_OK;
-    }
-};
-
-// A project whose print form is the stand-in above.
-class FormProject final
-    : public platform::ComObject<FormProject, platform::DispatchImpl<FormProject, schedra::PlanworkNotImpl<IPlanwork>>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
-    ComPtr<PaperForm> form = PaperForm::make();
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_ITablonDocument) return form->QueryInterface(riid, ppv);
-        return E_NOINTERFACE;
-    }
-};
-
-// A form view that logs what it is asked, in its window's life.
-class LoggingFormView final : public platform::ComObject<LoggingFormView, tablon_fake::TablonViewStub> {
-public:
-    std::vector<std::string>* log = nullptr;
-    HRESULT STDMETHODCALLTYPE ViewInit(SHORT mode) override { return note("ViewInit " + std::to_string(mode)); }
-    HRESULT STDMETHODCALLTYPE Attach(IUnknown* form) override { return note(form ? "Attach form" : "Attach none"); }
-    HRESULT STDMETHODCALLTYPE put_MultiPaper(LONG v) override { return note("MultiPaper " + std::to_string(v)); }
-    HRESULT STDMETHODCALLTYPE put_IsDraw(LONG v) override { return note("IsDraw " + std::to_string(v)); }
-    HRESULT STDMETHODCALLTYPE Draw(HDC, LONG l, LONG t, LONG r, LONG b) override
-    {
-        return note("Draw " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
-                    std::to_string(b));
-    }
-
-private:
-    HRESULT note(std::string s)
-    {
-        log->push_back(std::move(s));
-        return S_OK;
-    }
-};
-
-class LoggingWindow final : public veltax::PictureFormView {
-public:
-    LoggingWindow(std::vector<std::string>& log) : log_(log) { view_->log = &log; }
-    ~LoggingWindow() override { log_.push_back("window destroyed"); }
-    ITablonView* view() const override { return view_.get(); }
-
-private:
-    std::vector<std::string>& log_;
-    ComPtr<LoggingFormView> view_ = LoggingFormView::make();
-};
 
 std::vector<std::uint8_t> stream_bytes(IStream* stream)
 {
@@ -121,18 +55,41 @@ std::uint32_t u32_at(const std::vector<BYTE>& b, std::size_t at)
     return v;
 }
 
+// The picture played into an image of `w` × `h` pixels on white.
+QImage played_picture(HENHMETAFILE picture, int w, int h)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT area{0, 0, w, h};
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(PlayEnhMetaFile(dc, picture, &area));
+    const QImage image = platform::BitmapImage(bitmap)->copy();
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return image;
+}
+
+// The item over the tests' small project (its shipped print form, A4 landscape). The hidden form
+// view is the registered control; its window's making is logged and looked at as it is made.
 class ServerItemTest : public DocFixture {
 protected:
     void SetUp() override
     {
         DocFixture::SetUp();
         before_ = CVeltaXSrvrItem::SetFormViewSource(
-            [this](HWND, const char16_t* name, DWORD style, const RECT& rc, UINT id)
+            [this](HWND parent, const char16_t* name, DWORD style, const RECT& rc, UINT id)
                 -> std::unique_ptr<veltax::PictureFormView> {
+                std::unique_ptr<veltax::PictureFormView> made;
+                if (views_) made = veltax::MakeControlFormView(parent, name, style, rc, id);
+                HWND window = parent ? GetDlgItem(parent, static_cast<int>(id)) : nullptr;
+                parent_ = parent;
                 log_.push_back("window " + utf8(name) + " style " + std::to_string(style) + " id " +
-                               std::to_string(id) + " " + std::to_string(rc.right) + "x" + std::to_string(rc.bottom));
-                if (!views_) return nullptr;
-                return std::make_unique<LoggingWindow>(log_);
+                               std::to_string(id) + " " + std::to_string(rc.right) + "x" + std::to_string(rc.bottom) +
+                               (made && made->view() ? " control" : " none") +
+                               (window && !IsWindowVisible(window) ? " hidden" : ""));
+                return made;
             });
     }
     void TearDown() override
@@ -140,38 +97,90 @@ protected:
         CVeltaXSrvrItem::SetFormViewSource(std::move(before_));
         DocFixture::TearDown();
     }
-    CVeltaXDoc* form_doc() { return doc_with(ComPtr<IPlanwork>(static_cast<IPlanwork*>(project_.get()))); }
+    CVeltaXDoc* project_doc()
+    {
+        const auto copy = scratch_.path() / "pane_project.veltax";
+        std::filesystem::copy_file(std::filesystem::path(SUITE_TEST_SOURCE_DIR) / "tests/data/pane_project.veltax", copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto* d = static_cast<CVeltaXDoc*>(tmpl_->OpenDocumentFile(copy.u16string().c_str()));
+        EXPECT_TRUE(d && d->m_pPlanwork);
+        return d && d->m_pPlanwork ? d : nullptr;
+    }
+    static ComPtr<ITablonDocument> form_of(CVeltaXDoc* d)
+    {
+        ComPtr<ITablonDocument> form;
+        d->m_pPlanwork->QueryInterface(IID_ITablonDocument, form.put_void());
+        return form;
+    }
 
     veltax::PictureFormViewSource before_;
     std::vector<std::string> log_;
+    HWND parent_ = nullptr;
     bool views_ = true;
-    ComPtr<FormProject> project_ = FormProject::make();
 };
 
 }  // namespace
 
-TEST_F(ServerItemTest, TheExtentIsThreeTimesThePaperAndDrawingGoesThroughAHiddenFormView)
+// The content's extent is three times the print form's paper, whichever way the paper lies; only
+// the content has one.
+TEST_F(ServerItemTest, TheExtentIsThreeTimesThePrintFormsPaper)
 {
-    CVeltaXSrvrItem item(form_doc());
-    SIZE size{};
-    ASSERT_TRUE(item.OnGetExtent(1, size));
-    EXPECT_EQ(size.cx, 6300);
-    EXPECT_EQ(size.cy, 8910);
-    EXPECT_FALSE(item.OnGetExtent(4, size));  // the icon is not the item's own
+    CVeltaXDoc* d = project_doc();
+    ASSERT_TRUE(d);
+    CVeltaXSrvrItem item(d);
+    const ComPtr<ITablonDocument> form = form_of(d);
+    ASSERT_TRUE(form);
+    const struct {
+        LONG width, height;  // 0: the shipped form as it is (A4 landscape)
+        SIZE extent;
+    } cases[] = {{0, 0, {8910, 6300}}, {2100, 2970, {6300, 8910}}};
+    for (const auto& c : cases) {
+        if (c.width) {
+            ASSERT_EQ(form->put_PaperWidth(c.width), S_OK);
+            ASSERT_EQ(form->put_PaperHeight(c.height), S_OK);
+        }
+        SIZE size{};
+        ASSERT_TRUE(item.OnGetExtent(1, size)) << c.width;
+        EXPECT_EQ(size.cx, c.extent.cx) << c.width;
+        EXPECT_EQ(size.cy, c.extent.cy) << c.width;
+        EXPECT_FALSE(item.OnGetExtent(4, size));  // the icon is not the item's own
+    }
+}
 
+// The picture comes from the registered form view, made for the one drawing as a hidden child of
+// the main window with the picture's id and destroyed after it: the item's mapping of the paper
+// onto three times its size, then the control's own frame of the paper and the form's objects.
+TEST_F(ServerItemTest, DrawingGoesThroughTheFormViewControlInAHiddenWindow)
+{
+    CVeltaXDoc* d = project_doc();
+    ASSERT_TRUE(d);
+    CVeltaXSrvrItem item(d);
     HDC dc = platform::CreateRecordingDC();
-    size = {};
+    SIZE size{};
     ASSERT_TRUE(item.OnDraw(dc, size));
-    EXPECT_EQ(size.cx, 6300);
-    EXPECT_EQ(size.cy, 8910);
-    EXPECT_EQ(log_, (std::vector<std::string>{"window FormView style " + std::to_string(WS_CHILD) + " id 59658 2100x2970",
-                                              "ViewInit 0", "Attach form", "MultiPaper 0", "IsDraw 1",
-                                              "Draw 0,0,2100,2970", "ViewInit 1", "window destroyed"}));
+    EXPECT_EQ(size.cx, 8910);
+    EXPECT_EQ(size.cy, 6300);
+    EXPECT_EQ(log_, std::vector<std::string>{"window FormView style " + std::to_string(WS_CHILD) +
+                                             " id 59658 2970x2100 control hidden"});
+    ASSERT_NE(parent_, nullptr);
+    EXPECT_EQ(GetDlgItem(parent_, 59658), nullptr);  // the window is gone
     const std::string calls = platform::GetRecordedCalls(dc);
-    EXPECT_NE(calls.find("SetMapMode(8)"), std::string::npos) << calls;
-    EXPECT_NE(calls.find("SetWindowExtEx(2100, 2970)"), std::string::npos) << calls;
-    EXPECT_NE(calls.find("SetViewportExtEx(6300, 8910)"), std::string::npos) << calls;
     DeleteDC(dc);
+    const size_t mapped = calls.find("SetViewportExtEx(8910, 6300)");
+    ASSERT_NE(mapped, std::string::npos) << calls;
+    EXPECT_NE(calls.find("SetMapMode(8)"), std::string::npos) << calls;
+    EXPECT_LT(calls.find("SetWindowExtEx(2970, 2100)"), mapped) << calls;
+    const size_t frame = calls.find("Rectangle(1, 1, 2970, 2100)", mapped);
+    ASSERT_NE(frame, std::string::npos) << calls;
+    // The form's objects follow the frame: its lines and its title text.
+    EXPECT_NE(calls.find("LineTo", frame), std::string::npos) << calls;
+    EXPECT_NE(calls.find("Text", frame), std::string::npos) << calls;
+
+    // A second drawing makes its own view again.
+    dc = platform::CreateRecordingDC();
+    EXPECT_TRUE(item.OnDraw(dc, size));
+    DeleteDC(dc);
+    EXPECT_EQ(log_.size(), 2u);
 
     // A view that cannot be made draws nothing.
     views_ = false;
@@ -181,14 +190,17 @@ TEST_F(ServerItemTest, TheExtentIsThreeTimesThePaperAndDrawingGoesThroughAHidden
     EXPECT_EQ(item.MakePicture(false), nullptr);
 }
 
-TEST_F(ServerItemTest, ThePictureIsAMetafileOfATenthOfThePaperWithItsDescription)
+// The picture is an enhanced metafile with the program's description, the paper mapped onto a
+// tenth of it; played into an image it is the print form as the form view draws it.
+TEST_F(ServerItemTest, ThePictureIsTheFormAsAMetafileWithItsDescription)
 {
-    CVeltaXSrvrItem item(form_doc());
+    CVeltaXDoc* d = project_doc();
+    ASSERT_TRUE(d);
+    CVeltaXSrvrItem item(d);
     HENHMETAFILE picture = item.MakePicture(false);
     ASSERT_NE(picture, nullptr);
     std::vector<BYTE> bits(GetEnhMetaFileBits(picture, 0, nullptr));
     GetEnhMetaFileBits(picture, static_cast<UINT>(bits.size()), bits.data());
-    DeleteEnhMetaFile(picture);
     ASSERT_GE(bits.size(), 88u);
     // The header's description: the program, the picture, two nulls.
     const std::uint32_t n = u32_at(bits, 60), at = u32_at(bits, 64);
@@ -196,25 +208,32 @@ TEST_F(ServerItemTest, ThePictureIsAMetafileOfATenthOfThePaperWithItsDescription
     std::u16string description(n, u'\0');
     std::memcpy(description.data(), bits.data() + at, 2 * n);
     EXPECT_EQ(description, std::u16string(u"Velta-X\0工程表\0\0", 13));
-    // Drawn into a metafile, the viewport is a tenth of the paper.
+    veltax_test::expect_golden(played_picture(picture, 594, 420), "srvr_item_picture", 400);
+    DeleteEnhMetaFile(picture);
+
+    // Drawn into a metafile, the viewport is a tenth of the paper: 210 × 297 for an upright A4.
+    const ComPtr<ITablonDocument> form = form_of(d);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->put_PaperWidth(2100), S_OK);
+    ASSERT_EQ(form->put_PaperHeight(2970), S_OK);
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, veltax::kPictureDescription);
     SIZE size{};
     ASSERT_TRUE(item.OnDraw(dc, size));
     DeleteEnhMetaFile(CloseEnhMetaFile(dc));
     EXPECT_EQ(size.cx, 210);
     EXPECT_EQ(size.cy, 297);
-    // As file data the same picture.
+    // As file data the same kind of picture, made against the screen.
     const auto rendered = file_data(item, CF_ENHMETAFILE);
     ASSERT_TRUE(rendered);
-    EXPECT_EQ(rendered->size(), bits.size());
+    ASSERT_GE(rendered->size(), 88u);
+    EXPECT_EQ(u32_at(*rendered, 0), 1u);           // EMR_HEADER
+    EXPECT_EQ(u32_at(*rendered, 40), 0x464D4520u);  // " EMF"
 }
 
 TEST_F(ServerItemTest, ARealProjectRendersItsRecordLayerCsvAndTerm)
 {
-    const auto copy = scratch_.path() / "pane_project.veltax";
-    std::filesystem::copy_file(std::filesystem::path(SUITE_TEST_SOURCE_DIR) / "tests/data/pane_project.veltax", copy);
-    auto* d = static_cast<CVeltaXDoc*>(tmpl_->OpenDocumentFile(copy.u16string().c_str()));
-    ASSERT_TRUE(d && d->m_pPlanwork);
+    CVeltaXDoc* d = project_doc();
+    ASSERT_TRUE(d);
     CVeltaXSrvrItem item(d);
 
     // The record is the document's own serialisation.
@@ -282,20 +301,6 @@ TEST_F(ServerItemTest, ARealProjectRendersItsRecordLayerCsvAndTerm)
     full->fail_with = STG_E_MEDIUMFULL;
     for (UINT format : {CVeltaXDoc::cf_proj_private(), CVeltaXDoc::cf_velta2000()})
         EXPECT_FALSE(item.OnRenderFileData(format, full.get())) << format;
-}
-
-TEST_F(ServerItemTest, ARealProjectsExtentIsThreeTimesItsPrintFormsPaper)
-{
-    const auto copy = scratch_.path() / "pane_project.veltax";
-    std::filesystem::copy_file(std::filesystem::path(SUITE_TEST_SOURCE_DIR) / "tests/data/pane_project.veltax", copy);
-    auto* d = static_cast<CVeltaXDoc*>(tmpl_->OpenDocumentFile(copy.u16string().c_str()));
-    ASSERT_TRUE(d && d->m_pPlanwork);
-    CVeltaXSrvrItem item(d);
-    SIZE extent{};
-    ASSERT_TRUE(item.OnGetExtent(1, extent));
-    EXPECT_EQ(extent.cx, 3 * 2970);  // the shipped form is A4 landscape
-    EXPECT_EQ(extent.cy, 3 * 2100);
-    EXPECT_FALSE(item.OnGetExtent(4, extent));  // only the content has an extent
 }
 
 TEST_F(ServerItemTest, NothingIsRenderedWithoutAProject)

@@ -23,71 +23,14 @@
 #include "program_lock.h"
 #include "view_fixture.h"
 #include "web_messages.h"
+#include "web_test_support.h"
 #include "web_view.h"
 #include "webview2_exports.h"
 
 using namespace veltax_test;
-using apps_common::WebView2Wrapper;
 using Json = nlohmann::json;
 
 namespace {
-
-// A browser stand-in that keeps every posted JSON text (as UTF-8) and can refuse posts.
-class WebRecordingBrowser final : public WebView2Wrapper {
-public:
-    std::vector<std::string> posted;
-    bool refuse = false;
-
-    void destroy() override {}
-    void detach() override {}
-    apps_common::WebView2Settings* getSettings() override { return nullptr; }
-    bool setSettings(const apps_common::WebView2Settings*) override { return false; }
-    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
-    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
-    LPWSTR getSource() override { return nullptr; }
-    bool goBack() override { return false; }
-    bool goForward() override { return false; }
-    bool navigate(LPCWSTR) override { return true; }
-    bool navigateToString(LPCWSTR) override { return true; }
-    bool reload() override { return true; }
-    bool resize(int, int) override { return true; }
-    bool move(int, int, int, int) override { return true; }
-    bool canGoBack() override { return false; }
-    bool canGoForward() override { return false; }
-    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
-    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
-    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
-    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
-    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
-    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
-    bool postWebMessageAsJson(LPCWSTR json) override
-    {
-        if (refuse) return false;
-        posted.push_back(platform::utf16_to_utf8(json));
-        return true;
-    }
-    bool postWebMessageAsString(LPCWSTR) override { return true; }
-    bool stop() override { return true; }
-    double zoomFactor(const double*) override { return 1.0; }
-    void* getUserData() override { return user_; }
-    void setUserData(void* data) override { user_ = data; }
-    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return false;
-    }
-    void freeMemory(void*) override {}
-
-private:
-    void* user_ = nullptr;
-};
-
-class WebProtocolPane final : public veltax::CWebView {
-public:
-    WebView2Wrapper* made = nullptr;
-
-protected:
-    WebView2Wrapper* CreateBrowser() override { return made; }
-};
 
 // A project's JSON face: Get and Post answer what the test sets and are recorded.
 class WebFakeJson final : public platform::ComObject<WebFakeJson, IQJson> {
@@ -133,31 +76,6 @@ public:
     std::vector<LONG> notices;
 };
 
-struct WebHostLog {
-    std::vector<std::string> calls;
-    std::function<ComPtr<IPlanwork>()> project;
-    bool open_answer = true;
-};
-
-// The pane's surroundings: the project the test chooses, the panes' calls recorded.
-class WebFakeHost final : public veltax::WebProjectHost {
-public:
-    explicit WebFakeHost(std::shared_ptr<WebHostLog> log) : log_(std::move(log)) {}
-    ComPtr<IPlanwork> ActiveProject() override { return log_->project ? log_->project() : ComPtr<IPlanwork>(); }
-    void FormViewDetach() override { log_->calls.push_back("form detach"); }
-    void FormViewAttach(IUnknown* p) override { log_->calls.push_back(p ? "form attach" : "form attach null"); }
-    void PrintPanelRefresh() override { log_->calls.push_back("print refresh"); }
-    void NetworkViewAttach(IUnknown*) override { log_->calls.push_back("network attach"); }
-    bool OpenProject(IUnknown* p) override
-    {
-        log_->calls.push_back(p ? "open" : "open null");
-        return log_->open_answer;
-    }
-
-private:
-    std::shared_ptr<WebHostLog> log_;
-};
-
 std::string web_reply(std::string_view type, std::string_view cls, std::string_view msg)
 {
     return std::string(R"({"class":")") + std::string(cls) + R"(","data":"","msg":")" + std::string(msg) +
@@ -181,12 +99,10 @@ protected:
     {
         ViewHostTest::SetUp();
         start();
-        web_.made = &browser_;
-        ASSERT_TRUE(web_.Create(frame_, u"web", 0xE910, platform::frame::DOCK_BOTTOM, {300, 200}, false));
-        ASSERT_TRUE(web_.MakeBrowserNow());
+        ASSERT_TRUE(web_.Start(frame_, &browser_, 0xE910, false));
         web_.ShowPane(true);
         platform::ui::pump_messages();
-        web_.SetProjectHost(std::make_unique<WebFakeHost>(host_));
+        web_.SetProjectHost(std::make_unique<StandInProjectHost>(host_));
         json_ = WebFakeJson::make();
         fake_ = WebFakeProject::make();
         fake_->json = json_;
@@ -204,7 +120,7 @@ protected:
         web_.OnWebMessage(platform::utf8_to_utf16(message));
         // Every path leaves the program lock free.
         EXPECT_FALSE(veltax::g_csGlobal.IsBusy()) << message;
-        return browser_.posted;
+        return browser_.posted_utf8();
     }
     std::vector<std::string> boxes() const
     {
@@ -243,8 +159,8 @@ protected:
         return Json{{"cmd", cmd}, {"class", cls}, {"data", data}}.dump();
     }
 
-    WebRecordingBrowser browser_;
-    WebProtocolPane web_;
+    StandInBrowser browser_;
+    StandInWebPane web_;
     std::shared_ptr<WebHostLog> host_ = std::make_shared<WebHostLog>();
     ComPtr<WebFakeJson> json_;
     ComPtr<WebFakeProject> fake_;
@@ -431,12 +347,12 @@ TEST_F(WebMessagesTest, LinkAndChangeNotices)
     for (const auto& n : notices) {
         browser_.posted.clear();
         EXPECT_EQ(web_.m_xPropertyNotifySink.OnChanged(n.id), n.result) << n.id;
-        EXPECT_EQ(browser_.posted, n.sent) << n.id;
+        EXPECT_EQ(browser_.posted_utf8(), n.sent) << n.id;
     }
     // The project's own notice reaches the page through the advised sink.
     browser_.posted.clear();
     project->RequestNotify(nullptr, -12);
-    EXPECT_EQ(browser_.posted, std::vector<std::string>{update});
+    EXPECT_EQ(browser_.posted_utf8(), std::vector<std::string>{update});
     // Hidden, the pane tells nothing.
     web_.ShowPane(false);
     platform::ui::pump_messages();
@@ -448,7 +364,7 @@ TEST_F(WebMessagesTest, LinkAndChangeNotices)
 
     browser_.posted.clear();
     EXPECT_EQ(web_.m_xPropertyNotifySink.OnChanged(-2), S_OK);
-    EXPECT_EQ(browser_.posted, std::vector<std::string>{web_reply("Notify", "all", "detach")});
+    EXPECT_EQ(browser_.posted_utf8(), std::vector<std::string>{web_reply("Notify", "all", "detach")});
     EXPECT_EQ(web_.SinkCookie(), 0u);
     EXPECT_EQ(web_.HeldDocument(), nullptr);
     EXPECT_TRUE(web_.IsLinked());
@@ -471,7 +387,7 @@ TEST_F(WebMessagesTest, ClosingTheProjectTellsThePageAndUnlinks)
     ASSERT_NE(web_.SinkCookie(), 0u);
     browser_.posted.clear();
     web_.ClearState();
-    EXPECT_EQ(browser_.posted, std::vector<std::string>{web_reply("Notify", "all", "detach")});
+    EXPECT_EQ(browser_.posted_utf8(), std::vector<std::string>{web_reply("Notify", "all", "detach")});
     EXPECT_FALSE(web_.IsLinked());
     EXPECT_EQ(web_.SinkCookie(), 0u);
     EXPECT_EQ(web_.HeldDocument(), nullptr);
@@ -529,7 +445,7 @@ TEST_F(WebMessagesTest, PostChangesTheProjectOrLeavesItAsItWas)
 
     const std::string before = project_json(project);
     send(request("POST", "all", "{\"layers\":"));
-    const auto refused = browser_.posted;
+    const auto refused = browser_.posted_utf8();
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(Json::parse(refused[0])["type"], "Error");
     EXPECT_EQ(Json::parse(refused[0])["class"], "all");
@@ -557,7 +473,7 @@ TEST_F(WebMessagesTest, PostOfTheFormAndWithoutAProject)
     send(request("ReqSLM", "all"));
     host_->calls.clear();
     EXPECT_EQ(send(request("POST", "form", "no form")).size(), 1u);
-    EXPECT_EQ(Json::parse(browser_.posted[0])["class"], "form");
+    EXPECT_EQ(Json::parse(browser_.posted_utf8().at(0))["class"], "form");
     EXPECT_EQ(host_->calls, (std::vector<std::string>{"form detach", "form attach"}));
     EXPECT_TRUE(fake_->notices.empty());
 
@@ -590,9 +506,9 @@ TEST_F(WebMessagesTest, PostOfTheFormOnARealProjectIsOneUndoStep)
 
     host_->calls.clear();
     const auto sent = send(request("POST", "form", changed.dump()));
-    // The page hears only that the project changed (the new form's own notice comes as well).
-    ASSERT_FALSE(sent.empty());
-    for (const auto& message : sent) EXPECT_EQ(message, web_reply("Notify", "all", "update"));
+    // The page hears once that the project changed, though the new form raises a notice of its
+    // own beside the project's.
+    EXPECT_EQ(sent, std::vector<std::string>{web_reply("Notify", "all", "update")});
     EXPECT_EQ(host_->calls, (std::vector<std::string>{"form detach", "form attach", "print refresh"}));
     const Json after = form_json();
     EXPECT_NE(after, before);

@@ -25,6 +25,7 @@
 #include "globals.h"
 #include "velta_ids.h"
 #include "view_fixture.h"
+#include "web_test_support.h"
 #include "web_view.h"
 
 using namespace veltax_test;
@@ -315,91 +316,29 @@ TEST_F(WebPaneTest, TheMakersPageJoinsTheAddressBoxWhenTheProfileNamesIt)
     EXPECT_EQ(box->itemText(2), QStringLiteral("https://maker.example/"));
 }
 
-namespace {
-
-using namespace apps_common;
-
-// A browser stand-in whose post asks the pane to post again, as a page reply handled during the
-// post would.
-class PostingBrowser final : public WebView2Wrapper {
-public:
-    veltax::CWebView* pane = nullptr;
-    int posts = 0;
-    bool nested_answer = true;
-
-    void destroy() override {}
-    void detach() override {}
-    WebView2Settings* getSettings() override { return nullptr; }
-    bool setSettings(const WebView2Settings*) override { return false; }
-    bool executeScript(LPCWSTR, WebView2ScriptCallback) override { return false; }
-    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
-    LPWSTR getSource() override { return nullptr; }
-    bool goBack() override { return false; }
-    bool goForward() override { return false; }
-    bool navigate(LPCWSTR) override { return true; }
-    bool navigateToString(LPCWSTR) override { return true; }
-    bool reload() override { return true; }
-    bool resize(int, int) override { return true; }
-    bool move(int, int, int, int) override { return true; }
-    bool canGoBack() override { return false; }
-    bool canGoForward() override { return false; }
-    bool setHistoryChangedHandler(WebView2HistoryCallback) override { return true; }
-    bool setNavigationStartingHandler(WebView2NavigationStartingCallback) override { return true; }
-    bool setNavigationCompletedHandler(WebView2NavigationCompletedCallback) override { return true; }
-    bool setDomContentLoadedHandler(WebView2DomContentLoadedCallback) override { return true; }
-    bool setWindowCloseRequestedHandler(WebView2WindowCloseCallback) override { return true; }
-    bool setWebMessageReceivedHandler(WebView2WebMessageCallback) override { return true; }
-    bool postWebMessageAsJson(LPCWSTR) override
-    {
-        if (++posts == 1) nested_answer = pane->PostWebMessageAsJson(u"{\"nested\":1}");
-        return true;
-    }
-    bool postWebMessageAsString(LPCWSTR) override { return true; }
-    bool stop() override { return true; }
-    double zoomFactor(const double*) override { return 1.0; }
-    void* getUserData() override { return user_; }
-    void setUserData(void* data) override { user_ = data; }
-    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return false;
-    }
-    void freeMemory(void*) override {}
-
-private:
-    void* user_ = nullptr;
-};
-
-class StandInWebView final : public veltax::CWebView {
-public:
-    WebView2Wrapper* made = nullptr;
-
-protected:
-    WebView2Wrapper* CreateBrowser() override { return made; }
-};
-
-}  // namespace
-
 // A post while one runs is refused; the next one goes again. Without a browser (its start
 // failed) nothing is posted or navigated, and the frame hands web pages to the desktop.
 TEST_F(WebPaneTest, ASecondPostWhileOneRunsIsRefused)
 {
     start();
-    PostingBrowser browser;
-    StandInWebView web;
-    web.made = &browser;
-    browser.pane = &web;
-    ASSERT_TRUE(web.Create(frame_, u"web", 0xE900, platform::frame::DOCK_BOTTOM, {100, 100}, false));
-    ASSERT_TRUE(web.MakeBrowserNow());
+    // The browser's post asks the pane to post again, as a page reply handled during the post would.
+    StandInBrowser browser;
+    StandInWebPane web;
+    bool nested_answer = true;
+    browser.on_post = [&](LPCWSTR) {
+        if (browser.posted.empty()) nested_answer = web.PostWebMessageAsJson(u"{\"nested\":1}");
+    };
+    ASSERT_TRUE(web.Start(frame_, &browser, 0xE900, false));
     EXPECT_TRUE(web.PostWebMessageAsJson(u"{}"));
-    EXPECT_FALSE(browser.nested_answer);
+    EXPECT_FALSE(nested_answer);
     EXPECT_TRUE(web.PostWebMessageAsJson(u"{}"));
-    EXPECT_EQ(browser.posts, 2);
+    EXPECT_EQ(browser.posted.size(), 2u);
     EXPECT_FALSE(web.PostWebMessageAsJson(nullptr));
     EXPECT_FALSE(web.PostWebMessageAsString(nullptr));
 
-    StandInWebView failed;
-    ASSERT_TRUE(failed.Create(frame_, u"web2", 0xE901, platform::frame::DOCK_BOTTOM, {100, 100}, false));
-    EXPECT_FALSE(failed.MakeBrowserNow());
+    StandInWebPane failed;
+    EXPECT_FALSE(failed.Start(frame_, nullptr, 0xE901, false));
+    EXPECT_TRUE(failed.HasWindow());
     EXPECT_FALSE(failed.Navigate(u"velta://start/"));
     EXPECT_FALSE(failed.Reload());
     EXPECT_FALSE(failed.PostWebMessageAsJson(u"{}"));

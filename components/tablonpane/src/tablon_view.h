@@ -146,7 +146,9 @@ public:
     HRESULT DoPrint(BSTR, BSTR) override { return E_NOTIMPL; }
     HRESULT DoPrintEx(BSTR, BSTR, BSTR, BSTR, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
     HRESULT get_CanDelete(LONG*) override { return E_NOTIMPL; }
-    HRESULT Draw(HDC, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    // Renders the attached form into a caller's context (a metafile, a host's picture) over the
+    // rectangle: the paper's frame and the objects, without guides or selection marks.
+    HRESULT Draw(HDC hOleDC, LONG nLeft, LONG nTop, LONG nRight, LONG nBottom) override;
     using platform::ui::ViewObjectFace<CTablonView>::Draw;  // the view object's Draw, beside this one
     HRESULT ViewInit(SHORT nMode) override;
     HRESULT SetDocument(IUnknown* pDocUnk) override;

@@ -10,6 +10,7 @@
 #include <platform/ui/window.h>
 
 #include <algorithm>
+#include <mutex>
 #include <tablonpane/ids.h>
 #include <tablonstore/iqdrawobj.h>
 
@@ -445,6 +446,30 @@ void CTablonView::OnDrawForm(HDC dc, const RECT& bounds)
     renderer_.set_target(dc);
     paint_form(renderer_, dc, bounds, request);
     if (request.view.full && request.view.scale > 0) scale_ = std::clamp<SHORT>(request.view.scale, 1, 1000);
+}
+
+HRESULT CTablonView::Draw(HDC hOleDC, LONG nLeft, LONG nTop, LONG nRight, LONG nBottom)
+{
+    if (!is_draw_) return S_FALSE;
+    if (!document_tablon_ || !hOleDC) return S_OK;
+    // One rendering through any form view at a time: the renderer's target flags and the
+    // objects' selected pens and fonts belong to the context being drawn.
+    static std::recursive_mutex drawing;
+    const std::lock_guard<std::recursive_mutex> lock(drawing);
+    const int saved = SaveDC(hOleDC);
+    // Drawn as a printed page, the whole paper: the view's own zoom and scroll play no part.
+    PaperView view = paper_view();
+    view.printing = true;
+    view.full = true;
+    const RECT target{nLeft, nTop, nRight, nBottom};
+    map_form(hOleDC, view, &target, target);
+    SelectObject(hOleDC, GetStockObject(BLACK_PEN));
+    SelectObject(hOleDC, GetStockObject(WHITE_BRUSH));
+    Rectangle(hOleDC, 1, 1, view.paper_width, view.paper_height);
+    renderer_.set_target(hOleDC);
+    renderer_.draw_document(hOleDC, document_tablon_.get());
+    RestoreDC(hOleDC, saved);
+    return S_OK;
 }
 
 // ---- messages ----------------------------------------------------------------------------------

@@ -457,6 +457,46 @@ TEST_F(TablonWindowTest, HidingTheWindowStopsDrawing)
     EXPECT_EQ(on, 1);
 }
 
+// Draw renders the form into a caller's context over the rectangle as a printed page: the paper's
+// frame and the objects, without guides, in the context's own saved state; nothing while drawing
+// is off or no form is attached. The view's own zoom and mode stay as they were.
+TEST_F(TablonWindowTest, DrawRendersTheFormIntoACallersContext)
+{
+    const auto draw = [this](HRESULT expected) {
+        HDC dc = platform::CreateRecordingDC();
+        EXPECT_EQ(view_->Draw(dc, 0, 0, 2970, 2100), expected);
+        std::string calls = platform::GetRecordedCalls(dc);
+        DeleteDC(dc);
+        return calls;
+    };
+    EXPECT_EQ(draw(S_OK), "");  // no form
+    attach();
+    // One line on the form, which takes it over.
+    auto made = tablonstore::CQDrawObj::make();
+    ComPtr<IQDrawObj> line;
+    ASSERT_EQ(made->QueryInterface(IID_IQDrawObj, line.put_void()), S_OK);
+    line->put_Type(1);
+    RECT at{100, 100, 900, 100};
+    line->SetPosition(&at);
+    form_->Add(line.detach());
+    ASSERT_EQ(view_->put_Full(0), S_OK);
+    ASSERT_EQ(view_->put_Scale(50), S_OK);
+    const std::string calls = draw(S_OK);
+    const size_t frame = calls.find("Rectangle(1, 1, 2970, 2100)");
+    ASSERT_NE(frame, std::string::npos) << calls;
+    EXPECT_EQ(calls.find("SaveDC"), 0u) << calls;
+    EXPECT_LT(calls.find("SetMapMode(8)"), frame) << calls;
+    EXPECT_NE(calls.find("LineTo", frame), std::string::npos) << calls;  // the line object
+    EXPECT_NE(calls.rfind("RestoreDC"), std::string::npos) << calls;
+    LONG full = 1;
+    view_->get_Full(&full);
+    EXPECT_EQ(full, 0);
+    EXPECT_EQ(scale(), 50);
+
+    view_->put_IsDraw(0);
+    EXPECT_EQ(draw(S_FALSE), "");
+}
+
 // Undo and redo come through the window's commands as well.
 TEST_F(TablonWindowTest, TheCommandTableRunsTheHistory)
 {
