@@ -415,7 +415,8 @@ HRESULT CTablonView::SelectAll()
     if (selection_.size() == 1)
         if (const auto draw = draw_of(selection_.front())) draw->ObjectClose(0);
     clear_selection();
-    for_each_object(document_.get(), [&](IUnknown* object) {
+    // The objects are the form's: a host document that carries the form answers for itself.
+    for_each_object(document_tablon_.get(), [&](IUnknown* object) {
         if (flag_of(draw_of(object).get(), &IQDrawObj::get_WithEdit)) selection_.push_back(object);
     });
     report_selection();

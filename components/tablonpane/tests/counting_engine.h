@@ -3,7 +3,6 @@
 // of it is used.
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
-#include <platform/com/enum.h>
 #include <platform/com/object.h>
 
 #include <revertix/revertix.h>
@@ -13,13 +12,13 @@ namespace tablonpane_test {
 
 // The host's undo engine: counts its whole-document commits; nothing else is used. Given a form,
 // it also stands for the host document that carries the engine, as the project does: it answers
-// the form's faces for its form.
+// the form's interface and its notices for its form, and none of the form's other faces.
 class Engine final : public platform::ComObject<Engine, IQCmdProc> {
 public:
     platform::ComPtr<IUnknown> form;
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (form && (riid == IID_ITablonDocument || riid == IID_IConnectionPointContainer || riid == IID_IEnumVARIANT))
+        if (form && (riid == IID_ITablonDocument || riid == IID_IConnectionPointContainer))
             return form->QueryInterface(riid, ppv);
         return ComObject::query_extra_interface(riid, ppv);
     }

@@ -551,6 +551,10 @@ TEST_F(TablonEditTest, WithTheHostsEngineEachCommandIsOneFullCommit)
     IUnknown* a = add(4, RECT{0, 0, 100, 100});
     IUnknown* b = add(4, RECT{300, 300, 400, 400});
     IUnknown* c = add(4, RECT{500, 0, 600, 100});
+    // Selecting everything takes the form's objects, not the host's.
+    ASSERT_EQ(view_->SelectAll(), S_OK);
+    EXPECT_EQ(view_->command_selection(), (std::vector<IUnknown*>{a, b, c}));
+    EXPECT_EQ(host->full_commits, 0);
     struct Case {
         const char* what;
         std::vector<IUnknown*> selected;

@@ -470,6 +470,50 @@ TEST_F(TablonWindowTest, TheCommandTableRunsTheHistory)
     EXPECT_EQ(width, 2100);
 }
 
+// The Delete key and the editing rows of the command table act on the selection, each one step.
+TEST_F(TablonWindowTest, TheDeleteKeyAndTheEditingRowsActOnTheSelection)
+{
+    attach();
+    std::vector<IUnknown*> objects;
+    for (LONG x : {0, 200, 400}) {
+        auto made = tablonstore::CQDrawObj::make();
+        ComPtr<IQDrawObj> obj;
+        ASSERT_EQ(made->QueryInterface(IID_IQDrawObj, obj.put_void()), S_OK);
+        obj->put_Type(4);
+        obj->put_WithEdit(1);
+        RECT r{x, 0, x + 100, 100};
+        obj->SetPosition(&r);
+        objects.push_back(obj.detach());
+        form_->Add(objects.back());
+    }
+    const auto index_of = [&](IUnknown* obj) {
+        SHORT at = -1;
+        form_->GetIndex(obj, &at);
+        return at;
+    };
+    const auto count = [&] {
+        SHORT n = 0;
+        form_->GetElemCount(&n);
+        return n;
+    };
+    impl_->command_selection() = {objects[2]};
+    SendMessage(window(), WM_COMMAND, 32780, 0);  // to the back
+    EXPECT_EQ(index_of(objects[2]), 0);
+    SendMessage(window(), WM_COMMAND, 32779, 0);  // one place to the front
+    EXPECT_EQ(index_of(objects[2]), 1);
+    SendMessage(window(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(index_of(objects[2]), -1);
+    SendMessage(window(), WM_COMMAND, 57643, 0);
+    EXPECT_EQ(index_of(objects[2]), 1) << "the deletion undone in place";
+    impl_->command_selection() = {objects[0], objects[1]};
+    SendMessage(window(), WM_COMMAND, 32783, 0);  // 削除
+    EXPECT_EQ(count(), 1);
+    LONG can = 0;
+    view_->get_CanUndo(&can);
+    EXPECT_EQ(can, 1);
+}
+
 // An embedded object's server reports new content: one step named for moving or changing an
 // element records it.
 TEST_F(TablonWindowTest, AnEmbeddedObjectsNewContentIsOneStep)
