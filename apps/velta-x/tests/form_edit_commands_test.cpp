@@ -88,6 +88,13 @@ protected:
         return r;
     }
     // The program's Undo, as the schedule's view answers it: the project's engine steps back.
+    SHORT index_of_selected(SHORT i)
+    {
+        IUnknown* obj = nullptr;
+        SHORT at = -2;
+        if (control()->Selections(i, &obj) == S_OK && obj) form()->GetIndex(obj, &at);
+        return at;
+    }
     void undo()
     {
         command(veltax::ID_EDIT_UNDO);
@@ -136,22 +143,45 @@ TEST_F(FormEditCommandsTest, EachCommandActsOnTheProjectsFormAsOneStepOfItsEngin
     EXPECT_EQ(engine()->CanUndo(&can), S_OK);
     EXPECT_EQ(can, 1);
 
-    // グループ化: one group in the elements' place; the same item then ungroups it.
+    // グループ化: one group, standing at the front of the form.
     run(cmd::kGroup);
     ASSERT_EQ(selected(), 1);
-    EXPECT_LT(objects(), count);
+    const SHORT grouped = objects();
+    EXPECT_LT(grouped, count);
+    EXPECT_EQ(index_of_selected(0), grouped - 1);
+    EXPECT_TRUE(enabled(cmd::kMoveBack));
+    EXPECT_TRUE(enabled(cmd::kMoveToBack));
+    EXPECT_FALSE(enabled(cmd::kMoveFront));
+    EXPECT_FALSE(enabled(cmd::kMoveToFront));
+    // 最背面へ移動, then 前面へ移動.
+    run(cmd::kMoveToBack);
+    EXPECT_EQ(index_of_selected(0), 0);
+    run(cmd::kMoveFront);
+    EXPECT_EQ(index_of_selected(0), 1);
+    // The same item ungroups the single group, its members at its place.
     EXPECT_EQ(update(cmd::kGroup).text(), u"非グループ化(\x1e"
                                           u"G\x1fｸ)");
     EXPECT_TRUE(enabled(cmd::kGroup));
     run(cmd::kGroup);
     EXPECT_GT(selected(), 1);
     EXPECT_EQ(objects(), count);
+    EXPECT_EQ(index_of_selected(0), 1);
+    // 削除 of the members.
+    ASSERT_TRUE(enabled(cmd::kDelete));
+    run(cmd::kDelete);
+    EXPECT_EQ(selected(), 0);
+    EXPECT_LT(objects(), grouped);
 
     // The project's undo takes each command back, one at a time.
     undo();
-    EXPECT_LT(objects(), count) << "the ungrouping undone";
+    EXPECT_EQ(objects(), count) << "the deletion undone";
+    EXPECT_EQ(selected(), 0) << "the elements were put back anew: none stays selected";
     undo();
-    EXPECT_EQ(form_json(), aligned) << "the grouping undone";
+    EXPECT_EQ(objects(), grouped) << "the ungrouping undone";
+    undo();
+    undo();
+    undo();
+    EXPECT_EQ(form_json(), aligned) << "the moves and the grouping undone";
     undo();
     EXPECT_EQ(form_json(), first) << "the alignment undone";
 }
