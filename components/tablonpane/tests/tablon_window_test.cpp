@@ -22,6 +22,7 @@
 #include <tablonpane/tablonpane.h>
 #include <tablonpreset/tablonpreset.h>
 
+#include "counting_engine.h"
 #include "draw_object.h"
 #include "tablon_document.h"
 #include "tablon_view.h"
@@ -512,6 +513,34 @@ TEST_F(TablonWindowTest, TheDeleteKeyAndTheEditingRowsActOnTheSelection)
     LONG can = 0;
     view_->get_CanUndo(&can);
     EXPECT_EQ(can, 1);
+}
+
+// With the host's undo engine the control keeps no history: its undo and redo keys go on to the
+// container, which undoes through the host.
+TEST_F(TablonWindowTest, UndoAndRedoGoToTheContainerWhileTheHostsEngineKeepsTheHistory)
+{
+    std::vector<WPARAM> commands;
+    HWND host = platform::ui::create_window(nullptr, RECT{0, 0, 400, 300}, WS_POPUP | WS_VISIBLE,
+                                            [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                                if (m == WM_COMMAND) commands.push_back(w);
+                                                return DefWindowProc(h, m, w, l);
+                                            });
+    ASSERT_TRUE(host);
+    platform::ui::ControlWindow site;
+    ASSERT_EQ(site.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, host, 0xE900),
+              S_OK);
+    auto view = site.control<ITablonView>();
+    auto* impl = static_cast<CTablonView*>(view.get());
+    auto project = tablonpane_test::Engine::make();
+    project->form = form_.query<IUnknown>();
+    ASSERT_EQ(view->Attach(static_cast<IQCmdProc*>(project.get())), S_OK);
+    SendMessage(impl->control_window(), WM_COMMAND, 57643, 0);
+    SendMessage(impl->control_window(), WM_COMMAND, 57644, 0);
+    EXPECT_EQ(commands, (std::vector<WPARAM>{57643, 57644}));
+    view->ViewInit(1);
+    view.reset();
+    site.DestroyWindow();
+    DestroyWindow(host);
 }
 
 // An embedded object's server reports new content: one step named for moving or changing an
