@@ -27,6 +27,9 @@ using namespace tablon_cmd;
 
 namespace {
 
+// The program's select-all shortcut (Ctrl+A), which the pane receives while it has the keys.
+constexpr UINT kSelectAllShortcut = 33054;
+
 bool tablon_is_edit_command(UINT id)
 {
     switch (id) {
@@ -127,6 +130,8 @@ void CTablonView::register_commands()
         on_command(id, [this, id] { OnEditCommand(id); });
         on_update(id, [this](CommandUI& ui) { OnUpdateEditCommand(ui); });
     }
+    // Ctrl+A pressed in the pane selects the form's elements, not the schedule's.
+    on_command(kSelectAllShortcut, [this] { OnEditCommand(kSelectAll); });
     on_command_range(kLayoutFirst, kLayoutLast, [this](UINT id) { OnEditCommand(id); });
     on_update_range(kLayoutFirst, kLayoutLast, [this](CommandUI& ui) { OnUpdateEditCommand(ui); });
 

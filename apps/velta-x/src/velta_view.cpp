@@ -382,6 +382,13 @@ LRESULT CVeltaXView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 
 BOOL CVeltaXView::PreTranslateMessage(MSG* msg)
 {
+    // A key pressed in the print-form pane is the pane's: its control's keys, then the program's
+    // shortcuts with the pane receiving the command (Ctrl+A selects the form's elements there).
+    if (CMainFrame* frame = main_frame(); frame && msg->message == WM_KEYDOWN && msg->hwnd) {
+        const HWND form_pane = frame->m_wndFormView.hwnd();
+        if (IsWindow(form_pane) && (msg->hwnd == form_pane || IsChild(form_pane, msg->hwnd)))
+            return frame->m_wndFormView.PreTranslateMessage(msg);
+    }
     BOOL consumed = FALSE;
     if (m_pProjView && msg->message != WM_RBUTTONDOWN) {
         ComPtr<IOleControl> control;

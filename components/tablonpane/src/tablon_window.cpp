@@ -523,11 +523,14 @@ bool CTablonView::on_command(WORD id)
         DoPasteSpecial();
         break;
     case 57643:
-        Undo();
-        invalidate();
-        break;
     case 57644:
-        Redo();
+        if (history_.HasEngine()) {
+            // The host's engine keeps the history: the host undoes and redoes, so the command
+            // goes to the control's container.
+            if (HWND w = control_window(); w && GetParent(w)) SendMessage(GetParent(w), WM_COMMAND, id, 0);
+            break;
+        }
+        id == 57643 ? Undo() : Redo();
         invalidate();
         break;
     default:

@@ -23,6 +23,7 @@
 #include <tablonpane/tablonpane.h>
 #include <tablonpreset/tablonpreset.h>
 
+#include "counting_engine.h"
 #include "draw_object.h"
 #include "tablon_document.h"
 #include "tablon_view.h"
@@ -617,6 +618,78 @@ TEST_F(TablonWindowEmbedTest, TheObjectUpdateCommandIsNotHandled)
     SendMessage(window(), WM_COMMAND, 32787, 0);
     EXPECT_TRUE(platform::testing::embeddable_calls().empty());
     EXPECT_EQ(can_undo(), 0);
+}
+
+// The Delete key and the editing rows of the command table act on the selection, each one step.
+TEST_F(TablonWindowTest, TheDeleteKeyAndTheEditingRowsActOnTheSelection)
+{
+    attach();
+    std::vector<IUnknown*> objects;
+    for (LONG x : {0, 200, 400}) {
+        auto made = tablonstore::CQDrawObj::make();
+        ComPtr<IQDrawObj> obj;
+        ASSERT_EQ(made->QueryInterface(IID_IQDrawObj, obj.put_void()), S_OK);
+        obj->put_Type(4);
+        obj->put_WithEdit(1);
+        RECT r{x, 0, x + 100, 100};
+        obj->SetPosition(&r);
+        objects.push_back(obj.detach());
+        form_->Add(objects.back());
+    }
+    const auto index_of = [&](IUnknown* obj) {
+        SHORT at = -1;
+        form_->GetIndex(obj, &at);
+        return at;
+    };
+    const auto count = [&] {
+        SHORT n = 0;
+        form_->GetElemCount(&n);
+        return n;
+    };
+    impl_->command_selection() = {objects[2]};
+    SendMessage(window(), WM_COMMAND, 32780, 0);  // to the back
+    EXPECT_EQ(index_of(objects[2]), 0);
+    SendMessage(window(), WM_COMMAND, 32779, 0);  // one place to the front
+    EXPECT_EQ(index_of(objects[2]), 1);
+    SendMessage(window(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(index_of(objects[2]), -1);
+    SendMessage(window(), WM_COMMAND, 57643, 0);
+    EXPECT_EQ(index_of(objects[2]), 1) << "the deletion undone in place";
+    impl_->command_selection() = {objects[0], objects[1]};
+    SendMessage(window(), WM_COMMAND, 32783, 0);  // 削除
+    EXPECT_EQ(count(), 1);
+    LONG can = 0;
+    view_->get_CanUndo(&can);
+    EXPECT_EQ(can, 1);
+}
+
+// With the host's undo engine the control keeps no history: its undo and redo keys go on to the
+// container, which undoes through the host.
+TEST_F(TablonWindowTest, UndoAndRedoGoToTheContainerWhileTheHostsEngineKeepsTheHistory)
+{
+    std::vector<WPARAM> commands;
+    HWND host = platform::ui::create_window(nullptr, RECT{0, 0, 400, 300}, WS_POPUP | WS_VISIBLE,
+                                            [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                                if (m == WM_COMMAND) commands.push_back(w);
+                                                return DefWindowProc(h, m, w, l);
+                                            });
+    ASSERT_TRUE(host);
+    platform::ui::ControlWindow site;
+    ASSERT_EQ(site.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, host, 0xE900),
+              S_OK);
+    auto view = site.control<ITablonView>();
+    auto* impl = static_cast<CTablonView*>(view.get());
+    auto project = tablonpane_test::Engine::make();
+    project->form = form_.query<IUnknown>();
+    ASSERT_EQ(view->Attach(static_cast<IQCmdProc*>(project.get())), S_OK);
+    SendMessage(impl->control_window(), WM_COMMAND, 57643, 0);
+    SendMessage(impl->control_window(), WM_COMMAND, 57644, 0);
+    EXPECT_EQ(commands, (std::vector<WPARAM>{57643, 57644}));
+    view->ViewInit(1);
+    view.reset();
+    site.DestroyWindow();
+    DestroyWindow(host);
 }
 
 // An embedded object's server reports new content: one step named for moving or changing an

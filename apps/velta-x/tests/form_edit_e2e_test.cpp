@@ -1,0 +1,104 @@
+// The print-form pane's editing commands in the real program: started as the README starts it
+// (the build's registry store, the shipped defaults, nothing registered by the test) on a copy of
+// the sample, a script selects every element of the project's print form in the フォーム pane
+// (Ctrl+A), aligns them on the left (左揃え) and groups them (グループ化); Ctrl+Z twice gives back
+// the first picture and the form as it was.
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::expect_golden;
+
+// A copy of the sample project in the test's home folder, so that nothing the run saves reaches
+// the shipped file.
+QString sample_copy(const QTemporaryDir& home)
+{
+    const QString target = home.filePath(QStringLiteral("project.veltax"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+// The print form of a project written as JSON (the document follows its signature).
+QJsonObject form_of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    const qsizetype start = bytes.indexOf('{');
+    if (start < 0) return {};
+    return QJsonDocument::fromJson(bytes.mid(start)).object().value(QStringLiteral("form")).toObject();
+}
+
+}  // namespace
+
+TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = sample_copy(home);
+    const QByteArray first_json = home.filePath(QStringLiteral("first.json")).toUtf8();
+    const QByteArray back_json = home.filePath(QStringLiteral("back.json")).toUtf8();
+    // 32950 shows the フォーム pane at the window's bottom, its paper in the middle of its client
+    // area; a click on the pane's caption gives it the keys. 35042 is 左揃え and 32770 グループ化
+    // of the デザイン tab; 40185 writes the project as JSON.
+    const veltax_test::ProgramRun run = veltax_test::run_program(home,
+                                                                 "size 1920,900\n"
+                                                                 "wait 800\n"
+                                                                 "command 32950\n"
+                                                                 "wait 1000\n"
+                                                                 "click left 25,622\n"
+                                                                 "wait 300\n"
+                                                                 "shot first\n"
+                                                                 "file \"" +
+                                                                     first_json +
+                                                                     "\"\n"
+                                                                     "command 40185\n"
+                                                                     "wait 500\n"
+                                                                     "key ctrl+a\n"
+                                                                     "wait 300\n"
+                                                                     "command 35042\n"
+                                                                     "wait 300\n"
+                                                                     "command 32770\n"
+                                                                     "wait 600\n"
+                                                                     "shot grouped\n"
+                                                                     "key ctrl+z\n"
+                                                                     "wait 300\n"
+                                                                     "key ctrl+z\n"
+                                                                     "wait 600\n"
+                                                                     "shot back\n"
+                                                                     "file \"" +
+                                                                     back_json +
+                                                                     "\"\n"
+                                                                     "command 40185\n"
+                                                                     "wait 500\n"
+                                                                     "answer IDNO\n"
+                                                                     "quit\n",
+                                                                 {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The one message box is the question whether to save the changed project, on quitting.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+
+    const QImage first(home.filePath(QStringLiteral("first.png")));
+    const QImage grouped(home.filePath(QStringLiteral("grouped.png")));
+    const QImage back(home.filePath(QStringLiteral("back.png")));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(grouped.isNull());
+    ASSERT_FALSE(back.isNull());
+    // The form pane's client area.
+    const QRect pane(0, 664, 1900, 176);
+    expect_golden(grouped.copy(pane), "form_edit_grouped", pane.width() * pane.height() / 200);
+    EXPECT_GT(veltax_test::differing(first, grouped, pane, 1), 0);
+    EXPECT_EQ(veltax_test::differing(first, back, pane, 1), 0);
+
+    const QJsonObject before = form_of(QString::fromUtf8(first_json)), after = form_of(QString::fromUtf8(back_json));
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(before, after) << "the form as it was";
+}
