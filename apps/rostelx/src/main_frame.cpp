@@ -1,0 +1,357 @@
+// The main frame (see main_frame.h) and what the document asks of it (rostelx_frame_hooks.h).
+#include "main_frame.h"
+
+#include <platform/com/memory.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/app.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QDir>
+
+#include <algorithm>
+
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
+#include <shellmate/ids.h>
+
+#include "child_frame.h"
+#include "rostelx_app.h"
+#include "rostelx_doc.h"
+#include "rostelx_frame_hooks.h"
+#include "rostelx_ids.h"
+#include "rostelx_strings.h"
+#include "rostelx_views.h"
+#include "zoom_dialog.h"
+
+namespace rostelx {
+
+using platform::ComPtr;
+using platform::frame::CommandUI;
+
+namespace {
+
+constexpr int kMinZoom = 10;
+constexpr int kMaxZoom = 200;
+
+ComPtr<IVeltaSystem> load_system()
+{
+    ComPtr<IVeltaSystem> system;
+    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
+                                system.put_void())) ||
+        !system)
+        return {};
+    system->LoadDefault(platform::Bstr(strings::kDefaultsKey).get());
+    return system;
+}
+
+std::u16string lower(std::u16string s)
+{
+    for (char16_t& c : s)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return s;
+}
+
+}  // namespace
+
+CMainFrame* MainFrame()
+{
+    auto* app = platform::frame::Application::current();
+    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+}
+
+CRostelXDoc* ActiveDocument()
+{
+    CMainFrame* main = MainFrame();
+    CChildFrame* child = main ? main->ActiveChild() : nullptr;
+    return child ? child->document() : nullptr;
+}
+
+// ---- hooks of the document ----
+
+void RefreshLibraryPane()
+{
+    if (CMainFrame* main = MainFrame(); main && IsWindow(main->m_wndFileView.hwnd())) main->m_wndFileView.Refresh();
+}
+
+void AttachPropertyPane(CRostelXDoc* doc)
+{
+    CMainFrame* main = MainFrame();
+    if (!main) return;
+    main->m_wndProperties.AttachDocument(doc);
+    main->m_wndProperties.FillItemProperties();
+}
+
+void ResetActiveViews(CRostelXDoc* doc)
+{
+    CMainFrame* main = MainFrame();
+    if (!main) return;
+    if (CChildFrame* child = main->ActiveChild()) {
+        child->ResetViews();
+        main->ShowZoom(child->web_view() ? child->web_view()->m_nZoom : 100);
+    }
+    AttachPropertyPane(doc);
+}
+
+bool OpenAddress(const std::u16string& address)
+{
+    // Only web addresses leave the program: a file or a program's own scheme never starts
+    // anything on the desktop.
+    const std::u16string low = lower(address);
+    if (!low.starts_with(u"http://") && !low.starts_with(u"https://")) return false;
+    return platform::ui::service().open_address(address);
+}
+
+// ---- library pane ----
+
+int CLibraryPane::OnCreate()
+{
+    if (DockingPane::OnCreate() == -1) return -1;
+    if (!m_wndFileView.Create(hwnd(), 4)) return -1;
+    m_wndFileView.SetFilter(u".itm");
+    Refresh();
+    return 0;
+}
+
+LRESULT CLibraryPane::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_SIZE && IsWindow(m_wndFileView.hwnd())) {
+        MoveWindow(m_wndFileView.hwnd(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        return 0;
+    }
+    return DockingPane::WindowProc(msg, wp, lp);
+}
+
+void CLibraryPane::Refresh()
+{
+    if (m_strLibraryFolder.empty()) {
+        ComPtr<IVeltaSystem> system = load_system();
+        platform::Bstr folder;
+        if (system) system->get_ItemDataSource(folder.put());
+        m_strLibraryFolder = folder.empty() ? QDir::currentPath().toStdU16String() : folder.str();
+    }
+    if (m_wndFileView.SelectPath(m_strLibraryFolder)) m_strLibraryFolder = m_wndFileView.current_folder();
+}
+
+// ---- main frame ----
+
+CMainFrame::CMainFrame()
+{
+    add_frame_commands();
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_wndProperties.DetachDocument();
+}
+
+int CMainFrame::OnCreate()
+{
+    if (MDIFrameWindow::OnCreate() == -1) return -1;
+    if (!m_wndRibbonBar.Create(this)) return -1;
+    build_command_bar();
+    if (!m_wndStatusBar.Create(this)) return -1;
+    m_wndStatusBar.AddPane(ID_STATUS_PANE, strings::kStatusPane, strings::kStatusPane);
+    m_wndStatusBar.AddProgressBar(ID_STATUS_PROGRESS, 90, 22, strings::kProgressLabel);
+    m_wndStatusBar.AddExtendedPane(ID_ZOOM, strings::kZoomText, strings::kZoomWidest, strings::kZoomLabel);
+    m_wndStatusBar.AddSlider(ID_ZOOM_SLIDER, 100, kMinZoom, kMaxZoom, 100, strings::kZoomSliderLabel, true);
+
+    using namespace platform::frame;
+    EnableDocking(DOCK_ANY);
+    if (!m_wndFileView.Create(this, strings::kLibraryPane, ID_PANE_LIBRARY, DOCK_LEFT, {200, 200})) return -1;
+    if (!m_wndProperties.Create(this, strings::kPropertyPane, ID_PANE_PROPERTIES, DOCK_RIGHT, {200, 200})) return -1;
+    m_wndFileView.EnableDocking(DOCK_ANY);
+    m_wndFileView.DockToFrame(DOCK_LEFT);
+    m_wndProperties.EnableDocking(DOCK_ANY);
+    m_wndProperties.DockToFrame(DOCK_RIGHT);
+
+    // The shell helper keeps the item editors' searches in their own folder.
+    if (SUCCEEDED(CoCreateInstance(CLSID_SLMShelHelper, nullptr, CLSCTX_INPROC_SERVER, IID_ISLMShelHelper,
+                                   m_pShelHelper.put_void())) &&
+        m_pShelHelper)
+        m_pShelHelper->put_SearchDirectory(platform::Bstr(strings::kSearchDirectory).get());
+    return 0;
+}
+
+void CMainFrame::build_command_bar()
+{
+    using platform::frame::ButtonElement;
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, platform::frame::ID_FILE_NEW, u"新規作成");
+    AppendMenu(file, MF_STRING, platform::frame::ID_FILE_OPEN, u"開く");
+    AppendMenu(file, MF_STRING, ID_FILE_OPEN_JSON, u"開く (JSON形式)");
+    AppendMenu(file, MF_STRING, platform::frame::ID_FILE_SAVE, u"上書き保存");
+    AppendMenu(file, MF_STRING, platform::frame::ID_FILE_SAVE_AS, u"名前を付けて保存");
+    AppendMenu(file, MF_STRING, ID_FILE_SAVE_JSON, u"名前を付けて保存 (JSON形式)");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, platform::frame::ID_FILE_CLOSE, u"閉じる");
+    AppendMenu(file, MF_STRING, platform::frame::ID_APP_EXIT, u"Rostelの終了");
+    m_wndRibbonBar.SetApplicationMenu(file, strings::kFileMenu);
+
+    auto add = [](platform::frame::CommandPanel* panel, UINT id, const char16_t* text) {
+        panel->Add(std::make_unique<ButtonElement>(id, text));
+    };
+    platform::frame::CommandCategory* home = m_wndRibbonBar.AddCategory(strings::kCategoryHome);
+    auto* clip = home->AddPanel(strings::kPanelClipboard);
+    add(clip, ID_EDIT_PASTE, u"貼り付け");
+    add(clip, ID_EDIT_CUT, u"切り取り");
+    add(clip, ID_EDIT_COPY, u"コピー");
+    add(clip, ID_EDIT_PASTE_ADD, u"追加貼り付け");
+    auto* history = home->AddPanel(strings::kPanelHistory);
+    add(history, ID_EDIT_UNDO, u"元に戻す");
+    add(history, ID_EDIT_REDO, u"やり直し");
+    auto* edit = home->AddPanel(strings::kPanelEdit);
+    add(edit, ID_ITEM_ADD, u"追加");
+    add(edit, ID_ITEM_ADD_SIBLING, u"同一レベル追加");
+    add(edit, ID_ITEM_DELETE, u"削除");
+    add(edit, ID_ITEM_TOGGLE, strings::kToggle);
+    add(edit, ID_ITEM_MOVE_PARENT, u"上層");
+    add(edit, ID_ITEM_MOVE_CHILD, u"下層");
+    add(edit, ID_ITEM_MOVE_PREV, u"前へ");
+    add(edit, ID_ITEM_MOVE_NEXT, u"次へ");
+    add(edit, ID_SHOW_PROPERTIES, u"プロパティ");
+    auto* library = home->AddPanel(strings::kPanelLibrary);
+    add(library, ID_LIBRARY_LOCATION, u"所在");
+    add(library, ID_LIBRARY_INSERT, u"挿入");
+    auto* view = home->AddPanel(strings::kPanelView);
+    add(view, ID_VIEW_PROPERTIES, u"プロパティ ビュー");
+    add(view, ID_VIEW_LIBRARY, u"ライブラリ ビュー");
+    add(view, ID_NEW_DOCUMENT, u"新規ドキュメント");
+
+    platform::frame::CommandCategory* help = m_wndRibbonBar.AddCategory(strings::kCategoryHelp);
+    auto* docs = help->AddPanel(strings::kPanelDocuments);
+    add(docs, ID_HELP_MANUAL, u"マニュアル");
+    add(docs, ID_HELP_SERVICE, u"サービスサイト");
+    add(docs, ID_HELP_TECH, u"テクニカルサイト");
+    auto* other = help->AddPanel(strings::kPanelOther);
+    add(other, ID_HELP_FAQ, u"お問合せ先");
+    add(other, ID_HELP_JSON, u"JSON情報");
+    add(other, ID_APP_ABOUT, u"Rostel 詳細情報");
+    m_wndRibbonBar.RecalcLayout();
+    m_wndRibbonBar.SetActiveCategory(home);
+}
+
+void CMainFrame::add_frame_commands()
+{
+    on_command(ID_VIEW_LIBRARY, [this] { TogglePane(m_wndFileView); });
+    on_update(ID_VIEW_LIBRARY, [this](CommandUI& ui) { ui.SetCheck(m_wndFileView.IsVisible() ? 1 : 0); });
+    on_command(ID_VIEW_PROPERTIES, [this] { TogglePane(m_wndProperties); });
+    on_update(ID_VIEW_PROPERTIES, [this](CommandUI& ui) { ui.SetCheck(m_wndProperties.IsVisible() ? 1 : 0); });
+    on_command(ID_SHOW_PROPERTIES, [this] {
+        // A second request for a pane already in view beeps; the pane is brought forward anyway.
+        if (m_wndProperties.IsVisible()) MessageBeep(MB_OK);
+        m_wndProperties.ShowPane(true, false, true);
+    });
+    on_command(ID_LIBRARY_LOCATION, [this] { OnLibraryLocation(); });
+    on_update(ID_LIBRARY_LOCATION, [this](CommandUI& ui) { ui.Enable(m_wndFileView.IsVisible()); });
+    on_command(ID_LIBRARY_INSERT, [this] {
+        m_wndFileView.ShowPane(true, false, true);
+        CRostelXDoc* doc = ActiveDocument();
+        if (doc && doc->DoSave(nullptr)) RefreshLibraryPane();
+    });
+    on_update(ID_LIBRARY_INSERT, [](CommandUI& ui) { ui.Enable(ActiveDocument() != nullptr); });
+    on_command(ID_ZOOM_SLIDER, [this] { SetZoom(m_wndStatusBar.GetSliderPos(ID_ZOOM_SLIDER)); });
+    on_update(ID_ZOOM_SLIDER, [this](CommandUI& ui) { ui.Enable(ActiveChild() != nullptr); });
+    on_command(ID_ZOOM, [this] {
+        CChildFrame* child = ActiveChild();
+        apps_common::OpticalZoomDlg dlg;
+        dlg.m_nZoom = child && child->web_view() ? child->web_view()->m_nZoom : 100;
+        if (QWidget* pane = m_wndStatusBar.element(ID_ZOOM)) {
+            const QRect r(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+            dlg.m_rcPane = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        }
+        if (dlg.DoModal(hwnd()) == IDOK) SetZoom(dlg.m_nZoom);
+    });
+    on_update(ID_ZOOM, [this](CommandUI& ui) { ui.Enable(ActiveChild() != nullptr); });
+    on_command(ID_FILE_PRINT, [this] {
+        if (CChildFrame* child = ActiveChild(); child && child->m_pInner) child->m_pInner->SetActivePane(1, 0);
+    });
+    on_update(ID_FILE_PRINT, [this](CommandUI& ui) { ui.Enable(ActiveChild() != nullptr); });
+    on_command(ID_ESCAPE, [] {});
+    on_command(ID_NEW_DOCUMENT, [] {
+        AfxMessageBox(strings::kNewDocumentNote, MB_OK | MB_ICONINFORMATION);
+        if (auto* app = platform::frame::Application::current()) app->OnFileNew();
+    });
+    on_command(platform::frame::ID_FILE_CLOSE, [] {
+        if (CRostelXDoc* doc = ActiveDocument(); doc && doc->SaveModified()) doc->OnCloseDocument();
+    });
+    // The help pages open through the desktop while a document window is open; an address the
+    // profile leaves empty disables its command.
+    const std::pair<UINT, std::u16string CRostelXApp::WebPages::*> pages[] = {
+        {ID_HELP_MANUAL, &CRostelXApp::WebPages::ManualPage}, {ID_HELP_SERVICE, &CRostelXApp::WebPages::ServiceSite},
+        {ID_HELP_TECH, &CRostelXApp::WebPages::TechSite},     {ID_HELP_FAQ, &CRostelXApp::WebPages::FAQSite},
+        {ID_HELP_JSON, &CRostelXApp::WebPages::JsonSpecPage}};
+    for (const auto& [id, member] : pages) {
+        on_command(id, [this, member] {
+            CRostelXApp* app = theApp();
+            if (app && ActiveChild()) OpenAddress(app->m_pages.*member);
+        });
+        on_update(id, [member](CommandUI& ui) {
+            CRostelXApp* app = theApp();
+            ui.Enable(app && !(app->m_pages.*member).empty());
+        });
+    }
+}
+
+CChildFrame* CMainFrame::ActiveChild() const
+{
+    return dynamic_cast<CChildFrame*>(MDIGetActive());
+}
+
+void CMainFrame::OnMDIChildActivate(platform::frame::ChildFrame* active, platform::frame::ChildFrame* previous)
+{
+    MDIFrameWindow::OnMDIChildActivate(active, previous);
+    // With the last document window gone the pane has nothing to show.
+    if (!active) {
+        m_wndProperties.DetachDocument();
+        m_wndProperties.FillItemProperties();
+    }
+}
+
+void CMainFrame::TogglePane(platform::frame::DockingPane& pane)
+{
+    if (pane.IsVisible())
+        pane.ShowPane(false, false, false);
+    else
+        pane.ShowPane(true, false, true);
+}
+
+void CMainFrame::ShowZoom(int zoom)
+{
+    m_wndStatusBar.SetPaneText(ID_ZOOM, QString::asprintf("%d%%", zoom).toStdU16String());
+    m_wndStatusBar.SetSliderPos(ID_ZOOM_SLIDER, zoom);
+}
+
+void CMainFrame::SetZoom(int zoom)
+{
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    m_wndStatusBar.SetPaneText(ID_ZOOM, QString::asprintf("%d%%", zoom).toStdU16String());
+    if (CChildFrame* child = ActiveChild(); child && child->web_view()) {
+        child->web_view()->m_nZoom = zoom;
+        m_wndStatusBar.SetSliderPos(ID_ZOOM_SLIDER, zoom);
+    }
+}
+
+void CMainFrame::OnLibraryLocation()
+{
+    m_wndFileView.ShowPane(true, false, true);
+    ComPtr<IVeltaSystem> system = load_system();
+    if (!system) {
+        AfxMessageBox(strings::kLibraryFailed, MB_OK | MB_ICONERROR);
+        return;
+    }
+    platform::Bstr stored;
+    system->get_ItemDataSource(stored.put());
+    const std::u16string current = m_wndFileView.m_wndFileView.current_folder();
+    if (lower(stored.str()) == lower(current)) {
+        AfxMessageBox(strings::kLibrarySame, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    system->put_ItemDataSource(platform::Bstr(current).get());
+    system->SaveDefault(platform::Bstr(strings::kDefaultsKey).get());
+    m_wndFileView.m_strLibraryFolder = current;
+    AfxMessageBox(strings::kLibraryMoved, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace rostelx
