@@ -108,7 +108,8 @@ void CRostelXDoc::release_item_document()
 void CRostelXDoc::DeleteContents()
 {
     release_item_document();
-    m_pItemDocument = create_item_document();
+    // An open reads its own item document in a moment: none is made just to be let go.
+    if (!opening_) m_pItemDocument = create_item_document();
     Document::DeleteContents();
 }
 
@@ -121,9 +122,16 @@ BOOL CRostelXDoc::OnNewDocument()
 
 BOOL CRostelXDoc::OnOpenDocument(LPCWSTR path)
 {
+    opening_ = true;
+    history_started_ = false;
     const BOOL opened = Document::OnOpenDocument(path);
-    // One snapshot per open, whatever came of it.
-    start_history(m_pItemDocument.get());
+    opening_ = false;
+    // A failed open leaves an empty item document, as a new document has.
+    if (!opened && !m_pItemDocument) m_pItemDocument = create_item_document();
+    // One snapshot per open, whatever came of it. An item document read from the file has
+    // started its history from what it read; a second snapshot would be an undo step that
+    // changes nothing.
+    if (!history_started_) start_history(m_pItemDocument.get());
     return opened;
 }
 
@@ -176,6 +184,7 @@ void CRostelXDoc::Serialize(platform::Archive& ar)
     ComPtr<IRostelDocument> loaded;
     if (const HRESULT hr = ReadItemImage(ar, loaded); FAILED(hr)) platform::frame::AfxThrowOleException(hr);
     m_pItemDocument = std::move(loaded);
+    history_started_ = m_pItemDocument != nullptr;
 }
 
 // ---- JSON ----

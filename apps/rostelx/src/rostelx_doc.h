@@ -67,6 +67,10 @@ public:
     void OnUndoRedo(bool redo);
 
 private:
+    // An open is running: its clean-up makes no item document (the file brings one).
+    bool opening_ = false;
+    // The item document just read from the file started its own undo history.
+    bool history_started_ = false;
     // Every listener detaches, the item document is emptied and let go.
     void release_item_document();
     // A new item document, initialised (null when it cannot be created).
