@@ -1,7 +1,9 @@
 // The main frame (see main_frame.h) and what the document asks of it (rostelx_frame_hooks.h).
 #include "main_frame.h"
 
+#include <common/web_search.h>
 #include <platform/com/memory.h>
+#include <platform/com/variant.h>
 #include <platform/com/runtime.h>
 #include <platform/frame/app.h>
 #include <platform/ui/menu.h>
@@ -34,6 +36,11 @@ namespace {
 
 constexpr int kMinZoom = 10;
 constexpr int kMaxZoom = 200;
+// The shell helper's menu numbers of favourites and searches.
+constexpr UINT kFavoriteFirst = 3584;
+constexpr UINT kFavoriteLast = 3839;
+constexpr UINT kSearchFirst = 3840;
+constexpr UINT kSearchLast = 4095;
 
 ComPtr<IVeltaSystem> load_system()
 {
@@ -276,6 +283,19 @@ void CMainFrame::add_frame_commands()
     on_command(platform::frame::ID_FILE_CLOSE, [] {
         if (CRostelXDoc* doc = ActiveDocument(); doc && doc->SaveModified()) doc->OnCloseDocument();
     });
+    // A favourite's or a search's entry: its address (a search's with its parameters filled in
+    // from the current item and the user's input) opens while a document window is open.
+    on_command_ex(kFavoriteFirst, kFavoriteLast, [this](UINT id) {
+        platform::Bstr url;
+        if (m_pShelHelper && ActiveChild() && SUCCEEDED(m_pShelHelper->GetFavoritesURL(LONG(id), url.put())))
+            OpenAddress(url.str());
+        return TRUE;
+    });
+    on_command_ex(kSearchFirst, kSearchLast, [this](UINT id) {
+        const std::u16string address = SearchAddress(id);
+        if (!address.empty()) OpenAddress(address);
+        return TRUE;
+    });
     // The help pages open through the desktop while a document window is open; an address the
     // profile leaves empty disables its command.
     const std::pair<UINT, std::u16string CRostelXApp::WebPages::*> pages[] = {
@@ -292,6 +312,30 @@ void CMainFrame::add_frame_commands()
             ui.Enable(app && !(app->m_pages.*member).empty());
         });
     }
+}
+
+std::u16string CMainFrame::SearchAddress(UINT id)
+{
+    CRostelXDoc* doc = ActiveDocument();
+    ComPtr<IRostel> item = doc ? doc->CurrentItem() : ComPtr<IRostel>();
+    if (!m_pShelHelper || !item) return {};
+    platform::Bstr url;
+    platform::Variant param;
+    if (FAILED(m_pShelHelper->GetSearchesURL(LONG(id), url.put(), param.put()))) return {};
+    platform::Bstr name, link, object;
+    item->get_Name(name.put());
+    item->get_URL(link.put());
+    item->get_ObjectName(object.put());
+    std::u16string text = param.as_string();
+    common::ReplaceFirstEncoded(text, u"%NAME%", name.view());
+    common::ReplaceFirstEncoded(text, u"%URL%", link.view());
+    common::ReplaceFirstEncoded(text, u"%OBJNAME%", object.view());
+    // Each "%INP%" asks in turn; a cancelled question leaves nothing in its place.
+    common::ReplaceEachAsked(text, u"%INP%", [this] {
+        platform::Bstr typed;
+        return m_pShelHelper->DoParamInputDlg(hwnd(), typed.put()) == S_OK ? typed.str() : std::u16string();
+    });
+    return url.str() + text;
 }
 
 CChildFrame* CMainFrame::ActiveChild() const

@@ -47,6 +47,9 @@ public:
     void ShowZoom(int zoom);
     // The library location command: the library pane's folder becomes the library folder.
     void OnLibraryLocation();
+    // The address a search entry of the shell helper leads to for the active document's current
+    // item (empty without a helper, a document window, a current item or the entry).
+    std::u16string SearchAddress(UINT id);
     // Shows a hidden pane (activated) or hides a visible one.
     static void TogglePane(platform::frame::DockingPane& pane);
 

@@ -165,7 +165,7 @@ void CPropertiesWnd::FillItemProperties(bool building)
     }
     m_wndPropList.SetRedraw(FALSE);
     m_wndPropList.RemoveAll();
-    auto group = std::make_unique<PropertyGridProperty>(std::u16string(strings::kGroupData));
+    auto group = std::make_unique<PropertyGridProperty>(std::u16string(strings::kGroupData), kGroup);
     group->AddSubItem(std::make_unique<PropertyGridProperty>(strings::kPropName, platform::Variant(name.str()),
                                                              strings::kDescName, kPropName));
     group->AddSubItem(std::make_unique<PropertyGridProperty>(strings::kPropUrl, platform::Variant(url.str()),

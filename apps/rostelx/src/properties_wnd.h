@@ -23,6 +23,8 @@ inline constexpr DWORD_PTR kPropName = 0;
 inline constexpr DWORD_PTR kPropUrl = 1;
 inline constexpr DWORD_PTR kPropObject = 2;
 inline constexpr DWORD_PTR kPropAutoActivate = 3;
+// The group of the four (its data keeps it apart from the items when searched by data).
+inline constexpr DWORD_PTR kGroup = 100;
 
 class CItemPropertyGrid : public platform::frame::PropertyGrid {
 public:
