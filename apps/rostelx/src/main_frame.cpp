@@ -173,12 +173,32 @@ int CMainFrame::OnCreate()
     m_wndProperties.EnableDocking(DOCK_ANY);
     m_wndProperties.DockToFrame(DOCK_RIGHT);
 
+    LoadAccelerators();
+
     // The shell helper keeps the item editors' searches in their own folder.
     if (SUCCEEDED(CoCreateInstance(CLSID_SLMShelHelper, nullptr, CLSCTX_INPROC_SERVER, IID_ISLMShelHelper,
                                    m_pShelHelper.put_void())) &&
         m_pShelHelper)
         m_pShelHelper->put_SearchDirectory(platform::Bstr(strings::kSearchDirectory).get());
     return 0;
+}
+
+void CMainFrame::LoadAccelerators()
+{
+    const auto key = [](BYTE mods, UINT vk, UINT command) {
+        return ACCEL{static_cast<BYTE>(FVIRTKEY | mods), static_cast<WORD>(vk), static_cast<WORD>(command)};
+    };
+    // There is no key for redo.
+    const ACCEL entries[] = {
+        key(FCONTROL, 'N', platform::frame::ID_FILE_NEW), key(FCONTROL, 'O', platform::frame::ID_FILE_OPEN),
+        key(FCONTROL, 'S', platform::frame::ID_FILE_SAVE), key(FCONTROL, 'P', ID_FILE_PRINT),
+        key(FCONTROL, 'Z', ID_EDIT_UNDO),                  key(FALT, VK_BACK, ID_EDIT_UNDO),
+        key(FCONTROL, 'X', ID_EDIT_CUT),                   key(FSHIFT, VK_DELETE, ID_EDIT_CUT),
+        key(FCONTROL, 'C', ID_EDIT_COPY),                  key(FCONTROL, VK_INSERT, ID_EDIT_COPY),
+        key(FCONTROL, 'V', ID_EDIT_PASTE),                 key(FSHIFT, VK_INSERT, ID_EDIT_PASTE),
+        key(0, VK_ESCAPE, ID_ESCAPE),
+    };
+    LoadAccelTable(CreateAcceleratorTable(entries, static_cast<int>(std::size(entries))));
 }
 
 void CMainFrame::build_command_bar()

@@ -60,6 +60,7 @@ public:
     platform::ComPtr<ISLMShelHelper> m_pShelHelper;
 
 private:
+    void LoadAccelerators();
     void build_command_bar();
     void add_frame_commands();
 };

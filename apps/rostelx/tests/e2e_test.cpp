@@ -33,7 +33,7 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
 
     // The root is current after opening: 244 goes to its first child, 247 adds a sibling after
     // it, 235 gives that one a child and 244 makes the child current. 243, 246 and 245 walk
-    // back up, to the next group and back; the undo takes back the last edit (the link) and the
+    // back up, to the next group and back; the undo (Ctrl+Z) takes back the last edit (the link) and the
     // redo puts it back.
     const QByteArray first = "size 1200,800\nwait 800\n"
                              "command 244\nwait 200\ncommand 247\nwait 400\n" +
@@ -41,12 +41,21 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
                              "command 235\nwait 200\ncommand 244\nwait 400\n" + edit_property(kNameRow, "配線") +
                              edit_property(kUrlRow, "https://www.quellar.example/items/wiring") +
                              "command 243\nwait 200\ncommand 246\nwait 200\ncommand 245\nwait 200\n"
-                             "command 57643\nwait 400\nshot undone\ncommand 57644\nwait 400\n"
+                             "key ctrl+z\nwait 400\nfile \"" +
+                             home.filePath(QStringLiteral("undone.json")).toUtf8() +
+                             "\"\ncommand 32857\nwait 300\ncommand 57644\nwait 400\n"
                              "command 57603\nwait 400\nquit\n";
     const auto edit = rostelx_test::run_rostelx(home, first, {file});
     ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString();
     // Saved: no question at the end, no failure.
     EXPECT_FALSE(edit.ui_log.contains(QStringLiteral("box\t"))) << edit.ui_log.toStdString();
+
+    // The undo took back the link alone.
+    QFile undone(home.filePath(QStringLiteral("undone.json")));
+    ASSERT_TRUE(undone.open(QIODevice::ReadOnly)) << edit.ui_log.toStdString();
+    const QString undone_text = QString::fromUtf8(undone.readAll());
+    EXPECT_TRUE(undone_text.contains(QStringLiteral("配線"))) << undone_text.toStdString();
+    EXPECT_FALSE(undone_text.contains(QStringLiteral("items/wiring"))) << undone_text.toStdString();
 
     const QString json = home.filePath(QStringLiteral("out.json"));
     const QByteArray second = "size 1200,800\nwait 800\nshot reopened\nfile \"" + json.toUtf8() +

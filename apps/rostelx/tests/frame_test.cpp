@@ -122,6 +122,18 @@ TEST_F(RostelXFrameTest, ThePropertyCommandBeepsOnlyWhenThePaneIsAlreadyShownAnd
     EXPECT_TRUE(main_->m_wndProperties.IsVisible());
 }
 
+TEST_F(RostelXFrameTest, TheZoomStaysWithinTenAndTwoHundredAndShowsAPercentSign)
+{
+    CChildFrame* child = main_->ActiveChild();
+    ASSERT_TRUE(child && child->web_view());
+    for (auto [asked, kept] : {std::pair{5, 10}, {150, 150}, {300, 200}}) {
+        main_->SetZoom(asked);
+        EXPECT_EQ(main_->m_wndStatusBar.GetPaneText(ID_ZOOM), QString::asprintf("%d%%", kept).toStdU16String());
+        EXPECT_EQ(child->web_view()->m_nZoom, kept);
+        EXPECT_EQ(main_->m_wndStatusBar.GetSliderPos(ID_ZOOM_SLIDER), kept);
+    }
+}
+
 TEST_F(RostelXFrameTest, PaneCommandsToggleTheirPanesWithACheckMark)
 {
     for (auto [id, pane] : {std::pair<UINT, platform::frame::DockingPane*>{ID_VIEW_LIBRARY, &main_->m_wndFileView},
