@@ -241,6 +241,11 @@ TEST_F(RostelXDocTest, ExportWritesUtf8WithoutMarkAndImportIsUntitledWithoutSnap
     ASSERT_TRUE(engine);
     engine->CanUndo(&can);
     EXPECT_EQ(can, 0);
+    // Saving asks for a name (here cancelled) instead of writing over a file.
+    ui_->file_dialogs.clear();
+    EXPECT_FALSE(imported.DoFileSave());
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+    EXPECT_EQ(ui_->file_dialogs[0].kind, platform::ui::FileDialogRequest::Kind::save);
     imported.OnCloseDocument();
 }
 
