@@ -166,20 +166,28 @@ int CMainFrame::OnCreate()
 
     using namespace platform::frame;
     EnableDocking(DOCK_ANY);
-    if (!m_wndFileView.Create(this, strings::kLibraryPane, ID_PANE_LIBRARY, DOCK_LEFT, {200, 200})) return -1;
-    if (!m_wndProperties.Create(this, strings::kPropertyPane, ID_PANE_PROPERTIES, DOCK_RIGHT, {200, 200})) return -1;
-    m_wndFileView.EnableDocking(DOCK_ANY);
-    m_wndFileView.DockToFrame(DOCK_LEFT);
-    m_wndProperties.EnableDocking(DOCK_ANY);
-    m_wndProperties.DockToFrame(DOCK_RIGHT);
-
-    LoadAccelerators();
-
-    // The shell helper keeps the item editors' searches in their own folder.
+    // The shell helper comes first: the favourites and search panes read their lists through it.
+    // It keeps the item editors' searches in their own folder.
     if (SUCCEEDED(CoCreateInstance(CLSID_SLMShelHelper, nullptr, CLSCTX_INPROC_SERVER, IID_ISLMShelHelper,
                                    m_pShelHelper.put_void())) &&
         m_pShelHelper)
         m_pShelHelper->put_SearchDirectory(platform::Bstr(strings::kSearchDirectory).get());
+    if (!m_wndViewTask.Create(this, strings::kFavoritesPane, ID_VIEW_FAVORITES, DOCK_LEFT, {200, 200})) return -1;
+    if (!m_wndViewSearch.Create(this, strings::kSearchPane, ID_VIEW_SEARCH, DOCK_LEFT, {200, 200})) return -1;
+    if (!m_wndFileView.Create(this, strings::kLibraryPane, ID_PANE_LIBRARY, DOCK_LEFT, {200, 200})) return -1;
+    if (!m_wndProperties.Create(this, strings::kPropertyPane, ID_PANE_PROPERTIES, DOCK_RIGHT, {200, 200})) return -1;
+    for (DockingPane* pane : {static_cast<DockingPane*>(&m_wndFileView), static_cast<DockingPane*>(&m_wndViewTask),
+                              static_cast<DockingPane*>(&m_wndViewSearch)}) {
+        pane->EnableDocking(DOCK_ANY);
+        pane->DockToFrame(DOCK_LEFT);
+    }
+    m_wndViewTask.AttachToTabWnd(&m_wndFileView);
+    m_wndViewSearch.AttachToTabWnd(&m_wndFileView);
+    m_wndFileView.BringForward();
+    m_wndProperties.EnableDocking(DOCK_ANY);
+    m_wndProperties.DockToFrame(DOCK_RIGHT);
+
+    LoadAccelerators();
     return 0;
 }
 
@@ -244,6 +252,8 @@ void CMainFrame::build_command_bar()
     auto* view = home->AddPanel(strings::kPanelView);
     add(view, ID_VIEW_PROPERTIES, u"プロパティ ビュー");
     add(view, ID_VIEW_LIBRARY, u"ライブラリ ビュー");
+    add(view, ID_VIEW_FAVORITES, u"お気に入りビュー");
+    add(view, ID_VIEW_SEARCH, u"検索ビュー");
     add(view, ID_NEW_DOCUMENT, u"新規ドキュメント");
 
     platform::frame::CommandCategory* help = m_wndRibbonBar.AddCategory(strings::kCategoryHelp);
@@ -264,6 +274,10 @@ void CMainFrame::add_frame_commands()
     on_command(ID_VIEW_LIBRARY, [this] { TogglePane(m_wndFileView); });
     on_update(ID_VIEW_LIBRARY, [this](CommandUI& ui) { ui.SetCheck(m_wndFileView.IsVisible() ? 1 : 0); });
     on_command(ID_VIEW_PROPERTIES, [this] { TogglePane(m_wndProperties); });
+    on_command(ID_VIEW_FAVORITES, [this] { TogglePane(m_wndViewTask); });
+    on_update(ID_VIEW_FAVORITES, [this](CommandUI& ui) { ui.SetCheck(m_wndViewTask.IsVisible() ? 1 : 0); });
+    on_command(ID_VIEW_SEARCH, [this] { TogglePane(m_wndViewSearch); });
+    on_update(ID_VIEW_SEARCH, [this](CommandUI& ui) { ui.SetCheck(m_wndViewSearch.IsVisible() ? 1 : 0); });
     on_update(ID_VIEW_PROPERTIES, [this](CommandUI& ui) { ui.SetCheck(m_wndProperties.IsVisible() ? 1 : 0); });
     on_command(ID_SHOW_PROPERTIES, [this] {
         // A second request for a pane already in view beeps; the pane is brought forward anyway.

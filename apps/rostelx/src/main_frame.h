@@ -12,6 +12,7 @@
 #include <shellmate/islmshelhelper.h>
 
 #include "file_view.h"
+#include "list_panes.h"
 #include "properties_wnd.h"
 
 namespace rostelx {
@@ -57,6 +58,8 @@ public:
     platform::frame::StatusBar m_wndStatusBar;
     CLibraryPane m_wndFileView;
     CPropertiesWnd m_wndProperties;
+    CListsPane m_wndViewTask{false};
+    CListsPane m_wndViewSearch{true};
     platform::ComPtr<ISLMShelHelper> m_pShelHelper;
 
 private:

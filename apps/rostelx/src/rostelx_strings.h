@@ -36,6 +36,10 @@ inline constexpr char16_t kLibrarySame[] = u"同一所在のため、変更さ�
 inline constexpr char16_t kLibraryFailed[] = u"ライブラリの所在を登録できませんでした";
 inline constexpr char16_t kDefaultsKey[] = u"Software\\QUELLARCorp\\Velta-X";
 inline constexpr char16_t kSearchDirectory[] = u"RostelSearches";
+inline constexpr char16_t kFavoritesPane[] = u"お気に入り";
+inline constexpr char16_t kSearchPane[] = u"検索";
+inline constexpr char16_t kCustomList[] = u"カスタムリスト";
+inline constexpr char16_t kRegisteredList[] = u"登録リスト";
 
 // ---- command bar ----
 inline constexpr char16_t kCategoryHome[] = u"ホーム";

@@ -5,10 +5,12 @@
 #include <platform/com.h>
 #include <platform/frame/command.h>
 #include <platform/ui/control_site.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -264,6 +266,75 @@ TEST_F(RostelXFrameTest, WithoutADocumentWindowSearchesAndHelpPagesDoNothing)
     platform::frame::CommandUI ui(ID_HELP_MANUAL);
     main_->OnCmdMsg(ID_HELP_MANUAL, platform::frame::CommandCode::update, &ui);
     EXPECT_FALSE(ui.enabled());
+}
+
+// The program started with a home folder of the test's own, holding one favourite and one search.
+class RostelXListsTest : public RostelXFrameTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        old_home_ = qgetenv("HOME");
+        qputenv("HOME", home_.path().toUtf8());
+        QDir(home_.path()).mkpath(QStringLiteral("VeltaFavorites"));
+        QDir(home_.path()).mkpath(QStringLiteral("RostelSearches"));
+        write(QStringLiteral("VeltaFavorites/現場.url"), "[InternetShortcut]\nURL=https://www.quellar.example/site\n");
+        write(QStringLiteral("RostelSearches/資材検索.url"),
+              "[InternetShortcut]\nURL=https://search.quellar.example/find?P=%NAME%\n");
+        RostelXFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        RostelXFrameTest::TearDown();
+        qputenv("HOME", old_home_);
+    }
+    void write(const QString& name, const QByteArray& text)
+    {
+        QFile f(home_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    static const shellmate::CFavorit* first_entry(const shellmate::CFavoritesManager& list)
+    {
+        return list.m_root.m_lstChildren.empty() ? nullptr : list.m_root.m_lstChildren.front().get();
+    }
+
+    QTemporaryDir home_;
+    QByteArray old_home_;
+};
+
+TEST_F(RostelXListsTest, TheListPanesShowTheUsersEntriesWithTheShellHelpersNumbers)
+{
+    ASSERT_TRUE(main_->m_pShelHelper);
+    const shellmate::CFavorit* favorite = first_entry(main_->m_wndViewTask.user_list());
+    const shellmate::CFavorit* search = first_entry(main_->m_wndViewSearch.user_list());
+    ASSERT_TRUE(favorite && search);
+    EXPECT_EQ(favorite->m_strName, u"現場");
+    EXPECT_EQ(favorite->m_nID, 3584);
+    EXPECT_EQ(search->m_strName, u"資材検索");
+    EXPECT_EQ(search->m_nID, 3840);
+    // The helper's menus number the same entries alike: its answer for the number is the entry.
+    HMENU menu = CreatePopupMenu();
+    main_->m_pShelHelper->CreateFavoritesMenu(reinterpret_cast<LONG_PTR>(menu));
+    platform::Bstr url;
+    EXPECT_EQ(main_->m_pShelHelper->GetFavoritesURL(3584, url.put()), S_OK);
+    EXPECT_EQ(url.str(), u"https://www.quellar.example/site");
+    DestroyMenu(menu);
+
+    // Picking the entry runs its command; a selection the program makes runs nothing and goes.
+    std::vector<UINT> picked;
+    main_->m_wndViewTask.on_pick = [&](UINT id) { picked.push_back(id); };
+    const HWND tree = main_->m_wndViewTask.user_tree();
+    const auto first = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    ASSERT_TRUE(first);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+    EXPECT_TRUE(picked.empty());
+    EXPECT_FALSE(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+
+    // The favourite opens through the frame's command while a document window is open.
+    send(3584);
+    ASSERT_EQ(ui_->opened_addresses.size(), 1u);
+    EXPECT_EQ(ui_->opened_addresses[0], u"https://www.quellar.example/site");
 }
 
 }  // namespace
