@@ -151,6 +151,8 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     m_wndProperties.DetachDocument();
+    for (HMENU menu : {m_menuFavorites, m_menuSearches})
+        if (menu) DestroyMenu(menu);
 }
 
 int CMainFrame::OnCreate()
@@ -188,6 +190,10 @@ int CMainFrame::OnCreate()
     m_wndProperties.DockToFrame(DOCK_RIGHT);
 
     LoadAccelerators();
+    if (m_pShelHelper) {
+        RefillFavoritesMenu();
+        RefillSearchesMenu();
+    }
     return 0;
 }
 
@@ -255,6 +261,19 @@ void CMainFrame::build_command_bar()
     add(view, ID_VIEW_FAVORITES, u"お気に入りビュー");
     add(view, ID_VIEW_SEARCH, u"検索ビュー");
     add(view, ID_NEW_DOCUMENT, u"新規ドキュメント");
+
+    platform::frame::CommandCategory* sky = m_wndRibbonBar.AddCategory(strings::kCategorySkyloom);
+    auto* browser = sky->AddPanel(strings::kPanelBrowser);
+    add(browser, ID_ZOOM, u"ズーム");
+    add(browser, ID_FILE_PRINT, u"印刷");
+    auto* favorites = sky->AddPanel(strings::kPanelFavorites);
+    add(favorites, ID_FAVORITE_ADD, u"追加");
+    add(favorites, ID_FAVORITE_ORGANIZE, u"管理");
+    add(favorites, ID_FAVORITE_LIST, u"登録リスト");
+    auto* searches = sky->AddPanel(strings::kPanelSearch);
+    add(searches, ID_SEARCH_ADD, u"追加");
+    add(searches, ID_SEARCH_ORGANIZE, u"管理");
+    add(searches, ID_SEARCH_LIST, u"登録リスト");
 
     platform::frame::CommandCategory* help = m_wndRibbonBar.AddCategory(strings::kCategoryHelp);
     auto* docs = help->AddPanel(strings::kPanelDocuments);
@@ -330,6 +349,28 @@ void CMainFrame::add_frame_commands()
         if (!address.empty()) OpenAddress(address);
         return TRUE;
     });
+    // The favourites' and searches' commands want the shell helper and a document window. Adding
+    // takes the page a browser shows: this system's document window has none, so they stay off.
+    const auto helper_and_window = [this](CommandUI& ui) { ui.Enable(m_pShelHelper && ActiveChild()); };
+    on_update(ID_FAVORITE_ADD, [](CommandUI& ui) { ui.Enable(FALSE); });
+    on_update(ID_SEARCH_ADD, [](CommandUI& ui) { ui.Enable(FALSE); });
+    on_command(ID_FAVORITE_ORGANIZE, [this] {
+        if (m_pShelHelper && ActiveChild() && m_pShelHelper->DoOrganizeFavDlg(hwnd()) == S_OK) RefillFavoritesMenu();
+    });
+    on_update(ID_FAVORITE_ORGANIZE, helper_and_window);
+    on_command(ID_SEARCH_ORGANIZE, [this] {
+        if (!m_pShelHelper || !ActiveChild()) return;
+        m_pShelHelper->InitParamMenu();
+        for (auto [text, token] : {std::pair{strings::kParamName, u"%NAME%"}, {strings::kParamUrl, u"%URL%"},
+                                   {strings::kParamObjectName, u"%OBJNAME%"}})
+            m_pShelHelper->AddParamMenu(platform::Bstr(text).get(), platform::Bstr(token).get());
+        if (m_pShelHelper->DoOrganizeSrchDlg(hwnd()) == S_OK && m_pShelHelper) RefillSearchesMenu();
+    });
+    on_update(ID_SEARCH_ORGANIZE, helper_and_window);
+    on_command(ID_FAVORITE_LIST, [this] { track_list_menu(m_menuFavorites); });
+    on_update(ID_FAVORITE_LIST, helper_and_window);
+    on_command(ID_SEARCH_LIST, [this] { track_list_menu(m_menuSearches); });
+    on_update(ID_SEARCH_LIST, helper_and_window);
     // The help pages open through the desktop while a document window is open; an address the
     // profile leaves empty disables its command.
     const std::pair<UINT, std::u16string CRostelXApp::WebPages::*> pages[] = {
@@ -346,6 +387,35 @@ void CMainFrame::add_frame_commands()
             ui.Enable(app && !(app->m_pages.*member).empty());
         });
     }
+}
+
+void CMainFrame::RefillFavoritesMenu()
+{
+    if (!m_pShelHelper) return;
+    if (m_menuFavorites) DestroyMenu(m_menuFavorites);
+    m_menuFavorites = CreatePopupMenu();
+    if (m_menuFavorites) m_pShelHelper->CreateFavoritesMenu(reinterpret_cast<LONG_PTR>(m_menuFavorites));
+    if (IsWindow(m_wndViewTask.hwnd())) m_wndViewTask.Refresh();
+}
+
+void CMainFrame::RefillSearchesMenu()
+{
+    if (!m_pShelHelper) return;
+    if (m_menuSearches) DestroyMenu(m_menuSearches);
+    m_menuSearches = CreatePopupMenu();
+    if (m_menuSearches) m_pShelHelper->CreateSearchesMenu(reinterpret_cast<LONG_PTR>(m_menuSearches));
+    // The search pane follows the menu, so that both show (and number) the same entries.
+    if (IsWindow(m_wndViewSearch.hwnd())) m_wndViewSearch.Refresh();
+}
+
+void CMainFrame::track_list_menu(HMENU menu)
+{
+    if (!menu || !ActiveChild()) return;
+    POINT at{};
+    GetCursorPos(&at);
+    const UINT chosen =
+        platform::ui::service().track_popup_menu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, hwnd());
+    if (chosen) SendMessage(hwnd(), WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
 }
 
 std::u16string CMainFrame::SearchAddress(UINT id)

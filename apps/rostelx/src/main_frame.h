@@ -51,6 +51,11 @@ public:
     // The address a search entry of the shell helper leads to for the active document's current
     // item (empty without a helper, a document window, a current item or the entry).
     std::u16string SearchAddress(UINT id);
+    // The shell helper's favourites and searches menus made again (the panes follow).
+    void RefillFavoritesMenu();
+    void RefillSearchesMenu();
+    HMENU favorites_menu() const { return m_menuFavorites; }
+    HMENU searches_menu() const { return m_menuSearches; }
     // Shows a hidden pane (activated) or hides a visible one.
     static void TogglePane(platform::frame::DockingPane& pane);
 
@@ -63,6 +68,10 @@ public:
     platform::ComPtr<ISLMShelHelper> m_pShelHelper;
 
 private:
+    HMENU m_menuFavorites = nullptr;
+    HMENU m_menuSearches = nullptr;
+    // Pops up a list menu at the pointer and runs the entry chosen.
+    void track_list_menu(HMENU menu);
     void LoadAccelerators();
     void build_command_bar();
     void add_frame_commands();

@@ -51,6 +51,12 @@ inline constexpr UINT ID_HELP_TECH = 32850;
 inline constexpr UINT ID_HELP_FAQ = 32855;
 inline constexpr UINT ID_HELP_JSON = 32859;
 inline constexpr UINT ID_ESCAPE = 231;
+inline constexpr UINT ID_SEARCH_ADD = 225;
+inline constexpr UINT ID_SEARCH_ORGANIZE = 226;
+inline constexpr UINT ID_SEARCH_LIST = 227;
+inline constexpr UINT ID_FAVORITE_ADD = 256;
+inline constexpr UINT ID_FAVORITE_ORGANIZE = 257;
+inline constexpr UINT ID_FAVORITE_LIST = 258;
 
 // ---- property pane ----
 inline constexpr UINT ID_PROP_SORT = 151;

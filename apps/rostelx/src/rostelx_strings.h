@@ -44,6 +44,14 @@ inline constexpr char16_t kRegisteredList[] = u"登録リスト";
 // ---- command bar ----
 inline constexpr char16_t kCategoryHome[] = u"ホーム";
 inline constexpr char16_t kCategoryHelp[] = u"ヘルプ";
+inline constexpr char16_t kCategorySkyloom[] = u"スカイルーム";
+inline constexpr char16_t kPanelBrowser[] = u"ブラウザ";
+inline constexpr char16_t kPanelFavorites[] = u"お気に入り";
+inline constexpr char16_t kPanelSearch[] = u"検索";
+// The parameters a search may take from the current item.
+inline constexpr char16_t kParamName[] = u"名称";
+inline constexpr char16_t kParamUrl[] = u"ハイパーリンク";
+inline constexpr char16_t kParamObjectName[] = u"オブジェクト名";
 inline constexpr char16_t kPanelClipboard[] = u"クリップボード";
 inline constexpr char16_t kPanelHistory[] = u"履歴";
 inline constexpr char16_t kPanelEdit[] = u"データ編集";

@@ -63,6 +63,27 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_SearchDirectory(BSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE InitParamMenu() override
+    {
+        params.clear();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE AddParamMenu(BSTR text, BSTR token) override
+    {
+        params.emplace_back(platform::bstr_view(text));
+        params.back() += u"=";
+        params.back() += platform::bstr_view(token);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DoOrganizeSrchDlg(HWND) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE CreateSearchesMenu(LONG_PTR menu) override
+    {
+        ++menus_made;
+        AppendMenu(reinterpret_cast<HMENU>(menu), MF_STRING, 3840, u"資材検索");
+        return S_OK;
+    }
+    std::vector<std::u16string> params;
+    int menus_made = 0;
 };
 
 class RostelXFrameTest : public ::testing::Test {
@@ -240,6 +261,33 @@ TEST_F(RostelXFrameTest, ASearchFillsTheFirstNameAndAsksForEachInputInTurn)
     ASSERT_EQ(ui_->opened_addresses.size(), 1u);
     // The first name only, percent-encoded; the cancelled input leaves nothing, the second its text.
     EXPECT_EQ(ui_->opened_addresses[0], u"https://search.quellar.example/find?P=%E8%B6%B3%E5%A0%B4+%NAME%++%E9%89%84%20%E9%AA%A8");
+}
+
+TEST_F(RostelXFrameTest, OrganisingSearchesOffersTheItemsParametersAndRefillsTheListMenu)
+{
+    auto shell = SearchShell::make();
+    shell->url = u"https://search.quellar.example/find?P=";
+    shell->param = u"%URL%";
+    ComPtr<ISLMShelHelper> helper;
+    shell->QueryInterface(IID_ISLMShelHelper, helper.put_void());
+    main_->m_pShelHelper = helper;
+
+    send(ID_SEARCH_ORGANIZE);
+    EXPECT_EQ(shell->params, (std::vector<std::u16string>{u"名称=%NAME%", u"ハイパーリンク=%URL%", u"オブジェクト名=%OBJNAME%"}));
+    EXPECT_EQ(shell->menus_made, 1);
+    // The refilled list menu runs the chosen search on the current item.
+    ASSERT_TRUE(main_->m_wndProperties.m_wndPropList.EditItem(property(kPropUrl), u"https://www.quellar.example/a b"));
+    ui_->menu_choices.push_back(3840);
+    send(ID_SEARCH_LIST);
+    ASSERT_EQ(ui_->menus.size(), 1u);
+    EXPECT_EQ(ui_->menus[0], (std::vector<std::u16string>{u"資材検索"}));
+    ASSERT_EQ(ui_->opened_addresses.size(), 1u);
+    EXPECT_EQ(ui_->opened_addresses[0],
+              u"https://search.quellar.example/find?P=https%3A%2F%2Fwww.quellar.example%2Fa%20b");
+    // Adding takes a browser's page: there is none in this document window.
+    platform::frame::CommandUI add(ID_SEARCH_ADD);
+    main_->OnCmdMsg(ID_SEARCH_ADD, platform::frame::CommandCode::update, &add);
+    EXPECT_FALSE(add.enabled());
 }
 
 TEST_F(RostelXFrameTest, WithoutADocumentWindowSearchesAndHelpPagesDoNothing)
