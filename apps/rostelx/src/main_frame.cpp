@@ -497,7 +497,10 @@ void CMainFrame::OnLibraryLocation()
         return;
     }
     system->put_ItemDataSource(platform::Bstr(current).get());
-    system->SaveDefault(platform::Bstr(strings::kDefaultsKey).get());
+    if (FAILED(system->SaveDefault(platform::Bstr(strings::kDefaultsKey).get()))) {
+        AfxMessageBox(strings::kLibraryFailed, MB_OK | MB_ICONERROR);
+        return;
+    }
     m_wndFileView.m_strLibraryFolder = current;
     AfxMessageBox(strings::kLibraryMoved, MB_OK | MB_ICONINFORMATION);
 }

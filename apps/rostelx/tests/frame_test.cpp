@@ -2,6 +2,7 @@
 // location, property edits as undo steps, the host objects the item controls ask for, search
 // entries filled from the current item and the user's input, and what the commands do without
 // a document window.
+#include <common/first_start.h>
 #include <platform/com.h>
 #include <platform/frame/command.h>
 #include <platform/ui/control_site.h>
@@ -10,6 +11,7 @@
 #include <platform/ui/window.h>
 
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,6 +93,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
+        // The program prepares the user's defaults before it starts, as main() does.
+        ASSERT_EQ(common::PrepareUserDefaults(), S_OK);
         app_ = std::make_unique<CRostelXApp>();
         ASSERT_TRUE(app_->InitInstance());
         main_ = MainFrame();
@@ -179,7 +183,14 @@ TEST_F(RostelXFrameTest, PaneCommandsToggleTheirPanesWithACheckMark)
 TEST_F(RostelXFrameTest, TheLibraryLocationTakesThePanesFolderOnceAndThenSaysItIsTheSame)
 {
     const std::u16string folder = QDir(dir_.path()).canonicalPath().toStdU16String();
+    // The pane has shown its first folder (the tree loads folders in the background).
+    for (int i = 0; i < 20; ++i) {
+        platform::ui::pump_messages();
+        QThread::msleep(20);
+    }
     ASSERT_TRUE(main_->m_wndFileView.m_wndFileView.SelectPath(folder));
+    platform::ui::pump_messages();
+    ASSERT_EQ(main_->m_wndFileView.m_wndFileView.current_folder(), folder);
     send(ID_LIBRARY_LOCATION);
     send(ID_LIBRARY_LOCATION);
     EXPECT_EQ(box_texts(), (std::vector<std::u16string>{strings::kLibraryMoved, strings::kLibrarySame}));
