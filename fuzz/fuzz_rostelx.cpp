@@ -116,9 +116,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     auto t = rostelx::CRostelXApp::CreateDocTemplate();
     g_template = t.get();
     app.AddDocTemplate(std::move(t));
-    static rostelx::CMainFrame main_frame;
-    if (!main_frame.LoadFrame()) std::abort();
-    app.m_pMainWnd = &main_frame;
+    // The frame lives to the end of the process (its windows are the application's, which a
+    // static frame would outlive).
+    static rostelx::CMainFrame* const main_frame = std::make_unique<rostelx::CMainFrame>().release();
+    if (!main_frame->LoadFrame()) std::abort();
+    app.m_pMainWnd = main_frame;
     fuzz::offer_seeds(write_seeds);
     return 0;
 }

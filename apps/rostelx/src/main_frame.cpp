@@ -10,6 +10,7 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -151,8 +152,22 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     m_wndProperties.DetachDocument();
-    for (HMENU menu : {m_menuFavorites, m_menuSearches})
-        if (menu) DestroyMenu(menu);
+    // Menus live in the application's widgets: without the application they are gone already.
+    if (QCoreApplication::instance()) destroy_list_menus();
+}
+
+void CMainFrame::OnDestroy()
+{
+    destroy_list_menus();
+    MDIFrameWindow::OnDestroy();
+}
+
+void CMainFrame::destroy_list_menus()
+{
+    for (HMENU* menu : {&m_menuFavorites, &m_menuSearches}) {
+        if (*menu) DestroyMenu(*menu);
+        *menu = nullptr;
+    }
 }
 
 int CMainFrame::OnCreate()

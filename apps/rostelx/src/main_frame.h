@@ -38,6 +38,7 @@ public:
     ~CMainFrame() override;
 
     int OnCreate() override;
+    void OnDestroy() override;
     void OnMDIChildActivate(platform::frame::ChildFrame* active, platform::frame::ChildFrame* previous) override;
 
     CChildFrame* ActiveChild() const;
@@ -72,6 +73,7 @@ private:
     HMENU m_menuSearches = nullptr;
     // Pops up a list menu at the pointer and runs the entry chosen.
     void track_list_menu(HMENU menu);
+    void destroy_list_menus();
     void LoadAccelerators();
     void build_command_bar();
     void add_frame_commands();
