@@ -47,7 +47,6 @@ ComPtr<IRostelDocument> new_document()
 
 ComPtr<IRostel> new_item(const std::u16string& name)
 {
-    ComPtr<IUnknown> unknown;
     ComPtr<IRostel> item;
     if (FAILED(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void())))
         std::abort();

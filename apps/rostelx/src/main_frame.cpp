@@ -392,7 +392,9 @@ void CMainFrame::add_frame_commands()
         {ID_HELP_MANUAL, &CRostelXApp::WebPages::ManualPage}, {ID_HELP_SERVICE, &CRostelXApp::WebPages::ServiceSite},
         {ID_HELP_TECH, &CRostelXApp::WebPages::TechSite},     {ID_HELP_FAQ, &CRostelXApp::WebPages::FAQSite},
         {ID_HELP_JSON, &CRostelXApp::WebPages::JsonSpecPage}};
-    for (const auto& [id, member] : pages) {
+    for (const auto& page : pages) {
+        const auto member = page.second;
+        const UINT id = page.first;
         on_command(id, [this, member] {
             CRostelXApp* app = theApp();
             if (app && ActiveChild()) OpenAddress(app->m_pages.*member);

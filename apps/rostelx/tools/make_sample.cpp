@@ -18,6 +18,10 @@
 namespace {
 
 struct Item {
+    Item(std::u16string n, std::u16string u = {}, std::vector<Item> c = {})
+        : name(std::move(n)), url(std::move(u)), children(std::move(c))
+    {
+    }
     std::u16string name;
     std::u16string url;
     std::vector<Item> children;
