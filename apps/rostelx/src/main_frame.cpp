@@ -344,6 +344,13 @@ void CMainFrame::add_frame_commands()
     });
     on_update(ID_FILE_PRINT, [this](CommandUI& ui) { ui.Enable(ActiveChild() != nullptr); });
     on_command(ID_ESCAPE, [] {});
+    // The text sizes of the page: kept as the commands of a document window, with the middle
+    // size checked; with no page in the window they change nothing.
+    on_command_range(ID_TEXT_SIZE_FIRST, ID_TEXT_SIZE_LAST, [](UINT) {});
+    on_update_range(ID_TEXT_SIZE_FIRST, ID_TEXT_SIZE_LAST, [this](CommandUI& ui) {
+        ui.Enable(ActiveChild() != nullptr);
+        ui.SetCheck(ui.m_nID == ID_TEXT_SIZE_MIDDLE ? 1 : 0);
+    });
     on_command(ID_NEW_DOCUMENT, [] {
         AfxMessageBox(strings::kNewDocumentNote, MB_OK | MB_ICONINFORMATION);
         if (auto* app = platform::frame::Application::current()) app->OnFileNew();

@@ -161,6 +161,22 @@ TEST_F(RostelXFrameTest, TheZoomStaysWithinTenAndTwoHundredAndShowsAPercentSign)
     }
 }
 
+TEST_F(RostelXFrameTest, TheTextSizesCheckTheMiddleOneWhileADocumentWindowIsOpen)
+{
+    for (UINT id = ID_TEXT_SIZE_FIRST; id <= ID_TEXT_SIZE_LAST; ++id) {
+        platform::frame::CommandUI ui(id);
+        main_->OnCmdMsg(id, platform::frame::CommandCode::update, &ui);
+        EXPECT_TRUE(ui.enabled()) << id;
+        EXPECT_EQ(ui.check(), id == ID_TEXT_SIZE_MIDDLE ? 1 : 0) << id;
+    }
+    ui_->answers.push_back(IDNO);
+    send(platform::frame::ID_FILE_CLOSE);
+    platform::ui::pump_messages();
+    platform::frame::CommandUI ui(ID_TEXT_SIZE_MIDDLE);
+    main_->OnCmdMsg(ID_TEXT_SIZE_MIDDLE, platform::frame::CommandCode::update, &ui);
+    EXPECT_FALSE(ui.enabled());
+}
+
 TEST_F(RostelXFrameTest, PaneCommandsToggleTheirPanesWithACheckMark)
 {
     for (auto [id, pane] : {std::pair<UINT, platform::frame::DockingPane*>{ID_VIEW_LIBRARY, &main_->m_wndFileView},
