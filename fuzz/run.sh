@@ -59,6 +59,7 @@ seeds_of() {
     # The first byte is the readwrite target's set of changes: the seeds try the first eight.
     fuzz_storage_readwrite) echo "8: platform/storage/tests/data/*.cfb" ;;
     fuzz_xml_load) echo "data/holidays/*.xml" ;;
+    fuzz_rostelx) echo "2: data/samples/sample.itm" ;;
     *) echo "" ;;
   esac
 }

@@ -4,6 +4,7 @@
 #include <platform/storage/hglobal.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/storage/stream.h>
+#include <rostelstore/item_file.h>
 #include <tablonstore/form_file.h>
 
 #include <QSaveFile>
@@ -12,26 +13,6 @@
 #include <cstring>
 
 namespace veltax {
-
-namespace {
-
-void library_put_u32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-// Appends the count and the image of `object`'s compound file.
-HRESULT library_append_image(std::string& out, IPersistStorage* object)
-{
-    std::string image;
-    const HRESULT hr = library_storage_image(object, image);
-    if (FAILED(hr)) return hr;
-    library_put_u32(out, std::uint32_t(image.size()));
-    out += image;
-    return S_OK;
-}
-
-}  // namespace
 
 HRESULT library_storage_image(IPersistStorage* object, std::string& image)
 {
@@ -61,9 +42,11 @@ HRESULT write_form_library_file(const std::filesystem::path& path, std::int32_t 
 
 HRESULT write_item_library_file(const std::filesystem::path& path, IPersistStorage* items)
 {
-    std::string record;
-    const HRESULT hr = library_append_image(record, items);
-    return FAILED(hr) ? hr : library_write_file(path, record);
+    // As with forms, the editor never registers an empty item file.
+    if (!items) return E_POINTER;
+    std::vector<std::uint8_t> record;
+    const HRESULT hr = rostelstore::ItemFileRecord(items, record);
+    return FAILED(hr) ? hr : library_write_file(path, std::string(record.begin(), record.end()));
 }
 
 }  // namespace veltax

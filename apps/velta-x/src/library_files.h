@@ -5,7 +5,8 @@
 // class identifier of the form's meta class (16 zero bytes when it has none), a 32-bit byte
 // count N and N bytes: the image of a compound file the form saved itself into with the
 // standard save. The record is built by the form library (tablonstore/form_file.h), whose form
-// document reads it back. An item file (".itm") holds only the count and the image.
+// document reads it back. An item file (".itm") holds only the count and the image, built by
+// the item library's one writer (rostelstore/item_file.h).
 //
 // The whole record is made in memory and written to a temporary file beside the target, which
 // is then renamed over it: a failure at any step leaves the previous file as it was.

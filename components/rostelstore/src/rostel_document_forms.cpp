@@ -4,6 +4,7 @@
 #include <common/stream_io.h>
 #include <common/text_convert.h>
 #include <platform/storage/ole_persist.h>
+#include <rostelstore/item_file.h>
 
 #include "item_records.h"
 #include "rostel.h"
@@ -83,21 +84,15 @@ HRESULT CRostelDocument::Load(LPCOLESTR pszFileName, DWORD)
 HRESULT CRostelDocument::Save(LPCOLESTR pszFileName, BOOL)
 {
     if (!pszFileName) return E_INVALIDARG;
-    MemoryStorage memory;
-    HRESULT hr = CreateMemoryStorage(memory);
+    std::vector<std::uint8_t> record;
+    HRESULT hr = ItemFileRecord(controlling_unknown(), record);
     if (FAILED(hr)) return hr;
-    IPersistStorage* storage_face = this;
-    if (FAILED(hr = OleSave(storage_face, memory.storage.get(), TRUE))) return hr;
-    if (FAILED(hr = memory.storage->Commit(STGC_DEFAULT))) return hr;
-    std::vector<std::uint8_t> image;
-    if (FAILED(hr = StorageImage(memory.bytes.get(), image))) return hr;
     // The new file is written beside the old one and replaces it only when complete.
     ComPtr<IStream> file;
     if (FAILED(hr = platform::create_file_stream(pszFileName, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE,
                                                  file.put())))
         return hr;
-    if (FAILED(hr = common::write_u32(file.get(), static_cast<std::uint32_t>(image.size())))) return hr;
-    if (FAILED(hr = common::write_all(file.get(), image))) return hr;
+    if (FAILED(hr = common::write_all(file.get(), record))) return hr;
     return file->Commit(STGC_DEFAULT);
 }
 

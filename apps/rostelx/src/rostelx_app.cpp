@@ -1,0 +1,123 @@
+// The item-master editor's application object (see rostelx_app.h).
+#include "rostelx_app.h"
+
+#include <platform/com/runtime.h>
+#include <platform/frame/doc_template.h>
+#include <platform/frame/frame_window.h>
+#include <platform/ui/service.h>
+#include <platform/version.h>
+
+#include <QMainWindow>
+
+#include "about_dlg.h"
+#include "child_frame.h"
+#include "main_frame.h"
+#include "rostelx_doc.h"
+#include "rostelx_ids.h"
+#include "rostelx_strings.h"
+#include "rostelx_views.h"
+
+namespace rostelx {
+
+namespace {
+constexpr char16_t kSkyloom[] = u"Skyloom";
+}
+
+CRostelXApp* theApp()
+{
+    return dynamic_cast<CRostelXApp*>(platform::frame::Application::current());
+}
+
+CRostelXApp::CRostelXApp(std::vector<std::u16string> args) : Application(strings::kAppName), args_(std::move(args))
+{
+    // Program information: the about box (the version page needs the web companion view).
+    on_command(ID_APP_ABOUT, [] {
+        apps_common::CAboutDlg dlg(u"Rostel-X のバージョン情報", u"Rostel-X 項目マスターエディター");
+        auto* app = platform::frame::Application::current();
+        dlg.DoModal(app && app->m_pMainWnd ? app->m_pMainWnd->hwnd() : nullptr);
+    });
+}
+
+CRostelXApp::~CRostelXApp() = default;
+
+std::unique_ptr<platform::frame::MultiDocTemplate> CRostelXApp::CreateDocTemplate()
+{
+    using namespace platform::frame;
+    return std::make_unique<MultiDocTemplate>(
+        strings::kDocStrings, DocTemplateClasses{[] { return std::make_unique<CRostelXDoc>(); },
+                                                 [] { return std::make_unique<CChildFrame>(); },
+                                                 [] { return std::make_unique<CRostelXView>(); }});
+}
+
+void CRostelXApp::LoadWebPages()
+{
+    m_pages.StartPage = GetProfileString(kSkyloom, u"StartPage", u"rostel://start/");
+    m_pages.VersionPage = GetProfileString(kSkyloom, u"VersionPage", u"rostel://version/");
+    // The maker's pages are the profile's: none is built in, and an empty one disables its command.
+    m_pages.ManualPage = GetProfileString(kSkyloom, u"ManualPage");
+    m_pages.TechSite = GetProfileString(kSkyloom, u"TechSite");
+    m_pages.ServiceSite = GetProfileString(kSkyloom, u"ServiceSite");
+    m_pages.FAQSite = GetProfileString(kSkyloom, u"FAQSite");
+    m_pages.JsonSpecPage = GetProfileString(kSkyloom, u"JsonSpecPage");
+    m_pages.CompanySite = GetProfileString(kSkyloom, u"CompanySite");
+}
+
+BOOL CRostelXApp::InitInstance()
+{
+    Application::InitInstance();
+    if (FAILED(OleInitialize(nullptr))) {
+        AfxMessageBox(strings::kOleInitFailed);
+        return FALSE;
+    }
+    ole_initialized_ = true;
+    SetRegistryKey(strings::kCompany);
+    LoadStdProfileSettings(10);
+    LoadWebPages();
+
+    auto doc_template = CreateDocTemplate();
+    m_pDocTemplate = doc_template.get();
+    AddDocTemplate(std::move(doc_template));
+
+    splash_.Reset();
+    splash_.SetBitmap(apps_common::CreateSplashBitmap());
+    const platform::ModuleVersion& version = platform::module_version();
+    splash_.SetBuildText(std::u16string(strings::kBuildLabel) +
+                         (version.has_block && version.file_version
+                              ? apps_common::BuildNumberOf(version.file_version)
+                              : std::u16string(u"0000")));
+    splash_.Show();
+    splash_.SetStatusText(strings::kStarting);
+
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->LoadFrame()) {
+        splash_.Hide();
+        return FALSE;
+    }
+    m_pMainWnd = frame.get();
+    main_frame_ = std::move(frame);
+    m_pMainWnd->DragAcceptFiles();
+
+    const platform::frame::CommandLineInfo info = ParseCommandLine(args_);
+    const BOOL processed = ProcessShellCommand(info);
+    // Nothing on this system closes the splash later: it goes once the first window is up.
+    splash_.Hide();
+    if (!processed) return FALSE;
+    m_pMainWnd->main_window()->showMaximized();
+    UpdateWindow(m_pMainWnd->hwnd());
+    return TRUE;
+}
+
+int CRostelXApp::ExitInstance()
+{
+    if (m_pDocTemplate) m_pDocTemplate->close_all();
+    m_pMainWnd = nullptr;
+    main_frame_.reset();
+    if (ole_initialized_) {
+        OleUninitialize();
+        ole_initialized_ = false;
+    }
+    splash_.Hide();
+    return Application::ExitInstance();
+}
+
+}  // namespace rostelx

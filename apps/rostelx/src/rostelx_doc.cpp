@@ -1,0 +1,453 @@
+// The item-master editor's document (see rostelx_doc.h): life cycle, the .itm record, JSON and
+// the item commands.
+#include "rostelx_doc.h"
+
+#include <common/archived_storage.h>
+#include <common/json_face.h>
+#include <platform/archive/archive.h>
+#include <platform/com/memory.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/app.h>
+#include <platform/frame/frame_window.h>
+#include <platform/frame/view.h>
+#include <platform/storage/storage.h>
+#include <platform/text/convert.h>
+#include <platform/ui/service.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <revertix/revertix.h>
+#include <rostelstore/ids.h>
+#include <rostelstore/item_file.h>
+
+#include "rostelx_frame_hooks.h"
+#include "rostelx_ids.h"
+#include "rostelx_strings.h"
+
+namespace rostelx {
+
+using platform::ComPtr;
+
+namespace {
+
+// The object behind an interface, compared by identity.
+bool same_object(IUnknown* a, IUnknown* b)
+{
+    if (!a || !b) return false;
+    ComPtr<IUnknown> ua, ub;
+    a->QueryInterface(IID_IUnknown, ua.put_void());
+    b->QueryInterface(IID_IUnknown, ub.put_void());
+    return ua && ua.get() == ub.get();
+}
+
+ComPtr<IRostel> as_item(IUnknown* unknown)
+{
+    ComPtr<IRostel> item;
+    if (unknown) unknown->QueryInterface(IID_IRostel, item.put_void());
+    return item;
+}
+
+ComPtr<IQCmdProc> command_processor(IRostelDocument* items)
+{
+    ComPtr<IQCmdProc> engine;
+    if (items) items->QueryInterface(IID_IQCmdProc, engine.put_void());
+    return engine;
+}
+
+// The history starts from what is shown, with nothing before it: the item document may have
+// recorded its load already, which would leave an undo step that changes nothing.
+void start_history(IRostelDocument* items)
+{
+    if (ComPtr<IQCmdProc> engine = command_processor(items)) {
+        engine->ClearCommands();
+        engine->FullCommit();
+    }
+}
+
+HWND main_hwnd()
+{
+    auto* app = platform::frame::Application::current();
+    return app && app->m_pMainWnd ? app->m_pMainWnd->hwnd() : nullptr;
+}
+
+}  // namespace
+
+CRostelXDoc::CRostelXDoc()
+{
+    add_item_commands();
+}
+
+CRostelXDoc::~CRostelXDoc()
+{
+    release_item_document();
+}
+
+ComPtr<IRostelDocument> CRostelXDoc::create_item_document()
+{
+    ComPtr<IRostelDocument> items;
+    if (FAILED(CoCreateInstance(CLSID_RostelDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelDocument,
+                                items.put_void())) ||
+        !items)
+        return {};
+    items->Init(0);
+    return items;
+}
+
+void CRostelXDoc::release_item_document()
+{
+    if (!m_pItemDocument) return;
+    ComPtr<IRostelDocument> items = std::move(m_pItemDocument);
+    items->RequestNotify(nullptr, static_cast<ULONG>(-2), nullptr);
+    items->Init(1);
+}
+
+// ---- life cycle ----
+
+void CRostelXDoc::DeleteContents()
+{
+    release_item_document();
+    // An open reads its own item document in a moment: none is made just to be let go.
+    if (!opening_) m_pItemDocument = create_item_document();
+    Document::DeleteContents();
+}
+
+BOOL CRostelXDoc::OnNewDocument()
+{
+    if (!Document::OnNewDocument()) return FALSE;
+    start_history(m_pItemDocument.get());
+    return TRUE;
+}
+
+BOOL CRostelXDoc::OnOpenDocument(LPCWSTR path)
+{
+    opening_ = true;
+    history_started_ = false;
+    const BOOL opened = Document::OnOpenDocument(path);
+    opening_ = false;
+    // A failed open leaves an empty item document, as a new document has.
+    if (!opened && !m_pItemDocument) m_pItemDocument = create_item_document();
+    // One snapshot per open, whatever came of it. An item document read from the file has
+    // started its history from what it read; a second snapshot would be an undo step that
+    // changes nothing.
+    if (!history_started_) start_history(m_pItemDocument.get());
+    return opened;
+}
+
+void CRostelXDoc::OnCloseDocument()
+{
+    release_item_document();
+    Document::OnCloseDocument();
+}
+
+BOOL CRostelXDoc::IsModified()
+{
+    if (!m_pItemDocument) return FALSE;
+    ComPtr<IPersistStorage> storage;
+    if (FAILED(m_pItemDocument->QueryInterface(IID_IPersistStorage, storage.put_void())) || !storage) return FALSE;
+    return storage->IsDirty() == S_OK;
+}
+
+// ---- the .itm record ----
+
+HRESULT CRostelXDoc::WriteItemImage(platform::Archive& ar, IRostelDocument* itemDocument)
+{
+    std::vector<std::uint8_t> record;
+    const HRESULT hr = rostelstore::ItemFileRecord(itemDocument, record);
+    if (FAILED(hr)) return hr;
+    ar.write(record.data(), record.size());
+    return S_OK;
+}
+
+HRESULT CRostelXDoc::ReadItemImage(platform::Archive& ar, ComPtr<IRostelDocument>& itemDocument)
+{
+    itemDocument.reset();
+    std::vector<std::uint8_t> image;
+    HRESULT hr = common::ReadArchivedImage(ar, image);
+    if (FAILED(hr)) return hr;
+    if (image.empty()) return S_OK;
+    ComPtr<IRostelDocument> loaded;
+    if (FAILED(hr = rostelstore::LoadItemImage(image, loaded))) return hr;
+    itemDocument = std::move(loaded);
+    return S_OK;
+}
+
+void CRostelXDoc::Serialize(platform::Archive& ar)
+{
+    if (ar.is_storing()) {
+        if (const HRESULT hr = WriteItemImage(ar, m_pItemDocument.get()); FAILED(hr))
+            platform::frame::AfxThrowOleException(hr);
+        return;
+    }
+    release_item_document();
+    ComPtr<IRostelDocument> loaded;
+    if (const HRESULT hr = ReadItemImage(ar, loaded); FAILED(hr)) platform::frame::AfxThrowOleException(hr);
+    m_pItemDocument = std::move(loaded);
+    history_started_ = m_pItemDocument != nullptr;
+}
+
+// ---- JSON ----
+
+std::u16string CRostelXDoc::JsonPathOf(std::u16string path)
+{
+    constexpr std::u16string_view ext = u".json";
+    bool ends = path.size() >= ext.size();
+    for (std::size_t i = 0; ends && i < ext.size(); ++i) {
+        char16_t c = path[path.size() - ext.size() + i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        ends = c == ext[i];
+    }
+    return ends ? path : path + std::u16string(ext);
+}
+
+namespace {
+
+std::u16string ask_json_file(const std::u16string& title, bool save)
+{
+    platform::ui::FileDialogRequest req;
+    req.kind = save ? platform::ui::FileDialogRequest::Kind::save : platform::ui::FileDialogRequest::Kind::open;
+    req.owner = main_hwnd();
+    req.title = title;
+    req.initial = title;
+    req.filter = strings::kJsonFilter;
+    req.default_ext = u"json";
+    const auto chosen = platform::ui::run_file_dialog(req);
+    return chosen.empty() ? std::u16string() : chosen.front();
+}
+
+}  // namespace
+
+void CRostelXDoc::OnFileSaveJson()
+{
+    const std::u16string chosen = ask_json_file(GetTitle(), true);
+    if (chosen.empty()) return;
+    ExportJson(JsonPathOf(chosen));
+}
+
+void CRostelXDoc::OnFileOpenJson()
+{
+    const std::u16string chosen = ask_json_file(GetTitle(), false);
+    if (chosen.empty()) return;
+    ImportJson(JsonPathOf(chosen));
+}
+
+BOOL CRostelXDoc::ExportJson(const std::u16string& path)
+{
+    ComPtr<IQJson> json;
+    if (m_pItemDocument) m_pItemDocument->QueryInterface(IID_IQJson, json.put_void());
+    platform::Bstr text;
+    if (!json || FAILED(json->GetJson(text.put()))) {
+        ReportSaveLoadException(path.c_str(), E_FAIL, TRUE);
+        return FALSE;
+    }
+    const std::string bytes = platform::utf16_to_utf8(text.view());
+    // Written beside and renamed over the target: a failed export leaves the old file.
+    QSaveFile file(QString::fromStdU16String(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit()) {
+        file.cancelWriting();
+        ReportSaveLoadException(path.c_str(), STG_E_INVALIDNAME, TRUE);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    RefreshLibraryPane();
+    return TRUE;
+}
+
+BOOL CRostelXDoc::ImportJson(const std::u16string& path)
+{
+    QFile file(QString::fromStdU16String(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportSaveLoadException(path.c_str(), STG_E_INVALIDNAME, FALSE);
+        return FALSE;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // The text goes into a new item document: one the text is refused by is dropped, and the
+    // held one (with its modified state and history) stays as it was.
+    ComPtr<IRostelDocument> fresh = create_item_document();
+    ComPtr<IQJson> json;
+    if (fresh) fresh->QueryInterface(IID_IQJson, json.put_void());
+    const platform::Bstr text(platform::utf8_to_utf16(std::string_view(bytes.constData(), bytes.size())));
+    if (!json || json->SetJson(text.get()) != S_OK) {
+        if (fresh) fresh->Init(1);
+        AfxMessageBox(strings::kJsonRefused, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    release_item_document();
+    m_pItemDocument = std::move(fresh);
+    // Untitled, named after the file: a save asks for a name and never overwrites an .itm file
+    // with what came from elsewhere.
+    release_file();
+    SetPathName(u"", FALSE);
+    SetTitle(QFileInfo(file).completeBaseName().toStdU16String());
+    SetModifiedFlag(FALSE);
+    reattach_views();
+    return TRUE;
+}
+
+void CRostelXDoc::reattach_views()
+{
+    for (platform::frame::View* view : views()) view->OnInitialUpdate();
+    if (m_pItemDocument) m_pItemDocument->NotifyChanged();
+    AttachPropertyPane(this);
+}
+
+// ---- items ----
+
+ComPtr<IRostel> CRostelXDoc::CurrentItem() const
+{
+    if (!m_pItemDocument) return {};
+    ComPtr<IUnknown> edit;
+    if (FAILED(m_pItemDocument->get_Edit(edit.put()))) return {};
+    return as_item(edit.get());
+}
+
+std::u16string CRostelXDoc::ToggleLabel() const
+{
+    ComPtr<IRostel> item = CurrentItem();
+    SHORT count = 0;
+    if (!item || FAILED(item->get_ChildCount(&count)) || count <= 0) return strings::kToggle;
+    LONG shown = 0;
+    item->get_ShowChildren(&shown);
+    return shown ? strings::kHide : strings::kExpand;
+}
+
+void CRostelXDoc::OnUndoRedo(bool redo)
+{
+    ComPtr<IQCmdProc> engine = command_processor(m_pItemDocument.get());
+    if (!engine) return;
+    // Every listener lets go of the items the step replaces; the views attach again after.
+    m_pItemDocument->RequestNotify(nullptr, static_cast<ULONG>(-2), nullptr);
+    if (redo)
+        engine->Redo();
+    else
+        engine->Undo();
+    ResetActiveViews(this);
+}
+
+void CRostelXDoc::add_item_commands()
+{
+    // An item that may be removed: the current one, unless it is the root.
+    auto removable = [this] {
+        ComPtr<IRostel> item = CurrentItem();
+        if (!item) return false;
+        ComPtr<IUnknown> root;
+        m_pItemDocument->get_Root(root.put());
+        return !same_object(item.get(), root.get());
+    };
+    auto has = [this](HRESULT (STDMETHODCALLTYPE IRostel::*get)(IUnknown**)) {
+        ComPtr<IRostel> item = CurrentItem();
+        ComPtr<IUnknown> other;
+        return item && SUCCEEDED((item.get()->*get)(other.put())) && other;
+    };
+
+    on_command(ID_ITEM_ADD, [this] {
+        if (m_pItemDocument) m_pItemDocument->Add(nullptr, TRUE);
+    });
+    on_command(ID_ITEM_ADD_SIBLING, [this] {
+        if (m_pItemDocument) m_pItemDocument->AddEx(nullptr, FALSE, TRUE, TRUE);
+    });
+    on_command(ID_ITEM_DELETE, [this, removable] {
+        if (m_pItemDocument && removable()) m_pItemDocument->Remove(CurrentItem().get(), TRUE);
+    });
+    on_update(ID_ITEM_DELETE, [removable](platform::frame::CommandUI& ui) { ui.Enable(removable()); });
+    on_command(ID_EDIT_CUT, [this, removable] {
+        if (m_pItemDocument && removable()) m_pItemDocument->DoCut();
+    });
+    on_update(ID_EDIT_CUT, [removable](platform::frame::CommandUI& ui) { ui.Enable(removable()); });
+    on_command(ID_EDIT_COPY, [this] {
+        if (m_pItemDocument) m_pItemDocument->DoCopy();
+    });
+    on_command(ID_EDIT_PASTE, [this] {
+        if (m_pItemDocument) m_pItemDocument->DoPaste(TRUE);
+    });
+    on_update(ID_EDIT_PASTE, [this](platform::frame::CommandUI& ui) {
+        LONG can = 0;
+        if (m_pItemDocument) m_pItemDocument->get_CanPaste(&can);
+        ui.Enable(can != 0);
+    });
+    on_command(ID_EDIT_PASTE_ADD, [this] {
+        if (m_pItemDocument) m_pItemDocument->DoPaste(FALSE);
+    });
+    on_command(ID_ITEM_TOGGLE, [this] {
+        ComPtr<IRostel> item = CurrentItem();
+        if (!item) return;
+        LONG shown = 0;
+        item->get_ShowChildren(&shown);
+        item->put_ShowChildren(shown ? FALSE : TRUE);
+        m_pItemDocument->RequestNotify(nullptr, ROSTEL_CHANGED_ITEM, item.get());
+    });
+    on_update(ID_ITEM_TOGGLE, [this](platform::frame::CommandUI& ui) {
+        const std::u16string label = ToggleLabel();
+        ui.SetText(label);
+        ui.Enable(label != strings::kToggle);
+    });
+    for (const auto& [id, show] : {std::pair{ID_ITEM_SHOW_ALL, TRUE}, std::pair{ID_ITEM_HIDE_ALL, FALSE}}) {
+        const LONG visible = show;
+        on_command(id, [this, visible] {
+            if (ComPtr<IRostel> item = CurrentItem()) {
+                item->SetVisible(visible);
+                item->NotifyChanged(ROSTEL_CHANGED_ANY);
+            }
+        });
+    }
+    on_command(ID_ITEM_GO, [this] {
+        ComPtr<IRostel> item = CurrentItem();
+        platform::Bstr url;
+        if (item && SUCCEEDED(item->get_URL(url.put())) && !url.empty()) OpenAddress(url.str());
+    });
+    on_update(ID_ITEM_GO, [this](platform::frame::CommandUI& ui) {
+        ComPtr<IRostel> item = CurrentItem();
+        platform::Bstr url;
+        ui.Enable(item && SUCCEEDED(item->get_URL(url.put())) && !url.empty());
+    });
+    on_command(ID_ITEM_MOVE_PARENT, [this] {
+        if (m_pItemDocument) m_pItemDocument->MoveParent();
+    });
+    on_update(ID_ITEM_MOVE_PARENT, [has](platform::frame::CommandUI& ui) { ui.Enable(has(&IRostel::get_Parent)); });
+    on_command(ID_ITEM_MOVE_CHILD, [this] {
+        if (!m_pItemDocument) return;
+        // A leaf gets a child first, which becomes current.
+        if (m_pItemDocument->MoveChild() != S_OK) {
+            m_pItemDocument->Add(nullptr, TRUE);
+            m_pItemDocument->MoveChild();
+        }
+    });
+    on_command(ID_ITEM_MOVE_PREV, [this] {
+        if (m_pItemDocument) m_pItemDocument->MovePrev();
+    });
+    on_update(ID_ITEM_MOVE_PREV, [has](platform::frame::CommandUI& ui) { ui.Enable(has(&IRostel::get_Prev)); });
+    on_command(ID_ITEM_MOVE_NEXT, [this] {
+        if (m_pItemDocument) m_pItemDocument->MoveNext();
+    });
+    on_update(ID_ITEM_MOVE_NEXT, [has](platform::frame::CommandUI& ui) { ui.Enable(has(&IRostel::get_Next)); });
+    on_command(ID_OLE_INSERT_NEW, [this] {
+        if (!m_pItemDocument) return;
+        m_pItemDocument->OleInsertNew(main_hwnd());
+        if (ComPtr<IRostel> item = CurrentItem()) item->ObjectActivate(-2, nullptr);
+    });
+    on_command_range(ID_OLE_VERB_FIRST, ID_OLE_VERB_LAST, [this](UINT) {
+        if (ComPtr<IRostel> item = CurrentItem()) item->ObjectActivate(-2, nullptr);
+    });
+    on_command(ID_EDIT_UNDO, [this] { OnUndoRedo(false); });
+    on_update(ID_EDIT_UNDO, [this](platform::frame::CommandUI& ui) {
+        LONG can = 0;
+        if (ComPtr<IQCmdProc> engine = command_processor(m_pItemDocument.get())) engine->CanUndo(&can);
+        ui.Enable(can != 0);
+    });
+    on_command(ID_EDIT_REDO, [this] { OnUndoRedo(true); });
+    on_update(ID_EDIT_REDO, [this](platform::frame::CommandUI& ui) {
+        LONG can = 0;
+        if (ComPtr<IQCmdProc> engine = command_processor(m_pItemDocument.get())) engine->CanRedo(&can);
+        ui.Enable(can != 0);
+    });
+    on_command(platform::frame::ID_FILE_SAVE_AS, [this] {
+        if (DoSave(nullptr)) RefreshLibraryPane();
+    });
+    on_command(ID_FILE_SAVE_JSON, [this] { OnFileSaveJson(); });
+    on_command(ID_FILE_OPEN_JSON, [this] { OnFileOpenJson(); });
+}
+
+}  // namespace rostelx

@@ -1,0 +1,85 @@
+#pragma once
+// Command and window ids of the item-master editor. The shell helper hands out its menu numbers
+// from 3584 (favourites), 3840 (searches), 3968 (tools) and 57872 (parameters): the program's
+// own commands stay clear of those ranges.
+#include <platform/ui/types.h>
+
+namespace rostelx {
+
+// ---- document commands ----
+inline constexpr UINT ID_ITEM_ADD = 235;
+inline constexpr UINT ID_ITEM_ADD_SIBLING = 247;
+inline constexpr UINT ID_ITEM_DELETE = 237;
+inline constexpr UINT ID_ITEM_TOGGLE = 238;
+inline constexpr UINT ID_ITEM_SHOW_ALL = 239;
+inline constexpr UINT ID_ITEM_HIDE_ALL = 240;
+inline constexpr UINT ID_ITEM_GO = 242;
+inline constexpr UINT ID_ITEM_MOVE_PARENT = 243;
+inline constexpr UINT ID_ITEM_MOVE_CHILD = 244;
+inline constexpr UINT ID_ITEM_MOVE_PREV = 245;
+inline constexpr UINT ID_ITEM_MOVE_NEXT = 246;
+inline constexpr UINT ID_EDIT_PASTE_ADD = 252;
+inline constexpr UINT ID_EDIT_COPY = 57634;
+inline constexpr UINT ID_EDIT_CUT = 57635;
+inline constexpr UINT ID_EDIT_PASTE = 57637;
+inline constexpr UINT ID_EDIT_UNDO = 57643;
+inline constexpr UINT ID_EDIT_REDO = 57644;
+inline constexpr UINT ID_OLE_INSERT_NEW = 57856;
+inline constexpr UINT ID_OLE_VERB_FIRST = 57872;
+inline constexpr UINT ID_OLE_VERB_LAST = 57887;
+inline constexpr UINT ID_FILE_SAVE_JSON = 32857;
+inline constexpr UINT ID_FILE_OPEN_JSON = 32858;
+inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+
+// ---- frame commands ----
+inline constexpr UINT ID_VIEW_LIBRARY = 133;
+inline constexpr UINT ID_VIEW_FAVORITES = 32842;
+inline constexpr UINT ID_VIEW_SEARCH = 32844;
+inline constexpr UINT ID_VIEW_PROPERTIES = 299;
+inline constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+inline constexpr UINT ID_SHOW_PROPERTIES = 236;
+inline constexpr UINT ID_LIBRARY_LOCATION = 250;
+inline constexpr UINT ID_LIBRARY_INSERT = 248;
+inline constexpr UINT ID_ZOOM_SLIDER = 291;
+inline constexpr UINT ID_ZOOM = 293;
+inline constexpr UINT ID_FILE_PRINT = 57607;
+inline constexpr UINT ID_NEW_DOCUMENT = 57648;
+inline constexpr UINT ID_APP_ABOUT = 57664;
+inline constexpr UINT ID_HELP_MANUAL = 32848;
+inline constexpr UINT ID_HELP_SERVICE = 32849;
+inline constexpr UINT ID_HELP_TECH = 32850;
+inline constexpr UINT ID_HELP_FAQ = 32855;
+inline constexpr UINT ID_HELP_JSON = 32859;
+inline constexpr UINT ID_ESCAPE = 231;
+inline constexpr UINT ID_TEXT_SIZE_FIRST = 220;
+inline constexpr UINT ID_TEXT_SIZE_MIDDLE = 222;
+inline constexpr UINT ID_TEXT_SIZE_LAST = 224;
+inline constexpr UINT ID_SEARCH_ADD = 225;
+inline constexpr UINT ID_SEARCH_ORGANIZE = 226;
+inline constexpr UINT ID_SEARCH_LIST = 227;
+inline constexpr UINT ID_FAVORITE_ADD = 256;
+inline constexpr UINT ID_FAVORITE_ORGANIZE = 257;
+inline constexpr UINT ID_FAVORITE_LIST = 258;
+
+// ---- property pane ----
+inline constexpr UINT ID_PROP_SORT = 151;
+inline constexpr UINT ID_PROP_EXPAND = 154;
+
+// ---- status bar ----
+inline constexpr UINT ID_STATUS_PANE = 120;
+inline constexpr UINT ID_STATUS_PROGRESS = 121;
+
+// ---- panes ----
+inline constexpr UINT ID_PANE_LIBRARY = 133;
+inline constexpr UINT ID_PANE_PROPERTIES = 150;
+
+// ---- host objects a hosted item control asks its view for ----
+inline constexpr UINT kHostItemDocument = 39000;
+inline constexpr UINT kHostApplication = 39001;
+inline constexpr UINT kHostBrowser = 39002;
+inline constexpr UINT kHostNothing = 39003;
+inline constexpr UINT kHostInPlace = 39004;
+inline constexpr UINT kHostShellHelper = 39005;
+inline constexpr UINT kHostReserved = 39006;
+
+}  // namespace rostelx

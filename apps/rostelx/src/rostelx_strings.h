@@ -1,0 +1,79 @@
+#pragma once
+// The item-master editor's user-visible texts, in one table.
+
+namespace rostelx::strings {
+
+inline constexpr char16_t kAppName[] = u"Rostel-X";
+inline constexpr char16_t kCompany[] = u"QUELLARCorp";
+inline constexpr char16_t kDocStrings[] =
+    u"\n項目マスター\n項目マスター\nRostel-X ファイル (*.itm)\n.itm\nRostel2000.Document\nRostel-Xのドキュメント";
+inline constexpr char16_t kStarting[] = u"起動中...　　　　　　";
+inline constexpr char16_t kBuildLabel[] = u"ビルド番号：";
+inline constexpr char16_t kOleInitFailed[] =
+    u"OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。";
+
+// ---- JSON files ----
+inline constexpr char16_t kJsonFilter[] = u"JSON形式ファイル (*.json)|*.json|すべてのファイル (*.*)|*.*|";
+inline constexpr char16_t kJsonRefused[] = u"ファイルを読み込めませんでした";
+
+// ---- labels of the expand/hide command ----
+inline constexpr char16_t kToggle[] = u"展開／隠す";
+inline constexpr char16_t kExpand[] = u"展開";
+inline constexpr char16_t kHide[] = u"隠す";
+
+// ---- frame ----
+inline constexpr char16_t kStatusPane[] = u"状況";
+inline constexpr char16_t kProgressLabel[] = u"進捗状況";
+inline constexpr char16_t kZoomText[] = u"100%";
+inline constexpr char16_t kZoomWidest[] = u"1000%";
+inline constexpr char16_t kZoomLabel[] = u"ズーム";
+inline constexpr char16_t kZoomSliderLabel[] = u"ズームスライダー";
+inline constexpr char16_t kLibraryPane[] = u"ライブラリ";
+inline constexpr char16_t kPropertyPane[] = u"プロパティ";
+inline constexpr char16_t kNewDocumentNote[] = u"新規ドキュメントを生成します([ファイル－新規作成]と同じ)";
+inline constexpr char16_t kLibraryMoved[] = u"ライブラリの所在が現在のディレクトリに変更されました";
+inline constexpr char16_t kLibrarySame[] = u"同一所在のため、変更されません";
+inline constexpr char16_t kLibraryFailed[] = u"ライブラリの所在を登録できませんでした";
+inline constexpr char16_t kDefaultsKey[] = u"Software\\QUELLARCorp\\Velta-X";
+inline constexpr char16_t kSearchDirectory[] = u"RostelSearches";
+inline constexpr char16_t kFavoritesPane[] = u"お気に入り";
+inline constexpr char16_t kSearchPane[] = u"検索";
+inline constexpr char16_t kCustomList[] = u"カスタムリスト";
+inline constexpr char16_t kRegisteredList[] = u"登録リスト";
+
+// ---- command bar ----
+inline constexpr char16_t kCategoryHome[] = u"ホーム";
+inline constexpr char16_t kCategoryHelp[] = u"ヘルプ";
+inline constexpr char16_t kCategorySkyloom[] = u"スカイルーム";
+inline constexpr char16_t kPanelBrowser[] = u"ブラウザ";
+inline constexpr char16_t kPanelFavorites[] = u"お気に入り";
+inline constexpr char16_t kPanelSearch[] = u"検索";
+// The parameters a search may take from the current item.
+inline constexpr char16_t kParamName[] = u"名称";
+inline constexpr char16_t kParamUrl[] = u"ハイパーリンク";
+inline constexpr char16_t kParamObjectName[] = u"オブジェクト名";
+inline constexpr char16_t kPanelClipboard[] = u"クリップボード";
+inline constexpr char16_t kPanelHistory[] = u"履歴";
+inline constexpr char16_t kPanelEdit[] = u"データ編集";
+inline constexpr char16_t kPanelLibrary[] = u"ライブラリ";
+inline constexpr char16_t kPanelView[] = u"表示";
+inline constexpr char16_t kPanelDocuments[] = u"ドキュメント";
+inline constexpr char16_t kPanelOther[] = u"その他";
+inline constexpr char16_t kFileMenu[] = u"ファイル";
+
+// ---- property pane ----
+inline constexpr char16_t kGroupData[] = u"データ";
+inline constexpr char16_t kPropName[] = u"名称";
+inline constexpr char16_t kPropUrl[] = u"ハイパーリンク";
+inline constexpr char16_t kPropObject[] = u"オブジェクト";
+inline constexpr char16_t kPropAuto[] = u"自動実行";
+inline constexpr char16_t kDescName[] = u"項目の名称を入力してください";
+inline constexpr char16_t kDescUrl[] = u"項目に関連したハイパーリンクのURLを入力してください";
+inline constexpr char16_t kDescObject[] = u"項目に埋め込まれたオブジェクトの種類が表示されます";
+inline constexpr char16_t kDescAuto[] = u"次のうちのどれかです : なし、ハイパーリンク、オブジェクト";
+inline constexpr char16_t kNone[] = u"なし";
+inline constexpr char16_t kHyperlink[] = u"ハイパーリンク";
+inline constexpr char16_t kObject[] = u"オブジェクト";
+inline constexpr char16_t kPresent[] = u"あり";
+
+}  // namespace rostelx::strings

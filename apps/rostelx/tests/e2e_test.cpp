@@ -1,0 +1,88 @@
+// The item-master editor end to end: a user opens a copy of the sample, adds two items, names
+// them in the property pane, links one, moves through the tree, undoes and redoes, and saves;
+// a second start opens the file and shows the new items in the tree and in the exported JSON.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "rostelx_run.h"
+
+namespace {
+
+// The value cell of a property pane row in a 1200 × 800 window: three clicks select the row,
+// open its editor and put the caret in it; the typed text replaces the old one.
+QByteArray edit_property(int y, const char* text)
+{
+    const QByteArray at = "click left 1120," + QByteArray::number(y) + "\nwait 500\n";
+    return at + at + at + "key home\nkey shift+end\nime \"" + text + "\"\nkey return\nwait 500\n";
+}
+
+constexpr int kNameRow = 147;
+constexpr int kUrlRow = 165;
+
+TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNextStart)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+
+    // The root is current after opening: 244 goes to its first child, 247 adds a sibling after
+    // it, 235 gives that one a child and 244 makes the child current. 243, 246 and 245 walk
+    // back up, to the next group and back; the undo (Ctrl+Z) takes back the last edit (the link) and the
+    // redo puts it back.
+    const QByteArray first = "size 1200,800\nwait 800\n"
+                             "command 244\nwait 200\ncommand 247\nwait 400\n" +
+                             edit_property(kNameRow, "電気設備") +
+                             "command 235\nwait 200\ncommand 244\nwait 400\n" + edit_property(kNameRow, "配線") +
+                             edit_property(kUrlRow, "https://www.quellar.example/items/wiring") +
+                             "command 243\nwait 200\ncommand 246\nwait 200\ncommand 245\nwait 200\n"
+                             "key ctrl+z\nwait 400\nfile \"" +
+                             home.filePath(QStringLiteral("undone.json")).toUtf8() +
+                             "\"\ncommand 32857\nwait 300\ncommand 57644\nwait 400\n"
+                             "command 57603\nwait 400\nquit\n";
+    const auto edit = rostelx_test::run_rostelx(home, first, {file});
+    ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString();
+    // Saved: no question at the end, no failure.
+    EXPECT_FALSE(edit.ui_log.contains(QStringLiteral("box\t"))) << edit.ui_log.toStdString();
+
+    // The undo took back the link alone.
+    QFile undone(home.filePath(QStringLiteral("undone.json")));
+    ASSERT_TRUE(undone.open(QIODevice::ReadOnly)) << edit.ui_log.toStdString();
+    const QString undone_text = QString::fromUtf8(undone.readAll());
+    EXPECT_TRUE(undone_text.contains(QStringLiteral("配線"))) << undone_text.toStdString();
+    EXPECT_FALSE(undone_text.contains(QStringLiteral("items/wiring"))) << undone_text.toStdString();
+
+    const QString json = home.filePath(QStringLiteral("out.json"));
+    const QByteArray second = "size 1200,800\nwait 800\nshot reopened\nfile \"" + json.toUtf8() +
+                              "\"\ncommand 32857\nwait 300\nquit\n";
+    const auto reopen = rostelx_test::run_rostelx(home, second, {file});
+    ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
+
+    QFile exported(json);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << reopen.ui_log.toStdString();
+    const QString text = QString::fromUtf8(exported.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("電気設備"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("配線"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("https://www.quellar.example/items/wiring"))) << text.toStdString();
+
+    // The tree of the reopened file, as the checked-in picture shows it.
+    const QImage shot(home.filePath(QStringLiteral("reopened.png")));
+    ASSERT_FALSE(shot.isNull());
+    const QImage tree = shot.copy(QRect(206, 130, 200, 420));
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_tree.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(tree.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(tree, expected, {.channel = 48, .pixels = 200}, "e2e_tree");
+    EXPECT_TRUE(result.passed) << result.message;
+}
+
+}  // namespace

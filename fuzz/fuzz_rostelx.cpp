@@ -1,0 +1,138 @@
+// The item-master editor's readers: arbitrary bytes opened as an .itm file through the program's
+// own multi-document template (first byte even), and arbitrary text imported as JSON into an
+// open document (first byte odd).
+//
+// An .itm open that is refused is reported once and leaves no document or window open; one
+// that is taken gives a document whose save reads back to the same JSON text. A refused JSON
+// import leaves the document's item document, its text and its modified state as they were.
+#include <common/json_face.h>
+#include <platform/com.h>
+#include <platform/frame/app.h>
+#include <platform/frame/doc_template.h>
+#include <platform/text/convert.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+#include "fuzz_support.h"
+#include "main_frame.h"
+#include "rostelx_app.h"
+#include "rostelx_doc.h"
+
+namespace {
+
+const fuzz::ScratchFolder* g_scratch = nullptr;
+platform::ui::RecordingUiService* g_ui = nullptr;
+platform::frame::MultiDocTemplate* g_template = nullptr;
+
+std::u16string json_of(IRostelDocument* items)
+{
+    platform::ComPtr<IQJson> json;
+    if (items) items->QueryInterface(IID_IQJson, json.put_void());
+    platform::Bstr text;
+    if (json) json->GetJson(text.put());
+    return text.str();
+}
+
+void settle()
+{
+    platform::ui::pump_messages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void write_seeds()
+{
+    const auto sample = fuzz::file_bytes(std::filesystem::path(FUZZ_SOURCE_DIR) / "data/samples/sample.itm");
+    fuzz::write_seed("sample", 0, fuzz::Bytes(sample.data(), sample.size()));
+    rostelx::CRostelXDoc doc;
+    if (!doc.OnOpenDocument(g_scratch->write("seed.itm", fuzz::Bytes(sample.data(), sample.size())).c_str()))
+        std::abort();
+    const std::u16string json = json_of(doc.m_pItemDocument.get());
+    const std::string utf8 = platform::utf16_to_utf8(json);
+    fuzz::write_seed("sample-json", 1, std::string_view(utf8));
+    doc.OnCloseDocument();
+}
+
+void open_itm(fuzz::Bytes bytes)
+{
+    const std::u16string path = g_scratch->write("input.itm", bytes);
+    auto* doc = dynamic_cast<rostelx::CRostelXDoc*>(g_template->OpenDocumentFile(path.c_str(), FALSE, TRUE));
+    if (!doc) {
+        if (g_ui->boxes.size() != 1 || !g_template->documents().empty()) std::abort();
+        settle();
+        return;
+    }
+    const std::u16string read = json_of(doc->m_pItemDocument.get());
+    const std::u16string copy = g_scratch->write("copy.itm", {});
+    if (FAILED(doc->SaveCopy(copy))) std::abort();
+    rostelx::CRostelXDoc again;
+    if (!again.OnOpenDocument(copy.c_str()) || json_of(again.m_pItemDocument.get()) != read) std::abort();
+    again.OnCloseDocument();
+    doc->OnCloseDocument();
+    settle();
+}
+
+void import_json(fuzz::Bytes bytes)
+{
+    auto* doc = dynamic_cast<rostelx::CRostelXDoc*>(g_template->OpenDocumentFile(nullptr, FALSE, TRUE));
+    if (!doc || !doc->m_pItemDocument) std::abort();
+    doc->OnCmdMsg(235, platform::frame::CommandCode::command, nullptr);
+    IRostelDocument* before = doc->m_pItemDocument.get();
+    const std::u16string text = json_of(before);
+    const BOOL modified = doc->IsModified();
+    const std::u16string path = g_scratch->write("input.json", bytes);
+    if (!doc->ImportJson(path)) {
+        if (doc->m_pItemDocument.get() != before || json_of(before) != text || doc->IsModified() != modified)
+            std::abort();
+    } else if (!doc->m_pItemDocument || !doc->GetPathName().empty()) {
+        std::abort();
+    }
+    doc->OnCloseDocument();
+    settle();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static const fuzz::ScratchFolder scratch("rostelx");
+    g_scratch = &scratch;
+#ifdef FUZZ_MACHINE_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#endif
+    scratch.use_private_registry(false);
+    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication qt(*argc, *argv);
+    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
+    g_ui = service.get();
+    static platform::ui::ScopedUiService ui(service);
+    if (FAILED(CoInitialize(nullptr))) std::abort();
+    static rostelx::CRostelXApp app;
+    auto t = rostelx::CRostelXApp::CreateDocTemplate();
+    g_template = t.get();
+    app.AddDocTemplate(std::move(t));
+    // The frame lives to the end of the process (its windows are the application's, which a
+    // static frame would outlive).
+    static rostelx::CMainFrame* const main_frame = std::make_unique<rostelx::CMainFrame>().release();
+    if (!main_frame->LoadFrame()) std::abort();
+    app.m_pMainWnd = main_frame;
+    fuzz::offer_seeds(write_seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto input = fuzz::split(data, size, 1u << 16);
+    if (!input) return 0;
+    g_ui->boxes.clear();
+    if (input->first % 2 == 0)
+        open_itm(input->rest);
+    else
+        import_json(input->rest);
+    return 0;
+}
