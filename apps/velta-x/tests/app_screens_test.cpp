@@ -581,9 +581,9 @@ TEST(EditorScreens, RightClicksInTheNetworkAreNoEdit)
     EXPECT_EQ(f.readAll(), before);
 }
 
-// A project whose activity names a start node the layer does not have (index 900 in place of 39:
-// damage, not the "no node" a writer stores) opens with the damaged-file notice, keeps the file
-// as it was, and the program closes without a question.
+// A project whose activity names a start node the layer does not have (the sample project with
+// 根切り's start node index 6 made 900: damage, not the "no node" a writer stores) opens with the
+// damaged-file notice, keeps the file as it was, and the program closes without a question.
 TEST(EditorScreens, AnActivityNamingANodeTheLayerLacksOpensWithTheRepairNotice)
 {
     EditorRun run;

@@ -257,6 +257,8 @@ HRESULT CRostelField::put_TextColor(OLE_COLOR newVal)
 HRESULT CRostelField::Renumber(SHORT nNumber)
 {
     if (nNumber < 0) return E_INVALIDARG;
+    // The number is saved with the column: only a new one is a change.
+    if (index_ == nNumber) return S_OK;
     index_ = nNumber;
     dirty_ = true;
     return S_OK;

@@ -190,12 +190,13 @@ HRESULT CRostelFieldSet::put_Item(SHORT, IUnknown*)
     return E_NOTIMPL;
 }
 
+// Each column whose number changes counts as changed; columns already in order leave the set clean
+// (the view renumbers them whenever it lays out the item area).
 HRESULT CRostelFieldSet::Renumber()
 {
     SHORT n = 0;
     for (const auto& column : columns_)
         if (const auto field = FieldOf(column.get())) field->Renumber(n++);
-    dirty_ = true;
     return S_OK;
 }
 

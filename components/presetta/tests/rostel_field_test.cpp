@@ -159,6 +159,25 @@ TEST_F(FieldTest, TheSetOwnsOneReferencePerColumn)
     set->Add(new_column(9));
     ASSERT_EQ(set->Renumber(), S_OK);
     EXPECT_EQ(indexes_of(*set), (std::vector<SHORT>{0, 1}));
+    // Numbering columns already in order is no change (the view renumbers at every layout, and a
+    // project just opened must stay unmodified); a column whose number moves is one, as is a
+    // widened column.
+    set->InitNew();
+    ASSERT_EQ(set->Renumber(), S_OK);
+    EXPECT_EQ(set->IsDirty(), S_FALSE);
+    ASSERT_EQ(set->Insert(0, new_column(8)), S_OK);
+    set->InitNew();
+    ASSERT_EQ(set->Renumber(), S_OK);
+    EXPECT_EQ(indexes_of(*set), (std::vector<SHORT>{0, 1, 2}));
+    EXPECT_EQ(set->IsDirty(), S_OK);
+    set->InitNew();
+    IUnknown* second = nullptr;
+    ASSERT_EQ(set->get_Item(1, &second), S_OK);
+    ComPtr<IRostelField> widened;
+    ASSERT_EQ(second->QueryInterface(widened.put()), S_OK);
+    ASSERT_EQ(widened->put_Width(12), S_OK);
+    widened.reset();
+    EXPECT_EQ(set->IsDirty(), S_OK);
     // RemoveAll and the set's end release every column.
     ComPtr<IUnknown> last(set->columns()[1].get());
     EXPECT_EQ(set->RemoveAll(), S_OK);

@@ -170,6 +170,7 @@ void CPlanwork::on_init_new()
                            static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get()), form_.get(),
                            print_ranges_.get(), sub_items_.get()})
         common::InitNewPart(part);
+    common::InitNewPart(field_set_.get());
     if (sheet_.items) {
         for (const auto& row : *sheet_.items) {
             ComPtr<IPersistStreamInit> line;
@@ -187,6 +188,9 @@ bool CPlanwork::parts_dirty()
                            static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get()), form_.get(),
                            print_ranges_.get(), sub_items_.get()})
         if (common::PartIsDirty(part)) return true;
+    // The item columns belong to the form's meta form and are saved inside the form's block, but
+    // the form does not count its meta form's changes: a widened or fitted column is counted here.
+    if (common::PartIsDirty(field_set_.get())) return true;
     if (sheet_.items) {
         for (const auto& row : *sheet_.items) {
             // A row without a line it could save counts as changed: its block cannot be written as read.

@@ -107,10 +107,18 @@ TEST_F(SheetFittingTest, AutoResizeGivesAColumnTheWidthOfItsLongestLineWithin4An
     layout();
     const LONG needed = impl()->ComputeFieldWidth(field(1).get(), 1);
     ASSERT_GT(needed, 4);
+    auto persist = doc.query<IPersistStreamInit>();
+    ASSERT_TRUE(persist);
+    ASSERT_EQ(S_OK, persist->InitNew());
+    ASSERT_EQ(S_FALSE, persist->IsDirty());
     ASSERT_EQ(S_OK, doc->AutoResizeField(field(1).get()));
     SHORT width = 0;
     field(1)->get_Width(&width);
     EXPECT_EQ(needed, width);
+    // The column belongs to the form's meta form, yet the fitted width is a change of the project.
+    EXPECT_EQ(S_OK, persist->IsDirty());
+    ASSERT_EQ(S_OK, persist->InitNew());
+    EXPECT_EQ(S_FALSE, persist->IsDirty());
     // A field takes at most 30 units: a wider need is refused and leaves the width alone.
     set_text(0, 1, std::u16string(200, u'w'));
     EXPECT_EQ(E_INVALIDARG, doc->AutoResizeField(field(1).get()));
