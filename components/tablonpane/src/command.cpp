@@ -251,9 +251,14 @@ bool CCommandDrawObj::RemoveFromDocument()
         set_owned(true);
     }
     if ((kind() == kGrouped || kind() == kUngrouped) && group_flag_) {
-        for_each_member(target_, [doc](IUnknown* member) {
-            member->AddRef();
-            doc->Add(member);
+        // The members go back to the list, which takes over the references the group held:
+        // ungrouping again puts them at the group's place, undoing a grouping appends them.
+        SHORT at = kind() == kUngrouped ? index : -1;
+        for_each_member(target_, [doc, &at](IUnknown* member) {
+            if (at >= 0 && SUCCEEDED(doc->Insert(at, member)))
+                ++at;
+            else
+                doc->Add(member);
         });
         if (const auto d = draw()) d->put_RemoveDoc(0);
     }
@@ -279,9 +284,8 @@ bool CCommandDrawObj::insert(bool from_end)
         (void)object_.detach();
     }
     if ((kind() == kGrouped || kind() == kUngrouped) && group_flag_) {
-        for_each_member(target_, [doc](IUnknown* member) {
-            if (SUCCEEDED(doc->Remove(member))) member->Release();
-        });
+        // The list hands the members' references back to the group, which holds them again.
+        for_each_member(target_, [doc](IUnknown* member) { doc->Remove(member); });
         if (const auto d = draw()) d->put_RemoveDoc(group_flag_);
     }
     view_->command_invalidate();

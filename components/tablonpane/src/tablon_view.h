@@ -3,8 +3,8 @@
 // several), keeps the selection and the undo history, shares its display settings with a
 // TablonImpl and the form-editor defaults, and listens to the change notices of the document,
 // the settings and the printer service. Its window (tablon_window.cpp) shows the paper at the
-// zoom or fitted whole; drawing, mouse, clipboard and printing members answer E_NOTIMPL until
-// they are built.
+// zoom or fitted whole; the editing commands on the selection are in tablon_edit.cpp. Drawing,
+// mouse, clipboard and printing members answer E_NOTIMPL until they are built.
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
 #include <platform/com/dispatch.h>
@@ -95,22 +95,23 @@ public:
     HRESULT put_ViewingOnly(LONG) override { return S_OK; }
     HRESULT get_PhysPaperOnly(LONG*) override { return S_OK; }
     HRESULT put_PhysPaperOnly(LONG) override { return S_OK; }
-    HRESULT get_CanMoveBack(LONG*) override { return E_NOTIMPL; }
-    HRESULT get_CanMoveFront(LONG*) override { return E_NOTIMPL; }
-    HRESULT get_CanMoveToBack(LONG*) override { return E_NOTIMPL; }
-    HRESULT get_CanMoveToFront(LONG*) override { return E_NOTIMPL; }
-    HRESULT OnMoveBack() override { return E_NOTIMPL; }
-    HRESULT OnMoveFront() override { return E_NOTIMPL; }
-    HRESULT OnMoveToBack() override { return E_NOTIMPL; }
-    HRESULT OnMoveToFront() override { return E_NOTIMPL; }
-    HRESULT OnObjectGroup() override { return E_NOTIMPL; }
+    // The editing commands on the selection (tablon_edit.cpp).
+    HRESULT get_CanMoveBack(LONG* pVal) override;
+    HRESULT get_CanMoveFront(LONG* pVal) override;
+    HRESULT get_CanMoveToBack(LONG* pVal) override;
+    HRESULT get_CanMoveToFront(LONG* pVal) override;
+    HRESULT OnMoveBack() override;
+    HRESULT OnMoveFront() override;
+    HRESULT OnMoveToBack() override;
+    HRESULT OnMoveToFront() override;
+    HRESULT OnObjectGroup() override;
     HRESULT get_BackColor(OLE_COLOR* pVal) override;
     HRESULT put_BackColor(OLE_COLOR) override { return E_NOTIMPL; }
     HRESULT get_CanEdit(LONG* pVal) override { return get(can_edit_, pVal); }
     HRESULT put_CanEdit(LONG newVal) override;
-    HRESULT get_CanNavigate(LONG*) override { return E_NOTIMPL; }
-    HRESULT OnNavigate() override { return E_NOTIMPL; }
-    HRESULT get_CanCutCopy(LONG*) override { return E_NOTIMPL; }
+    HRESULT get_CanNavigate(LONG* pVal) override;
+    HRESULT OnNavigate() override;
+    HRESULT get_CanCutCopy(LONG* pVal) override { return get_CanDelete(pVal); }
     HRESULT DoCopy() override { return E_NOTIMPL; }
     HRESULT DoCut() override { return E_NOTIMPL; }
     HRESULT DoPaste() override { return E_NOTIMPL; }
@@ -118,19 +119,19 @@ public:
     HRESULT DoPasteSpecial() override { return E_NOTIMPL; }
     HRESULT Init() override;
     HRESULT Refresh() override;
-    HRESULT SelectAll() override { return E_NOTIMPL; }
-    HRESULT OnDelete() override { return E_NOTIMPL; }
-    HRESULT GetGroupText(BSTR*) override { return E_NOTIMPL; }
-    HRESULT OnTextFitSize() override { return E_NOTIMPL; }
-    HRESULT get_CanFitSize(LONG*) override { return E_NOTIMPL; }
+    HRESULT SelectAll() override;
+    HRESULT OnDelete() override;
+    HRESULT GetGroupText(BSTR* pbstrText) override;
+    HRESULT OnTextFitSize() override;
+    HRESULT get_CanFitSize(LONG* pVal) override;
     HRESULT OnLogPaperSize() override;
     HRESULT GetUndoMenuText(BSTR* pbstrText) override;
     HRESULT GetRedoMenuText(BSTR* pbstrText) override;
-    HRESULT put_Semapho(LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT put_Semapho(LONG newVal, IUnknown* pUnk) override;
     HRESULT ClearCommands() override;
-    HRESULT get_CanGroup(LONG*) override { return E_NOTIMPL; }
-    HRESULT get_CanProperty(LONG*) override { return E_NOTIMPL; }
-    HRESULT OnProperty(HWND) override { return E_NOTIMPL; }
+    HRESULT get_CanGroup(LONG* pVal) override;
+    HRESULT get_CanProperty(LONG* pVal) override;
+    HRESULT OnProperty(HWND hWnd) override;
     HRESULT SetTablonSystemData(IUnknown* pUnk) override;
     HRESULT GetTablonSystemData(IUnknown* pUnk) override;
     HRESULT get_MultiPaper(LONG* pVal) override { return get(multi_paper_, pVal); }
@@ -145,14 +146,14 @@ public:
     HRESULT DetachAll() override;
     HRESULT DoPrint(BSTR, BSTR) override { return E_NOTIMPL; }
     HRESULT DoPrintEx(BSTR, BSTR, BSTR, BSTR, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
-    HRESULT get_CanDelete(LONG*) override { return E_NOTIMPL; }
+    HRESULT get_CanDelete(LONG* pVal) override;
     HRESULT Draw(HDC, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
     using platform::ui::ViewObjectFace<CTablonView>::Draw;  // the view object's Draw, beside this one
     HRESULT ViewInit(SHORT nMode) override;
     HRESULT SetDocument(IUnknown* pDocUnk) override;
     HRESULT get_SelCount(SHORT* pVal) override;
     HRESULT Selections(SHORT nIndex, IUnknown** ppUnk) override;
-    HRESULT DoLayout(SHORT) override { return E_NOTIMPL; }
+    HRESULT DoLayout(SHORT nCmdID) override;
     HRESULT get__sysTool(SHORT* pVal) override;
     HRESULT put__sysTool(SHORT newVal) override;
     HRESULT SetContentsPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2) override;
@@ -200,6 +201,15 @@ public:
     // The pieces the window will use: how often the view re-laid out and what it last scrolled to.
     int relayouts() const { return relayouts_; }
 
+    // ---- editing on the selection (tablon_edit.cpp) ----
+    // Groups the selected objects that can be deleted into `group` (a new draw object, whose
+    // reference the form takes over), which becomes the only selected object; one action.
+    void GroupSelection(IUnknown* group);
+    // Puts the members of `group` back into the form at the group's place, selected; one action.
+    void Ungroup(IUnknown* group);
+    // Makes `object` the only selected object; one action.
+    void SelectOnly(IUnknown* object);
+
 private:
     template <typename V> static HRESULT get(const V& value, V* out)
     {
@@ -238,6 +248,12 @@ private:
     void on_destroy();
     void load_view_settings();
     void clear_selection() { selection_.clear(); }
+    // Adds a step of the view's own history; none while the host's undo engine keeps it.
+    void record(unsigned name_id, long kind, IUnknown* object);
+    // Tells the document (and through it the host) that the selection changed.
+    void report_selection();
+    LONG can_move(bool towards_back) const;
+    HRESULT move_selection(bool towards_back, bool to_end);
     bool is_multi(IUnknown* unk) const;
     HRESULT fail_attach(int which, HRESULT hr);
     void prepare_form(ITablonDocument* form);

@@ -12,6 +12,10 @@ inline constexpr unsigned kDeleteStep = 40003;
 inline constexpr unsigned kGroupStep = 40004;
 inline constexpr unsigned kUngroupStep = 40005;
 inline constexpr unsigned kMoveStep = 40006;
+inline constexpr unsigned kMoveBackStep = 32778;
+inline constexpr unsigned kMoveFrontStep = 32779;
+inline constexpr unsigned kMoveToBackStep = 32780;
+inline constexpr unsigned kMoveToFrontStep = 32781;
 
 // The step name with that id (the whole entry, a newline included); empty for an unknown id.
 std::u16string_view step_name(unsigned id);
@@ -36,6 +40,11 @@ inline constexpr std::u16string_view kSystemDate = u"システム日付";
 inline constexpr std::u16string_view kInitFailed[] = {u"インターフェース接続の準備ができません(1)",
                                                       u"インターフェース接続の準備ができません(2)",
                                                       u"インターフェース接続の準備ができません(3)"};
+
+// The grouping command's menu text by what the selection is: a single group is ungrouped, else
+// the selection is grouped (the key mark \x1e G \x1f and its reading).
+inline constexpr std::u16string_view kGroupText = u"グループ化(\x1e" u"G\x1fｸ)";
+inline constexpr std::u16string_view kUngroupText = u"非グループ化(\x1e" u"G\x1fｸ)";
 
 // The cursor-position tip: the position on the paper in form units.
 inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=(";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command.h"
+#include "counting_engine.h"
 #include "draw_object.h"
 #include "tablon_document.h"
 
@@ -178,56 +179,11 @@ TEST_F(CommandTest, ACommitWhileReplayingOrLockedRecordsNothing)
     EXPECT_EQ(history.pending(), 0u);
 }
 
-// The host's undo engine: counts its whole-document commits; nothing else is used.
-class Engine final : public platform::ComObject<Engine, IQCmdProc> {
-public:
-    HRESULT STDMETHODCALLTYPE Init(SHORT, ULONG, ULONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Submit(IUnknown*, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Commit() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Revoke() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RollBack() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Backup() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Recover() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Undo() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Redo() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CanUndo(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CanRedo(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ClearCommands() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetReference() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE IsReference(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE IsSemapho(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSemapho(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE IncrementPointer() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DiscardAfter() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetUndoMenuStrings(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetRedoMenuStrings(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMaxCommands(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetMaxCommands(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetCommandName(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ClearCommandName() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ResetReference() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SubmitCommand(GUID, SHORT, SHORT, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Document(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Document(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_UndoMax(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_UndoMax(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_FileBackupCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_FileBackupCount(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE FullCommit() override
-    {
-        ++full_commits;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE StreamOut(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CommitCateg(SHORT) override { return E_NOTIMPL; }
-    int full_commits = 0;
-};
-
 TEST_F(CommandTest, WithTheHostsEngineEachCommitIsOneFullCommitAndNothingIsKept)
 {
     TestView view;
     IUnknown* obj = view.add(4);
-    auto engine = Engine::make();
+    auto engine = tablonpane_test::Engine::make();
     view.history.SetCmdProc(engine.get());
     ASSERT_TRUE(view.history.HasEngine());
     for (int i = 0; i < 2; ++i) {
