@@ -66,6 +66,8 @@ public:
     void Bind(CTablonView* view);
     void Unbind();
     bool bound() const { return view_ != nullptr; }
+    // The memory context mapped as the view's paper, for hit tests of the form's objects.
+    HDC conversion_dc() const { return dc_.get(); }
 
     // m_rect from paper units to window pixels and back (nothing while unbound).
     void ToDevice();

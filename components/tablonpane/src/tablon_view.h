@@ -211,6 +211,9 @@ public:
     void SelectOnly(IUnknown* object);
 
 private:
+    // The mouse editing (draw_tool.cpp) works on the selection, the history and the window.
+    friend class CDrawTool;
+
     template <typename V> static HRESULT get(const V& value, V* out)
     {
         if (!out) return E_POINTER;

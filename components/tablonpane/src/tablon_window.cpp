@@ -13,6 +13,7 @@
 #include <tablonpane/ids.h>
 #include <tablonstore/iqdrawobj.h>
 
+#include "draw_tool.h"
 #include "tablon_view.h"
 #include "tablonpane_strings.h"
 
@@ -624,8 +625,25 @@ bool CTablonView::on_message(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
         }
         result = 0;
         return true;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONDOWN:
+        CDrawTool(*this).OnLButtonDown(wp, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+        result = 0;
+        return true;
     case WM_LBUTTONDBLCLK:
+        CDrawTool(*this).OnLButtonDblClk();
+        result = 0;
+        return true;
+    case WM_RBUTTONDOWN:
+        CDrawTool(*this).OnRButtonDown(wp, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+        result = 0;
+        return true;
+    case WM_SETCURSOR:
+        if (CDrawTool(*this).OnSetCursor(LOWORD(lp))) {
+            result = TRUE;
+            return true;
+        }
+        return false;
+    case WM_LBUTTONUP:
         result = 0;
         return true;
     case WM_MOUSEWHEEL:

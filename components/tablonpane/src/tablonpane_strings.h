@@ -47,6 +47,8 @@ inline constexpr std::u16string_view kGroupText = u"グループ化(\x1e" u"G\x1
 inline constexpr std::u16string_view kUngroupText = u"非グループ化(\x1e" u"G\x1fｸ)";
 
 // The cursor-position tip: the position on the paper in form units.
+// A new embedded object could not be made.
+inline constexpr std::u16string_view kCreateFailed = u"オブジェクトの作成に失敗しました";
 inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=(";
 
 }  // namespace tablonpane::strings

@@ -99,6 +99,7 @@ protected:
         EXPECT_EQ(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, obj.put_void()),
                   S_OK);
         if (!obj) return obj;
+        obj->AddRef();  // the form takes over a reference of its own
         EXPECT_EQ(form_->Add(obj.get()), S_OK);
         obj->put_Type(kind);
         obj->SetPosition(&at);
