@@ -164,7 +164,7 @@ void CDrawTool::SelectInBand(CDrawTracker& tracker, RECT band)
     tracker.ToPaper(corners, 2);
     RECT paper = normalised(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
     const std::size_t before = view_.selection_.size();
-    for_each_object(view_.document_.get(), [&](IUnknown* object) {
+    for_each_object(view_.form_objects(), [&](IUnknown* object) {
         const auto draw = draw_of(object);
         if (!draw || std::find(view_.selection_.begin(), view_.selection_.end(), object) != view_.selection_.end())
             return;
@@ -196,7 +196,7 @@ void CDrawTool::InvalidateObject(IQDrawObj* object)
     InvalidateRect(w, &area, FALSE);
 }
 
-platform::ComPtr<IQDrawObj> CDrawTool::temporary_group(bool deletable)
+platform::ComPtr<IQDrawObj> CDrawTool::temporary_group(bool deletable, std::vector<IUnknown*>* members)
 {
     platform::ComPtr<IQDrawObj> group;
     if (FAILED(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, group.put_void())) ||
@@ -217,10 +217,11 @@ platform::ComPtr<IQDrawObj> CDrawTool::temporary_group(bool deletable)
     group->SetPosition(&bounds);
     group->put_RemoveDoc(0);
     // The members in the form's order, so that whatever the group does keeps their drawing order.
-    for_each_object(view_.document_.get(), [&](IUnknown* object) {
+    for_each_object(view_.form_objects(), [&](IUnknown* object) {
         if (std::find(view_.selection_.begin(), view_.selection_.end(), object) == view_.selection_.end()) return;
         if (deletable && !flag_of(draw_of(object).get(), &IQDrawObj::get_CanDelete)) return;
         group->AddGroupMember(object);
+        if (members) members->push_back(object);
     });
     return group;
 }
@@ -333,7 +334,7 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
     bool found_in_form = entry != nullptr;
     if (!entry) {
         // The form's own pointer for the object, as the selection keeps it.
-        for_each_object(view_.document_.get(), [&](IUnknown* o) {
+        for_each_object(view_.form_objects(), [&](IUnknown* o) {
             if (!entry && draw_of(o).get() == object.get()) entry = o;
         });
         found_in_form = entry != nullptr;
@@ -353,7 +354,8 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
 
     history.Nest(true);
     platform::ComPtr<IQDrawObj> group;
-    if (selection.size() > 1 && (in_selection || shift)) group = temporary_group(ctrl);
+    std::vector<IUnknown*> members;
+    if (selection.size() > 1 && (in_selection || shift)) group = temporary_group(ctrl, &members);
     platform::ComPtr<IQDrawObj> dragged = group ? group : object;
 
     if (flag_of(dragged.get(), &IQDrawObj::get_WithEdit) || group) {
@@ -397,11 +399,7 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
             CDrawTracker::RoundToMillimetre(to);
             if (!CDrawTracker::IsLineKind(tracker.kind)) to = normalised(to);
             // What the drag changes: the members of a temporary group, or the object.
-            std::vector<IUnknown*> moved;
-            if (group)
-                for_each_object(unknown_of(group.get()), [&](IUnknown* m) { moved.push_back(m); });
-            else
-                moved.push_back(entry);
+            std::vector<IUnknown*> moved = group ? members : std::vector<IUnknown*>{entry};
             if (hit == kHitBody && ctrl) {
                 const bool refused = !group && flag_of(dragged.get(), &IQDrawObj::get_System) && [&] {
                     SHORT id = 0;
@@ -491,7 +489,7 @@ void CDrawTool::OnRButtonDown(WPARAM, POINT point)
 
     IUnknown* entry = entry_of(view_.selection_, object.get());
     if (!entry)
-        for_each_object(view_.document_.get(), [&](IUnknown* o) {
+        for_each_object(view_.form_objects(), [&](IUnknown* o) {
             if (!entry && draw_of(o).get() == object.get()) entry = o;
         });
     if (!entry) entry = unknown_of(object.get());
@@ -501,7 +499,7 @@ void CDrawTool::OnRButtonDown(WPARAM, POINT point)
     platform::ComPtr<IQDrawObj> target = object;
     bool temporary = false;
     if (already && view_.selection_.size() > 1) {
-        target = temporary_group(true);
+        target = temporary_group(true, nullptr);
         temporary = static_cast<bool>(target);
         if (!target) target = object;
     } else if (!already) {

@@ -42,7 +42,7 @@ public:
 private:
     // A temporary group of the selected objects (only those that can be deleted when `deletable`),
     // never added to the form: its members stay where they are.
-    platform::ComPtr<IQDrawObj> temporary_group(bool deletable);
+    platform::ComPtr<IQDrawObj> temporary_group(bool deletable, std::vector<IUnknown*>* members);
     void finish();
 
     CTablonView& view_;

@@ -151,7 +151,7 @@ HRESULT CTablonView::render_selection(IStorage** out)
     bool first = true;
     group->put_Type(kKindGroup);
     group->put_RemoveDoc(1);
-    for_each_object(document_.get(), [&](IUnknown* object) {
+    for_each_object(form_objects(), [&](IUnknown* object) {
         if (std::find(selection_.begin(), selection_.end(), object) == selection_.end()) return;
         const auto draw = draw_of(object);
         if (!draw || !flag_of(draw.get(), &IQDrawObj::get_CanDelete)) return;
@@ -259,13 +259,13 @@ HRESULT CTablonView::paste_storage(IStorage* storage)
     if (FAILED(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, group.put_void())) ||
         !group || FAILED(group->QueryInterface(IID_IPersistStorage, persist.put_void())))
         return E_FAIL;
-    group->put_Parent(document_.get());
+    group->put_Parent(form_objects());
     if (const HRESULT hr = persist->Load(storage); FAILED(hr)) return hr;
     persist->SaveCompleted(nullptr);
     SHORT kind = 0;
     group->get_Type(&kind);
     if (kind != kKindGroup) return E_FAIL;
-    group->put_Parent(document_.get());
+    group->put_Parent(form_objects());
     // The members enter the form at its end, in the group's order; the group itself goes.
     std::vector<IUnknown*> added;
     for_each_object(static_cast<IUnknown*>(group.get()), [&](IUnknown* member) {
@@ -294,7 +294,7 @@ HRESULT CTablonView::paste_picture(IDataObject* data, CLIPFORMAT format)
         FAILED(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, object.put_void())) ||
         !object)
         return E_FAIL;
-    object->put_Parent(document_.get());
+    object->put_Parent(form_objects());
     object->put_Type(kKindPicture);
     object->put_Picture(shown.get());
     OLE_XSIZE_HIMETRIC w = 0;

@@ -215,6 +215,9 @@ public:
 private:
     // The mouse editing (draw_tool.cpp) works on the selection, the history and the window.
     friend class CDrawTool;
+    // The form's objects, enumerable in their drawing order (the form itself, also when the view
+    // is attached to a document holding it).
+    IUnknown* form_objects() const { return static_cast<ITablonDocument*>(document_tablon_.get()); }
     // The clipboard's pieces: the selection saved as the form format, and the pastes.
     HRESULT render_selection(IStorage** out);
     HRESULT paste_objects(const std::vector<IUnknown*>& added);
