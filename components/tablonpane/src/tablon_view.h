@@ -181,6 +181,8 @@ public:
     // Paints the view into `dc` over `bounds` with the form renderer: the grey around the paper,
     // the paper, the grid, the draw objects and the guide lines.
     void OnDrawForm(HDC dc, const RECT& bounds);
+    // Draws the selection tracker of a drawn object when it is selected and editable.
+    void mark_selected(HDC dc, IQDrawObj* object);
     // Maps form units onto the target rectangle of the DC: the whole paper fitted (Full, which
     // also sets Scale to the effective zoom) or at Scale with the scroll position.
     void map_paper(HDC dc, const RECT& target);

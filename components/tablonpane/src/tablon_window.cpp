@@ -14,6 +14,7 @@
 #include <tablonstore/iqdrawobj.h>
 
 #include "draw_tool.h"
+#include "tablon_tracker.h"
 #include "tablon_view.h"
 #include "tablonpane_strings.h"
 
@@ -443,9 +444,43 @@ void CTablonView::OnDrawForm(HDC dc, const RECT& bounds)
     request.printer_offset = printer_offset_ != 0;
     request.center_line = center_line_ != 0;
     request.multi_paper = multi_paper_ != 0;
+    // Each selected editable object shows its tracker: the hatched border and the handles.
+    if (can_edit_ && !selection_.empty())
+        request.mark = [this](HDC target, IQDrawObj* object) { mark_selected(target, object); };
     renderer_.set_target(dc);
     paint_form(renderer_, dc, bounds, request);
     if (request.view.full && request.view.scale > 0) scale_ = std::clamp<SHORT>(request.view.scale, 1, 1000);
+}
+
+void CTablonView::mark_selected(HDC dc, IQDrawObj* object)
+{
+    bool selected = false;
+    for (IUnknown* entry : selection_) {
+        platform::ComPtr<IQDrawObj> draw;
+        if (SUCCEEDED(entry->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw.get() == object) {
+            selected = true;
+            break;
+        }
+    }
+    LONG editable = 0;
+    if (!selected || FAILED(object->get_WithEdit(&editable)) || !editable) return;
+    RECT r{};
+    SHORT kind = 0;
+    object->GetPosition(&r);
+    object->get_Type(&kind);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    LPtoDP(dc, corners, 2);
+    CDrawTracker tracker;
+    tracker.kind = kind;
+    tracker.m_rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    tracker.m_nStyle = CDrawTracker::hatchedBorder | CDrawTracker::resizeOutside;
+    if (!CDrawTracker::IsLineKind(kind)) tracker.m_rect = normalized(tracker.m_rect);
+    // A group is marked one pixel larger to the right and the bottom.
+    if (kind == 15) {
+        ++tracker.m_rect.right;
+        ++tracker.m_rect.bottom;
+    }
+    tracker.Draw(dc);
 }
 
 // ---- messages ----------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <platform/gdi/devices.h>
+
 #include "draw_tool.h"
 #include "view_fixture.h"
 
@@ -180,6 +182,34 @@ TEST_F(DrawToolTest, CtrlDragPlacesACopyThatOneUndoRemoves)
     view_->Undo();
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(rect_text(position(a.get())), rect_text(before));
+}
+
+TEST_F(DrawToolTest, ASelectedObjectShowsItsTrackerInThePaint)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    const auto painted = [this] {
+        HDC dc = platform::CreateRecordingDC(1000, 500);
+        ComPtr<IViewObjectEx> viewer;
+        view_->QueryInterface(IID_IViewObjectEx, viewer.put_void());
+        const RECTL bounds{0, 0, 1000, 500};
+        viewer->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+        std::string calls = platform::GetRecordedCalls(dc);
+        DeleteDC(dc);
+        return calls;
+    };
+    const auto count_of = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string plain = painted();
+    play("click left " + at(centre(a.get())));
+    ASSERT_EQ(selected(), 1);
+    const std::string marked = painted();
+    // Eight handles and the hatched border's four bands.
+    EXPECT_EQ(count_of(marked, "FillRect(") - count_of(plain, "FillRect("), 8);
+    EXPECT_EQ(count_of(marked, "PatBlt(") - count_of(plain, "PatBlt("), 4);
 }
 
 TEST_F(DrawToolTest, TheContextMenuShowsOnAnObjectOnlyAndSelectsIt)
