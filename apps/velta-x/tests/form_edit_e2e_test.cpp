@@ -1,7 +1,7 @@
 // Editing the print form with the mouse in the real program: on a copy of the sample project the
 // フォーム pane (at 100 %) gets a box drawn with the rectangle tool, a Shift-click adds the start
-// date to the selection, and both are dragged 10 mm right as one move; the pane's コピー and
-// 貼り付け commands paste copies of both, and Ctrl+Z takes the paste back. The project's form, exported as JSON after
+// date to the selection, and both are dragged 10 mm right as one move; Ctrl+C and Ctrl+V paste
+// copies of both, and Ctrl+Z takes the paste back. The project's form, exported as JSON after
 // each stage, holds the box at its whole-millimetre position; the pane's picture is compared.
 #include <QFile>
 #include <QImage>
@@ -72,9 +72,9 @@ TEST(FormEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndone)
                               "wait 300\n"
                               "drag left 1180,777 to 1218,777 steps 6\n"
                               "wait 300\n"
-                              "command 35148\n"
+                              "key ctrl+c\n"
                               "wait 300\n"
-                              "command 35146\n"
+                              "key ctrl+v\n"
                               "wait 400\n"
                               "file \"" + path("pasted.json").toUtf8() + "\"\n"
                               "command 40185\n"
