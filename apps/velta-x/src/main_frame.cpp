@@ -486,6 +486,14 @@ BOOL CMainFrame::OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::
 {
     if (CTablonView::IsFormCommand(id) && IsWindow(m_wndFormView.hwnd()) && m_wndFormView.dispatch_own(id, code, ui))
         return TRUE;
+    // Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste on the print form while its pane holds the focus.
+    if (HWND pane = m_wndFormView.hwnd(); IsWindow(pane)) {
+        const UINT form_id = id == 57635 ? tablon_cmd::kCut : id == 57634 ? tablon_cmd::kCopy
+                                                            : id == 57637 ? tablon_cmd::kPaste : 0;
+        const HWND focus = GetFocus();
+        if (form_id && focus && (focus == pane || IsChild(pane, focus)) && m_wndFormView.dispatch_own(form_id, code, ui))
+            return TRUE;
+    }
     return FrameWindow::OnCmdMsg(id, code, ui);
 }
 

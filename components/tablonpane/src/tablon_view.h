@@ -10,6 +10,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 #include <platform/ui/control.h>
+#include <platform/ui/data_transfer.h>
 
 #include <map>
 #include <presetta/ispooleryservice.h>
@@ -112,11 +113,12 @@ public:
     HRESULT get_CanNavigate(LONG* pVal) override;
     HRESULT OnNavigate() override;
     HRESULT get_CanCutCopy(LONG* pVal) override { return get_CanDelete(pVal); }
-    HRESULT DoCopy() override { return E_NOTIMPL; }
-    HRESULT DoCut() override { return E_NOTIMPL; }
-    HRESULT DoPaste() override { return E_NOTIMPL; }
-    HRESULT get_CanPasteSpecial(LONG*) override { return E_NOTIMPL; }
-    HRESULT DoPasteSpecial() override { return E_NOTIMPL; }
+    // The clipboard (tablon_clipboard.cpp).
+    HRESULT DoCopy() override;
+    HRESULT DoCut() override;
+    HRESULT DoPaste() override;
+    HRESULT get_CanPasteSpecial(LONG* pVal) override;
+    HRESULT DoPasteSpecial() override;
     HRESULT Init() override;
     HRESULT Refresh() override;
     HRESULT SelectAll() override;
@@ -181,6 +183,8 @@ public:
     // Paints the view into `dc` over `bounds` with the form renderer: the grey around the paper,
     // the paper, the grid, the draw objects and the guide lines.
     void OnDrawForm(HDC dc, const RECT& bounds);
+    // Draws the selection tracker of a drawn object when it is selected and editable.
+    void mark_selected(HDC dc, IQDrawObj* object);
     // Maps form units onto the target rectangle of the DC: the whole paper fitted (Full, which
     // also sets Scale to the effective zoom) or at Scale with the scroll position.
     void map_paper(HDC dc, const RECT& target);
@@ -213,6 +217,17 @@ public:
     void SelectOnly(IUnknown* object);
 
 private:
+    // The mouse editing (draw_tool.cpp) works on the selection, the history and the window.
+    friend class CDrawTool;
+    // The form's objects, enumerable in their drawing order (the form itself, also when the view
+    // is attached to a document holding it).
+    IUnknown* form_objects() const { return static_cast<ITablonDocument*>(document_tablon_.get()); }
+    // The clipboard's pieces: the selection saved as the form format, and the pastes.
+    HRESULT render_selection(IStorage** out);
+    HRESULT paste_objects(const std::vector<IUnknown*>& added);
+    HRESULT paste_storage(IStorage* storage);
+    HRESULT paste_picture(IDataObject* data, CLIPFORMAT format);
+
     template <typename V> static HRESULT get(const V& value, V* out)
     {
         if (!out) return E_POINTER;

@@ -14,6 +14,8 @@
 #include <tablonpane/ids.h>
 #include <tablonstore/iqdrawobj.h>
 
+#include "draw_tool.h"
+#include "tablon_tracker.h"
 #include "tablon_view.h"
 #include "tablonpane_strings.h"
 
@@ -443,6 +445,9 @@ void CTablonView::OnDrawForm(HDC dc, const RECT& bounds)
     request.printer_offset = printer_offset_ != 0;
     request.center_line = center_line_ != 0;
     request.multi_paper = multi_paper_ != 0;
+    // Each selected editable object shows its tracker: the hatched border and the handles.
+    if (can_edit_ && !selection_.empty())
+        request.mark = [this](HDC target, IQDrawObj* object) { mark_selected(target, object); };
     renderer_.set_target(dc);
     paint_form(renderer_, dc, bounds, request);
     if (request.view.full && request.view.scale > 0) scale_ = std::clamp<SHORT>(request.view.scale, 1, 1000);
@@ -470,6 +475,37 @@ HRESULT CTablonView::Draw(HDC hOleDC, LONG nLeft, LONG nTop, LONG nRight, LONG n
     renderer_.draw_document(hOleDC, document_tablon_.get());
     RestoreDC(hOleDC, saved);
     return S_OK;
+}
+
+void CTablonView::mark_selected(HDC dc, IQDrawObj* object)
+{
+    bool selected = false;
+    for (IUnknown* entry : selection_) {
+        platform::ComPtr<IQDrawObj> draw;
+        if (SUCCEEDED(entry->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw.get() == object) {
+            selected = true;
+            break;
+        }
+    }
+    LONG editable = 0;
+    if (!selected || FAILED(object->get_WithEdit(&editable)) || !editable) return;
+    RECT r{};
+    SHORT kind = 0;
+    object->GetPosition(&r);
+    object->get_Type(&kind);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    LPtoDP(dc, corners, 2);
+    CDrawTracker tracker;
+    tracker.kind = kind;
+    tracker.m_rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    tracker.m_nStyle = CDrawTracker::hatchedBorder | CDrawTracker::resizeOutside;
+    if (!CDrawTracker::IsLineKind(kind)) tracker.m_rect = normalized(tracker.m_rect);
+    // A group is marked one pixel larger to the right and the bottom.
+    if (kind == 15) {
+        ++tracker.m_rect.right;
+        ++tracker.m_rect.bottom;
+    }
+    tracker.Draw(dc);
 }
 
 // ---- messages ----------------------------------------------------------------------------------
@@ -652,8 +688,25 @@ bool CTablonView::on_message(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
         }
         result = 0;
         return true;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONDOWN:
+        CDrawTool(*this).OnLButtonDown(wp, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+        result = 0;
+        return true;
     case WM_LBUTTONDBLCLK:
+        CDrawTool(*this).OnLButtonDblClk();
+        result = 0;
+        return true;
+    case WM_RBUTTONDOWN:
+        CDrawTool(*this).OnRButtonDown(wp, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+        result = 0;
+        return true;
+    case WM_SETCURSOR:
+        if (CDrawTool(*this).OnSetCursor(LOWORD(lp))) {
+            result = TRUE;
+            return true;
+        }
+        return false;
+    case WM_LBUTTONUP:
         result = 0;
         return true;
     case WM_MOUSEWHEEL:

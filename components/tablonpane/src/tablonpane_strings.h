@@ -47,6 +47,14 @@ inline constexpr std::u16string_view kGroupText = u"グループ化(\x1e" u"G\x1
 inline constexpr std::u16string_view kUngroupText = u"非グループ化(\x1e" u"G\x1fｸ)";
 
 // The cursor-position tip: the position on the paper in form units.
+// A new embedded object could not be made.
+inline constexpr std::u16string_view kCreateFailed = u"オブジェクトの作成に失敗しました";
+// The clipboard's messages.
+inline constexpr std::u16string_view kCaption = u"Velta-X";
+inline constexpr std::u16string_view kCopyFailed = u"クリップボードへのコピーに失敗しました";
+inline constexpr std::u16string_view kNothingToPaste = u"書式に貼り付け可能なデータ形式が見つかりませんでした";
+inline constexpr std::u16string_view kNoPasteFormat = u"貼り付け可能な形式がありませんでした";
+inline constexpr std::u16string_view kPasteFailed = u"貼り付けに失敗しました";
 inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=(";
 
 }  // namespace tablonpane::strings

@@ -1,0 +1,122 @@
+// Editing the print form with the mouse in the real program: on a copy of the sample project the
+// フォーム pane (at 100 %) gets a box drawn with the rectangle tool, a Shift-click adds the start
+// date to the selection, and both are dragged 10 mm right as one move; Ctrl+C and Ctrl+V paste
+// copies of both, and Ctrl+Z takes the paste back. The project's form, exported as JSON after
+// each stage, holds the box at its whole-millimetre position; the pane's picture is compared.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_run.h"
+
+namespace {
+
+// The form's objects of a JSON export (its 128-digit digest comes before the JSON text).
+nlohmann::json form_objects(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return nlohmann::json::array();
+    const QByteArray raw = f.readAll();
+    const auto json = nlohmann::json::parse(raw.mid(128).toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.contains("form")) return nlohmann::json::array();
+    return json["form"].value("objs", nlohmann::json::array());
+}
+
+// The plain rectangles (kind 4) of a form.
+std::vector<nlohmann::json> boxes(const nlohmann::json& objs)
+{
+    std::vector<nlohmann::json> out;
+    for (const auto& o : objs)
+        if (o.value("type", 0) == 4 && !o.value("is_sys", false)) out.push_back(o);
+    return out;
+}
+
+// The system object with that field id.
+nlohmann::json field(const nlohmann::json& objs, int sysid)
+{
+    for (const auto& o : objs)
+        if (o.value("is_sys", false) && o.value("sysid", -1) == sysid) return o;
+    return {};
+}
+
+}  // namespace
+
+TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndone)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("project.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
+    // In a 1920 × 900 window the form pane's paper at 100 % shows its top left from (400, 662);
+    // the start date 開始日 stands at (600, 784), with free paper right of it.
+    const QByteArray script = "size 1920,900\n"
+                              "wait 800\n"
+                              "command 32950\n"
+                              "wait 1000\n"
+                              "command 35014\n"
+                              "wait 600\n"
+                              "file \"" + path("before.json").toUtf8() + "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "command 35004\n"
+                              "wait 200\n"
+                              "drag left 1120,745 to 1240,810 steps 6\n"
+                              "wait 300\n"
+                              "hold shift\n"
+                              "click left 600,784\n"
+                              "free\n"
+                              "wait 300\n"
+                              "drag left 1180,777 to 1218,777 steps 6\n"
+                              "wait 300\n"
+                              "key ctrl+c\n"
+                              "wait 300\n"
+                              "key ctrl+v\n"
+                              "wait 400\n"
+                              "file \"" + path("pasted.json").toUtf8() + "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "key ctrl+z\n"
+                              "wait 400\n"
+                              "shot undone\n"
+                              "file \"" + path("final.json").toUtf8() + "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "answer IDNO\n"
+                              "quit\n";
+    const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The only message is the question whether to save the project on leaving.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+
+    const auto before = form_objects(path("before.json"));
+    const auto pasted = form_objects(path("pasted.json"));
+    const auto final_objs = form_objects(path("final.json"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(boxes(before).empty());
+    // The box and the date were pasted as copies, and one undo took both back.
+    EXPECT_EQ(pasted.size(), before.size() + 3);
+    EXPECT_EQ(boxes(pasted).size(), 2u);
+    ASSERT_EQ(final_objs.size(), before.size() + 1);
+    const auto box = boxes(final_objs);
+    ASSERT_EQ(box.size(), 1u);
+    // Drawn at 190 mm from the left, moved 10 mm right: whole millimetres, 35 mm by 20 mm.
+    EXPECT_EQ(box[0].value("pos_x1", 0), 2000);
+    EXPECT_EQ(box[0].value("pos_y1", 0), 200);
+    EXPECT_EQ(box[0].value("pos_x2", 0), 2350);
+    EXPECT_EQ(box[0].value("pos_y2", 0), 400);
+    // The start date moved with it.
+    const auto date_before = field(before, 4), date_after = field(final_objs, 4);
+    ASSERT_FALSE(date_before.is_null());
+    ASSERT_FALSE(date_after.is_null());
+    EXPECT_EQ(date_after.value("pos_x1", 0) - date_before.value("pos_x1", 0), 100);
+    EXPECT_EQ(date_after.value("pos_y1", 0), date_before.value("pos_y1", 0));
+
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_FALSE(undone.isNull());
+    const QRect pane(0, 664, 1900, 176);
+    veltax_test::expect_golden(undone.copy(pane), "form_edit_moved_box", pane.width() * pane.height() / 200);
+}

@@ -1,0 +1,154 @@
+// One mouse-move step of a group drag in the form view: 200 selected objects of a 2970 x 2100
+// form dragged by their body. The step is what the tracker does for each move: the grabbed
+// corner snapped to the grid and kept on the paper, the rectangle adjusted, the last drag frame
+// taken back and the new one inverted on the window. Its ceiling is BM_FormPaint, one full paint
+// of the same form into a window-sized memory bitmap: a drag step must not cost more than
+// repainting the form.
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/owner.h>
+#include <platform/ui.h>
+#include <platform/ui/control_site.h>
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <tablonpane/tablonpane.h>
+#include <tablonstore/ids.h>
+
+#include "draw_object.h"
+#include "tablon_document.h"
+#include "tablon_tracker.h"
+#include "tablon_view.h"
+
+namespace {
+
+using platform::ComPtr;
+
+constexpr int kObjects = 200, kWidth = 1000, kHeight = 500;
+
+// A drag tracker whose loop body runs one step at a time.
+class StepTracker : public tablonpane::CDrawTracker {
+public:
+    void step(HWND hwnd, HDC dc, POINT mouse)
+    {
+        const RECT old = m_rect;
+        const LONG w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
+        AdjustPoint(mouse);
+        m_rect.left = mouse.x;
+        m_rect.top = mouse.y;
+        m_rect.right = m_rect.left + w;
+        m_rect.bottom = m_rect.top + h;
+        AdjustRect(hitMiddle, m_rect);
+        if (!common::SameRect(old, m_rect)) {
+            m_bErase = TRUE;
+            DrawTrackerRect(old, nullptr, dc, hwnd);
+            m_bErase = FALSE;
+            DrawTrackerRect(m_rect, nullptr, dc, hwnd);
+        }
+    }
+};
+
+struct Setup {
+    DWORD cookie = 0;
+    HWND host = nullptr;
+    platform::ui::ControlWindow site;
+    ComPtr<ITablonView> view;
+    tablonpane::CTablonView* impl = nullptr;
+    ComPtr<ITablonDocument> form;
+
+    Setup()
+    {
+        CoInitialize(nullptr);
+        static auto factory = platform::ClassFactory::make(&platform::create_class_instance<tablonpane::CTablonView>);
+        CoRegisterClassObject(CLSID_TablonView, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+        host = platform::ui::create_window(nullptr, RECT{0, 0, kWidth, kHeight}, WS_POPUP | WS_VISIBLE,
+                                           [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
+        if (!host || FAILED(site.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE,
+                                               RECT{0, 0, kWidth, kHeight}, host, 0xE900)))
+            std::abort();
+        view = site.control<ITablonView>();
+        impl = static_cast<tablonpane::CTablonView*>(view.get());
+        view->ViewInit(0);
+        tablonstore::CTablonDocument::make()->QueryInterface(IID_ITablonDocument, form.put_void());
+        form->put_PaperWidth(2970);
+        form->put_PaperHeight(2100);
+        for (int i = 0; i < kObjects; ++i) {
+            ComPtr<IQDrawObj> draw;
+            tablonstore::CQDrawObj::make()->QueryInterface(IID_IQDrawObj, draw.put_void());
+            const LONG x = (i % 20) * 140, y = (i / 20) * 200;
+            draw->put_Type(i % 2 ? 4 : 6);
+            RECT at{x + 20, y + 20, x + 120, y + 170};
+            draw->SetPosition(&at);
+            form->Add(draw.detach());  // the form takes the reference
+        }
+        view->Attach(form.get());
+        view->SelectAll();
+        platform::ui::pump_messages();
+    }
+    ~Setup()
+    {
+        view->ViewInit(1);
+        view.reset();
+        site.DestroyWindow();
+        DestroyWindow(host);
+        CoRevokeClassObject(cookie);
+    }
+};
+
+void BM_GroupDragStep(benchmark::State& state)
+{
+    Setup s;
+    HWND w = s.impl->control_window();
+    StepTracker t;
+    t.Bind(s.impl);
+    // The selection's bounds in pixels.
+    t.m_rect = RECT{20, 20, 2780, 1970};
+    t.ToDevice();
+    HDC dc = GetDC(w);
+    const POINT start{t.m_rect.left, t.m_rect.top};
+    int i = 0;
+    for (auto _ : state) {
+        // Back and forth between two places 30 pixels apart: every step moves the frame.
+        const LONG dx = (i++ % 2) ? 30 : 0;
+        t.step(w, dc, POINT{start.x + dx, start.y});
+    }
+    ReleaseDC(w, dc);
+}
+BENCHMARK(BM_GroupDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_FormPaint(benchmark::State& state)
+{
+    Setup s;
+    HWND w = s.impl->control_window();
+    HDC window_dc = GetDC(w);
+    platform::GdiOwner<HDC> dc(CreateCompatibleDC(window_dc));
+    HBITMAP bitmap = CreateCompatibleBitmap(window_dc, kWidth, kHeight);
+    HGDIOBJ old = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(bitmap));
+    ReleaseDC(w, window_dc);
+    const RECT bounds{0, 0, kWidth, kHeight};
+    for (auto _ : state) {
+        const int saved = SaveDC(dc.get());
+        s.impl->OnDrawForm(dc.get(), bounds);
+        RestoreDC(dc.get(), saved);
+    }
+    SelectObject(dc.get(), old);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+}
+BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// The window and the text drawing need the application object; no display is used.
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,249 @@
+// Mouse editing of the form view, driven by scripted input on the control's window: creating
+// with a drawing tool, selecting by click, Shift-click and band, moving several objects as one
+// action, copying by Ctrl-drag, the context menu and the failure of an embedded object.
+#include <platform/com/runtime.h>
+
+#include <string>
+
+#include <platform/gdi/devices.h>
+
+#include "draw_tool.h"
+#include "view_fixture.h"
+
+using platform::ComPtr;
+using tablon_test::rect_text;
+
+namespace {
+
+class DrawToolTest : public tablon_test::ViewFixture {
+protected:
+    std::u16string undo_text() const
+    {
+        BSTR text = nullptr;
+        view_->GetUndoMenuText(&text);
+        std::u16string out = text ? std::u16string(text) : std::u16string();
+        SysFreeString(text);
+        return out;
+    }
+    IUnknown* selection(SHORT i) const
+    {
+        IUnknown* unk = nullptr;
+        view_->Selections(i, &unk);
+        return unk;
+    }
+    bool is_selected(IQDrawObj* obj) const
+    {
+        for (SHORT i = 0; i < selected(); ++i) {
+            ComPtr<IQDrawObj> d;
+            if (IUnknown* s = selection(i); s && SUCCEEDED(s->QueryInterface(IID_IQDrawObj, d.put_void())) &&
+                                            d.get() == obj)
+                return true;
+        }
+        return false;
+    }
+    SHORT index_of(IQDrawObj* obj) const
+    {
+        SHORT index = -1;
+        form_->GetIndex(obj, &index);
+        return index;
+    }
+    // The centre of an object's rectangle in pixels.
+    POINT centre(IQDrawObj* obj) const
+    {
+        const RECT r = position(obj);
+        return device(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    ComPtr<IQDrawObj> last_object() const
+    {
+        SHORT n = count();
+        IUnknown* unk = nullptr;
+        ComPtr<IEnumVARIANT> all;
+        form_->QueryInterface(IID_IEnumVARIANT, all.put_void());
+        ComPtr<IQDrawObj> last;
+        all->Reset();
+        for (SHORT i = 0; i < n; ++i) {
+            VARIANT v;
+            VariantInit(&v);
+            ULONG got = 0;
+            if (all->Next(1, &v, &got) != S_OK) break;
+            unk = v.punkVal;
+        }
+        if (unk) unk->QueryInterface(IID_IQDrawObj, last.put_void());
+        return last;
+    }
+};
+
+TEST_F(DrawToolTest, AToolClickCreatesNothingAndADragCreatesOneObjectInWholeMillimetres)
+{
+    view_->put_Tool(4);
+    play("click left " + at(device(POINT{1000, 1000})));
+    EXPECT_EQ(count(), 0);
+    SHORT tool = -1;
+    view_->get_Tool(&tool);
+    EXPECT_EQ(tool, 0);
+
+    // A rectangle drawn from its bottom right to its top left comes out normalised.
+    view_->put_Tool(4);
+    play("drag left " + at(device(POINT{1400, 1200})) + " to " + at(device(POINT{1000, 900})) + " steps 4");
+    ASSERT_EQ(count(), 1);
+    view_->get_Tool(&tool);
+    EXPECT_EQ(tool, 0);
+    const auto box = last_object();
+    const RECT r = position(box.get());
+    EXPECT_LT(r.left, r.right);
+    EXPECT_LT(r.top, r.bottom);
+    for (LONG v : {r.left, r.top, r.right, r.bottom})
+        EXPECT_EQ(v % 10, 0) << rect_text(r);
+    EXPECT_NEAR(r.left, 1000, 30);
+    EXPECT_NEAR(r.bottom, 1200, 30);
+    EXPECT_TRUE(is_selected(box.get()));
+    EXPECT_NE(undo_text().find(u"書式要素の作成/追加"), std::u16string::npos);
+    view_->Undo();
+    EXPECT_EQ(count(), 0);
+
+    // A line keeps the direction it was drawn in.
+    view_->put_Tool(3);
+    play("drag left " + at(device(POINT{1400, 1200})) + " to " + at(device(POINT{1000, 900})) + " steps 4");
+    ASSERT_EQ(count(), 1);
+    const RECT line = position(last_object().get());
+    EXPECT_GT(line.left, line.right) << rect_text(line);
+    EXPECT_GT(line.top, line.bottom) << rect_text(line);
+}
+
+TEST_F(DrawToolTest, ShiftClickAddsAndRemovesAndABandTouchingAnObjectSelectsIt)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    const auto b = add_object(6, RECT{1200, 500, 1500, 700});
+    play("click left " + at(centre(a.get())));
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(is_selected(a.get()));
+    play("hold shift\nclick left " + at(centre(b.get())) + "\nfree");
+    EXPECT_EQ(selected(), 2);
+    play("hold shift\nclick left " + at(centre(b.get())) + "\nfree");
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(is_selected(a.get()));
+
+    // A click on empty paper clears; a band over a corner of b only selects b.
+    play("click left " + at(device(POINT{2500, 1800})));
+    EXPECT_EQ(selected(), 0);
+    play("drag left " + at(device(POINT{1700, 900})) + " to " + at(device(POINT{1450, 650})) + " steps 4");
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(is_selected(b.get()));
+}
+
+TEST_F(DrawToolTest, DraggingOneOfThreeSelectedMovesAllAsOneActionKeepingTheirOrder)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    const auto b = add_object(6, RECT{1200, 500, 1500, 700});
+    const auto c = add_object(4, RECT{500, 1000, 800, 1200});
+    view_->ClearCommands();
+    view_->SelectAll();
+    ASSERT_EQ(selected(), 3);
+    const RECT before[3] = {position(a.get()), position(b.get()), position(c.get())};
+    const POINT from = centre(b.get());
+    play("drag left " + at(from) + " to " + at(POINT{from.x + 60, from.y + 30}) + " steps 5");
+    const RECT after[3] = {position(a.get()), position(b.get()), position(c.get())};
+    const LONG dx = after[0].left - before[0].left, dy = after[0].top - before[0].top;
+    EXPECT_GT(dx, 100);
+    EXPECT_GT(dy, 50);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(after[i].left - before[i].left, dx) << i;
+        EXPECT_EQ(after[i].bottom - before[i].bottom, dy) << i;
+    }
+    EXPECT_EQ(index_of(a.get()), 0);
+    EXPECT_EQ(index_of(b.get()), 1);
+    EXPECT_EQ(index_of(c.get()), 2);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(selected(), 3);
+    EXPECT_NE(undo_text().find(u"書式要素の移動/変更"), std::u16string::npos);
+    view_->Undo();
+    EXPECT_EQ(rect_text(position(a.get())), rect_text(before[0]));
+    EXPECT_EQ(rect_text(position(b.get())), rect_text(before[1]));
+    EXPECT_EQ(rect_text(position(c.get())), rect_text(before[2]));
+    LONG more = 1;
+    view_->get_CanUndo(&more);
+    EXPECT_EQ(more, 0);
+}
+
+TEST_F(DrawToolTest, CtrlDragPlacesACopyThatOneUndoRemoves)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    view_->ClearCommands();
+    const RECT before = position(a.get());
+    const POINT from = centre(a.get());
+    play("hold ctrl\ndrag left " + at(from) + " to " + at(POINT{from.x + 80, from.y}) + " steps 4\nfree");
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(rect_text(position(a.get())), rect_text(before));
+    const auto copy = last_object();
+    EXPECT_NE(copy.get(), a.get());
+    EXPECT_GT(position(copy.get()).left, before.left + 200);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(is_selected(copy.get()));
+    view_->Undo();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(rect_text(position(a.get())), rect_text(before));
+}
+
+TEST_F(DrawToolTest, ASelectedObjectShowsItsTrackerInThePaint)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    const auto painted = [this] {
+        HDC dc = platform::CreateRecordingDC(1000, 500);
+        ComPtr<IViewObjectEx> viewer;
+        view_->QueryInterface(IID_IViewObjectEx, viewer.put_void());
+        const RECTL bounds{0, 0, 1000, 500};
+        viewer->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+        std::string calls = platform::GetRecordedCalls(dc);
+        DeleteDC(dc);
+        return calls;
+    };
+    const auto count_of = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string plain = painted();
+    play("click left " + at(centre(a.get())));
+    ASSERT_EQ(selected(), 1);
+    const std::string marked = painted();
+    // Eight handles and the hatched border's four bands.
+    EXPECT_EQ(count_of(marked, "FillRect(") - count_of(plain, "FillRect("), 8);
+    EXPECT_EQ(count_of(marked, "PatBlt(") - count_of(plain, "PatBlt("), 4);
+}
+
+TEST_F(DrawToolTest, TheContextMenuShowsOnAnObjectOnlyAndSelectsIt)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    play("click left " + at(centre(a.get())));
+    ASSERT_EQ(selected(), 1);
+    play("click right " + at(device(POINT{2500, 1800})));
+    EXPECT_TRUE(ui_->menus.empty());
+    EXPECT_EQ(selected(), 1);
+
+    play("click left " + at(device(POINT{2500, 1800})));
+    ASSERT_EQ(selected(), 0);
+    ui_->menu_choices.push_back(0);
+    tablonpane::CDrawTool(*impl_).OnRButtonDown(0, centre(a.get()));
+    ASSERT_EQ(ui_->menus.size(), 1u);
+    EXPECT_EQ(selected(), 1);
+    bool has_copy = false;
+    for (const auto& text : ui_->menus[0])
+        has_copy = has_copy || text.find(u"コピー") != std::u16string::npos;
+    EXPECT_TRUE(has_copy);
+}
+
+TEST_F(DrawToolTest, AnEmbeddedObjectThatCannotBeMadeLeavesNothingAndSaysSo)
+{
+    view_->ClearCommands();
+    view_->put_Tool(10);
+    play("drag left " + at(device(POINT{1000, 900})) + " to " + at(device(POINT{1400, 1200})) + " steps 4");
+    EXPECT_EQ(count(), 0);
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.back().text, u"オブジェクトの作成に失敗しました");
+    LONG can = 1;
+    view_->get_CanUndo(&can);
+    EXPECT_EQ(can, 0);
+}
+
+}  // namespace
