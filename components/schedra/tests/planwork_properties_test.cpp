@@ -327,6 +327,23 @@ TEST_F(PlanworkProperties, FormatVersionsFollowTheTable)
     d->set_form(nullptr, nullptr);
 }
 
+// The project's picture is its print form's own; without a form there is none, and the project
+// answers the failure.
+TEST_F(PlanworkProperties, TheSvgIsThePrintFormsOwn)
+{
+    auto doc = new_document();
+    platform::Bstr none;
+    EXPECT_EQ(doc->get_Svg(none.put()), E_FAIL);
+    EXPECT_FALSE(none.get());
+    auto form = print_form_with_area(RECT{100, 50, 700, 450}, {3640, 2570});
+    ASSERT_EQ(doc->put_Form(form.get()), S_OK);
+    platform::Bstr own, through;
+    ASSERT_EQ(form->get_Svg(own.put()), S_OK);
+    ASSERT_EQ(doc->get_Svg(through.put()), S_OK);
+    EXPECT_EQ(through.view(), own.view());
+    EXPECT_NE(through.view().find(u"width=\"3640\""), std::u16string_view::npos);
+}
+
 TEST_F(PlanworkProperties, SystemObjectAndSubMasterDefaults)
 {
     auto doc = new_document();
