@@ -8,8 +8,7 @@
 //
 // The document's own classes are compiled into the target and registered in this process; the
 // parts made by other libraries are created by class identifier through the build tree's machine
-// registry store (FUZZ_MACHINE_REGISTRY). The print form and its meta form are the small fakes of
-// the library's tests.
+// registry store (FUZZ_MACHINE_REGISTRY), the print form and its meta form among them.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
@@ -41,7 +40,6 @@
 #include "proj_node.h"
 #include "proj_nodes.h"
 #include "proj_outlines.h"
-#include "stream_form_fakes.h"
 #include "sub_items.h"
 #include "thunder_line.h"
 
@@ -80,8 +78,10 @@ void release(schedra::CPlanwork& doc)
 ComPtr<schedra::CPlanwork> sample_project()
 {
     auto doc = new_project();
-    auto form = schedra_test::StreamFakeForm::make();
-    doc->put_Form(static_cast<schedra_test::IStreamFakeForm*>(form.get()));
+    ComPtr<IUnknown> form;
+    if (SUCCEEDED(CoCreateInstance(schedra::kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                   form.put_void())))
+        doc->put_Form(form.get());
     ComPtr<IUnknown> items_unk;
     doc->QueryInterface(IID_IRostelDocument, items_unk.put_void());
     if (auto items = items_unk ? items_unk.query<IRostelDocument>() : ComPtr<IRostelDocument>()) {
@@ -157,8 +157,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     project_fuzz_register<schedra::CProjComments>(CLSID_ProjComments);
     project_fuzz_register<schedra::CProjLayer>(CLSID_ProjLayer);
     project_fuzz_register<schedra::CProjLayers>(CLSID_ProjLayers);
-    project_fuzz_register<schedra_test::StreamFakeForm>(schedra::kClsidTablonDocument);
-    project_fuzz_register<schedra_test::StreamFakeMetaForm>(schedra::kClsidVeltaMetaForm);
     fuzz::offer_seeds([] {
         for (SHORT id : {0, 205, 110, 60}) {
             auto doc = sample_project();

@@ -35,7 +35,7 @@
 #include "q_rect2.h"
 #include "rostel.h"
 #include "rostel_document.h"
-#include "snapshot_form_fake.h"
+#include "tablon_document.h"
 #include "thunder_line.h"
 
 namespace {
@@ -43,7 +43,7 @@ namespace {
 using platform::ComPtr;
 
 // The classes a project's item document and layers are made of and read into, their line and box
-// attributes, the undo engine, and a print form with a snapshot face.
+// attributes, the undo engine, and the print form (which has a snapshot face).
 struct ProjectFilesClass {
     const CLSID* clsid;
     platform::ClassCreator create;
@@ -63,7 +63,7 @@ const ProjectFilesClass kProjectFilesClasses[] = {
     {&CLSID_QLine, &platform::create_class_instance<penline::CQLine>},
     {&CLSID_QLine2, &platform::create_class_instance<penline::CQLine2>},
     {&CLSID_QRect2, &platform::create_class_instance<penline::CQRect2>},
-    {&schedra::kClsidTablonDocument, &platform::create_class_instance<schedra_test::SnapshotFakeForm>},
+    {&schedra::kClsidTablonDocument, &platform::create_class_instance<tablonstore::CTablonDocument>},
 };
 
 const fuzz::ScratchFolder& scratch()
@@ -85,8 +85,8 @@ ComPtr<schedra::CPlanwork> new_project()
     auto doc = schedra::CPlanwork::make();
     doc->put_ViewMode(1);
     if (FAILED(doc->Init(0))) std::abort();
-    auto form = schedra_test::SnapshotFakeForm::make();
-    doc->put_Form(static_cast<schedra_test::IStreamFakeForm*>(form.get()));
+    auto form = tablonstore::CTablonDocument::make();
+    doc->put_Form(static_cast<ITablonDocument*>(form.get()));
     ComPtr<IUnknown> root_unk;
     auto items = ComPtr<IUnknown>(static_cast<IPlanwork*>(doc.get())).query<IRostelDocument>();
     if (!items || FAILED(items->Init(0)) || FAILED(items->get_Root(root_unk.put()))) std::abort();

@@ -4,8 +4,6 @@ if(TARGET schedra_objects AND TARGET penline_objects)
   suite_fuzz(fuzz_schedra_project SOURCES "${CMAKE_CURRENT_LIST_DIR}/fuzz_schedra_project.cpp"
              DEPS schedra_objects rostelstore_objects revertix_objects penline_objects)
   suite_version_block(fuzz_schedra_project "fuzz_schedra_project")
-  # The print-form fakes are shared with the library's tests.
-  target_include_directories(fuzz_schedra_project PRIVATE "${CMAKE_SOURCE_DIR}/components/schedra/tests")
   # The parts other libraries make are created by class identifier: the build tree's machine
   # registry store knows their libraries.
   target_compile_definitions(fuzz_schedra_project PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")

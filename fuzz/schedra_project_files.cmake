@@ -3,8 +3,6 @@
 # snapshot face.
 if(TARGET schedra_objects AND TARGET penline_objects)
   suite_fuzz(fuzz_schedra_project_files SOURCES "${CMAKE_CURRENT_LIST_DIR}/fuzz_schedra_project_files.cpp"
-             DEPS schedra_objects rostelstore_objects revertix_objects penline_objects Qt6::Widgets)
+             DEPS schedra_objects rostelstore_objects revertix_objects penline_objects tablonstore_objects Qt6::Widgets)
   suite_version_block(fuzz_schedra_project_files "fuzz_schedra_project_files")
-  # The print form with a snapshot face is the library's tests' own.
-  target_include_directories(fuzz_schedra_project_files PRIVATE "${CMAKE_SOURCE_DIR}/components/schedra/tests")
 endif()

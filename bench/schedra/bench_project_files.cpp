@@ -12,29 +12,23 @@
 #include <string>
 #include <unistd.h>
 
+#include <revertix/revertix.h>
+
 #include "project_gen.h"
-#include "snapshot_form_fake.h"
 
 namespace {
 
 using platform::ComPtr;
 namespace fs = std::filesystem;
 
-// The generated project with a print form (the print-form library stands in by a form of the
-// tests), made once; and a file of its own folder.
+// The generated project with the meta form's default print form, made once; and a file of its
+// own folder.
 struct FilesBench {
     FilesBench()
     {
         if (!schedra_bench::PrepareBenchRuntime()) return;
-        auto factory = platform::ClassFactory::make(&platform::create_class_instance<schedra_test::SnapshotFakeForm>);
-        DWORD cookie = 0;
-        if (FAILED(CoRegisterClassObject(schedra::kClsidTablonDocument, factory.get(), CLSCTX_INPROC_SERVER,
-                                         REGCLS_MULTIPLEUSE, &cookie)))
-            return;
         project = schedra_bench::GenerateProject();
-        if (!project.document()) return;
-        auto form = schedra_test::SnapshotFakeForm::make();
-        if (FAILED(project.document()->put_Form(static_cast<schedra_test::IStreamFakeForm*>(form.get())))) return;
+        if (!project.document() || !schedra_bench::GiveDefaultForm(project.document())) return;
         folder = fs::temp_directory_path() / ("schedra_bench_files_" + std::to_string(::getpid()));
         fs::create_directories(folder);
         ready = true;

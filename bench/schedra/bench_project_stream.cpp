@@ -3,8 +3,7 @@
 // new document (with the repairs and conversions of loading, and the copy a load keeps of the
 // document it replaces). Each reports the stream's size and the throughput.
 //
-// The generated project has no print form (no print-form library exists here): it is given the
-// small print form the library's tests use, registered under the real class identifier.
+// The generated project is given the meta form's default print form, as a new project has it.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/storage/stream.h>
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "project_gen.h"
-#include "stream_form_fakes.h"
 
 namespace {
 
@@ -24,7 +22,6 @@ using platform::ComPtr;
 struct StreamProject {
     schedra_bench::GeneratedProject project;
     std::vector<std::uint8_t> bytes;  // the project as Save writes it
-    std::vector<DWORD> cookies;
 };
 
 ComPtr<IPersistStreamInit> stream_face(IPlanwork* doc)
@@ -47,26 +44,14 @@ std::vector<std::uint8_t> stream_bytes(IStream* s)
     return out;
 }
 
-template <typename T> DWORD stream_bench_register(REFCLSID clsid)
-{
-    auto factory = platform::ClassFactory::make(&platform::create_class_instance<T>);
-    DWORD cookie = 0;
-    CoRegisterClassObject(clsid, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-    return cookie;
-}
-
 StreamProject* stream_project(benchmark::State& state)
 {
     static std::unique_ptr<StreamProject> made;
     if (!made) {
         made = std::make_unique<StreamProject>();
         made->project = schedra_bench::GenerateProject();
-        if (IPlanwork* doc = made->project.document()) {
-            made->cookies.push_back(stream_bench_register<schedra_test::StreamFakeForm>(schedra::kClsidTablonDocument));
-            made->cookies.push_back(
-                stream_bench_register<schedra_test::StreamFakeMetaForm>(schedra::kClsidVeltaMetaForm));
-            auto form = schedra_test::StreamFakeForm::make();
-            doc->put_Form(static_cast<schedra_test::IStreamFakeForm*>(form.get()));
+        IPlanwork* doc = made->project.document();
+        if (doc && schedra_bench::GiveDefaultForm(doc)) {
             ComPtr<IStream> out;
             platform::create_memory_stream(nullptr, 0, out.put());
             if (out && stream_face(doc)->Save(out.get(), FALSE) == S_OK) made->bytes = stream_bytes(out.get());

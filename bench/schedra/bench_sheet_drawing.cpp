@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "draw_test_form.h"
 #include "planwork.h"
 #include "project_gen.h"
 
@@ -38,7 +37,7 @@ constexpr RECT kPageArea{40, 40, 1547, 1083};  // A3 landscape at 96 dpi
 
 struct DrawingProject {
     schedra_bench::GeneratedProject project;
-    ComPtr<schedra_test::DrawTestForm> form = schedra_test::DrawTestForm::make();
+    ComPtr<ITablonDocument> form;  // made once the runtime is up
     schedra::CPlanwork* doc = nullptr;
     RECT whole_area{};  // the schedule area that holds the whole sheet on one page
 };
@@ -46,9 +45,9 @@ struct DrawingProject {
 // The schedule area that holds the whole sheet at the page's scale: the item field, every time
 // column at the page's column width, the calendar band and every print row. Grown further in
 // the rare case the layout still divides it (whole days or hours kept together on a page).
-RECT whole_sheet_area(schedra::CPlanwork* doc, ComPtr<schedra_test::DrawTestForm>& form)
+RECT whole_sheet_area(schedra::CPlanwork* doc, ComPtr<ITablonDocument>& form)
 {
-    form->system_object->area = kPageArea;
+    schedra_bench::SetFormArea(form.get(), kPageArea);
     doc->RecalcSheetLayout();
     const schedra::SheetState& s = doc->sheet();
     LONG first = 0;  // page 1 starts at the print's first column
@@ -59,13 +58,13 @@ RECT whole_sheet_area(schedra::CPlanwork* doc, ComPtr<schedra_test::DrawTestForm
     area.right = area.left + s.raw_item_field_width + columns * s.print_column_unit_width + 1;
     area.bottom = s.print.ptOrg.y + rows * s.print_row_height + 1;
     for (int grow = 0; grow < 8; ++grow) {
-        form->system_object->area = area;
+        schedra_bench::SetFormArea(form.get(), area);
         doc->RecalcSheetLayout();
         if (doc->sheet().pages_across <= 1 && doc->sheet().pages_down <= 1) break;
         if (doc->sheet().pages_across > 1) area.right += (area.right - area.left) / 8;
         if (doc->sheet().pages_down > 1) area.bottom += (area.bottom - area.top) / 8;
     }
-    form->system_object->area = kPageArea;
+    schedra_bench::SetFormArea(form.get(), kPageArea);
     doc->RecalcSheetLayout();
     return area;
 }
@@ -77,10 +76,12 @@ DrawingProject* drawing_project(benchmark::State& state)
     if (!made) {
         made = std::make_unique<DrawingProject>();
         made->project = schedra_bench::GenerateProject();
-        if (IPlanwork* doc = made->project.document()) {
+        IPlanwork* doc = made->project.document();
+        if (doc) made->form = schedra_bench::MakeFormWithArea(kPageArea);
+        if (doc && made->form) {
             made->doc = static_cast<schedra::CPlanwork*>(doc);
-            made->form->system_object->area = kPageArea;
-            made->doc->set_form(static_cast<schedra_test::IDrawTestForm*>(made->form.get()), nullptr);
+            schedra_bench::SetFormArea(made->form.get(), kPageArea);
+            made->doc->set_form(made->form.get(), nullptr);
             ComPtr<IQCalSet> cal;
             if (SUCCEEDED(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet,
                                            cal.put_void()))) {
@@ -166,18 +167,18 @@ void BM_DrawWholeSheetOnce(benchmark::State& state)
 {
     auto* p = drawing_project(state);
     if (!p) return;
-    p->form->system_object->area = p->whole_area;
+    schedra_bench::SetFormArea(p->form.get(), p->whole_area);
     p->doc->RecalcSheetLayout();
     SHORT pages = 0;
     p->doc->get_MaxPage(&pages);
     if (pages != 1) {
-        p->form->system_object->area = kPageArea;
+        schedra_bench::SetFormArea(p->form.get(), kPageArea);
         state.SkipWithError("the grown schedule area still divides the sheet into pages");
         return;
     }
     for (auto _ : state)
         draw_page(p->doc, 1);
-    p->form->system_object->area = kPageArea;
+    schedra_bench::SetFormArea(p->form.get(), kPageArea);
     p->doc->RecalcSheetLayout();
     state.counters["width"] = p->whole_area.right - p->whole_area.left;
     state.counters["height"] = p->whole_area.bottom - p->whole_area.top;

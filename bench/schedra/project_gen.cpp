@@ -16,6 +16,10 @@
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojcomment.h>
 #include <schedra/iprojcomments.h>
+#include <sysquote/iqsysclass.h>
+#include <tablonstore/ids.h>
+#include <tablonstore/iqdrawobj.h>
+#include <templex/ids.h>
 
 #include <QApplication>
 
@@ -549,6 +553,49 @@ GeneratedProject GenerateProject(const ProjectShape& shape)
     if (auto engine = gen_query<IQCmdProc>(project.document())) engine->ClearCommands();
     impl->InitNew();
     return project;
+}
+
+bool GiveDefaultForm(IPlanwork* document)
+{
+    ComPtr<IQSysClass> meta;
+    if (!document ||
+        FAILED(CoCreateInstance(CLSID_VeltaMetaForm, nullptr, CLSCTX_INPROC_SERVER, IID_IQSysClass, meta.put_void())) ||
+        !meta)
+        return false;
+    IUnknown* made = nullptr;
+    if (FAILED(meta->CreateDefaultForm(&made)) || !made) return false;
+    const HRESULT hr = document->put_Form(made);
+    made->Release();
+    return SUCCEEDED(hr);
+}
+
+ComPtr<ITablonDocument> MakeFormWithArea(const RECT& area)
+{
+    ComPtr<ITablonDocument> form;
+    ComPtr<IQDrawObj> schedule;
+    if (FAILED(CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument,
+                                form.put_void())) ||
+        FAILED(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, schedule.put_void())))
+        return {};
+    form->put_Dpi(96);
+    schedule->put_SysID(0);
+    RECT r = area;
+    schedule->SetPosition(&r);
+    // The form takes the reference over.
+    if (FAILED(form->Add(schedule.get()))) return {};
+    [[maybe_unused]] IQDrawObj* taken = schedule.detach();
+    return form;
+}
+
+void SetFormArea(ITablonDocument* form, const RECT& area)
+{
+    IUnknown* lent = nullptr;  // the form lends its system objects
+    ComPtr<IQDrawObj> schedule;
+    if (!form || form->FindSysObject(0, &lent) != S_OK || !lent ||
+        FAILED(lent->QueryInterface(IID_IQDrawObj, schedule.put_void())))
+        return;
+    RECT r = area;
+    schedule->SetPosition(&r);
 }
 
 }  // namespace schedra_bench

@@ -38,6 +38,7 @@
 // Everything runs on the thread that called PrepareBenchRuntime first.
 #include <platform/com/com_ptr.h>
 #include <schedra/schedra.h>
+#include <tablonstore/itablondocument.h>
 
 #include <cstdint>
 #include <vector>
@@ -123,6 +124,16 @@ GeneratedProject NewBlankProject(const ProjectShape& shape);
 // running the destructors of static objects (see bench_main.cpp, which calls it after the
 // benchmarks). Output is flushed first.
 [[noreturn]] void EndBenchRuntime(int status);
+
+// Gives the project the meta form's default print form, made from the build's store as a new
+// project gets it; false when the print-form libraries are not registered.
+bool GiveDefaultForm(IPlanwork* document);
+
+// A new print form from the build's store on A3 landscape paper, drawn at 96 dpi, whose schedule
+// area (system draw object 0) is the rectangle; null when the library is not registered.
+platform::ComPtr<ITablonDocument> MakeFormWithArea(const RECT& area);
+// Moves the schedule area of such a form.
+void SetFormArea(ITablonDocument* form, const RECT& area);
 
 // The document's layers, in list order.
 std::vector<platform::ComPtr<IProjLayer>> ProjectLayers(IPlanwork* document);

@@ -156,7 +156,7 @@ bool CLibView::ApplyFormLibrary(const std::u16string& path)
 
     const auto form = lib_load_document(kLibraryFormDocumentClass, kLibraryFormDocumentFace, path);
     if (!form) return false;
-    const auto meta = LibraryObjectByName(form.get(), u"MetaClass");
+    const auto meta = LibraryFormMetaClass(form.get());
     if (!meta) return lib_refuse(strings::kLibNoMetaClass4);
     platform::ComPtr<IUnknown> schedule_face;
     if (FAILED(meta->QueryInterface(kLibraryScheduleMetaFace, schedule_face.put_void())) || !schedule_face)

@@ -67,31 +67,23 @@ platform::ComPtr<IUnknown> lib_app_project_part(REFIID iid)
 
 }  // namespace
 
-std::optional<LONG> LibraryLongByName(IUnknown* object, const char16_t* name)
+std::optional<SIZE> LibraryFormPaper(IUnknown* form)
 {
-    platform::ComPtr<IDispatch> dispatch;
-    if (!object || FAILED(object->QueryInterface(IID_IDispatch, dispatch.put_void())) || !dispatch) return std::nullopt;
-    DISPID id = DISPID_UNKNOWN;
-    platform::Variant value;
-    if (FAILED(platform::dispatch_get_id(dispatch.get(), name, &id)) ||
-        FAILED(platform::dispatch_get_property(dispatch.get(), id, value.put())) ||
-        FAILED(VariantChangeType(value.ptr(), value.ptr(), 0, VT_I4)))
+    platform::ComPtr<ITablonDocument> face;
+    SIZE paper{};
+    if (!form || FAILED(form->QueryInterface(IID_ITablonDocument, face.put_void())) || !face ||
+        FAILED(face->get_PaperWidth(&paper.cx)) || FAILED(face->get_PaperHeight(&paper.cy)))
         return std::nullopt;
-    return value.get().lVal;
+    return paper;
 }
 
-platform::ComPtr<IUnknown> LibraryObjectByName(IUnknown* object, const char16_t* name)
+platform::ComPtr<IUnknown> LibraryFormMetaClass(IUnknown* form)
 {
-    platform::ComPtr<IDispatch> dispatch;
-    if (!object || FAILED(object->QueryInterface(IID_IDispatch, dispatch.put_void())) || !dispatch) return {};
-    DISPID id = DISPID_UNKNOWN;
-    platform::Variant value;
-    if (FAILED(platform::dispatch_get_id(dispatch.get(), name, &id)) ||
-        FAILED(platform::dispatch_get_property(dispatch.get(), id, value.put())))
-        return {};
-    const VARIANT& v = value.get();
-    if ((v.vt != VT_UNKNOWN && v.vt != VT_DISPATCH) || !v.punkVal) return {};
-    return platform::ComPtr<IUnknown>(v.punkVal);
+    platform::ComPtr<ITablonDocument> face;
+    platform::ComPtr<IUnknown> meta;
+    if (form && SUCCEEDED(form->QueryInterface(IID_ITablonDocument, face.put_void())) && face)
+        face->get_MetaClass(meta.put());
+    return meta;
 }
 
 IPlanwork* LibraryActiveProject()
@@ -228,14 +220,14 @@ HRESULT CVeltaXApp::WriteFormLibraryFile(IUnknown* form, const std::u16string& p
     GlobalOperation operation;
     if (!operation.entered()) return E_PENDING;
     CLSID meta_class{};
-    if (const auto meta = LibraryObjectByName(form, u"MetaClass")) {
+    if (const auto meta = LibraryFormMetaClass(form)) {
         platform::ComPtr<IPersistStorage> meta_storage;
         if (SUCCEEDED(meta->QueryInterface(IID_IPersistStorage, meta_storage.put_void())) && meta_storage &&
             FAILED(meta_storage->GetClassID(&meta_class)))
             meta_class = CLSID{};
     }
-    return write_form_library_file(path, LibraryLongByName(form, u"PaperWidth").value_or(0),
-                                   LibraryLongByName(form, u"PaperHeight").value_or(0), &meta_class, storage.get());
+    const SIZE paper = LibraryFormPaper(form).value_or(SIZE{});
+    return write_form_library_file(path, paper.cx, paper.cy, &meta_class, storage.get());
 }
 
 HRESULT CVeltaXApp::WriteItemLibraryFile(IUnknown* items, const std::u16string& path)
@@ -261,9 +253,10 @@ void CVeltaXApp::OnPrinterSetup()
         AfxMessageBox(strings::kLibNoPrinter, MB_OK);
         return;
     }
-    if (const auto form = lib_app_project_part(kLibraryFormDocumentFace))
-        service->DoPrintSetup(LibraryLongByName(form.get(), u"PaperWidth").value_or(0),
-                              LibraryLongByName(form.get(), u"PaperHeight").value_or(0), 1);
+    if (const auto form = lib_app_project_part(kLibraryFormDocumentFace)) {
+        const SIZE paper = LibraryFormPaper(form.get()).value_or(SIZE{});
+        service->DoPrintSetup(paper.cx, paper.cy, 1);
+    }
     else
         service->DoPrintSetup(0, 0, 0);
 }

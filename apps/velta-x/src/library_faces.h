@@ -1,8 +1,7 @@
 #pragma once
 // What the library commands and the library page use of the print-form document and its meta
 // class. The print-form document's library is reached by class identifier only (its identifiers
-// come from the library's headers); its members are read by name through automation, as the
-// project document reads them.
+// and interfaces come from the library's headers).
 #include <platform/com/com_ptr.h>
 #include <platform/com/guid.h>
 #include <platform/com/types.h>
@@ -22,10 +21,10 @@ inline constexpr CLSID kLibraryFormDocumentClass = CLSID_TablonDocument;
 inline constexpr IID kLibraryFormDocumentFace = IID_ITablonDocument;
 inline constexpr IID kLibraryScheduleMetaFace = IID_IVeltaMetaForm;
 
-// A 32-bit property of an object read by name; none when it has no such property.
-std::optional<LONG> LibraryLongByName(IUnknown* object, const char16_t* name);
-// An object property read by name; null when there is none.
-platform::ComPtr<IUnknown> LibraryObjectByName(IUnknown* object, const char16_t* name);
+// The paper width and height of a print form; none when the object is no print form.
+std::optional<SIZE> LibraryFormPaper(IUnknown* form);
+// The meta-class object a print form holds; null without one.
+platform::ComPtr<IUnknown> LibraryFormMetaClass(IUnknown* form);
 
 // The project of the active document of the program's main window; null while none is open.
 IPlanwork* LibraryActiveProject();

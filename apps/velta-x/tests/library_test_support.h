@@ -3,10 +3,10 @@
 // show: a class that refuses to be made, a form without a file face, and a form whose meta class
 // cannot show a schedule (the registered form reads only the schedule meta class). Each is put in
 // place of the registered class for one scope only; every other library test uses the form the
-// program uses. The stand-in reads a print-form library file: the record must be whole and the
-// meta class is chosen by the class identifier at offset 8.
+// program uses. The last is the registered form itself, aggregated, reading a print-form library
+// file of its own: the record must be whole and the meta class is chosen by the class identifier
+// at offset 8.
 #include <common/persistent_object.h>
-#include <platform/com/dispatch.h>
 #include <platform/com/runtime.h>
 
 #include <QFile>
@@ -74,72 +74,37 @@ public:
     HRESULT InitNew() override { return S_OK; }
 };
 
-class LibTestForm final : public common::PersistentObject<LibTestForm, IDispatch, IPersistFile> {
+// A real print form (aggregated) that reads a library file itself, so that its meta class can be
+// one the real form would refuse to read.
+PLATFORM_INTERFACE(ILibTestForm, IUnknown, "5A0E2C12-7D3B-4E6A-9B21-0C4D5E6F7A8C"){};
+class LibTestForm final : public platform::ComObject<LibTestForm, ILibTestForm, IPersistFile> {
     using WithoutFile = LibTestFormWithoutFile;
-    using Base = common::PersistentObject<LibTestForm, IDispatch, IPersistFile>;
 
 public:
-    static constexpr const CLSID& kClassId = veltax::kLibraryFormDocumentClass;
-    using Base::GetClassID;
-    using Base::InitNew;
-    using Base::IsDirty;
-    using Base::Load;
-    using Base::Save;
-    using Base::SaveCompleted;
-
-    enum class MetaKind { none, schedule, plain };
-    MetaKind meta_kind = MetaKind::schedule;
-    LONG paper_width = 2970, paper_height = 2100;
+    // The registered form's class, which the stand-in's own registration hides.
+    static inline platform::ComPtr<IClassFactory> real_class;
 
     static HRESULT create(IUnknown* outer, REFIID riid, void** ppv)
     {
         if (lib_test_form_making == LibTestFormMaking::refused) return E_OUTOFMEMORY;
         if (lib_test_form_making == LibTestFormMaking::without_file_face)
             return platform::create_class_instance<WithoutFile>(outer, riid, ppv);
-        return platform::create_class_instance<LibTestForm>(outer, riid, ppv);
+        if (ppv) *ppv = nullptr;
+        if (!real_class) return E_UNEXPECTED;
+        auto made = make();
+        if (const HRESULT hr =
+                real_class->CreateInstance(made->controlling_unknown(), IID_IUnknown, made->inner_.put_void());
+            FAILED(hr))
+            return hr;
+        return made->QueryInterface(riid, ppv);
     }
-
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
     {
-        if (riid == veltax::kLibraryFormDocumentFace) return QueryInterface(IID_IDispatch, ppv);
-        return Base::query_extra_interface(riid, ppv);
+        return platform::delegate_query(inner_.get(), riid, ppv);
     }
-    HRESULT load_stream(IStream*) override { return S_OK; }
-    HRESULT save_stream(IStream*, BOOL clear) override
-    {
-        if (clear) dirty_ = false;
-        return S_OK;
-    }
-
-    // ---- automation: MetaClass, PaperWidth, PaperHeight ----
-    HRESULT GetTypeInfoCount(UINT* count) override { return *count = 0, S_OK; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        static constexpr const char16_t* kNames[] = {u"MetaClass", u"PaperWidth", u"PaperHeight"};
-        for (DISPID i = 0; count == 1 && names && names[0] && i < 3; ++i)
-            if (std::u16string_view(names[0]) == kNames[i]) return ids[0] = i + 1, S_OK;
-        if (ids && count) ids[0] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
-    {
-        if (!(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
-        VariantInit(result);
-        if (id == 2 || id == 3) {
-            result->vt = VT_I4;
-            result->lVal = id == 2 ? paper_width : paper_height;
-            return S_OK;
-        }
-        if (id != 1) return DISP_E_MEMBERNOTFOUND;
-        platform::ComPtr<IUnknown> meta;
-        if (meta_kind == MetaKind::schedule) meta = LibTestMeta<true>::make().template query<IUnknown>();
-        if (meta_kind == MetaKind::plain) meta = LibTestMeta<false>::make().template query<IUnknown>();
-        if (!meta) return S_OK;  // VT_EMPTY: no meta class
-        result->vt = VT_UNKNOWN;
-        result->punkVal = meta.detach();
-        return S_OK;
-    }
+    void final_release() override { inner_ = nullptr; }
+    HRESULT GetClassID(CLSID* id) override { return *id = veltax::kLibraryFormDocumentClass, S_OK; }
+    HRESULT IsDirty() override { return S_FALSE; }
 
     // ---- the library file ----
     HRESULT Load(LPCOLESTR path, DWORD) override
@@ -152,22 +117,27 @@ public:
                    std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
         };
         if (bytes.size() < 28 || u32(24) != std::uint32_t(bytes.size() - 28)) return STG_E_DOCFILECORRUPT;
-        paper_width = LONG(u32(0));
-        paper_height = LONG(u32(4));
         CLSID meta{};
         meta.Data1 = u32(8);
         meta.Data2 = static_cast<unsigned short>(u32(12) & 0xFFFF);
         meta.Data3 = static_cast<unsigned short>(u32(12) >> 16);
         for (int i = 0; i < 8; ++i)
             meta.Data4[i] = static_cast<unsigned char>(bytes[16 + i]);
-        meta_kind = meta == CLSID{}                ? MetaKind::none
-                    : meta == kLibTestScheduleMeta ? MetaKind::schedule
-                                                   : MetaKind::plain;
-        return S_OK;
+        platform::ComPtr<ITablonDocument> form;
+        if (FAILED(inner_->QueryInterface(IID_ITablonDocument, form.put_void())) || !form) return E_NOINTERFACE;
+        form->put_PaperWidth(LONG(u32(0)));
+        form->put_PaperHeight(LONG(u32(4)));
+        platform::ComPtr<IUnknown> meta_class;
+        if (meta == kLibTestScheduleMeta) meta_class = LibTestMeta<true>::make().template query<IUnknown>();
+        else if (meta != CLSID{}) meta_class = LibTestMeta<false>::make().template query<IUnknown>();
+        return form->put_MetaClass(meta_class.get());
     }
     HRESULT Save(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
     HRESULT SaveCompleted(LPCOLESTR) override { return S_OK; }
     HRESULT GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
+
+private:
+    platform::ComPtr<IUnknown> inner_;
 };
 
 // Puts the stand-in in place of the registered print-form class until the scope ends.
@@ -176,6 +146,9 @@ public:
     explicit LibTestFormInPlace(LibTestFormMaking making)
     {
         lib_test_form_making = making;
+        EXPECT_EQ(CoGetClassObject(veltax::kLibraryFormDocumentClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                   LibTestForm::real_class.put_void()),
+                  S_OK);
         auto factory = platform::ClassFactory::make(&LibTestForm::create);
         EXPECT_TRUE(SUCCEEDED(CoRegisterClassObject(veltax::kLibraryFormDocumentClass, factory.get(),
                                                     CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_)));
@@ -183,6 +156,7 @@ public:
     ~LibTestFormInPlace()
     {
         if (cookie_) CoRevokeClassObject(cookie_);
+        LibTestForm::real_class = nullptr;
         lib_test_form_making = LibTestFormMaking::normal;
     }
     LibTestFormInPlace(const LibTestFormInPlace&) = delete;

@@ -393,7 +393,7 @@ void CPlanwork::release_parts()
     if (auto subs = sub_items_ ? sub_items_.query<ISubItems>() : ComPtr<ISubItems>()) subs->RemoveAll(1);
     sub_items_ = nullptr;
     sys_draw_obj_ = nullptr;
-    if (form_) InvokeByName(form_.get(), u"ObjectRelease");
+    if (auto face = FormFace(form_.get())) face->ObjectRelease();
     wmaster_ = nullptr;
     ymaster_ = nullptr;
     template_ = nullptr;
@@ -755,7 +755,7 @@ void CPlanwork::BindFormClassObjects()
         meta_class_->QueryInterface(IID_IRostelFieldSet, field_set_.put_void());
     }
     if (field_set_) field_set_->Renumber();
-    if (form_) InvokeByName(form_.get(), u"SetQSysUnknown", {ObjectArg(self())});
+    if (auto face = FormFace(form_.get())) face->SetQSysUnknown(self());
 }
 
 HRESULT CPlanwork::ShowPropertyFrame(HWND owner, LPCOLESTR caption, IUnknown* object, ULONG page_count,

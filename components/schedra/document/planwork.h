@@ -43,6 +43,7 @@
 #include "act_mapper.h"
 #include "planwork_file_faces.h"
 #include "planwork_item_face.h"
+#include "form_area.h"
 #include "form_draw_state.h"
 #include "host_faces.h"
 #include "sheet_calendar.h"
@@ -83,8 +84,6 @@ std::optional<std::u16string> MakeColorAliasList(SHORT selector);
 std::optional<std::u16string> MakeFontAliasList(SHORT selector);
 // A pattern of our own with its "%0Nd" fields filled in order from the numbers.
 std::u16string FormatNumbers(std::u16string_view pattern, std::initializer_list<int> numbers);
-// An object property of another class's object read by name, or null.
-platform::ComPtr<IUnknown> ObjectByName(IUnknown* object, const char16_t* name);
 // The calendar display mode that rows of these kinds call for under a time unit (0 day, 1 hour,
 // 2 minute); nothing when no row gives a candidate.
 std::optional<LONG> DisplayModeForRows(SHORT time_unit, std::span<const SHORT> kinds);

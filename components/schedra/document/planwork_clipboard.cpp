@@ -81,8 +81,8 @@ HRESULT CPlanwork::CacheClipboardMedium(CLIPFORMAT format, const STGMEDIUM& medi
 
 HRESULT CPlanwork::RenderPrintImage(STGMEDIUM& medium)
 {
-    const LONG w = ReadFormLong(form_.get(), u"PaperWidth").value_or(0);
-    const LONG h = ReadFormLong(form_.get(), u"PaperHeight").value_or(0);
+    const SIZE paper_size = ReadFormPaper(form_.get()).value_or(SIZE{});
+    const LONG w = paper_size.cx, h = paper_size.cy;
     ComPtr<IUnknown> view;
     if (const HRESULT hr = CoCreateInstance(kClipTablonView, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                             view.put_void());

@@ -68,8 +68,8 @@ HRESULT CPlanwork::EnsureDrawHelper()
 
 SHORT CPlanwork::FormDpi() const
 {
-    const auto dpi = ReadFormLong(form_.get(), u"Dpi");
-    return dpi && *dpi > 0 && *dpi <= SHRT_MAX ? static_cast<SHORT>(*dpi) : 96;
+    const auto dpi = ReadFormDpi(form_.get());
+    return dpi && *dpi > 0 ? *dpi : 96;
 }
 
 HBRUSH CPlanwork::HolidayBrush()

@@ -132,8 +132,10 @@ namespace {
 void planwork_json_detach_form(IUnknown* form)
 {
     if (!form) return;
-    InvokeByName(form, u"SetTablonViewSite", {ObjectArg(nullptr)});
-    InvokeByName(form, u"SetQSysUnknown", {ObjectArg(nullptr)});
+    auto face = FormFace(form);
+    if (!face) return;
+    face->SetTablonViewSite(nullptr);
+    face->SetQSysUnknown(nullptr);
 }
 
 void planwork_json_drop_engine(IQCmdProc* engine)
@@ -171,6 +173,13 @@ void PlanworkParking::put_form_back() const
     if (form_) doc_.BindFormClassObjects();
 }
 
+void PlanworkParking::take_form_back() const
+{
+    if (!form_parked_ || doc_.form_ == form_) return;
+    planwork_json_detach_form(doc_.form_.get());
+    put_form_back();
+}
+
 void PlanworkParking::undo(const std::function<void()>& read_back)
 {
     doc_.quiet_json_ = true;
@@ -180,10 +189,7 @@ void PlanworkParking::undo(const std::function<void()>& read_back)
         // The document holds what the read-back got to; the parked parts go back regardless.
     }
     doc_.quiet_json_ = false;
-    if (form_parked_ && doc_.form_ != form_) {
-        planwork_json_detach_form(doc_.form_.get());
-        put_form_back();
-    }
+    take_form_back();
     if (engine_) {
         planwork_json_drop_engine(doc_.cmd_proc_.get());
         doc_.cmd_proc_ = std::move(engine_);
@@ -195,7 +201,7 @@ void PlanworkParking::let_go()
 {
     if (form_parked_ && form_ && form_ != doc_.form_) {
         planwork_json_detach_form(form_.get());
-        InvokeByName(form_.get(), u"ObjectRelease");
+        if (auto face = FormFace(form_.get())) face->ObjectRelease();
     }
     form_ = nullptr;
     meta_class_ = nullptr;
@@ -221,6 +227,9 @@ PlanworkBefore::PlanworkBefore(CPlanwork& doc, bool backup) : doc_(doc), backup_
 void PlanworkBefore::put_back(const PlanworkParking* parked)
 {
     if (snapshot_) {
+        // The snapshot carries the form's own part for the form it was taken from: that form
+        // goes back before it, not one the failed reading made.
+        if (parked) parked->take_form_back();
         doc_.PutBackState({snapshot_, modified_});
         doc_.ext_data_ = ext_data_;
         doc_.is_critical_ = is_critical_;
@@ -640,7 +649,7 @@ bool PlanworkJson::read_form(CPlanwork& doc, Json& j)
     const Json& value = member(j, "form");
     if (value.is_null() || common::SetObjectJson(form.get(), value)) {
         doc.form_ = form;
-        if (auto meta = ObjectByName(form.get(), u"MetaClass")) meta->QueryInterface(kIidQSysClass, doc.meta_class_.put_void());
+        doc.meta_class_ = FormMetaClass(form.get());
         doc.BindFormClassObjects();
         return true;
     }

@@ -39,6 +39,8 @@ public:
     void let_go();
     // The parked form and its class object in the document again, bound to it.
     void put_form_back() const;
+    // The same, the form the reading made (if any) let go of the document first.
+    void take_form_back() const;
 
 private:
     CPlanwork& doc_;

@@ -109,8 +109,8 @@ void CPlanwork::DeriveScreenMetrics()
 HRESULT CPlanwork::_checkXDC(LONG nWidth, LONG nHeight)
 {
     if (!form_) return S_FALSE;
-    const LONG pw_paper = ReadFormLong(form_.get(), u"PaperWidth").value_or(kDefaultPaperWidth);
-    const LONG ph_paper = ReadFormLong(form_.get(), u"PaperHeight").value_or(kDefaultPaperHeight);
+    const SIZE paper = ReadFormPaper(form_.get()).value_or(SIZE{kDefaultPaperWidth, kDefaultPaperHeight});
+    const LONG pw_paper = paper.cx, ph_paper = paper.cy;
     if (pw_paper == 0 || ph_paper == 0) return S_FALSE;
     const RECT r = GetFormAreaRect();
     const LONG width = MulDiv(r.right - r.left, nWidth, pw_paper);

@@ -157,11 +157,9 @@ HRESULT CPlanwork::put_Form(IUnknown* newVal)
     ComPtr<IQSysquote> old_strings;
     if (form) {
         form_ = form;
-        InvokeByName(form_.get(), u"SetQSysUnknown", {ObjectArg(self())});
+        if (auto face = FormFace(form_.get())) face->SetQSysUnknown(self());
         if (meta_class_) meta_class_->QueryInterface(IID_IQSysquote, old_strings.put_void());
-        meta_class_ = nullptr;
-        if (auto meta = ObjectByName(form_.get(), u"MetaClass"))
-            meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
+        meta_class_ = FormMetaClass(form_.get());
         apply_meta_form_fonts();
         dirty_ = true;
     } else {
@@ -558,16 +556,8 @@ HRESULT CPlanwork::get_Svg(BSTR* pVal)
     if (!pVal) return E_INVALIDARG;
     *pVal = nullptr;
     if (!form_) return E_FAIL;
-    VARIANT svg;
-    VariantInit(&svg);
-    const HRESULT hr = GetByName(form_.get(), u"Svg", &svg);
-    if (FAILED(hr)) return hr;
-    if (svg.vt == VT_BSTR) {
-        *pVal = svg.bstrVal;
-        return S_OK;
-    }
-    VariantClear(&svg);
-    return S_OK;
+    auto face = FormFace(form_.get());
+    return face ? face->get_Svg(pVal) : E_NOINTERFACE;
 }
 
 // ---- fonts ----
@@ -590,7 +580,7 @@ HRESULT CPlanwork::put_CalFont(IFontDisp* newVal)
     if (!copy) return S_OK;
     cal_font_ = copy;
     dirty_ = true;
-    if (form_) PutObjectByName(form_.get(), u"CalendarFont", newVal);
+    if (auto face = FormFace(form_.get())) face->put_CalendarFont(newVal);
     return S_OK;
 }
 HRESULT CPlanwork::get_ItemFont(IFontDisp** pVal)
@@ -701,7 +691,7 @@ HRESULT CPlanwork::NotifyRelease()
 
 HRESULT CPlanwork::SetViewPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2)
 {
-    if (form_) InvokeByName(form_.get(), u"SetViewPosition", {LongArg(nX1), LongArg(nY1), LongArg(nX2), LongArg(nY2)});
+    if (auto face = FormFace(form_.get())) face->SetViewPosition(nX1, nY1, nX2, nY2);
     return S_OK;
 }
 
@@ -756,25 +746,17 @@ HRESULT CPlanwork::SetFormatID(SHORT nRev)
     if (draw_attr_) draw_attr_->SetFormatID(row->draw_attr);
     if (field_set_) field_set_->put_DocVersion(row->field_sets);
     if (cal_set_) cal_set_->put_DocVersion(row->cal_set);
-    if (meta_class_) {
-        // The meta form's own sets, reached through its meta-form face by name.
-        if (auto fields = ObjectByName(meta_class_.get(), u"ItemFieldSetting"))
-            if (auto set = fields.query<IRostelFieldSet>()) set->put_DocVersion(row->field_sets);
-        if (auto cal = ObjectByName(meta_class_.get(), u"CalendarSetting"))
-            if (auto set = cal.query<IQCalSet>()) set->put_DocVersion(row->meta_cal_set);
-    }
+    // The meta form's item columns and calendar rows are the sets above: the meta form answers
+    // them as faces of its own, and the document reads them from there.
     if (form_) {
         ForEachMember(form_.get(), [&](IUnknown* object) {
-            ComPtr<IUnknown> draw_obj;
-            if (FAILED(object->QueryInterface(kIidQDrawObj, draw_obj.put_void())) || !draw_obj) return;
-            PutByName(draw_obj.get(), u"ObjVersion", ShortArg(row->draw_objects));
-            VARIANT type;
-            VariantInit(&type);
-            GetByName(draw_obj.get(), u"Type", &type);
-            const bool holds_object = SUCCEEDED(VariantChangeType(&type, &type, 0, VT_I4)) && type.lVal == 10;
-            VariantClear(&type);
-            if (!holds_object) return;
-            if (auto held = ObjectByName(draw_obj.get(), u"Object")) {
+            ComPtr<IQDrawObj> draw_obj;
+            if (FAILED(object->QueryInterface(IID_IQDrawObj, draw_obj.put_void())) || !draw_obj) return;
+            draw_obj->put_ObjVersion(row->draw_objects);
+            SHORT type = 0;
+            if (FAILED(draw_obj->get_Type(&type)) || type != 10) return;
+            ComPtr<IUnknown> held;
+            if (SUCCEEDED(draw_obj->get_Object(held.put())) && held) {
                 ComPtr<IUnknown> graph;
                 if (SUCCEEDED(held->QueryInterface(kIidQGraph, graph.put_void())) && graph)
                     PutByName(graph.get(), u"DocVersion", ShortArg(row->graphs));

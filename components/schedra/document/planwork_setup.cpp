@@ -22,6 +22,7 @@
 #include <schedra/isubitems.h>
 #include <spanset/iprojtemplate.h>
 #include <sysquote/iqsysclass.h>
+#include <templex/iveltametaform.h>
 
 #include "by_name.h"
 #include "com_clone.h"
@@ -43,21 +44,8 @@ template <typename I> HRESULT create_part(REFCLSID clsid, ComPtr<I>& out)
     return SUCCEEDED(hr) && !out ? E_NOINTERFACE : hr;
 }
 
-}  // namespace
-
-ComPtr<IUnknown> ObjectByName(IUnknown* object, const char16_t* name)
-{
-    ComPtr<IUnknown> value;
-    VARIANT v;
-    VariantInit(&v);
-    if (object && SUCCEEDED(GetByName(object, name, &v)) && (v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal)
-        value = ComPtr<IUnknown>(v.punkVal);
-    VariantClear(&v);
-    return value;
-}
-
-namespace {
-
+// A 32-bit property of an object read by name (the system's paper, which has no interface of
+// its own here); the fallback when it has none.
 LONG long_by_name(IUnknown* object, const char16_t* name, LONG fallback)
 {
     VARIANT v;
@@ -68,19 +56,14 @@ LONG long_by_name(IUnknown* object, const char16_t* name, LONG fallback)
     return value;
 }
 
-// The form an object answers through an out-parameter method of the form or meta form.
-ComPtr<IUnknown> form_from(IUnknown* object, const char16_t* method)
+// The print form a call hands over with a reference of its own, as the form's face; null when
+// the call fails or hands over something else.
+template <typename Call> ComPtr<IUnknown> form_from(Call call)
 {
     IUnknown* made = nullptr;
-    VARIANT arg;
-    VariantInit(&arg);
-    arg.vt = VT_BYREF | VT_UNKNOWN;
-    arg.ppunkVal = &made;
     ComPtr<IUnknown> form;
-    if (SUCCEEDED(InvokeByName(object, method, {arg})) && made) {
-        made->QueryInterface(kIidTablonDocument, form.put_void());
-        made->Release();
-    }
+    if (SUCCEEDED(call(&made)) && made) made->QueryInterface(kIidTablonDocument, form.put_void());
+    if (made) made->Release();
     return form;
 }
 
@@ -204,12 +187,10 @@ void CPlanwork::apply_system_fonts()
 void CPlanwork::apply_meta_form_fonts()
 {
     if (!meta_class_) return;
-    ComPtr<IUnknown> meta;
+    ComPtr<IVeltaMetaForm> meta;
     if (FAILED(meta_class_->QueryInterface(kIidVeltaMetaForm, meta.put_void())) || !meta) return;
-    if (auto font = ObjectByName(meta.get(), u"ActivityFont"))
-        if (auto disp = font.query<IFontDisp>()) put_ActivityFont(disp.get());
-    if (auto font = ObjectByName(meta.get(), u"CalendarFont"))
-        if (auto disp = font.query<IFontDisp>()) put_CalFont(disp.get());
+    if (ComPtr<IFontDisp> font; SUCCEEDED(meta->get_ActivityFont(font.put())) && font) put_ActivityFont(font.get());
+    if (ComPtr<IFontDisp> font; SUCCEEDED(meta->get_CalendarFont(font.put())) && font) put_CalFont(font.get());
 }
 
 // The print form of a new project: a copy of the system's form master when it asks for a
@@ -226,10 +207,10 @@ void CPlanwork::make_form(bool share_master)
         ComPtr<IUnknown> form;
         if (SUCCEEDED(system_->get_FormMaster(master.put())) && master &&
             SUCCEEDED(master->QueryInterface(kIidTablonDocument, form.put_void())) && form) {
-            form_ = share_master ? form : form_from(form.get(), u"CloneDocument");
+            auto face = FormFace(form.get());
+            form_ = share_master ? form : form_from([&](IUnknown** made) { return face->CloneDocument(made); });
             if (form_) {
-                if (auto meta = ObjectByName(form_.get(), u"MetaClass"))
-                    meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
+                meta_class_ = FormMetaClass(form_.get());
                 apply_meta_form_fonts();
                 return;
             }
@@ -265,7 +246,7 @@ bool CPlanwork::fit_form_to_system_paper()
     const LONG width = long_by_name(paper.get(), u"PaperWidth", 2970);
     const LONG height = long_by_name(paper.get(), u"PaperHeight", 2100);
     if (width != 2970 || height != 2100)
-        InvokeByName(form_.get(), u"SetAspect", {LongArg(width), LongArg(height), LongArg(1)});
+        if (auto face = FormFace(form_.get())) face->SetAspect(width, height, 1);
     return true;
 }
 

@@ -376,9 +376,9 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
         if (FAILED(hr = LoadFormSnapshot(form_.get(), s))) return fail(0, 7, hr);
     } else {
         // The print form is read into a new form object; the one held lets go of the document.
-        if (form_) {
-            InvokeByName(form_.get(), u"SetTablonViewSite", {ObjectArg(nullptr)});
-            InvokeByName(form_.get(), u"SetQSysUnknown", {ObjectArg(nullptr)});
+        if (auto face = FormFace(form_.get())) {
+            face->SetTablonViewSite(nullptr);
+            face->SetQSysUnknown(nullptr);
         }
         meta_class_ = nullptr;
         form_ = nullptr;
@@ -391,8 +391,7 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
             form_ = form;
         }
         if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
-        if (auto meta = ObjectByName(form_.get(), u"MetaClass"))
-            meta->QueryInterface(kIidQSysClass, meta_class_.put_void());
+        meta_class_ = FormMetaClass(form_.get());
         BindFormClassObjects();
         if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);
     }

@@ -17,7 +17,6 @@
 #include <schedra/iqsheetdc.h>
 #include <tablonstore/iqdrawobj.h>
 
-#include "by_name.h"
 #include "form_area.h"
 #include "page_division.h"
 #include "schedra_strings.h"
@@ -110,8 +109,8 @@ LONG round_scaled(LONG value, LONG to, LONG from)
     return static_cast<LONG>(std::llround(static_cast<double>(value) * to / from));
 }
 
-// The print form is reached through its automation names, which every form answers; only the
-// schedule frame's rectangle, which automation cannot carry, through the draw object's face.
+// The project's print form; its paper, aspect and schedule frame are reached through the form's
+// own interface and its system draw object's.
 platform::ComPtr<IUnknown> form_of(IPlanwork* document)
 {
     platform::ComPtr<IUnknown> form;
@@ -126,7 +125,6 @@ std::optional<RECT> read_frame(IUnknown* form)
     if (!object) return std::nullopt;
     RECT rc{};
     if (auto draw = object.query<IQDrawObj>(); draw && SUCCEEDED(draw->GetPosition(&rc))) return rc;
-    if (auto area = object.query<ISheetFormObject>(); area && SUCCEEDED(area->GetPosition(&rc))) return rc;
     return std::nullopt;
 }
 
@@ -204,8 +202,9 @@ void CVeltaPageSetupProp::read_document()
         }
     }
     if (auto form = page_setup::form_of(document_.get())) {
-        paper_width_ = ReadFormLong(form.get(), u"PaperWidth").value_or(paper_width_);
-        paper_height_ = ReadFormLong(form.get(), u"PaperHeight").value_or(paper_height_);
+        const SIZE paper = ReadFormPaper(form.get()).value_or(SIZE{paper_width_, paper_height_});
+        paper_width_ = paper.cx;
+        paper_height_ = paper.cy;
         frame_ = page_setup::read_frame(form.get()).value_or(RECT{});
     }
     paper_width_written_ = paper_width_;
@@ -565,8 +564,7 @@ HRESULT CVeltaPageSetupProp::OnApply()
     if (auto form = page_setup::form_of(document_.get())) {
         if (paper_width_ != paper_width_written_ || paper_height_ != paper_height_written_) {
             const bool resize_text = AfxMessageBox(strings::kResizeTextToo, MB_YESNO | MB_ICONQUESTION) == IDYES;
-            InvokeByName(form.get(), u"SetAspect",
-                         {LongArg(paper_width_), LongArg(paper_height_), LongArg(resize_text ? 1 : 0)});
+            if (auto face = FormFace(form.get())) face->SetAspect(paper_width_, paper_height_, resize_text ? 1 : 0);
             paper_width_written_ = paper_width_;
             paper_height_written_ = paper_height_;
         }

@@ -8,59 +8,24 @@
 #include <schedra/iprojlayer.h>
 
 #include "form_area.h"
+#include "real_form.h"
 #include "sheet_fixture.h"
 
 namespace schedra_test {
 namespace {
 
-// The print form as the sheet reads it: a paper size and a system draw object with a position.
-PLATFORM_INTERFACE(ITestSheetForm, IDispatch, "7E5A0143-0000-4000-8000-000000000143")
-{
-    virtual HRESULT STDMETHODCALLTYPE FindSysObject(SHORT nID, IUnknown * *ppObj) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_PaperWidth(LONG * pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_PaperHeight(LONG * pVal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Dpi(SHORT * pVal) = 0;
-};
-class FormArea final : public platform::ComObject<FormArea, schedra::ISheetFormObject> {
-public:
-    HRESULT GetPosition(RECT* prc) override { return *prc = area, S_OK; }
-    RECT area{};
-};
-class SheetForm final : public platform::ComObject<SheetForm, platform::DispatchImpl<SheetForm, ITestSheetForm>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const ITestSheetForm*)
-    {
-        using namespace platform;
-        static const DispMember table[] = {
-            disp_method<&SheetForm::FindSysObject>(1, u"FindSysObject"),
-            disp_property_get<&SheetForm::get_PaperWidth>(2, u"PaperWidth", VT_I4),
-            disp_property_get<&SheetForm::get_PaperHeight>(3, u"PaperHeight", VT_I4),
-            disp_property_get<&SheetForm::get_Dpi>(4, u"Dpi", VT_I2),
-        };
-        return table;
-    }
-    HRESULT FindSysObject(SHORT nID, IUnknown** ppObj) override
-    {
-        *ppObj = nullptr;
-        if (nID != 0 || !system_object) return S_FALSE;
-        return system_object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppObj));
-    }
-    HRESULT get_PaperWidth(LONG* pVal) override { return *pVal = paper.cx, S_OK; }
-    HRESULT get_PaperHeight(LONG* pVal) override { return *pVal = paper.cy, S_OK; }
-    HRESULT get_Dpi(SHORT* pVal) override { return *pVal = 100, S_OK; }
-    SIZE paper{2970, 2100};
-    ComPtr<FormArea> system_object;
-};
-
 class NewSheetTest : public SheetTest {
 protected:
+    void TearDown() override
+    {
+        form = nullptr;  // before the form's library is let go
+        SheetTest::TearDown();
+    }
     // A form whose schedule area is the rectangle.
     void set_form(RECT area)
     {
-        form = SheetForm::make();
-        form->system_object = FormArea::make();
-        form->system_object->area = area;
-        impl()->set_form(static_cast<ITestSheetForm*>(form.get()), nullptr);
+        form = print_form_with_area(area, {2970, 2100}, 100);
+        impl()->set_form(form.get(), nullptr);
     }
     ComPtr<IProjLayer> current_layer()
     {
@@ -68,7 +33,7 @@ protected:
         doc->get_CurrentLayer(layer.put());
         return layer ? layer.query<IProjLayer>() : ComPtr<IProjLayer>();
     }
-    ComPtr<SheetForm> form;
+    ComPtr<ITablonDocument> form;
 };
 
 TEST_F(NewSheetTest, TheScreenFollowsTheFormAreaOnlyInPageSetModeZero)
@@ -126,7 +91,7 @@ TEST_F(NewSheetTest, TheFitCheckScalesTheAreaToThePaperAsked)
         impl()->set_page_state(c.mode, c.unit_per_page, -1, -1);
         EXPECT_EQ(doc->_checkXDC(c.width, c.height), c.hr) << c.mode << " " << c.width << " x " << c.height;
     }
-    form->paper = {0, 2100};
+    form->put_PaperWidth(0);
     EXPECT_EQ(doc->_checkXDC(2970, 2100), S_FALSE);
     EXPECT_EQ(doc->_updateXDC(), S_OK);
 }

@@ -359,6 +359,11 @@ TEST_F(ClipboardTest, DataObjectAnswersCachedCopiesAndDrawsOtherFormats)
 // Without a print-form view nothing can be drawn: the failure is answered and nothing is made.
 TEST_F(HostFormFixture, PrintImageWithoutAFormViewAnswersTheFailure)
 {
+    // The view's library is missing: its class cannot be made (the build's store has it).
+    register_class(kClipTestView, [](IUnknown*, REFIID, void** ppv) -> HRESULT {
+        if (ppv) *ppv = nullptr;
+        return REGDB_E_CLASSNOTREG;
+    });
     auto doc = new_document();
     bind_form(doc.get());
     STGMEDIUM m{};

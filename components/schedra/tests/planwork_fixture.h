@@ -1,8 +1,8 @@
 #pragma once
 // A real project document for the tests of its settings, layer management and set-up: an undo
 // engine that records the steps it is given (registered in place of the real one), the print
-// ranges and layers registered under their class identifiers, and a print form with a class
-// object that answer by name what the document asks of them.
+// ranges and layers registered under their class identifiers; the print form and meta form are
+// the real ones from the build's store.
 #include <presetta/ids.h>
 #include <presetta/iqcalset.h>
 #include <revertix/revertix.h>

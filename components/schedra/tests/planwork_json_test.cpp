@@ -16,7 +16,6 @@
 #include <schedra/iprojlayers.h>
 
 #include "common_node.h"
-#include "json_form_fake.h"
 #include "module_state.h"
 #include "planwork.h"
 #include "planwork_json.h"
@@ -24,6 +23,7 @@
 #include "print_ranges.h"
 #include "proj_layer.h"
 #include "proj_outlines.h"
+#include "real_form.h"
 #include "sheet_rows.h"
 #include "test_util.h"
 
@@ -53,8 +53,6 @@ protected:
         register_class(CLSID_PrintRange, &platform::create_class_instance<schedra::CPrintRange>);
         register_class(CLSID_CommonNode, &platform::create_class_instance<schedra::CCommonNode>);
         register_class(CLSID_ProjOutlines, &platform::create_class_instance<schedra::CProjOutlines>);
-        register_class(CLSID_JsonFakeFormDocument, &platform::create_class_instance<JsonFakeForm>);
-        register_class(schedra::kClsidVeltaMetaForm, &platform::create_class_instance<JsonFakeMetaForm>);
         doc = project(3);
     }
     void TearDown() override
@@ -67,7 +65,8 @@ protected:
     }
 
     // A project without a system object: a print form, items "row 0" ... with a row each, the
-    // first row with two texts of its own, and two layers, the first current.
+    // first row with two texts of its own, and two layers, the first current. Its print form is
+    // a real one with the tests' hooks.
     ComPtr<IPlanwork> project(int rows)
     {
         ComPtr<IPlanwork> d;
@@ -77,9 +76,7 @@ protected:
         EXPECT_EQ(d->Init(0), S_OK);
         auto* pw = impl(d.get());
         EXPECT_EQ(d.query<IQTimeScale>()->CreateFromDays(46000.0, 60, nullptr, nullptr, 0, 1), S_OK);
-        ComPtr<IUnknown> form;
-        CoCreateInstance(CLSID_JsonFakeFormDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, form.put_void());
-        pw->set_form(form.get(), nullptr);
+        pw->set_form(HookedForm::create().get(), nullptr);
         pw->BindFormClassObjects();
         auto items = d.query<IRostelDocument>();
         EXPECT_TRUE(items);
@@ -99,10 +96,34 @@ protected:
         // Read once from its own text, as a project opened from a file: the settings that follow
         // from others (the template's term, the sheet's totals) are settled.
         EXPECT_EQ(set_json(d.get(), text_of(d.get())), S_OK);
+        hook_form(d.get());
         pw->set_modified(false);
         return d;
     }
     static schedra::CPlanwork* impl(IPlanwork* d) { return static_cast<schedra::CPlanwork*>(d); }
+    // The document's print form as a hooked real form: a reading makes a plain real form, which
+    // gives way to a hooked one carrying the same JSON.
+    static HookedForm* hook_form(IPlanwork* d)
+    {
+        ComPtr<IUnknown> form;
+        d->get_Form(form.put());
+        if (auto* hooked = HookedForm::of(form.get())) return hooked;
+        auto hooked = HookedForm::create();
+        platform::Bstr text;
+        if (auto j = form ? form.query<IQJson>() : ComPtr<IQJson>()) {
+            EXPECT_EQ(j->GetJson(text.put()), S_OK);
+            EXPECT_EQ(hooked.query<IQJson>()->SetJson(text.get()), S_OK);
+        }
+        impl(d)->set_form(hooked.get(), nullptr);
+        impl(d)->BindFormClassObjects();
+        return HookedForm::of(hooked.get());
+    }
+    static ComPtr<IUnknown> form_of(IPlanwork* d)
+    {
+        ComPtr<IUnknown> form;
+        d->get_Form(form.put());
+        return form;
+    }
     static ComPtr<IQJson> face(IPlanwork* d) { return ComPtr<IPlanwork>(d).query<IQJson>(); }
     static std::string text_of(IPlanwork* d) { return common::testing::json_of(face(d).get()); }
     static Json json_of(IPlanwork* d) { return Json::parse(text_of(d)); }
@@ -191,12 +212,11 @@ TEST_F(PlanworkJsonTest, TheWrittenProjectReadsBackToTheSameText)
     doc->get_IsCritical(&critical);
     EXPECT_EQ(critical, 1);
     // The new print form is bound to the document; the old one was let go.
-    auto* old = JsonFakeForm::of(old_form.get());
-    EXPECT_TRUE(old->released);
-    EXPECT_EQ(old->host, nullptr);
-    ASSERT_TRUE(JsonFakeForm::of(doc.get()));
-    EXPECT_NE(JsonFakeForm::of(doc.get()), old);
-    EXPECT_EQ(JsonFakeForm::of(doc.get())->host, part(doc.get(), IID_IUnknown).get());
+    EXPECT_EQ(form_host(old_form.get()), nullptr);
+    const auto new_form = part(doc.get(), schedra::kIidTablonDocument);
+    ASSERT_TRUE(new_form);
+    EXPECT_NE(new_form.get(), old_form.get());
+    EXPECT_EQ(form_host(new_form.get()), part(doc.get(), IID_IUnknown).get());
 }
 
 // A reading that fails leaves the project as it was, whatever the reading had replaced.
@@ -217,7 +237,7 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
         {"null sheet", with("sheetDC", nullptr), {}},
         {"layer refused", with("layers", Json::array({5})), {u"layers"}},
         {"sheet without rows", [](Json j) { return (j["sheetDC"].erase("recItems"), j.dump()); }, {u"sheetDC"}},
-        {"print form refused", with("form", Json{{"reject", true}}), {std::u16string(kNoDefaultForm)}},
+        {"print form refused", with("form", Json::array({1})), {std::u16string(kNoDefaultForm)}},
         // A layer's lists are read element by element, yet a text that does not parse is still
         // refused before anything changes.
         {"a node list that does not parse", [](Json j) { return in_list(j, "\"nodes\":[", "{\"x\":}"); }, {}},
@@ -234,7 +254,7 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (snapshot ? "" : ", no snapshot") +
                      (long_text ? ", long text" : ""));
-        JsonFakeForm::of(doc.get())->refuse_snapshot = !snapshot;
+        hook_form(doc.get())->refuse_snapshot = !snapshot;
         ui_->boxes.clear();
         const std::string before = text_of(doc.get());
         const auto layers = part(doc.get(), IID_IProjLayers);
@@ -250,9 +270,9 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
         if (c.boxes.empty()) EXPECT_EQ(part(doc.get(), IID_IProjLayers).get(), layers.get());
         EXPECT_FALSE(impl(doc.get())->modified());
     }
-    EXPECT_EQ(JsonFakeForm::of(doc.get())->host, part(doc.get(), IID_IUnknown).get());
+    EXPECT_EQ(form_host(form_of(doc.get()).get()), part(doc.get(), IID_IUnknown).get());
     // The same long text that reads is the project.
-    JsonFakeForm::of(doc.get())->refuse_snapshot = false;
+    hook_form(doc.get())->refuse_snapshot = false;
     const std::string before = text_of(doc.get());
     EXPECT_EQ(set_json(doc.get(), long_space + before), S_OK);
     expect_same_project(text_of(doc.get()), before);
@@ -265,7 +285,7 @@ TEST_F(PlanworkJsonTest, AFailedReadingKeepsTheCriticalPathSwitch)
     Json j = json_of(doc.get());
     j["layers"] = Json::array({5});
     for (const bool snapshot : {true, false}) {
-        JsonFakeForm::of(doc.get())->refuse_snapshot = !snapshot;
+        hook_form(doc.get())->refuse_snapshot = !snapshot;
         doc->put_IsCritical(1);
         ui_->boxes.clear();
         EXPECT_EQ(set_json(doc.get(), j.dump()), E_FAIL);
@@ -324,7 +344,7 @@ TEST_F(PlanworkJsonTest, ABackupRestoresIntoTheSamePartsAndKeepsThePrintForm)
     layers.query<IProjLayers>()->Item(1, second.put());
     ASSERT_EQ(doc->DeleteLayer(second.get(), 0), S_OK);
     ASSERT_EQ(layer_count(doc.get()), 1);
-    JsonFakeForm::of(doc.get())->paper = 1234;
+    ASSERT_EQ(form_face(form_of(doc.get()).get())->put_PaperWidth(3640), S_OK);
 
     EXPECT_EQ(post(doc.get(), "jsonbackup", backup),
               std::make_pair(S_OK, std::u16string(u"POST-[jsonbackup]処理が正常に実行されました(Velta-X64)")));
@@ -333,7 +353,7 @@ TEST_F(PlanworkJsonTest, ABackupRestoresIntoTheSamePartsAndKeepsThePrintForm)
     EXPECT_EQ(critical, 0);
     EXPECT_EQ(part(doc.get(), IID_IProjLayers).get(), layers.get());
     EXPECT_EQ(layer_count(doc.get()), 2);
-    EXPECT_EQ(JsonFakeForm::of(doc.get())->paper, 1234);  // the form is not part of the restore
+    EXPECT_EQ(form_paper_width(form_of(doc.get()).get()), 3640);  // the form is not part of the restore
     Json now = json_of(doc.get());
     now["form"] = Json::parse(whole)["form"];
     expect_same_project(now.dump(), whole);
@@ -432,7 +452,7 @@ TEST_F(PlanworkJsonTest, EveryRequestKeyAnswersItsStatusText)
                      {"calColor", true, S_OK, doc_ok_text("POST", "calColor")},
                      {"actFont", true, S_OK, doc_ok_text("POST", "actFont")},
                      {"property", true, S_OK, doc_ok_text("POST", "property")},
-                     {"form", true, S_OK, doc_ok_text("POST", "form")},
+                     {"form", true, E_FAIL, doc_failed_text("POST", "form")},
                      {"extjson", true, S_OK, doc_ok_text("POST", "extjson")},
                      {"all", true, E_FAIL, doc_failed_text("POST", "all")},
                      {"sheetDC", true, E_FAIL, doc_failed_text("POST", "sheetDC")},
@@ -441,6 +461,8 @@ TEST_F(PlanworkJsonTest, EveryRequestKeyAnswersItsStatusText)
                      {"cur_act", true, E_FAIL, doc_failed_text("POST", "cur_act")}});
     for (const char* key : {"layer", "act", "node", "cmt", "print_range"})
         expect_requests(q.get(), colour, {{key, true, E_FAIL, doc_failed_text("POST", key)}});
+    // The print form takes a form's text (the colour above is none).
+    expect_requests(q.get(), get(doc.get(), "form").second, {{"form", true, S_OK, doc_ok_text("POST", "form")}});
     for (const char* key : {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "cur_layer", "ALL", "Form"})
         expect_requests(q.get(), colour, {{key, true, E_FAIL, kDocPostUndefined}});
     // A text that does not parse: the inline keys say so, the property key with its name.
@@ -492,7 +514,7 @@ TEST_F(PlanworkJsonTest, APartCallingBackIntoTheDocumentHoldsTheOneLock)
         bool other_thread_got_it = true;
         std::pair<HRESULT, std::string> inner;
     } seen;
-    JsonFakeForm* form = JsonFakeForm::of(doc.get());
+    HookedForm* form = hook_form(doc.get());
     ASSERT_TRUE(form);
     form->on_post = [&] {
         seen.inner = get(doc.get(), "property");
@@ -502,10 +524,12 @@ TEST_F(PlanworkJsonTest, APartCallingBackIntoTheDocumentHoldsTheOneLock)
                                        return got;
                                    }).get();
     };
-    EXPECT_EQ(post(doc.get(), "form", R"({"paper":100})").first, S_OK);
+    Json text = Json::parse(get(doc.get(), "form").second);
+    text["sz_p_x"] = 3640;
+    EXPECT_EQ(post(doc.get(), "form", text.dump()).first, S_OK);
     EXPECT_EQ(seen.inner.first, S_OK);
     EXPECT_FALSE(seen.other_thread_got_it);
-    EXPECT_EQ(form->paper, 100);
+    EXPECT_EQ(form_paper_width(form_of(doc.get()).get()), 3640);
     form->on_post = nullptr;
 }
 

@@ -7,30 +7,23 @@
 #include <rostelstore/irosteldocument.h>
 
 #include <chronoruler/iqtimescale.h>
+#include <templex/iveltametaform.h>
 
 #include "by_name.h"
 #include "planwork_fixture.h"
-#include "setup_form_fakes.h"
+#include "real_form.h"
+#include "setup_system_fake.h"
 
 namespace schedra_test {
 namespace {
 
-using NewProjectAspects = std::vector<std::array<LONG, 3>>;
-
 class PlanworkNewProject : public PlanworkFixture {
 protected:
-    void register_overrides() override { register_class(kSetupMetaFormClsid, &SetupFakeMetaForm::create); }
-    void SetUp() override
-    {
-        PlanworkFixture::SetUp();
-        SetupFakeMetaForm::made = 0;
-    }
     void TearDown() override
     {
         for (auto& d : bare_)
             d->Init(1);
         bare_.clear();
-        SetupFakeMetaForm::last_default = nullptr;
         PlanworkFixture::TearDown();
     }
     // A document made by class identifier in the view mode, not yet set up.
@@ -61,6 +54,21 @@ protected:
         ComPtr<IUnknown> form;
         doc->get_Form(form.put());
         return form;
+    }
+    static SIZE paper_of(IUnknown* form)
+    {
+        SIZE paper{-1, -1};
+        if (auto face = form_face(form)) {
+            face->get_PaperWidth(&paper.cx);
+            face->get_PaperHeight(&paper.cy);
+        }
+        return paper;
+    }
+    static ComPtr<IUnknown> meta_of(IUnknown* form)
+    {
+        ComPtr<IUnknown> meta;
+        if (auto face = form_face(form)) face->get_MetaClass(meta.put());
+        return meta;
     }
     static LONGLONG font_size(IFontDisp* font)
     {
@@ -93,29 +101,34 @@ TEST_F(PlanworkNewProject, TheDefaultFormTakesTheSystemsPaperUnlessItIsTheDefaul
         SHORT view_mode;
         bool give_system;
         LONG width, height;
-        NewProjectAspects aspects;
+        SIZE paper;  // the form's paper afterwards
     };
+    const SIZE a3{2970, 2100};
     const Case cases[] = {
-        {"default paper", 0, true, 2970, 2100, {}},
-        {"portrait A3", 0, true, 2100, 2970, {{2100, 2970, 1}}},
-        {"B4 landscape", 0, true, 3640, 2570, {{3640, 2570, 1}}},
-        {"width alone differs", 0, true, 2971, 2100, {{2971, 2100, 1}}},
-        {"view mode 1 keeps no system", 1, true, 3640, 2570, {}},
-        {"view mode 1 without a system", 1, false, 3640, 2570, {}},
+        {"default paper", 0, true, 2970, 2100, a3},
+        {"portrait A3", 0, true, 2100, 2970, {2100, 2970}},
+        {"B4 landscape", 0, true, 3640, 2570, {3640, 2570}},
+        {"width alone differs", 0, true, 2971, 2100, {2971, 2100}},
+        {"view mode 1 keeps no system", 1, true, 3640, 2570, a3},
+        {"view mode 1 without a system", 1, false, 3640, 2570, a3},
     };
+    const SHORT default_elements = form_element_count(default_print_form().get());
+    ASSERT_GT(default_elements, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetupFakeMetaForm::last_default = nullptr;
         auto doc = bare_document(c.view_mode);
         auto system = system_with_paper(c.width, c.height);
         ASSERT_TRUE(system);
         ASSERT_EQ(doc->InitOption(c.give_system ? static_cast<IVeltaSystem*>(system.get()) : nullptr), S_OK);
-        auto made = SetupFakeMetaForm::last_default;
+        // The meta form's default form is the project's form, bound to the document.
+        const auto made = form_of(doc.get());
         ASSERT_TRUE(made);
-        EXPECT_EQ(made->aspects, c.aspects);
-        // The default form is the project's form, bound to the document.
-        EXPECT_TRUE(same(form_of(doc.get()).get(), made->controlling_unknown()));
-        EXPECT_TRUE(bound_to(made->host, doc.get()));
+        EXPECT_EQ(form_element_count(made.get()), default_elements);
+        EXPECT_TRUE(meta_of(made.get()));
+        const SIZE paper = paper_of(made.get());
+        EXPECT_EQ(paper.cx, c.paper.cx);
+        EXPECT_EQ(paper.cy, c.paper.cy);
+        EXPECT_TRUE(bound_to(form_host(made.get()), doc.get()));
         EXPECT_EQ(static_cast<bool>(part(doc.get(), IID_IVeltaSystem)), c.view_mode == 0);
         EXPECT_FALSE(dirty(doc.get()));
     }
@@ -126,26 +139,32 @@ TEST_F(PlanworkNewProject, TheDefaultFormTakesTheSystemsPaperUnlessItIsTheDefaul
 // cannot be had falls back to the default form.
 TEST_F(PlanworkNewProject, ACustomFormIsACopyOfTheFormMaster)
 {
-    auto meta = SetupFakeMetaForm::make();
-    meta->activity_font = font_of_points(14);
-    meta->calendar_font = font_of_points(9);
-    auto master = SetupFakeForm::make();
-    master->meta = ComPtr<IUnknown>(static_cast<ISetupFakeMeta*>(meta.get()));
+    // The master: the meta form's default form with fonts of its own and an element added.
+    auto master = default_print_form();
+    ASSERT_TRUE(master);
+    auto meta = meta_of(master.get()).query<IVeltaMetaForm>();
+    ASSERT_TRUE(meta);
+    ASSERT_EQ(meta->put_ActivityFont(font_of_points(14).get()), S_OK);
+    ASSERT_EQ(meta->put_CalendarFont(font_of_points(9).get()), S_OK);
+    ComPtr<IQDrawObj> extra;
+    ASSERT_EQ(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, extra.put_void()), S_OK);
+    ASSERT_EQ(master->Add(extra.detach()), S_OK);  // the form takes the reference over
+    const SHORT master_elements = form_element_count(master.get());
     auto system = system_with_paper(3640, 2570);
     ASSERT_TRUE(system);
     system->custom_form = 1;
-    system->form_master = ComPtr<IUnknown>(master->controlling_unknown());
+    system->form_master = ComPtr<IUnknown>(master.get());
 
     auto doc = bare_document(0);
     ASSERT_EQ(doc->InitOption(static_cast<IVeltaSystem*>(system.get())), S_OK);
-    ASSERT_EQ(master->copies.size(), 1u);
-    SetupFakeForm* copy = master->copies.front();
-    EXPECT_TRUE(same(form_of(doc.get()).get(), copy->controlling_unknown()));
-    EXPECT_TRUE(bound_to(copy->host, doc.get()));
-    EXPECT_EQ(master->host, nullptr);
-    EXPECT_TRUE(copy->aspects.empty());
-    EXPECT_TRUE(master->aspects.empty());
-    EXPECT_EQ(SetupFakeMetaForm::made, 0);  // no default form was asked for
+    const auto copy = form_of(doc.get());
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(same(copy.get(), master.get()));
+    EXPECT_EQ(form_element_count(copy.get()), master_elements);
+    EXPECT_TRUE(bound_to(form_host(copy.get()), doc.get()));
+    EXPECT_FALSE(bound_to(form_host(master.get()), doc.get()));
+    EXPECT_EQ(paper_of(copy.get()).cx, 2970);  // never resized to the system's paper
+    EXPECT_EQ(paper_of(master.get()).cx, 2970);
     ComPtr<IFontDisp> font;
     doc->get_ActivityFont(font.put());
     EXPECT_EQ(font_size(font.get()), 140000);
@@ -157,10 +176,12 @@ TEST_F(PlanworkNewProject, ACustomFormIsACopyOfTheFormMaster)
     system->form_master = nullptr;
     auto fallback = bare_document(0);
     ASSERT_EQ(fallback->InitOption(static_cast<IVeltaSystem*>(system.get())), S_OK);
-    ASSERT_TRUE(SetupFakeMetaForm::last_default);
-    EXPECT_TRUE(same(form_of(fallback.get()).get(), SetupFakeMetaForm::last_default->controlling_unknown()));
-    EXPECT_EQ(SetupFakeMetaForm::last_default->aspects, (NewProjectAspects{{3640, 2570, 1}}));
-    EXPECT_EQ(master->copies.size(), 1u);
+    const auto made = form_of(fallback.get());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(form_element_count(made.get()), form_element_count(default_print_form().get()));
+    EXPECT_EQ(paper_of(made.get()).cx, 3640);
+    EXPECT_EQ(paper_of(made.get()).cy, 2570);
+    EXPECT_EQ(form_element_count(master.get()), master_elements);
 }
 
 // In view mode 0 without any system object only the sheet is set up: no print form is made.
@@ -168,7 +189,6 @@ TEST_F(PlanworkNewProject, NoSystemObjectInViewModeZeroMakesNoForm)
 {
     auto doc = bare_document(0);
     doc->InitOption(nullptr);
-    EXPECT_EQ(SetupFakeMetaForm::made, 0);
     EXPECT_FALSE(form_of(doc.get()));
 }
 

@@ -15,8 +15,10 @@
 #include <spanset/iprojtemplate.h>
 #include <sysquote/ids.h>
 #include <sysquote/iqsysquote.h>
+#include <templex/iveltametaform.h>
 
 #include "planwork_fixture.h"
+#include "real_form.h"
 #include "proj_act.h"
 #include "proj_layers.h"
 #include "proj_node.h"
@@ -176,59 +178,25 @@ TEST_F(PlanworkProperties, HeaderAndFooterPositionsFollowTheItemRows)
     EXPECT_EQ(footer, -1);
 }
 
-// The print-form side: a form that answers its class object by name, and a class object with a
-// real calendar set and system strings.
-PLATFORM_INTERFACE(ITestForm2, IDispatch, "7E5A0102-0000-4000-8000-000000000102")
+// The meta form's default form, its options taken from a new system object, with its calendar
+// rows of the kinds given.
+ComPtr<ITablonDocument> form_with_rows(std::initializer_list<SHORT> kinds)
 {
-    virtual HRESULT STDMETHODCALLTYPE SetQSysUnknown(IUnknown * pUnk) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_MetaClass(IUnknown * *pVal) = 0;
-};
-class PropertiesForm final : public platform::ComObject<PropertiesForm, platform::DispatchImpl<PropertiesForm, ITestForm2>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const ITestForm2*)
-    {
-        static const platform::DispMember table[] = {
-            platform::disp_method<&PropertiesForm::SetQSysUnknown>(1, u"SetQSysUnknown"),
-            platform::disp_property_get<&PropertiesForm::get_MetaClass>(2, u"MetaClass", VT_UNKNOWN)};
-        return table;
-    }
-    HRESULT SetQSysUnknown(IUnknown*) override { return S_OK; }
-    HRESULT get_MetaClass(IUnknown** pVal) override { return meta.copy_to(pVal); }
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
-    {
-        if (riid == schedra::kIidTablonDocument) return QueryInterface(IID_ITestForm2, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
+    auto form = default_print_form();
     ComPtr<IUnknown> meta;
-};
-PLATFORM_INTERFACE(ITestMeta, IUnknown, "7E5A0103-0000-4000-8000-000000000103"){};
-class FakeMeta final : public platform::ComObject<FakeMeta, ITestMeta> {
-public:
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
-    {
-        if (riid == schedra::kIidQSysClass) return QueryInterface(IID_ITestMeta, ppv);
-        if (riid == IID_IQCalSet) return platform::delegate_query(cal_set.get(), riid, ppv);
-        if (riid == IID_IQSysquote) return platform::delegate_query(sysquote.get(), riid, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ComPtr<IUnknown> cal_set, sysquote;
-};
-
-ComPtr<PropertiesForm> form_with_rows(std::initializer_list<SHORT> kinds)
-{
-    auto meta = FakeMeta::make();
-    CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, meta->cal_set.put_void());
-    CoCreateInstance(CLSID_QSysquote, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, meta->sysquote.put_void());
-    auto set = meta->cal_set.query<IQCalSet>();
+    if (form) form->get_MetaClass(meta.put());
+    ComPtr<IUnknown> system;
+    EXPECT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, system.put_void()), S_OK);
+    if (auto options = meta ? meta.query<IVeltaMetaForm>() : ComPtr<IVeltaMetaForm>())
+        EXPECT_EQ(options->InitOptions(system.get()), S_OK);
+    auto set = meta ? meta.query<IQCalSet>() : ComPtr<IQCalSet>();
+    EXPECT_TRUE(set);
+    if (!set) return form;
     set->RemoveAll();
     for (SHORT kind : kinds) {
         platform::Bstr format(u"");
         set->Add(kind, format.get(), 0);
     }
-    auto form = PropertiesForm::make();
-    form->meta = ComPtr<IUnknown>(static_cast<ITestMeta*>(meta.get()));
     return form;
 }
 
@@ -243,7 +211,7 @@ TEST_F(PlanworkProperties, TheDisplayModeFollowsTheFinestCalendarRow)
                           {{5}, 1}, {{2, 7}, 0}, {{7, 12}, 5}, {{13, 2}, 6}};
     for (const Case& c : cases) {
         auto form = form_with_rows(c.kinds);
-        ASSERT_EQ(doc->put_Form(static_cast<ITestForm2*>(form.get())), S_OK);
+        ASSERT_EQ(doc->put_Form(form.get()), S_OK);
         SHORT mode = -1;
         doc->get_DispMode(&mode);
         EXPECT_EQ(mode, c.mode) << "first kind " << (c.kinds.size() ? *c.kinds.begin() : -1);
@@ -262,7 +230,7 @@ TEST_F(PlanworkProperties, ExtensionStringsAreFoundAddedAndCarriedToANewForm)
 {
     auto doc = new_document();
     auto form = form_with_rows({7});
-    ASSERT_EQ(doc->put_Form(static_cast<ITestForm2*>(form.get())), S_OK);
+    ASSERT_EQ(doc->put_Form(form.get()), S_OK);
     auto strings = part(doc.get(), IID_IQSysquote).query<IQSysquote>();
     ASSERT_TRUE(strings);
     SHORT ext_min = 0, ext_max = 0, sys_min = 0, sys_max = 0;
@@ -290,7 +258,7 @@ TEST_F(PlanworkProperties, ExtensionStringsAreFoundAddedAndCarriedToANewForm)
     platform::Bstr other(u"西都建設");
     ASSERT_EQ(doc->_SetFormSysquote(name.get(), other.get()), S_OK);
     auto next = form_with_rows({7});
-    ASSERT_EQ(doc->put_Form(static_cast<ITestForm2*>(next.get())), S_OK);
+    ASSERT_EQ(doc->put_Form(next.get()), S_OK);
     auto carried = part(doc.get(), IID_IQSysquote).query<IQSysquote>();
     ASSERT_NE(carried.get(), strings.get());
     ASSERT_EQ(doc->get_ExtID(name.get(), &id), S_OK);
@@ -303,7 +271,7 @@ TEST_F(PlanworkProperties, DateLineColoursReachTheCalendarSetAndTheDrawingAttrib
 {
     auto doc = new_document();
     auto form = form_with_rows({7});
-    doc->put_Form(static_cast<ITestForm2*>(form.get()));
+    doc->put_Form(form.get());
     auto set = part(doc.get(), IID_IQCalSet).query<IQCalSet>();
     auto attrs = part(doc.get(), IID_IVeltaDrawAttr).query<IVeltaDrawAttr>();
     ASSERT_TRUE(set && attrs);
@@ -321,96 +289,59 @@ TEST_F(PlanworkProperties, DateLineColoursReachTheCalendarSetAndTheDrawingAttrib
     EXPECT_EQ(c, 0x00BB00u);  // the calendar set answers first
 }
 
-// A draw object of the form (type 10 holds an object) and a graph, each keeping the version it
-// is told.
-PLATFORM_INTERFACE(ITestDrawObj, IDispatch, "7E5A0104-0000-4000-8000-000000000104")
-{
-    virtual HRESULT STDMETHODCALLTYPE put_ObjVersion(SHORT v) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Type(SHORT * p) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Object(IUnknown * *p) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_DocVersion(SHORT v) = 0;
-};
-class FakeDrawObj final : public platform::ComObject<FakeDrawObj, platform::DispatchImpl<FakeDrawObj, ITestDrawObj>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const ITestDrawObj*)
-    {
-        using C = FakeDrawObj;
-        static const platform::DispMember table[] = {
-            platform::disp_property_put<&C::put_ObjVersion>(1, u"ObjVersion", VT_I2),
-            platform::disp_property_get<&C::get_Type>(2, u"Type", VT_I2),
-            platform::disp_property_get<&C::get_Object>(3, u"Object", VT_UNKNOWN),
-            platform::disp_property_put<&C::put_DocVersion>(4, u"DocVersion", VT_I2)};
-        return table;
-    }
-    HRESULT put_ObjVersion(SHORT v) override { return version = v, S_OK; }
-    HRESULT get_Type(SHORT* p) override { return *p = type, S_OK; }
-    HRESULT get_Object(IUnknown** p) override { return held.copy_to(p); }
-    HRESULT put_DocVersion(SHORT v) override { return version = v, S_OK; }
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
-    {
-        if (riid == (graph ? schedra::kIidQGraph : schedra::kIidQDrawObj)) return QueryInterface(IID_ITestDrawObj, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    SHORT version = -1, type = 1;
-    bool graph = false;
-    ComPtr<IUnknown> held;
-};
-// A form whose enumerator walks its draw objects.
-class DrawForm final
-    : public platform::ComObject<DrawForm, platform::DispatchImpl<DrawForm, ITestForm2>, IEnumVARIANT> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const ITestForm2*) { return {}; }
-    HRESULT SetQSysUnknown(IUnknown*) override { return S_OK; }
-    HRESULT get_MetaClass(IUnknown** p) override { return *p = nullptr, S_OK; }
-    HRESULT Next(ULONG, VARIANT* v, ULONG* got) override
-    {
-        if (at >= objects.size()) return *got = 0, S_FALSE;
-        v->vt = VT_UNKNOWN;
-        v->punkVal = objects[at++];  // lent, as the forms' enumerator does
-        return *got = 1, S_OK;
-    }
-    HRESULT Skip(ULONG) override { return S_OK; }
-    HRESULT Reset() override { return at = 0, S_OK; }
-    HRESULT Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
-    HRESULT query_extra_interface(REFIID riid, void** ppv) override
-    {
-        if (riid == schedra::kIidTablonDocument) return QueryInterface(IID_ITestForm2, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::vector<IUnknown*> objects;
-    std::size_t at = 0;
-};
-
+// The draw objects of a real form take the table's object version: a line and an object frame
+// (type 10) holding nothing.
 TEST_F(PlanworkProperties, FormatVersionsFollowTheTable)
 {
     auto doc = new_document();
     auto* d = impl(doc.get());
-    auto graph = FakeDrawObj::make();
-    graph->graph = true;
-    auto holder = FakeDrawObj::make();
-    holder->type = 10;
-    holder->held = ComPtr<IUnknown>(static_cast<ITestDrawObj*>(graph.get()));
-    auto line = FakeDrawObj::make();
-    auto form = DrawForm::make();
-    form->objects = {static_cast<ITestDrawObj*>(holder.get()), static_cast<ITestDrawObj*>(line.get())};
-    d->set_form(static_cast<ITestForm2*>(form.get()), nullptr);
+    auto form = new_print_form();
+    ASSERT_TRUE(form);
+    std::vector<ComPtr<IQDrawObj>> objects;
+    for (SHORT type : {10, 0}) {
+        ComPtr<IQDrawObj> object;
+        ASSERT_EQ(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, object.put_void()),
+                  S_OK);
+        object->put_Type(type);
+        object->AddRef();  // the form takes a reference over
+        ASSERT_EQ(form->Add(object.get()), S_OK);
+        objects.push_back(object);
+    }
+    d->set_form(form.get(), nullptr);
     struct Case {
         SHORT rev;
         LONG version;
-        SHORT objects, graphs;
+        SHORT objects;
     };
     // An unknown edition (100) changes nothing, so it follows the row before it.
-    const Case cases[] = {{205, 12, 0, 2}, {100, 12, 0, 2}, {110, 11, 0, 1}, {61, 6, 0, 0}, {0, 13, 1, 3}};
+    const Case cases[] = {{205, 12, 0}, {100, 12, 0}, {110, 11, 0}, {61, 6, 0}, {0, 13, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(doc->SetFormatID(c.rev), S_OK);
         EXPECT_EQ(d->format_version(), c.version) << c.rev;
-        EXPECT_EQ(holder->version, c.objects) << c.rev;
-        EXPECT_EQ(line->version, c.objects) << c.rev;
-        EXPECT_EQ(graph->version, c.graphs) << c.rev;
+        for (const auto& object : objects) {
+            SHORT version = -1;
+            object->get_ObjVersion(&version);
+            EXPECT_EQ(version, c.objects) << c.rev;
+        }
     }
     d->set_form(nullptr, nullptr);
+}
+
+// The project's picture is its print form's own; without a form there is none, and the project
+// answers the failure.
+TEST_F(PlanworkProperties, TheSvgIsThePrintFormsOwn)
+{
+    auto doc = new_document();
+    platform::Bstr none;
+    EXPECT_EQ(doc->get_Svg(none.put()), E_FAIL);
+    EXPECT_FALSE(none.get());
+    auto form = print_form_with_area(RECT{100, 50, 700, 450}, {3640, 2570});
+    ASSERT_EQ(doc->put_Form(form.get()), S_OK);
+    platform::Bstr own, through;
+    ASSERT_EQ(form->get_Svg(own.put()), S_OK);
+    ASSERT_EQ(doc->get_Svg(through.put()), S_OK);
+    EXPECT_EQ(through.view(), own.view());
+    EXPECT_NE(through.view().find(u"width=\"3640\""), std::u16string_view::npos);
 }
 
 TEST_F(PlanworkProperties, SystemObjectAndSubMasterDefaults)

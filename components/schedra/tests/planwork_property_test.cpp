@@ -28,15 +28,11 @@ using platform::testing::when_shown;
 
 constexpr DATE kDisplayStart = 46023.0;  // 2026-01-01
 
-// The print form class a restored backup makes its form from.
-constexpr CLSID kDisplayFormClass = make_guid("7598CB75-E00C-11D2-80C2-00104B115836");
-
 class DisplayTest : public HostFormFixture {
 protected:
     void register_overrides() override
     {
         register_display_pages([this](REFCLSID clsid, platform::ClassCreator make) { register_class(clsid, make); });
-        register_class(kDisplayFormClass, &platform::create_class_instance<HostTestForm>);
     }
     void SetUp() override
     {
@@ -96,9 +92,7 @@ protected:
     {
         ComPtr<IUnknown> form;
         impl(doc)->get_Form(form.put());
-        LONG width = -1;
-        if (auto f = form ? form.query<IHostTestForm>() : ComPtr<IHostTestForm>()) f->get_PaperWidth(&width);
-        return width;
+        return form_paper_width(form.get());
     }
     static std::u16string name_of(IPlanwork* doc)
     {
@@ -169,7 +163,7 @@ TEST_F(DisplayTest, CancelPutsTheBackupBackAndTheFormOnlyForThePageSetUp)
         plan->put_Name(platform::Bstr(u"変更").get());
         ComPtr<IUnknown> form;
         plan->get_Form(form.put());
-        static_cast<HostTestForm*>(form.query<IHostTestForm>().get())->paper_width = 1000;
+        form_face(form.get())->put_PaperWidth(1000);
     };
     const struct {
         SHORT mode;
@@ -179,7 +173,7 @@ TEST_F(DisplayTest, CancelPutsTheBackupBackAndTheFormOnlyForThePageSetUp)
         SCOPED_TRACE(c.mode);
         ComPtr<IUnknown> form;
         impl(doc.get())->get_Form(form.put());
-        static_cast<HostTestForm*>(form.query<IHostTestForm>().get())->paper_width = 2970;
+        form_face(form.get())->put_PaperWidth(2970);
         EXPECT_EQ(show(doc.get(), c.mode, pressing(IDCANCEL)), S_FALSE);
         EXPECT_EQ(name_of(doc.get()), u"工程A");
         EXPECT_EQ(form_paper(doc.get()), c.paper_after);

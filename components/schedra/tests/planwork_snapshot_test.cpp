@@ -93,7 +93,9 @@ std::u16string snapshot_message(const char* kind, int code)
 
 TEST_F(PlanworkSnapshot, APartThatCannotBeWrittenShowsItsNumber)
 {
+    // The meta form's default form, whose snapshot is its meta form's stream.
     auto doc = sample_document();
+    ASSERT_EQ(doc->put_Form(ComPtr<IUnknown>(default_print_form().get()).get()), S_OK);
     const auto fields = expected_fields(doc.get(), 13, true);
     struct Case {
         const char* field;

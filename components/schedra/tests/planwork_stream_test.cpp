@@ -430,7 +430,8 @@ TEST_F(ProjectStreamRepair, ADamagedFormIsRebuiltFromTheMetaFormAndTheRestIsNotR
 {
     auto source = sample_document();
     auto fields = expected_fields(source.get(), 13);
-    fields[offset_index(fields, "form")].bytes[0] ^= 0xFF;  // not a form's block
+    // The form's flags (after its paper size) say a meta form follows where none does.
+    fields[offset_index(fields, "form")].bytes[8] |= 0x40;
     const Bytes bad = joined(fields);
 
     auto doc = document_with_system();
@@ -441,9 +442,13 @@ TEST_F(ProjectStreamRepair, ADamagedFormIsRebuiltFromTheMetaFormAndTheRestIsNotR
     expect_repair_notice(ui_->boxes.back());
     for (const auto& box : ui_->boxes)
         EXPECT_EQ(box.text.find(u"ファイルの読み込み時"), std::u16string::npos);
-    auto form = part(doc.get(), schedra::kIidTablonDocument).query<IStreamFakeForm>();
+    // The form is the meta form's default form, its elements and meta form with it.
+    const auto form = part(doc.get(), schedra::kIidTablonDocument);
     ASSERT_TRUE(form);
-    EXPECT_EQ(static_cast<StreamFakeForm*>(form.get())->value, StreamFakeMetaForm::kDefaultFormValue);
+    EXPECT_EQ(form_element_count(form.get()), form_element_count(default_print_form().get()));
+    ComPtr<IUnknown> meta;
+    EXPECT_EQ(form_face(form.get())->get_MetaClass(meta.put()), S_OK);
+    EXPECT_TRUE(meta);
     // The blocks before the form were read; what follows it stays as a fresh document has it.
     EXPECT_EQ(layer_count(doc.get()), 2);
     EXPECT_EQ(current_index(doc.get()), 0);
@@ -532,7 +537,7 @@ TEST_F(ProjectStreamRepair, ASheetStoredWithoutRowsGetsARowPerItem)
 
     // An empty item tree gets an item of its own for its one row.
     auto empty = new_document();
-    empty->put_Form(static_cast<IStreamFakeForm*>(StreamFakeForm::make().get()));
+    empty->put_Form(sample_form().get());
     auto items = part(empty.get(), IID_IRostelDocument).query<IRostelDocument>();
     items->Init(0);
     ComPtr<IUnknown> root;

@@ -313,7 +313,7 @@ TEST_F(SysObjTest, SystemObjectsZeroAndOneDrawTheSheetAtTheFormsResolution)
 {
     auto doc = doc_with_words();
     add_layer(doc.get());
-    form->dpi = 300;
+    form->put_Dpi(300);
     std::string drawn[3];
     for (SHORT id : {0, 1, 2}) {
         HDC dc = platform::CreateRecordingDC(400, 300);

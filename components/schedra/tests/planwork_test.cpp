@@ -19,6 +19,7 @@
 #include "layer_fixture.h"
 #include "planwork.h"
 #include "proj_layers.h"
+#include "real_form.h"
 
 namespace schedra_test {
 namespace {
@@ -61,24 +62,7 @@ public:
     std::vector<LONG> seen;
 };
 
-// The print-form side: a form that records the host it is handed, and a class object that
-// answers real system strings, calendar set and item field set.
-PLATFORM_INTERFACE(ITestForm, IDispatch, "7E5A00F2-0000-4000-8000-0000000000F2")
-{
-    virtual HRESULT STDMETHODCALLTYPE SetQSysUnknown(IUnknown * pUnk) = 0;
-};
-class FakeForm final : public platform::ComObject<FakeForm, platform::DispatchImpl<FakeForm, ITestForm>> {
-public:
-    static std::span<const platform::DispMember> dispatch_table(const ITestForm*)
-    {
-        static const platform::DispMember table[] = {
-            platform::disp_method<&FakeForm::SetQSysUnknown>(1, u"SetQSysUnknown")};
-        return table;
-    }
-    HRESULT SetQSysUnknown(IUnknown* pUnk) override { return host = pUnk, ++calls, S_OK; }
-    IUnknown* host = nullptr;  // compared only
-    int calls = 0;
-};
+// The print form's class object: real system strings, calendar set and item field set.
 class FakeMetaClass final : public platform::ComObject<FakeMetaClass, ITestOuter> {
 public:
     HRESULT query_extra_interface(REFIID riid, void** ppv) override
@@ -280,11 +264,12 @@ TEST_F(PlanworkTest, RequestNotifySkipsTheSenderAndTellsTheLayersByKind)
 TEST_F(PlanworkTest, FormClassObjectsAreBoundWithOrWithoutAClassObject)
 {
     auto doc = new_document();
-    auto form = FakeForm::make();
-    IUnknown* const form_unk = static_cast<ITestForm*>(form.get());
+    auto form = new_print_form();
+    ASSERT_TRUE(form);
+    IUnknown* const form_unk = form.get();
     impl(doc.get())->set_form(form_unk, nullptr);
     impl(doc.get())->BindFormClassObjects();
-    EXPECT_EQ(form->host, part(doc.get(), IID_IUnknown).get());
+    EXPECT_EQ(form_host(form_unk), part(doc.get(), IID_IUnknown).get());
     EXPECT_FALSE(part(doc.get(), IID_IQCalSet));
     EXPECT_FALSE(part(doc.get(), IID_IQSysquote));
 
@@ -298,7 +283,7 @@ TEST_F(PlanworkTest, FormClassObjectsAreBoundWithOrWithoutAClassObject)
     EXPECT_EQ(part(doc.get(), IID_IQCalSet).get(), meta->cal_set.query<IUnknown>().get());
     EXPECT_EQ(part(doc.get(), IID_IQSysquote).get(), meta->sysquote.query<IUnknown>().get());
     EXPECT_EQ(part(doc.get(), IID_IRostelFieldSet).get(), meta->fields.query<IUnknown>().get());
-    EXPECT_EQ(form->calls, 2);
+    EXPECT_EQ(form_host(form_unk), part(doc.get(), IID_IUnknown).get());
     impl(doc.get())->set_form(nullptr, nullptr);
     doc->Init(1);
 }

@@ -20,7 +20,7 @@
 #include "project_stream_blocks.h"
 #include "sheet_block.h"
 #include "stream_bytes.h"
-#include "stream_form_fakes.h"
+#include "real_form.h"
 
 namespace schedra_test {
 
@@ -121,18 +121,8 @@ inline ComPtr<IFontDisp> test_font(const char16_t* face, LONGLONG size)
 
 class ProjectStreamTest : public PlanworkFixture {
 protected:
-    void register_overrides() override
-    {
-        register_class(schedra::kClsidTablonDocument, &platform::create_class_instance<StreamFakeForm>);
-        register_class(schedra::kClsidVeltaMetaForm, &platform::create_class_instance<StreamFakeMetaForm>);
-    }
-
-    // The print form a sample project is given.
-    virtual ComPtr<IUnknown> sample_form()
-    {
-        auto form = StreamFakeForm::make();
-        return ComPtr<IUnknown>(static_cast<IStreamFakeForm*>(form.get()));
-    }
+    // The print form a sample project is given: a new real one.
+    virtual ComPtr<IUnknown> sample_form() { return ComPtr<IUnknown>(new_print_form().get()); }
 
     // A project of two items and rows, two layers (the second current), a print form, settings
     // off their defaults and three fonts.

@@ -13,7 +13,7 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
 
-#include "draw_test_form.h"
+#include "real_form.h"
 #include "sheet_fixture.h"
 
 namespace schedra_test {
@@ -25,9 +25,8 @@ protected:
     void SetUp() override
     {
         SheetTest::SetUp();
-        form = DrawTestForm::make();
-        form->system_object->area = area;
-        impl()->set_form(static_cast<IDrawTestForm*>(form.get()), nullptr);
+        form = print_form_with_area(area);
+        impl()->set_form(form.get(), nullptr);
         auto scale = doc.query<IQTimeScale>();
         ASSERT_TRUE(scale);
         ASSERT_EQ(S_OK, scale->CreateFromDays(kDrawStart, 14, nullptr, nullptr, 0, 1));
@@ -50,6 +49,7 @@ protected:
     void TearDown() override
     {
         if (dc) DeleteDC(dc);
+        form = nullptr;  // before the form's library is let go
         SheetTest::TearDown();
     }
 
@@ -117,7 +117,7 @@ protected:
     const schedra::FormDrawState& state() { return impl()->draw_state(); }
 
     RECT area{20, 10, 620, 410};
-    ComPtr<DrawTestForm> form;
+    ComPtr<ITablonDocument> form;
     ComPtr<IRostelFieldSet> fields;
     ComPtr<IFontDisp> item_font, cal_font;
     HDC dc = nullptr;

@@ -104,7 +104,7 @@ TEST_F(SheetDrawingTest, AFormOf200DpiRecreatesEveryFontAtItsScaledHeight)
 {
     layer(0)->put_IsShow(1);
     add_activity(layer(0).get(), 1, 4, 1, "dig");
-    form->dpi = 200;
+    form->put_Dpi(200);
     const std::string calls = draw();
     EXPECT_EQ(200, state().dpi);
     std::vector<LONG> native;
@@ -270,7 +270,7 @@ TEST_F(SheetDrawingTest, OnAMetafileTheTitleIsWrittenCentredAtAPoint)
 TEST_F(SheetDrawingTest, AOnePageSheetWithTwoLayersLooksAsBefore)
 {
     area = RECT{0, 0, 240, 140};
-    form->system_object->area = area;
+    form_area_object(form.get())->SetPosition(&area);
     add_activity(layer(0).get(), 1, 5, 0, "a");
     add_activity(layer(1).get(), 6, 12, 2, "b");
     doc.query<IQTimeScale>()->put_IsHoliday(6, 1);

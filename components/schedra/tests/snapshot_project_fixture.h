@@ -1,25 +1,14 @@
 #pragma once
-// The sample projects of the stream's tests with a print form that has a snapshot face, and the
+// The sample projects of the stream's tests, whose real print form has a snapshot face, and the
 // snapshot face's own calls.
 #include <nlohmann/json.hpp>
 
 #include "project_stream_fixture.h"
-#include "snapshot_form_fake.h"
 
 namespace schedra_test {
 
 class SnapshotProjectTest : public ProjectStreamTest {
 protected:
-    void register_overrides() override
-    {
-        register_class(schedra::kClsidTablonDocument, &platform::create_class_instance<SnapshotFakeForm>);
-        register_class(schedra::kClsidVeltaMetaForm, &platform::create_class_instance<StreamFakeMetaForm>);
-    }
-    ComPtr<IUnknown> sample_form() override
-    {
-        auto form = SnapshotFakeForm::make();
-        return ComPtr<IUnknown>(static_cast<IStreamFakeForm*>(form.get()));
-    }
     // A new project with a print form: a snapshot is restored into the form the project has.
     ComPtr<IPlanwork> document_with_form()
     {
