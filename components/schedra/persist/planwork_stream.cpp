@@ -170,7 +170,9 @@ void CPlanwork::on_init_new()
                            static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get()), form_.get(),
                            print_ranges_.get(), sub_items_.get()})
         common::InitNewPart(part);
-    common::InitNewPart(field_set_.get());
+    // The item columns start clean too; a clean column set is left alone, as starting it afresh
+    // has each column's line re-read the system's line defaults.
+    if (common::PartIsDirty(field_set_.get())) common::InitNewPart(field_set_.get());
     if (sheet_.items) {
         for (const auto& row : *sheet_.items) {
             ComPtr<IPersistStreamInit> line;
