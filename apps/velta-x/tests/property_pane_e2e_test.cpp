@@ -435,7 +435,10 @@ TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheView
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("書式.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    // The sample's four months lie on four pages of its A4 landscape form, so page 3 can be typed
+    // (a shorter project on one page keeps page 1 whatever is typed).
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     // The pane's category combo at (1353, 200) lists プロジェクト, 書式, …. In 書式 the paper group
     // shows the project's A4 landscape form (kind, width and height rows), so the form font's
     // button stands at (1590, 318) and the page's value at (1500, 335); below them the guides of
