@@ -7,7 +7,7 @@
 // more there is to draw; us_per_act_shown, the time of a repaint for each activity it shows,
 // compares them by what each has to draw.
 //
-// With BENCH_PICTURE_DIR set, each run's picture is saved there once before it is timed
+// With BENCH_PICTURE_DIR set, each run's picture (its second paint) is saved there once before it is timed
 // (repaint-<activities>-<middle>.png), so that two builds' pictures can be compared.
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
@@ -173,6 +173,7 @@ void BM_RepaintView(benchmark::State& state)
     sheet->put_LeftColumn(0, middle ? columns / 2 : 0);
     sheet->put_TopRow(0, middle ? rows / 2 : 0);
     painted.paint();  // the off-screen picture is made by the first paint
+    painted.paint();  // the saved picture is one drawn with what the first paint kept
     if (const char* folder = std::getenv("BENCH_PICTURE_DIR"); folder && *folder)
         if (const QImage* image = platform::BitmapImage(painted.picture.get()))
             image->save(QString::fromStdString(std::string(folder) + "/repaint-" + std::to_string(state.range(0)) +
