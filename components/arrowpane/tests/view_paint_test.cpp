@@ -584,6 +584,55 @@ TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeK
     }
 }
 
+TEST_F(ViewRealProjectPaintTest, AnEditOfProgressOrADateAfterAPaintMovesTheNextPaintsProgressLine)
+{
+    // The layer keeps what its walk gave the progress line from one paint to the next: after each
+    // edit the indexed paint (which uses what was kept) shows what a paint asking each activity
+    // afresh shows, and the edits move the line.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    std::vector<ComPtr<IProjAct>> acts;
+    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
+        return true;
+    });
+    ASSERT_GE(acts.size(), 4u);
+    auto pixels = [&](bool indexed) {
+        v_->paint_state().use_layer_index = indexed;
+        std::vector<COLORREF> out;
+        const auto dc = painted();
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                out.push_back(GetPixel(dc.get(), x, y));
+        return out;
+    };
+    pixels(true);
+    auto before = pixels(true);
+    int moved = 0;
+    auto check = [&](const char* what) {
+        const auto after = pixels(true);
+        EXPECT_EQ(after, pixels(false)) << what;
+        moved += after != before;
+        pixels(true);  // kept again for the next edit
+        before = after;
+    };
+    for (std::size_t i = 0; i < acts.size(); i += 3) {
+        SHORT ratio = 0;
+        acts[i]->get_Ratio(&ratio);
+        ASSERT_EQ(acts[i]->put_Ratio(static_cast<SHORT>(ratio == 100 ? 0 : ratio == 0 ? 100 : 100 - ratio)), S_OK);
+        check("progress");
+    }
+    for (std::size_t i = 1; i < acts.size(); i += 4) {
+        ComPtr<IUnknown> end;
+        acts[i]->get_EndNode(end.put());
+        DATE d = 0;
+        ASSERT_EQ(end.query<IProjNode>()->get_Date(&d), S_OK);
+        ASSERT_EQ(end.query<IProjNode>()->put_Date(d - 10), S_OK);
+        check("date");
+    }
+    EXPECT_GT(moved, 0) << "no edit moved the progress line";
+}
+
 TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEverything)
 {
     // Bent activities show by a column or a row wherever the rest of them lies; only those whose
