@@ -146,6 +146,48 @@ TEST_F(Engine, PackedHistoryHandsBackTheExactTexts)
     }
 }
 
+// Entries are deflated by workers while commits return: commits in quick succession, the
+// bound dropping the oldest entries, undo straight after a commit, redo entries discarded and
+// the history cleared while workers still run all see the exact texts and leave none behind.
+TEST_F(Engine, EntriesDeflatingBehindTheCommitsAnswerTheirExactTexts)
+{
+    const auto big = [](int v) {
+        std::u16string text;
+        for (int i = 0; i < 200000; ++i)
+            text += u"{\"工程\":" + std::u16string(1, static_cast<char16_t>(u'0' + (i + v) % 10)) + u"},";
+        return text + std::u16string(1, static_cast<char16_t>(0xD800 + v));  // an unpaired surrogate
+    };
+    ASSERT_EQ(engine->put_UndoMax(4), S_OK);
+    std::vector<std::u16string> texts;
+    for (int v = 0; v < 7; ++v) {
+        texts.push_back(big(v));
+        doc->state = texts.back();
+        ASSERT_EQ(engine->Commit(), S_OK);
+    }
+    EXPECT_EQ(jsons(), std::vector<std::u16string>(texts.end() - 4, texts.end()));
+    ASSERT_EQ(engine->Undo(), S_OK);
+    EXPECT_EQ(doc->state, texts[5]);
+    doc->state = big(9);
+    ASSERT_EQ(engine->Commit(), S_OK);  // drops the redo entry
+    ASSERT_EQ(engine->Undo(), S_OK);
+    EXPECT_EQ(doc->state, texts[5]);
+    ASSERT_EQ(engine->Redo(), S_OK);
+    EXPECT_EQ(doc->state, big(9));
+    doc->state = big(8);
+    ASSERT_EQ(engine->Commit(), S_OK);
+    EXPECT_EQ(engine->ClearCommands(), S_OK);  // while the last entry may still be deflating
+    EXPECT_EQ(engine->history_size(), 0u);
+    ASSERT_EQ(engine->Commit(), S_OK);
+    EXPECT_EQ(jsons(), std::vector<std::u16string>{big(8)});
+    // A bound of one drops each entry as the next arrives, its worker possibly still running.
+    ASSERT_EQ(engine->put_UndoMax(1), S_OK);
+    for (int v = 0; v < 4; ++v) {
+        doc->state = big(v);
+        ASSERT_EQ(engine->Commit(), S_OK);
+    }
+    EXPECT_EQ(jsons(), std::vector<std::u16string>{big(3)});
+}
+
 TEST_F(Engine, NewCommitAfterUndoDropsTheRedoEntries)
 {
     engine->FullCommit();
