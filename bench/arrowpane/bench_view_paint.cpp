@@ -188,8 +188,10 @@ void BM_RepaintView(benchmark::State& state)
     // The columns and rows the view shows, from the start: the middle stops where the view
     // would reach past the sheet's end.
     const arrowpane::ViewLayout& shown = painted.v->layout();
-    const LONG shown_columns = std::max<LONG>(shown.right_column - shown.left_column, 0);
-    const LONG shown_rows = std::max<LONG>(shown.bottom_row - shown.top_row, 0);
+    const LONG shown_columns =
+        shown.column_width > 0 ? (kWidth - shown.item_area_width + shown.column_width - 1) / shown.column_width : 0;
+    const LONG shown_rows =
+        shown.row_height > 0 ? (kHeight - shown.header_height + shown.row_height - 1) / shown.row_height : 0;
     if (middle) {
         sheet->put_LeftColumn(0, std::min(columns / 2, std::max<LONG>(columns - shown_columns, 0)));
         sheet->put_TopRow(0, std::min(rows / 2, std::max<LONG>(rows - shown_rows, 0)));
