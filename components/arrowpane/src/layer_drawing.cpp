@@ -234,14 +234,15 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             }
             // Walked: every activity whose route can reach the network, those shown by their
             // shapes' rules whose texts stand on its rows near enough to reach it, and those
-            // whose texts can stand anywhere (a leader, a font of their own, upright text).
+            // whose texts can stand anywhere (a leader, a font of their own, upright text),
+            // which the index tells apart as it keeps them.
             std::vector<IUnknown*> acts;
             std::vector<std::size_t> walked_at;  // their places in `found`
             acts.reserve(found.size());
             walked_at.reserve(found.size());
             const bool same_sheet = IndexSharesSheet(layer);
             for (std::size_t i = 0; i < found.size(); ++i)
-                if (kinds[i] == 0 || !same_sheet || ActivityTextStandsAnywhere(found[i]) ||
+                if (kinds[i] == 0 || kinds[i] == 3 || !same_sheet ||
                     (kinds[i] == 1 && ActivityTextCanReach(found[i], gaps[i]))) {
                     acts.push_back(found[i]);
                     walked_at.push_back(i);
@@ -319,19 +320,6 @@ LONG CProjView::ActivityReachBound(IProjLayer* layer) const
     const LONG bars = 2 * MulDiv(layout_.bar_offset, std::max<LONG>(std::abs(bar_height), 100), 100) +
                       std::abs(paint_.bar_height2);
     return 2 * layout_.row_height + layout_.column_width + 2 * layout_.bar_offset + bars + 96;
-}
-
-bool CProjView::ActivityTextStandsAnywhere(IUnknown* member)
-{
-    auto act = layer_face<IProjAct>(member);
-    if (!act) return false;
-    ComPtr<IUnknown> leader;
-    ComPtr<IFontDisp> font;
-    LONG vertical = 0;
-    act->get_Leader(leader.put());
-    act->get_TextFont(font.put());
-    act->get_IsVert(&vertical);
-    return leader || font || vertical;
 }
 
 bool CProjView::ActivityTextCanReach(IUnknown* member, LONG gap) const

@@ -373,8 +373,6 @@ public:
     // The reach (logical units) beyond its route within which anything of an activity of the
     // layer can be drawn, for the layer index's search.
     LONG ActivityReachBound(IProjLayer* layer) const;
-    // Whether the activity's texts can stand anywhere: a leader, a font of its own, upright text.
-    static bool ActivityTextStandsAnywhere(IUnknown* member);
     // Of the activities found for a paint (`walked_at` the places of those walked), the last one
     // the visibility rules show in `rect` when it is not walked; null otherwise. The ends it
     // places of activities not walked are added to `placed`.
