@@ -239,6 +239,8 @@ public:
 
     // ---- geometry, hit tests and selection (view_select.cpp) ----
     RECT GetTextRect(HDC hdc, POINT anchor, std::u16string_view text, int code, bool vertical) const;
+    // The same for a text of the extent `ext`, measured beforehand in the context's font.
+    RECT GetTextRect(POINT anchor, SIZE ext, int code, bool vertical) const;
     RECT GetLeaderTextRect(IProjLeader* leader, POINT anchor) const;
     HRGN CreateActivityRegion(HDC hdc, IProjAct* act, SHORT weight);
     HRGN CreateNodeRegion(HDC hdc, IProjNode* node, double factor);
