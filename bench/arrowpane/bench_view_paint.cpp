@@ -1,13 +1,17 @@
 // Repainting the network view over the generated project of 1,000, 10,000 (3 layers) and 100,000
 // activities (4 layers): the control 1600 x 1000 pixels, painted into an offscreen picture, at
 // the start of the sheet and scrolled to its middle. The target is below 16 ms per repaint, and
-// the view of 100,000 activities within twice the same view of 1,000. The counters nodes_shown
-// and acts_shown tell how much each view holds: the generated projects' views of the same size
-// are not equally full (four layers overlap at 100,000), so that ratio also measures how much
-// more there is to draw; us_per_act_shown, the time of a repaint for each activity it shows,
-// compares them by what each has to draw.
+// the view of 100,000 activities within twice the same view of 1,000.
 //
-// With BENCH_PICTURE_DIR set, each run's picture is saved there once before it is timed
+// The 1,000 activities are the reference of that ratio, so they are laid out as densely as the
+// 100,000: four layers on a sheet a tenth as long and a tenth as high (73 days, 20 item rows),
+// which the view about fills, so that both views hold a like number of objects. Where the sheet
+// is too small for the view to be full in its middle, "the middle" scrolls only as far as keeps
+// the view full. The counters nodes_shown and acts_shown tell how much each view holds, and
+// us_per_act_shown, the time of a repaint for each activity it shows, compares views by what
+// each has to draw.
+//
+// With BENCH_PICTURE_DIR set, each run's picture (its second paint) is saved there once before it is timed
 // (repaint-<activities>-<middle>.png), so that two builds' pictures can be compared.
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
@@ -21,6 +25,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -56,6 +61,13 @@ schedra_bench::GeneratedProject* generated_project(int activities)
         schedra_bench::ProjectShape shape;
         shape.activities = activities;
         if (activities >= 100000) shape.layers = 4;
+        if (activities <= 1000) {
+            // The reference: the density of the 100,000 (four layers, a hundredth of the cells).
+            shape.layers = 4;
+            shape.days = 73;
+            shape.rows = 20;
+            shape.comments = 3;
+        }
         made = std::make_unique<schedra_bench::GeneratedProject>(schedra_bench::GenerateProject(shape));
         auto* doc = static_cast<schedra::CPlanwork*>(made->document());
         if (!doc) return made.get();
@@ -170,9 +182,22 @@ void BM_RepaintView(benchmark::State& state)
     sheet->get_Columns(0, &columns);
     sheet->get_Rows(0, &rows);
     const bool middle = state.range(1) != 0;
-    sheet->put_LeftColumn(0, middle ? columns / 2 : 0);
-    sheet->put_TopRow(0, middle ? rows / 2 : 0);
+    sheet->put_LeftColumn(0, 0);
+    sheet->put_TopRow(0, 0);
     painted.paint();  // the off-screen picture is made by the first paint
+    // The columns and rows the view shows, from the start: the middle stops where the view
+    // would reach past the sheet's end.
+    const arrowpane::ViewLayout& shown = painted.v->layout();
+    const LONG shown_columns =
+        shown.column_width > 0 ? (kWidth - shown.item_area_width + shown.column_width - 1) / shown.column_width : 0;
+    const LONG shown_rows =
+        shown.row_height > 0 ? (kHeight - shown.header_height + shown.row_height - 1) / shown.row_height : 0;
+    if (middle) {
+        sheet->put_LeftColumn(0, std::min(columns / 2, std::max<LONG>(columns - shown_columns, 0)));
+        sheet->put_TopRow(0, std::min(rows / 2, std::max<LONG>(rows - shown_rows, 0)));
+        painted.paint();
+    }
+    painted.paint();  // the saved picture is one drawn with what the first paint kept
     if (const char* folder = std::getenv("BENCH_PICTURE_DIR"); folder && *folder)
         if (const QImage* image = platform::BitmapImage(painted.picture.get()))
             image->save(QString::fromStdString(std::string(folder) + "/repaint-" + std::to_string(state.range(0)) +
@@ -185,6 +210,8 @@ void BM_RepaintView(benchmark::State& state)
     state.counters["activities"] = project->figures().activities;
     state.counters["nodes_shown"] = static_cast<double>(density.nodes);
     state.counters["acts_shown"] = static_cast<double>(density.acts);
+    state.counters["columns_shown"] = static_cast<double>(shown_columns);
+    state.counters["rows_shown"] = static_cast<double>(shown_rows);
     // The time of a repaint for each activity it shows (microseconds): views unequally full
     // compared by what each has to draw.
     if (density.acts > 0 && state.iterations() > 0)

@@ -234,14 +234,15 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             }
             // Walked: every activity whose route can reach the network, those shown by their
             // shapes' rules whose texts stand on its rows near enough to reach it, and those
-            // whose texts can stand anywhere (a leader, a font of their own, upright text).
+            // whose texts can stand anywhere (a leader, a font of their own, upright text),
+            // which the index tells apart as it keeps them.
             std::vector<IUnknown*> acts;
             std::vector<std::size_t> walked_at;  // their places in `found`
             acts.reserve(found.size());
             walked_at.reserve(found.size());
             const bool same_sheet = IndexSharesSheet(layer);
             for (std::size_t i = 0; i < found.size(); ++i)
-                if (kinds[i] == 0 || !same_sheet || ActivityTextStandsAnywhere(found[i]) ||
+                if (kinds[i] == 0 || kinds[i] == 3 || !same_sheet ||
                     (kinds[i] == 1 && ActivityTextCanReach(found[i], gaps[i]))) {
                     acts.push_back(found[i]);
                     walked_at.push_back(i);
@@ -319,19 +320,6 @@ LONG CProjView::ActivityReachBound(IProjLayer* layer) const
     const LONG bars = 2 * MulDiv(layout_.bar_offset, std::max<LONG>(std::abs(bar_height), 100), 100) +
                       std::abs(paint_.bar_height2);
     return 2 * layout_.row_height + layout_.column_width + 2 * layout_.bar_offset + bars + 96;
-}
-
-bool CProjView::ActivityTextStandsAnywhere(IUnknown* member)
-{
-    auto act = layer_face<IProjAct>(member);
-    if (!act) return false;
-    ComPtr<IUnknown> leader;
-    ComPtr<IFontDisp> font;
-    LONG vertical = 0;
-    act->get_Leader(leader.put());
-    act->get_TextFont(font.put());
-    act->get_IsVert(&vertical);
-    return leader || font || vertical;
 }
 
 bool CProjView::ActivityTextCanReach(IUnknown* member, LONG gap) const
@@ -706,9 +694,16 @@ bool layer_boxes_meet(const RECT& a, const RECT& b)
 // shadows and pen widths. In the main pass the name and date figures sit about the text anchor:
 // when that band meets the clip vertically their widths are measured. Anything unusual (a
 // leader, a font of its own, upright text) counts as reaching.
+// The sizes of an activity's name and date figures measured by the test of its reach, in the
+// context's font as the painter then measures them, so that the painter does not measure again.
+struct ActivityTextSizes {
+    bool has_name = false, has_date = false;
+    SIZE name{0, 0}, date{0, 0};
+};
+
 bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
                             SHORT shape, SHORT act_style, SHORT text_style, SHORT date_format, IQRect2* pen_attribute,
-                            bool holiday_pass)
+                            bool holiday_pass, ActivityTextSizes* measured)
 {
     const ViewLayout& l = view.layout();
     const bool bars = act_style == 2 || act_style == 3;
@@ -753,6 +748,8 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     platform::Bstr name;
     act->get_Name(name.put());
     const SIZE name_size = TextExtent(hdc, name.view());
+    measured->has_name = true;
+    measured->name = name_size;
     if (cull.widest_figure > 0) {
         // A date text holds at most 35 figures and strokes (three numbers of up to eleven): when
         // even that many of the widest, with a pixel each for rounding and one more for kerning,
@@ -767,6 +764,8 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     act->get_Term(&term);
     act->get_TermWithoutHoliday(&term_wo);
     const SIZE date_size = TextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
+    measured->has_date = true;
+    measured->date = date_size;
     const LONG half_width = std::max(name_size.cx, date_size.cx) / 2 + pen + 16;
     return layer_boxes_meet(
         RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
@@ -825,11 +824,14 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     const bool bars = act_style == 2 || act_style == 3;
     ComPtr<IUnknown> attribute;
     act->get_DrawAttribute(0, attribute.put());
+    // Measured by the test of the reach: a name or date figures of the layer's font (an activity
+    // with a font of its own, upright text or a leader reaches before its texts are measured).
+    ActivityTextSizes measured;
     if (cull) {
         bool from_defaults = false;
         const auto pen_attribute = layer_pen_attribute(document_.get(), system_.get(), attribute.get(), &from_defaults);
         if (!layer_activity_reaches(*this, hdc, act, *cull, p1, p2, shape, act_style, text_style, date_format,
-                                    pen_attribute.get(), holiday_pass))
+                                    pen_attribute.get(), holiday_pass, &measured))
             return ActivityPaint::OffClip;
     }
     act->get_Work(&work);
@@ -937,7 +939,8 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
             SelectObject(hdc, before);
         }
         const int code = text_style <= 2 ? (dy > 0 ? 6 : 14) : (dy > 0 ? 14 : 6);
-        RECT box = GetTextRect(hdc, anchor, name, code, vertical != 0);
+        RECT box = measured.has_name && !font && !vertical ? GetTextRect(anchor, measured.name, code, false)
+                                                            : GetTextRect(hdc, anchor, name, code, vertical != 0);
         if (!leader) {
             const LONG move = text_style <= 2 ? -weight / 2 : weight / 2;
             box.top += move;
@@ -968,7 +971,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     std::u16string date = ActivityDateText(date_format, work, term_wo, term);
     if (date.empty() || !h) return ActivityPaint::Drawn;
     const LONG o2 = layer_text_step(act, act_style, shape, p1, p2, layout_.bar_offset);
-    const SIZE ext = TextExtent(hdc, date);
+    const SIZE ext = measured.has_date ? measured.date : TextExtent(hdc, date);
     if (text_style >= 0 && text_style <= 2) {
         const LONG top = anchor.y + weight / 2 + 2 * o2;
         RECT box{anchor.x - ext.cx / 2 - 1, top, anchor.x + ext.cx / 2 + 1, top + ext.cy};

@@ -239,6 +239,8 @@ public:
 
     // ---- geometry, hit tests and selection (view_select.cpp) ----
     RECT GetTextRect(HDC hdc, POINT anchor, std::u16string_view text, int code, bool vertical) const;
+    // The same for a text of the extent `ext`, measured beforehand in the context's font.
+    RECT GetTextRect(POINT anchor, SIZE ext, int code, bool vertical) const;
     RECT GetLeaderTextRect(IProjLeader* leader, POINT anchor) const;
     HRGN CreateActivityRegion(HDC hdc, IProjAct* act, SHORT weight);
     HRGN CreateNodeRegion(HDC hdc, IProjNode* node, double factor);
@@ -373,8 +375,6 @@ public:
     // The reach (logical units) beyond its route within which anything of an activity of the
     // layer can be drawn, for the layer index's search.
     LONG ActivityReachBound(IProjLayer* layer) const;
-    // Whether the activity's texts can stand anywhere: a leader, a font of its own, upright text.
-    static bool ActivityTextStandsAnywhere(IUnknown* member);
     // Of the activities found for a paint (`walked_at` the places of those walked), the last one
     // the visibility rules show in `rect` when it is not walked; null otherwise. The ends it
     // places of activities not walked are added to `placed`.

@@ -44,7 +44,11 @@ bool shift_or_control(UINT flags)
 
 RECT CProjView::GetTextRect(HDC hdc, POINT anchor, std::u16string_view text, int code, bool vertical) const
 {
-    const SIZE ext = TextExtent(hdc, text);
+    return GetTextRect(anchor, TextExtent(hdc, text), code, vertical);
+}
+
+RECT CProjView::GetTextRect(POINT anchor, SIZE ext, int code, bool vertical) const
+{
     RECT r = vertical ? PlaceTextBox(anchor, ext.cy, ext.cx, code) : PlaceTextBox(anchor, ext.cx + 4, ext.cy, code);
     r.left -= 1;
     r.top -= 1;

@@ -5,6 +5,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
+#include <platform/storage/font.h>
 #include <platform/testing/goldens.h>
 
 #include <QString>
@@ -584,6 +585,55 @@ TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeK
     }
 }
 
+TEST_F(ViewRealProjectPaintTest, AnEditOfProgressOrADateAfterAPaintMovesTheNextPaintsProgressLine)
+{
+    // The layer keeps what its walk gave the progress line from one paint to the next: after each
+    // edit the indexed paint (which uses what was kept) shows what a paint asking each activity
+    // afresh shows, and the edits move the line.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    std::vector<ComPtr<IProjAct>> acts;
+    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
+        return true;
+    });
+    ASSERT_GE(acts.size(), 4u);
+    auto pixels = [&](bool indexed) {
+        v_->paint_state().use_layer_index = indexed;
+        std::vector<COLORREF> out;
+        const auto dc = painted();
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                out.push_back(GetPixel(dc.get(), x, y));
+        return out;
+    };
+    pixels(true);
+    auto before = pixels(true);
+    int moved = 0;
+    auto check = [&](const char* what) {
+        const auto after = pixels(true);
+        EXPECT_EQ(after, pixels(false)) << what;
+        moved += after != before;
+        pixels(true);  // kept again for the next edit
+        before = after;
+    };
+    for (std::size_t i = 0; i < acts.size(); i += 3) {
+        SHORT ratio = 0;
+        acts[i]->get_Ratio(&ratio);
+        ASSERT_EQ(acts[i]->put_Ratio(static_cast<SHORT>(ratio == 100 ? 0 : ratio == 0 ? 100 : 100 - ratio)), S_OK);
+        check("progress");
+    }
+    for (std::size_t i = 1; i < acts.size(); i += 4) {
+        ComPtr<IUnknown> end;
+        acts[i]->get_EndNode(end.put());
+        DATE d = 0;
+        ASSERT_EQ(end.query<IProjNode>()->get_Date(&d), S_OK);
+        ASSERT_EQ(end.query<IProjNode>()->put_Date(d - 10), S_OK);
+        check("date");
+    }
+    EXPECT_GT(moved, 0) << "no edit moved the progress line";
+}
+
 TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEverything)
 {
     // Bent activities show by a column or a row wherever the rest of them lies; only those whose
@@ -658,6 +708,63 @@ TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEver
                                                    [](IUnknown* hit) { return hit != nullptr; }));
         }
     EXPECT_GT(hits, 0);
+    v_->paint_state().use_layer_index = true;
+}
+
+TEST_F(ViewRealProjectPaintTest, TextsMadeToStandAnywhereAfterAPaintShowInTheNextIndexedPaint)
+{
+    // The layer's index keeps which activities' texts can stand anywhere (upright text, a font
+    // of their own), and the indexed paint walks those of them that only their shapes' rules
+    // show. Each such change made after a paint must show in the next indexed paint as in a
+    // paint walking everything, and so must its undoing.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    std::vector<ComPtr<IProjAct>> acts;
+    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
+        return true;
+    });
+    ASSERT_GE(acts.size(), 4u);
+    // Bent routes and long names: upright, a name reaches rows far from the one it stands on.
+    for (std::size_t i = 0; i < acts.size(); ++i) {
+        acts[i]->put_Shape(static_cast<SHORT>(i % 3 == 2 ? 0 : 5 + i % 2));
+        acts[i]->put_Name(platform::Bstr(std::u16string(40, u'長')).get());
+    }
+    ASSERT_EQ(v_->sheet()->put_LeftColumn(0, 30), S_OK);
+    auto pixels = [&](bool indexed) {
+        v_->paint_state().use_layer_index = indexed;
+        std::vector<COLORREF> out;
+        const auto dc = painted();
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                out.push_back(GetPixel(dc.get(), x, y));
+        return out;
+    };
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
+    desc.cySize.int64 = 200000;
+    desc.sWeight = 700;
+    ComPtr<IFontDisp> font;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    pixels(true);
+    int changed = 0;
+    for (std::size_t i = 0; i < acts.size(); ++i) {
+        const auto before = pixels(true);
+        ASSERT_EQ(acts[i]->put_IsVert(1), S_OK);
+        auto after = pixels(true);
+        EXPECT_EQ(after, pixels(false)) << "upright, activity " << i;
+        changed += after != before;
+        ASSERT_EQ(acts[i]->put_IsVert(0), S_OK);
+        EXPECT_EQ(pixels(true), before) << "upright undone, activity " << i;
+        ASSERT_EQ(acts[i]->put_TextFont(font.get()), S_OK);
+        after = pixels(true);
+        EXPECT_EQ(after, pixels(false)) << "own font, activity " << i;
+        changed += after != before;
+        ASSERT_EQ(acts[i]->put_TextFont(nullptr), S_OK);
+        EXPECT_EQ(pixels(true), before) << "own font undone, activity " << i;
+    }
+    EXPECT_GT(changed, 0) << "no change showed";
     v_->paint_state().use_layer_index = true;
 }
 

@@ -29,6 +29,7 @@
 #include <sysquote/iqsysquote.h>
 
 #include "by_name.h"
+#include "progress_inputs.h"
 #include "proj_layer.h"
 #include "proj_layers.h"
 #include "schedra_strings.h"
@@ -501,6 +502,9 @@ HRESULT CPlanwork::NotifyChanged()
 
 HRESULT CPlanwork::RequestNotify(IUnknown* pSender, LONG dispID)
 {
+    // Whatever changed (the time scale, the holiday setting, a layer's settings) may move the
+    // progress lines.
+    NoteProgressInputsChanged();
     bool tell_layers = true;
     switch (dispID) {
     case -12:

@@ -78,6 +78,15 @@ bool CProjLayer::ensure_index()
         ComPtr<IProjNode> start = start_unk.query<IProjNode>(), end = end_unk.query<IProjNode>();
         NetworkIndex::ActCells a;
         act->get_Shape(&a.shape);
+        {
+            ComPtr<IUnknown> leader;
+            ComPtr<IFontDisp> font;
+            LONG vertical = 0;
+            act->get_Leader(leader.put());
+            act->get_TextFont(font.put());
+            act->get_IsVert(&vertical);
+            a.free_text = leader || font || vertical;
+        }
         if (!start || !end) {
             // Without both ends the painter passes it over; it shows nowhere.
             a.shape = 0;

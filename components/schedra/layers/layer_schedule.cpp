@@ -15,6 +15,8 @@
 #include "layer_network.h"
 #include "member_access.h"
 #include "net_geometry.h"
+#include "network_links.h"
+#include "progress_inputs.h"
 #include "proj_act.h"
 #include "proj_acts.h"
 #include "proj_layer.h"
@@ -295,6 +297,27 @@ HRESULT CProjLayer::check_actual_lines()
     const ComPtr<IQTimeScale> scale = plan_ ? DocumentTimeScale(plan_) : ComPtr<IQTimeScale>();
     LONG show = 1;
     if (plan_) plan_->get_IsShowHoliday(&show);
+    // Nothing the walk reads has changed since the last one: the line takes the same activities.
+    ActualLineKept now;
+    now.valid = true;
+    now.geometry = NetworkGeometryGeneration();
+    now.links = NetworkLinksGeneration();
+    now.inputs = ProgressInputsGeneration();
+    now.column = c;
+    now.show_holiday = show;
+    now.scale = scale.get();
+    now.line = line;
+    if (actual_line_kept_ == now) {
+        for (IUnknown* act : actual_line_kept_.taken)
+            line->InsertAct(act);
+        return S_OK;
+    }
+    actual_line_kept_.valid = false;
+    std::vector<IUnknown*> taken;
+    bool keepable = true;
+    const auto tell = [&](IProjAct* act) {
+        if (CheckActualLine(act) == S_OK) taken.push_back(act);
+    };
     const auto end_column = [&](IProjNode* end) {
         LONG e = -1;
         DATE d = 0;
@@ -314,9 +337,13 @@ HRESULT CProjLayer::check_actual_lines()
         } else if (r == 100 && c > end_column(act->end_node())) {
             return;
         }
-        CheckActualLine(static_cast<IProjAct*>(act));
+        tell(static_cast<IProjAct*>(act));
     };
-    const auto other = [&](IProjAct* act) { CheckActualLine(act); };
+    // An activity of another kind may change unseen by the generations: it is not kept.
+    const auto other = [&](IProjAct* act) {
+        keepable = false;
+        CheckActualLine(act);
+    };
     const auto* list = dynamic_cast<const CProjActs*>(acts_.get());
     if (!list) {
         each_act(other);
@@ -355,6 +382,12 @@ HRESULT CProjLayer::check_actual_lines()
         } else if (auto face = Query<IProjAct>(member)) {
             other(face.get());
         }
+    }
+    // A walk that changed what it read itself (it should not) keeps nothing.
+    if (keepable && NetworkGeometryGeneration() == now.geometry && NetworkLinksGeneration() == now.links &&
+        ProgressInputsGeneration() == now.inputs) {
+        now.taken = std::move(taken);
+        actual_line_kept_ = std::move(now);
     }
     return S_OK;
 }

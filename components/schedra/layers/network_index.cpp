@@ -211,7 +211,9 @@ void NetworkIndex::find_split(const CellArea& nodes_area, const CellArea& route_
         if (a.shape < 0 || a.shape > 6 || meets(a.box, route_area))
             kind = kRoute;
         else if (rule_meets(a, rule_area))
-            kind = a.text_row >= route_area.row0 && a.text_row <= route_area.row1 ? kTextRow : kElsewhere;
+            kind = a.free_text                                                       ? kFreeText
+                   : a.text_row >= route_area.row0 && a.text_row <= route_area.row1 ? kTextRow
+                                                                                    : kElsewhere;
         else
             continue;
         acts->push_back(acts_[i]);

@@ -4,7 +4,7 @@
 // grid of blocks so that a rectangle of cells finds what meets it without visiting the rest.
 // It is made from the layer's lists and made again when the network's geometry generation
 // moves on: every change of a node's cell, of an activity's ends, shape or heading row, and of
-// a list's members, moves it on.
+// a list's members, and whether an activity's texts can stand anywhere, moves it on.
 #include <platform/com/types.h>
 #include <platform/com/unknown.h>
 
@@ -28,13 +28,15 @@ public:
     // What the index keeps of an activity: the box of cells its route keeps to (its two nodes'
     // cells, and its heading row for the shapes routed through it), its shape, the row its texts
     // stand on, and the column and rows by which its shape's visibility rule shows it beyond its
-    // box (bent shapes 5 and 6: a column and a row; shapes 3 and 4: the heading row).
+    // box (bent shapes 5 and 6: a column and a row; shapes 3 and 4: the heading row), and
+    // whether its texts can stand anywhere (a leader, a font of its own or upright text).
     struct ActCells {
         CellArea box;
         SHORT shape = 0;
         LONG text_row = 0;
         LONG band_col = 0, band_row = 0;
         bool has_band_col = false, has_band_row = false;
+        bool free_text = false;
     };
 
     // How an activity found by find_split meets the search.
@@ -42,6 +44,7 @@ public:
         kRoute = 0,     // its route's box meets the activities' area, or its shape is unknown
         kTextRow = 1,   // only its shape's rule shows it; its text row lies in the text rows
         kElsewhere = 2, // only its shape's rule shows it, far from the area
+        kFreeText = 3,  // only its shape's rule shows it, and its texts can stand anywhere
     };
 
     // Made from the layer's members (in collection order) with their cells.
@@ -58,7 +61,8 @@ public:
               std::vector<IUnknown*>* acts) const;
     // The nodes whose cell lies in `nodes_area`; the activities whose route's box meets
     // `route_area`, and those the rules of their shapes show in `rule_area`, each with its kind
-    // (a kTextRow when its text row lies within `route_area`'s rows), in collection order;
+    // (a kFreeText when its texts can stand anywhere, else a kTextRow when its text row lies
+    // within `route_area`'s rows), in collection order;
     // `boxes` (may be null) beside them their boxes.
     void find_split(const CellArea& nodes_area, const CellArea& route_area, const CellArea& rule_area,
                     std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts, std::vector<unsigned char>* kinds,

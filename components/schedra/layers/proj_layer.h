@@ -451,6 +451,23 @@ private:
     // The progress line's own face, borrowed from thunder_ and set with it: a paint checks every
     // activity against the line.
     IQThunderLine* thunder_line_ = nullptr;
+    // The activities the last walk over every activity told the progress line of and it took, in
+    // order, and what that walk read: the generations of the networks' geometry, links and
+    // progress inputs, the line's column, the time scale and the holiday setting.
+    struct ActualLineKept {
+        bool valid = false;
+        std::uint64_t geometry = 0, links = 0, inputs = 0;
+        LONG column = 0, show_holiday = 0;
+        const void* scale = nullptr;
+        IUnknown* line = nullptr;
+        std::vector<IUnknown*> taken;
+        bool operator==(const ActualLineKept& o) const
+        {
+            return valid == o.valid && geometry == o.geometry && links == o.links && inputs == o.inputs &&
+                   column == o.column && show_holiday == o.show_holiday && scale == o.scale && line == o.line;
+        }
+    };
+    ActualLineKept actual_line_kept_;
     IUnknown* document_ = nullptr;  // borrowed, see above
     // The document's IPlanwork face, looked up once when the document is set (borrowed like the
     // document): the progress line asks it for the time scale and holiday setting per activity.
@@ -491,6 +508,8 @@ public:
                                std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps);
     std::uint64_t index_generation() const { return index_.generation(); }
     // Every activity told to the progress line, as CheckActualLine tells each (layer_schedule.cpp).
+    // The activities the line took are kept with what they were chosen under, and told again
+    // while none of it has changed.
     HRESULT check_actual_lines();
 
 private:

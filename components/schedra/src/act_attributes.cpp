@@ -3,6 +3,7 @@
 // box gives the activity a private copy of the layer's box with the layer's bar sizes.
 #include <schedra/iprojlayer.h>
 
+#include "progress_inputs.h"
 #include "proj_act.h"
 
 namespace schedra {
@@ -126,6 +127,7 @@ HRESULT CProjAct::put_LineStyle(SHORT newVal)
     attrs_.box1->put_LineStyle(newVal);
     attrs_.box1->UpdateCache();
     dirty_ = true;
+    NoteProgressInputsChanged();
     return S_OK;
 }
 

@@ -8,6 +8,7 @@
 
 #include "date_order.h"
 #include "net_geometry.h"
+#include "progress_inputs.h"
 #include "proj_act.h"
 #include "schedule_inputs.h"
 
@@ -233,6 +234,7 @@ HRESULT CProjAct::put_Work(LONG newVal)
     ComPtr<IQTimeScale> scale;
     v_.work = time_scale(doc, scale) ? newVal / per_column(scale.get()) : newVal;
     dirty_ = true;
+    NoteProgressInputsChanged();
     return S_OK;
 }
 
@@ -275,6 +277,7 @@ void CProjAct::recompute_terms(IQTimeScale* scale, bool usable)
     v_.workdays = 0;
     if (usable && nodes) scale->GetWorkDays(date_of(start_node_.get()), date_of(end_node_.get()), &v_.workdays);
     if (usable && unit <= 0 && attrs_.is_workdays && v_.is_accross_holiday) v_.work = v_.workdays;
+    NoteProgressInputsChanged();
 }
 
 void CProjAct::add_schedule_inputs(ScheduleInputs& in) const
@@ -321,6 +324,7 @@ HRESULT CProjAct::ActualSet(LONG nColumn)
     if (ratio != v_.ratio) {
         v_.ratio = ratio;
         dirty_ = true;
+        NoteProgressInputsChanged();
     }
     return S_OK;
 }
@@ -346,6 +350,7 @@ HRESULT CProjAct::Reschedule(DATE dtToday, LONG nColumn)
     }
     v_.work = MulDiv(v_.work, 100 - v_.ratio, 100) + elapsed;
     dirty_ = true;
+    NoteProgressInputsChanged();
     return S_OK;
 }
 

@@ -7,6 +7,8 @@
 #include <platform/storage/font.h>
 #include <schedra/iprojnode.h>
 
+#include "progress_inputs.h"
+
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -111,6 +113,7 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
     {                                                 \
         v_.field = newVal;                            \
         dirty_ = true;                                \
+        ::schedra::NoteProgressInputsChanged();       \
         return S_OK;                                  \
     }
 
@@ -124,6 +127,7 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
     {                                                     \
         v_.field = ::schedra::text_of(newVal);            \
         dirty_ = true;                                    \
+        ::schedra::NoteProgressInputsChanged();           \
         return S_OK;                                      \
     }
 
@@ -138,6 +142,7 @@ inline platform::ComPtr<IFontDisp> private_font_copy(IFontDisp* font)
         if (static_cast<USHORT>(newVal) > (max)) return E_INVALIDARG; \
         v_.field = newVal;                                            \
         dirty_ = true;                                                \
+        ::schedra::NoteProgressInputsChanged();                       \
         return S_OK;                                                  \
     }
 

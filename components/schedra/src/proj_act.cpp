@@ -165,7 +165,20 @@ SCHEDRA_PLAIN_FIELD(CProjAct, IsAccrossHoliday, LONG, is_accross_holiday)
 SCHEDRA_PLAIN_FIELD(CProjAct, ActID, LONG, act_id)
 SCHEDRA_PLAIN_FIELD(CProjAct, Cost, DOUBLE, cost)
 SCHEDRA_PLAIN_FIELD(CProjAct, IsFix, LONG, is_fix)
-SCHEDRA_PLAIN_FIELD(CProjAct, IsVert, LONG, is_vert)
+// Whether an activity's texts stand upright, with a font of its own or by a leader is kept in
+// its layer's index: a change of any of the three moves the network's geometry on.
+HRESULT CProjAct::get_IsVert(LONG* pVal)
+{
+    return answer(v_.is_vert, pVal);
+}
+HRESULT CProjAct::put_IsVert(LONG newVal)
+{
+    if ((v_.is_vert != 0) != (newVal != 0)) NoteNetworkGeometryChanged();
+    v_.is_vert = newVal;
+    dirty_ = true;
+    NoteProgressInputsChanged();
+    return S_OK;
+}
 SCHEDRA_PLAIN_FIELD(CProjAct, TextColor, OLE_COLOR, text_color)
 HRESULT CProjAct::get_IsCritical(LONG* pVal)
 {
@@ -234,7 +247,19 @@ HRESULT CProjAct::put_IsMark(LONG newVal)
     is_mark_ = newVal;
     return S_OK;
 }
-SCHEDRA_OWN_FONT(CProjAct)
+HRESULT CProjAct::get_TextFont(IFontDisp** pVal)
+{
+    if (!pVal) return E_POINTER;
+    return font_.copy_to(pVal);
+}
+HRESULT CProjAct::put_TextFont(IFontDisp* newVal)
+{
+    const bool had = font_.get() != nullptr;
+    font_ = private_font_copy(newVal);
+    if (had != (font_.get() != nullptr)) NoteNetworkGeometryChanged();
+    dirty_ = true;
+    return S_OK;
+}
 HRESULT CProjAct::put_Float(LONG)
 {
     return S_OK;
@@ -382,14 +407,21 @@ HRESULT CProjAct::get_Leader(IUnknown** pVal)
 }
 HRESULT CProjAct::put_Leader(IUnknown* newVal)
 {
-    return PutLeaderIn(leader_, newVal, dirty_);
+    const bool had = leader_.get() != nullptr;
+    const HRESULT hr = PutLeaderIn(leader_, newVal, dirty_);
+    if (had != (leader_.get() != nullptr)) NoteNetworkGeometryChanged();
+    return hr;
 }
 HRESULT CProjAct::InitLeader()
 {
-    return InitLeaderIn(leader_, object_document().get(), dirty_);
+    const bool had = leader_.get() != nullptr;
+    const HRESULT hr = InitLeaderIn(leader_, object_document().get(), dirty_);
+    if (had != (leader_.get() != nullptr)) NoteNetworkGeometryChanged();
+    return hr;
 }
 HRESULT CProjAct::ResetLeader()
 {
+    if (leader_) NoteNetworkGeometryChanged();
     leader_ = nullptr;
     dirty_ = true;
     return S_OK;

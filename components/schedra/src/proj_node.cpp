@@ -504,6 +504,7 @@ HRESULT CProjNode::InitFromDate(IUnknown* pLayer, IUnknown* pRefNode, DATE dtDat
     v_.date = dtDate;
     dirty_ = true;
     NoteNetworkGeometryChanged();
+    NoteProgressInputsChanged();
     if (!layer_) return S_OK;
     const ComPtr<IUnknown> doc = object_document();
     if (auto scale = doc ? doc.query<IQTimeScale>() : ComPtr<IQTimeScale>())
@@ -526,6 +527,7 @@ void CProjNode::update_time_from_position(IQTimeScale* scale, LONG show)
     if (!scale) return;
     scale->GetTime(v_.horz_id, show, &v_.date);
     dirty_ = true;
+    NoteProgressInputsChanged();
 }
 
 HRESULT CProjNode::OnUpdatePositionFromTime()

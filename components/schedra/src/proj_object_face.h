@@ -20,6 +20,7 @@
 #include <schedra/iprojobject.h>
 
 #include "com_clone.h"
+#include "network_index.h"
 
 namespace schedra {
 
@@ -148,6 +149,9 @@ private:
             const platform::ComPtr<IFontDisp> doc = document_font();
             if (!doc) return S_FALSE;
             CloneFontDisp(doc.get(), own.put());
+            // An activity's font of its own lets its texts stand anywhere, which its layer's
+            // index keeps.
+            if (own) NoteNetworkGeometryChanged();
         }
         const platform::ComPtr<IFont> font = font_face(own.get());
         if (!font) return S_FALSE;

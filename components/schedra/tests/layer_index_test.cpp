@@ -1,10 +1,13 @@
 // The layer's spatial index: the nodes and activities that can show in a rectangle, found
 // without walking the layer, in the lists' order; it follows moves, deletions and shapes. The
 // grid of the fixture: column c is x = 10c, row r with sub-line v is y = 100r + 10v.
+#include <platform/storage/font.h>
+#include <schedra/ids.h>
 #include <schedra/iprojlayerindex.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "edit_fixture.h"
@@ -151,6 +154,46 @@ TEST_F(LayerIndexTest, ThePaintsSearchTellsRoutesFromWhatOnlyTheShapesRulesShow)
     list.query<IProjActs>()->put_SortMode(1);
     EXPECT_EQ(index->FindInRectSplit(0, &all, 0, &nodes, &acts, &kinds, nullptr), S_FALSE);
     EXPECT_TRUE(acts.empty() && kinds.empty());
+}
+
+TEST_F(LayerIndexTest, AnActivityGivenTextsThatCanStandAnywhereIsToldApartAtTheNextSearch)
+{
+    // Bent at its start, the activity shows far below by its start's column alone (kind 2). A
+    // leader, a font of its own or upright text, each given after a search, lets its texts stand
+    // anywhere (kind 3) at the next one; taken away again, it is kind 2 once more.
+    IProjNode* a = node_at(layer.get(), 2, 2, 1);
+    IProjNode* b = node_at(layer.get(), 60, 30, 1);
+    IProjAct* ab = act_between(layer.get(), a, b);
+    ab->put_Shape(5);
+    const RECT below{10, 3500, 60, 3600};
+    auto kind_of_ab = [&] {
+        std::vector<IUnknown*> nodes, acts;
+        std::vector<BYTE> kinds;
+        EXPECT_EQ(index->FindInRectSplit(0, &below, 0, &nodes, &acts, &kinds, nullptr), S_OK);
+        const auto at = std::find_if(acts.begin(), acts.end(), [&](IUnknown* m) { return id(m) == id(ab); });
+        return at == acts.end() ? -1 : static_cast<int>(kinds[at - acts.begin()]);
+    };
+    ASSERT_EQ(kind_of_ab(), 2);
+    ComPtr<IUnknown> leader;
+    ASSERT_EQ(CoCreateInstance(CLSID_ProjLeader, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, leader.put_void()), S_OK);
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
+    desc.cySize.int64 = 90000;
+    desc.sWeight = 400;
+    ComPtr<IFontDisp> font;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    const std::pair<const char*, std::function<void(bool)>> changes[] = {
+        {"leader", [&](bool on) { ASSERT_EQ(ab->put_Leader(on ? leader.get() : nullptr), S_OK); }},
+        {"font", [&](bool on) { ASSERT_EQ(ab->put_TextFont(on ? font.get() : nullptr), S_OK); }},
+        {"upright", [&](bool on) { ASSERT_EQ(ab->put_IsVert(on ? 1 : 0), S_OK); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change(true);
+        EXPECT_EQ(kind_of_ab(), 3) << what;
+        change(false);
+        EXPECT_EQ(kind_of_ab(), 2) << what;
+    }
 }
 
 TEST_F(LayerIndexTest, ASortedActivityListOrNoSheetIsLeftToAWalkOverEverything)

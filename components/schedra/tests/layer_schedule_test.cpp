@@ -166,6 +166,60 @@ TEST_F(ScheduleTest, TheWholeLayerWalkPassesWhatEachActivityAskedInTurnPasses)
     EXPECT_GE(asked.size(), static_cast<std::size_t>(expected));
 }
 
+// The layer keeps what its walk gave the line between paints: an edit of an activity's progress,
+// of a node's date alone (its column unchanged), of a line style or of the line's column shows in
+// the next walk, and an unchanged network gives the same activities again.
+TEST_F(ScheduleTest, TheKeptWalkFollowsEveryEditOfWhatTheLineReads)
+{
+    auto l = new_layer();
+    auto line = line_of(l.get());
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->put_ID(10), S_OK);
+    IProjAct* ahead = act_from(l.get(), 12, 15, 50, 0, 0);  // half done, after the line: passed
+    IProjAct* done = act_from(l.get(), 2, 5, 100, 0, 2);    // finished before the line: not passed
+    auto index = ComPtr<IUnknown>(static_cast<IProjLayer*>(l.get())).query<IProjLayerIndex>();
+    ASSERT_TRUE(index);
+    const auto walk = [&] {
+        EXPECT_EQ(line->ClearAct(), S_OK);
+        EXPECT_EQ(index->CheckActualLines(), S_OK);
+        std::vector<IUnknown*> out;
+        auto e = line.query<IEnumVARIANT>();
+        e->Reset();
+        VARIANT v{};
+        ULONG fetched = 0;
+        while (e->Next(1, &v, &fetched) == S_OK && fetched == 1)
+            out.push_back(v.punkVal);
+        return out;
+    };
+    IUnknown* const ahead_id = static_cast<IUnknown*>(ahead);
+    IUnknown* const done_id = static_cast<IUnknown*>(done);
+    EXPECT_EQ(walk(), std::vector<IUnknown*>{ahead_id});
+    EXPECT_EQ(walk(), std::vector<IUnknown*>{ahead_id});
+
+    // Progress: not begun and wholly after the line.
+    ASSERT_EQ(ahead->put_Ratio(0), S_OK);
+    EXPECT_EQ(walk(), std::vector<IUnknown*>{});
+
+    // A date: the finished activity's end moves past the line by its date only.
+    ComPtr<IUnknown> end;
+    done->get_EndNode(end.put());
+    DATE later = 0;
+    ASSERT_EQ(doc->time_scale->GetTime(12, 1, &later), S_OK);
+    ASSERT_EQ(end.query<IProjNode>()->put_Date(later), S_OK);
+    EXPECT_EQ(walk(), std::vector<IUnknown*>{done_id});
+
+    // A line style: the finished activity becomes a dummy whose start has no predecessor.
+    set_style(done, 1);
+    EXPECT_EQ(walk(), std::vector<IUnknown*>{});
+    set_style(done, 0);
+    EXPECT_EQ(walk(), std::vector<IUnknown*>{done_id});
+
+    // The line's own column: past the moved end the finished activity lies wholly before it, and
+    // the one not begun now starts before the line.
+    ASSERT_EQ(line->put_ID(13), S_OK);
+    EXPECT_EQ(walk(), std::vector<IUnknown*>{ahead_id});
+}
+
 TEST_F(ScheduleTest, RescheduleTakesTheDateOnlyWhenForcedAndAsksForNotice12)
 {
     auto line = line_of(layer.get());

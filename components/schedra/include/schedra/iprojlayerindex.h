@@ -23,8 +23,9 @@ PLATFORM_INTERFACE(IProjLayerIndex, IUnknown, "5C1E7A52-2F0B-4E38-9D6A-3B7F41C2A
     // The search of a paint that draws what falls on `rect` itself and keeps the drawing
     // helper's settings of the last activity shown: the nodes as FindInRect finds them; the
     // activities whose route's box of cells meets `rect` grown by `reach` (logical units), kind
-    // 0, and those that only the visibility rules of their shapes show in `rect`: kind 1 when the
-    // row their texts stand on lies within the grown rectangle's rows, else 2. Both lists in the
+    // 0, and those that only the visibility rules of their shapes show in `rect`: kind 3 when their
+    // texts can stand anywhere (a leader, a font of their own or upright text), else kind 1 when
+    // the row their texts stand on lies within the grown rectangle's rows, else 2. Both lists in the
     // order the layer's collection walks them, `kinds` beside `acts`; `gaps` (may be null) beside
     // them the least horizontal distance (logical units) from the columns each activity spans,
     // widened by one, to `rect`, 0 where they meet. S_FALSE as FindInRect.
