@@ -46,18 +46,7 @@ namespace {
 
 platform::frame::Look look_of(int command)
 {
-    switch (command) {
-    case ID_VIEW_APPLOOK_OFF_2007_BLUE:
-        return platform::frame::Look::blue;
-    case ID_VIEW_APPLOOK_OFF_2007_BLACK:
-        return platform::frame::Look::black;
-    case ID_VIEW_APPLOOK_OFF_2007_SILVER:
-        return platform::frame::Look::silver;
-    case ID_VIEW_APPLOOK_OFF_2007_AQUA:
-        return platform::frame::Look::aqua;
-    default:
-        return platform::frame::Look::standard;
-    }
+    return apps_common::LookOfCommand(command, ID_VIEW_APPLOOK_OFF_2007_BLUE);
 }
 
 // The wheel with Ctrl over the network view zooms the network through the frame (a view setting),
@@ -86,46 +75,7 @@ private:
     CMainFrame* frame_;
 };
 
-// Resizes of the frame's window reach OnSize once the window's own layout has run.
-class FrameSizeHook : public QObject {
-public:
-    FrameSizeHook(CMainFrame* frame, QWidget* window) : frame_(frame) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            // The window may go before the queued call runs.
-            QPointer<QWidget> w = static_cast<QWidget*>(watched);
-            QTimer::singleShot(0, this, [this, w] {
-                if (w) frame_->OnSize(w->width(), w->height());
-            });
-        }
-        return false;
-    }
-
-private:
-    CMainFrame* frame_;
-};
-
-RECT rect_of(const QWidget* w)
-{
-    const QRect r = w->geometry();
-    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
 }  // namespace
-
-StatusBarLayout ComputeStatusBarLayout(int client_width, const RECT& pane, const RECT& progress, const RECT& zoom)
-{
-    const int progress_width = progress.right - progress.left;
-    const int zoom_width = zoom.right - zoom.left;
-    StatusBarLayout out{pane, progress};
-    out.pane.right = pane.left + client_width - progress_width - zoom_width - 5;
-    out.progress.right = zoom.left - 10;
-    out.progress.left = out.progress.right - progress_width;
-    return out;
-}
 
 CMainFrame::CMainFrame()
 {
@@ -229,7 +179,7 @@ int CMainFrame::OnCreate()
     PlacePanesByDefault();
 
     m_pActiveView = GetActiveView();
-    size_hook_ = std::make_unique<FrameSizeHook>(this, main_window());
+    size_hook_ = std::make_unique<apps_common::ResizeHook>(main_window(), [this](int w, int h) { OnSize(w, h); });
     wheel_hook_ = std::make_unique<NetworkWheelHook>(this);
     LoadAccelerators();
     return 0;
@@ -420,19 +370,7 @@ void CMainFrame::OnSize(int, int)
 void CMainFrame::LayoutStatusBar()
 {
     if (!IsWindow(hwnd())) return;
-    QStatusBar* bar = m_wndStatusBar.widget();
-    QWidget* pane = m_wndStatusBar.element(ID_STATUSBAR_PANE1);
-    QWidget* progress = m_wndStatusBar.element(ID_STATUSBAR_PROGRESS);
-    QWidget* zoom = m_wndStatusBar.element(ID_STATUSBAR_ZOOM);
-    if (!bar || !pane || !progress || !zoom) return;
-    if (bar->layout()) bar->layout()->activate();
-    const StatusBarLayout layout =
-        ComputeStatusBarLayout(bar->contentsRect().width(), rect_of(pane), rect_of(progress), rect_of(zoom));
-    auto place = [](QWidget* w, const RECT& r) {
-        w->setGeometry(r.left, r.top, std::max<LONG>(r.right - r.left, 0), r.bottom - r.top);
-    };
-    place(pane, layout.pane);
-    place(progress, layout.progress);
+    apps_common::LayoutStatusBar(m_wndStatusBar, ID_STATUSBAR_PANE1, ID_STATUSBAR_PROGRESS, ID_STATUSBAR_ZOOM);
 }
 
 SIZE CMainFrame::GetPaperSize(int kind, BOOL landscape) const

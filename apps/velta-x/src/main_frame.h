@@ -17,6 +17,7 @@
 
 #include "acts_view.h"
 #include "control_host_panes.h"
+#include "frame_layout.h"
 #include "frame_home.h"
 #include "lib_view.h"
 #include "nav_pages.h"
@@ -39,16 +40,9 @@ class CVeltaXView;
 // The navigation bar.
 class COutlookBar : public platform::frame::NavigationBar {};
 
-// Where LayoutStatusBar puts the static pane and the progress bar (status bar client
-// coordinates).
-struct StatusBarLayout {
-    RECT pane;
-    RECT progress;
-};
-// The static pane keeps its left edge and gets the client width less the widths of the progress
-// bar and of the zoom pane, less 5; the progress bar moves so that its right edge lies 10 pixels
-// left of the zoom pane.
-StatusBarLayout ComputeStatusBarLayout(int client_width, const RECT& pane, const RECT& progress, const RECT& zoom);
+// The status bar's rule for the static pane and the progress bar, shared with the other editors.
+using apps_common::ComputeStatusBarLayout;
+using apps_common::StatusBarLayout;
 
 class CMainFrame : public platform::frame::FrameWindow {
 public:
