@@ -6,12 +6,14 @@
 #include <platform/com/variant.h>
 #include <platform/com/runtime.h>
 #include <platform/frame/app.h>
+#include <platform/frame/looks.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMainWindow>
 
 #include <algorithm>
 
@@ -146,6 +148,9 @@ void CLibraryPane::Refresh()
 
 CMainFrame::CMainFrame()
 {
+    if (auto* app = platform::frame::Application::current())
+        m_nAppLook = static_cast<int>(
+            app->GetProfileInt(apps_common::kLookSection, apps_common::kLookEntry, static_cast<int>(ID_VIEW_APPLOOK_BLUE)));
     add_frame_commands();
 }
 
@@ -158,6 +163,7 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::OnDestroy()
 {
+    m_sizeHook.reset();
     destroy_list_menus();
     MDIFrameWindow::OnDestroy();
 }
@@ -173,6 +179,7 @@ void CMainFrame::destroy_list_menus()
 int CMainFrame::OnCreate()
 {
     if (MDIFrameWindow::OnCreate() == -1) return -1;
+    platform::frame::apply_look(apps_common::LookOfCommand(m_nAppLook, ID_VIEW_APPLOOK_BLUE));
     if (!m_wndRibbonBar.Create(this)) return -1;
     build_command_bar();
     if (!m_wndStatusBar.Create(this)) return -1;
@@ -180,6 +187,8 @@ int CMainFrame::OnCreate()
     m_wndStatusBar.AddProgressBar(ID_STATUS_PROGRESS, 90, 22, strings::kProgressLabel);
     m_wndStatusBar.AddExtendedPane(ID_ZOOM, strings::kZoomText, strings::kZoomWidest, strings::kZoomLabel);
     m_wndStatusBar.AddSlider(ID_ZOOM_SLIDER, 100, kMinZoom, kMaxZoom, 100, strings::kZoomSliderLabel, true);
+    // The status bar is laid out again after every resize of the frame.
+    m_sizeHook = std::make_unique<apps_common::ResizeHook>(main_window(), [this](int, int) { LayoutStatusBar(); });
 
     using namespace platform::frame;
     EnableDocking(DOCK_ANY);
@@ -205,6 +214,7 @@ int CMainFrame::OnCreate()
     m_wndProperties.DockToFrame(DOCK_RIGHT);
 
     LoadAccelerators();
+    LayoutStatusBar();
     if (m_pShelHelper) {
         RefillFavoritesMenu();
         RefillSearchesMenu();
@@ -276,6 +286,15 @@ void CMainFrame::build_command_bar()
     add(view, ID_VIEW_FAVORITES, u"お気に入りビュー");
     add(view, ID_VIEW_SEARCH, u"検索ビュー");
     add(view, ID_NEW_DOCUMENT, u"新規ドキュメント");
+    auto* looks = home->AddPanel(strings::kPanelStyle);
+    const std::pair<UINT, const char16_t*> look_commands[] = {
+        {ID_VIEW_APPLOOK_BLUE, u"ブルー(&B)"},
+        {ID_VIEW_APPLOOK_BLACK, u"ブラック(&L)"},
+        {ID_VIEW_APPLOOK_SILVER, u"シルバー(&S)"},
+        {ID_VIEW_APPLOOK_AQUA, u"アクア(&A)"},
+    };
+    for (const auto& [id, text] : look_commands)
+        looks->Add(std::make_unique<platform::frame::CheckBoxElement>(id, text));
 
     platform::frame::CommandCategory* sky = m_wndRibbonBar.AddCategory(strings::kCategorySkyloom);
     auto* browser = sky->AddPanel(strings::kPanelBrowser);
@@ -305,6 +324,10 @@ void CMainFrame::build_command_bar()
 
 void CMainFrame::add_frame_commands()
 {
+    on_command_range(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST, [this](UINT id) { OnApplicationLook(id); });
+    on_update_range(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST,
+                    [this](CommandUI& ui) { ui.SetRadio(m_nAppLook == static_cast<int>(ui.m_nID)); });
+    on_command(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     on_command(ID_VIEW_LIBRARY, [this] { TogglePane(m_wndFileView); });
     on_update(ID_VIEW_LIBRARY, [this](CommandUI& ui) { ui.SetCheck(m_wndFileView.IsVisible() ? 1 : 0); });
     on_command(ID_VIEW_PROPERTIES, [this] { TogglePane(m_wndProperties); });
@@ -464,6 +487,44 @@ std::u16string CMainFrame::SearchAddress(UINT id)
         return m_pShelHelper->DoParamInputDlg(hwnd(), typed.put()) == S_OK ? typed.str() : std::u16string();
     });
     return url.str() + text;
+}
+
+void CMainFrame::OnApplicationLook(UINT id)
+{
+    m_nAppLook = static_cast<int>(id);
+    platform::frame::apply_look(apps_common::LookOfCommand(m_nAppLook, ID_VIEW_APPLOOK_BLUE));
+    m_wndRibbonBar.RecalcLayout();
+    RecalcLayout();
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (auto* app = platform::frame::Application::current())
+        app->WriteProfileInt(apps_common::kLookSection, apps_common::kLookEntry, m_nAppLook);
+}
+
+void CMainFrame::OnFilePrintSetup()
+{
+    // The service is made on first use and kept, so that the printer chosen stays the program's.
+    if (!m_pPrinterService &&
+        (FAILED(CoCreateInstance(presetta::kSpooleryServiceClass, nullptr, CLSCTX_INPROC_SERVER, IID_ISpooleryService,
+                                 m_pPrinterService.put_void())) ||
+         !m_pPrinterService)) {
+        m_pPrinterService = nullptr;
+        AfxMessageBox(strings::kNoPrinterService, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // No paper of its own: the dialog starts from the current printer's.
+    m_pPrinterService->DoPrintSetup(0, 0, 0);
+}
+
+void CMainFrame::RecalcLayout()
+{
+    MDIFrameWindow::RecalcLayout();
+    LayoutStatusBar();
+}
+
+void CMainFrame::LayoutStatusBar()
+{
+    if (!IsWindow(hwnd())) return;
+    apps_common::LayoutStatusBar(m_wndStatusBar, ID_STATUS_PANE, ID_STATUS_PROGRESS, ID_ZOOM);
 }
 
 CChildFrame* CMainFrame::ActiveChild() const

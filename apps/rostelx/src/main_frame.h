@@ -7,13 +7,17 @@
 #include <platform/frame/mdi.h>
 #include <platform/frame/status_bar.h>
 
+#include <memory>
 #include <string>
 
+#include <presetta/ispooleryservice.h>
 #include <shellmate/islmshelhelper.h>
 
 #include "file_view.h"
+#include "frame_layout.h"
 #include "list_panes.h"
 #include "properties_wnd.h"
+#include "rostelx_ids.h"
 
 namespace rostelx {
 
@@ -39,6 +43,7 @@ public:
 
     int OnCreate() override;
     void OnDestroy() override;
+    void RecalcLayout() override;
     void OnMDIChildActivate(platform::frame::ChildFrame* active, platform::frame::ChildFrame* previous) override;
 
     CChildFrame* ActiveChild() const;
@@ -57,6 +62,13 @@ public:
     void RefillSearchesMenu();
     HMENU favorites_menu() const { return m_menuFavorites; }
     HMENU searches_menu() const { return m_menuSearches; }
+    // A look command (210..218): applied at once and kept in the profile for the next start.
+    void OnApplicationLook(UINT id);
+    int app_look() const { return m_nAppLook; }
+    // The printer set-up: the printer service's dialog (an error message without the service).
+    void OnFilePrintSetup();
+    // Places the status pane over the free width and the progress bar 10 pixels left of the zoom.
+    void LayoutStatusBar();
     // Shows a hidden pane (activated) or hides a visible one.
     static void TogglePane(platform::frame::DockingPane& pane);
 
@@ -69,6 +81,9 @@ public:
     platform::ComPtr<ISLMShelHelper> m_pShelHelper;
 
 private:
+    int m_nAppLook = ID_VIEW_APPLOOK_BLUE;
+    platform::ComPtr<ISpooleryService> m_pPrinterService;
+    std::unique_ptr<apps_common::ResizeHook> m_sizeHook;
     HMENU m_menuFavorites = nullptr;
     HMENU m_menuSearches = nullptr;
     // Pops up a list menu at the pointer and runs the entry chosen.

@@ -32,6 +32,14 @@ inline constexpr UINT ID_FILE_OPEN_JSON = 32858;
 inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 
 // ---- frame commands ----
+// The application looks: 215 to 218 are the coloured ones (blue, black, silver, aqua), the rest
+// of the range the standard look.
+inline constexpr UINT ID_VIEW_APPLOOK_FIRST = 210;
+inline constexpr UINT ID_VIEW_APPLOOK_BLUE = 215;
+inline constexpr UINT ID_VIEW_APPLOOK_BLACK = 216;
+inline constexpr UINT ID_VIEW_APPLOOK_SILVER = 217;
+inline constexpr UINT ID_VIEW_APPLOOK_AQUA = 218;
+inline constexpr UINT ID_VIEW_APPLOOK_LAST = 218;
 inline constexpr UINT ID_VIEW_LIBRARY = 133;
 inline constexpr UINT ID_VIEW_FAVORITES = 32842;
 inline constexpr UINT ID_VIEW_SEARCH = 32844;

@@ -1,13 +1,18 @@
 // The item-master editor end to end: a user opens a copy of the sample, adds two items, names
 // them in the property pane, links one, moves through the tree, undoes and redoes, and saves;
 // a second start opens the file and shows the new items in the tree and in the exported JSON.
+// Another user sets up the printer, picks a style that the next start keeps and inserts one of
+// the suite's objects.
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "rostelx_run.h"
 
@@ -83,6 +88,55 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
     const auto result = platform::ui::compare_images(tree, expected, {.channel = 48, .pixels = 200}, "e2e_tree");
     EXPECT_TRUE(result.passed) << result.message;
+}
+
+// The mean lightness of a picture (0 black .. 255 white).
+double lightness(const QImage& image)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4, ++count)
+            sum += QColor(image.pixel(x, y)).lightness();
+    return count ? sum / count : 0;
+}
+
+TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+
+    // The printer set-up is the printer service's dialog (`shot dialog` fails without one),
+    // cancelled; the black style; an object of the suite's control class in the first child,
+    // opened by the first verb command; the changes are not saved.
+    const QByteArray first = "size 1200,800\nwait 800\nshot blue\ncommand 57606\nwait 500\nshot dialog setup\n"
+                             "key escape\nwait 300\ncommand 216\nwait 500\nshot black\n"
+                             "command 244\nwait 200\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
+                             "command 57872\nwait 300\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, first, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage setup(home.filePath(QStringLiteral("setup.png")));
+    ASSERT_FALSE(setup.isNull());
+    EXPECT_LT(setup.width(), 800);
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("insert\tRDOMCtl Class\tファイルから作成\tRDOMCtl Class\n")))
+        << run.ui_log.toStdString();
+    // The inserted object made the document modified: the question came and was answered no.
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか?"))) << run.ui_log.toStdString();
+
+    const QImage blue(home.filePath(QStringLiteral("blue.png")));
+    const QImage black(home.filePath(QStringLiteral("black.png")));
+    ASSERT_FALSE(blue.isNull());
+    ASSERT_FALSE(black.isNull());
+    EXPECT_LT(lightness(black), lightness(blue) - 60);
+
+    // The next start comes up in the style chosen.
+    const auto again = rostelx_test::run_rostelx(home, "size 1200,800\nwait 800\nshot kept\nquit\n", {file});
+    ASSERT_EQ(again.exit_code, 0) << again.output.toStdString();
+    const QImage kept(home.filePath(QStringLiteral("kept.png")));
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_LT(std::abs(lightness(kept) - lightness(black)), 10);
 }
 
 }  // namespace

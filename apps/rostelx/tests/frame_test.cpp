@@ -5,12 +5,15 @@
 #include <common/first_start.h>
 #include <platform/com.h>
 #include <platform/frame/command.h>
+#include <platform/frame/looks.h>
 #include <platform/ui/control_site.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QDir>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
@@ -194,6 +197,97 @@ TEST_F(RostelXFrameTest, PaneCommandsToggleTheirPanesWithACheckMark)
         send(id);
         EXPECT_TRUE(pane->IsVisible());
     }
+}
+
+TEST_F(RostelXFrameTest, ALookCommandAppliesItsLookMarksItAndIsKeptInTheProfile)
+{
+    using platform::frame::Look;
+    const std::pair<UINT, Look> looks[] = {{ID_VIEW_APPLOOK_BLACK, Look::black},
+                                           {ID_VIEW_APPLOOK_SILVER, Look::silver},
+                                           {ID_VIEW_APPLOOK_AQUA, Look::aqua},
+                                           {212, Look::standard},
+                                           {ID_VIEW_APPLOOK_BLUE, Look::blue}};
+    for (auto [id, look] : looks) {
+        SCOPED_TRACE(id);
+        send(id);
+        EXPECT_EQ(platform::frame::current_look(), look);
+        EXPECT_EQ(app_->GetProfileInt(u"Workspace", u"ApplicationLook", 0), id);
+        for (UINT other : {210u, 212u, 215u, 216u, 217u, 218u}) {
+            platform::frame::CommandUI ui(other);
+            main_->OnCmdMsg(other, platform::frame::CommandCode::update, &ui);
+            EXPECT_EQ(ui.radio(), other == id) << other;
+        }
+    }
+    // The style panel offers the four coloured looks.
+    for (UINT id : {215u, 216u, 217u, 218u})
+        EXPECT_TRUE(main_->m_wndRibbonBar.FindByID(id)) << id;
+}
+
+TEST_F(RostelXFrameTest, TheStatusPaneTakesTheFreeWidthAndTheProgressBarEndsTenPixelsLeftOfTheZoom)
+{
+    for (int width : {1200, 800}) {
+        SCOPED_TRACE(width);
+        main_->main_window()->showNormal();
+        main_->main_window()->resize(width, 700);
+        platform::ui::pump_messages();
+        QThread::msleep(20);
+        platform::ui::pump_messages();
+        QStatusBar* bar = main_->m_wndStatusBar.widget();
+        const QRect pane = main_->m_wndStatusBar.element(ID_STATUS_PANE)->geometry();
+        const QRect progress = main_->m_wndStatusBar.element(ID_STATUS_PROGRESS)->geometry();
+        const QRect zoom = main_->m_wndStatusBar.element(ID_ZOOM)->geometry();
+        EXPECT_EQ(progress.width(), 90);
+        EXPECT_EQ(progress.left() + progress.width(), zoom.left() - 10);
+        EXPECT_EQ(pane.width(), bar->contentsRect().width() - progress.width() - zoom.width() - 5);
+    }
+}
+
+TEST_F(RostelXFrameTest, ANewObjectIsChosenFromTheSuitesClassesAndAVerbCommandOpensIt)
+{
+    // The first child is current; the chooser offers the file entry first, then the suite's
+    // classes an item can carry. A cancel changes nothing.
+    send(ID_ITEM_MOVE_CHILD);
+    ComPtr<IRostel> item = doc()->CurrentItem();
+    ASSERT_TRUE(item);
+    ui_->insertable_answers.push_back(std::nullopt);
+    send(ID_OLE_INSERT_NEW);
+    ASSERT_EQ(ui_->insertable_lists.size(), 1u);
+    EXPECT_EQ(ui_->insertable_lists[0], (std::vector<std::u16string>{u"ファイルから作成", u"RDOMCtl Class"}));
+    ComPtr<IDispatch> none;
+    item->get_ObjectEx(none.put());
+    EXPECT_FALSE(none);
+
+    // A file taken in as an object.
+    const QString path = dir_.filePath(QStringLiteral("仕様書.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("spec");
+    file.close();
+    ui_->insertable_answers.push_back(0);
+    ui_->file_answers.push_back({path.toStdU16String()});
+    send(ID_OLE_INSERT_NEW);
+    platform::ui::pump_messages();
+    ComPtr<IDispatch> object;
+    item->get_ObjectEx(object.put());
+    ComPtr<IOleObject> ole = ComPtr<IUnknown>(object.get()).query<IOleObject>();
+    ASSERT_TRUE(ole);
+    EXPECT_TRUE(doc()->IsModified());
+
+    // The suite's objects offer no verbs of their own to list; whichever verb command comes, the
+    // object opens (a file object hands its file to the desktop).
+    ComPtr<IEnumOLEVERB> verbs;
+    EXPECT_EQ(ole->EnumVerbs(verbs.put()), OLEOBJ_E_NOVERBS);
+    const std::size_t opened = ui_->opened_addresses.size();
+    for (UINT id : {ID_OLE_VERB_FIRST, ID_OLE_VERB_LAST}) {
+        platform::frame::CommandUI ui(id);
+        main_->OnCmdMsg(id, platform::frame::CommandCode::update, &ui);
+        EXPECT_TRUE(ui.enabled()) << id;
+        send(id);
+        platform::ui::pump_messages();
+    }
+    ASSERT_EQ(ui_->opened_addresses.size(), opened + 2);
+    EXPECT_TRUE(ui_->opened_addresses.back().starts_with(u"file://")) << ui_->opened_addresses.back().size();
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 TEST_F(RostelXFrameTest, TheLibraryLocationTakesThePanesFolderOnceAndThenSaysItIsTheSame)
