@@ -279,7 +279,12 @@ HRESULT CPlanwork::get_ItemFieldSetting(IUnknown** pVal)
 }
 HRESULT CPlanwork::put_ItemFieldSetting(IUnknown* newVal)
 {
-    if (replace_if_answers(newVal, field_set_)) dirty_ = true;
+    if (!replace_if_answers(newVal, field_set_)) return S_OK;
+    dirty_ = true;
+    // The item columns' width is part of every print page: the print pages are laid out again, so
+    // that the project holds the page figures its columns give (and a snapshot of it reads back
+    // the same).
+    CalcPrintLayout(GetFormAreaRect());
     return S_OK;
 }
 HRESULT CPlanwork::get_ExtString(IUnknown** pVal)

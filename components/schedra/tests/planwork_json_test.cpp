@@ -6,6 +6,7 @@
 #include <chronoruler/iqtimescale.h>
 #include <future>
 #include <presetta/ids.h>
+#include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
@@ -584,6 +585,48 @@ TEST_F(PlanworkJsonUndoTest, UndoAndRedoOverEditsGiveBackTheSameProject)
         expect_same_project(text_of(doc.get()), states[i]);
     }
     EXPECT_TRUE(ui_->boxes.empty());
+}
+
+// Item columns given to a project take their width from every print page at once: the project
+// holds the page figures a full layout gives, and an undo over a later edit gives them back.
+TEST_F(PlanworkJsonUndoTest, NewItemColumnsLayThePrintPagesOutAtOnceAndUndoKeepsThem)
+{
+    auto* pw = impl(doc.get());
+    const auto form = print_form_with_area({100, 500, 1500, 1800});
+    ASSERT_TRUE(form);
+    pw->set_form(form.get(), nullptr);
+    pw->BindFormClassObjects();  // a form without a meta form: the project has no item columns
+    pw->set_page_state(2, 0, -1, -1);
+    doc->put_IsItemExpand(0);  // the screen's item area left out: only the print pages take the columns
+    pw->RecalcSheetLayout();
+    const auto page_unit = [&] { return json_of(doc.get())["property"]["page_unit"].get<int>(); };
+    const int without_columns = page_unit();
+    ASSERT_GT(without_columns, 0);
+
+    ComPtr<IRostelFieldSet> fields;
+    ASSERT_EQ(CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IRostelFieldSet,
+                               fields.put_void()),
+              S_OK);
+    fields->SetDefault();
+    LONG title = 0;
+    fields->get_TitleLen(&title);
+    ASSERT_GT(title, 0);
+    ASSERT_EQ(doc->put_ItemFieldSetting(fields.get()), S_OK);
+    const int with_columns = page_unit();
+    EXPECT_LT(with_columns, without_columns);
+    const std::string laid_out = text_of(doc.get());
+    pw->RecalcSheetLayout();
+    expect_same_project(text_of(doc.get()), laid_out);
+
+    auto e = engine();
+    ASSERT_TRUE(e);
+    e->ClearCommands();
+    ASSERT_EQ(e->Commit(), S_OK);
+    doc->put_IsCritical(1);
+    ASSERT_EQ(e->Commit(), S_OK);
+    ASSERT_EQ(e->Undo(), S_OK);
+    expect_same_project(text_of(doc.get()), laid_out);
+    EXPECT_EQ(page_unit(), with_columns);
 }
 
 TEST_F(PlanworkJsonUndoTest, ANewProjectLeavesOneHistoryEntryOfItself)
