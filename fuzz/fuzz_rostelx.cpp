@@ -121,6 +121,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static rostelx::CMainFrame* const main_frame = std::make_unique<rostelx::CMainFrame>().release();
     if (!main_frame->LoadFrame()) std::abort();
     app.m_pMainWnd = main_frame;
+    // The frame's windows are kept to the end of the process, so the process leaves without
+    // tearing Qt down under them: at exit, Qt's post routines would meet the windows of an
+    // application being destroyed. Registered after the statics above, this runs before their
+    // destructors.
+    std::atexit([] { std::_Exit(0); });
     fuzz::offer_seeds(write_seeds);
     return 0;
 }
