@@ -187,27 +187,64 @@ HRESULT CTablonView::render_selection(IStorage** out)
     return S_OK;
 }
 
-HRESULT CTablonView::DoCopy()
+HRESULT CTablonView::cache_selection()
 {
-    if (selection_.empty()) return E_FAIL;
+    clip_cache_.empty_cache();
     platform::ComPtr<IStorage> storage;
     if (const HRESULT hr = render_selection(storage.put()); FAILED(hr)) return hr;
-    platform::ComPtr<IDataObject> data;
-    platform::ui::DataCache* cache = nullptr;
-    if (const HRESULT hr = platform::ui::create_data_object(data.put(), &cache); FAILED(hr) || !cache)
-        return FAILED(hr) ? hr : E_FAIL;
     STGMEDIUM medium{};
     medium.tymed = TYMED_ISTORAGE;
     medium.pstg = storage.detach();
     medium.pUnkForRelease = nullptr;
-    cache->cache_data(form_clipboard_format(), medium);
-    const HRESULT set = OleSetClipboard(data.get());
-    if (FAILED(set) || OleIsCurrentClipboard(data.get()) != S_OK) {
+    clip_cache_.cache_data(form_clipboard_format(), medium);
+    return S_OK;
+}
+
+HRESULT CTablonView::DoCopy()
+{
+    if (selection_.empty()) return E_FAIL;
+    if (const HRESULT hr = cache_selection(); FAILED(hr)) return hr;
+    IDataObject* data = this;
+    const HRESULT set = OleSetClipboard(data);
+    if (FAILED(set) || OleIsCurrentClipboard(data) != S_OK) {
         HWND w = control_window();
         MessageBox(w && IsWindow(w) ? w : nullptr, strings::kCopyFailed.data(), u"", MB_OK);
         return E_FAIL;
     }
+    // The clipboard takes its own copy of the data: it does not keep the control.
     return OleFlushClipboard();
+}
+
+HRESULT CTablonView::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium)
+{
+    if (!pformatetcIn || !pmedium) return E_POINTER;
+    *pmedium = STGMEDIUM{};
+    const CLIPFORMAT format = pformatetcIn->cfFormat;
+    if (format != form_clipboard_format() && format != CF_ENHMETAFILE) return DV_E_FORMATETC;
+    const auto* entry = clip_cache_.find(format);
+    if (!entry) return DV_E_FORMATETC;
+    // The caller gets the cached storage with a reference of its own.
+    return platform::ui::copy_stg_medium(entry->format, *pmedium, entry->medium);
+}
+
+HRESULT CTablonView::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc)
+{
+    if (!ppenumFormatEtc) return E_POINTER;
+    *ppenumFormatEtc = nullptr;
+    if (dwDirection != DATADIR_GET) return E_NOTIMPL;
+    return clip_cache_.enumerate(ppenumFormatEtc);
+}
+
+HRESULT CTablonView::GetClipboardData(DWORD, IDataObject** ppDataObject)
+{
+    if (!ppDataObject) return E_POINTER;
+    *ppDataObject = nullptr;
+    if (selection_.empty()) return E_FAIL;
+    if (const HRESULT hr = cache_selection(); FAILED(hr)) return hr;
+    IDataObject* data = this;
+    data->AddRef();
+    *ppDataObject = data;
+    return S_OK;
 }
 
 HRESULT CTablonView::DoCut()

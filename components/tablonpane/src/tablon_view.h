@@ -32,8 +32,15 @@ public:
     using interface_type = IPropertyNotifySink;
 };
 
+// The control as a data source: what it copies is offered from its own cache.
+class ViewDataFace : public IDataObject {
+public:
+    using interface_type = IDataObject;
+};
+
 class CTablonView : public platform::ui::ControlObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>,
-                                                       ViewSinkFace, platform::ui::OleDocumentFace<CTablonView>,
+                                                       ViewSinkFace, ViewDataFace,
+                                                       platform::ui::OleDocumentFace<CTablonView>,
                                                        platform::ui::OleDocumentViewFace<CTablonView>>,
                     public CommandView {
 public:
@@ -119,6 +126,30 @@ public:
     HRESULT DoPaste() override;
     HRESULT get_CanPasteSpecial(LONG* pVal) override;
     HRESULT DoPasteSpecial() override;
+    // ---- IDataObject: the cache of the last copy (the form format); the rest is not offered ----
+    HRESULT GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        if (out) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) override;
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD* pdwConnection) override
+    {
+        if (pdwConnection) *pdwConnection = 0;
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT DUnadvise(DWORD) override { return OLE_E_NOCONNECTION; }
+    HRESULT EnumDAdvise(IEnumSTATDATA** out) override
+    {
+        if (out) *out = nullptr;
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    // ---- IOleObject: the selection rendered into the cache, answered as the control's data ----
+    HRESULT GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) override;
     HRESULT Init() override;
     HRESULT Refresh() override;
     HRESULT SelectAll() override;
@@ -224,6 +255,8 @@ private:
     IUnknown* form_objects() const { return static_cast<ITablonDocument*>(document_tablon_.get()); }
     // The clipboard's pieces: the selection saved as the form format, and the pastes.
     HRESULT render_selection(IStorage** out);
+    // Empties the cache and fills it with the selection in the form format.
+    HRESULT cache_selection();
     HRESULT paste_objects(const std::vector<IUnknown*>& added);
     HRESULT paste_storage(IStorage* storage);
     HRESULT paste_picture(IDataObject* data, CLIPFORMAT format);
@@ -303,6 +336,8 @@ private:
     LONG can_edit_ = 1, is_draw_ = 1;
     std::vector<IUnknown*> selection_;
     CCommandProcessor history_;
+    // The last rendering of the selection, kept until the next one or the control's end.
+    platform::ui::DataCache clip_cache_;
     int relayouts_ = 0;
 
     // The window's geometry: the paper in pixels, the scroll steps and which bars are in use.

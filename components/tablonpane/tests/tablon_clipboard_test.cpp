@@ -5,6 +5,7 @@
 #include <platform/ui/data_transfer.h>
 
 #include <cstring>
+#include <vector>
 
 #include "tablon_clipboard.h"
 #include "view_fixture.h"
@@ -148,6 +149,52 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionAndASecondControlPastesIt)
 
     view_->Undo();
     EXPECT_EQ(count(), 1);
+}
+
+TEST_F(ClipboardTest, TheControlIsItsOwnDataSourceForItsSelection)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    const auto b = add_object(6, RECT{1200, 500, 1500, 700});
+    view_->ClearCommands();
+    ComPtr<IOleObject> ole;
+    ASSERT_EQ(view_->QueryInterface(IID_IOleObject, ole.put_void()), S_OK);
+
+    // Nothing selected: nothing to offer.
+    IDataObject* none = reinterpret_cast<IDataObject*>(1);
+    EXPECT_EQ(ole->GetClipboardData(0, &none), E_FAIL);
+    EXPECT_EQ(none, nullptr);
+
+    impl_->command_selection().push_back(a.get());
+    impl_->command_selection().push_back(b.get());
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(ole->GetClipboardData(0, data.put()), S_OK);
+    EXPECT_TRUE(platform::same_object(data.get(), view_.get()));
+    EXPECT_EQ(count(), 2);  // rendering leaves the form alone
+
+    // The cache offers the form format alone, as a storage; other formats are not rendered.
+    ComPtr<IEnumFORMATETC> formats;
+    ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, formats.put()), S_OK);
+    std::vector<CLIPFORMAT> offered;
+    FORMATETC f{};
+    while (formats->Next(1, &f, nullptr) == S_OK)
+        offered.push_back(f.cfFormat);
+    EXPECT_EQ(offered, std::vector<CLIPFORMAT>{tablonpane::form_clipboard_format()});
+    FORMATETC text{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    EXPECT_EQ(data->GetData(&text, &medium), DV_E_FORMATETC);
+    EXPECT_EQ(data->QueryGetData(&text), E_NOTIMPL);
+    FORMATETC own{tablonpane::form_clipboard_format(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE};
+    ASSERT_EQ(data->GetData(&own, &medium), S_OK);
+    EXPECT_EQ(medium.tymed, static_cast<DWORD>(TYMED_ISTORAGE));
+    EXPECT_NE(medium.pstg, nullptr);
+    ReleaseStgMedium(&medium);
+
+    // What it answers pastes: both objects come in again.
+    ASSERT_EQ(OleSetClipboard(data.get()), S_OK);
+    ASSERT_EQ(OleFlushClipboard(), S_OK);
+    data.reset();
+    ASSERT_EQ(view_->DoPaste(), S_OK);
+    EXPECT_EQ(count(), 4);
 }
 
 TEST_F(ClipboardTest, NothingPasteableSaysSoAndChangesNothing)

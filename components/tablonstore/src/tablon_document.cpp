@@ -157,13 +157,22 @@ void CTablonDocument::list_changed()
     IEnumVARIANTImpl::Reset();
 }
 
+void CTablonDocument::list_appended()
+{
+    // The enumerator's list mirrors the entries but for the one just appended: that one joins its
+    // end, so a paste of many objects does not rebuild the list for each.
+    if (enum_count(0) + 1 != entries_.size()) return list_changed();
+    enum_add_object(0, entries_.back().object);
+    IEnumVARIANTImpl::Reset();
+}
+
 HRESULT CTablonDocument::Add(IUnknown* pUnk)
 {
     platform::ComPtr<IQDrawObj> draw;
     if (const HRESULT hr = draw_face(pUnk, draw); FAILED(hr)) return hr;
     draw->put_Parent(controlling_unknown());
     entries_.push_back(Entry{pUnk, std::move(draw)});
-    list_changed();
+    list_appended();
     return changed();
 }
 

@@ -155,6 +155,8 @@ private:
     HRESULT move(int from, int to);
     // The list changed: the enumerator sees the new order.
     void list_changed();
+    // One entry was appended to the list: the enumerator sees it at its end.
+    void list_appended();
     // Calls OnChanged(id) on every advised IPropertyNotifySink.
     void notify(LONG id);
     // The host's system face, or null.

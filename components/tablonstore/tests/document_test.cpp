@@ -34,6 +34,21 @@ TEST_F(FormTest, ListEditsKeepTheOrderAndMarkDirtyOnlyWhenSomethingMoved)
         {"MoveBack of C", [&](auto* d, auto& v) { return d->MoveBack(obj(v, 2)); }, S_OK, "ACB", true},
         {"MoveToFront of A", [&](auto* d, auto& v) { return d->MoveToFront(obj(v, 0)); }, S_OK, "BCA", true},
         {"MoveToBack of C", [&](auto* d, auto& v) { return d->MoveToBack(obj(v, 2)); }, S_OK, "CAB", true},
+        {"Add after a move joins the front",
+         [&](auto* d, auto& v) {
+             d->MoveToFront(obj(v, 0));
+             return add_named("D").size() == 1 ? S_OK : E_FAIL;
+         },
+         S_OK, "BCAD", true},
+        {"Add after an Insert joins the front",
+         [&](auto* d, auto&) {
+             auto inserted = make_obj(kKindRect, rect(0, 0, 10, 10), "E");
+             inserted->AddRef();  // the form's reference
+             d->Insert(0, inserted.get());
+             add_named("DF");
+             return S_OK;
+         },
+         S_OK, "EABCDF", true},
         {"a move of a stranger",
          [&](auto* d, auto&) {
              auto stranger = make_obj(kKindRect);
