@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <penline/iqline.h>
 #include <string>
+#include <vector>
 #include <sysquote/iqsysobj.h>
 #include <tablonpreset/itablonsystem.h>
 
@@ -430,9 +431,67 @@ void FormRenderer::draw_object(HDC dc, IQDrawObj* object)
 
 // ---- guide lines -----------------------------------------------------------------------------
 
+namespace {
+
+// Draws the grid of a thin solid pen on a raster as one-pixel bands filled in device units: the
+// same pixels as its lines (each runs from its first end up to, not including, its second), set
+// a span at a time rather than a pixel at a time. False when the pen, the raster operation or
+// the target asks for real lines (styled or wide pens, other operations, metafiles, a mapping
+// that turns the lines off the device axes).
+bool fill_grid(HDC dc, const GuideGeometry& g, HPEN pen)
+{
+    const DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(dc));
+    if (type == OBJ_METADC || type == OBJ_ENHMETADC || GetROP2(dc) != R2_COPYPEN) return false;
+    LOGPEN lp{};
+    if (!pen || GetObjectW(reinterpret_cast<HGDIOBJ>(pen), sizeof lp, &lp) != sizeof lp) return false;
+    if (lp.lopnStyle != PS_SOLID || lp.lopnWidth.x > 0) return false;
+
+    // The device ends of every line, mapped in one call.
+    std::vector<POINT> ends;
+    ends.reserve(static_cast<size_t>(2 * (g.paper_width / g.grid_width + g.paper_height / g.grid_height + 2)));
+    for (LONG x = g.grid_width; x < g.paper_width; x += g.grid_width) {
+        ends.push_back({x, 0});
+        ends.push_back({x, g.paper_height});
+    }
+    for (LONG y = g.grid_height; y < g.paper_height; y += g.grid_height) {
+        ends.push_back({0, y});
+        ends.push_back({g.paper_width, y});
+    }
+    if (ends.empty()) return true;
+    if (!LPtoDP(dc, ends.data(), static_cast<int>(ends.size()))) return false;
+    std::vector<RECT> bands;
+    bands.reserve(ends.size() / 2);
+    for (size_t i = 0; i < ends.size(); i += 2) {
+        const POINT a = ends[i], b = ends[i + 1];
+        // The band holds the pixels from a towards b, b itself left out.
+        if (a.x == b.x) {
+            if (a.y == b.y) continue;
+            bands.push_back(a.y < b.y ? RECT{a.x, a.y, a.x + 1, b.y} : RECT{a.x, b.y + 1, a.x + 1, a.y + 1});
+        } else if (a.y == b.y) {
+            bands.push_back(a.x < b.x ? RECT{a.x, a.y, b.x, a.y + 1} : RECT{b.x + 1, a.y, a.x + 1, a.y + 1});
+        } else {
+            return false;
+        }
+    }
+    platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(lp.lopnColor));
+    if (!brush) return false;
+    // Device units for the fills; the view's mapping comes back with the saved state.
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    for (const RECT& band : bands)
+        FillRect(dc, &band, brush.get());
+    RestoreDC(dc, saved);
+    return true;
+}
+
+}  // namespace
+
 void FormRenderer::draw_grid(HDC dc, const GuideGeometry& g, HPEN pen) const
 {
     if (g.grid_width <= 0 || g.grid_height <= 0) return;
+    if (fill_grid(dc, g, pen)) return;
     platform::GdiSelection use(dc, reinterpret_cast<HGDIOBJ>(pen));
     for (LONG x = g.grid_width; x < g.paper_width; x += g.grid_width) {
         MoveToEx(dc, x, 0, nullptr);

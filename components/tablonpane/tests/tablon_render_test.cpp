@@ -531,6 +531,49 @@ TEST(TextTest, TwoCrLfLinesBottomAlignedStandOneLineApartWithoutTheReturn)
 
 // ---- guide lines -----------------------------------------------------------------------------
 
+// The filled grid sets the very pixels its lines do, at whole-page and zoomed mappings of
+// several window sizes (scrolled, so lines also start off the raster).
+TEST(GuideTest, AFilledGridMatchesItsLinesPixelForPixel)
+{
+    GuidePens pens;
+    const GuideGeometry g;
+    for (const bool full : {true, false})
+        for (const int width : {333, 760, 1291})
+            for (const SHORT scale : {33, 100, 175}) {
+                if (full && scale != 100) continue;
+                QImage filled(width, width * 9 / 16, QImage::Format_RGB32), drawn(filled.size(), filled.format());
+                filled.fill(Qt::white);
+                drawn.fill(Qt::white);
+                platform::GdiOwner<HDC> a(platform::CreateDCForPaintDevice(&filled));
+                platform::GdiOwner<HDC> b(platform::CreateDCForPaintDevice(&drawn));
+                const RECT client{0, 0, filled.width(), filled.height()};
+                for (HDC dc : {a.get(), b.get()}) {
+                    PaperView view;
+                    view.full = full;
+                    view.scale = scale;
+                    view.scroll = {width / 3, width / 5};
+                    ASSERT_TRUE(map_form(dc, view, nullptr, client));
+                }
+                FormRenderer().draw_grid(a.get(), g, pens.pen(0));
+                HGDIOBJ old = SelectObject(b.get(), reinterpret_cast<HGDIOBJ>(pens.pen(0)));
+                for (LONG x = g.grid_width; x < g.paper_width; x += g.grid_width) {
+                    MoveToEx(b.get(), x, 0, nullptr);
+                    LineTo(b.get(), x, g.paper_height);
+                }
+                for (LONG y = g.grid_height; y < g.paper_height; y += g.grid_height) {
+                    MoveToEx(b.get(), 0, y, nullptr);
+                    LineTo(b.get(), g.paper_width, y);
+                }
+                SelectObject(b.get(), old);
+                a.reset();
+                b.reset();
+                QImage blank(drawn.size(), drawn.format());
+                blank.fill(Qt::white);
+                EXPECT_NE(drawn, blank) << width;
+                EXPECT_TRUE(filled == drawn) << "full " << full << " width " << width << " scale " << scale;
+            }
+}
+
 TEST(GuideTest, GridMarginCentreAndSheetDivisionPositions)
 {
     platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(400, 300));
@@ -544,8 +587,18 @@ TEST(GuideTest, GridMarginCentreAndSheetDivisionPositions)
     g.margins = {10, 20, 30, 40};
     g.layout = {3, 2, 100, 60, 1, 10, 5};
 
+    // A thin solid grid: one-pixel bands in device units, each from a line's first end up to its
+    // second. A dotted grid pen draws its lines.
     renderer.draw_grid(dc.get(), g, pens.pen(0));
-    EXPECT_EQ(platform::GetRecordedCalls(dc.get()).substr(platform::GetRecordedCalls(dc.get()).find("MoveToEx")),
+    const std::string grid = platform::GetRecordedCalls(dc.get());
+    EXPECT_EQ(grid.substr(grid.find("FillRect")), "FillRect({100,0,101,120}, brush solid #F0F0F0)\nFillRect({200,0,201,120}, brush solid #F0F0F0)\n"
+              "FillRect({0,50,250,51}, brush solid #F0F0F0)\nFillRect({0,100,250,101}, brush solid #F0F0F0)\n"
+              "RestoreDC(1)\n");
+    platform::ClearRecordedCalls(dc.get());
+    platform::GdiOwner<HPEN> dotted(CreatePen(PS_DOT, 0, RGB(0, 0, 0)));
+    renderer.draw_grid(dc.get(), g, dotted.get());
+    const std::string lines = platform::GetRecordedCalls(dc.get());
+    EXPECT_EQ(lines.substr(lines.find("MoveToEx")),
               "MoveToEx(100, 0)\nLineTo(100, 120)\nMoveToEx(200, 0)\nLineTo(200, 120)\n"
               "MoveToEx(0, 50)\nLineTo(250, 50)\nMoveToEx(0, 100)\nLineTo(250, 100)\n"
               "SelectObject(BLACK_PEN)\n");
