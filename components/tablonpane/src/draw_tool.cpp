@@ -11,6 +11,7 @@
 #include <tablonstore/ids.h>
 
 #include "tablon_tracker.h"
+#include "draw_objects.h"
 #include "tablon_view.h"
 #include "tablonpane_strings.h"
 
@@ -18,56 +19,13 @@ namespace tablonpane {
 
 namespace {
 
-constexpr SHORT kKindObject = 10;
-constexpr SHORT kKindGroup = 15;
 constexpr int kHitBody = 8;
 
 bool g_menu_active = false;
 
-platform::ComPtr<IQDrawObj> draw_of(IUnknown* object)
-{
-    platform::ComPtr<IQDrawObj> draw;
-    if (!object || FAILED(object->QueryInterface(IID_IQDrawObj, draw.put_void()))) draw.reset();
-    return draw;
-}
-
 IUnknown* unknown_of(IQDrawObj* draw)
 {
     return static_cast<IUnknown*>(draw);
-}
-
-SHORT kind_of(IQDrawObj* draw)
-{
-    SHORT kind = 0;
-    if (!draw || FAILED(draw->get_Type(&kind))) return 0;
-    return kind;
-}
-
-LONG flag_of(IQDrawObj* draw, HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(LONG*))
-{
-    LONG value = 0;
-    if (!draw || FAILED((draw->*getter)(&value))) return 0;
-    return value;
-}
-
-RECT normalised(const RECT& r)
-{
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
-}
-
-template <typename F> void for_each_object(IUnknown* list, F&& f)
-{
-    platform::ComPtr<IEnumVARIANT> objects;
-    if (!list || FAILED(list->QueryInterface(IID_IEnumVARIANT, objects.put_void())) || !objects) return;
-    objects->Reset();
-    for (;;) {
-        VARIANT v;
-        VariantInit(&v);
-        ULONG got = 0;
-        if (objects->Next(1, &v, &got) != S_OK || got != 1) break;
-        if ((v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal) f(v.punkVal);
-    }
 }
 
 // The selection entry of a draw object: the pointer the form hands out for it.

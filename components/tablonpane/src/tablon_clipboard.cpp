@@ -18,6 +18,7 @@
 #include <tablonstore/ids.h>
 #include <vector>
 
+#include "draw_objects.h"
 #include "tablon_view.h"
 #include "tablonpane_strings.h"
 
@@ -25,46 +26,10 @@ namespace tablonpane {
 
 namespace {
 
-constexpr SHORT kKindPicture = 11;
-constexpr SHORT kKindGroup = 15;
 constexpr unsigned kCutStep = 57635;
 constexpr unsigned kPasteStep = 57637;
 constexpr DWORD kEveryMedium = TYMED_HGLOBAL | TYMED_FILE | TYMED_ISTREAM | TYMED_ISTORAGE | TYMED_GDI |
                                TYMED_MFPICT | TYMED_ENHMF;
-
-platform::ComPtr<IQDrawObj> draw_of(IUnknown* object)
-{
-    platform::ComPtr<IQDrawObj> draw;
-    if (!object || FAILED(object->QueryInterface(IID_IQDrawObj, draw.put_void()))) draw.reset();
-    return draw;
-}
-
-LONG flag_of(IQDrawObj* draw, HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(LONG*))
-{
-    LONG value = 0;
-    if (!draw || FAILED((draw->*getter)(&value))) return 0;
-    return value;
-}
-
-template <typename F> void for_each_object(IUnknown* list, F&& f)
-{
-    platform::ComPtr<IEnumVARIANT> objects;
-    if (!list || FAILED(list->QueryInterface(IID_IEnumVARIANT, objects.put_void())) || !objects) return;
-    objects->Reset();
-    for (;;) {
-        VARIANT v;
-        VariantInit(&v);
-        ULONG got = 0;
-        if (objects->Next(1, &v, &got) != S_OK || got != 1) break;
-        if ((v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal) f(v.punkVal);
-    }
-}
-
-RECT normalised(const RECT& r)
-{
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
-}
 
 FORMATETC format_of(CLIPFORMAT format, DWORD tymed)
 {

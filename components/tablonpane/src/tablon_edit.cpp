@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <tablonstore/ids.h>
 
+#include "draw_objects.h"
 #include "tablon_view.h"
 #include "tablonpane_strings.h"
 
@@ -20,51 +21,6 @@ namespace tablonpane {
 
 namespace {
 
-constexpr SHORT kKindGroup = 15;
-
-platform::ComPtr<IQDrawObj> draw_of(IUnknown* object)
-{
-    platform::ComPtr<IQDrawObj> draw;
-    if (!object || FAILED(object->QueryInterface(IID_IQDrawObj, draw.put_void()))) draw.reset();
-    return draw;
-}
-
-SHORT kind_of(IQDrawObj* draw)
-{
-    SHORT kind = 0;
-    if (!draw || FAILED(draw->get_Type(&kind))) return 0;
-    return kind;
-}
-
-// A flag of a draw object; 0 when it cannot be read.
-LONG flag_of(IQDrawObj* draw, HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(LONG*))
-{
-    LONG value = 0;
-    if (!draw || FAILED((draw->*getter)(&value))) return 0;
-    return value;
-}
-
-RECT normalised(const RECT& r)
-{
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
-}
-
-// Calls f(object) for each object of an enumerable (a form or a group), in its order. The
-// objects are handed out as held, without a reference.
-template <typename F> void for_each_object(IUnknown* list, F&& f)
-{
-    platform::ComPtr<IEnumVARIANT> objects;
-    if (!list || FAILED(list->QueryInterface(IID_IEnumVARIANT, objects.put_void())) || !objects) return;
-    objects->Reset();
-    for (;;) {
-        VARIANT v;
-        VariantInit(&v);
-        ULONG got = 0;
-        if (objects->Next(1, &v, &got) != S_OK || got != 1) break;
-        if ((v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal) f(v.punkVal);
-    }
-}
 
 HRESULT answer(LONG value, LONG* out)
 {
