@@ -2,7 +2,8 @@
 // registry store, the shipped defaults, nothing registered by the test), File > New makes a
 // project whose network view shows the form's calendar header and item columns; the library
 // command registers the form as a library file that a compound-file reader opens, and the saved
-// project carries the sixteen elements of the default form into a second run.
+// project carries the sixteen elements of the default form into a second run. A form from the
+// library, double-clicked on the library page, becomes a project's form as one undo step.
 #include <platform/testing/process.h>
 
 #include <QFile>
@@ -21,6 +22,15 @@ using veltax_test::ProgramRun;
 using veltax_test::run_program;
 
 // The print form's elements of a project written as JSON (after its 128-byte signature).
+nlohmann::json form_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const auto json = nlohmann::json::parse(f.readAll().mid(128).toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.contains("form")) return {};
+    return json["form"];
+}
+
 nlohmann::json form_objects(const QString& path)
 {
     QFile f(path);
@@ -113,4 +123,56 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     const nlohmann::json reopened = form_objects(again_json);
     EXPECT_EQ(reopened.size(), 16u) << reopened.dump();
     EXPECT_EQ(reopened, saved);
+}
+
+TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString library = home.filePath(QStringLiteral("plan.lytx"));
+    const ProgramRun made = run_program(home, QByteArray(kNewProject) + "file \"" + library.toUtf8() +
+                                                  "\"\ncommand 33022\nwait 500\nquit\n");
+    ASSERT_EQ(made.exit_code, 0) << made.output.toStdString();
+    ASSERT_TRUE(QFile::exists(library)) << made.ui_log.toStdString();
+
+    // On a copy of the sample, started in the library's folder so that the library page lists
+    // it: 32970 shows the form library, whose one file is double-clicked in the page's file list;
+    // the project is written as JSON before, after and after one Ctrl+Z, and not saved at the end.
+    const QString project = home.filePath(QStringLiteral("project.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const ProgramRun run = run_program(home,
+                                       "size 1600,1000\n"
+                                       "wait 800\n"
+                                       "file \"" + json("before.json").toUtf8() + "\"\n"
+                                       "command 40185\n"
+                                       "wait 300\n"
+                                       "command 32970\n"
+                                       "wait 800\n"
+                                       "dblclick left 70,497\n"
+                                       "wait 800\n"
+                                       "file \"" + json("applied.json").toUtf8() + "\"\n"
+                                       "command 40185\n"
+                                       "wait 300\n"
+                                       "key ctrl+z\n"
+                                       "wait 500\n"
+                                       "file \"" + json("undone.json").toUtf8() + "\"\n"
+                                       "command 40185\n"
+                                       "wait 300\n"
+                                       "answer IDNO\n"
+                                       "quit\n",
+                                       {project}, {}, home.path());
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const nlohmann::json before = form_of(json("before.json")), applied = form_of(json("applied.json")),
+                         undone = form_of(json("undone.json"));
+    ASSERT_FALSE(before.is_null());
+    ASSERT_FALSE(applied.is_null());
+    EXPECT_NE(applied["objs"], before["objs"]) << "the library's form was not applied";
+    EXPECT_EQ(undone, before) << "one undo did not give the sample's form back";
+    // Only the offer to show the form pane and the question about saving at the end were asked.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 2) << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("フォームビューを表示しますか"))) << run.ui_log.toStdString();
+    EXPECT_TRUE(QFile::exists(project));
 }
