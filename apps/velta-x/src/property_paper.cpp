@@ -1,7 +1,7 @@
 // The paper category of the property pane: the print form's paper kind and size, the default
 // form font, the current page, the display aids of the print-form view and the project's system
-// strings that print forms show. The print form is reached through its automation names, which
-// every form answers; a form that does not name its paper size gets no paper rows. The view's
+// strings that print forms show. The print form is reached through its document interface; a
+// form that cannot tell its paper size gets no paper rows. The view's
 // display aids are settings of the view, written without an undo step; everything written into
 // the project is one undo step, taken as a full snapshot where the form's layout follows.
 #include <platform/com/datetime.h>
@@ -23,6 +23,8 @@
 #include <sysquote/iqsysquote.h>
 #include <sysquote/isysquoteitem.h>
 #include <tablonpreset/itablonsystem.h>
+#include <tablonstore/itablondocument.h>
+#include <templex/iveltametaform.h>
 
 #include "doc_undo_step.h"
 #include "globals.h"
@@ -132,70 +134,30 @@ std::unique_ptr<PropertyGridProperty> list_row(int id, const char16_t* name, std
     return r;
 }
 
-// ---- the print form, by its automation names ----
+// ---- the print form ----
 
-ComPtr<IDispatch> form_of(IPlanwork* project)
+ComPtr<ITablonDocument> form_of(IPlanwork* project)
 {
     ComPtr<IUnknown> form;
     if (!project || FAILED(project->get_Form(form.put())) || !form) return nullptr;
-    return face_of<IDispatch>(form.get());
+    return face_of<ITablonDocument>(form.get());
 }
 
-std::optional<LONG> read_long(IDispatch* object, std::u16string_view name)
+// The form's paper in 0.1 mm; nullopt without a form or when it cannot tell its size.
+std::optional<SIZE> paper_of(ITablonDocument* form)
 {
-    DISPID id = 0;
-    if (!object || FAILED(platform::dispatch_get_id(object, name, &id))) return std::nullopt;
-    platform::Variant out;
-    if (FAILED(platform::dispatch_get_property(object, id, out.put())) || FAILED(out.change_type(VT_I4)))
+    SIZE size{};
+    if (!form || FAILED(form->get_PaperWidth(&size.cx)) || FAILED(form->get_PaperHeight(&size.cy)))
         return std::nullopt;
-    return out.get().lVal;
+    return size;
 }
 
-ComPtr<IUnknown> read_object(IDispatch* object, std::u16string_view name)
+// The meta form the print form holds; null without one.
+ComPtr<IVeltaMetaForm> meta_of(ITablonDocument* form)
 {
-    DISPID id = 0;
-    if (!object || FAILED(platform::dispatch_get_id(object, name, &id))) return nullptr;
-    platform::Variant out;
-    if (FAILED(platform::dispatch_get_property(object, id, out.put()))) return nullptr;
-    const VARIANT& v = out.get();
-    if ((v.vt != VT_UNKNOWN && v.vt != VT_DISPATCH) || !v.punkVal) return nullptr;
-    return face_of<IUnknown>(v.punkVal);
-}
-
-HRESULT put_object(IUnknown* object, std::u16string_view name, IUnknown* value)
-{
-    auto disp = face_of<IDispatch>(object);
-    DISPID id = 0;
-    if (!disp || FAILED(platform::dispatch_get_id(disp.get(), name, &id))) return E_NOINTERFACE;
-    VARIANT arg;
-    VariantInit(&arg);
-    arg.vt = VT_UNKNOWN;
-    arg.punkVal = value;  // borrowed for the call
-    return platform::dispatch_put_property(disp.get(), id, arg);
-}
-
-// The form's paper takes the new size; the last flag scales the form's fonts with it.
-HRESULT set_aspect(IDispatch* form, LONG cx, LONG cy, LONG resize_font)
-{
-    DISPID id = 0;
-    if (!form || FAILED(platform::dispatch_get_id(form, u"SetAspect", &id))) return E_NOINTERFACE;
-    // Automation passes the arguments last first.
-    VARIANT args[3];
-    for (VARIANT& a : args) {
-        VariantInit(&a);
-        a.vt = VT_I4;
-    }
-    args[0].lVal = resize_font;
-    args[1].lVal = cy;
-    args[2].lVal = cx;
-    DISPPARAMS params{};
-    params.rgvarg = args;
-    params.cArgs = 3;
-    VARIANT result;
-    VariantInit(&result);
-    const HRESULT hr = form->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
-    VariantClear(&result);
-    return hr;
+    ComPtr<IUnknown> meta;
+    if (!form || FAILED(form->get_MetaClass(meta.put())) || !meta) return nullptr;
+    return face_of<IVeltaMetaForm>(meta.get());
 }
 
 // ---- the project's form defaults and strings ----
@@ -310,20 +272,19 @@ void CPropertiesWnd::FillPaperProperties()
     }
 
     // ---- 用紙 ----
-    const ComPtr<IDispatch> form = p::form_of(project.get());
-    const std::optional<LONG> width = p::read_long(form.get(), u"PaperWidth");
-    const std::optional<LONG> height = p::read_long(form.get(), u"PaperHeight");
+    const ComPtr<ITablonDocument> form = p::form_of(project.get());
+    const std::optional<SIZE> size = p::paper_of(form.get());
     const ComPtr<ISpooleryService> printer = PrinterService();
-    if (width && height && printer) {
+    if (size && printer) {
         LONG logical = -1;
         platform::Bstr name;
-        if (SUCCEEDED(printer->GetLogPaperID(*width, *height, &logical)))
+        if (SUCCEEDED(printer->GetLogPaperID(size->cx, size->cy, &logical)))
             printer->GetLogPaperName(static_cast<SHORT>(logical), name.put());
         const std::u16string kind = name.str();
         const bool custom = kind == p::kCustom;
         paper->AddSubItem(p::list_row(51, u"用紙の種類", kind, p::kPaperNames));
-        paper->AddSubItem(p::row(52, u"用紙の幅(mm)", platform::Variant(static_cast<LONG>(*width / 10)), custom));
-        paper->AddSubItem(p::row(53, u"用紙の高さ(mm)", platform::Variant(static_cast<LONG>(*height / 10)), custom));
+        paper->AddSubItem(p::row(52, u"用紙の幅(mm)", platform::Variant(static_cast<LONG>(size->cx / 10)), custom));
+        paper->AddSubItem(p::row(53, u"用紙の高さ(mm)", platform::Variant(static_cast<LONG>(size->cy / 10)), custom));
     }
     AddGroup(std::move(paper));
 
@@ -445,12 +406,12 @@ void CPropertiesWnd::ApplyPaperProperty(PropertyGridProperty* prop, int data_id,
 
     // A new paper size for the form: asked whether the form's fonts follow, then written as one
     // step that the form's layout follows (only while the form view shows the form).
-    const auto resize = [&](IDispatch* form, LONG width, LONG height) {
+    const auto resize = [&](ITablonDocument* form, LONG width, LONG height) {
         const int answer = AfxMessageBox(p::kResizeFont, MB_YESNO);
         if (!view) return;
         {
             DocUndoStep step(project.get(), DocUndoStep::Kind::full);
-            if (FAILED(p::set_aspect(form, width, height, answer == IDYES ? 1 : 0))) {
+            if (FAILED(form->SetAspect(width, height, answer == IDYES ? 1 : 0))) {
                 step.revoke();
                 return;
             }
@@ -467,7 +428,7 @@ void CPropertiesWnd::ApplyPaperProperty(PropertyGridProperty* prop, int data_id,
             if (PropertyGridProperty* size = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(id), TRUE))
                 size->AllowEdit(custom ? TRUE : FALSE);
         if (custom) return;
-        const ComPtr<IDispatch> form = p::form_of(project.get());
+        const ComPtr<ITablonDocument> form = p::form_of(project.get());
         auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow());
         if (!form || !frame) return;
         short kind = -1;
@@ -492,7 +453,7 @@ void CPropertiesWnd::ApplyPaperProperty(PropertyGridProperty* prop, int data_id,
     }
     case 52:
     case 53: {
-        const ComPtr<IDispatch> form = p::form_of(project.get());
+        const ComPtr<ITablonDocument> form = p::form_of(project.get());
         if (!form) return;
         const std::optional<long> typed = v::whole_number(text);
         const long long tenths = typed ? static_cast<long long>(*typed) * 10 : -1;
@@ -590,8 +551,7 @@ void CPropertiesWnd::ApplyPaperProperty(PropertyGridProperty* prop, int data_id,
                 prop->ResetOriginalValue();
                 return;
             }
-            if (auto meta = p::read_object(p::form_of(project.get()).get(), u"MetaClass"))
-                p::put_object(meta.get(), u"FormFont", font.get());
+            if (auto meta = p::meta_of(p::form_of(project.get()).get())) meta->put_FormFont(font.get());
             if (view) view->SetTablonSystemData(own.get());
         }
         project->RequestNotify(sink, -1);

@@ -83,24 +83,12 @@ ComPtr<ITablonDocument> item_form(const CVeltaXDoc* doc)
     return form;
 }
 
-// The form's paper in 0.1 mm. Read by name through the form's dispatch face: a form that
-// stands in for the print-form library answers its interface with that face only.
+// The form's paper in 0.1 mm; false without a form, or when it cannot tell a positive size.
 bool item_paper(ITablonDocument* form, LONG& w, LONG& h)
 {
     w = h = 0;
     if (!form) return false;
-    IDispatch* dispatch = form;
-    const auto read = [dispatch](std::u16string_view name, LONG& out) {
-        DISPID id = 0;
-        VARIANT v;
-        VariantInit(&v);
-        if (FAILED(platform::dispatch_get_id(dispatch, name, &id)) ||
-            FAILED(platform::dispatch_get_property(dispatch, id, &v)) || FAILED(VariantChangeType(&v, &v, 0, VT_I4)))
-            return false;
-        out = v.lVal;
-        return true;
-    };
-    return read(u"PaperWidth", w) && read(u"PaperHeight", h) && w > 0 && h > 0;
+    return SUCCEEDED(form->get_PaperWidth(&w)) && SUCCEEDED(form->get_PaperHeight(&h)) && w > 0 && h > 0;
 }
 
 // Writes all of the bytes; false when the stream takes fewer or fails.

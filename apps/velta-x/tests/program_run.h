@@ -27,7 +27,7 @@ struct ProgramRun {
 
 // `env_overrides` adds or replaces variables ("NAME=value"), such as a home folder of the test's own.
 inline ProgramRun run_program(const QTemporaryDir& home, const QByteArray& script, const QStringList& args = {},
-                              const QStringList& env_overrides = {})
+                              const QStringList& env_overrides = {}, const QString& working_dir = {})
 {
     const QString script_path = home.filePath(QStringLiteral("script.txt"));
     QFile f(script_path);
@@ -47,6 +47,8 @@ inline ProgramRun run_program(const QTemporaryDir& home, const QByteArray& scrip
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
+    // The library page starts on the working folder when no library folder is set.
+    if (!working_dir.isEmpty()) program.setWorkingDirectory(working_dir);
     program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), args);
     ProgramRun run;
     if (!program.waitForStarted(10000)) return run;

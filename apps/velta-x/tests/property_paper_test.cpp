@@ -1,5 +1,5 @@
 // The property pane's paper category in the started program, over a project that records what
-// the pane writes: its print form answers by automation names (paper size, SetAspect, its meta
+// the pane writes: its print form answers through its document interface (paper size, SetAspect, its meta
 // form), its undo engine logs guards and commits, its system strings are the real table with a
 // host that reports a few fields. The printer service is the real one; the print-form view is a
 // stand-in that keeps its display settings.
@@ -16,6 +16,7 @@
 #include <sysquote/iqsysquote.h>
 #include <sysquote/isysquoteitem.h>
 #include <tablonpreset/itablonsystem.h>
+#include <templex/iveltametaform.h>
 #include <vector>
 
 #include "doc_commands_fake.h"
@@ -41,54 +42,54 @@ template <typename I> ComPtr<I> face_in(IUnknown* object)
     return out;
 }
 
-// The form's meta class: keeps the font it is given.
-class PaperMeta final : public platform::ComObject<PaperMeta, platform::DispatchImpl<PaperMeta, IDispatch>> {
+// The form's meta form: keeps the form font it is given; the rest is not offered.
+struct PaperMetaStub : tablon_fake::TablonFakeDispatch<IVeltaMetaForm> {
+    HRESULT STDMETHODCALLTYPE get_ActivityFont(IFontDisp**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ActivityFont(IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_CalendarFont(IFontDisp**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_CalendarFont(IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ItemFont(IFontDisp**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_FrameColor(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE InitOptions(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_DateLine1(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_DateLine1(OLE_COLOR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_DateLine2(OLE_COLOR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_DateLine2(OLE_COLOR) override { return E_NOTIMPL; }
+};
+class PaperMeta final : public platform::ComObject<PaperMeta, PaperMetaStub> {
 public:
-    static std::span<const platform::DispMember> dispatch_table(const IDispatch*)
-    {
-        static const platform::DispMember table[] = {
-            platform::disp_property<&PaperMeta::get_FormFont, &PaperMeta::put_FormFont>(1, u"FormFont", VT_UNKNOWN)};
-        return table;
-    }
     ComPtr<IUnknown> font;
-    HRESULT get_FormFont(IUnknown** p)
+    HRESULT STDMETHODCALLTYPE get_FormFont(IFontDisp** p) override
     {
-        return font ? font->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p)) : (*p = nullptr, S_OK);
+        return font ? font->QueryInterface(IID_IFontDisp, reinterpret_cast<void**>(p)) : (*p = nullptr, S_OK);
     }
-    HRESULT put_FormFont(IUnknown* f) { return font = ComPtr<IUnknown>(f), S_OK; }
+    HRESULT STDMETHODCALLTYPE put_FormFont(IFontDisp* f) override { return font = ComPtr<IUnknown>(f), S_OK; }
 };
 
-// The print form, reached by name only: its paper and the sizes it was set to.
-class PaperForm final : public platform::ComObject<PaperForm, platform::DispatchImpl<PaperForm, IDispatch>> {
+// The print form: its paper and the sizes it was set to.
+class PaperForm final : public platform::ComObject<PaperForm, tablon_fake::TablonFormStub> {
 public:
-    static std::span<const platform::DispMember> dispatch_table(const IDispatch*)
-    {
-        using C = PaperForm;
-        static const platform::DispMember table[] = {
-            platform::disp_property<&C::get_PaperWidth, &C::put_PaperWidth>(5, u"PaperWidth", VT_I4),
-            platform::disp_property<&C::get_PaperHeight, &C::put_PaperHeight>(6, u"PaperHeight", VT_I4),
-            platform::disp_method<&C::SetAspect>(13, u"SetAspect"),
-            platform::disp_property<&C::get_MetaClass, &C::put_MetaClass>(22, u"MetaClass", VT_UNKNOWN),
-        };
-        return table;
-    }
     LONG width = 2100, height = 2970;
     std::vector<std::vector<LONG>> aspects;
     DcCalls* log = nullptr;
     ComPtr<PaperMeta> meta = PaperMeta::make();
-    HRESULT get_PaperWidth(LONG* p) { return *p = width, S_OK; }
-    HRESULT put_PaperWidth(LONG v) { return width = v, S_OK; }
-    HRESULT get_PaperHeight(LONG* p) { return *p = height, S_OK; }
-    HRESULT put_PaperHeight(LONG v) { return height = v, S_OK; }
-    HRESULT SetAspect(LONG cx, LONG cy, LONG resize)
+    HRESULT STDMETHODCALLTYPE get_PaperWidth(LONG* p) override { return *p = width, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_PaperWidth(LONG v) override { return width = v, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_PaperHeight(LONG* p) override { return *p = height, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_PaperHeight(LONG v) override { return height = v, S_OK; }
+    HRESULT STDMETHODCALLTYPE SetAspect(LONG cx, LONG cy, LONG resize) override
     {
         if (log) log->push_back("SetAspect");
         aspects.push_back({cx, cy, resize});
         width = cx, height = cy;
         return S_OK;
     }
-    HRESULT get_MetaClass(IUnknown** p) { return meta->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p)); }
-    HRESULT put_MetaClass(IUnknown*) { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_MetaClass(IUnknown** p) override
+    {
+        return meta->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(p));
+    }
 };
 
 // The print-form view: its display settings and the defaults it was handed.

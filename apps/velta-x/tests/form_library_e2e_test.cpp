@@ -1,0 +1,178 @@
+// A new project's print form in the real program: started as the README starts it (the build's
+// registry store, the shipped defaults, nothing registered by the test), File > New makes a
+// project whose network view shows the form's calendar header and item columns; the library
+// command registers the form as a library file that a compound-file reader opens, and the saved
+// project carries the sixteen elements of the default form into a second run. A form from the
+// library, double-clicked on the library page, becomes a project's form as one undo step.
+#include <platform/testing/process.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::ProgramRun;
+using veltax_test::run_program;
+
+// The print form's elements of a project written as JSON (after its 128-byte signature).
+nlohmann::json form_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const auto json = nlohmann::json::parse(f.readAll().mid(128).toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.contains("form")) return {};
+    return json["form"];
+}
+
+nlohmann::json form_objects(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return nlohmann::json::array();
+    const QByteArray raw = f.readAll();
+    const auto json = nlohmann::json::parse(raw.mid(128).toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.contains("form")) return nlohmann::json::array();
+    return json["form"].value("objs", nlohmann::json::array());
+}
+
+// A new project of 30 calendar days from 2026-04-01 (dialog: name 1051, start date 256, calendar
+// days 258, days 1045, calculate 1144), so that its calendar does not follow the day of the run.
+constexpr char kNewProject[] = "size 1600,1000\n"
+                               "wait 500\n"
+                               "command 57600\n"
+                               "wait 800\n"
+                               "click left #1051 5,5\n"
+                               "key ctrl+a\n"
+                               "ime \"工事\"\n"
+                               "click left #256 12,8\n"
+                               "key ctrl+a\n"
+                               "type \"2026/04/01\"\n"
+                               "click left #258 5,5\n"
+                               "click left #1045 5,5\n"
+                               "key ctrl+a\n"
+                               "type \"30\"\n"
+                               "click left #1144 5,5\n"
+                               "wait 200\n"
+                               "key return\n"
+                               "wait 800\n";
+
+}  // namespace
+
+TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString library = home.filePath(QStringLiteral("plan.lytx"));
+    const QString project = home.filePath(QStringLiteral("工事.veltax"));
+    const QString first_json = home.filePath(QStringLiteral("first.json"));
+    const QString again_json = home.filePath(QStringLiteral("again.json"));
+    // 33022 registers the print form into the form library (its save dialog answered with the
+    // file); 40185 writes the project as JSON and 57604 saves it as the file given.
+    const ProgramRun run = run_program(home, QByteArray(kNewProject) + "shot new_project\n"
+                                                                       "file \"" + library.toUtf8() + "\"\n"
+                                                                       "command 33022\n"
+                                                                       "wait 500\n"
+                                                                       "file \"" + first_json.toUtf8() + "\"\n"
+                                                                       "command 40185\n"
+                                                                       "wait 300\n"
+                                                                       "file \"" + project.toUtf8() + "\"\n"
+                                                                       "command 57604\n"
+                                                                       "wait 500\n"
+                                                                       "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+
+    // The network view: the item columns at the left, the calendar header over the sheet.
+    const QImage shot(home.filePath(QStringLiteral("new_project.png")));
+    ASSERT_EQ(shot.size(), QSize(1600, 1000));
+    const QImage network = shot.copy(QRect(255, 195, 1020, 300));
+    veltax_test::expect_golden(network, "form_library_new_project", network.width() * network.height() / 50);
+
+    // The library file: the form's paper, its meta class and the compound file of the form.
+    ASSERT_TRUE(QFile::exists(library)) << run.ui_log.toStdString();
+    const auto read = platform::testing::run_process(
+        {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py", "form", library.toStdString()});
+    ASSERT_EQ(read.exit_code, 0) << read.output;
+    EXPECT_NE(read.output.find("image=True"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("streams="), std::string::npos) << read.output;
+    EXPECT_EQ(read.output.find("width=0\n"), std::string::npos) << read.output;
+    EXPECT_EQ(read.output.find("width=-"), std::string::npos) << read.output;
+
+    // The new project holds the default form's sixteen elements, and a second run opens the
+    // saved project without a message and finds them again.
+    ASSERT_TRUE(QFile::exists(project)) << run.ui_log.toStdString();
+    const nlohmann::json saved = form_objects(first_json);
+    EXPECT_EQ(saved.size(), 16u) << saved.dump();
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const ProgramRun second = run_program(home,
+                                          "size 1600,1000\n"
+                                          "wait 800\n"
+                                          "file \"" + again_json.toUtf8() + "\"\n"
+                                          "command 40185\n"
+                                          "wait 500\n"
+                                          "quit\n",
+                                          {project});
+    ASSERT_EQ(second.exit_code, 0) << second.output.toStdString();
+    EXPECT_FALSE(second.ui_log.contains(QStringLiteral("box\t"))) << second.ui_log.toStdString();
+    const nlohmann::json reopened = form_objects(again_json);
+    EXPECT_EQ(reopened.size(), 16u) << reopened.dump();
+    EXPECT_EQ(reopened, saved);
+}
+
+TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString library = home.filePath(QStringLiteral("plan.lytx"));
+    const ProgramRun made = run_program(home, QByteArray(kNewProject) + "file \"" + library.toUtf8() +
+                                                  "\"\ncommand 33022\nwait 500\nquit\n");
+    ASSERT_EQ(made.exit_code, 0) << made.output.toStdString();
+    ASSERT_TRUE(QFile::exists(library)) << made.ui_log.toStdString();
+
+    // On a copy of the sample, started in the library's folder so that the library page lists
+    // it: 32970 shows the form library, whose one file is double-clicked in the page's file list;
+    // the project is written as JSON before, after and after one Ctrl+Z, and not saved at the end.
+    const QString project = home.filePath(QStringLiteral("project.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const ProgramRun run = run_program(home,
+                                       "size 1600,1000\n"
+                                       "wait 800\n"
+                                       "file \"" + json("before.json").toUtf8() + "\"\n"
+                                       "command 40185\n"
+                                       "wait 300\n"
+                                       "command 32970\n"
+                                       "wait 800\n"
+                                       "dblclick left 70,497\n"
+                                       "wait 800\n"
+                                       "file \"" + json("applied.json").toUtf8() + "\"\n"
+                                       "command 40185\n"
+                                       "wait 300\n"
+                                       "key ctrl+z\n"
+                                       "wait 500\n"
+                                       "file \"" + json("undone.json").toUtf8() + "\"\n"
+                                       "command 40185\n"
+                                       "wait 300\n"
+                                       "answer IDNO\n"
+                                       "quit\n",
+                                       {project}, {}, home.path());
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const nlohmann::json before = form_of(json("before.json")), applied = form_of(json("applied.json")),
+                         undone = form_of(json("undone.json"));
+    ASSERT_FALSE(before.is_null());
+    ASSERT_FALSE(applied.is_null());
+    EXPECT_NE(applied["objs"], before["objs"]) << "the library's form was not applied";
+    EXPECT_EQ(undone, before) << "one undo did not give the sample's form back";
+    // Only the offer to show the form pane and the question about saving at the end were asked.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 2) << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("フォームビューを表示しますか"))) << run.ui_log.toStdString();
+    EXPECT_TRUE(QFile::exists(project));
+}
