@@ -2,6 +2,7 @@
 // from that part's Save), round trips, the conversions of older versions, every load message with
 // the document left as it was, the repairs of a damaged form and an empty sheet, and IsDirty.
 #include <common/contents_image.h>
+#include <common/first_start.h>
 #include <platform/registry.h>
 #include <platform/text/convert.h>
 #include <presetta/iveltasystem.h>
@@ -384,6 +385,9 @@ protected:
     void SetUp() override
     {
         ProjectStreamTest::SetUp();
+        // A user who has defaults, as each program prepares them at start: the calendar display's
+        // values are present, so the meta form's default form reads them without a message.
+        ASSERT_EQ(common::PrepareUserDefaults(), S_OK);
         // The system object a document makes for itself reads the shipped defaults file.
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kDefaultsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
