@@ -500,14 +500,18 @@ void CQDrawObj::take_record(StreamRecord& r, bool property_form)
     }
     if (is_group()) {
         if (!property_form) {
+            // The members held before go as the group held them; the ones read now were made
+            // here and have no other owner, so the group holds them whatever the record says.
             std::vector<IUnknown*> old;
             old.swap(members_);
-            if (r.remove_doc)
+            if (remove_doc_)
                 for (IUnknown* member : old)
                     if (member) member->Release();
             for (auto& member : r.members) members_.push_back(member.detach());
+            remove_doc_ = members_.empty() ? r.remove_doc : 1;
+        } else {
+            remove_doc_ = r.remove_doc;
         }
-        remove_doc_ = r.remove_doc;
     }
 }
 

@@ -321,9 +321,10 @@ void CQDrawObj::take_json_record(JsonRecord& r)
         if (remove_doc_)
             for (IUnknown* member : old)
                 if (member) member->Release();
-        remove_doc_ = r.remove_doc;
         for (auto& member : r.members)
             members_.push_back(member.detach());
+        // Members read here have no other owner: the group holds them whatever the text says.
+        remove_doc_ = members_.empty() ? r.remove_doc : 1;
     }
 }
 

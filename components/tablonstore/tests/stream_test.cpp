@@ -335,6 +335,35 @@ TEST(StreamTest, GroupWithoutRemoveDocEmptiesItsListWithoutReleasing)
     EXPECT_EQ(impl(group.get())->Next(1, &v, &got), S_FALSE);
 }
 
+TEST(StreamTest, GroupReadWithoutRemoveDocStillHoldsTheMembersItRead)
+{
+    // Whatever the record says, the members a load makes have no other owner.
+    auto group = make_obj(kKindGroup, rect(0, 0, 100, 100), "g");
+    group->put_RemoveDoc(1);
+    auto m = make_obj(kKindRect, rect(0, 0, 10, 10), "a");
+    m->AddRef();  // the group's reference
+    ASSERT_EQ(group->AddGroupMember(m.get()), S_OK);
+    Bytes bytes = saved(group.get());
+    // RemoveDoc follows the head: kind word, rectangle, name, flags.
+    Bytes group_head;
+    head(group_head, 0x010F, rect(0, 0, 100, 100), "g", 0x200);
+    const std::size_t at = group_head.size();
+    ASSERT_EQ(bytes[at], 1);
+    bytes[at] = 0;
+    auto back = loaded(bytes);
+    LONG remove_doc = 0;
+    back->get_RemoveDoc(&remove_doc);
+    EXPECT_EQ(remove_doc, 1);
+    impl(back.get())->Reset();
+    VARIANT v{};
+    ULONG got = 0;
+    ASSERT_EQ(impl(back.get())->Next(1, &v, &got), S_OK);
+    const ComPtr<IUnknown> member(v.punkVal);  // handed out without a reference
+    const LONG held = refs(member.get());
+    back.reset();
+    EXPECT_EQ(refs(member.get()), held - 1);
+}
+
 TEST(StreamTest, SystemObjectKeepsSysIdByObjectStreamButNotByPropertyStream)
 {
     auto sys = make_obj(kKindText, rect(0, 0, 40, 20), "s");
