@@ -390,6 +390,8 @@ HRESULT CTablonView::Print(DWORD, DVTARGETDEVICE** pptd, PAGESET** ppPageSet, ST
 
 void CTablonView::draw_sheet(HDC dc, LONG sheet)
 {
+    // Drawing switched off by the host leaves the sheet blank, as it leaves the window.
+    if (!is_draw_) return;
     PaintRequest request;
     request.document = document_tablon_.get();
     request.view = paper_view();

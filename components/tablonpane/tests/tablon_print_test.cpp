@@ -5,6 +5,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/testing/process.h>
+#include <platform/testing/when_shown.h>
 
 #include <QAbstractButton>
 #include <QTemporaryDir>
@@ -159,6 +160,62 @@ TEST_F(PrintTest, MultiPaperPrintsEverySheetOfEveryPageWithItsProgress)
     EXPECT_TRUE(ui_->boxes.empty());
     EXPECT_EQ(impl_->printing_dialog(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(window()));
+}
+
+TEST_F(PrintTest, TheProgressDialogNamesTheJob)
+{
+    paper(2970, 2100, 0);
+    std::vector<std::u16string> shown;
+    bool visible = false;
+    host_->on_page = [&](SHORT page) {
+        if (page == 7) return;
+        auto* dlg = impl_->printing_dialog();
+        ASSERT_TRUE(dlg);
+        visible = IsWindowVisible(dlg->hwnd());
+        std::u16string caption(64, u'\0');
+        caption.resize(static_cast<std::size_t>(GetWindowText(dlg->hwnd(), caption.data(), 64)));
+        shown = {caption, dlg->GetDlgItemText(201), dlg->GetDlgItemText(202), dlg->GetDlgItemText(203),
+                 dlg->GetDlgItemText(204)};
+    };
+    answer_file("named.pdf");
+    ASSERT_EQ(print(1, 1, 1), S_OK);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"書式の印刷", u"見積", u"PDF 出力", u"PDF へ出力中",
+                                                  u"ページ 【1/1】"}));
+}
+
+TEST_F(PrintTest, DoPrintAsksThePrintDialogFirst)
+{
+    // Without a printer service neither print starts.
+    auto bare = tablonpane::CTablonView::make();
+    EXPECT_EQ(bare->DoPrint(platform::Bstr(u"書式"), platform::Bstr(u"見積")), E_FAIL);
+    EXPECT_EQ(bare->DoPrintEx(platform::Bstr(u"書式"), platform::Bstr(u"見積"), nullptr, nullptr, 1, 1, 1), E_FAIL);
+
+    paper(2970, 2100, 0);
+    // Cancelled: nothing printed.
+    platform::testing::when_shown([](QDialog* d) { d->reject(); });
+    EXPECT_EQ(view_->DoPrint(platform::Bstr(u"書式"), platform::Bstr(u"見積")), S_FALSE);
+    EXPECT_TRUE(ui_->file_dialogs.empty());
+
+    // Answered: the pages the dialog gives, on its printer; the dialog's multi-sheet choice
+    // (turned off) becomes the view's.
+    paper(2970, 2100, 1);
+    bool answered = false;
+    platform::testing::when_shown([&](QDialog* d) {
+        auto* multi = d->findChild<QAbstractButton*>(QStringLiteral("201"));  // multi-sheet printing
+        ASSERT_TRUE(multi);
+        ASSERT_TRUE(multi->isChecked());
+        multi->click();
+        answered = true;
+        d->findChild<QAbstractButton*>(QString::number(IDOK))->click();
+    });
+    const std::string out = answer_file("dialog.pdf");
+    EXPECT_EQ(view_->DoPrint(platform::Bstr(u"書式"), platform::Bstr(u"見積")), S_OK);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(page_count(pdfinfo(out)), 1);
+    LONG multi = -1;
+    view_->get_MultiPaper(&multi);
+    EXPECT_EQ(multi, 0);
 }
 
 TEST_F(PrintTest, PageRangesGiveOneSheetPerPageWithoutMultiPaper)
