@@ -267,6 +267,12 @@ HRESULT CTablonView::Print(DWORD, DVTARGETDEVICE** pptd, PAGESET** ppPageSet, ST
     if (!ppPageSet || !*ppPageSet || (*ppPageSet)->cPageRange < 1) return E_POINTER;
     first_page_ = (*ppPageSet)->rgPages[0].nFromPage;
     last_page_ = std::max<LONG>((*ppPageSet)->rgPages[0].nToPage, 1);
+    // A range that ends before it starts has no sheet: no document is started, so no empty
+    // file is handed out as printed.
+    if (last_page_ < first_page_) {
+        if (pcPagesPrinted) *pcPagesPrinted = 0;
+        return E_INVALIDARG;
+    }
 
     // The sheet layout of the paper on the current printer, written into the target device.
     if (service_) {

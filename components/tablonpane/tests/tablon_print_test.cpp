@@ -309,6 +309,16 @@ TEST_F(PrintTest, PrintWithoutAPageSetOrTargetDevice)
     PAGESET* none = nullptr;
     EXPECT_EQ(printer->Print(0, nullptr, nullptr, nullptr, nullptr, 1, &printed, &last), E_POINTER);
     EXPECT_EQ(printer->Print(0, nullptr, &none, nullptr, nullptr, 1, &printed, &last), E_POINTER);
+    // A range that ends before it starts prints nothing and asks for no file.
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(view_->get_PrintService(unknown.put()), S_OK);
+    ComPtr<ISpooleryService> service;
+    ASSERT_EQ(unknown->QueryInterface(IID_ISpooleryService, service.put_void()), S_OK);
+    DVTARGETDEVICE* device = nullptr;
+    ASSERT_EQ(service->CreateTargetDevice(&device), S_OK);
+    EXPECT_EQ(print_range(&device, 3, 2), E_INVALIDARG);
+    service->DeleteTargetDevice(device);
+    EXPECT_TRUE(ui_->file_dialogs.empty());
 
     // A null target device prints through the screen's driver, which starts no document.
     std::vector<std::u16string> drivers;
