@@ -4,10 +4,13 @@
 // tells it and what the progress dialog showed at each.
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/ui/monitor.h>
+#include <platform/testing/goldens.h>
 #include <platform/testing/process.h>
 #include <platform/testing/when_shown.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -69,6 +72,27 @@ public:
     HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
 };
+
+// Compares a picture with the golden of that name in tests/data (within a small tolerance for
+// font rasterising); SUITE_UPDATE_GOLDENS=1 writes it instead.
+void expect_picture(const QImage& image, const std::string& name)
+{
+    const QString path = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromStdString(name);
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+        return;
+    }
+    QImage golden(path);
+    ASSERT_FALSE(golden.isNull()) << "missing golden " << path.toStdString() << " (run with SUITE_UPDATE_GOLDENS=1)";
+    golden = golden.convertToFormat(QImage::Format_RGB32);
+    const QImage a = image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), golden.size());
+    long long bad = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            bad += std::abs(qGray(a.pixel(x, y)) - qGray(golden.pixel(x, y))) > 40;
+    EXPECT_LE(bad, a.width() * a.height() / 200) << name << ": " << bad << " pixels differ";
+}
 
 class PrintTest : public ViewFixture {
 protected:
@@ -167,11 +191,15 @@ TEST_F(PrintTest, TheProgressDialogNamesTheJob)
     paper(2970, 2100, 0);
     std::vector<std::u16string> shown;
     bool visible = false;
+    QImage picture;
+    RECT placed{};
     host_->on_page = [&](SHORT page) {
         if (page == 7) return;
         auto* dlg = impl_->printing_dialog();
         ASSERT_TRUE(dlg);
         visible = IsWindowVisible(dlg->hwnd());
+        picture = dlg->widget()->window()->grab().toImage();
+        GetWindowRect(dlg->hwnd(), &placed);
         std::u16string caption(64, u'\0');
         caption.resize(static_cast<std::size_t>(GetWindowText(dlg->hwnd(), caption.data(), 64)));
         shown = {caption, dlg->GetDlgItemText(201), dlg->GetDlgItemText(202), dlg->GetDlgItemText(203),
@@ -182,6 +210,15 @@ TEST_F(PrintTest, TheProgressDialogNamesTheJob)
     EXPECT_TRUE(visible);
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"書式の印刷", u"見積", u"PDF 出力", u"PDF へ出力中",
                                                   u"ページ 【1/1】"}));
+    expect_picture(picture, "printing_dialog.png");
+    // Centred on the work area of the monitor under the mouse.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info));
+    EXPECT_NEAR((placed.left + placed.right) / 2, (info.rcWork.left + info.rcWork.right) / 2, 1);
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (info.rcWork.top + info.rcWork.bottom) / 2, 1);
 }
 
 TEST_F(PrintTest, DoPrintAsksThePrintDialogFirst)

@@ -5,6 +5,7 @@
 #include <platform/com/runtime.h>
 #include <platform/print/testing/scripted_driver.h>
 #include <platform/registry.h>
+#include <platform/testing/goldens.h>
 #include <platform/testing/process.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
@@ -150,6 +151,27 @@ protected:
     ComPtr<ITablonDocument> form_;
 };
 
+// Compares a picture with the golden of that name in tests/data (within a small tolerance for
+// font rasterising); SUITE_UPDATE_GOLDENS=1 writes it instead.
+void expect_picture(const QImage& image, const std::string& name)
+{
+    const QString path = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromStdString(name);
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+        return;
+    }
+    QImage golden(path);
+    ASSERT_FALSE(golden.isNull()) << "missing golden " << path.toStdString() << " (run with SUITE_UPDATE_GOLDENS=1)";
+    golden = golden.convertToFormat(QImage::Format_RGB32);
+    const QImage a = image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), golden.size());
+    long long bad = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            bad += std::abs(qGray(a.pixel(x, y)) - qGray(golden.pixel(x, y))) > 40;
+    EXPECT_LE(bad, a.width() * a.height() / 200) << name << ": " << bad << " pixels differ";
+}
+
 std::optional<std::u16string> registry_text(const std::u16string& path)
 {
     HKEY key = nullptr;
@@ -179,6 +201,7 @@ TEST_F(PrintPanel, TheBuildRegistersThePanelByClassIdentifierOnly)
     EXPECT_EQ(item<QAbstractButton>(201)->text(), QStringLiteral("印刷"));
     EXPECT_EQ(item<QAbstractButton>(205)->text(), QStringLiteral("プリンタのプロパティ"));
     EXPECT_EQ(copies(), QStringLiteral("1"));
+    expect_picture(panel_site_.hwnd()->widget()->grab().toImage(), "print_panel.png");
 }
 
 TEST_F(PrintPanel, PrintingIsOfferedWhileAFormIsAttached)
