@@ -46,8 +46,9 @@ struct Setup {
         CoInitialize(nullptr);
         static auto factory = platform::ClassFactory::make(&platform::create_class_instance<tablonpane::CTablonView>);
         CoRegisterClassObject(CLSID_TablonView, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-        host = platform::ui::create_window(nullptr, RECT{0, 0, 800, 400}, WS_POPUP | WS_VISIBLE,
-                                           [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
+        host =
+            platform::ui::create_window(nullptr, RECT{0, 0, 800, 400}, WS_POPUP | WS_VISIBLE,
+                                        [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
         if (!host || FAILED(site.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 800, 400}, host,
                                                0xE900)))
             std::abort();

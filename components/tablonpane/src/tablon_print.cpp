@@ -186,16 +186,16 @@ HRESULT CTablonView::DoPrint(BSTR bstrAppName, BSTR bstrDocName)
     return run_print_job(bstrAppName, bstrDocName, device_name, port_name, from, to, copies);
 }
 
-HRESULT CTablonView::DoPrintEx(BSTR bstrAppName, BSTR bstrDocName, BSTR bstrDevName, BSTR bstrPName,
-                               SHORT nFromPage, SHORT nToPage, SHORT nCopies)
+HRESULT CTablonView::DoPrintEx(BSTR bstrAppName, BSTR bstrDocName, BSTR bstrDevName, BSTR bstrPName, SHORT nFromPage,
+                               SHORT nToPage, SHORT nCopies)
 {
     if (!service_) return E_FAIL;
     return run_print_job(bstrAppName, bstrDocName, text_of(bstrDevName), text_of(bstrPName), nFromPage, nToPage,
                          nCopies);
 }
 
-HRESULT CTablonView::run_print_job(BSTR app, BSTR doc, std::u16string_view device, std::u16string_view port,
-                                   SHORT from, SHORT to, SHORT copies)
+HRESULT CTablonView::run_print_job(BSTR app, BSTR doc, std::u16string_view device, std::u16string_view port, SHORT from,
+                                   SHORT to, SHORT copies)
 {
     // The service's procedure belongs to its own context; the job's context gets the dialog's.
     service_->SetAbortProc();
@@ -299,10 +299,10 @@ HRESULT CTablonView::Print(DWORD, DVTARGETDEVICE** pptd, PAGESET** ppPageSet, ST
     if (pptd) {
         const DVTARGETDEVICE* td = *pptd;
         if (td) {
-            const auto* devmode = td->tdExtDevmodeOffset && td->tdExtDevmodeOffset < td->tdSize
-                                      ? reinterpret_cast<const DEVMODEW*>(reinterpret_cast<const BYTE*>(td) +
-                                                                          td->tdExtDevmodeOffset)
-                                      : nullptr;
+            const auto* devmode =
+                td->tdExtDevmodeOffset && td->tdExtDevmodeOffset < td->tdSize
+                    ? reinterpret_cast<const DEVMODEW*>(reinterpret_cast<const BYTE*>(td) + td->tdExtDevmodeOffset)
+                    : nullptr;
             dc = create_printer_dc(target_name(td, td->tdDriverNameOffset), target_name(td, td->tdDeviceNameOffset),
                                    target_name(td, td->tdPortNameOffset), devmode);
         } else {

@@ -4,10 +4,10 @@
 // tells it and what the progress dialog showed at each.
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
-#include <platform/ui/monitor.h>
 #include <platform/testing/goldens.h>
 #include <platform/testing/process.h>
 #include <platform/testing/when_shown.h>
+#include <platform/ui/monitor.h>
 
 #include <QAbstractButton>
 #include <QImage>
@@ -136,7 +136,8 @@ protected:
     std::vector<std::u16string> box_texts() const
     {
         std::vector<std::u16string> texts;
-        for (const auto& b : ui_->boxes) texts.push_back(b.text);
+        for (const auto& b : ui_->boxes)
+            texts.push_back(b.text);
         return texts;
     }
     // Calls IPrint::Print on the view with one range.
@@ -208,8 +209,8 @@ TEST_F(PrintTest, TheProgressDialogNamesTheJob)
     answer_file("named.pdf");
     ASSERT_EQ(print(1, 1, 1), S_OK);
     EXPECT_TRUE(visible);
-    EXPECT_EQ(shown, (std::vector<std::u16string>{u"書式の印刷", u"見積", u"PDF 出力", u"PDF へ出力中",
-                                                  u"ページ 【1/1】"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::u16string>{u"書式の印刷", u"見積", u"PDF 出力", u"PDF へ出力中", u"ページ 【1/1】"}));
     expect_picture(picture, "printing_dialog.png");
     // Centred on the work area of the monitor under the mouse.
     POINT cursor{};

@@ -36,7 +36,8 @@ private:
 };
 
 class CTablonXPrintCtrl final
-    : public platform::ui::ControlObject<CTablonXPrintCtrl, platform::DispatchImpl<CTablonXPrintCtrl, ITablonXPrintCtrl>> {
+    : public platform::ui::ControlObject<CTablonXPrintCtrl,
+                                         platform::DispatchImpl<CTablonXPrintCtrl, ITablonXPrintCtrl>> {
 public:
     CTablonXPrintCtrl();
     ~CTablonXPrintCtrl() override;

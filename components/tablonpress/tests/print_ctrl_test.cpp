@@ -43,8 +43,9 @@ protected:
     void SetUp() override
     {
         CoInitialize(nullptr);
-        host_ = platform::ui::create_window(nullptr, RECT{0, 0, 600, 400}, WS_POPUP | WS_VISIBLE,
-                                            [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
+        host_ =
+            platform::ui::create_window(nullptr, RECT{0, 0, 600, 400}, WS_POPUP | WS_VISIBLE,
+                                        [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
         ASSERT_TRUE(host_);
         form_ = new_form();
     }
@@ -207,7 +208,9 @@ TEST_F(PrintPanel, TheBuildRegistersThePanelByClassIdentifierOnly)
 TEST_F(PrintPanel, PrintingIsOfferedWhileAFormIsAttached)
 {
     make_panel();
-    auto enabled = [&] { return std::vector<bool>{item(201)->isEnabled(), item(202)->isEnabled(), item(203)->isEnabled()}; };
+    auto enabled = [&] {
+        return std::vector<bool>{item(201)->isEnabled(), item(202)->isEnabled(), item(203)->isEnabled()};
+    };
     EXPECT_EQ(enabled(), std::vector<bool>(3, false));
     EXPECT_EQ(panel_->Attach(form_.get()), S_OK);
     EXPECT_EQ(enabled(), std::vector<bool>(3, true));
@@ -240,8 +243,8 @@ ITablonDocument* g_first_form = nullptr;
 HRESULT make_attached_panel(IUnknown* outer, REFIID riid, void** ppv)
 {
     ComPtr<ITablonXPrintCtrl> panel;
-    HRESULT hr = platform::create_class_instance<tablonpress::CTablonXPrintCtrl>(outer, IID_ITablonXPrintCtrl,
-                                                                                 panel.put_void());
+    HRESULT hr =
+        platform::create_class_instance<tablonpress::CTablonXPrintCtrl>(outer, IID_ITablonXPrintCtrl, panel.put_void());
     if (FAILED(hr)) return hr;
     if ((hr = panel->Attach(g_first_form)) != S_OK) return E_FAIL;
     return panel->QueryInterface(riid, ppv);
@@ -252,9 +255,9 @@ TEST_F(PrintPanel, AFirstAttachBeforeTheWindowFillsTheListWhenTheDialogIsMade)
     g_first_form = form_.get();
     auto factory = platform::ClassFactory::make(&make_attached_panel);
     DWORD cookie = 0;
-    ASSERT_EQ(CoRegisterClassObject(CLSID_TablonXPrintCtrl, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                    &cookie),
-              S_OK);
+    ASSERT_EQ(
+        CoRegisterClassObject(CLSID_TablonXPrintCtrl, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        S_OK);
     make_panel();
     CoRevokeClassObject(cookie);
     g_first_form = nullptr;
@@ -308,8 +311,7 @@ TEST_F(PrintPanel, PrintsPageOneOfTheFormWithTheCopies)
     click(201);
     ASSERT_EQ(ui_->file_dialogs.size(), 2u);
     for (const auto& asked : ui_->file_dialogs)
-        EXPECT_EQ(asked.initial,
-                  u"Velta書式の印刷中...文書<印刷書式ツール Tablon-X の文書>の印刷【ページ：1-1】.pdf");
+        EXPECT_EQ(asked.initial, u"Velta書式の印刷中...文書<印刷書式ツール Tablon-X の文書>の印刷【ページ：1-1】.pdf");
     EXPECT_EQ(page_count(first), 1);
     EXPECT_EQ(page_count(second), 1);
     LONG is_draw = -1;
