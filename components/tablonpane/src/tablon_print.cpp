@@ -167,7 +167,7 @@ void centre_on_cursor_monitor(HWND window)
 
 HRESULT CTablonView::DoPrint(BSTR bstrAppName, BSTR bstrDocName)
 {
-    if (!service_) return E_FAIL;
+    if (!service_ || job_run_) return E_FAIL;
     const HRESULT chosen =
         service_->DoPrepareDialog(control_window(), paper_width_, paper_height_, multi_paper_, kPrintDialogFlags);
     if (FAILED(chosen)) return S_FALSE;
@@ -197,6 +197,9 @@ HRESULT CTablonView::DoPrintEx(BSTR bstrAppName, BSTR bstrDocName, BSTR bstrDevN
 HRESULT CTablonView::run_print_job(BSTR app, BSTR doc, std::u16string_view device, std::u16string_view port, SHORT from,
                                    SHORT to, SHORT copies)
 {
+    // The job lets window messages through between sheets: a print asked for meanwhile (another
+    // click on a panel's 印刷) is refused rather than run inside this one.
+    if (job_run_) return E_FAIL;
     // The service's procedure belongs to its own context; the job's context gets the dialog's.
     service_->SetAbortProc();
     app_name_ = text_of(app);

@@ -222,6 +222,20 @@ TEST_F(PrintTest, TheProgressDialogNamesTheJob)
     EXPECT_NEAR((placed.top + placed.bottom) / 2, (info.rcWork.top + info.rcWork.bottom) / 2, 1);
 }
 
+TEST_F(PrintTest, APrintAskedForDuringAJobIsRefused)
+{
+    paper(2970, 2100, 0);
+    HRESULT nested = S_OK;
+    host_->on_page = [&](SHORT page) {
+        if (page == 1) nested = print(1, 1, 1);
+    };
+    const std::string out = answer_file("outer.pdf");
+    EXPECT_EQ(print(1, 2, 1), S_OK);
+    EXPECT_EQ(nested, E_FAIL);
+    EXPECT_EQ(page_count(pdfinfo(out)), 2);
+    EXPECT_EQ(ui_->file_dialogs.size(), 1u);
+}
+
 TEST_F(PrintTest, DoPrintAsksThePrintDialogFirst)
 {
     // Without a printer service neither print starts.
