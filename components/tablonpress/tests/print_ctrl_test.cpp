@@ -203,6 +203,17 @@ TEST_F(PrintPanel, TheBuildRegistersThePanelByClassIdentifierOnly)
     EXPECT_EQ(item<QAbstractButton>(205)->text(), QStringLiteral("プリンタのプロパティ"));
     EXPECT_EQ(copies(), QStringLiteral("1"));
     expect_picture(panel_site_.hwnd()->widget()->grab().toImage(), "print_panel.png");
+
+    // Scripts reach the members by name.
+    auto dispatch = panel_site_.control<IDispatch>();
+    ASSERT_TRUE(dispatch);
+    const char16_t* names[] = {u"Attach", u"Detach", u"SetTablonView", u"Refresh"};
+    for (DISPID expected = 1; const char16_t* name : names) {
+        DISPID id = 0;
+        LPOLESTR n = const_cast<LPOLESTR>(name);
+        EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, &n, 1, 0, &id), S_OK);
+        EXPECT_EQ(id, expected++);
+    }
 }
 
 TEST_F(PrintPanel, PrintingIsOfferedWhileAFormIsAttached)
