@@ -1,0 +1,451 @@
+// The form document and its template (see tablonx_doc.h).
+#include "tablonx_doc.h"
+
+#include <common/archived_storage.h>
+#include <common/json_face.h>
+#include <common/memory_storage.h>
+#include <platform/archive/archive.h>
+#include <platform/com/memory.h>
+#include <platform/com/ole.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/app.h>
+#include <platform/frame/frame_window.h>
+#include <platform/frame/view.h>
+#include <platform/storage/ole_persist.h>
+#include <platform/storage/storage.h>
+#include <platform/storage/stream.h>
+#include <platform/text/convert.h>
+#include <platform/text/format.h>
+#include <platform/ui/service.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QString>
+
+#include <filesystem>
+
+#include <tablonstore/form_file.h>
+#include <tablonstore/ids.h>
+#include <templex/ids.h>
+
+#include "main_frame.h"
+#include "tablonx_ids.h"
+#include "tablonx_pdf.h"
+#include "tablonx_strings.h"
+#include "tablonx_view.h"
+
+namespace tablonx {
+
+using platform::ComPtr;
+using platform::frame::Document;
+
+namespace {
+
+// The notice a form gets when its holder lets it go.
+constexpr ULONG kFormReleased = 0xFFFFFFFEu;
+
+bool ends_with_nocase(std::u16string_view text, std::u16string_view tail)
+{
+    if (text.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        char16_t c = text[text.size() - tail.size() + i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != tail[i]) return false;
+    }
+    return true;
+}
+
+QString qpath(const std::u16string& path)
+{
+    return QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+std::u16string with_path(const char16_t* pattern, std::u16string_view path)
+{
+    return platform::format_checked(pattern, {path});
+}
+
+ComPtr<ITablonDocument> plain_form()
+{
+    ComPtr<ITablonDocument> form;
+    if (FAILED(CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument,
+                                form.put_void())))
+        form.reset();
+    return form;
+}
+
+}  // namespace
+
+// ---- program-wide state ----
+
+ComPtr<IQSysClass>& theMetaForm()
+{
+    static ComPtr<IQSysClass> meta;
+    return meta;
+}
+
+void RenewMetaForm()
+{
+    ComPtr<IQSysClass>& meta = theMetaForm();
+    meta.reset();
+    if (FAILED(CoCreateInstance(CLSID_VeltaMetaForm, nullptr, CLSCTX_INPROC_SERVER, IID_IQSysClass, meta.put_void())))
+        meta.reset();
+}
+
+DefaultPaperSource& DefaultPaper()
+{
+    static DefaultPaperSource source;
+    return source;
+}
+
+void ShowStatus(std::u16string_view text)
+{
+    if (CMainFrame* main = MainFrame()) main->SetStatusText(text);
+}
+
+std::u16string BaseNameOf(std::u16string_view path)
+{
+    std::u16string name(path);
+    if (const auto slash = name.find_last_of(u"/\\"); slash != std::u16string::npos) name.erase(0, slash + 1);
+    if (const auto dot = name.rfind(u'.'); dot != std::u16string::npos) name.erase(dot);
+    return name;
+}
+
+bool& CTablonXDoc::LastOpenInUse()
+{
+    static bool in_use = false;
+    return in_use;
+}
+
+// ---- life cycle ----
+
+CTablonXDoc::CTablonXDoc()
+{
+    // Every document starts from a fresh meta form.
+    RenewMetaForm();
+    on_command(ID_FILE_SAVE_JSON, [this] { OnFileSaveJson(); });
+    on_update(ID_FILE_SAVE_JSON, [this](platform::frame::CommandUI& ui) { ui.Enable(m_pForm != nullptr); });
+}
+
+CTablonXDoc::~CTablonXDoc()
+{
+    release_form();
+}
+
+void CTablonXDoc::release_form()
+{
+    if (!m_pForm) return;
+    ComPtr<ITablonDocument> form = std::move(m_pForm);
+    form->OnUpdateTablonObject(kFormReleased, nullptr);
+}
+
+void CTablonXDoc::DeleteContents()
+{
+    release_form();
+    Document::DeleteContents();
+}
+
+void CTablonXDoc::OnCloseDocument()
+{
+    release_form();
+    Document::OnCloseDocument();
+}
+
+BOOL CTablonXDoc::OnNewDocument()
+{
+    if (!Document::OnNewDocument()) return FALSE;
+    ComPtr<ITablonDocument> form;
+    if (IQSysClass* meta = theMetaForm().get()) {
+        ComPtr<IUnknown> made;
+        if (SUCCEEDED(meta->CreateDefaultForm(made.put())) && made)
+            made->QueryInterface(IID_ITablonDocument, form.put_void());
+    }
+    if (!form) form = plain_form();
+    m_pForm = std::move(form);
+    if (m_pForm) {
+        LONG width = 0, height = 0;
+        if (DefaultPaper() && DefaultPaper()(width, height) && width > 0 && height > 0)
+            m_pForm->SetAspect(width, height, TRUE);
+        // A new form is unmodified until the user changes it.
+        ClearFormDirty();
+    }
+    return TRUE;
+}
+
+BOOL CTablonXDoc::OnOpenDocument(LPCWSTR path)
+{
+    LastOpenInUse() = false;
+    return Document::OnOpenDocument(path);
+}
+
+BOOL CTablonXDoc::OnSaveDocument(LPCWSTR path)
+{
+    if (!Document::OnSaveDocument(path)) return FALSE;
+    ClearFormDirty();
+    return TRUE;
+}
+
+void CTablonXDoc::ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving)
+{
+    if (!saving && (error == STG_E_SHAREVIOLATION || error == STG_E_LOCKVIOLATION)) {
+        LastOpenInUse() = true;
+        return;
+    }
+    Document::ReportSaveLoadException(path, error, saving);
+}
+
+BOOL CTablonXDoc::IsModified()
+{
+    if (!m_pForm) return Document::IsModified();
+    ComPtr<IPersistStorage> storage;
+    if (FAILED(m_pForm->QueryInterface(IID_IPersistStorage, storage.put_void())) || !storage) return FALSE;
+    return storage->IsDirty() == S_OK;
+}
+
+void CTablonXDoc::ClearFormDirty()
+{
+    if (!m_pForm) return;
+    // Saving into a scratch stream with clear-dirty is the form's own way to mark itself clean.
+    ComPtr<IPersistStreamInit> persist;
+    if (FAILED(m_pForm->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) return;
+    ComPtr<IStream> scratch;
+    if (FAILED(platform::create_memory_stream(nullptr, 0, scratch.put())) || !scratch) return;
+    persist->Save(scratch.get(), TRUE);
+}
+
+// ---- the container ----
+
+HRESULT CTablonXDoc::LoadFormDocfile(platform::Archive& ar, ComPtr<ITablonDocument>& form)
+{
+    form.reset();
+    std::vector<std::uint8_t> image;
+    HRESULT hr = common::ReadArchivedImage(ar, image);
+    if (FAILED(hr)) return hr;
+    if (image.empty()) return S_OK;
+    common::MemoryStorage storage;
+    if (FAILED(hr = common::OpenMemoryStorage(image, STGM_READ | STGM_SHARE_EXCLUSIVE, storage))) return hr;
+    ComPtr<ITablonDocument> loaded;
+    if (FAILED(hr = OleLoad(storage.storage.get(), IID_ITablonDocument, nullptr, loaded.put_void()))) return hr;
+    if (!loaded) return E_FAIL;
+    form = std::move(loaded);
+    return S_OK;
+}
+
+void CTablonXDoc::Serialize(platform::Archive& ar)
+{
+    if (ar.is_storing()) {
+        // The writer needs the paper size: a document without a form cannot be saved.
+        if (!m_pForm) platform::frame::AfxThrowOleException(E_FAIL);
+        LONG width = 0, height = 0;
+        m_pForm->get_PaperWidth(&width);
+        m_pForm->get_PaperHeight(&height);
+        ComPtr<IPersistStorage> persist;
+        if (FAILED(m_pForm->QueryInterface(IID_IPersistStorage, persist.put_void())) || !persist)
+            platform::frame::AfxThrowOleException(E_NOINTERFACE);
+        // The whole record is built before its first byte goes out: a failure writes nothing.
+        std::string record;
+        const CLSID meta = CLSID_VeltaMetaForm;
+        if (const HRESULT hr = tablonstore::FormFileRecord(width, height, &meta, persist.get(), record); FAILED(hr))
+            platform::frame::AfxThrowOleException(hr);
+        ar.write(record.data(), record.size());
+        return;
+    }
+    // The header's paper size and class are read and ignored: the form's own contents decide.
+    std::int32_t width = 0, height = 0;
+    ar >> width >> height;
+    CLSID meta{};
+    ar.read_exact(&meta, sizeof meta);
+    release_form();
+    ComPtr<ITablonDocument> loaded;
+    if (const HRESULT hr = LoadFormDocfile(ar, loaded); FAILED(hr)) platform::frame::AfxThrowOleException(hr);
+    m_pForm = std::move(loaded);
+}
+
+// ---- conversions ----
+
+HRESULT CTablonXDoc::LoadLyt(const std::u16string& path)
+{
+    if (!m_pForm) return E_UNEXPECTED;
+    ComPtr<IPersistFile> file;
+    if (FAILED(m_pForm->QueryInterface(IID_IPersistFile, file.put_void())) || !file) return E_NOINTERFACE;
+    const HRESULT hr = file->Load(path.c_str(), 0);
+    if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+    return S_OK;
+}
+
+HRESULT CTablonXDoc::LoadJson(const std::u16string& path)
+{
+    if (!m_pForm) return E_UNEXPECTED;
+    ComPtr<IQJson> json;
+    if (FAILED(m_pForm->QueryInterface(IID_IQJson, json.put_void())) || !json) return E_NOINTERFACE;
+    QFile file(qpath(path));
+    if (!file.open(QIODevice::ReadOnly)) return STG_E_FILENOTFOUND;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const std::u16string text = platform::utf8_to_utf16(std::string_view(bytes.constData(), bytes.size()));
+    return json->SetJson(platform::Bstr(text).get());
+}
+
+// ---- the JSON save ----
+
+std::u16string CTablonXDoc::JsonPathOf(std::u16string path)
+{
+    if (!ends_with_nocase(path, u".json")) path += u".json";
+    return path;
+}
+
+std::string CTablonXDoc::JsonFileText(bool with_view)
+{
+    if (!m_pForm) return {};
+    ComPtr<IQJson> json;
+    if (FAILED(m_pForm->QueryInterface(IID_IQJson, json.put_void())) || !json) return {};
+    BSTR text = nullptr;
+    if (FAILED(json->GetJson(&text)) || !text) return {};
+    const std::string utf8 = platform::utf16_to_utf8(std::u16string_view(text, SysStringLen(text)));
+    SysFreeString(text);
+    if (!with_view) return utf8;
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return utf8;
+    QJsonObject object = doc.object();
+    const std::string pdf = BuildViewPdfBase64(this);
+    QJsonObject view;
+    view.insert(QStringLiteral("type"), QStringLiteral("pdf"));
+    view.insert(QStringLiteral("data"), QString::fromLatin1(pdf.data(), static_cast<qsizetype>(pdf.size())));
+    object.insert(QStringLiteral("view"), view);
+    object.insert(QStringLiteral("version"), QStringLiteral("1.1"));
+    // A JSON object keeps its keys in ascending order, and the compact form has no white space.
+    const QByteArray out = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return std::string(out.constData(), static_cast<std::size_t>(out.size()));
+}
+
+BOOL CTablonXDoc::SaveJson(const std::u16string& path)
+{
+    const auto* app = platform::frame::Application::current();
+    const bool with_view = app && app->m_pMainWnd;
+    const std::string text = JsonFileText(with_view);
+    // The new file is written beside the target and replaces it only when complete.
+    QSaveFile file(qpath(path));
+    if (text.empty() || !file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        file.cancelWriting();
+        Document::ReportSaveLoadException(path.c_str(), text.empty() ? E_FAIL : STG_E_ACCESSDENIED, TRUE);
+        return FALSE;
+    }
+    // Only the document's own flag: a dirty form stays modified until it is saved as a form file.
+    Document::SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CTablonXDoc::OnFileSaveJson()
+{
+    platform::ui::FileDialogRequest req;
+    req.kind = platform::ui::FileDialogRequest::Kind::save;
+    if (const auto* app = platform::frame::Application::current(); app && app->m_pMainWnd)
+        req.owner = app->m_pMainWnd->hwnd();
+    req.title = GetPathName();
+    req.initial = GetPathName();
+    req.filter = strings::kJsonFilter;
+    req.default_ext = u"json";
+    const auto chosen = platform::ui::run_file_dialog(req);
+    if (chosen.empty() || chosen.front().empty()) return;
+    SaveJson(JsonPathOf(chosen.front()));
+}
+
+ITablonView* CTablonXDoc::FirstControl() const
+{
+    for (platform::frame::View* v : views())
+        if (auto* view = dynamic_cast<CTablonXView*>(v)) return view->m_pTablonView;
+    return nullptr;
+}
+
+// ---- the template ----
+
+CTablonXDocTemplate::CTablonXDocTemplate()
+    : MultiDocTemplate(strings::kDocStrings,
+                       platform::frame::DocTemplateClasses{
+                           [] { return std::make_unique<CTablonXDoc>(); },
+                           [] { return std::make_unique<platform::frame::ChildFrame>(); },
+                           [] { return std::make_unique<CTablonXView>(); }})
+{
+}
+
+bool CTablonXDocTemplate::IsConverted(std::u16string_view path)
+{
+    return ends_with_nocase(path, u".json") || ends_with_nocase(path, u".lyt");
+}
+
+Document* CTablonXDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BOOL make_visible)
+{
+    const std::u16string p = path ? path : u"";
+    if (!p.empty() && IsConverted(p)) return OpenConvertedDocument(path, add_to_mru, make_visible);
+    if (p.empty()) {
+        Document* doc = MultiDocTemplate::OpenDocumentFile(nullptr, add_to_mru, make_visible);
+        ShowStatus(doc ? strings::kCapCreated : strings::kCapAborted);
+        return doc;
+    }
+    platform::frame::WaitCursor wait;
+    ShowStatus(with_path(strings::kCapOpening, p));
+    CTablonXDoc::LastOpenInUse() = false;
+    Document* doc = MultiDocTemplate::OpenDocumentFile(path, add_to_mru, make_visible);
+    if (!doc) {
+        // Only a file another process holds gets this report; every other failure has had the
+        // framework's own.
+        if (CTablonXDoc::LastOpenInUse()) {
+            ShowStatus(with_path(strings::kCapProtected, p));
+            AfxMessageBox(strings::kAlreadyEditing, MB_OK | MB_ICONINFORMATION);
+        } else {
+            ShowStatus(strings::kCapAborted);
+        }
+        return nullptr;
+    }
+    ShowStatus(with_path(strings::kCapOpened, p));
+    return doc;
+}
+
+Document* CTablonXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mru, BOOL make_visible)
+{
+    const std::u16string p = path ? path : u"";
+    platform::frame::WaitCursor wait;
+    ShowStatus(with_path(strings::kCapOpening, p));
+    auto* doc = dynamic_cast<CTablonXDoc*>(MultiDocTemplate::OpenDocumentFile(nullptr, FALSE, make_visible));
+    if (!doc) {
+        ShowStatus(strings::kCapAborted);
+        return nullptr;
+    }
+    const bool json = ends_with_nocase(p, u".json");
+    const HRESULT hr = json ? doc->LoadJson(p) : doc->LoadLyt(p);
+    if (hr != S_OK) {
+        if (json && hr == STG_E_FILENOTFOUND) {
+            doc->Document::ReportSaveLoadException(p.c_str(), hr, FALSE);
+        } else if (json) {
+            ShowStatus(with_path(strings::kCapJsonFailed, p));
+            AfxMessageBox(strings::kJsonUnreadable, MB_OK | MB_ICONERROR);
+        } else if (hr == E_NOINTERFACE || hr == E_UNEXPECTED) {
+            ShowStatus(strings::kCapAborted);
+        } else {
+            ShowStatus(with_path(strings::kCapConvertFailed, p));
+            AfxMessageBox(strings::kLytUnreadable, MB_OK | MB_ICONERROR);
+        }
+        doc->OnCloseDocument();
+        return nullptr;
+    }
+    // The converted form equals its file; the document keeps no path, so Save asks for a name
+    // and writes a form file.
+    doc->ClearFormDirty();
+    doc->SetModifiedFlag(FALSE);
+    SetDefaultTitle(doc);
+    if (const std::u16string base = BaseNameOf(p); !base.empty()) doc->SetTitle(base);
+    ShowStatus(with_path(strings::kCapConverting, p));
+    if (add_to_mru)
+        if (auto* app = platform::frame::Application::current()) app->AddToRecentFileList(p);
+    doc->UpdateAllViews(nullptr);
+    ShowStatus(with_path(strings::kCapConverted, p));
+    return doc;
+}
+
+}  // namespace tablonx
