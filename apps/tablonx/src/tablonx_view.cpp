@@ -199,7 +199,11 @@ void CTablonXView::OnInitialUpdate()
     }
     ComPtr<IUnknown> form;
     if (CTablonXDoc* doc = GetDocument(); doc && doc->m_pForm) doc->m_pForm->QueryInterface(IID_IUnknown, form.put_void());
-    m_pTablonView->Attach(form.get());
+    // A document without a form (a file that held none) shows an empty view.
+    if (form)
+        m_pTablonView->Attach(form.get());
+    else
+        m_pTablonView->Detach();
     m_pTablonView->put_CanEdit(form ? 1 : 0);
     m_MultiSel->MarkDirty();
     m_MultiSel->UpdateSelection();
