@@ -13,6 +13,10 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include <sysquote/iqsysobj.h>
 
 #include "main_frame.h"
@@ -70,6 +74,20 @@ constexpr UINT kFormatCommands[] = {ID_FORMAT_LINETYPE,  ID_FORMAT_FRAMECOLOR, I
                                     ID_FORMAT_UNDERLINE, ID_FORMAT_STRIKE,     ID_FORMAT_TEXTCOLOR, ID_FORMAT_ALIGN,
                                     ID_FORMAT_TEXTONLY,  ID_FORMAT_STYLE,      ID_FORMAT_REPAINT,   ID_FORMAT_REFRESH,
                                     ID_FORMAT_LINEWIDTH_MORE};
+
+// The clipboard content the program's last copy or cut left (the control hands its data over at
+// once, so the clipboard no longer names the program as its owner).
+const QMimeData*& our_clipboard()
+{
+    static const QMimeData* data = nullptr;
+    return data;
+}
+
+void remember_clipboard()
+{
+    QClipboard* board = QGuiApplication::clipboard();
+    our_clipboard() = board ? board->mimeData() : nullptr;
+}
 
 LONG flag(ITablonView* view, HRESULT (STDMETHODCALLTYPE ITablonView::*getter)(LONG*))
 {
@@ -172,9 +190,14 @@ BOOL CTablonXView::Create(HWND parent, int id)
 
 void CTablonXView::release_control()
 {
-    // Data the program put on the clipboard goes with the window that put it there.
+    // Data the program put on the clipboard goes with the window that put it there; what
+    // another program put there since stays.
     OleSetClipboard(nullptr);
     OleFlushClipboard();
+    if (QClipboard* board = QGuiApplication::clipboard(); board && our_clipboard()) {
+        if (board->mimeData() == our_clipboard()) board->clear();
+        our_clipboard() = nullptr;
+    }
     m_pPrinterService.reset();
     if (m_MultiSel) {
         m_MultiSel->Clear();
@@ -446,8 +469,12 @@ void CTablonXView::OnEdit(UINT id)
         return;
     }
     switch (id) {
-    case ID_EDIT_COPY: view->DoCopy(); break;
-    case ID_EDIT_CUT: view->DoCut(); break;
+    case ID_EDIT_COPY:
+        if (SUCCEEDED(view->DoCopy())) remember_clipboard();
+        break;
+    case ID_EDIT_CUT:
+        if (SUCCEEDED(view->DoCut())) remember_clipboard();
+        break;
     case ID_EDIT_PASTE: view->DoPaste(); break;
     case ID_EDIT_PASTE_SPECIAL: view->DoPasteSpecial(); break;
     case ID_EDIT_SELECT_ALL: view->SelectAll(); break;
@@ -577,7 +604,15 @@ void CTablonXView::OnFormat(UINT id)
         // The colour is kept; whether the object is filled stays as it was.
         const LONG color = m_choices.color(id);
         if (color == -1) return;
-        edit_step([&](IQDrawObj& o) { o.put_BackColor(static_cast<OLE_COLOR>(color)); });
+        edit_step([&](IQDrawObj& o) {
+            // An object keeps a fill colour only while it is filled: switched on for the
+            // moment it is stored.
+            LONG with_fill = 0;
+            o.get_WithFill(&with_fill);
+            if (!with_fill) o.put_WithFill(1);
+            o.put_BackColor(static_cast<OLE_COLOR>(color));
+            if (!with_fill) o.put_WithFill(0);
+        });
         break;
     }
     case ID_FORMAT_TEXTCOLOR: {

@@ -68,12 +68,12 @@ protected:
         return out;
     }
     // A rectangle on the form, added as the form's own.
-    ComPtr<IQDrawObj> add_box(ITablonDocument* form, RECT at = {300, 300, 900, 700})
+    ComPtr<IQDrawObj> add_box(ITablonDocument* form, RECT at = {300, 300, 900, 700}, SHORT kind = 4)
     {
         ComPtr<IQDrawObj> box;
         if (FAILED(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, box.put_void())))
             return {};
-        box->put_Type(4);
+        box->put_Type(kind);
         box->AddRef();
         form->Add(box.get());
         box->SetPosition(&at);
