@@ -3,6 +3,7 @@
 
 #include <common/archived_storage.h>
 #include <common/json_face.h>
+#include <common/json_helpers.h>
 #include <common/memory_storage.h>
 #include <platform/archive/archive.h>
 #include <platform/com/memory.h>
@@ -20,12 +21,14 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QString>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <tablonstore/form_file.h>
 #include <tablonstore/ids.h>
@@ -67,6 +70,103 @@ std::u16string with_path(const char16_t* pattern, std::u16string_view path)
 {
     return platform::format_checked(pattern, {path});
 }
+
+// A top-level member of a compact JSON object text: its name as written and where the member
+// (name to the end of its value) lies.
+struct TopMember {
+    std::string_view name;
+    std::size_t begin, end;
+};
+
+// The members of a compact object text, or nothing when the text is not one (white space outside
+// strings included) or its names are not in ascending order, each once.
+std::optional<std::vector<TopMember>> top_members(std::string_view t)
+{
+    std::vector<TopMember> members;
+    std::size_t i = 0;
+    if (t.empty() || t[i++] != '{') return std::nullopt;
+    if (i < t.size() && t[i] == '}') return i + 1 == t.size() ? std::optional(members) : std::nullopt;
+    const auto skip_string = [&](std::size_t& at) {
+        if (at >= t.size() || t[at] != '"') return false;
+        for (++at; at < t.size(); ++at) {
+            if (t[at] == '\\') {
+                ++at;
+            } else if (t[at] == '"') {
+                ++at;
+                return true;
+            }
+        }
+        return false;
+    };
+    while (i < t.size()) {
+        const std::size_t begin = i;
+        if (!skip_string(i)) return std::nullopt;
+        const std::string_view name = t.substr(begin + 1, i - begin - 2);
+        // Escaped names would not compare as their text: left to the full parse.
+        if (name.find('\\') != std::string_view::npos) return std::nullopt;
+        if (i >= t.size() || t[i++] != ':') return std::nullopt;
+        int depth = 0;
+        while (i < t.size()) {
+            const char c = t[i];
+            if (c == '"') {
+                if (!skip_string(i)) return std::nullopt;
+                continue;
+            }
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') return std::nullopt;
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+            ++i;
+        }
+        if (i >= t.size()) return std::nullopt;
+        if (!members.empty() && !(members.back().name < name)) return std::nullopt;
+        members.push_back({name, begin, i});
+        if (t[i] == '}') return i + 1 == t.size() ? std::optional(members) : std::nullopt;
+        ++i;  // the comma
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string CTablonXDoc::WithViewAndVersion(const std::string& form_json, const std::string& pdf_base64)
+{
+    // The form writes its text compact with sorted names: the two members go in by a splice.
+    if (const auto members = top_members(form_json)) {
+        const std::string view = "{\"data\":\"" + pdf_base64 + "\",\"type\":\"pdf\"}";
+        const std::pair<std::string_view, std::string_view> added[] = {{"version", "\"1.1\""}, {"view", view}};
+        std::string out;
+        out.reserve(form_json.size() + view.size() + 32);
+        out += '{';
+        std::size_t next = 0;
+        const auto put = [&](std::string_view member) {
+            if (out.size() > 1) out += ',';
+            out += member;
+        };
+        for (const TopMember& m : *members) {
+            if (m.name == "version" || m.name == "view") continue;
+            for (; next < 2 && added[next].first < m.name; ++next)
+                put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
+            put(std::string_view(form_json).substr(m.begin, m.end - m.begin));
+        }
+        for (; next < 2; ++next) put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
+        out += '}';
+        return out;
+    }
+    // Any other text through the JSON library, which writes compact text with sorted names.
+    common::Json object = common::JsonParse(form_json);
+    if (!object.is_object()) return form_json;
+    object["view"] = common::Json{{"type", "pdf"}, {"data", pdf_base64}};
+    object["version"] = "1.1";
+    return object.dump();
+}
+
+namespace {
 
 ComPtr<ITablonDocument> plain_form()
 {
@@ -307,19 +407,7 @@ std::string CTablonXDoc::JsonFileText(bool with_view)
     const std::string utf8 = platform::utf16_to_utf8(std::u16string_view(text, SysStringLen(text)));
     SysFreeString(text);
     if (!with_view) return utf8;
-    QJsonParseError error{};
-    QJsonDocument doc = QJsonDocument::fromJson(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return utf8;
-    QJsonObject object = doc.object();
-    const std::string pdf = BuildViewPdfBase64(this);
-    QJsonObject view;
-    view.insert(QStringLiteral("type"), QStringLiteral("pdf"));
-    view.insert(QStringLiteral("data"), QString::fromLatin1(pdf.data(), static_cast<qsizetype>(pdf.size())));
-    object.insert(QStringLiteral("view"), view);
-    object.insert(QStringLiteral("version"), QStringLiteral("1.1"));
-    // A JSON object keeps its keys in ascending order, and the compact form has no white space.
-    const QByteArray out = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    return std::string(out.constData(), static_cast<std::size_t>(out.size()));
+    return WithViewAndVersion(utf8, BuildViewPdfBase64(this));
 }
 
 BOOL CTablonXDoc::SaveJson(const std::u16string& path)

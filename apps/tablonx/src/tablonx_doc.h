@@ -77,6 +77,9 @@ public:
     // when none could be made) and "version", compact, keys sorted. Without `with_view` the
     // form's own text, unchanged. Empty without a form or when the form answers no JSON.
     std::string JsonFileText(bool with_view);
+    // The form's JSON text with "version" "1.1" and "view" {"type": "pdf", "data": the Base64
+    // text} put in (replacing any the text had), compact, names ascending.
+    static std::string WithViewAndVersion(const std::string& form_json, const std::string& pdf_base64);
     // Writes the JSON form file (a temporary file renamed over the target); FALSE with the
     // framework's file report when it cannot be written. The document's path, title and
     // modified state (while the form is dirty) stay.

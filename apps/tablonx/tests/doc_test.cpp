@@ -283,3 +283,28 @@ TEST_F(DocFiles, TheLibraryFileKindIsReadFromTheProfile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonFileText, TheViewAndVersionGoInAmongSortedNamesWhateverTheFormWrote)
+{
+    struct Case {
+        const char* form;
+        const char* file;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"w":{"z":[1,"}"],"b":2}})", R"({"a":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"},"w":{"z":[1,"}"],"b":2}})"},
+        {R"({})", R"({"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
+        // An earlier picture and version are replaced.
+        {R"({"a":"x\"y","version":"1.0","view":{"data":"","type":"pdf"},"z":null})",
+         R"({"a":"x\"y","version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":null})"},
+        // Text that is not compact or not sorted goes through the JSON library.
+        {"{ \"z\": 1, \"a\": {\"d\": 2, \"c\": 3} }", R"({"a":{"c":3,"d":2},"version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":1})"},
+        {R"({"b":1,"a":2})", R"({"a":2,"b":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(c.form, "QQ=="), c.file) << c.form;
+    // Not an object: the text as it was.
+    EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion("[1]", "QQ=="), "[1]");
+}
+
+}  // namespace
