@@ -12,6 +12,7 @@
 
 #include "tablonx_fixture.h"
 #include "tablonx_ids.h"
+#include "tablonx_pdf.h"
 #include "tablonx_strings.h"
 
 namespace {
@@ -241,6 +242,22 @@ TEST_F(DocFiles, AJsonSaveLeavesADirtyFormModifiedAndTheFileConvertsBack)
     EXPECT_EQ(count_of(back->m_pForm.get()), count_of(doc()->m_pForm.get()));
     const QJsonObject again = QJsonDocument::fromJson(QByteArray::fromStdString(back->JsonFileText(false))).object();
     EXPECT_FALSE(again.contains(QStringLiteral("view")));
+}
+
+TEST_F(DocFiles, AFormWithoutAViewHasNoPictureAndLeavesNoTemporaryFile)
+{
+    CTablonXDoc alone;
+    ASSERT_TRUE(alone.OnNewDocument() && alone.m_pForm);
+    EXPECT_EQ(PrintFormToPdf(&alone), kPdfExportError);
+    EXPECT_EQ(BuildViewPdfBase64(&alone), "");
+    EXPECT_EQ(BuildViewPdfBase64(nullptr), "");
+    // Its JSON form file still carries both keys, the picture empty.
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(alone.JsonFileText(true))).object();
+    EXPECT_EQ(object.value(QStringLiteral("view")).toObject().value(QStringLiteral("data")).toString(), QString());
+    EXPECT_EQ(object.value(QStringLiteral("version")).toString(), QStringLiteral("1.1"));
+    EXPECT_EQ(temp_pdfs(), 0);
+    alone.OnCloseDocument();
 }
 
 TEST_F(DocFiles, FileNewReadsTheFormDefaultsAgain)

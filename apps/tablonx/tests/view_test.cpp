@@ -155,6 +155,13 @@ TEST_F(ViewCommands, GuidesToggleAndTheEditLockIsTickedWhileEditingIsOff)
     EXPECT_EQ(can_edit, 0);
 }
 
+TEST_F(ViewCommands, TheWheelGoesToTheControlAndMarksTheView)
+{
+    view()->m_bWheel = false;
+    EXPECT_EQ(SendMessage(view()->hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(400, 300)), 0);
+    EXPECT_TRUE(view()->m_bWheel);
+}
+
 TEST_F(ViewCommands, EditingCommandsFollowTheControl)
 {
     EXPECT_FALSE(state(ID_EDIT_COPY).enabled());
