@@ -19,14 +19,14 @@ inline constexpr char16_t kNoPrinterService[] = u"印刷サービスを使用で
 
 // ---- status texts of the template ----
 inline constexpr char16_t kCapAborted[] = u"ファイル操作は中断されました";
-inline constexpr char16_t kCapOpening[] = u"ファイル【%1】を開き中・・・";
-inline constexpr char16_t kCapProtected[] = u"ファイル【%1】は保護されています";
-inline constexpr char16_t kCapOpened[] = u"ファイル【%1】は正常に開きました";
+inline constexpr char16_t kCapOpening[] = u"ファイル【%s】を開き中・・・";
+inline constexpr char16_t kCapProtected[] = u"ファイル【%s】は保護されています";
+inline constexpr char16_t kCapOpened[] = u"ファイル【%s】は正常に開きました";
 inline constexpr char16_t kCapCreated[] = u"ファイルが新規作成されました";
-inline constexpr char16_t kCapConverting[] = u"ファイル【%1】は変換され開き中・・・";
-inline constexpr char16_t kCapConverted[] = u"ファイル【%1】は変換され正常に開きました";
-inline constexpr char16_t kCapConvertFailed[] = u"変換に失敗しました【%1】";
-inline constexpr char16_t kCapJsonFailed[] = u"JSONからの変換に失敗しました【%1】";
+inline constexpr char16_t kCapConverting[] = u"ファイル【%s】は変換され開き中・・・";
+inline constexpr char16_t kCapConverted[] = u"ファイル【%s】は変換され正常に開きました";
+inline constexpr char16_t kCapConvertFailed[] = u"変換に失敗しました【%s】";
+inline constexpr char16_t kCapJsonFailed[] = u"JSONからの変換に失敗しました【%s】";
 inline constexpr char16_t kAlreadyEditing[] = u"既に編集中です.....\n開くことはできません";
 inline constexpr char16_t kLytUnreadable[] = u"ファイルを読み込めませんでした\nフォーマットが異なるものかもしれません";
 inline constexpr char16_t kJsonUnreadable[] =

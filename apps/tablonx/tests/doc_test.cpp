@@ -141,6 +141,8 @@ TEST_F(DocFiles, ADamagedFileGetsTheRealCauseAndALockedOneTheInUseMessage)
     ASSERT_EQ(platform::storage::open_locked(native, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, held), S_OK);
     EXPECT_EQ(open(copy), nullptr);
     EXPECT_EQ(box_texts(), std::vector<std::u16string>{strings::kAlreadyEditing});
+    // The status bar names the file.
+    EXPECT_EQ(main_->m_wndStatusBar.GetPaneText(ID_STATUS_PANE), u"ファイル【" + copy + u"】は保護されています");
 }
 
 TEST_F(DocFiles, LytAndJsonFilesInAnyCaseAreConvertedIntoUntitledDocumentsNamedAfterThem)

@@ -72,19 +72,39 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 
-    // The sample as it opened: no box yet.
+    // The sample as it opened: no box yet. The whole window as the checked-in picture shows it,
+    // the sample dates (the day's) and the status text (naming the test's folder) painted over.
     const QImage opened(home.filePath(QStringLiteral("opened.png")));
     ASSERT_FALSE(opened.isNull());
+    QImage window = opened.convertToFormat(QImage::Format_RGB32);
+    for (const QRect& day : {QRect(210, 160, 200, 45), QRect(160, 688, 200, 24), QRect(0, 779, 1200, 21)})
+        for (int y = day.top(); y <= day.bottom(); ++y)
+            for (int x = day.left(); x <= day.right(); ++x) window.setPixel(x, y, qRgb(255, 255, 255));
+    const QString window_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_opened.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(window.save(window_golden));
+    } else {
+        const QImage expected(window_golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << window_golden.toStdString();
+        const auto result =
+            platform::ui::compare_images(window, expected.convertToFormat(QImage::Format_RGB32),
+                                         {.channel = 48, .pixels = 400}, "e2e_opened");
+        EXPECT_TRUE(result.passed) << result.message;
+    }
 
     // The saved form file and the JSON file each show the box, as the checked-in picture does.
     const auto reopen = tablonx_test::run_tablonx(home, "size 1200,800\nwait 800\nshot reopened\nquit\n", {file});
     ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
     const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
     expect_golden(reopened, "e2e_box_lytx");
-    const auto converted = tablonx_test::run_tablonx(home, "size 1200,800\nwait 800\nshot converted\nquit\n",
+    // The printer set-up is the printer service's dialog (`shot dialog` fails without one).
+    const auto converted = tablonx_test::run_tablonx(
+        home, "size 1200,800\nwait 800\nshot converted\ncommand 57606\nwait 500\nshot dialog setup\nkey escape\n"
+              "wait 300\nquit\n",
                                                      {json + QStringLiteral(".json")});
     ASSERT_EQ(converted.exit_code, 0) << converted.output.toStdString();
     expect_golden(QImage(home.filePath(QStringLiteral("converted.png"))), "e2e_box_json");
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("setup.png"))).isNull());
     // Without the box the same place differs.
     EXPECT_FALSE(platform::ui::compare_images(opened.copy(kBoxArea), reopened.copy(kBoxArea),
                                               {.channel = 48, .pixels = 200}, "e2e_no_box")
