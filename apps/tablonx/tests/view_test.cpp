@@ -4,7 +4,11 @@
 // on closing a window.
 #include <platform/ui/clipboard.h>
 
+#include <platform/com/object.h>
+
 #include <presetta/ispooleryservice.h>
+
+#include "tablon_stubs.h"
 
 #include "tablonx_fixture.h"
 #include "tablonx_ids.h"
@@ -323,6 +327,36 @@ TEST_F(ViewCommands, PrintSetsOnePageOneCopyAndReportsAFailedPrint)
     // Whatever the control's print answers, a failure is shown and nothing else happens.
     for (const auto& b : ui_->boxes) EXPECT_EQ(b.text, strings::kPrintFailed);
     EXPECT_FALSE(state(ID_FILE_PRINT_PREVIEW).enabled());
+}
+
+// A control that records what it is asked to print.
+class PrintRecorder final : public platform::ComObject<PrintRecorder, tablon_fake::TablonViewStub> {
+public:
+    std::u16string app, doc;
+    HRESULT answer = S_OK;
+    HRESULT DoPrint(BSTR a, BSTR d) override
+    {
+        app = platform::bstr_view(a);
+        doc = platform::bstr_view(d);
+        return answer;
+    }
+};
+
+TEST_F(ViewCommands, PrintHandsTheControlTheProgramNameAndTheDocumentsPath)
+{
+    const std::u16string file = path("print.lytx");
+    ASSERT_TRUE(doc()->DoSave(file.c_str()));
+    auto recorder = PrintRecorder::make();
+    ITablonView* real = view()->m_pTablonView;
+    view()->m_pTablonView = recorder.get();
+    view()->OnPrint();
+    EXPECT_EQ(recorder->app, u"TablonX");
+    EXPECT_EQ(recorder->doc, file);
+    EXPECT_TRUE(ui_->boxes.empty());
+    recorder->answer = E_NOTIMPL;
+    view()->OnPrint();
+    view()->m_pTablonView = real;
+    EXPECT_EQ(box_texts(), std::vector<std::u16string>{strings::kPrintFailed});
 }
 
 TEST_F(ViewCommands, ClosingAFormWindowEmptiesOurClipboardData)
