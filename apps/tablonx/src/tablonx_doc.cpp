@@ -371,9 +371,9 @@ HRESULT CTablonXDoc::LoadLyt(const std::u16string& path)
     if (!m_pForm) return E_UNEXPECTED;
     ComPtr<IPersistFile> file;
     if (FAILED(m_pForm->QueryInterface(IID_IPersistFile, file.put_void())) || !file) return E_NOINTERFACE;
+    // S_FALSE: the file holds no form, which leaves the form empty.
     const HRESULT hr = file->Load(path.c_str(), 0);
-    if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
-    return S_OK;
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CTablonXDoc::LoadJson(const std::u16string& path)

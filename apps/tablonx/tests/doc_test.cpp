@@ -104,6 +104,14 @@ TEST_F(DocFiles, HeaderValuesAreIgnoredAndACountOfZeroHoldsNoForm)
     EXPECT_FALSE(formless->m_pForm);
     EXPECT_FALSE(formless->IsModified());
     EXPECT_TRUE(ui_->boxes.empty()) << QString::fromStdU16String(box_texts().front()).toStdString();
+
+    // The same bytes converted as an older form file: an empty form.
+    const std::u16string empty_lyt = path("empty.lyt");
+    write_all(empty_lyt, bytes.left(24) + QByteArray(4, '\0'));
+    CTablonXDoc* emptied = open(empty_lyt);
+    ASSERT_TRUE(emptied && emptied->m_pForm);
+    EXPECT_EQ(count_of(emptied->m_pForm.get()), 0);
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 TEST_F(DocFiles, ADamagedFileGetsTheRealCauseAndALockedOneTheInUseMessage)
@@ -170,6 +178,23 @@ TEST_F(DocFiles, LytAndJsonFilesInAnyCaseAreConvertedIntoUntitledDocumentsNamedA
     ASSERT_EQ(ui_->file_dialogs.size(), 1u);
     EXPECT_EQ(read_all(path("converted.lytx")).mid(8, 4), QByteArray("\xb3\x66\x60\x0d", 4));
     EXPECT_TRUE(ui_->boxes.empty()) << QString::fromStdU16String(box_texts().front()).toStdString();
+}
+
+TEST_F(DocFiles, AConvertedFormShowsWithItsOwnPaper)
+{
+    doc()->m_pForm->SetAspect(2100, 2970, FALSE);
+    const std::u16string lytx = path("upright.lytx");
+    ASSERT_TRUE(doc()->OnSaveDocument(lytx.c_str()));
+    const std::u16string lyt = path("upright.lyt");
+    write_all(lyt, read_all(lytx));
+    send(platform::frame::ID_FILE_NEW);  // a landscape form first, then the conversion
+    CTablonXDoc* converted = open(lyt);
+    ASSERT_TRUE(converted && converted->m_pForm);
+    EXPECT_EQ(paper_width(converted->m_pForm.get()), 2100);
+    LONG shown = 0;
+    ASSERT_TRUE(converted->FirstControl());
+    converted->FirstControl()->get_PaperWidth(&shown);
+    EXPECT_EQ(shown, 2100);
 }
 
 TEST_F(DocFiles, FilesTheFormRefusesAreReportedAndLeaveNoWindow)
