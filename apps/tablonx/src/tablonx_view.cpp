@@ -13,6 +13,8 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <vector>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -566,9 +568,20 @@ ComPtr<IQDrawObj> CTablonXView::edited_object()
 template <typename Change> void CTablonXView::edit_step(Change&& change, bool update_cache)
 {
     if (ComPtr<IQDrawObj> object = edited_object()) {
-        m_pTablonView->put_Semapho(1, object.get());
+        // The step records each selected object before and after the change: the selection of
+        // several is changed through one object, but undone object by object. The brackets
+        // nest, so the change is one undo step.
+        std::vector<ComPtr<IUnknown>> recorded;
+        SHORT count = 0;
+        m_pTablonView->get_SelCount(&count);
+        for (SHORT i = 0; count > 1 && i < count; ++i) {
+            IUnknown* member = nullptr;  // lent by the control
+            if (m_pTablonView->Selections(i, &member) == S_OK && member) recorded.emplace_back(member);
+        }
+        if (recorded.empty()) recorded.emplace_back(ComPtr<IUnknown>(static_cast<IUnknown*>(object.get())));
+        for (const ComPtr<IUnknown>& member : recorded) m_pTablonView->put_Semapho(1, member.get());
         change(*object);
-        m_pTablonView->put_Semapho(0, object.get());
+        for (auto it = recorded.rbegin(); it != recorded.rend(); ++it) m_pTablonView->put_Semapho(0, it->get());
         if (update_cache) object->UpdateCache();
     }
     refresh();

@@ -223,6 +223,31 @@ TEST_F(ViewCommands, EachFormatCommandIsOneUndoStep)
     EXPECT_FALSE(can_undo());
 }
 
+TEST_F(ViewCommands, AFormatChangeOnSeveralObjectsIsUndoneOnEach)
+{
+    ComPtr<IQDrawObj> a = selected_box();
+    ComPtr<IQDrawObj> b = add_box(doc()->m_pForm.get(), {1000, 1000, 1200, 1200});
+    control()->SelectAll();
+    SHORT selected = 0;
+    control()->get_SelCount(&selected);
+    ASSERT_EQ(selected, 2);
+    OLE_COLOR before_a = 0, before_b = 0, now_a = 0, now_b = 0;
+    a->get_FrameColor(&before_a);
+    b->get_FrameColor(&before_b);
+    view()->m_choices.color = [](UINT) { return 0x0000FFL; };
+    run(ID_FORMAT_FRAMECOLOR);
+    a->get_FrameColor(&now_a);
+    b->get_FrameColor(&now_b);
+    EXPECT_EQ(now_a, 0x0000FFu);
+    EXPECT_EQ(now_b, 0x0000FFu);
+    run(ID_EDIT_UNDO);
+    a->get_FrameColor(&now_a);
+    b->get_FrameColor(&now_b);
+    EXPECT_EQ(now_a, before_a);
+    EXPECT_EQ(now_b, before_b);
+    EXPECT_FALSE(can_undo());
+}
+
 TEST_F(ViewCommands, AFillColourOnAnObjectWithoutFillIsKeptWithTheFillOff)
 {
     ComPtr<IQDrawObj> box = selected_box();
