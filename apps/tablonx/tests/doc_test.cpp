@@ -1,13 +1,13 @@
 // The form document and its files: the start-up document, the .lytx container (read by an
 // outside compound-file reader), damaged and locked files, the .lyt and JSON conversions, the
 // JSON save with its PDF picture, and File > New after the form defaults changed.
+#include <common/base64.h>
 #include <platform/storage/safe_save.h>
 
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <common/base64.h>
 #include <tablonpreset/ids.h>
 
 #include "tablonx_fixture.h"
@@ -279,8 +279,7 @@ TEST_F(DocFiles, AFormWithoutAViewHasNoPictureAndLeavesNoTemporaryFile)
     EXPECT_EQ(BuildViewPdfBase64(&alone), "");
     EXPECT_EQ(BuildViewPdfBase64(nullptr), "");
     // Its JSON form file still carries both keys, the picture empty.
-    const QJsonObject object =
-        QJsonDocument::fromJson(QByteArray::fromStdString(alone.JsonFileText(true))).object();
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(alone.JsonFileText(true))).object();
     EXPECT_EQ(object.value(QStringLiteral("view")).toObject().value(QStringLiteral("data")).toString(), QString());
     EXPECT_EQ(object.value(QStringLiteral("version")).toString(), QStringLiteral("1.1"));
     EXPECT_EQ(temp_pdfs(), 0);
@@ -290,9 +289,9 @@ TEST_F(DocFiles, AFormWithoutAViewHasNoPictureAndLeavesNoTemporaryFile)
 TEST_F(DocFiles, FileNewReadsTheFormDefaultsAgain)
 {
     ComPtr<ITablonSystem> defaults;
-    ASSERT_EQ(CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem,
-                               defaults.put_void()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem, defaults.put_void()),
+        S_OK);
     const platform::Bstr key(strings::kDefaultsKey);
     defaults->LoadDefault(key.get());
     LONG width = 0, height = 0;
@@ -337,16 +336,19 @@ TEST(JsonFileText, TheViewAndVersionGoInAmongSortedNamesWhateverTheFormWrote)
         const char* file;
     };
     const Case cases[] = {
-        {R"({"a":1,"w":{"z":[1,"}"],"b":2}})", R"({"a":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"},"w":{"z":[1,"}"],"b":2}})"},
+        {R"({"a":1,"w":{"z":[1,"}"],"b":2}})",
+         R"({"a":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"},"w":{"z":[1,"}"],"b":2}})"},
         {R"({})", R"({"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
         // An earlier picture and version are replaced.
         {R"({"a":"x\"y","version":"1.0","view":{"data":"","type":"pdf"},"z":null})",
          R"({"a":"x\"y","version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":null})"},
         // Text that is not compact or not sorted goes through the JSON library.
-        {"{ \"z\": 1, \"a\": {\"d\": 2, \"c\": 3} }", R"({"a":{"c":3,"d":2},"version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":1})"},
+        {"{ \"z\": 1, \"a\": {\"d\": 2, \"c\": 3} }",
+         R"({"a":{"c":3,"d":2},"version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":1})"},
         {R"({"b":1,"a":2})", R"({"a":2,"b":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
     };
-    for (const Case& c : cases) EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(c.form, "QQ=="), c.file) << c.form;
+    for (const Case& c : cases)
+        EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(c.form, "QQ=="), c.file) << c.form;
     // Not an object: the text as it was.
     EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion("[1]", "QQ=="), "[1]");
 }

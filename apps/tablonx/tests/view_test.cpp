@@ -2,14 +2,12 @@
 // with their ticks, zoom and display enabling, editing enabling, format commands as one undo
 // step each, the style gallery, the paper galleries' font question, printing and the clipboard
 // on closing a window.
-#include <platform/ui/clipboard.h>
-
 #include <platform/com/object.h>
+#include <platform/ui/clipboard.h>
 
 #include <presetta/ispooleryservice.h>
 
 #include "tablon_stubs.h"
-
 #include "tablonx_fixture.h"
 #include "tablonx_ids.h"
 #include "tablonx_strings.h"
@@ -48,7 +46,8 @@ protected:
             IUnknown* item = nullptr;
             if (control()->Selections(i, &item) == S_OK && item) rest.emplace_back(item);
         }
-        for (const auto& item : rest) doc()->m_pForm->Remove(item.get());
+        for (const auto& item : rest)
+            doc()->m_pForm->Remove(item.get());
         ComPtr<IQDrawObj> box = add_box(doc()->m_pForm.get(), {300, 300, 900, 700}, kind);
         control()->ClearCommands();
         control()->SelectAll();
@@ -76,7 +75,7 @@ protected:
 
 TEST_F(ViewCommands, ToolsSetTheControlsToolAndTickTheirOwnButton)
 {
-    const std::pair<UINT, SHORT> tools[] = {{ID_TOOL_SELECT, 0}, {ID_TOOL_RECT, 4},    {ID_TOOL_ARC, 7},
+    const std::pair<UINT, SHORT> tools[] = {{ID_TOOL_SELECT, 0}, {ID_TOOL_RECT, 4},     {ID_TOOL_ARC, 7},
                                             {ID_TOOL_TEXT, 8},   {ID_TOOL_PICTURE, 11}, {ID_TOOL_SYSDATE, 13}};
     for (const auto& [id, tool] : tools) {
         run(id);
@@ -350,7 +349,8 @@ TEST_F(ViewCommands, PrintSetsOnePageOneCopyAndReportsAFailedPrint)
     EXPECT_EQ(from, 1);
     EXPECT_EQ(to, 1);
     // Whatever the control's print answers, a failure is shown and nothing else happens.
-    for (const auto& b : ui_->boxes) EXPECT_EQ(b.text, strings::kPrintFailed);
+    for (const auto& b : ui_->boxes)
+        EXPECT_EQ(b.text, strings::kPrintFailed);
     EXPECT_FALSE(state(ID_FILE_PRINT_PREVIEW).enabled());
 }
 
@@ -397,7 +397,8 @@ TEST_F(ViewCommands, ClosingAFormWindowEmptiesOurClipboardData)
 
 TEST_F(ViewCommands, TheAlignmentTableRoundTrips)
 {
-    for (int index = 0; index < 9; ++index) EXPECT_EQ(AlignIndexOfCode(AlignCodeOfIndex(index)), index);
+    for (int index = 0; index < 9; ++index)
+        EXPECT_EQ(AlignIndexOfCode(AlignCodeOfIndex(index)), index);
     EXPECT_EQ(AlignCodeOfIndex(9), 0);
     EXPECT_EQ(AlignCodeOfIndex(-1), 0);
     EXPECT_EQ(AlignIndexOfCode(3), -1);
