@@ -60,6 +60,7 @@ seeds_of() {
     fuzz_storage_readwrite) echo "8: platform/storage/tests/data/*.cfb" ;;
     fuzz_xml_load) echo "data/holidays/*.xml" ;;
     fuzz_rostelx) echo "2: data/samples/sample.itm" ;;
+    fuzz_tablonx) echo "3: data/samples/sample.lytx" ;;
     *) echo "" ;;
   esac
 }

@@ -1,0 +1,104 @@
+// The form editor's application object (see tablonx_app.h).
+#include "tablonx_app.h"
+
+#include <platform/com/runtime.h>
+#include <platform/frame/doc_template.h>
+#include <platform/frame/frame_window.h>
+#include <platform/ui/service.h>
+#include <platform/version.h>
+
+#include <QMainWindow>
+
+#include "about_dlg.h"
+#include "main_frame.h"
+#include "program_lock.h"
+#include "tablonx_doc.h"
+#include "tablonx_ids.h"
+#include "tablonx_strings.h"
+
+namespace tablonx {
+
+CTablonXApp* theApp()
+{
+    return dynamic_cast<CTablonXApp*>(platform::frame::Application::current());
+}
+
+CTablonXApp::CTablonXApp(std::vector<std::u16string> args) : Application(strings::kAppName), args_(std::move(args))
+{
+    m_cfTablon = TablonClipboardFormat();
+    on_command(ID_APP_ABOUT, [] {
+        apps_common::CAboutDlg dlg(u"バージョン情報 TablonX64", u"TablonX64");
+        auto* app = platform::frame::Application::current();
+        dlg.DoModal(app && app->m_pMainWnd ? app->m_pMainWnd->hwnd() : nullptr);
+    });
+}
+
+CTablonXApp::~CTablonXApp() = default;
+
+void CTablonXApp::OnFileNew()
+{
+    if (CMainFrame* main = MainFrame()) main->RenewDefaults();
+    RenewMetaForm();
+    Application::OnFileNew();
+}
+
+BOOL CTablonXApp::InitInstance()
+{
+    Application::InitInstance();
+    apps_common::g_csGlobal.Initialize();
+    if (FAILED(OleInitialize(nullptr))) {
+        AfxMessageBox(strings::kOleInitFailed);
+        return FALSE;
+    }
+    ole_initialized_ = true;
+    SetRegistryKey(strings::kCompany);
+    LoadStdProfileSettings(10);
+    m_nFileVersion = static_cast<int>(GetProfileInt(u"System", u"FileVersion", 0));
+
+    auto doc_template = std::make_unique<CTablonXDocTemplate>();
+    m_pDocTemplate = doc_template.get();
+    AddDocTemplate(std::move(doc_template));
+
+    splash_.Reset();
+    splash_.SetBitmap(apps_common::CreateSplashBitmap());
+    const platform::ModuleVersion& version = platform::module_version();
+    splash_.SetBuildText(std::u16string(strings::kBuildLabel) + (version.has_block && version.file_version
+                                                                     ? apps_common::BuildNumberOf(version.file_version)
+                                                                     : std::u16string(u"0000")));
+    splash_.Show();
+    splash_.SetStatusText(strings::kStarting);
+
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->LoadFrame()) {
+        splash_.Hide();
+        return FALSE;
+    }
+    m_pMainWnd = frame.get();
+    main_frame_ = std::move(frame);
+    m_pMainWnd->DragAcceptFiles();
+
+    const platform::frame::CommandLineInfo info = ParseCommandLine(args_);
+    const BOOL processed = ProcessShellCommand(info);
+    splash_.Hide();
+    if (!processed) return FALSE;
+    m_pMainWnd->main_window()->showMaximized();
+    UpdateWindow(m_pMainWnd->hwnd());
+    return TRUE;
+}
+
+int CTablonXApp::ExitInstance()
+{
+    if (m_pDocTemplate) m_pDocTemplate->close_all();
+    m_pMainWnd = nullptr;
+    main_frame_.reset();
+    theMetaForm().reset();
+    if (ole_initialized_) {
+        OleUninitialize();
+        ole_initialized_ = false;
+    }
+    apps_common::g_csGlobal.Delete();
+    splash_.Hide();
+    return Application::ExitInstance();
+}
+
+}  // namespace tablonx

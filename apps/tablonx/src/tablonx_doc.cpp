@@ -1,0 +1,536 @@
+// The form document and its template (see tablonx_doc.h).
+#include "tablonx_doc.h"
+
+#include <common/archived_storage.h>
+#include <common/json_face.h>
+#include <common/json_helpers.h>
+#include <common/memory_storage.h>
+#include <platform/archive/archive.h>
+#include <platform/com/memory.h>
+#include <platform/com/ole.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/app.h>
+#include <platform/frame/frame_window.h>
+#include <platform/frame/view.h>
+#include <platform/storage/ole_persist.h>
+#include <platform/storage/storage.h>
+#include <platform/storage/stream.h>
+#include <platform/text/convert.h>
+#include <platform/text/format.h>
+#include <platform/ui/service.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <tablonstore/form_file.h>
+#include <tablonstore/ids.h>
+#include <templex/ids.h>
+#include <vector>
+
+#include "main_frame.h"
+#include "tablonx_ids.h"
+#include "tablonx_pdf.h"
+#include "tablonx_strings.h"
+#include "tablonx_view.h"
+
+namespace tablonx {
+
+using platform::ComPtr;
+using platform::frame::Document;
+
+namespace {
+
+// The notice a form gets when its holder lets it go.
+constexpr ULONG kFormReleased = 0xFFFFFFFEu;
+
+bool ends_with_nocase(std::u16string_view text, std::u16string_view tail)
+{
+    if (text.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        char16_t c = text[text.size() - tail.size() + i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != tail[i]) return false;
+    }
+    return true;
+}
+
+QString qpath(const std::u16string& path)
+{
+    return QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+std::u16string with_path(const char16_t* pattern, std::u16string_view path)
+{
+    return platform::format_checked(pattern, {path});
+}
+
+// A top-level member of a compact JSON object text: its name as written and where the member
+// (name to the end of its value) lies.
+struct TopMember {
+    std::string_view name;
+    std::size_t begin, end;
+};
+
+// The members of a compact object text, or nothing when the text is not one (white space outside
+// strings included) or its names are not in ascending order, each once.
+std::optional<std::vector<TopMember>> top_members(std::string_view t)
+{
+    std::vector<TopMember> members;
+    std::size_t i = 0;
+    if (t.empty() || t[i++] != '{') return std::nullopt;
+    if (i < t.size() && t[i] == '}') return i + 1 == t.size() ? std::optional(members) : std::nullopt;
+    const auto skip_string = [&](std::size_t& at) {
+        if (at >= t.size() || t[at] != '"') return false;
+        for (++at; at < t.size(); ++at) {
+            if (t[at] == '\\') {
+                ++at;
+            } else if (t[at] == '"') {
+                ++at;
+                return true;
+            }
+        }
+        return false;
+    };
+    while (i < t.size()) {
+        const std::size_t begin = i;
+        if (!skip_string(i)) return std::nullopt;
+        const std::string_view name = t.substr(begin + 1, i - begin - 2);
+        // Escaped names would not compare as their text: left to the full parse.
+        if (name.find('\\') != std::string_view::npos) return std::nullopt;
+        if (i >= t.size() || t[i++] != ':') return std::nullopt;
+        int depth = 0;
+        while (i < t.size()) {
+            const char c = t[i];
+            if (c == '"') {
+                if (!skip_string(i)) return std::nullopt;
+                continue;
+            }
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') return std::nullopt;
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+            ++i;
+        }
+        if (i >= t.size()) return std::nullopt;
+        if (!members.empty() && !(members.back().name < name)) return std::nullopt;
+        members.push_back({name, begin, i});
+        if (t[i] == '}') return i + 1 == t.size() ? std::optional(members) : std::nullopt;
+        ++i;  // the comma
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string CTablonXDoc::WithViewAndVersion(const std::string& form_json, const std::string& pdf_base64)
+{
+    // The form writes its text compact with sorted names: the two members go in by a splice.
+    if (const auto members = top_members(form_json)) {
+        const std::string view = "{\"data\":\"" + pdf_base64 + "\",\"type\":\"pdf\"}";
+        const std::pair<std::string_view, std::string_view> added[] = {{"version", "\"1.1\""}, {"view", view}};
+        std::string out;
+        out.reserve(form_json.size() + view.size() + 32);
+        out += '{';
+        std::size_t next = 0;
+        const auto put = [&](std::string_view member) {
+            if (out.size() > 1) out += ',';
+            out += member;
+        };
+        for (const TopMember& m : *members) {
+            if (m.name == "version" || m.name == "view") continue;
+            for (; next < 2 && added[next].first < m.name; ++next)
+                put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
+            put(std::string_view(form_json).substr(m.begin, m.end - m.begin));
+        }
+        for (; next < 2; ++next)
+            put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
+        out += '}';
+        return out;
+    }
+    // Any other text through the JSON library, which writes compact text with sorted names.
+    common::Json object = common::JsonParse(form_json);
+    if (!object.is_object()) return form_json;
+    object["view"] = common::Json{{"type", "pdf"}, {"data", pdf_base64}};
+    object["version"] = "1.1";
+    return object.dump();
+}
+
+namespace {
+
+ComPtr<ITablonDocument> plain_form()
+{
+    ComPtr<ITablonDocument> form;
+    if (FAILED(CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument,
+                                form.put_void())))
+        form.reset();
+    return form;
+}
+
+}  // namespace
+
+// ---- program-wide state ----
+
+ComPtr<IQSysClass>& theMetaForm()
+{
+    static ComPtr<IQSysClass> meta;
+    return meta;
+}
+
+void RenewMetaForm()
+{
+    ComPtr<IQSysClass>& meta = theMetaForm();
+    meta.reset();
+    if (FAILED(CoCreateInstance(CLSID_VeltaMetaForm, nullptr, CLSCTX_INPROC_SERVER, IID_IQSysClass, meta.put_void())))
+        meta.reset();
+}
+
+DefaultPaperSource& DefaultPaper()
+{
+    static DefaultPaperSource source;
+    return source;
+}
+
+void ShowStatus(std::u16string_view text)
+{
+    if (CMainFrame* main = MainFrame()) main->SetStatusText(text);
+}
+
+std::u16string BaseNameOf(std::u16string_view path)
+{
+    std::u16string name(path);
+    if (const auto slash = name.find_last_of(u"/\\"); slash != std::u16string::npos) name.erase(0, slash + 1);
+    if (const auto dot = name.rfind(u'.'); dot != std::u16string::npos) name.erase(dot);
+    return name;
+}
+
+bool& CTablonXDoc::LastOpenInUse()
+{
+    static bool in_use = false;
+    return in_use;
+}
+
+// ---- life cycle ----
+
+CTablonXDoc::CTablonXDoc()
+{
+    // Every document starts from a fresh meta form.
+    RenewMetaForm();
+    on_command(ID_FILE_SAVE_JSON, [this] { OnFileSaveJson(); });
+    on_update(ID_FILE_SAVE_JSON, [this](platform::frame::CommandUI& ui) { ui.Enable(m_pForm != nullptr); });
+}
+
+CTablonXDoc::~CTablonXDoc()
+{
+    release_form();
+}
+
+void CTablonXDoc::release_form()
+{
+    if (!m_pForm) return;
+    ComPtr<ITablonDocument> form = std::move(m_pForm);
+    form->OnUpdateTablonObject(kFormReleased, nullptr);
+}
+
+void CTablonXDoc::DeleteContents()
+{
+    release_form();
+    Document::DeleteContents();
+}
+
+void CTablonXDoc::OnCloseDocument()
+{
+    release_form();
+    Document::OnCloseDocument();
+}
+
+BOOL CTablonXDoc::OnNewDocument()
+{
+    if (!Document::OnNewDocument()) return FALSE;
+    ComPtr<ITablonDocument> form;
+    if (IQSysClass* meta = theMetaForm().get()) {
+        ComPtr<IUnknown> made;
+        if (SUCCEEDED(meta->CreateDefaultForm(made.put())) && made)
+            made->QueryInterface(IID_ITablonDocument, form.put_void());
+    }
+    if (!form) form = plain_form();
+    m_pForm = std::move(form);
+    if (m_pForm) {
+        LONG width = 0, height = 0;
+        if (DefaultPaper() && DefaultPaper()(width, height) && width > 0 && height > 0)
+            m_pForm->SetAspect(width, height, TRUE);
+        // A new form is unmodified until the user changes it.
+        ClearFormDirty();
+    }
+    return TRUE;
+}
+
+BOOL CTablonXDoc::OnOpenDocument(LPCWSTR path)
+{
+    LastOpenInUse() = false;
+    return Document::OnOpenDocument(path);
+}
+
+BOOL CTablonXDoc::OnSaveDocument(LPCWSTR path)
+{
+    if (!Document::OnSaveDocument(path)) return FALSE;
+    ClearFormDirty();
+    return TRUE;
+}
+
+void CTablonXDoc::ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving)
+{
+    if (!saving && (error == STG_E_SHAREVIOLATION || error == STG_E_LOCKVIOLATION)) {
+        LastOpenInUse() = true;
+        return;
+    }
+    Document::ReportSaveLoadException(path, error, saving);
+}
+
+BOOL CTablonXDoc::IsModified()
+{
+    if (!m_pForm) return Document::IsModified();
+    ComPtr<IPersistStorage> storage;
+    if (FAILED(m_pForm->QueryInterface(IID_IPersistStorage, storage.put_void())) || !storage) return FALSE;
+    return storage->IsDirty() == S_OK;
+}
+
+void CTablonXDoc::ClearFormDirty()
+{
+    if (!m_pForm) return;
+    // Saving into a scratch stream with clear-dirty is the form's own way to mark itself clean.
+    ComPtr<IPersistStreamInit> persist;
+    if (FAILED(m_pForm->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) return;
+    ComPtr<IStream> scratch;
+    if (FAILED(platform::create_memory_stream(nullptr, 0, scratch.put())) || !scratch) return;
+    persist->Save(scratch.get(), TRUE);
+}
+
+// ---- the container ----
+
+HRESULT CTablonXDoc::LoadFormDocfile(platform::Archive& ar, ComPtr<ITablonDocument>& form)
+{
+    form.reset();
+    std::vector<std::uint8_t> image;
+    HRESULT hr = common::ReadArchivedImage(ar, image);
+    if (FAILED(hr)) return hr;
+    if (image.empty()) return S_OK;
+    common::MemoryStorage storage;
+    if (FAILED(hr = common::OpenMemoryStorage(image, STGM_READ | STGM_SHARE_EXCLUSIVE, storage))) return hr;
+    ComPtr<ITablonDocument> loaded;
+    if (FAILED(hr = OleLoad(storage.storage.get(), IID_ITablonDocument, nullptr, loaded.put_void()))) return hr;
+    if (!loaded) return E_FAIL;
+    form = std::move(loaded);
+    return S_OK;
+}
+
+void CTablonXDoc::Serialize(platform::Archive& ar)
+{
+    if (ar.is_storing()) {
+        // The writer needs the paper size: a document without a form cannot be saved.
+        if (!m_pForm) platform::frame::AfxThrowOleException(E_FAIL);
+        LONG width = 0, height = 0;
+        m_pForm->get_PaperWidth(&width);
+        m_pForm->get_PaperHeight(&height);
+        ComPtr<IPersistStorage> persist;
+        if (FAILED(m_pForm->QueryInterface(IID_IPersistStorage, persist.put_void())) || !persist)
+            platform::frame::AfxThrowOleException(E_NOINTERFACE);
+        // The whole record is built before its first byte goes out: a failure writes nothing.
+        std::string record;
+        const CLSID meta = CLSID_VeltaMetaForm;
+        if (const HRESULT hr = tablonstore::FormFileRecord(width, height, &meta, persist.get(), record); FAILED(hr))
+            platform::frame::AfxThrowOleException(hr);
+        ar.write(record.data(), record.size());
+        return;
+    }
+    // The header's paper size and class are read and ignored: the form's own contents decide.
+    std::int32_t width = 0, height = 0;
+    ar >> width >> height;
+    CLSID meta{};
+    ar.read_exact(&meta, sizeof meta);
+    release_form();
+    ComPtr<ITablonDocument> loaded;
+    if (const HRESULT hr = LoadFormDocfile(ar, loaded); FAILED(hr)) platform::frame::AfxThrowOleException(hr);
+    m_pForm = std::move(loaded);
+}
+
+// ---- conversions ----
+
+HRESULT CTablonXDoc::LoadLyt(const std::u16string& path)
+{
+    if (!m_pForm) return E_UNEXPECTED;
+    ComPtr<IPersistFile> file;
+    if (FAILED(m_pForm->QueryInterface(IID_IPersistFile, file.put_void())) || !file) return E_NOINTERFACE;
+    // S_FALSE: the file holds no form, which leaves the form empty.
+    const HRESULT hr = file->Load(path.c_str(), 0);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CTablonXDoc::LoadJson(const std::u16string& path)
+{
+    if (!m_pForm) return E_UNEXPECTED;
+    ComPtr<IQJson> json;
+    if (FAILED(m_pForm->QueryInterface(IID_IQJson, json.put_void())) || !json) return E_NOINTERFACE;
+    QFile file(qpath(path));
+    if (!file.open(QIODevice::ReadOnly)) return STG_E_FILENOTFOUND;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const std::u16string text = platform::utf8_to_utf16(std::string_view(bytes.constData(), bytes.size()));
+    return json->SetJson(platform::Bstr(text).get());
+}
+
+// ---- the JSON save ----
+
+std::u16string CTablonXDoc::JsonPathOf(std::u16string path)
+{
+    if (!ends_with_nocase(path, u".json")) path += u".json";
+    return path;
+}
+
+std::string CTablonXDoc::JsonFileText(bool with_view)
+{
+    if (!m_pForm) return {};
+    ComPtr<IQJson> json;
+    if (FAILED(m_pForm->QueryInterface(IID_IQJson, json.put_void())) || !json) return {};
+    BSTR text = nullptr;
+    if (FAILED(json->GetJson(&text)) || !text) return {};
+    const std::string utf8 = platform::utf16_to_utf8(std::u16string_view(text, SysStringLen(text)));
+    SysFreeString(text);
+    if (!with_view) return utf8;
+    return WithViewAndVersion(utf8, BuildViewPdfBase64(this));
+}
+
+BOOL CTablonXDoc::SaveJson(const std::u16string& path)
+{
+    const auto* app = platform::frame::Application::current();
+    const bool with_view = app && app->m_pMainWnd;
+    const std::string text = JsonFileText(with_view);
+    // The new file is written beside the target and replaces it only when complete.
+    QSaveFile file(qpath(path));
+    if (text.empty() || !file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        file.cancelWriting();
+        Document::ReportSaveLoadException(path.c_str(), text.empty() ? E_FAIL : STG_E_ACCESSDENIED, TRUE);
+        return FALSE;
+    }
+    // Only the document's own flag: a dirty form stays modified until it is saved as a form file.
+    Document::SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CTablonXDoc::OnFileSaveJson()
+{
+    platform::ui::FileDialogRequest req;
+    req.kind = platform::ui::FileDialogRequest::Kind::save;
+    if (const auto* app = platform::frame::Application::current(); app && app->m_pMainWnd)
+        req.owner = app->m_pMainWnd->hwnd();
+    req.title = GetPathName();
+    req.initial = GetPathName();
+    req.filter = strings::kJsonFilter;
+    req.default_ext = u"json";
+    const auto chosen = platform::ui::run_file_dialog(req);
+    if (chosen.empty() || chosen.front().empty()) return;
+    SaveJson(JsonPathOf(chosen.front()));
+}
+
+ITablonView* CTablonXDoc::FirstControl() const
+{
+    for (platform::frame::View* v : views())
+        if (auto* view = dynamic_cast<CTablonXView*>(v)) return view->m_pTablonView;
+    return nullptr;
+}
+
+// ---- the template ----
+
+CTablonXDocTemplate::CTablonXDocTemplate()
+    : MultiDocTemplate(strings::kDocStrings, platform::frame::DocTemplateClasses{
+                                                 [] { return std::make_unique<CTablonXDoc>(); },
+                                                 [] { return std::make_unique<platform::frame::ChildFrame>(); },
+                                                 [] { return std::make_unique<CTablonXView>(); }})
+{}
+
+bool CTablonXDocTemplate::IsConverted(std::u16string_view path)
+{
+    return ends_with_nocase(path, u".json") || ends_with_nocase(path, u".lyt");
+}
+
+Document* CTablonXDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BOOL make_visible)
+{
+    const std::u16string p = path ? path : u"";
+    if (!p.empty() && IsConverted(p)) return OpenConvertedDocument(path, add_to_mru, make_visible);
+    if (p.empty()) {
+        Document* doc = MultiDocTemplate::OpenDocumentFile(nullptr, add_to_mru, make_visible);
+        ShowStatus(doc ? strings::kCapCreated : strings::kCapAborted);
+        return doc;
+    }
+    platform::frame::WaitCursor wait;
+    ShowStatus(with_path(strings::kCapOpening, p));
+    CTablonXDoc::LastOpenInUse() = false;
+    Document* doc = MultiDocTemplate::OpenDocumentFile(path, add_to_mru, make_visible);
+    if (!doc) {
+        // Only a file another process holds gets this report; every other failure has had the
+        // framework's own.
+        if (CTablonXDoc::LastOpenInUse()) {
+            ShowStatus(with_path(strings::kCapProtected, p));
+            AfxMessageBox(strings::kAlreadyEditing, MB_OK | MB_ICONINFORMATION);
+        } else {
+            ShowStatus(strings::kCapAborted);
+        }
+        return nullptr;
+    }
+    ShowStatus(with_path(strings::kCapOpened, p));
+    return doc;
+}
+
+Document* CTablonXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mru, BOOL make_visible)
+{
+    const std::u16string p = path ? path : u"";
+    platform::frame::WaitCursor wait;
+    ShowStatus(with_path(strings::kCapOpening, p));
+    auto* doc = dynamic_cast<CTablonXDoc*>(MultiDocTemplate::OpenDocumentFile(nullptr, FALSE, make_visible));
+    if (!doc) {
+        ShowStatus(strings::kCapAborted);
+        return nullptr;
+    }
+    const bool json = ends_with_nocase(p, u".json");
+    const HRESULT hr = json ? doc->LoadJson(p) : doc->LoadLyt(p);
+    if (hr != S_OK) {
+        if (json && hr == STG_E_FILENOTFOUND) {
+            doc->Document::ReportSaveLoadException(p.c_str(), hr, FALSE);
+        } else if (json) {
+            ShowStatus(with_path(strings::kCapJsonFailed, p));
+            AfxMessageBox(strings::kJsonUnreadable, MB_OK | MB_ICONERROR);
+        } else if (hr == E_NOINTERFACE || hr == E_UNEXPECTED) {
+            ShowStatus(strings::kCapAborted);
+        } else {
+            ShowStatus(with_path(strings::kCapConvertFailed, p));
+            AfxMessageBox(strings::kLytUnreadable, MB_OK | MB_ICONERROR);
+        }
+        doc->OnCloseDocument();
+        return nullptr;
+    }
+    // The converted form equals its file; the document keeps no path, so Save asks for a name
+    // and writes a form file.
+    doc->ClearFormDirty();
+    doc->SetModifiedFlag(FALSE);
+    SetDefaultTitle(doc);
+    if (const std::u16string base = BaseNameOf(p); !base.empty()) doc->SetTitle(base);
+    ShowStatus(with_path(strings::kCapConverting, p));
+    if (add_to_mru)
+        if (auto* app = platform::frame::Application::current()) app->AddToRecentFileList(p);
+    doc->UpdateAllViews(nullptr);
+    ShowStatus(with_path(strings::kCapConverted, p));
+    return doc;
+}
+
+}  // namespace tablonx

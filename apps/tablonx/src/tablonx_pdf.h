@@ -1,0 +1,29 @@
+#pragma once
+// The PDF picture of a form that travels in the JSON form file: the form view control draws the
+// form with Draw into the GDI layer's PDF device context, one page of the form's paper and
+// orientation at 254 dots per inch (one dot per 0.1 mm), written to a temporary file "pdf*.tmp"
+// that is read back as Base64 text and removed.
+#include <string>
+
+struct ITablonView;
+
+namespace tablonx {
+
+class CTablonXDoc;
+
+inline constexpr char16_t kPdfCreationError[] = u"PDF creation error";  // no temporary file
+inline constexpr char16_t kPdfExportError[] = u"PDF export error";      // nothing drew the form
+
+// Renders the control's form into a new temporary file: its path, or one of the error texts
+// (then no file is left).
+std::u16string PrintFormToPdf(ITablonView* control);
+// The document's form through its first view's control; "PDF export error" without a
+// document, form, view or control.
+std::u16string PrintFormToPdf(CTablonXDoc* doc);
+
+// The Base64 text of the document's PDF picture; empty when no picture could be made. The
+// temporary file is removed on every path. One rendering at a time: asked for while another
+// runs, it answers empty text.
+std::string BuildViewPdfBase64(CTablonXDoc* doc);
+
+}  // namespace tablonx

@@ -1,0 +1,42 @@
+#pragma once
+// The form editor's texts.
+
+namespace tablonx::strings {
+
+inline constexpr char16_t kAppName[] = u"Tablon-X";
+inline constexpr char16_t kCompany[] = u"QUELLARCorp";
+inline constexpr char16_t kPrintName[] = u"TablonX";
+// The form defaults' key (the defaults object keeps them in the user's defaults).
+inline constexpr char16_t kDefaultsKey[] = u"Software\\QUELLARCorp\\Tablon2007";
+inline constexpr char16_t kClipboardFormat[] = u"Tablon.Document.1";
+inline constexpr char16_t kDocStrings[] =
+    u"\n印刷書式\n印刷書式\nTablon-X ファイル (*.lytx)\n.lytx\nTablonX.Document\nTablon-Xのドキュメント";
+inline constexpr char16_t kStarting[] = u"起動中...";
+inline constexpr char16_t kBuildLabel[] = u"ビルド番号：";
+inline constexpr char16_t kOleInitFailed[] =
+    u"OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。";
+inline constexpr char16_t kNoPrinterService[] = u"印刷サービスを使用できません。";
+
+// ---- status texts of the template ----
+inline constexpr char16_t kCapAborted[] = u"ファイル操作は中断されました";
+inline constexpr char16_t kCapOpening[] = u"ファイル【%s】を開き中・・・";
+inline constexpr char16_t kCapProtected[] = u"ファイル【%s】は保護されています";
+inline constexpr char16_t kCapOpened[] = u"ファイル【%s】は正常に開きました";
+inline constexpr char16_t kCapCreated[] = u"ファイルが新規作成されました";
+inline constexpr char16_t kCapConverting[] = u"ファイル【%s】は変換され開き中・・・";
+inline constexpr char16_t kCapConverted[] = u"ファイル【%s】は変換され正常に開きました";
+inline constexpr char16_t kCapConvertFailed[] = u"変換に失敗しました【%s】";
+inline constexpr char16_t kCapJsonFailed[] = u"JSONからの変換に失敗しました【%s】";
+inline constexpr char16_t kAlreadyEditing[] = u"既に編集中です.....\n開くことはできません";
+inline constexpr char16_t kLytUnreadable[] = u"ファイルを読み込めませんでした\nフォーマットが異なるものかもしれません";
+inline constexpr char16_t kJsonUnreadable[] =
+    u"ファイルを読み込めませんでした\nTablon用のJsonフォーマットでないか\n必須タグが欠落している可能性があります";
+
+// ---- JSON save ----
+inline constexpr char16_t kJsonFilter[] = u"JSON形式ファイル (*.json)|*.json|すべてのファイル (*.*)|*||";
+
+// ---- view ----
+inline constexpr char16_t kResizeFonts[] = u"フォントの大きさを変更しますか";
+inline constexpr char16_t kPrintFailed[] = u"印刷できませんでした。";
+
+}  // namespace tablonx::strings

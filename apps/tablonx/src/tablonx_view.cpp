@@ -1,0 +1,1001 @@
+// The form view (see tablonx_view.h): the control's window life and the view's commands.
+#include "tablonx_view.h"
+
+#include <platform/com/dispatch.h>
+#include <platform/com/ole_control.h>
+#include <platform/com/runtime.h>
+#include <platform/com/variant.h>
+#include <platform/frame/app.h>
+#include <platform/frame/frame_window.h>
+#include <platform/text/number.h>
+#include <platform/ui/clipboard.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <sysquote/iqsysobj.h>
+#include <vector>
+
+#include "main_frame.h"
+#include "tablon_view_tables.h"
+#include "tablonx_app.h"
+#include "tablonx_doc.h"
+#include "tablonx_ids.h"
+#include "tablonx_strings.h"
+
+namespace tablonx {
+
+using platform::ComPtr;
+using platform::frame::CommandUI;
+
+namespace {
+
+constexpr UINT kControlId = 0xE900;
+
+struct ToolRow {
+    UINT id;
+    int tool;
+};
+constexpr ToolRow kTools[] = {
+    {ID_TOOL_SELECT, 0},    {ID_TOOL_HLINE, 1},    {ID_TOOL_VLINE, 2},    {ID_TOOL_LINE, 3},     {ID_TOOL_RECT, 4},
+    {ID_TOOL_ROUNDRECT, 5}, {ID_TOOL_ELLIPSE, 6},  {ID_TOOL_ARC, 7},      {ID_TOOL_TEXT, 8},     {ID_TOOL_DATE, 9},
+    {ID_TOOL_OLE, 10},      {ID_TOOL_PICTURE, 11}, {ID_TOOL_SYSTEXT, 12}, {ID_TOOL_SYSDATE, 13},
+};
+
+struct KindRow {
+    UINT id;
+    int tool;
+    int field;
+};
+constexpr KindRow kKinds[] = {
+    {32823, 12, 0},  {32852, 12, 2},  {32843, 12, 3},  {32849, 12, 7},  {32845, 12, 10},
+    {32853, 12, 6},  {32851, 12, 8},  {32854, 12, 11}, {32855, 12, 12}, {32846, 12, 13},
+    {32847, 12, 14}, {32848, 12, 15}, {32850, 12, 16}, {32856, 12, 1},  {32824, 13, 0},
+    {32830, 13, 4},  {32831, 13, 5},  {32832, 13, 17}, {32833, 13, 18}, {32834, 13, 9},
+};
+
+constexpr int kAlignCodes[] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+constexpr int kLineWidths[] = {1, 2, 3, 5, 7, 10, 12, 15, 20, 30};
+
+constexpr UINT kEditCommands[] = {ID_EDIT_COPY,
+                                  ID_EDIT_CUT,
+                                  ID_EDIT_PASTE,
+                                  ID_EDIT_PASTE_SPECIAL,
+                                  ID_EDIT_SELECT_ALL,
+                                  ID_EDIT_UNDO,
+                                  ID_EDIT_REDO,
+                                  ID_EDIT_DELETE,
+                                  ID_MOVE_BACK,
+                                  ID_MOVE_FRONT,
+                                  ID_MOVE_TOBACK,
+                                  ID_MOVE_TOFRONT,
+                                  ID_OBJECT_GROUP,
+                                  ID_OBJECT_UNGROUP,
+                                  ID_TEXT_FITSIZE,
+                                  ID_NAVIGATE,
+                                  32862,
+                                  32864,
+                                  32866,
+                                  32868,
+                                  32870,
+                                  32872};
+constexpr UINT kDisplayCommands[] = {ID_VIEW_FULL,      ID_VIEW_ZOOMIN,     ID_VIEW_ZOOMOUT,
+                                     ID_VIEW_GRID,      ID_VIEW_MARGIN,     ID_VIEW_CENTER,
+                                     ID_VIEW_CURSORPOS, ID_VIEW_MULTIPAPER, ID_VIEW_EDITLOCK};
+constexpr UINT kFormatCommands[] = {
+    ID_FORMAT_LINETYPE,  ID_FORMAT_FRAMECOLOR,    ID_FORMAT_FILLCOLOR, ID_FORMAT_LINEWIDTH, ID_FORMAT_FONTNAME,
+    ID_FORMAT_FONTSIZE,  ID_FORMAT_BOLD,          ID_FORMAT_ITALIC,    ID_FORMAT_UNDERLINE, ID_FORMAT_STRIKE,
+    ID_FORMAT_TEXTCOLOR, ID_FORMAT_ALIGN,         ID_FORMAT_TEXTONLY,  ID_FORMAT_STYLE,     ID_FORMAT_REPAINT,
+    ID_FORMAT_REFRESH,   ID_FORMAT_LINEWIDTH_MORE};
+
+// The clipboard content the program's last copy or cut left (the control hands its data over at
+// once, so the clipboard no longer names the program as its owner).
+const QMimeData*& our_clipboard()
+{
+    static const QMimeData* data = nullptr;
+    return data;
+}
+
+void remember_clipboard()
+{
+    QClipboard* board = QGuiApplication::clipboard();
+    our_clipboard() = board ? board->mimeData() : nullptr;
+}
+
+LONG flag(ITablonView* view, HRESULT (STDMETHODCALLTYPE ITablonView::*getter)(LONG*))
+{
+    LONG value = 0;
+    if (!view || FAILED((view->*getter)(&value))) return 0;
+    return value;
+}
+
+void put_by_name(IDispatch* object, const char16_t* name, LONG value)
+{
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(platform::dispatch_get_id(object, name, &id))) return;
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = value;
+    platform::dispatch_put_property(object, id, v);
+}
+
+}  // namespace
+
+// ---- tables ----
+
+std::optional<int> ToolOfCommand(UINT id)
+{
+    for (const ToolRow& row : kTools)
+        if (row.id == id) return row.tool;
+    return std::nullopt;
+}
+
+std::optional<SystemKind> SystemKindOfCommand(UINT id)
+{
+    for (const KindRow& row : kKinds)
+        if (row.id == id) return SystemKind{row.tool, row.field};
+    return std::nullopt;
+}
+
+int AlignCodeOfIndex(int index)
+{
+    return index >= 1 && index <= 8 ? kAlignCodes[index] : 0;
+}
+
+int AlignIndexOfCode(int code)
+{
+    for (int i = 0; i < 9; ++i)
+        if (kAlignCodes[i] == code) return i;
+    return -1;
+}
+
+std::optional<int> LineWidthOfIndex(int index)
+{
+    if (index < 0 || index > 9) return std::nullopt;
+    return kLineWidths[index];
+}
+
+UINT TablonClipboardFormat()
+{
+    static const UINT format = RegisterClipboardFormat(strings::kClipboardFormat);
+    return format;
+}
+
+// ---- window life ----
+
+CTablonXView::CTablonXView()
+    : m_MultiSel(apps_common::CMultiSelDrawObj::make()), m_nSystemText(ID_SYSTEXT_NONE), m_nSystemDate(ID_SYSDATE_NONE)
+{
+    register_commands();
+}
+
+CTablonXView::~CTablonXView()
+{
+    release_control();
+}
+
+CTablonXDoc* CTablonXView::GetDocument() const
+{
+    return dynamic_cast<CTablonXDoc*>(View::GetDocument());
+}
+
+BOOL CTablonXView::Create(HWND parent, int id)
+{
+    if (!View::Create(parent, id)) return FALSE;
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_VSCROLL;
+    if (SUCCEEDED(m_wndControl.CreateControl(apps_common::kTablonViewClass, u"", style, client, hwnd(), kControlId)))
+        if (ComPtr<ITablonView> view = m_wndControl.control<ITablonView>()) m_pTablonView = view.detach();
+    if (m_pTablonView && SUCCEEDED(m_pTablonView->ViewInit(0))) {
+        ComPtr<IUnknown> service;
+        if (SUCCEEDED(m_pTablonView->get_PrintService(service.put())) && service)
+            service->QueryInterface(IID_ISpooleryService, m_pPrinterService.put_void());
+        m_MultiSel->SetView(m_pTablonView);
+        return TRUE;
+    }
+    // Without the control the window is no form window.
+    release_control();
+    ::DestroyWindow(hwnd());
+    return FALSE;
+}
+
+void CTablonXView::release_control()
+{
+    // Data the program put on the clipboard goes with the window that put it there; what
+    // another program put there since stays.
+    OleSetClipboard(nullptr);
+    OleFlushClipboard();
+    if (QClipboard* board = QGuiApplication::clipboard(); board && our_clipboard()) {
+        if (board->mimeData() == our_clipboard()) board->clear();
+        our_clipboard() = nullptr;
+    }
+    m_pPrinterService.reset();
+    if (m_MultiSel) {
+        m_MultiSel->Clear();
+        m_MultiSel->SetView(nullptr);
+    }
+    if (m_pTablonView) {
+        m_pTablonView->ViewInit(1);
+        m_pTablonView->Release();
+        m_pTablonView = nullptr;
+    }
+    m_wndControl.DestroyWindow();
+}
+
+void CTablonXView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    if (!m_pTablonView) return;
+    if (CMainFrame* main = MainFrame(); main && main->m_pSystem) {
+        ComPtr<IUnknown> system;
+        main->m_pSystem->QueryInterface(IID_IUnknown, system.put_void());
+        m_pTablonView->SetTablonSystemData(system.get());
+    }
+    ComPtr<IUnknown> form;
+    if (CTablonXDoc* doc = GetDocument(); doc && doc->m_pForm)
+        doc->m_pForm->QueryInterface(IID_IUnknown, form.put_void());
+    // A document without a form (a file that held none) shows an empty view.
+    if (form)
+        m_pTablonView->Attach(form.get());
+    else
+        m_pTablonView->Detach();
+    m_pTablonView->put_CanEdit(form ? 1 : 0);
+    m_MultiSel->MarkDirty();
+    m_MultiSel->UpdateSelection();
+    refresh();
+}
+
+void CTablonXView::OnUpdate(platform::frame::View*, LPARAM, void*)
+{
+    if (IsWindow(m_wndControl.hwnd())) InvalidateRect(m_wndControl.hwnd(), nullptr, TRUE);
+}
+
+LRESULT CTablonXView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_ERASEBKGND:
+        if (m_pTablonView) return 1;
+        break;
+    case WM_SIZE:
+        if (IsWindow(m_wndControl.hwnd())) MoveWindow(m_wndControl.hwnd(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        break;
+    case WM_SETFOCUS:
+        if (IsWindow(m_wndControl.hwnd())) {
+            SetFocus(m_wndControl.hwnd());
+            return 0;
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        if (m_pTablonView) {
+            ComPtr<IOleInPlaceObjectWindowless> windowless;
+            m_pTablonView->QueryInterface(IID_IOleInPlaceObjectWindowless, windowless.put_void());
+            if (windowless) {
+                LRESULT result = 0;
+                windowless->OnWindowMessage(WM_MOUSEWHEEL, wp, lp, &result);
+                m_bWheel = true;
+                return 0;
+            }
+        }
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU:
+        return 0;
+    case WM_DESTROY:
+        release_control();
+        break;
+    default:
+        break;
+    }
+    return View::WindowProc(msg, wp, lp);
+}
+
+BOOL CTablonXView::PreTranslateMessage(MSG* msg)
+{
+    if (!msg) return FALSE;
+    if (m_pTablonView) {
+        ComPtr<IOleInPlaceActiveObject> active;
+        m_pTablonView->QueryInterface(IID_IOleInPlaceActiveObject, active.put_void());
+        if (active && active->TranslateAccelerator(msg) == S_OK) return TRUE;
+    }
+    if (CMainFrame* main = MainFrame(); main && main->accelerators())
+        if (TranslateAccelerator(main->hwnd(), main->accelerators(), msg)) return TRUE;
+    return View::PreTranslateMessage(msg);
+}
+
+void CTablonXView::refresh()
+{
+    if (m_pTablonView) m_pTablonView->Refresh();
+}
+
+// ---- command table ----
+
+void CTablonXView::register_commands()
+{
+    for (const ToolRow& row : kTools) {
+        on_command(row.id, [this, id = row.id] { OnTool(id); });
+        on_update(row.id, [this](CommandUI& ui) { OnUpdateTool(ui); });
+    }
+    for (const KindRow& row : kKinds) {
+        on_command(row.id, [this, id = row.id] { OnSystemKind(id); });
+        on_update(row.id, [this](CommandUI& ui) { OnUpdateSystemKind(ui); });
+    }
+    for (UINT id : kDisplayCommands) {
+        on_command(id, [this, id] { OnDisplay(id); });
+        on_update(id, [this](CommandUI& ui) { OnUpdateDisplay(ui); });
+    }
+    for (UINT id : kEditCommands) {
+        on_command(id, [this, id] { OnEdit(id); });
+        on_update(id, [this](CommandUI& ui) { OnUpdateEdit(ui); });
+    }
+    on_command(ID_EDIT_NOTHING, [] {});
+    on_command(ID_INSERT_GRAPH, [this] { OnInsertGraph(); });
+    on_update(ID_INSERT_GRAPH, [this](CommandUI& ui) {
+        CTablonXDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_pForm && m_pTablonView && flag(m_pTablonView, &ITablonView::get_CanEdit));
+    });
+    for (UINT id : kFormatCommands) {
+        on_command(id, [this, id] { OnFormat(id); });
+        on_update(id, [this](CommandUI& ui) { OnUpdateFormat(ui); });
+    }
+    for (UINT id : {ID_PAPER_OTHER, ID_PAPER_SIZE, ID_PAPER_ORIENTATION}) {
+        on_command(id, [this, id] { OnPaper(id); });
+        on_update(id, [this](CommandUI& ui) { ui.Enable(m_pTablonView != nullptr); });
+    }
+    on_command(ID_FILE_PRINT, [this] { OnPrint(); });
+    on_update(ID_FILE_PRINT, [this](CommandUI& ui) {
+        LONG can = 0;
+        ui.Enable(m_pPrinterService && SUCCEEDED(m_pPrinterService->get_CanPrint(&can)) && can != 0);
+    });
+    on_command(ID_FILE_PRINT_DIRECT, [this] { OnQuickPrint(); });
+    on_update(ID_FILE_PRINT_DIRECT, [this](CommandUI& ui) { ui.Enable(m_pTablonView != nullptr); });
+    on_update(ID_FILE_PRINT_PREVIEW, [](CommandUI& ui) { ui.Enable(FALSE); });
+}
+
+// ---- tools and system kinds ----
+
+void CTablonXView::OnTool(UINT id)
+{
+    if (const auto tool = ToolOfCommand(id); tool && m_pTablonView) m_pTablonView->put_Tool(static_cast<SHORT>(*tool));
+}
+
+void CTablonXView::OnUpdateTool(CommandUI& ui)
+{
+    SHORT tool = -1;
+    const bool known = m_pTablonView && SUCCEEDED(m_pTablonView->get_Tool(&tool));
+    ui.Enable(m_pTablonView != nullptr);
+    const auto mine = ToolOfCommand(ui.m_nID);
+    ui.SetCheck(known && mine && *mine == tool ? 1 : 0);
+}
+
+void CTablonXView::OnSystemKind(UINT id)
+{
+    const auto kind = SystemKindOfCommand(id);
+    if (!kind || !m_pTablonView) return;
+    m_pTablonView->put_Tool(static_cast<SHORT>(kind->tool));
+    m_pTablonView->put__sysTool(static_cast<SHORT>(kind->field));
+    (kind->tool == 12 ? m_nSystemText : m_nSystemDate) = id;
+}
+
+void CTablonXView::OnUpdateSystemKind(CommandUI& ui)
+{
+    ui.Enable(m_pTablonView != nullptr);
+    ui.SetCheck(ui.m_nID == m_nSystemText || ui.m_nID == m_nSystemDate ? 1 : 0);
+}
+
+// ---- display and guides ----
+
+void CTablonXView::OnDisplay(UINT id)
+{
+    ITablonView* view = m_pTablonView;
+    if (!view) return;
+    const auto toggle = [&](HRESULT (STDMETHODCALLTYPE ITablonView::*get)(LONG*),
+                            HRESULT (STDMETHODCALLTYPE ITablonView::*put)(LONG)) {
+        (view->*put)(flag(view, get) ? 0 : 1);
+    };
+    SHORT scale = 100;
+    view->get_Scale(&scale);
+    switch (id) {
+    case ID_VIEW_FULL:
+        toggle(&ITablonView::get_Full, &ITablonView::put_Full);
+        break;
+    case ID_VIEW_ZOOMIN:
+        if (scale < 200) view->put_Scale(static_cast<SHORT>(scale + 10));
+        break;
+    case ID_VIEW_ZOOMOUT:
+        if (scale > 10) view->put_Scale(static_cast<SHORT>(scale - 10));
+        break;
+    case ID_VIEW_GRID:
+        toggle(&ITablonView::get_Grid, &ITablonView::put_Grid);
+        break;
+    case ID_VIEW_MARGIN:
+        toggle(&ITablonView::get_PrinterOffset, &ITablonView::put_PrinterOffset);
+        break;
+    case ID_VIEW_CENTER:
+        toggle(&ITablonView::get_CenterLine, &ITablonView::put_CenterLine);
+        break;
+    case ID_VIEW_CURSORPOS:
+        // The pointer position shows at the next move: no repaint.
+        toggle(&ITablonView::get_CursorPosition, &ITablonView::put_CursorPosition);
+        return;
+    case ID_VIEW_MULTIPAPER:
+        if (CTablonXDoc* doc = GetDocument(); doc && doc->m_pForm)
+            toggle(&ITablonView::get_MultiPaper, &ITablonView::put_MultiPaper);
+        break;
+    case ID_VIEW_EDITLOCK:
+        toggle(&ITablonView::get_CanEdit, &ITablonView::put_CanEdit);
+        break;
+    default:
+        return;
+    }
+    refresh();
+}
+
+void CTablonXView::OnUpdateDisplay(CommandUI& ui)
+{
+    ITablonView* view = m_pTablonView;
+    if (!view) {
+        ui.Enable(FALSE);
+        ui.SetCheck(0);
+        return;
+    }
+    SHORT scale = 100;
+    view->get_Scale(&scale);
+    const bool full = flag(view, &ITablonView::get_Full) != 0;
+    switch (ui.m_nID) {
+    case ID_VIEW_FULL:
+        ui.Enable(TRUE);
+        ui.SetCheck(full ? 1 : 0);
+        break;
+    case ID_VIEW_ZOOMIN:
+        ui.Enable(!full && scale < 200);
+        break;
+    case ID_VIEW_ZOOMOUT:
+        ui.Enable(!full && scale > 10);
+        break;
+    case ID_VIEW_GRID:
+        ui.Enable(TRUE);
+        ui.SetCheck(flag(view, &ITablonView::get_Grid) ? 1 : 0);
+        break;
+    case ID_VIEW_MARGIN:
+        ui.Enable(TRUE);
+        ui.SetCheck(flag(view, &ITablonView::get_PrinterOffset) ? 1 : 0);
+        break;
+    case ID_VIEW_CENTER:
+        ui.Enable(TRUE);
+        ui.SetCheck(flag(view, &ITablonView::get_CenterLine) ? 1 : 0);
+        break;
+    case ID_VIEW_CURSORPOS:
+        ui.Enable(TRUE);
+        ui.SetCheck(flag(view, &ITablonView::get_CursorPosition) ? 1 : 0);
+        break;
+    case ID_VIEW_MULTIPAPER: {
+        LONG can = 0;
+        CTablonXDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_pForm && m_pPrinterService && SUCCEEDED(m_pPrinterService->get_CanPrint(&can)) &&
+                  can != 0);
+        ui.SetCheck(flag(view, &ITablonView::get_MultiPaper) ? 1 : 0);
+        break;
+    }
+    case ID_VIEW_EDITLOCK:
+        ui.Enable(TRUE);
+        ui.SetCheck(flag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- editing ----
+
+void CTablonXView::OnEdit(UINT id)
+{
+    ITablonView* view = m_pTablonView;
+    if (!view) return;
+    if (id >= 32862 && id <= 32872) {
+        view->DoLayout(static_cast<SHORT>((id - 32862) / 2));
+        return;
+    }
+    switch (id) {
+    case ID_EDIT_COPY:
+        if (SUCCEEDED(view->DoCopy())) remember_clipboard();
+        break;
+    case ID_EDIT_CUT:
+        if (SUCCEEDED(view->DoCut())) remember_clipboard();
+        break;
+    case ID_EDIT_PASTE:
+        view->DoPaste();
+        break;
+    case ID_EDIT_PASTE_SPECIAL:
+        view->DoPasteSpecial();
+        break;
+    case ID_EDIT_SELECT_ALL:
+        view->SelectAll();
+        break;
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+        if ((id == ID_EDIT_UNDO ? view->Undo() : view->Redo()) == S_OK) {
+            m_MultiSel->MarkDirty();
+            m_MultiSel->UpdateSelection();
+            refresh();
+        }
+        break;
+    case ID_EDIT_DELETE:
+        view->OnDelete();
+        break;
+    case ID_MOVE_BACK:
+        view->OnMoveBack();
+        refresh();
+        break;
+    case ID_MOVE_FRONT:
+        view->OnMoveFront();
+        refresh();
+        break;
+    case ID_MOVE_TOBACK:
+        view->OnMoveToBack();
+        refresh();
+        break;
+    case ID_MOVE_TOFRONT:
+        view->OnMoveToFront();
+        refresh();
+        break;
+    case ID_OBJECT_GROUP:
+    case ID_OBJECT_UNGROUP:
+        view->OnObjectGroup();
+        refresh();
+        break;
+    case ID_TEXT_FITSIZE:
+        view->OnTextFitSize();
+        refresh();
+        break;
+    case ID_NAVIGATE:
+        view->OnNavigate();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTablonXView::OnUpdateEdit(CommandUI& ui)
+{
+    ITablonView* view = m_pTablonView;
+    const UINT id = ui.m_nID;
+    if (!view) {
+        ui.Enable(FALSE);
+        return;
+    }
+    if (id >= 32862 && id <= 32872) {
+        ui.Enable(flag(view, &ITablonView::get_CanGroup) != 0 && flag(view, &ITablonView::get_CanProperty) == 0);
+        return;
+    }
+    switch (id) {
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+        ui.Enable(flag(view, &ITablonView::get_CanCutCopy) != 0);
+        break;
+    case ID_EDIT_PASTE: {
+        // Form objects on the clipboard can always be pasted; a clipboard that cannot be read
+        // offers nothing.
+        if (!OpenClipboard(hwnd())) {
+            ui.Enable(FALSE);
+            break;
+        }
+        const bool ours = IsClipboardFormatAvailable(TablonClipboardFormat());
+        CloseClipboard();
+        ui.Enable(ours || flag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        break;
+    }
+    case ID_EDIT_PASTE_SPECIAL:
+        ui.Enable(flag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        break;
+    case ID_EDIT_SELECT_ALL:
+        ui.Enable(TRUE);
+        break;
+    case ID_EDIT_UNDO:
+        ui.Enable(flag(view, &ITablonView::get_CanUndo) != 0);
+        break;
+    case ID_EDIT_REDO:
+        ui.Enable(flag(view, &ITablonView::get_CanRedo) != 0);
+        break;
+    case ID_EDIT_DELETE:
+        ui.Enable(flag(view, &ITablonView::get_CanDelete) != 0);
+        break;
+    case ID_MOVE_BACK:
+        ui.Enable(flag(view, &ITablonView::get_CanMoveBack) != 0);
+        break;
+    case ID_MOVE_FRONT:
+        ui.Enable(flag(view, &ITablonView::get_CanMoveFront) != 0);
+        break;
+    case ID_MOVE_TOBACK:
+        ui.Enable(flag(view, &ITablonView::get_CanMoveToBack) != 0);
+        break;
+    case ID_MOVE_TOFRONT:
+        ui.Enable(flag(view, &ITablonView::get_CanMoveToFront) != 0);
+        break;
+    case ID_OBJECT_GROUP:
+    case ID_OBJECT_UNGROUP: {
+        BSTR text = nullptr;
+        view->GetGroupText(&text);
+        const bool has_text = text && SysStringLen(text) > 0;
+        SysFreeString(text);
+        const bool can_group = flag(view, &ITablonView::get_CanGroup) != 0;
+        ui.Enable(has_text && (id == ID_OBJECT_GROUP ? can_group : !can_group));
+        break;
+    }
+    case ID_TEXT_FITSIZE:
+        ui.Enable(flag(view, &ITablonView::get_CanFitSize) != 0);
+        break;
+    case ID_NAVIGATE:
+        ui.Enable(flag(view, &ITablonView::get_CanNavigate) != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- format of the edited object ----
+
+ComPtr<IQDrawObj> CTablonXView::edited_object()
+{
+    ComPtr<IQDrawObj> object;
+    if (!m_pTablonView) return object;
+    m_MultiSel->MarkDirty();
+    m_MultiSel->UpdateSelection();
+    if (FAILED(m_MultiSel->QueryDrawObj(object.put()))) object.reset();
+    return object;
+}
+
+template <typename Change> void CTablonXView::edit_step(Change&& change, bool update_cache)
+{
+    if (ComPtr<IQDrawObj> object = edited_object()) {
+        // The step records each selected object before and after the change: the selection of
+        // several is changed through one object, but undone object by object. The brackets
+        // nest, so the change is one undo step.
+        std::vector<ComPtr<IUnknown>> recorded;
+        SHORT count = 0;
+        m_pTablonView->get_SelCount(&count);
+        for (SHORT i = 0; count > 1 && i < count; ++i) {
+            IUnknown* member = nullptr;  // lent by the control
+            if (m_pTablonView->Selections(i, &member) == S_OK && member) recorded.emplace_back(member);
+        }
+        if (recorded.empty()) recorded.emplace_back(ComPtr<IUnknown>(static_cast<IUnknown*>(object.get())));
+        for (const ComPtr<IUnknown>& member : recorded)
+            m_pTablonView->put_Semapho(1, member.get());
+        change(*object);
+        for (auto it = recorded.rbegin(); it != recorded.rend(); ++it)
+            m_pTablonView->put_Semapho(0, it->get());
+        if (update_cache) object->UpdateCache();
+    }
+    refresh();
+}
+
+void CTablonXView::give_font(IQDrawObj& object)
+{
+    LONG has_font = 0;
+    if (object.get_HasFont(&has_font) == S_OK && has_font) return;
+    ComPtr<IFontDisp> font;
+    if (FAILED(m_pTablonView->QueryInterface(IID_IFontDisp, font.put_void())) || !font) return;
+    object.put_WithText(1);
+    object.put_TextFont(font.get());
+}
+
+void CTablonXView::OnFormat(UINT id)
+{
+    if (!m_pTablonView) return;
+    const auto toggle = [](IQDrawObj& o, HRESULT (STDMETHODCALLTYPE IQDrawObj::*get)(LONG*),
+                           HRESULT (STDMETHODCALLTYPE IQDrawObj::*put)(LONG)) {
+        LONG value = 0;
+        (o.*get)(&value);
+        (o.*put)(value ? 0 : 1);
+    };
+    switch (id) {
+    case ID_FORMAT_FRAMECOLOR: {
+        const LONG color = m_choices.color(id);
+        if (color == -1) return;
+        edit_step([&](IQDrawObj& o) { o.put_FrameColor(static_cast<OLE_COLOR>(color)); });
+        break;
+    }
+    case ID_FORMAT_FILLCOLOR: {
+        // The colour is kept; whether the object is filled stays as it was.
+        const LONG color = m_choices.color(id);
+        if (color == -1) return;
+        edit_step([&](IQDrawObj& o) {
+            // An object keeps a fill colour only while it is filled: switched on for the
+            // moment it is stored.
+            LONG with_fill = 0;
+            o.get_WithFill(&with_fill);
+            if (!with_fill) o.put_WithFill(1);
+            o.put_BackColor(static_cast<OLE_COLOR>(color));
+            if (!with_fill) o.put_WithFill(0);
+        });
+        break;
+    }
+    case ID_FORMAT_TEXTCOLOR: {
+        const LONG color = m_choices.color(id);
+        if (color == -1) return;
+        edit_step([&](IQDrawObj& o) { o.put_TextColor(static_cast<OLE_COLOR>(color)); }, false);
+        break;
+    }
+    case ID_FORMAT_LINETYPE: {
+        const int index = m_choices.gallery(id);
+        if (index < 0) return;
+        edit_step([&](IQDrawObj& o) { o.put_LineType(static_cast<SHORT>(index)); });
+        break;
+    }
+    case ID_FORMAT_LINEWIDTH: {
+        const auto width = LineWidthOfIndex(m_choices.gallery(id));
+        if (!width) return;
+        edit_step([&](IQDrawObj& o) { o.put_LineWidth(static_cast<SHORT>(*width)); });
+        break;
+    }
+    case ID_FORMAT_FONTNAME: {
+        const auto name = m_choices.font_name();
+        if (!name) return;
+        edit_step([&](IQDrawObj& o) { o.put__fontName(platform::Bstr(*name).get()); });
+        break;
+    }
+    case ID_FORMAT_FONTSIZE: {
+        const std::u16string text = m_choices.font_size();
+        const SHORT size = static_cast<SHORT>(_wtoi(text.c_str()));
+        edit_step([&](IQDrawObj& o) { o.put__fontSize(size); });
+        break;
+    }
+    case ID_FORMAT_BOLD:
+        edit_step([&](IQDrawObj& o) { toggle(o, &IQDrawObj::get__fontBold, &IQDrawObj::put__fontBold); });
+        break;
+    case ID_FORMAT_ITALIC:
+        edit_step([&](IQDrawObj& o) { toggle(o, &IQDrawObj::get__fontItalic, &IQDrawObj::put__fontItalic); });
+        break;
+    case ID_FORMAT_UNDERLINE:
+        edit_step([&](IQDrawObj& o) { toggle(o, &IQDrawObj::get__fontUnderline, &IQDrawObj::put__fontUnderline); });
+        break;
+    case ID_FORMAT_STRIKE:
+        edit_step([&](IQDrawObj& o) { toggle(o, &IQDrawObj::get__fontStrike, &IQDrawObj::put__fontStrike); });
+        break;
+    case ID_FORMAT_ALIGN: {
+        const int code = AlignCodeOfIndex(m_choices.gallery(id));
+        edit_step([&](IQDrawObj& o) {
+            give_font(o);
+            o.put_TextAlign(static_cast<SHORT>(code));
+        });
+        break;
+    }
+    case ID_FORMAT_TEXTONLY:
+        edit_step([&](IQDrawObj& o) {
+            o.put_WithFrame(0);
+            o.put_WithFill(0);
+            give_font(o);
+            o.put_TextColor(0);
+        });
+        break;
+    case ID_FORMAT_STYLE: {
+        const int index = m_choices.gallery(id);
+        if (index < 0 || index >= apps_common::kSampleStyleCount) return;
+        const apps_common::SampleStyle& style = apps_common::SampleStyleTable[static_cast<std::size_t>(index)];
+        // The whole style is one undo step.
+        edit_step([&](IQDrawObj& o) {
+            o.put_WithFrame(1);
+            if (style.frame == -1) {
+                o.put_LineType(5);  // the invisible line
+            } else {
+                SHORT line = 0;
+                if (o.get_LineType(&line) == S_OK && line == 5) o.put_LineType(0);
+                o.put_FrameColor(static_cast<OLE_COLOR>(style.frame));
+            }
+            o.put_WithFill(style.fill != -1 ? 1 : 0);
+            if (style.fill != -1) o.put_BackColor(static_cast<OLE_COLOR>(style.fill));
+            give_font(o);
+            o.put_TextColor(static_cast<OLE_COLOR>(style.text));
+        });
+        break;
+    }
+    case ID_FORMAT_REPAINT:
+        if (IsWindow(hwnd())) InvalidateRect(hwnd(), nullptr, TRUE);
+        break;
+    case ID_FORMAT_REFRESH:
+        m_pTablonView->Refresh();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTablonXView::OnUpdateFormat(CommandUI& ui)
+{
+    const UINT id = ui.m_nID;
+    if (!m_pTablonView) {
+        ui.Enable(FALSE);
+        return;
+    }
+    SHORT selected = 0;
+    m_pTablonView->get_SelCount(&selected);
+    switch (id) {
+    case ID_FORMAT_LINETYPE:
+    case ID_FORMAT_FRAMECOLOR:
+    case ID_FORMAT_REPAINT:
+    case ID_FORMAT_FILLCOLOR:
+    case ID_FORMAT_REFRESH:
+    case ID_FORMAT_LINEWIDTH:
+    case ID_FORMAT_LINEWIDTH_MORE:
+    case ID_FORMAT_STYLE:
+    case ID_FORMAT_TEXTONLY:
+        ui.Enable(selected > 0);
+        return;
+    default:
+        break;
+    }
+    ComPtr<IQDrawObj> object;
+    if (selected >= 1) {
+        m_MultiSel->UpdateSelection();
+        m_MultiSel->QueryDrawObj(object.put());
+    }
+    LONG has_font = 0;
+    const HRESULT font_answer = object ? object->get_HasFont(&has_font) : E_FAIL;
+    const bool with_font = object && font_answer == S_OK && has_font != 0;
+    const auto font_flag = [&](HRESULT (STDMETHODCALLTYPE IQDrawObj::*get)(LONG*)) {
+        LONG value = 0;
+        return with_font && ((*object).*get)(&value) == S_OK && value != 0;
+    };
+    switch (id) {
+    case ID_FORMAT_FONTNAME:
+    case ID_FORMAT_FONTSIZE:
+    case ID_FORMAT_TEXTCOLOR:
+        ui.Enable(with_font);
+        break;
+    case ID_FORMAT_BOLD:
+        ui.Enable(with_font);
+        ui.SetCheck(font_flag(&IQDrawObj::get__fontBold) ? 1 : 0);
+        break;
+    case ID_FORMAT_ITALIC:
+        ui.Enable(with_font);
+        ui.SetCheck(font_flag(&IQDrawObj::get__fontItalic) ? 1 : 0);
+        break;
+    case ID_FORMAT_UNDERLINE:
+        ui.Enable(with_font);
+        ui.SetCheck(font_flag(&IQDrawObj::get__fontUnderline) ? 1 : 0);
+        break;
+    case ID_FORMAT_STRIKE:
+        ui.Enable(with_font);
+        ui.SetCheck(font_flag(&IQDrawObj::get__fontStrike) ? 1 : 0);
+        break;
+    case ID_FORMAT_ALIGN: {
+        SHORT kind = 0;
+        const bool embedded = object && object->get_Type(&kind) == S_OK && (kind == 10 || kind == 11);
+        ui.Enable(object && !embedded && (font_answer != S_OK || has_font != 0));
+        SHORT align = 0;
+        ui.SetCheck(object && object->get_TextAlign(&align) == S_OK && align == 5 ? 1 : 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- paper ----
+
+void CTablonXView::OnPaper(UINT id)
+{
+    ITablonView* view = m_pTablonView;
+    if (!view) return;
+    LONG width = 0, height = 0;
+    view->get_PaperWidth(&width);
+    view->get_PaperHeight(&height);
+    const auto ask_resize = [this] {
+        if (m_choices.resize_fonts) return m_choices.resize_fonts();
+        return AfxMessageBox(strings::kResizeFonts, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    switch (id) {
+    case ID_PAPER_SIZE: {
+        const int index = m_choices.gallery(id);
+        if (index < 0) return;
+        SIZE paper = m_choices.paper(index);
+        if (paper.cx == 0 && paper.cy == 0) return;
+        // The chosen paper in the current orientation (landscape when width ≥ height).
+        const bool landscape = width >= height;
+        if ((paper.cx >= paper.cy) != landscape) std::swap(paper.cx, paper.cy);
+        const bool resize = ask_resize();
+        view->SetAspect(paper.cx, paper.cy, resize ? 1 : 0);
+        break;
+    }
+    case ID_PAPER_ORIENTATION: {
+        const int index = m_choices.gallery(id);
+        if (index != 0 && index != 1) return;
+        const bool portrait = width < height;
+        if ((index == 1) == portrait) return;
+        view->SetAspect(height, width, 0);
+        break;
+    }
+    case ID_PAPER_OTHER:
+        // The paper dialog belongs to the main frame's paper gallery; what it chose arrives as
+        // the gallery's paper.
+        if (const SIZE paper = m_choices.paper(-1);
+            paper.cx > 0 && paper.cy > 0 && (paper.cx != width || paper.cy != height))
+            view->SetAspect(paper.cx, paper.cy, ask_resize() ? 1 : 0);
+        break;
+    default:
+        return;
+    }
+    refresh();
+}
+
+// ---- printing ----
+
+void CTablonXView::OnPrint()
+{
+    if (!m_pTablonView || !m_pPrinterService) return;
+    m_pPrinterService->put_MinPage(1);
+    m_pPrinterService->put_MaxPage(1);
+    m_pPrinterService->put_FromPage(1);
+    m_pPrinterService->put_ToPage(1);
+    m_pPrinterService->put_Copies(1);
+    CTablonXDoc* doc = GetDocument();
+    const std::u16string path = doc ? doc->GetPathName() : std::u16string();
+    if (FAILED(m_pTablonView->DoPrint(platform::Bstr(strings::kPrintName).get(), platform::Bstr(path).get())))
+        AfxMessageBox(strings::kPrintFailed, MB_OK | MB_ICONERROR);
+}
+
+void CTablonXView::OnQuickPrint()
+{
+    // The form on the current printer: page 1, one copy, no dialog.
+    if (!m_pTablonView) return;
+    CTablonXDoc* doc = GetDocument();
+    const std::u16string path = doc ? doc->GetPathName() : std::u16string();
+    if (FAILED(m_pTablonView->DoPrintEx(platform::Bstr(strings::kPrintName).get(), platform::Bstr(path).get(),
+                                        platform::Bstr(u"").get(), platform::Bstr(u"").get(), 1, 1, 1)))
+        AfxMessageBox(strings::kPrintFailed, MB_OK | MB_ICONERROR);
+}
+
+// ---- the resource graph ----
+
+void CTablonXView::OnInsertGraph()
+{
+    CTablonXDoc* doc = GetDocument();
+    if (!doc || !doc->m_pForm || !m_pTablonView) return;
+    ITablonDocument* form = doc->m_pForm.get();
+    RECT area{};
+    IUnknown* schedule = nullptr;  // lent by the form
+    if (form->FindSysObject(0, &schedule) == S_OK && schedule) {
+        ComPtr<IQDrawObj> system;
+        if (SUCCEEDED(schedule->QueryInterface(IID_IQDrawObj, system.put_void())) && system) system->GetPosition(&area);
+    }
+    ComPtr<IQDrawObj> draw;
+    if (FAILED(CoCreateInstance(apps_common::kQDrawObjClass, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj,
+                                draw.put_void())) ||
+        !draw) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    draw->put_Type(10);
+    draw->put_SysID(1);
+    draw->put_WithFrame(0);
+    draw->AddRef();  // the form keeps a reference of its own
+    form->Add(draw.get());
+    draw->SetPosition(&area);
+    ComPtr<IUnknown> graph;
+    ComPtr<IDispatch> graph_face;
+    if (FAILED(CoCreateInstance(apps_common::kQGraphClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                graph.put_void())) ||
+        !graph || FAILED(graph->QueryInterface(apps_common::kIidQGraph, graph_face.put_void())) || !graph_face) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    ComPtr<IUnknown> form_unknown;
+    form->QueryInterface(IID_IUnknown, form_unknown.put_void());
+    ComPtr<IQSysObj> host;
+    if (SUCCEEDED(graph->QueryInterface(IID_IQSysObj, host.put_void())) && host)
+        host->SetGraphelUnknown(form_unknown.get());
+    for (const char16_t* name : {u"IsReferenceProj", u"IsCalOffset", u"IsLinkVelta", u"IsLinkDateLine", u"IsMapped"})
+        put_by_name(graph_face.get(), name, 1);
+    put_by_name(graph_face.get(), u"Background", 0);
+    put_by_name(graph_face.get(), u"IsShowDateLine", 0);
+    draw->put_Object(graph.get());
+    form->OnUpdateTablonObject(0, nullptr);
+}
+
+}  // namespace tablonx

@@ -1,0 +1,181 @@
+// The form editor's document. Opening a form file of 2,000 draw objects through the editor's
+// document (the framework's plain-archive open, the container read, the form loaded from its
+// compound-file image) beside the form's own file load of the same bytes, the floor the editor's
+// open cannot beat. The JSON save of a 500-object form open in the program (the form's JSON,
+// its PDF picture drawn by the view control, Base64, sorted compact text, the file written)
+// beside its two costly parts alone: the form's JSON text and the control's drawing of the
+// form into a PDF device.
+#include <common/json_face.h>
+#include <platform/com.h>
+#include <platform/frame/app.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tablonpane/itablonview.h>
+#include <tablonstore/form_file.h>
+#include <tablonstore/ids.h>
+#include <tablonstore/iqdrawobj.h>
+#include <tablonstore/itablondocument.h>
+#include <templex/ids.h>
+
+#include "main_frame.h"
+#include "tablonx_app.h"
+#include "tablonx_doc.h"
+#include "tablonx_pdf.h"
+
+namespace {
+
+using platform::ComPtr;
+
+const bool g_registry_set = [] {
+    setenv("VELTA_REGISTRY_MACHINE", TABLONX_BENCH_REGISTRY, 0);
+    setenv("VELTA_REGISTRY_USER", "/tmp/bench_tablonx_user.db", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return true;
+}();
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A form file of `count` boxes with text, written once by the one writer of the container.
+std::u16string form_file(int count)
+{
+    ComPtr<ITablonDocument> form;
+    if (FAILED(CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument,
+                                form.put_void())))
+        std::abort();
+    for (int i = 0; i < count; ++i) {
+        ComPtr<IQDrawObj> box;
+        if (FAILED(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, box.put_void())))
+            std::abort();
+        box->put_Type(static_cast<SHORT>(i % 3 == 0 ? 8 : 4));
+        box->AddRef();
+        form->Add(box.get());
+        const LONG x = 50 + (i % 40) * 70, y = 50 + (i / 40 % 40) * 50;
+        RECT at{x, y, x + 60, y + 40};
+        box->SetPosition(&at);
+    }
+    ComPtr<IPersistStorage> persist;
+    form->QueryInterface(IID_IPersistStorage, persist.put_void());
+    std::string record;
+    const CLSID meta = CLSID_VeltaMetaForm;
+    if (!persist || FAILED(tablonstore::FormFileRecord(2970, 2100, &meta, persist.get(), record))) std::abort();
+    const QString path = folder().filePath(QStringLiteral("form%1.lytx").arg(count));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(record.data(), qint64(record.size())) != qint64(record.size()))
+        std::abort();
+    return path.toStdU16String();
+}
+
+const std::u16string& large_form()
+{
+    static const std::u16string path = form_file(2000);
+    return path;
+}
+
+// The program started with the 500-object form open in its window.
+struct Program {
+    Program()
+    {
+        app.InitInstance();
+        doc = dynamic_cast<tablonx::CTablonXDoc*>(app.m_pDocTemplate->OpenDocumentFile(form_file(500).c_str()));
+        platform::ui::pump_messages();
+        if (!doc || !doc->m_pForm || !doc->FirstControl()) std::abort();
+    }
+    std::shared_ptr<platform::ui::RecordingUiService> ui = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped{ui};
+    tablonx::CTablonXApp app;
+    tablonx::CTablonXDoc* doc = nullptr;
+};
+
+Program& program()
+{
+    static Program* p = new Program;  // kept to the end of the process with its windows
+    return *p;
+}
+
+void BM_OpenThroughDocument(benchmark::State& state)
+{
+    program();
+    const std::u16string& path = large_form();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<tablonx::CTablonXDoc>();
+        state.ResumeTiming();
+        if (!doc->OnOpenDocument(path.c_str()) || !doc->m_pForm) std::abort();
+        state.PauseTiming();
+        doc->OnCloseDocument();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenThroughDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FormLoad(benchmark::State& state)
+{
+    program();
+    const std::u16string& path = large_form();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ComPtr<IPersistFile> file;
+        if (FAILED(CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                                    file.put_void())))
+            std::abort();
+        state.ResumeTiming();
+        if (FAILED(file->Load(path.c_str(), STGM_READ))) std::abort();
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FormLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JsonSave(benchmark::State& state)
+{
+    Program& p = program();
+    const std::u16string path = folder().filePath(QStringLiteral("form.json")).toStdU16String();
+    for (auto _ : state)
+        if (!p.doc->SaveJson(path)) std::abort();
+}
+BENCHMARK(BM_JsonSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JsonAndPdfDraw(benchmark::State& state)
+{
+    Program& p = program();
+    ComPtr<IQJson> json;
+    p.doc->m_pForm->QueryInterface(IID_IQJson, json.put_void());
+    for (auto _ : state) {
+        platform::Bstr text;
+        if (FAILED(json->GetJson(text.put()))) std::abort();
+        const std::u16string pdf = tablonx::PrintFormToPdf(p.doc->FirstControl());
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(pdf), ec);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_JsonAndPdfDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

@@ -1,0 +1,124 @@
+// The form editor's readers: arbitrary bytes opened through the program's own template as a form
+// file ".lytx" (first byte 0 mod 3), an older form file ".lyt" (1) or a JSON form file ".json"
+// (2), in a main frame with its form windows.
+//
+// A refused open is reported once and leaves no document or window open. A taken one gives a
+// document whose form saves as a form file that reads back to the same JSON text; a converted
+// one has no path.
+#include <common/json_face.h>
+#include <platform/com.h>
+#include <platform/frame/app.h>
+#include <platform/frame/doc_template.h>
+#include <platform/text/convert.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+#include "fuzz_support.h"
+#include "main_frame.h"
+#include "tablonx_app.h"
+#include "tablonx_doc.h"
+
+namespace {
+
+const fuzz::ScratchFolder* g_scratch = nullptr;
+platform::ui::RecordingUiService* g_ui = nullptr;
+tablonx::CTablonXDocTemplate* g_template = nullptr;
+
+std::u16string json_of(ITablonDocument* form)
+{
+    platform::ComPtr<IQJson> json;
+    if (form) form->QueryInterface(IID_IQJson, json.put_void());
+    platform::Bstr text;
+    if (json) json->GetJson(text.put());
+    return text.str();
+}
+
+void settle()
+{
+    platform::ui::pump_messages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void write_seeds()
+{
+    const auto sample = fuzz::file_bytes(std::filesystem::path(FUZZ_SOURCE_DIR) / "data/samples/sample.lytx");
+    fuzz::write_seed("sample", 0, fuzz::Bytes(sample.data(), sample.size()));
+    fuzz::write_seed("sample-lyt", 1, fuzz::Bytes(sample.data(), sample.size()));
+    tablonx::CTablonXDoc doc;
+    if (!doc.OnOpenDocument(g_scratch->write("seed.lytx", fuzz::Bytes(sample.data(), sample.size())).c_str()))
+        std::abort();
+    const std::string utf8 = platform::utf16_to_utf8(json_of(doc.m_pForm.get()));
+    fuzz::write_seed("sample-json", 2, std::string_view(utf8));
+    doc.OnCloseDocument();
+}
+
+void open(fuzz::Bytes bytes, const char* name)
+{
+    const std::u16string path = g_scratch->write(name, bytes);
+    const bool converted = tablonx::CTablonXDocTemplate::IsConverted(path);
+    auto* doc = dynamic_cast<tablonx::CTablonXDoc*>(g_template->OpenDocumentFile(path.c_str(), FALSE, TRUE));
+    settle();
+    if (!doc) {
+        if (g_ui->boxes.size() != 1 || !g_template->documents().empty()) std::abort();
+        return;
+    }
+    if (converted && !doc->GetPathName().empty()) std::abort();
+    if (doc->m_pForm) {
+        const std::u16string read = json_of(doc->m_pForm.get());
+        const std::u16string copy = g_scratch->write("copy.lytx", {});
+        if (FAILED(doc->SaveCopy(copy))) std::abort();
+        tablonx::CTablonXDoc again;
+        if (!again.OnOpenDocument(copy.c_str()) || json_of(again.m_pForm.get()) != read) std::abort();
+        again.OnCloseDocument();
+    }
+    doc->OnCloseDocument();
+    settle();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static const fuzz::ScratchFolder scratch("tablonx");
+    g_scratch = &scratch;
+#ifdef FUZZ_MACHINE_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#endif
+    scratch.use_private_registry(false);
+    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication qt(*argc, *argv);
+    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
+    g_ui = service.get();
+    static platform::ui::ScopedUiService ui(service);
+    if (FAILED(CoInitialize(nullptr))) std::abort();
+    static tablonx::CTablonXApp app;
+    auto t = std::make_unique<tablonx::CTablonXDocTemplate>();
+    g_template = t.get();
+    app.AddDocTemplate(std::move(t));
+    // The frame lives to the end of the process (its windows are the application's, which a
+    // static frame would outlive).
+    static tablonx::CMainFrame* const main_frame = std::make_unique<tablonx::CMainFrame>().release();
+    if (!main_frame->LoadFrame()) std::abort();
+    app.m_pMainWnd = main_frame;
+    // The frame's windows are kept to the end of the process: leave without tearing Qt down
+    // under them.
+    std::atexit([] { std::_Exit(0); });
+    fuzz::offer_seeds(write_seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto input = fuzz::split(data, size, 1u << 16);
+    if (!input) return 0;
+    g_ui->boxes.clear();
+    static const char* const names[] = {"input.lytx", "input.lyt", "input.json"};
+    open(input->rest, names[input->first % 3]);
+    return 0;
+}
