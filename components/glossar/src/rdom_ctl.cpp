@@ -137,8 +137,21 @@ HRESULT CRDOMCtl::ShowProperty(HWND hWnd)
     return ShowResourceFrame(hWnd, static_cast<IRDOMCtl*>(this));
 }
 
+HRESULT CRDOMCtl::DoVerb(LONG iVerb, MSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
+                         LPCRECT lprcPosRect)
+{
+    if (iVerb == OLEIVERB_OPEN || iVerb == OLEIVERB_PROPERTIES) {
+        // The frame's answer for a cancel (S_FALSE) is no failure of the verb.
+        const HRESULT hr = ShowProperty(hwndParent);
+        return FAILED(hr) ? hr : S_OK;
+    }
+    return RDOMCtlFaces::DoVerb(iVerb, lpmsg, pActiveSite, lindex, hwndParent, lprcPosRect);
+}
+
 HRESULT CRDOMCtl::UpdateRapper()
 {
+    // The pages changed the document: it is to be saved with its container.
+    dirty_ = true;
     rebuild();
     return NotifyChanged(-1);
 }
