@@ -110,11 +110,14 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
 
     // The printer set-up is the printer service's dialog (`shot dialog` fails without one),
     // cancelled; the black style; an object of the suite's control class in the first child,
-    // opened by the first verb command; the changes are not saved.
+    // whose frame the insert opens, cancelled, and the first verb command opens again, cancelled;
+    // the changes are not saved.
     const QByteArray first = "size 1200,800\nwait 800\nshot blue\ncommand 57606\nwait 500\nshot dialog setup\n"
                              "key escape\nwait 300\ncommand 216\nwait 500\nshot black\n"
                              "command 244\nwait 200\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
-                             "command 57872\nwait 300\nanswer IDNO\nquit\n";
+                             "shot dialog inserted\nclick left #2 5,5\nwait 300\n"
+                             "command 57872\nwait 800\nshot dialog verb\nclick left #2 5,5\nwait 300\n"
+                             "answer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, first, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     const QImage setup(home.filePath(QStringLiteral("setup.png")));
@@ -122,6 +125,9 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     EXPECT_LT(setup.width(), 800);
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("insert\tRDOMCtl Class\tファイルから作成\tRDOMCtl Class\n")))
         << run.ui_log.toStdString();
+    // Both the insert and the verb opened the control's frame.
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("inserted.png"))).isNull());
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("verb.png"))).isNull());
     // The inserted object made the document modified: the question came and was answered no.
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか?"))) << run.ui_log.toStdString();
 

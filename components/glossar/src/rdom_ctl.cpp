@@ -100,12 +100,13 @@ void CRDOMCtl::rebuild()
     position_ = 0;
     auto root = DataRoot(document_.get());
     if (!root) return;
-    platform::ComPtr<IXMLDOMNodeList> children;
-    if (FAILED(root->get_childNodes(children.put())) || !children) return;
-    children->reset();
-    for (;;) {
-        platform::ComPtr<IXMLDOMNode> child;
-        if (children->nextNode(child.put()) != S_OK || !child) break;
+    // Walked sibling by sibling: the platform's child list finds each next node from the first,
+    // which a document of ten thousand resources cannot afford.
+    platform::ComPtr<IXMLDOMNode> next;
+    if (FAILED(root->get_firstChild(next.put()))) return;
+    while (next) {
+        platform::ComPtr<IXMLDOMNode> child = std::move(next);
+        if (FAILED(child->get_nextSibling(next.put()))) next.reset();
         auto item = CRDOMItem::make();
         if (!item) break;  // the items made so far stay
         item->attach_owned(child.get(), controlling_unknown(), alive_);
@@ -137,8 +138,21 @@ HRESULT CRDOMCtl::ShowProperty(HWND hWnd)
     return ShowResourceFrame(hWnd, static_cast<IRDOMCtl*>(this));
 }
 
+HRESULT CRDOMCtl::DoVerb(LONG iVerb, MSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
+                         LPCRECT lprcPosRect)
+{
+    if (iVerb == OLEIVERB_OPEN || iVerb == OLEIVERB_PROPERTIES) {
+        // The frame's answer for a cancel (S_FALSE) is no failure of the verb.
+        const HRESULT hr = ShowProperty(hwndParent);
+        return FAILED(hr) ? hr : S_OK;
+    }
+    return RDOMCtlFaces::DoVerb(iVerb, lpmsg, pActiveSite, lindex, hwndParent, lprcPosRect);
+}
+
 HRESULT CRDOMCtl::UpdateRapper()
 {
+    // The pages changed the document: it is to be saved with its container.
+    dirty_ = true;
     rebuild();
     return NotifyChanged(-1);
 }
@@ -374,9 +388,11 @@ HRESULT CRDOMCtl::load_stream(IStream* pStm)
 {
     if (!document_) return E_NOINTERFACE;
     const HRESULT hr = LoadDocument(document_.get(), pStm);
+    // A refused stream leaves the document's text as it was, read back into nodes of its own:
+    // the items follow the document's nodes either way.
+    rebuild();
     if (FAILED(hr)) return hr;
     dirty_ = false;
-    rebuild();
     return S_OK;
 }
 

@@ -74,6 +74,12 @@ public:
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
     HRESULT OnDraw(platform::ui::ATL_DRAWINFO& di);
 
+    // IOleObject: opening the object (the verb a container runs on a double click or its object
+    // command) or asking for its properties shows the resource frame; the other verbs are the
+    // control's own.
+    HRESULT DoVerb(LONG iVerb, MSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
+                   LPCRECT lprcPosRect) override;
+
     // IPersist, for both persistence faces
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
@@ -130,6 +136,9 @@ public:
 protected:
     HRESULT load_stream(IStream* pStm) override;
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
+    // A new control's document has never been written: a container saving it must write it, or
+    // the object it made is lost when its document is read again.
+    void on_init_new() override { dirty_ = true; }
 
 private:
     void rebuild();

@@ -92,16 +92,17 @@ HRESULT parent_of(IXMLDOMNode* node, IUnknown* root, Attach attach, IUnknown** o
 bool ResourceCellText(IXMLDOMNode* node, int column, std::u16string& out)
 {
     auto text = [&](std::u16string_view name) { return AttributeText(node, name); };
-    const double price = TextToDouble(text(u"price"));
-    const double volume = TextToDouble(text(u"volume"));
+    // Each cell reads only the attributes it shows: a list view reads ten cells of every item.
+    auto price = [&] { return TextToDouble(text(u"price")); };
+    auto volume = [&] { return TextToDouble(text(u"volume")); };
     switch (column) {
     case 0: out = NumberText(static_cast<SHORT>(TextToLong(text(u"resID")))); return true;
     case 1: out = text(u"name"); return true;
-    case 2: out = FormatAmount(price, 0); return true;
-    case 3: out = FormatAmount(volume, 2); return true;
+    case 2: out = FormatAmount(price(), 0); return true;
+    case 3: out = FormatAmount(volume(), 2); return true;
     case 4: out = text(u"unit"); return true;
     case 5: out = text(u"baseUnit"); return true;
-    case 6: out = FormatAmount(price * volume, 0); return true;
+    case 6: out = FormatAmount(price() * volume(), 0); return true;
     case 7: out = NumberText(static_cast<SHORT>(TextToLong(text(u"term")))); return true;
     case 8: out = text(u"dailyFlag") == u"true" ? u"日割" : u"全日"; return true;
     case 9: out = text(u"others"); return true;

@@ -173,8 +173,9 @@ HRESULT LoadDocument(IXMLDOMDocument* document, IStream* stream)
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (got < sizeof chunk && hr == S_FALSE) break;
     }
-    // Read the text into a scratch document first, so that a text that does not parse leaves
-    // the held document (which pages and wrappers may hold) as it was.
+    // The held document (which pages and wrappers may hold) takes the text at once; one that
+    // does not parse has it read back from the text it held, so it stays as it was. A stored list
+    // is parsed once, not first into a scratch document and then again.
     auto load_into = [&](IXMLDOMDocument* target) -> HRESULT {
         platform::ComPtr<IStream> memory;
         HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, memory.put());
@@ -188,11 +189,14 @@ HRESULT LoadDocument(IXMLDOMDocument* document, IStream* stream)
         if (FAILED(hr)) return hr;
         return ok == VARIANT_TRUE ? S_OK : E_FAIL;
     };
-    platform::ComPtr<IXMLDOMDocument> scratch;
-    HRESULT hr = platform::CreateXmlDocument(scratch.put());
-    if (FAILED(hr)) return hr;
-    if (FAILED(hr = load_into(scratch.get()))) return hr;
-    return load_into(document);
+    const std::u16string before = XmlText(document);
+    const HRESULT hr = load_into(document);
+    if (FAILED(hr) && !before.empty()) {
+        platform::Bstr text(before);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        document->loadXML(text.get(), &ok);
+    }
+    return hr;
 }
 
 std::u16string AttributeText(IXMLDOMNode* node, std::u16string_view name)

@@ -186,3 +186,18 @@ TEST(ResourceControl, AnItemKeptByAClientOutlivesItsControlWithoutHoldingIt)
     EXPECT_EQ(face<IRostelColumn>(item.get())->get_ColName(1, name.put()), S_OK);
     EXPECT_EQ(name.view(), u"足場");
 }
+
+// A container saves an embedded control only when it asks to be saved: a control made new in a
+// container's storage asks until it is written, and again once its pages changed the document.
+TEST(ResourceControl, ANewControlAndOneItsPagesChangedAskToBeSaved)
+{
+    auto control = new_control();
+    auto persist = face<IPersistStreamInit>(control.get());
+    ASSERT_EQ(face<IPersistStorage>(control.get())->InitNew(nullptr), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    auto stream = MemStream::make();
+    ASSERT_EQ(persist->Save(stream.get(), TRUE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    ASSERT_EQ(face<IRDOMCtl>(control.get())->UpdateRapper(), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+}

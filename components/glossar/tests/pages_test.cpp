@@ -230,3 +230,26 @@ TEST(ResourceFrame, TheControlsFrameShowsBothPagesAndOkRebuildsItsItems)
     face<IRostel>(control.get())->get_Count(&items);
     EXPECT_EQ(items, 2);  // the first resource and the progress entry
 }
+
+namespace {
+
+// A container opens the control (its object command, a double click) or asks for its properties
+// with a verb: both show the resource frame; a cancelled frame is no failure of the verb.
+TEST(ResourceFrame, TheOpenAndPropertiesVerbsShowTheFrame)
+{
+    platform::ui::ScopedUiService ui{std::make_shared<platform::ui::RecordingUiService>()};
+    auto control = new_control();
+    ComPtr<IOleObject> object;
+    ASSERT_EQ(control->QueryInterface(IID_IOleObject, object.put_void()), S_OK);
+    for (LONG verb : {OLEIVERB_OPEN, OLEIVERB_PROPERTIES}) {
+        std::u16string caption;
+        when_shown([&](QDialog* d) {
+            caption = d->windowTitle().toStdU16String();
+            click(d, IDCANCEL);
+        });
+        EXPECT_EQ(object->DoVerb(verb, nullptr, nullptr, 0, nullptr, nullptr), S_OK) << verb;
+        EXPECT_EQ(caption, u"ＶＥＬＴＡリソースのプロパティ") << verb;
+    }
+}
+
+}  // namespace

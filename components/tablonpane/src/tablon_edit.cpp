@@ -442,8 +442,9 @@ HRESULT CTablonView::OnProperty(HWND)
         if (HWND parent = GetParent(w)) SetFocus(parent);
     if (hr != S_OK) {
         // The sheet was cancelled or could not be shown: it put the object back as it was, and
-        // nothing is recorded.
+        // nothing is recorded. What its Apply drew before is drawn again as the object is now.
         history_.DiscardPending();
+        invalidate();
         return FAILED(hr) ? hr : S_OK;
     }
     record(strings::kMoveStep, kChanged, object);

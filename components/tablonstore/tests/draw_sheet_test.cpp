@@ -1,6 +1,7 @@
 // The draw object's property sheet: what the frame is handed for each kind (caption, edited
 // object, pages, colour and font labels), the system item dialog, the rollback of a cancelled
 // sheet and the undo bracket of an embedded document.
+#include <common/first_start.h>
 #include <common/object_json.h>
 #include <platform/com/runtime.h>
 #include <platform/testing/when_shown.h>
@@ -289,7 +290,7 @@ TEST_P(SheetCases, TheFrameIsHandedTheKindsSheetAndAnswersForIt)
 {
     const SheetCase& c = GetParam();
     host->pages[0] = {kHostPage, kPlatformColor};                 // the project document's schedule
-    host->pages[4] = {kHostPage, kPlatformFont, kPlatformColor};  // a meta form's field
+    host->pages[4] = {kHostPage, kPlatformFont, kPlatformColor};  // a field with pages of its own
     for (HRESULT frame_answer : {S_OK, S_FALSE}) {
         answer = frame_answer;
         calls.clear();
@@ -416,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"FormFont", "書式"},
                                      {"CalFont", "日付等"},
                                      {"CalendarFont", "日付等"}})},
-                    SheetCase{"meta_form_field",
+                    SheetCase{"host_field_with_pages",
                               kKindObject,
                               1,
                               4,
@@ -775,6 +776,112 @@ TEST_F(DrawSheetTest, TheProjectSchedulesSheetEditsTheProjectDocumentWithItsOwnP
     EXPECT_EQ(calls[0].pages, expected);
     EXPECT_EQ(std::count(calls[0].pages.begin(), calls[0].pages.end(), kColor), 1);
     EXPECT_EQ(std::count(calls[0].pages.begin(), calls[0].pages.end(), kFont), 1);
+    form->SetQSysUnknown(static_cast<IQSysObj*>(host.get()));
+}
+
+}  // namespace
+
+namespace {
+
+// The meta form, which stands in for a project in the form editor, as the host of a form's system
+// elements: its schedule's sheet edits the meta form with its own pages (the stock ones replaced,
+// the colour and font pages once each), a text field's sheet the element under the field's
+// caption; a sheet cancelled after a page changed the meta form gives it its state back, and one
+// confirmed keeps the change.
+TEST_F(DrawSheetTest, TheMetaFormHostsTheSchedulesAndTheFieldsSheets)
+{
+    constexpr CLSID kMetaForm = make_guid("0D6066B3-5754-11D3-A7A5-00104B115836");
+    ComPtr<IUnknown> meta;
+    ASSERT_EQ(CoCreateInstance(kMetaForm, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, meta.put_void()), S_OK);
+    ComPtr<IPersistStreamInit> init;
+    ASSERT_EQ(meta->QueryInterface(IID_IPersistStreamInit, init.put_void()), S_OK);
+    ASSERT_EQ(init->InitNew(), S_OK);
+    ComPtr<IQSysObj> sys;
+    ASSERT_EQ(meta->QueryInterface(IID_IQSysObj, sys.put_void()), S_OK);
+    form->SetQSysUnknown(sys.get());
+
+    CAUUID own{0, nullptr};
+    SHORT reserved = 0;
+    ASSERT_EQ(sys->GetSysPages(0, &own, &reserved), S_OK);
+    std::vector<CLSID> expected(own.pElems, own.pElems + own.cElems);
+    CoTaskMemFree(own.pElems);
+    ASSERT_GT(expected.size(), 2u);
+    for (CLSID& page : expected) {
+        if (page == kPlatformColor) page = kColor;
+        if (page == kPlatformFont) page = kFont;
+    }
+    for (const CLSID& page : {kColor, kFont})
+        if (std::find(expected.begin(), expected.end(), page) == expected.end()) expected.push_back(page);
+
+    // The meta form takes the user's defaults as the form editor gives them (dispatch member 6,
+    // InitOptions); a page then sets the calendar's first date line colour (member 7).
+    ComPtr<IDispatch> meta_dispatch;
+    ASSERT_EQ(meta->QueryInterface(IID_IDispatch, meta_dispatch.put_void()), S_OK);
+    const auto call_member = [&](DISPID member, WORD flags, VARIANT value) {
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{&value, flags == DISPATCH_PROPERTYPUT ? &named : nullptr, 1,
+                          flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+        return meta_dispatch->Invoke(member, IID_NULL, 0, flags, &params, nullptr, nullptr, nullptr);
+    };
+    VARIANT no_system;
+    VariantInit(&no_system);
+    no_system.vt = VT_UNKNOWN;
+    no_system.punkVal = nullptr;
+    ASSERT_EQ(common::PrepareUserDefaults(), S_OK);
+    ASSERT_EQ(call_member(6, DISPATCH_METHOD, no_system), S_OK);
+    const auto put_date_line = [&](ULONG colour) {
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_UI4;
+        value.ulVal = colour;
+        return call_member(7, DISPATCH_PROPERTYPUT, value);
+    };
+    const std::string before = common::GetJsonBackup(meta.get()).dump();
+    ASSERT_NE(before, "null");
+    auto schedule = on_form(kKindObject, 1, 0);
+    during_frame = [&] { EXPECT_EQ(put_date_line(0x0000FF), S_OK); };
+    answer = S_FALSE;
+    EXPECT_EQ(schedule->ShowProperty(nullptr), S_FALSE);
+    EXPECT_EQ(common::GetJsonBackup(meta.get()).dump(), before);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, u"ＶＥＬＴＡの工程表");
+    EXPECT_EQ(calls[0].edited, meta.get());
+    EXPECT_EQ(calls[0].pages, expected);
+    EXPECT_EQ(std::count(calls[0].pages.begin(), calls[0].pages.end(), kColor), 1);
+    EXPECT_EQ(std::count(calls[0].pages.begin(), calls[0].pages.end(), kFont), 1);
+    EXPECT_NE(calls[0].colors.find(R"({"key":"ItemArea_Color","alias":"項目域"})"), std::string::npos);
+    EXPECT_EQ(calls[0].fonts, alias({{"ActivityFont", "作業名"},
+                                     {"ItemFont", "項目名"},
+                                     {"FormFont", "書式"},
+                                     {"CalFont", "日付等"},
+                                     {"CalendarFont", "日付等"}}));
+    answer = S_OK;
+    EXPECT_EQ(schedule->ShowProperty(nullptr), S_OK);
+    EXPECT_NE(common::GetJsonBackup(meta.get()).dump(), before);
+
+    // The title field: the element is edited under the meta form's caption; a cancelled sheet
+    // takes back the text its page gave the meta form.
+    calls.clear();
+    platform::Bstr title_before;
+    ASSERT_EQ(sys->GetSysText(3, title_before.put()), S_OK);
+    auto title = on_form(kKindText, 1, 3);
+    during_frame = [&] {
+        ASSERT_EQ(sys->SetSysText(3, platform::Bstr(u"別の表題").get()), S_OK);
+        platform::Bstr now;
+        sys->GetSysText(3, now.put());
+        EXPECT_EQ(FieldHost::u16(now.get()), u"別の表題");
+    };
+    answer = S_FALSE;
+    EXPECT_EQ(title->ShowProperty(nullptr), S_FALSE);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, u"タイトル");
+    EXPECT_EQ(calls[0].edited, static_cast<IUnknown*>(title.get()));
+    EXPECT_EQ(calls[0].pages, (std::vector<CLSID>{CLSID_QDrawRectProp, kColor, kFont}));
+    EXPECT_EQ(calls[0].fonts, alias({{"TextFont", "タイトル"}}));
+    platform::Bstr title_after;
+    ASSERT_EQ(sys->GetSysText(3, title_after.put()), S_OK);
+    EXPECT_EQ(FieldHost::u16(title_after.get()), FieldHost::u16(title_before.get()));
+    during_frame = nullptr;
     form->SetQSysUnknown(static_cast<IQSysObj*>(host.get()));
 }
 
