@@ -128,6 +128,10 @@ try {
         if (direct) {
             const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
             render(*dc, draw, false, &bounds);
+        } else if (rop == R2_COPYPEN || !dc->raster()) {
+            // Copied pixels need no walk along the line: its bounds are all render_stroke uses.
+            const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+            render(*dc, draw, true, &bounds);
         } else {
             QPainterPath line(a);
             line.lineTo(b);
