@@ -401,6 +401,20 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
 
     const QRgb text_colour = to_rgb(resolve_color(dc.st.text_color));
     const QRgb bk_colour = to_rgb(resolve_color(dc.st.bk_color));
+    // Where an unturned run can set pixels: its cell widened by an em each way for glyphs that
+    // reach past their advances, within the clip rectangle, and the opaque rectangle. A run that
+    // falls outside the context's clip or surface is then passed over before the painter is set.
+    QRect reach;
+    const QRect* bounds = nullptr;
+    if (o.escapement == 0) {
+        const double pad = f.em_px + 2.0;
+        reach = QRectF(p0.x() + x0 - pad, p0.y() + baseline - f.ascent - pad, width + 2 * pad,
+                       f.ascent + f.descent + 2 * pad)
+                    .toAlignedRect();
+        if (o.clip) reach = reach.intersected(*o.clip);
+        if (o.opaque) reach = reach.united(*o.opaque);
+        bounds = &reach;
+    }
     render(
         dc,
         [&](QPainter& p) {
@@ -453,7 +467,7 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
                 x += g.advance;
             }
         },
-        false);
+        false, bounds);
     return width;
 }
 
