@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev libegl-dev
   libxkbcommon-dev
-  nlohmann-json3-dev libxml2-dev libsqlite3-dev zlib1g-dev libicu-dev
+  nlohmann-json3-dev libxml2-dev libsqlite3-dev zlib1g-dev libzstd-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk xvfb xauth libx11-6 libxtst6 python3 python3-olefile poppler-utils libxml2-utils
   fontconfig qt6-translations-l10n

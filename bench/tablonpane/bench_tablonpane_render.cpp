@@ -2,7 +2,7 @@
 // (texts, dates, rounded rectangles, ellipses) into a 1920 x 1080 memory bitmap, with the grey
 // around the paper, the paper, the grid, the guide lines and every object by its kind. Beside it
 // the floor: the same objects on a context mapped once beforehand, each selecting its own pen,
-// brush and font and drawing its shape and text with the plain calls.
+// brush and font and drawing its shape and text with the plain calls, on a white bitmap.
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
@@ -152,6 +152,9 @@ void BM_ObjectsOwnToolsMapped(benchmark::State& state)
     Form& f = form();
     Canvas canvas;
     HDC dc = canvas.dc.get();
+    // On white, as the view draws them on its paper: text blended over the bitmap's zeroed,
+    // transparent pixels costs markedly less than over opaque ones, and is not what a view does.
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
     tablonpane::PaperView view;
     const RECT client{0, 0, kWidth, kHeight};
     tablonpane::map_form(dc, view, nullptr, client);

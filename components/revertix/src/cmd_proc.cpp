@@ -27,7 +27,7 @@ bool copy_bstr(const platform::Bstr& from, platform::Bstr& to)
     return to.get() || !from.get();
 }
 
-// Texts deflated at once by workers; a commit beyond them waits for the oldest to finish.
+// Texts packed at once by workers; a commit beyond them waits for the oldest to finish.
 constexpr std::size_t kPackingAtOnce = 3;
 
 template <typename Entry> void make_room(std::vector<Entry>& history)
@@ -370,12 +370,12 @@ HRESULT CQCmdProc::commit_snapshot(const std::string& category)
     if (pointer_ < count() - 1) DiscardAfter();
     if (current_json_.empty()) return S_FALSE;
 
-    // The snapshot goes into the history deflated: a history of whole-document texts would
+    // The snapshot goes into the history packed: a history of whole-document texts would
     // otherwise hold many times the document. Room for both entries comes first, so a failure
-    // leaves the two histories as they were and of equal length. The text is deflated on a
-    // worker while the commit returns. Deflating takes longer than the document's Get, so
-    // commits in quick succession keep a few workers going; no more than kPackingAtOnce texts
-    // wait whole at a time, which bounds what the history holds beyond its deflated entries.
+    // leaves the two histories as they were and of equal length. The text is packed on a
+    // worker while the commit returns; commits in quick succession keep a few workers going,
+    // and no more than kPackingAtOnce texts wait whole at a time, which bounds what the history
+    // holds beyond its packed entries.
     make_room(category_history_);
     make_room(json_history_);
     if (json_history_.size() >= kPackingAtOnce) json_history_[json_history_.size() - kPackingAtOnce].wait();

@@ -1,6 +1,6 @@
 #include "packed_text.h"
 
-#include <zlib.h>
+#include <zstd.h>
 
 #include <new>
 #include <system_error>
@@ -9,46 +9,21 @@ namespace revertix {
 
 namespace {
 
-// The fastest level: a history entry is packed on every commit, and a
-// document's JSON text shrinks well at any level.
-constexpr int kPackLevel = Z_BEST_SPEED;
+// The fastest level: a history entry is packed on every commit, and a document's JSON text
+// shrinks well at any level. Zstandard's fastest level packs a JSON text about as small as
+// zlib's and in a fraction of its time, which the commits in quick succession wait for.
+constexpr int kPackLevel = 1;
 
-// zlib counts in 32-bit units: long texts go through in pieces of this size.
-constexpr std::size_t kPiece = std::size_t{1} << 30;
-
-// Deflates the text's code units as they lie in memory; throws std::bad_alloc.
+// Packs the text's code units as they lie in memory; throws std::bad_alloc.
 std::vector<std::uint8_t> deflate_text(std::u16string_view text)
 {
     std::vector<std::uint8_t> out;
     if (text.empty()) return out;
-    z_stream z{};
-    if (deflateInit(&z, kPackLevel) != Z_OK) throw std::bad_alloc();
-    const auto* in = reinterpret_cast<const Bytef*>(text.data());
-    std::size_t in_left = text.size() * sizeof(char16_t);
-    out.resize(deflateBound(&z, static_cast<uLong>(std::min(in_left, kPiece))) + 64);
-    std::size_t out_used = 0;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        if (z.avail_in == 0 && in_left > 0) {
-            const std::size_t piece = std::min(in_left, kPiece);
-            z.next_in = const_cast<Bytef*>(in);
-            z.avail_in = static_cast<uInt>(piece);
-            in += piece;
-            in_left -= piece;
-        }
-        if (out_used == out.size()) out.resize(out.size() + out.size() / 2 + 4096);
-        z.next_out = out.data() + out_used;
-        z.avail_out = static_cast<uInt>(std::min(out.size() - out_used, kPiece));
-        const uInt before = z.avail_out;
-        rc = deflate(&z, in_left == 0 ? Z_FINISH : Z_NO_FLUSH);
-        out_used += before - z.avail_out;
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-            deflateEnd(&z);
-            throw std::bad_alloc();
-        }
-    }
-    deflateEnd(&z);
-    out.resize(out_used);
+    const std::size_t in_bytes = text.size() * sizeof(char16_t);
+    out.resize(ZSTD_compressBound(in_bytes));
+    const std::size_t used = ZSTD_compress(out.data(), out.size(), text.data(), in_bytes, kPackLevel);
+    if (ZSTD_isError(used)) throw std::bad_alloc();
+    out.resize(used);
     out.shrink_to_fit();
     return out;
 }
@@ -124,16 +99,10 @@ platform::Bstr PackedText::expand() const
     if (units_ > 0x7FFFFFFF / sizeof(char16_t)) return {};
     platform::Bstr text = platform::Bstr::adopt(SysAllocStringLen(nullptr, static_cast<UINT>(units_)));
     if (!text.get()) return {};
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return {};
     const std::vector<std::uint8_t>& bytes = body_->bytes;
-    z.next_in = const_cast<Bytef*>(bytes.data());
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(text.get());
-    z.avail_out = static_cast<uInt>(units_ * sizeof(char16_t));
-    const int rc = inflate(&z, Z_FINISH);
-    const bool whole = rc == Z_STREAM_END && z.avail_out == 0;
-    inflateEnd(&z);
+    const std::size_t want = units_ * sizeof(char16_t);
+    const std::size_t got = ZSTD_decompress(text.get(), want, bytes.data(), bytes.size());
+    const bool whole = !ZSTD_isError(got) && got == want;
     if (!whole) return {};
     return text;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// PackedText: one history entry's text kept deflated (zlib) while it waits in the history, and
+// PackedText: one history entry's text kept packed (Zstandard) while it waits in the history, and
 // expanded only when undo or redo hands it back. The text's UTF-16 code units are kept exactly,
 // unpaired surrogates included, so the document gets back the very text it answered.
 //

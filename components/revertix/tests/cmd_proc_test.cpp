@@ -118,7 +118,7 @@ TEST_F(Engine, UndoAndRedoWalkTheHistory)
     EXPECT_EQ(ref, 0);
 }
 
-// The history keeps its texts deflated: what undo and redo hand back is the very text the
+// The history keeps its texts packed: what undo and redo hand back is the very text the
 // document answered, code unit for code unit, whatever it holds.
 TEST_F(Engine, PackedHistoryHandsBackTheExactTexts)
 {
@@ -146,7 +146,7 @@ TEST_F(Engine, PackedHistoryHandsBackTheExactTexts)
     }
 }
 
-// Entries are deflated by workers while commits return: commits in quick succession, the
+// Entries are packed by workers while commits return: commits in quick succession, the
 // bound dropping the oldest entries, undo straight after a commit, redo entries discarded and
 // the history cleared while workers still run all see the exact texts and leave none behind.
 TEST_F(Engine, EntriesDeflatingBehindTheCommitsAnswerTheirExactTexts)

@@ -128,6 +128,10 @@ try {
         if (direct) {
             const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
             render(*dc, draw, false, &bounds);
+        } else if (rop == R2_COPYPEN || !dc->raster()) {
+            // Copied pixels need no walk along the line: its bounds are all render_stroke uses.
+            const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+            render(*dc, draw, true, &bounds);
         } else {
             QPainterPath line(a);
             line.lineTo(b);
@@ -468,6 +472,20 @@ try {
 }
 
 namespace {
+// Whether each figure of `p` ends where it starts.
+bool every_figure_closed(const QPainterPath& p)
+{
+    QPointF start;
+    for (int i = 0; i < p.elementCount(); ++i) {
+        const QPainterPath::Element e = p.elementAt(i);
+        if (e.isMoveTo()) {
+            if (i > 0 && QPointF(p.elementAt(i - 1)) != start) return false;
+            start = e;
+        }
+    }
+    return p.elementCount() == 0 || QPointF(p.elementAt(p.elementCount() - 1)) == start;
+}
+
 BOOL use_path(HDC hdc, const char* name, bool fill, bool stroke)
 {
     DcObject* dc = dc_of(hdc);
@@ -476,18 +494,15 @@ BOOL use_path(HDC hdc, const char* name, bool fill, bool stroke)
     QPainterPath p = dc->path.path;
     dc->path = PathState{};
     p.setFillRule(dc->st.fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    if (fill) {
+    if (fill && every_figure_closed(p)) {
+        draw_paths(*dc, &p, stroke ? &p : nullptr);
+    } else if (fill) {
         // Filling closes every open figure.
         QPainterPath closed;
         closed.setFillRule(p.fillRule());
         for (const QPolygonF& poly : p.toSubpathPolygons())
             closed.addPolygon(poly), closed.closeSubpath();
-        if (stroke) {
-            draw_path(*dc, closed, true, false);
-            draw_path(*dc, p, false, true);
-        } else {
-            draw_path(*dc, closed, true, false);
-        }
+        draw_paths(*dc, &closed, stroke ? &p : nullptr);
     } else {
         draw_path(*dc, p, false, true);
     }

@@ -297,6 +297,8 @@ double pen_device_width(const DcObject& dc);  // 1 for cosmetic pens
 int stroke_margin(const DcObject& dc, double factor = 1);
 // Fills and strokes a device path with the selected brush and pen (each optional).
 void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke);
+// Fills `fill` and then strokes `stroke` (each optional) in one drawing, as draw_path does one path.
+void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stroke);
 void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush);
 std::uint32_t rop2_apply(int rop2, std::uint32_t pen, std::uint32_t dst);
 std::uint32_t rop3_apply(DWORD rop, std::uint32_t pat, std::uint32_t src, std::uint32_t dst);

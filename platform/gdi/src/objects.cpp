@@ -2,6 +2,8 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -37,11 +39,41 @@ void register_object(std::unique_ptr<GdiObjectBase> obj)
     registry().emplace(key, std::move(obj));
 }
 
+namespace {
+// Bumped after each object leaves the registry: a handle found live stays live until then.
+std::atomic<std::uint64_t> g_removals{0};
+
+// The handles a thread found live last, while no object has left since: drawing asks about the
+// same context and tools call after call, and the registry's lock and lookup cost more than
+// many a drawing call.
+struct LiveHandles {
+    static constexpr unsigned kSize = 4;
+    const GdiObjectBase* handles[kSize] = {};
+    std::uint64_t removals = ~std::uint64_t{0};
+    unsigned next = 0;
+};
+thread_local LiveHandles t_live;
+}  // namespace
+
 bool is_live(const GdiObjectBase* h)
 {
     if (!h) return false;
-    std::lock_guard lock(registry_mutex());
-    return registry().count(h) != 0;
+    LiveHandles& seen = t_live;
+    const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
+    if (seen.removals == removals) {
+        for (const GdiObjectBase* known : seen.handles)
+            if (known == h) return true;
+    } else {
+        seen = LiveHandles{};
+        seen.removals = removals;
+    }
+    bool live;
+    {
+        std::lock_guard lock(registry_mutex());
+        live = registry().count(h) != 0;
+    }
+    if (live) seen.handles[seen.next++ % LiveHandles::kSize] = h;
+    return live;
 }
 
 void destroy_object(GdiObjectBase* h)
@@ -53,6 +85,7 @@ void destroy_object(GdiObjectBase* h)
         if (it == registry().end()) return;
         doomed = std::move(it->second);
         registry().erase(it);
+        g_removals.fetch_add(1, std::memory_order_release);
     }
 }
 

@@ -489,36 +489,57 @@ void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const
     if (dc.st.bitmap && dc.st.bitmap->mono) quantize_mono(*img);
 }
 
-void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
+void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stroke)
 {
     const bool do_fill = fill && brush_visible(dc, dc.st.brush);
     const bool do_stroke = stroke && pen_visible(dc);
     if (!do_fill && !do_stroke) return;
+    if (do_fill && do_stroke && fill != stroke && dc.raster() && dc.st.rop2 != R2_COPYPEN) {
+        // Other raster operations combine each drawing with the raster once: the fill and the
+        // outline of different paths stay two drawings, as they are two calls.
+        draw_paths(dc, fill, nullptr);
+        draw_paths(dc, nullptr, stroke);
+        return;
+    }
     const bool gaps = do_stroke && dc.st.bk_mode == OPAQUE && pen_styled(dc);
     const int margin = stroke_margin(dc, 5);  // miters reach out
     const auto draw = [&](QPainter& p) {
+        if (do_fill && do_stroke && fill == stroke && !gaps) {
+            // One path filled and outlined: the painter fills it, then strokes it, in one call.
+            p.setPen(make_pen(dc, dc.st.pen));
+            p.setBrush(make_brush(dc, dc.st.brush));
+            p.drawPath(*fill);
+            return;
+        }
         if (do_fill) {
             p.setPen(Qt::NoPen);
             p.setBrush(make_brush(dc, dc.st.brush));
-            p.drawPath(path);
+            p.drawPath(*fill);
         }
         if (do_stroke) {
             p.setBrush(Qt::NoBrush);
             if (gaps) {
                 // Opaque background mode fills the gaps of a styled line.
                 p.setPen(make_pen(dc, dc.st.pen, true));
-                p.drawPath(path);
+                p.drawPath(*stroke);
             }
             p.setPen(make_pen(dc, dc.st.pen));
-            p.drawPath(path);
+            p.drawPath(*stroke);
         }
     };
     if (do_fill) {
-        const QRect bounds = path.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        QRect bounds = fill->controlPointRect().toAlignedRect();
+        if (do_stroke && stroke != fill) bounds = bounds.united(stroke->controlPointRect().toAlignedRect());
+        bounds.adjust(-margin, -margin, margin, margin);
         render(dc, draw, true, &bounds);
     } else {
-        render_stroke(dc, draw, path, margin);
+        render_stroke(dc, draw, *stroke, margin);
     }
+}
+
+void draw_path(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
+{
+    draw_paths(dc, fill ? &path : nullptr, stroke ? &path : nullptr);
 }
 
 void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush)

@@ -298,14 +298,17 @@ int advance_of(FontCache& f, char32_t cp, const QString& s)
     return a;
 }
 
-std::vector<Glyph> shape(DcObject& dc, const QString& text, bool vertical_allowed)
+// The glyphs of `text` in the context's font: the kept run, or a run made in `scratch` for a text
+// too long to keep. The reference holds until the next shaping in the same font.
+const std::vector<Glyph>& shape(DcObject& dc, const QString& text, bool vertical_allowed, std::vector<Glyph>& scratch)
 {
     FontCache& f = const_cast<FontCache&>(font_for(dc));
     const bool vertical = vertical_allowed && f.vertical;
     TextLayouts& layouts = layouts_of(f);
     auto& cache = layouts.runs[vertical ? 1 : 0];
     if (auto it = cache.find(text); it != cache.end()) return it->second;
-    std::vector<Glyph> out;
+    std::vector<Glyph>& out = scratch;
+    out.clear();
     out.reserve(static_cast<size_t>(text.size()));
     for (qsizetype i = 0; i < text.size();) {
         char32_t cp = text.at(i).unicode();
@@ -331,7 +334,7 @@ std::vector<Glyph> shape(DcObject& dc, const QString& text, bool vertical_allowe
     // Short texts are the labels that come back; a long one is seldom drawn twice.
     if (text.size() <= 256) {
         if (cache.size() >= 2048) cache.clear();
-        cache.emplace(text, out);
+        return cache.emplace(text, std::move(out)).first->second;
     }
     return out;
 }
@@ -354,7 +357,7 @@ struct RunOptions {
 };
 
 // Draws a run of glyphs with its reference point at device `p0`. Returns the run's advance.
-int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptions& o)
+int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const RunOptions& o)
 {
     const FontCache& f = font_for(dc);
     const int width = run_width(glyphs);
@@ -398,6 +401,20 @@ int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptio
 
     const QRgb text_colour = to_rgb(resolve_color(dc.st.text_color));
     const QRgb bk_colour = to_rgb(resolve_color(dc.st.bk_color));
+    // Where an unturned run can set pixels: its cell widened by an em each way for glyphs that
+    // reach past their advances, within the clip rectangle, and the opaque rectangle. A run that
+    // falls outside the context's clip or surface is then passed over before the painter is set.
+    QRect reach;
+    const QRect* bounds = nullptr;
+    if (o.escapement == 0) {
+        const double pad = f.em_px + 2.0;
+        reach = QRectF(p0.x() + x0 - pad, p0.y() + baseline - f.ascent - pad, width + 2 * pad,
+                       f.ascent + f.descent + 2 * pad)
+                    .toAlignedRect();
+        if (o.clip) reach = reach.intersected(*o.clip);
+        if (o.opaque) reach = reach.united(*o.opaque);
+        bounds = &reach;
+    }
     render(
         dc,
         [&](QPainter& p) {
@@ -450,7 +467,7 @@ int draw_run(DcObject& dc, QPointF p0, std::vector<Glyph> glyphs, const RunOptio
                 x += g.advance;
             }
         },
-        false);
+        false, bounds);
     return width;
 }
 
@@ -472,12 +489,17 @@ double log_y(const DcObject& dc, double device)
 BOOL text_out(DcObject& dc, int x, int y, UINT options, const RECT* rc, const QString& text, const INT* dx)
 {
     const FontCache& f = font_for(dc);
-    std::vector<Glyph> glyphs = shape(dc, text, true);
+    std::vector<Glyph> scratch;
+    const std::vector<Glyph>* shaped = &shape(dc, text, true, scratch);
     if (dx) {
+        // The caller's advances replace the font's, in a copy: the kept run stays as it is.
+        if (shaped != &scratch) scratch = *shaped;
         const Scale k = scale_of(dc.st);
-        for (size_t i = 0; i < glyphs.size(); ++i)
-            glyphs[i].advance = static_cast<int>(std::lround(std::abs(dx[i] * k.sx)));
+        for (size_t i = 0; i < scratch.size(); ++i)
+            scratch[i].advance = static_cast<int>(std::lround(std::abs(dx[i] * k.sx)));
+        shaped = &scratch;
     }
+    const std::vector<Glyph>& glyphs = *shaped;
     const bool update_cp = dc.st.text_align & TA_UPDATECP;
     const POINT ref = update_cp ? dc.st.cur : POINT{x, y};
     RunOptions o;
@@ -496,7 +518,7 @@ BOOL text_out(DcObject& dc, int x, int y, UINT options, const RECT* rc, const QS
         }
     }
     o.cell_background = dc.st.bk_mode == OPAQUE && !(options & ETO_OPAQUE);
-    const int width = draw_run(dc, dev_pt(dc, ref), std::move(glyphs), o);
+    const int width = draw_run(dc, dev_pt(dc, ref), glyphs, o);
     if (update_cp) {
         // The current position moves to the far end of the text.
         int delta = 0;
@@ -567,7 +589,8 @@ try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !size || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
     const FontCache& f = font_for(*dc);
-    const int w = run_width(shape(*dc, qstr(text, count), true));
+    std::vector<Glyph> scratch;
+    const int w = run_width(shape(*dc, qstr(text, count), true, scratch));
     size->cx = static_cast<LONG>(std::lround(log_x(*dc, w)));
     size->cy = static_cast<LONG>(std::lround(log_y(*dc, f.ascent + f.descent)));
     return TRUE;
@@ -581,7 +604,8 @@ try {
     if (!dc || !size || count < 0 || count > (1 << 20) || (count > 0 && !text)) return FALSE;
     const FontCache& f = font_for(*dc);
     const QString s = qstr(text, count);
-    const std::vector<Glyph> glyphs = shape(*dc, s, true);
+    std::vector<Glyph> scratch;
+    const std::vector<Glyph>& glyphs = shape(*dc, s, true, scratch);
     long long total = 0;
     int fitted = 0;
     bool stopped = false;
@@ -815,7 +839,8 @@ try {
         }
     }
     for (size_t p = 0; p < paragraphs.size(); ++p) {
-        std::vector<Glyph> glyphs = shape(*dc, paragraphs[p], false);
+        std::vector<Glyph> scratch;
+        std::vector<Glyph> glyphs = shape(*dc, paragraphs[p], false, scratch);
         std::vector<int> underline;
         for (int u : prefix_units)
             if (u >= offsets[p] && u < offsets[p] + paragraphs[p].size())
@@ -834,7 +859,8 @@ try {
 
     // Ellipses shorten lines that do not fit.
     if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        const std::vector<Glyph> dots = shape(*dc, QStringLiteral("..."), false);
+        std::vector<Glyph> scratch;
+        const std::vector<Glyph> dots = shape(*dc, QStringLiteral("..."), false, scratch);
         const int dots_width = run_width(dots);
         for (Line& l : lines) {
             if (l.width <= limit) continue;
@@ -885,8 +911,7 @@ try {
         o.clip = clipped ? &clip : nullptr;
         o.cell_background = dc->st.bk_mode == OPAQUE;
         o.underline = l.underline;
-        std::vector<Glyph> glyphs = l.glyphs;
-        draw_run(*dc, QPointF(x, y), std::move(glyphs), o);
+        draw_run(*dc, QPointF(x, y), l.glyphs, o);
         y += line_height;
     }
     return result;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 #include "gdi_test_util.h"
@@ -11,6 +13,33 @@ namespace {
 
 using gdi_test::Surface;
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+
+// Each thread remembers the handles it found live: a handle deleted on another thread is dead to
+// a thread that used it just before, and a drawing call on a deleted context fails.
+TEST(GdiObjects, AHandleDeletedElsewhereIsDeadToTheThreadThatUsedIt)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::binary_semaphore used(0), deleted(0);
+    DWORD before = 0, after = 0;
+    BOOL drew = TRUE;
+    std::thread other([&] {
+        before = GetObjectType(brush);
+        SetBkMode(dc, TRANSPARENT);
+        used.release();
+        deleted.acquire();
+        after = GetObjectType(brush);
+        drew = Rectangle(dc, 0, 0, 4, 4);
+    });
+    used.acquire();
+    DeleteObject(brush);
+    DeleteDC(dc);
+    deleted.release();
+    other.join();
+    EXPECT_EQ(before, static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_EQ(after, 0u);
+    EXPECT_FALSE(drew);
+}
 
 TEST(GdiRaster, RectanglesAndLinesExcludeTheirRightAndBottomEdges)
 {
