@@ -1,6 +1,9 @@
 // The form view (see tablonx_view.h): the control's window life and the view's commands.
 #include "tablonx_view.h"
 
+#include "paper_dlg.h"
+#include "paper_size.h"
+
 #include <platform/com/dispatch.h>
 #include <platform/com/ole_control.h>
 #include <platform/com/runtime.h>
@@ -154,6 +157,11 @@ UINT TablonClipboardFormat()
 CTablonXView::CTablonXView()
     : m_MultiSel(apps_common::CMultiSelDrawObj::make()), m_nSystemText(ID_SYSTEXT_NONE), m_nSystemDate(ID_SYSDATE_NONE)
 {
+    // A gallery index is a standard paper (turned to the form's orientation by the command); -1
+    // asks the paper dialog.
+    m_choices.paper = [this](int index) {
+        return index < 0 ? ChoosePaper(m_pTablonView, hwnd()) : PaperSizeFromKind(index, false);
+    };
     register_commands();
 }
 
