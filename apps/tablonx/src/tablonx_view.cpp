@@ -155,7 +155,7 @@ UINT TablonClipboardFormat()
 // ---- window life ----
 
 CTablonXView::CTablonXView()
-    : m_MultiSel(apps_common::CMultiSelDrawObj::make()), m_nSystemText(ID_SYSTEXT_NONE), m_nSystemDate(ID_SYSDATE_NONE)
+    : m_MultiSel(apps_common::CMultiSelDrawObj::make(apps_common::MultiSelProgram::form_editor)), m_nSystemText(ID_SYSTEXT_NONE), m_nSystemDate(ID_SYSDATE_NONE)
 {
     // A gallery index is a standard paper (turned to the form's orientation by the command); -1
     // asks the paper dialog.
