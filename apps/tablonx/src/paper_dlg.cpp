@@ -27,8 +27,8 @@ platform::ui::DialogTemplate paper_template()
     t.cy = 163;
     t.controls = {
         control(-1, ControlKind::Static, 14, 14, 60, 8, u"用紙の種類"),
-        control(CPaperDlg::kPaperList, ControlKind::ComboBoxEx, 14, 26, 216, 120,
-                {}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+        control(CPaperDlg::kPaperList, ControlKind::ComboBoxEx, 14, 26, 216, 120, {},
+                CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
         control(-1, ControlKind::GroupBox, 14, 50, 216, 62, u"用紙のサイズ"),
         control(-1, ControlKind::Static, 30, 68, 24, 8, u"幅"),
         control(CPaperDlg::kWidth, ControlKind::Edit, 60, 66, 60, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),

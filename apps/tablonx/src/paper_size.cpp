@@ -97,8 +97,7 @@ CPaperSizeButton::CPaperSizeButton() : ListButtonElement(0, {}, -1, -1, {}) {}
 
 CPaperSizeButton::CPaperSizeButton(UINT id, std::u16string text, int small_image, int large_image)
     : ListButtonElement(id, std::move(text), small_image, large_image, {})
-{
-}
+{}
 
 void CPaperSizeButton::AddGroup(std::u16string label, std::vector<PaperItem> items)
 {

@@ -1,9 +1,6 @@
 // The form view (see tablonx_view.h): the control's window life and the view's commands.
 #include "tablonx_view.h"
 
-#include "paper_dlg.h"
-#include "paper_size.h"
-
 #include <platform/com/dispatch.h>
 #include <platform/com/ole_control.h>
 #include <platform/com/runtime.h>
@@ -23,6 +20,8 @@
 #include <sysquote/iqsysobj.h>
 
 #include "main_frame.h"
+#include "paper_dlg.h"
+#include "paper_size.h"
 #include "tablon_view_tables.h"
 #include "tablonx_app.h"
 #include "tablonx_doc.h"
@@ -155,7 +154,8 @@ UINT TablonClipboardFormat()
 // ---- window life ----
 
 CTablonXView::CTablonXView()
-    : m_MultiSel(apps_common::CMultiSelDrawObj::make(apps_common::MultiSelProgram::form_editor)), m_nSystemText(ID_SYSTEXT_NONE), m_nSystemDate(ID_SYSDATE_NONE)
+    : m_MultiSel(apps_common::CMultiSelDrawObj::make(apps_common::MultiSelProgram::form_editor)),
+      m_nSystemText(ID_SYSTEXT_NONE), m_nSystemDate(ID_SYSDATE_NONE)
 {
     // A gallery index is a standard paper (turned to the form's orientation by the command); -1
     // asks the paper dialog.

@@ -27,9 +27,9 @@ TEST(PaperSize, KindsGiveTheirSidesTurnedByOrientationAndOtherKindsNothing)
         LONG cx, cy;
     };
     const Case cases[] = {
-        {4, true, 2970, 2100},  {4, false, 2100, 2970}, {0, false, 8400, 11880}, {5, false, 1485, 2100},
-        {6, true, 14560, 10280}, {11, false, 1820, 2570}, {12, false, 0, 0},       {12, true, 0, 0},
-        {-1, false, 0, 0},
+        {4, true, 2970, 2100},  {4, false, 2100, 2970},  {0, false, 8400, 11880},
+        {5, false, 1485, 2100}, {6, true, 14560, 10280}, {11, false, 1820, 2570},
+        {12, false, 0, 0},      {12, true, 0, 0},        {-1, false, 0, 0},
     };
     for (const Case& c : cases) {
         const SIZE s = PaperSizeFromKind(c.kind, c.landscape);
