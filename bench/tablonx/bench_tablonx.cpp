@@ -11,17 +11,15 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
 #include <tablonpane/itablonview.h>
 #include <tablonstore/form_file.h>
 #include <tablonstore/ids.h>

@@ -7,9 +7,8 @@
 #include <platform/frame/mdi.h>
 #include <platform/frame/status_bar.h>
 
-#include <string>
-
 #include <presetta/ispooleryservice.h>
+#include <string>
 #include <tablonpreset/itablonsystem.h>
 
 namespace tablonx {

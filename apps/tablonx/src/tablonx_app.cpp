@@ -62,10 +62,9 @@ BOOL CTablonXApp::InitInstance()
     splash_.Reset();
     splash_.SetBitmap(apps_common::CreateSplashBitmap());
     const platform::ModuleVersion& version = platform::module_version();
-    splash_.SetBuildText(std::u16string(strings::kBuildLabel) +
-                         (version.has_block && version.file_version
-                              ? apps_common::BuildNumberOf(version.file_version)
-                              : std::u16string(u"0000")));
+    splash_.SetBuildText(std::u16string(strings::kBuildLabel) + (version.has_block && version.file_version
+                                                                     ? apps_common::BuildNumberOf(version.file_version)
+                                                                     : std::u16string(u"0000")));
     splash_.Show();
     splash_.SetStatusText(strings::kStarting);
 

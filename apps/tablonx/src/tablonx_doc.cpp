@@ -23,16 +23,14 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <optional>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include <tablonstore/form_file.h>
 #include <tablonstore/ids.h>
 #include <templex/ids.h>
+#include <vector>
 
 #include "main_frame.h"
 #include "tablonx_ids.h"
@@ -154,7 +152,8 @@ std::string CTablonXDoc::WithViewAndVersion(const std::string& form_json, const 
                 put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
             put(std::string_view(form_json).substr(m.begin, m.end - m.begin));
         }
-        for (; next < 2; ++next) put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
+        for (; next < 2; ++next)
+            put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
         out += '}';
         return out;
     }
@@ -371,9 +370,9 @@ HRESULT CTablonXDoc::LoadLyt(const std::u16string& path)
     if (!m_pForm) return E_UNEXPECTED;
     ComPtr<IPersistFile> file;
     if (FAILED(m_pForm->QueryInterface(IID_IPersistFile, file.put_void())) || !file) return E_NOINTERFACE;
+    // S_FALSE: the file holds no form, which leaves the form empty.
     const HRESULT hr = file->Load(path.c_str(), 0);
-    if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
-    return S_OK;
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CTablonXDoc::LoadJson(const std::u16string& path)
@@ -454,13 +453,11 @@ ITablonView* CTablonXDoc::FirstControl() const
 // ---- the template ----
 
 CTablonXDocTemplate::CTablonXDocTemplate()
-    : MultiDocTemplate(strings::kDocStrings,
-                       platform::frame::DocTemplateClasses{
-                           [] { return std::make_unique<CTablonXDoc>(); },
-                           [] { return std::make_unique<platform::frame::ChildFrame>(); },
-                           [] { return std::make_unique<CTablonXView>(); }})
-{
-}
+    : MultiDocTemplate(strings::kDocStrings, platform::frame::DocTemplateClasses{
+                                                 [] { return std::make_unique<CTablonXDoc>(); },
+                                                 [] { return std::make_unique<platform::frame::ChildFrame>(); },
+                                                 [] { return std::make_unique<CTablonXView>(); }})
+{}
 
 bool CTablonXDocTemplate::IsConverted(std::u16string_view path)
 {

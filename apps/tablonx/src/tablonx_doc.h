@@ -16,7 +16,6 @@
 
 #include <functional>
 #include <string>
-
 #include <sysquote/iqsysclass.h>
 #include <tablonstore/itablondocument.h>
 

@@ -62,7 +62,7 @@ inline constexpr UINT ID_OBJECT_GROUP = 32874;
 inline constexpr UINT ID_OBJECT_UNGROUP = 32876;
 inline constexpr UINT ID_TEXT_FITSIZE = 32878;
 inline constexpr UINT ID_NAVIGATE = 32880;
-inline constexpr UINT ID_LAYOUT_LEFT = 32862;    // then 32864, 32866, 32868, 32870, 32872
+inline constexpr UINT ID_LAYOUT_LEFT = 32862;  // then 32864, 32866, 32868, 32870, 32872
 inline constexpr UINT ID_LAYOUT_BOTTOM = 32872;
 inline constexpr UINT ID_EDIT_NOTHING = 32922;
 

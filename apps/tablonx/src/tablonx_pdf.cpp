@@ -9,10 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tablonpane/itablonview.h>
 #include <unistd.h>
 #include <vector>
-
-#include <tablonpane/itablonview.h>
 
 #include "program_lock.h"
 #include "tablonx_doc.h"
@@ -100,7 +99,8 @@ std::string BuildViewPdfBase64(CTablonXDoc* doc)
     {
         std::ifstream in(file, std::ios::binary);
         if (in) {
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                                  std::istreambuf_iterator<char>());
             if (!in.bad()) text = common::Base64Encode(bytes);
         }
     }

@@ -18,6 +18,7 @@
 #include <QMimeData>
 
 #include <sysquote/iqsysobj.h>
+#include <vector>
 
 #include "main_frame.h"
 #include "paper_dlg.h"
@@ -42,9 +43,9 @@ struct ToolRow {
     int tool;
 };
 constexpr ToolRow kTools[] = {
-    {ID_TOOL_SELECT, 0}, {ID_TOOL_HLINE, 1},  {ID_TOOL_VLINE, 2},     {ID_TOOL_LINE, 3},     {ID_TOOL_RECT, 4},
-    {ID_TOOL_ROUNDRECT, 5}, {ID_TOOL_ELLIPSE, 6}, {ID_TOOL_ARC, 7}, {ID_TOOL_TEXT, 8},     {ID_TOOL_DATE, 9},
-    {ID_TOOL_OLE, 10},   {ID_TOOL_PICTURE, 11}, {ID_TOOL_SYSTEXT, 12}, {ID_TOOL_SYSDATE, 13},
+    {ID_TOOL_SELECT, 0},    {ID_TOOL_HLINE, 1},    {ID_TOOL_VLINE, 2},    {ID_TOOL_LINE, 3},     {ID_TOOL_RECT, 4},
+    {ID_TOOL_ROUNDRECT, 5}, {ID_TOOL_ELLIPSE, 6},  {ID_TOOL_ARC, 7},      {ID_TOOL_TEXT, 8},     {ID_TOOL_DATE, 9},
+    {ID_TOOL_OLE, 10},      {ID_TOOL_PICTURE, 11}, {ID_TOOL_SYSTEXT, 12}, {ID_TOOL_SYSDATE, 13},
 };
 
 struct KindRow {
@@ -53,29 +54,45 @@ struct KindRow {
     int field;
 };
 constexpr KindRow kKinds[] = {
-    {32823, 12, 0},  {32852, 12, 2},  {32843, 12, 3},  {32849, 12, 7},  {32845, 12, 10}, {32853, 12, 6},
-    {32851, 12, 8},  {32854, 12, 11}, {32855, 12, 12}, {32846, 12, 13}, {32847, 12, 14}, {32848, 12, 15},
-    {32850, 12, 16}, {32856, 12, 1},  {32824, 13, 0},  {32830, 13, 4},  {32831, 13, 5},  {32832, 13, 17},
-    {32833, 13, 18}, {32834, 13, 9},
+    {32823, 12, 0},  {32852, 12, 2},  {32843, 12, 3},  {32849, 12, 7},  {32845, 12, 10},
+    {32853, 12, 6},  {32851, 12, 8},  {32854, 12, 11}, {32855, 12, 12}, {32846, 12, 13},
+    {32847, 12, 14}, {32848, 12, 15}, {32850, 12, 16}, {32856, 12, 1},  {32824, 13, 0},
+    {32830, 13, 4},  {32831, 13, 5},  {32832, 13, 17}, {32833, 13, 18}, {32834, 13, 9},
 };
 
 constexpr int kAlignCodes[] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
 constexpr int kLineWidths[] = {1, 2, 3, 5, 7, 10, 12, 15, 20, 30};
 
-constexpr UINT kEditCommands[] = {ID_EDIT_COPY,     ID_EDIT_CUT,      ID_EDIT_PASTE,    ID_EDIT_PASTE_SPECIAL,
-                                  ID_EDIT_SELECT_ALL, ID_EDIT_UNDO,   ID_EDIT_REDO,     ID_EDIT_DELETE,
-                                  ID_MOVE_BACK,     ID_MOVE_FRONT,    ID_MOVE_TOBACK,   ID_MOVE_TOFRONT,
-                                  ID_OBJECT_GROUP,  ID_OBJECT_UNGROUP, ID_TEXT_FITSIZE, ID_NAVIGATE,
-                                  32862,            32864,            32866,            32868,
-                                  32870,            32872};
-constexpr UINT kDisplayCommands[] = {ID_VIEW_FULL,   ID_VIEW_ZOOMIN,    ID_VIEW_ZOOMOUT,  ID_VIEW_GRID,
-                                     ID_VIEW_MARGIN, ID_VIEW_CENTER,    ID_VIEW_CURSORPOS, ID_VIEW_MULTIPAPER,
-                                     ID_VIEW_EDITLOCK};
-constexpr UINT kFormatCommands[] = {ID_FORMAT_LINETYPE,  ID_FORMAT_FRAMECOLOR, ID_FORMAT_FILLCOLOR, ID_FORMAT_LINEWIDTH,
-                                    ID_FORMAT_FONTNAME,  ID_FORMAT_FONTSIZE,   ID_FORMAT_BOLD,      ID_FORMAT_ITALIC,
-                                    ID_FORMAT_UNDERLINE, ID_FORMAT_STRIKE,     ID_FORMAT_TEXTCOLOR, ID_FORMAT_ALIGN,
-                                    ID_FORMAT_TEXTONLY,  ID_FORMAT_STYLE,      ID_FORMAT_REPAINT,   ID_FORMAT_REFRESH,
-                                    ID_FORMAT_LINEWIDTH_MORE};
+constexpr UINT kEditCommands[] = {ID_EDIT_COPY,
+                                  ID_EDIT_CUT,
+                                  ID_EDIT_PASTE,
+                                  ID_EDIT_PASTE_SPECIAL,
+                                  ID_EDIT_SELECT_ALL,
+                                  ID_EDIT_UNDO,
+                                  ID_EDIT_REDO,
+                                  ID_EDIT_DELETE,
+                                  ID_MOVE_BACK,
+                                  ID_MOVE_FRONT,
+                                  ID_MOVE_TOBACK,
+                                  ID_MOVE_TOFRONT,
+                                  ID_OBJECT_GROUP,
+                                  ID_OBJECT_UNGROUP,
+                                  ID_TEXT_FITSIZE,
+                                  ID_NAVIGATE,
+                                  32862,
+                                  32864,
+                                  32866,
+                                  32868,
+                                  32870,
+                                  32872};
+constexpr UINT kDisplayCommands[] = {ID_VIEW_FULL,      ID_VIEW_ZOOMIN,     ID_VIEW_ZOOMOUT,
+                                     ID_VIEW_GRID,      ID_VIEW_MARGIN,     ID_VIEW_CENTER,
+                                     ID_VIEW_CURSORPOS, ID_VIEW_MULTIPAPER, ID_VIEW_EDITLOCK};
+constexpr UINT kFormatCommands[] = {
+    ID_FORMAT_LINETYPE,  ID_FORMAT_FRAMECOLOR,    ID_FORMAT_FILLCOLOR, ID_FORMAT_LINEWIDTH, ID_FORMAT_FONTNAME,
+    ID_FORMAT_FONTSIZE,  ID_FORMAT_BOLD,          ID_FORMAT_ITALIC,    ID_FORMAT_UNDERLINE, ID_FORMAT_STRIKE,
+    ID_FORMAT_TEXTCOLOR, ID_FORMAT_ALIGN,         ID_FORMAT_TEXTONLY,  ID_FORMAT_STYLE,     ID_FORMAT_REPAINT,
+    ID_FORMAT_REFRESH,   ID_FORMAT_LINEWIDTH_MORE};
 
 // The clipboard content the program's last copy or cut left (the control hands its data over at
 // once, so the clipboard no longer names the program as its owner).
@@ -229,7 +246,8 @@ void CTablonXView::OnInitialUpdate()
         m_pTablonView->SetTablonSystemData(system.get());
     }
     ComPtr<IUnknown> form;
-    if (CTablonXDoc* doc = GetDocument(); doc && doc->m_pForm) doc->m_pForm->QueryInterface(IID_IUnknown, form.put_void());
+    if (CTablonXDoc* doc = GetDocument(); doc && doc->m_pForm)
+        doc->m_pForm->QueryInterface(IID_IUnknown, form.put_void());
     // A document without a form (a file that held none) shows an empty view.
     if (form)
         m_pTablonView->Attach(form.get());
@@ -392,16 +410,24 @@ void CTablonXView::OnDisplay(UINT id)
     SHORT scale = 100;
     view->get_Scale(&scale);
     switch (id) {
-    case ID_VIEW_FULL: toggle(&ITablonView::get_Full, &ITablonView::put_Full); break;
+    case ID_VIEW_FULL:
+        toggle(&ITablonView::get_Full, &ITablonView::put_Full);
+        break;
     case ID_VIEW_ZOOMIN:
         if (scale < 200) view->put_Scale(static_cast<SHORT>(scale + 10));
         break;
     case ID_VIEW_ZOOMOUT:
         if (scale > 10) view->put_Scale(static_cast<SHORT>(scale - 10));
         break;
-    case ID_VIEW_GRID: toggle(&ITablonView::get_Grid, &ITablonView::put_Grid); break;
-    case ID_VIEW_MARGIN: toggle(&ITablonView::get_PrinterOffset, &ITablonView::put_PrinterOffset); break;
-    case ID_VIEW_CENTER: toggle(&ITablonView::get_CenterLine, &ITablonView::put_CenterLine); break;
+    case ID_VIEW_GRID:
+        toggle(&ITablonView::get_Grid, &ITablonView::put_Grid);
+        break;
+    case ID_VIEW_MARGIN:
+        toggle(&ITablonView::get_PrinterOffset, &ITablonView::put_PrinterOffset);
+        break;
+    case ID_VIEW_CENTER:
+        toggle(&ITablonView::get_CenterLine, &ITablonView::put_CenterLine);
+        break;
     case ID_VIEW_CURSORPOS:
         // The pointer position shows at the next move: no repaint.
         toggle(&ITablonView::get_CursorPosition, &ITablonView::put_CursorPosition);
@@ -410,8 +436,11 @@ void CTablonXView::OnDisplay(UINT id)
         if (CTablonXDoc* doc = GetDocument(); doc && doc->m_pForm)
             toggle(&ITablonView::get_MultiPaper, &ITablonView::put_MultiPaper);
         break;
-    case ID_VIEW_EDITLOCK: toggle(&ITablonView::get_CanEdit, &ITablonView::put_CanEdit); break;
-    default: return;
+    case ID_VIEW_EDITLOCK:
+        toggle(&ITablonView::get_CanEdit, &ITablonView::put_CanEdit);
+        break;
+    default:
+        return;
     }
     refresh();
 }
@@ -432,8 +461,12 @@ void CTablonXView::OnUpdateDisplay(CommandUI& ui)
         ui.Enable(TRUE);
         ui.SetCheck(full ? 1 : 0);
         break;
-    case ID_VIEW_ZOOMIN: ui.Enable(!full && scale < 200); break;
-    case ID_VIEW_ZOOMOUT: ui.Enable(!full && scale > 10); break;
+    case ID_VIEW_ZOOMIN:
+        ui.Enable(!full && scale < 200);
+        break;
+    case ID_VIEW_ZOOMOUT:
+        ui.Enable(!full && scale > 10);
+        break;
     case ID_VIEW_GRID:
         ui.Enable(TRUE);
         ui.SetCheck(flag(view, &ITablonView::get_Grid) ? 1 : 0);
@@ -462,7 +495,8 @@ void CTablonXView::OnUpdateDisplay(CommandUI& ui)
         ui.Enable(TRUE);
         ui.SetCheck(flag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -483,9 +517,15 @@ void CTablonXView::OnEdit(UINT id)
     case ID_EDIT_CUT:
         if (SUCCEEDED(view->DoCut())) remember_clipboard();
         break;
-    case ID_EDIT_PASTE: view->DoPaste(); break;
-    case ID_EDIT_PASTE_SPECIAL: view->DoPasteSpecial(); break;
-    case ID_EDIT_SELECT_ALL: view->SelectAll(); break;
+    case ID_EDIT_PASTE:
+        view->DoPaste();
+        break;
+    case ID_EDIT_PASTE_SPECIAL:
+        view->DoPasteSpecial();
+        break;
+    case ID_EDIT_SELECT_ALL:
+        view->SelectAll();
+        break;
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO:
         if ((id == ID_EDIT_UNDO ? view->Undo() : view->Redo()) == S_OK) {
@@ -494,16 +534,39 @@ void CTablonXView::OnEdit(UINT id)
             refresh();
         }
         break;
-    case ID_EDIT_DELETE: view->OnDelete(); break;
-    case ID_MOVE_BACK: view->OnMoveBack(); refresh(); break;
-    case ID_MOVE_FRONT: view->OnMoveFront(); refresh(); break;
-    case ID_MOVE_TOBACK: view->OnMoveToBack(); refresh(); break;
-    case ID_MOVE_TOFRONT: view->OnMoveToFront(); refresh(); break;
+    case ID_EDIT_DELETE:
+        view->OnDelete();
+        break;
+    case ID_MOVE_BACK:
+        view->OnMoveBack();
+        refresh();
+        break;
+    case ID_MOVE_FRONT:
+        view->OnMoveFront();
+        refresh();
+        break;
+    case ID_MOVE_TOBACK:
+        view->OnMoveToBack();
+        refresh();
+        break;
+    case ID_MOVE_TOFRONT:
+        view->OnMoveToFront();
+        refresh();
+        break;
     case ID_OBJECT_GROUP:
-    case ID_OBJECT_UNGROUP: view->OnObjectGroup(); refresh(); break;
-    case ID_TEXT_FITSIZE: view->OnTextFitSize(); refresh(); break;
-    case ID_NAVIGATE: view->OnNavigate(); break;
-    default: break;
+    case ID_OBJECT_UNGROUP:
+        view->OnObjectGroup();
+        refresh();
+        break;
+    case ID_TEXT_FITSIZE:
+        view->OnTextFitSize();
+        refresh();
+        break;
+    case ID_NAVIGATE:
+        view->OnNavigate();
+        break;
+    default:
+        break;
     }
 }
 
@@ -521,7 +584,9 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
     }
     switch (id) {
     case ID_EDIT_COPY:
-    case ID_EDIT_CUT: ui.Enable(flag(view, &ITablonView::get_CanCutCopy) != 0); break;
+    case ID_EDIT_CUT:
+        ui.Enable(flag(view, &ITablonView::get_CanCutCopy) != 0);
+        break;
     case ID_EDIT_PASTE: {
         // Form objects on the clipboard can always be pasted; a clipboard that cannot be read
         // offers nothing.
@@ -534,15 +599,33 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         ui.Enable(ours || flag(view, &ITablonView::get_CanPasteSpecial) != 0);
         break;
     }
-    case ID_EDIT_PASTE_SPECIAL: ui.Enable(flag(view, &ITablonView::get_CanPasteSpecial) != 0); break;
-    case ID_EDIT_SELECT_ALL: ui.Enable(TRUE); break;
-    case ID_EDIT_UNDO: ui.Enable(flag(view, &ITablonView::get_CanUndo) != 0); break;
-    case ID_EDIT_REDO: ui.Enable(flag(view, &ITablonView::get_CanRedo) != 0); break;
-    case ID_EDIT_DELETE: ui.Enable(flag(view, &ITablonView::get_CanDelete) != 0); break;
-    case ID_MOVE_BACK: ui.Enable(flag(view, &ITablonView::get_CanMoveBack) != 0); break;
-    case ID_MOVE_FRONT: ui.Enable(flag(view, &ITablonView::get_CanMoveFront) != 0); break;
-    case ID_MOVE_TOBACK: ui.Enable(flag(view, &ITablonView::get_CanMoveToBack) != 0); break;
-    case ID_MOVE_TOFRONT: ui.Enable(flag(view, &ITablonView::get_CanMoveToFront) != 0); break;
+    case ID_EDIT_PASTE_SPECIAL:
+        ui.Enable(flag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        break;
+    case ID_EDIT_SELECT_ALL:
+        ui.Enable(TRUE);
+        break;
+    case ID_EDIT_UNDO:
+        ui.Enable(flag(view, &ITablonView::get_CanUndo) != 0);
+        break;
+    case ID_EDIT_REDO:
+        ui.Enable(flag(view, &ITablonView::get_CanRedo) != 0);
+        break;
+    case ID_EDIT_DELETE:
+        ui.Enable(flag(view, &ITablonView::get_CanDelete) != 0);
+        break;
+    case ID_MOVE_BACK:
+        ui.Enable(flag(view, &ITablonView::get_CanMoveBack) != 0);
+        break;
+    case ID_MOVE_FRONT:
+        ui.Enable(flag(view, &ITablonView::get_CanMoveFront) != 0);
+        break;
+    case ID_MOVE_TOBACK:
+        ui.Enable(flag(view, &ITablonView::get_CanMoveToBack) != 0);
+        break;
+    case ID_MOVE_TOFRONT:
+        ui.Enable(flag(view, &ITablonView::get_CanMoveToFront) != 0);
+        break;
     case ID_OBJECT_GROUP:
     case ID_OBJECT_UNGROUP: {
         BSTR text = nullptr;
@@ -553,9 +636,14 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         ui.Enable(has_text && (id == ID_OBJECT_GROUP ? can_group : !can_group));
         break;
     }
-    case ID_TEXT_FITSIZE: ui.Enable(flag(view, &ITablonView::get_CanFitSize) != 0); break;
-    case ID_NAVIGATE: ui.Enable(flag(view, &ITablonView::get_CanNavigate) != 0); break;
-    default: break;
+    case ID_TEXT_FITSIZE:
+        ui.Enable(flag(view, &ITablonView::get_CanFitSize) != 0);
+        break;
+    case ID_NAVIGATE:
+        ui.Enable(flag(view, &ITablonView::get_CanNavigate) != 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -574,9 +662,22 @@ ComPtr<IQDrawObj> CTablonXView::edited_object()
 template <typename Change> void CTablonXView::edit_step(Change&& change, bool update_cache)
 {
     if (ComPtr<IQDrawObj> object = edited_object()) {
-        m_pTablonView->put_Semapho(1, object.get());
+        // The step records each selected object before and after the change: the selection of
+        // several is changed through one object, but undone object by object. The brackets
+        // nest, so the change is one undo step.
+        std::vector<ComPtr<IUnknown>> recorded;
+        SHORT count = 0;
+        m_pTablonView->get_SelCount(&count);
+        for (SHORT i = 0; count > 1 && i < count; ++i) {
+            IUnknown* member = nullptr;  // lent by the control
+            if (m_pTablonView->Selections(i, &member) == S_OK && member) recorded.emplace_back(member);
+        }
+        if (recorded.empty()) recorded.emplace_back(ComPtr<IUnknown>(static_cast<IUnknown*>(object.get())));
+        for (const ComPtr<IUnknown>& member : recorded)
+            m_pTablonView->put_Semapho(1, member.get());
         change(*object);
-        m_pTablonView->put_Semapho(0, object.get());
+        for (auto it = recorded.rbegin(); it != recorded.rend(); ++it)
+            m_pTablonView->put_Semapho(0, it->get());
         if (update_cache) object->UpdateCache();
     }
     refresh();
@@ -705,8 +806,11 @@ void CTablonXView::OnFormat(UINT id)
     case ID_FORMAT_REPAINT:
         if (IsWindow(hwnd())) InvalidateRect(hwnd(), nullptr, TRUE);
         break;
-    case ID_FORMAT_REFRESH: m_pTablonView->Refresh(); break;
-    default: break;
+    case ID_FORMAT_REFRESH:
+        m_pTablonView->Refresh();
+        break;
+    default:
+        break;
     }
 }
 
@@ -728,8 +832,11 @@ void CTablonXView::OnUpdateFormat(CommandUI& ui)
     case ID_FORMAT_LINEWIDTH:
     case ID_FORMAT_LINEWIDTH_MORE:
     case ID_FORMAT_STYLE:
-    case ID_FORMAT_TEXTONLY: ui.Enable(selected > 0); return;
-    default: break;
+    case ID_FORMAT_TEXTONLY:
+        ui.Enable(selected > 0);
+        return;
+    default:
+        break;
     }
     ComPtr<IQDrawObj> object;
     if (selected >= 1) {
@@ -746,7 +853,9 @@ void CTablonXView::OnUpdateFormat(CommandUI& ui)
     switch (id) {
     case ID_FORMAT_FONTNAME:
     case ID_FORMAT_FONTSIZE:
-    case ID_FORMAT_TEXTCOLOR: ui.Enable(with_font); break;
+    case ID_FORMAT_TEXTCOLOR:
+        ui.Enable(with_font);
+        break;
     case ID_FORMAT_BOLD:
         ui.Enable(with_font);
         ui.SetCheck(font_flag(&IQDrawObj::get__fontBold) ? 1 : 0);
@@ -771,7 +880,8 @@ void CTablonXView::OnUpdateFormat(CommandUI& ui)
         ui.SetCheck(object && object->get_TextAlign(&align) == S_OK && align == 5 ? 1 : 0);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -812,11 +922,12 @@ void CTablonXView::OnPaper(UINT id)
     case ID_PAPER_OTHER:
         // The paper dialog belongs to the main frame's paper gallery; what it chose arrives as
         // the gallery's paper.
-        if (const SIZE paper = m_choices.paper(-1); paper.cx > 0 && paper.cy > 0 &&
-                                                     (paper.cx != width || paper.cy != height))
+        if (const SIZE paper = m_choices.paper(-1);
+            paper.cx > 0 && paper.cy > 0 && (paper.cx != width || paper.cy != height))
             view->SetAspect(paper.cx, paper.cy, ask_resize() ? 1 : 0);
         break;
-    default: return;
+    default:
+        return;
     }
     refresh();
 }

@@ -1,13 +1,13 @@
 // The form document and its files: the start-up document, the .lytx container (read by an
 // outside compound-file reader), damaged and locked files, the .lyt and JSON conversions, the
 // JSON save with its PDF picture, and File > New after the form defaults changed.
+#include <common/base64.h>
 #include <platform/storage/safe_save.h>
 
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <common/base64.h>
 #include <tablonpreset/ids.h>
 
 #include "tablonx_fixture.h"
@@ -104,6 +104,14 @@ TEST_F(DocFiles, HeaderValuesAreIgnoredAndACountOfZeroHoldsNoForm)
     EXPECT_FALSE(formless->m_pForm);
     EXPECT_FALSE(formless->IsModified());
     EXPECT_TRUE(ui_->boxes.empty()) << QString::fromStdU16String(box_texts().front()).toStdString();
+
+    // The same bytes converted as an older form file: an empty form.
+    const std::u16string empty_lyt = path("empty.lyt");
+    write_all(empty_lyt, bytes.left(24) + QByteArray(4, '\0'));
+    CTablonXDoc* emptied = open(empty_lyt);
+    ASSERT_TRUE(emptied && emptied->m_pForm);
+    EXPECT_EQ(count_of(emptied->m_pForm.get()), 0);
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 TEST_F(DocFiles, ADamagedFileGetsTheRealCauseAndALockedOneTheInUseMessage)
@@ -170,6 +178,23 @@ TEST_F(DocFiles, LytAndJsonFilesInAnyCaseAreConvertedIntoUntitledDocumentsNamedA
     ASSERT_EQ(ui_->file_dialogs.size(), 1u);
     EXPECT_EQ(read_all(path("converted.lytx")).mid(8, 4), QByteArray("\xb3\x66\x60\x0d", 4));
     EXPECT_TRUE(ui_->boxes.empty()) << QString::fromStdU16String(box_texts().front()).toStdString();
+}
+
+TEST_F(DocFiles, AConvertedFormShowsWithItsOwnPaper)
+{
+    doc()->m_pForm->SetAspect(2100, 2970, FALSE);
+    const std::u16string lytx = path("upright.lytx");
+    ASSERT_TRUE(doc()->OnSaveDocument(lytx.c_str()));
+    const std::u16string lyt = path("upright.lyt");
+    write_all(lyt, read_all(lytx));
+    send(platform::frame::ID_FILE_NEW);  // a landscape form first, then the conversion
+    CTablonXDoc* converted = open(lyt);
+    ASSERT_TRUE(converted && converted->m_pForm);
+    EXPECT_EQ(paper_width(converted->m_pForm.get()), 2100);
+    LONG shown = 0;
+    ASSERT_TRUE(converted->FirstControl());
+    converted->FirstControl()->get_PaperWidth(&shown);
+    EXPECT_EQ(shown, 2100);
 }
 
 TEST_F(DocFiles, FilesTheFormRefusesAreReportedAndLeaveNoWindow)
@@ -254,8 +279,7 @@ TEST_F(DocFiles, AFormWithoutAViewHasNoPictureAndLeavesNoTemporaryFile)
     EXPECT_EQ(BuildViewPdfBase64(&alone), "");
     EXPECT_EQ(BuildViewPdfBase64(nullptr), "");
     // Its JSON form file still carries both keys, the picture empty.
-    const QJsonObject object =
-        QJsonDocument::fromJson(QByteArray::fromStdString(alone.JsonFileText(true))).object();
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(alone.JsonFileText(true))).object();
     EXPECT_EQ(object.value(QStringLiteral("view")).toObject().value(QStringLiteral("data")).toString(), QString());
     EXPECT_EQ(object.value(QStringLiteral("version")).toString(), QStringLiteral("1.1"));
     EXPECT_EQ(temp_pdfs(), 0);
@@ -265,9 +289,9 @@ TEST_F(DocFiles, AFormWithoutAViewHasNoPictureAndLeavesNoTemporaryFile)
 TEST_F(DocFiles, FileNewReadsTheFormDefaultsAgain)
 {
     ComPtr<ITablonSystem> defaults;
-    ASSERT_EQ(CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem,
-                               defaults.put_void()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem, defaults.put_void()),
+        S_OK);
     const platform::Bstr key(strings::kDefaultsKey);
     defaults->LoadDefault(key.get());
     LONG width = 0, height = 0;
@@ -312,16 +336,19 @@ TEST(JsonFileText, TheViewAndVersionGoInAmongSortedNamesWhateverTheFormWrote)
         const char* file;
     };
     const Case cases[] = {
-        {R"({"a":1,"w":{"z":[1,"}"],"b":2}})", R"({"a":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"},"w":{"z":[1,"}"],"b":2}})"},
+        {R"({"a":1,"w":{"z":[1,"}"],"b":2}})",
+         R"({"a":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"},"w":{"z":[1,"}"],"b":2}})"},
         {R"({})", R"({"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
         // An earlier picture and version are replaced.
         {R"({"a":"x\"y","version":"1.0","view":{"data":"","type":"pdf"},"z":null})",
          R"({"a":"x\"y","version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":null})"},
         // Text that is not compact or not sorted goes through the JSON library.
-        {"{ \"z\": 1, \"a\": {\"d\": 2, \"c\": 3} }", R"({"a":{"c":3,"d":2},"version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":1})"},
+        {"{ \"z\": 1, \"a\": {\"d\": 2, \"c\": 3} }",
+         R"({"a":{"c":3,"d":2},"version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":1})"},
         {R"({"b":1,"a":2})", R"({"a":2,"b":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
     };
-    for (const Case& c : cases) EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(c.form, "QQ=="), c.file) << c.form;
+    for (const Case& c : cases)
+        EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(c.form, "QQ=="), c.file) << c.form;
     // Not an object: the text as it was.
     EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion("[1]", "QQ=="), "[1]");
 }

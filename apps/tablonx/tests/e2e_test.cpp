@@ -70,7 +70,8 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf_path});
     ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(
+        QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 
     // The sample as it opened: no box yet. The whole window as the checked-in picture shows it,
     // the sample dates (the day's) and the status text (naming the test's folder) painted over.
@@ -79,16 +80,16 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     QImage window = opened.convertToFormat(QImage::Format_RGB32);
     for (const QRect& day : {QRect(210, 160, 200, 45), QRect(160, 688, 200, 24), QRect(0, 779, 1200, 21)})
         for (int y = day.top(); y <= day.bottom(); ++y)
-            for (int x = day.left(); x <= day.right(); ++x) window.setPixel(x, y, qRgb(255, 255, 255));
+            for (int x = day.left(); x <= day.right(); ++x)
+                window.setPixel(x, y, qRgb(255, 255, 255));
     const QString window_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_opened.png");
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(window.save(window_golden));
     } else {
         const QImage expected(window_golden);
         ASSERT_FALSE(expected.isNull()) << "missing golden " << window_golden.toStdString();
-        const auto result =
-            platform::ui::compare_images(window, expected.convertToFormat(QImage::Format_RGB32),
-                                         {.channel = 48, .pixels = 400}, "e2e_opened");
+        const auto result = platform::ui::compare_images(window, expected.convertToFormat(QImage::Format_RGB32),
+                                                         {.channel = 48, .pixels = 400}, "e2e_opened");
         EXPECT_TRUE(result.passed) << result.message;
     }
 
@@ -99,9 +100,10 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     expect_golden(reopened, "e2e_box_lytx");
     // The printer set-up is the printer service's dialog (`shot dialog` fails without one).
     const auto converted = tablonx_test::run_tablonx(
-        home, "size 1200,800\nwait 800\nshot converted\ncommand 57606\nwait 500\nshot dialog setup\nkey escape\n"
-              "wait 300\nquit\n",
-                                                     {json + QStringLiteral(".json")});
+        home,
+        "size 1200,800\nwait 800\nshot converted\ncommand 57606\nwait 500\nshot dialog setup\nkey escape\n"
+        "wait 300\nquit\n",
+        {json + QStringLiteral(".json")});
     ASSERT_EQ(converted.exit_code, 0) << converted.output.toStdString();
     expect_golden(QImage(home.filePath(QStringLiteral("converted.png"))), "e2e_box_json");
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("setup.png"))).isNull());

@@ -64,7 +64,8 @@ protected:
     std::vector<std::u16string> box_texts() const
     {
         std::vector<std::u16string> out;
-        for (const auto& b : ui_->boxes) out.push_back(b.text);
+        for (const auto& b : ui_->boxes)
+            out.push_back(b.text);
         return out;
     }
     // A rectangle on the form, added as the form's own.

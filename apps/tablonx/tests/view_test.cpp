@@ -2,10 +2,12 @@
 // with their ticks, zoom and display enabling, editing enabling, format commands as one undo
 // step each, the style gallery, the paper galleries' font question, printing and the clipboard
 // on closing a window.
+#include <platform/com/object.h>
 #include <platform/ui/clipboard.h>
 
 #include <presetta/ispooleryservice.h>
 
+#include "tablon_stubs.h"
 #include "tablonx_fixture.h"
 #include "tablonx_ids.h"
 #include "tablonx_strings.h"
@@ -44,7 +46,8 @@ protected:
             IUnknown* item = nullptr;
             if (control()->Selections(i, &item) == S_OK && item) rest.emplace_back(item);
         }
-        for (const auto& item : rest) doc()->m_pForm->Remove(item.get());
+        for (const auto& item : rest)
+            doc()->m_pForm->Remove(item.get());
         ComPtr<IQDrawObj> box = add_box(doc()->m_pForm.get(), {300, 300, 900, 700}, kind);
         control()->ClearCommands();
         control()->SelectAll();
@@ -72,7 +75,7 @@ protected:
 
 TEST_F(ViewCommands, ToolsSetTheControlsToolAndTickTheirOwnButton)
 {
-    const std::pair<UINT, SHORT> tools[] = {{ID_TOOL_SELECT, 0}, {ID_TOOL_RECT, 4},    {ID_TOOL_ARC, 7},
+    const std::pair<UINT, SHORT> tools[] = {{ID_TOOL_SELECT, 0}, {ID_TOOL_RECT, 4},     {ID_TOOL_ARC, 7},
                                             {ID_TOOL_TEXT, 8},   {ID_TOOL_PICTURE, 11}, {ID_TOOL_SYSDATE, 13}};
     for (const auto& [id, tool] : tools) {
         run(id);
@@ -219,6 +222,31 @@ TEST_F(ViewCommands, EachFormatCommandIsOneUndoStep)
     EXPECT_FALSE(can_undo());
 }
 
+TEST_F(ViewCommands, AFormatChangeOnSeveralObjectsIsUndoneOnEach)
+{
+    ComPtr<IQDrawObj> a = selected_box();
+    ComPtr<IQDrawObj> b = add_box(doc()->m_pForm.get(), {1000, 1000, 1200, 1200});
+    control()->SelectAll();
+    SHORT selected = 0;
+    control()->get_SelCount(&selected);
+    ASSERT_EQ(selected, 2);
+    OLE_COLOR before_a = 0, before_b = 0, now_a = 0, now_b = 0;
+    a->get_FrameColor(&before_a);
+    b->get_FrameColor(&before_b);
+    view()->m_choices.color = [](UINT) { return 0x0000FFL; };
+    run(ID_FORMAT_FRAMECOLOR);
+    a->get_FrameColor(&now_a);
+    b->get_FrameColor(&now_b);
+    EXPECT_EQ(now_a, 0x0000FFu);
+    EXPECT_EQ(now_b, 0x0000FFu);
+    run(ID_EDIT_UNDO);
+    a->get_FrameColor(&now_a);
+    b->get_FrameColor(&now_b);
+    EXPECT_EQ(now_a, before_a);
+    EXPECT_EQ(now_b, before_b);
+    EXPECT_FALSE(can_undo());
+}
+
 TEST_F(ViewCommands, AFillColourOnAnObjectWithoutFillIsKeptWithTheFillOff)
 {
     ComPtr<IQDrawObj> box = selected_box();
@@ -321,8 +349,39 @@ TEST_F(ViewCommands, PrintSetsOnePageOneCopyAndReportsAFailedPrint)
     EXPECT_EQ(from, 1);
     EXPECT_EQ(to, 1);
     // Whatever the control's print answers, a failure is shown and nothing else happens.
-    for (const auto& b : ui_->boxes) EXPECT_EQ(b.text, strings::kPrintFailed);
+    for (const auto& b : ui_->boxes)
+        EXPECT_EQ(b.text, strings::kPrintFailed);
     EXPECT_FALSE(state(ID_FILE_PRINT_PREVIEW).enabled());
+}
+
+// A control that records what it is asked to print.
+class PrintRecorder final : public platform::ComObject<PrintRecorder, tablon_fake::TablonViewStub> {
+public:
+    std::u16string app, doc;
+    HRESULT answer = S_OK;
+    HRESULT DoPrint(BSTR a, BSTR d) override
+    {
+        app = platform::bstr_view(a);
+        doc = platform::bstr_view(d);
+        return answer;
+    }
+};
+
+TEST_F(ViewCommands, PrintHandsTheControlTheProgramNameAndTheDocumentsPath)
+{
+    const std::u16string file = path("print.lytx");
+    ASSERT_TRUE(doc()->DoSave(file.c_str()));
+    auto recorder = PrintRecorder::make();
+    ITablonView* real = view()->m_pTablonView;
+    view()->m_pTablonView = recorder.get();
+    view()->OnPrint();
+    EXPECT_EQ(recorder->app, u"TablonX");
+    EXPECT_EQ(recorder->doc, file);
+    EXPECT_TRUE(ui_->boxes.empty());
+    recorder->answer = E_NOTIMPL;
+    view()->OnPrint();
+    view()->m_pTablonView = real;
+    EXPECT_EQ(box_texts(), std::vector<std::u16string>{strings::kPrintFailed});
 }
 
 TEST_F(ViewCommands, ClosingAFormWindowEmptiesOurClipboardData)
@@ -338,7 +397,8 @@ TEST_F(ViewCommands, ClosingAFormWindowEmptiesOurClipboardData)
 
 TEST_F(ViewCommands, TheAlignmentTableRoundTrips)
 {
-    for (int index = 0; index < 9; ++index) EXPECT_EQ(AlignIndexOfCode(AlignCodeOfIndex(index)), index);
+    for (int index = 0; index < 9; ++index)
+        EXPECT_EQ(AlignIndexOfCode(AlignCodeOfIndex(index)), index);
     EXPECT_EQ(AlignCodeOfIndex(9), 0);
     EXPECT_EQ(AlignCodeOfIndex(-1), 0);
     EXPECT_EQ(AlignIndexOfCode(3), -1);
