@@ -57,14 +57,6 @@ SIZE extent(HDC dc, const std::u16string& text)
     return size;
 }
 
-std::u16string face_of(const LOGFONTW& lf)
-{
-    std::u16string face;
-    for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i)
-        face.push_back(static_cast<char16_t>(lf.lfFaceName[i]));
-    return face;
-}
-
 }  // namespace
 
 SIZE PaperSizeFromKind(int kind, bool landscape)
@@ -119,22 +111,17 @@ void CPaperSizeButton::measure()
     HFONT regular = bar_font();
     HGDIOBJ old_font = regular ? SelectObject(dc, regular) : nullptr;
     for (PaperItem& it : m_arItems) {
-        // The title in the bar's font, then each of the item's fonts by its own face name: the
-        // widest line and the lines' heights added up cover the two lines drawn.
-        SIZE size = extent(dc, it.title);
-        for (const LOGFONTW* lf : {&it.title_font, &it.description_font}) {
-            HFONT font = CreateFontIndirect(lf);
-            HGDIOBJ before = SelectObject(dc, font);
-            const SIZE line = extent(dc, face_of(*lf));
-            const SIZE text = extent(dc, lf == &it.description_font ? it.description : it.title);
-            SelectObject(dc, before);
-            DeleteObject(font);
-            size.cx = std::max({size.cx, line.cx, text.cx});
-            size.cy += line.cy;
-        }
-        it.height = size.cy;
-        m_nTextWidth = std::max<int>(m_nTextWidth, size.cx);
-        m_nTextHeight = std::max<int>(m_nTextHeight, size.cy);
+        // The two lines as they are drawn: the title in the bar's font, the description in the
+        // item's own font below it.
+        const SIZE title = extent(dc, it.title);
+        HFONT font = CreateFontIndirect(&it.description_font);
+        HGDIOBJ before = SelectObject(dc, font);
+        const SIZE description = extent(dc, it.description);
+        SelectObject(dc, before);
+        DeleteObject(font);
+        it.height = title.cy + description.cy;
+        m_nTextWidth = std::max<int>(m_nTextWidth, std::max(title.cx, description.cx));
+        m_nTextHeight = std::max<int>(m_nTextHeight, it.height);
     }
     if (old_font) SelectObject(dc, old_font);
     if (bar)
@@ -152,7 +139,9 @@ void CPaperSizeButton::OnShowPopupMenu()
 
 SIZE CPaperSizeButton::GetItemSize() const
 {
-    return SIZE{m_sizeIcon.cx + 2 * m_nMarginX + 11 + m_nTextWidth, m_sizeIcon.cy + 2 * m_nMarginY - 4};
+    // As high as the picture, or as the two lines with the margins the drawing keeps.
+    const LONG height = std::max<LONG>(m_sizeIcon.cy + 2 * m_nMarginY - 4, m_nTextHeight + 2 * m_nMarginY);
+    return SIZE{m_sizeIcon.cx + 2 * m_nMarginX + 11 + m_nTextWidth, height};
 }
 
 void CPaperSizeButton::DrawChoice(HDC dc, const RECT& cell_in, int index, const platform::frame::ChoiceState& state,

@@ -18,7 +18,7 @@ SIZE PaperSizeFromKind(int kind, bool landscape);
 struct PaperItem {
     std::u16string title;        // first line, in the bar's font
     std::u16string description;  // second line, in the description font
-    LOGFONTW title_font{};       // measures the item only
+    LOGFONTW title_font{};       // the title's own face; the bar draws the title in its font
     LOGFONTW description_font{};
     int height = 0;  // the two lines' height, 0 until measured
     // The picture's paper: upright or lying.

@@ -1,10 +1,15 @@
 // The form's paper: the standard sizes by kind, the paper galleries' items measured once, and the
 // paper dialog over the real form view control and its printer service: the custom entry with
 // the form's size, a listed paper, and the corrections of OK.
+#include <platform/gdi/api.h>
+#include <platform/gdi/qt.h>
+#include <platform/testing/goldens.h>
 #include <platform/testing/when_shown.h>
+#include <platform/ui/screenshot.h>
 
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -72,10 +77,11 @@ TEST_F(PaperGallery, ItemsAreMeasuredAtTheFirstOpeningOnlyAndAgainAfterAClear)
     EXPECT_GT(gallery.measured_height(), 0);
     for (std::size_t i = 0; i < gallery.items().size(); ++i)
         EXPECT_GT(gallery.items()[i].height, 0) << i;
-    // The cell: the picture's width and 15 more than the widest text; the picture's height.
+    // The cell: the picture's width and 15 more than the widest text; the picture's height, or
+    // the two lines' with their margins when they are higher.
     const SIZE cell = gallery.GetItemSize();
     EXPECT_EQ(cell.cx, CPaperSizeButton::kImageWidth + 15 + gallery.measured_width());
-    EXPECT_EQ(cell.cy, CPaperSizeButton::kImageHeight);
+    EXPECT_EQ(cell.cy, std::max(CPaperSizeButton::kImageHeight, gallery.measured_height() + 4));
 
     gallery.OnShowPopupMenu();
     EXPECT_EQ(gallery.measure_count(), 1);
@@ -91,6 +97,51 @@ TEST_F(PaperGallery, ItemsAreMeasuredAtTheFirstOpeningOnlyAndAgainAfterAClear)
     gallery.OnShowPopupMenu();
     EXPECT_EQ(gallery.measure_count(), 2);
     EXPECT_EQ(gallery.GetCount(), 2);
+}
+
+TEST_F(PaperGallery, EachItemShowsItsPaperBesideItsTitleAndDescription)
+{
+    // The size gallery's A series and the orientation gallery, one item a row in cells padded as
+    // the bar pads them, the second row highlighted as under the pointer.
+    CPaperSizeButton sizes(ID_PAPER_SIZE, u"用紙サイズ", 0, 0), turns(ID_PAPER_ORIENTATION, u"印刷の向き", 0, 0);
+    sizes.AddGroup(u"A版", PaperItemsA());
+    turns.AddGroup({}, OrientationItems());
+    sizes.OnShowPopupMenu();
+    turns.OnShowPopupMenu();
+    using platform::frame::ListButtonElement;
+    const auto padded = [](const CPaperSizeButton& g) {
+        const SIZE item = g.GetItemSize();
+        return SIZE{item.cx + 2 * ListButtonElement::kCellPaddingX, item.cy + 2 * ListButtonElement::kCellPaddingY};
+    };
+    const SIZE a = padded(sizes), b = padded(turns);
+    QImage image(static_cast<int>(std::max(a.cx, b.cx)),
+                 static_cast<int>(a.cy) * sizes.GetCount() + static_cast<int>(b.cy) * turns.GetCount(),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    HDC dc = platform::CreateDCForPaintDevice(&image);
+    ASSERT_TRUE(dc);
+    LONG top = 0;
+    for (CPaperSizeButton* gallery : {&sizes, &turns})
+        for (int i = 0; i < gallery->GetCount(); ++i) {
+            const SIZE cell = padded(*gallery);
+            const RECT r{0, top, cell.cx, top + cell.cy};
+            platform::frame::ChoiceState state;
+            state.highlighted = gallery == &sizes && i == 1;
+            gallery->DrawChoice(dc, r, i, state, static_cast<COLORREF>(-1));
+            top += cell.cy;
+        }
+    DeleteDC(dc);
+
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/paper_gallery.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(image.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(image, expected.convertToFormat(QImage::Format_RGB32),
+                                                     {.channel = 48, .pixels = 100}, "paper_gallery");
+    EXPECT_TRUE(result.passed) << result.message;
 }
 
 class PaperDialog : public TablonXTest {
