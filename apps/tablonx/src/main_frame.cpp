@@ -142,7 +142,9 @@ void CMainFrame::build_menu()
                         {ID_VIEW_CENTER, u"中央線"},
                         {ID_VIEW_CURSORPOS, u"マウス座標"},
                         {ID_VIEW_MULTIPAPER, u"分割線"},
-                        {ID_VIEW_EDITLOCK, u"編集ロック"}});
+                        {ID_VIEW_EDITLOCK, u"編集ロック"},
+                        {0, nullptr},
+                        {ID_PAPER_OTHER, u"用紙サイズ(&P)..."}});
     popup(u"ヘルプ(&H)", {{ID_APP_ABOUT, u"バージョン情報(&A)..."}});
     SetMenu(bar);
 }
