@@ -2,6 +2,8 @@
 // (the group read back from its compound file, its members added, selected and recorded as one
 // action). Its floor is BM_CloneObjectsThroughStreams, the same 500 objects cloned one by one
 // through their property streams: a paste cannot cost much more than making the copies.
+// BM_UndoPasteObjects undoes that paste in one step (the 500 objects deselected and taken out of
+// the form again): measured against the paste itself, it cannot grow faster than the paste does.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/data_transfer.h>
@@ -72,6 +74,26 @@ void BM_PasteObjects(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PasteObjects)->Unit(benchmark::kMillisecond);
+
+void BM_UndoPasteObjects(benchmark::State& state)
+{
+    Setup s;
+    s.view->SelectAll();
+    if (FAILED(s.view->DoCopy())) std::abort();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (FAILED(s.view->DoPaste())) std::abort();
+        state.ResumeTiming();
+        if (FAILED(s.view->Undo())) std::abort();
+        state.PauseTiming();
+        s.view->ClearCommands();
+        state.ResumeTiming();
+    }
+    SHORT left = 0;
+    s.form->GetElemCount(&left);
+    if (left != kObjects) std::abort();
+}
+BENCHMARK(BM_UndoPasteObjects)->Unit(benchmark::kMillisecond);
 
 void BM_CloneObjectsThroughStreams(benchmark::State& state)
 {

@@ -3,6 +3,8 @@
 // date to the selection, and both are dragged 10 mm right as one move; Ctrl+C and Ctrl+V paste
 // copies of both, and Ctrl+Z takes the paste back. The project's form, exported as JSON after
 // each stage, holds the box at its whole-millimetre position; the pane's picture is compared.
+// A second run copies the whole schedule (its picture among its formats) and pastes it into the
+// form pane: it becomes one picture object of at most a third of the paper, which Ctrl+Z takes back.
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -30,6 +32,15 @@ std::vector<nlohmann::json> boxes(const nlohmann::json& objs)
     std::vector<nlohmann::json> out;
     for (const auto& o : objs)
         if (o.value("type", 0) == 4 && !o.value("is_sys", false)) out.push_back(o);
+    return out;
+}
+
+// The pictures (kind 11) of a form.
+std::vector<nlohmann::json> pictures(const nlohmann::json& objs)
+{
+    std::vector<nlohmann::json> out;
+    for (const auto& o : objs)
+        if (o.value("type", 0) == 11) out.push_back(o);
     return out;
 }
 
@@ -119,4 +130,73 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
     ASSERT_FALSE(undone.isNull());
     const QRect pane(0, 664, 1900, 176);
     veltax_test::expect_golden(undone.copy(pane), "form_edit_moved_box", pane.width() * pane.height() / 200);
+}
+
+TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThatOneUndoTakesBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("project.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
+    // 33053 copies the whole schedule; a click on free paper of the form pane (at 100 %) gives it
+    // the focus, so Ctrl+V pastes there.
+    const QByteArray script = "size 1920,900\n"
+                              "wait 800\n"
+                              "command 32950\n"
+                              "wait 1000\n"
+                              "command 35014\n"
+                              "wait 600\n"
+                              "file \"" + path("before.json").toUtf8() + "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "command 33053\n"
+                              "wait 400\n"
+                              "click left 1300,830\n"
+                              "wait 300\n"
+                              "key ctrl+v\n"
+                              "wait 600\n"
+                              "shot pasted\n"
+                              "file \"" + path("pasted.json").toUtf8() + "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "key ctrl+z\n"
+                              "wait 400\n"
+                              "file \"" + path("final.json").toUtf8() + "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "answer IDNO\n"
+                              "quit\n";
+    const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The only message is the question whether to save the project on leaving.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+
+    const auto before = form_objects(path("before.json"));
+    const auto pasted = form_objects(path("pasted.json"));
+    const auto final_objs = form_objects(path("final.json"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(pictures(before).empty());
+    ASSERT_EQ(pasted.size(), before.size() + 1);
+    const auto picture = pictures(pasted);
+    ASSERT_EQ(picture.size(), 1u);
+    // At 10 mm from the paper's top left, at most a third of the A4 landscape paper each way,
+    // and as large as that allows in one direction.
+    const int x1 = picture[0].value("pos_x1", 0), y1 = picture[0].value("pos_y1", 0);
+    const int w = picture[0].value("pos_x2", 0) - x1, h = picture[0].value("pos_y2", 0) - y1;
+    EXPECT_EQ(x1, 100);
+    EXPECT_EQ(y1, 100);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_LE(w, 2970 / 3);
+    EXPECT_LE(h, 2100 / 3);
+    EXPECT_TRUE(w == 2970 / 3 || h == 2100 / 3) << w << " x " << h;
+    EXPECT_EQ(final_objs.size(), before.size());
+    EXPECT_TRUE(pictures(final_objs).empty());
+
+    const QImage shot(home.filePath(QStringLiteral("pasted.png")));
+    ASSERT_FALSE(shot.isNull());
+    const QRect pane(0, 664, 1900, 176);
+    veltax_test::expect_golden(shot.copy(pane), "form_pasted_schedule_picture", pane.width() * pane.height() / 200);
 }

@@ -293,33 +293,37 @@ BOOL CAtlRectTracker::TrackHandle(int hit, HWND hwnd, POINT point)
             break;
         }
         if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
-            const StepDc step{hwnd, GetDC(hwnd)};
-            HDC hdc = step.dc;
-            const RECT old = m_rect;
-            POINT p{GET_X_LPARAM(msg.lParam) - dx, GET_Y_LPARAM(msg.lParam) - dy};
-            AdjustPoint(p);
-            if (px) *px = p.x;
-            if (py) *py = p.y;
-            if (hit == hitMiddle) {
-                m_rect.right = m_rect.left + width;
-                m_rect.bottom = m_rect.top + height;
-            }
-            AdjustRect(hit, m_rect);
-            m_bFinalErase = msg.message == WM_LBUTTONUP;
-            const bool changed = !SameRect(old, m_rect);
-            if (changed || m_bFinalErase) {
-                if (drawn) {
-                    m_bErase = TRUE;
-                    DrawTrackerRect(old, nullptr, hdc, hwnd);
+            {
+                const StepDc step{hwnd, GetDC(hwnd)};
+                HDC hdc = step.dc;
+                const RECT old = m_rect;
+                POINT p{GET_X_LPARAM(msg.lParam) - dx, GET_Y_LPARAM(msg.lParam) - dy};
+                AdjustPoint(p);
+                if (px) *px = p.x;
+                if (py) *py = p.y;
+                if (hit == hitMiddle) {
+                    m_rect.right = m_rect.left + width;
+                    m_rect.bottom = m_rect.top + height;
                 }
-                OnChangedRect(old);
-                if (!m_bFinalErase) drawn = true;
+                AdjustRect(hit, m_rect);
+                m_bFinalErase = msg.message == WM_LBUTTONUP;
+                const bool changed = !SameRect(old, m_rect);
+                if (changed || m_bFinalErase) {
+                    if (drawn) {
+                        m_bErase = TRUE;
+                        DrawTrackerRect(old, nullptr, hdc, hwnd);
+                    }
+                    OnChangedRect(old);
+                    if (!m_bFinalErase) drawn = true;
+                }
+                if (m_bFinalErase) break;
+                if (changed) {
+                    m_bErase = FALSE;
+                    DrawTrackerRect(m_rect, nullptr, hdc, hwnd);
+                }
             }
-            if (m_bFinalErase) break;
-            if (changed) {
-                m_bErase = FALSE;
-                DrawTrackerRect(m_rect, nullptr, hdc, hwnd);
-            }
+            // The window's context is given back first: the window may paint for the move.
+            OnTrackMouseMove(msg);
             continue;
         }
         if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN) {
@@ -344,6 +348,8 @@ BOOL CAtlRectTracker::TrackHandle(int hit, HWND hwnd, POINT point)
 void CAtlRectTracker::AdjustPoint(POINT&) {}
 
 void CAtlRectTracker::OnChangedRect(const RECT&) {}
+
+void CAtlRectTracker::OnTrackMouseMove(const MSG&) {}
 
 void CAtlRectTracker::AdjustRect(int hit, RECT& rect)
 {

@@ -7,6 +7,7 @@
 #include <platform/storage/ole_persist.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "tablonpane_strings.h"
 
@@ -310,9 +311,11 @@ bool CCommandDrawObj::select(bool on)
     d->get_WithEdit(&editable);
     if (!editable) return false;
     auto& selection = view_->command_selection();
-    const auto at = std::find(selection.begin(), selection.end(), target_);
-    if (on && at == selection.end()) selection.push_back(target_);
-    if (!on && at != selection.end()) selection.erase(at);
+    // From the end: an undo deselects the newest selected objects first, so undoing the
+    // selection of many objects searches no further than the last one each time.
+    const auto at = std::find(selection.rbegin(), selection.rend(), target_);
+    if (on && at == selection.rend()) selection.push_back(target_);
+    if (!on && at != selection.rend()) selection.erase(std::next(at).base());
     return true;
 }
 

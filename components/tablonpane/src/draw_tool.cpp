@@ -12,6 +12,7 @@
 
 #include "tablon_tracker.h"
 #include "draw_objects.h"
+#include "system_field.h"
 #include "tablon_view.h"
 #include "tablonpane_strings.h"
 
@@ -126,6 +127,8 @@ void CDrawTool::SelectInBand(CDrawTracker& tracker, RECT band)
         const auto draw = draw_of(object);
         if (!draw || std::find(view_.selection_.begin(), view_.selection_.end(), object) != view_.selection_.end())
             return;
+        // A system object whose host hides its field is not on the paper: the band passes it by.
+        if (flag_of(draw.get(), &IQDrawObj::get_System) && system_field(draw.get()).hidden) return;
         LONG overlap = 0;
         if (FAILED(draw->IntersectRect(&paper, &overlap)) || !overlap) return;
         view_.selection_.push_back(object);

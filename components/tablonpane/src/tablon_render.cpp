@@ -17,6 +17,7 @@
 #include <sysquote/iqsysobj.h>
 #include <tablonpreset/itablonsystem.h>
 
+#include "system_field.h"
 #include "tablonpane_strings.h"
 
 namespace tablonpane {
@@ -376,12 +377,10 @@ void FormRenderer::draw_object(HDC dc, IQDrawObj* object)
     SHORT sys_id = -1;
     platform::ComPtr<IQSysObj> host;
     if (system) {
-        if (FAILED(object->get_SysID(&sys_id))) sys_id = -1;
-        IUnknown* unknown = nullptr;  // borrowed from the form
-        if (SUCCEEDED(object->GetQSysUnknown(&unknown)) && unknown)
-            unknown->QueryInterface(IID_IQSysObj, host.put_void());
-        LONG visible = 1;
-        if (host && SUCCEEDED(host->GetSysVisible(sys_id, &visible)) && !visible) return;
+        SystemField field = system_field(object);
+        if (field.hidden) return;
+        sys_id = field.id;
+        host = std::move(field.host);
     }
 
     const LONG old_meta = old_metafile() ? 1 : 0;

@@ -165,6 +165,11 @@ BOOL CFormTracker::SetCursor(HWND hwnd, UINT hit_test)
     return TRUE;
 }
 
+void CFormTracker::OnTrackMouseMove(const MSG& msg)
+{
+    DispatchMessage(&msg);
+}
+
 BOOL CFormTracker::TrackHandle(int hit, HWND hwnd, POINT point)
 {
     start_ = m_rect;
@@ -478,6 +483,7 @@ BOOL CDrawTracker::TrackLine(int hit, HWND hwnd, POINT point)
                 draw_step(s, e, true, true);
                 drawn = true;
             }
+            OnTrackMouseMove(msg);
             continue;
         }
         if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN) {

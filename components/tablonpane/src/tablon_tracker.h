@@ -48,6 +48,9 @@ protected:
     // The adjustment before the proportions: the minimum size here.
     virtual void AdjustTracked(int hit, RECT& rect);
     void KeepAspect(int hit, RECT& rect) const;
+    // Mouse moves of a drag also reach the window, so that what the view shows for the mouse
+    // (its cursor-position tip) keeps following it during the drag.
+    void OnTrackMouseMove(const MSG& msg) override;
 
     RECT start_{0, 0, 0, 0};
 };

@@ -1,9 +1,12 @@
 // Mouse editing of the form view, driven by scripted input on the control's window: creating
 // with a drawing tool, selecting by click, Shift-click and band, moving several objects as one
 // action, copying by Ctrl-drag, the context menu and the failure of an embedded object.
+#include <platform/com/object.h>
 #include <platform/com/runtime.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <platform/gdi/devices.h>
 
@@ -14,6 +17,39 @@ using platform::ComPtr;
 using tablon_test::rect_text;
 
 namespace {
+
+// A host that hides the fields listed in `hidden` and answers nothing else.
+class HidingHost final : public platform::ComObject<HidingHost, IQSysObj> {
+public:
+    HRESULT STDMETHODCALLTYPE GetSysText(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSysDate(SHORT, DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetPage(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPageCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSysCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DrawSystem(SHORT, HDC, RECT*, SHORT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetSysInfo(SHORT, SHORT*, BSTR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UpdateSystem(SHORT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetGraphelUnknown(IUnknown*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetSysFormat(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSysVisible(SHORT n, LONG* p) override
+    {
+        *p = std::find(hidden.begin(), hidden.end(), n) == hidden.end() ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE NotifyChanged() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
+
+    std::vector<SHORT> hidden;
+};
 
 class DrawToolTest : public tablon_test::ViewFixture {
 protected:
@@ -129,6 +165,57 @@ TEST_F(DrawToolTest, ShiftClickAddsAndRemovesAndABandTouchingAnObjectSelectsIt)
     play("drag left " + at(device(POINT{1700, 900})) + " to " + at(device(POINT{1450, 650})) + " steps 4");
     EXPECT_EQ(selected(), 1);
     EXPECT_TRUE(is_selected(b.get()));
+}
+
+// A band over a system text whose field the host hides passes it by, as the paper does; a shown
+// system text and a plain box under the same band are selected.
+TEST_F(DrawToolTest, ABandPassesBySystemObjectsTheirHostHides)
+{
+    auto host = HidingHost::make();
+    host->hidden = {7};
+    form_->SetQSysUnknown(static_cast<IQSysObj*>(host.get()));
+    const auto system_text = [&](SHORT field, RECT r) {
+        auto obj = add_object(8, r);
+        obj->put_System(1);
+        obj->put_SysID(field);
+        return obj;
+    };
+    const auto hidden = system_text(7, RECT{500, 500, 800, 700});
+    const auto shown = system_text(2, RECT{1000, 500, 1300, 700});
+    const auto box = add_object(4, RECT{500, 900, 800, 1100});
+    play("drag left " + at(device(POINT{400, 400})) + " to " + at(device(POINT{1400, 1200})) + " steps 4");
+    EXPECT_EQ(selected(), 2);
+    EXPECT_FALSE(is_selected(hidden.get()));
+    EXPECT_TRUE(is_selected(shown.get()));
+    EXPECT_TRUE(is_selected(box.get()));
+
+    // Shown again, the same band takes it too.
+    host->hidden.clear();
+    play("drag left " + at(device(POINT{400, 400})) + " to " + at(device(POINT{1400, 1200})) + " steps 4");
+    EXPECT_EQ(selected(), 3);
+    form_->SetQSysUnknown(nullptr);
+}
+
+// With the cursor position on, the tip keeps following the mouse through a drag: a band, a
+// rectangle and a line drawn with their tools each end with the tip shown at the last point.
+TEST_F(DrawToolTest, TheCursorTipFollowsTheMouseThroughADrag)
+{
+    ASSERT_EQ(view_->put_CursorPosition(1), S_OK);
+    const POINT from = device(POINT{600, 600}), to = device(POINT{1500, 1300});
+    const auto tip_at = [&](POINT p) {
+        SendMessage(window(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        return impl_->cursor_tip_text();
+    };
+    const std::u16string at_start = tip_at(from), at_end = tip_at(to);
+    ASSERT_NE(at_start, at_end);
+    for (SHORT tool : {0, 4, 3}) {
+        tip_at(from);
+        view_->put_Tool(tool);
+        play("drag left " + at(from) + " to " + at(to) + " steps 6");
+        EXPECT_TRUE(impl_->cursor_tip_shown()) << tool;
+        EXPECT_EQ(impl_->cursor_tip_text(), at_end) << tool;
+    }
+    EXPECT_EQ(count(), 2);
 }
 
 TEST_F(DrawToolTest, DraggingOneOfThreeSelectedMovesAllAsOneActionKeepingTheirOrder)

@@ -4,6 +4,10 @@
 #include <platform/storage/hglobal.h>
 #include <platform/ui/data_transfer.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
 #include <cstring>
 #include <vector>
 
@@ -225,6 +229,53 @@ TEST_F(ClipboardTest, NothingPasteableSaysSoAndChangesNothing)
     LONG can = 1;
     view_->get_CanUndo(&can);
     EXPECT_EQ(can, 0);
+}
+
+// A picture another program copied (an image on the clipboard) pastes as one picture object at
+// the end of the form: 120 x 60 pixels (3175 x 1588 HIMETRIC) placed at most a third of the paper
+// wide with its aspect, selected, and taken back by one undo with the old selection.
+TEST_F(ClipboardTest, AnImageOnTheClipboardPastesAsAPictureOfAtMostAThirdOfThePaper)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    view_->ClearCommands();
+    impl_->command_selection().push_back(a.get());
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 255));
+    QGuiApplication::clipboard()->setImage(image);
+    LONG special = 0;
+    view_->get_CanPasteSpecial(&special);
+    EXPECT_EQ(special, 1);
+
+    ASSERT_EQ(view_->DoPaste(), S_OK);
+    EXPECT_TRUE(ui_->boxes.empty());
+    ASSERT_EQ(count(), 2);
+    ASSERT_EQ(selected(), 1);
+    IUnknown* unk = nullptr;
+    view_->Selections(0, &unk);
+    ComPtr<IQDrawObj> placed;
+    ASSERT_EQ(unk->QueryInterface(IID_IQDrawObj, placed.put_void()), S_OK);
+    EXPECT_EQ(index_of(placed.get()), 1);
+    SHORT kind = 0;
+    placed->get_Type(&kind);
+    EXPECT_EQ(kind, 11);
+    EXPECT_EQ(rect_text(position(placed.get())), "100,100,1090,595");
+    // The picture it holds is the image: its size in HIMETRIC at the screen's 96 dpi.
+    ComPtr<IPictureDisp> shown;
+    ASSERT_EQ(placed->get_Picture(shown.put()), S_OK);
+    ComPtr<IPicture> picture;
+    ASSERT_EQ(shown->QueryInterface(IID_IPicture, picture.put_void()), S_OK);
+    OLE_XSIZE_HIMETRIC w = 0;
+    OLE_YSIZE_HIMETRIC h = 0;
+    picture->get_Width(&w);
+    picture->get_Height(&h);
+    EXPECT_EQ(w, 3175);
+    EXPECT_EQ(h, 1588);
+
+    view_->Undo();
+    EXPECT_EQ(count(), 1);
+    ASSERT_EQ(selected(), 1);
+    view_->Selections(0, &unk);
+    EXPECT_EQ(unk, static_cast<IUnknown*>(a.get()));
 }
 
 TEST(PicturePosition, APastedPictureIsAtMostAThirdOfThePaperWithItsAspect)

@@ -137,7 +137,9 @@ HRESULT CTablonDocument::draw_face(IUnknown* pUnk, platform::ComPtr<IQDrawObj>& 
 int CTablonDocument::find(IUnknown* pUnk) const
 {
     if (!pUnk) return -1;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
+    // From the end: the newest objects are the ones looked for most (an undo takes the objects
+    // of a paste out again newest first), so taking out many costs no search through the rest.
+    for (std::size_t i = entries_.size(); i-- > 0;)
         if (entries_[i].object == pUnk) return static_cast<int>(i);
     platform::ComPtr<IUnknown> identity;
     if (FAILED(pUnk->QueryInterface(IID_IUnknown, identity.put_void())) || !identity) return -1;
@@ -154,6 +156,15 @@ void CTablonDocument::list_changed()
     enum_clear();
     for (const Entry& e : entries_)
         enum_add_object(0, e.object);
+    IEnumVARIANTImpl::Reset();
+}
+
+void CTablonDocument::list_removed(std::size_t at)
+{
+    // The enumerator's list mirrors the entries but for the one just taken out: it loses the
+    // same one, so taking out many objects does not rebuild the list for each.
+    if (enum_count(0) != entries_.size() + 1) return list_changed();
+    enum_erase(0, at);
     IEnumVARIANTImpl::Reset();
 }
 
@@ -193,7 +204,7 @@ HRESULT CTablonDocument::Remove(IUnknown* pUnk)
     if (at < 0) return S_OK;  // not in the list: nothing changes
     // The list's reference goes back to the caller.
     entries_.erase(entries_.begin() + at);
-    list_changed();
+    list_removed(static_cast<std::size_t>(at));
     return changed();
 }
 

@@ -157,6 +157,8 @@ private:
     void list_changed();
     // One entry was appended to the list: the enumerator sees it at its end.
     void list_appended();
+    // The entry at `at` was taken out of the list: the enumerator loses it too.
+    void list_removed(std::size_t at);
     // Calls OnChanged(id) on every advised IPropertyNotifySink.
     void notify(LONG id);
     // The host's system face, or null.

@@ -155,6 +155,18 @@ TEST_F(FormTest, AddSetsTheParentAndGetIndexRemoveAndRemoveGroupWorkOnTheList)
     auto rectangle = add_named("R");
     EXPECT_EQ(doc->RemoveGroup(rectangle[0].get()), S_OK);
     EXPECT_EQ(order_of(doc.get()), "GR");
+    // Taking out the newest, the oldest, then adding again: the enumeration keeps in step.
+    auto more = add_named("ST");
+    EXPECT_EQ(doc->Remove(more[1].get()), S_OK);
+    more[1]->Release();
+    EXPECT_EQ(order_of(doc.get()), "GRS");
+    EXPECT_EQ(doc->Remove(group.get()), S_OK);
+    group->Release();
+    EXPECT_EQ(order_of(doc.get()), "RS");
+    auto last = add_named("U");
+    EXPECT_EQ(order_of(doc.get()), "RSU");
+    EXPECT_EQ(doc->GetIndex(last[0].get(), &index), S_OK);
+    EXPECT_EQ(index, 2);
 }
 
 TEST_F(FormTest, GridIsStoredInTensWithinItsRange)

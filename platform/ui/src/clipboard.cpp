@@ -1,8 +1,10 @@
 #include <platform/ui/clipboard.h>
 #include <platform/ui/qt.h>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 
 #include <cstring>
@@ -133,11 +135,23 @@ std::vector<UINT> detail::formats_in(const QMimeData& md)
             fmt = detail::register_atom(u16(name));
         if (fmt) out.push_back(fmt);
     }
+    if (md.hasImage() && std::find(out.begin(), out.end(), CF_BITMAP) == out.end()) out.push_back(CF_BITMAP);
     if (md.hasText()) {
         for (UINT t : {CF_UNICODETEXT, CF_TEXT})
             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     }
     return out;
+}
+
+QByteArray detail::image_bytes(const QMimeData& md)
+{
+    if (!md.hasImage()) return {};
+    const QImage image = qvariant_cast<QImage>(md.imageData());
+    if (image.isNull()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
+    return bytes;
 }
 
 QString clipboard_mime_type(UINT format)
@@ -222,8 +236,11 @@ HGLOBAL GetClipboardData(UINT format)
         bytes = utf16_bytes(md->text());
     else if (format == CF_TEXT && md->hasText())
         bytes = ansi_of(md->text());
+    else if (format == CF_BITMAP && md->hasImage())
+        bytes = detail::image_bytes(*md);
     else
         return nullptr;
+    if (bytes.isEmpty() && format == CF_BITMAP) return nullptr;
     HGLOBAL h = block_of(bytes);
     if (h) s.handed_out.emplace_back(h);
     return h;

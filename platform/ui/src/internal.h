@@ -50,8 +50,12 @@ bool ime_finishing();
 
 // The formats the clipboard offers now, in the order the classic enumeration answers them.
 std::vector<UINT> clipboard_formats();
-// The formats a mime data carries, in the same order.
+// The formats a mime data carries, in the same order. An image other programs put there
+// reads as CF_BITMAP.
 std::vector<UINT> formats_in(const QMimeData& md);
+// The image of a mime data as the bytes of a PNG file (what CF_BITMAP reads as when no suite
+// program put that format there itself); empty without an image.
+QByteArray image_bytes(const QMimeData& md);
 
 // Every format the data object renders, rendered now under the private MIME types the
 // clipboard uses, with plain text for its Unicode text and a PNG picture for its metafile, so

@@ -192,6 +192,9 @@ public:
             bytes = md->data(mime);
         } else if (f->cfFormat == CF_UNICODETEXT && md->hasText()) {
             bytes = unicode_text_bytes(md->text());
+        } else if (f->cfFormat == CF_BITMAP && md->hasImage()) {
+            bytes = detail::image_bytes(*md);
+            if (bytes.isEmpty()) return DV_E_FORMATETC;
         } else {
             return DV_E_FORMATETC;
         }
@@ -220,6 +223,9 @@ public:
         if (md.hasText() && !find(CF_UNICODETEXT)) {
             formats_.emplace_back(static_cast<CLIPFORMAT>(CF_UNICODETEXT), unicode_text_bytes(md.text()));
         }
+        if (!find(CF_BITMAP))
+            if (QByteArray image = detail::image_bytes(md); !image.isEmpty())
+                formats_.emplace_back(static_cast<CLIPFORMAT>(CF_BITMAP), std::move(image));
     }
     HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override
     {

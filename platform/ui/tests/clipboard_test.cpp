@@ -1,9 +1,11 @@
 #include <platform/ui.h>
 #include <platform/ui/clipboard.h>
+#include <platform/ui/data_transfer.h>
 #include <platform/ui/qt.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
@@ -81,6 +83,36 @@ TEST(Clipboard, PlainTextFromOtherProgramsReadsAsUnicodeText)
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     CloseClipboard();
+}
+
+// A picture another program copies (an image on the clipboard) reads as CF_BITMAP, the bytes of
+// an image file, both from the classic clipboard and through the OLE clipboard's reader.
+TEST(Clipboard, AnImageFromOtherProgramsReadsAsABitmapFile)
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL h = GetClipboardData(CF_BITMAP);
+    ASSERT_NE(h, nullptr);
+    const std::string bytes = bytes_of(h);
+    CloseClipboard();
+    const QImage read = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    ASSERT_EQ(read.size(), QSize(4, 2));
+    EXPECT_EQ(read.pixelColor(3, 1), QColor(Qt::red));
+
+    platform::ComPtr<IDataObject> data;
+    ASSERT_EQ(OleGetClipboard(data.put()), S_OK);
+    FORMATETC f{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(data->QueryGetData(&f), S_OK);
+    STGMEDIUM m{};
+    ASSERT_EQ(data->GetData(&f, &m), S_OK);
+    EXPECT_EQ(bytes_of(m.hGlobal), bytes);
+    ReleaseStgMedium(&m);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
 }
 
 }  // namespace

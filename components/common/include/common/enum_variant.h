@@ -119,6 +119,16 @@ protected:
         lists_[list].push_back(std::move(e));
     }
     void enum_add_null(int list) { lists_[list].push_back(Element{}); }
+    // Takes the element at `at` out of the list; a cursor past it stays on the element it was on.
+    void enum_erase(int list, std::size_t at)
+    {
+        auto& l = lists_[list];
+        if (at >= l.size()) return;
+        l.erase(l.begin() + static_cast<std::ptrdiff_t>(at));
+        std::size_t& cursor = cursors_[list];
+        if (cursor != kEnd && cursor > at) --cursor;
+        if (cursor != kEnd && cursor >= l.size()) cursor = kEnd;
+    }
     std::size_t enum_count(int list) const { return lists_[list].size(); }
 
     SHORT enum_mode_ = 0;

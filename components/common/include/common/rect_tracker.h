@@ -81,6 +81,9 @@ protected:
     virtual void AdjustRect(int hit, RECT& rect);
     // Called after the rectangle changed during a drag, with the rectangle before the change.
     virtual void OnChangedRect(const RECT& old);
+    // Called for each mouse move of a drag, after the rectangle followed it; a tracker whose
+    // window shows something of its own for the mouse (a position tip) passes it on there.
+    virtual void OnTrackMouseMove(const MSG& msg);
 
     // XORs the half-tone frame of the given thickness at the rectangle, taking back the frame
     // drawn last; a thickness of 0 only takes back the last one.
