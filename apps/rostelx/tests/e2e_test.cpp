@@ -113,7 +113,8 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     // opened by the first verb command; the changes are not saved.
     const QByteArray first = "size 1200,800\nwait 800\nshot blue\ncommand 57606\nwait 500\nshot dialog setup\n"
                              "key escape\nwait 300\ncommand 216\nwait 500\nshot black\n"
-                             "command 244\nwait 200\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
+                             "command 244\nwait 200\nshot bare\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
+                             "shot inserted\n"
                              "command 57872\nwait 300\nanswer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, first, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
@@ -124,6 +125,25 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
         << run.ui_log.toStdString();
     // The inserted object made the document modified: the question came and was answered no.
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか?"))) << run.ui_log.toStdString();
+
+    // The property pane's object row tells of the new object ("あり") where it said "なし".
+    const QRect object_value(1080, 175, 110, 16);
+    const QImage bare(home.filePath(QStringLiteral("bare.png")));
+    const QImage inserted(home.filePath(QStringLiteral("inserted.png")));
+    ASSERT_FALSE(bare.isNull());
+    ASSERT_FALSE(inserted.isNull());
+    EXPECT_NE(bare.copy(object_value), inserted.copy(object_value));
+    const QImage rows = inserted.copy(QRect(1000, 120, 200, 92));
+    const QString rows_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_object_row.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(rows.save(rows_golden));
+    } else {
+        const QImage expected(rows_golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << rows_golden.toStdString();
+        const auto result =
+            platform::ui::compare_images(rows, expected, {.channel = 48, .pixels = 40}, "e2e_object_row");
+        EXPECT_TRUE(result.passed) << result.message;
+    }
 
     const QImage blue(home.filePath(QStringLiteral("blue.png")));
     const QImage black(home.filePath(QStringLiteral("black.png")));
