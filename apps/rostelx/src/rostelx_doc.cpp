@@ -143,6 +143,8 @@ void CRostelXDoc::OnCloseDocument()
 
 BOOL CRostelXDoc::IsModified()
 {
+    // A change the page posted is marked here: the item document does not count it as one.
+    if (Document::IsModified()) return TRUE;
     if (!m_pItemDocument) return FALSE;
     ComPtr<IPersistStorage> storage;
     if (FAILED(m_pItemDocument->QueryInterface(IID_IPersistStorage, storage.put_void())) || !storage) return FALSE;

@@ -120,7 +120,11 @@ void CWebView::handle_request(const std::string& cmd, const std::string& cls, co
             const HRESULT hr = face->Post(Bstr(platform::utf8_to_utf16(cls)).get(),
                                           Bstr(platform::utf8_to_utf16(data)).get(), status.put());
             if (SUCCEEDED(hr)) {
-                if (CRostelXDoc* doc = GetDocument())
+                CRostelXDoc* doc = GetDocument();
+                // The item document takes a posted text without counting itself changed: the
+                // window's document does, so that closing asks to save the change.
+                if (doc) doc->SetModifiedFlag(TRUE);
+                if (doc)
                     for (platform::frame::View* view : doc->views())
                         if (auto* tree = dynamic_cast<CRostelXView*>(view); tree && tree->item_control())
                             tree->item_control()->Attach(items.get());

@@ -49,6 +49,8 @@ constexpr WebButton kButtons[] = {
     {ID_WEB_COMPANY, strings::kWebCompany, QStyle::SP_ComputerIcon},
 };
 
+CWebView::BrowserMaker g_browser_maker = nullptr;
+
 std::u16string take(LPWSTR text)
 {
     std::u16string out = text ? std::u16string(text) : std::u16string();
@@ -234,8 +236,15 @@ QComboBox* CWebView::AddressBox() const
     return m_wndToolBar.GetCombo(ID_WEB_ADDRESS);
 }
 
+void CWebView::SetBrowserMaker(BrowserMaker maker)
+{
+    g_browser_maker = maker;
+}
+
 WebView2Wrapper* CWebView::CreateBrowser()
 {
+    if (g_browser_maker) return g_browser_maker(hwnd());
+    // Made at once, without a data folder of its own.
     return webview2_createSync(nullptr, nullptr, hwnd());
 }
 

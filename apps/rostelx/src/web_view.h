@@ -87,6 +87,10 @@ public:
 
     // The program's start page address (the profile's, "rostel://start/" by default).
     static std::u16string StartPage();
+    // Makes every later view's browser with `maker` instead of the program's browser (null: the
+    // program's again). Tests record the page's side of the talk with it.
+    using BrowserMaker = WebView2Wrapper* (*)(HWND parent);
+    static void SetBrowserMaker(BrowserMaker maker);
 
 protected:
     // Makes the browser in the view's window (null when it cannot be made).
