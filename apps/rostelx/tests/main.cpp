@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     qputenv("XDG_STATE_HOME", state.path().toUtf8());
 #if ROSTELX_TESTS_IN_PROCESS
     // The program's scheme, as the program declares it before its application object.
-    platform::web::RegisterWebSchemes({u"rostel"});
+    // A scheme of another program too: its pages must not be heard.
+    platform::web::RegisterWebSchemes({u"rostel", u"velta"});
     apps_common::CWebView2Control::SetProgramScheme(u"rostel");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif

@@ -9,11 +9,15 @@
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
+#include <platform/web/webview2.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -383,6 +387,118 @@ TEST_F(RostelXWebViewTest, TheZoomAppliesToThePageAndTheStatusBarFollowsTheActiv
     main_->MDIActivate(first);
     platform::ui::pump_messages();
     EXPECT_EQ(main_->m_wndStatusBar.GetPaneText(ID_ZOOM), u"150%");
+}
+
+// The real browser: a test page of the program's scheme talks with the view; the same page from
+// another scheme or made from a string is not heard.
+const char kTalkingPage[] =
+    "<html><head><meta charset=\"utf-8\"></head><body><script>window.replies=[];var w=chrome.webview;"
+    "w.addEventListener('message',function(e){window.replies.push(e.data);"
+    "if(e.data.type==='Return'&&e.data['class']==='CUR'){var d=e.data.data;d.name='電気設備';"
+    "w.postMessage(JSON.stringify({cmd:'POST','class':'CUR',data:JSON.stringify(d)}));}});"
+    "w.postMessage(JSON.stringify({cmd:'GET','class':'all',data:''}));"
+    "w.postMessage(JSON.stringify({cmd:'GET','class':'CUR',data:''}));</script></body></html>";
+
+bool wait_for(const std::function<bool()>& done, int ms = 15000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+class RostelXRealPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char16_t* scheme : {u"rostel", u"velta"})
+            platform::web::SetWebSchemeHandler(scheme, [](const std::u16string& url, std::string& body, std::string& mime) {
+                mime = "text/html";
+                if (url.ends_with(u"//test/page.html")) {
+                    body = kTalkingPage;
+                    return true;
+                }
+                auto page = RostelBuiltInPage(url);
+                if (page) body = std::move(*page);
+                return page.has_value();
+            });
+        ASSERT_EQ(common::PrepareUserDefaults(), S_OK);
+        app_ = std::make_unique<CRostelXApp>();
+        ASSERT_TRUE(app_->InitInstance());
+        main_ = MainFrame();
+        ASSERT_TRUE(main_);
+        platform::ui::pump_messages();
+        ASSERT_TRUE(ActiveDocument());
+        view_ = main_->ActiveChild()->web_view();
+        ASSERT_TRUE(view_ && view_->browser());
+    }
+    void TearDown() override
+    {
+        ui_->answers.assign(8, IDNO);
+        app_->ExitInstance();
+        app_.reset();
+        platform::ui::pump_messages();
+        InstallRostelScheme();
+        platform::web::SetWebSchemeHandler(u"velta", {});
+    }
+    std::u16string boxes_text() const
+    {
+        std::u16string out;
+        for (const auto& b : ui_->boxes) out += b.text + u";";
+        return out;
+    }
+    std::string name() const
+    {
+        platform::Bstr text;
+        if (ComPtr<IRostel> item = ActiveDocument()->CurrentItem()) item->get_Name(text.put());
+        return utf8(text.str());
+    }
+    std::string script(const char16_t* code)
+    {
+        LPWSTR result = webview2_executeScriptSync(view_->browser(), code);
+        std::string out = result ? utf8(result) : std::string();
+        webview2_freeMemory(result);
+        return out;
+    }
+
+    std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped_{ui_};
+    std::unique_ptr<CRostelXApp> app_;
+    CMainFrame* main_ = nullptr;
+    CWebView* view_ = nullptr;
+};
+
+TEST_F(RostelXRealPageTest, APageOfTheProgramsSchemeReadsAndRenamesOthersAreNotHeard)
+{
+    const std::string before = name();
+    ASSERT_NE(before, "電気設備");
+
+    // Another scheme's page and a page made from a string post the same requests: nothing.
+    ASSERT_TRUE(view_->Navigate(u"velta://test/page.html"));
+    ASSERT_TRUE(wait_for([&] { return script(u"window.replies ? 'y' : 'n'") == "\"y\""; }));
+    ASSERT_TRUE(webview2_navigateToString(view_->browser(), QString::fromUtf8(kTalkingPage).toStdU16String().c_str()));
+    ASSERT_TRUE(wait_for([&] {
+        return !script(u"location.href").starts_with("\"velta:") && script(u"window.replies ? 'y' : 'n'") == "\"y\"";
+    }));
+    wait_for([] { return false; }, 800);
+    EXPECT_EQ(name(), before);
+    EXPECT_EQ(script(u"window.replies.length"), "0");
+    EXPECT_FALSE(ActiveDocument()->IsModified());
+
+    // The program's own page: the items' JSON comes back, and its POST renames the item.
+    ASSERT_TRUE(view_->Navigate(u"rostel://test/page.html"));
+    ASSERT_TRUE(wait_for([&] { return name() == "電気設備"; }))
+        << script(u"location.href + ' ' + JSON.stringify(window.replies)") << utf8(boxes_text());
+    const std::string first = script(u"JSON.stringify(window.replies[0])");
+    EXPECT_NE(first.find(R"(\"class\":\"all\")"), std::string::npos) << first;
+    EXPECT_NE(first.find(R"(\"type\":\"Return\")"), std::string::npos) << first;
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    SendMessage(main_->hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_UNDO, 0), 0);
+    EXPECT_EQ(name(), before);
 }
 
 }  // namespace
