@@ -146,20 +146,39 @@ void CWebView::handle_request(const std::string& cmd, const std::string& cls, co
         return;
     }
     if (cmd == "GET") {
-        Json reply;
+        // The answer is written into the view's buffer of the last one: the text of a large
+        // master runs to megabytes, and fresh memory of that size costs more to touch than the
+        // copy into it.
+        std::u16string& reply = reply_;
+        reply.clear();
         if (!items) {
-            reply = answer("Error", cls, "", strings::kWebMsgGetNoDocument);
+            reply = answer_text(answer("Error", cls, "", strings::kWebMsgGetNoDocument));
         } else if (!face) {
-            reply = answer("Error", cls, "", strings::kWebMsgGetModel);
+            reply = answer_text(answer("Error", cls, "", strings::kWebMsgGetModel));
         } else {
             Bstr json, status;
             const HRESULT hr = face->Get(Bstr(platform::utf8_to_utf16(cls)).get(), json.put(), status.put());
-            if (SUCCEEDED(hr))
-                reply = answer("Return", cls, Json::parse(utf8(json.get())), utf8(status.get()));
-            else
-                reply = answer("Error", cls, "", utf8(status.get()));
+            if (SUCCEEDED(hr)) {
+                // The document's text (its own writer's: compact, its members in order) goes into
+                // the answer as it is: reading it into values and writing them again would only
+                // cost time. The browser's post reads the whole answer as JSON and refuses one
+                // that is not, which the GET send message then reports.
+                const std::u16string_view body = platform::bstr_view(json.get());
+                const std::u16string head = answer_text(Json(cls));
+                const std::u16string msg = answer_text(Json(utf8(status.get())));
+                reply.reserve(body.size() + head.size() + msg.size() + 40);
+                reply += u"{\"class\":";
+                reply += head;
+                reply += u",\"data\":";
+                reply += body;
+                reply += u",\"msg\":";
+                reply += msg;
+                reply += u",\"type\":\"Return\"}";
+            } else {
+                reply = answer_text(answer("Error", cls, "", utf8(status.get())));
+            }
         }
-        if (!PostJson(answer_text(reply))) error_box(strings::kWebBoxGetSend, strings::kWebCaption);
+        if (!PostJson(reply)) error_box(strings::kWebBoxGetSend, strings::kWebCaption);
         return;
     }
     error_box(strings::kWebBoxCommand, strings::kWebCaption);

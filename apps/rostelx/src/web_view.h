@@ -138,6 +138,7 @@ private:
     platform::ComPtr<IConnectionPoint> point_;
     DWORD cookie_ = 0;
     bool registered_ = false;
+    std::u16string reply_;  // the last GET answer's text (its room serves the next)
 };
 
 // The program's built-in pages for an address of its scheme (UTF-8 HTML); none for any other.
