@@ -1,10 +1,13 @@
 // The item-master editor's readers: arbitrary bytes opened as an .itm file through the program's
-// own multi-document template (first byte even), and arbitrary text imported as JSON into an
-// open document (first byte odd).
+// own multi-document template (first byte 0 modulo 3), arbitrary text imported as JSON into an
+// open document (1 modulo 3), and arbitrary text handed to a document window's web view as a
+// message of its page (2 modulo 3).
 //
 // An .itm open that is refused is reported once and leaves no document or window open; one
 // that is taken gives a document whose save reads back to the same JSON text. A refused JSON
-// import leaves the document's item document, its text and its modified state as they were.
+// import leaves the document's item document, its text and its modified state as they were. A
+// page message leaves the item document's command processor unheld, and changes the document
+// only when it was a well-formed POST that succeeded (which answers nothing).
 #include <common/json_face.h>
 #include <platform/com.h>
 #include <platform/frame/app.h>
@@ -22,6 +25,10 @@
 #include "main_frame.h"
 #include "rostelx_app.h"
 #include "rostelx_doc.h"
+#include "web_view.h"
+
+#include <nlohmann/json.hpp>
+#include <revertix/revertix.h>
 
 namespace {
 
@@ -54,6 +61,9 @@ void write_seeds()
     const std::u16string json = json_of(doc.m_pItemDocument.get());
     const std::string utf8 = platform::utf16_to_utf8(json);
     fuzz::write_seed("sample-json", 1, std::string_view(utf8));
+    fuzz::write_seed("web-get", 2, std::string_view(R"({"cmd":"GET","class":"all","data":""})"));
+    fuzz::write_seed("web-post", 2, std::string_view(R"({"cmd":"POST","class":"CUR","data":"{\"name\":\"x\"}"})"));
+    fuzz::write_seed("web-slm", 2, std::string_view(R"({"cmd":"ReqSLM","class":"all","data":""})"));
     doc.OnCloseDocument();
 }
 
@@ -95,6 +105,42 @@ void import_json(fuzz::Bytes bytes)
     settle();
 }
 
+// Whether the text is a request object whose three members are strings and whose command is POST.
+bool is_post_request(const std::string& text)
+{
+    try {
+        const nlohmann::json request = nlohmann::json::parse(text);
+        return request.at("cmd").get<std::string>() == "POST" && request.at("class").is_string() &&
+               request.at("data").is_string();
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+void web_message(fuzz::Bytes bytes)
+{
+    auto* doc = dynamic_cast<rostelx::CRostelXDoc*>(g_template->OpenDocumentFile(nullptr, FALSE, TRUE));
+    if (!doc || !doc->m_pItemDocument) std::abort();
+    doc->OnCmdMsg(235, platform::frame::CommandCode::command, nullptr);
+    rostelx::CWebView* view = nullptr;
+    for (platform::frame::View* v : doc->views())
+        if (auto* web = dynamic_cast<rostelx::CWebView*>(v)) view = web;
+    if (!view) std::abort();
+    platform::ComPtr<IRostelDocument> items = doc->m_pItemDocument;
+    const std::u16string text = json_of(items.get());
+    const std::string message(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    g_ui->boxes.clear();
+    view->OnWebMessage(platform::utf8_to_utf16(message));
+    platform::ComPtr<IQCmdProc> engine;
+    items->QueryInterface(IID_IQCmdProc, engine.put_void());
+    LONG held = 0;
+    if (engine && SUCCEEDED(engine->IsSemapho(&held)) && held) std::abort();
+    if (doc->m_pItemDocument.get() != items.get()) std::abort();
+    if (json_of(items.get()) != text && (!is_post_request(message) || !g_ui->boxes.empty())) std::abort();
+    doc->OnCloseDocument();
+    settle();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -113,6 +159,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static platform::ui::ScopedUiService ui(service);
     if (FAILED(CoInitialize(nullptr))) std::abort();
     static rostelx::CRostelXApp app;
+    // The web views of the document windows run without a browser: their page messages are
+    // handed to them directly, and their answers have nowhere to go.
+    rostelx::CWebView::SetBrowserMaker([](HWND) -> WebView2Wrapper* { return nullptr; });
     auto t = rostelx::CRostelXApp::CreateDocTemplate();
     g_template = t.get();
     app.AddDocTemplate(std::move(t));
@@ -135,9 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = fuzz::split(data, size, 1u << 16);
     if (!input) return 0;
     g_ui->boxes.clear();
-    if (input->first % 2 == 0)
-        open_itm(input->rest);
-    else
-        import_json(input->rest);
+    switch (input->first % 3) {
+    case 0: open_itm(input->rest); break;
+    case 1: import_json(input->rest); break;
+    default: web_message(input->rest); break;
+    }
     return 0;
 }

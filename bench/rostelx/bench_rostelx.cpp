@@ -1,7 +1,8 @@
 // Opening an .itm file of 20,000 items (20 headings of 1,000) through the editor's document
 // (the framework's plain-archive open, the record read, the item document loaded from its
 // image, the history started) beside the item document's own file load of the same file, the
-// floor the editor's open cannot beat.
+// floor the editor's open cannot beat. And the web companion view's answer to a page's GET of
+// "all" over that master beside the item document's own Get of "all".
 #include <platform/com.h>
 #include <platform/frame/app.h>
 #include <platform/storage/storage.h>
@@ -19,7 +20,11 @@
 #include <rostelstore/irostel.h>
 #include <rostelstore/item_file.h>
 
+#include <common/json_face.h>
+#include <platform/com/memory.h>
+
 #include "rostelx_doc.h"
+#include "web_view.h"
 
 namespace {
 
@@ -113,5 +118,91 @@ void BM_ItemDocumentLoad(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ItemDocumentLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A browser that takes every post and keeps only its length (the page side of the talk).
+std::size_t g_posted = 0;
+
+class CountingBrowser final : public WebView2Wrapper {
+public:
+    void destroy() override { delete this; }
+    void detach() override { delete this; }
+    WebView2Settings* getSettings() override { return &settings_; }
+    bool setSettings(const WebView2Settings*) override { return true; }
+    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
+    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
+    LPWSTR getSource() override { return nullptr; }
+    bool goBack() override { return false; }
+    bool goForward() override { return false; }
+    bool navigate(LPCWSTR) override { return true; }
+    bool navigateToString(LPCWSTR) override { return true; }
+    bool reload() override { return true; }
+    bool resize(int, int) override { return true; }
+    bool move(int, int, int, int) override { return true; }
+    bool canGoBack() override { return false; }
+    bool canGoForward() override { return false; }
+    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
+    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
+    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
+    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
+    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
+    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
+    bool postWebMessageAsJson(LPCWSTR json) override
+    {
+        g_posted = json && json[0] ? 1 : 0;
+        return true;
+    }
+    bool postWebMessageAsString(LPCWSTR) override { return false; }
+    bool stop() override { return true; }
+    double zoomFactor(const double*) override { return 1.0; }
+    void* getUserData() override { return user_; }
+    void setUserData(void* data) override { user_ = data; }
+    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
+    {
+        return false;
+    }
+    void freeMemory(void* memory) override { CoTaskMemFree(memory); }
+
+private:
+    WebView2Settings settings_;
+    void* user_ = nullptr;
+};
+
+void BM_WebGetAllReply(benchmark::State& state)
+{
+    platform::frame::Application app(u"Rostel-X");
+    rostelx::CRostelXDoc doc;
+    if (!doc.OnOpenDocument(master_file().c_str()) || !doc.m_pItemDocument) std::abort();
+    rostelx::CWebView::SetBrowserMaker([](HWND) -> WebView2Wrapper* { return new CountingBrowser; });
+    {
+        rostelx::CWebView view;
+        doc.AddView(&view);
+        view.OnInitialUpdate();
+        for (auto _ : state) {
+            g_posted = 0;
+            view.OnWebMessage(u"{\"cmd\":\"GET\",\"class\":\"all\",\"data\":\"\"}");
+            if (g_posted == 0) std::abort();
+        }
+        doc.RemoveView(&view);
+    }
+    rostelx::CWebView::SetBrowserMaker(nullptr);
+    doc.OnCloseDocument();
+}
+BENCHMARK(BM_WebGetAllReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DocumentGetAll(benchmark::State& state)
+{
+    platform::frame::Application app(u"Rostel-X");
+    rostelx::CRostelXDoc doc;
+    if (!doc.OnOpenDocument(master_file().c_str()) || !doc.m_pItemDocument) std::abort();
+    ComPtr<IQJson> face = doc.m_pItemDocument.query<IQJson>();
+    if (!face) std::abort();
+    for (auto _ : state) {
+        platform::Bstr json, status;
+        if (FAILED(face->Get(platform::Bstr(u"all").get(), json.put(), status.put())) || json.empty()) std::abort();
+        benchmark::DoNotOptimize(json.get());
+    }
+    doc.OnCloseDocument();
+}
+BENCHMARK(BM_DocumentGetAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

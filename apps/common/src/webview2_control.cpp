@@ -158,6 +158,8 @@ HRESULT CWebView2Control::Invoke(HRESULT errorCode, ICoreWebView2Controller* con
     core_->add_NavigationStarting(this, &tokens_[4]);
     core_->add_NavigationCompleted(this, &tokens_[5]);
     core_->add_WebMessageReceived(this, &tokens_[6]);
+    if (ComPtr<ICoreWebView2ContentLoadingSource> loading = core_.query<ICoreWebView2ContentLoadingSource>())
+        loading->add_ContentLoading(this, &tokens_[7]);
     if (has_pending_) {
         const std::u16string text = std::move(pending_);
         const int kind = pending_kind_;
@@ -184,6 +186,8 @@ void CWebView2Control::close_web_view(bool forgetController)
         core_->remove_DOMContentLoaded(tokens_[3]);
         core_->remove_NavigationStarting(tokens_[4]);
         core_->remove_NavigationCompleted(tokens_[5]);
+        if (ComPtr<ICoreWebView2ContentLoadingSource> loading = core_.query<ICoreWebView2ContentLoadingSource>())
+            loading->remove_ContentLoading(tokens_[7]);
         if (!mapped_host_.empty()) core_->ClearVirtualHostNameToFolderMapping(mapped_host_.c_str());
         mapped_host_.clear();
         core_ = nullptr;
@@ -427,7 +431,7 @@ void CWebView2Control::freeMemory(void* memory)
 bool CWebView2Control::isBuiltInOrigin(const std::u16string& originOrUri) const
 {
     const std::u16string s = webview2_lower(originOrUri);
-    if (s.starts_with(u"velta:")) return true;
+    if (s.starts_with(webview2_lower(program_scheme()) + u":")) return true;
     const std::u16string https = u"https://";
     if (mapped_host_.empty() || !s.starts_with(https)) return false;
     // The whole authority must be the mapped host with at most a port: in
@@ -441,6 +445,37 @@ bool CWebView2Control::isBuiltInOrigin(const std::u16string& originOrUri) const
     if (port.empty()) return true;
     return port.front() == u':' &&
            std::all_of(port.begin() + 1, port.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::u16string& CWebView2Control::program_scheme()
+{
+    static std::u16string scheme(u"velta");
+    return scheme;
+}
+
+void CWebView2Control::SetProgramScheme(std::u16string_view scheme)
+{
+    program_scheme() = std::u16string(scheme);
+}
+
+HWND CWebView2Control::getFrameWindow()
+{
+    HWND parent = nullptr;
+    if (!controller_ || !ok(controller_->get_ParentWindow(&parent))) return nullptr;
+    return parent;
+}
+
+bool CWebView2Control::setContentLoadingHandler(WebView2ContentLoadingCallback callback)
+{
+    return store_when_ready(on_content_loading_, callback);
+}
+
+HRESULT CWebView2Control::Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args)
+{
+    // Only this wrapper's own browser raises its events.
+    if (!core_ || sender != static_cast<ICoreWebView2*>(core_.get())) return E_UNEXPECTED;
+    if (on_content_loading_) return on_content_loading_(this, sender, args);
+    return S_OK;
 }
 
 HRESULT CWebView2Control::Invoke(ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args)

@@ -4,7 +4,7 @@
 // with and without waiting, web messages, the browser's events as plain callbacks, and closing.
 //
 // Web messages and permission requests are taken only from the editor's own pages: the
-// "velta" scheme and the host currently mapped to a folder. Other pages' messages are dropped
+// program's scheme and the host currently mapped to a folder. Other pages' messages are dropped
 // and their permission requests denied, so that a foreign page cannot speak for the editor.
 #include <platform/com/hresult.h>
 #include <platform/com/object.h>
@@ -13,6 +13,7 @@
 #include <platform/web/webview2.h>
 
 #include <string>
+#include <string_view>
 
 namespace apps_common {
 
@@ -40,6 +41,8 @@ using WebView2NavigationCompletedCallback = void (*)(WebView2Wrapper* wrapper, I
 using WebView2DomContentLoadedCallback = void (*)(WebView2Wrapper* wrapper, ICoreWebView2* sender,
                                                   ICoreWebView2DOMContentLoadedEventArgs* args);
 using WebView2WebMessageCallback = void (*)(WebView2Wrapper* wrapper, LPCWSTR message);
+using WebView2ContentLoadingCallback = HRESULT (*)(WebView2Wrapper* wrapper, ICoreWebView2* sender,
+                                                   ICoreWebView2ContentLoadingEventArgs* args);
 // Answers true when it handled the request.
 using WebView2WindowCloseCallback = bool (*)(WebView2Wrapper* wrapper, ICoreWebView2* sender, IUnknown* args);
 
@@ -68,6 +71,8 @@ public:
     virtual bool move(int x, int y, int width, int height) = 0;
     virtual bool canGoBack() = 0;
     virtual bool canGoForward() = 0;
+    // The window the browser was made in (none before it exists).
+    virtual HWND getFrameWindow() { return nullptr; }
     // The setters answer false before the browser exists.
     virtual bool setHistoryChangedHandler(WebView2HistoryCallback callback) = 0;
     virtual bool setNavigationStartingHandler(WebView2NavigationStartingCallback callback) = 0;
@@ -75,6 +80,7 @@ public:
     virtual bool setDomContentLoadedHandler(WebView2DomContentLoadedCallback callback) = 0;
     virtual bool setWindowCloseRequestedHandler(WebView2WindowCloseCallback callback) = 0;
     virtual bool setWebMessageReceivedHandler(WebView2WebMessageCallback callback) = 0;
+    virtual bool setContentLoadingHandler(WebView2ContentLoadingCallback) { return false; }
     virtual bool postWebMessageAsJson(LPCWSTR json) = 0;
     virtual bool postWebMessageAsString(LPCWSTR text) = 0;
     // True when there is no browser.
@@ -95,7 +101,7 @@ class CWebView2Control final
                                  ICoreWebView2NavigationStartingEventHandler, ICoreWebView2NavigationCompletedEventHandler,
                                  ICoreWebView2DOMContentLoadedEventHandler, ICoreWebView2HistoryChangedEventHandler,
                                  ICoreWebView2PermissionRequestedEventHandler,
-                                 ICoreWebView2WebMessageReceivedEventHandler> {
+                                 ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2ContentLoadingEventHandler> {
 public:
     enum State { Creating = 1, Ready = 2, Failed = 3 };
 
@@ -134,6 +140,8 @@ public:
     bool move(int x, int y, int width, int height) override;
     bool canGoBack() override;
     bool canGoForward() override;
+    HWND getFrameWindow() override;
+    bool setContentLoadingHandler(WebView2ContentLoadingCallback callback) override;
     bool setHistoryChangedHandler(WebView2HistoryCallback callback) override;
     bool setNavigationStartingHandler(WebView2NavigationStartingCallback callback) override;
     bool setNavigationCompletedHandler(WebView2NavigationCompletedCallback callback) override;
@@ -159,6 +167,11 @@ public:
     HRESULT Invoke(ICoreWebView2* sender, IUnknown* args) override;  // history changed
     HRESULT Invoke(ICoreWebView2* sender, ICoreWebView2PermissionRequestedEventArgs* args) override;
     HRESULT Invoke(ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) override;
+    HRESULT Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) override;
+
+    // The program's own scheme, whose pages may send messages ("velta" unless the program sets
+    // its own at start-up, before any browser is made).
+    static void SetProgramScheme(std::u16string_view scheme);
 
     // Whether an origin or address belongs to the editor's own pages.
     bool isBuiltInOrigin(const std::u16string& originOrUri) const;
@@ -178,6 +191,7 @@ private:
         CWebView2Control& owner_;
     };
 
+    static std::u16string& program_scheme();
     void close_web_view(bool forgetController);
     void fail_creation(HRESULT hr);
     // The callbacks are kept only once the browser exists.
@@ -211,7 +225,8 @@ private:
     WebView2NavigationStartingCallback on_starting_ = nullptr;
     WebView2WebMessageCallback on_message_ = nullptr;
     WebView2WindowCloseCallback on_close_ = nullptr;
-    EventRegistrationToken tokens_[7] = {};
+    WebView2ContentLoadingCallback on_content_loading_ = nullptr;
+    EventRegistrationToken tokens_[8] = {};
     HRESULT last_error_ = S_OK;
     bool com_initialised_ = false;
     bool sync_waiting_ = false;

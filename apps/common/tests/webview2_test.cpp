@@ -2,6 +2,7 @@
 // before readiness, waiting scripts, settings, cancelling navigations, calls before creation,
 // the origins messages and permission requests are taken from, and closing.
 #include "webview2_control.h"
+#include "webview2_exports.h"
 
 #include <platform/com.h>
 #include <platform/ui.h>
@@ -47,6 +48,11 @@ const char* const webview2_post_page =
     "<html><body><script>chrome.webview.postMessage('hello');chrome.webview.postMessage({a: 1});"
     "</script></body></html>";
 
+std::u16string webview2_post_page_utf16()
+{
+    return QString::fromUtf8(webview2_post_page).toStdU16String();
+}
+
 // What the callbacks saw (callbacks are plain functions).
 struct WebView2Seen {
     int created = 0;
@@ -56,6 +62,7 @@ struct WebView2Seen {
     std::vector<std::string> messages;
     std::string refused;  // the address the navigation-starting callback refuses
     std::vector<std::string> starting;
+    std::vector<ULONGLONG> loading;  // navigation ids of the content-loading events
 };
 WebView2Seen* webview2_seen = nullptr;
 
@@ -77,6 +84,14 @@ bool webview2_on_starting(WebView2Wrapper*, LPCWSTR uri)
 {
     webview2_seen->starting.push_back(webview2_utf8(uri));
     return webview2_seen->starting.back() != webview2_seen->refused;
+}
+
+HRESULT webview2_on_loading(WebView2Wrapper*, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args)
+{
+    ULONGLONG id = 0;
+    if (args) args->get_NavigationId(&id);
+    webview2_seen->loading.push_back(id);
+    return S_OK;
 }
 
 class WebView2ControlTest : public ::testing::Test {
@@ -381,6 +396,66 @@ TEST_F(WebView2ControlTest, DetachingRemovesEveryRegistrationSoTheBrowserHoldsNo
     CWebView2Control* w = std::exchange(wrapper_, nullptr);
     EXPECT_EQ(w->Release(), 0u);
     controller->Close();
+}
+
+// The additions the item-master editor's host has over the schedule editor's.
+TEST_F(WebView2ControlTest, TheContentLoadingCallbackIsKeptOnlyOnceTheBrowserExistsAndHearsEachPage)
+{
+    start();
+    EXPECT_FALSE(webview2_setContentLoadingHandler(wrapper_, &webview2_on_loading));
+    EXPECT_EQ(webview2_getFrameWindow(wrapper_), nullptr);
+    EXPECT_TRUE(webview2_stop(wrapper_));  // nothing to stop yet
+    ready();
+    go(u"velta://test/a.html");
+    EXPECT_TRUE(seen_.loading.empty());  // the early setter stored nothing
+    ASSERT_TRUE(webview2_setContentLoadingHandler(wrapper_, &webview2_on_loading));
+    go(u"velta://test/b.html");
+    ASSERT_EQ(seen_.loading.size(), 1u);
+    EXPECT_NE(seen_.loading[0], 0u);
+    EXPECT_EQ(webview2_getFrameWindow(wrapper_), host_);
+    // Another browser's event is refused.
+    ICoreWebView2ContentLoadingEventHandler* handler = wrapper_;
+    EXPECT_EQ(handler->Invoke(nullptr, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(seen_.loading.size(), 1u);
+}
+
+TEST(WebView2Exports, NullHandlesAnswerNothingAndTheCurrentAddressIsTheProcesssOwnCopy)
+{
+    EXPECT_FALSE(webview2_stop(nullptr));
+    EXPECT_FALSE(webview2_setContentLoadingHandler(nullptr, &webview2_on_loading));
+    EXPECT_EQ(webview2_getFrameWindow(nullptr), nullptr);
+
+    EXPECT_EQ(webview2_getCurrentUrl(), nullptr);
+    auto* given = new char16_t[32];
+    std::u16string(u"rostel://start/").copy(given, 15);
+    given[15] = 0;
+    webview2_setCurrentUrl(nullptr, given);
+    std::fill(given, given + 16, u'x');
+    delete[] given;  // the caller frees its text at once
+    ASSERT_NE(webview2_getCurrentUrl(), nullptr);
+    EXPECT_EQ(std::u16string(webview2_getCurrentUrl()), u"rostel://start/");
+    // Whichever handle is given, there is one address.
+    webview2_setCurrentUrl(reinterpret_cast<WebView2Wrapper*>(0x10), u"https://example.test/");
+    EXPECT_EQ(std::u16string(webview2_getCurrentUrl()), u"https://example.test/");
+}
+
+TEST_F(WebView2ControlTest, TheProgramsSchemeDecidesWhosePagesMaySpeak)
+{
+    CWebView2Control::SetProgramScheme(u"rostel");
+    start();
+    ready();
+    ASSERT_TRUE(wrapper_->setWebMessageReceivedHandler(&webview2_on_message));
+    go(u"velta://test/post.html");
+    go(u"rostel://test/post.html");
+    ASSERT_TRUE(webview2_wait([&] { return !seen_.messages.empty(); }));
+    webview2_wait([] { return false; }, 300);
+    CWebView2Control::SetProgramScheme(u"velta");
+    EXPECT_EQ(seen_.messages, std::vector<std::string>{"hello"});
+    // A page made from a string has no origin of the program's.
+    seen_.messages.clear();
+    ASSERT_TRUE(wrapper_->navigateToString(webview2_post_page_utf16().c_str()));
+    webview2_wait([] { return false; }, 800);
+    EXPECT_TRUE(seen_.messages.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "main_frame.h"
 #include "rostelx_doc.h"
 #include "rostelx_views.h"
+#include "web_view.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ BOOL CChildFrame::OnCreateClient(platform::frame::DocTemplate*, platform::frame:
     m_pInner = m_wndSplitter.CreateNestedStatic(0, 1, 2, 1);
     if (!m_pInner) return FALSE;
     if (!m_pInner->CreateView(0, 0, std::make_unique<CRostelListView>(), SIZE{100, 300}, doc) ||
-        !m_pInner->CreateView(1, 0, std::make_unique<CBlankView>(), SIZE{0, 0}, doc))
+        !m_pInner->CreateView(1, 0, std::make_unique<CWebView>(), SIZE{0, 0}, doc))
         return FALSE;
     m_wndSplitter.SetActivePane(0, 0);
     return TRUE;
@@ -64,9 +65,9 @@ CRostelListView* CChildFrame::list_view() const
     return m_pInner ? dynamic_cast<CRostelListView*>(m_pInner->GetView(0, 0)) : nullptr;
 }
 
-CBlankView* CChildFrame::web_view() const
+CWebView* CChildFrame::web_view() const
 {
-    return m_pInner ? dynamic_cast<CBlankView*>(m_pInner->GetView(1, 0)) : nullptr;
+    return m_pInner ? dynamic_cast<CWebView*>(m_pInner->GetView(1, 0)) : nullptr;
 }
 
 void CChildFrame::OnMDIActivate(BOOL activate, platform::frame::ChildFrame* activated,

@@ -1,15 +1,15 @@
 #pragma once
 // CChildFrame: one item master's document window: the item tree on the left; on the right the
-// item list above row 1, which shows nothing on this system and keeps the window's zoom.
+// item list above the web companion view, which keeps the window's zoom.
 #include <platform/frame/mdi.h>
 #include <platform/frame/splitter.h>
 
 namespace rostelx {
 
-class CBlankView;
 class CRostelXDoc;
 class CRostelXView;
 class CRostelListView;
+class CWebView;
 
 class CChildFrame : public platform::frame::ChildFrame {
 public:
@@ -26,7 +26,7 @@ public:
     CRostelXView* tree_view() const;
     CRostelListView* list_view() const;
     // Row 1 of the inner splitter (null until the splitters exist).
-    CBlankView* web_view() const;
+    CWebView* web_view() const;
 
     platform::frame::SplitterWindow m_wndSplitter;
     platform::frame::SplitterWindow* m_pInner = nullptr;

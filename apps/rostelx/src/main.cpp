@@ -4,14 +4,22 @@
 #include <platform/frame/frame_window.h>
 #include <platform/frame/startup.h>
 #include <platform/ui/script_run.h>
+#include <platform/web/webview2.h>
 
 #include <QApplication>
 
 #include "rostelx_app.h"
+#include "web_view.h"
+#include "webview2_control.h"
 
 int main(int argc, char** argv)
 {
+    // The program's scheme is declared to the browser engine before the application object.
+    platform::web::RegisterWebSchemes({u"rostel"});
+    apps_common::CWebView2Control::SetProgramScheme(u"rostel");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qt(argc, argv);
+    rostelx::InstallRostelScheme();
     std::vector<std::u16string> args = platform::frame::start_program();
     QApplication::setApplicationName(QStringLiteral("Rostel-X"));
     // A new user gets the shipped defaults before anything loads them.

@@ -28,6 +28,7 @@
 #include "rostelx_ids.h"
 #include "rostelx_strings.h"
 #include "rostelx_views.h"
+#include "web_view.h"
 #include "zoom_dialog.h"
 
 namespace rostelx {
@@ -561,7 +562,7 @@ void CMainFrame::SetZoom(int zoom)
     zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     m_wndStatusBar.SetPaneText(ID_ZOOM, QString::asprintf("%d%%", zoom).toStdU16String());
     if (CChildFrame* child = ActiveChild(); child && child->web_view()) {
-        child->web_view()->m_nZoom = zoom;
+        child->web_view()->SetZoom(zoom);
         m_wndStatusBar.SetSliderPos(ID_ZOOM_SLIDER, zoom);
     }
 }

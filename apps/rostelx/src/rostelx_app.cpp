@@ -99,9 +99,12 @@ BOOL CRostelXApp::InitInstance()
 
     const platform::frame::CommandLineInfo info = ParseCommandLine(args_);
     const BOOL processed = ProcessShellCommand(info);
-    // Nothing on this system closes the splash later: it goes once the first window is up.
-    splash_.Hide();
-    if (!processed) return FALSE;
+    // The first document window's web view closes the splash; without one it goes now.
+    if (!processed) {
+        splash_.Hide();
+        return FALSE;
+    }
+    if (!m_pDocTemplate || m_pDocTemplate->documents().empty()) splash_.Hide();
     m_pMainWnd->main_window()->showMaximized();
     UpdateWindow(m_pMainWnd->hwnd());
     return TRUE;

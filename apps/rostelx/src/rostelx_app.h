@@ -43,6 +43,8 @@ public:
 
     platform::frame::MultiDocTemplate* m_pDocTemplate = nullptr;
     WebPages m_pages;
+    // The splash window while it is up (the first document window's web view closes it).
+    HWND SplashWindow() const { return splash_.hwnd(); }
 
 private:
     std::vector<std::u16string> args_;

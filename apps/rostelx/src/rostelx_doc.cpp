@@ -143,6 +143,8 @@ void CRostelXDoc::OnCloseDocument()
 
 BOOL CRostelXDoc::IsModified()
 {
+    // A change the page posted is marked here: the item document does not count it as one.
+    if (Document::IsModified()) return TRUE;
     if (!m_pItemDocument) return FALSE;
     ComPtr<IPersistStorage> storage;
     if (FAILED(m_pItemDocument->QueryInterface(IID_IPersistStorage, storage.put_void())) || !storage) return FALSE;
@@ -425,8 +427,13 @@ void CRostelXDoc::add_item_commands()
     on_update(ID_ITEM_MOVE_NEXT, [has](platform::frame::CommandUI& ui) { ui.Enable(has(&IRostel::get_Next)); });
     on_command(ID_OLE_INSERT_NEW, [this] {
         if (!m_pItemDocument) return;
-        m_pItemDocument->OleInsertNew(main_hwnd());
-        if (ComPtr<IRostel> item = CurrentItem()) item->ObjectActivate(-2, nullptr);
+        const HRESULT inserted = m_pItemDocument->OleInsertNew(main_hwnd());
+        ComPtr<IRostel> item = CurrentItem();
+        if (!item) return;
+        // The document records the insertion without telling its listeners: the views and the
+        // property pane hear of the item's new object here.
+        if (inserted == S_OK) item->NotifyChanged(ROSTEL_CHANGED_ITEM);
+        item->ObjectActivate(-2, nullptr);
     });
     on_command_range(ID_OLE_VERB_FIRST, ID_OLE_VERB_LAST, [this](UINT) {
         if (ComPtr<IRostel> item = CurrentItem()) item->ObjectActivate(-2, nullptr);

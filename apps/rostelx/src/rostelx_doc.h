@@ -32,7 +32,8 @@ public:
     void DeleteContents() override;
     void Serialize(platform::Archive& ar) override;
     void OnCloseDocument() override;
-    // Modified exactly while the item document reports itself dirty.
+    // Modified while the item document reports itself dirty, and after a change the web
+    // companion page posted, until the next save.
     BOOL IsModified() override;
     BOOL UsesPlainArchive() const override { return TRUE; }
 

@@ -59,6 +59,15 @@ inline constexpr UINT ID_HELP_TECH = 32850;
 inline constexpr UINT ID_HELP_FAQ = 32855;
 inline constexpr UINT ID_HELP_JSON = 32859;
 inline constexpr UINT ID_ESCAPE = 231;
+// The web companion view's toolbar (231 above also reloads the page).
+inline constexpr UINT IDR_WEB_TOOLBAR = 318;
+inline constexpr UINT ID_WEB_STOP = 228;
+inline constexpr UINT ID_WEB_RELOAD = 229;
+inline constexpr UINT ID_WEB_START = 230;
+inline constexpr UINT ID_WEB_BACK = 253;
+inline constexpr UINT ID_WEB_FORWARD = 254;
+inline constexpr UINT ID_WEB_COMPANY = 255;
+inline constexpr UINT ID_WEB_ADDRESS = 301;
 inline constexpr UINT ID_TEXT_SIZE_FIRST = 220;
 inline constexpr UINT ID_TEXT_SIZE_MIDDLE = 222;
 inline constexpr UINT ID_TEXT_SIZE_LAST = 224;

@@ -78,4 +78,29 @@ inline constexpr char16_t kHyperlink[] = u"ハイパーリンク";
 inline constexpr char16_t kObject[] = u"オブジェクト";
 inline constexpr char16_t kPresent[] = u"あり";
 
+// The web companion view.
+inline constexpr char16_t kWebBack[] = u"戻る";
+inline constexpr char16_t kWebForward[] = u"進む";
+inline constexpr char16_t kWebAddress[] = u"アドレスバー";
+inline constexpr char16_t kWebReload[] = u"最新の情報に更新";
+inline constexpr char16_t kWebStop[] = u"中止";
+inline constexpr char16_t kWebStart[] = u"スタートページ";
+inline constexpr char16_t kWebCompany[] = u"ホームページ";
+inline constexpr char16_t kWebNoAddressBox[] = u"初期化に失敗しました\n設定を確認してください";
+inline constexpr char16_t kWebCaption[] = u"RostelX2スカイルーム";
+inline constexpr char16_t kWebCaptionSlm[] = u"RostelX64スカイルーム";
+inline constexpr char16_t kWebCaptionNotify[] = u"Velta-X64スカイルーム";
+inline constexpr char16_t kWebBoxFormat[] = u"スカイルーム画面よりメッセージが届きましたが\nフォーマットに異常が検出されました";
+inline constexpr char16_t kWebBoxCommand[] = u"スカイルーム画面よりメッセージが届きましたが\n利用できないコマンドが検出されました";
+inline constexpr char16_t kWebBoxGetSend[] = u"スカイルーム画面よりGETメッセージが届きましたが\n応答メッセージの送信時に異常が検出されました";
+inline constexpr char16_t kWebBoxPostSend[] = u"スカイルーム画面よりPOSTメッセージが届きましたが\n応答メッセージの送信時に異常が検出されました";
+inline constexpr char16_t kWebBoxSlmSend[] = u"スカイルーム画面よりReqSLMメッセージが届きましたが\n応答メッセージの送信時に異常が検出されました";
+inline constexpr char16_t kWebBoxNotifySend[] = u"Velta-X64でのデータ更新は正常に完了しましたが\n変更通知メッセージの送信時に異常が検出されました";
+inline constexpr char kWebMsgGetModel[] = "GETコマンドがドキュメントモデルエラーのため、失敗しました(RostelX2)";
+inline constexpr char kWebMsgGetNoDocument[] = "GETコマンドは、ドキュメントのない状態では、動作しません(RostelX2)";
+inline constexpr char kWebMsgPostNoDocument[] = "POSTメッセージは、ドキュメントのない状態では、動作しません(RostelX2)";
+inline constexpr char kWebMsgPostModel[] = "POST-[異常]処理できないクラスが指定されています(RostelX2)";
+inline constexpr char kWebSlmWith[] = "スカイルーム利用〇:";
+inline constexpr char kWebSlmWithout[] = "スカイルーム利用×:";
+
 }  // namespace rostelx::strings

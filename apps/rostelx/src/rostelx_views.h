@@ -1,7 +1,6 @@
 #pragma once
 // The document window's views: the item tree (CRostelXView) and the item list (CRostelListView),
-// each hosting one item control that fills it, and the blank view that holds row 1 of the inner
-// splitter and keeps the window's zoom value.
+// each hosting one item control that fills it.
 #include <platform/com/com_ptr.h>
 #include <platform/frame/view.h>
 #include <platform/ui/control_site.h>
@@ -80,13 +79,6 @@ class CRostelListView : public CItemViewOf<IRostelListView> {
 public:
     CRostelListView();
     BOOL Create(HWND parent, int id) override;
-};
-
-// Row 1 of the inner splitter: nothing is shown there on this system; it keeps the zoom value
-// of the document window.
-class CBlankView : public platform::frame::View {
-public:
-    int m_nZoom = 100;
 };
 
 }  // namespace rostelx

@@ -114,8 +114,8 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     // the changes are not saved.
     const QByteArray first = "size 1200,800\nwait 800\nshot blue\ncommand 57606\nwait 500\nshot dialog setup\n"
                              "key escape\nwait 300\ncommand 216\nwait 500\nshot black\n"
-                             "command 244\nwait 200\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
-                             "shot dialog inserted\nclick left #2 5,5\nwait 300\n"
+                             "command 244\nwait 200\nshot bare\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
+                             "shot dialog inserted_frame\nclick left #2 5,5\nwait 300\nshot inserted\n"
                              "command 57872\nwait 800\nshot dialog verb\nclick left #2 5,5\nwait 300\n"
                              "answer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, first, {file});
@@ -126,10 +126,29 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("insert\tRDOMCtl Class\tファイルから作成\tRDOMCtl Class\n")))
         << run.ui_log.toStdString();
     // Both the insert and the verb opened the control's frame.
-    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("inserted.png"))).isNull());
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("inserted_frame.png"))).isNull());
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("verb.png"))).isNull());
     // The inserted object made the document modified: the question came and was answered no.
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか?"))) << run.ui_log.toStdString();
+
+    // The property pane's object row tells of the new object ("あり") where it said "なし".
+    const QRect object_value(1080, 175, 110, 16);
+    const QImage bare(home.filePath(QStringLiteral("bare.png")));
+    const QImage inserted(home.filePath(QStringLiteral("inserted.png")));
+    ASSERT_FALSE(bare.isNull());
+    ASSERT_FALSE(inserted.isNull());
+    EXPECT_NE(bare.copy(object_value), inserted.copy(object_value));
+    const QImage rows = inserted.copy(QRect(1000, 120, 200, 92));
+    const QString rows_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_object_row.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(rows.save(rows_golden));
+    } else {
+        const QImage expected(rows_golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << rows_golden.toStdString();
+        const auto result =
+            platform::ui::compare_images(rows, expected, {.channel = 48, .pixels = 40}, "e2e_object_row");
+        EXPECT_TRUE(result.passed) << result.message;
+    }
 
     const QImage blue(home.filePath(QStringLiteral("blue.png")));
     const QImage black(home.filePath(QStringLiteral("black.png")));

@@ -34,6 +34,7 @@
 #include "rostelx_ids.h"
 #include "rostelx_strings.h"
 #include "rostelx_views.h"
+#include "web_view.h"
 
 namespace {
 

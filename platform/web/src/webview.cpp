@@ -152,6 +152,16 @@ private:
     ULONGLONG id_;
 };
 
+class ContentLoadingArgs final : public ComObject<ContentLoadingArgs, ICoreWebView2ContentLoadingEventArgs> {
+public:
+    explicit ContentLoadingArgs(ULONGLONG id) : id_(id) {}
+    HRESULT get_IsErrorPage(BOOL* v) override { return answer(v, FALSE); }
+    HRESULT get_NavigationId(ULONGLONG* id) override { return answer(id, id_); }
+
+private:
+    ULONGLONG id_;
+};
+
 class MessageArgs final : public ComObject<MessageArgs, ICoreWebView2WebMessageReceivedEventArgs> {
 public:
     MessageArgs(QString source, QString json, std::optional<QString> text)
@@ -272,7 +282,7 @@ struct SettingsRecord {
 
 class Settings;
 
-class CoreWebView final : public ComObject<CoreWebView, ICoreWebView2_3> {
+class CoreWebView final : public ComObject<CoreWebView, ICoreWebView2_3, ICoreWebView2ContentLoadingSource> {
 public:
     CoreWebView(QWidget* parent, QWebEngineProfile* profile)
     {
@@ -296,6 +306,10 @@ public:
         QObject* ctx = context_.get();
         QObject::connect(page_, &QWebEnginePage::loadFinished, ctx, [this](bool ok) { on_load_finished(ok); });
         QObject::connect(page_, &QWebEnginePage::urlChanged, ctx, [this](const QUrl&) { fire_history(); });
+        QObject::connect(page_, &QWebEnginePage::loadStarted, ctx, [this] {
+            auto args = ContentLoadingArgs::make(current_);
+            content_loading_.fire([&](auto* h) { h->Invoke(this, args.get()); });
+        });
         QObject::connect(page_, &QWebEnginePage::windowCloseRequested, ctx, [this] {
             ComPtr<EmptyArgs> args = EmptyArgs::make();
             close_requested_.fire([&](auto* h) { h->Invoke(this, args.get()); });
@@ -326,6 +340,7 @@ public:
         navigation_starting_.clear();
         navigation_completed_.clear();
         dom_loaded_.clear();
+        content_loading_.clear();
         history_changed_.clear();
         message_received_.clear();
         permission_requested_.clear();
@@ -405,6 +420,7 @@ public:
     EVENT_MEMBERS(NavigationStarting, navigation_starting_, ICoreWebView2NavigationStartingEventHandler)
     EVENT_MEMBERS(NavigationCompleted, navigation_completed_, ICoreWebView2NavigationCompletedEventHandler)
     EVENT_MEMBERS(DOMContentLoaded, dom_loaded_, ICoreWebView2DOMContentLoadedEventHandler)
+    EVENT_MEMBERS(ContentLoading, content_loading_, ICoreWebView2ContentLoadingEventHandler)
     EVENT_MEMBERS(HistoryChanged, history_changed_, ICoreWebView2HistoryChangedEventHandler)
     EVENT_MEMBERS(WebMessageReceived, message_received_, ICoreWebView2WebMessageReceivedEventHandler)
     EVENT_MEMBERS(PermissionRequested, permission_requested_, ICoreWebView2PermissionRequestedEventHandler)
@@ -620,6 +636,7 @@ private:
     EventList<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
     EventList<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
     EventList<ICoreWebView2DOMContentLoadedEventHandler> dom_loaded_;
+    EventList<ICoreWebView2ContentLoadingEventHandler> content_loading_;
     EventList<ICoreWebView2HistoryChangedEventHandler> history_changed_;
     EventList<ICoreWebView2WebMessageReceivedEventHandler> message_received_;
     EventList<ICoreWebView2PermissionRequestedEventHandler> permission_requested_;

@@ -111,6 +111,12 @@ PLATFORM_INTERFACE(ICoreWebView2PermissionRequestedEventArgs, IUnknown, "8E6A3C1
     virtual HRESULT put_State(COREWEBVIEW2_PERMISSION_STATE state) = 0;
 };
 
+PLATFORM_INTERFACE(ICoreWebView2ContentLoadingEventArgs, IUnknown, "8E6A3C10-5B2F-4C1D-9A7E-0F3B2D4C5A15")
+{
+    virtual HRESULT get_IsErrorPage(BOOL * value) = 0;
+    virtual HRESULT get_NavigationId(ULONGLONG * id) = 0;
+};
+
 // ---- event handlers ----
 #define PLATFORM_WEBVIEW_HANDLER(Name, Args, iid)                         \
     PLATFORM_INTERFACE(Name, IUnknown, iid)                               \
@@ -130,6 +136,8 @@ PLATFORM_WEBVIEW_HANDLER(ICoreWebView2PermissionRequestedEventHandler, ICoreWebV
                          "8E6A3C10-5B2F-4C1D-9A7E-0F3B2D4C5A25");
 PLATFORM_WEBVIEW_HANDLER(ICoreWebView2WindowCloseRequestedEventHandler, IUnknown,
                          "8E6A3C10-5B2F-4C1D-9A7E-0F3B2D4C5A26");
+PLATFORM_WEBVIEW_HANDLER(ICoreWebView2ContentLoadingEventHandler, ICoreWebView2ContentLoadingEventArgs,
+                         "8E6A3C10-5B2F-4C1D-9A7E-0F3B2D4C5A27");
 #undef PLATFORM_WEBVIEW_HANDLER
 
 // ---- the browser ----
@@ -207,6 +215,16 @@ PLATFORM_INTERFACE(ICoreWebView2_3, ICoreWebView2, "A0D6DF20-3B92-416D-AA0C-437A
     virtual HRESULT SetVirtualHostNameToFolderMapping(LPCWSTR hostName, LPCWSTR folderPath,
                                                       COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND accessKind) = 0;
     virtual HRESULT ClearVirtualHostNameToFolderMapping(LPCWSTR hostName) = 0;
+};
+
+// The content-loading event of the browser (raised when an accepted navigation of the main frame
+// starts loading its content, before the DOM content is loaded), asked of the browser by
+// QueryInterface.
+PLATFORM_INTERFACE(ICoreWebView2ContentLoadingSource, IUnknown, "8E6A3C10-5B2F-4C1D-9A7E-0F3B2D4C5A42")
+{
+    virtual HRESULT add_ContentLoading(ICoreWebView2ContentLoadingEventHandler * handler,
+                                       EventRegistrationToken * token) = 0;
+    virtual HRESULT remove_ContentLoading(EventRegistrationToken token) = 0;
 };
 
 PLATFORM_INTERFACE(ICoreWebView2Controller, IUnknown, "8E6A3C10-5B2F-4C1D-9A7E-0F3B2D4C5A50")

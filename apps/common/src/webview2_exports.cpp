@@ -1,4 +1,4 @@
-// The program's C face over the browser wrapper: a null test of the handle, then one wrapper
+// The editors' C face over the browser wrapper: a null test of the handle, then one wrapper
 // operation. The wrapper's strings and the ones made here come from the same task allocator,
 // so webview2_freeMemory frees either.
 #include "webview2_exports.h"
@@ -9,6 +9,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <optional>
+#include <string>
+
 using apps_common::CWebView2Control;
 
 namespace {
@@ -16,6 +19,13 @@ namespace {
 // The result of the last environment start; "not found" until a creation was tried.
 constexpr DWORD webview2_error_not_found = 1168;  // ERROR_NOT_FOUND
 HRESULT g_webview2_last_error = HRESULT_FROM_WIN32(webview2_error_not_found);
+
+// The process-wide current address (none before the first store).
+std::optional<std::u16string>& webview2_current_url()
+{
+    static std::optional<std::u16string> url;
+    return url;
+}
 
 // The wrapper's own last result, for the implementation the program makes.
 HRESULT webview2_wrapper_error(WebView2Wrapper* wrapper)
@@ -159,6 +169,30 @@ bool webview2_setWindowCloseRequestedHandler(WebView2Wrapper* wrapper, apps_comm
 bool webview2_setWebMessageReceivedHandler(WebView2Wrapper* wrapper, apps_common::WebView2WebMessageCallback callback)
 {
     return wrapper && wrapper->setWebMessageReceivedHandler(callback);
+}
+
+bool webview2_setContentLoadingHandler(WebView2Wrapper* wrapper, apps_common::WebView2ContentLoadingCallback callback)
+{
+    return wrapper && wrapper->setContentLoadingHandler(callback);
+}
+
+HWND webview2_getFrameWindow(WebView2Wrapper* wrapper)
+{
+    return wrapper ? wrapper->getFrameWindow() : nullptr;
+}
+
+void webview2_setCurrentUrl(WebView2Wrapper* /*wrapper*/, LPCWSTR url)
+{
+    if (url)
+        webview2_current_url() = std::u16string(url);
+    else
+        webview2_current_url().reset();
+}
+
+LPCWSTR webview2_getCurrentUrl()
+{
+    const auto& url = webview2_current_url();
+    return url ? url->c_str() : nullptr;
 }
 
 bool webview2_stop(WebView2Wrapper* wrapper) { return wrapper && wrapper->stop(); }

@@ -1,0 +1,102 @@
+// The web companion view in the real program (offscreen, with the browser flags): the start page
+// shows the opened item master, a name typed into the page renames the current item through a
+// POST, the tree shows it, Ctrl+Z brings the old name back; and the program exports its 35
+// browser functions by name.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "rostelx_run.h"
+
+namespace {
+
+// In a 1200 × 800 window: the page's name box and its button, the tree's root.
+constexpr const char* kPageNameBox = "525,640";
+constexpr const char* kPageRename = "675,640";
+constexpr const char* kTreeRoot = "298,143";
+
+TEST(RostelXWebInTheProgram, TheStartPageFollowsTheDocumentAndRenamesAnItemAsOneUndoStep)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString renamed_json = home.filePath(QStringLiteral("renamed.json"));
+    const QString undone_json = home.filePath(QStringLiteral("undone.json"));
+
+    const QByteArray script = QByteArray("size 1200,800\nwait 4000\nshot start\n") + "click left " + kPageNameBox +
+                              "\nwait 300\nime \"電気設備\"\nwait 300\nclick left " + kPageRename +
+                              "\nwait 1500\nshot renamed\nfile \"" + renamed_json.toUtf8() +
+                              "\"\ncommand 32857\nwait 300\nclick left " + kTreeRoot +
+                              "\nwait 300\nkey ctrl+z\nwait 1000\nshot undone\nfile \"" + undone_json.toUtf8() +
+                              "\"\ncommand 32857\nwait 300\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    // No message box but the question at the end: the page's requests were all well formed.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("スカイルーム"))) << run.ui_log.toStdString();
+
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_TRUE(read(renamed_json).contains(QStringLiteral("\"電気設備\""))) << run.ui_log.toStdString();
+    const QString undone = read(undone_json);
+    EXPECT_FALSE(undone.contains(QStringLiteral("電気設備"))) << undone.toStdString();
+    EXPECT_TRUE(undone.contains(QStringLiteral("建築資材マスター"))) << undone.toStdString();
+
+    // The start page in the lower row shows the item master's name and item count; the tree
+    // shows the page's new name.
+    const QImage start(home.filePath(QStringLiteral("start.png")));
+    const QImage renamed(home.filePath(QStringLiteral("renamed.png")));
+    const QImage undone_shot(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_FALSE(start.isNull());
+    ASSERT_FALSE(renamed.isNull());
+    ASSERT_FALSE(undone_shot.isNull());
+    const QRect page(410, 440, 585, 230);
+    const QRect tree(206, 130, 200, 420);
+    const QString page_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_web_start.png");
+    const QString tree_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_web_renamed_tree.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(start.copy(page).save(page_golden));
+        ASSERT_TRUE(renamed.copy(tree).save(tree_golden));
+        return;
+    }
+    for (const auto& [shot, golden, name] :
+         {std::tuple{start.copy(page), page_golden, "e2e_web_start"}, {renamed.copy(tree), tree_golden, "e2e_web_renamed_tree"}}) {
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(shot, expected, {.channel = 48, .pixels = 300}, name);
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+    // After the undo the tree is as it was before the rename.
+    EXPECT_NE(renamed.copy(tree), undone_shot.copy(tree));
+    const auto back = platform::ui::compare_images(undone_shot.copy(tree), start.copy(tree), {.channel = 48, .pixels = 300},
+                                                   "e2e_web_undone_tree");
+    EXPECT_TRUE(back.passed) << back.message;
+}
+
+TEST(RostelXWebInTheProgram, TheProgramExportsItsThirtyFiveBrowserFunctions)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+                                    QStringLiteral(SUITE_BINARY_DIR "/bin/rostelx")});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    std::set<std::string> names;
+    for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() == 3 && parts[2].startsWith("webview2_") && parts[1] == "T") names.insert(parts[2].toStdString());
+    }
+    EXPECT_EQ(names.size(), 35u);
+    for (const char* added : {"webview2_setCurrentUrl", "webview2_getCurrentUrl", "webview2_getFrameWindow",
+                              "webview2_setContentLoadingHandler", "webview2_createSync", "webview2_freeMemory"})
+        EXPECT_TRUE(names.count(added)) << added;
+}
+
+}  // namespace
