@@ -1,6 +1,8 @@
 // The form document and its template (see tablonx_doc.h).
 #include "tablonx_doc.h"
 
+#include "child_frame.h"
+
 #include <common/archived_storage.h>
 #include <common/json_face.h>
 #include <common/json_helpers.h>
@@ -455,7 +457,7 @@ ITablonView* CTablonXDoc::FirstControl() const
 CTablonXDocTemplate::CTablonXDocTemplate()
     : MultiDocTemplate(strings::kDocStrings, platform::frame::DocTemplateClasses{
                                                  [] { return std::make_unique<CTablonXDoc>(); },
-                                                 [] { return std::make_unique<platform::frame::ChildFrame>(); },
+                                                 [] { return std::make_unique<CChildFrame>(); },
                                                  [] { return std::make_unique<CTablonXView>(); }})
 {}
 
