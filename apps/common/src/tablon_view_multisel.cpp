@@ -202,6 +202,63 @@ HRESULT CMultiSelDrawObj::get_Type(SHORT* out)
     return view_ ? S_OK : S_FALSE;
 }
 
+// ---- the text font ----
+
+platform::ComPtr<IFontDisp> CMultiSelDrawObj::common_font() const
+{
+    platform::ComPtr<IFontDisp> candidate;
+    platform::ComPtr<IFont> first;
+    for (const auto& item : items_) {
+        if (!item) continue;
+        platform::ComPtr<IFontDisp> font;
+        const HRESULT hr = item->get_TextFont(font.put());
+        if (!candidate) {
+            // The first element decides: without a font there is no common one.
+            if (hr != S_OK || !font || FAILED(font->QueryInterface(IID_IFont, first.put_void())) || !first) return {};
+            candidate = std::move(font);
+            continue;
+        }
+        platform::ComPtr<IFont> other;
+        if (hr != S_OK || !font || FAILED(font->QueryInterface(IID_IFont, other.put_void())) || !other ||
+            first->IsEqual(other.get()) != S_OK)
+            return {};
+    }
+    return candidate;
+}
+
+HRESULT CMultiSelDrawObj::get_TextFont(IFontDisp** out)
+{
+    if (program_ == MultiSelProgram::schedule_editor) {
+        if (out) *out = nullptr;
+        return S_FALSE;
+    }
+    if (!out) return S_FALSE;
+    *out = nullptr;
+    if (!view_ || busy_) return S_FALSE;
+    if (dirty_) {
+        text_font_valid_ = false;
+        text_font_ = common_font();
+        text_font_valid_ = static_cast<bool>(text_font_);
+    }
+    if (!text_font_valid_ || !text_font_) return S_FALSE;
+    text_font_->AddRef();
+    *out = text_font_.get();
+    return S_OK;
+}
+
+HRESULT CMultiSelDrawObj::put_TextFont(IFontDisp* font)
+{
+    if (program_ == MultiSelProgram::schedule_editor) return accepted();
+    if (!view_) return S_FALSE;
+    busy_ = true;
+    const auto items = items_;
+    for (const auto& item : items)
+        if (item) item->put_TextFont(font);
+    dirty_ = true;
+    busy_ = false;
+    return S_OK;
+}
+
 // ---- the rebuild ----
 
 template <typename T, std::size_t N> void CMultiSelDrawObj::keep_numbers(const KeptNumber<T> (&table)[N])
@@ -239,6 +296,8 @@ HRESULT CMultiSelDrawObj::UpdateSelection()
         LONG system = 0;
         if (item->get_System(&system) == S_OK && system) system_ = true;
     }
+    text_font_ = nullptr;
+    text_font_valid_ = false;
     if (count_ <= 1) return S_OK;
 
     using C = CMultiSelDrawObj;
@@ -278,6 +337,10 @@ HRESULT CMultiSelDrawObj::UpdateSelection()
 
     position_.value = union_of_positions();
     position_.valid = true;
+    if (program_ == MultiSelProgram::form_editor) {
+        text_font_ = common_font();
+        text_font_valid_ = static_cast<bool>(text_font_);
+    }
 
     for (Kept<std::u16string>* kept : {&name_, &date_format_, &text_, &url_, &formatted_value_, &font_name_})
         *kept = {};

@@ -5,6 +5,13 @@
 // differ). While the record is dirty the getters read the elements on every call; a rebuild
 // (UpdateSelection) reads the view's selection again, keeps the shared values and clears the
 // flag, so that the getters answer from what it kept until the owner marks the record dirty.
+//
+// The two editors use the record alike, with two differences chosen by the program that makes
+// it: the form editor's record answers the selection's common text font (fonts compared by their
+// attributes) and sets a font on every element, and its _font setters leave the elements'
+// drawing to the caller; the schedule editor's record keeps no font and rebuilds each element's
+// drawing after a _font setter. Both carry the mark the form editor's frame reads to open its
+// design tab for a new selection.
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
 
@@ -16,8 +23,19 @@
 
 namespace apps_common {
 
+// The program whose record it is.
+enum class MultiSelProgram { schedule_editor, form_editor };
+
 class CMultiSelDrawObj final : public platform::ComObject<CMultiSelDrawObj, IQDrawObj> {
 public:
+    explicit CMultiSelDrawObj(MultiSelProgram program = MultiSelProgram::schedule_editor) : program_(program) {}
+    MultiSelProgram program() const { return program_; }
+
+    // Set while the design tab is still to be opened for the next selection: set at first and
+    // whenever nothing is selected, cleared by the frame once it opened the tab.
+    bool design_tab_pending() const { return design_tab_pending_; }
+    void set_design_tab_pending(bool pending) { design_tab_pending_ = pending; }
+
     // The view whose selection the record follows (its own reference); null lets it go.
     void SetView(ITablonView* view);
     ITablonView* view() const { return view_.get(); }
@@ -77,13 +95,10 @@ public:
         return shared(&IQDrawObj::get_TextBkColor, text_bk_color_, v);
     }
     HRESULT STDMETHODCALLTYPE put_TextBkColor(OLE_COLOR v) override { return pass_on(&IQDrawObj::put_TextBkColor, v); }
-    // No common font object is kept: the font is edited through the _font members.
-    HRESULT STDMETHODCALLTYPE get_TextFont(IFontDisp** v) override
-    {
-        if (v) *v = nullptr;
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE put_TextFont(IFontDisp*) override { return accepted(); }
+    // The form editor's record: the font every element shares, and a font set on every element.
+    // The schedule editor's keeps no font object (it edits fonts through the _font members).
+    HRESULT STDMETHODCALLTYPE get_TextFont(IFontDisp** v) override;
+    HRESULT STDMETHODCALLTYPE put_TextFont(IFontDisp* v) override;
     HRESULT STDMETHODCALLTYPE get_Name(BSTR* v) override { return shared(&IQDrawObj::get_Name, name_, v); }
     HRESULT STDMETHODCALLTYPE put_Name(BSTR v) override { return pass_on(&IQDrawObj::put_Name, v); }
     HRESULT STDMETHODCALLTYPE get_WithFill(LONG* v) override { return shared(&IQDrawObj::get_WithFill, with_fill_, v); }
@@ -282,18 +297,22 @@ private:
         busy_ = false;
         return S_OK;
     }
-    // The font members rebuild each element's drawing at once; the kept values stay.
+    // The font members: the kept values stay. The schedule editor's record rebuilds each
+    // element's drawing at once; in the form editor the edit step that called it does.
     template <typename T> HRESULT pass_on_font(HRESULT (STDMETHODCALLTYPE IQDrawObj::*setter)(T), T value)
     {
         if (!view_) return S_FALSE;
+        const bool update = program_ == MultiSelProgram::schedule_editor;
         const auto items = items_;
         for (const auto& item : items)
             if (item) {
                 (item.get()->*setter)(value);
-                item->UpdateCache();
+                if (update) item->UpdateCache();
             }
         return S_OK;
     }
+    // The text font every element answers, compared by attributes; null when they differ.
+    platform::ComPtr<IFontDisp> common_font() const;
     HRESULT each(HRESULT (STDMETHODCALLTYPE IQDrawObj::*member)())
     {
         if (!view_) return S_FALSE;
@@ -302,6 +321,11 @@ private:
             if (item) (item.get()->*member)();
         return S_OK;
     }
+
+    MultiSelProgram program_;
+    bool design_tab_pending_ = true;
+    platform::ComPtr<IFontDisp> text_font_;  // the form editor's kept common font
+    bool text_font_valid_ = false;
 
     platform::ComPtr<ITablonView> view_;
     std::vector<platform::ComPtr<IQDrawObj>> items_;

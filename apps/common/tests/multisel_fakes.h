@@ -20,7 +20,7 @@ public:
     DATE date = 0;
     RECT position{};
     std::u16string name = u"obj", text, date_format = u"%Y/%mm/%dd", font_name = u"IPAGothic";
-    int cache_updates = 0, frame_puts = 0;
+    int cache_updates = 0, frame_puts = 0, font_puts = 0;
 
     HRESULT STDMETHODCALLTYPE get_Type(SHORT* v) override { return *v = type, S_OK; }
     HRESULT STDMETHODCALLTYPE get_System(LONG* v) override { return *v = system, S_OK; }
@@ -43,6 +43,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_DateFormat(BSTR* v) override { return text_out(date_format, v); }
     HRESULT STDMETHODCALLTYPE get__fontName(BSTR* v) override { return text_out(font_name, v); }
     HRESULT STDMETHODCALLTYPE UpdateCache() override { return ++cache_updates, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_TextFont(IFontDisp*) override { return ++font_puts, S_OK; }
 
 private:
     static HRESULT text_out(const std::u16string& s, BSTR* v)

@@ -198,6 +198,48 @@ TEST_F(MultiSel, SettersPassOnAndMarkDirtyFontSettersRedrawEachAndKeepWhatWasKep
     EXPECT_EQ(size, 9);  // kept until marked dirty
 }
 
+// The two programs' records differ in the font members only; both start with the design tab to
+// be opened.
+TEST_F(MultiSel, EachProgramChoosesHowTheFontMembersReachTheObjects)
+{
+    using apps_common::MultiSelProgram;
+    const struct {
+        MultiSelProgram program;
+        int cache_updates;  // after _fontBold on three objects
+        int font_puts;      // after put_TextFont
+        bool dirty_after_font;
+    } rows[] = {
+        {MultiSelProgram::schedule_editor, 1, 0, false},
+        {MultiSelProgram::form_editor, 0, 1, true},
+    };
+    for (const auto& row : rows) {
+        const int program = static_cast<int>(row.program);
+        auto sel = CMultiSelDrawObj::make(row.program);
+        EXPECT_TRUE(sel->design_tab_pending()) << program;
+        sel->SetView(view_.get());
+        ComPtr<StandInDraw> c = StandInDraw::make();
+        view_->selection = {static_cast<IQDrawObj*>(a_.get()), static_cast<IQDrawObj*>(b_.get()),
+                            static_cast<IQDrawObj*>(c.get())};
+        sel->MarkDirty();
+        sel->UpdateSelection();
+        a_->cache_updates = b_->cache_updates = 0;
+        a_->font_puts = b_->font_puts = 0;
+        IQDrawObj& f = *sel;
+        EXPECT_EQ(f.put__fontBold(1), S_OK) << program;
+        for (StandInDraw* o : {a_.get(), b_.get(), c.get()}) {
+            EXPECT_EQ(o->bold, 1) << program;
+            EXPECT_EQ(o->cache_updates, row.cache_updates) << program;
+        }
+        EXPECT_EQ(f.put_TextFont(nullptr), S_OK) << program;
+        EXPECT_EQ(c->font_puts, row.font_puts) << program;
+        EXPECT_EQ(sel->dirty(), row.dirty_after_font) << program;
+        // Objects that answer no font have no common one.
+        IFontDisp* font = nullptr;
+        EXPECT_EQ(f.get_TextFont(&font), S_FALSE) << program;
+        EXPECT_EQ(font, nullptr);
+    }
+}
+
 // Every kind of member, with the view and without it.
 TEST_F(MultiSel, TheStubsAnswerByKindWithAndWithoutAView)
 {

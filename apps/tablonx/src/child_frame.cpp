@@ -41,7 +41,7 @@ void CChildFrame::OnMDIActivate(BOOL activate, platform::frame::ChildFrame* acti
     if (!main) return;
     CTablonXView* view = form_view();
     if (activate) {
-        main->AttachView(view ? view->m_pTablonView : nullptr);
+        main->AttachView(view ? view->m_pTablonView : nullptr, view ? view->m_MultiSel.get() : nullptr);
         main->SyncGridCombos();
     } else {
         main->m_wndProperties.Detach();

@@ -180,8 +180,6 @@ void CClassView::OnSetFocus()
 
 // ---- the property pane ----
 
-CPropertiesWnd::CPropertiesWnd() : m_pMultiSel(apps_common::CMultiSelDrawObj::make()) {}
-
 CPropertiesWnd::~CPropertiesWnd()
 {
     Detach();
@@ -191,13 +189,11 @@ void CPropertiesWnd::Detach()
 {
     unadvise_sink();
     m_pView.reset();
-    if (m_pMultiSel) {
-        m_pMultiSel->Clear();
-        m_pMultiSel->SetView(nullptr);
-    }
+    // The record is the form window's: the pane only lets go of it.
+    m_pMultiSel.reset();
 }
 
-void CPropertiesWnd::AttachView(IUnknown* control)
+void CPropertiesWnd::AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record)
 {
     Detach();
     if (!control || FAILED(control->QueryInterface(IID_ITablonView, m_pView.put_void())) || !m_pView) {
@@ -207,6 +203,7 @@ void CPropertiesWnd::AttachView(IUnknown* control)
     ComPtr<IUnknown> document;
     if (SUCCEEDED(m_pView->get_TablonDocument(document.put())) && document && advise_sink(document.get()) != S_OK)
         return;
+    m_pMultiSel = platform::ComPtr<apps_common::CMultiSelDrawObj>(record);
     if (m_pMultiSel) {
         m_pMultiSel->SetView(m_pView.get());
         m_pMultiSel->MarkDirty();

@@ -88,25 +88,23 @@ private:
 };
 
 // The property pane プロパティ: for now an empty pane that keeps the frame's binding to the
-// active view (its view, its change sink's advise) and the multi-selection object.
+// active view (its view, its change sink's advise) and the active form window's multi-selection
+// record.
 class CPropertiesWnd : public apps_common::ControlPane {
 public:
-    CPropertiesWnd();
     ~CPropertiesWnd() override;
     void OnSize(int, int) override {}
     void OnShowWindow(bool) override {}
     void OnSetFocus() override {}
 
-    // Binds the pane's sink to the control's form document and the multi-selection object to
-    // the control (Detach first); null lets everything go.
-    void AttachView(IUnknown* control);
+    // Binds the pane's sink to the control's form document and the window's multi-selection
+    // record to the control, rebuilt (Detach first); null lets everything go.
+    void AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record);
     void Detach();
     ITablonView* view() const { return m_pView.get(); }
 
     platform::ComPtr<ITablonView> m_pView;
     platform::ComPtr<apps_common::CMultiSelDrawObj> m_pMultiSel;
-    // Set while nothing is selected; cleared once a new selection opened the design commands.
-    bool m_bDesignTabPending = true;
 
 protected:
     HRESULT OnDocumentChanged(DISPID) override { return S_FALSE; }

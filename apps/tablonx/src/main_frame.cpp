@@ -419,9 +419,9 @@ void CMainFrame::OnGridSize(bool horizontal)
     control->Refresh();
 }
 
-void CMainFrame::AttachView(IUnknown* control)
+void CMainFrame::AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record)
 {
-    m_wndProperties.AttachView(control);
+    m_wndProperties.AttachView(control, record);
     ITablonXPrintCtrl* panel = m_wndClassView.m_pPrintCtrl.get();
     if (!panel) return;
     panel->SetTablonView(control);
@@ -446,13 +446,11 @@ void CMainFrame::OnIdleUpdate()
     if (ITablonView* control = ActiveControl()) control->get_CanDelete(&can_delete);
     const bool selection = can_delete != 0;
     // The design commands follow the selection: a new selection brings them forward once.
-    if (selection) {
-        if (m_wndProperties.m_bDesignTabPending) {
-            m_wndProperties.m_bDesignTabPending = false;
-            if (m_wndProperties.m_pMultiSel) m_wndProperties.m_pMultiSel->MarkDirty();
-        }
-    } else {
-        m_wndProperties.m_bDesignTabPending = true;
+    if (apps_common::CMultiSelDrawObj* record = m_wndProperties.m_pMultiSel.get()) {
+        if (!selection)
+            record->set_design_tab_pending(true);
+        else if (record->design_tab_pending())
+            record->set_design_tab_pending(false);
     }
     if (QStatusBar* bar = m_wndStatusBar.widget()) bar->update();
 }
@@ -533,7 +531,9 @@ void CMainFrame::build_menu()
                         {ID_VIEW_CENTER, u"中央線"},
                         {ID_VIEW_CURSORPOS, u"マウス座標"},
                         {ID_VIEW_MULTIPAPER, u"分割線"},
-                        {ID_VIEW_EDITLOCK, u"編集ロック"}});
+                        {ID_VIEW_EDITLOCK, u"編集ロック"},
+                        {0, nullptr},
+                        {ID_PAPER_OTHER, u"用紙サイズ(&P)..."}});
     popup(u"ヘルプ(&H)", {{ID_APP_ABOUT, u"バージョン情報(&A)..."}});
     SetMenu(bar);
 }

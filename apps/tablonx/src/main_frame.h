@@ -45,9 +45,9 @@ public:
     // The form view control of the active form window (lent; null without one).
     ITablonView* ActiveControl() const;
 
-    // Binds the property pane, its change sink, the multi-selection object and the print panel
-    // to a form view control; null unbinds them.
-    void AttachView(IUnknown* control);
+    // Binds the property pane, its change sink, the form window's multi-selection record and
+    // the print panel to a form view control; null unbinds them.
+    void AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record = nullptr);
     // The grid boxes (horizontal: 33056, vertical: 33058): a value is selected as its decimal
     // text; reading answers the text as a number (0 for none).
     void SelectGridCombo(bool horizontal, SHORT value);

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "main_frame.h"
+#include "paper_dlg.h"
+#include "paper_size.h"
 #include "tablon_view_tables.h"
 #include "tablonx_app.h"
 #include "tablonx_doc.h"
@@ -169,8 +171,14 @@ UINT TablonClipboardFormat()
 // ---- window life ----
 
 CTablonXView::CTablonXView()
-    : m_MultiSel(apps_common::CMultiSelDrawObj::make()), m_nSystemText(ID_SYSTEXT_NONE), m_nSystemDate(ID_SYSDATE_NONE)
+    : m_MultiSel(apps_common::CMultiSelDrawObj::make(apps_common::MultiSelProgram::form_editor)),
+      m_nSystemText(ID_SYSTEXT_NONE), m_nSystemDate(ID_SYSDATE_NONE)
 {
+    // A gallery index is a standard paper (turned to the form's orientation by the command); -1
+    // asks the paper dialog.
+    m_choices.paper = [this](int index) {
+        return index < 0 ? ChoosePaper(m_pTablonView, hwnd()) : PaperSizeFromKind(index, false);
+    };
     register_commands();
 }
 

@@ -255,6 +255,7 @@ TEST_F(Frame, EachActivatedFormWindowRebindsTheProperyPaneTheSelectionAndTheGrid
         platform::ui::pump_messages();
         ASSERT_EQ(view(), v);
         EXPECT_EQ(main_->m_wndProperties.view(), v->m_pTablonView);
+        EXPECT_EQ(main_->m_wndProperties.m_pMultiSel.get(), v->m_MultiSel.get());
         EXPECT_EQ(main_->m_wndProperties.m_pMultiSel->view(), v->m_pTablonView);
         EXPECT_EQ(main_->m_strGridWidth, v == first ? u"20" : u"40");
         EXPECT_EQ(main_->m_strGridHeight, v == first ? u"30" : u"60");
@@ -265,6 +266,26 @@ TEST_F(Frame, EachActivatedFormWindowRebindsTheProperyPaneTheSelectionAndTheGrid
     LONG w = 0;
     first->m_pTablonView->get_GridWidth(&w);
     EXPECT_EQ(w, 10);
+}
+
+TEST_F(Frame, TheIdleStepClearsTheDesignTabMarkForANewSelectionAndSetsItWithoutOne)
+{
+    ASSERT_TRUE(add_box(doc()->m_pForm.get()));
+    apps_common::CMultiSelDrawObj* record = main_->m_wndProperties.m_pMultiSel.get();
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record, view()->m_MultiSel.get());
+    idle();
+    EXPECT_TRUE(record->design_tab_pending());
+    send(ID_EDIT_SELECT_ALL);
+    idle();
+    EXPECT_FALSE(record->design_tab_pending());
+    // The selection deleted: nothing is selected and the mark is set again.
+    send(ID_EDIT_DELETE);
+    LONG selected = 1;
+    control()->get_CanDelete(&selected);
+    ASSERT_EQ(selected, 0);
+    idle();
+    EXPECT_TRUE(record->design_tab_pending());
 }
 
 // ---- the library pane ----
