@@ -24,8 +24,15 @@ CChildFrame::CChildFrame()
     on_command_ex(ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PREVIEW, preview_command(ID_PREVIEW_CLOSE));
     on_update(ID_FILE_PRINT_PREVIEW, [this](platform::frame::CommandUI& ui) {
         ui.SetCheck(m_bPreview ? 1 : 0);
-        ui.ContinueRouting();
+        if (!m_bPreview) ui.ContinueRouting();
     });
+}
+
+BOOL CChildFrame::OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui)
+{
+    const bool preview_key = id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT || id == ID_FILE_PRINT_PREVIEW;
+    if (m_bPreview && preview_key && dispatch_own(id, code, ui)) return TRUE;
+    return platform::frame::ChildFrame::OnCmdMsg(id, code, ui);
 }
 
 CTablonXView* CChildFrame::form_view() const

@@ -15,6 +15,8 @@ inline constexpr UINT ID_PREVIEW_CLOSE = 0xE300;
 class CChildFrame : public platform::frame::ChildFrame {
 public:
     CChildFrame();
+    // While a preview is shown the print keys are the frame's, ahead of the view.
+    BOOL OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui) override;
     void OnMDIActivate(BOOL activate, platform::frame::ChildFrame* activated,
                        platform::frame::ChildFrame* deactivated) override;
 

@@ -311,6 +311,11 @@ void CMainFrame::OnTogglePane(UINT id)
     RecalcLayout();
 }
 
+void CMainFrame::RelistLibrary()
+{
+    if (IsWindow(m_wndFileView.hwnd())) m_wndFileView.SelectFolder(m_wndFileView.m_strLibraryFolder);
+}
+
 void CMainFrame::OnShowLibraryPane()
 {
     if (m_wndFileView.IsVisible()) {

@@ -67,6 +67,8 @@ public:
     void OnFormOptions();
     void OnApplicationLook(UINT id);
     void OnGridSize(bool horizontal);
+    // The library pane lists its folder again (after a save).
+    void RelistLibrary();
     // Places the message pane over the width the zoom elements leave free.
     void LayoutStatusBar();
     // The pane a pane command names (null for another id).

@@ -207,6 +207,12 @@ void ShowStatus(std::u16string_view text)
     if (CMainFrame* main = MainFrame()) main->SetStatusText(text);
 }
 
+// A saved file shows in the library at once: its folder is listed again.
+void RelistLibrary()
+{
+    if (CMainFrame* main = MainFrame()) main->RelistLibrary();
+}
+
 std::u16string BaseNameOf(std::u16string_view path)
 {
     std::u16string name(path);
@@ -286,6 +292,7 @@ BOOL CTablonXDoc::OnSaveDocument(LPCWSTR path)
 {
     if (!Document::OnSaveDocument(path)) return FALSE;
     ClearFormDirty();
+    RelistLibrary();
     return TRUE;
 }
 
@@ -427,6 +434,7 @@ BOOL CTablonXDoc::SaveJson(const std::u16string& path)
     }
     // Only the document's own flag: a dirty form stays modified until it is saved as a form file.
     Document::SetModifiedFlag(FALSE);
+    RelistLibrary();
     return TRUE;
 }
 

@@ -334,4 +334,36 @@ TEST_F(Frame, TheLibraryListsOnlyFilesOfItsKindAndTheKindIsKeptForTheNextStart)
     again.kind_box()->setCurrentIndex(0);
 }
 
+TEST_F(Frame, AFileSavedIntoTheLibraryFolderIsListedAtOnce)
+{
+    ASSERT_TRUE(main_->m_wndFileView.SelectFolder(dir_.path().toStdU16String()));
+    CLibraryBrowser& browser = main_->m_wndFileView.m_wndBrowser;
+    browser.SetFileVersion(0);
+    platform::ui::pump_messages();
+    EXPECT_TRUE(browser.listed_names().empty());
+    ASSERT_TRUE(doc()->DoSave(path("saved.lytx").c_str()));
+    platform::ui::pump_messages();
+    EXPECT_EQ(browser.listed_names(), std::vector<std::u16string>{u"saved.lytx"});
+    browser.SetFileVersion(2);
+    ASSERT_TRUE(doc()->SaveJson(path("saved.json")));
+    platform::ui::pump_messages();
+    EXPECT_EQ(browser.listed_names(), std::vector<std::u16string>{u"saved.json"});
+    browser.SetFileVersion(0);
+}
+
+TEST_F(Frame, WhileAPreviewIsShownPrintPreviewIsTicked)
+{
+    auto* child = dynamic_cast<CChildFrame*>(main_->MDIGetActive());
+    ASSERT_TRUE(child);
+    const auto ticked = [&] {
+        platform::frame::CommandUI ui(ID_FILE_PRINT_PREVIEW);
+        main_->OnCmdMsg(ID_FILE_PRINT_PREVIEW, platform::frame::CommandCode::update, &ui);
+        return ui.check_set() && ui.check() == 1;
+    };
+    EXPECT_FALSE(ticked());
+    child->SetPreviewShown(true);
+    EXPECT_TRUE(ticked());
+    child->SetPreviewShown(false);
+}
+
 }  // namespace
