@@ -55,9 +55,8 @@ void CLibraryBrowser::BuildToolbar()
         kind_box_->addItem(QString::fromStdU16String(k.text));
     const CTablonXApp* app = theApp();
     const int remembered = app ? app->m_nFileVersion : 0;
-    kind_box_->setCurrentIndex(remembered >= 0 && remembered < static_cast<int>(std::size(kLibraryFileKinds))
-                                   ? remembered
-                                   : 0);
+    kind_box_->setCurrentIndex(
+        remembered >= 0 && remembered < static_cast<int>(std::size(kLibraryFileKinds)) ? remembered : 0);
     toolbar_->addWidget(kind_box_);
     QObject::connect(kind_box_, &QComboBox::currentIndexChanged, [this](int) { OnKindChanged(); });
 }
@@ -91,8 +90,8 @@ std::u16string CFileView::InitialFolder()
 {
     ComPtr<IVeltaSystem> system;
     platform::Bstr folder;
-    if (SUCCEEDED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
-                                   system.put_void())) &&
+    if (SUCCEEDED(
+            CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void())) &&
         system) {
         system->LoadDefault(platform::Bstr(kVeltaDefaultsKey).get());
         system->get_FormDataSource(folder.put());
@@ -226,7 +225,8 @@ platform::ui::DialogTemplate view_sel_template()
     t.controls = {
         control(CViewSelDlg::kProperty, ControlKind::Button, 14, 12, 90, 10, u"プロパティ",
                 BS_AUTOCHECKBOX | WS_TABSTOP),
-        control(CViewSelDlg::kLibrary, ControlKind::Button, 14, 28, 90, 10, u"ライブラリ", BS_AUTOCHECKBOX | WS_TABSTOP),
+        control(CViewSelDlg::kLibrary, ControlKind::Button, 14, 28, 90, 10, u"ライブラリ",
+                BS_AUTOCHECKBOX | WS_TABSTOP),
         control(CViewSelDlg::kPrint, ControlKind::Button, 14, 44, 90, 10, u"印刷", BS_AUTOCHECKBOX | WS_TABSTOP),
         control(IDOK, ControlKind::Button, 30, 68, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
         control(IDCANCEL, ControlKind::Button, 90, 68, 50, 14, u"キャンセル", WS_TABSTOP),

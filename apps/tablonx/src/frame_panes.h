@@ -9,7 +9,6 @@
 
 #include <array>
 #include <string>
-
 #include <tablonpress/itablonxprintctrl.h>
 
 #include "control_pane.h"

@@ -1,11 +1,11 @@
 // The form editor's main frame (see main_frame.h).
 #include "main_frame.h"
 
+#include <platform/com/connection.h>
 #include <platform/com/runtime.h>
 #include <platform/frame/app.h>
 #include <platform/frame/command.h>
 #include <platform/frame/looks.h>
-#include <platform/com/connection.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
@@ -16,7 +16,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
 #include <presetta/ids.h>
 #include <tablonpreset/ids.h>
 
@@ -66,8 +65,8 @@ CMainFrame* MainFrame()
 CMainFrame::CMainFrame()
 {
     if (auto* app = platform::frame::Application::current())
-        m_nAppLook = static_cast<int>(
-            app->GetProfileInt(apps_common::kLookSection, apps_common::kLookEntry, static_cast<int>(ID_VIEW_APPLOOK_BLUE)));
+        m_nAppLook = static_cast<int>(app->GetProfileInt(apps_common::kLookSection, apps_common::kLookEntry,
+                                                         static_cast<int>(ID_VIEW_APPLOOK_BLUE)));
     RenewDefaults();
     add_frame_commands();
     on_command(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
@@ -118,8 +117,7 @@ bool CMainFrame::create_panes()
     using namespace platform::frame;
     EnableDocking(DOCK_ANY);
     if (!m_wndFileView.Create(this, strings::kLibraryPane, ID_PANE_LIBRARY, DOCK_LEFT, {200, 200})) return false;
-    if (!m_wndProperties.Create(this, strings::kPropertyPane, ID_PANE_PROPERTIES, DOCK_RIGHT, {200, 200}))
-        return false;
+    if (!m_wndProperties.Create(this, strings::kPropertyPane, ID_PANE_PROPERTIES, DOCK_RIGHT, {200, 200})) return false;
     // Without its panel the print pane is gone: the editor runs without it.
     const bool print_pane =
         m_wndClassView.Create(this, strings::kPrintPane, ID_PANE_PRINT, DOCK_LEFT, {200, 200}) != FALSE;
@@ -382,7 +380,8 @@ void CMainFrame::OnApplicationLook(UINT id)
     platform::frame::apply_look(apps_common::LookOfCommand(m_nAppLook, ID_VIEW_APPLOOK_BLUE));
     if (IsWindow(hwnd())) {
         RecalcLayout();
-        RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(hwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
     if (app) {
         app->WriteProfileInt(apps_common::kLookSection, apps_common::kLookEntry, m_nAppLook);

@@ -8,8 +8,8 @@
 #include <platform/frame/mdi.h>
 #include <platform/frame/status_bar.h>
 
-#include <presetta/ispooleryservice.h>
 #include <memory>
+#include <presetta/ispooleryservice.h>
 #include <string>
 #include <tablonpane/itablonview.h>
 #include <tablonpreset/itablonsystem.h>

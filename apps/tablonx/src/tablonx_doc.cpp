@@ -1,8 +1,6 @@
 // The form document and its template (see tablonx_doc.h).
 #include "tablonx_doc.h"
 
-#include "child_frame.h"
-
 #include <common/archived_storage.h>
 #include <common/json_face.h>
 #include <common/json_helpers.h>
@@ -34,6 +32,7 @@
 #include <templex/ids.h>
 #include <vector>
 
+#include "child_frame.h"
 #include "main_frame.h"
 #include "tablonx_ids.h"
 #include "tablonx_pdf.h"
@@ -463,10 +462,10 @@ ITablonView* CTablonXDoc::FirstControl() const
 // ---- the template ----
 
 CTablonXDocTemplate::CTablonXDocTemplate()
-    : MultiDocTemplate(strings::kDocStrings, platform::frame::DocTemplateClasses{
-                                                 [] { return std::make_unique<CTablonXDoc>(); },
-                                                 [] { return std::make_unique<CChildFrame>(); },
-                                                 [] { return std::make_unique<CTablonXView>(); }})
+    : MultiDocTemplate(strings::kDocStrings,
+                       platform::frame::DocTemplateClasses{[] { return std::make_unique<CTablonXDoc>(); },
+                                                           [] { return std::make_unique<CChildFrame>(); },
+                                                           [] { return std::make_unique<CTablonXView>(); }})
 {}
 
 bool CTablonXDocTemplate::IsConverted(std::u16string_view path)

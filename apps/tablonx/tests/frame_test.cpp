@@ -22,8 +22,8 @@
 namespace {
 
 using namespace tablonx;
-using platform::testing::when_shown;
 using platform::ComPtr;
+using platform::testing::when_shown;
 using tablonx_test::TablonXTest;
 
 class Frame : public TablonXTest {
@@ -201,9 +201,9 @@ TEST_F(Frame, FormOptionsSaveAndHandBackOnOkAndChangeNothingOnCancel)
     ASSERT_TRUE(main_->m_pSystem);
     const auto saved_center_line = [] {
         ComPtr<ITablonSystem> fresh;
-        EXPECT_EQ(CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem,
-                                   fresh.put_void()),
-                  S_OK);
+        EXPECT_EQ(
+            CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem, fresh.put_void()),
+            S_OK);
         fresh->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Tablon2007").get());
         LONG on = 0;
         fresh->get_CenterLine(&on);
@@ -286,6 +286,25 @@ TEST_F(Frame, TheIdleStepClearsTheDesignTabMarkForANewSelectionAndSetsItWithoutO
     ASSERT_EQ(selected, 0);
     idle();
     EXPECT_TRUE(record->design_tab_pending());
+}
+
+TEST_F(Frame, HelpPagesOpenTheirProfileAddressThroughTheDesktopAndAreOffWithoutOne)
+{
+    const auto enabled = [&](UINT id) {
+        platform::frame::CommandUI ui(id);
+        main_->OnCmdMsg(id, platform::frame::CommandCode::update, &ui);
+        return !ui.enable_set() || ui.enabled();
+    };
+    app_->WriteProfileString(u"Help", u"ManualPage", u"");
+    EXPECT_FALSE(enabled(ID_HELP_MANUAL));
+    send(ID_HELP_MANUAL);
+    EXPECT_TRUE(ui_->opened_addresses.empty());
+    app_->WriteProfileString(u"Help", u"ManualPage", u"https://example.invalid/manual.pdf");
+    EXPECT_TRUE(enabled(ID_HELP_MANUAL));
+    EXPECT_FALSE(enabled(ID_HELP_SERVICE));
+    send(ID_HELP_MANUAL);
+    EXPECT_EQ(ui_->opened_addresses, std::vector<std::u16string>{u"https://example.invalid/manual.pdf"});
+    app_->WriteProfileString(u"Help", u"ManualPage", u"");
 }
 
 // ---- the library pane ----

@@ -60,8 +60,8 @@ inline ProgramRun run_tablonx(const QTemporaryDir& home, const QByteArray& scrip
 inline QImage masked_window(const QImage& shot)
 {
     QImage window = shot.convertToFormat(QImage::Format_RGB32);
-    for (const QRect& r : {QRect(300, 220, 150, 30), QRect(260, 622, 150, 22), QRect(0, 74, 200, 352),
-                           QRect(0, 779, 1200, 21)})
+    for (const QRect& r :
+         {QRect(300, 220, 150, 30), QRect(260, 622, 150, 22), QRect(0, 74, 200, 352), QRect(0, 779, 1200, 21)})
         for (int y = r.top(); y <= r.bottom() && y < window.height(); ++y)
             for (int x = r.left(); x <= r.right() && x < window.width(); ++x)
                 window.setPixel(x, y, qRgb(255, 255, 255));
