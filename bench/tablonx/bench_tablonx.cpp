@@ -168,6 +168,60 @@ void BM_JsonAndPdfDraw(benchmark::State& state)
 }
 BENCHMARK(BM_JsonAndPdfDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The main frame's idle update (its bars' command states, then the idle step) with a window of
+// the 2,000-object form active and every object selected, beside the same update with an empty
+// form's window active: the frame's work must not grow with the form or its selection.
+struct IdleWindows {
+    IdleWindows()
+    {
+        Program& p = program();
+        main = tablonx::MainFrame();
+        if (!main) std::abort();
+        p.app.OnFileNew();
+        platform::ui::pump_messages();
+        empty = main->MDIGetActive();
+        auto* doc = p.app.m_pDocTemplate->OpenDocumentFile(large_form().c_str());
+        platform::ui::pump_messages();
+        large = main->MDIGetActive();
+        if (!doc || !empty || !large || empty == large) std::abort();
+        SendMessage(main->hwnd(), WM_COMMAND, MAKEWPARAM(57642, 0), 0);  // select all
+        platform::ui::pump_messages();
+        LONG selected = 0;
+        main->ActiveControl()->get_CanDelete(&selected);
+        if (!selected) std::abort();
+    }
+    tablonx::CMainFrame* main = nullptr;
+    platform::frame::ChildFrame* empty = nullptr;
+    platform::frame::ChildFrame* large = nullptr;
+};
+
+IdleWindows& idle_windows()
+{
+    static IdleWindows* w = new IdleWindows;
+    return *w;
+}
+
+void run_idle(benchmark::State& state, platform::frame::ChildFrame* window)
+{
+    IdleWindows& w = idle_windows();
+    window->MDIActivate();
+    platform::ui::pump_messages();
+    for (auto _ : state)
+        w.main->OnIdleUpdateCmdUI();
+}
+
+void BM_IdleUpdateLargeSelected(benchmark::State& state)
+{
+    run_idle(state, idle_windows().large);
+}
+BENCHMARK(BM_IdleUpdateLargeSelected)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_IdleUpdateEmpty(benchmark::State& state)
+{
+    run_idle(state, idle_windows().empty);
+}
+BENCHMARK(BM_IdleUpdateEmpty)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)

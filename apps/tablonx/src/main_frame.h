@@ -1,15 +1,21 @@
 #pragma once
 // CMainFrame: the form editor's main window: the form windows in tabs, a menu bar with the
-// commands of the program, the document and the view, and a status bar. It keeps the form
-// defaults (the paper size of new forms, the display settings the form views start from) and
-// the printer service of the printer set-up.
+// commands of the program, the document and the view, a status bar with the zoom, and the
+// library, property and print panes. It binds the panes to the form view control of the active
+// form window, keeps the form defaults (the paper size of new forms, the display settings the
+// form views start from) and the printer service of the printer set-up.
 #include <platform/com/com_ptr.h>
 #include <platform/frame/mdi.h>
 #include <platform/frame/status_bar.h>
 
+#include <memory>
 #include <presetta/ispooleryservice.h>
 #include <string>
+#include <tablonpane/itablonview.h>
 #include <tablonpreset/itablonsystem.h>
+
+#include "frame_layout.h"
+#include "frame_panes.h"
 
 namespace tablonx {
 
@@ -22,6 +28,10 @@ public:
     ~CMainFrame() override;
 
     int OnCreate() override;
+    void OnDestroy() override;
+    void RecalcLayout() override;
+    // The frame's update of its bars, then the idle step.
+    void OnIdleUpdateCmdUI() override;
 
     // Makes the form defaults object anew and loads it from the user's defaults (File > New).
     void RenewDefaults();
@@ -32,14 +42,57 @@ public:
 
     CTablonXDoc* ActiveDocument() const;
     CTablonXView* ActiveView() const;
+    // The form view control of the active form window (lent; null without one).
+    ITablonView* ActiveControl() const;
+
+    // Binds the property pane, its change sink, the form window's multi-selection record and
+    // the print panel to a form view control; null unbinds them.
+    void AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record = nullptr);
+    // The grid boxes (horizontal: 33056, vertical: 33058): a value is selected as its decimal
+    // text; reading answers the text as a number (0 for none).
+    void SelectGridCombo(bool horizontal, SHORT value);
+    SHORT ReadGridCombo(bool horizontal) const;
+    // The active control's grid sizes shown in the boxes.
+    void SyncGridCombos();
+    // The idle step: the selection's design commands and the status bar brought up to date.
+    void OnIdleUpdate();
+
+    // ---- commands (public for the tests) ----
+    void OnZoomSlider();
+    void OnZoomPane();
+    void OnTogglePane(UINT id);
+    void OnShowLibraryPane();
+    void OnShowPrintPane();
+    void OnViewPanes();
+    void OnFormOptions();
+    void OnApplicationLook(UINT id);
+    void OnGridSize(bool horizontal);
+    // The library pane lists its folder again (after a save).
+    void RelistLibrary();
+    // Places the message pane over the width the zoom elements leave free.
+    void LayoutStatusBar();
+    // The pane a pane command names (null for another id).
+    platform::frame::DockingPane* PaneOf(UINT id);
+    int app_look() const { return m_nAppLook; }
 
     platform::ComPtr<ITablonSystem> m_pSystem;
     platform::frame::StatusBar m_wndStatusBar;
+    CFileView m_wndFileView;
+    CPropertiesWnd m_wndProperties;
+    CClassView m_wndClassView;
+    // The texts the grid boxes show.
+    std::u16string m_strGridWidth;
+    std::u16string m_strGridHeight;
 
 private:
+    int m_nAppLook = 215;
     platform::ComPtr<ISpooleryService> m_pPrinterService;
+    std::unique_ptr<apps_common::ResizeHook> m_sizeHook;
     void build_menu();
     void load_accelerators();
+    void add_frame_commands();
+    bool create_panes();
+    void show_pane(platform::frame::DockingPane& pane, bool show);
 };
 
 // The program's main frame (null before it exists and after it is gone).

@@ -32,6 +32,7 @@
 #include <templex/ids.h>
 #include <vector>
 
+#include "child_frame.h"
 #include "main_frame.h"
 #include "tablonx_ids.h"
 #include "tablonx_pdf.h"
@@ -205,6 +206,12 @@ void ShowStatus(std::u16string_view text)
     if (CMainFrame* main = MainFrame()) main->SetStatusText(text);
 }
 
+// A saved file shows in the library at once: its folder is listed again.
+void RelistLibrary()
+{
+    if (CMainFrame* main = MainFrame()) main->RelistLibrary();
+}
+
 std::u16string BaseNameOf(std::u16string_view path)
 {
     std::u16string name(path);
@@ -284,6 +291,7 @@ BOOL CTablonXDoc::OnSaveDocument(LPCWSTR path)
 {
     if (!Document::OnSaveDocument(path)) return FALSE;
     ClearFormDirty();
+    RelistLibrary();
     return TRUE;
 }
 
@@ -425,6 +433,7 @@ BOOL CTablonXDoc::SaveJson(const std::u16string& path)
     }
     // Only the document's own flag: a dirty form stays modified until it is saved as a form file.
     Document::SetModifiedFlag(FALSE);
+    RelistLibrary();
     return TRUE;
 }
 
@@ -453,10 +462,10 @@ ITablonView* CTablonXDoc::FirstControl() const
 // ---- the template ----
 
 CTablonXDocTemplate::CTablonXDocTemplate()
-    : MultiDocTemplate(strings::kDocStrings, platform::frame::DocTemplateClasses{
-                                                 [] { return std::make_unique<CTablonXDoc>(); },
-                                                 [] { return std::make_unique<platform::frame::ChildFrame>(); },
-                                                 [] { return std::make_unique<CTablonXView>(); }})
+    : MultiDocTemplate(strings::kDocStrings,
+                       platform::frame::DocTemplateClasses{[] { return std::make_unique<CTablonXDoc>(); },
+                                                           [] { return std::make_unique<CChildFrame>(); },
+                                                           [] { return std::make_unique<CTablonXView>(); }})
 {}
 
 bool CTablonXDocTemplate::IsConverted(std::u16string_view path)

@@ -89,6 +89,25 @@ inline constexpr UINT ID_PAPER_SIZE = 33031;
 inline constexpr UINT ID_PAPER_ORIENTATION = 33032;
 
 // ---- frame ----
-inline constexpr UINT ID_STATUS_PANE = 59137;
+inline constexpr UINT ID_STATUS_PANE = 120;
+inline constexpr UINT ID_ZOOM_SLIDER = 291;
+inline constexpr UINT ID_ZOOM_PANE = 293;
+inline constexpr UINT ID_FILE_OPEN_JSON = 33041;
+inline constexpr UINT ID_FORM_OPTIONS = 32885;
+inline constexpr UINT ID_VIEW_PANES = 33048;
+inline constexpr UINT ID_HELP_MANUAL = 33050;
+inline constexpr UINT ID_HELP_SERVICE = 33052;
+inline constexpr UINT ID_HELP_TECH = 33054;
+inline constexpr UINT ID_GRID_WIDTH = 33056;
+inline constexpr UINT ID_GRID_HEIGHT = 33058;
+inline constexpr UINT ID_FRAME_NOTHING = 33060;
+// The panes, each shown and hidden by its own id.
+inline constexpr UINT ID_PANE_LIBRARY = 133;
+inline constexpr UINT ID_PANE_PROPERTIES = 150;
+inline constexpr UINT ID_PANE_PRINT = 33036;
+// The looks: 210 standard .. 218; 215-218 the blue, black, silver and aqua looks.
+inline constexpr UINT ID_VIEW_APPLOOK_FIRST = 210;
+inline constexpr UINT ID_VIEW_APPLOOK_BLUE = 215;
+inline constexpr UINT ID_VIEW_APPLOOK_LAST = 218;
 
 }  // namespace tablonx

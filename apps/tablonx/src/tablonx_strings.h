@@ -39,4 +39,27 @@ inline constexpr char16_t kJsonFilter[] = u"JSON形式ファイル (*.json)|*.js
 inline constexpr char16_t kResizeFonts[] = u"フォントの大きさを変更しますか";
 inline constexpr char16_t kPrintFailed[] = u"印刷できませんでした。";
 
+// ---- main frame ----
+inline constexpr char16_t kStatusPane[] = u"状況";
+inline constexpr char16_t kZoomLabel[] = u"ズーム";
+inline constexpr char16_t kZoomSliderLabel[] = u"ズームスライダー";
+inline constexpr char16_t kLibraryPane[] = u"ライブラリ";
+inline constexpr char16_t kPrintPane[] = u"印刷 ビュー";
+inline constexpr char16_t kPropertyPane[] = u"プロパティ";
+inline constexpr char16_t kZoomSet[] = u"ズーム率：%d%%に設定されました";
+inline constexpr char16_t kFullOn[] = u"全体表示モードに設定されました";
+inline constexpr char16_t kFullOff[] = u"全体表示モードが解除されました";
+inline constexpr char16_t kPropertyShown[] = u"プロパティ ビューが表示されました";
+inline constexpr char16_t kPropertyHidden[] = u"プロパティ ビューが非表示にされました";
+inline constexpr char16_t kLibraryShown[] = u"ライブラリ ビューが表示されました";
+inline constexpr char16_t kLibraryHidden[] = u"ライブラリ ビューが非表示にされました";
+inline constexpr char16_t kPrintShown[] = u"印刷 ビューが表示されました";
+inline constexpr char16_t kPrintHidden[] = u"印刷 ビューが非表示にされました";
+inline constexpr char16_t kLibraryAlready[] = u"ライブラリ ビューは既に表示されています";
+inline constexpr char16_t kPrintAlready[] = u"印刷 ビューは既に表示されています";
+inline constexpr char16_t kPanesChanged[] = u"ビューの表示が変更されました";
+inline constexpr char16_t kFormOptionsTitle[] = u"書式オプション";
+// The profile section of the help pages' addresses (ManualPage, ServiceSite, TechSite).
+inline constexpr char16_t kHelpSection[] = u"Help";
+
 }  // namespace tablonx::strings

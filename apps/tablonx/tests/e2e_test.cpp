@@ -74,14 +74,11 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
         QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 
     // The sample as it opened: no box yet. The whole window as the checked-in picture shows it,
-    // the sample dates (the day's) and the status text (naming the test's folder) painted over.
+    // the sample dates (the day's), the status text (naming the test's folder) and the library's
+    // folder tree (the machine's folders) painted over.
     const QImage opened(home.filePath(QStringLiteral("opened.png")));
     ASSERT_FALSE(opened.isNull());
-    QImage window = opened.convertToFormat(QImage::Format_RGB32);
-    for (const QRect& day : {QRect(210, 160, 200, 45), QRect(160, 688, 200, 24), QRect(0, 779, 1200, 21)})
-        for (int y = day.top(); y <= day.bottom(); ++y)
-            for (int x = day.left(); x <= day.right(); ++x)
-                window.setPixel(x, y, qRgb(255, 255, 255));
+    const QImage window = tablonx_test::masked_window(opened);
     const QString window_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_opened.png");
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(window.save(window_golden));
@@ -114,3 +111,46 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
 }
 
 }  // namespace
+
+TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPanePrintsTheActiveOne)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const char* name : {"a.lytx", "b.lytx"}) {
+        const QString copy = home.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // The library lists the started folder's form files; a double click on each opens it in a
+    // tab of its own. The print pane's Print button prints the active form on the PDF printer.
+    const QString pdf = home.filePath(QStringLiteral("printed.pdf"));
+    const QByteArray script = "size 1200,800\nwait 800\ndblclick left 42,455\nwait 800\ndblclick left 42,473\n"
+                              "wait 800\nshot both\nfile \"" +
+                              pdf.toUtf8() + "\"\nclick left 1058,90\nwait 1500\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << text.toStdString();
+    // The sample's paper: A4 across.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts")))) << text.toStdString();
+
+    // The window with the new form and both copies in tabs, the second in front, the library on
+    // the left and the print pane in front of the property pane on the right.
+    const QImage both = tablonx_test::masked_window(QImage(home.filePath(QStringLiteral("both.png"))));
+    ASSERT_FALSE(both.isNull());
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_two_forms.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(both.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(both, expected.convertToFormat(QImage::Format_RGB32),
+                                                     {.channel = 48, .pixels = 400}, "e2e_two_forms");
+    EXPECT_TRUE(result.passed) << result.message;
+}

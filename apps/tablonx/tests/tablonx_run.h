@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -51,6 +52,20 @@ inline ProgramRun run_tablonx(const QTemporaryDir& home, const QByteArray& scrip
     QFile log(home.filePath(QStringLiteral("ui.log")));
     if (log.open(QIODevice::ReadOnly)) run.ui_log = QString::fromUtf8(log.readAll());
     return run;
+}
+
+// A 1200 × 800 shot of the main window with what changes from run to run painted white: the
+// sample's dates (the day's), the library pane's folder tree (the machine's folders) and the
+// status text (it names the test's folder).
+inline QImage masked_window(const QImage& shot)
+{
+    QImage window = shot.convertToFormat(QImage::Format_RGB32);
+    for (const QRect& r :
+         {QRect(300, 220, 150, 30), QRect(260, 622, 150, 22), QRect(0, 74, 200, 352), QRect(0, 779, 1200, 21)})
+        for (int y = r.top(); y <= r.bottom() && y < window.height(); ++y)
+            for (int x = r.left(); x <= r.right() && x < window.width(); ++x)
+                window.setPixel(x, y, qRgb(255, 255, 255));
+    return window;
 }
 
 }  // namespace tablonx_test

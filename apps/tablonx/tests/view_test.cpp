@@ -3,7 +3,10 @@
 // step each, the style gallery, the paper galleries' font question, printing and the clipboard
 // on closing a window.
 #include <platform/com/object.h>
+#include <platform/testing/when_shown.h>
 #include <platform/ui/clipboard.h>
+
+#include <QDialog>
 
 #include <presetta/ispooleryservice.h>
 
@@ -336,6 +339,8 @@ TEST_F(ViewCommands, PrintSetsOnePageOneCopyAndReportsAFailedPrint)
     ASSERT_TRUE(service);
     service->put_Copies(3);
     service->put_ToPage(4);
+    // The printer service's print dialog is cancelled.
+    platform::testing::when_shown([](QDialog* d) { d->reject(); });
     view()->OnPrint();
     SHORT copies = 0, min = 0, max = 0, from = 0, to = 0;
     service->get_Copies(&copies);

@@ -1,0 +1,270 @@
+// The form editor's panes and the pane chooser (see frame_panes.h).
+#include "frame_panes.h"
+
+#include <platform/com/memory.h>
+#include <platform/com/runtime.h>
+#include <platform/ui/service.h>
+#include <platform/ui/window.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
+#include <tablonpress/ids.h>
+
+#include "tablonx_app.h"
+
+namespace tablonx {
+
+using platform::ComPtr;
+
+namespace {
+
+// The system defaults' key of the schedule editor: the library folder of forms is kept there.
+constexpr char16_t kVeltaDefaultsKey[] = u"Software\\QUELLARCorp\\Velta-X";
+constexpr char16_t kInitFailed[] = u"初期化に失敗しました\n設定を確認してください";
+constexpr UINT kPrintPanelId = 0xE900;
+
+}  // namespace
+
+// ---- the library pane ----
+
+BOOL CLibraryBrowser::Create(HWND parent, UINT id)
+{
+    if (!apps_common::CFileView::Create(parent, id)) return FALSE;
+    const CTablonXApp* app = theApp();
+    const int kind = app ? app->m_nFileVersion : 0;
+    m_nKind = kind >= 0 && kind < static_cast<int>(std::size(kLibraryFileKinds)) ? kind : 0;
+    SetFilter(kLibraryFileKinds[m_nKind].extension);
+    return TRUE;
+}
+
+void CLibraryBrowser::BuildToolbar()
+{
+    toolbar_->setFixedHeight(32);
+    toolbar_->addAction(QStringLiteral("バージョン"))->setEnabled(false);
+    kind_box_ = new QComboBox(toolbar_);
+    kind_box_->setObjectName(QString::number(ID_FILE_VERSION_BOX));
+    kind_box_->setMaximumWidth(200);
+    kind_box_->setMinimumWidth(100);
+    kind_box_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (const LibraryFileKind& k : kLibraryFileKinds)
+        kind_box_->addItem(QString::fromStdU16String(k.text));
+    const CTablonXApp* app = theApp();
+    const int remembered = app ? app->m_nFileVersion : 0;
+    kind_box_->setCurrentIndex(
+        remembered >= 0 && remembered < static_cast<int>(std::size(kLibraryFileKinds)) ? remembered : 0);
+    toolbar_->addWidget(kind_box_);
+    QObject::connect(kind_box_, &QComboBox::currentIndexChanged, [this](int) { OnKindChanged(); });
+}
+
+void CLibraryBrowser::OnKindChanged()
+{
+    if (!kind_box_) {
+        AfxMessageBox(kInitFailed, MB_OK);
+        return;
+    }
+    SetFileVersion(kind_box_->currentIndex());
+}
+
+void CLibraryBrowser::SetFileVersion(int kind)
+{
+    if (kind < 0 || kind >= static_cast<int>(std::size(kLibraryFileKinds))) return;
+    m_nKind = kind;
+    SetFilter(kLibraryFileKinds[kind].extension);
+    SelectPath(m_strCurrentFolder);
+    if (kind_box_ && kind_box_->currentIndex() != kind) {
+        const QSignalBlocker quiet(kind_box_);
+        kind_box_->setCurrentIndex(kind);
+    }
+    if (CTablonXApp* app = theApp()) {
+        app->m_nFileVersion = kind;
+        app->WriteProfileInt(u"System", u"FileVersion", kind);
+    }
+}
+
+std::u16string CFileView::InitialFolder()
+{
+    ComPtr<IVeltaSystem> system;
+    platform::Bstr folder;
+    if (SUCCEEDED(
+            CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void())) &&
+        system) {
+        system->LoadDefault(platform::Bstr(kVeltaDefaultsKey).get());
+        system->get_FormDataSource(folder.put());
+    }
+    return folder.empty() ? QDir::currentPath().toStdU16String() : folder.str();
+}
+
+int CFileView::OnCreate()
+{
+    if (DockingPane::OnCreate() == -1) return -1;
+    if (!m_wndBrowser.Create(hwnd(), 4)) return -1;
+    m_strLibraryFolder = InitialFolder();
+    SelectFolder(m_strLibraryFolder);
+    return 0;
+}
+
+LRESULT CFileView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_SIZE && IsWindow(m_wndBrowser.hwnd())) {
+        MoveWindow(m_wndBrowser.hwnd(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        return 0;
+    }
+    return DockingPane::WindowProc(msg, wp, lp);
+}
+
+BOOL CFileView::SelectFolder(const std::u16string& path)
+{
+    if (!m_wndBrowser.SelectPath(path)) return FALSE;
+    m_strLibraryFolder = m_wndBrowser.current_folder();
+    return TRUE;
+}
+
+// ---- the print pane ----
+
+CClassView::~CClassView()
+{
+    release_panel();
+}
+
+void CClassView::release_panel()
+{
+    if (m_pPrintCtrl) {
+        m_pPrintCtrl->SetTablonView(nullptr);
+        m_pPrintCtrl->Detach();
+    }
+    m_pPrintCtrl.reset();
+    m_wndControl.DestroyWindow();
+}
+
+int CClassView::OnCreate()
+{
+    if (ControlPane::OnCreate() == -1) return -1;
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL;
+    if (SUCCEEDED(m_wndControl.CreateControl(CLSID_TablonXPrintCtrl, u"", style, client, hwnd(), kPrintPanelId)))
+        m_pPrintCtrl = m_wndControl.control<ITablonXPrintCtrl>();
+    if (!m_pPrintCtrl) {
+        // Without its panel the pane has nothing to offer: the frame runs without it.
+        release_panel();
+        return -1;
+    }
+    OnSize(client.right - client.left, client.bottom - client.top);
+    return 0;
+}
+
+LRESULT CClassView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_DESTROY) release_panel();
+    if (msg == WM_ERASEBKGND) return TRUE;
+    return ControlPane::WindowProc(msg, wp, lp);
+}
+
+void CClassView::OnSize(int cx, int cy)
+{
+    if (!IsWindow(m_wndControl.hwnd())) return;
+    SetWindowPos(m_wndControl.hwnd(), nullptr, 1, 1, std::max(cx - 2, 0), std::max(cy - 2, 0),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CClassView::OnSetFocus()
+{
+    if (IsWindow(m_wndControl.hwnd())) SetFocus(m_wndControl.hwnd());
+}
+
+// ---- the property pane ----
+
+CPropertiesWnd::~CPropertiesWnd()
+{
+    Detach();
+}
+
+void CPropertiesWnd::Detach()
+{
+    unadvise_sink();
+    m_pView.reset();
+    // The record is the form window's: the pane only lets go of it.
+    m_pMultiSel.reset();
+}
+
+void CPropertiesWnd::AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record)
+{
+    Detach();
+    if (!control || FAILED(control->QueryInterface(IID_ITablonView, m_pView.put_void())) || !m_pView) {
+        m_pView.reset();
+        return;
+    }
+    ComPtr<IUnknown> document;
+    if (SUCCEEDED(m_pView->get_TablonDocument(document.put())) && document && advise_sink(document.get()) != S_OK)
+        return;
+    m_pMultiSel = platform::ComPtr<apps_common::CMultiSelDrawObj>(record);
+    if (m_pMultiSel) {
+        m_pMultiSel->SetView(m_pView.get());
+        m_pMultiSel->MarkDirty();
+        m_pMultiSel->UpdateSelection();
+    }
+}
+
+// ---- the pane chooser ----
+
+namespace {
+
+platform::ui::DialogTemplate view_sel_template()
+{
+    using platform::ui::control;
+    using platform::ui::ControlKind;
+    platform::ui::DialogTemplate t;
+    t.caption = u"ビュー・ペインの表示／非表示";
+    t.cx = 170;
+    t.cy = 90;
+    t.controls = {
+        control(CViewSelDlg::kProperty, ControlKind::Button, 14, 12, 90, 10, u"プロパティ",
+                BS_AUTOCHECKBOX | WS_TABSTOP),
+        control(CViewSelDlg::kLibrary, ControlKind::Button, 14, 28, 90, 10, u"ライブラリ",
+                BS_AUTOCHECKBOX | WS_TABSTOP),
+        control(CViewSelDlg::kPrint, ControlKind::Button, 14, 44, 90, 10, u"印刷", BS_AUTOCHECKBOX | WS_TABSTOP),
+        control(IDOK, ControlKind::Button, 30, 68, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
+        control(IDCANCEL, ControlKind::Button, 90, 68, 50, 14, u"キャンセル", WS_TABSTOP),
+    };
+    return t;
+}
+
+}  // namespace
+
+CViewSelDlg::CViewSelDlg() : Dialog(view_sel_template()) {}
+
+BOOL CViewSelDlg::OnInitDialog()
+{
+    Dialog::OnInitDialog();
+    CheckDlgButton(kProperty, m_bProperty ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kLibrary, m_bLibrary ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kPrint, m_bPrint ? BST_CHECKED : BST_UNCHECKED);
+    given_ = {m_bProperty, m_bLibrary, m_bPrint};
+    return TRUE;
+}
+
+void CViewSelDlg::OnCancel()
+{
+    // The boxes wrote through at once: Cancel hands the caller's values back untouched.
+    m_bProperty = given_[0];
+    m_bLibrary = given_[1];
+    m_bPrint = given_[2];
+    Dialog::OnCancel();
+}
+
+bool CViewSelDlg::OnCommand(WORD id, WORD code, HWND control)
+{
+    BOOL* value = id == kProperty ? &m_bProperty : id == kLibrary ? &m_bLibrary : id == kPrint ? &m_bPrint : nullptr;
+    if (value) {
+        *value = IsDlgButtonChecked(id) == BST_CHECKED;
+        return true;
+    }
+    return Dialog::OnCommand(id, code, control);
+}
+
+}  // namespace tablonx

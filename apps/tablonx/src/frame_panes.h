@@ -1,0 +1,133 @@
+#pragma once
+// The form editor's docking panes and the pane chooser: the library pane (a folder tree over the
+// form files of one kind, with the file-kind box), the print pane (the form print panel), the
+// property pane (it holds the multi-selection object; its property list comes later) and the
+// dialog that chooses which panes are shown.
+#include <platform/frame/docking.h>
+#include <platform/ui/control_site.h>
+#include <platform/ui/dialog.h>
+
+#include <array>
+#include <string>
+#include <tablonpress/itablonxprintctrl.h>
+
+#include "control_pane.h"
+#include "file_view.h"
+#include "tablon_view_multisel.h"
+
+class QComboBox;
+
+namespace tablonx {
+
+// The library file kinds in the order of the kind box (the program's m_nFileVersion).
+struct LibraryFileKind {
+    const char16_t* extension;
+    const char16_t* text;
+};
+inline constexpr LibraryFileKind kLibraryFileKinds[] = {
+    {u".lytx", u"Tablon-X ファイル (*.lytx)"},
+    {u".lyt", u"Tablon2007 ファイル (*.lyt)"},
+    {u".json", u"Json ファイル (*.json)"},
+};
+inline constexpr UINT ID_FILE_VERSION_BOX = 33061;
+
+// The tree and list of the library pane, with the kind box on its toolbar.
+class CLibraryBrowser : public apps_common::CFileView {
+public:
+    BOOL Create(HWND parent, UINT id) override;
+    // Kinds 0-2 set the list's extension, list the folder again and are kept by the program and
+    // in the profile (System/FileVersion); another kind changes nothing.
+    void SetFileVersion(int kind);
+    // The kind box changed its selection.
+    void OnKindChanged();
+    int kind() const { return m_nKind; }
+    QComboBox* kind_box() const { return kind_box_; }
+
+protected:
+    void BuildToolbar() override;
+
+private:
+    QComboBox* kind_box_ = nullptr;
+};
+
+// The library pane ライブラリ: starts in the library folder of the system defaults (the current
+// folder without them).
+class CFileView : public platform::frame::DockingPane {
+public:
+    int OnCreate() override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    // Selects the library folder in the tree and lists it: false (an empty list) when it cannot.
+    BOOL SelectFolder(const std::u16string& path);
+    // The library folder of the system defaults, else the current folder.
+    static std::u16string InitialFolder();
+
+    CLibraryBrowser m_wndBrowser;
+    std::u16string m_strLibraryFolder;
+};
+
+// The print pane 印刷 ビュー: the form print panel over the pane less one pixel on every side.
+// A pane whose panel cannot be made is destroyed; the frame runs without it.
+class CClassView : public apps_common::ControlPane {
+public:
+    ~CClassView() override;
+    int OnCreate() override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnSize(int cx, int cy) override;
+    void OnShowWindow(bool) override {}
+    void OnSetFocus() override;
+
+    platform::ui::ControlWindow m_wndControl;
+    platform::ComPtr<ITablonXPrintCtrl> m_pPrintCtrl;
+
+protected:
+    HRESULT OnDocumentChanged(DISPID) override { return S_FALSE; }
+
+private:
+    void release_panel();
+};
+
+// The property pane プロパティ: for now an empty pane that keeps the frame's binding to the
+// active view (its view, its change sink's advise) and the active form window's multi-selection
+// record.
+class CPropertiesWnd : public apps_common::ControlPane {
+public:
+    ~CPropertiesWnd() override;
+    void OnSize(int, int) override {}
+    void OnShowWindow(bool) override {}
+    void OnSetFocus() override {}
+
+    // Binds the pane's sink to the control's form document and the window's multi-selection
+    // record to the control, rebuilt (Detach first); null lets everything go.
+    void AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record);
+    void Detach();
+    ITablonView* view() const { return m_pView.get(); }
+
+    platform::ComPtr<ITablonView> m_pView;
+    platform::ComPtr<apps_common::CMultiSelDrawObj> m_pMultiSel;
+
+protected:
+    HRESULT OnDocumentChanged(DISPID) override { return S_FALSE; }
+};
+
+// The pane chooser ビュー・ペインの表示／非表示.
+class CViewSelDlg : public platform::ui::Dialog {
+public:
+    static constexpr int kProperty = 1007;
+    static constexpr int kLibrary = 1008;
+    static constexpr int kPrint = 1009;
+    CViewSelDlg();
+
+    BOOL m_bProperty = TRUE;
+    BOOL m_bLibrary = TRUE;
+    BOOL m_bPrint = TRUE;
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnCommand(WORD id, WORD code, HWND control) override;
+    void OnCancel() override;
+
+private:
+    std::array<BOOL, 3> given_{};
+};
+
+}  // namespace tablonx
