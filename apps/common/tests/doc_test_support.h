@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,21 @@ inline int pdf_pages(const std::filesystem::path& pdf)
         return -1;
     }
     return std::atoi(info.output.c_str() + at + 6);
+}
+
+// The first page's size pdfinfo reports, in whole millimetres (width, height; -1 when it reads
+// none).
+inline std::pair<int, int> pdf_paper_mm(const std::filesystem::path& pdf)
+{
+    const auto info = platform::testing::run_process({"pdfinfo", pdf.string()});
+    const std::size_t at = info.output.find("Page size:");
+    double w = -1, h = -1;
+    if (info.exit_code != 0 || at == std::string::npos ||
+        std::sscanf(info.output.c_str() + at + 10, " %lf x %lf", &w, &h) != 2) {
+        ADD_FAILURE() << info.output;
+        return {-1, -1};
+    }
+    return {static_cast<int>(w * 25.4 / 72 + 0.5), static_cast<int>(h * 25.4 / 72 + 0.5)};
 }
 
 // A folder of its own, removed with everything in it at the end.

@@ -1,0 +1,101 @@
+#include "form_pages.h"
+
+#include <platform/com/runtime.h>
+
+#include <algorithm>
+#include <sysquote/iqsysobj.h>
+
+namespace apps_common {
+
+namespace {
+
+using platform::ComPtr;
+
+class FormPages final : public ProjectPages {
+public:
+    FormPages(ComPtr<ITablonView> view, ComPtr<IQSysObj> host, bool own)
+        : view_(std::move(view)), host_(std::move(host)), own_(own)
+    {
+        if (host_ && FAILED(host_->GetPage(&saved_page_))) saved_page_ = 0;
+    }
+    ~FormPages() override
+    {
+        if (host_ && saved_page_ > 0) host_->SetPage(saved_page_);
+        if (own_) {
+            view_->Detach();
+            view_->DetachAttr();
+            view_->ViewInit(1);
+        }
+    }
+
+    int PageCount() override
+    {
+        SHORT count = 1;
+        if (!host_ || FAILED(host_->GetPageCount(&count))) count = 1;
+        return std::max<int>(count, 1);
+    }
+    SIZE PaperSize() override
+    {
+        LONG w = 0, h = 0;
+        view_->get_PaperWidth(&w);
+        view_->get_PaperHeight(&h);
+        return SIZE{w, h};
+    }
+    void DrawPage(HDC dc, int page, const RECT& area) override
+    {
+        if (host_) host_->SetPage(static_cast<SHORT>(page));
+        // A view that stopped drawing (while its pane is busy) draws this page all the same.
+        LONG drawing = 1;
+        view_->get_IsDraw(&drawing);
+        if (!drawing) view_->put_IsDraw(1);
+        view_->Draw(dc, area.left, area.top, area.right, area.bottom);
+        if (!drawing) view_->put_IsDraw(0);
+    }
+
+private:
+    ComPtr<ITablonView> view_;
+    ComPtr<IQSysObj> host_;
+    bool own_;
+    SHORT saved_page_ = 0;
+};
+
+bool shows(ITablonView* view, IUnknown* project)
+{
+    ComPtr<IUnknown> held;
+    ComPtr<IUnknown> identity;
+    project->QueryInterface(IID_IUnknown, identity.put_void());
+    return view && SUCCEEDED(view->get_TablonDocument(held.put())) && held && held.get() == identity.get();
+}
+
+}  // namespace
+
+std::unique_ptr<ProjectPages> FormControlPages(IUnknown* project, ITablonView* lent)
+{
+    if (!project) return nullptr;
+    ComPtr<ITablonDocument> form;
+    if (FAILED(project->QueryInterface(IID_ITablonDocument, form.put_void())) || !form) return nullptr;
+    ComPtr<IQSysObj> host;
+    project->QueryInterface(IID_IQSysObj, host.put_void());
+    if (lent && shows(lent, project)) return std::make_unique<FormPages>(ComPtr<ITablonView>(lent), host, false);
+
+    ComPtr<ITablonView> view;
+    if (FAILED(CoCreateInstance(kTablonViewClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonView,
+                                view.put_void())) ||
+        !view)
+        return nullptr;
+    view->ViewInit(0);
+    ComPtr<ITablonImpl> settings;
+    ComPtr<IUnknown> settings_unknown;
+    if (SUCCEEDED(view->QueryInterface(IID_ITablonImpl, settings.put_void())) && settings &&
+        SUCCEEDED(settings->QueryInterface(IID_IUnknown, settings_unknown.put_void())))
+        view->AttachAttr(settings_unknown.get());
+    view->put_CanEdit(0);
+    if (FAILED(view->Attach(project))) {
+        view->DetachAttr();
+        view->ViewInit(1);
+        return nullptr;
+    }
+    return std::make_unique<FormPages>(std::move(view), std::move(host), true);
+}
+
+}  // namespace apps_common
