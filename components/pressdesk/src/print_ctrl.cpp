@@ -55,6 +55,13 @@ ControlSpec label(int x, int y, int cx, std::u16string text)
     return control(-1, ControlKind::Static, x, y, cx, 8, std::move(text));
 }
 
+// The form's schedule, its system object 0; the form lends it without a reference of its own.
+IUnknown* schedule_object(ITablonDocument* form)
+{
+    IUnknown* sys = nullptr;
+    return form->FindSysObject(0, &sys) == S_OK ? sys : nullptr;
+}
+
 bool same_rect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -440,9 +447,8 @@ void CVeltaXPrintCtrl::load_page_settings()
         LONG w = 0, h = 0;
         if (SUCCEEDED(form->get_PaperWidth(&w))) paper_width_ = w;
         if (SUCCEEDED(form->get_PaperHeight(&h))) paper_height_ = h;
-        ComPtr<IUnknown> sys;
-        if (SUCCEEDED(form->FindSysObject(0, sys.put())) && sys)
-            if (auto obj = sys.query<IQDrawObj>()) obj->GetPosition(&schedule_area_);
+        if (IUnknown* sys = schedule_object(form.get()))
+            if (auto obj = ComPtr<IUnknown>(sys).query<IQDrawObj>()) obj->GetPosition(&schedule_area_);
     }
     applied_paper_width_ = paper_width_;
     applied_paper_height_ = paper_height_;
@@ -844,9 +850,8 @@ void CVeltaXPrintCtrl::adapt_paper_to_fit()
         applied_paper_height_ = paper_height_;
     }
     if (!same_rect(schedule_area_, applied_area_)) {
-        ComPtr<IUnknown> sys;
-        if (SUCCEEDED(form->FindSysObject(0, sys.put())) && sys)
-            if (auto obj = sys.query<IQDrawObj>()) obj->SetPosition(&schedule_area_);
+        if (IUnknown* sys = schedule_object(form.get()))
+            if (auto obj = ComPtr<IUnknown>(sys).query<IQDrawObj>()) obj->SetPosition(&schedule_area_);
         applied_area_ = schedule_area_;
     }
 }

@@ -82,9 +82,11 @@ public:
     }
     HRESULT STDMETHODCALLTYPE FindSysObject(SHORT id, IUnknown** out) override
     {
+        // Lent, as the form lends it: without a reference for the caller.
         *out = nullptr;
         if (id != 0 || !schedule) return S_FALSE;
-        return schedule->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+        *out = static_cast<IQDrawObj*>(schedule.get());
+        return S_OK;
     }
 };
 
