@@ -13,19 +13,19 @@ using platform::ComPtr;
 
 class FormPages final : public ProjectPages {
 public:
-    FormPages(ComPtr<ITablonView> view, ComPtr<IQSysObj> host, bool own)
-        : view_(std::move(view)), host_(std::move(host)), own_(own)
+    FormPages(ComPtr<ITablonView> view, ComPtr<IQSysObj> host, ComPtr<ITablonDocument> form,
+              ComPtr<ITablonView> showing)
+        : view_(std::move(view)), host_(std::move(host)), form_(std::move(form)), showing_(std::move(showing))
     {
         if (host_ && FAILED(host_->GetPage(&saved_page_))) saved_page_ = 0;
     }
     ~FormPages() override
     {
         if (host_ && saved_page_ > 0) host_->SetPage(saved_page_);
-        if (own_) {
-            view_->Detach();
-            view_->DetachAttr();
-            view_->ViewInit(1);
-        }
+        view_->Detach();
+        view_->DetachAttr();
+        view_->ViewInit(1);
+        if (showing_) form_->SetTablonViewSite(showing_.get());
     }
 
     int PageCount() override
@@ -44,18 +44,14 @@ public:
     void DrawPage(HDC dc, int page, const RECT& area) override
     {
         if (host_) host_->SetPage(static_cast<SHORT>(page));
-        // A view that stopped drawing (while its pane is busy) draws this page all the same.
-        LONG drawing = 1;
-        view_->get_IsDraw(&drawing);
-        if (!drawing) view_->put_IsDraw(1);
         view_->Draw(dc, area.left, area.top, area.right, area.bottom);
-        if (!drawing) view_->put_IsDraw(0);
     }
 
 private:
     ComPtr<ITablonView> view_;
     ComPtr<IQSysObj> host_;
-    bool own_;
+    ComPtr<ITablonDocument> form_;
+    ComPtr<ITablonView> showing_;
     SHORT saved_page_ = 0;
 };
 
@@ -69,15 +65,13 @@ bool shows(ITablonView* view, IUnknown* project)
 
 }  // namespace
 
-std::unique_ptr<ProjectPages> FormControlPages(IUnknown* project, ITablonView* lent)
+std::unique_ptr<ProjectPages> FormControlPages(IUnknown* project, ITablonView* showing)
 {
     if (!project) return nullptr;
     ComPtr<ITablonDocument> form;
     if (FAILED(project->QueryInterface(IID_ITablonDocument, form.put_void())) || !form) return nullptr;
     ComPtr<IQSysObj> host;
     project->QueryInterface(IID_IQSysObj, host.put_void());
-    if (lent && shows(lent, project)) return std::make_unique<FormPages>(ComPtr<ITablonView>(lent), host, false);
-
     ComPtr<ITablonView> view;
     if (FAILED(CoCreateInstance(kTablonViewClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonView,
                                 view.put_void())) ||
@@ -95,7 +89,9 @@ std::unique_ptr<ProjectPages> FormControlPages(IUnknown* project, ITablonView* l
         view->ViewInit(1);
         return nullptr;
     }
-    return std::make_unique<FormPages>(std::move(view), std::move(host), true);
+    ComPtr<ITablonView> site;
+    if (showing && shows(showing, project)) site = ComPtr<ITablonView>(showing);
+    return std::make_unique<FormPages>(std::move(view), std::move(host), std::move(form), std::move(site));
 }
 
 }  // namespace apps_common

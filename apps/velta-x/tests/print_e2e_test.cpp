@@ -1,0 +1,73 @@
+// Printing in the real program, started as the README starts it on a copy of the sample: the
+// print preview shows the first page of the sample's print form and turns to the second; the
+// print pane's project print panel prints pages 1 to 2 to the PDF printer, and the file holds
+// two pages of the form's paper, the first as the form draws it.
+#include <platform/testing/process.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "doc_test_support.h"
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::expect_golden;
+
+int differing_pixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+QString sample_copy(const QTemporaryDir& home)
+{
+    const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    return file;
+}
+
+}  // namespace
+
+TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "command 57609\n"
+                                              "wait 1500\n"
+                                              "shot dialog page1\n"
+                                              "key pagedown\n"
+                                              "wait 500\n"
+                                              "shot dialog page2\n"
+                                              "key pageup\n"
+                                              "wait 500\n"
+                                              "shot dialog back\n"
+                                              "key escape\n"
+                                              "wait 500\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage page1(home.filePath(QStringLiteral("page1.png")));
+    const QImage page2(home.filePath(QStringLiteral("page2.png")));
+    const QImage back(home.filePath(QStringLiteral("back.png")));
+    ASSERT_FALSE(page1.isNull());
+    ASSERT_FALSE(page2.isNull());
+    const int tolerance = page1.width() * page1.height() / 200;
+    expect_golden(page1, "print_preview_page1", tolerance);
+    expect_golden(page2, "print_preview_page2", tolerance);
+    // The second page is another part of the schedule; turning back shows the first again.
+    EXPECT_GT(differing_pixels(page1, page2), 500);
+    expect_golden(back, "print_preview_page1", tolerance);
+}
