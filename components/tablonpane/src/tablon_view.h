@@ -3,16 +3,18 @@
 // several), keeps the selection and the undo history, shares its display settings with a
 // TablonImpl and the form-editor defaults, and listens to the change notices of the document,
 // the settings and the printer service. Its window (tablon_window.cpp) shows the paper at the
-// zoom or fitted whole; the editing commands on the selection are in tablon_edit.cpp. Drawing,
-// mouse, clipboard and printing members answer E_NOTIMPL until they are built.
+// zoom or fitted whole; the editing commands on the selection are in tablon_edit.cpp, printing
+// (DoPrint, DoPrintEx and IPrint) in tablon_print.cpp.
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+#include <platform/com/print.h>
 #include <platform/ui/control.h>
 #include <platform/ui/data_transfer.h>
 
 #include <map>
+#include <memory>
 #include <presetta/ispooleryservice.h>
 #include <span>
 #include <string>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "command.h"
+#include "tablon_print.h"
 #include "tablon_render.h"
 
 namespace tablonpane {
@@ -38,8 +41,14 @@ public:
     using interface_type = IDataObject;
 };
 
+// The control as a printable object: it prints its form over the printer sheets of each page.
+class ViewPrintFace : public IPrint {
+public:
+    using interface_type = IPrint;
+};
+
 class CTablonView : public platform::ui::ControlObject<CTablonView, platform::DispatchImpl<CTablonView, ITablonView>,
-                                                       ViewSinkFace, ViewDataFace,
+                                                       ViewSinkFace, ViewDataFace, ViewPrintFace,
                                                        platform::ui::OleDocumentFace<CTablonView>,
                                                        platform::ui::OleDocumentViewFace<CTablonView>>,
                     public CommandView {
@@ -177,8 +186,11 @@ public:
     HRESULT AttachMulti(IUnknown* pUnk) override;
     HRESULT DetachMulti(IUnknown* pUnk) override;
     HRESULT DetachAll() override;
-    HRESULT DoPrint(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT DoPrintEx(BSTR, BSTR, BSTR, BSTR, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
+    // Printing (tablon_print.cpp): through the printer service's print dialog, or on the
+    // printer, pages and copies given. Each copy is one print job.
+    HRESULT DoPrint(BSTR bstrAppName, BSTR bstrDocName) override;
+    HRESULT DoPrintEx(BSTR bstrAppName, BSTR bstrDocName, BSTR bstrDevName, BSTR bstrPName, SHORT nFromPage,
+                      SHORT nToPage, SHORT nCopies) override;
     HRESULT get_CanDelete(LONG* pVal) override;
     // Renders the attached form into a caller's context (a metafile, a host's picture) over the
     // rectangle: the paper's frame and the objects, without guides or selection marks.
@@ -194,6 +206,19 @@ public:
     HRESULT SetContentsPosition(LONG nX1, LONG nX2, LONG nY1, LONG nY2) override;
     HRESULT get_IsDraw(LONG* pVal) override { return get(is_draw_, pVal); }
     HRESULT put_IsDraw(LONG newVal) override { return put(is_draw_, newVal); }
+
+    // ---- IPrint (tablon_print.cpp) ----
+    HRESULT SetInitialPageNum(LONG nFirstPage) override;
+    HRESULT GetPageInfo(LONG* pnFirstPage, LONG* pcPages) override;
+    // One print job: every printer sheet of the page set's first range on the target device.
+    // Answers the failure of StartDoc, StartPage or EndPage (E_ABORT when the progress dialog
+    // was cancelled), E_POINTER without a page set.
+    HRESULT Print(DWORD grfFlags, DVTARGETDEVICE** pptd, PAGESET** ppPageSet, STGMEDIUM* pstgmOptions,
+                  IContinueCallback* pcallback, LONG nFirstPage, LONG* pcPagesPrinted, LONG* pnLastPage) override;
+    // The progress dialog of the running print (null outside one).
+    CTablonPrintingDlg* printing_dialog() const { return printing_dlg_.get(); }
+    // The sheet layout the last print or re-layout used.
+    const SheetLayout& sheet_layout() const { return layout_; }
 
     // IPropertyNotifySink: the notices of the document, the settings and the printer service.
     HRESULT OnChanged(DISPID dispID) override;
@@ -310,6 +335,12 @@ private:
     HRESULT advise(IUnknown* source, DWORD* cookie);
     void unadvise(IUnknown* source, DWORD& cookie);
     void release_service();
+    // The print run of DoPrint and DoPrintEx once the pages and the printer are known.
+    HRESULT run_print_job(BSTR app, BSTR doc, std::u16string_view device, std::u16string_view port, SHORT from,
+                          SHORT to, SHORT copies);
+    // Draws one printer sheet (an index over the whole job) as the window paints the form,
+    // without guides or selection marks.
+    void draw_sheet(HDC dc, LONG sheet);
 
     platform::ComPtr<IUnknown> document_;
     platform::ComPtr<ITablonDocument> document_tablon_;
@@ -350,6 +381,16 @@ private:
     HWND tip_ = nullptr;
     bool tip_shown_ = false;
     std::u16string tip_text_;
+
+    // Printing: the page range, the flag set while a print or a Draw runs, the sheet being
+    // printed, the names of the job and its progress dialog.
+    LONG first_page_ = 1, last_page_ = 1;
+    bool printing_ = false;
+    LONG page_ = 0, sheet_index_ = 0;
+    std::u16string app_name_, doc_name_;
+    std::unique_ptr<CTablonPrintingDlg> printing_dlg_;
+    // Whether a DoPrint or DoPrintEx run is on, and whether it already showed its failed-page message.
+    bool job_run_ = false, job_failure_shown_ = false;
 };
 
 }  // namespace tablonpane

@@ -57,4 +57,21 @@ inline constexpr std::u16string_view kNoPasteFormat = u"貼り付け可能な形
 inline constexpr std::u16string_view kPasteFailed = u"貼り付けに失敗しました";
 inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=(";
 
+// Printing: the progress dialog's texts, the job's title and its messages.
+inline constexpr std::u16string_view kPrintingBanner = u"【Velta-X64】";
+inline constexpr std::u16string_view kPrintingNow = u"印刷中...";
+inline constexpr std::u16string_view kPrintingOn = u"を";
+inline constexpr std::u16string_view kCancel = u"キャンセル";
+inline constexpr std::u16string_view kPrintingCaptionSuffix = u"の印刷";  // after the application name
+inline constexpr std::u16string_view kPortSuffix = u" へ出力中";          // after the port
+// "ページ 【n/total】"
+inline constexpr std::u16string_view kPagePrefix = u"ページ 【";
+inline constexpr std::u16string_view kPageSuffix = u"】";
+// "<application>文書<<document>>の印刷【ページ：first-last】"
+inline constexpr std::u16string_view kTitleDocument = u"文書<";
+inline constexpr std::u16string_view kTitlePages = u">の印刷【ページ：";
+inline constexpr std::u16string_view kTitleEnd = u"】";
+inline constexpr std::u16string_view kStartDocFailed = u"文書の印刷を開始できませんでした";
+inline constexpr std::u16string_view kPrintFailed = u"印刷に失敗しました";
+
 }  // namespace tablonpane::strings

@@ -1,0 +1,158 @@
+// Printing a form through the form view: a 5940 x 2100 form of 500 mixed objects laid over two
+// A3 landscape sheets side by side, printed as page 1 by DoPrintEx on the built-in PDF printer
+// (the progress dialog, the printer service's layout and target device, the printer context,
+// both sheets and the finished file). Beside it the floor: the same two sheets drawn by the
+// form renderer into the drawing layer's own PDF context, mapped the same way.
+#include <platform/com/com_ptr.h>
+#include <platform/com/runtime.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
+#include <platform/ui.h>
+#include <platform/ui/control_site.h>
+#include <platform/ui/service.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <tablonpane/tablonpane.h>
+
+#include "draw_object.h"
+#include "tablon_document.h"
+#include "tablon_render.h"
+#include "tablon_view.h"
+
+namespace {
+
+using platform::ComPtr;
+
+constexpr int kObjects = 500;
+constexpr LONG kPaperWidth = 5940, kPaperHeight = 2100;
+
+struct Setup {
+    DWORD cookie = 0;
+    HWND host = nullptr;
+    platform::ui::ControlWindow site;
+    ComPtr<ITablonView> view;
+    tablonpane::CTablonView* impl = nullptr;
+    ComPtr<ITablonDocument> form;
+    std::shared_ptr<platform::ui::RecordingUiService> ui = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped{ui};
+    QTemporaryDir dir;
+
+    Setup()
+    {
+        CoInitialize(nullptr);
+        static auto factory = platform::ClassFactory::make(&platform::create_class_instance<tablonpane::CTablonView>);
+        CoRegisterClassObject(CLSID_TablonView, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+        host =
+            platform::ui::create_window(nullptr, RECT{0, 0, 800, 400}, WS_POPUP | WS_VISIBLE,
+                                        [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
+        if (!host || FAILED(site.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 800, 400}, host,
+                                               0xE900)))
+            std::abort();
+        view = site.control<ITablonView>();
+        impl = static_cast<tablonpane::CTablonView*>(view.get());
+        view->ViewInit(0);
+        tablonstore::CTablonDocument::make()->QueryInterface(IID_ITablonDocument, form.put_void());
+        form->put_PaperWidth(kPaperWidth);
+        form->put_PaperHeight(kPaperHeight);
+        // Rectangles, ellipses, texts and lines, 50 across and 10 down.
+        static const SHORT kinds[] = {4, 6, 8, 3};
+        for (int i = 0; i < kObjects; ++i) {
+            ComPtr<IQDrawObj> draw;
+            tablonstore::CQDrawObj::make()->QueryInterface(IID_IQDrawObj, draw.put_void());
+            const LONG x = (i % 50) * 118, y = (i / 50) * 208;
+            const SHORT kind = kinds[i % 4];
+            draw->put_Type(kind);
+            RECT at{x + 10, y + 10, x + 110, y + 190};
+            draw->SetPosition(&at);
+            if (kind == 8) {
+                draw->put_WithText(1);
+                platform::Bstr text(u"工程 " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+                draw->put_Text(text.get());
+            }
+            form->Add(draw.detach());  // the form takes the reference
+        }
+        view->put_MultiPaper(1);
+        view->Attach(form.get());
+        platform::ui::pump_messages();
+    }
+    ~Setup()
+    {
+        view->ViewInit(1);
+        view.reset();
+        site.DestroyWindow();
+        DestroyWindow(host);
+        CoRevokeClassObject(cookie);
+    }
+    std::u16string path(const char* name) const { return dir.filePath(name).toStdU16String(); }
+};
+
+void BM_PrintTwoSheetsOnPdfPrinter(benchmark::State& state)
+{
+    Setup s;
+    const std::u16string out = s.path("printed.pdf");
+    for (auto _ : state) {
+        s.ui->file_answers.push_back({out});
+        if (s.view->DoPrintEx(platform::Bstr(u"書式").get(), platform::Bstr(u"見積").get(),
+                              platform::Bstr(u"PDF 出力").get(), platform::Bstr(u"PDF").get(), 1, 1, 1) != S_OK)
+            std::abort();
+    }
+    const tablonpane::SheetLayout& layout = s.impl->sheet_layout();
+    if (layout.columns != 2 || layout.rows != 1) std::abort();
+}
+BENCHMARK(BM_PrintTwoSheetsOnPdfPrinter)->Unit(benchmark::kMillisecond);
+
+void BM_TwoSheetsIntoPdfContext(benchmark::State& state)
+{
+    Setup s;
+    const std::u16string out = s.path("direct.pdf");
+    // The layout the print finds: two A3 sheets on their side.
+    tablonpane::PaperView view;
+    view.paper_width = kPaperWidth;
+    view.paper_height = kPaperHeight;
+    view.printing = true;
+    view.multi_paper = true;
+    view.layout = tablonpane::SheetLayout{2, 1, 2970, 4200, 2, 0, 0};
+    tablonpane::FormRenderer renderer;
+    const RECT bounds{0, 0, kPaperWidth, kPaperHeight};
+    for (auto _ : state) {
+        HDC dc = platform::CreatePdfDC(out, 4200, 2970, 600);
+        const DOCINFOW info{sizeof(DOCINFOW), u"見積", nullptr, nullptr, 0};
+        if (!dc || StartDocW(dc, &info) <= 0) std::abort();
+        for (int sheet = 2; sheet < 4; ++sheet) {
+            StartPage(dc);
+            tablonpane::PaintRequest request;
+            request.document = s.form.get();
+            request.view = view;
+            request.view.sheet = sheet;
+            request.can_edit = false;
+            request.outside = true;
+            request.bounds = &bounds;
+            renderer.set_target(dc);
+            tablonpane::paint_form(renderer, dc, bounds, request);
+            EndPage(dc);
+        }
+        EndDoc(dc);
+        DeleteDC(dc);
+    }
+}
+BENCHMARK(BM_TwoSheetsIntoPdfContext)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The window, the progress dialog and the text drawing need the application object; no display
+// is used. Only the built-in PDF printer is listed: the print system is left out of reach.
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("CUPS_SERVER", "/nonexistent/velta-cups.sock");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
