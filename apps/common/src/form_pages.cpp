@@ -18,10 +18,11 @@ public:
         : view_(std::move(view)), host_(std::move(host)), form_(std::move(form)), showing_(std::move(showing))
     {
         if (host_ && FAILED(host_->GetPage(&saved_page_))) saved_page_ = 0;
+        shown_page_ = saved_page_;
     }
     ~FormPages() override
     {
-        if (host_ && saved_page_ > 0) host_->SetPage(saved_page_);
+        if (host_ && saved_page_ > 0 && shown_page_ != saved_page_) host_->SetPage(saved_page_);
         view_->Detach();
         view_->DetachAttr();
         view_->ViewInit(1);
@@ -43,7 +44,9 @@ public:
     }
     void DrawPage(HDC dc, int page, const RECT& area) override
     {
-        if (host_) host_->SetPage(static_cast<SHORT>(page));
+        // Setting the page marks the project changed: only a page it does not show is set.
+        if (host_ && page != shown_page_ && SUCCEEDED(host_->SetPage(static_cast<SHORT>(page))))
+            shown_page_ = static_cast<SHORT>(page);
         view_->Draw(dc, area.left, area.top, area.right, area.bottom);
     }
 
@@ -53,6 +56,7 @@ private:
     ComPtr<ITablonDocument> form_;
     ComPtr<ITablonView> showing_;
     SHORT saved_page_ = 0;
+    SHORT shown_page_ = 0;
 };
 
 bool shows(ITablonView* view, IUnknown* project)

@@ -2,9 +2,11 @@
 
 #include <platform/frame/print_preview.h>
 #include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
 #include <platform/text/number.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "form_pages.h"
@@ -51,15 +53,20 @@ bool RunPrintPreview(IUnknown* project, HWND owner)
     shown.count = pages->PageCount();
     shown.paper = pages->PaperSize();
     ProjectPages* drawer = pages.get();
-    // The form draws a page as a printed sheet: into a picture of the page, played over the area.
-    shown.draw = [drawer, paper = shown.paper](HDC dc, int page, const RECT& area) {
+    // Each page is recorded against a printer-like context of the form's paper, so that the form
+    // draws it as the print job does, and the recording is played over the page's area.
+    constexpr int kRecordingDpi = 300;
+    // (A PDF context only writes its file once a document starts; none does here.)
+    const std::filesystem::path unused = std::filesystem::temp_directory_path() / "velta-preview.pdf";
+    auto reference = std::make_shared<platform::GdiOwner<HDC>>(
+        platform::CreatePdfDC(unused.u16string(), shown.paper.cx, shown.paper.cy, kRecordingDpi));
+    if (!*reference) return false;
+    shown.draw = [drawer, reference, paper = shown.paper](HDC dc, int page, const RECT& area) {
         const RECT bounds{0, 0, paper.cx * 10, paper.cy * 10};  // 0.01 mm
-        HDC recording = CreateEnhMetaFileW(dc, nullptr, &bounds, nullptr);
+        HDC recording = CreateEnhMetaFileW(reference->get(), nullptr, &bounds, nullptr);
         if (!recording) return;
-        // The page fills the picture's frame, in the pixels of the window's resolution.
-        const RECT frame{0, 0, MulDiv(paper.cx, GetDeviceCaps(dc, LOGPIXELSX), 254),
-                         MulDiv(paper.cy, GetDeviceCaps(dc, LOGPIXELSY), 254)};
-        drawer->DrawPage(recording, page, frame);
+        const RECT sheet{0, 0, MulDiv(paper.cx, kRecordingDpi, 254), MulDiv(paper.cy, kRecordingDpi, 254)};
+        drawer->DrawPage(recording, page, sheet);
         platform::GdiOwner<HENHMETAFILE> picture(CloseEnhMetaFile(recording));
         if (picture) PlayEnhMetaFile(dc, picture.get(), &area);
     };

@@ -71,3 +71,44 @@ TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
     EXPECT_GT(differing_pixels(page1, page2), 500);
     expect_golden(back, "print_preview_page1", tolerance);
 }
+
+TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    // Ctrl+P shows the print panes; in the panel 208 asks for pages by number, 209 and 210 hold
+    // them, 201 prints. The PDF printer (the only printer without a print system) asks for its
+    // file.
+    const QByteArray script = "size 1600,1000\n"
+                              "wait 800\n"
+                              "key ctrl+p\n"
+                              "wait 1000\n"
+                              "shot panes\n"
+                              "click left #208 5,5\n"
+                              "wait 200\n"
+                              "click left #210 10,6\n"
+                              "key ctrl+a\n"
+                              "type \"2\"\n"
+                              "wait 200\n"
+                              "file \"" + pdf.toUtf8() + "\"\n"
+                              "click left #201 5,5\n"
+                              "wait 3000\n"
+                              "answer IDNO\n"
+                              "quit\n";
+    const auto run = veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 2);
+    EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
+
+    // Page 1 as the form draws it.
+    const auto ppm = platform::testing::run_process(
+        {"pdftoppm", "-f", "1", "-l", "1", "-r", "40", "-png", "-singlefile", pdf.toStdString(),
+         home.filePath(QStringLiteral("page1")).toStdString()});
+    ASSERT_EQ(ppm.exit_code, 0) << ppm.output;
+    const QImage page1(home.filePath(QStringLiteral("page1.png")));
+    ASSERT_FALSE(page1.isNull());
+    expect_golden(page1, "print_pdf_page1", page1.width() * page1.height() / 100);
+}
