@@ -1,13 +1,15 @@
 // Printing in the real program, started as the README starts it on a copy of the sample: the
 // print preview shows the first page of the sample's print form and turns to the second; the
 // print pane's project print panel prints pages 1 to 2 to the PDF printer, and the file holds
-// two pages of the form's paper, the first as the form draws it.
+// two pages of the form's paper, the first as the form draws it; the JSON export's view is a PDF
+// of all the sample's pages.
 #include <platform/testing/process.h>
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "doc_test_support.h"
 #include "program_run.h"
@@ -99,6 +101,12 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
                               "quit\n";
     const auto run = veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The print pane shows the panel over the sample: the PDF printer, all pages, the division
+    // by font size with the units a page prints.
+    const QImage panes(home.filePath(QStringLiteral("panes.png")));
+    ASSERT_EQ(panes.size(), QSize(1600, 1000));
+    const QImage panel = panes.copy(QRect(1300, 170, 300, 520));
+    expect_golden(panel, "print_panel_sample", panel.width() * panel.height() / 100);
     ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
     EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 2);
     EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
@@ -111,4 +119,37 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
     const QImage page1(home.filePath(QStringLiteral("page1.png")));
     ASSERT_FALSE(page1.isNull());
     expect_golden(page1, "print_pdf_page1", page1.width() * page1.height() / 100);
+}
+
+TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString json = home.filePath(QStringLiteral("工程表.json"));
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "file \"" + json.toUtf8() + "\"\n"
+                                              "command 40185\n"
+                                              "wait 1000\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    QFile exported(json);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << run.ui_log.toStdString();
+    const QByteArray content = exported.readAll();
+    // The signature (128 hexadecimal digits), then the project's JSON with its view.
+    ASSERT_GT(content.size(), 129);
+    const auto value = nlohmann::json::parse(content.mid(128).toStdString());
+    ASSERT_EQ(value["view"]["type"], "pdf");
+    const QByteArray pdf = QByteArray::fromBase64(QByteArray::fromStdString(value["view"]["data"].get<std::string>()));
+    const QString pdf_file = home.filePath(QStringLiteral("view.pdf"));
+    QFile out(pdf_file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf_file.toStdString()), 4);
+    EXPECT_EQ(veltax_test::pdf_paper_mm(pdf_file.toStdString()), (std::pair<int, int>{297, 210}));
 }

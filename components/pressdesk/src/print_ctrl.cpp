@@ -120,10 +120,10 @@ DialogTemplate CVeltaXPrintCtrl::panel_template()
     c.push_back(control(kPrevPageButton, ControlKind::Button, 74, 111, 14, 13, t::kPrevPage, BS_PUSHBUTTON));
     c.push_back(control(kCurrentPageText, ControlKind::Static, 90, 114, 24, 8, t::kNoPage, SS_CENTER));
     c.push_back(control(kNextPageButton, ControlKind::Button, 116, 111, 14, 13, t::kNextPage, BS_PUSHBUTTON));
-    c.push_back(control(kFromPageEdit, ControlKind::Edit, 62, 125, 24, 13, {}, kNumberEdit));
-    c.push_back(label(88, 128, 8, t::kRangeDash));
-    c.push_back(control(kToPageEdit, ControlKind::Edit, 98, 125, 24, 13, {}, kNumberEdit));
-    c.push_back(label(124, 128, 20, t::kPageUnit));
+    c.push_back(control(kFromPageEdit, ControlKind::Edit, 62, 125, 22, 13, {}, kNumberEdit));
+    c.push_back(label(86, 128, 8, t::kRangeDash));
+    c.push_back(control(kToPageEdit, ControlKind::Edit, 94, 125, 22, 13, {}, kNumberEdit));
+    c.push_back(label(118, 128, 24, t::kPageUnit));
     c.push_back(label(10, 144, 50, t::kUnitCountLabel));
     c.push_back(control(kUnitCountText, ControlKind::Static, 60, 144, 84, 8));
     c.push_back(radio(kByWidthRadio, 10, 158, 24, t::kByWidth, true));
