@@ -77,8 +77,7 @@ std::unique_ptr<ProjectPages> FormControlPages(IUnknown* project, ITablonView* s
     ComPtr<IQSysObj> host;
     project->QueryInterface(IID_IQSysObj, host.put_void());
     ComPtr<ITablonView> view;
-    if (FAILED(CoCreateInstance(kTablonViewClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonView,
-                                view.put_void())) ||
+    if (FAILED(CoCreateInstance(kTablonViewClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonView, view.put_void())) ||
         !view)
         return nullptr;
     view->ViewInit(0);

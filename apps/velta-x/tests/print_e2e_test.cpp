@@ -94,12 +94,15 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
                               "key ctrl+a\n"
                               "type \"2\"\n"
                               "wait 200\n"
-                              "file \"" + pdf.toUtf8() + "\"\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
                               "click left #201 5,5\n"
                               "wait 3000\n"
                               "answer IDNO\n"
                               "quit\n";
-    const auto run = veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    const auto run =
+        veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     // The print pane shows the panel over the sample: the PDF printer, all pages, the division
     // by font size with the units a page prints.
@@ -112,9 +115,9 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
     EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
 
     // Page 1 as the form draws it.
-    const auto ppm = platform::testing::run_process(
-        {"pdftoppm", "-f", "1", "-l", "1", "-r", "40", "-png", "-singlefile", pdf.toStdString(),
-         home.filePath(QStringLiteral("page1")).toStdString()});
+    const auto ppm =
+        platform::testing::run_process({"pdftoppm", "-f", "1", "-l", "1", "-r", "40", "-png", "-singlefile",
+                                        pdf.toStdString(), home.filePath(QStringLiteral("page1")).toStdString()});
     ASSERT_EQ(ppm.exit_code, 0) << ppm.output;
     const QImage page1(home.filePath(QStringLiteral("page1.png")));
     ASSERT_FALSE(page1.isNull());
@@ -130,11 +133,13 @@ TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
                                               "wait 800\n"
-                                              "file \"" + json.toUtf8() + "\"\n"
-                                              "command 40185\n"
-                                              "wait 1000\n"
-                                              "answer IDNO\n"
-                                              "quit\n",
+                                              "file \"" +
+                                                  json.toUtf8() +
+                                                  "\"\n"
+                                                  "command 40185\n"
+                                                  "wait 1000\n"
+                                                  "answer IDNO\n"
+                                                  "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     QFile exported(json);

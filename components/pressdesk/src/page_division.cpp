@@ -24,8 +24,7 @@ std::u16string with_number(std::u16string_view format, int value)
 
 }  // namespace
 
-UnitCount unit_count(int mode, int available, int unit_width, int units_per_page, int total_units,
-                     int min_unit_width)
+UnitCount unit_count(int mode, int available, int unit_width, int units_per_page, int total_units, int min_unit_width)
 {
     UnitCount c;
     switch (mode) {
@@ -89,8 +88,7 @@ std::u16string unit_count_text(int per_page, int total_units, std::u16string_vie
     return out;
 }
 
-AdaptedPaper adapt_paper(int per_page, int unit_width, int item_field, int available, int paper_width,
-                         int paper_height)
+AdaptedPaper adapt_paper(int per_page, int unit_width, int item_field, int available, int paper_width, int paper_height)
 {
     AdaptedPaper p{unit_width, paper_width, paper_height, false};
     const int room = available + item_field;

@@ -19,8 +19,7 @@ struct UnitCount {
 // `available` width, from the panel's unit width and units per page, the units of the print
 // and the smallest unit width allowed. One page over no units answers 0 units per page and the
 // unit width as it was.
-UnitCount unit_count(int mode, int available, int unit_width, int units_per_page, int total_units,
-                     int min_unit_width);
+UnitCount unit_count(int mode, int available, int unit_width, int units_per_page, int total_units, int min_unit_width);
 
 // The time unit as the count text shows it: "日", "<scale>時間", "<scale>分", empty otherwise.
 std::u16string unit_name(int time_unit, int time_scale);

@@ -108,8 +108,8 @@ DialogTemplate CVeltaXPrintCtrl::panel_template()
     c.push_back(control(-1, ControlKind::GroupBox, 4, 36, 142, 50, t::kGroupPrinter));
     c.push_back(control(kPrinterCombo, ControlKind::ComboBox, 10, 46, 130, 100, {},
                         CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
-    c.push_back(control(kMultiPaperCheck, ControlKind::Button, 10, 67, 50, 10, t::kMultiPaper,
-                        BS_AUTOCHECKBOX | WS_TABSTOP));
+    c.push_back(
+        control(kMultiPaperCheck, ControlKind::Button, 10, 67, 50, 10, t::kMultiPaper, BS_AUTOCHECKBOX | WS_TABSTOP));
     c.push_back(control(kPrinterProperties, ControlKind::Button, 62, 64, 78, 14, t::kPrinterProperties,
                         BS_PUSHBUTTON | WS_TABSTOP));
 
@@ -136,14 +136,14 @@ DialogTemplate CVeltaXPrintCtrl::panel_template()
     c.push_back(label(94, 173, 40, t::kCountUnit));
     c.push_back(radio(kByFontSizeRadio, 10, 188, 130, t::kByFontSize, false));
     c.push_back(radio(kOnePageRadio, 10, 201, 100, t::kOnePage, false));
-    c.push_back(hidden(control(kAdaptPaperButton, ControlKind::Button, 96, 208, 44, 13, t::kAdaptPaper,
-                               BS_PUSHBUTTON)));
+    c.push_back(
+        hidden(control(kAdaptPaperButton, ControlKind::Button, 96, 208, 44, 13, t::kAdaptPaper, BS_PUSHBUTTON)));
 
     c.push_back(control(-1, ControlKind::GroupBox, 4, 228, 142, 40, t::kGroupRange));
-    c.push_back(control(kRangeCombo, ControlKind::ComboBox, 10, 238, 130, 100, {},
-                        CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
-    c.push_back(control(kRangeSettings, ControlKind::Button, 10, 252, 80, 13, t::kRangeSettings,
-                        BS_PUSHBUTTON | WS_TABSTOP));
+    c.push_back(
+        control(kRangeCombo, ControlKind::ComboBox, 10, 238, 130, 100, {}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+    c.push_back(
+        control(kRangeSettings, ControlKind::Button, 10, 252, 80, 13, t::kRangeSettings, BS_PUSHBUTTON | WS_TABSTOP));
 
     c.push_back(hidden(control(kFormGroup, ControlKind::GroupBox, 4, 272, 142, 40, t::kGroupForm)));
     c.push_back(hidden(control(kFormCombo, ControlKind::ComboBox, 10, 282, 130, 100, {}, CBS_DROPDOWNLIST)));
@@ -374,8 +374,10 @@ void CVeltaXPrintCtrl::update_controls()
                        kByFontSizeRadio, kOnePageRadio, kUnitWidthEdit, kUnitsPerPageEdit, kAdaptPaperButton,
                        kRangeCombo, kRangeSettings})
             d.EnableDlgItem(id, false);
-        for (int id = kAllPagesRadio; id <= kPageRangeRadio; ++id) d.CheckDlgButton(id, BST_UNCHECKED);
-        for (int id = kByWidthRadio; id <= kOnePageRadio; ++id) d.CheckDlgButton(id, BST_UNCHECKED);
+        for (int id = kAllPagesRadio; id <= kPageRangeRadio; ++id)
+            d.CheckDlgButton(id, BST_UNCHECKED);
+        for (int id = kByWidthRadio; id <= kOnePageRadio; ++id)
+            d.CheckDlgButton(id, BST_UNCHECKED);
         const bool was = refreshing_;
         refreshing_ = true;
         for (int id : {kCopiesEdit, kFromPageEdit, kToPageEdit, kUnitWidthEdit, kUnitsPerPageEdit, kUnitCountText})
@@ -388,7 +390,8 @@ void CVeltaXPrintCtrl::update_controls()
         d.EnableDlgItem(id, true);
     d.EnableDlgItem(kFromPageEdit, range_mode_ == 2);
     d.EnableDlgItem(kToPageEdit, range_mode_ == 2);
-    for (int id = kByWidthRadio; id <= kOnePageRadio; ++id) d.EnableDlgItem(id, true);
+    for (int id = kByWidthRadio; id <= kOnePageRadio; ++id)
+        d.EnableDlgItem(id, true);
     d.EnableDlgItem(kUnitWidthEdit, page_mode_ == kByWidth);
     d.EnableDlgItem(kUnitsPerPageEdit, page_mode_ == kByCount);
     d.EnableDlgItem(kAdaptPaperButton, page_mode_ == kOnePage && adapt_paper_);
@@ -599,7 +602,8 @@ void CVeltaXPrintCtrl::update_multi_paper()
     if (!panel_) return;
     PanelDialog& d = *panel_;
     d.ShowDlgItem(kMultiPaperCheck, document_ != nullptr);
-    for (int id : {kFormCombo, kFormLibrary, kFormGroup}) d.ShowDlgItem(id, false);
+    for (int id : {kFormCombo, kFormLibrary, kFormGroup})
+        d.ShowDlgItem(id, false);
     if (!document_ || !view_) return;
     LONG multi = 0;
     if (FAILED(view_->get_MultiPaper(&multi))) multi = 0;
@@ -820,10 +824,10 @@ void CVeltaXPrintCtrl::adapt_paper_to_fit()
 {
     // Only a one-page print that adapts its paper, and only over units to fit.
     if (page_mode_ != kOnePage || !adapt_paper_ || total_units_ < 1) return;
-    const UnitCount c = unit_count(kOnePage, available_width_, unit_width_, units_per_page_, total_units_,
-                                   min_unit_width_);
-    const AdaptedPaper a = adapt_paper(c.per_page, c.width, item_field_width_, available_width_, paper_width_,
-                                       paper_height_);
+    const UnitCount c =
+        unit_count(kOnePage, available_width_, unit_width_, units_per_page_, total_units_, min_unit_width_);
+    const AdaptedPaper a =
+        adapt_paper(c.per_page, c.width, item_field_width_, available_width_, paper_width_, paper_height_);
     const int old_width = paper_width_, old_height = paper_height_;
     paper_width_ = a.width;
     paper_height_ = a.height;

@@ -72,9 +72,9 @@ private:
 };
 
 class CVeltaXPrintCtrl;
-using PrintCtrlFaces = platform::ui::ControlObject<
-    CVeltaXPrintCtrl, platform::DispatchImpl<CVeltaXPrintCtrl, IVeltaXPrintCtrl>,
-    platform::SupportErrorInfoImpl<uuidof<IVeltaXPrintCtrl>()>, IPropertyNotifySink>;
+using PrintCtrlFaces =
+    platform::ui::ControlObject<CVeltaXPrintCtrl, platform::DispatchImpl<CVeltaXPrintCtrl, IVeltaXPrintCtrl>,
+                                platform::SupportErrorInfoImpl<uuidof<IVeltaXPrintCtrl>()>, IPropertyNotifySink>;
 
 class CVeltaXPrintCtrl final : public PrintCtrlFaces, private PanelDialog::Owner {
 public:

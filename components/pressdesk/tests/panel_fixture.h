@@ -233,10 +233,10 @@ public:
     HRESULT STDMETHODCALLTYPE DoPrintEx(BSTR app, BSTR doc, BSTR device, BSTR port, SHORT from, SHORT to,
                                         SHORT copies) override
     {
-        g_log.push_back("DoPrintEx " + narrow(platform::bstr_view(app)) + "|" + narrow(platform::bstr_view(doc)) +
-                        "|" + narrow(platform::bstr_view(device)) + "|" + narrow(platform::bstr_view(port)) + "|" +
-                        std::to_string(from) + "-" + std::to_string(to) + "x" + std::to_string(copies) +
-                        " drawing " + std::to_string(is_draw));
+        g_log.push_back("DoPrintEx " + narrow(platform::bstr_view(app)) + "|" + narrow(platform::bstr_view(doc)) + "|" +
+                        narrow(platform::bstr_view(device)) + "|" + narrow(platform::bstr_view(port)) + "|" +
+                        std::to_string(from) + "-" + std::to_string(to) + "x" + std::to_string(copies) + " drawing " +
+                        std::to_string(is_draw));
         return print_answer;
     }
     HRESULT STDMETHODCALLTYPE OnChanged(DISPID id) override
@@ -257,8 +257,7 @@ protected:
         printers_.driver->list = {print_test::a4_printer(u"Office", true), print_test::a4_printer(u"Plotter", false)};
         printers_.driver->list[1].port = u"ipp://127.0.0.1/printers/plotter";
         auto factory = platform::ClassFactory::make(&platform::create_class_instance<CVeltaXPrintCtrl>);
-        ASSERT_EQ(CoRegisterClassObject(CLSID_VeltaXPrintCtrl, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie_),
-                  S_OK);
+        ASSERT_EQ(CoRegisterClassObject(CLSID_VeltaXPrintCtrl, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie_), S_OK);
         host_ = platform::ui::create_window(nullptr, RECT{0, 0, 320, 620}, WS_POPUP | WS_VISIBLE, {});
         ASSERT_TRUE(host_);
         ASSERT_EQ(site_.CreateControl(CLSID_VeltaXPrintCtrl, u"PrintControl", WS_CHILD | WS_VISIBLE,
@@ -296,8 +295,7 @@ protected:
     // The user's click on a button, a radio or a check box.
     void click(int id)
     {
-        if (id >= kAllPagesRadio && id <= kOnePageRadio)
-            dialog().CheckDlgButton(id, BST_CHECKED);
+        if (id >= kAllPagesRadio && id <= kOnePageRadio) dialog().CheckDlgButton(id, BST_CHECKED);
         SendMessage(dialog().hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(item(id)));
     }
     void type(int id, std::u16string_view value) { dialog().SetDlgItemText(id, value); }

@@ -141,11 +141,12 @@ TEST_F(PanelTest, PrintsThroughTheViewWithThePanelsSettings)
     type(kFromPageEdit, u"2");
     type(kToPageEdit, u"3");
     EXPECT_EQ(panel_->DoPrint(), S_OK);
-    EXPECT_EQ(g_log, (Log{"SelectPrinter winspool|Plotter|ipp://127.0.0.1/printers/plotter", "view OnChanged -5",
-                          "DoPrintEx Velta文書を印刷中...|駅前ビル新築工事|Plotter|ipp://127.0.0.1/printers/plotter|2-2x2 "
-                          "drawing 1",
-                          "DoPrintEx Velta文書を印刷中...|駅前ビル新築工事|Plotter|ipp://127.0.0.1/printers/plotter|2-3x2 "
-                          "drawing 1"}));
+    EXPECT_EQ(g_log,
+              (Log{"SelectPrinter winspool|Plotter|ipp://127.0.0.1/printers/plotter", "view OnChanged -5",
+                   "DoPrintEx Velta文書を印刷中...|駅前ビル新築工事|Plotter|ipp://127.0.0.1/printers/plotter|2-2x2 "
+                   "drawing 1",
+                   "DoPrintEx Velta文書を印刷中...|駅前ビル新築工事|Plotter|ipp://127.0.0.1/printers/plotter|2-3x2 "
+                   "drawing 1"}));
     // Choosing a printer leaves the system's default as it was.
     EXPECT_TRUE(platform::print::find_printer(u"Office")->is_default);
     EXPECT_TRUE(boxes().empty());

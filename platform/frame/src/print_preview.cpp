@@ -1,6 +1,5 @@
-#include <platform/frame/print_preview.h>
-
 #include <platform/com/color.h>
+#include <platform/frame/print_preview.h>
 #include <platform/gdi/api.h>
 #include <platform/ui.h>
 #include <platform/ui/menu.h>
@@ -66,9 +65,9 @@ BOOL PrintPreview::OnInitDialog()
 {
     RECT area{4, 22, 456, 326};
     MapDialogRect(hwnd(), &area);
-    view_ = create_window(hwnd(), area, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                          [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return view_proc(h, msg, wp, lp); },
-                          kPreviewPageView);
+    view_ = create_window(
+        hwnd(), area, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+        [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return view_proc(h, msg, wp, lp); }, kPreviewPageView);
     refresh();
     if (view_) SetFocus(view_);
     return FALSE;

@@ -25,8 +25,9 @@ class Preview : public ::testing::Test {
 protected:
     PreviewPages pages(int count)
     {
-        return PreviewPages{count, SIZE{2970, 2100},
-                            [this](HDC, int page, const RECT& area) { drawn.push_back({page, area}); }};
+        return PreviewPages{count, SIZE{2970, 2100}, [this](HDC, int page, const RECT& area) {
+                                drawn.push_back({page, area});
+                            }};
     }
     // Paints the page view now and answers the page it drew last.
     Drawn paint(PrintPreview& p)
