@@ -1,6 +1,7 @@
 // The PDF rendering of a project through the GDI layer's PDF device context.
 #include "signed_json_pdf.h"
 
+#include "form_pages.h"
 #include "program_lock.h"
 
 #include <common/base64.h>
@@ -25,9 +26,11 @@ constexpr int kPdfDpi = 600;
 // A print form never has this many pages; a larger count is a broken answer, not a print job.
 constexpr int kMaxPdfPages = 9999;
 
+// Until a program installs its own, a project's pages come from a form view control made for
+// the rendering.
 ProjectPagesSource& pages_source()
 {
-    static ProjectPagesSource source;
+    static ProjectPagesSource source = [](IUnknown* project) { return FormControlPages(project); };
     return source;
 }
 

@@ -22,8 +22,8 @@ public:
     virtual void DrawPage(HDC dc, int page, const RECT& area) = 0;
 };
 
-// What hands out the pages of a project; it answers null when nothing can draw them (no
-// print-form view attached to the project).
+// What hands out the pages of a project; it answers null when nothing can draw them (no print
+// form, no form view control). The first source is FormControlPages (form_pages.h).
 using ProjectPagesSource = std::function<std::unique_ptr<ProjectPages>(IUnknown* project)>;
 // Installs the source (an empty one: nothing draws pages) and answers the one it replaced.
 ProjectPagesSource SetProjectPagesSource(ProjectPagesSource source);

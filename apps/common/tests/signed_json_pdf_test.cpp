@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "doc_test_support.h"
+#include "program_lock.h"
 #include "signed_json_pdf.h"
 
 namespace {
@@ -16,11 +19,50 @@ namespace {
 namespace fs = std::filesystem;
 using namespace apps_common;
 
+// The print-form view's pages as a test wants them: `count` pages of the paper size, each drawn
+// as a frame around the page; the pages drawn are recorded.
+class FramePages final : public apps_common::ProjectPages {
+public:
+    FramePages(int count, SIZE paper, std::vector<int>* drawn) : count_(count), paper_(paper), drawn_(drawn) {}
+    int PageCount() override { return count_; }
+    SIZE PaperSize() override { return paper_; }
+    void DrawPage(HDC dc, int page, const RECT& area) override
+    {
+        drawn_->push_back(page);
+        Rectangle(dc, area.left + 100, area.top + 100, area.right - 100, area.bottom - 100);
+    }
+
+private:
+    int count_;
+    SIZE paper_;
+    std::vector<int>* drawn_;
+};
+
+// Installs FramePages as the page source for the life of the object.
+class FramePagesInstalled {
+public:
+    FramePagesInstalled(int count, SIZE paper)
+    {
+        // The rendering is one of the program's whole operations: the section must be usable.
+        if (!apps_common::g_csGlobal.IsInitialized()) apps_common::g_csGlobal.Initialize();
+        auto drawn = drawn_;
+        before_ = apps_common::SetProjectPagesSource([count, paper, drawn](IUnknown*) {
+            return std::make_unique<FramePages>(count, paper, drawn.get());
+        });
+    }
+    ~FramePagesInstalled() { apps_common::SetProjectPagesSource(std::move(before_)); }
+    const std::vector<int>& drawn() const { return *drawn_; }
+
+private:
+    std::shared_ptr<std::vector<int>> drawn_ = std::make_shared<std::vector<int>>();
+    apps_common::ProjectPagesSource before_;
+};
+
 TEST(SignedJsonPdf, EveryPageOfTheProjectIsInTheBase64Pdf)
 {
     veltax_test::Scratch scratch("pdf");
     veltax_test::TempFolder temp(scratch.path());
-    veltax_test::FramePagesInstalled pages(3, SIZE{4200, 2970});
+    FramePagesInstalled pages(3, SIZE{4200, 2970});
     int project = 0;
     auto* unknown = reinterpret_cast<IUnknown*>(&project);  // only handed through to the source
 

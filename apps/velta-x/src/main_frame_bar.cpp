@@ -36,6 +36,9 @@ using platform::frame::NamedColor;
 
 namespace {
 
+// The file menu's print commands.
+constexpr UINT kAppMenuPrint = 57607, kAppMenuPrintDirect = 57608, kAppMenuPrintPreview = 57609;
+
 const std::vector<std::u16string> kLineWidths = {u"0.1mm", u"0.2mm", u"0.3mm", u"0.5mm", u"0.7mm",
                                                  u"1.0mm", u"1.2mm", u"1.5mm", u"2.0mm", u"3.0mm"};
 
@@ -82,6 +85,11 @@ void CMainFrame::build_command_bar()
     AppendMenu(app_menu_, MF_STRING, platform::frame::ID_FILE_SAVE, u"上書き保存(&S)");
     AppendMenu(app_menu_, MF_STRING, platform::frame::ID_FILE_SAVE_AS, u"名前を付けて保存(&A)...");
     AppendMenu(app_menu_, MF_STRING, ID_FILE_CLOSE_SINGLE, u"閉じる");
+    AppendMenu(app_menu_, MF_SEPARATOR, 0, nullptr);
+    // Printing: the print panes (Ctrl+P), the preview of the pages, printing as the panel is set.
+    AppendMenu(app_menu_, MF_STRING, kAppMenuPrint, u"印刷(&P)...\tCtrl+P");
+    AppendMenu(app_menu_, MF_STRING, kAppMenuPrintPreview, u"印刷プレビュー(&V)");
+    AppendMenu(app_menu_, MF_STRING, kAppMenuPrintDirect, u"クイック印刷(&Q)");
     AppendMenu(app_menu_, MF_SEPARATOR, 0, nullptr);
     // The system defaults and the holiday libraries of new projects.
     AppendMenu(app_menu_, MF_STRING, ID_FILE_DEFAULT_OTHERS, home_text::kSystemSettings);

@@ -24,6 +24,7 @@
 #include "doc_template.h"
 #include "globals.h"
 #include "main_frame.h"
+#include "print_pages.h"
 #include "velta_doc.h"
 #include "velta_strings.h"
 #include "velta_view.h"
@@ -91,6 +92,8 @@ BOOL CVeltaXApp::InitInstance()
 
     Application::InitInstance();
     g_csGlobal.Initialize();
+    // The PDF rendering and the print preview draw through the print-form pane's control.
+    InstallProjectPagesSource();
 
     // The new-project dialog is asked for anywhere on the raw command line.
     std::u16string raw;

@@ -22,6 +22,7 @@
 
 #include "globals.h"
 #include "main_frame.h"
+#include "print_pages.h"
 #include "velta_doc.h"
 #include "velta_srvr_item.h"
 #include "velta_view.h"
@@ -263,9 +264,20 @@ void CVeltaXView::register_commands()
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT})
         on_update(id, [can_print](CommandUI& ui) { ui.Enable(can_print()); });
     on_update(ID_FILE_PRINT_SETUP, [](CommandUI& ui) { ui.Enable(thePrinterService != nullptr); });
-    // This program embeds no document objects: nothing to preview.
-    on_command(ID_FILE_PRINT_PREVIEW, [] {});
-    on_update(ID_FILE_PRINT_PREVIEW, [](CommandUI& ui) { ui.Enable(FALSE); });
+    // The preview of the project's printed pages; its 印刷 prints with the print panel's settings.
+    on_command(ID_FILE_PRINT_PREVIEW, [this] {
+        ComPtr<IUnknown> unknown;
+        if (IPlanwork* p = project()) p->QueryInterface(IID_IUnknown, unknown.put_void());
+        CMainFrame* frame = main_frame();
+        if (!unknown || !RunPrintPreview(unknown.get(), frame ? frame->hwnd() : hwnd())) return;
+        ViewPanes* p = panes();
+        if (!p) {
+            AfxMessageBox(view_text::kCannotPrint, MB_OK);
+            return;
+        }
+        if (!p->PrintPanelPrint()) p->ShowPrintPanes();
+    });
+    on_update(ID_FILE_PRINT_PREVIEW, [this](CommandUI& ui) { ui.Enable(project() != nullptr); });
     on_command(ID_OLE_INSERT_NEW, [this] { insert_object(project(), m_pProjView); });
     on_update(ID_OLE_INSERT_NEW, [this](CommandUI& ui) { ui.Enable(project() != nullptr); });
     for (UINT id : {ID_CANCEL_INPLACE_CONTAINER, ID_CANCEL_INPLACE_SERVER, ID_EDIT_PASTE_LINK}) {

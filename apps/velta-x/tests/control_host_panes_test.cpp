@@ -473,8 +473,9 @@ TEST_F(ControlHostPanesTest, APaneWhoseControlIsNotInstalledStandsEmpty)
     for (DWORD cookie : cookies_)
         CoRevokeClassObject(cookie);
     cookies_.clear();
-    // (The outline view and the graph are installed with the suite: the panel stands in for a
-    // control that is not.)
+    // (The controls are installed with the suite: an object that is no control stands in for
+    // the print panel, as a library that cannot make it would.)
+    host_register(veltax::kVeltaXPrintCtrlClass, &platform::create_class_instance<HostBareOutline>);
     veltax::CPrintView print;
     EXPECT_TRUE(print.Create(frame_, u"print", 0xE962, platform::frame::DOCK_RIGHT, {}, false));
     for (veltax::ControlHostPane* pane : {static_cast<veltax::ControlHostPane*>(&print)}) {

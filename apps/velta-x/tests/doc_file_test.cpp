@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sysquote/iqsysobj.h>
 
 #include "doc_fixture.h"
 #include "signed_json.h"
@@ -257,12 +258,19 @@ TEST_F(DocFile, TheOlderRevisionIsWrittenOnlyWhenAskedFor)
 
 TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)
 {
-    FramePagesInstalled pages(2, SIZE{2970, 2100});
+    // The pages come from the sample's own print form, drawn by the form view control; the
+    // rendering is one of the program's whole operations, which start-up makes possible.
+    if (!veltax::g_csGlobal.IsInitialized()) veltax::g_csGlobal.Initialize();
     auto* d = open_sample();
     ASSERT_TRUE(d && d->m_pPlanwork);
+    SHORT pages = 0;
+    ComPtr<IQSysObj> host;
+    ASSERT_EQ(d->m_pPlanwork->QueryInterface(IID_IQSysObj, host.put_void()), S_OK);
+    ASSERT_EQ(host->GetPageCount(&pages), S_OK);
     ASSERT_TRUE(d->DoSave(scratch_.file("plan").c_str()));
     d->SetModifiedFlag(TRUE);
     const std::u16string native = d->GetPathName();
+    const std::string before = project_json(d->m_pPlanwork.get());
     ui_->file_answers = {{scratch_.file("plan.json")}};
     d->OnFileSaveAsJson();
 
@@ -285,10 +293,11 @@ TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)
     const auto pdf = common::Base64Decode(value["view"]["data"].get<std::string>());
     const fs::path pdf_file = scratch_.path() / "view.pdf";
     std::ofstream(pdf_file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
-    EXPECT_EQ(pdf_pages(pdf_file), 2);
+    EXPECT_EQ(pdf_pages(pdf_file), pages);
+    EXPECT_EQ(pdf_paper_mm(pdf_file), (std::pair<int, int>{297, 210}));
 
-    // Opened again it gives the same project.
-    const std::string before = project_json(d->m_pPlanwork.get());
+    // Opened again it gives the project as it was exported (drawing its pages lays out the
+    // network, as a view drawing it does).
     d->OnCloseDocument();
     tmpl_->close_all();
     auto* back = static_cast<veltax::CVeltaXDoc*>(tmpl_->OpenDocumentFile(scratch_.file("plan.json").c_str()));

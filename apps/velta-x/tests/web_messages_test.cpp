@@ -9,6 +9,7 @@
 #include <revertix/revertix.h>
 #include <schedra/iplanwork.h>
 #include <schedra/not_implemented_faces.h>
+#include <sysquote/iqsysobj.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -393,12 +394,12 @@ TEST_F(WebMessagesTest, ClosingTheProjectTellsThePageAndUnlinks)
     EXPECT_EQ(web_.HeldDocument(), nullptr);
 }
 
-// GET of a real project answers its whole JSON; "pdf" adds the print as Base64 text of a PDF.
+// GET of a real project answers its whole JSON; "pdf" adds the print as Base64 text of a PDF,
+// the pages of the project's print form as the form view control draws them.
 TEST_F(WebMessagesTest, GetAndPdfOfARealProject)
 {
     IPlanwork* project = open_fixture();
     ASSERT_NE(project, nullptr);
-    FramePagesInstalled pages(2, SIZE{2970, 2100});
     send(request("ReqSLM", "all"));
     const auto got = send(request("GET", "layers"));
     ASSERT_EQ(got.size(), 1u);
@@ -428,7 +429,11 @@ TEST_F(WebMessagesTest, GetAndPdfOfARealProject)
     info.start(QStringLiteral("pdfinfo"), {file});
     ASSERT_TRUE(info.waitForFinished(20000));
     EXPECT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
-    EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:"));
+    SHORT pages = 0;
+    ComPtr<IQSysObj> host;
+    ASSERT_EQ(project->QueryInterface(IID_IQSysObj, host.put_void()), S_OK);
+    ASSERT_EQ(host->GetPageCount(&pages), S_OK);
+    EXPECT_EQ(veltax_test::pdf_pages(file.toStdString()), pages);
 }
 
 // POST on a real project: a change is answered only by the "update" notice and is one undo step;

@@ -1,0 +1,160 @@
+// Printing in the real program, started as the README starts it on a copy of the sample: the
+// print preview shows the first page of the sample's print form and turns to the second; the
+// print pane's project print panel prints pages 1 to 2 to the PDF printer, and the file holds
+// two pages of the form's paper, the first as the form draws it; the JSON export's view is a PDF
+// of all the sample's pages.
+#include <platform/testing/process.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "doc_test_support.h"
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::expect_golden;
+
+int differing_pixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+QString sample_copy(const QTemporaryDir& home)
+{
+    const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    return file;
+}
+
+}  // namespace
+
+TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "command 57609\n"
+                                              "wait 1500\n"
+                                              "shot dialog page1\n"
+                                              "key pagedown\n"
+                                              "wait 500\n"
+                                              "shot dialog page2\n"
+                                              "key pageup\n"
+                                              "wait 500\n"
+                                              "shot dialog back\n"
+                                              "key escape\n"
+                                              "wait 500\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage page1(home.filePath(QStringLiteral("page1.png")));
+    const QImage page2(home.filePath(QStringLiteral("page2.png")));
+    const QImage back(home.filePath(QStringLiteral("back.png")));
+    ASSERT_FALSE(page1.isNull());
+    ASSERT_FALSE(page2.isNull());
+    const int tolerance = page1.width() * page1.height() / 200;
+    expect_golden(page1, "print_preview_page1", tolerance);
+    expect_golden(page2, "print_preview_page2", tolerance);
+    // The second page is another part of the schedule; turning back shows the first again.
+    EXPECT_GT(differing_pixels(page1, page2), 500);
+    expect_golden(back, "print_preview_page1", tolerance);
+}
+
+TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    // Ctrl+P shows the print panes; in the panel 208 asks for pages by number, 209 and 210 hold
+    // them, 201 prints. The PDF printer (the only printer without a print system) asks for its
+    // file.
+    const QByteArray script = "size 1600,1000\n"
+                              "wait 800\n"
+                              "key ctrl+p\n"
+                              "wait 1000\n"
+                              "shot panes\n"
+                              "click left #208 5,5\n"
+                              "wait 200\n"
+                              "click left #210 10,6\n"
+                              "key ctrl+a\n"
+                              "type \"2\"\n"
+                              "wait 200\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
+                              "click left #201 5,5\n"
+                              "wait 3000\n"
+                              "answer IDNO\n"
+                              "quit\n";
+    const auto run =
+        veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The print pane shows the panel over the sample: the PDF printer, all pages, the division
+    // by font size with the units a page prints.
+    const QImage panes(home.filePath(QStringLiteral("panes.png")));
+    ASSERT_EQ(panes.size(), QSize(1600, 1000));
+    const QImage panel = panes.copy(QRect(1300, 170, 300, 520));
+    expect_golden(panel, "print_panel_sample", panel.width() * panel.height() / 100);
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 2);
+    EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
+
+    // Page 1 as the form draws it.
+    const auto ppm =
+        platform::testing::run_process({"pdftoppm", "-f", "1", "-l", "1", "-r", "40", "-png", "-singlefile",
+                                        pdf.toStdString(), home.filePath(QStringLiteral("page1")).toStdString()});
+    ASSERT_EQ(ppm.exit_code, 0) << ppm.output;
+    const QImage page1(home.filePath(QStringLiteral("page1.png")));
+    ASSERT_FALSE(page1.isNull());
+    expect_golden(page1, "print_pdf_page1", page1.width() * page1.height() / 100);
+}
+
+TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString json = home.filePath(QStringLiteral("工程表.json"));
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "file \"" +
+                                                  json.toUtf8() +
+                                                  "\"\n"
+                                                  "command 40185\n"
+                                                  "wait 1000\n"
+                                                  "answer IDNO\n"
+                                                  "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    QFile exported(json);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << run.ui_log.toStdString();
+    const QByteArray content = exported.readAll();
+    // The signature (128 hexadecimal digits), then the project's JSON with its view.
+    ASSERT_GT(content.size(), 129);
+    const auto value = nlohmann::json::parse(content.mid(128).toStdString());
+    ASSERT_EQ(value["view"]["type"], "pdf");
+    const QByteArray pdf = QByteArray::fromBase64(QByteArray::fromStdString(value["view"]["data"].get<std::string>()));
+    const QString pdf_file = home.filePath(QStringLiteral("view.pdf"));
+    QFile out(pdf_file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf_file.toStdString()), 4);
+    EXPECT_EQ(veltax_test::pdf_paper_mm(pdf_file.toStdString()), (std::pair<int, int>{297, 210}));
+}
