@@ -86,8 +86,8 @@ public:
     HRESULT put_ActivityFont(IFontDisp* newVal) override { return put_font(activity_font_, newVal); }
     HRESULT get_CalendarFont(IFontDisp** pVal) override { return read_font(calendar_font_, pVal); }
     HRESULT put_CalendarFont(IFontDisp* newVal) override { return put_font(calendar_font_, newVal); }
-    HRESULT get_FormFont(IFontDisp**) override { return E_NOTIMPL; }
-    HRESULT put_FormFont(IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT get_FormFont(IFontDisp** pVal) override { return read_font(form_font_, pVal); }
+    HRESULT put_FormFont(IFontDisp* newVal) override { return put_font(form_font_, newVal); }
     HRESULT get_ItemFont(IFontDisp**) override { return E_NOTIMPL; }
     HRESULT put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
     HRESULT get_FrameColor(OLE_COLOR* pVal) override;
@@ -142,6 +142,10 @@ public:
     HRESULT set_draw_object(IUnknown* pDrawObj);
 
     LONG options_initialised() const noexcept { return options_initialised_; }
+    // The built-in system strings, item columns and calendar rows, for when the user's defaults
+    // cannot be read: a meta form without them would read back changed from its own stream
+    // (loading makes every part and completes the system strings).
+    HRESULT init_builtin_options();
 
 protected:
     HRESULT load_stream(IStream* pStm) override;
@@ -162,6 +166,8 @@ private:
 
     platform::ComPtr<IFontDisp> activity_font_;
     platform::ComPtr<IFontDisp> calendar_font_;
+    // The form font the project chose for new form texts; not part of the stream or JSON forms.
+    platform::ComPtr<IFontDisp> form_font_;
     platform::ComPtr<IQSysquote> sysquote_;
     platform::ComPtr<IQCalSet> calset_;
     platform::ComPtr<IRostelFieldSet> fieldset_;
