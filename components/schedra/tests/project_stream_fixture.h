@@ -2,6 +2,7 @@
 // A project document laid out field by field as its stream carries it: each part's block taken
 // from that part's own Save, so that a test can write the bytes of one version (or of a
 // snapshot) from the layout and cut or spoil the stream at any field.
+#include <common/first_start.h>
 #include <common/record_forms.h>
 #include <platform/storage/font.h>
 #include <platform/storage/ole_persist.h>
@@ -122,8 +123,12 @@ inline ComPtr<IFontDisp> test_font(const char16_t* face, LONGLONG size)
 class ProjectStreamTest : public PlanworkFixture {
 protected:
     // The print form a sample project is given: the meta form's default form, as a new project
-    // gets it.
-    virtual ComPtr<IUnknown> sample_form() { return ComPtr<IUnknown>(default_print_form().get()); }
+    // of a user who has defaults (as each program prepares them at start) gets it.
+    virtual ComPtr<IUnknown> sample_form()
+    {
+        EXPECT_EQ(common::PrepareUserDefaults(), S_OK);
+        return ComPtr<IUnknown>(default_print_form().get());
+    }
 
     // A project of two items and rows, two layers (the second current), a print form, settings
     // off their defaults and three fonts.
