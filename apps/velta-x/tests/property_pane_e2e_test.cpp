@@ -498,3 +498,75 @@ TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheView
         EXPECT_TRUE(result.passed) << result.message;
     }
 }
+
+// The form category's font and a system string of the project's print form: typed into the pane
+// they make the project changed (closing asks to save it), a save leaves it unchanged (closing
+// asks nothing), and the saved project opens with them.
+TEST(PropertyPaneInTheProgram, AFormFontAndASystemStringChangeTheProjectAndAreSavedWithIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("書式文字.veltax"));
+    // In the 書式 category of a 1600 × 1000 window the form font's button stands at (1590, 318)
+    // and the value of the system string 作成者 at (1486, 767).
+    const QByteArray open_form_category = "size 1600,1000\n"
+                                          "wait 800\n"
+                                          "click left 1353,200\n"
+                                          "wait 500\n"
+                                          "key down\n"
+                                          "key return\n"
+                                          "wait 800\n";
+    const QByteArray edit = "font \"DejaVu Serif\" 12\n"
+                            "click left 1500,318\n"
+                            "wait 500\n"
+                            "click left 1590,318\n"
+                            "wait 800\n"
+                            "click left 1486,767\n"
+                            "wait 700\n"
+                            "click left 1486,767\n"
+                            "wait 700\n"
+                            "click left 1486,767\n"
+                            "wait 300\n"
+                            "key home\n"
+                            "key shift+end\n"
+                            "ime \"山田太郎\"\n"
+                            "key return\n"
+                            "wait 800\n";
+    const QRect rows(1300, 310, 300, 16), author(1300, 760, 300, 16);
+    const auto copy_sample = [&] {
+        QFile::remove(home.filePath(QStringLiteral("ui.log")));  // each run's log on its own
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    };
+
+    // Edited and closed: the end asks to save the project; no is answered.
+    copy_sample();
+    const PaneRun changed = run_editor(home, open_form_category + "shot before\n" + edit + "answer IDNO\nquit\n", file);
+    ASSERT_EQ(changed.exit_code, 0) << changed.output.toStdString();
+    EXPECT_TRUE(changed.ui_log.contains(QStringLiteral("font\tDejaVu Serif\t-16"))) << changed.ui_log.toStdString();
+    EXPECT_EQ(changed.ui_log.count(QStringLiteral("box\t")), 1) << changed.ui_log.toStdString();
+    EXPECT_TRUE(changed.ui_log.contains(QStringLiteral("保存しますか"))) << changed.ui_log.toStdString();
+    const QImage before(home.filePath(QStringLiteral("before.png")));
+    ASSERT_FALSE(before.isNull());
+
+    // Edited and saved: closing asks nothing.
+    copy_sample();
+    const PaneRun saved = run_editor(home, open_form_category + edit + "command 57603\nwait 1000\nshot saved\nquit\n", file);
+    ASSERT_EQ(saved.exit_code, 0) << saved.output.toStdString();
+    EXPECT_EQ(saved.ui_log.count(QStringLiteral("box\t")), 0) << saved.ui_log.toStdString();
+    const QImage after(home.filePath(QStringLiteral("saved.png")));
+    ASSERT_FALSE(after.isNull());
+    EXPECT_FALSE(same_picture(before, after, rows));
+
+    // Opened again: the pane shows the font and the string as they were saved.
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const PaneRun reopened = run_editor(home, open_form_category + "shot reopened\nquit\n", file);
+    ASSERT_EQ(reopened.exit_code, 0) << reopened.output.toStdString();
+    EXPECT_EQ(reopened.ui_log.count(QStringLiteral("box\t")), 0) << reopened.ui_log.toStdString();
+    const QImage shown(home.filePath(QStringLiteral("reopened.png")));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(same_picture(after, shown, rows));
+    EXPECT_FALSE(same_picture(before, shown, author));
+    veltax_test::expect_golden(shown.copy(QRect(1300, 215, 300, 600)), "e2e_property_form_strings", 300);
+}

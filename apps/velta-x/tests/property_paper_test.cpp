@@ -1,6 +1,6 @@
 // The property pane's paper category in the started program, over a project that records what
-// the pane writes: its print form answers through its document interface (paper size, SetAspect, its meta
-// form), its undo engine logs guards and commits, its system strings are the real table with a
+// the pane writes: its print form answers through its document interface (paper size, SetAspect, its
+// meta form, which is the real one), its undo engine logs guards and commits, its system strings are the real table with a
 // host that reports a few fields. The printer service is the real one; the print-form view is a
 // stand-in that keeps its display settings.
 #include <platform/com/datetime.h>
@@ -16,6 +16,7 @@
 #include <sysquote/iqsysquote.h>
 #include <sysquote/isysquoteitem.h>
 #include <tablonpreset/itablonsystem.h>
+#include <templex/ids.h>
 #include <templex/iveltametaform.h>
 #include <vector>
 
@@ -42,31 +43,14 @@ template <typename I> ComPtr<I> face_in(IUnknown* object)
     return out;
 }
 
-// The form's meta form: keeps the form font it is given; the rest is not offered.
-struct PaperMetaStub : tablon_fake::TablonFakeDispatch<IVeltaMetaForm> {
-    HRESULT STDMETHODCALLTYPE get_ActivityFont(IFontDisp**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ActivityFont(IFontDisp*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CalendarFont(IFontDisp**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_CalendarFont(IFontDisp*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ItemFont(IFontDisp**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_FrameColor(OLE_COLOR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE InitOptions(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_DateLine1(OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_DateLine1(OLE_COLOR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_DateLine2(OLE_COLOR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_DateLine2(OLE_COLOR) override { return E_NOTIMPL; }
-};
-class PaperMeta final : public platform::ComObject<PaperMeta, PaperMetaStub> {
-public:
-    ComPtr<IUnknown> font;
-    HRESULT STDMETHODCALLTYPE get_FormFont(IFontDisp** p) override
-    {
-        return font ? font->QueryInterface(IID_IFontDisp, reinterpret_cast<void**>(p)) : (*p = nullptr, S_OK);
-    }
-    HRESULT STDMETHODCALLTYPE put_FormFont(IFontDisp* f) override { return font = ComPtr<IUnknown>(f), S_OK; }
-};
+// A meta form as the program makes one: by class identifier from the build's store.
+inline ComPtr<IVeltaMetaForm> real_meta_form()
+{
+    ComPtr<IVeltaMetaForm> meta;
+    EXPECT_EQ(CoCreateInstance(CLSID_VeltaMetaForm, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaMetaForm, meta.put_void()),
+              S_OK);
+    return meta;
+}
 
 // The print form: its paper and the sizes it was set to.
 class PaperForm final : public platform::ComObject<PaperForm, tablon_fake::TablonFormStub> {
@@ -74,7 +58,7 @@ public:
     LONG width = 2100, height = 2970;
     std::vector<std::vector<LONG>> aspects;
     DcCalls* log = nullptr;
-    ComPtr<PaperMeta> meta = PaperMeta::make();
+    ComPtr<IVeltaMetaForm> meta = real_meta_form();  // the meta form a project's form holds
     HRESULT STDMETHODCALLTYPE get_PaperWidth(LONG* p) override { return *p = width, S_OK; }
     HRESULT STDMETHODCALLTYPE put_PaperWidth(LONG v) override { return width = v, S_OK; }
     HRESULT STDMETHODCALLTYPE get_PaperHeight(LONG* p) override { return *p = height, S_OK; }
@@ -502,7 +486,11 @@ TEST_F(PropertyPaperTest, TheFormFontBecomesTheProgramsDefaultThenTheProjectsInO
     face_in<ITablonSystem>(project_->defaults.get())->get_FormFont(project_font.put());
     EXPECT_DOUBLE_EQ(points(program_font.get()), 12.0);
     EXPECT_DOUBLE_EQ(points(project_font.get()), 12.0);
-    EXPECT_DOUBLE_EQ(points(project_->form->meta->font.get()), 12.0);
+    // The form's meta form keeps a copy of the font.
+    ComPtr<IFontDisp> meta_font;
+    ASSERT_EQ(project_->form->meta->get_FormFont(meta_font.put()), S_OK);
+    EXPECT_DOUBLE_EQ(points(meta_font.get()), 12.0);
+    EXPECT_NE(meta_font.get(), project_font.get());
     ASSERT_EQ(view_stub_->system_data.size(), 1u);
     EXPECT_TRUE(
         platform::same_object(view_stub_->system_data[0],

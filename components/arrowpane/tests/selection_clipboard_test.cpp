@@ -241,7 +241,6 @@ TEST_F(SelectionClipboardTest, ObjectsCopiedInOneViewArriveWhereTheClickDropsThe
     // A second project with a term and twenty item rows, shown in a view of its own.
     auto second = new_document();
     auto target = current_layer(second.get());
-    match_document_sheet(second.get(), 40);
     ASSERT_EQ(second.query<IQTimeScale>()->CreateFromDays(46113.0, 100, nullptr, nullptr, 0, 1), S_OK);
     auto items = second.query<IRostelDocument>();
     ComPtr<IUnknown> root;
@@ -258,6 +257,9 @@ TEST_F(SelectionClipboardTest, ObjectsCopiedInOneViewArriveWhereTheClickDropsThe
     for (int i = 0; i < 20; ++i)
         rows->items.push_back(ComPtr<IUnknown>(static_cast<IPropertyNotifySink*>(RecordingSink::make().get())));
     ForwardingDocument& shown = attachable(second.get());
+    // The document's own sheet takes the view's figures after it was given its item columns,
+    // which lay its screen out again from the columns.
+    match_document_sheet(second.get(), 40);
     shown.sheet = ComPtr<IUnknown>(static_cast<IQSheetDC*>(rows.get()));
     auto other = host(RECT{0, 0, 800, 400});
     ASSERT_EQ(other->Attach(&shown), S_OK);

@@ -281,9 +281,10 @@ HRESULT CPlanwork::put_ItemFieldSetting(IUnknown* newVal)
 {
     if (!replace_if_answers(newVal, field_set_)) return S_OK;
     dirty_ = true;
-    // The item columns' width is part of every print page: the print pages are laid out again, so
-    // that the project holds the page figures its columns give (and a snapshot of it reads back
-    // the same).
+    // The item columns' width is part of every print page and, with the item area open, of the
+    // screen: the screen's origin and the print pages are laid out again, so that the project holds
+    // the figures its columns give (and a snapshot of it reads back the same).
+    sheet_.screen.ptOrg.x = GetScreenCellSize().cx * GetItemFieldUnits(false);
     CalcPrintLayout(GetFormAreaRect());
     return S_OK;
 }

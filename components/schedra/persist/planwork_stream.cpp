@@ -37,6 +37,7 @@
 #include <schedra/iprojoutlines.h>
 #include <spanset/iprojtemplate.h>
 #include <sysquote/ids.h>
+#include <sysquote/iqsysquote.h>
 
 #include "by_name.h"
 #include "common_node.h"
@@ -170,9 +171,12 @@ void CPlanwork::on_init_new()
                            static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get()), form_.get(),
                            print_ranges_.get(), sub_items_.get()})
         common::InitNewPart(part);
-    // The item columns start clean too; a clean column set is left alone, as starting it afresh
-    // has each column's line re-read the system's line defaults.
-    if (common::PartIsDirty(field_set_.get())) common::InitNewPart(field_set_.get());
+    // The meta form's item columns, system strings and calendar rows start clean too; a clean
+    // column set is left alone, as starting it afresh has each column's line re-read the system's
+    // line defaults.
+    for (IUnknown* part : {static_cast<IUnknown*>(field_set_.get()), static_cast<IUnknown*>(sysquote_.get()),
+                           static_cast<IUnknown*>(cal_set_.get())})
+        if (common::PartIsDirty(part)) common::InitNewPart(part);
     if (sheet_.items) {
         for (const auto& row : *sheet_.items) {
             ComPtr<IPersistStreamInit> line;
@@ -190,9 +194,12 @@ bool CPlanwork::parts_dirty()
                            static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get()), form_.get(),
                            print_ranges_.get(), sub_items_.get()})
         if (common::PartIsDirty(part)) return true;
-    // The item columns belong to the form's meta form and are saved inside the form's block, but
-    // the form does not count its meta form's changes: a widened or fitted column is counted here.
-    if (common::PartIsDirty(field_set_.get())) return true;
+    // The item columns, system strings and calendar rows belong to the form's meta form and are
+    // saved inside the form's block, but the form does not count its meta form's changes: a
+    // widened column, an edited string or a changed calendar row is counted here.
+    for (IUnknown* part : {static_cast<IUnknown*>(field_set_.get()), static_cast<IUnknown*>(sysquote_.get()),
+                           static_cast<IUnknown*>(cal_set_.get())})
+        if (common::PartIsDirty(part)) return true;
     if (sheet_.items) {
         for (const auto& row : *sheet_.items) {
             // A row without a line it could save counts as changed: its block cannot be written as read.
@@ -268,7 +275,11 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
         (this->*get)(font.put());
         if (FAILED(hr = planwork_stream_write_font(s, font.get()))) return hr;
     }
-    for (OLE_COLOR colour : {activity_font_color_, item_font_color_, cal_font_color_})
+    // The item colour as the project answers it, as the fonts: the first item column's text
+    // colour while the print form's meta form has item columns (its own member is then unused).
+    OLE_COLOR item_colour = item_font_color_;
+    get_ItemFontColor(&item_colour);
+    for (OLE_COLOR colour : {activity_font_color_, item_colour, cal_font_color_})
         if (FAILED(hr = common::write_u32(s, colour))) return hr;
     if (content.has_extension_json && FAILED(hr = common::WriteCountedString(s, *ext_json_))) return hr;
 

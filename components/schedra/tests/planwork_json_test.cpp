@@ -587,20 +587,26 @@ TEST_F(PlanworkJsonUndoTest, UndoAndRedoOverEditsGiveBackTheSameProject)
     EXPECT_TRUE(ui_->boxes.empty());
 }
 
-// Item columns given to a project take their width from every print page at once: the project
-// holds the page figures a full layout gives, and an undo over a later edit gives them back.
-TEST_F(PlanworkJsonUndoTest, NewItemColumnsLayThePrintPagesOutAtOnceAndUndoKeepsThem)
+// Item columns given to a project take their width from every print page at once, and with the
+// item area open from the screen too: the project holds the figures a full layout gives, and an
+// undo over a later edit gives them back.
+class NewItemColumnsTest : public PlanworkJsonUndoTest, public ::testing::WithParamInterface<LONG> {};
+
+TEST_P(NewItemColumnsTest, LayTheScreenAndThePrintPagesOutAtOnceAndUndoKeepsThem)
 {
+    const LONG expand = GetParam();
     auto* pw = impl(doc.get());
     const auto form = print_form_with_area({100, 500, 1500, 1800});
     ASSERT_TRUE(form);
     pw->set_form(form.get(), nullptr);
     pw->BindFormClassObjects();  // a form without a meta form: the project has no item columns
     pw->set_page_state(2, 0, -1, -1);
-    doc->put_IsItemExpand(0);  // the screen's item area left out: only the print pages take the columns
+    doc->put_IsItemExpand(expand);
     pw->RecalcSheetLayout();
     const auto page_unit = [&] { return json_of(doc.get())["property"]["page_unit"].get<int>(); };
+    const auto origin = [&] { return json_of(doc.get())["sheetDC"]["ptOrg_x"].get<int>(); };
     const int without_columns = page_unit();
+    const int origin_without = origin();
     ASSERT_GT(without_columns, 0);
 
     ComPtr<IRostelFieldSet> fields;
@@ -614,6 +620,11 @@ TEST_F(PlanworkJsonUndoTest, NewItemColumnsLayThePrintPagesOutAtOnceAndUndoKeeps
     ASSERT_EQ(doc->put_ItemFieldSetting(fields.get()), S_OK);
     const int with_columns = page_unit();
     EXPECT_LT(with_columns, without_columns);
+    // The screen's item area takes the columns only while it is open.
+    if (expand)
+        EXPECT_GT(origin(), origin_without);
+    else
+        EXPECT_EQ(origin(), origin_without);
     const std::string laid_out = text_of(doc.get());
     pw->RecalcSheetLayout();
     expect_same_project(text_of(doc.get()), laid_out);
@@ -628,6 +639,9 @@ TEST_F(PlanworkJsonUndoTest, NewItemColumnsLayThePrintPagesOutAtOnceAndUndoKeeps
     expect_same_project(text_of(doc.get()), laid_out);
     EXPECT_EQ(page_unit(), with_columns);
 }
+
+INSTANTIATE_TEST_SUITE_P(ItemArea, NewItemColumnsTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Open" : "Closed"; });
 
 TEST_F(PlanworkJsonUndoTest, ANewProjectLeavesOneHistoryEntryOfItself)
 {

@@ -9,6 +9,7 @@
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 #include <sysquote/ids.h>
+#include <sysquote/iqsysquote.h>
 
 #include <algorithm>
 
@@ -54,6 +55,45 @@ TEST_F(ProjectStreamTest, TheCurrentVersionRoundTripsByteForByte)
     EXPECT_EQ(relocate, 0);
     EXPECT_EQ(optimize, 1);
     EXPECT_EQ(impl(other.get())->sheet().row_count(), 2);
+}
+
+// The meta form's system strings and calendar rows are saved with the project's print form: a
+// change to either makes the project modified, and a save that clears the state, or the project
+// started clean, leaves it unmodified.
+TEST_F(ProjectStreamTest, TheMetaFormsStringsAndCalendarRowsCountAsProjectChanges)
+{
+    auto doc = sample_document();
+    auto strings = part(doc.get(), IID_IQSysquote).query<IQSysquote>();
+    auto rows = part(doc.get(), IID_IQCalSet).query<IQCalSet>();
+    ASSERT_TRUE(strings);
+    ASSERT_TRUE(rows);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"system string", [&] { EXPECT_EQ(strings->put_SysText(2, bstr("改修工事").get()), S_OK); }},
+        {"calendar rows", [&] { EXPECT_EQ(rows->put_DateLine1_Color(RGB(1, 2, 3)), S_OK); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        saved(doc.get(), TRUE);
+        ASSERT_EQ(persist(doc.get())->IsDirty(), S_FALSE);
+        c.change();
+        EXPECT_EQ(persist(doc.get())->IsDirty(), S_OK);
+        saved(doc.get(), FALSE);
+        EXPECT_EQ(persist(doc.get())->IsDirty(), S_OK) << "a copy that keeps the state";
+        saved(doc.get(), TRUE);
+        EXPECT_EQ(persist(doc.get())->IsDirty(), S_FALSE);
+        c.change();
+        ASSERT_EQ(persist(doc.get())->InitNew(), S_OK);
+        EXPECT_EQ(persist(doc.get())->IsDirty(), S_FALSE);
+    }
+    // The string went into the stream.
+    auto other = new_document();
+    ASSERT_EQ(load(other.get(), saved(doc.get())), S_OK);
+    platform::Bstr title;
+    part(other.get(), IID_IQSysquote).query<IQSysquote>()->get_SysText(2, title.put());
+    EXPECT_EQ(title.view(), u"改修工事");
 }
 
 }  // namespace
@@ -434,8 +474,8 @@ TEST_F(ProjectStreamRepair, ADamagedFormIsRebuiltFromTheMetaFormAndTheRestIsNotR
 {
     auto source = sample_document();
     auto fields = expected_fields(source.get(), 13);
-    // The form's flags (after its paper size) say a meta form follows where none does.
-    fields[offset_index(fields, "form")].bytes[8] |= 0x40;
+    // The meta form after the form's paper size and flags names a class other than the suite's.
+    fields[offset_index(fields, "form")].bytes[12] ^= 0xFF;
     const Bytes bad = joined(fields);
 
     auto doc = document_with_system();
@@ -692,6 +732,7 @@ TEST_F(ProjectStreamTest, ScrollingLeavesTheDocumentUnmodifiedAndTheNextSaveKeep
 TEST_F(ProjectStreamTest, SaveRefusesARowItCannotRepresent)
 {
     auto doc = sample_document();
+    impl(doc.get())->set_modified(true);  // a refused save leaves it modified
     auto face = persist(doc.get());
     const struct {
         const char* what;

@@ -2,6 +2,7 @@
 // A project document laid out field by field as its stream carries it: each part's block taken
 // from that part's own Save, so that a test can write the bytes of one version (or of a
 // snapshot) from the layout and cut or spoil the stream at any field.
+#include <common/first_start.h>
 #include <common/record_forms.h>
 #include <platform/storage/font.h>
 #include <platform/storage/ole_persist.h>
@@ -121,8 +122,13 @@ inline ComPtr<IFontDisp> test_font(const char16_t* face, LONGLONG size)
 
 class ProjectStreamTest : public PlanworkFixture {
 protected:
-    // The print form a sample project is given: a new real one.
-    virtual ComPtr<IUnknown> sample_form() { return ComPtr<IUnknown>(new_print_form().get()); }
+    // The print form a sample project is given: the meta form's default form, as a new project
+    // of a user who has defaults (as each program prepares them at start) gets it.
+    virtual ComPtr<IUnknown> sample_form()
+    {
+        EXPECT_EQ(common::PrepareUserDefaults(), S_OK);
+        return ComPtr<IUnknown>(default_print_form().get());
+    }
 
     // A project of two items and rows, two layers (the second current), a print form, settings
     // off their defaults and three fonts.
@@ -168,7 +174,12 @@ protected:
         // The sheet as a loaded project lays it out.
         impl(doc.get())->DeriveScreenMetrics();
         impl(doc.get())->RecalcSheetLayout();
-        return doc;
+        // The project as read from its stream: reading puts the first item column's font and
+        // colour (which the puts above gave the column) into the project's own item font and
+        // colour, as every project opened from a file has them.
+        auto read = new_document();
+        EXPECT_EQ(load(read.get(), saved(doc.get())), S_OK);
+        return read;
     }
     static ComPtr<IPersistStreamInit> persist(IPlanwork* doc)
     {

@@ -73,7 +73,7 @@ HRESULT CQSysquote::load_stream(IStream* pStm)
     return InitNew();
 }
 
-HRESULT CQSysquote::save_stream(IStream* pStm, BOOL)
+HRESULT CQSysquote::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
     HRESULT hr = write_guid(pStm, data_class_);
@@ -84,7 +84,11 @@ HRESULT CQSysquote::save_stream(IStream* pStm, BOOL)
         hr = e.item->QueryInterface(persist.put());
         if (SUCCEEDED(hr)) hr = persist->Save(pStm, TRUE);
     }
-    return FAILED(hr) ? hr : S_OK;
+    if (FAILED(hr)) return hr;
+    // A save that clears the changed state leaves the table clean, so that its owner (a project
+    // that counts its table among its changes) is not left modified by a completed save.
+    if (fClearDirty) dirty_ = false;
+    return S_OK;
 }
 
 // ---- registry --------------------------------------------------------------------------------

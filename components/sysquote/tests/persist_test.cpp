@@ -59,6 +59,22 @@ TEST(TableStream, RoundTripThroughTheStorageForm)
     EXPECT_EQ(copy.query<IPersistStreamInit>()->IsDirty(), S_FALSE);
 }
 
+// A save asked to clear the changed state leaves the table clean; one that is not leaves it
+// changed (a copy written for a snapshot does not count as saved).
+TEST(TableStream, ASaveClearsTheChangedStateOnlyWhenAskedTo)
+{
+    for (const BOOL clear : {FALSE, TRUE}) {
+        SCOPED_TRACE(clear);
+        auto table = default_table();
+        add(table.get(), new_item({19, u"現場", u"%s", -8, 1, u"港区"}));
+        auto persist = table.query<IPersistStreamInit>();
+        ASSERT_EQ(persist->IsDirty(), S_OK);
+        auto out = stream_of();
+        ASSERT_EQ(persist->Save(out.get(), clear), S_OK);
+        EXPECT_EQ(persist->IsDirty(), clear ? S_FALSE : S_OK);
+    }
+}
+
 TEST(TableStream, RefusedStreamsLeaveTheTableAsItWas)
 {
     auto source = new_table();

@@ -87,6 +87,7 @@ void CVeltaMetaForm::final_release()
     draw_obj_.reset();
     activity_font_.reset();
     calendar_font_.reset();
+    form_font_.reset();
     sysquote_.reset();
     fieldset_.reset();
     calset_.reset();

@@ -86,8 +86,8 @@ public:
     HRESULT put_ActivityFont(IFontDisp* newVal) override { return put_font(activity_font_, newVal); }
     HRESULT get_CalendarFont(IFontDisp** pVal) override { return read_font(calendar_font_, pVal); }
     HRESULT put_CalendarFont(IFontDisp* newVal) override { return put_font(calendar_font_, newVal); }
-    HRESULT get_FormFont(IFontDisp**) override { return E_NOTIMPL; }
-    HRESULT put_FormFont(IFontDisp*) override { return E_NOTIMPL; }
+    HRESULT get_FormFont(IFontDisp** pVal) override { return read_font(form_font_, pVal); }
+    HRESULT put_FormFont(IFontDisp* newVal) override { return put_font(form_font_, newVal); }
     HRESULT get_ItemFont(IFontDisp**) override { return E_NOTIMPL; }
     HRESULT put_ItemFont(IFontDisp*) override { return E_NOTIMPL; }
     HRESULT get_FrameColor(OLE_COLOR* pVal) override;
@@ -162,6 +162,8 @@ private:
 
     platform::ComPtr<IFontDisp> activity_font_;
     platform::ComPtr<IFontDisp> calendar_font_;
+    // The form font the project chose for new form texts; not part of the stream or JSON forms.
+    platform::ComPtr<IFontDisp> form_font_;
     platform::ComPtr<IQSysquote> sysquote_;
     platform::ComPtr<IQCalSet> calset_;
     platform::ComPtr<IRostelFieldSet> fieldset_;

@@ -242,41 +242,64 @@ ComPtr<IFontDisp> font(std::u16string_view name, LONG points)
 
 TEST_F(HostFaceTest, FontsArePutAsClonesAndMarkTheObjectChanged)
 {
-    auto meta = new_meta();
-    auto persist = face<IPersistStreamInit>(meta.get());
-    ComPtr<IFontDisp> none;
-    EXPECT_EQ(meta->get_ActivityFont(none.put()), S_OK);
-    EXPECT_FALSE(none);
-    EXPECT_EQ(persist->IsDirty(), S_FALSE);
-
+    struct FontProperty {
+        const char* name;
+        HRESULT (STDMETHODCALLTYPE IVeltaMetaForm::*get)(IFontDisp**);
+        HRESULT (STDMETHODCALLTYPE IVeltaMetaForm::*put)(IFontDisp*);
+    };
+    const FontProperty properties[] = {
+        {"ActivityFont", &IVeltaMetaForm::get_ActivityFont, &IVeltaMetaForm::put_ActivityFont},
+        {"CalendarFont", &IVeltaMetaForm::get_CalendarFont, &IVeltaMetaForm::put_CalendarFont},
+        {"FormFont", &IVeltaMetaForm::get_FormFont, &IVeltaMetaForm::put_FormFont},
+    };
     auto given = font(u"ＭＳ ゴシック", 11);
-    ASSERT_EQ(meta->put_ActivityFont(given.get()), S_OK);
-    EXPECT_EQ(persist->IsDirty(), S_OK);
-    ComPtr<IFontDisp> held;
-    ASSERT_EQ(meta->get_ActivityFont(held.put()), S_OK);
-    ASSERT_TRUE(held);
-    EXPECT_NE(held.get(), given.get());
-    EXPECT_EQ(face<IFont>(held.get())->IsEqual(face<IFont>(given.get()).get()), S_OK);
+    for (const auto& p : properties) {
+        SCOPED_TRACE(p.name);
+        auto meta = new_meta();
+        auto* m = meta.get();
+        auto persist = face<IPersistStreamInit>(m);
+        ComPtr<IFontDisp> none;
+        EXPECT_EQ((m->*p.get)(none.put()), S_OK);
+        EXPECT_FALSE(none);
+        EXPECT_EQ(persist->IsDirty(), S_FALSE);
 
-    // Null keeps the font, and still counts as a change.
-    EXPECT_EQ(persist->InitNew(), S_OK);
-    EXPECT_EQ(meta->put_ActivityFont(nullptr), S_OK);
-    EXPECT_EQ(persist->IsDirty(), S_OK);
-    ComPtr<IFontDisp> kept;
-    meta->get_ActivityFont(kept.put());
-    EXPECT_EQ(kept.get(), held.get());
+        ASSERT_EQ((m->*p.put)(given.get()), S_OK);
+        EXPECT_EQ(persist->IsDirty(), S_OK);
+        ComPtr<IFontDisp> held;
+        ASSERT_EQ((m->*p.get)(held.put()), S_OK);
+        ASSERT_TRUE(held);
+        EXPECT_NE(held.get(), given.get());
+        EXPECT_EQ(face<IFont>(held.get())->IsEqual(face<IFont>(given.get()).get()), S_OK);
 
-    ASSERT_EQ(meta->put_CalendarFont(given.get()), S_OK);
-    ComPtr<IFontDisp> calendar;
-    meta->get_CalendarFont(calendar.put());
-    EXPECT_TRUE(calendar);
-    EXPECT_NE(calendar.get(), held.get());
+        // Null keeps the font, and still counts as a change.
+        EXPECT_EQ(persist->InitNew(), S_OK);
+        EXPECT_EQ((m->*p.put)(nullptr), S_OK);
+        EXPECT_EQ(persist->IsDirty(), S_OK);
+        ComPtr<IFontDisp> kept;
+        (m->*p.get)(kept.put());
+        EXPECT_EQ(kept.get(), held.get());
+        // Each property holds its own font.
+        for (const auto& other : properties) {
+            if (&other == &p) continue;
+            ComPtr<IFontDisp> unset;
+            (m->*other.get)(unset.put());
+            EXPECT_FALSE(unset) << other.name;
+        }
+    }
 
+    auto meta = new_meta();
     ComPtr<IFontDisp> other;
-    EXPECT_EQ(meta->get_FormFont(other.put()), E_NOTIMPL);
-    EXPECT_EQ(meta->put_FormFont(given.get()), E_NOTIMPL);
     EXPECT_EQ(meta->get_ItemFont(other.put()), E_NOTIMPL);
     EXPECT_EQ(meta->put_ItemFont(given.get()), E_NOTIMPL);
+    // The form font is reached by name too, as the property pages reach it.
+    auto disp = face<IDispatch>(meta.get());
+    ASSERT_TRUE(disp);
+    ASSERT_EQ(meta->put_FormFont(given.get()), S_OK);
+    platform::Variant value;
+    DISPPARAMS none{};
+    ASSERT_EQ(disp->Invoke(3, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, value.put(), nullptr, nullptr), S_OK);
+    ASSERT_EQ(value.get().vt, VT_DISPATCH);
+    EXPECT_TRUE(value.get().pdispVal);
 }
 
 TEST_F(HostFaceTest, FrameColorPassesToTheSystemDrawObject)

@@ -137,17 +137,18 @@ protected:
         scale->put_Units(40);
         EXPECT_EQ(scale->CreateFromDays(kFirstDay, 40, nullptr, nullptr, 0, 1), S_OK);
         doc->put_IsShowHoliday(1);
-        // An item strip of 200 and cells of 20 by 20 (a project without a print form has no
-        // calendar rows, so its header stays empty).
-        auto sheet = doc.query<IQSheetDC>();
-        sheet->put_RowHeaderWidth(0, 200);
-        sheet->put_ColumnUnitWidth(0, 20);
-        sheet->put_RowUnitHeight(0, 20);
         ComPtr<IUnknown> fields, cal;
         EXPECT_EQ(CoCreateInstance(CLSID_RostelFieldSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, fields.put_void()),
                   S_OK);
         if (auto set = fields.query<IRostelFieldSet>()) set->SetDefault();
         doc->put_ItemFieldSetting(fields.get());
+        // An item strip of 200 and cells of 20 by 20 (a project without a print form has no
+        // calendar rows, so its header stays empty), set after the item columns, which lay the
+        // screen out again from their width.
+        auto sheet = doc.query<IQSheetDC>();
+        sheet->put_RowHeaderWidth(0, 200);
+        sheet->put_ColumnUnitWidth(0, 20);
+        sheet->put_RowUnitHeight(0, 20);
         EXPECT_EQ(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, cal.put_void()), S_OK);
         ComPtr<IDispatch> item;
         doc.query<IProjLayers>()->Item(0, item.put());

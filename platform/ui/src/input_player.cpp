@@ -251,6 +251,14 @@ public:
             s.text = u16(QString::fromStdString(w_[pos_++].substr(1)));
             return push(s);
         }
+        if (verb == "font") {
+            InputStep s = base(Kind::Font);
+            if (pos_ >= w_.size() || w_[pos_].size() < 2 || w_[pos_][0] != '"') return "font needs a quoted face";
+            s.text = u16(QString::fromStdString(w_[pos_++].substr(1)));
+            if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value) || s.value < 1 || s.value > 500)
+                return "font needs a size in points (1 to 500)";
+            return push(s);
+        }
         if (verb == "command") {
             InputStep s = base(Kind::Command);
             if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value) || s.value <= 0 || s.value > 0xFFFF)
@@ -698,6 +706,18 @@ private:
         case Kind::Insert:
             detail::scripted_answers().insertables.push_back(s.text);
             return;
+        case Kind::Font: {
+            FontChoice choice;
+            // The height of a font of that size on a screen of 96 pixels to the inch.
+            choice.font.lfHeight = -(s.value * 96 + 36) / 72;
+            choice.font.lfWeight = 400;
+            choice.font.lfCharSet = 1;  // DEFAULT_CHARSET
+            const std::size_t n = std::min<std::size_t>(s.text.size(), LF_FACESIZE - 1);
+            s.text.copy(choice.font.lfFaceName, n);
+            choice.font.lfFaceName[n] = 0;
+            detail::scripted_answers().fonts.push_back(choice);
+            return;
+        }
         case Kind::Quit:
             if (!IsWindow(window_)) return fail(s, "the window is gone");
             window_->widget()->window()->close();

@@ -1,5 +1,6 @@
 #pragma once
 // Process-wide state shared by the sources of the UI layer.
+#include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <platform/com/com_ptr.h>
@@ -76,6 +77,7 @@ struct ScriptedAnswers {
     std::deque<int> boxes;
     std::deque<std::vector<std::u16string>> files;
     std::deque<std::u16string> insertables;
+    std::deque<FontChoice> fonts;
 };
 ScriptedAnswers& scripted_answers();
 

@@ -82,8 +82,8 @@ public:
         log("open\t" + one_line(address));
         return true;
     }
-    // A scripted run never waits on a dialog the script cannot answer: colour and font
-    // dialogs are logged and answered "cancelled".
+    // A scripted run never waits on a dialog: a colour dialog is logged and answered
+    // "cancelled", a font dialog with the font the script queued (`font`), else "cancelled".
     std::optional<COLORREF> choose_color(HWND, COLORREF initial) override
     {
         log("color\t" + std::to_string(initial));
@@ -91,8 +91,16 @@ public:
     }
     std::optional<FontChoice> choose_font(HWND, const FontChoice&) override
     {
-        log("font");
-        return std::nullopt;
+        auto& queued = detail::scripted_answers().fonts;
+        if (queued.empty()) {
+            log("font");
+            return std::nullopt;
+        }
+        FontChoice chosen = queued.front();
+        queued.pop_front();
+        log("font\t" + one_line(std::u16string_view(chosen.font.lfFaceName)) + "\t" +
+            std::to_string(chosen.font.lfHeight));
+        return chosen;
     }
     // The chooser of insertable classes picks the entry the script queued (`insert`), else it is
     // cancelled; the entry picked (empty: cancelled) and the offer are logged.

@@ -106,7 +106,7 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     answers = {};
     ASSERT_TRUE(
         player.play("type \"ab\"\nime \"工程表\"\nshot player-shot\nanswer idno\nfile \"/tmp/x.veltax\"\nfile \"\"\n"
-                    "insert \"ファイルから作成\"\ninsert \"\"",
+                    "insert \"ファイルから作成\"\ninsert \"\"\nfont \"Noto Sans\" 12",
                     5000))
         << player.error();
     // Committed input-method text goes in beside typed keys.
@@ -121,6 +121,10 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     EXPECT_EQ(answers.files.front(), std::vector<std::u16string>{u"/tmp/x.veltax"});
     EXPECT_TRUE(answers.files.back().empty());
     EXPECT_EQ(answers.insertables, (std::deque<std::u16string>{u"ファイルから作成", u""}));
+    // 12 points on a screen of 96 pixels to the inch.
+    ASSERT_EQ(answers.fonts.size(), 1u);
+    EXPECT_EQ(std::u16string(answers.fonts.front().font.lfFaceName), u"Noto Sans");
+    EXPECT_EQ(answers.fonts.front().font.lfHeight, -16);
     answers = {};
     InputPlayer no_folder(host_);
     EXPECT_FALSE(no_folder.play("shot x", 5000));
@@ -240,6 +244,8 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"answer maybe", "line 1: unknown answer 'maybe'"},
         {"size 5,5", "line 1: size needs width,height (100 to 10000)"},
         {"command 0", "line 1: command needs a command id"},
+        {"font \"\" 12", "line 1: font needs a quoted face"},
+        {"font \"Sans\" 0", "line 1: font needs a size in points (1 to 500)"},
     };
     for (const auto& c : cases) {
         const InputScript s = InputScript::parse(c.script);

@@ -1,6 +1,8 @@
 #pragma once
 // IVeltaMetaForm: the project meta form's dual interface (dispatch ids as trailing comments).
-// The fonts are the sample schedule's; FormFont and ItemFont are not offered (E_NOTIMPL).
+// ActivityFont and CalendarFont are the sample schedule's; FormFont is the form font the project
+// chose for its form texts (held in memory: the stream and JSON forms carry the other two fonts
+// only). ItemFont is not offered (E_NOTIMPL).
 // FrameColor passes through to the system draw object that shows the meta form, DateLine1 and
 // DateLine2 to its calendar rows' date-line colours.
 #include <platform/com/color.h>

@@ -17,6 +17,7 @@
 //   command <command id>                  size <width>,<height>      shot [dialog] <name>
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
 //   insert "<entry>"                     clipboard <name>
+//   font "<face>" <points>
 //
 // A point is "x,y" in client coordinates of the player's window, or "#id x,y" in those of the
 // window with control id `id` below it. Buttons are left, right and middle. A chord is keys
@@ -35,9 +36,10 @@
 // clipboard as a file of its own in the folder <name> there (the suite's formats by their names,
 // others by their MIME type with '/' as '_'). `answer` and `file` queue the
 // answer of the next message box and the next file dialog (an empty path cancels) for the
-// scripted UI service (script_run.h), and `insert` the entry the next chooser of insertable
-// classes picks, by its text (an empty or unknown entry cancels); `quit` closes the player's
-// top-level window as the user does.
+// scripted UI service (script_run.h), `insert` the entry the next chooser of insertable
+// classes picks, by its text (an empty or unknown entry cancels), and `font` the face and size
+// (1 to 500 points, on a screen of 96 pixels to the inch) the next font dialog chooses; `quit`
+// closes the player's top-level window as the user does.
 #include <platform/ui/types.h>
 
 #include <string>
@@ -49,16 +51,16 @@ namespace platform::ui {
 struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
-        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard
+        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
     int control_id = 0;         // 0: the player's window
     POINT pt{0, 0};             // client coordinates
     int button = 0;             // 1 left, 2 right, 3 middle
-    int value = 0;              // wheel delta, milliseconds, command id, Qt key code, answer
+    int value = 0;              // wheel delta, milliseconds, command id, Qt key code, answer, points
     int modifiers = 0;          // Qt keyboard modifiers of keys and `hold`
-    std::u16string text;        // typed text, the text a key produces, a shot's name, a path, an entry
+    std::u16string text;        // typed text, the text a key produces, a shot's name, a path, an entry, a face
 };
 
 class InputScript {
