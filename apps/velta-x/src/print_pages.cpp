@@ -1,5 +1,6 @@
 #include "print_pages.h"
 
+#include <platform/frame/app.h>
 #include <platform/frame/print_preview.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
