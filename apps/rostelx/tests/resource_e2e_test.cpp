@@ -5,6 +5,7 @@
 // page shows it, OK and Ctrl+S keep it; the next start opens the item's object again by its verb
 // command and the list page still shows the resource.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,16 +57,57 @@ TEST(ResourceControlInTheProgram, AResourceAddedInTheDialogIsListedSavedAndListe
                               "command 57872\nwait 800\n"
                               "shot dialog again\n"
                               "click left #2 5,5\nwait 300\n"
-                              "answer IDNO\n"
                               "quit\n";
     const auto again = rostelx_test::run_rostelx(home, second, {file});
     ASSERT_EQ(again.exit_code, 0) << again.output.toStdString() << again.ui_log.toStdString();
+    // Moving to the item and cancelling its frame changed nothing: no question on quitting.
+    EXPECT_FALSE(again.ui_log.contains(QStringLiteral("box\t"))) << again.ui_log.toStdString();
     const QImage reopened(home.filePath(QStringLiteral("again.png")));
     ASSERT_FALSE(reopened.isNull()) << "the item's object opened again";
     expect_golden(reopened, "resource_list_page_reopened", reopened.width() * reopened.height() / 100);
     // The list's first row holds the resource where the new control's list was empty.
     const QRect first_row(30, 75, 430, 16);
     EXPECT_GT(rostelx_test::differing(empty, reopened, first_row), 100);
+}
+
+// Quitting while the frame of a newly inserted control is still open: the frame closes, the
+// program asks to save the unsaved insert, and the answer Yes keeps it with the resource added.
+TEST(ResourceControlInTheProgram, QuittingWithTheFrameOpenAsksToSaveTheInsert)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const qint64 original_size = QFileInfo(file).size();
+
+    const QByteArray first = "size 1200,800\nwait 800\n"
+                             "command 244\nwait 200\n"
+                             "insert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
+                             "click left #210 5,5\nwait 600\n"
+                             "click left #201 20,5\nime \"足場\"\n"
+                             "click left #206 20,5\ntype \"1500\"\n"
+                             "click left #207 20,5\ntype \"2.5\"\nwait 200\n"
+                             "click left #1 5,5\nwait 600\n"
+                             "answer IDYES\n"
+                             "quit\n";
+    const auto run = rostelx_test::run_rostelx(home, first, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("box\tRostel-X\t")) && run.ui_log.contains(QStringLiteral("変更を保存しますか")))
+        << run.ui_log.toStdString();
+    EXPECT_NE(QFileInfo(file).size(), original_size) << "the insert was saved";
+
+    const QByteArray second = "size 1200,800\nwait 800\n"
+                              "command 244\nwait 300\n"
+                              "command 57872\nwait 800\n"
+                              "shot dialog again\n"
+                              "click left #2 5,5\nwait 300\n"
+                              "quit\n";
+    const auto again = rostelx_test::run_rostelx(home, second, {file});
+    ASSERT_EQ(again.exit_code, 0) << again.output.toStdString() << again.ui_log.toStdString();
+    const QImage reopened(home.filePath(QStringLiteral("again.png")));
+    ASSERT_FALSE(reopened.isNull()) << "the saved item holds the object";
+    expect_golden(reopened, "resource_list_page_reopened", reopened.width() * reopened.height() / 100);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "main_frame.h"
 #include "paper_dlg.h"
 #include "paper_size.h"
+#include "tablon_undo_step.h"
 #include "tablon_view_tables.h"
 #include "tablonx_app.h"
 #include "tablonx_doc.h"
@@ -662,22 +663,7 @@ ComPtr<IQDrawObj> CTablonXView::edited_object()
 template <typename Change> void CTablonXView::edit_step(Change&& change, bool update_cache)
 {
     if (ComPtr<IQDrawObj> object = edited_object()) {
-        // The step records each selected object before and after the change: the selection of
-        // several is changed through one object, but undone object by object. The brackets
-        // nest, so the change is one undo step.
-        std::vector<ComPtr<IUnknown>> recorded;
-        SHORT count = 0;
-        m_pTablonView->get_SelCount(&count);
-        for (SHORT i = 0; count > 1 && i < count; ++i) {
-            IUnknown* member = nullptr;  // lent by the control
-            if (m_pTablonView->Selections(i, &member) == S_OK && member) recorded.emplace_back(member);
-        }
-        if (recorded.empty()) recorded.emplace_back(ComPtr<IUnknown>(static_cast<IUnknown*>(object.get())));
-        for (const ComPtr<IUnknown>& member : recorded)
-            m_pTablonView->put_Semapho(1, member.get());
-        change(*object);
-        for (auto it = recorded.rbegin(); it != recorded.rend(); ++it)
-            m_pTablonView->put_Semapho(0, it->get());
+        apps_common::RecordedSelectionChange(m_pTablonView, object.get(), [&] { change(*object); });
         if (update_cache) object->UpdateCache();
     }
     refresh();

@@ -16,6 +16,7 @@
 
 #include "globals.h"
 #include "main_frame.h"
+#include "tablon_undo_step.h"
 #include "tablon_view.h"
 #include "tablon_view_tables.h"
 
@@ -515,12 +516,12 @@ void CTablonView::OnFormat(UINT id)
     m_MultiSel->UpdateSelection();
     ComPtr<IQDrawObj> element;
     if (FAILED(m_MultiSel->QueryDrawObj(element.put())) || !element) return;
-    IUnknown* step = element.get();
+    // One undo step records every selected element, not the object that stands for them.
     const bool font_face = id == kFontName || id == kFontSize;
-    m_pTablonView->put_Semapho(1, step);
-    apply_format(id, *element);
-    if (font_face) element->UpdateCache();
-    m_pTablonView->put_Semapho(0, step);
+    apps_common::RecordedSelectionChange(m_pTablonView, element.get(), [&] {
+        apply_format(id, *element);
+        if (font_face) element->UpdateCache();
+    });
     if (!font_face && id != kFontColor) element->UpdateCache();
     if (platform::frame::FrameWindow* main =
             platform::frame::Application::current() ? platform::frame::Application::current()->m_pMainWnd : nullptr;

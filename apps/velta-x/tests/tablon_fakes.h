@@ -219,6 +219,7 @@ public:
     std::map<std::string, LONG> flags{{"CanEdit", 1}};
     SHORT tool = 0, sys_tool = 0, scale = 100;
     std::vector<ComPtr<IUnknown>> selection;
+    std::vector<std::pair<LONG, IUnknown*>> brackets;  // the undo brackets put, with their objects
     ComPtr<IUnknown> document;
     ComPtr<IUnknown> service = veltax_test::make_printer_service();
     ComPtr<FakeSettings> settings = FakeSettings::make();
@@ -283,7 +284,11 @@ public:
                                                                         : nullptr;
         return *out ? S_OK : S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE put_Semapho(LONG v, IUnknown*) override { return note("Semapho", v); }
+    HRESULT STDMETHODCALLTYPE put_Semapho(LONG v, IUnknown* object) override
+    {
+        brackets.emplace_back(v, object);
+        return note("Semapho", v);
+    }
     HRESULT STDMETHODCALLTYPE get_CanUndo(LONG* v) override { return flag(v, "CanUndo"); }
     HRESULT STDMETHODCALLTYPE get_CanRedo(LONG* v) override { return flag(v, "CanRedo"); }
     HRESULT STDMETHODCALLTYPE get_CanCutCopy(LONG* v) override { return flag(v, "CanCutCopy"); }

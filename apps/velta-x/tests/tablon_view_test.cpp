@@ -493,11 +493,15 @@ TEST_F(TablonPaneTest, FormattingChangesEverySelectedElementInOneStep)
 
     select({a.get(), b.get()});
     g_log.clear();
+    view().brackets.clear();
     run(cmd::kBold);
     EXPECT_EQ(a->bold, 0);
     EXPECT_EQ(b->bold, 0);
-    EXPECT_EQ(tablon_count("view Semapho 1"), 1u);
-    EXPECT_EQ(tablon_count("view Semapho 0"), 1u);
+    // Each selected element is recorded in a bracket of its own, nested into one undo step;
+    // the object that stands for the selection is not recorded (the control cannot undo it).
+    IUnknown* ua = static_cast<IQDrawObj*>(a.get());
+    IUnknown* ub = static_cast<IQDrawObj*>(b.get());
+    EXPECT_EQ(view().brackets, (std::vector<std::pair<LONG, IUnknown*>>{{1, ua}, {1, ub}, {0, ub}, {0, ua}}));
     EXPECT_GE(a->caches, 1);
     EXPECT_GE(b->caches, 1);
 

@@ -238,7 +238,8 @@ HRESULT CRostelDocument::put_Edit(IUnknown* newVal)
         current_ = identity_of(parent.get());
     else if (!platform::same_object(current_.get(), root_.get()))
         current_ = identity_of(root_.get());
-    dirty_ = true;
+    // Where the user is editing is not part of what the document saves: moving there leaves
+    // the document unmodified.
     return S_OK;
 }
 

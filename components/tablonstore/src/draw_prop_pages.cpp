@@ -528,10 +528,15 @@ template <typename Derived> bool DrawPropPage<Derived>::OnDrawItem(int id, DRAWI
         common::DrawLineListSample(dis->hDC, {{middle + 3, y}, {r.right - 3, y}, kKindPens[kind], 1, colour});
     } else {
         const int entry = std::min(index, 9);
-        const COLORREF colour =
-            common::DrawLineListEntry(*dis, line_width_label(entry), label, kLook, line_width_sample_colour(entry));
+        const std::u16string text = line_width_label(entry);
+        const COLORREF colour = common::DrawLineListEntry(*dis, text, label, kLook, line_width_sample_colour(entry));
         const int pen = line_width_sample(entry);
-        const LONG from = r.left + (r.right - r.left) / 3 + pen / 2 + 3;
+        // The sample starts a third of the way in, or after the label where the label is wider,
+        // so that a thick line never covers the "mm".
+        SIZE extent{};
+        GetTextExtentPoint32W(dis->hDC, text.c_str(), static_cast<int>(text.size()), &extent);
+        const LONG from =
+            std::max<LONG>(r.left + (r.right - r.left) / 3, label.left + extent.cx + 3) + pen / 2 + 3;
         common::DrawLineListSample(dis->hDC, {{from, y}, {r.right - pen / 2 - 3, y}, PS_SOLID, pen, colour});
     }
     common::DrawLineListFocus(*dis, kLook);

@@ -89,7 +89,7 @@ void spin_up(const platform::ui::Dialog& page, int id)
     up->click();
 }
 
-std::string draw_item(const platform::ui::Dialog& page, int id, int item, UINT state)
+std::string draw_item(const platform::ui::Dialog& page, int id, int item, UINT state, LONG width = 150)
 {
     HDC dc = platform::CreateRecordingDC(400, 100);
     DRAWITEMSTRUCT dis{};
@@ -100,7 +100,7 @@ std::string draw_item(const platform::ui::Dialog& page, int id, int item, UINT s
     dis.itemState = state;
     dis.hwndItem = page.GetDlgItem(id);
     dis.hDC = dc;
-    dis.rcItem = RECT{0, 0, 150, 18};
+    dis.rcItem = RECT{0, 0, width, 18};
     SendMessage(page.hwnd(), WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&dis));
     std::string calls = platform::GetRecordedCalls(dc);
     DeleteDC(dc);
@@ -314,13 +314,20 @@ TEST_F(DrawPagesTest, ListEntriesAreDrawnWithTheirLabelsAndSamplePens)
     EXPECT_NE(dashed.find("LineTo(147, 9)"), std::string::npos) << dashed;
     EXPECT_EQ(dashed.find("DrawFocusRect"), std::string::npos) << dashed;
 
-    // Width "0.1mm": light grey; "3.0mm": nine pixels, black, from a third plus 4 + 3.
+    // Width "0.1mm": light grey; "3.0mm": nine pixels, black, from a third, or from the end of
+    // its label (3 + its width + 3) where that is further, plus 4 + 3.
+    HDC measure = platform::CreateRecordingDC(400, 100);
+    SIZE label{};
+    GetTextExtentPoint32W(measure, u"3.0mm", 5, &label);
+    DeleteDC(measure);
+    ASSERT_GT(label.cx, 0);
     const std::string thin = draw_item(*page, ids::kLineWidth, 0, 0);
     EXPECT_NE(thin.find("0.1mm"), std::string::npos) << thin;
     EXPECT_NE(thin.find("pen style=0x0 width=1 color=#C0C0C0"), std::string::npos) << thin;
     const std::string thick = draw_item(*page, ids::kLineWidth, 9, 0);
     EXPECT_NE(thick.find("pen style=0x0 width=9 color=#000000"), std::string::npos) << thick;
-    EXPECT_NE(thick.find("MoveToEx(57, 9)"), std::string::npos) << thick;
+    const std::string thick_from = "MoveToEx(" + std::to_string(std::max<LONG>(50, 3 + label.cx + 3) + 7) + ", 9)";
+    EXPECT_NE(thick.find(thick_from), std::string::npos) << thick;
     EXPECT_NE(thick.find("LineTo(143, 9)"), std::string::npos) << thick;
 
     // Selected and focused: the highlight fill, the sample in the highlight-text colour, a focus rectangle.
@@ -332,6 +339,14 @@ TEST_F(DrawPagesTest, ListEntriesAreDrawnWithTheirLabelsAndSamplePens)
     EXPECT_NE(chosen.find("DrawFocusRect"), std::string::npos) << chosen;
     // Nothing is drawn for an empty field.
     EXPECT_EQ(draw_item(*page, ids::kLineWidth, -1, 0).find("LineTo"), std::string::npos);
+
+    // In a narrow list too the thick sample starts after its label, not over the "mm".
+    const std::string narrow = draw_item(*page, ids::kLineWidth, 9, 0, 90);
+    const auto move = narrow.find("MoveToEx(");
+    ASSERT_NE(move, std::string::npos) << narrow;
+    const int from = std::atoi(narrow.c_str() + move + 9);
+    // The pen's round end reaches half its width (4) back from the start.
+    EXPECT_GT(from - 4, 4 + label.cx) << narrow;
 }
 
 // ---- the line page ------------------------------------------------------------------------------------

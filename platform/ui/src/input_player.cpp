@@ -629,8 +629,25 @@ private:
         // The next step is due before this one runs: the action may start a modal loop (a
         // capture loop, a popup menu) that the following steps have to reach.
         const int delay = s.kind == Kind::Wait ? s.value : 0;
-        if (context_) QTimer::singleShot(delay, context_, [this] { next(); });
+        if (context_) {
+            if (s.kind == Kind::Quit)
+                QTimer::singleShot(0, context_, [this] { after_quit(kQuitWaitMs / kQuitPollMs); });
+            else
+                QTimer::singleShot(delay, context_, [this] { next(); });
+        }
         perform(s);
+    }
+
+    // A close asked for while a modal dialog is open comes back once the dialog's loop has
+    // returned (its save question included): the playback waits for the window to go, or for
+    // a refused close to settle, before it ends the program.
+    static constexpr int kQuitWaitMs = 3000;
+    static constexpr int kQuitPollMs = 20;
+    void after_quit(int polls_left)
+    {
+        if (finished_ || !context_) return;
+        if (!IsWindow(window_) || polls_left <= 0) return next();
+        QTimer::singleShot(kQuitPollMs, context_, [this, polls_left] { after_quit(polls_left - 1); });
     }
 
     void perform(const InputStep& s)
