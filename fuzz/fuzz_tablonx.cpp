@@ -64,7 +64,9 @@ void open(fuzz::Bytes bytes, const char* name)
     auto* doc = dynamic_cast<tablonx::CTablonXDoc*>(g_template->OpenDocumentFile(path.c_str(), FALSE, TRUE));
     settle();
     if (!doc) {
-        if (g_ui->boxes.size() != 1 || !g_template->documents().empty()) std::abort();
+        // The program reports a refused file once; a form whose draw object cannot be read has
+        // told of that itself first.
+        if (g_ui->boxes.empty() || g_ui->boxes.size() > 2 || !g_template->documents().empty()) std::abort();
         return;
     }
     if (converted && !doc->GetPathName().empty()) std::abort();

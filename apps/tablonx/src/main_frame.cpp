@@ -235,7 +235,9 @@ void CMainFrame::add_frame_commands()
     // command.
     const std::pair<UINT, const char16_t*> pages[] = {
         {ID_HELP_MANUAL, u"ManualPage"}, {ID_HELP_SERVICE, u"ServiceSite"}, {ID_HELP_TECH, u"TechSite"}};
-    for (const auto& [id, entry] : pages) {
+    for (const auto& page : pages) {
+        const UINT id = page.first;
+        const char16_t* const entry = page.second;
         const auto address = [entry] {
             auto* app = platform::frame::Application::current();
             return app ? app->GetProfileString(strings::kHelpSection, entry) : std::u16string();
