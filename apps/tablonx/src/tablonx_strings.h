@@ -37,6 +37,7 @@ inline constexpr char16_t kJsonFilter[] = u"JSON形式ファイル (*.json)|*.js
 
 // ---- view ----
 inline constexpr char16_t kResizeFonts[] = u"フォントの大きさを変更しますか";
+inline constexpr char16_t kPreviewTitle[] = u"印刷プレビュー";
 inline constexpr char16_t kPrintFailed[] = u"印刷できませんでした。";
 
 // ---- main frame ----

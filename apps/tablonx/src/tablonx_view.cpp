@@ -7,6 +7,10 @@
 #include <platform/com/variant.h>
 #include <platform/frame/app.h>
 #include <platform/frame/frame_window.h>
+#include <platform/frame/print_preview.h>
+#include <platform/gdi/api.h>
+#include <platform/gdi/devices.h>
+#include <platform/gdi/owner.h>
 #include <platform/text/number.h>
 #include <platform/ui/clipboard.h>
 #include <platform/ui/menu.h>
@@ -18,8 +22,12 @@
 #include <QMimeData>
 
 #include <sysquote/iqsysobj.h>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "child_frame.h"
+#include "form_pages.h"
 #include "main_frame.h"
 #include "paper_dlg.h"
 #include "paper_size.h"
@@ -364,7 +372,11 @@ void CTablonXView::register_commands()
     });
     on_command(ID_FILE_PRINT_DIRECT, [this] { OnQuickPrint(); });
     on_update(ID_FILE_PRINT_DIRECT, [this](CommandUI& ui) { ui.Enable(m_pTablonView != nullptr); });
-    on_update(ID_FILE_PRINT_PREVIEW, [](CommandUI& ui) { ui.Enable(FALSE); });
+    on_command(ID_FILE_PRINT_PREVIEW, [this] { OnPrintPreview(); });
+    on_update(ID_FILE_PRINT_PREVIEW, [this](CommandUI& ui) {
+        CTablonXDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_pForm && m_pTablonView);
+    });
 }
 
 // ---- tools and system kinds ----
@@ -943,6 +955,58 @@ void CTablonXView::OnQuickPrint()
     if (FAILED(m_pTablonView->DoPrintEx(platform::Bstr(strings::kPrintName).get(), platform::Bstr(path).get(),
                                         platform::Bstr(u"").get(), platform::Bstr(u"").get(), 1, 1, 1)))
         AfxMessageBox(strings::kPrintFailed, MB_OK | MB_ICONERROR);
+}
+
+std::optional<platform::frame::PreviewPages> CTablonXView::FormPreviewPages()
+{
+    CTablonXDoc* doc = GetDocument();
+    if (!doc || !doc->m_pForm || !m_pTablonView) return std::nullopt;
+    std::shared_ptr<apps_common::ProjectPages> pages =
+        apps_common::FormControlPages(doc->m_pForm.get(), m_pTablonView);
+    if (!pages) return std::nullopt;
+    platform::frame::PreviewPages preview;
+    preview.count = pages->PageCount();
+    preview.paper = pages->PaperSize();
+    if (preview.paper.cx <= 0 || preview.paper.cy <= 0) return std::nullopt;
+    // Each page is recorded against a printer-like context of the form's paper, so that the form
+    // draws it as the print job does, and the recording is played over the page's area. (A PDF
+    // context writes its file only once a document starts; none does here.)
+    constexpr int kRecordingDpi = 300;
+    const std::filesystem::path unused = std::filesystem::temp_directory_path() / "tablonx-preview.pdf";
+    auto reference = std::make_shared<platform::GdiOwner<HDC>>(
+        platform::CreatePdfDC(unused.u16string(), preview.paper.cx, preview.paper.cy, kRecordingDpi));
+    if (!*reference) return std::nullopt;
+    preview.draw = [pages, reference, paper = preview.paper](HDC dc, int page, const RECT& area) {
+        const RECT bounds{0, 0, paper.cx * 10, paper.cy * 10};  // 0.01 mm
+        HDC recording = CreateEnhMetaFileW(reference->get(), nullptr, &bounds, nullptr);
+        if (!recording) return;
+        const RECT sheet{0, 0, MulDiv(paper.cx, kRecordingDpi, 254), MulDiv(paper.cy, kRecordingDpi, 254)};
+        pages->DrawPage(recording, page, sheet);
+        platform::GdiOwner<HENHMETAFILE> picture(CloseEnhMetaFile(recording));
+        if (picture) PlayEnhMetaFile(dc, picture.get(), &area);
+    };
+    return preview;
+}
+
+void CTablonXView::OnPrintPreview()
+{
+    std::optional<platform::frame::PreviewPages> shown = FormPreviewPages();
+    if (!shown) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    auto* child = dynamic_cast<CChildFrame*>(GetParentFrame());
+    CMainFrame* main = MainFrame();
+    HWND owner = main ? main->hwnd() : hwnd();
+    if (child) child->SetPreviewShown(true);
+    int answer = IDCANCEL;
+    {
+        // The preview's pages (and the second control drawing them) end with the preview.
+        platform::frame::PrintPreview preview(strings::kPreviewTitle, std::move(*shown));
+        answer = preview.DoModal(owner);
+    }
+    if (child) child->SetPreviewShown(false);
+    if (answer == platform::frame::kPreviewPrint) OnPrint();
 }
 
 // ---- the resource graph ----

@@ -7,6 +7,7 @@
 // Where the control cannot be made the view is not made either (the window fails to open).
 #include <platform/com/com_ptr.h>
 #include <platform/frame/command.h>
+#include <platform/frame/print_preview.h>
 #include <platform/frame/view.h>
 #include <platform/ui/control_site.h>
 
@@ -77,6 +78,10 @@ public:
     void OnPaper(UINT id);
     void OnPrint();
     void OnQuickPrint();
+    // The form's pages for the print preview, drawn by a second control over the form as the
+    // print job draws them; none without a form. The preview's 印刷 prints as 印刷 does.
+    std::optional<platform::frame::PreviewPages> FormPreviewPages();
+    void OnPrintPreview();
     void OnInsertGraph();
 
     platform::ui::ControlWindow m_wndControl;

@@ -3,6 +3,7 @@
 // step each, the style gallery, the paper galleries' font question, printing and the clipboard
 // on closing a window.
 #include <platform/com/object.h>
+#include <platform/gdi/api.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/clipboard.h>
 
@@ -356,7 +357,49 @@ TEST_F(ViewCommands, PrintSetsOnePageOneCopyAndReportsAFailedPrint)
     // Whatever the control's print answers, a failure is shown and nothing else happens.
     for (const auto& b : ui_->boxes)
         EXPECT_EQ(b.text, strings::kPrintFailed);
-    EXPECT_FALSE(state(ID_FILE_PRINT_PREVIEW).enabled());
+}
+
+TEST_F(ViewCommands, ThePreviewShowsTheFormsPagesOnItsPaperAndLeavesTheWindowsControlOnTheForm)
+{
+    EXPECT_TRUE(state(ID_FILE_PRINT_PREVIEW).enabled());
+    selected_box();
+    LONG width = 0, height = 0;
+    control()->get_PaperWidth(&width);
+    control()->get_PaperHeight(&height);
+    {
+        std::optional<platform::frame::PreviewPages> pages = view()->FormPreviewPages();
+        ASSERT_TRUE(pages);
+        EXPECT_EQ(pages->count, 1);  // a form on its own is one page
+        EXPECT_EQ(pages->paper.cx, width);
+        EXPECT_EQ(pages->paper.cy, height);
+        // The page is drawn: the box leaves ink on a white sheet.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP sheet = CreateCompatibleBitmap(dc, 297, 210);
+        HGDIOBJ old = SelectObject(dc, sheet);
+        const RECT area{0, 0, 297, 210};
+        FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        pages->draw(dc, 1, area);
+        int ink = 0;
+        for (int y = 0; y < 210; y += 2)
+            for (int x = 0; x < 297; x += 2)
+                if (GetPixel(dc, x, y) != RGB(255, 255, 255)) ++ink;
+        SelectObject(dc, old);
+        DeleteObject(sheet);
+        DeleteDC(dc);
+        EXPECT_GT(ink, 0);
+    }
+    // With the preview's pages gone the window's own control still shows the form.
+    ComPtr<IUnknown> held;
+    EXPECT_TRUE(SUCCEEDED(control()->get_TablonDocument(held.put())) && held);
+    // The command opens the modal preview; closing it prints nothing.
+    bool shown = false;
+    platform::testing::when_shown([&shown](QDialog* d) {
+        shown = d->windowTitle() == QStringLiteral("印刷プレビュー");
+        d->reject();
+    });
+    run(ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 // A control that records what it is asked to print.
