@@ -6,6 +6,7 @@
 #include <platform/frame/app.h>
 #include <platform/frame/command.h>
 #include <platform/frame/looks.h>
+#include <platform/frame/windows_dialog.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
@@ -216,6 +217,10 @@ void CMainFrame::add_frame_commands()
     // Reached only when no form window takes Print.
     on_command(ID_FILE_PRINT, [this] { OnShowPrintPane(); });
     on_command(ID_VIEW_PANES, [this] { OnViewPanes(); });
+    on_command(ID_WINDOW_MANAGER, [this] {
+        platform::frame::WindowsDialog dialog(this);
+        dialog.DoModal(hwnd());
+    });
     on_command(ID_FORM_OPTIONS, [this] { OnFormOptions(); });
     on_update(ID_FORM_OPTIONS, [this](CommandUI& ui) { ui.Enable(m_pSystem ? TRUE : FALSE); });
     on_command_range(ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST, [this](UINT id) { OnApplicationLook(id); });
@@ -540,6 +545,7 @@ void CMainFrame::build_menu()
                         {ID_VIEW_EDITLOCK, u"編集ロック"},
                         {0, nullptr},
                         {ID_PAPER_OTHER, u"用紙サイズ(&P)..."}});
+    popup(u"ウィンドウ(&W)", {{ID_WINDOW_MANAGER, u"ウィンドウ(&W)..."}});
     popup(u"ヘルプ(&H)", {{ID_APP_ABOUT, u"バージョン情報(&A)..."}});
     SetMenu(bar);
 }

@@ -2,6 +2,7 @@
 // closing one window, untitled names, views in splitters, and the plain files themselves.
 #include <platform/frame/mdi.h>
 #include <platform/frame/splitter.h>
+#include <platform/frame/windows_dialog.h>
 #include <platform/storage/safe_save.h>
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
@@ -424,4 +425,62 @@ TEST_F(MdiTest, TheTabbedWindowsAndTheirPanesLookAsTheirGoldenPicture)
     const auto cmp =
         platform::ui::compare_images(shot, expected, {.channel = 24, .pixels = budget}, "frame_tabbed_windows");
     EXPECT_TRUE(cmp.passed) << cmp.message;
+}
+
+TEST_F(MdiTest, TheWindowsDialogListsTheWindowsAndActivatesSavesAndClosesTheChosenOnes)
+{
+    RoutedDoc* first = new_doc();
+    RoutedDoc* second = new_doc();
+    RoutedDoc* third = new_doc();
+    ASSERT_TRUE(first && second && third);
+    ASSERT_TRUE(second->DoSave(upath("two.rec").c_str()));
+    WindowsDialog dialog(main_.get());
+    ASSERT_TRUE(dialog.Create(main_->hwnd()));
+    const auto list = [&](UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+        return dialog.SendDlgItemMessage(kWindowsList, msg, wp, lp);
+    };
+    const auto choose = [&](std::initializer_list<int> rows) {
+        list(LB_SETSEL, FALSE, -1);
+        for (int row : rows)
+            list(LB_SETSEL, TRUE, row);
+        SendMessage(dialog.hwnd(), WM_COMMAND, MAKEWPARAM(kWindowsList, LBN_SELCHANGE), 0);
+    };
+    const auto press = [&](int id) { SendMessage(dialog.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+    const auto enabled = [&](int id) { return IsWindowEnabled(dialog.GetDlgItem(id)) != FALSE; };
+
+    // The windows as their tabs name them, in the tabs' order, the active one chosen.
+    ASSERT_EQ(list(LB_GETCOUNT), 3);
+    EXPECT_EQ(platform::ui::window_text(dialog.hwnd()), u"ウィンドウ");
+    EXPECT_EQ(dialog.listed(), (std::vector<ChildFrame*>{child_of(first), child_of(second), child_of(third)}));
+    EXPECT_EQ(dialog.selected(), std::vector<ChildFrame*>{child_of(third)});
+
+    // Activating takes exactly one window; several can be saved or closed.
+    choose({0, 2});
+    EXPECT_FALSE(enabled(kWindowsActivate));
+    EXPECT_TRUE(enabled(kWindowsSave) && enabled(kWindowsClose));
+    choose({});
+    EXPECT_FALSE(enabled(kWindowsActivate) || enabled(kWindowsSave) || enabled(kWindowsClose));
+    choose({0});
+    press(kWindowsActivate);
+    EXPECT_EQ(main_->MDIGetActive(), child_of(first));
+
+    // Save writes the chosen window's document to its file.
+    second->SetModifiedFlag();
+    choose({1});
+    press(kWindowsSave);
+    EXPECT_FALSE(second->IsModified());
+
+    // Closing two windows asks about the changed one only and lists the window left.
+    first->SetModifiedFlag();
+    ui_->boxes.clear();
+    ui_->answers = {IDNO};
+    choose({0, 1});
+    press(kWindowsClose);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"「記録1」への変更を保存しますか?");
+    EXPECT_EQ(tmpl_->documents(), std::vector<Document*>{third});
+    EXPECT_EQ(list(LB_GETCOUNT), 1);
+    EXPECT_EQ(dialog.selected(), std::vector<ChildFrame*>{child_of(third)});
+    dialog.DestroyWindow();
+    platform::ui::pump_messages();
 }
