@@ -18,11 +18,11 @@ DialogTemplate windows_template()
 {
     DialogTemplate d;
     d.caption = u"ウィンドウ";
-    d.cx = 280;
+    d.cx = 292;
     d.cy = 150;
     d.style = WS_POPUP | WS_CAPTION;
     auto button = [](int id, int y, std::u16string text, DWORD kind = BS_PUSHBUTTON) {
-        return control(id, ControlKind::Button, 204, y, 70, 14, std::move(text), kind | WS_TABSTOP);
+        return control(id, ControlKind::Button, 202, y, 84, 14, std::move(text), kind | WS_TABSTOP);
     };
     d.controls = {
         control(-1, ControlKind::Static, 6, 6, 190, 8, u"ウィンドウの選択(&W):"),

@@ -1,0 +1,56 @@
+// The windows dialog in the program: with the new form and two copies of the sample open the
+// dialog lists all three, the active one chosen; closing the first copy from the dialog leaves
+// the other two.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tablonx_run.h"
+
+namespace {
+
+void expect_golden(const QImage& shot, const char* name)
+{
+    ASSERT_FALSE(shot.isNull()) << name;
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(name) +
+                           QStringLiteral(".png");
+    const QImage shown = shot.convertToFormat(QImage::Format_RGB32);
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(shown.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(shown, expected.convertToFormat(QImage::Format_RGB32),
+                                                     {.channel = 48, .pixels = 200}, name);
+    EXPECT_TRUE(result.passed) << result.message;
+}
+
+TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosenOne)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const char* name : {"a.lytx", "b.lytx"}) {
+        const QString file = home.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // Both copies open from the library by double click. In the dialog the list is 4096 and
+    // ウィンドウを閉じる is 4099; the second row is a.lytx.
+    const QByteArray script = "size 1200,800\nwait 800\ndblclick left 42,455\nwait 800\ndblclick left 42,473\n"
+                              "wait 800\ncommand 131\nwait 300\nshot dialog windows_three\n"
+                              "click left #4096 30,26\nclick left #4099 5,5\nwait 300\nshot dialog windows_left\n"
+                              "key escape\nwait 200\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // Neither form was changed, so closing one asks nothing.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    expect_golden(QImage(home.filePath(QStringLiteral("windows_three.png"))), "windows_three");
+    expect_golden(QImage(home.filePath(QStringLiteral("windows_left.png"))), "windows_left");
+}
+
+}  // namespace
