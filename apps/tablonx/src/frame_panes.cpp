@@ -3,6 +3,7 @@
 
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QTreeView>
 
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
@@ -39,7 +41,27 @@ BOOL CLibraryBrowser::Create(HWND parent, UINT id)
     const int kind = app ? app->m_nFileVersion : 0;
     m_nKind = kind >= 0 && kind < static_cast<int>(std::size(kLibraryFileKinds)) ? kind : 0;
     SetFilter(kLibraryFileKinds[m_nKind].extension);
+    // The tree's context menu: the folder under the mouse becomes the selected one, the tree
+    // takes the focus and the エクスプローラ menu shows at the point.
+    dir_view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(dir_view_, &QWidget::customContextMenuRequested, dir_view_,
+                     [this](const QPoint& at) { OnTreeContextMenu(at); });
     return TRUE;
+}
+
+void CLibraryBrowser::OnTreeContextMenu(const QPoint& at)
+{
+    const QModelIndex folder = dir_view_->indexAt(at);
+    if (!folder.isValid()) return;
+    dir_view_->setCurrentIndex(folder);
+    dir_view_->setFocus(Qt::MouseFocusReason);
+    HMENU menu = CreatePopupMenu();
+    for (const auto& [id, text] : kExplorerMenu)
+        AppendMenu(menu, id ? MF_STRING : MF_SEPARATOR, id, text);
+    const QPoint screen = dir_view_->viewport()->mapToGlobal(at);
+    // The menu's commands have no work in this pane: the choice is taken and dropped.
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x(), screen.y(), 0, hwnd(), nullptr);
+    DestroyMenu(menu);
 }
 
 void CLibraryBrowser::BuildToolbar()

@@ -16,6 +16,7 @@
 #include "tablon_view_multisel.h"
 
 class QComboBox;
+class QPoint;
 
 namespace tablonx {
 
@@ -31,6 +32,17 @@ inline constexpr LibraryFileKind kLibraryFileKinds[] = {
 };
 inline constexpr UINT ID_FILE_VERSION_BOX = 33061;
 
+// The tree's context menu エクスプローラ (0: a separator). Its commands do nothing in the pane.
+struct ExplorerMenuItem {
+    UINT id;
+    const char16_t* text;
+};
+inline constexpr ExplorerMenuItem kExplorerMenu[] = {
+    {135, u"開く(&O)"},   {136, u"プログラムから開く(&W)"}, {137, u"コンパイル(&C)"}, {0, nullptr},
+    {57635, u"切り取り(&T)"}, {57634, u"コピー(&C)"},         {57632, u"削除(&D)"},       {0, nullptr},
+    {138, u"プロパティ(&R)..."},
+};
+
 // The tree and list of the library pane, with the kind box on its toolbar.
 class CLibraryBrowser : public apps_common::CFileView {
 public:
@@ -42,6 +54,8 @@ public:
     void OnKindChanged();
     int kind() const { return m_nKind; }
     QComboBox* kind_box() const { return kind_box_; }
+    // The tree's context menu at a point of its viewport; nothing off the folders.
+    void OnTreeContextMenu(const QPoint& at);
 
 protected:
     void BuildToolbar() override;

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <tablonpreset/ids.h>
@@ -368,6 +369,40 @@ TEST_F(Frame, AFileSavedIntoTheLibraryFolderIsListedAtOnce)
     platform::ui::pump_messages();
     EXPECT_EQ(browser.listed_names(), std::vector<std::u16string>{u"saved.json"});
     browser.SetFileVersion(0);
+}
+
+TEST_F(Frame, TheTreesContextMenuSelectsTheFolderUnderTheMouseAndItsCommandsDoNothing)
+{
+    QDir folder(dir_.path());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("sub")));
+    const QString sub = folder.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(main_->m_wndFileView.SelectFolder(sub.toStdU16String()));
+    CLibraryBrowser& browser = main_->m_wndFileView.m_wndBrowser;
+    QTreeView* tree = browser.dir_view();
+    ASSERT_TRUE(tree);
+    platform::ui::pump_messages();
+    // The test's folder, above the selected one.
+    const QPersistentModelIndex above = tree->currentIndex().parent();
+    ASSERT_TRUE(above.isValid());
+    tree->scrollTo(above);
+    const QPoint at = tree->visualRect(above).center();
+
+    // Delete is chosen: the folder stays, nothing is asked.
+    ui_->menu_choices = {57632};
+    emit tree->customContextMenuRequested(at);
+    platform::ui::pump_messages();
+    ASSERT_EQ(ui_->menus.size(), 1u);
+    EXPECT_EQ(ui_->menus[0], (std::vector<std::u16string>{u"開く(&O)", u"プログラムから開く(&W)", u"コンパイル(&C)",
+                                                          u"切り取り(&T)", u"コピー(&C)", u"削除(&D)",
+                                                          u"プロパティ(&R)..."}));
+    EXPECT_EQ(QPersistentModelIndex(tree->currentIndex()), above);
+    EXPECT_EQ(QDir(QString::fromStdU16String(browser.current_folder())), QDir(dir_.path()));
+    EXPECT_TRUE(QDir(sub).exists());
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    // Off the folders there is no menu.
+    emit tree->customContextMenuRequested(QPoint(-4, -4));
+    EXPECT_EQ(ui_->menus.size(), 1u);
 }
 
 TEST_F(Frame, WhileAPreviewIsShownPrintPreviewIsTicked)

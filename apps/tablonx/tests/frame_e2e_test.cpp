@@ -1,6 +1,7 @@
-// The windows dialog in the program: with the new form and two copies of the sample open the
-// dialog lists all three, the active one chosen; closing the first copy from the dialog leaves
-// the other two.
+// The main window's windows dialog and the library tree's context menu in the program: with the
+// new form and two copies of the sample open the dialog lists all three, the active one chosen,
+// and closing the first copy from it leaves the other two; a right click on a folder of the tree
+// shows the エクスプローラ menu, whose choices change nothing.
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
@@ -51,6 +52,22 @@ TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosen
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     expect_golden(QImage(home.filePath(QStringLiteral("windows_three.png"))), "windows_three");
     expect_golden(QImage(home.filePath(QStringLiteral("windows_left.png"))), "windows_left");
+}
+
+TEST(TablonXLibraryInTheProgram, ARightClickOnTheTreeShowsTheExplorerMenu)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // The tree's rows are the machine's folders; the picture is of the menu alone. Delete is
+    // chosen from it: the program goes on with nothing asked.
+    const QByteArray script = "size 1200,800\nwait 800\nclick right 60,120\nwait 300\nshot menu\n"
+                              "choose 57632\nwait 200\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("menu.png")));
+    ASSERT_FALSE(shot.isNull());
+    expect_golden(shot.copy(QRect(64, 124, 170, 150)), "library_menu");
 }
 
 }  // namespace
