@@ -22,6 +22,11 @@ CChildFrame::CChildFrame()
     };
     on_command_ex(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, preview_command(ID_PREVIEW_PRINT));
     on_command_ex(ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_PREVIEW, preview_command(ID_PREVIEW_CLOSE));
+    // The posted commands go on to the preview's window, where its print and close buttons act.
+    for (UINT id : {ID_PREVIEW_PRINT, ID_PREVIEW_CLOSE})
+        on_command(id, [this, id] {
+            if (m_hPreview && IsWindow(m_hPreview)) PostMessage(m_hPreview, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        });
     on_update(ID_FILE_PRINT_PREVIEW, [this](platform::frame::CommandUI& ui) {
         ui.SetCheck(m_bPreview ? 1 : 0);
         if (!m_bPreview) ui.ContinueRouting();

@@ -24,9 +24,13 @@ public:
     // Whether a print preview is shown in the window (the preview sets and clears it).
     void SetPreviewShown(bool shown) { m_bPreview = shown; }
     bool preview_shown() const { return m_bPreview; }
+    // The window of the preview shown, which the preview's commands posted to the frame reach
+    // (null: none).
+    void SetPreviewWindow(HWND preview) { m_hPreview = preview; }
 
 private:
     bool m_bPreview = false;
+    HWND m_hPreview = nullptr;
 };
 
 }  // namespace tablonx

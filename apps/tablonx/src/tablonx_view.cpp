@@ -995,6 +995,25 @@ void CTablonXView::OnPrintPreview()
         MessageBeep(MB_OK);
         return;
     }
+    // The window's frame knows the preview while it stands: its print keys reach it.
+    class FramePreview final : public platform::frame::PrintPreview {
+    public:
+        FramePreview(CChildFrame* child, platform::frame::PreviewPages pages)
+            : PrintPreview(strings::kPreviewTitle, std::move(pages)), child_(child)
+        {
+        }
+
+    protected:
+        BOOL OnInitDialog() override
+        {
+            const BOOL answer = PrintPreview::OnInitDialog();
+            if (child_) child_->SetPreviewWindow(hwnd());
+            return answer;
+        }
+
+    private:
+        CChildFrame* child_;
+    };
     auto* child = dynamic_cast<CChildFrame*>(GetParentFrame());
     CMainFrame* main = MainFrame();
     HWND owner = main ? main->hwnd() : hwnd();
@@ -1002,10 +1021,13 @@ void CTablonXView::OnPrintPreview()
     int answer = IDCANCEL;
     {
         // The preview's pages (and the second control drawing them) end with the preview.
-        platform::frame::PrintPreview preview(strings::kPreviewTitle, std::move(*shown));
+        FramePreview preview(child, std::move(*shown));
         answer = preview.DoModal(owner);
     }
-    if (child) child->SetPreviewShown(false);
+    if (child) {
+        child->SetPreviewWindow(nullptr);
+        child->SetPreviewShown(false);
+    }
     if (answer == platform::frame::kPreviewPrint) OnPrint();
 }
 

@@ -8,15 +8,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include <tablonpreset/ids.h>
 
 #include "child_frame.h"
+#include "tablonx_view.h"
 #include "tablonx_fixture.h"
 #include "tablonx_ids.h"
 
@@ -418,6 +421,27 @@ TEST_F(Frame, WhileAPreviewIsShownPrintPreviewIsTicked)
     child->SetPreviewShown(true);
     EXPECT_TRUE(ticked());
     child->SetPreviewShown(false);
+}
+
+TEST_F(Frame, ThePrintPreviewCommandClosesTheShownPreview)
+{
+    auto* child = dynamic_cast<CChildFrame*>(main_->MDIGetActive());
+    ASSERT_TRUE(child && child->form_view());
+    bool shown_in_frame = false;
+    platform::testing::when_shown([&](QDialog* d) {
+        shown_in_frame = child->preview_shown();
+        main_->OnCmdMsg(ID_FILE_PRINT_PREVIEW, platform::frame::CommandCode::command, nullptr);
+        // Should the command not reach the preview, the test still ends.
+        QTimer::singleShot(3000, d, [d] { d->reject(); });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    child->form_view()->OnPrintPreview();
+    EXPECT_TRUE(shown_in_frame);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_FALSE(child->preview_shown());
+    // Closed, nothing printed.
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 }  // namespace
