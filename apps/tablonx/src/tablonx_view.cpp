@@ -373,10 +373,9 @@ void CTablonXView::register_commands()
     on_command(ID_FILE_PRINT_DIRECT, [this] { OnQuickPrint(); });
     on_update(ID_FILE_PRINT_DIRECT, [this](CommandUI& ui) { ui.Enable(m_pTablonView != nullptr); });
     on_command(ID_FILE_PRINT_PREVIEW, [this] { OnPrintPreview(); });
-    on_update(ID_FILE_PRINT_PREVIEW, [this](CommandUI& ui) {
-        CTablonXDoc* doc = GetDocument();
-        ui.Enable(doc && doc->m_pForm && m_pTablonView);
-    });
+    // The button stays disabled, as the form editor has always had it; the command itself, from
+    // the child frame's keys or a script, shows the preview.
+    on_update(ID_FILE_PRINT_PREVIEW, [](CommandUI& ui) { ui.Enable(FALSE); });
 }
 
 // ---- tools and system kinds ----

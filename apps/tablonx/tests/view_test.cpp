@@ -361,7 +361,8 @@ TEST_F(ViewCommands, PrintSetsOnePageOneCopyAndReportsAFailedPrint)
 
 TEST_F(ViewCommands, ThePreviewShowsTheFormsPagesOnItsPaperAndLeavesTheWindowsControlOnTheForm)
 {
-    EXPECT_TRUE(state(ID_FILE_PRINT_PREVIEW).enabled());
+    // The button is disabled; the command still shows the preview.
+    EXPECT_FALSE(state(ID_FILE_PRINT_PREVIEW).enabled());
     selected_box();
     LONG width = 0, height = 0;
     control()->get_PaperWidth(&width);
