@@ -419,12 +419,14 @@ std::string CTablonXDoc::JsonFileText(bool with_view)
     if (!m_pForm) return {};
     ComPtr<IQJson> json;
     if (FAILED(m_pForm->QueryInterface(IID_IQJson, json.put_void())) || !json) return {};
-    BSTR text = nullptr;
-    if (FAILED(json->GetJson(&text)) || !text) return {};
-    std::string utf8 = platform::utf16_to_utf8(std::u16string_view(text, SysStringLen(text)));
-    SysFreeString(text);
-    if (!with_view) return utf8;
-    return WithViewAndVersion(utf8, BuildViewPdfBase64(this));
+    platform::Bstr text;
+    if (FAILED(json->GetJson(text.put())) || !text.get()) return {};
+    const std::u16string_view wide(text.get(), SysStringLen(text.get()));
+    if (!with_view) return platform::utf16_to_utf8(wide);
+    // The form's UTF-16 text stays held while the picture is drawn: released first, its large
+    // block went back to the system and the drawing's buffers faulted fresh pages in (measured).
+    const std::string pdf = BuildViewPdfBase64(this);
+    return WithViewAndVersion(platform::utf16_to_utf8(wide), pdf);
 }
 
 BOOL CTablonXDoc::SaveJson(const std::u16string& path)
