@@ -2,9 +2,9 @@
 // document (the framework's plain-archive open, the container read, the form loaded from its
 // compound-file image) beside the form's own file load of the same bytes, the floor the editor's
 // open cannot beat. The JSON save of a 500-object form open in the program (the form's JSON,
-// its PDF picture drawn by the view control, Base64, sorted compact text, the file written)
-// beside its two costly parts alone: the form's JSON text and the control's drawing of the
-// form into a PDF device.
+// its PDF picture drawn by the view control, Base64, sorted compact text, the file written),
+// without and with its sync to disk, beside its two costly parts alone: the form's JSON text and
+// the control's drawing of the form into a PDF device.
 #include <common/json_face.h>
 #include <platform/com.h>
 #include <platform/frame/app.h>
@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <tablonpane/itablonview.h>
 #include <tablonstore/form_file.h>
@@ -142,6 +141,8 @@ void BM_FormLoad(benchmark::State& state)
 }
 BENCHMARK(BM_FormLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The whole save as the command runs it: the file written beside the target, synced to disk and
+// renamed over it. The sync is the disk's time, not the program's work: reported, not compared.
 void BM_JsonSave(benchmark::State& state)
 {
     Program& p = program();
@@ -151,6 +152,24 @@ void BM_JsonSave(benchmark::State& state)
 }
 BENCHMARK(BM_JsonSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same save without the sync to disk: the file text the save makes (the form's JSON, its PDF
+// picture in Base64, the two members spliced in) written to a file in one write.
+void BM_JsonSaveWithoutSync(benchmark::State& state)
+{
+    Program& p = program();
+    const QString path = folder().filePath(QStringLiteral("form-nosync.json"));
+    for (auto _ : state) {
+        const std::string text = p.doc->JsonFileText(true);
+        QFile out(path);
+        if (text.empty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+            out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+            std::abort();
+    }
+}
+BENCHMARK(BM_JsonSaveWithoutSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the form's JSON text and the control's drawing of the form into a PDF device that
+// keeps its document in memory.
 void BM_JsonAndPdfDraw(benchmark::State& state)
 {
     Program& p = program();
@@ -159,11 +178,7 @@ void BM_JsonAndPdfDraw(benchmark::State& state)
     for (auto _ : state) {
         platform::Bstr text;
         if (FAILED(json->GetJson(text.put()))) std::abort();
-        const std::u16string pdf = tablonx::PrintFormToPdf(p.doc->FirstControl());
-        state.PauseTiming();
-        std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(pdf), ec);
-        state.ResumeTiming();
+        if (tablonx::PrintFormToPdfBytes(p.doc->FirstControl()).empty()) std::abort();
     }
 }
 BENCHMARK(BM_JsonAndPdfDraw)->Unit(benchmark::kMillisecond)->UseRealTime();

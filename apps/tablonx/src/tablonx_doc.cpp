@@ -136,25 +136,35 @@ std::optional<std::vector<TopMember>> top_members(std::string_view t)
 std::string CTablonXDoc::WithViewAndVersion(const std::string& form_json, const std::string& pdf_base64)
 {
     // The form writes its text compact with sorted names: the two members go in by a splice.
+    // The Base64 text is copied once, straight into the file text.
     if (const auto members = top_members(form_json)) {
-        const std::string view = "{\"data\":\"" + pdf_base64 + "\",\"type\":\"pdf\"}";
-        const std::pair<std::string_view, std::string_view> added[] = {{"version", "\"1.1\""}, {"view", view}};
+        constexpr std::string_view kVersion = "\"version\":\"1.1\"";
+        constexpr std::string_view kViewHead = "\"view\":{\"data\":\"", kViewTail = "\",\"type\":\"pdf\"}";
         std::string out;
-        out.reserve(form_json.size() + view.size() + 32);
+        out.reserve(form_json.size() + pdf_base64.size() + kVersion.size() + kViewHead.size() + kViewTail.size() + 4);
         out += '{';
-        std::size_t next = 0;
-        const auto put = [&](std::string_view member) {
+        const auto comma = [&] {
             if (out.size() > 1) out += ',';
-            out += member;
         };
+        const auto put_added = [&](int which) {
+            comma();
+            if (which == 0) {
+                out += kVersion;
+            } else {
+                out += kViewHead;
+                out += pdf_base64;
+                out += kViewTail;
+            }
+        };
+        constexpr std::string_view added[] = {"version", "view"};
+        int next = 0;
         for (const TopMember& m : *members) {
-            if (m.name == "version" || m.name == "view") continue;
-            for (; next < 2 && added[next].first < m.name; ++next)
-                put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
-            put(std::string_view(form_json).substr(m.begin, m.end - m.begin));
+            if (m.name == added[0] || m.name == added[1]) continue;
+            for (; next < 2 && added[next] < m.name; ++next) put_added(next);
+            comma();
+            out += std::string_view(form_json).substr(m.begin, m.end - m.begin);
         }
-        for (; next < 2; ++next)
-            put("\"" + std::string(added[next].first) + "\":" + std::string(added[next].second));
+        for (; next < 2; ++next) put_added(next);
         out += '}';
         return out;
     }
@@ -409,12 +419,14 @@ std::string CTablonXDoc::JsonFileText(bool with_view)
     if (!m_pForm) return {};
     ComPtr<IQJson> json;
     if (FAILED(m_pForm->QueryInterface(IID_IQJson, json.put_void())) || !json) return {};
-    BSTR text = nullptr;
-    if (FAILED(json->GetJson(&text)) || !text) return {};
-    const std::string utf8 = platform::utf16_to_utf8(std::u16string_view(text, SysStringLen(text)));
-    SysFreeString(text);
-    if (!with_view) return utf8;
-    return WithViewAndVersion(utf8, BuildViewPdfBase64(this));
+    platform::Bstr text;
+    if (FAILED(json->GetJson(text.put())) || !text.get()) return {};
+    const std::u16string_view wide(text.get(), SysStringLen(text.get()));
+    if (!with_view) return platform::utf16_to_utf8(wide);
+    // The form's UTF-16 text stays held while the picture is drawn: released first, its large
+    // block went back to the system and the drawing's buffers faulted fresh pages in (measured).
+    const std::string pdf = BuildViewPdfBase64(this);
+    return WithViewAndVersion(platform::utf16_to_utf8(wide), pdf);
 }
 
 BOOL CTablonXDoc::SaveJson(const std::u16string& path)

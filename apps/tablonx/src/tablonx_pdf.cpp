@@ -4,11 +4,10 @@
 #include <common/base64.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/gdi/pdf_memory.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <tablonpane/itablonview.h>
 #include <unistd.h>
 #include <vector>
@@ -36,49 +35,68 @@ bool make_temp_pdf(std::string& path)
     return true;
 }
 
-bool is_error(const std::u16string& answer)
+// Draws the control's form as one page on `dc` (a PDF device of the paper's size) and ends the
+// document; the control's drawing mode is restored. False when the page or document failed.
+bool draw_form_page(ITablonView* control, HDC dc, LONG width, LONG height)
 {
-    return answer == kPdfCreationError || answer == kPdfExportError;
+    LONG was_drawing = 0;
+    control->get_IsDraw(&was_drawing);
+    control->put_IsDraw(1);
+    bool drawn = false;
+    DOCINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = u"PDF TempFile";
+    if (StartDocW(dc, &info) > 0) {
+        if (StartPage(dc) > 0) {
+            control->Draw(dc, 0, 0, width, height);
+            drawn = EndPage(dc) > 0;
+        }
+        if (EndDoc(dc) <= 0) drawn = false;
+    }
+    control->put_IsDraw(was_drawing);
+    return drawn;
+}
+
+bool paper_of(ITablonView* control, LONG& width, LONG& height)
+{
+    width = height = 0;
+    control->get_PaperWidth(&width);
+    control->get_PaperHeight(&height);
+    return width > 0 && height > 0;
 }
 
 }  // namespace
 
 std::u16string PrintFormToPdf(ITablonView* control)
 {
-    if (!control) return kPdfExportError;
     LONG width = 0, height = 0;
-    control->get_PaperWidth(&width);
-    control->get_PaperHeight(&height);
-    if (width <= 0 || height <= 0) return kPdfExportError;
+    if (!control || !paper_of(control, width, height)) return kPdfExportError;
     std::string path;
     if (!make_temp_pdf(path)) return kPdfCreationError;
     const std::u16string wide = std::filesystem::path(path).u16string();
-
-    LONG was_drawing = 0;
-    control->get_IsDraw(&was_drawing);
-    control->put_IsDraw(1);
     // The page has the paper's sides: wider than high is landscape, a square paper portrait.
     bool drawn = false;
     if (HDC dc = platform::CreatePdfDC(wide, width, height, kPdfDpi)) {
-        DOCINFOW info{};
-        info.cbSize = sizeof info;
-        info.lpszDocName = u"PDF TempFile";
-        info.lpszOutput = wide.c_str();
-        if (StartDocW(dc, &info) > 0) {
-            if (StartPage(dc) > 0) {
-                control->Draw(dc, 0, 0, width, height);
-                drawn = EndPage(dc) > 0;
-            }
-            if (EndDoc(dc) <= 0) drawn = false;
-        }
+        drawn = draw_form_page(control, dc, width, height);
         DeleteDC(dc);
     }
-    control->put_IsDraw(was_drawing);
     if (!drawn) {
         ::unlink(path.c_str());
         return kPdfExportError;
     }
     return wide;
+}
+
+std::vector<std::uint8_t> PrintFormToPdfBytes(ITablonView* control)
+{
+    LONG width = 0, height = 0;
+    if (!control || !paper_of(control, width, height)) return {};
+    std::vector<std::uint8_t> bytes;
+    if (HDC dc = platform::CreatePdfMemoryDC(width, height, kPdfDpi)) {
+        if (draw_form_page(control, dc, width, height)) bytes = platform::TakePdfBytes(dc);
+        DeleteDC(dc);
+    }
+    return bytes;
 }
 
 std::u16string PrintFormToPdf(CTablonXDoc* doc)
@@ -92,21 +110,8 @@ std::string BuildViewPdfBase64(CTablonXDoc* doc)
     if (!doc || !doc->m_pForm) return {};
     apps_common::GlobalOperation operation;
     if (!operation.entered()) return {};
-    const std::u16string answer = PrintFormToPdf(doc);
-    if (is_error(answer)) return {};
-    const std::filesystem::path file(answer);
-    std::string text;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                                  std::istreambuf_iterator<char>());
-            if (!in.bad()) text = common::Base64Encode(bytes);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    return text;
+    const std::vector<std::uint8_t> pdf = PrintFormToPdfBytes(doc->FirstControl());
+    return pdf.empty() ? std::string() : common::Base64Encode(pdf);
 }
 
 }  // namespace tablonx

@@ -1,9 +1,11 @@
 #pragma once
 // The PDF picture of a form that travels in the JSON form file: the form view control draws the
 // form with Draw into the GDI layer's PDF device context, one page of the form's paper and
-// orientation at 254 dots per inch (one dot per 0.1 mm), written to a temporary file "pdf*.tmp"
-// that is read back as Base64 text and removed.
+// orientation at 254 dots per inch (one dot per 0.1 mm). The JSON save keeps the document in
+// memory; PrintFormToPdf writes it to a temporary file "pdf*.tmp" for a caller that wants a file.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct ITablonView;
 
@@ -20,9 +22,11 @@ std::u16string PrintFormToPdf(ITablonView* control);
 // The document's form through its first view's control; "PDF export error" without a
 // document, form, view or control.
 std::u16string PrintFormToPdf(CTablonXDoc* doc);
+// The control's form rendered into memory: the PDF document's bytes, empty when nothing drew it.
+std::vector<std::uint8_t> PrintFormToPdfBytes(ITablonView* control);
 
-// The Base64 text of the document's PDF picture; empty when no picture could be made. The
-// temporary file is removed on every path. One rendering at a time: asked for while another
+// The Base64 text of the document's PDF picture, rendered in memory; empty when no picture could
+// be made. One rendering at a time: asked for while another
 // runs, it answers empty text.
 std::string BuildViewPdfBase64(CTablonXDoc* doc);
 

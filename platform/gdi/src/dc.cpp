@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
+#include <QIODevice>
 #include <QPdfWriter>
 #include <QScreen>
 
@@ -14,6 +15,7 @@
 
 #include "emf_writer.h"
 #include "internal.h"
+#include "platform/gdi/pdf_memory.h"
 
 namespace platform::gdi {
 
@@ -881,13 +883,69 @@ try {
     return nullptr;
 }
 
+namespace {
+
+bool pdf_page_fits(int pageWidthTenthMm, int pageHeightTenthMm, int dpi)
+{
+    return pageWidthTenthMm > 0 && pageHeightTenthMm > 0 && pageWidthTenthMm <= 50000 &&
+           pageHeightTenthMm <= 50000 && dpi >= 72 && dpi <= 2400;
+}
+
+// The device a memory PDF writer writes into: appends to a byte vector, no copy on the way out.
+class ByteSink : public QIODevice {
+public:
+    std::vector<std::uint8_t> bytes;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 count) override
+    {
+        bytes.insert(bytes.end(), data, data + count);
+        return count;
+    }
+};
+
+HDC pdf_dc(std::unique_ptr<QPdfWriter> writer, int pageWidthTenthMm, int pageHeightTenthMm, int dpi);
+
+}  // namespace
+
 HDC CreatePdfDC(const std::u16string& path, int pageWidthTenthMm, int pageHeightTenthMm, int dpi)
 try {
-    if (path.empty() || pageWidthTenthMm <= 0 || pageHeightTenthMm <= 0 || pageWidthTenthMm > 50000 ||
-        pageHeightTenthMm > 50000 || dpi < 72 || dpi > 2400)
-        return nullptr;
+    if (path.empty() || !pdf_page_fits(pageWidthTenthMm, pageHeightTenthMm, dpi)) return nullptr;
     ensure_gui();
-    auto writer = std::make_unique<QPdfWriter>(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size())));
+    return pdf_dc(std::make_unique<QPdfWriter>(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size()))),
+                  pageWidthTenthMm, pageHeightTenthMm, dpi);
+} catch (...) {
+    return nullptr;
+}
+
+HDC CreatePdfMemoryDC(int pageWidthTenthMm, int pageHeightTenthMm, int dpi)
+try {
+    if (!pdf_page_fits(pageWidthTenthMm, pageHeightTenthMm, dpi)) return nullptr;
+    ensure_gui();
+    auto sink = std::make_unique<ByteSink>();
+    if (!sink->open(QIODevice::WriteOnly)) return nullptr;
+    HDC hdc = pdf_dc(std::make_unique<QPdfWriter>(sink.get()), pageWidthTenthMm, pageHeightTenthMm, dpi);
+    if (DcObject* dc = dc_of(hdc)) dc->pdf_sink = std::move(sink);
+    return hdc;
+} catch (...) {
+    return nullptr;
+}
+
+std::vector<std::uint8_t> TakePdfBytes(HDC hdc)
+try {
+    DcObject* dc = dc_of(hdc);
+    auto* sink = dc ? static_cast<ByteSink*>(dc->pdf_sink.get()) : nullptr;
+    if (!sink || !dc->pdf_ended) return {};
+    return std::exchange(sink->bytes, {});
+} catch (...) {
+    return {};
+}
+
+namespace {
+
+HDC pdf_dc(std::unique_ptr<QPdfWriter> writer, int pageWidthTenthMm, int pageHeightTenthMm, int dpi)
+{
     writer->setResolution(dpi);
     writer->setPageSize(QPageSize(QSizeF(pageWidthTenthMm / 10.0, pageHeightTenthMm / 10.0), QPageSize::Millimeter));
     writer->setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -905,9 +963,9 @@ try {
     dc->painter_own = std::make_unique<QPainter>();
     init_dc(*dc);
     return dc;
-} catch (...) {
-    return nullptr;
 }
+
+}  // namespace
 
 HDC CreateDCForPagedDevice(QPagedPaintDevice* device, int technology)
 try {
@@ -1034,6 +1092,7 @@ try {
     if (dc->painter_own->isActive()) ok = dc->painter_own->end();
     const bool aborted = std::exchange(dc->aborting, false);
     if (dc->job.end && !dc->job.end(aborted || !ok)) ok = false;
+    dc->pdf_ended = ok && !aborted;
     return ok ? 1 : SP_ERROR;
 } catch (...) {
     return 0;

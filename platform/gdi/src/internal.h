@@ -25,6 +25,7 @@
 #include <vector>
 
 class QPdfWriter;
+class QIODevice;
 class QPagedPaintDevice;
 class QGuiApplication;
 
@@ -166,6 +167,8 @@ struct DcObject final : DeviceContextHandle, Tracked {
     QPaintDevice* device = nullptr;
     QPainter* painter_ext = nullptr;
     QTransform base_transform;
+    std::unique_ptr<QIODevice> pdf_sink;  // the memory a CreatePdfMemoryDC writer writes into
+    bool pdf_ended = false;               // EndDoc finished the document
     std::unique_ptr<QPdfWriter> pdf;     // owned PDF writer of CreatePdfDC
     QPagedPaintDevice* paged = nullptr;  // the page device of a printer or PDF DC
     std::unique_ptr<QPicture> picture;

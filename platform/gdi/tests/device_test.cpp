@@ -5,11 +5,13 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <vector>
 
 #include "gdi_test_util.h"
+#include <platform/gdi/pdf_memory.h>
 
 namespace {
 
@@ -156,6 +158,53 @@ TEST(GdiPdf, PagesAndJapaneseTextReachThePdf)
     EXPECT_TRUE(out.contains(QStringLiteral("第一頁"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("矢線図"))) << out.toStdString();
     EXPECT_EQ(out.count(QChar(u'\f')), 2) << "two pages";
+}
+
+TEST(GdiPdf, MemoryDcHandsOverItsDocumentOnceAfterEndDoc)
+{
+    EXPECT_EQ(platform::CreatePdfMemoryDC(0, 2970, 300), nullptr);
+    EXPECT_EQ(platform::CreatePdfMemoryDC(2100, 2970, 10), nullptr);
+    HDC dc = platform::CreatePdfMemoryDC(2970, 2100, 254);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{sizeof(DOCINFOW), u"工程表", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(StartPage(dc), 0);
+        Rectangle(dc, 100, 100, 2800, 2000);
+        TextOutW(dc, 200, 200, u"第一頁", 3);
+        ASSERT_GT(EndPage(dc), 0);
+        EXPECT_TRUE(platform::TakePdfBytes(dc).empty()) << "nothing before the document ends";
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    const std::vector<std::uint8_t> bytes = platform::TakePdfBytes(dc);
+    EXPECT_TRUE(platform::TakePdfBytes(dc).empty()) << "moved out once";
+    DeleteDC(dc);
+    ASSERT_GT(bytes.size(), 5u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+
+    // The bytes are a whole document: two landscape pages.
+    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_memory.pdf";
+    QFile out(QString::fromStdString(path));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    out.close();
+    QProcess p;
+    p.start("pdfinfo", {QString::fromStdString(path)});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\b"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595"))) << info.toStdString();
+
+    // A file DC keeps its document in its file.
+    const std::string file = std::string(SUITE_BINARY_DIR) + "/gdi_not_memory.pdf";
+    HDC on_disk = platform::CreatePdfDC(std::u16string(file.begin(), file.end()), 2100, 2970, 300);
+    ASSERT_NE(on_disk, nullptr);
+    ASSERT_GT(StartDocW(on_disk, &di), 0);
+    ASSERT_GT(StartPage(on_disk), 0);
+    ASSERT_GT(EndPage(on_disk), 0);
+    ASSERT_GT(EndDoc(on_disk), 0);
+    EXPECT_TRUE(platform::TakePdfBytes(on_disk).empty());
+    DeleteDC(on_disk);
 }
 
 }  // namespace
