@@ -383,23 +383,53 @@ void CMainFrame::add_frame_commands()
         if (CRostelXDoc* doc = ActiveDocument(); doc && doc->SaveModified()) doc->OnCloseDocument();
     });
     // A favourite's or a search's entry: its address (a search's with its parameters filled in
-    // from the current item and the user's input) opens while a document window is open.
+    // from the current item and the user's input) shows in the active document window's web view.
     on_command_ex(kFavoriteFirst, kFavoriteLast, [this](UINT id) {
         platform::Bstr url;
-        if (m_pShelHelper && ActiveChild() && SUCCEEDED(m_pShelHelper->GetFavoritesURL(LONG(id), url.put())))
-            OpenAddress(url.str());
+        if (m_pShelHelper && ActiveWebView() && SUCCEEDED(m_pShelHelper->GetFavoritesURL(LONG(id), url.put())))
+            NavigateActiveWebView(url.str());
         return TRUE;
     });
     on_command_ex(kSearchFirst, kSearchLast, [this](UINT id) {
+        if (!ActiveWebView()) return TRUE;
         const std::u16string address = SearchAddress(id);
-        if (!address.empty()) OpenAddress(address);
+        if (!address.empty()) NavigateActiveWebView(address);
         return TRUE;
     });
-    // The favourites' and searches' commands want the shell helper and a document window. Adding
-    // takes the page a browser shows: this system's document window has none, so they stay off.
+    // The favourites' and searches' commands want the shell helper and a document window; adding
+    // takes the active web view's page.
     const auto helper_and_window = [this](CommandUI& ui) { ui.Enable(m_pShelHelper && ActiveChild()); };
-    on_update(ID_FAVORITE_ADD, [](CommandUI& ui) { ui.Enable(FALSE); });
-    on_update(ID_SEARCH_ADD, [](CommandUI& ui) { ui.Enable(FALSE); });
+    const auto helper_and_view = [this](CommandUI& ui) { ui.Enable(m_pShelHelper && ActiveWebView()); };
+    on_command(ID_FAVORITE_ADD, [this] { AddCurrentPage(false); });
+    on_update(ID_FAVORITE_ADD, helper_and_view);
+    on_command(ID_SEARCH_ADD, [this] { AddCurrentPage(true); });
+    on_update(ID_SEARCH_ADD, helper_and_view);
+    // The property pane's hyperlink: shown in the active web view (a beep when it is empty or
+    // there is no view), or taken from the view's current page as an edit of the item.
+    on_command(ID_PROP_GO_LINK, [this] {
+        ComPtr<IRostel> item;
+        if (CRostelXDoc* doc = ActiveDocument()) item = doc->CurrentItem();
+        platform::Bstr url;
+        if (item) item->get_URL(url.put());
+        if (url.empty() || !ActiveWebView()) {
+            MessageBeep(MB_OK);
+            return;
+        }
+        NavigateActiveWebView(url.str());
+    });
+    on_update(ID_PROP_GO_LINK, [](CommandUI& ui) {
+        ComPtr<IRostel> item;
+        if (CRostelXDoc* doc = ActiveDocument()) item = doc->CurrentItem();
+        platform::Bstr url;
+        ui.Enable(item && SUCCEEDED(item->get_URL(url.put())) && !url.empty());
+    });
+    on_command(ID_PROP_TAKE_LINK, [this] {
+        CWebView* view = ActiveWebView();
+        const std::optional<std::u16string> page = view ? view->CurrentEntry() : std::nullopt;
+        if (!page || page->empty() ||
+            !m_wndProperties.m_wndPropList.EditItem(m_wndProperties.m_wndPropList.FindItemByData(kPropUrl), *page))
+            MessageBeep(MB_OK);
+    });
     on_command(ID_FAVORITE_ORGANIZE, [this] {
         if (m_pShelHelper && ActiveChild() && m_pShelHelper->DoOrganizeFavDlg(hwnd()) == S_OK) RefillFavoritesMenu();
     });
@@ -417,18 +447,17 @@ void CMainFrame::add_frame_commands()
     on_update(ID_FAVORITE_LIST, helper_and_window);
     on_command(ID_SEARCH_LIST, [this] { track_list_menu(m_menuSearches); });
     on_update(ID_SEARCH_LIST, helper_and_window);
-    // The help pages open through the desktop while a document window is open; an address the
-    // profile leaves empty disables its command.
+    // The help pages and the service's test page show in the active document window's web view;
+    // an address the profile leaves empty disables its command.
     const std::pair<UINT, std::u16string CRostelXApp::WebPages::*> pages[] = {
         {ID_HELP_MANUAL, &CRostelXApp::WebPages::ManualPage}, {ID_HELP_SERVICE, &CRostelXApp::WebPages::ServiceSite},
         {ID_HELP_TECH, &CRostelXApp::WebPages::TechSite},     {ID_HELP_FAQ, &CRostelXApp::WebPages::FAQSite},
-        {ID_HELP_JSON, &CRostelXApp::WebPages::JsonSpecPage}};
+        {ID_HELP_JSON, &CRostelXApp::WebPages::JsonSpecPage}, {ID_HELP_TEST_PAGE, &CRostelXApp::WebPages::TestPage}};
     for (const auto& page : pages) {
         const auto member = page.second;
         const UINT id = page.first;
         on_command(id, [this, member] {
-            CRostelXApp* app = theApp();
-            if (app && ActiveChild()) OpenAddress(app->m_pages.*member);
+            if (CRostelXApp* app = theApp()) NavigateActiveWebView(app->m_pages.*member);
         });
         on_update(id, [member](CommandUI& ui) {
             CRostelXApp* app = theApp();
@@ -531,6 +560,50 @@ void CMainFrame::LayoutStatusBar()
 CChildFrame* CMainFrame::ActiveChild() const
 {
     return dynamic_cast<CChildFrame*>(MDIGetActive());
+}
+
+CWebView* CMainFrame::ActiveWebView() const
+{
+    CChildFrame* child = ActiveChild();
+    return child ? child->web_view() : nullptr;
+}
+
+bool CMainFrame::NavigateActiveWebView(const std::u16string& address)
+{
+    CWebView* view = ActiveWebView();
+    if (!view) return false;
+    // The view shows web pages and the program's own; a file or any other scheme is not opened.
+    const std::u16string low = lower(address);
+    if (!low.starts_with(u"http://") && !low.starts_with(u"https://") && !low.starts_with(u"rostel://")) return false;
+    return view->Navigate(address);
+}
+
+void CMainFrame::AddCurrentPage(bool search)
+{
+    CWebView* view = ActiveWebView();
+    if (!m_pShelHelper || !view) return;
+    const std::u16string address = view->CurrentEntry().value_or(std::u16string());
+    platform::Bstr url(address);
+    platform::Variant title(view->BrowserSource());
+    HRESULT hr = E_FAIL;
+    if (search) {
+        m_pShelHelper->InitParamMenu();
+        for (auto [text, token] : {std::pair{strings::kParamName, u"%NAME%"}, {strings::kParamUrl, u"%URL%"},
+                                   {strings::kParamObjectName, u"%OBJNAME%"}})
+            m_pShelHelper->AddParamMenu(platform::Bstr(text).get(), platform::Bstr(token).get());
+        platform::Variant param(title);
+        hr = m_pShelHelper->AddSearch(url.get(), title.ptr(), param.ptr());
+    } else {
+        hr = m_pShelHelper->AddFavorite(url.get(), title.ptr());
+    }
+    if (hr != S_OK) {
+        AfxMessageBox(strings::kAddPageRefused, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (search)
+        RefillSearchesMenu();
+    else
+        RefillFavoritesMenu();
 }
 
 void CMainFrame::OnMDIChildActivate(platform::frame::ChildFrame* active, platform::frame::ChildFrame* previous)

@@ -22,6 +22,7 @@
 namespace rostelx {
 
 class CChildFrame;
+class CWebView;
 class CRostelXDoc;
 
 // The library pane: the folder tree over the list of item-master files; a file chosen there
@@ -47,6 +48,14 @@ public:
     void OnMDIChildActivate(platform::frame::ChildFrame* active, platform::frame::ChildFrame* previous) override;
 
     CChildFrame* ActiveChild() const;
+    // The active document window's web view (none without a document window or its view).
+    CWebView* ActiveWebView() const;
+    // Shows the address in the active web view: a web address (http or https) or one of the
+    // program's own pages; false for any other address or without an active web view.
+    bool NavigateActiveWebView(const std::u16string& address);
+    // Adds the active web view's current page to the shell helper's favourites (search: false) or
+    // searches (search: true); an error message when the helper refuses it.
+    void AddCurrentPage(bool search);
     // The zoom chosen by the slider or the dialog (10..200): shown in the status bar, kept by the
     // active document window.
     void SetZoom(int zoom);

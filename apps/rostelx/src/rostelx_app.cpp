@@ -59,6 +59,7 @@ void CRostelXApp::LoadWebPages()
     m_pages.ServiceSite = GetProfileString(kSkyloom, u"ServiceSite");
     m_pages.FAQSite = GetProfileString(kSkyloom, u"FAQSite");
     m_pages.JsonSpecPage = GetProfileString(kSkyloom, u"JsonSpecPage");
+    m_pages.TestPage = GetProfileString(kSkyloom, u"TestPage");
     m_pages.CompanySite = GetProfileString(kSkyloom, u"CompanySite");
 }
 

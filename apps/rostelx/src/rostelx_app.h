@@ -28,6 +28,7 @@ public:
         std::u16string ServiceSite;
         std::u16string FAQSite;
         std::u16string JsonSpecPage;
+        std::u16string TestPage;
         std::u16string CompanySite;
     };
 

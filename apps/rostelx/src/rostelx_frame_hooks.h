@@ -14,7 +14,7 @@ void AttachPropertyPane(CRostelXDoc* doc);
 // After an undo or redo: the active document window's views attach again, the property pane
 // follows the document and the status bar shows the window's zoom.
 void ResetActiveViews(CRostelXDoc* doc);
-// An item's or a help command's address: a web address (http or https) opens through the
+// An item's address: a web address (http or https) opens through the
 // desktop; any other is not opened.
 bool OpenAddress(const std::u16string& address);
 

@@ -57,6 +57,7 @@ inline constexpr UINT ID_HELP_MANUAL = 32848;
 inline constexpr UINT ID_HELP_SERVICE = 32849;
 inline constexpr UINT ID_HELP_TECH = 32850;
 inline constexpr UINT ID_HELP_FAQ = 32855;
+inline constexpr UINT ID_HELP_TEST_PAGE = 32854;
 inline constexpr UINT ID_HELP_JSON = 32859;
 inline constexpr UINT ID_ESCAPE = 231;
 // The web companion view's toolbar (231 above also reloads the page).
@@ -80,6 +81,8 @@ inline constexpr UINT ID_FAVORITE_LIST = 258;
 
 // ---- property pane ----
 inline constexpr UINT ID_PROP_SORT = 151;
+inline constexpr UINT ID_PROP_GO_LINK = 152;
+inline constexpr UINT ID_PROP_TAKE_LINK = 153;
 inline constexpr UINT ID_PROP_EXPAND = 154;
 
 // ---- status bar ----

@@ -38,6 +38,7 @@ inline constexpr char16_t kLibraryFailed[] = u"ライブラリの所在を登録
 inline constexpr char16_t kDefaultsKey[] = u"Software\\QUELLARCorp\\Velta-X";
 inline constexpr char16_t kSearchDirectory[] = u"RostelSearches";
 inline constexpr char16_t kFavoritesPane[] = u"お気に入り";
+inline constexpr char16_t kAddPageRefused[] = u"登録しようとしているサイトは\nセキュリティ上の問題で登録できませんでした";
 inline constexpr char16_t kSearchPane[] = u"検索";
 inline constexpr char16_t kCustomList[] = u"カスタムリスト";
 inline constexpr char16_t kRegisteredList[] = u"登録リスト";

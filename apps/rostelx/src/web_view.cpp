@@ -363,6 +363,23 @@ bool CWebView::Navigate(std::u16string_view address)
     return webview2_navigate(m_pBrowser, text.c_str());
 }
 
+std::optional<std::u16string> CWebView::CurrentEntry() const
+{
+    const int at = m_history.index();
+    if (at < 0 || std::size_t(at) >= m_history.entries().size()) return std::nullopt;
+    return m_history.entries()[std::size_t(at)];
+}
+
+std::u16string CWebView::BrowserSource() const
+{
+    if (!m_pBrowser) return {};
+    LPWSTR source = webview2_getSource(m_pBrowser);
+    if (!source) return {};
+    std::u16string text(source);
+    webview2_freeMemory(source);
+    return text;
+}
+
 bool CWebView::GoBack()
 {
     if (!m_pBrowser || !m_history.BeginStep()) return false;

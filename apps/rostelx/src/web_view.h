@@ -77,6 +77,10 @@ public:
 
     WebView2Wrapper* browser() const { return m_pBrowser; }
     QComboBox* AddressBox() const;
+    // The history's current entry (none before the view recorded a page).
+    std::optional<std::u16string> CurrentEntry() const;
+    // The address the browser shows now (empty without a browser).
+    std::u16string BrowserSource() const;
     const std::u16string& ShownAddress() const { return shown_; }
     platform::frame::ToolBar& toolbar() { return m_wndToolBar; }
     // The zoom of the page in percent, applied to the browser.

@@ -1,9 +1,11 @@
 // The started program's frame: the property command's beep, the pane toggles, the library
 // location, property edits as undo steps, the host objects the item controls ask for, search
-// entries filled from the current item and the user's input, and what the commands do without
-// a document window.
+// entries filled from the current item and the user's input, the navigations of the active web
+// view and what the commands do without a document window.
 #include <common/first_start.h>
 #include <platform/com.h>
+#include <platform/com/memory.h>
+#include <platform/text/convert.h>
 #include <platform/frame/command.h>
 #include <platform/frame/looks.h>
 #include <platform/ui/control_site.h>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <memory>
 
@@ -40,6 +43,64 @@ namespace {
 
 using platform::ComPtr;
 using namespace rostelx;
+
+// The document windows' browser: it keeps the addresses it is asked to show.
+std::vector<std::u16string> g_navigated;
+
+class NavigationBrowser final : public WebView2Wrapper {
+public:
+    void destroy() override { delete this; }
+    void detach() override { delete this; }
+    WebView2Settings* getSettings() override { return &settings_; }
+    bool setSettings(const WebView2Settings* s) override { return s && (settings_ = *s, true); }
+    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
+    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
+    LPWSTR getSource() override
+    {
+        const std::u16string at = u"source:" + (g_navigated.empty() ? std::u16string(u"about:blank") : g_navigated.back());
+        auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((at.size() + 1) * sizeof(char16_t)));
+        std::memcpy(out, at.c_str(), (at.size() + 1) * sizeof(char16_t));
+        return out;
+    }
+    bool goBack() override { return false; }
+    bool goForward() override { return false; }
+    bool navigate(LPCWSTR uri) override
+    {
+        g_navigated.emplace_back(uri);
+        // The page reached is recorded as the browser reports it.
+        CWebView::OnNavigationStarting(this, uri);
+        return true;
+    }
+    bool navigateToString(LPCWSTR) override { return true; }
+    bool reload() override { return true; }
+    bool resize(int, int) override { return true; }
+    bool move(int, int, int, int) override { return true; }
+    bool canGoBack() override { return false; }
+    bool canGoForward() override { return false; }
+    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
+    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
+    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
+    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
+    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
+    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
+    bool postWebMessageAsJson(LPCWSTR) override { return true; }
+    bool postWebMessageAsString(LPCWSTR) override { return false; }
+    bool stop() override { return true; }
+    double zoomFactor(const double* value) override { return value ? *value : 1.0; }
+    void* getUserData() override { return user_; }
+    void setUserData(void* data) override { user_ = data; }
+    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
+    {
+        return false;
+    }
+    void freeMemory(void* memory) override { CoTaskMemFree(memory); }
+
+private:
+    WebView2Settings settings_;
+    void* user_ = nullptr;
+};
+
+WebView2Wrapper* make_navigation_browser(HWND) { return new NavigationBrowser; }
 
 // A shell helper whose search entry and answers the test sets.
 class SearchShell final : public platform::ComObject<SearchShell, shellmate::ShelHelperStub> {
@@ -82,6 +143,19 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DoOrganizeSrchDlg(HWND) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE AddFavorite(BSTR url, VARIANT* title) override
+    {
+        added.push_back(std::u16string(platform::bstr_view(url)) + u"|" + std::u16string(platform::bstr_view(title->bstrVal)));
+        return add_answer;
+    }
+    HRESULT STDMETHODCALLTYPE CreateFavoritesMenu(LONG_PTR) override
+    {
+        ++favorites_made;
+        return S_OK;
+    }
+    std::vector<std::u16string> added;
+    HRESULT add_answer = S_OK;
+    int favorites_made = 0;
     HRESULT STDMETHODCALLTYPE CreateSearchesMenu(LONG_PTR menu) override
     {
         ++menus_made;
@@ -99,6 +173,8 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         // The program prepares the user's defaults before it starts, as main() does.
         ASSERT_EQ(common::PrepareUserDefaults(), S_OK);
+        g_navigated.clear();
+        CWebView::SetBrowserMaker(&make_navigation_browser);
         app_ = std::make_unique<CRostelXApp>();
         ASSERT_TRUE(app_->InitInstance());
         main_ = MainFrame();
@@ -112,6 +188,7 @@ protected:
         app_->ExitInstance();
         app_.reset();
         platform::ui::pump_messages();
+        CWebView::SetBrowserMaker(nullptr);
     }
     void send(UINT id) { SendMessage(main_->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
     CRostelXDoc* doc() const { return ActiveDocument(); }
@@ -380,9 +457,10 @@ TEST_F(RostelXFrameTest, ASearchFillsTheFirstNameAndAsksForEachInputInTurn)
 
     send(3840);
     EXPECT_EQ(shell->asked, 2);
-    ASSERT_EQ(ui_->opened_addresses.size(), 1u);
+    EXPECT_TRUE(ui_->opened_addresses.empty());
+    ASSERT_FALSE(g_navigated.empty());
     // The first name only, percent-encoded; the cancelled input leaves nothing, the second its text.
-    EXPECT_EQ(ui_->opened_addresses[0], u"https://search.quellar.example/find?P=%E8%B6%B3%E5%A0%B4+%NAME%++%E9%89%84%20%E9%AA%A8");
+    EXPECT_EQ(g_navigated.back(), u"https://search.quellar.example/find?P=%E8%B6%B3%E5%A0%B4+%NAME%++%E9%89%84%20%E9%AA%A8");
 }
 
 TEST_F(RostelXFrameTest, OrganisingSearchesOffersTheItemsParametersAndRefillsTheListMenu)
@@ -403,13 +481,12 @@ TEST_F(RostelXFrameTest, OrganisingSearchesOffersTheItemsParametersAndRefillsThe
     send(ID_SEARCH_LIST);
     ASSERT_EQ(ui_->menus.size(), 1u);
     EXPECT_EQ(ui_->menus[0], (std::vector<std::u16string>{u"資材検索"}));
-    ASSERT_EQ(ui_->opened_addresses.size(), 1u);
-    EXPECT_EQ(ui_->opened_addresses[0],
-              u"https://search.quellar.example/find?P=https%3A%2F%2Fwww.quellar.example%2Fa%20b");
-    // Adding takes a browser's page: there is none in this document window.
+    EXPECT_TRUE(ui_->opened_addresses.empty());
+    EXPECT_EQ(g_navigated.back(), u"https://search.quellar.example/find?P=https%3A%2F%2Fwww.quellar.example%2Fa%20b");
+    // Adding takes the web view's page.
     platform::frame::CommandUI add(ID_SEARCH_ADD);
     main_->OnCmdMsg(ID_SEARCH_ADD, platform::frame::CommandCode::update, &add);
-    EXPECT_FALSE(add.enabled());
+    EXPECT_TRUE(add.enabled());
 }
 
 TEST_F(RostelXFrameTest, WithoutADocumentWindowSearchesAndHelpPagesDoNothing)
@@ -423,14 +500,18 @@ TEST_F(RostelXFrameTest, WithoutADocumentWindowSearchesAndHelpPagesDoNothing)
     app_->m_pages.ManualPage = u"https://www.quellar.example/manual/";
 
     send(ID_HELP_MANUAL);
-    ASSERT_EQ(ui_->opened_addresses.size(), 1u);
+    EXPECT_EQ(g_navigated.back(), u"https://www.quellar.example/manual/");
+    const std::size_t shown = g_navigated.size();
     ui_->answers.push_back(IDNO);
     send(platform::frame::ID_FILE_CLOSE);
     platform::ui::pump_messages();
     ASSERT_FALSE(main_->ActiveChild());
     send(ID_HELP_MANUAL);
     send(3840);
-    EXPECT_EQ(ui_->opened_addresses.size(), 1u);
+    send(ID_FAVORITE_ADD);
+    EXPECT_EQ(g_navigated.size(), shown);
+    EXPECT_TRUE(ui_->opened_addresses.empty());
+    EXPECT_TRUE(ui_->boxes.empty());
     // A profile that names no page disables its command.
     app_->m_pages.ManualPage.clear();
     platform::frame::CommandUI ui(ID_HELP_MANUAL);
@@ -501,10 +582,77 @@ TEST_F(RostelXListsTest, TheListPanesShowTheUsersEntriesWithTheShellHelpersNumbe
     EXPECT_TRUE(picked.empty());
     EXPECT_FALSE(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 
-    // The favourite opens through the frame's command while a document window is open.
+    // The favourite shows in the document window's web view through the frame's command.
     send(3584);
-    ASSERT_EQ(ui_->opened_addresses.size(), 1u);
-    EXPECT_EQ(ui_->opened_addresses[0], u"https://www.quellar.example/site");
+    EXPECT_TRUE(ui_->opened_addresses.empty());
+    EXPECT_EQ(g_navigated.back(), u"https://www.quellar.example/site");
+}
+
+TEST_F(RostelXFrameTest, TheWebViewShowsWebAndProgramPagesOnlyAndNothingReachesTheDesktop)
+{
+    const struct {
+        const char16_t* address;
+        bool shown;
+    } cases[] = {
+        {u"https://www.quellar.example/manual/", true},
+        {u"HTTP://www.quellar.example/faq", true},
+        {u"rostel://version/", true},
+        {u"file:///etc/passwd", false},
+        {u"javascript:alert(1)", false},
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        app_->m_pages.TestPage = c.address;
+        const std::size_t before = g_navigated.size();
+        send(ID_HELP_TEST_PAGE);
+        EXPECT_EQ(g_navigated.size(), before + (c.shown ? 1 : 0)) << platform::utf16_to_utf8(c.address);
+        if (c.shown) EXPECT_EQ(g_navigated.back(), c.address);
+    }
+    EXPECT_TRUE(ui_->opened_addresses.empty());
+}
+
+TEST_F(RostelXFrameTest, AddingAFavouriteTakesTheViewsCurrentEntryAndTheBrowsersSource)
+{
+    auto shell = SearchShell::make();
+    ComPtr<ISLMShelHelper> helper;
+    shell->QueryInterface(IID_ISLMShelHelper, helper.put_void());
+    main_->m_pShelHelper = helper;
+    app_->m_pages.FAQSite = u"https://www.quellar.example/faq";
+    send(ID_HELP_FAQ);
+
+    send(ID_FAVORITE_ADD);
+    EXPECT_EQ(shell->added, std::vector<std::u16string>{u"https://www.quellar.example/faq|source:https://www.quellar.example/faq"});
+    EXPECT_EQ(shell->favorites_made, 1);
+    EXPECT_TRUE(ui_->boxes.empty());
+    // A refused page: the error message, the menu stays.
+    shell->add_answer = E_FAIL;
+    send(ID_FAVORITE_ADD);
+    EXPECT_EQ(shell->favorites_made, 1);
+    EXPECT_EQ(box_texts(), std::vector<std::u16string>{strings::kAddPageRefused});
+}
+
+TEST_F(RostelXFrameTest, TheHyperlinkCommandsGoToTheItemsLinkAndTakeTheViewsPage)
+{
+    // No link: a beep, nothing shown.
+    ASSERT_TRUE(main_->m_wndProperties.m_wndPropList.EditItem(property(kPropUrl), u""));
+    const std::size_t before = g_navigated.size();
+    send(ID_PROP_GO_LINK);
+    EXPECT_EQ(ui_->beeps.size(), 1u);
+    EXPECT_EQ(g_navigated.size(), before);
+
+    ASSERT_TRUE(main_->m_wndProperties.m_wndPropList.EditItem(property(kPropUrl), u"https://www.quellar.example/item"));
+    send(ID_PROP_GO_LINK);
+    EXPECT_EQ(g_navigated.back(), u"https://www.quellar.example/item");
+    EXPECT_TRUE(ui_->opened_addresses.empty());
+
+    // Taking the page: the view's current entry becomes the item's link as one undo step.
+    app_->m_pages.ManualPage = u"rostel://version/";
+    send(ID_HELP_MANUAL);
+    send(ID_PROP_TAKE_LINK);
+    EXPECT_EQ(current(&IRostel::get_URL), u"rostel://version/");
+    send(ID_EDIT_UNDO);
+    EXPECT_EQ(current(&IRostel::get_URL), u"https://www.quellar.example/item");
+    EXPECT_EQ(ui_->beeps.size(), 1u);
 }
 
 }  // namespace

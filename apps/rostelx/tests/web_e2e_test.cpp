@@ -1,10 +1,11 @@
 // The web companion view in the real program (offscreen, with the browser flags): the start page
 // shows the opened item master, a name typed into the page renames the current item through a
-// POST, the tree shows it, Ctrl+Z brings the old name back; and the program exports its 35
-// browser functions by name.
+// POST, the tree shows it, Ctrl+Z brings the old name back; a favourite shows in the web view;
+// and the program exports its 35 browser functions by name.
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -80,6 +81,35 @@ TEST(RostelXWebInTheProgram, TheStartPageFollowsTheDocumentAndRenamesAnItemAsOne
     const auto back = platform::ui::compare_images(undone_shot.copy(tree), start.copy(tree), {.channel = 48, .pixels = 300},
                                                    "e2e_web_undone_tree");
     EXPECT_TRUE(back.passed) << back.message;
+}
+
+TEST(RostelXWebInTheProgram, AFavouriteShowsInTheWebViewAndNothingOpensOnTheDesktop)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    // The user's one favourite: the program's version page.
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("VeltaFavorites")));
+    QFile favorite(home.filePath(QStringLiteral("VeltaFavorites/版数.url")));
+    ASSERT_TRUE(favorite.open(QIODevice::WriteOnly));
+    favorite.write("[InternetShortcut]\nURL=rostel://version/\n");
+    favorite.close();
+
+    const auto run = rostelx_test::run_rostelx(
+        home, "size 1200,800\nwait 4000\nshot before\ncommand 3584\nwait 2500\nshot after\nanswer IDNO\nquit\n", {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("open\t"))) << run.ui_log.toStdString();
+
+    // The web view's toolbar and the top of its page: the address box shows the favourite's
+    // address and the page its title.
+    const QImage before(home.filePath(QStringLiteral("before.png")));
+    const QImage after(home.filePath(QStringLiteral("after.png")));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    const QRect view(410, 440, 585, 75);
+    EXPECT_GT(rostelx_test::differing(before, after, view), 200);
+    rostelx_test::expect_golden(after.copy(view), "e2e_web_favorite", 150);
 }
 
 TEST(RostelXWebInTheProgram, TheProgramExportsItsThirtyFiveBrowserFunctions)
