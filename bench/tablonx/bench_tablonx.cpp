@@ -1,4 +1,4 @@
-// The form editor's document. Opening a form file of 2,000 draw objects through the editor's
+// The form editor's document and main frame. Opening a form file of 2,000 draw objects through the editor's
 // document (the framework's plain-archive open, the container read, the form loaded from its
 // compound-file image) beside the form's own file load of the same bytes, the floor the editor's
 // open cannot beat. The JSON save of a 500-object form open in the program (the form's JSON,
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <tablonpane/itablonview.h>
+#include <vector>
 #include <tablonstore/form_file.h>
 #include <tablonstore/ids.h>
 #include <tablonstore/iqdrawobj.h>
@@ -236,6 +237,82 @@ void BM_IdleUpdateEmpty(benchmark::State& state)
     run_idle(state, idle_windows().empty);
 }
 BENCHMARK(BM_IdleUpdateEmpty)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The command bar's update after a change of a selection of 2,000 objects (the selection record
+// read afresh, then every element's state and the design controls: colours, line lists, font
+// boxes) beside reading the same properties straight from each selected object once.
+void BM_CommandBarUpdateSelected(benchmark::State& state)
+{
+    IdleWindows& w = idle_windows();
+    w.large->MDIActivate();
+    platform::ui::pump_messages();
+    for (auto _ : state) {
+        w.main->MarkRibbonStale();
+        w.main->OnIdleUpdateCmdUI();
+    }
+}
+BENCHMARK(BM_CommandBarUpdateSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadSelectedProperties(benchmark::State& state)
+{
+    IdleWindows& w = idle_windows();
+    w.large->MDIActivate();
+    platform::ui::pump_messages();
+    ITablonView* control = w.main->ActiveControl();
+    SHORT count = 0;
+    control->get_SelCount(&count);
+    std::vector<ComPtr<IQDrawObj>> selected;
+    for (SHORT i = 0; i < count; ++i) {
+        IUnknown* item = nullptr;
+        ComPtr<IQDrawObj> object;
+        if (control->Selections(i, &item) == S_OK && item &&
+            SUCCEEDED(item->QueryInterface(IID_IQDrawObj, object.put_void())))
+            selected.push_back(std::move(object));
+    }
+    if (selected.size() != 2000) std::abort();
+    using Flag = HRESULT (STDMETHODCALLTYPE IQDrawObj::*)(LONG*);
+    using Short = HRESULT (STDMETHODCALLTYPE IQDrawObj::*)(SHORT*);
+    using Color = HRESULT (STDMETHODCALLTYPE IQDrawObj::*)(OLE_COLOR*);
+    using Text = HRESULT (STDMETHODCALLTYPE IQDrawObj::*)(BSTR*);
+    static constexpr Flag flags[] = {&IQDrawObj::get_System,     &IQDrawObj::get_WithFill,    &IQDrawObj::get_WithFrame,
+                                     &IQDrawObj::get_WithText,   &IQDrawObj::get_WithCorner,  &IQDrawObj::get_WithPrintDate,
+                                     &IQDrawObj::get_RemoveDoc,  &IQDrawObj::get_WithURL,     &IQDrawObj::get_WithEdit,
+                                     &IQDrawObj::get_CanFitSize, &IQDrawObj::get_CanDelete,   &IQDrawObj::get_HasFont,
+                                     &IQDrawObj::get__fontBold,  &IQDrawObj::get__fontItalic, &IQDrawObj::get__fontUnderline,
+                                     &IQDrawObj::get__fontStrike};
+    static constexpr Short shorts[] = {&IQDrawObj::get_LineType, &IQDrawObj::get_FillPattern, &IQDrawObj::get_TextAlign,
+                                       &IQDrawObj::get_CornerX,  &IQDrawObj::get_CornerY,     &IQDrawObj::get_ArcType,
+                                       &IQDrawObj::get_LineWidth, &IQDrawObj::get__fontSize};
+    static constexpr Color colors[] = {&IQDrawObj::get_FrameColor, &IQDrawObj::get_BackColor, &IQDrawObj::get_TextColor,
+                                       &IQDrawObj::get_TextBkColor};
+    static constexpr Text texts[] = {&IQDrawObj::get_Name, &IQDrawObj::get__fontName};
+    for (auto _ : state) {
+        for (const ComPtr<IQDrawObj>& o : selected) {
+            LONG flag = 0;
+            SHORT value = 0;
+            OLE_COLOR color = 0;
+            for (Flag f : flags)
+                ((*o).*f)(&flag);
+            for (Short g : shorts)
+                ((*o).*g)(&value);
+            for (Color c : colors)
+                ((*o).*c)(&color);
+            for (Text t : texts) {
+                BSTR text = nullptr;
+                ((*o).*t)(&text);
+                SysFreeString(text);
+            }
+            DATE date = 0;
+            o->get_Date(&date);
+            RECT at{};
+            o->GetPosition(&at);
+            ComPtr<IFontDisp> font;
+            o->get_TextFont(font.put());
+            benchmark::DoNotOptimize(flag + value + static_cast<LONG>(color) + at.left);
+        }
+    }
+}
+BENCHMARK(BM_ReadSelectedProperties)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

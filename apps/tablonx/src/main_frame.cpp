@@ -147,6 +147,7 @@ bool CMainFrame::create_panes()
 void CMainFrame::OnDestroy()
 {
     m_sizeHook.reset();
+    advise_form(nullptr);
     if (m_wndClassView.m_pPrintCtrl) {
         m_wndClassView.m_pPrintCtrl->SetTablonView(nullptr);
         m_wndClassView.m_pPrintCtrl->Detach();
@@ -427,9 +428,46 @@ void CMainFrame::OnGridSize(bool horizontal)
     control->Refresh();
 }
 
+HRESULT CMainFrame::XFormChangeSink::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IPropertyNotifySink) {
+        *ppv = static_cast<IPropertyNotifySink*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui)
+{
+    if (code == platform::frame::CommandCode::command) MarkRibbonStale();
+    return MDIFrameWindow::OnCmdMsg(id, code, ui);
+}
+
+void CMainFrame::advise_form(ITablonView* control)
+{
+    if (m_pFormPoint && m_dwFormCookie) m_pFormPoint->Unadvise(m_dwFormCookie);
+    m_pFormPoint.reset();
+    m_dwFormCookie = 0;
+    m_bRibbonStale = true;
+    ComPtr<IUnknown> form;
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+    if (!control || FAILED(control->get_TablonDocument(form.put())) || !form ||
+        FAILED(form->QueryInterface(IID_IConnectionPointContainer, container.put_void())) || !container ||
+        FAILED(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put())) || !point ||
+        FAILED(point->Advise(&m_xFormChangeSink, &cookie)))
+        return;
+    m_pFormPoint = std::move(point);
+    m_dwFormCookie = cookie;
+}
+
 void CMainFrame::AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record)
 {
     m_wndProperties.AttachView(control, record);
+    advise_form(m_wndProperties.view());
     ITablonXPrintCtrl* panel = m_wndClassView.m_pPrintCtrl.get();
     if (!panel) return;
     panel->SetTablonView(control);
@@ -471,15 +509,21 @@ void CMainFrame::OnIdleUpdate()
     if (apps_common::CMultiSelDrawObj* record = SelectionRecord()) {
         if (!selection) {
             record->set_design_tab_pending(true);
+            m_bRibbonStale = true;
         } else {
             if (record->design_tab_pending()) {
                 record->set_design_tab_pending(false);
+                m_bRibbonStale = true;
                 if (design && !m_wndRibbonBar.IsMinimized() && current != design) {
                     m_pCategoryBeforeDesign = current;
                     m_wndRibbonBar.SetActiveCategory(design);
                 }
             }
-            UpdateRibbonFromSelection();
+            // Read again only after a change: an idle step without one leaves the controls.
+            if (m_bRibbonStale) {
+                m_bRibbonStale = false;
+                UpdateRibbonFromSelection();
+            }
         }
     }
     if (QStatusBar* bar = m_wndStatusBar.widget()) bar->update();

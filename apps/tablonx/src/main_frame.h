@@ -5,6 +5,7 @@
 // form window, keeps the form defaults (the paper size of new forms, the display settings the
 // form views start from) and the printer service of the printer set-up.
 #include <platform/com/com_ptr.h>
+#include <platform/com/connection.h>
 #include <platform/frame/command_bar.h>
 #include <platform/frame/property_grid.h>
 #include <platform/frame/mdi.h>
@@ -85,6 +86,38 @@ public:
     void OnRibbonCustomize();
     // The active control's form document's selection record (null without one).
     apps_common::CMultiSelDrawObj* SelectionRecord() const;
+    // The design controls read the selection again at the next idle step (after an edit that
+    // sent no command, say).
+    void MarkRibbonStale()
+    {
+        m_bRibbonStale = true;
+        ++m_nChanges;
+    }
+    // Counts the changes that may touch the selection's state (selection, edits, commands): a
+    // state read from the selection holds while the count stays.
+    unsigned change_count() const { return m_nChanges; }
+    bool ribbon_stale() const { return m_bRibbonStale; }
+    // Every command routed here leaves the design controls to be read again.
+    BOOL OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui) override;
+
+    // The change sink advised on the bound form: a selection change, an undo or a move of its
+    // objects leaves the design controls to be read again.
+    class XFormChangeSink final : public IPropertyNotifySink {
+    public:
+        explicit XFormChangeSink(CMainFrame& frame) : frame_(frame) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+        ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+        ULONG STDMETHODCALLTYPE Release() override { return 1; }
+        HRESULT STDMETHODCALLTYPE OnChanged(DISPID) override
+        {
+            frame_.MarkRibbonStale();
+            return S_OK;
+        }
+        HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override { return S_FALSE; }
+
+    private:
+        CMainFrame& frame_;
+    };
 
     // ---- commands (public for the tests) ----
     void OnZoomSlider();
@@ -120,6 +153,13 @@ private:
     int m_nAppLook = 215;
     platform::ComPtr<ISpooleryService> m_pPrinterService;
     std::unique_ptr<apps_common::ResizeHook> m_sizeHook;
+    // The selection's design controls are to be read again at the next idle step.
+    bool m_bRibbonStale = true;
+    unsigned m_nChanges = 0;
+    XFormChangeSink m_xFormChangeSink{*this};
+    platform::ComPtr<IConnectionPoint> m_pFormPoint;
+    DWORD m_dwFormCookie = 0;
+    void advise_form(ITablonView* control);
     // The category in front when a new selection brought the design category forward.
     platform::frame::CommandCategory* m_pCategoryBeforeDesign = nullptr;
     // The image strips the bar's lists draw from (destroyed with the frame).

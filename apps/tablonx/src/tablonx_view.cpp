@@ -637,9 +637,16 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         ui.Enable(has_text && (id == ID_OBJECT_GROUP ? can_group : !can_group));
         break;
     }
-    case ID_TEXT_FITSIZE:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanFitSize) != 0);
+    case ID_TEXT_FITSIZE: {
+        // The control asks every selected object: asked again only after a change (always
+        // without a main frame to count the changes).
+        CMainFrame* main = MainFrame();
+        const unsigned changes = main ? main->change_count() : 0;
+        if (!main || !m_fitSize || m_fitSize->first != changes)
+            m_fitSize = std::pair{changes, apps_common::TablonFlag(view, &ITablonView::get_CanFitSize) != 0};
+        ui.Enable(m_fitSize->second);
         break;
+    }
     case ID_NAVIGATE:
         ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanNavigate) != 0);
         break;

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "tablon_faces.h"
@@ -90,6 +91,9 @@ public:
     UINT m_nSystemDate;  // the last chosen system-date kind
     // Set by the wheel; the main frame's zoom display reads and clears it.
     bool m_bWheel = false;
+    // Whether the selection can be fitted to its text, with the main frame's change count it was
+    // read at.
+    std::optional<std::pair<unsigned, bool>> m_fitSize;
 
 private:
     void register_commands();

@@ -83,10 +83,10 @@ protected:
         }
         return out;
     }
-    // Everything on the form selected, then the idle step.
+    // Everything on the form selected by the command, then the idle step.
     void select_all()
     {
-        control()->SelectAll();
+        send(ID_EDIT_SELECT_ALL);
         idle();
     }
     // Nothing selected (the selection deleted), then the idle step.
@@ -342,6 +342,34 @@ TEST_F(CommandBar, TheBarsChoicesFormatTheSelectionAsOneStepEach)
     }
     send(ID_EDIT_UNDO);
     EXPECT_EQ(frames(), before);
+}
+
+TEST_F(CommandBar, AnIdleStepWithoutAChangeLeavesTheControlsAndAChangeNoticeReadsThemAgain)
+{
+    ComPtr<IQDrawObj> box = add_box(doc()->m_pForm.get());
+    box->put_WithFrame(1);
+    box->put_LineWidth(3);
+    select_all();
+    auto& widths = element<GalleryElement>(ID_FORMAT_LINEWIDTH);
+    ASSERT_EQ(widths.GetSelectedItem(), 2);
+    EXPECT_FALSE(main_->ribbon_stale());
+    // Changed behind the frame's back: the next idle steps do not read the selection again.
+    box->put_LineWidth(30);
+    idle();
+    EXPECT_EQ(widths.GetSelectedItem(), 2);
+    // A change notice of the form (as a move or an undo sends) does.
+    doc()->m_pForm->OnUpdateTablonObject(static_cast<ULONG>(-1), nullptr);
+    idle();
+    EXPECT_EQ(widths.GetSelectedItem(), 9);
+    // So does any command, and a marking by the property pane.
+    box->put_LineWidth(10);
+    send(ID_FRAME_NOTHING);
+    idle();
+    EXPECT_EQ(widths.GetSelectedItem(), 5);
+    box->put_LineWidth(1);
+    main_->MarkRibbonStale();
+    idle();
+    EXPECT_EQ(widths.GetSelectedItem(), 0);
 }
 
 }  // namespace
