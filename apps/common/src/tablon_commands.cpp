@@ -27,6 +27,16 @@ void TablonPutByName(IDispatch* object, const char16_t* name, LONG value)
     platform::dispatch_put_property(object, id, v);
 }
 
+bool EnableByFlag(ITablonView* view, std::span<const FlagCommand> table, platform::frame::CommandUI& ui)
+{
+    for (const FlagCommand& row : table)
+        if (row.id == ui.m_nID) {
+            ui.Enable(TablonFlag(view, row.flag) != 0);
+            return true;
+        }
+    return false;
+}
+
 int BarListChoice(const platform::frame::CommandBar* bar, UINT id)
 {
     return bar ? bar->GetListSelection(id) : -1;

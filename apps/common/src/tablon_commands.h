@@ -3,10 +3,12 @@
 // control's flags, the graph's properties set by name, and what a command reads from the command
 // bar (a list's chosen item, a colour button's colour, the font boxes) and the font-name box's
 // entries offered to a property row.
+#include <platform/frame/command.h>
 #include <platform/frame/command_bar.h>
 #include <platform/frame/property_grid.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "tablon_faces.h"
@@ -18,6 +20,16 @@ LONG TablonFlag(ITablonView* view, HRESULT (STDMETHODCALLTYPE ITablonView::*gett
 // Sets a 32-bit property of an automation object by name (the graph's face is reached this way);
 // an unknown name changes nothing.
 void TablonPutByName(IDispatch* object, const char16_t* name, LONG value);
+
+// A command enabled exactly while a flag of the control is set (copy, undo, delete, the moves…).
+using TablonViewFlag = HRESULT (STDMETHODCALLTYPE ITablonView::*)(LONG*);
+struct FlagCommand {
+    UINT id;
+    TablonViewFlag flag;
+};
+// Enables the command by its flag when the program's table names its id (disabled without a
+// control); false when the table does not name it.
+bool EnableByFlag(ITablonView* view, std::span<const FlagCommand> table, platform::frame::CommandUI& ui);
 
 // The chosen item of the first list or gallery with the id; -1 for none or without a bar.
 int BarListChoice(const platform::frame::CommandBar* bar, UINT id);

@@ -41,6 +41,7 @@ namespace tablonx {
 
 using platform::ComPtr;
 using platform::frame::CommandUI;
+using apps_common::TablonFlag;
 
 namespace {
 
@@ -92,6 +93,15 @@ constexpr UINT kEditCommands[] = {ID_EDIT_COPY,
                                   32868,
                                   32870,
                                   32872};
+// The edit commands each enabled by one flag of the control.
+constexpr apps_common::FlagCommand kFlagCommands[] = {
+    {ID_EDIT_COPY, &ITablonView::get_CanCutCopy},       {ID_EDIT_CUT, &ITablonView::get_CanCutCopy},
+    {ID_EDIT_PASTE_SPECIAL, &ITablonView::get_CanPasteSpecial}, {ID_EDIT_UNDO, &ITablonView::get_CanUndo},
+    {ID_EDIT_REDO, &ITablonView::get_CanRedo},          {ID_EDIT_DELETE, &ITablonView::get_CanDelete},
+    {ID_MOVE_BACK, &ITablonView::get_CanMoveBack},      {ID_MOVE_FRONT, &ITablonView::get_CanMoveFront},
+    {ID_MOVE_TOBACK, &ITablonView::get_CanMoveToBack},  {ID_MOVE_TOFRONT, &ITablonView::get_CanMoveToFront},
+    {ID_NAVIGATE, &ITablonView::get_CanNavigate},
+};
 constexpr UINT kDisplayCommands[] = {ID_VIEW_FULL,      ID_VIEW_ZOOMIN,     ID_VIEW_ZOOMOUT,
                                      ID_VIEW_GRID,      ID_VIEW_MARGIN,     ID_VIEW_CENTER,
                                      ID_VIEW_CURSORPOS, ID_VIEW_MULTIPAPER, ID_VIEW_EDITLOCK};
@@ -344,7 +354,7 @@ void CTablonXView::register_commands()
     on_command(ID_INSERT_GRAPH, [this] { OnInsertGraph(); });
     on_update(ID_INSERT_GRAPH, [this](CommandUI& ui) {
         CTablonXDoc* doc = GetDocument();
-        ui.Enable(doc && doc->m_pForm && m_pTablonView && apps_common::TablonFlag(m_pTablonView, &ITablonView::get_CanEdit));
+        ui.Enable(doc && doc->m_pForm && m_pTablonView && TablonFlag(m_pTablonView, &ITablonView::get_CanEdit));
     });
     for (UINT id : kFormatCommands) {
         on_command(id, [this, id] { OnFormat(id); });
@@ -406,7 +416,7 @@ void CTablonXView::OnDisplay(UINT id)
     if (!view) return;
     const auto toggle = [&](HRESULT (STDMETHODCALLTYPE ITablonView::*get)(LONG*),
                             HRESULT (STDMETHODCALLTYPE ITablonView::*put)(LONG)) {
-        (view->*put)(apps_common::TablonFlag(view, get) ? 0 : 1);
+        (view->*put)(TablonFlag(view, get) ? 0 : 1);
     };
     SHORT scale = 100;
     view->get_Scale(&scale);
@@ -456,7 +466,7 @@ void CTablonXView::OnUpdateDisplay(CommandUI& ui)
     }
     SHORT scale = 100;
     view->get_Scale(&scale);
-    const bool full = apps_common::TablonFlag(view, &ITablonView::get_Full) != 0;
+    const bool full = TablonFlag(view, &ITablonView::get_Full) != 0;
     switch (ui.m_nID) {
     case ID_VIEW_FULL:
         ui.Enable(TRUE);
@@ -470,31 +480,31 @@ void CTablonXView::OnUpdateDisplay(CommandUI& ui)
         break;
     case ID_VIEW_GRID:
         ui.Enable(TRUE);
-        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_Grid) ? 1 : 0);
+        ui.SetCheck(TablonFlag(view, &ITablonView::get_Grid) ? 1 : 0);
         break;
     case ID_VIEW_MARGIN:
         ui.Enable(TRUE);
-        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_PrinterOffset) ? 1 : 0);
+        ui.SetCheck(TablonFlag(view, &ITablonView::get_PrinterOffset) ? 1 : 0);
         break;
     case ID_VIEW_CENTER:
         ui.Enable(TRUE);
-        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_CenterLine) ? 1 : 0);
+        ui.SetCheck(TablonFlag(view, &ITablonView::get_CenterLine) ? 1 : 0);
         break;
     case ID_VIEW_CURSORPOS:
         ui.Enable(TRUE);
-        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_CursorPosition) ? 1 : 0);
+        ui.SetCheck(TablonFlag(view, &ITablonView::get_CursorPosition) ? 1 : 0);
         break;
     case ID_VIEW_MULTIPAPER: {
         LONG can = 0;
         CTablonXDoc* doc = GetDocument();
         ui.Enable(doc && doc->m_pForm && m_pPrinterService && SUCCEEDED(m_pPrinterService->get_CanPrint(&can)) &&
                   can != 0);
-        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_MultiPaper) ? 1 : 0);
+        ui.SetCheck(TablonFlag(view, &ITablonView::get_MultiPaper) ? 1 : 0);
         break;
     }
     case ID_VIEW_EDITLOCK:
         ui.Enable(TRUE);
-        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
+        ui.SetCheck(TablonFlag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
         break;
     default:
         break;
@@ -580,14 +590,11 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         return;
     }
     if (id >= 32862 && id <= 32872) {
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanGroup) != 0 && apps_common::TablonFlag(view, &ITablonView::get_CanProperty) == 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanGroup) != 0 && TablonFlag(view, &ITablonView::get_CanProperty) == 0);
         return;
     }
+    if (apps_common::EnableByFlag(view, kFlagCommands, ui)) return;
     switch (id) {
-    case ID_EDIT_COPY:
-    case ID_EDIT_CUT:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanCutCopy) != 0);
-        break;
     case ID_EDIT_PASTE: {
         // Form objects on the clipboard can always be pasted; a clipboard that cannot be read
         // offers nothing.
@@ -597,35 +604,11 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         }
         const bool ours = IsClipboardFormatAvailable(TablonClipboardFormat());
         CloseClipboard();
-        ui.Enable(ours || apps_common::TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        ui.Enable(ours || TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
         break;
     }
-    case ID_EDIT_PASTE_SPECIAL:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
-        break;
     case ID_EDIT_SELECT_ALL:
         ui.Enable(TRUE);
-        break;
-    case ID_EDIT_UNDO:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanUndo) != 0);
-        break;
-    case ID_EDIT_REDO:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanRedo) != 0);
-        break;
-    case ID_EDIT_DELETE:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanDelete) != 0);
-        break;
-    case ID_MOVE_BACK:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanMoveBack) != 0);
-        break;
-    case ID_MOVE_FRONT:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanMoveFront) != 0);
-        break;
-    case ID_MOVE_TOBACK:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanMoveToBack) != 0);
-        break;
-    case ID_MOVE_TOFRONT:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanMoveToFront) != 0);
         break;
     case ID_OBJECT_GROUP:
     case ID_OBJECT_UNGROUP: {
@@ -633,7 +616,7 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         view->GetGroupText(&text);
         const bool has_text = text && SysStringLen(text) > 0;
         SysFreeString(text);
-        const bool can_group = apps_common::TablonFlag(view, &ITablonView::get_CanGroup) != 0;
+        const bool can_group = TablonFlag(view, &ITablonView::get_CanGroup) != 0;
         ui.Enable(has_text && (id == ID_OBJECT_GROUP ? can_group : !can_group));
         break;
     }
@@ -643,13 +626,10 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         CMainFrame* main = MainFrame();
         const unsigned changes = main ? main->change_count() : 0;
         if (!main || !m_fitSize || m_fitSize->first != changes)
-            m_fitSize = std::pair{changes, apps_common::TablonFlag(view, &ITablonView::get_CanFitSize) != 0};
+            m_fitSize = std::pair{changes, TablonFlag(view, &ITablonView::get_CanFitSize) != 0};
         ui.Enable(m_fitSize->second);
         break;
     }
-    case ID_NAVIGATE:
-        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanNavigate) != 0);
-        break;
     default:
         break;
     }

@@ -30,6 +30,17 @@ namespace {
 // The program's select-all shortcut (Ctrl+A), which the pane receives while it has the keys.
 constexpr UINT kSelectAllShortcut = 33054;
 
+// The edit commands each enabled by one flag of the control.
+constexpr FlagCommand kFlagCommands[] = {
+    {kCopy, &ITablonView::get_CanCutCopy},           {kCut, &ITablonView::get_CanCutCopy},
+    {kPasteSpecial, &ITablonView::get_CanPasteSpecial}, {kUndo, &ITablonView::get_CanUndo},
+    {kRedo, &ITablonView::get_CanRedo},              {kSelectAll, &ITablonView::get_CanEdit},
+    {kDelete, &ITablonView::get_CanDelete},          {kNavigate, &ITablonView::get_CanNavigate},
+    {kFitSize, &ITablonView::get_CanFitSize},        {kMoveToFront, &ITablonView::get_CanMoveToFront},
+    {kMoveFront, &ITablonView::get_CanMoveFront},    {kMoveBack, &ITablonView::get_CanMoveBack},
+    {kMoveToBack, &ITablonView::get_CanMoveToBack},
+};
+
 bool tablon_is_edit_command(UINT id)
 {
     switch (id) {
@@ -278,11 +289,8 @@ void CTablonView::OnUpdateEditCommand(CommandUI& ui)
         ui.Enable(TablonFlag(view, &ITablonView::get_CanGroup) && !TablonFlag(view, &ITablonView::get_CanProperty));
         return;
     }
+    if (EnableByFlag(view, kFlagCommands, ui)) return;
     switch (id) {
-    case kCopy:
-    case kCut:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanCutCopy) != 0);
-        break;
     case kPaste: {
         // Form elements on the clipboard can always be pasted, whatever the control says.
         RegisterClipboardFormats();
@@ -295,42 +303,9 @@ void CTablonView::OnUpdateEditCommand(CommandUI& ui)
         ui.Enable(offered || TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
         break;
     }
-    case kPasteSpecial:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
-        break;
-    case kUndo:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanUndo) != 0);
-        break;
-    case kRedo:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanRedo) != 0);
-        break;
-    case kSelectAll:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanEdit) != 0);
-        break;
-    case kDelete:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanDelete) != 0);
-        break;
     case kEditLock:
         ui.Enable(TRUE);
         ui.SetCheck(TablonFlag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
-        break;
-    case kNavigate:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanNavigate) != 0);
-        break;
-    case kFitSize:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanFitSize) != 0);
-        break;
-    case kMoveToFront:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanMoveToFront) != 0);
-        break;
-    case kMoveFront:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanMoveFront) != 0);
-        break;
-    case kMoveBack:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanMoveBack) != 0);
-        break;
-    case kMoveToBack:
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanMoveToBack) != 0);
         break;
     case kGroup:
     case kUngroup: {

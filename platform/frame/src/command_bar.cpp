@@ -1032,42 +1032,55 @@ void CommandBar::SetApplicationMenu(HMENU menu, std::u16string text)
     app_button_->setMenu(q);
 }
 
-CommandElement* CommandBar::FindByID(UINT id) const
+namespace {
+
+// Calls `f` with every element of the categories (with only the shown ones when asked), a menu
+// button's buttons after the button, until it answers true.
+template <typename F>
+void each_element(const std::vector<std::unique_ptr<CommandCategory>>& categories, bool shown_only, F f)
 {
-    for (const auto& c : categories_)
+    for (const auto& c : categories) {
+        if (shown_only && !c->IsVisible()) continue;
         for (const auto& p : c->panels())
             for (const auto& e : p->elements()) {
-                if (e->GetID() == id) return e.get();
+                if (f(e.get())) return;
                 for (const auto& child : e->children())
-                    if (child->GetID() == id) return child.get();
+                    if (f(child.get())) return;
             }
-    return nullptr;
+    }
+}
+
+// The first element with the id (null for none).
+CommandElement* first_with_id(const std::vector<std::unique_ptr<CommandCategory>>& categories, bool shown_only, UINT id)
+{
+    CommandElement* found = nullptr;
+    each_element(categories, shown_only, [&](CommandElement* e) {
+        if (e->GetID() != id) return false;
+        found = e;
+        return true;
+    });
+    return found;
+}
+
+}  // namespace
+
+CommandElement* CommandBar::FindByID(UINT id) const
+{
+    return first_with_id(categories_, false, id);
 }
 
 CommandElement* CommandBar::FindVisibleByID(UINT id) const
 {
-    for (const auto& c : categories_) {
-        if (!c->visible_) continue;
-        for (const auto& p : c->panels())
-            for (const auto& e : p->elements()) {
-                if (e->GetID() == id) return e.get();
-                for (const auto& child : e->children())
-                    if (child->GetID() == id) return child.get();
-            }
-    }
-    return nullptr;
+    return first_with_id(categories_, true, id);
 }
 
 std::vector<CommandElement*> CommandBar::FindAllByID(UINT id) const
 {
     std::vector<CommandElement*> found;
-    for (const auto& c : categories_)
-        for (const auto& p : c->panels())
-            for (const auto& e : p->elements()) {
-                if (e->GetID() == id) found.push_back(e.get());
-                for (const auto& child : e->children())
-                    if (child->GetID() == id) found.push_back(child.get());
-            }
+    each_element(categories_, false, [&](CommandElement* e) {
+        if (e->GetID() == id) found.push_back(e);
+        return false;
+    });
     return found;
 }
 
